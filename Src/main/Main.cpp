@@ -138,7 +138,8 @@ int main() {
   kv::kvLuaMachine scripts;
   kv::kvLuaMachine::SetCurrent(&scripts);
   const int result = startup::RunProgram();
-  if (result != 0) {
+  // A run whose script line failed has said so on stderr itself.
+  if (result != 0 && result != startup::kScriptLineFailed) {
     // Message boxes already went to the log and stderr; one line tells where to read why.
     const kv::kvLog* log = kv::kvLog::Get();
     const std::string path = log ? log->FilePath() : std::string();

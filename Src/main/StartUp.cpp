@@ -1,5 +1,7 @@
 #include "main/StartUp.h"
 
+#include <cstdio>
+
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
 #include "app/Engine/EngineSubsystem.h"
@@ -19,6 +21,7 @@
 #include "sound/Sound/SoundSystem.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -87,6 +90,16 @@ int RunProgram() {
   // The run's own result does not change the exit code.
   app::MainProcess::Instance()->Run();
   kv::SubsystemRegistry::DeactivateAll();
+  // A start-up script whose line failed did not do what it was run for: after the clean shutdown
+  // the run ends with a failure that names the line and why.
+  if (const auto failure = kv::kvConsole::FirstScriptFailure()) {
+    const kv::kvString reason = failure->reason.empty() ? kv::kvString(u"no reason was given") : failure->reason;
+    kv::kvLog::Error(u"startup::RunProgram: the console script's line '%s' failed: %s", failure->line.c_str(),
+                     reason.c_str());
+    std::fprintf(stderr, "%s: the console script's line '%s' failed: %s\n", FIELDRUN_PROGRAM_NAME,
+                 failure->line.ToUtf8().c_str(), reason.ToUtf8().c_str());
+    return kScriptLineFailed;
+  }
   return 0;
 }
 

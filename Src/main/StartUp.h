@@ -17,8 +17,12 @@ void CreateAppSubsystems();
 // interface's screen factory, through which the logic makes the screens it shows.
 void CreateLogicSubsystems();
 
+// Exit code of a run whose start-up script had a failed line (the run itself shut down cleanly).
+constexpr int kScriptLineFailed = 1;
+
 // The whole run after the first log record: create, activate, run, shut down. 0 after a run;
-// -1 when activation fails (then nothing is shut down).
+// kScriptLineFailed after a run whose start-up script had a failed line (one record and one line
+// on stderr name the line and why); -1 when activation fails (then nothing is shut down).
 int RunProgram();
 
 }  // namespace startup

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "harness/HeadlessBattle.h"
@@ -205,6 +206,46 @@ TEST_F(HeadlessBattle, WithoutOrdersBothSidesFireAndLoseUnits) {
   EXPECT_EQ(result.unitsCreated, 24);
   EXPECT_LT(result.unitsLiving, 24);
   for (int32_t side : {0, 1}) EXPECT_LT(living[side], 12) << "side " << side;
+}
+
+// The quick combat's victory rule is annihilation: the mission script of the side whose enemy has
+// no company left declares its victory, and the battle ends with that outcome long before the
+// sample's four minutes are up.
+TEST_F(HeadlessBattle, TheSampleBattleEndsWhenOneSideHasNoCompanyLeft) {
+  logic::HeadlessBattleOptions options = SampleOptions(240000);
+  options.maxTurns = 4000;
+  test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelStatus);
+  bool ended = false;
+  std::map<int32_t, size_t> companies;
+  std::map<int32_t, bool> won;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    ASSERT_NE(state, nullptr);
+    ended = state->m_isEndGame;
+    for (const auto& [id, company] : state->m_companies) ++companies[company->m_combatantID];
+    for (int32_t side : {0, 1})
+      if (const logic::Combatant* combatant = state->GetCombatant(side))
+        won[side] = (combatant->m_combatantState & logic::Combatant::kStateWon) != 0;
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  ASSERT_TRUE(ended) << "the battle has an outcome";
+  ASSERT_NE(won[0], won[1]) << "one side won, the other lost";
+  const int32_t winner = won[0] ? 0 : 1;
+  const int32_t loser = 1 - winner;
+  EXPECT_EQ(companies[loser], 0u) << "the losing side has no company left";
+  EXPECT_GT(companies[winner], 0u);
+  const auto digit = [](int32_t side) { return std::u16string(1, static_cast<char16_t>(u'0' + side)); };
+  const std::u16string declared =
+      u"LogicMain: side " + digit(loser) + u" has no company left; side " + digit(winner) + u" has won";
+  EXPECT_TRUE(HasLine(log.Lines(), declared)) << "the script says why the battle ended";
+  // The outcome comes inside the program's run of the sample (4800 frames: at least 80 s of battle).
+  int32_t outcomeAt = -1;
+  for (const std::u16string& line : log.Lines())
+    if (line.rfind(u"GameClient: phase 6 (outcome) at game time ", 0) == 0)
+      outcomeAt = std::stoi(kv::kvString(line.substr(line.rfind(u' ') + 1)).ToUtf8());
+  EXPECT_GT(outcomeAt, 0);
+  EXPECT_LT(outcomeAt, 75000);
 }
 
 TEST_F(HeadlessBattle, TheRecordedReplayPlayedBackGivesTheSameChecksumLog) {

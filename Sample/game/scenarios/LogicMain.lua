@@ -5,7 +5,9 @@
 -- On its first run each side asks for its companies at its reinforcement point, facing the other
 -- side's point: infantry, machine guns, vehicles and a gun, in one line or, in the large field,
 -- in eight lines side by side (in the huge field, three rows of fourteen lines, one behind the
--- other). Then the sides fight without orders.
+-- other). Then the sides fight without orders, by the battle's victory rule (the start
+-- parameters' nVictoryRule; a quick combat starts with VICTORY_ANNIHILATION): the side whose
+-- enemy has no company left has won, and says so once (MOB:Victory), which ends the battle.
 
 -- Lines of companies side by side, and rows of them, per scenario.
 local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14 }
@@ -55,11 +57,33 @@ local function PlaceCompanies(helper, combatantId)
   end
 end
 
+-- Globals, so that saved games keep them: the outcome is declared once, and only against a side
+-- that had companies (they arrive a little after the first run asks for them).
+sampleOutcomeDeclared = sampleOutcomeDeclared or false
+sampleSidesSeen = sampleSidesSeen or {}
+
+local function CheckAnnihilation(helper, combatantId)
+  if sampleOutcomeDeclared or helper:getScenarioInfo().nVictoryRule ~= VICTORY_ANNIHILATION then return end
+  local _, other = Points(combatantId)
+  if other == nil then return end
+  local key = "side" .. other.combatant
+  if #helper.AI:getCombatantCompanies(other.combatant) > 0 then
+    sampleSidesSeen[key] = true
+    return
+  end
+  if not sampleSidesSeen[key] then return end
+  sampleOutcomeDeclared = true
+  helper:Echo("LogicMain: side " .. other.combatant .. " has no company left; side " .. combatantId .. " has won")
+  helper.MOB:Victory(0)
+end
+
 function LogicMain(combatantId, firstRun)
   local helper = getScriptHelper()
   helper:PreProcess()
   if firstRun == 1 then
     PlaceCompanies(helper, combatantId)
+  else
+    CheckAnnihilation(helper, combatantId)
   end
   helper:PostProcess()
 end

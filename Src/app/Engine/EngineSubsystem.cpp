@@ -82,8 +82,8 @@ bool EngineSubsystem::Initialize() {
 
   if (m_machine.graphicsAdapter && m_machine.graphicsAdapter().standIn) {
     // Measuring a stand-in would store its level for good: detection waits for a real device.
-    kv::kvLog::Message(u"%S: the engine is the headless stand-in and draws nothing; the performance level is "
-                       u"not detected and FirstAppRun is left as it is",
+    kv::kvLog::Message(u"%S: the graphics adapter is a stand-in that names no real device; the performance "
+                       u"level is not detected and FirstAppRun is left as it is",
                        kMethod);
   } else if (values.GetInt("settings/graphics/FirstAppRun", 1) != 0) {
     int32_t level = 0;

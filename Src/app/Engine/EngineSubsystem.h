@@ -4,8 +4,8 @@
 //
 // The engine start checks the machine (refusals show an error message box and fail the
 // activation), chooses the screen mode, detects the performance level on the user's first run
-// and stores its preset (not while the graphics adapter is the headless stand-in: the log then
-// says so and nothing is stored), starts the engine through its facade (Facade/corvidEng.h) with the
+// and stores its preset (not while the graphics adapter is a stand-in that names no real device,
+// whatever back end draws: the log then says so and nothing is stored), starts the engine through its facade (Facade/corvidEng.h) with the
 // engine's log outputs routed into the framework log, and creates the two objects through which
 // engine events reach the application: the GUI renderer (before the engine starts) and the input
 // handler (after). Shutdown deletes both, then the engine.

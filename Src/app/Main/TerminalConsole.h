@@ -2,6 +2,8 @@
 // app::TerminalConsole: the console window's stand-in while the program runs headless. When the
 // program was started from a terminal, every line typed there runs as a line typed at the console
 // window: recorded in the console's history and executed on the main thread in its next frame.
+// The terminal shows each typed line once, as typed (the console's own echo of it goes to the log
+// file only), after the prompt "> ", which is shown again once the line has run.
 // Without a terminal on standard input (CI, scripts, pipes) it reads nothing.
 // Rules: Start and Stop on the main thread; lines reach the console only through the target
 // process's command queue.
@@ -13,6 +15,7 @@ namespace app {
 
 class TerminalConsole {
  public:
+  static constexpr const char* kPrompt = "> ";
   // Starts reading when standard input is a terminal; the lines go to `target` (the main
   // process), which runs them in its tick. True when reading.
   bool Start(hrxProcess& target);

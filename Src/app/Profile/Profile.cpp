@@ -42,6 +42,13 @@ bool Profile::Initialize() {
       !kv::SubsystemRegistry::Require(this, kv::kvDataManager::Instance(), kMethod, "kvDataManager")) {
     return false;
   }
+  // The game's packages hold its texts, data files and shaders: without one the program would only
+  // run on with errors, so it does not start (one record; the mount's own records say more).
+  for (const auto& [name, path] : kv::kvResourceManager::Instance()->FailedPackageMounts()) {
+    kv::kvLog::Error(u"%S: the package '%s' of the mount '%s' cannot be opened; the program does not start without it",
+                     kMethod, path.c_str(), name.c_str());
+    return false;
+  }
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   // The loader reports why the file could not be read.
   if (!data->LoadRoot(u"game/main.xml")) return false;

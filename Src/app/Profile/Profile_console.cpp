@@ -29,8 +29,10 @@ bool FormatError() {
   return false;
 }
 
-void Report(bool ok, const char16_t* operation) {
+// The command fails with the operation: a script that saves or reloads settings learns it did not.
+bool Report(bool ok, const char16_t* operation) {
   if (!ok) kv::kvLog::MessageOn(kv::kLogChannelConsole, u"ERROR: Failed on %s()!", operation);
+  return ok;
 }
 
 }  // namespace
@@ -40,17 +42,22 @@ void Profile::RegisterCommand() {
 }
 
 bool Profile::Execute(const kv::kvConsoleArgs& arguments) {
-  if (!g_cheats) return false;
+  if (!g_cheats) {
+    // A developer's command says so, instead of failing without a word.
+    kv::kvLog::MessageOn(kv::kLogChannelConsole,
+                         u"Error: Parameters format not correct: 'profile' needs the switch -cheats=1");
+    return false;
+  }
   if (arguments.GetCount() < 2) return FormatError();
   const kv::kvString& action = arguments.Word(1);
   if (action == u"clear") {
     Clear();
   } else if (action == u"save") {
-    Report(SaveCurrentProfile(), u"SaveCurrentProfile");
+    return Report(SaveCurrentProfile(), u"SaveCurrentProfile");
   } else if (action == u"reset") {
-    Report(ResetToDefault(), u"ResetToDefault");
+    return Report(ResetToDefault(), u"ResetToDefault");
   } else if (action == u"reload") {
-    Report(Reload(), u"Reload");
+    return Report(Reload(), u"Reload");
   } else if (action == u"show") {
     if (arguments.GetCount() < 4) return FormatError();
     const kv::kvString& tree = arguments.Word(2);

@@ -44,6 +44,9 @@ class CmdBase : public kv::UsingClassFactory<CmdBase> {
   int32_t m_pvt_CallCount = 0;
   // Execution bucket, 0 or 1: bucket-0 commands run before bucket-1 commands in each pass.
   int32_t m_Bucket = 0;
+  // The battle's game time in ms when the command was queued (the queue stamps it; -1 when no
+  // battle ran). Not saved: only the display's reports read it.
+  int32_t m_queuedAtBattleTime = -1;
 };
 
 }  // namespace dsp

@@ -19,6 +19,7 @@ CmdQueue::~CmdQueue() {
 
 void CmdQueue::Push(CmdBase* command) {
   if (!command) return;
+  if (command->m_queuedAtBattleTime < 0) command->m_queuedAtBattleTime = GetBattleTime();
   ++m_nCount;
   m_pTail->m_pNext = command;
   command->m_pPrev = m_pTail;

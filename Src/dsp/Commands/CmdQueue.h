@@ -5,6 +5,7 @@
 // list in one locked step and runs the commands outside the lock.
 // Rules: any thread, every list operation under the queue's recursive lock. The queue exists
 // before a second thread calls getInstance (start-up creates it), since its creation is unlocked.
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/Commands/CmdBase.h"
@@ -38,10 +39,16 @@ class CmdQueue {
   // Number of queued commands; read under the lock for a stable answer.
   uint32_t GetCount() const { return m_nCount; }
 
+  // The battle's game time in ms, which the battle's evaluation queue sets as its clock moves
+  // (-1: no battle); Push stamps it on each command not stamped yet.
+  void SetBattleTime(int32_t ms) { m_battleTime.store(ms, std::memory_order_relaxed); }
+  int32_t GetBattleTime() const { return m_battleTime.load(std::memory_order_relaxed); }
+
  private:
   platform::CriticalSection m_lock;
   uint32_t m_nReserved = 0;
   uint32_t m_nCount = 0;
+  std::atomic<int32_t> m_battleTime{-1};
   // The sentinel: its m_pNext is the first command; never processed or deleted.
   CmdBase m_Head;
   CmdBase* m_pTail = &m_Head;

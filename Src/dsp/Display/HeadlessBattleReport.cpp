@@ -20,6 +20,14 @@ void HeadlessBattleReport::Show(const std::string& line) const {
   if (m_terminal) m_terminal(line + "\n");
 }
 
+std::string HeadlessBattleReport::TimeStamp(int32_t battleTimeMs) {
+  if (battleTimeMs < 0) return std::string();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%d.%d s] ", static_cast<int>(battleTimeMs / 1000),
+                static_cast<int>(battleTimeMs % 1000 / 100));
+  return stamp;
+}
+
 void HeadlessBattleReport::Reset() {
   m_units.clear();
   m_companyLiving.clear();
@@ -36,47 +44,51 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
     return;
   }
   if (dynamic_cast<const cmd::DestroyMapEntity*>(&command) != nullptr) return;
+  const std::string stamp = TimeStamp(command.m_queuedAtBattleTime);
   if (const auto* destroy = dynamic_cast<const cmd::DestroyBase*>(&command)) {
-    UnitGone(destroy->m_zLogicalID);
+    UnitGone(destroy->m_zLogicalID, stamp);
     return;
   }
   if (const auto* gone = dynamic_cast<const cmd::Disappear*>(&command)) {
-    for (int32_t unit : gone->m_listDisappearingUnits) UnitGone(unit);
+    for (int32_t unit : gone->m_listDisappearingUnits) UnitGone(unit, stamp);
     return;
   }
   if (const auto* arrival = dynamic_cast<const cmd::CallReinforcement*>(&command)) {
-    kv::kvLog::Message(u"Battle: reinforcements of side %d arrive at (%.0f, %.0f)", arrival->m_combatantID,
-                       static_cast<double>(arrival->m_point[0]), static_cast<double>(arrival->m_point[1]));
+    kv::kvLog::Message(u"Battle: %Sreinforcements of side %d arrive at (%.0f, %.0f)", stamp.c_str(),
+                       arrival->m_combatantID, static_cast<double>(arrival->m_point[0]),
+                       static_cast<double>(arrival->m_point[1]));
     return;
   }
   if (const auto* outcome = dynamic_cast<const cmd::GUI_ShowGameStatusDialog*>(&command)) {
+    // The neutral combatant every battle holds is no side of the fight: it shares the deciding
+    // side's result only because it counts nobody as its enemy.
+    if (outcome->raceName == u"neutral") return;
     const char* result = outcome->isGameAborted ? "the battle was aborted"
                          : outcome->isVictory   ? "won"
                                                 : "lost";
-    kv::kvLog::Message(u"Battle: side %d %S at game time %d ms", outcome->combatantID, result, outcome->gameTime);
-    char line[96];
-    std::snprintf(line, sizeof line, "side %d %s at %d s", static_cast<int>(outcome->combatantID), result,
-                  static_cast<int>(outcome->gameTime / 1000));
-    Show(line);
+    const std::string at = TimeStamp(outcome->gameTime);
+    kv::kvLog::Message(u"Battle: %Sside %d %S", at.c_str(), outcome->combatantID, result);
+    Show(at + "side " + std::to_string(outcome->combatantID) + " " + result);
   }
 }
 
-void HeadlessBattleReport::UnitGone(int32_t unit) {
+void HeadlessBattleReport::UnitGone(int32_t unit, const std::string& stamp) {
   const auto found = m_units.find(unit);
   if (found == m_units.end()) return;
   const UnitRecord record = found->second;
   m_units.erase(found);
   const int32_t companyLeft = --m_companyLiving[record.company];
   const int32_t sideLeft = --m_sideLiving[record.side];
-  kv::kvLog::Message(u"Battle: unit %d of company %d (side %d) destroyed", unit, record.company, record.side);
+  kv::kvLog::Message(u"Battle: %Sunit %d of company %d (side %d) destroyed", stamp.c_str(), unit, record.company,
+                     record.side);
   if (companyLeft > 0) return;
   m_companyLiving.erase(record.company);
-  kv::kvLog::Message(u"Battle: company %d of side %d destroyed", record.company, record.side);
+  kv::kvLog::Message(u"Battle: %Scompany %d of side %d destroyed", stamp.c_str(), record.company, record.side);
   char line[96];
   std::snprintf(line, sizeof line, "company %d of side %d destroyed (side %d has %d units left)",
                 static_cast<int>(record.company), static_cast<int>(record.side), static_cast<int>(record.side),
                 static_cast<int>(sideLeft));
-  Show(line);
+  Show(stamp + line);
 }
 
 void HeadlessBattleReport::Tick(float nowSeconds) {

@@ -3,7 +3,10 @@
 // display to show it. The display dispatcher hands it every display command the logic pushes;
 // it writes one short log line per unit destroyed, company destroyed, reinforcement arrival and
 // outcome, and on the user's terminal a line per destroyed company and outcome and, every 10
-// seconds of the display clock, each side's living units. The display layer replaces it.
+// seconds of the display clock, each side's living units. Each line of the battle's course
+// carries the battle's game time ("[12.3 s] company 1005 of side 1 destroyed"): the time the
+// command was queued at, the outcome's own time. The neutral combatant's result is no side's and
+// is not reported. The display layer replaces it.
 // Rules: main thread only (the dispatcher's frame step). Display-only state: nothing here feeds
 // the battle.
 #include <cstdint>
@@ -38,8 +41,10 @@ class HeadlessBattleReport {
     int32_t company = -1;
     int32_t side = -1;
   };
-  void UnitGone(int32_t unit);
+  void UnitGone(int32_t unit, const std::string& stamp);
   void Show(const std::string& line) const;
+  // "[12.3 s] " for the battle's game time in ms; empty when there is none (below 0).
+  static std::string TimeStamp(int32_t battleTimeMs);
 
   TerminalWriter m_terminal;
   std::map<int32_t, UnitRecord> m_units;       // living units

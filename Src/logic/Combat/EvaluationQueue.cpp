@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Hooks/Diagnostics.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/LogicMessages.h"
@@ -120,6 +121,8 @@ void EvaluationQueue::RunPeriodic(int32_t time) {
 
 void EvaluationQueue::Execute(Evaluation& evaluation) {
   if (evaluation.m_time != kTimeNever) m_currentTime = evaluation.m_time;
+  // The display's battle report places what this step queues at the step's game time.
+  dsp::CmdQueue::getInstance()->SetBattleTime(m_currentTime);
   evaluation.Run(m_state);
   // Debugging two clients that drift apart: the first step whose checksum differs shows where.
   if (dsp::GetGameTweakables().dump_on_crc_fail > 2)

@@ -24,6 +24,7 @@
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Text/NumberText.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Log/kvLogCapture.h"
 
 namespace logic {
 namespace console {
@@ -31,14 +32,29 @@ namespace console {
 // A console line of "game" or "shop" carried to the logic thread.
 class InterprocessCmdConsole : public hrxInterprocessCmd {
  public:
-  explicit InterprocessCmdConsole(kv::kvConsoleArgs arguments) : m_arguments(std::move(arguments)) {}
-  // Runs the command; "failed" on the console when it fails.
+  // `fromScript`: the line came from a script the program ran by itself (its failure is the run's).
+  InterprocessCmdConsole(kv::kvConsoleArgs arguments, bool fromScript)
+      : m_arguments(std::move(arguments)), m_fromScript(fromScript) {}
+  // Runs the command; when it fails, one console line names the command and why it failed.
   void Run(hrxProcess& /*target*/) override {
-    if (!ExecuteGameConsoleCommand(m_arguments)) kv::kvLog::ErrorOn(kv::kLogChannelConsole, u"failed");
+    kv::kvString reason;
+    bool ok = false;
+    {
+      const kv::kvLogCapture capture;
+      ok = ExecuteGameConsoleCommand(m_arguments);
+      reason = capture.Last();
+    }
+    if (ok) return;
+    kv::kvString line;
+    for (const kv::kvString& word : m_arguments.Words()) line += (line.empty() ? u"" : u" ") + word;
+    if (reason.empty()) reason = u"no reason was given";
+    kv::kvLog::ErrorOn(kv::kLogChannelConsole, u"'%s' failed: %s", line.c_str(), reason.c_str());
+    if (m_fromScript) kv::kvConsole::NoteScriptFailure(line, reason);
   }
 
  private:
   kv::kvConsoleArgs m_arguments;
+  bool m_fromScript = false;
 };
 
 // A console line of "lua 1 <code>" carried to the logic thread: the code runs in the battle's
@@ -66,7 +82,7 @@ constexpr const char16_t* kGameHelp =
     u"  game win|lose (needs -cheats=1)";
 constexpr const char16_t* kShopHelp =
     u"The Shop control routine (needs -cheats=1). Syntax:\n  shop add <company_name> <combatantID>\n"
-    u"  shop off <company_name> <combatantID>\n  shop money <digit> \n";
+    u"  shop del <company_name> <combatantID>\n  shop money <digit> \n";
 
 // The pause request the console sends: a player's pause, which the server serves under its rules.
 constexpr uint32_t kConsolePauseKind = 3;
@@ -262,7 +278,8 @@ bool OnGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
   }
   MainProcess* process = MainProcess::Instance();
   if (!process || static_cast<const kv::Subsystem&>(*process).GetState() != kv::Subsystem::State::Active) return false;
-  process->PostCommand(std::make_unique<console::InterprocessCmdConsole>(arguments));
+  process->PostCommand(
+      std::make_unique<console::InterprocessCmdConsole>(arguments, kv::kvConsole::getInstance()->RunsScriptLine()));
   return true;
 }
 

@@ -43,9 +43,16 @@ void ReportRecordingFailure(const char* method, const std::string& what) {
 
 bool ReplayManager::StartRecording() {
   std::lock_guard<std::recursive_mutex> hold(Lock());
-  // A replay of the last battle being played back is never overwritten by its own replay.
-  if (m_recording.flag || (m_playback.flag && m_playback.name == kLastReplay)) return false;
   constexpr const char* kMethod = "logic::ReplayManager::StartRecording";
+  // An earlier battle that still records (its game mode has not stopped yet) ends its recording
+  // here: the new battle's records never follow the earlier battle's in one file.
+  if (m_recording.flag) {
+    kv::kvLog::Message(u"%S: the earlier battle's recording ends; this battle records its own replay", kMethod);
+    FinishRecording();
+    m_recording.Clear();
+  }
+  // A replay of the last battle being played back is never overwritten by its own replay.
+  if (m_playback.flag && m_playback.name == kLastReplay) return false;
   // Without the folder the program records nothing, on purpose (a game folder without one).
   if (!platform::DirectoryExists(kFolder)) {
     kv::kvLog::Message(u"%S: there is no folder '%S'; this battle is not recorded", kMethod, kFolder);

@@ -51,9 +51,10 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
 
   // Starts the recording of a new battle: removes the earlier battle's "replay/last_replay.rep",
   // writes the version to "replay/last_replay.rep.tmp" and records there until Clear renames it
-  // into place, so that a file under the name is always one whole recording. False when already
-  // recording, when "last_replay" is the loaded playback replay, or when the file cannot be
-  // written (one error record on the log and the console).
+  // into place, so that a file under the name is always one whole recording. An earlier battle
+  // that still records is ended first: a new battle's recording always starts its own file. False
+  // when "last_replay" is the loaded playback replay or when the file cannot be written (one error
+  // record on the log and the console).
   bool StartRecording();
   // Appends one record and tells the channel's listener. Not recording: false, the buffer stays
   // the caller's. Recording: the record takes the bytes; false when the write fails, and then the

@@ -189,6 +189,37 @@ TEST_F(ConsoleShell, IsRefusedFromScriptsAliasesAndWithoutTheCheatsSwitch) {
   EXPECT_EQ(m_log.Text().find(u"Shell: started"), std::u16string::npos);
 }
 
+// The first failed line of a script the program runs by itself is kept with why it failed (the last
+// error or console record written while it ran); typed lines, the scripts they load and a pass
+// that does not report unknown commands keep nothing.
+TEST_F(ConsoleShell, TheFirstFailedLineOfAScriptIsKeptWithItsReason) {
+  kv::kvConsole::ClearScriptFailure();
+  m_console->RegisterCommand(u"t_refuse", u"Refuses", [](const kv::kvConsoleArgs&) {
+    kv::kvLog::Error(u"t_refuse: the thing is not there");
+    return false;
+  });
+  ASSERT_TRUE(platform::WriteFileAtomically(InHome("script.cfg"), "@beep\nt_refuse now\nno_such_command\n"));
+  const kv::kvString script = kv::kvString::FromUtf8(InHome("script.cfg"));
+
+  m_console->SetReportsUnknownCommands(false);
+  m_console->ExecuteFile(script, false);
+  m_console->SetReportsUnknownCommands(true);
+  m_console->ExecuteInteractive(u"@load " + script);
+  EXPECT_FALSE(kv::kvConsole::FirstScriptFailure().has_value()) << "a first pass and a typed load keep nothing";
+
+  m_console->ExecuteFile(script, false);
+  const auto failure = kv::kvConsole::FirstScriptFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->line, u"t_refuse now");
+  EXPECT_EQ(failure->reason, u"t_refuse: the thing is not there");
+  EXPECT_FALSE(m_console->RunsScriptLine()) << "only while the script runs";
+  m_console->Unregister(u"t_refuse");
+  kv::kvConsole::ClearScriptFailure();
+  m_console->ExecuteFile(script, false);
+  EXPECT_EQ(kv::kvConsole::FirstScriptFailure()->reason, u"'t_refuse' is not recognized as a command");
+  kv::kvConsole::ClearScriptFailure();
+}
+
 TEST_F(ConsoleShell, ReportsAProgramThatCannotStart) {
   m_console->SetShellAllowed(true);
   EXPECT_FALSE(m_console->ExecuteInteractive(u"@shell /nonexistent/fieldrun-no-such-program"));

@@ -177,7 +177,8 @@ TEST_F(EngineSubsystemTest, OnTheStandInAdapterNothingIsDetectedOrStoredAndTheLo
   EXPECT_EQ(m_profile.values["settings/graphics/FirstAppRun"], 1);
   EXPECT_EQ(m_profile.saved.count("settings/graphics/FirstAppRun"), 0u);
   EXPECT_EQ(log.Text().find(u"Detecting performance"), std::u16string::npos);
-  EXPECT_NE(log.Text().find(u"crv::EngineSubsystem::Initialize: the engine is the headless stand-in"),
+  EXPECT_NE(log.Text().find(
+                u"crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real device"),
             std::u16string::npos);
   EXPECT_NE(crvMain::pRenderer, nullptr);
 }

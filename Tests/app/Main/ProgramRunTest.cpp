@@ -227,8 +227,15 @@ TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
   Write("autoexec.cfg", "profile save\nquit\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
-  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the engine is the headless stand-in and draws nothing; "
-                     "the performance level is not detected and FirstAppRun is left as it is"));
+  EXPECT_TRUE(
+      LogHas("crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real "
+             "device; the performance level is not detected and FirstAppRun is left as it is"));
+  // Whatever draws, the engine's start does not claim that nothing is drawn.
+  for (const std::string& line : Log()) {
+    if (line.find("EngineSubsystem") != std::string::npos) {
+      EXPECT_EQ(line.find("draws nothing"), std::string::npos) << line;
+    }
+  }
   EXPECT_EQ(LogLines("Detecting performance"), Lines{});
   const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
   for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
@@ -286,9 +293,9 @@ TEST_F(ProgramRunTest, AProfileSavedInOneRunIsWhatTheNextRunStartsFrom) {
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(StoredChannels(file), u"100");
 
-  // Without the switch the command does nothing.
+  // Without the switch the command does nothing (and the refused lines are the script's failure).
   Write("autoexec.cfg", "profile set settings/sound/channels 5\nprofile save\nquit\n");
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), 1);
   EXPECT_EQ(StoredChannels(file), u"100");
 }
 
@@ -309,6 +316,29 @@ TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
                                        "[Boot] app::MainProcess - FAILED", "[Boot] SoundSystem - FAILED"}));
   EXPECT_TRUE(LogHas("ERROR: app::MainProcess::Initialize: subsystem activation failed (app::Profile)"));
   EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
+// Without the package of its data the program would only run on with errors: it does not start,
+// and one record says which package is missing.
+TEST_F(ProgramRunTest, AMissingPackageFailsTheStartWithOneRecordNamingIt) {
+  Write("game/rm_data.xml",
+        "<root>\n"
+        "  <game mount_type=\"file\" mount_path=\"%WORKDIR%/game\"/>\n"
+        "  <data mount_type=\"pkg\" mount_path=\"packages/data.pkg\"/>\n"
+        "</root>\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_TRUE(
+      LogHas("ERROR: app::Profile::Initialize: the package 'packages/data.pkg' of the mount 'data' cannot "
+             "be opened; the program does not start without it"));
+  EXPECT_EQ(LogLines("[Boot] app::Profile"), Lines{"[Boot] app::Profile - FAILED"});
+  EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
+// The developer's profile command says why it refuses without the switch, not just "failed".
+TEST_F(ProgramRunTest, TheProfileCommandWithoutCheatsSaysWhichSwitchItNeeds) {
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run(), 1) << "the refused line is the script's failure";
+  EXPECT_TRUE(LogHas("Error: Parameters format not correct: 'profile' needs the switch -cheats=1"));
 }
 
 TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFrameworkActive) {
@@ -377,7 +407,7 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   Write("autoexec.cfg", "help\nnosuchcommand\nquit\n");
   Redirects toFile;
   toFile.standardOutput = InHome("stdout.txt");
-  ASSERT_EQ(Run({}, toFile), 0);
+  ASSERT_EQ(Run({}, toFile), 1) << "the script's unknown command is its failure";
   EXPECT_TRUE(LogHas(">help"));
   EXPECT_TRUE(LogHas("'nosuchcommand' is not recognized as a command"));
   EXPECT_EQ(ReadFile(InHome("stdout.txt")), "");
@@ -390,21 +420,87 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   terminal.CloseTerminal();
   ASSERT_TRUE(program->Started());
   const std::string shown = terminal.ReadAll();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(), 1);
   EXPECT_NE(shown.find(">help"), std::string::npos) << shown;
   EXPECT_NE(shown.find("'nosuchcommand' is not recognized as a command"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
 }
 
+// A line typed at the terminal is shown once, as the terminal echoes it, after the prompt; the
+// log file keeps the console's echo of it.
+TEST_F(ProgramRunTest, ALineTypedAtTheTerminalIsShownOnceAfterThePrompt) {
+  Write("autoexec.cfg", "# typed lines only\n");
+  test::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.Opened());
+  Redirects onTerminal;
+  onTerminal.terminal = terminal.Terminal();
+  onTerminal.terminalInput = true;
+  const std::unique_ptr<test::ChildProcess> program = Start({}, onTerminal);
+  terminal.CloseTerminal();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
+  terminal.Type("game fps show\nquit\n");
+  const std::string shown = terminal.ReadAll();
+  ASSERT_EQ(program->Wait(), 0);
+  EXPECT_TRUE(LogHas(">game fps show"));
+  EXPECT_NE(shown.find("> "), std::string::npos) << "the prompt: " << shown;
+  EXPECT_EQ(shown.find(">game fps show"), std::string::npos) << "no second echo: " << shown;
+  size_t echoes = 0;
+  for (size_t at = shown.find("game fps show"); at != std::string::npos; at = shown.find("game fps show", at + 1))
+    ++echoes;
+  EXPECT_EQ(echoes, 1u) << shown;
+}
+
 // The logic's console commands reach the logic thread once it runs; a developer's form without
 // the switch is answered there with the format error and what the form needs.
+// The refused line is the script's failure: the run shuts down cleanly and ends with 1, and the
+// console and stderr name the line and why it failed.
 TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
   Write("autoexec.cfg", "game start sample_field\nquit 30\n");
-  ASSERT_EQ(Run(), 0);
+  Redirects streams;
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({}, streams), 1);
   const Lines refused = LogLines("Error: Parameters format not correct");
   EXPECT_EQ(refused, Lines{"Error: Parameters format not correct: 'game start' needs the switch -cheats=1"})
       << "the first run of the scripts comes before the logic starts";
-  EXPECT_TRUE(LogHas("ERROR: failed"));
+  const std::string why =
+      "'game start sample_field' failed: Error: Parameters format not correct: 'game start' "
+      "needs the switch -cheats=1";
+  EXPECT_TRUE(LogHas("ERROR: " + why));
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << "a clean shutdown first";
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")),
+            "fieldrun: the console script's line 'game start sample_field' failed: "
+            "Error: Parameters format not correct: 'game start' needs the switch "
+            "-cheats=1\n");
+}
+
+// Every kind of failed script line ends the run with 1 after its clean shutdown; a clean script 0.
+TEST_F(ProgramRunTest, AFailedScriptLineEndsTheRunWithOneNamingTheLine) {
+  UseTheSampleGameData();
+  const struct {
+    const char* script;
+    int exitCode;
+    const char* line;
+  } cases[] = {
+      {"quit 5\n", 0, nullptr},
+      {"nosuchcommand\nquit 5\n", 1, "'nosuchcommand' failed: 'nosuchcommand' is not recognized as a command"},
+      {"game start no_such_field\nquit 30\n", 1, "'game start no_such_field' failed: "},
+      {"game start no_such_replay.rep\nquit 30\n", 1, "'game start no_such_replay.rep' failed: "},
+  };
+  for (const auto& c : cases) {
+    Write("autoexec.cfg", c.script);
+    Redirects streams;
+    streams.standardError = InHome("stderr.txt");
+    EXPECT_EQ(Run({"-cheats=1"}, streams), c.exitCode) << c.script;
+    EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << c.script;
+    const std::string shown = ReadFile(InHome("stderr.txt"));
+    if (c.line == nullptr) {
+      EXPECT_EQ(shown, "") << c.script;
+    } else {
+      EXPECT_NE(shown.find(std::string("fieldrun: the console script's line ") + c.line), std::string::npos)
+          << c.script << shown;
+    }
+  }
 }
 
 TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsAnError) {

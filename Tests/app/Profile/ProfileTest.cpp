@@ -175,13 +175,14 @@ TEST_F(ProfileTest, TheApplicationVersionTextEndsWithTheRegisteredProfilesConten
   EXPECT_EQ(GetAppVersionString(), plain) << "no profile";
 }
 
-TEST_F(ProfileTest, WithoutTheSwitchCheatsTheConsoleCommandDoesNothing) {
+TEST_F(ProfileTest, WithoutTheSwitchCheatsTheConsoleCommandDoesNothingAndSaysWhy) {
   app::Profile profile;
   ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
   test::LogCapture console(kv::kLogChannelConsole);
   EXPECT_FALSE(profile.Execute(kv::kvConsoleArgs({u"profile", u"set", u"settings/sound/channels", u"7"})));
   EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
-  EXPECT_TRUE(console.Lines().empty());
+  EXPECT_EQ(console.Lines(), std::vector<std::u16string>{
+                                 u"Error: Parameters format not correct: 'profile' needs the switch -cheats=1"});
 }
 
 TEST_F(ProfileTest, TheMainAndTheLogicThreadUseTheProfileWhileItIsRebuilt) {

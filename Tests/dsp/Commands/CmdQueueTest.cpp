@@ -54,6 +54,25 @@ TEST(CmdQueue, ClearAndTheQueuesEndDeleteTheQueuedCommands) {
   EXPECT_EQ(journal, (Journal{"~a", "~b"}));
 }
 
+// The battle report places a command at the battle time it was queued at, not when the display ran it.
+TEST(CmdQueue, PushStampsTheBattleTimeOnCommandsNotStampedYet) {
+  dsp::CmdQueue queue;
+  Journal journal;
+  auto* beforeBattle = new JournalCmd(journal, "a");
+  queue.PushLocked(beforeBattle);
+  EXPECT_EQ(beforeBattle->m_queuedAtBattleTime, -1) << "no battle: no time";
+  queue.SetBattleTime(12345);
+  auto* inBattle = new JournalCmd(journal, "b");
+  auto* stamped = new JournalCmd(journal, "c");
+  stamped->m_queuedAtBattleTime = 100;
+  queue.PushLocked(inBattle);
+  queue.PushLocked(stamped);
+  queue.SetBattleTime(20000);
+  EXPECT_EQ(inBattle->m_queuedAtBattleTime, 12345);
+  EXPECT_EQ(stamped->m_queuedAtBattleTime, 100) << "a stamp stays";
+  EXPECT_EQ(queue.GetBattleTime(), 20000);
+}
+
 TEST(CmdBase, ThePlainCommandFinishesAtOnceAndItsCloneKeepsOnlyTheBucket) {
   dsp::CmdBase pattern;
   pattern.m_Bucket = 1;

@@ -25,9 +25,11 @@ std::unique_ptr<dsp::cmd::Create> Created(int32_t unit, int32_t company, int32_t
   return create;
 }
 
-std::unique_ptr<dsp::cmd::DestroyBase> Destroyed(int32_t unit) {
+// A destruction the logic queued at the battle's game time in ms (-1: no battle ran).
+std::unique_ptr<dsp::cmd::DestroyBase> Destroyed(int32_t unit, int32_t battleTimeMs = -1) {
   auto destroy = std::make_unique<dsp::cmd::DestroyBase>();
   destroy->m_zLogicalID = unit;
+  destroy->m_queuedAtBattleTime = battleTimeMs;
   return destroy;
 }
 
@@ -45,22 +47,23 @@ class HeadlessBattleReportTest : public ::testing::Test {
 
 TEST_F(HeadlessBattleReportTest, DestroyedUnitsAreLoggedAndALostCompanyIsShownWithWhatItsSideHasLeft) {
   test::LogCapture log;
-  m_report.Observe(*Destroyed(1));
+  m_report.Observe(*Destroyed(1, 12345));
   EXPECT_TRUE(m_shown.empty()) << "company 10 still has a unit";
   m_report.Observe(*Destroyed(1));  // twice, or never created: nothing more
   m_report.Observe(*Destroyed(99));
   auto vanished = std::make_unique<dsp::cmd::Disappear>();
   vanished->m_listDisappearingUnits = {2, 4};
+  vanished->m_queuedAtBattleTime = 61050;
   m_report.Observe(*vanished);
   auto building = std::make_unique<dsp::cmd::DestroyMapEntity>();
   building->m_zLogicalID = 5;  // a map entity's destruction is no unit's
   m_report.Observe(*building);
 
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: unit 1 of company 10 (side 0) destroyed",
-                                                      u"Battle: unit 2 of company 10 (side 0) destroyed",
-                                                      u"Battle: company 10 of side 0 destroyed",
-                                                      u"Battle: unit 4 of company 20 (side 1) destroyed"}));
-  EXPECT_EQ(m_shown, std::vector<std::string>{"company 10 of side 0 destroyed (side 0 has 1 units left)\n"});
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: [12.3 s] unit 1 of company 10 (side 0) destroyed",
+                                                      u"Battle: [61.0 s] unit 2 of company 10 (side 0) destroyed",
+                                                      u"Battle: [61.0 s] company 10 of side 0 destroyed",
+                                                      u"Battle: [61.0 s] unit 4 of company 20 (side 1) destroyed"}));
+  EXPECT_EQ(m_shown, std::vector<std::string>{"[61.0 s] company 10 of side 0 destroyed (side 0 has 1 units left)\n"});
 }
 
 TEST_F(HeadlessBattleReportTest, EachSidesLivingUnitsAreShownEveryTenSeconds) {
@@ -84,15 +87,23 @@ TEST_F(HeadlessBattleReportTest, ReinforcementsAndTheOutcomeAreLoggedAndTheOutco
   arrival->m_combatantID = 1;
   arrival->m_point[0] = 120.4f;
   arrival->m_point[1] = 80.6f;
+  arrival->m_queuedAtBattleTime = 40000;
   m_report.Observe(*arrival);
-  auto outcome = std::make_unique<dsp::cmd::GUI_ShowGameStatusDialog>();
-  outcome->combatantID = 0;
-  outcome->isVictory = false;
-  outcome->gameTime = 61500;
-  m_report.Observe(*outcome);
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: reinforcements of side 1 arrive at (120, 81)",
-                                                      u"Battle: side 0 lost at game time 61500 ms"}));
-  EXPECT_EQ(m_shown, std::vector<std::string>{"side 0 lost at 61 s\n"});
+  // Every combatant gets its result, the neutral one of every battle too: that one is no side.
+  for (const auto& [side, race, victory] :
+       {std::tuple{0, u"allies", false}, {1, u"axis", true}, {2, u"neutral", false}}) {
+    auto outcome = std::make_unique<dsp::cmd::GUI_ShowGameStatusDialog>();
+    outcome->combatantID = side;
+    outcome->raceName = race;
+    outcome->isVictory = victory;
+    outcome->gameTime = 61500;
+    outcome->m_queuedAtBattleTime = 61600;  // the outcome's own time counts
+    m_report.Observe(*outcome);
+  }
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::u16string>{u"Battle: [40.0 s] reinforcements of side 1 arrive at (120, 81)",
+                                         u"Battle: [61.5 s] side 0 lost", u"Battle: [61.5 s] side 1 won"}));
+  EXPECT_EQ(m_shown, (std::vector<std::string>{"[61.5 s] side 0 lost\n", "[61.5 s] side 1 won\n"}));
 }
 
 }  // namespace

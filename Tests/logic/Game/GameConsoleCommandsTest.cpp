@@ -247,7 +247,7 @@ TEST_F(GameConsole, TheFourHelpTexts) {
        u"  game win|lose (needs -cheats=1)"},
       {u"shop",
        u"The Shop control routine (needs -cheats=1). Syntax:\n  shop add <company_name> <combatantID>\n"
-       u"  shop off <company_name> <combatantID>\n  shop money <digit> \n"},
+       u"  shop del <company_name> <combatantID>\n  shop money <digit> \n"},
       {u"meminfo", u"Memory usage statistics\n  Syntax: meminfo [logging_interval_in_sec]"},
       {u"process_var", u"Virtual regions statistics\n  Syntax: process_var"},
   };

@@ -233,7 +233,22 @@ TEST_F(ReplayManagerTest, RecordingRulesAndListeners) {
   fs::copy_file("replay/last_replay.rep", "replay/other.rep");
   ASSERT_TRUE(Manager().LoadByName(u"other"));
   EXPECT_TRUE(Manager().StartRecording());
-  EXPECT_FALSE(Manager().StartRecording()) << "already recording";
+}
+
+// A battle started while the earlier one still records (its game mode not stopped yet) records
+// its own file: the earlier battle's records never reach the new battle's replay.
+TEST_F(ReplayManagerTest, ANewBattleWhileTheEarlierStillRecordsStartsItsOwnFile) {
+  ASSERT_TRUE(Manager().StartRecording());
+  std::vector<uint8_t> earlier{1};
+  ASSERT_TRUE(Manager().AppendRecord(200, 5, std::move(earlier)));
+  ASSERT_TRUE(Manager().StartRecording()) << "the new battle records";
+  EXPECT_TRUE(Manager().IsRecording());
+  std::vector<uint8_t> later{2};
+  ASSERT_TRUE(Manager().AppendRecord(200, 9, std::move(later)));
+  Manager().Clear();
+  EXPECT_FALSE(fs::exists("replay/last_replay.rep.tmp"));
+  ASSERT_TRUE(Manager().LoadByName(u"last_replay"));
+  EXPECT_EQ(Window(200, 0, 100), std::vector<int32_t>{9}) << "only the new battle's records";
 }
 
 TEST_F(ReplayManagerTest, ActivationWithoutTheResourceManagerFailsNamingIt) {

@@ -1,10 +1,12 @@
 #include "zorez/Console/kvConsole.h"
 
+#include <mutex>
 #include <string>
 
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsoleLine.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Log/kvLogCapture.h"
 #include "zorez/Resource/kvFileStream_RM.h"
 #include "zorez/Stream/ReadWholeStream.h"
 #include "zorez/Stream/kvFileStream_FS.h"
@@ -15,6 +17,15 @@ namespace kv {
 namespace {
 
 kvConsole* g_console = nullptr;
+
+std::mutex& ScriptFailureLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::optional<kvConsole::ScriptFailure>& KeptScriptFailure() {
+  static std::optional<kvConsole::ScriptFailure> failure;
+  return failure;
+}
 
 // Scripts are small text files; anything larger is refused rather than read into memory.
 constexpr uint32_t kMaxScriptBytes = 16u << 20;
@@ -83,8 +94,10 @@ bool kvConsole::Execute(const char16_t* line) {
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) {
     if (m_reportsUnknown) {
-      kvLog::MessageOn(kLogChannelConsole, u"'%s' is not recognized as a command", name.c_str());
+      const kvString reason = kvString::Format(u"'%s' is not recognized as a command", name.c_str());
+      kvLog::MessageOn(kLogChannelConsole, u"%s", reason.c_str());
       kvLog::MessageOn(kLogChannelConsole, u"failed");
+      if (RunsScriptLine()) NoteScriptFailure(parsed.text, reason);
     }
     return false;
   }
@@ -92,13 +105,36 @@ bool kvConsole::Execute(const char16_t* line) {
   const Command command = it->second;
   const kvConsoleArgs arguments(std::move(parsed.words));
   bool ok = false;
-  if (command.provider) {
-    ok = command.provider->Execute(arguments);
-  } else if (command.callback) {
-    ok = command.callback(arguments);
+  kvString reason;
+  {
+    const kvLogCapture capture;
+    if (command.provider) {
+      ok = command.provider->Execute(arguments);
+    } else if (command.callback) {
+      ok = command.callback(arguments);
+    }
+    reason = capture.Last();
   }
-  if (!ok) kvLog::MessageOn(kLogChannelConsole, u"failed");
+  if (!ok) {
+    kvLog::MessageOn(kLogChannelConsole, u"failed");
+    if (RunsScriptLine()) NoteScriptFailure(parsed.text, reason);
+  }
   return ok;
+}
+
+void kvConsole::NoteScriptFailure(const kvString& line, const kvString& reason) {
+  std::lock_guard<std::mutex> hold(ScriptFailureLock());
+  if (!KeptScriptFailure()) KeptScriptFailure() = ScriptFailure{line, reason};
+}
+
+std::optional<kvConsole::ScriptFailure> kvConsole::FirstScriptFailure() {
+  std::lock_guard<std::mutex> hold(ScriptFailureLock());
+  return KeptScriptFailure();
+}
+
+void kvConsole::ClearScriptFailure() {
+  std::lock_guard<std::mutex> hold(ScriptFailureLock());
+  KeptScriptFailure().reset();
 }
 
 void kvConsole::StartOutermostLine() {
@@ -189,6 +225,15 @@ bool kvConsole::ExecuteFile(const kvString& path, bool throughResources) {
     return false;
   }
   const kvString text(NarrowToWide(bytes));
+  // The lines of a script run from outside count as the program's own (RunsScriptLine).
+  struct ScriptScope {
+    int32_t& depth;
+    const bool counts;
+    ~ScriptScope() {
+      if (counts) --depth;
+    }
+  } scope{m_scriptDepth, m_interactiveNesting < 0};
+  if (scope.counts) ++m_scriptDepth;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of(u"\n\r", start);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "zorez/Subsystem/kvSingleton.h"
@@ -115,6 +116,24 @@ class kvConsole : public kvSingleton<kvConsole> {
   void SetShellAllowed(bool allowed) { m_shellAllowed = allowed; }
   bool IsShellAllowed() const { return m_shellAllowed; }
 
+  // A failed line of a script the program ran by itself (the start-up scripts, not a "load"
+  // typed by the user), once unknown commands are reported: the first one of the run is kept, with
+  // the last error or console record written while it ran, so that the program can end with a
+  // failure that says what failed and why.
+  struct ScriptFailure {
+    kvString line;
+    kvString reason;
+  };
+  // True while the command now running comes from such a script line; commands carried out later
+  // (on another thread) take this along and note their own failure.
+  bool RunsScriptLine() const { return m_scriptDepth > 0 && m_interactiveNesting < 0 && m_reportsUnknown; }
+  // Keeps the failure unless one is kept already. Any thread.
+  static void NoteScriptFailure(const kvString& line, const kvString& reason);
+  // The first failure of the run, if any. Any thread.
+  static std::optional<ScriptFailure> FirstScriptFailure();
+  // Forgets it (tests).
+  static void ClearScriptFailure();
+
  private:
   struct Command {
     kvConsoleCommandProvider* provider = nullptr;
@@ -155,6 +174,7 @@ class kvConsole : public kvSingleton<kvConsole> {
   int32_t m_interactiveNesting = -1;  // nesting of the interactive line being run, -1 when none
   bool m_shellAllowed = false;
   bool m_reportsUnknown = true;
+  int32_t m_scriptDepth = 0;  // script files running from outside
 };
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zorez/Log/kvFileLogModule.h"
+#include "zorez/Log/kvLogCapture.h"
 #include "zorez/Log/kvTerminalLogModule.h"
 #include "platform/System/Sync.h"
 #include "platform/System/Files.h"
@@ -43,6 +44,8 @@ std::atomic<bool> g_logDestroyed{false};
 // Records written while this thread is already inside kvLog::Write.
 thread_local int t_writeDepth = 0;
 thread_local std::deque<PendingRecord>* t_pending = nullptr;
+// The innermost capture of this thread, or null.
+thread_local kv::kvLogCapture* t_capture = nullptr;
 
 // Owns the process-wide log: built on the first kvLog::Get, destroyed at exit.
 struct ProcessLog {
@@ -149,6 +152,14 @@ void kvLog::Write(uint32_t category, int32_t channels, const char16_t* prefix, c
     t_pending->push_back(PendingRecord{category, channels, prefix, std::move(text)});
     return;
   }
+  if (kvLogCapture::Active() && ((category & kLogError) != 0 || (channels & kLogChannelConsole) != 0)) {
+    kvString text;
+    va_list copy;
+    va_copy(copy, args);
+    text.FormatV(format, copy);
+    va_end(copy);
+    kvLogCapture::Observe(category, channels, text);
+  }
   ++t_writeDepth;
   {
     platform::CriticalSectionLock lock(m_state->lock);
@@ -242,6 +253,17 @@ kvString kvLog::FromStartingDirectory(const kvString& given) {
 }
 
 bool kvLog::WritesFile() const { return m_state->writesFile; }
+
+kvLogCapture::kvLogCapture() : m_outer(t_capture) { t_capture = this; }
+
+kvLogCapture::~kvLogCapture() { t_capture = m_outer; }
+
+bool kvLogCapture::Active() { return t_capture != nullptr; }
+
+void kvLogCapture::Observe(uint32_t category, int32_t channels, const kvString& text) {
+  if (t_capture == nullptr || ((category & kLogError) == 0 && (channels & kLogChannelConsole) == 0)) return;
+  t_capture->m_last = text;
+}
 
 void kvLog::Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...) {
   kvLog* log = Get();

@@ -70,7 +70,10 @@ bool kvPkgResourceProvider::Mount(kvResourceMount& mount) {
 
 void kvPkgResourceProvider::MountPackage(const kvString& path) {
   if (m_packages.contains(path)) return;
-  if (!OpenPackage(DiskPath(path), path)) return;
+  if (!OpenPackage(DiskPath(path), path)) {
+    m_failedPackages.push_back(path);
+    return;
+  }
   // Patches: main.pkg -> main_p1.pkg, main_p2.pkg, ... up to the first that does not exist.
   const size_t slash = path.find_last_of(u'/');
   size_t dot = path.find_last_of(u'.');

@@ -49,6 +49,10 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
   void OnEntryRead(kvPkgFile& package, const kvPkgEntry& entry) override;
   void OnError(const kvPkgException& error) override;
 
+  // The packages (as the mounts list them, not their patches) that could not be opened, in mount
+  // order: the resource manager names them to a program that needs its packages.
+  const std::vector<kvString>& FailedPackages() const { return m_failedPackages; }
+
  private:
   struct FileRecord : kvResourceNameEntry {
     kvString packageKey;  // the package table's key
@@ -69,6 +73,7 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
 
   kvResourceManager& m_manager;
   std::unordered_map<kvString, std::unique_ptr<kvPkgFile>> m_packages;  // looked up only
+  std::vector<kvString> m_failedPackages;
   std::map<kvString, std::unique_ptr<FolderRecord>> m_folders;  // ordered: listings rely on it
   std::vector<kvPkgEntry> m_opening;  // the entries of the package being opened
 };

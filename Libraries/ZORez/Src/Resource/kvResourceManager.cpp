@@ -63,13 +63,25 @@ bool kvResourceManager::CreateProviders() {
 bool kvResourceManager::MountOne(kvResourceMount& mount) {
   kvResourceProvider* provider = FindProvider(mount.type);
   bool mounted = false;
+  const auto* packages = dynamic_cast<const kvPkgResourceProvider*>(provider);
+  const size_t failedBefore = packages != nullptr ? packages->FailedPackages().size() : 0;
   if (provider == nullptr) {
     kvLog::Error(u"ResourceManager: Can't find resource provider: \"%s\"!", mount.type.c_str());
   } else {
     mounted = provider->Mount(mount);
   }
   if (!mounted) kvLog::Error(u"ResourceManager: Can't mount resource node \"%s\"!", mount.name.c_str());
+  // A package that cannot be opened leaves its mount in place (its other packages still serve).
+  if (packages != nullptr) {
+    for (size_t i = failedBefore; i < packages->FailedPackages().size(); ++i)
+      m_failedPackages.emplace_back(mount.name, packages->FailedPackages()[i]);
+  }
   return mounted;
+}
+
+std::vector<std::pair<kvString, kvString>> kvResourceManager::FailedPackageMounts() const {
+  platform::CriticalSectionLock lock(m_lock);
+  return m_failedPackages;
 }
 
 bool kvResourceManager::AddMount(const kvString& name, const kvString& type, const kvString& path) {
@@ -95,6 +107,7 @@ bool kvResourceManager::Shutdown() {
   ReleaseNames();
   m_providers.clear();
   m_mounts.clear();
+  m_failedPackages.clear();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "zorez/Resource/ResourceHandleTable.h"
@@ -55,6 +56,9 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   // Mounts one more mount after those of the configuration (tools, tests). False when the mount
   // failed; the mount stays known either way, as a configured one does.
   bool AddMount(const kvString& name, const kvString& type, const kvString& path);
+  // The packages of the "pkg" mounts that could not be opened, in mount order: (mount name,
+  // package path). A program that needs its packages refuses to start on them.
+  std::vector<std::pair<kvString, kvString>> FailedPackageMounts() const;
 
   // Opens a resource path; the handle, or -1.
   int32_t Open(const kvString& path, uint32_t flags);
@@ -129,6 +133,7 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   kvString m_configFile;
   std::unordered_map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;  // looked up only
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
+  std::vector<std::pair<kvString, kvString>> m_failedPackages;
   ResourceHandleTable<HandleRecord> m_handles;
   // Open's normalised path and the part inside the mount, kept so that their memory is reused.
   // Open is never re-entered while it uses them.
