@@ -11,17 +11,17 @@
 
 #include "harness/HeadlessBattle.h"
 #include "logic/Combat/CombatState.h"
-
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/SavedGame.h"
+#include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
-#include "logic/Scenario/GameStatistics.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 
@@ -64,9 +64,9 @@ logic::TimedOrder PurchaseOrder(int32_t time, int32_t combatant, const std::u16s
             auto purchase = std::make_unique<logic::cmd::control::BuyCompany>();
             purchase->m_combatantID = combatant;
             purchase->m_sPrototypeName = prototype;
-            purchase->m_pShape = logic::rule::LayoutManager::CreateShape(
-                kind->prototypeID, u"default", static_cast<uint32_t>(kind->units_count),
-                kind->GetPrimaryUnitPrototype()->radius);
+            purchase->m_pShape = logic::rule::LayoutManager::CreateShape(kind->prototypeID, u"default",
+                                                                         static_cast<uint32_t>(kind->units_count),
+                                                                         kind->GetPrimaryUnitPrototype()->radius);
             purchase->m_pShape->setPosition(x, y, 0.0f);
             return purchase;
           }};
@@ -151,6 +151,27 @@ TEST_F(SampleMission, AtDifficulty2TheAxisDestroysTheAlliesAndTheMissionIsLost) 
   EXPECT_EQ(run.statistics,
             "rating 4 | side 0 flags 8 captured 0 spent 0 kills 0 deploys/losses 6/6 0/0 0/0 0/0 0/0 0/0 0/0 6/6"
             " | side 1 flags 10 captured 0 spent 0 kills 6 deploys/losses 9/0 2/0 1/0 0/0 0/0 0/0 0/0 12/0");
+}
+
+// The timer's other answer: the crossroads handed to the axis (as a host's script may) 5 s before
+// objective 2's timer, too late for the riflemen to take them back, lose the mission.
+TEST_F(SampleMission, CrossroadsNotHeldAtTheTimerLoseTheMission) {
+  logic::HeadlessBattleOptions options = Options(kEndMs);
+  options.orders = {{45000, [] {
+                       auto handOver = std::make_unique<logic::cmd::control::ChangeCPCombatant>();
+                       handOver->m_controlPointID = 1;
+                       handOver->m_combatantID = 1;
+                       return std::unique_ptr<logic::cmd::control::ControlBase>(std::move(handOver));
+                     }}};
+  const MissionRun run = Run(options);
+  EXPECT_EQ(Count(run.commands, u"the crossroads are taken"), 1u);
+  EXPECT_EQ(Count(run.commands, u"crossroads held: false"), 1u);
+  EXPECT_EQ(Count(run.commands, u"defeat (the crossroads are not held), rating 4"), 1u);
+  EXPECT_EQ(Count(run.commands, u"victory"), 0u);
+  EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
+  EXPECT_EQ(run.statistics.substr(0, run.statistics.find(" spent")), "rating 4 | side 0 flags 8 captured 1")
+      << run.statistics;
+  EXPECT_NE(run.statistics.find("| side 1 flags 10 captured 1"), std::string::npos) << run.statistics;
 }
 
 // A player buys Tanks as the reinforcement panel does: refused before the crossroads are held
