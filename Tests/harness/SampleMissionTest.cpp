@@ -1,5 +1,7 @@
-// The sample mission played headless to its end by its mission script: one result, and the same
-// commands and statistics every time it runs, also when it is saved halfway and loaded.
+// The sample mission played headless to its end by its mission script: won at the default
+// difficulty, lost at difficulty 2 (the axis defends with a whole line), with the purchase a player
+// makes once the tanks are buyable; one result, and the same commands and statistics every time it
+// runs, also when it is saved halfway and loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +13,21 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/SavedGame.h"
+#include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/LayoutManager.h"
+#include "logic/Orders/Shape.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
 
-// The mission's timer decides at about 48 s of game time.
+// The mission's timer decides at about 50 s of game time (the capture at 30 s, then 20 s).
 constexpr int32_t kEndMs = 52000;
 // Saved after the capture's orders, before the timer: the script's progress rides in the save.
 constexpr int32_t kSaveMs = 33000;
@@ -37,11 +47,29 @@ std::string Statistics() {
     const logic::CombatantStatistics* record = stats.getCombatantStatistics(side);
     if (record == nullptr) continue;
     text += " | side " + std::to_string(side) + " flags " + std::to_string(record->getStatFlags()) + " captured " +
-            std::to_string(record->getCPCapturedCount());
+            std::to_string(record->getCPCapturedCount()) + " spent " + std::to_string(record->getSpendMoney()) +
+            " kills " + std::to_string(record->getKills(8)) + " deploys/losses";
     for (int32_t statClass = 1; statClass <= 8; ++statClass)
       text += " " + std::to_string(record->getDeploys(statClass)) + "/" + std::to_string(record->getLosses(statClass));
   }
   return text;
+}
+
+// A player's purchase of a company as the reinforcement panel sends it: paid, not free, to stand
+// at (x, y); the tracker picks the reinforcement point it arrives at.
+logic::TimedOrder PurchaseOrder(int32_t time, int32_t combatant, const std::u16string& prototype, float x, float y) {
+  return {time, [=]() -> std::unique_ptr<logic::cmd::control::ControlBase> {
+            const logic::CompanyPrototype* kind = logic::GetCompanyPrototype(prototype);
+            if (kind == nullptr) return nullptr;
+            auto purchase = std::make_unique<logic::cmd::control::BuyCompany>();
+            purchase->m_combatantID = combatant;
+            purchase->m_sPrototypeName = prototype;
+            purchase->m_pShape = logic::rule::LayoutManager::CreateShape(kind->prototypeID, u"default",
+                                                                         static_cast<uint32_t>(kind->units_count),
+                                                                         kind->GetPrimaryUnitPrototype()->radius);
+            purchase->m_pShape->setPosition(x, y, 0.0f);
+            return purchase;
+          }};
 }
 
 class SampleMission : public test::TempHomeTest {
@@ -59,7 +87,10 @@ class SampleMission : public test::TempHomeTest {
   static MissionRun Run(logic::HeadlessBattleOptions options) {
     MissionRun run;
     test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelStatus | kv::kLogChannelConsole);
-    options.atEnd = [&run] { run.statistics = Statistics(); };
+    options.atEnd = [&run, atEnd = options.atEnd] {
+      run.statistics = Statistics();
+      if (atEnd) atEnd();
+    };
     const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
     EXPECT_TRUE(result.started);
     for (const std::u16string& line : log.Lines()) {
@@ -77,16 +108,102 @@ class SampleMission : public test::TempHomeTest {
 
 TEST_F(SampleMission, TheScriptTakesTheCrossroadsAndTheTimerEndsTheMissionWithOneResult) {
   const MissionRun run = Run(Options(kEndMs));
+  EXPECT_EQ(Count(run.commands, u"the axis places 1 companies"), 1u) << "the default difficulty, 1";
   EXPECT_EQ(Count(run.commands, u"the crossroads are taken"), 1u);
   EXPECT_EQ(Count(run.commands, u"Tanks became buyable"), 1u);
+  // Said when the tracker first answers that the allies may buy them: with the capture, not before.
+  const auto said = [&run](const std::u16string& part) {
+    return std::find_if(run.commands.begin(), run.commands.end(),
+                        [&part](const std::u16string& line) { return line.find(part) != std::u16string::npos; });
+  };
+  EXPECT_LT(said(u"the crossroads are taken"), said(u"Tanks became buyable"));
   EXPECT_EQ(Count(run.commands, u"control::CreateReinforcementPointCmd"), 1u);
   EXPECT_EQ(Count(run.commands, u"control::MoveCompaniesToPoint"), 2u) << "the riflemen, then the tanks";
   EXPECT_EQ(Count(run.commands, u"objective 2's timer"), 1u);
+  EXPECT_EQ(Count(run.commands, u"victory, rating 1"), 1u);
+  EXPECT_EQ(Count(run.commands, u"defeat"), 0u);
   EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
   // Side 0 won (victory and finished bits), side 1 lost (finished only), with the script's rating.
-  EXPECT_EQ(run.statistics.substr(0, run.statistics.find(" 0/0")), "rating 1 | side 0 flags 10 captured 1")
+  // The axis machine guns fight back: four of the six riflemen die before the three gunners do;
+  // the tanks the mission brings are deployed and lose nothing. Per statistics class 1 to 8:
+  // deployed/lost (1 infantry, 2 tanks, 8 all).
+  EXPECT_EQ(run.statistics,
+            "rating 1 | side 0 flags 10 captured 1 spent 0 kills 3 deploys/losses 6/4 2/0 0/0 0/0 0/0 0/0 0/0 8/4"
+            " | side 1 flags 8 captured 0 spent 0 kills 4 deploys/losses 3/3 0/0 0/0 0/0 0/0 0/0 0/0 3/3");
+}
+
+// At difficulty 2 the axis holds its point with a whole line (machine guns, grenadiers, tanks, a
+// field gun): the riflemen die on their way, before the crossroads are taken, and the allies'
+// script declares the defeat.
+TEST_F(SampleMission, AtDifficulty2TheAxisDestroysTheAlliesAndTheMissionIsLost) {
+  logic::HeadlessBattleOptions options = Options(kEndMs);
+  options.params.difficulty = 2;
+  const MissionRun run = Run(options);
+  EXPECT_EQ(Count(run.commands, u"the axis places 4 companies"), 1u);
+  EXPECT_EQ(Count(run.commands, u"the crossroads are taken"), 0u);
+  EXPECT_EQ(Count(run.commands, u"Tanks became buyable"), 0u);
+  EXPECT_EQ(Count(run.commands, u"defeat (the allies have no company left), rating 4"), 1u);
+  EXPECT_EQ(Count(run.commands, u"victory"), 0u);
+  EXPECT_EQ(Count(run.commands, u"objective 2's timer"), 0u);
+  EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
+  // Side 0 lost (finished only) with the mediocre rating, side 1 won; the six riflemen are the
+  // allies' whole loss, the axis's twelve units (nine infantry, two tanks, a gun) all live.
+  EXPECT_EQ(run.statistics,
+            "rating 4 | side 0 flags 8 captured 0 spent 0 kills 0 deploys/losses 6/6 0/0 0/0 0/0 0/0 0/0 0/0 6/6"
+            " | side 1 flags 10 captured 0 spent 0 kills 6 deploys/losses 9/0 2/0 1/0 0/0 0/0 0/0 0/0 12/0");
+}
+
+// The timer's other answer: the crossroads handed to the axis (as a host's script may) 5 s before
+// objective 2's timer, too late for the riflemen to take them back, lose the mission.
+TEST_F(SampleMission, CrossroadsNotHeldAtTheTimerLoseTheMission) {
+  logic::HeadlessBattleOptions options = Options(kEndMs);
+  options.orders = {{45000, [] {
+                       auto handOver = std::make_unique<logic::cmd::control::ChangeCPCombatant>();
+                       handOver->m_controlPointID = 1;
+                       handOver->m_combatantID = 1;
+                       return std::unique_ptr<logic::cmd::control::ControlBase>(std::move(handOver));
+                     }}};
+  const MissionRun run = Run(options);
+  EXPECT_EQ(Count(run.commands, u"the crossroads are taken"), 1u);
+  EXPECT_EQ(Count(run.commands, u"crossroads held: false"), 1u);
+  EXPECT_EQ(Count(run.commands, u"defeat (the crossroads are not held), rating 4"), 1u);
+  EXPECT_EQ(Count(run.commands, u"victory"), 0u);
+  EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
+  EXPECT_EQ(run.statistics.substr(0, run.statistics.find(" spent")), "rating 4 | side 0 flags 8 captured 1")
       << run.statistics;
-  EXPECT_NE(run.statistics.find("| side 1 flags 8 captured 0"), std::string::npos) << run.statistics;
+  EXPECT_NE(run.statistics.find("| side 1 flags 10 captured 1"), std::string::npos) << run.statistics;
+}
+
+// A player buys Tanks as the reinforcement panel does: refused before the crossroads are held
+// (not enabled yet), paid with the price once they are, arriving at the reinforcement point nearest
+// to where the player placed them (the mission's point 5 at (20, 28)); the mission is still won.
+TEST_F(SampleMission, APlayerBuysTanksWithMoneyOnceTheCrossroadsAreHeld) {
+  logic::HeadlessBattleOptions options = Options(kEndMs);
+  options.orders = {PurchaseOrder(5000, 0, u"Tanks", 25, 30), PurchaseOrder(35000, 0, u"Tanks", 25, 30)};
+  int32_t money = -1, raised = -1, pointTime = -1, tanks = -1;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    ASSERT_NE(state, nullptr);
+    money = state->m_scenarioTracker->getCurrentMoney(0);
+    const logic::ReinforcementPoint* point = state->m_scenarioTracker->getReinforcementPoint(0, 5);
+    ASSERT_NE(point, nullptr);
+    pointTime = point->lastBuyTime;
+    const logic::CombatantStatistics* allies = state->m_GameStatistics->getCombatantStatistics(0);
+    ASSERT_NE(allies, nullptr);
+    raised = allies->getRaiseMoney();
+    tanks = allies->getUnitDeploysByName(u"MediumTank");
+  };
+  const MissionRun run = Run(options);
+  EXPECT_EQ(Count(run.commands, u"control::BuyCompany"), 2u);
+  EXPECT_EQ(Count(run.commands, u"victory, rating 1"), 1u);
+  // One purchase paid: 300 spent; the money left is all the allies had less the price.
+  EXPECT_NE(run.statistics.find("side 0 flags 10 captured 1 spent 300 "), std::string::npos) << run.statistics;
+  EXPECT_EQ(money, raised - 300);
+  EXPECT_GE(money, 1000 - 300);
+  // Two tanks the mission brought, two bought; the bought ones came through point 5.
+  EXPECT_EQ(tanks, 4);
+  EXPECT_NE(run.statistics.find("deploys/losses 6/4 4/0 "), std::string::npos) << run.statistics;
+  EXPECT_GE(pointTime, 35000);
 }
 
 TEST_F(SampleMission, TwoRunsAndARunSavedHalfwayAndLoadedGiveTheSameCommandsAndStatistics) {

@@ -1,20 +1,39 @@
 -- The sample mission, played by the computer on both sides. Each side runs this file before its
 -- first turn; it replaces LogicMain for the battle.
 --
--- The allies (combatant 0) do everything: they open both objectives, mark the crossroads and send
--- their rifle company there. When the crossroads are theirs, objective 1 is complete, the tanks
--- become buyable, and a tank company comes in at a new reinforcement point and moves up. Objective
--- 2 ends with its timer: whoever holds the crossroads then decides the rating and the result.
--- The axis (combatant 1) has only its reinforcement point and gives no orders.
+-- The allies (combatant 0) lead the mission: they open both objectives, mark the crossroads and
+-- send their rifle company there. When the crossroads are theirs, objective 1 is complete, and a
+-- tank company comes in at a new reinforcement point and moves up; holding the crossroads also
+-- makes the tanks buyable (a player buys more at a reinforcement point). Objective 2 ends with its
+-- timer: whoever holds the crossroads then decides the rating and the result.
+-- The axis (combatant 1) places its defenders by its reinforcement point on its first run, by the
+-- battle's difficulty (the start parameter "difficulty"), and gives no orders: they fire at what
+-- comes in range. At difficulty 0 and 1 a machine-gun company holds there, which the riflemen
+-- beat; at difficulty 2 a whole line with tanks and a field gun, which no allied company survives.
+--
+-- The mission is won when the allies hold the crossroads at objective 2's timer; it is lost when
+-- they do not, or when the allies have no company left.
 --
 -- The mission's progress lives in the global table `mission`, so that a saved game resumes it.
 
 local kAllies = 0
+local kAxis = 1
 local kCrossroads = 1          -- the control point and objective 1's marker
 local kCrossroadsX, kCrossroadsY = 32, 32
 local kTankPoint = 5           -- the reinforcement point the mission creates
 local kTankPointX, kTankPointY = 20, 28
 local kObjective2Seconds = 20  -- objective 2's timer, from the capture
+local kBuyable = "Tanks"       -- the company the crossroads make buyable
+
+-- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
+local kDefenders = {
+  [0] = { { "MachineGuns", 47, 35, 180 } },
+  [1] = { { "MachineGuns", 47, 35, 180 } },
+  [2] = {
+    { "MachineGuns", 47, 35, 180 }, { "Grenadiers", 47, 31, 180 },
+    { "Panzers", 54, 32, 180 }, { "FieldGun", 57, 35, 180 },
+  },
+}
 
 mission = mission or { step = "start" }
 
@@ -56,7 +75,7 @@ function steps.capture(helper)
   if ai:getControlPointOwner(kCrossroads) ~= kAllies then return "capture" end
   mob:ChangeObjectiveState(1, MOB_STATE_COMPLETED)
   mob:ShowAlert(kAllies, SE_ALERT_GOOD, "SAMPLE_MISSION_CROSSROADS_TAKEN")
-  helper:Echo("sample_mission: the crossroads are taken at " .. helper:getTime() .. " s; Tanks became buyable")
+  helper:Echo("sample_mission: the crossroads are taken at " .. helper:getTime() .. " s")
   mob:CreateReinforcementPoint(kAllies, kTankPoint, kTankPointX, kTankPointY)
   mission.tankTag = ai:do_CreateCompany(-1, "Tanks", kTankPointX, kTankPointY, 0)
   mob:setTimer(2, kObjective2Seconds, "SampleMissionObjective2")
@@ -70,8 +89,18 @@ end
 function steps.hold() return "hold" end
 function steps.over() return "over" end
 
+local function Defeat(helper, why)
+  local mob = helper.MOB
+  mob:ChangeObjectiveState(2, MOB_STATE_FAIL)
+  mob:setMissionRating(SMR_MEDIOCRE)
+  helper:Echo("sample_mission: defeat (" .. why .. "), rating " .. SMR_MEDIOCRE)
+  mob:Lose(kAllies)
+  mission.step = "over"
+end
+
 -- Objective 2's timer: who holds the crossroads decides.
 function SampleMissionObjective2(helper)
+  if mission.step == "over" then return end
   local mob, ai = helper.MOB, helper.AI
   local held = ai:getControlPointOwner(kCrossroads) == kAllies
   helper:Echo("sample_mission: objective 2's timer at " .. helper:getTime() .. " s, crossroads held: " ..
@@ -81,21 +110,49 @@ function SampleMissionObjective2(helper)
     mob:setMissionRating(SMR_EXCELLENT)
     helper:Echo("sample_mission: victory, rating " .. SMR_EXCELLENT)
     mob:Win(kAllies)
+    mission.step = "over"
   else
-    mob:ChangeObjectiveState(2, MOB_STATE_FAIL)
-    mob:setMissionRating(SMR_MEDIOCRE)
-    helper:Echo("sample_mission: defeat, rating " .. SMR_MEDIOCRE)
-    mob:Lose(kAllies)
+    Defeat(helper, "the crossroads are not held")
   end
-  mission.step = "over"
+end
+
+local function PlaceDefenders(helper)
+  local defenders = kDefenders[helper:getScenarioInfo().nDifficulty] or kDefenders[1]
+  for _, company in ipairs(defenders) do
+    helper.AI:do_CreateCompany(-1, company[1], company[2], company[3], company[4])
+  end
+  helper:Echo("sample_mission: the axis places " .. #defenders .. " companies")
+end
+
+-- Once the rifle company has come, a side with no company left has lost.
+local function AlliesAnnihilated(helper)
+  if mission.step == "start" or mission.step == "riflemen" or mission.step == "over" then return false end
+  return #helper.AI:getCombatantCompanies(kAllies) == 0
+end
+
+-- The tanks are buyable while the allies hold the crossroads and have the money; said each time it
+-- becomes true.
+local function WatchBuyable(helper)
+  local buyable = helper.MOB:isEnableReinforcement(kAllies, kBuyable)
+  if buyable and not mission.buyable then
+    helper:Echo("sample_mission: " .. kBuyable .. " became buyable at " .. helper:getTime() .. " s")
+  end
+  mission.buyable = buyable
 end
 
 function LogicMain(combatantId, firstRun)
   local helper = getScriptHelper()
   helper:PreProcess()
   if combatantId == kAllies then
-    local step = steps[mission.step] or steps.over
-    mission.step = step(helper)
+    if AlliesAnnihilated(helper) then
+      Defeat(helper, "the allies have no company left")
+    else
+      local step = steps[mission.step] or steps.over
+      mission.step = step(helper)
+    end
+    if mission.step ~= "over" then WatchBuyable(helper) end
+  elseif combatantId == kAxis and firstRun == 1 then
+    PlaceDefenders(helper)
   end
   helper:PostProcess()
 end
