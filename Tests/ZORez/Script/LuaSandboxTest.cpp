@@ -11,16 +11,19 @@ namespace {
 
 using DataFileSandbox = test::LuaSandboxTest;
 
+// Runs the script file as a data file: a node whose Lua loader reads the file's table "t".
+void LoadAsDataFile(const std::string& path) {
+  kv::kvDMNode node(u"data");
+  node.SetAttribute(u"loader", u"LUA");
+  node.SetAttribute(u"loader_data", kv::kvString::FromUtf8(path + ":t").c_str());
+  kv::kvDMNodeLUALoader loader;
+  loader.Load(node);
+}
+
 TEST_F(DataFileSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
   kv::kvLuaMachine machine;
   kv::kvLuaMachine::SetCurrent(&machine);
-  ExpectSandboxed({[](const std::string& path) {
-                     kv::kvDMNode node(u"data");
-                     node.SetAttribute(u"loader", u"LUA");
-                     node.SetAttribute(u"loader_data", kv::kvString::FromUtf8(path + ":t").c_str());
-                     kv::kvDMNodeLUALoader loader;
-                     loader.Load(node);
-                   },
+  ExpectSandboxed({&LoadAsDataFile,
                    [&] { return machine.GetState(); }});
   kv::kvLuaMachine::SetCurrent(nullptr);
 }
@@ -28,13 +31,7 @@ TEST_F(DataFileSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
 TEST_F(DataFileSandbox, EveryHostileScriptEndsWithinItsBoundAndTheStateRunsOn) {
   kv::kvLuaMachine machine;
   kv::kvLuaMachine::SetCurrent(&machine);
-  ExpectBounded({[](const std::string& path) {
-                   kv::kvDMNode node(u"data");
-                   node.SetAttribute(u"loader", u"LUA");
-                   node.SetAttribute(u"loader_data", kv::kvString::FromUtf8(path + ":t").c_str());
-                   kv::kvDMNodeLUALoader loader;
-                   loader.Load(node);
-                 },
+  ExpectBounded({&LoadAsDataFile,
                  [&] { return machine.GetState(); }});
   kv::kvLuaMachine::SetCurrent(nullptr);
 }

@@ -15,27 +15,27 @@ namespace {
 
 using EngineScriptSandbox = test::LuaSandboxTest;
 
-TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
+// A fresh engine that reads script files through the application's resource manager, as its start
+// sets up, and whose script errors reach the log through its routed main output, as message records.
+bool StartEngine() {
   test::ResetEngineFacade();
   corvidEngCreateMain();
-  // The engine reads script files through the application's resource manager, as its start sets up.
   crvEngineInitParams params;
   params.getFileCallback = &ReadResourceFile;
-  ASSERT_TRUE(corvidEngInit(params));
-  // The engine's script errors reach the log through its routed main output, as message records.
+  if (!corvidEngInit(params)) return false;
   crv::RouteEngineLogOutputs();
+  return true;
+}
+
+TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
+  ASSERT_TRUE(StartEngine());
   ExpectSandboxed({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
                    [] { return test::EngineScriptMachine()->GetState(); }, u""});
   test::ResetEngineFacade();
 }
 
 TEST_F(EngineScriptSandbox, EveryHostileSceneScriptEndsWithinItsBoundAndTheEngineRunsOn) {
-  test::ResetEngineFacade();
-  corvidEngCreateMain();
-  crvEngineInitParams params;
-  params.getFileCallback = &ReadResourceFile;
-  ASSERT_TRUE(corvidEngInit(params));
-  crv::RouteEngineLogOutputs();
+  ASSERT_TRUE(StartEngine());
   ExpectBounded({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
                  [] { return test::EngineScriptMachine()->GetState(); }, u""});
   test::ResetEngineFacade();
