@@ -191,6 +191,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
  public:
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
+  // The orders one tick may send: the rest of a larger burst is refused with a record. The orders
+  // sent go in as many packets as their size needs, in order.
+  static constexpr size_t kMaxOrdersPerTick = 2048;
 };
 
 // Makes the client (and its battle) current for the scope and restores the previous binding.
