@@ -10,6 +10,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Combat/Map.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LayoutManager.h"
@@ -18,6 +19,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/RacePrototype.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {
@@ -45,6 +47,20 @@ int32_t SecondsToMs(float seconds) {
 }
 
 }  // namespace
+
+bool AIHelper::OnTheMap(float x, float y, const char16_t* call) {
+  const CombatState* battle = GetCurrentCombatState();
+  const Map* map = battle != nullptr ? battle->m_pMap : nullptr;
+  const float width = map != nullptr ? static_cast<float>(map->GetWidth()) : kMaxScriptCoordinate;
+  const float height = map != nullptr ? static_cast<float>(map->GetHeight()) : kMaxScriptCoordinate;
+  const float low = map != nullptr ? 0.0f : -kMaxScriptCoordinate;
+  // Written so that NaN fails every comparison.
+  if (x >= low && x <= width && y >= low && y <= height) return true;
+  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (%g to %g by %g to %g); the order is refused",
+                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(low),
+                   static_cast<double>(width), static_cast<double>(low), static_cast<double>(height));
+  return false;
+}
 
 bool AIHelper::SuspendCombatant(int32_t combatantId, bool resume) {
   if (combatantId == -1) return false;
@@ -119,6 +135,7 @@ bool AIHelper::OccupyFortification(const AIGroup& group, int32_t fortificationId
 }
 
 bool AIHelper::LeaveFortification(const AIGroup& group, float x, float y) {
+  if (!OnTheMap(x, y, u"LeaveFortification")) return false;
   const CombatState* battle = GetCurrentCombatState();
   const std::vector<Company*> companies = CompaniesOf(group);
   if (battle == nullptr || companies.empty()) return false;
@@ -151,6 +168,7 @@ float AIHelper::GetGroupSpeedLimit(const AIGroup& group) const {
 }
 
 void AIHelper::ArtillerySupport(float x, float y) {
+  if (!OnTheMap(x, y, u"ArtillerySupport")) return;
   auto command = std::make_unique<cmd::control::ArtillerySupport>();
   command->m_point = {x, y};
   command->m_combatantID = m_nCombatantID;
@@ -162,6 +180,7 @@ void AIHelper::ArtillerySupport(float x, float y) {
 
 void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t planes, int32_t companyId,
                          float seconds) {
+  if (!OnTheMap(x, y, u"AirStrike")) return;
   auto command = std::make_unique<cmd::control::Airstrike>();
   command->m_combatantID = m_nCombatantID;
   command->m_point = {x, y};
@@ -175,6 +194,7 @@ void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t
 
 void AIHelper::Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId,
                          float seconds) {
+  if (!OnTheMap(x, y, u"Parashute")) return;
   auto command = std::make_unique<cmd::control::Parashute>();
   command->m_combatantID = m_nCombatantID;
   command->m_position = {x, y, direct * 0.017453292f};
@@ -186,6 +206,7 @@ void AIHelper::Parashute(const std::string& prototype, float x, float y, float d
 }
 
 void AIHelper::ModifyPosition(int32_t companyId, float x, float y, float direction) {
+  if (!OnTheMap(x, y, u"ModifyPosition")) return;
   auto command = std::make_unique<cmd::control::ModifyPosition>();
   command->m_companyID = companyId;
   command->m_position = {x, y, direction};
