@@ -63,8 +63,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // One packet of the server: decoded and applied; one that does not decode is logged and ends
   // the battle as a lost server does (the session closed, then OnAbort(1)).
   void OnReceive() override;
-  // Applies a packet (with its transport header) as from the server; false when it was dropped.
-  bool ReceivePacket(const uint8_t* data, size_t size);
+  // Applies a packet (with its transport header) as from the server; false when it was dropped,
+  // with why in `reason` when given (nothing logged then), else in one error record.
+  bool ReceivePacket(const uint8_t* data, size_t size, std::string* reason = nullptr);
   // The scenario answer: script state, battle, combatants and first allowed time. False on any
   // missing part.
   bool LoadScenario(const kv::kvDataStorage& answer);

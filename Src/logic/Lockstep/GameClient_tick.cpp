@@ -221,16 +221,18 @@ void GameClient::OnReceive() {
   CurrentGameClientScope current(this);
   const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue());
   if (event == nullptr) return;
-  if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size)) return;
+  std::string reason;
+  if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size, &reason)) return;
   const int32_t session = SessionOfEvent(event);
-  kv::kvLog::Error(u"GameClient::OnReceive: the server's packet on session %d does not decode; closed", session);
+  kv::kvLog::Error(u"GameClient::OnReceive: the server's packet on session %d does not decode (%s); closed", session,
+                   kv::kvString::FromUtf8(reason).c_str());
   // The server is lost to this client as if its connection had dropped.
   LoseServer(session);
 }
 
-bool GameClient::ReceivePacket(const uint8_t* data, size_t size) {
+bool GameClient::ReceivePacket(const uint8_t* data, size_t size, std::string* reason) {
   cmd::protocol::ClientParam context{this};
-  return cmd::protocol::ApplyPacket(data, size, context);
+  return cmd::protocol::ApplyPacket(data, size, context, reason);
 }
 
 void GameClient::OnDisconnect() {
