@@ -229,6 +229,7 @@ TEST_F(TwoClientLockstep, AFloodOfOrdersInOneTickGoesOutUpToTheBoundAndTheRestIs
   ASSERT_TRUE(RunUntilBothPlay(300));
   constexpr int32_t kFlood = 20000;
   constexpr auto kBound = static_cast<int32_t>(logic::GameClient::kMaxOrdersPerTick);
+  test::LogCapture log;
   for (int32_t i = 0; i < kFlood; ++i) SendOrder(*m_host, 0, i);
   SendOrder(*m_guest, 1, -1);
   for (int32_t turn = 0; turn < 30; ++turn) Turn();
@@ -239,7 +240,7 @@ TEST_F(TwoClientLockstep, AFloodOfOrdersInOneTickGoesOutUpToTheBoundAndTheRestIs
   for (const auto& [id, unit] : BattleOf(*m_host).m_units) highest = std::max(highest, unit->m_position.x);
   EXPECT_GE(highest, static_cast<float>(kBound - 1));
   EXPECT_LT(highest, static_cast<float>(kBound));
-  const std::u16string text = m_log.Text();
+  const std::u16string text = log.Text();
   EXPECT_NE(text.find(u"GameClient::Flush: 20000 orders in one tick pass the bound of 2048; the last 17952 are refused"),
             std::u16string::npos);
   EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
