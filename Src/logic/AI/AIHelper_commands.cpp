@@ -10,7 +10,6 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Combat/Map.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LayoutManager.h"
@@ -49,16 +48,11 @@ int32_t SecondsToMs(float seconds) {
 }  // namespace
 
 bool AIHelper::OnTheMap(float x, float y, const char16_t* call) {
-  const CombatState* battle = GetCurrentCombatState();
-  const Map* map = battle != nullptr ? battle->m_pMap : nullptr;
-  const float width = map != nullptr ? static_cast<float>(map->GetWidth()) : kMaxScriptCoordinate;
-  const float height = map != nullptr ? static_cast<float>(map->GetHeight()) : kMaxScriptCoordinate;
-  const float low = map != nullptr ? 0.0f : -kMaxScriptCoordinate;
   // Written so that NaN fails every comparison.
-  if (x >= low && x <= width && y >= low && y <= height) return true;
-  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (%g to %g by %g to %g); the order is refused",
-                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(low),
-                   static_cast<double>(width), static_cast<double>(low), static_cast<double>(height));
+  if (std::fabs(x) <= kMaxScriptCoordinate && std::fabs(y) <= kMaxScriptCoordinate) return true;
+  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (at most %g from the origin); the order is "
+                   u"refused",
+                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(kMaxScriptCoordinate));
   return false;
 }
 
