@@ -10,6 +10,11 @@ namespace platform::d3d9 {
 namespace {
 
 constexpr int kMaxExpansionDepth = 64;
+// The work a whole effect (its includes too) may ask of macro expansion: the bytes expansion writes
+// and the macros it replaces. Macros that each use the next twice grow exponentially; these budgets
+// stop such a file while it expands, long before it costs time or memory.
+constexpr size_t kMaxExpandedEffect = 2 * kMaxEffectSource;
+constexpr size_t kMaxExpansionSteps = size_t{1} << 18;
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -28,6 +33,7 @@ struct Macro {
   std::string body;
   bool functionLike = false;
   std::vector<std::string> parameters;
+  bool expanding = false;  // being expanded: a macro does not expand inside itself
 };
 
 // Removes comments (a block comment keeps its line ends, so line numbers hold) and joins lines
@@ -175,7 +181,7 @@ class Preprocessor {
         if (active) {
           std::string expanded;
           if (!Expand(line, expanded, 0)) return false;
-          if (out.size() + expanded.size() > 2 * kMaxEffectSource) return Error("the expanded source is too large");
+          if (out.size() + expanded.size() > kMaxExpandedEffect) return TooLarge();
           out.append(expanded);
         }
         EndLine(out);
@@ -208,6 +214,17 @@ class Preprocessor {
       m_errors->append("(" + std::to_string(m_line) + "): " + text + "\n");
     }
     return false;
+  }
+
+  bool TooLarge() {
+    return Error("the expanded source is too large (past " + std::to_string(kMaxExpandedEffect) + " bytes or " +
+                 std::to_string(kMaxExpansionSteps) + " macro expansions)");
+  }
+
+  // Counts the bytes expansion writes against the whole effect's budget.
+  bool Spend(size_t bytes) {
+    m_expanded += bytes;
+    return m_expanded <= kMaxExpandedEffect || TooLarge();
   }
 
   static std::string FirstIdentifier(std::string_view s) {
@@ -266,34 +283,41 @@ class Preprocessor {
       const char c = text[i];
       if (c == '"') {
         const size_t stop = StringEnd(text, i);
+        if (!Spend(stop - i)) return false;
         out.append(text.substr(i, stop - i));
         i = stop;
         continue;
       }
       if (!IsIdentStart(c)) {
-        out.push_back(c);
+        const size_t start = i;
         // A number's letters (1.0f, 0x1F) are not identifiers.
         if (std::isdigit(static_cast<unsigned char>(c))) {
-          while (i + 1 < text.size() && (IsIdent(text[i + 1]) || text[i + 1] == '.')) out.push_back(text[++i]);
+          while (i + 1 < text.size() && (IsIdent(text[i + 1]) || text[i + 1] == '.')) ++i;
         }
         ++i;
+        if (!Spend(i - start)) return false;
+        out.append(text.substr(start, i - start));
         continue;
       }
       size_t end = i;
       while (end < text.size() && IsIdent(text[end])) ++end;
-      const std::string name(text.substr(i, end - i));
+      const std::string_view name = text.substr(i, end - i);
       const auto it = m_macros.find(name);
-      if (it == m_macros.end() || std::find(m_expanding.begin(), m_expanding.end(), name) != m_expanding.end()) {
+      if (it == m_macros.end() || it->second.expanding) {
+        if (!Spend(name.size())) return false;
         out.append(name);
         i = end;
         continue;
       }
+      if (++m_steps > kMaxExpansionSteps) return TooLarge();
       const Macro& macro = it->second;
-      std::string body = macro.body;
+      std::string body;
+      const std::string* expansion = &macro.body;
       if (macro.functionLike) {
         size_t open = end;
         while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
         if (open >= text.size() || text[open] != '(') {
+          if (!Spend(name.size())) return false;
           out.append(name);
           i = end;
           continue;
@@ -313,25 +337,27 @@ class Preprocessor {
           }
           current.push_back(a);
         }
-        if (at >= text.size()) return Error("macro " + name + ": no closing parenthesis");
+        if (at >= text.size()) return Error("macro " + std::string(name) + ": no closing parenthesis");
         if (!Trim(current).empty() || !arguments.empty()) arguments.push_back(Trim(current));
         if (arguments.size() != macro.parameters.size()) {
-          return Error("macro " + name + " takes " + std::to_string(macro.parameters.size()) + " arguments");
+          return Error("macro " + std::string(name) + " takes " + std::to_string(macro.parameters.size()) + " arguments");
         }
-        body = Substitute(macro, arguments);
+        if (!Substitute(macro, arguments, body)) return TooLarge();
+        expansion = &body;
         end = at + 1;
       }
-      m_expanding.push_back(name);
-      const bool ok = Expand(body, out, depth + 1);
-      m_expanding.pop_back();
+      it->second.expanding = true;
+      const bool ok = Expand(*expansion, out, depth + 1);
+      it->second.expanding = false;
       if (!ok) return false;
       i = end;
     }
     return true;
   }
 
-  static std::string Substitute(const Macro& macro, const std::vector<std::string>& arguments) {
-    std::string out;
+  // The body with the arguments in place of the parameters; false past the expansion budget.
+  bool Substitute(const Macro& macro, const std::vector<std::string>& arguments, std::string& out) const {
+    out.clear();
     const std::string& body = macro.body;
     for (size_t i = 0; i < body.size();) {
       if (!IsIdentStart(body[i])) {
@@ -343,9 +369,10 @@ class Preprocessor {
       const std::string word = body.substr(i, end - i);
       const auto p = std::find(macro.parameters.begin(), macro.parameters.end(), word);
       out.append(p == macro.parameters.end() ? word : arguments[static_cast<size_t>(p - macro.parameters.begin())]);
+      if (m_expanded + out.size() > kMaxExpandedEffect) return false;
       i = end;
     }
-    return out;
+    return true;
   }
 
   // #if expressions: integers, defined(X) and defined X, macros (undefined names are 0), the unary
@@ -501,11 +528,12 @@ class Preprocessor {
 
   EffectIncludeHandler* m_includes;
   std::string* m_errors;
-  std::map<std::string, Macro> m_macros;
+  std::map<std::string, Macro, std::less<>> m_macros;
   std::vector<std::string> m_stack;
-  std::vector<std::string> m_expanding;
   std::vector<EffectLineOrigin>* m_origins;
   size_t m_total = 0;
+  size_t m_expanded = 0;  // bytes macro expansion wrote, the whole effect
+  size_t m_steps = 0;     // macros replaced, the whole effect
   int m_line = 0;
   uint32_t m_outputLine = 0;
   std::string m_expression;

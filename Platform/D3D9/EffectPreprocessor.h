@@ -3,7 +3,8 @@
 // object- and function-like #define, #undef, #ifdef, #ifndef, #if and #elif with defined() and
 // integer arithmetic, #else, #endif, #error; caller macros come first. Effect files come from
 // outside: sizes, macro counts and include depth are capped, a file that includes itself (directly
-// or through others) is refused.
+// or through others) is refused, and macro expansion works under a budget of bytes and expansions
+// for the whole file, checked as it expands ("too large" past it).
 // Rules: any thread; no state between calls.
 #include <cstdint>
 #include <optional>

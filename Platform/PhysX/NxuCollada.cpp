@@ -307,6 +307,8 @@ constexpr float kRadians = 3.14159265358979f / 180.0f;
 // TinyXML parses by recursion: documents nested deeper than this are refused before parsing.
 constexpr int kMaxNesting = 128;
 
+constexpr size_t kUtf8StepPadding = 4;
+
 bool NestingWithin(std::string_view text, int limit) {
   int depth = 0;
   for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
@@ -327,8 +329,12 @@ bool NestingWithin(std::string_view text, int limit) {
 
 NxuPhysicsCollection* loadCollection(const char* /*name*/, NXU_FileType type, const void* memory, size_t size) {
   if (type != FT_COLLADA || memory == nullptr || size == 0 || size > kMaxDocumentBytes) return nullptr;
-  const std::string text(static_cast<const char*>(memory), size);
+  std::string text(static_cast<const char*>(memory), size);
   if (!NestingWithin(text, kMaxNesting)) return nullptr;
+  // TinyXML steps over a UTF-8 character by its lead byte's length without looking at the bytes it
+  // skips: a document ending in a lead byte moves it past the terminator and on through the heap.
+  // Zeros after the text stop it wherever such a step lands (a step is at most 4 bytes).
+  text.append(kUtf8StepPadding, '\0');
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) return nullptr;

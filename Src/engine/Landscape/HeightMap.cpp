@@ -97,6 +97,14 @@ bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize,
                   static_cast<int32_t>(size));
     return false;
   }
+  // A height that is no number (NaN, an infinity) would answer every query near it with nonsense.
+  for (size_t i = 0; i < count; ++i) {
+    if (std::isfinite(ReadFloat(bytes + kHeaderSize + i * sizeof(float)))) continue;
+    crvLogOutputF(u"%S: the height-map file \"%s\" is refused: height %d (column %d, row %d) is not a finite number",
+                  "crv::HeightMap::loadFromFileData", shown, static_cast<int32_t>(i),
+                  static_cast<int32_t>(i % columns), static_cast<int32_t>(i / columns));
+    return false;
+  }
   setGrid(columns, rows, xSize, zSize);
   m_heights.resize(count);
   for (size_t i = 0; i < count; ++i) m_heights[i] = ReadFloat(bytes + kHeaderSize + i * sizeof(float));

@@ -362,8 +362,9 @@ tPS_Element* PS_CreateElementFromStream(PS_StateReader& reader, tPS_Element* par
       break;
     case tPS_Element::kParticleFxCode:
     case tPS_Element::kModelControllerCode: {
+      // The emitter flag is saved data: only the element's own kind says it is an emitter.
       auto* emitter = parent != nullptr && (parent->Flags() & tPS_Element::kIsEmitter) != 0
-                          ? static_cast<tPS_Emitter*>(parent)
+                          ? dynamic_cast<tPS_Emitter*>(parent)
                           : nullptr;
       tPS_Element* particle = nullptr;
       if (emitter != nullptr) {

@@ -206,10 +206,10 @@ class ScytheScene {
  public:
   static constexpr float kNewVersion = 1.4f;
 
-  // Reads the file (a resource path of the engine file system) into this fresh scene. Always
-  // true: an unreadable or refused file leaves the scene empty.
+  // Reads the file (a resource path of the engine file system) into this fresh scene. False for a
+  // file that cannot be opened or is refused (one error record): the scene is left empty.
   bool load(const char* path);
-  // The same over bytes in memory (what the file reader hands on).
+  // The same over bytes in memory (what the file reader hands on); no bytes load as an empty scene.
   bool loadFromMemory(const uint8_t* data, size_t size);
 
   float version = kNewVersion;

@@ -251,17 +251,16 @@ void ScytheScene::clear() {
 bool ScytheScene::load(const char* path) {
   clear();
   ScytheFileStream stream;
-  if (stream.open(path)) read(stream);
+  const bool loaded = stream.open(path) && read(stream);
   stream.close();
-  return true;
+  return loaded;
 }
 
 bool ScytheScene::loadFromMemory(const uint8_t* data, size_t size) {
   clear();
   ScytheFileStream stream;
   stream.openBytes(data, size);
-  if (size != 0) read(stream);
-  return true;
+  return size == 0 || read(stream);
 }
 
 float ScytheJointRecord::floatAt(size_t offset) const {

@@ -1,5 +1,7 @@
 #include "engine/Renderer/AnimationTrackFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -76,6 +78,19 @@ AnimationTrackFile::Result AnimationTrackFile::read(const uint8_t* data, int64_t
       const int64_t at = sequencesAt + static_cast<int64_t>(s) * kSequenceSize;
       track.sequences[s] = {bytes.i32(at), bytes.i32(at + 4), bytes.f32(at + 8), bytes.f32(at + 12),
                             NameAt(bytes, at + 16)};
+    }
+  }
+  // A time or key that is no number (NaN, an infinity) would stop or derail every sequence played.
+  const auto finite = [](const std::vector<Key>& keys) {
+    return std::all_of(keys.begin(), keys.end(), [](const Key& k) {
+      return std::isfinite(k.time) && std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.z) && std::isfinite(k.w);
+    });
+  };
+  for (const Track& track : tracks) {
+    if (!finite(track.translations) || !finite(track.scalings) || !finite(track.rotations) ||
+        !std::all_of(track.sequences.begin(), track.sequences.end(),
+                     [](const Sequence& s) { return std::isfinite(s.start) && std::isfinite(s.end); })) {
+      return Result::kNotFinite;
     }
   }
   m_version = version;

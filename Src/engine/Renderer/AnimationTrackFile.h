@@ -5,7 +5,8 @@
 // and the blocks themselves: translation and scaling keys of 16 bytes (time, x, y, z), rotation
 // keys of 20 (time, x, y, z, w) and sequences of 144 (index, flags, start, end, 128-byte name).
 // `read` checks the header, every track record and every block against the file's size before it
-// hands out anything, so a bad file yields no track at all.
+// hands out anything, so a bad file yields no track at all; so does a time or key that is not a
+// finite number.
 // Rules: any thread; a value that owns what it read.
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ class AnimationTrackFile {
   // Scaling keys of this version are stored in the old form (Part of the track's AddScalingKey).
   static constexpr uint32_t kOldScalingVersion = 1;
 
-  enum class Result { kRead, kNotRevodozo, kVersionZero, kCutShort };
+  // kNotFinite: a key or a sequence's start or end time is NaN or infinite.
+  enum class Result { kRead, kNotRevodozo, kVersionZero, kCutShort, kNotFinite };
 
   struct Key {
     float time, x, y, z, w;

@@ -35,6 +35,10 @@ bool offsetMatrices(kv::Archive& ar, uint32_t count, std::unique_ptr<STRIDE_FLOA
   if (ar.IsLoading() && !ar.Failed() && stored != count) {
     ar.MarkFailed("GeometryNode::serialize", "an offset matrix count differs from its buffer");
   }
+  // A buffer step that names nothing leaves no matrices behind a count that is not 0.
+  if (ar.IsLoading() && !ar.Failed() && count != 0 && matrices == nullptr) {
+    ar.MarkFailed("GeometryNode::serialize", "an offset matrix buffer names no matrices");
+  }
   return !ar.Failed();
 }
 

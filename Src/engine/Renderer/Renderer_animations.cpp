@@ -99,6 +99,10 @@ void Renderer::loadAnimations(const char16_t* path) {
       crvLogOutputF(u"%S: <%s> is cut short or points past its end; no track is read", "Renderer::loadAnimations",
                     path);
       return;
+    case AnimationTrackFile::Result::kNotFinite:
+      crvLogOutputF(u"%S: <%s> holds a time or key that is not a finite number; no track is read",
+                    "Renderer::loadAnimations", path);
+      return;
   }
   AnimTracksCollection& collection = m_animationCollections->addCollection(path);
   for (const AnimationTrackFile::Track& record : file.tracks()) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
@@ -48,8 +49,15 @@ void Item::serialize(kv::Archive& ar) {
   archive::value(ar, m_inScene);
   archive::value(ar, m_adjustHmap);
   archive::value(ar, m_invalid);
-  archive::pointerSequence(ar, m_roots);
-  for (NodeList& list : m_functionNodes) archive::pointerSequence(ar, list);
+  // Every entry must name a node (dispose and the updates call through each): a null one, or one
+  // that names a node not read yet, fails the load and is dropped at once.
+  archive::pointerSequenceReadNow(ar, m_roots);
+  for (NodeList& list : m_functionNodes) archive::pointerSequenceReadNow(ar, list);
+  if (ar.IsLoading()) {
+    bool dropped = std::erase(m_roots, nullptr) != 0;
+    for (NodeList& list : m_functionNodes) dropped = std::erase(list, nullptr) != 0 || dropped;
+    if (dropped && !ar.Failed()) ar.MarkFailed("Item::serialize", "a node entry of the item names no node");
+  }
   ownedCollector(ar, m_collector);
   archive::identified(ar, m_worldMatrix);
   archive::identified(ar, m_transform);

@@ -93,6 +93,12 @@ void crvSpeedTreeForest::Serialize(kv::Archive& ar) {
   }
   if (ar.IsLoading()) clear();
   ar.Member("groups", m_groups);
+  // A group entry that names nothing, or a group whose trees were never read, has no renderer to
+  // ask: the load fails and the forest keeps only whole groups.
+  if (ar.IsLoading()) {
+    const bool broken = std::erase_if(m_groups, [](const auto& g) { return g == nullptr || g->renderer == nullptr; }) != 0;
+    if (broken && !ar.Failed()) ar.MarkFailed("crvSpeedTreeForest::Serialize", "a group of the forest names no trees");
+  }
   ar.Member("id map", ids).Member("handle map", handles);
   SpeedTreeGeometryObject* node = m_sceneNode;
   ar.Member("scene node", kv::Cross(node));

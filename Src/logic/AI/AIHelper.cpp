@@ -200,8 +200,10 @@ bool AIHelper::DoMove(const AIGroup& group, float x, float y, float direct, bool
   return DoMoveEx(group, params);
 }
 
-// A move answers true even when nothing was queued: scripts read its result as "asked".
+// A move answers true even when nothing was queued: scripts read its result as "asked". A point off
+// the map is refused (false).
 bool AIHelper::DoMoveEx(const AIGroup& group, const AIMoveParams& params) {
+  if (!OnTheMap(params.x, params.y, u"DoMove")) return false;
   auto* move = new aiaction::ActionMove();
   move->point = {params.x, params.y};
   move->direction = Radians(params.direct);
@@ -225,6 +227,7 @@ bool AIHelper::DoAttack(const AttackGroup& group, const std::list<int32_t>& enem
 }
 
 bool AIHelper::DoAttackGround(const AttackGroup& group, float x, float y, bool ignoreEnemy) {
+  if (!OnTheMap(x, y, u"DoAttackGround")) return false;
   auto* attack = new aiaction::ActionAttackGround();
   attack->point = {x, y};
   attack->bIgnoreEnemy = ignoreEnemy;
@@ -244,6 +247,7 @@ bool AIHelper::DoLoadTransport(const AIGroup& group) {
 }
 
 bool AIHelper::DoUnloadTransport(const AIGroup& group, float x, float y, float direct) {
+  if (!OnTheMap(x, y, u"DoUnloadTransport")) return false;
   auto* unload = new aiaction::TransportLoad();
   unload->position = {x, y, Radians(direct)};
   return Queue(group, unload);

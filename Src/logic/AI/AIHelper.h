@@ -206,6 +206,11 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
  private:
   // Hands the command to the current game client (dropped without one).
   static void Send(std::unique_ptr<cmd::control::ControlBase> command);
+  // Whether a script's point can lie on a battle's map: finite and within kMaxScriptCoordinate of
+  // the origin on both axes (more than any map's side; the moves' "no point" -10000 passes); false
+  // with an error record naming `call`.
+  static bool OnTheMap(float x, float y, const char16_t* call);
+  static constexpr float kMaxScriptCoordinate = 65536.0f;
   // Takes over the new action's reference; false (the action deleted) for an empty group.
   bool Queue(const AIGroup& group, aiaction::IAction* action);
   bool IsEnemyOf(int32_t combatantId) const;

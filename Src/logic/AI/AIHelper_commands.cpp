@@ -18,6 +18,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/RacePrototype.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {
@@ -46,6 +47,15 @@ int32_t SecondsToMs(double seconds) {
 }
 
 }  // namespace
+
+bool AIHelper::OnTheMap(float x, float y, const char16_t* call) {
+  // Written so that NaN fails every comparison.
+  if (std::fabs(x) <= kMaxScriptCoordinate && std::fabs(y) <= kMaxScriptCoordinate) return true;
+  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (at most %g from the origin); the order is "
+                   u"refused",
+                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(kMaxScriptCoordinate));
+  return false;
+}
 
 bool AIHelper::SuspendCombatant(int32_t combatantId, bool resume) {
   if (combatantId == -1) return false;
@@ -120,6 +130,7 @@ bool AIHelper::OccupyFortification(const AIGroup& group, int32_t fortificationId
 }
 
 bool AIHelper::LeaveFortification(const AIGroup& group, float x, float y) {
+  if (!OnTheMap(x, y, u"LeaveFortification")) return false;
   const CombatState* battle = GetCurrentCombatState();
   const std::vector<Company*> companies = CompaniesOf(group);
   if (battle == nullptr || companies.empty()) return false;
@@ -152,6 +163,7 @@ float AIHelper::GetGroupSpeedLimit(const AIGroup& group) const {
 }
 
 void AIHelper::ArtillerySupport(float x, float y) {
+  if (!OnTheMap(x, y, u"ArtillerySupport")) return;
   auto command = std::make_unique<cmd::control::ArtillerySupport>();
   command->m_point = {x, y};
   command->m_combatantID = m_nCombatantID;
@@ -163,6 +175,7 @@ void AIHelper::ArtillerySupport(float x, float y) {
 
 void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t planes, int32_t companyId,
                          double seconds) {
+  if (!OnTheMap(x, y, u"AirStrike")) return;
   auto command = std::make_unique<cmd::control::Airstrike>();
   command->m_combatantID = m_nCombatantID;
   command->m_point = {x, y};
@@ -176,6 +189,7 @@ void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t
 
 void AIHelper::Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId,
                          double seconds) {
+  if (!OnTheMap(x, y, u"Parashute")) return;
   auto command = std::make_unique<cmd::control::Parashute>();
   command->m_combatantID = m_nCombatantID;
   command->m_position = {x, y, direct * 0.017453292f};
@@ -187,6 +201,7 @@ void AIHelper::Parashute(const std::string& prototype, float x, float y, float d
 }
 
 void AIHelper::ModifyPosition(int32_t companyId, float x, float y, float direction) {
+  if (!OnTheMap(x, y, u"ModifyPosition")) return;
   auto command = std::make_unique<cmd::control::ModifyPosition>();
   command->m_companyID = companyId;
   command->m_position = {x, y, direction};

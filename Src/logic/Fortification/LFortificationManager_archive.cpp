@@ -48,6 +48,10 @@ void LFortificationManager::Serialize(kv::Archive& ar) {
       .Member("m_nGenericFortID", m_nGenericFortID)
       .Member("m_UnregisteredUnitIDs", m_UnregisteredUnitIDs);
   if (!ar.IsLoading()) return;
+  // Every fortification entry is called through: one that names nothing fails the load.
+  if (std::erase(m_conFortifications, nullptr) != 0 && !ar.Failed()) {
+    ar.MarkFailed("LFortificationManager::Serialize", "an entry of m_conFortifications names no fortification");
+  }
   if (!ar.Failed()) checkHouseMaps(ar);
   if (ar.Failed()) {
     // A half-read manager must not keep house pointers that no fortification backs.

@@ -63,8 +63,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // One packet of the server: decoded and applied; one that does not decode is logged and ends
   // the battle as a lost server does (the session closed, then OnAbort(1)).
   void OnReceive() override;
-  // Applies a packet (with its transport header) as from the server; false when it was dropped.
-  bool ReceivePacket(const uint8_t* data, size_t size);
+  // Applies a packet (with its transport header) as from the server; false when it was dropped,
+  // with why in `reason` when given (nothing logged then), else in one error record.
+  bool ReceivePacket(const uint8_t* data, size_t size, std::string* reason = nullptr);
   // The scenario answer: script state, battle, combatants and first allowed time. False on any
   // missing part.
   bool LoadScenario(const kv::kvDataStorage& answer);
@@ -191,6 +192,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
  public:
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
+  // The orders one tick may send: the rest of a larger burst is refused with a record. The orders
+  // sent go in as many packets as their size needs, in order.
+  static constexpr size_t kMaxOrdersPerTick = 2048;
 };
 
 // Makes the client (and its battle) current for the scope and restores the previous binding.

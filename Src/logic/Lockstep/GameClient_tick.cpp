@@ -7,6 +7,7 @@
 #include "app/Hooks/UIGamePauser.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Random/Random.h"
+#include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxTransport.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
@@ -78,15 +79,46 @@ size_t GameClient::CollectOutgoing(cmd::protocol::ServerCmdContainer& container)
 void GameClient::Flush() {
   std::lock_guard hold(GameClientLock());
   if (m_endpoint == -1 || (m_outgoing.empty() && m_outgoingControls.empty())) return;
-  auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
-  CollectOutgoing(*container);
+  if (m_outgoingControls.size() > kMaxOrdersPerTick) {
+    kv::kvLog::Error(u"GameClient::Flush: %u orders in one tick pass the bound of %u; the last %u are refused",
+                     static_cast<uint32_t>(m_outgoingControls.size()), static_cast<uint32_t>(kMaxOrdersPerTick),
+                     static_cast<uint32_t>(m_outgoingControls.size() - kMaxOrdersPerTick));
+    m_outgoingControls.erase(m_outgoingControls.begin() + kMaxOrdersPerTick, m_outgoingControls.end());
+  }
+  cmd::protocol::ServerCmdContainer collected;
+  CollectOutgoing(collected);
   m_outgoingControls.clear();
-  if (container->IsEmpty()) return;
-  std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> packet = std::move(container);
-  std::vector<uint8_t> bytes;
-  if (!cmd::protocol::EncodeCommand(packet, bytes)) return;
-  if (hrxTransport* transport = hrxTransport::Instance())
-    transport->Send(m_endpoint, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  std::vector<std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>> commands = collected.TakeCommands();
+  hrxTransport* transport = hrxTransport::Instance();
+  // As many commands as one packet carries, in order: a packet too large for the transport (or one
+  // that cannot be written) takes its commands back and tries half as many.
+  for (size_t at = 0; at < commands.size();) {
+    size_t count = commands.size() - at;
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
+      for (size_t i = at; i < at + count; ++i) container->Add(std::move(commands[i]));
+      std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> packet = std::move(container);
+      bytes.clear();
+      const bool encoded = cmd::protocol::EncodeCommand(packet, bytes);
+      if (encoded && bytes.size() <= TransportPacket::kMaxPayloadSize) break;
+      auto taken = static_cast<cmd::protocol::ServerCmdContainer*>(packet.get())->TakeCommands();
+      for (size_t i = 0; i < taken.size(); ++i) commands[at + i] = std::move(taken[i]);
+      bytes.clear();
+      if (count == 1) {
+        kv::kvLog::Error(u"GameClient::Flush: a command %s; it is not sent",
+                         encoded ? u"is larger than a packet" : u"cannot be written");
+        break;
+      }
+      count = (count + 1) / 2;
+    }
+    if (!bytes.empty() &&
+        (transport == nullptr || !transport->Send(m_endpoint, bytes.data(), static_cast<uint32_t>(bytes.size())))) {
+      kv::kvLog::Error(u"GameClient::Flush: the transport did not send a packet of %u commands (%u bytes)",
+                       static_cast<uint32_t>(count), static_cast<uint32_t>(bytes.size()));
+    }
+    at += count;
+  }
 }
 
 void GameClient::Tick() {
@@ -189,16 +221,18 @@ void GameClient::OnReceive() {
   CurrentGameClientScope current(this);
   const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue());
   if (event == nullptr) return;
-  if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size)) return;
+  std::string reason;
+  if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size, &reason)) return;
   const int32_t session = SessionOfEvent(event);
-  kv::kvLog::Error(u"GameClient::OnReceive: the server's packet on session %d does not decode; closed", session);
+  kv::kvLog::Error(u"GameClient::OnReceive: the server's packet on session %d does not decode (%s); closed", session,
+                   kv::kvString::FromUtf8(reason).c_str());
   // The server is lost to this client as if its connection had dropped.
   LoseServer(session);
 }
 
-bool GameClient::ReceivePacket(const uint8_t* data, size_t size) {
+bool GameClient::ReceivePacket(const uint8_t* data, size_t size, std::string* reason) {
   cmd::protocol::ClientParam context{this};
-  return cmd::protocol::ApplyPacket(data, size, context);
+  return cmd::protocol::ApplyPacket(data, size, context, reason);
 }
 
 void GameClient::OnDisconnect() {

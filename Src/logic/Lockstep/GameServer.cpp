@@ -163,10 +163,13 @@ void GameServer::OnReceive() {
 
 bool GameServer::ReceivePacket(const uint8_t* data, size_t size) {
   cmd::protocol::ServerParam context{this};
-  std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> command = cmd::protocol::DecodePacket(data, size, context);
+  std::string reason;
+  std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> command =
+      cmd::protocol::DecodePacket(data, size, context, &reason);
   if (!command) {
     Refuse(u"GameServer::ReceivePacket",
-           kv::kvString::Format(u"session %d sent a packet that does not decode; closed", context.session));
+           kv::kvString::Format(u"session %d sent a packet that does not decode (%s); closed", context.session,
+                                kv::kvString::FromUtf8(reason).c_str()));
     return false;
   }
   GameClientInfo* sender = SlotOfSession(context.session);

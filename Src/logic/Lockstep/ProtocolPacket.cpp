@@ -1,5 +1,9 @@
 #include "logic/Lockstep/ProtocolPacket.h"
 
+#include <optional>
+#include <string>
+
+#include "zorez/Archive/ArchiveFailureCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -25,14 +29,17 @@ bool SaveTopLevel(kv::Archive& ar, std::vector<uint8_t>& out, void (*item)(kv::A
 }
 
 bool LoadTopLevel(kv::Archive& ar, const uint8_t* data, size_t size, void (*item)(kv::Archive&, void*), void* var,
-                  const char* where) {
+                  const char* where, std::string* reason) {
   if (data == nullptr || size == 0 || size > UINT32_MAX) {
-    kv::kvLog::ErrorA("%s: an empty or oversized message was dropped", where);
+    if (reason != nullptr) *reason = "an empty or oversized message";
+    else kv::kvLog::ErrorA("%s: an empty or oversized message was dropped", where);
     return false;
   }
   // The stream reads the caller's bytes in place and never writes them.
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
   bool ok = false;
+  std::optional<kv::ArchiveFailureCapture> capture;
+  if (reason != nullptr) capture.emplace();
   {
     kv::Rebind(ar, stream, true);
     kv::ArchiveScope scope(ar);
@@ -42,8 +49,10 @@ bool LoadTopLevel(kv::Archive& ar, const uint8_t* data, size_t size, void (*item
   }
   kv::kvMemStream idle;
   kv::Rebind(ar, idle, true);
-  if (!ok) kv::kvLog::ErrorA("%s: a message that does not decode was dropped", where);
-  return ok;
+  if (ok) return true;
+  if (reason != nullptr) *reason = capture->Reason().empty() ? std::string("the message does not decode") : capture->Reason();
+  else kv::kvLog::ErrorA("%s: a message that does not decode was dropped", where);
+  return false;
 }
 
 }  // namespace detail
@@ -55,21 +64,27 @@ bool EncodeCommand(std::unique_ptr<Command<P>>& command, std::vector<uint8_t>& o
 }
 
 template <class P>
-std::unique_ptr<Command<P>> DecodePacket(const uint8_t* data, size_t size, P& context) {
+std::unique_ptr<Command<P>> DecodePacket(const uint8_t* data, size_t size, P& context, std::string* reason) {
   constexpr const char* kWhere = "logic::cmd::protocol::DecodePacket";
   if (data == nullptr || size < kPacketHeaderBytes) {
-    kv::kvLog::ErrorA("%s: a packet shorter than its header was dropped", kWhere);
+    if (reason != nullptr) *reason = "the packet is shorter than its header";
+    else kv::kvLog::ErrorA("%s: a packet shorter than its header was dropped", kWhere);
     return nullptr;
   }
   context.header = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
   context.session = static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24);
   SimpleArchive ar;
-  return DecodeOwned<Command<P>>(ar, data + kPacketHeaderBytes, size - kPacketHeaderBytes, kWhere);
+  std::unique_ptr<Command<P>> command;
+  if (!detail::LoadTopLevel(ar, data + kPacketHeaderBytes, size - kPacketHeaderBytes, &detail::OwnedItem<Command<P>>,
+                            &command, kWhere, reason)) {
+    command.reset();
+  }
+  return command;
 }
 
 template bool EncodeCommand<ServerParam>(std::unique_ptr<Command<ServerParam>>&, std::vector<uint8_t>&);
 template bool EncodeCommand<ClientParam>(std::unique_ptr<Command<ClientParam>>&, std::vector<uint8_t>&);
-template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&);
-template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&);
+template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&, std::string*);
+template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&, std::string*);
 
 }  // namespace logic::cmd::protocol

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "logic/Core/Command.h"
@@ -24,8 +25,9 @@ namespace detail {
 // One saving or loading pass of a top-level owned pointer over the bytes; false when it failed.
 // `where` names the caller in the error record of a failed load.
 bool SaveTopLevel(kv::Archive& ar, std::vector<uint8_t>& out, void (*item)(kv::Archive&, void*), void* var);
+// With `reason`, a failed load writes no record: the reason goes there for the caller's own.
 bool LoadTopLevel(kv::Archive& ar, const uint8_t* data, size_t size, void (*item)(kv::Archive&, void*), void* var,
-                  const char* where);
+                  const char* where, std::string* reason = nullptr);
 template <class T>
 void OwnedItem(kv::Archive& ar, void* var) {
   ar.Member("", *static_cast<std::unique_ptr<T>*>(var));
@@ -53,16 +55,17 @@ template <class P>
 bool EncodeCommand(std::unique_ptr<Command<P>>& command, std::vector<uint8_t>& out);
 
 // Decodes a packet with its transport header into the command and the context's header words;
-// null when the packet must be dropped.
+// null when the packet must be dropped. With `reason`, a dropped packet writes no record of its
+// own: why it was dropped goes there, for the receiver's one record that names the sender too.
 template <class P>
-std::unique_ptr<Command<P>> DecodePacket(const uint8_t* data, size_t size, P& context);
+std::unique_ptr<Command<P>> DecodePacket(const uint8_t* data, size_t size, P& context, std::string* reason = nullptr);
 
 // Decodes a packet and applies it with the context (the receiver set, the header words taken
 // from the packet); the decoded command is deleted afterwards. False when the packet was dropped:
 // nothing was applied and the caller closes the session.
 template <class P>
-bool ApplyPacket(const uint8_t* data, size_t size, P& context) {
-  std::unique_ptr<Command<P>> command = DecodePacket(data, size, context);
+bool ApplyPacket(const uint8_t* data, size_t size, P& context, std::string* reason = nullptr) {
+  std::unique_ptr<Command<P>> command = DecodePacket(data, size, context, reason);
   if (!command) return false;
   command->Apply(context);
   return true;
@@ -70,7 +73,9 @@ bool ApplyPacket(const uint8_t* data, size_t size, P& context) {
 
 extern template bool EncodeCommand<ServerParam>(std::unique_ptr<Command<ServerParam>>&, std::vector<uint8_t>&);
 extern template bool EncodeCommand<ClientParam>(std::unique_ptr<Command<ClientParam>>&, std::vector<uint8_t>&);
-extern template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&);
-extern template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&);
+extern template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&,
+                                                                                std::string*);
+extern template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&,
+                                                                                std::string*);
 
 }  // namespace logic::cmd::protocol

@@ -354,6 +354,11 @@ void StateController::Serialize(kv::Archive& ar) {
   for (auto it = m_tableVisibility.begin(); fault == nullptr && it != m_tableVisibility.end(); ++it)
     if (it.value().width != m_tableDanger.width || it.value().height != m_tableDanger.height)
       fault = "a visibility table differs in size from the danger table";
+  // The count is one past the highest combatant with a table (they are made together); the refresh
+  // searches that many ids per step, so a larger one from a file would make every step a long walk.
+  int32_t tables = 0;
+  for (auto it = m_tableVisibility.begin(); it != m_tableVisibility.end(); ++it) tables = std::max(tables, it.id() + 1);
+  if (fault == nullptr && m_combatantsCnt > tables) fault = "a combatant count beyond the combatants' visibility tables";
   if (fault != nullptr) ar.MarkFailed("StateController::Serialize", fault);
 }
 

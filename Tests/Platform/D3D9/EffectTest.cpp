@@ -1,6 +1,7 @@
 // Effects from the fixture files under TestData/Platform/Effects: the preprocessor, the reader,
 // parameters by handle, name and semantic, shared parameters, and techniques run through a
 // state manager.
+#include <chrono>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,50 @@ TEST(EffectPreprocessorTest, MacrosExpandOutsideStringsAndBrokenDirectivesFail) 
     EXPECT_FALSE(errors.empty()) << broken;
   }
   EXPECT_FALSE(PreprocessEffect("x", "t.fx", {{"1bad", ""}}, nullptr, &errors));
+}
+
+// Macros that each use the next twice grow exponentially: the whole file's expansion budget stops
+// them while they expand, with a "too large" record, at once and with little memory, also when the
+// growth is split over many lines.
+TEST(EffectPreprocessorTest, ExponentialMacrosAreRefusedWhileTheyExpand) {
+#ifdef NDEBUG
+  constexpr auto kQuickly = std::chrono::seconds(1);
+#else
+  constexpr auto kQuickly = std::chrono::seconds(10);  // unoptimised, sanitised builds
+#endif
+  std::string doubling;
+  for (int i = 0; i < 40; ++i) doubling += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
+  doubling += "#define M40 x\n";
+  // Wide rather than deep: each line is a quarter megabyte from a few hundred expansions.
+  std::string wide = "#define W0";
+  for (int i = 0; i < 256; ++i) wide += " w";
+  wide += "\n";
+  for (int i = 1; i < 10; ++i) wide += "#define W" + std::to_string(i) + " W" + std::to_string(i - 1) + " W" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i < 2000; ++i) wide += "float a" + std::to_string(i) + " = W9;\n";
+  const struct {
+    std::string source;
+    bool quick;  // the wide file's cost is its 16 MB of text, like a big file's
+  } cases[] = {
+      {doubling + "float4 a = M0;\n", true},
+      {doubling + "#if M0\n#endif\n", true},
+      {wide, false},
+  };
+  for (const auto& [source, quick] : cases) {
+    std::string errors;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PreprocessEffect(source, "t.fx", {}, nullptr, &errors)) << source.substr(0, 80);
+    if (quick) {
+      EXPECT_LT(std::chrono::steady_clock::now() - started, kQuickly) << source.substr(0, 80);
+    }
+    EXPECT_NE(errors.find("too large"), std::string::npos) << errors;
+  }
+  // A file that uses its macros many times but reasonably expands as before.
+  std::string many = "#define PI 3.14159\n#define TWO_PI (2 * PI)\n";
+  for (int i = 0; i < 20000; ++i) many += "float a" + std::to_string(i) + " = TWO_PI;\n";
+  std::string errors;
+  const auto text = PreprocessEffect(many, "t.fx", {}, nullptr, &errors);
+  ASSERT_TRUE(text) << errors;
+  EXPECT_NE(text->find("float a19999 = (2 * 3.14159);"), std::string::npos);
 }
 
 // A compiler that names the effect's own lines needs to know where each line of the expanded

@@ -350,4 +350,36 @@ TEST(HlslTranslatorTest, RefusesBadEntryPointsAndProfilesBeforeCompiling) {
   EXPECT_NE(errors.find("larger than"), std::string::npos);
 }
 
+// glslang's HLSL front end takes an entry point's parameters as the stage's inputs and outputs by
+// their names: one without a name crashes it. Such an entry point is refused before glslang sees
+// it, whichever form the parameter takes; a nameless parameter elsewhere, and (void), still pass.
+TEST(HlslTranslatorTest, AnEntryPointParameterWithoutANameIsRefusedBeforeCompiling) {
+  using platform::d3d9::gl::ShaderStage;
+  const char* refused[] = {
+      "float4 PS(float2 : TEXCOORD0) : COLOR { return 0; }",
+      "float4 PS(float2 uv : TEXCOORD0, float4) : COLOR { return 0; }",
+      "float4 PS(in float2) : COLOR { return 0; }",
+      "float4 PS(out float4 : COLOR0) { }",
+      "float4 PS(float2 uv : TEXCOORD0);\nfloat4 PS(vector<float, 2> : TEXCOORD0) : COLOR { return 0; }",
+  };
+  for (const char* source : refused) {
+    SCOPED_TRACE(source);
+    std::string errors;
+    EXPECT_FALSE(platform::d3d9::gl::TranslateHlsl(source, "x.fx", "PS", "ps_2_0", ShaderStage::Pixel, errors));
+    EXPECT_NE(errors.find("x.fx(" ), std::string::npos) << errors;
+    EXPECT_NE(errors.find("entry point PS: parameter"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("has no name"), std::string::npos) << errors;
+  }
+  const char* kept[] = {
+      "float4 PS(float2 uv : TEXCOORD0) : COLOR { return float4(uv, 0, 1); }",
+      "float4 PS(void) : COLOR { return 0; }",
+      "float4 Helper(float2) { return 0; }\nfloat4 PS(in float2 uv : TEXCOORD0, uniform float4 tint) : COLOR { return tint * Helper(uv); }",
+  };
+  for (const char* source : kept) {
+    SCOPED_TRACE(source);
+    std::string errors;
+    EXPECT_TRUE(platform::d3d9::gl::TranslateHlsl(source, "x.fx", "PS", "ps_2_0", ShaderStage::Pixel, errors)) << errors;
+  }
+}
+
 }  // namespace

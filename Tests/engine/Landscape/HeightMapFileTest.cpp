@@ -1,6 +1,7 @@
 // The scene's height-map file as crv::HeightMap reads it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ TEST(HeightMapFile, EmptyZeroSizedAndShortFilesAreUnreadableAndLeaveNoHeights) {
     EXPECT_FLOAT_EQ(map.sample(0, 0), 0.0f);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].rfind(u"crv::HeightMap::loadFromFileData: the height-map file \"bad.hmap\" is unreadable", 0), 0u);
+  }
+}
+
+TEST(HeightMapFile, AHeightThatIsNoFiniteNumberRefusesTheFile) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    const std::vector<uint8_t> file = test::HeightMapFile(2, 3, {0.0f, 1.0f, 2.0f, bad, 4.0f, 5.0f});
+    test::EngineLogCapture log;
+    crv::HeightMap map;
+    EXPECT_FALSE(map.loadFromFileData(file.data(), file.size(), 100.0f, 100.0f, u"bad.hmap"));
+    EXPECT_FALSE(map.hasHeights());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0],
+              u"crv::HeightMap::loadFromFileData: the height-map file \"bad.hmap\" is refused: height 3 (column 1, row 1) "
+              u"is not a finite number");
   }
 }
 

@@ -170,6 +170,28 @@ TEST_F(ParticleState, ABlockOfAnUnknownClassIsSkippedAndTheNextEntryRead) {
   EXPECT_EQ(reader.Position(), static_cast<int32_t>(stream.Length()));
 }
 
+// The emitter flag is saved data: a particle block whose parent carries the flag without being an
+// emitter is read past, the parent never used as one.
+TEST_F(ParticleState, AParticleUnderAnElementThatOnlyClaimsToBeAnEmitterIsReadPast) {
+  std::unique_ptr<crv::tPS_Emitter> emitter(EmitterWith(1));
+  crv::tChunkStream stream(64);
+  crv::PS_StateWriter writer(stream);
+  writer.I32(1);
+  const int32_t slot = writer.BeginEndSlot();
+  writer.I32(1);
+  writer.SelfMarker();
+  emitter->Particles().At(0)->Save(writer);
+  writer.PatchEnd(slot);
+
+  crv::tPS_Element claims;
+  claims.SetFlags(tPS_Element::kIsEmitter);
+  crv::tPS_list list;
+  crv::PS_StateReader reader(stream);
+  EXPECT_TRUE(crv::PS_LoadListCreate(reader, list, &claims));
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_EQ(reader.Position(), static_cast<int32_t>(stream.Length()));
+}
+
 TEST_F(ParticleState, AnEmitterComesBackWithItsParticlesEachMadeByTheEmitter) {
   crv::tPS_Emitter* emitter = EmitterWith(3);
   emitter->SetPosition(1.0f, 2.0f, 3.0f);

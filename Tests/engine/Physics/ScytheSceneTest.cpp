@@ -68,9 +68,9 @@ ScytheScene Sample() {
   return scene;
 }
 
-ScytheScene Read(const std::vector<uint8_t>& bytes) {
+ScytheScene Read(const std::vector<uint8_t>& bytes, bool loads = true) {
   ScytheScene scene;
-  EXPECT_TRUE(scene.loadFromMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(scene.loadFromMemory(bytes.data(), bytes.size()), loads);
   return scene;
 }
 
@@ -267,7 +267,7 @@ TEST(ScytheScene, AHostileCountOrStringRefusesTheWholeFile) {
   for (const Hostile& file : HostileFiles()) {
     SCOPED_TRACE(file.what);
     test::LogCapture records;
-    const ScytheScene scene = Read(file.bytes);
+    const ScytheScene scene = Read(file.bytes, false);
     ExpectEmpty(scene);
     size_t errors = 0;
     for (const std::u16string& line : records.Lines()) errors += line.find(u"ScytheScene::load") != std::u16string::npos;
@@ -300,18 +300,22 @@ using ScytheSceneFiles = test::PhysicsFilesTest;
 
 TEST_F(ScytheSceneFiles, TheFileComesThroughTheEngineFileSystemAndStaysInsideIt) {
   Files()[u"physics/tank.phs"] = test::ScytheFileWriter(1.4f).write(Sample());
+  Files()[u"physics/hostile.phs"] = HostileFiles().front().bytes;
+  ScytheScene refused;
+  EXPECT_FALSE(refused.load("physics/hostile.phs"));
+  ExpectEmpty(refused);
   Files()[u"../tank.phs"] = Files()[u"physics/tank.phs"];
   ScytheScene scene;
   EXPECT_TRUE(scene.load("physics/tank.phs"));
   EXPECT_EQ(scene.actors.size(), 1u);
   ScytheScene outside;
-  EXPECT_TRUE(outside.load("../tank.phs"));
+  EXPECT_FALSE(outside.load("../tank.phs"));
   ExpectEmpty(outside);
   ScytheScene missing;
-  EXPECT_TRUE(missing.load("physics/none.phs"));
+  EXPECT_FALSE(missing.load("physics/none.phs"));
   ExpectEmpty(missing);
   ScytheScene longPath;
-  EXPECT_TRUE(longPath.load((std::string(256, 'a') + ".phs").c_str()));
+  EXPECT_FALSE(longPath.load((std::string(256, 'a') + ".phs").c_str()));
   ExpectEmpty(longPath);
 }
 

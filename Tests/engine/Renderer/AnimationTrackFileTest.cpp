@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,31 @@ TEST(AnimationTrackFile, RecordsPointingManyTimesAtOneBlockAreALie) {
   EXPECT_EQ(reader.read(file.data.data(), static_cast<int64_t>(file.size())),
             crv::AnimationTrackFile::Result::kCutShort);
   EXPECT_TRUE(reader.tracks().empty());
+}
+
+// A time that is no number would stop or derail every sequence played: the file is refused whole.
+TEST_F(TrackFileTest, ATimeOrKeyThatIsNoFiniteNumberRefusesTheFile) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  TrackFile endless;
+  endless.tracks.push_back({"walk", 2, 2, 2, {{0, 1, 0.0f, nan, "step"}}});
+  TrackFile early;
+  early.tracks.push_back({"walk", 2, 2, 2, {{0, 1, -inf, 0.02f, "step"}}});
+  test::Bytes badKey = Walk().bytes();
+  uint32_t infBits = 0;
+  std::memcpy(&infBits, &inf, 4);
+  badKey.patch32(TrackFile::kHeaderSize + TrackFile::kRecordSize + 16, infBits);  // the second key's time
+  for (const test::Bytes& file : {endless.bytes(), early.bytes(), badKey}) {
+    crv::AnimationTrackFile reader;
+    EXPECT_EQ(reader.read(file.data.data(), static_cast<int64_t>(file.size())),
+              crv::AnimationTrackFile::Result::kNotFinite);
+    EXPECT_TRUE(reader.tracks().empty());
+  }
+  Files()[u"anims/men.atr"] = endless.bytes().data;
+  R().loadAnimations(u"anims/men.atr");
+  EXPECT_EQ(Track(u"walk"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0],
+            u"Renderer::loadAnimations: <anims/men.atr> holds a time or key that is not a finite number; no track is read");
 }
 
 TEST(AnimationTrackFile, ANameFillingItsFieldEndsThere) {

@@ -162,6 +162,31 @@ TEST_F(AIHelperOrdersTest, SupportTimesAreMillisecondsSaturatedAtTheIntegerRange
   }
 }
 
+// A script's point travels to every client and is applied there: one that is no number or far off
+// the map is refused where the script gives it, with a record, and nothing is sent.
+TEST_F(AIHelperOrdersTest, APointOffTheMapIsRefusedBeforeAnyOrderLeaves) {
+  const int32_t company = CompanyAt(me, {{10.0f, 10.0f}});
+  const float bad[] = {1e30f, 9007199254740992.0f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity()};
+  for (const float x : bad) {
+    SCOPED_TRACE(x);
+    test::LogCapture log;
+    const size_t before = SentCount();
+    ai.ModifyPosition(company, x, 5.0f, 0.0f);
+    ai.ModifyPosition(company, 5.0f, x, 0.0f);
+    ai.ArtillerySupport(x, 5.0f);
+    ai.AirStrike("planes", 5.0f, x, 1, -1, 2.0f);
+    ai.Parashute("paras", x, 6.0f, 90.0f, 77, 2.0f);
+    EXPECT_EQ(SentCount(), before);
+    EXPECT_NE(log.Text().find(u"AIHelper::ModifyPosition: the point ("), std::u16string::npos);
+    EXPECT_NE(log.Text().find(u"is not on the map"), std::u16string::npos);
+  }
+  ai.ModifyPosition(company, 30.0f, 40.0f, 0.0f);
+  const auto* put = Last<logic::cmd::control::ModifyPosition>();
+  ASSERT_NE(put, nullptr);
+  EXPECT_EQ(put->m_position, (logic::Position{30.0f, 40.0f, 0.0f}));
+}
+
 TEST_F(AIHelperOrdersTest, ModifiersUpgradesAndControlPointsTravelAsTheirCommands) {
   ai.ApplyModifier(7, "smoke", false);
   const auto* modifier = Last<logic::cmd::control::ApplyModifier>();

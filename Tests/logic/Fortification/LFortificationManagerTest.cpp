@@ -414,4 +414,28 @@ TEST_F(FortManager, AHouseMapEntryThatNamesNoHouseOfTheManagerFailsTheLoad) {
   }
 }
 
+// Every fortification entry is called through (getFortification, the lookups): a saved battle whose
+// list holds an entry that names nothing is a failed load, and the manager keeps no such entry.
+TEST_F(FortManager, AFortificationEntryThatNamesNothingFailsTheLoad) {
+  StrayHouse game{cs, std::make_unique<LFortificationHouse>()};
+  manager().m_conFortifications.push_back(nullptr);
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
+  Bytes bytes = stream.ToBytes();
+  manager().m_conFortifications.pop_back();
+
+  test::LogCapture log;
+  logic::CombatState loaded;
+  StrayHouse into{loaded, nullptr};
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ArchiveHolder loader;
+  EXPECT_FALSE(kv::LoadRoot(*loader.CreateBinary(), in, into));
+  const logic::LFortificationManager& back = *loaded.m_poFortificationManager;
+  for (const auto& fortification : back.m_conFortifications) EXPECT_NE(fortification, nullptr);
+  for (int32_t number = 0; number < 4; ++number) (void)back.getFortification(number).m_vecPositions.size();
+  EXPECT_NE(log.Text().find(u"an entry of m_conFortifications names no fortification"), std::u16string::npos);
+  logic::SetCurrentCombatState(&cs);
+}
+
 }  // namespace

@@ -220,6 +220,31 @@ TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
   EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
 }
 
+// A script that gives far more orders in one tick than a packet carries: the orders up to the
+// bound go out in several packets, in order, and run on both clients; the rest are refused with a
+// record that names the count, never dropped without a word.
+TEST_F(TwoClientLockstep, AFloodOfOrdersInOneTickGoesOutUpToTheBoundAndTheRestIsRefusedAloud) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  constexpr int32_t kFlood = 20000;
+  constexpr auto kBound = static_cast<int32_t>(logic::GameClient::kMaxOrdersPerTick);
+  test::LogCapture log;
+  for (int32_t i = 0; i < kFlood; ++i) SendOrder(*m_host, 0, i);
+  SendOrder(*m_guest, 1, -1);
+  for (int32_t turn = 0; turn < 30; ++turn) Turn();
+  EXPECT_EQ(BattleOf(*m_host).m_units.Count(), kBound + 1);
+  EXPECT_EQ(BattleOf(*m_guest).m_units.Count(), kBound + 1);
+  // In order: the last order sent is the bound's last one.
+  float highest = -1.0f;
+  for (const auto& [id, unit] : BattleOf(*m_host).m_units) highest = std::max(highest, unit->m_position.x);
+  EXPECT_GE(highest, static_cast<float>(kBound - 1));
+  EXPECT_LT(highest, static_cast<float>(kBound));
+  const std::u16string text = log.Text();
+  EXPECT_NE(text.find(u"GameClient::Flush: 20000 orders in one tick pass the bound of 2048; the last 17952 are refused"),
+            std::u16string::npos);
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+}
+
 TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
   std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);  // room to march
   ASSERT_TRUE(StartBattle());

@@ -159,6 +159,14 @@ TEST_F(GameServerSlots, APacketThatDoesNotDecodeClosesItsSessionAndLosesTheSlot)
   EXPECT_EQ(m_server->m_clients.back().m_session, -1);
   TickOnce();
   EXPECT_EQ(m_host.client.lines, Lines{"OnAbort 1"});
+  // One record for the refused packet: who sent it and why, not one per layer that saw it fail.
+  size_t refusals = 0;
+  for (const std::u16string& line : log.Lines()) {
+    refusals += line.find(u"decode") != std::u16string::npos || line.find(u"dropped") != std::u16string::npos;
+  }
+  EXPECT_EQ(refusals, 1u) << kv::kvString(log.Text()).ToUtf8();
+  EXPECT_NE(log.Text().find(u"GameServer::ReceivePacket: session "), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"sent a packet that does not decode ("), std::u16string::npos);
 }
 
 class GameServerSteps : public test::GameServerTest {

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <typeindex>
 
+#include "zorez/Archive/ArchiveFailureCapture.h"
 #include "zorez/Log/kvLog.h"
 
 namespace kv {
@@ -25,8 +27,22 @@ struct Archive::CastCache {
 
 Archive::~Archive() { delete m_casts; }
 
+namespace {
+thread_local ArchiveFailureCapture* t_failureCapture = nullptr;
+}  // namespace
+
+ArchiveFailureCapture::ArchiveFailureCapture() : m_outer(t_failureCapture) { t_failureCapture = this; }
+ArchiveFailureCapture::~ArchiveFailureCapture() { t_failureCapture = m_outer; }
+ArchiveFailureCapture* ArchiveFailureCapture::Current() { return t_failureCapture; }
+void ArchiveFailureCapture::Keep(const char* where, const char* what) {
+  if (m_reason.empty()) m_reason = std::string(where) + ": " + what;
+}
+
 void Archive::MarkFailed(const char* where, const char* what) {
-  if (m_failed == 0) kvLog::ErrorA("%s: %s", where, what);
+  if (m_failed == 0) {
+    if (ArchiveFailureCapture* capture = ArchiveFailureCapture::Current()) capture->Keep(where, what);
+    else kvLog::ErrorA("%s: %s", where, what);
+  }
   m_failed = 1;
 }
 

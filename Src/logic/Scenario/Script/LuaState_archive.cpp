@@ -54,6 +54,14 @@ constexpr const char* kSkippedGlobals[] = {"_G",      "coroutine", "debug",     
 // Stack slots one level of the walk needs (key, value, nested table, metatable, spares).
 constexpr int kSlotsPerLevel = 8;
 
+// What a load may read in all, whatever the file says: entries (of every table) and the bytes of
+// their keys, texts and function bodies. A battle's globals are a small fraction of either.
+constexpr uint32_t kMaxLoadedEntries = 1u << 20;
+constexpr size_t kMaxLoadedBytes = size_t{64} << 20;
+// A code no writer stores: the archive leaves a value that is not there as it was, so a code
+// still holding it was never read (the data ended before the block did).
+constexpr int32_t kNoCode = INT32_MIN;
+
 bool IsSkippedGlobal(const char* key) {
   for (const char* name : kSkippedGlobals)
     if (std::strcmp(key, name) == 0) return true;
@@ -250,7 +258,13 @@ class Loader {
       return;
     }
     const int table = lua_gettop(m_L);
-    for (code = Int(); !m_ar.Failed() && code != kBlockEnd; code = Int()) {
+    for (code = Code(); !m_ar.Failed() && code != kBlockEnd; code = Code()) {
+      if (++m_entries > kMaxLoadedEntries) {
+        kv::kvLog::ErrorA("LuaState::LoadState: the saved globals hold more than %u entries; the load fails",
+                          kMaxLoadedEntries);
+        m_ar.MarkFailed("LuaState::LoadState", "too many saved entries");
+        return;
+      }
       Entry(code, table, depth);
       lua_settop(m_L, table);
     }
@@ -261,6 +275,24 @@ class Loader {
     int32_t value = 0;
     if (!m_ar.Failed()) m_ar.Unnamed(value);
     return value;
+  }
+  // An entry's code: the load fails when there is none to read.
+  int32_t Code() {
+    int32_t value = kNoCode;
+    if (!m_ar.Failed()) m_ar.Unnamed(value);
+    if (value == kNoCode && !m_ar.Failed()) {
+      kv::kvLog::ErrorA("LuaState::LoadState: the saved globals end inside a table block; the load fails");
+      m_ar.MarkFailed("LuaState::LoadState", "a table block has no end code");
+    }
+    return value;
+  }
+  // Counts bytes read against the whole load's budget; false (the load failed) past it.
+  bool Spend(size_t bytes) {
+    m_bytes += bytes;
+    if (m_bytes <= kMaxLoadedBytes) return true;
+    kv::kvLog::ErrorA("LuaState::LoadState: the saved globals pass %zu bytes; the load fails", kMaxLoadedBytes);
+    m_ar.MarkFailed("LuaState::LoadState", "saved globals too large");
+    return false;
   }
   template <class T>
   T Value() {
@@ -278,6 +310,7 @@ class Loader {
       return;
     }
     keyText = Value<std::string>();
+    if (!Spend(keyText.size())) return;
     lua_pushlstring(m_L, keyText.data(), keyText.size());
   }
 
@@ -296,6 +329,7 @@ class Loader {
         break;
       case kString: {
         const std::string text = Value<std::string>();
+        if (!Spend(text.size())) return;
         lua_pushlstring(m_L, text.data(), text.size());
         break;
       }
@@ -306,6 +340,7 @@ class Loader {
         // Read past, never compiled: the key keeps what the fresh start gave it.
         LuaDumpData dump;
         if (!m_ar.Failed()) m_ar.Unnamed(dump);
+        Spend(dump.bytes.size());
         return;
       }
       case kObject:
@@ -331,7 +366,8 @@ class Loader {
     }
     Table(depth + 1);
     if (m_ar.Failed()) return;
-    if (Int() != kMetatable || m_ar.Failed()) return;
+    const int32_t metatable = Code();
+    if (metatable != kMetatable || m_ar.Failed()) return;
     lua_newtable(m_L);
     Table(depth + 1);
     if (m_ar.Failed()) return;
@@ -369,6 +405,8 @@ class Loader {
   kv::Archive& m_ar;
   lua_State* m_L;
   const int32_t m_maxDepth;
+  uint32_t m_entries = 0;  // entries read, every table
+  size_t m_bytes = 0;      // key, text and function bytes read
 };
 
 }  // namespace

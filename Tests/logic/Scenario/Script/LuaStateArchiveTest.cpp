@@ -294,6 +294,34 @@ TEST_F(LuaStateArchiveTest, AFirstCodeOtherThanTheBlockStartFailsTheLoad) {
   EXPECT_EQ(In("keep"), "1");
 }
 
+// The archive leaves a value that is not there as it was: a block that ends before its end code
+// (at the top or nested, before a metatable code) once read zeros for ever.
+TEST_F(LuaStateArchiveTest, ABlockWithoutItsEndCodeFailsTheLoadWithARecord) {
+  Start(loaded, "keep = 1");
+  const Crafted cases[] = {
+      {{10, 2, std::string("a"), 1.0f}},
+      {{10}},
+      {{10, 5, std::string("t"), 10, 2, std::string("b"), 2.0f}},
+      {{10, 5, std::string("t"), 10, 11}},
+  };
+  for (Crafted crafted : cases) {
+    test::LogCapture log;
+    EXPECT_FALSE(Load(loaded, Save(CraftedRoot{&crafted}))) << crafted.items.size();
+    EXPECT_NE(log.Text().find(u"the saved globals end inside a table block"), std::u16string::npos) << crafted.items.size();
+    EXPECT_EQ(lua_gettop(loaded.GetState()), 0);
+  }
+}
+
+TEST_F(LuaStateArchiveTest, TooManyEntriesFailTheLoadWithARecord) {
+  Start(loaded, "");
+  Crafted crafted{{10}};
+  for (int32_t i = 0; i <= (1 << 20); ++i) crafted.items.insert(crafted.items.end(), {0x102, i, 1.0f});
+  crafted.items.insert(crafted.items.end(), {11, kFreshGenerator, kFreshCheck});
+  test::LogCapture log;
+  EXPECT_FALSE(Load(loaded, Save(CraftedRoot{&crafted})));
+  EXPECT_NE(log.Text().find(u"the saved globals hold more than 1048576 entries"), std::u16string::npos);
+}
+
 TEST_F(LuaStateArchiveTest, UnknownKindsAndObjectTypesAreSkipped) {
   Crafted crafted{{10, 7, std::string("seven"), 9, std::string("obj"), std::string("MOBHelper"), 0x102, 3, 2.0f, 11,
                    kFreshGenerator, kFreshCheck}};
