@@ -513,6 +513,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void drawUpSnapshot(SceneManager* scene);
 
   std::shared_ptr<platform::d3d9::Surface> m_shadowDepthSurface;
+  // The shadow map's top level while it still holds only the white of its last clear (nothing drawn
+  // into it since): a shadow pass with nothing to draw leaves it as it is. A new map ends it.
+  std::weak_ptr<platform::d3d9::Surface> m_shadowMapLeftWhite;
   Pointer<Texture> m_shadowColourTarget;
   bool m_addStaticShadows = false;
   // The interface objects (RendererDX9_interface.cpp): made per device, given up with it.

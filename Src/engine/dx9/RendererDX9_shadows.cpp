@@ -295,8 +295,16 @@ void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {
     SavedTargetsDX9 saved(*m_device);
     m_device->SetRenderTarget(0, target);
     m_device->SetDepthStencilSurface(m_shadowDepthSurface);
-    m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
     Camera1& light = sunLightCamera().camera();
+    // The map is cleared for what the light draws; with nothing to draw, a map still white from its
+    // last clear is white already (receivers read it as lit), so 4 bytes a texel of the map and of
+    // its depth surface are not written again every frame.
+    const bool draws = light.getRenderList().hasContent();
+    if (draws || m_shadowMapLeftWhite.lock() != target) {
+      m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
+      m_shadowMapLeftWhite = target;
+    }
+    if (draws) m_shadowMapLeftWhite.reset();
     setCurrentCamera(&light);
     setRenderPass(2);
     light.renderList();
@@ -356,6 +364,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   m_device->SetRenderTarget(0, shadowTarget);
   m_device->SetDepthStencilSurface(depth);
   m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
+  m_shadowMapLeftWhite.reset();  // the depth pass draws into the map
   crvMat34 pose = light.camera().transformation();
   const crvVec3 forward = light.getDirection();
   pose.translation = light.sceneCentre - forward * (kBakeDistance * d);

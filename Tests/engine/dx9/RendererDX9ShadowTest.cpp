@@ -10,6 +10,7 @@
 
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SunLightCamera.h"
 #include "engine/dx9/RendererDX9.h"
@@ -151,6 +152,54 @@ TEST_F(RendererDX9Shadows, TheShadowPassDrawsIntoTheMapFromTheLightAndPutsEveryt
   Renderer().activateShadows(false, 0);
   Renderer().renderShadowMap(crvMain::pSceneManager);
   EXPECT_EQ(events.count(crv::EngineEvent::kShadowMapDrawn), 1);
+}
+
+// A body the light camera draws through its own render (no device call of its own).
+class LightDrawnBody : public crv::GeometryBody {
+ public:
+  LightDrawnBody() { setFlags(crv::EN_FLAG_SKIP_RENDER_SORTING); }
+  void render(crv::Camera1*, crv::Renderer*) override { ++renders; }
+  int renders = 0;
+};
+
+TEST_F(RendererDX9Shadows, AMapNothingIsDrawnIntoIsClearedOnceUntilTheLightDrawsOrTheMapIsNew) {
+  ASSERT_TRUE(Start());
+  Renderer().activateShadows(true, 1024);
+  const auto& records = static_cast<d3d::RecordingExecutor&>(Device().Executor()).Records();
+  const auto clearsOfMap = [&] {
+    const auto map = std::dynamic_pointer_cast<d3d::Texture>(Target(Slot::kShadowMap)->getD3DTexture());
+    return std::count_if(records.begin(), records.end(), [&](const d3d::RecordingExecutor::Record& r) {
+      return r.kind == d3d::RecordingExecutor::Record::Kind::Clear && map != nullptr &&
+             r.target == map->GetSurfaceLevel(0).get();
+    });
+  };
+  crv::Camera1& light = Renderer().sunLightCamera().camera();
+  light.clearRenderList();
+  for (int frame = 0; frame < 3; ++frame) Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(clearsOfMap(), 1) << "the white of the first clear stands while nothing is drawn";
+  EXPECT_EQ(events.count(crv::EngineEvent::kShadowMapDrawn), 3) << "the pass itself runs every frame";
+
+  // While the light draws, the map is cleared for every frame, and once more after it.
+  const crv::Pointer<LightDrawnBody> body(new LightDrawnBody());
+  const crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(1));
+  for (int frame = 0; frame < 2; ++frame) {
+    light.clearRenderList();
+    light.addToRenderList(node.get(), body.get());
+    Renderer().renderShadowMap(crvMain::pSceneManager);
+  }
+  EXPECT_EQ(body->renders, 2);
+  EXPECT_EQ(clearsOfMap(), 3);
+  light.clearRenderList();
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(clearsOfMap(), 4) << "what the light drew last is cleared away, once";
+
+  // A map of a new size starts from its own clear.
+  Renderer().activateShadows(true, 2048);
+  ASSERT_EQ(clearsOfMap(), 0);
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(clearsOfMap(), 1);
 }
 
 TEST_F(RendererDX9Shadows, TheSceneUpdateFitsTheLightCameraOnlyWhileShadowsAreOn) {
