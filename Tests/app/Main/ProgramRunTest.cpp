@@ -116,6 +116,15 @@ class ProgramRunTest : public test::TempHomeTest {
     return text.str();
   }
 
+  // What the program wrote to standard error, without the leak checker's closing report of the
+  // suppressions it used, which a sanitizer build adds after a run that started the whole engine.
+  static std::string ReadProgramErrors(const std::string& path) {
+    std::string text = ReadFile(path);
+    const size_t report = text.find("-----------------------------------------------------\nSuppressions used:");
+    if (report != std::string::npos) text.erase(report);
+    return text;
+  }
+
   Lines Log() const {
     std::ifstream in(m_folder + "/fieldrun.log", std::ios::binary);
     Lines lines;
@@ -468,7 +477,7 @@ TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
       "needs the switch -cheats=1";
   EXPECT_TRUE(LogHas("ERROR: " + why));
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << "a clean shutdown first";
-  EXPECT_EQ(ReadFile(InHome("stderr.txt")),
+  EXPECT_EQ(ReadProgramErrors(InHome("stderr.txt")),
             "fieldrun: the console script's line 'game start sample_field' failed: "
             "Error: Parameters format not correct: 'game start' needs the switch "
             "-cheats=1\n");
@@ -493,7 +502,7 @@ TEST_F(ProgramRunTest, AFailedScriptLineEndsTheRunWithOneNamingTheLine) {
     streams.standardError = InHome("stderr.txt");
     EXPECT_EQ(Run({"-cheats=1"}, streams), c.exitCode) << c.script;
     EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << c.script;
-    const std::string shown = ReadFile(InHome("stderr.txt"));
+    const std::string shown = ReadProgramErrors(InHome("stderr.txt"));
     if (c.line == nullptr) {
       EXPECT_EQ(shown, "") << c.script;
     } else {

@@ -56,8 +56,8 @@ TEST(CmdQueue, ClearAndTheQueuesEndDeleteTheQueuedCommands) {
 
 // The battle report places a command at the battle time it was queued at, not when the display ran it.
 TEST(CmdQueue, PushStampsTheBattleTimeOnCommandsNotStampedYet) {
+  Journal journal;  // before the queue: the queue's end deletes the commands, which write to it
   dsp::CmdQueue queue;
-  Journal journal;
   auto* beforeBattle = new JournalCmd(journal, "a");
   queue.PushLocked(beforeBattle);
   EXPECT_EQ(beforeBattle->m_queuedAtBattleTime, -1) << "no battle: no time";

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "zorez/Log/kvLog.h"
@@ -108,14 +109,17 @@ void CountHook(lua_State* state, lua_Debug* info) {
   if (control == nullptr) return;
   control->work += kHookStride;
   if (!OverLimit(*control)) return;
-  std::string where = "script";
+  // A fixed buffer, not a string: the error below unwinds this frame without running destructors.
+  char where[LUA_IDSIZE * 2 + 64] = "script";
   if (lua_getinfo(state, "nSl", info) != 0) {
-    where = info->name != nullptr ? std::string("function '") + info->name + "'"
-                                  : std::string("function <") + info->short_src + ":" +
-                                        std::to_string(info->linedefined) + ">";
-    if (info->currentline > 0) where += std::string(" at ") + info->short_src + ":" + std::to_string(info->currentline);
+    int length = info->name != nullptr
+                     ? std::snprintf(where, sizeof where, "function '%s'", info->name)
+                     : std::snprintf(where, sizeof where, "function <%s:%d>", info->short_src, info->linedefined);
+    if (info->currentline > 0 && length >= 0 && static_cast<size_t>(length) < sizeof where) {
+      std::snprintf(where + length, sizeof where - length, " at %s:%d", info->short_src, info->currentline);
+    }
   }
-  RaiseLimit(state, *control, where.c_str());
+  RaiseLimit(state, *control, where);
 }
 
 // pcall, xpcall and coroutine.resume: a script may catch its own errors, but not the end of its
