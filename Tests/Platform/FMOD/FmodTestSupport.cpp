@@ -16,6 +16,9 @@ const bool kNoBackends = [] {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+void PutText(std::vector<uint8_t>& out, const char* text) {
+  for (; *text; ++text) out.push_back(static_cast<uint8_t>(*text));
+}
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -25,11 +28,10 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 
 std::vector<uint8_t> WaveFile(int channels, int bits, int rate, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> out;
-  const char* riff = "RIFF";
-  out.insert(out.end(), riff, riff + 4);
+  out.reserve(44 + data.size());
+  PutText(out, "RIFF");
   Put32(out, static_cast<uint32_t>(36 + data.size()));
-  const char* wave = "WAVEfmt ";
-  out.insert(out.end(), wave, wave + 8);
+  PutText(out, "WAVEfmt ");
   Put32(out, 16);
   Put16(out, 1);
   Put16(out, static_cast<uint16_t>(channels));
@@ -37,8 +39,7 @@ std::vector<uint8_t> WaveFile(int channels, int bits, int rate, const std::vecto
   Put32(out, static_cast<uint32_t>(rate * channels * bits / 8));
   Put16(out, static_cast<uint16_t>(channels * bits / 8));
   Put16(out, static_cast<uint16_t>(bits));
-  const char* tag = "data";
-  out.insert(out.end(), tag, tag + 4);
+  PutText(out, "data");
   Put32(out, static_cast<uint32_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
   return out;

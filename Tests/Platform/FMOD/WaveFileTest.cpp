@@ -34,10 +34,12 @@ TEST(WaveFile, ReadsPcm8And16MonoAndStereo) {
 TEST(WaveFile, SkipsOtherChunksWithTheirPadding) {
   std::vector<uint8_t> plain = WaveFile(1, 16, 8000, std::vector<uint8_t>(4, 1));
   // A "LIST" chunk of odd size (with its pad byte) between fmt and data.
-  std::vector<uint8_t> bytes(plain.begin(), plain.begin() + 36);
   const uint8_t list[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
-  bytes.insert(bytes.end(), std::begin(list), std::end(list));
-  bytes.insert(bytes.end(), plain.begin() + 36, plain.end());
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (i == 36) bytes.insert(bytes.end(), std::begin(list), std::end(list));
+    bytes.push_back(plain[i]);
+  }
   platform::fmod::WaveData wave;
   std::string error;
   ASSERT_TRUE(platform::fmod::ReadWave(bytes, wave, error)) << error;
@@ -67,8 +69,10 @@ TEST(WaveFile, RefusesDamageWithAReason) {
   std::vector<uint8_t> badAlign = good;
   badAlign[32] = 3;
   cases.push_back({"block align", badAlign});
-  std::vector<uint8_t> dataFirst(good.begin(), good.begin() + 12);
-  dataFirst.insert(dataFirst.end(), good.begin() + 36, good.end());
+  std::vector<uint8_t> dataFirst;
+  for (size_t i = 0; i < good.size(); ++i) {
+    if (i < 12 || i >= 36) dataFirst.push_back(good[i]);
+  }
   cases.push_back({"data before fmt", dataFirst});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
