@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/ControllerRegistrations.h"
+#include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Scene/SceneManager.h"
@@ -209,6 +211,26 @@ TEST_F(BillboardControllerTest, OneMadeByTheFactoryNeverTouchesTheFactorysBillbo
   EXPECT_EQ(after.angle, before.angle);
   EXPECT_EQ(after.scale, before.scale);
   EXPECT_EQ(Factory().lists().begin()->second->billboards.size(), 1u);
+}
+
+TEST_F(BillboardControllerTest, TheEngineBackEndMakesOneFromADescriptionFileAndTakesItBackWithItsBillboard) {
+  const int32_t id = Add({3.0f, 4.0f, 5.0f}, 0.0f, 1.0f);
+  Files()[u"bb/oak.lua"] = "billboard = " + std::to_string(id);
+  Files()[u"bb/none.lua"] = "billboard = -1";
+  dsp::CrvInterfaceGraphic graphics;
+  EXPECT_EQ(graphics.CreateBillboardController(u"bb/none.lua"), nullptr);
+  EXPECT_EQ(graphics.CreateBillboardController(nullptr), nullptr);
+  dsp::BaseController* made = graphics.CreateBillboardController(u"bb/oak.lua");
+  auto* billboard = dynamic_cast<BillboardController*>(made);
+  ASSERT_NE(billboard, nullptr);
+  EXPECT_EQ(billboard->Billboard(), id);
+  EXPECT_EQ(BillboardController::Find(id), billboard);
+  ExpectNear(*billboard->GetPosition(), {3.0f, 4.0f, 5.0f});
+  graphics.RemoveController(made, false);
+  EXPECT_EQ(BillboardController::Find(id), nullptr);
+  crv::crvBillboardFactory::BBList* list = nullptr;
+  int32_t index = -1;
+  EXPECT_FALSE(Factory().findBillboard(id, &list, &index));
 }
 
 }  // namespace
