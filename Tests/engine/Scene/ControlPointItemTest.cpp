@@ -46,9 +46,11 @@ TEST_F(ControlPointItemTest, TheFlagWavesInTheSunsLightAndEveryPartCarriesTheFla
   crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
   ASSERT_TRUE(point->init(8.0f, &test::Ramp));
   crv::Item& flag = *point->flag();
-  // The first state plays at once, so the flag is updated every frame.
+  // The first state plays at once, so the flag is updated every frame (one frame runs).
   EXPECT_EQ(flag.stateIndex(), 0);
   EXPECT_TRUE(flag.updateRequested());
+  crv::SceneManager::instance()->update(0.1f, 0.1f);
+  EXPECT_EQ(flag.stateIndex(), 0);
   crv::GeometryNode& cloth = *flag.roots()[0]->geometryNodes()[0];
   EXPECT_EQ(cloth.diffuse(), (crv::GeometryNode::Colour{0.6f, 0.6f, 0.6f, 1.0f}));
   // 0.6 over each channel of the sun's ambient; a black channel keeps 0.6.
