@@ -121,6 +121,8 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
   }
   clearAnimation();
   if (Item* current = levelItem(m_currentLevel)) animator().setClipTable(current->animator().clipTable());
+  // The scene's pick keeps a copy of the item's sphere, which the new level's collector changed.
+  if (scene != nullptr) scene->refreshPickRecord(*this);
 }
 
 }  // namespace crv

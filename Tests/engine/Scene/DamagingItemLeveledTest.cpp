@@ -7,10 +7,13 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/Trail.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/Nodes.h"
 #include "engine/Items/tOkopItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/ItemController.h"
@@ -267,6 +270,40 @@ TEST_F(DamagingItemLeveledTest, ATrenchLevelStandsUprightAndBorrowsTheItemsColle
   const Pointer<crv::Node1> extra(new crv::Node1());
   item->insertNodesTree(extra.get());
   EXPECT_EQ(trench->roots().back(), extra);
+}
+
+// A geometry that records the cloth states it is given.
+class StateRecorder : public crv::GeometryNode {
+ public:
+  void setClothState(int32_t index) override { states.push_back(index); }
+  std::vector<int32_t> states;
+};
+
+TEST_F(DamagingItemLeveledTest, AfterASwitchTheVariantReachesTheShownGeometryAndThePickSeesTheNewLevel) {
+  DamagingItemLeveled* item =
+      Make(2, "levels:setDamageState(0, 'intact.lua', 50)\nlevels:setDamageState(1, 'ruin.lua', 100)");
+  ASSERT_NE(item, nullptr);
+  crv::SceneManager& scene = *crv::SceneManager::instance();
+  scene.insertItem(item);
+  ASSERT_GE(item->sceneIndex(), 0);
+  // Level 1 gains a wide geometry of its own.
+  Pointer<StateRecorder> cloth(new StateRecorder());
+  cloth->localVolume().setFromMinMax({-30.0f, -30.0f, -30.0f}, {30.0f, 30.0f, 30.0f});
+  Pointer<crv::Node1> extra(new crv::Node1());
+  extra->attachGeometry(cloth.get(), crv::Node1::kRigid);
+  item->levels()[1].item->insertNodesTree(extra.get());
+  item->notifyDamage({}, 1.0f, 1.0f, 60.0f);
+  ASSERT_EQ(item->currentLevel(), 1);
+  item->setVariant(2);
+  EXPECT_EQ(cloth->states, (std::vector<int32_t>{2}));
+  // The pick's copy of the sphere is the new level's.
+  crvVec3 centre;
+  crvVec3 radius;
+  item->getBoundingBox(&centre, &radius, false);
+  ASSERT_GE(radius.x, 30.0f);
+  const auto at = static_cast<size_t>(item->sceneIndex());
+  EXPECT_EQ(scene.pickRecords().radius(at), radius.x);
+  EXPECT_EQ(scene.pickRecords().centre(at), centre);
 }
 
 TEST_F(DamagingItemLeveledTest, ALevelCountAboveTheSettingIsRefused) {

@@ -194,6 +194,14 @@ TEST_F(ItemControllersManagerTest, ThePhantomNeedsFiniteSizesAndBuildsItsRectang
   EXPECT_EQ(item->roots().size(), 1u);
   ASSERT_NE(item->cursorNode()->geometry(), nullptr);
   EXPECT_EQ(item->cursorNode()->geometryNodes().size(), 1u);
+  // Free: a tilted placement stays tilted.
+  EXPECT_EQ(phantom->getLandOrientationType(), 2);
+  crvMat34 tilted;
+  tilted.y = {0.0f, 0.8f, 0.6f};
+  tilted.z = {0.0f, -0.6f, 0.8f};
+  tilted.translation = {4.0f, 1.0f, 2.0f};
+  phantom->placeAt(tilted);
+  EXPECT_EQ(item->getTransform(), tilted);
 }
 
 TEST_F(ItemControllersManagerTest, FindsTheControllerHoldingAGeometry) {

@@ -59,7 +59,7 @@ TEST_F(TerrainOverlayTest, TheBorderLaysEightPiecesPerEdgeCentredHalfTheWidthIns
   crv::Pointer<crv::Item> item = crv::BuildMapBorderItem(Border(10.0f, 2.0f, 300.0f, u"border.dds"), &test::Ramp);
   ASSERT_TRUE(item);
   ASSERT_EQ(item->roots().size(), 32u);
-  EXPECT_TRUE(item->testAllFlags(0x2u | 0x8u));
+  EXPECT_TRUE(test::ItemNodesAndGeometryHave(*item, 0x2u | 0x8u));
   struct Edge {
     size_t firstPiece;
     bool alongZ;
