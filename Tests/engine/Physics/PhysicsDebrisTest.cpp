@@ -80,6 +80,20 @@ TEST_F(PhysicsDebris, ShortNamesAreUsedUnchangedAndOtherFilesGiveNoPiece) {
   EXPECT_EQ(Reported(u"can't create debris fx/two_bodies.dae from 2 actors"), 1u);
   EXPECT_EQ(Debris().pieceCount(), 0u);
 
+  // A physics file that is missing, or is no document, makes no actor and says so each time.
+  Files()[u"fx/broken_xx.lua"] = Text(kModel);
+  Files()[u"fx/broken_xx.dae"] = Text("not a document");
+  Files()[u"fx/missing_x.lua"] = Text(kModel);
+  const uint32_t beforeBroken = physics->scene()->getNbActors();
+  for (int i = 0; i < 2; ++i) {
+    Spawn("fx/broken_xx.lua", {}, 1.0f);
+    Spawn("fx/missing_x.lua", {}, 1.0f);
+  }
+  EXPECT_EQ(Reported(u"can't create debris fx/broken_xx.dae from 0 actors"), 2u);
+  EXPECT_EQ(Reported(u"can't create debris fx/missing_x.dae from 0 actors"), 2u);
+  EXPECT_EQ(Debris().pieceCount(), 0u);
+  EXPECT_EQ(physics->scene()->getNbActors(), beforeBroken);
+
   // A model without "item" after one with it gives nothing: not the earlier model's item.
   Spawn("fx/stone_a.lua", {}, 1.0f);
   Spawn("fx/no_item_x.lua", {}, 1.0f);
