@@ -1,8 +1,11 @@
-// Fluids of the physics services as particle state: ballistic particles with lifetimes, drains
-// and emitters. Bullet does not see them.
+// Fluids of the physics services as simple particles: gravity and force fields, lifetimes,
+// drains, collisions with the static shapes (height fields read directly, planes as half spaces,
+// other shapes by a ray along the particle's move) and emitters. Particles do not act on each
+// other or on moving bodies.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/PhysX/BulletPhysics.inl"
@@ -10,6 +13,10 @@
 namespace nxbullet {
 
 constexpr uint32_t kMaxFluidParticles = 32767;
+// How far behind a particle the ray along its move starts (more than Bullet's shape margin).
+constexpr float kRayBackoff = 0.1f;
+// The fluids' collider grid has at most this many cells a side.
+constexpr uint32_t kMaxCellsASide = 256;
 constexpr float kPi = 3.14159265f;
 
 static bool InUnit(float value) { return value >= 0.0f && value <= 1.0f; }
@@ -27,25 +34,6 @@ const T* Strided(const T* base, uint32_t stride, uint32_t index, uint32_t natura
   const auto* bytes = reinterpret_cast<const unsigned char*>(base);
   return reinterpret_cast<const T*>(bytes + static_cast<size_t>(index) * (stride != 0 ? stride : natural));
 }
-
-NxVec3 Rotate(const NxMat34& pose, const NxVec3& v) {
-  return {pose.axisX.x * v.x + pose.axisY.x * v.y + pose.axisZ.x * v.z,
-          pose.axisX.y * v.x + pose.axisY.y * v.y + pose.axisZ.y * v.z,
-          pose.axisX.z * v.x + pose.axisY.z * v.y + pose.axisZ.z * v.z};
-}
-NxVec3 Apply(const NxMat34& pose, const NxVec3& v) {
-  const NxVec3 r = Rotate(pose, v);
-  return {r.x + pose.t.x, r.y + pose.t.y, r.z + pose.t.z};
-}
-NxMat34 Compose(const NxMat34& outer, const NxMat34& inner) {
-  NxMat34 out;
-  out.axisX = Rotate(outer, inner.axisX);
-  out.axisY = Rotate(outer, inner.axisY);
-  out.axisZ = Rotate(outer, inner.axisZ);
-  out.t = Apply(outer, inner.t);
-  return out;
-}
-float Dot(const NxVec3& a, const NxVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
 
@@ -155,26 +143,182 @@ void Fluid::emit(FluidEmitter& emitter, float dt) {
   emitter.owed() = std::min(emitter.owed(), 1.0f);
 }
 
-void Fluid::step(float dt, const NxVec3& gravity, const std::vector<std::pair<NxVec3, float>>& drains) {
+void Fluid::applyFields(float dt, const FluidWorld& world) {
+  // A particle's mass at rest spacing and density; a field that scales by volume gives each the
+  // volume one particle stands for.
+  const float spacing = m_desc.restParticlesPerMeter;
+  const float volume = 1.0f / (spacing * spacing * spacing);
+  const float inverseMass = 1.0f / (m_desc.restDensity * volume);
+  for (const FieldInStep& in : *world.fields) {
+    const ForceField& field = *in.field;
+    const NxForceFieldType type = field.getFluidType();
+    if (type == NX_FF_TYPE_NO_INTERACTION) continue;
+    float scale = world.scene->getForceFieldScale(field.getForceFieldVariety(), m_forceFieldMaterial) * dt;
+    if ((field.getFlags() & NX_FFF_VOLUMETRIC_SCALING_FLUID) != 0) scale *= volume;
+    // A gravitational field gives an acceleration, the others a force on the particle's mass.
+    if (type != NX_FF_TYPE_GRAVITATIONAL) scale *= inverseMass;
+    for (Particle& particle : m_particles) {
+      if (!in.contains(particle.position)) continue;
+      const NxVec3 f = field.force(in.frame, particle.position, particle.velocity, *world.draws);
+      particle.velocity = particle.velocity + f * scale;
+    }
+  }
+}
+
+namespace {
+
+// The height of a height field's surface at (u, v) in sample units, over the two triangles of
+// the cell that the physics world uses (split along the diagonal from (1, 0) to (0, 1)), with the
+// surface normal in the field's frame. False outside the samples.
+bool SurfaceAt(const FluidColliders::Collider& c, float u, float v, float& height, NxVec3& normal) {
+  if (!(u >= 0.0f && v >= 0.0f)) return false;
+  const float lastRow = static_cast<float>(c.rows - 1);
+  const float lastColumn = static_cast<float>(c.columns - 1);
+  if (!(u <= lastRow && v <= lastColumn)) return false;
+  const uint32_t i = std::min(static_cast<uint32_t>(u), c.rows - 2);
+  const uint32_t j = std::min(static_cast<uint32_t>(v), c.columns - 2);
+  const float fu = u - static_cast<float>(i);
+  const float fv = v - static_cast<float>(j);
+  // Samples lie row fastest.
+  const short* at = c.heights + static_cast<size_t>(j) * c.rows + i;
+  const float h00 = static_cast<float>(at[0]);
+  const float h10 = static_cast<float>(at[1]);
+  const float h01 = static_cast<float>(at[c.rows]);
+  float du;
+  float dv;
+  if (fu + fv <= 1.0f) {
+    du = h10 - h00;
+    dv = h01 - h00;
+    height = (h00 + fu * du + fv * dv) * c.heightScale;
+  } else {
+    const float h11 = static_cast<float>(at[c.rows + 1]);
+    du = h11 - h01;
+    dv = h11 - h10;
+    height = (h11 - (1.0f - fu) * du - (1.0f - fv) * dv) * c.heightScale;
+  }
+  // The surface's slopes per unit along x and z.
+  const float sx = du * c.heightScale / c.rowScale;
+  const float sz = dv * c.heightScale / c.columnScale;
+  const float inverse = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
+  normal = {-sx * inverse, inverse, -sz * inverse};
+  return true;
+}
+
+// The velocity after touching a surface of the normal: the part into it goes back by the
+// restitution (nothing below the resting speed), the part along it loses the friction's share.
+void Bounce(NxVec3& velocity, const NxVec3& normal, float restitution, float friction, float restingSpeed) {
+  const float into = Dot(velocity, normal);
+  if (into >= 0.0f) return;
+  const NxVec3 along = velocity - normal * into;
+  float back = -into * restitution;
+  if (back < restingSpeed) back = 0.0f;
+  velocity = along * (1.0f - friction) + normal * back;
+}
+
+}  // namespace
+
+void Fluid::step(float dt, const NxVec3& gravity, const FluidWorld& world) {
   if ((m_desc.flags & NX_FF_ENABLED) == 0 || dt <= 0.0f) return;
-  const NxVec3 dv = (m_desc.flags & NX_FF_DISABLE_GRAVITY) == 0 ? NxVec3{gravity.x * dt, gravity.y * dt, gravity.z * dt}
-                                                                 : NxVec3{};
-  const std::pair<NxVec3, float>* drain = drains.data();
-  const size_t drainCount = drains.size();
+  if (world.fields != nullptr && !world.fields->empty()) applyFields(dt, world);
+  const bool gravityOn = (m_desc.flags & NX_FF_DISABLE_GRAVITY) == 0;
+  const NxVec3 dv = gravityOn ? gravity * dt : NxVec3{};
+  const float keep = m_desc.damping > 0.0f ? std::max(0.0f, 1.0f - m_desc.damping * dt) : 1.0f;
+  // Particles keep this far from what they touch; below the resting speed they stop bouncing.
+  const float radius = m_desc.collisionDistanceMultiplier / m_desc.restParticlesPerMeter;
+  const float restingSpeed = 2.0f * Length(gravity) * dt;
+  const float restitution = m_desc.restitutionForStaticShapes;
+  const float friction = m_desc.dynamicFrictionForStaticShapes;
+  const FluidColliders& colliders = *world.colliders;
+  const std::vector<FluidColliders::Plane>& planes = colliders.planes();
+  const FluidColliders::Collider* shapes = colliders.colliders().data();
+  const auto& pairs = (*world.pairs)[m_desc.collisionGroup % kNxCollisionGroups];
+  const bool collides = (m_desc.collisionMethod & NX_F_STATIC) != 0;
   // Kept particles move down over the removed ones, in order.
   Particle* kept = m_particles.data();
   const Particle* end = kept + m_particles.size();
   for (Particle* q = m_particles.data(); q != end; ++q) {
     Particle particle = *q;
-    particle.velocity = {particle.velocity.x + dv.x, particle.velocity.y + dv.y, particle.velocity.z + dv.z};
-    particle.position = {particle.position.x + particle.velocity.x * dt, particle.position.y + particle.velocity.y * dt,
-                         particle.position.z + particle.velocity.z * dt};
+    const NxVec3 from = particle.position;
+    particle.velocity = particle.velocity + dv;
+    if (keep != 1.0f) particle.velocity = particle.velocity * keep;
+    NxVec3& p = particle.position;
+    p = p + particle.velocity * dt;
     bool gone = false;
     if (particle.life > 0.0f) {
       particle.life -= dt;
       gone = particle.life <= 0.0f;
     }
-    for (size_t d = 0; d < drainCount && !gone; ++d) gone = Dot(drain[d].first, particle.position) < drain[d].second;
+    for (size_t i = 0; i < planes.size() && !gone; ++i) {
+      const FluidColliders::Plane& plane = planes[i];
+      const float side = Dot(plane.normal, p) - plane.d;
+      if (plane.drain) {
+        gone = side < 0.0f;
+      } else if (collides && side < radius && pairs[plane.group % kNxCollisionGroups]) {
+        p = p + plane.normal * (radius - side);
+        Bounce(particle.velocity, plane.normal, restitution, friction, restingSpeed);
+      }
+    }
+    if (!gone && collides) {
+      const auto [first, last] = colliders.near(p.x, p.z);
+      for (const uint32_t* it = first; it != last && !gone; ++it) {
+        const FluidColliders::Collider& c = shapes[*it];
+        if (!pairs[c.group % kNxCollisionGroups]) continue;
+        if (c.heightField) {
+          if (p.y > c.high.y + radius) continue;
+          const NxVec3 local = c.translationOnly ? p - c.pose.t : ApplyBack(c.pose, p);
+          float height;
+          NxVec3 normal;
+          if (!SurfaceAt(c, local.x / c.rowScale, local.z / c.columnScale, height, normal)) continue;
+          if (local.y >= height + radius) continue;
+          if (c.drain) {
+            gone = true;
+            continue;
+          }
+          if (c.translationOnly) {
+            p.y = height + radius + c.pose.t.y;
+          } else {
+            normal = Rotate(c.pose, normal);
+            p = Apply(c.pose, {local.x, height + radius, local.z});
+          }
+          Bounce(particle.velocity, normal, restitution, friction, restingSpeed);
+          continue;
+        }
+        // Other shapes: the move's bounds first, then a ray along it.
+        if (std::max(from.x, p.x) + radius < c.low.x || std::min(from.x, p.x) - radius > c.high.x ||
+            std::max(from.y, p.y) + radius < c.low.y || std::min(from.y, p.y) - radius > c.high.y ||
+            std::max(from.z, p.z) + radius < c.low.z || std::min(from.z, p.z) - radius > c.high.z) {
+          continue;
+        }
+        const NxVec3 move = p - from;
+        const float length = Length(move);
+        if (length <= 0.0f) continue;
+        // The ray starts a little behind the particle (a ray that starts within a shape's margin
+        // meets nothing, and a resting particle sits closer than that) and reaches the particle's
+        // distance beyond the end, so that it stops short of the shape.
+        const NxVec3 back = from - move * (kRayBackoff / length);
+        const NxVec3 reach = p + move * (radius / length);
+        const btVector3 start(back.x, back.y, back.z);
+        const btVector3 stop(reach.x, reach.y, reach.z);
+        btCollisionWorld::ClosestRayResultCallback hit(start, stop);
+        btTransform fromPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(start);
+        btTransform toPose;
+        toPose.setIdentity();
+        toPose.setOrigin(stop);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(c.object),
+                                        c.object->getCollisionShape(), c.object->getWorldTransform(), hit);
+        if (!hit.hasHit()) continue;
+        if (c.drain) {
+          gone = true;
+          continue;
+        }
+        const NxVec3 normal{hit.m_hitNormalWorld.x(), hit.m_hitNormalWorld.y(), hit.m_hitNormalWorld.z()};
+        const NxVec3 at{hit.m_hitPointWorld.x(), hit.m_hitPointWorld.y(), hit.m_hitPointWorld.z()};
+        p = at + normal * radius;
+        Bounce(particle.velocity, normal, restitution, friction, restingSpeed);
+      }
+    }
     if (!gone) *kept++ = particle;
   }
   m_particles.resize(static_cast<size_t>(kept - m_particles.data()));
@@ -218,21 +362,142 @@ void Scene::releaseFluid(NxFluid& fluid) {
   std::erase_if(m_fluids, [&fluid](const std::unique_ptr<Fluid>& held) { return held.get() == &fluid; });
 }
 
-void Scene::stepFluids(float dt) {
-  if (m_fluids.empty()) return;
-  std::vector<std::pair<NxVec3, float>> drains;
-  for (NxActor* actor : m_actorList) {
+void FluidColliders::build(const std::vector<NxActor*>& actors) {
+  m_planes.clear();
+  m_colliders.clear();
+  for (const NxActor* held : actors) {
+    const auto* actor = static_cast<const Actor*>(held);
+    if (actor->moving() || actor->readActorFlag(NX_AF_FLUID_DISABLE_COLLISION)) continue;
     const NxMat34 pose = actor->getGlobalPose();
+    bool body = false;
     for (uint32_t i = 0; i < actor->getNbShapes(); ++i) {
       const auto* shape = static_cast<const Shape*>(actor->getShapes()[i]);
-      if (shape->getType() != NX_SHAPE_PLANE || (shape->getFlags() & NX_SF_FLUID_DRAIN) == 0) continue;
+      const bool drain = (shape->getFlags() & NX_SF_FLUID_DRAIN) != 0;
       const NxMat34 world = Compose(pose, shape->getLocalPose());
-      const NxVec3 normal = Rotate(world, shape->planeNormal());
-      drains.emplace_back(normal, shape->planeDistance() + Dot(normal, world.t));
+      if (shape->getType() == NX_SHAPE_PLANE) {
+        const NxVec3 normal = Rotate(world, shape->planeNormal());
+        m_planes.push_back({normal, shape->planeDistance() + Dot(normal, world.t), shape->getGroup(), drain, actor});
+        continue;
+      }
+      if (shape->getType() != NX_SHAPE_HEIGHTFIELD) {
+        // The rest answer a ray through the actor's own body, once per actor.
+        if (!body) {
+          body = true;
+          Collider c;
+          c.actor = actor;
+          c.shape = shape;
+          c.group = shape->getGroup();
+          c.drain = drain;
+          btVector3 low;
+          btVector3 high;
+          const btCollisionObject& object = actor->body();
+          object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+          c.low = {low.x(), low.y(), low.z()};
+          c.high = {high.x(), high.y(), high.z()};
+          c.object = &object;
+          m_colliders.push_back(c);
+        }
+        continue;
+      }
+      const HeightField* field = shape->heightField();
+      if (field == nullptr || field->getNbRows() < 2 || field->getNbColumns() < 2) continue;
+      Collider c;
+      c.actor = actor;
+      c.shape = shape;
+      c.group = shape->getGroup();
+      c.drain = drain;
+      c.heightField = true;
+      c.pose = world;
+      c.translationOnly = IsTranslation(world);
+      c.heights = field->heights();
+      c.rows = field->getNbRows();
+      c.columns = field->getNbColumns();
+      c.heightScale = shape->heightScale();
+      c.rowScale = shape->rowScale();
+      c.columnScale = shape->columnScale();
+      // The field's box in its frame, turned into the world.
+      const float lowY = std::min(field->lowest() * c.heightScale, field->highest() * c.heightScale);
+      const float highY = std::max(field->lowest() * c.heightScale, field->highest() * c.heightScale);
+      const float sizeX = static_cast<float>(c.rows - 1) * c.rowScale;
+      const float sizeZ = static_cast<float>(c.columns - 1) * c.columnScale;
+      c.low = {FLT_MAX, FLT_MAX, FLT_MAX};
+      c.high = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+      for (int corner = 0; corner < 8; ++corner) {
+        const NxVec3 at = Apply(world, {(corner & 1) != 0 ? sizeX : 0.0f, (corner & 2) != 0 ? highY : lowY,
+                                        (corner & 4) != 0 ? sizeZ : 0.0f});
+        c.low = {std::min(c.low.x, at.x), std::min(c.low.y, at.y), std::min(c.low.z, at.z)};
+        c.high = {std::max(c.high.x, at.x), std::max(c.high.y, at.y), std::max(c.high.z, at.z)};
+      }
+      m_colliders.push_back(c);
     }
   }
+  m_cellsX = m_cellsZ = 0;
+  m_cellStart.assign(1, 0);
+  m_items.clear();
+  if (m_colliders.empty()) return;
+  // A grid over the colliders' bounds, its cells as wide as the narrowest collider (at least one
+  // unit) and at most 256 a side.
+  float lowX = FLT_MAX, lowZ = FLT_MAX, highX = -FLT_MAX, highZ = -FLT_MAX, cell = FLT_MAX;
+  for (const Collider& c : m_colliders) {
+    lowX = std::min(lowX, c.low.x);
+    lowZ = std::min(lowZ, c.low.z);
+    highX = std::max(highX, c.high.x);
+    highZ = std::max(highZ, c.high.z);
+    cell = std::min(cell, std::max(c.high.x - c.low.x, c.high.z - c.low.z));
+  }
+  cell = std::max({cell, 1.0f, (highX - lowX) / kMaxCellsASide, (highZ - lowZ) / kMaxCellsASide});
+  m_originX = lowX;
+  m_originZ = lowZ;
+  m_inverseCell = 1.0f / cell;
+  const auto cellsOver = [cell](float extent) {
+    return std::clamp(static_cast<uint32_t>(std::ceil(extent / cell)), 1u, kMaxCellsASide);
+  };
+  m_cellsX = cellsOver(highX - lowX);
+  m_cellsZ = cellsOver(highZ - lowZ);
+  // A collider's cells: from the one holding its low corner to the one before its high corner
+  // (the one holding it when it lies inside a cell), so that colliders that tile the ground take
+  // one cell each.
+  const auto span = [this](float low, float high, float origin, uint32_t cells, uint32_t& first, uint32_t& last) {
+    const float a = (low - origin) * m_inverseCell;
+    const float b = (high - origin) * m_inverseCell;
+    first = std::min(static_cast<uint32_t>(std::max(a, 0.0f)), cells - 1);
+    const float end = std::ceil(b) - 1.0f;
+    last = std::clamp(static_cast<uint32_t>(std::max(end, 0.0f)), first, cells - 1);
+  };
+  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(m_cellsX) * m_cellsZ);
+  for (uint32_t index = 0; index < m_colliders.size(); ++index) {
+    const Collider& c = m_colliders[index];
+    uint32_t x0, x1, z0, z1;
+    span(c.low.x, c.high.x, m_originX, m_cellsX, x0, x1);
+    span(c.low.z, c.high.z, m_originZ, m_cellsZ, z0, z1);
+    for (uint32_t z = z0; z <= z1; ++z) {
+      for (uint32_t x = x0; x <= x1; ++x) cells[static_cast<size_t>(z) * m_cellsX + x].push_back(index);
+    }
+  }
+  m_cellStart.clear();
+  m_cellStart.reserve(cells.size() + 1);
+  for (const std::vector<uint32_t>& list : cells) {
+    m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
+    m_items.insert(m_items.end(), list.begin(), list.end());
+  }
+  m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
+}
+
+void Scene::stepFluids(float dt) {
+  if (m_fluids.empty()) return;
+  if (m_collidersStale) {
+    m_colliders.build(m_actorList);
+    m_collidersStale = false;
+  }
+  collectFields(m_stepFields);
+  FluidWorld world;
+  world.colliders = &m_colliders;
+  world.pairs = &m_pairs;
+  world.fields = &m_stepFields;
+  world.scene = this;
+  world.draws = &m_noiseDraws;
   const btVector3 g = m_world->getGravity();
-  for (const std::unique_ptr<Fluid>& fluid : m_fluids) fluid->step(dt, {g.x(), g.y(), g.z()}, drains);
+  for (const std::unique_ptr<Fluid>& fluid : m_fluids) fluid->step(dt, {g.x(), g.y(), g.z()}, world);
 }
 
 }  // namespace nxbullet

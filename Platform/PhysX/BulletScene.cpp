@@ -7,6 +7,11 @@
 #include "platform/PhysX/BulletPhysics.inl"
 
 namespace nxbullet {
+namespace {
+
+void BeforeEachStep(btDynamicsWorld* world, btScalar dt) { static_cast<Scene*>(world->getWorldUserInfo())->applyForceFields(dt); }
+
+}  // namespace
 
 bool GroupFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
@@ -34,6 +39,8 @@ Scene::Scene(const NxSceneDesc& desc)
                                                       m_configuration.get());
   m_filter = std::make_unique<GroupFilter>(m_pairs);
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+  // Force fields push before each internal step integrates the velocities.
+  m_world->setInternalTickCallback(&BeforeEachStep, this, true);
   setGravity(desc.gravity);
   m_worldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
@@ -70,7 +77,11 @@ NxActor* Scene::createActor(const NxActorDesc& desc) {
   actor->setInWorld(true);
   Actor* made = actor.get();
   m_actorList.push_back(made);
-  if (made->moving()) m_moving.push_back(made);
+  if (made->moving()) {
+    m_moving.push_back(made);
+  } else {
+    staticsChanged();
+  }
   m_actors.push_back(std::move(actor));
   return made;
 }
@@ -82,6 +93,7 @@ void Scene::releaseActor(NxActor& actor) {
   if (found == m_actors.end()) return;
   releaseJointsOf(*target);
   releaseForceFieldsOf(*target);
+  if (!target->moving()) staticsChanged();
   for (const std::unique_ptr<Fluid>& fluid : m_fluids) fluid->releaseEmittersOf(*target);
   m_world->removeRigidBody(&target->body());
   std::erase(m_actorList, target);
