@@ -317,7 +317,7 @@ void Actor::setGlobalPose(const NxMat34& pose) {
   if (m_moving) {
     m_body->activate(true);
   } else if (m_inWorld) {
-    m_scene.staticsChanged();
+    m_scene.staticMoved(*this);
   }
 }
 

@@ -25,11 +25,6 @@ static bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 
 namespace {
 
 template <typename T>
-T* Strided(T* base, uint32_t stride, uint32_t index, uint32_t natural) {
-  auto* bytes = reinterpret_cast<unsigned char*>(base);
-  return reinterpret_cast<T*>(bytes + static_cast<size_t>(index) * (stride != 0 ? stride : natural));
-}
-template <typename T>
 const T* Strided(const T* base, uint32_t stride, uint32_t index, uint32_t natural) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(base);
   return reinterpret_cast<const T*>(bytes + static_cast<size_t>(index) * (stride != 0 ? stride : natural));
@@ -169,12 +164,10 @@ namespace {
 
 // The height of a height field's surface at (u, v) in sample units, over the two triangles of
 // the cell that the physics world uses (split along the diagonal from (1, 0) to (0, 1)), with the
-// surface normal in the field's frame. False outside the samples.
-bool SurfaceAt(const FluidColliders::Collider& c, float u, float v, float& height, NxVec3& normal) {
-  if (!(u >= 0.0f && v >= 0.0f)) return false;
-  const float lastRow = static_cast<float>(c.rows - 1);
-  const float lastColumn = static_cast<float>(c.columns - 1);
-  if (!(u <= lastRow && v <= lastColumn)) return false;
+// surface's slopes per unit along x and z in the field's frame. False outside the samples.
+[[gnu::always_inline]] inline bool SurfaceAt(const FluidColliders::Collider& c, float u, float v, float& height,
+                                             float& slopeX, float& slopeZ) {
+  if (!(u >= 0.0f && v >= 0.0f && u <= c.lastRow && v <= c.lastColumn)) return false;
   const uint32_t i = std::min(static_cast<uint32_t>(u), c.rows - 2);
   const uint32_t j = std::min(static_cast<uint32_t>(v), c.columns - 2);
   const float fu = u - static_cast<float>(i);
@@ -196,23 +189,115 @@ bool SurfaceAt(const FluidColliders::Collider& c, float u, float v, float& heigh
     dv = h11 - h10;
     height = (h11 - (1.0f - fu) * du - (1.0f - fv) * dv) * c.heightScale;
   }
-  // The surface's slopes per unit along x and z.
-  const float sx = du * c.heightScale / c.rowScale;
-  const float sz = dv * c.heightScale / c.columnScale;
-  const float inverse = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
-  normal = {-sx * inverse, inverse, -sz * inverse};
+  slopeX = du * c.heightScale * c.inverseRowScale;
+  slopeZ = dv * c.heightScale * c.inverseColumnScale;
   return true;
 }
 
 // The velocity after touching a surface of the normal: the part into it goes back by the
 // restitution (nothing below the resting speed), the part along it loses the friction's share.
-void Bounce(NxVec3& velocity, const NxVec3& normal, float restitution, float friction, float restingSpeed) {
+[[gnu::always_inline]] inline void Bounce(NxVec3& velocity, const NxVec3& normal, float restitution, float friction,
+                                          float restingSpeed) {
   const float into = Dot(velocity, normal);
   if (into >= 0.0f) return;
   const NxVec3 along = velocity - normal * into;
   float back = -into * restitution;
   if (back < restingSpeed) back = 0.0f;
   velocity = along * (1.0f - friction) + normal * back;
+}
+
+// A ray along a particle's move from `from` to `p` against the body: on a hit, `p` stands the
+// radius off the surface and `normal` is the surface's.
+[[gnu::noinline]] bool RayHit(const btCollisionObject& object, const NxVec3& from, NxVec3& p, float radius,
+                              NxVec3& normal) {
+  const NxVec3 move = p - from;
+  const float length = Length(move);
+  if (length <= 0.0f) return false;
+  // The ray starts a little behind the particle (a ray that starts within a shape's margin meets
+  // nothing, and a resting particle sits closer than that) and reaches the particle's distance
+  // beyond the end, so that it stops short of the shape.
+  const NxVec3 back = from - move * (kRayBackoff / length);
+  const NxVec3 reach = p + move * (radius / length);
+  const btVector3 start(back.x, back.y, back.z);
+  const btVector3 stop(reach.x, reach.y, reach.z);
+  btCollisionWorld::ClosestRayResultCallback hit(start, stop);
+  btTransform fromPose;
+  fromPose.setIdentity();
+  fromPose.setOrigin(start);
+  btTransform toPose;
+  toPose.setIdentity();
+  toPose.setOrigin(stop);
+  btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
+                                  object.getWorldTransform(), hit);
+  if (!hit.hasHit()) return false;
+  normal = {hit.m_hitNormalWorld.x(), hit.m_hitNormalWorld.y(), hit.m_hitNormalWorld.z()};
+  const NxVec3 at{hit.m_hitPointWorld.x(), hit.m_hitPointWorld.y(), hit.m_hitPointWorld.z()};
+  p = at + normal * radius;
+  return true;
+}
+
+// What one step's collisions read.
+struct Touch {
+  FluidColliders::Grid grid;
+  const FluidColliders::Extent* extents = nullptr;
+  const FluidColliders::Plane* planes = nullptr;
+  size_t planeCount = 0;
+  uint32_t groups = 0;  // the groups that collide with the fluid's, a bit each
+  float radius = 0.0f;
+  float restingSpeed = 0.0f;
+  float restitution = 0.0f;
+  float friction = 0.0f;
+};
+
+// A particle that moved from `from` to `p` against the solid planes and the colliders of its
+// cell: false when a draining one takes it.
+[[gnu::always_inline]] inline bool Meet(NxVec3& p, NxVec3& v, const NxVec3& from, const Touch& k) {
+  for (size_t i = 0; i < k.planeCount; ++i) {
+    const FluidColliders::Plane& plane = k.planes[i];
+    const float side = Dot(plane.normal, p) - plane.d;
+    if (side < k.radius && ((k.groups >> (plane.group % kNxCollisionGroups)) & 1u) != 0) {
+      p = p + plane.normal * (k.radius - side);
+      Bounce(v, plane.normal, k.restitution, k.friction, k.restingSpeed);
+    }
+  }
+  const auto [first, last] = k.grid.near(p.x, p.z);
+  for (const FluidColliders::Collider* it = first; it != last; ++it) {
+    const FluidColliders::Collider& c = *it;
+    if (((k.groups >> (c.group % kNxCollisionGroups)) & 1u) == 0) continue;
+    if (c.heightField) {
+      if (p.y > c.top + k.radius) continue;
+      const NxVec3 local = c.translationOnly ? p - c.origin : ApplyBack(k.extents[c.index].pose, p);
+      float height;
+      float sx;
+      float sz;
+      if (!SurfaceAt(c, local.x * c.inverseRowScale, local.z * c.inverseColumnScale, height, sx, sz)) continue;
+      if (local.y >= height + k.radius) continue;
+      if (c.drain) return false;
+      const float inverse = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
+      NxVec3 normal{-sx * inverse, inverse, -sz * inverse};
+      if (c.translationOnly) {
+        p.y = height + k.radius + c.origin.y;
+      } else {
+        const NxMat34& pose = k.extents[c.index].pose;
+        normal = Rotate(pose, normal);
+        p = Apply(pose, {local.x, height + k.radius, local.z});
+      }
+      Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
+      continue;
+    }
+    // Other shapes: the move's bounds first, then a ray along it (out of line: it is rare).
+    const FluidColliders::Extent& e = k.extents[c.index];
+    if (std::max(from.x, p.x) + k.radius < e.low.x || std::min(from.x, p.x) - k.radius > e.high.x ||
+        std::max(from.y, p.y) + k.radius < e.low.y || std::min(from.y, p.y) - k.radius > e.high.y ||
+        std::max(from.z, p.z) + k.radius < e.low.z || std::min(from.z, p.z) - k.radius > e.high.z) {
+      continue;
+    }
+    NxVec3 normal;
+    if (!RayHit(*e.object, from, p, k.radius, normal)) continue;
+    if (c.drain) return false;
+    Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
+  }
+  return true;
 }
 
 }  // namespace
@@ -230,96 +315,50 @@ void Fluid::step(float dt, const NxVec3& gravity, const FluidWorld& world) {
   const float friction = m_desc.dynamicFrictionForStaticShapes;
   const FluidColliders& colliders = *world.colliders;
   const std::vector<FluidColliders::Plane>& planes = colliders.planes();
-  const FluidColliders::Collider* shapes = colliders.colliders().data();
-  const auto& pairs = (*world.pairs)[m_desc.collisionGroup % kNxCollisionGroups];
+  // The groups the fluid's collides with, a bit each.
+  uint32_t groups = 0;
+  for (uint32_t g = 0; g < kNxCollisionGroups; ++g) {
+    if ((*world.pairs)[m_desc.collisionGroup % kNxCollisionGroups][g]) groups |= 1u << g;
+  }
+  const FluidColliders::Plane* drainList = colliders.drains().data();
+  const size_t drainCount = colliders.drains().size();
   const bool collides = (m_desc.collisionMethod & NX_F_STATIC) != 0;
+  Touch touch;
+  touch.grid = colliders.grid();
+  touch.extents = colliders.extents().data();
+  touch.planes = planes.data();
+  touch.planeCount = planes.size();
+  touch.groups = groups;
+  touch.radius = radius;
+  touch.restingSpeed = restingSpeed;
+  touch.restitution = restitution;
+  touch.friction = friction;
+  // The draining planes a particle meets after its move: false when it is gone.
+  const auto meet = [&](Particle& particle) {
+    const NxVec3& p = particle.position;
+    for (size_t i = 0; i < drainCount; ++i) {
+      if (Dot(drainList[i].normal, p) < drainList[i].d) return false;
+    }
+    return true;
+  };
   // Kept particles move down over the removed ones, in order.
   Particle* kept = m_particles.data();
   const Particle* end = kept + m_particles.size();
   for (Particle* q = m_particles.data(); q != end; ++q) {
-    Particle particle = *q;
+    Particle& particle = *q;
     const NxVec3 from = particle.position;
     particle.velocity = particle.velocity + dv;
     if (keep != 1.0f) particle.velocity = particle.velocity * keep;
-    NxVec3& p = particle.position;
-    p = p + particle.velocity * dt;
-    bool gone = false;
+    particle.position = particle.position + particle.velocity * dt;
     if (particle.life > 0.0f) {
       particle.life -= dt;
-      gone = particle.life <= 0.0f;
+      if (particle.life <= 0.0f) continue;
     }
-    for (size_t i = 0; i < planes.size() && !gone; ++i) {
-      const FluidColliders::Plane& plane = planes[i];
-      const float side = Dot(plane.normal, p) - plane.d;
-      if (plane.drain) {
-        gone = side < 0.0f;
-      } else if (collides && side < radius && pairs[plane.group % kNxCollisionGroups]) {
-        p = p + plane.normal * (radius - side);
-        Bounce(particle.velocity, plane.normal, restitution, friction, restingSpeed);
-      }
-    }
-    if (!gone && collides) {
-      const auto [first, last] = colliders.near(p.x, p.z);
-      for (const uint32_t* it = first; it != last && !gone; ++it) {
-        const FluidColliders::Collider& c = shapes[*it];
-        if (!pairs[c.group % kNxCollisionGroups]) continue;
-        if (c.heightField) {
-          if (p.y > c.high.y + radius) continue;
-          const NxVec3 local = c.translationOnly ? p - c.pose.t : ApplyBack(c.pose, p);
-          float height;
-          NxVec3 normal;
-          if (!SurfaceAt(c, local.x / c.rowScale, local.z / c.columnScale, height, normal)) continue;
-          if (local.y >= height + radius) continue;
-          if (c.drain) {
-            gone = true;
-            continue;
-          }
-          if (c.translationOnly) {
-            p.y = height + radius + c.pose.t.y;
-          } else {
-            normal = Rotate(c.pose, normal);
-            p = Apply(c.pose, {local.x, height + radius, local.z});
-          }
-          Bounce(particle.velocity, normal, restitution, friction, restingSpeed);
-          continue;
-        }
-        // Other shapes: the move's bounds first, then a ray along it.
-        if (std::max(from.x, p.x) + radius < c.low.x || std::min(from.x, p.x) - radius > c.high.x ||
-            std::max(from.y, p.y) + radius < c.low.y || std::min(from.y, p.y) - radius > c.high.y ||
-            std::max(from.z, p.z) + radius < c.low.z || std::min(from.z, p.z) - radius > c.high.z) {
-          continue;
-        }
-        const NxVec3 move = p - from;
-        const float length = Length(move);
-        if (length <= 0.0f) continue;
-        // The ray starts a little behind the particle (a ray that starts within a shape's margin
-        // meets nothing, and a resting particle sits closer than that) and reaches the particle's
-        // distance beyond the end, so that it stops short of the shape.
-        const NxVec3 back = from - move * (kRayBackoff / length);
-        const NxVec3 reach = p + move * (radius / length);
-        const btVector3 start(back.x, back.y, back.z);
-        const btVector3 stop(reach.x, reach.y, reach.z);
-        btCollisionWorld::ClosestRayResultCallback hit(start, stop);
-        btTransform fromPose;
-        fromPose.setIdentity();
-        fromPose.setOrigin(start);
-        btTransform toPose;
-        toPose.setIdentity();
-        toPose.setOrigin(stop);
-        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(c.object),
-                                        c.object->getCollisionShape(), c.object->getWorldTransform(), hit);
-        if (!hit.hasHit()) continue;
-        if (c.drain) {
-          gone = true;
-          continue;
-        }
-        const NxVec3 normal{hit.m_hitNormalWorld.x(), hit.m_hitNormalWorld.y(), hit.m_hitNormalWorld.z()};
-        const NxVec3 at{hit.m_hitPointWorld.x(), hit.m_hitPointWorld.y(), hit.m_hitPointWorld.z()};
-        p = at + normal * radius;
-        Bounce(particle.velocity, normal, restitution, friction, restingSpeed);
-      }
-    }
-    if (!gone) *kept++ = particle;
+    if (!meet(particle)) continue;
+    // The colliders, out of line: the step's loop keeps its values in registers.
+    if (collides && !Meet(particle.position, particle.velocity, from, touch)) continue;
+    if (kept != q) *kept = particle;
+    ++kept;
   }
   m_particles.resize(static_cast<size_t>(kept - m_particles.data()));
   for (const std::unique_ptr<FluidEmitter>& emitter : m_emitters) {
@@ -328,24 +367,35 @@ void Fluid::step(float dt, const NxVec3& gravity, const FluidWorld& world) {
   write();
 }
 
-void Fluid::write() {
+void Fluid::write(uint32_t first) {
   const NxParticleData& out = m_desc.particlesWriteData;
   const auto count = static_cast<uint32_t>(m_particles.size());
-  const Particle* particle = m_particles.data();
-  for (uint32_t i = 0; i < count; ++i, ++particle) {
-    if (out.bufferPos != nullptr) {
-      float* p = Strided(out.bufferPos, out.bufferPosByteStride, i, 12);
-      p[0] = particle->position.x;
-      p[1] = particle->position.y;
-      p[2] = particle->position.z;
+  const Particle* particles = m_particles.data();
+  // One pass per buffer, each with its own stride.
+  if (out.bufferPos != nullptr) {
+    const size_t stride = out.bufferPosByteStride != 0 ? out.bufferPosByteStride : 12;
+    auto* bytes = reinterpret_cast<unsigned char*>(out.bufferPos) + first * stride;
+    for (uint32_t i = first; i < count; ++i, bytes += stride) {
+      float* p = reinterpret_cast<float*>(bytes);
+      p[0] = particles[i].position.x;
+      p[1] = particles[i].position.y;
+      p[2] = particles[i].position.z;
     }
-    if (out.bufferVel != nullptr) {
-      float* v = Strided(out.bufferVel, out.bufferVelByteStride, i, 12);
-      v[0] = particle->velocity.x;
-      v[1] = particle->velocity.y;
-      v[2] = particle->velocity.z;
+  }
+  if (out.bufferVel != nullptr) {
+    const size_t stride = out.bufferVelByteStride != 0 ? out.bufferVelByteStride : 12;
+    auto* bytes = reinterpret_cast<unsigned char*>(out.bufferVel) + first * stride;
+    for (uint32_t i = first; i < count; ++i, bytes += stride) {
+      float* v = reinterpret_cast<float*>(bytes);
+      v[0] = particles[i].velocity.x;
+      v[1] = particles[i].velocity.y;
+      v[2] = particles[i].velocity.z;
     }
-    if (out.bufferLife != nullptr) *Strided(out.bufferLife, out.bufferLifeByteStride, i, 4) = particle->life;
+  }
+  if (out.bufferLife != nullptr) {
+    const size_t stride = out.bufferLifeByteStride != 0 ? out.bufferLifeByteStride : 4;
+    auto* bytes = reinterpret_cast<unsigned char*>(out.bufferLife) + first * stride;
+    for (uint32_t i = first; i < count; ++i, bytes += stride) *reinterpret_cast<float*>(bytes) = particles[i].life;
   }
   if (out.numParticlesPtr != nullptr) *out.numParticlesPtr = count;
 }
@@ -363,8 +413,13 @@ void Scene::releaseFluid(NxFluid& fluid) {
 }
 
 void FluidColliders::build(const std::vector<NxActor*>& actors) {
+  m_drains.clear();
   m_planes.clear();
   m_colliders.clear();
+  m_extents.clear();
+  m_heights.clear();
+  // Where each height field's samples start in the store, filled in once the store has grown.
+  std::vector<std::pair<size_t, const HeightField*>> samples;
   for (const NxActor* held : actors) {
     const auto* actor = static_cast<const Actor*>(held);
     if (actor->moving() || actor->readActorFlag(NX_AF_FLUID_DISABLE_COLLISION)) continue;
@@ -376,69 +431,81 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
       const NxMat34 world = Compose(pose, shape->getLocalPose());
       if (shape->getType() == NX_SHAPE_PLANE) {
         const NxVec3 normal = Rotate(world, shape->planeNormal());
-        m_planes.push_back({normal, shape->planeDistance() + Dot(normal, world.t), shape->getGroup(), drain, actor});
+        (drain ? m_drains : m_planes)
+            .push_back({normal, shape->planeDistance() + Dot(normal, world.t), shape->getGroup(), drain, actor});
         continue;
       }
+      Collider c;
+      Extent e;
+      c.group = shape->getGroup();
+      c.drain = drain;
+      e.actor = actor;
+      e.pose = world;
       if (shape->getType() != NX_SHAPE_HEIGHTFIELD) {
         // The rest answer a ray through the actor's own body, once per actor.
-        if (!body) {
-          body = true;
-          Collider c;
-          c.actor = actor;
-          c.shape = shape;
-          c.group = shape->getGroup();
-          c.drain = drain;
-          btVector3 low;
-          btVector3 high;
-          const btCollisionObject& object = actor->body();
-          object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
-          c.low = {low.x(), low.y(), low.z()};
-          c.high = {high.x(), high.y(), high.z()};
-          c.object = &object;
-          m_colliders.push_back(c);
-        }
+        if (body) continue;
+        body = true;
+        btVector3 low;
+        btVector3 high;
+        const btCollisionObject& object = actor->body();
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        e.low = {low.x(), low.y(), low.z()};
+        e.high = {high.x(), high.y(), high.z()};
+        e.object = &object;
+        c.top = e.high.y;
+        m_colliders.push_back(c);
+        m_extents.push_back(e);
         continue;
       }
       const HeightField* field = shape->heightField();
+      // A field without samples to span or of no extent holds nothing.
       if (field == nullptr || field->getNbRows() < 2 || field->getNbColumns() < 2) continue;
-      Collider c;
-      c.actor = actor;
-      c.shape = shape;
-      c.group = shape->getGroup();
-      c.drain = drain;
+      if (!(shape->rowScale() > 0.0f && shape->columnScale() > 0.0f)) continue;
       c.heightField = true;
-      c.pose = world;
       c.translationOnly = IsTranslation(world);
-      c.heights = field->heights();
+      c.origin = world.t;
       c.rows = field->getNbRows();
       c.columns = field->getNbColumns();
+      c.lastRow = static_cast<float>(c.rows - 1);
+      c.lastColumn = static_cast<float>(c.columns - 1);
       c.heightScale = shape->heightScale();
-      c.rowScale = shape->rowScale();
-      c.columnScale = shape->columnScale();
+      c.inverseRowScale = 1.0f / shape->rowScale();
+      c.inverseColumnScale = 1.0f / shape->columnScale();
       // The field's box in its frame, turned into the world.
       const float lowY = std::min(field->lowest() * c.heightScale, field->highest() * c.heightScale);
       const float highY = std::max(field->lowest() * c.heightScale, field->highest() * c.heightScale);
-      const float sizeX = static_cast<float>(c.rows - 1) * c.rowScale;
-      const float sizeZ = static_cast<float>(c.columns - 1) * c.columnScale;
-      c.low = {FLT_MAX, FLT_MAX, FLT_MAX};
-      c.high = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+      const float sizeX = static_cast<float>(c.rows - 1) * shape->rowScale();
+      const float sizeZ = static_cast<float>(c.columns - 1) * shape->columnScale();
+      e.low = {FLT_MAX, FLT_MAX, FLT_MAX};
+      e.high = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
       for (int corner = 0; corner < 8; ++corner) {
         const NxVec3 at = Apply(world, {(corner & 1) != 0 ? sizeX : 0.0f, (corner & 2) != 0 ? highY : lowY,
                                         (corner & 4) != 0 ? sizeZ : 0.0f});
-        c.low = {std::min(c.low.x, at.x), std::min(c.low.y, at.y), std::min(c.low.z, at.z)};
-        c.high = {std::max(c.high.x, at.x), std::max(c.high.y, at.y), std::max(c.high.z, at.z)};
+        e.low = {std::min(e.low.x, at.x), std::min(e.low.y, at.y), std::min(e.low.z, at.z)};
+        e.high = {std::max(e.high.x, at.x), std::max(e.high.y, at.y), std::max(e.high.z, at.z)};
       }
+      c.top = e.high.y;
+      samples.emplace_back(m_heights.size(), field);
+      m_heights.insert(m_heights.end(), field->heights(), field->heights() + static_cast<size_t>(c.rows) * c.columns);
       m_colliders.push_back(c);
+      m_extents.push_back(e);
     }
   }
+  size_t next = 0;
+  for (uint32_t index = 0; index < m_colliders.size(); ++index) {
+    Collider& c = m_colliders[index];
+    c.index = index;
+    if (c.heightField) c.heights = m_heights.data() + samples[next++].first;
+  }
   m_cellsX = m_cellsZ = 0;
+  m_cellsXLimit = m_cellsZLimit = 0.0f;
   m_cellStart.assign(1, 0);
   m_items.clear();
   if (m_colliders.empty()) return;
   // A grid over the colliders' bounds, its cells as wide as the narrowest collider (at least one
   // unit) and at most 256 a side.
   float lowX = FLT_MAX, lowZ = FLT_MAX, highX = -FLT_MAX, highZ = -FLT_MAX, cell = FLT_MAX;
-  for (const Collider& c : m_colliders) {
+  for (const Extent& c : m_extents) {
     lowX = std::min(lowX, c.low.x);
     lowZ = std::min(lowZ, c.low.z);
     highX = std::max(highX, c.high.x);
@@ -454,6 +521,8 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   };
   m_cellsX = cellsOver(highX - lowX);
   m_cellsZ = cellsOver(highZ - lowZ);
+  m_cellsXLimit = static_cast<float>(m_cellsX);
+  m_cellsZLimit = static_cast<float>(m_cellsZ);
   // A collider's cells: from the one holding its low corner to the one before its high corner
   // (the one holding it when it lies inside a cell), so that colliders that tile the ground take
   // one cell each.
@@ -466,7 +535,7 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   };
   std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(m_cellsX) * m_cellsZ);
   for (uint32_t index = 0; index < m_colliders.size(); ++index) {
-    const Collider& c = m_colliders[index];
+    const Extent& c = m_extents[index];
     uint32_t x0, x1, z0, z1;
     span(c.low.x, c.high.x, m_originX, m_cellsX, x0, x1);
     span(c.low.z, c.high.z, m_originZ, m_cellsZ, z0, z1);
@@ -478,7 +547,7 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   m_cellStart.reserve(cells.size() + 1);
   for (const std::vector<uint32_t>& list : cells) {
     m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
-    m_items.insert(m_items.end(), list.begin(), list.end());
+    for (const uint32_t index : list) m_items.push_back(m_colliders[index]);
   }
   m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
 }

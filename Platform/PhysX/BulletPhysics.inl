@@ -326,53 +326,87 @@ class FluidColliders {
     bool drain = false;
     const Actor* actor = nullptr;
   };
-  struct Collider {
-    const Actor* actor = nullptr;
-    const Shape* shape = nullptr;
+  // What a particle's test reads, one cache line a collider: for height fields the samples, the
+  // top of the bounds, the shape's world place (its whole pose in the collider's extent when it
+  // turns) and the scales.
+  struct alignas(64) Collider {
+    const short* heights = nullptr;
+    float top = 0.0f;
+    NxVec3 origin;
+    float inverseRowScale = 1.0f;
+    float inverseColumnScale = 1.0f;
+    float heightScale = 1.0f;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    // The last row and column as coordinates.
+    float lastRow = 0.0f;
+    float lastColumn = 0.0f;
+    // The collider's place in colliders() and extents().
+    uint32_t index = 0;
     uint16_t group = 0;
     bool drain = false;
     bool heightField = false;
-    // Height fields: the shape's world pose (a plain translation read faster), samples and scales.
     bool translationOnly = false;
+  };
+  // The rest of a collider, read on the slower paths.
+  struct Extent {
     NxMat34 pose;
-    const short* heights = nullptr;
-    uint32_t rows = 0;
-    uint32_t columns = 0;
-    float heightScale = 1.0f;
-    float rowScale = 1.0f;
-    float columnScale = 1.0f;
     // World bounds (a height field's exact, a body's with Bullet's margin).
     NxVec3 low;
     NxVec3 high;
     // Other shapes: the actor's body, ray-tested.
     const btCollisionObject* object = nullptr;
+    const Actor* actor = nullptr;
   };
 
   void build(const std::vector<NxActor*>& actors);
+  // The draining planes, then the solid ones.
+  const std::vector<Plane>& drains() const { return m_drains; }
   const std::vector<Plane>& planes() const { return m_planes; }
   const std::vector<Collider>& colliders() const { return m_colliders; }
-  // The colliders whose bounds may hold the point (x, z): a range of indices into colliders().
-  std::pair<const uint32_t*, const uint32_t*> near(float x, float z) const {
-    const float cx = (x - m_originX) * m_inverseCell;
-    const float cz = (z - m_originZ) * m_inverseCell;
-    if (!(cx >= 0.0f && cz >= 0.0f && cx < static_cast<float>(m_cellsX) && cz < static_cast<float>(m_cellsZ))) {
-      return {nullptr, nullptr};
+  const std::vector<Extent>& extents() const { return m_extents; }
+  // The grid as a step reads it, copied into the step so that its values stay in registers.
+  struct Grid {
+    float originX = 0.0f;
+    float originZ = 0.0f;
+    float inverseCell = 1.0f;
+    float limitX = 0.0f;
+    float limitZ = 0.0f;
+    size_t cellsX = 0;
+    const uint32_t* cellStart = nullptr;
+    const Collider* items = nullptr;
+    // The colliders whose bounds may hold the point (x, z), as the cell holds their copies.
+    std::pair<const Collider*, const Collider*> near(float x, float z) const {
+      const float cx = (x - originX) * inverseCell;
+      const float cz = (z - originZ) * inverseCell;
+      if (!(cx >= 0.0f && cz >= 0.0f && cx < limitX && cz < limitZ)) return {nullptr, nullptr};
+      const size_t cell = static_cast<size_t>(cz) * cellsX + static_cast<size_t>(cx);
+      return {items + cellStart[cell], items + cellStart[cell + 1]};
     }
-    const size_t cell = static_cast<size_t>(cz) * m_cellsX + static_cast<size_t>(cx);
-    const uint32_t* items = m_items.data();
-    return {items + m_cellStart[cell], items + m_cellStart[cell + 1]};
+  };
+  Grid grid() const {
+    return {m_originX, m_originZ, m_inverseCell, m_cellsXLimit, m_cellsZLimit, m_cellsX, m_cellStart.data(),
+            m_items.data()};
   }
 
  private:
+  std::vector<Plane> m_drains;
   std::vector<Plane> m_planes;
   std::vector<Collider> m_colliders;
+  std::vector<Extent> m_extents;
+  // The height fields' samples side by side (the particles read them in any order).
+  std::vector<short> m_heights;
   float m_originX = 0.0f;
   float m_originZ = 0.0f;
   float m_inverseCell = 1.0f;
   uint32_t m_cellsX = 0;
   uint32_t m_cellsZ = 0;
+  // The cell counts as coordinates.
+  float m_cellsXLimit = 0.0f;
+  float m_cellsZLimit = 0.0f;
   std::vector<uint32_t> m_cellStart;
-  std::vector<uint32_t> m_items;
+  // Each cell's colliders copied side by side: a particle reads its cell's without a detour.
+  std::vector<Collider> m_items;
 };
 
 // What a fluid's step meets: the static colliders, the group table, the force fields of the step
@@ -420,7 +454,8 @@ class Fluid final : public NxFluid {
   void step(float dt, const NxVec3& gravity, const FluidWorld& world);
   // Emitters whose frame shape belongs to the actor go with it.
   void releaseEmittersOf(const NxActor& actor);
-  void write();
+  // The write buffers take the particles from `first` on, and the count.
+  void write(uint32_t first = 0);
 
  private:
   struct Particle {
@@ -486,6 +521,8 @@ class Scene final : public NxScene {
   float step() const { return m_step; }
   // A static actor moved or changed: the fluids' colliders are built again before their next step.
   void staticsChanged() { m_collidersStale = true; }
+  // A static actor was put elsewhere: its bounds follow (the world updates only moving ones).
+  void staticMoved(Actor& actor);
   // One internal step's force fields on the moving bodies (Bullet's pre-tick callback).
   void applyForceFields(float dt);
 

@@ -41,6 +41,8 @@ Scene::Scene(const NxSceneDesc& desc)
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   // Force fields push before each internal step integrates the velocities.
   m_world->setInternalTickCallback(&BeforeEachStep, this, true);
+  // Static bodies (the terrain's many patches) keep their bounds until they are put elsewhere.
+  m_world->setForceUpdateAllAabbs(false);
   setGravity(desc.gravity);
   m_worldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
@@ -102,6 +104,11 @@ void Scene::releaseActor(NxActor& actor) {
   m_actors.erase(found);
 }
 
+void Scene::staticMoved(Actor& actor) {
+  m_world->updateSingleAabb(&actor.body());
+  staticsChanged();
+}
+
 void Scene::refreshBody(Actor& actor) {
   // The broad phase caches pairs and static-ness: the body goes out and in again.
   m_world->removeRigidBody(&actor.body());
@@ -131,11 +138,13 @@ bool Scene::fetchResults(NxSimulationStatus /*status*/, bool /*block*/) {
   if (!m_simulating) return false;
   m_simulating = false;
   m_active.clear();
+  // With nothing moving (static actors only, hence no joints either) the bodies need no step.
+  const bool bodies = !m_moving.empty();
   if (m_fixed) {
-    m_world->stepSimulation(m_pending, m_maxSteps, m_step);
+    if (bodies) m_world->stepSimulation(m_pending, m_maxSteps, m_step);
     stepFluids(std::min(m_pending, m_step * static_cast<float>(m_maxSteps)));
   } else if (m_pending > 0.0f) {
-    m_world->stepSimulation(m_pending, 0);
+    if (bodies) m_world->stepSimulation(m_pending, 0);
     stepFluids(m_pending);
   }
   m_pending = 0.0f;

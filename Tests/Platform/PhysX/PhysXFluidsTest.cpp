@@ -327,6 +327,28 @@ TEST_F(PhysXFluidsTest, ParticlesLandOnStaticShapesAndPlanesButNotWhereTheGroups
   EXPECT_NEAR(positions[10], -10.0f + rest, 1e-3f) << "through the field of the refusing actor";
 }
 
+TEST_F(PhysXFluidsTest, ATerrainPutElsewhereOrTurnedHoldsParticlesWhereItIsNow) {
+  NxFluidDesc desc = Valid(8);
+  desc.restitutionForStaticShapes = 0.0f;
+  NxFluid* fluid = scene->createFluid(desc);
+  ASSERT_NE(fluid, nullptr);
+  NxActor* terrain = Terrain({0.0f, 0.0f, 0.0f}, 9, 9, [](uint32_t, uint32_t) { return 1.0f; });
+  Step(0.1f);  // the fluid has seen the field where it was made
+  // Put 100 units along x and turned a quarter about y: its rows now run along -z.
+  NxMat34 pose;
+  pose.axisX = {0.0f, 0.0f, -1.0f};
+  pose.axisZ = {1.0f, 0.0f, 0.0f};
+  pose.t = {100.0f, 0.0f, 16.0f};
+  terrain->setGlobalPose(pose);
+  // One over its old place, one over its new one (x 100 to 116, z 0 to 16).
+  Add(*fluid, {8, 5, 8, 108, 5, 4});
+  for (int i = 0; i < 20; ++i) Step(0.1f);
+  ASSERT_EQ(count, 2u);
+  EXPECT_LT(positions[1], -10.0f) << "nothing holds it where the field was";
+  EXPECT_NEAR(positions[4], 1.0f + 0.12f / 50.0f, 1e-3f) << "held where the field is now";
+  EXPECT_NEAR(positions[3], 108.0f, 1e-3f);
+}
+
 TEST_F(PhysXFluidsTest, AForceFieldPushesTheBodiesAndParticlesInsideItsShapesOnly) {
   scene->setGravity({0.0f, 0.0f, 0.0f});
   // Cartesian: a constant push along +x inside a sphere of radius 5 about (0, 0, 0).
