@@ -247,7 +247,48 @@ struct Touch {
   float restingSpeed = 0.0f;
   float restitution = 0.0f;
   float friction = 0.0f;
+  const FluidColliders::Collider* far = nullptr;  // the colliders beyond the grid's reach
+  size_t farCount = 0;
 };
+
+// One collider against a particle that moved from `from` to `p`: false when a draining one takes it.
+[[gnu::always_inline]] inline bool MeetOne(const FluidColliders::Collider& c, NxVec3& p, NxVec3& v, const NxVec3& from,
+                                           const Touch& k) {
+  if (((k.groups >> (c.group % kNxCollisionGroups)) & 1u) == 0) return true;
+  if (c.heightField) {
+    if (p.y > c.top + k.radius) return true;
+    const NxVec3 local = c.translationOnly ? p - c.origin : ApplyBack(k.extents[c.index].pose, p);
+    float height;
+    float sx;
+    float sz;
+    if (!SurfaceAt(c, local.x * c.inverseRowScale, local.z * c.inverseColumnScale, height, sx, sz)) return true;
+    if (local.y >= height + k.radius) return true;
+    if (c.drain) return false;
+    const float inverse = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
+    NxVec3 normal{-sx * inverse, inverse, -sz * inverse};
+    if (c.translationOnly) {
+      p.y = height + k.radius + c.origin.y;
+    } else {
+      const NxMat34& pose = k.extents[c.index].pose;
+      normal = Rotate(pose, normal);
+      p = Apply(pose, {local.x, height + k.radius, local.z});
+    }
+    Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
+    return true;
+  }
+  // Other shapes: the move's bounds first, then a ray along it (out of line: it is rare).
+  const FluidColliders::Extent& e = k.extents[c.index];
+  if (std::max(from.x, p.x) + k.radius < e.low.x || std::min(from.x, p.x) - k.radius > e.high.x ||
+      std::max(from.y, p.y) + k.radius < e.low.y || std::min(from.y, p.y) - k.radius > e.high.y ||
+      std::max(from.z, p.z) + k.radius < e.low.z || std::min(from.z, p.z) - k.radius > e.high.z) {
+    return true;
+  }
+  NxVec3 normal;
+  if (!RayHit(*e.object, from, p, k.radius, normal)) return true;
+  if (c.drain) return false;
+  Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
+  return true;
+}
 
 // A particle that moved from `from` to `p` against the solid planes and the colliders of its
 // cell: false when a draining one takes it.
@@ -262,40 +303,10 @@ struct Touch {
   }
   const auto [first, last] = k.grid.near(p.x, p.z);
   for (const FluidColliders::Collider* it = first; it != last; ++it) {
-    const FluidColliders::Collider& c = *it;
-    if (((k.groups >> (c.group % kNxCollisionGroups)) & 1u) == 0) continue;
-    if (c.heightField) {
-      if (p.y > c.top + k.radius) continue;
-      const NxVec3 local = c.translationOnly ? p - c.origin : ApplyBack(k.extents[c.index].pose, p);
-      float height;
-      float sx;
-      float sz;
-      if (!SurfaceAt(c, local.x * c.inverseRowScale, local.z * c.inverseColumnScale, height, sx, sz)) continue;
-      if (local.y >= height + k.radius) continue;
-      if (c.drain) return false;
-      const float inverse = 1.0f / std::sqrt(1.0f + sx * sx + sz * sz);
-      NxVec3 normal{-sx * inverse, inverse, -sz * inverse};
-      if (c.translationOnly) {
-        p.y = height + k.radius + c.origin.y;
-      } else {
-        const NxMat34& pose = k.extents[c.index].pose;
-        normal = Rotate(pose, normal);
-        p = Apply(pose, {local.x, height + k.radius, local.z});
-      }
-      Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
-      continue;
-    }
-    // Other shapes: the move's bounds first, then a ray along it (out of line: it is rare).
-    const FluidColliders::Extent& e = k.extents[c.index];
-    if (std::max(from.x, p.x) + k.radius < e.low.x || std::min(from.x, p.x) - k.radius > e.high.x ||
-        std::max(from.y, p.y) + k.radius < e.low.y || std::min(from.y, p.y) - k.radius > e.high.y ||
-        std::max(from.z, p.z) + k.radius < e.low.z || std::min(from.z, p.z) - k.radius > e.high.z) {
-      continue;
-    }
-    NxVec3 normal;
-    if (!RayHit(*e.object, from, p, k.radius, normal)) continue;
-    if (c.drain) return false;
-    Bounce(v, normal, k.restitution, k.friction, k.restingSpeed);
+    if (!MeetOne(*it, p, v, from, k)) return false;
+  }
+  for (size_t i = 0; i < k.farCount; ++i) {
+    if (!MeetOne(k.far[i], p, v, from, k)) return false;
   }
   return true;
 }
@@ -333,6 +344,8 @@ void Fluid::step(float dt, const NxVec3& gravity, const FluidWorld& world) {
   touch.restingSpeed = restingSpeed;
   touch.restitution = restitution;
   touch.friction = friction;
+  touch.far = colliders.far().data();
+  touch.farCount = colliders.far().size();
   // The draining planes a particle meets after its move: false when it is gone.
   const auto meet = [&](Particle& particle) {
     const NxVec3& p = particle.position;
@@ -501,11 +514,24 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   m_cellsXLimit = m_cellsZLimit = 0.0f;
   m_cellStart.assign(1, 0);
   m_items.clear();
-  if (m_colliders.empty()) return;
+  m_far.clear();
+  // Colliders beyond the grid's reach stay out of it.
+  std::vector<uint32_t> gridded;
+  for (uint32_t at = 0; at < m_colliders.size(); ++at) {
+    const Extent& e = m_extents[at];
+    const auto within = [](float value) { return value >= -kGridReach && value <= kGridReach; };
+    if (within(e.low.x) && within(e.low.z) && within(e.high.x) && within(e.high.z)) {
+      gridded.push_back(at);
+    } else {
+      m_far.push_back(m_colliders[at]);
+    }
+  }
+  if (gridded.empty()) return;
   // A grid over the colliders' bounds, its cells as wide as the narrowest collider (at least one
   // unit) and at most 256 a side.
   float lowX = FLT_MAX, lowZ = FLT_MAX, highX = -FLT_MAX, highZ = -FLT_MAX, cell = FLT_MAX;
-  for (const Extent& c : m_extents) {
+  for (const uint32_t at : gridded) {
+    const Extent& c = m_extents[at];
     lowX = std::min(lowX, c.low.x);
     lowZ = std::min(lowZ, c.low.z);
     highX = std::max(highX, c.high.x);
@@ -516,8 +542,12 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   m_originX = lowX;
   m_originZ = lowZ;
   m_inverseCell = 1.0f / cell;
-  const auto cellsOver = [cell](float extent) {
-    return std::clamp(static_cast<uint32_t>(std::ceil(extent / cell)), 1u, kMaxCellsASide);
+  // Float to cell index, held to [0, top] before the conversion (bounds may be huge or not numbers).
+  const auto index = [](float value, uint32_t top) {
+    return value >= 0.0f ? (value < static_cast<float>(top) ? static_cast<uint32_t>(value) : top) : 0u;
+  };
+  const auto cellsOver = [cell, &index](float extent) {
+    return std::max(index(std::ceil(extent / cell), kMaxCellsASide), 1u);
   };
   m_cellsX = cellsOver(highX - lowX);
   m_cellsZ = cellsOver(highZ - lowZ);
@@ -526,28 +556,26 @@ void FluidColliders::build(const std::vector<NxActor*>& actors) {
   // A collider's cells: from the one holding its low corner to the one before its high corner
   // (the one holding it when it lies inside a cell), so that colliders that tile the ground take
   // one cell each.
-  const auto span = [this](float low, float high, float origin, uint32_t cells, uint32_t& first, uint32_t& last) {
-    const float a = (low - origin) * m_inverseCell;
-    const float b = (high - origin) * m_inverseCell;
-    first = std::min(static_cast<uint32_t>(std::max(a, 0.0f)), cells - 1);
-    const float end = std::ceil(b) - 1.0f;
-    last = std::clamp(static_cast<uint32_t>(std::max(end, 0.0f)), first, cells - 1);
+  const auto span = [this, &index](float low, float high, float origin, uint32_t cells, uint32_t& first,
+                                   uint32_t& last) {
+    first = index((low - origin) * m_inverseCell, cells - 1);
+    last = std::max(index(std::ceil((high - origin) * m_inverseCell) - 1.0f, cells - 1), first);
   };
   std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(m_cellsX) * m_cellsZ);
-  for (uint32_t index = 0; index < m_colliders.size(); ++index) {
-    const Extent& c = m_extents[index];
+  for (const uint32_t at : gridded) {
+    const Extent& c = m_extents[at];
     uint32_t x0, x1, z0, z1;
     span(c.low.x, c.high.x, m_originX, m_cellsX, x0, x1);
     span(c.low.z, c.high.z, m_originZ, m_cellsZ, z0, z1);
     for (uint32_t z = z0; z <= z1; ++z) {
-      for (uint32_t x = x0; x <= x1; ++x) cells[static_cast<size_t>(z) * m_cellsX + x].push_back(index);
+      for (uint32_t x = x0; x <= x1; ++x) cells[static_cast<size_t>(z) * m_cellsX + x].push_back(at);
     }
   }
   m_cellStart.clear();
   m_cellStart.reserve(cells.size() + 1);
   for (const std::vector<uint32_t>& list : cells) {
     m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
-    for (const uint32_t index : list) m_items.push_back(m_colliders[index]);
+    for (const uint32_t which : list) m_items.push_back(m_colliders[which]);
   }
   m_cellStart.push_back(static_cast<uint32_t>(m_items.size()));
 }

@@ -365,6 +365,10 @@ class FluidColliders {
   const std::vector<Plane>& planes() const { return m_planes; }
   const std::vector<Collider>& colliders() const { return m_colliders; }
   const std::vector<Extent>& extents() const { return m_extents; }
+  // The colliders whose bounds reach beyond the grid's (or are not numbers): every particle
+  // meets them.
+  const std::vector<Collider>& far() const { return m_far; }
+  static constexpr float kGridReach = 1e6f;
   // The grid as a step reads it, copied into the step so that its values stay in registers.
   struct Grid {
     float originX = 0.0f;
@@ -407,6 +411,7 @@ class FluidColliders {
   std::vector<uint32_t> m_cellStart;
   // Each cell's colliders copied side by side: a particle reads its cell's without a detour.
   std::vector<Collider> m_items;
+  std::vector<Collider> m_far;
 };
 
 // What a fluid's step meets: the static colliders, the group table, the force fields of the step

@@ -347,6 +347,13 @@ TEST_F(PhysXFluidsTest, ATerrainPutElsewhereOrTurnedHoldsParticlesWhereItIsNow) 
   EXPECT_LT(positions[1], -10.0f) << "nothing holds it where the field was";
   EXPECT_NEAR(positions[4], 1.0f + 0.12f / 50.0f, 1e-3f) << "held where the field is now";
   EXPECT_NEAR(positions[3], 108.0f, 1e-3f);
+
+  // A static shape at the edge of the numbers leaves the colliders usable.
+  Box({3e38f, 0.0f, -3e38f}, false);
+  Add(*fluid, {110, 5, 12});
+  for (int i = 0; i < 20; ++i) Step(0.1f);
+  ASSERT_EQ(count, 3u);
+  EXPECT_NEAR(positions[7], 1.0f + 0.12f / 50.0f, 1e-3f);
 }
 
 TEST_F(PhysXFluidsTest, AForceFieldPushesTheBodiesAndParticlesInsideItsShapesOnly) {
