@@ -12,6 +12,7 @@
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/Trail.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Items/tOkopItem.h"
@@ -19,6 +20,7 @@
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/SceneManager.h"
+#include "platform/PhysX/PhysX.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -218,6 +220,60 @@ TEST_F(DamagingItemLeveledTest, EffectsMoveToTheNewGunTowerOrTrailsToTheRootKeep
   EXPECT_NEAR(after.y, world.y, 1e-5f);
   EXPECT_NEAR(after.z, world.z, 1e-5f);
   EXPECT_EQ(dropped->parent(), nullptr);
+}
+
+// A kinematic box bound to the node and followed by it, as a carrier or an inserted item has.
+NxActor* BindFollowedBox(crv::PhysicsManager& physics, crv::Node1& node) {
+  NxBoxShapeDesc box;
+  box.dimensions = {0.5f, 0.5f, 0.5f};
+  NxBodyDesc body;
+  body.flags = NX_BF_KINEMATIC;
+  NxActorDesc desc;
+  desc.shapes.push_back(&box);
+  desc.body = &body;
+  desc.density = 1.0f;
+  desc.userData = &node;
+  NxActor* actor = physics.scene()->createActor(desc);
+  node.setPhysicsBinding(actor);
+  physics.followNode(node);
+  return actor;
+}
+
+TEST_F(DamagingItemLeveledTest, APhysicsBindingMovesThroughTheManagerToTheNewTowerOrGoesWithItsActor) {
+  crv::PhysicsManager* physics = crv::SceneManager::instance()->getPhysicsManager();
+  ASSERT_NE(physics, nullptr);
+  physics->setEnabled(true);
+  physics->initSDK();
+  ASSERT_NE(physics->scene(), nullptr);
+  const uint32_t actorsBefore = physics->scene()->getNbActors();
+
+  DamagingItemLeveled* towers = Make(3,
+                                     "levels:setDamageState(0, 'intact.lua', 30)\nlevels:setDamageState(1, 'ruin.lua', 60)\n"
+                                     "levels:setDamageState(2, 'bare.lua', 100)");
+  ASSERT_NE(towers, nullptr);
+  crv::Node1* oldTower = towers->getFunctionNode(crv::FN_GUNTOWER0, 0);
+  NxActor* actor = BindFollowedBox(*physics, *oldTower);
+  towers->notifyDamage({}, 1.0f, 1.0f, 40.0f);
+  ASSERT_EQ(towers->currentLevel(), 1);
+  crv::Node1* newTower = towers->getFunctionNode(crv::FN_GUNTOWER0, 0);
+  ASSERT_NE(newTower, oldTower);
+  EXPECT_EQ(newTower->getPhysicsBinding(), actor);
+  EXPECT_EQ(oldTower->getPhysicsBinding(), nullptr);
+  EXPECT_EQ(actor->userData, newTower) << "the actor carries the node that holds it";
+  EXPECT_EQ(physics->followedNodes().count(newTower), 1u);
+  EXPECT_EQ(physics->followedNodes().count(oldTower), 0u);
+  // The old level's nodes go; the step then reads only live nodes.
+  towers->levels()[0].item->clearNodeLists();
+  physics->update(1.0f / 30.0f);
+
+  // To a level without a gun tower: the binding has no node to go to and goes with its actor.
+  towers->notifyDamage({}, 1.0f, 1.0f, 80.0f);
+  ASSERT_EQ(towers->currentLevel(), 2);
+  EXPECT_EQ(newTower->getPhysicsBinding(), nullptr);
+  EXPECT_EQ(physics->followedNodes().count(newTower), 0u);
+  EXPECT_EQ(physics->scene()->getNbActors(), actorsBefore);
+  towers->levels()[1].item->clearNodeLists();
+  physics->update(1.0f / 30.0f);
 }
 
 TEST_F(DamagingItemLeveledTest, SwappingLevelsMovesTheCurrentLevelWithItsItemAndAccessorsCheckTheirIndex) {
