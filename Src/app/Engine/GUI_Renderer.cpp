@@ -3,7 +3,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "app/Process/hrxApplication.h"
-#include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace crv {
@@ -31,7 +31,7 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       break;
     case EngineEvent::kFrameMove:
       StepMainProcess();
-      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root(); root != nullptr && g_refreshPending) {
+      if (kv::XWinMain* root = kv::XWinMain::GetRoot(); root != nullptr && g_refreshPending) {
         root->Refresh();
         g_refreshPending = false;
       }
@@ -47,7 +47,7 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       }
       break;
     case EngineEvent::kDrawInterface:
-      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root()) root->OnDraw();
+      if (kv::XWinMain* root = kv::XWinMain::GetRoot()) root->onDraw();
       break;
     default:
       break;

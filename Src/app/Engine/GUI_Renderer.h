@@ -7,7 +7,7 @@
 // draws nothing.
 //
 // Engine events: on 4 (frame move) it steps the application's main process once and then, when
-// the interface's root window (kv::GuiRootWindow::Root) exists and a re-layout is pending (after
+// the interface's root window (kv::XWinMain::GetRoot) exists and a re-layout is pending (after
 // events 1 and 19), lays the interface out again; on 25 (frame move while the device is lost) it
 // only steps the main process; on 17 it registers the interface toolkit's functions (when the
 // toolkit has installed them) and the particle script package in the new Lua state; on 20 the

@@ -116,6 +116,20 @@ class kvGUIRenderer {
   // Builds every texture again from its creator (after the device was reset).
   void RebuildTextures();
 
+  // The GUI scale factor: screen pixels are GUI coordinates times the current scale. A
+  // process-wide stack of kScaleDepth entries whose bottom holds -1 (no scale set yet) and is
+  // never popped. PushScale does nothing on a full stack; PopScale returns the top entry and
+  // removes it unless it is the bottom one. Main thread.
+  static constexpr int kScaleDepth = 16;
+  static void PushScale(float scale);
+  static float PopScale();
+  static float GetScale();
+  // A GUI coordinate of a screen pixel value: v / scale rounded (0.5 added, then truncated towards
+  // zero). While no positive scale is set the value stays as it is.
+  static int32_t UnscaleValue(int32_t value);
+  // Back to the bottom entry alone (tests).
+  static void ResetScale();
+
   // The device was lost: the toolkit's own handling (nothing of its own to free so far).
   virtual void OnDeviceLost() {}
 
