@@ -294,7 +294,10 @@ void SystemImpl::Render(float* out, uint32_t frames) {
   framesMixed += frames;
   while (frames > 0) {
     ServiceVoices();
-    const uint32_t n = std::min(frames, kRenderChunkFrames);
+    // Streams are refilled between chunks; samples alone are mixed in one go.
+    bool streams = false;
+    for (const VoiceImpl* voice : voices) streams = streams || (voice->sound && voice->streaming);
+    const uint32_t n = streams ? std::min(frames, kRenderChunkFrames) : frames;
     Alc().renderSamples(device, out, static_cast<ALCsizei>(n));
     out += size_t{n} * static_cast<size_t>(outputChannels);
     frames -= n;
