@@ -358,10 +358,63 @@ TEST_F(EventTest, TheMostAudibleInstancesGetTheVoices) {
   ASSERT_EQ(events->update(), FMOD_OK);
   Render(4800);
   block = Render(4800);
-  EXPECT_GT(ChannelRms(block, 1), 0.05) << "it comes in " << ChannelRms(block, 0) << " " << Audibility(farRight) << " " << Audibility(nearLeft);
+  EXPECT_GT(ChannelRms(block, 1), 0.05) << "it comes in";
   int playing = 0;
   ASSERT_EQ(low->getChannelsPlaying(&playing), FMOD_OK);
   EXPECT_EQ(playing, 2);
+}
+
+TEST_F(EventTest, AtTheChannelCountTheLeastAudibleInstanceIsStolen) {
+  ASSERT_EQ(events->init(2, FMOD_INIT_VOL0_BECOMES_VIRTUAL, nullptr), FMOD_OK);
+  LoadAll();
+  Calls quiet, loud;
+  FMOD::Event* a = Get("sfx/weapons/loop");
+  ASSERT_EQ(a->setVolume(0.2f), FMOD_OK);
+  ASSERT_EQ(a->setCallback(Record, &quiet), FMOD_OK);
+  ASSERT_EQ(a->start(), FMOD_OK);
+  FMOD::Event* b = Get("sfx_p01/vehicles/engine");
+  ASSERT_EQ(b->setCallback(Record, &loud), FMOD_OK);
+  ASSERT_EQ(b->start(), FMOD_OK);
+  quiet.stolenAnswer = FMOD_ERR_EVENT_KEEP;
+  EXPECT_EQ(Get("sfx/ui/ordered")->start(), FMOD_ERR_EVENT_FAILED);
+  EXPECT_EQ(quiet.types.back(), FMOD_EVENT_CALLBACKTYPE_STOLEN);
+  EXPECT_EQ(loud.types.size(), 1u);
+  quiet.stolenAnswer = FMOD_OK;
+  EXPECT_EQ(Get("sfx/ui/ordered")->start(), FMOD_OK);
+  FMOD_EVENT_INFO info;
+  ASSERT_EQ(a->getInfo(nullptr, nullptr, &info), FMOD_OK);
+  EXPECT_EQ(info.channelsplaying, 0);
+}
+
+TEST_F(EventTest, CategoriesReachTheMixAndAReverbPresetIsHeard) {
+  Init();
+  LoadAll();
+  FMOD::Event* loop = Get("sfx/weapons/loop");  // category sfx
+  ASSERT_EQ(loop->start(), FMOD_OK);
+  Render(4800);
+  const double full = ChannelRms(Render(4800), 0);
+  FMOD::EventCategory* sfx = nullptr;
+  ASSERT_EQ(events->getCategory("master/sfx", &sfx), FMOD_OK);
+  ASSERT_EQ(sfx->setVolume(0.5f), FMOD_OK);
+  Render(4800);
+  EXPECT_NEAR(ChannelRms(Render(4800), 0) / full, 0.5, 0.005);
+  ASSERT_EQ(sfx->setPaused(true), FMOD_OK);
+  EXPECT_EQ(PeakOf(Render(1024)), 0.0);
+  Play(0.5);
+  ASSERT_EQ(sfx->setPaused(false), FMOD_OK);
+  EXPECT_GT(PeakOf(Render(1024)), 0.05);
+
+  // A reverb leaves a tail after the sound has stopped.
+  FMOD_REVERB_PROPERTIES hall;
+  ASSERT_EQ(events->getReverbPreset("hall", &hall, nullptr), FMOD_OK);
+  ASSERT_EQ(events->setReverbProperties(&hall), FMOD_OK);
+  Render(9600);
+  ASSERT_EQ(loop->stop(true), FMOD_OK);
+  EXPECT_GT(PeakOf(Render(2400)), 0.001);
+  hall.enabled = 0;
+  ASSERT_EQ(events->setReverbProperties(&hall), FMOD_OK);
+  Render(48000);
+  EXPECT_EQ(PeakOf(Render(2400)), 0.0);
 }
 
 TEST_F(EventTest, AVolumeCurveScalesTheMixAndKeyOffReleasesTheSustain) {
