@@ -109,8 +109,10 @@ void EventSystemImpl::GiveCategoryGroups(CategoryImpl* c) {
 }
 
 void EventSystemImpl::ReleaseProject(ProjectImpl* project) {
+  // Sounds go first, while every object is whole (releasing a sound looks through the projects).
+  for (EventImpl* definition : project->events) FreeData(*definition);
+  projects.erase(std::remove(projects.begin(), projects.end(), project), projects.end());
   for (EventImpl* definition : project->events) {
-    FreeData(*definition);
     for (EventImpl* instance : definition->instances) {
       if (instance->channelGroup) instance->channelGroup->release();
       for (ParameterImpl* p : instance->parameters) delete p;
@@ -120,13 +122,30 @@ void EventSystemImpl::ReleaseProject(ProjectImpl* project) {
     delete definition;
   }
   for (EventGroupImpl* group : project->groups) delete group;
-  projects.erase(std::remove(projects.begin(), projects.end(), project), projects.end());
   delete project;
 }
 
 namespace {
 
 constexpr const char* kLoad = "FMOD::EventSystem::load";
+
+// A sound the program released: the instances playing it have nothing left to play and end at
+// the next update.
+void SoundReleased(void* owner, SoundImpl* sound) {
+  auto& s = *static_cast<EventSystemImpl*>(owner);
+  for (ProjectImpl* p : s.projects) {
+    for (EventImpl* d : p->events) {
+      for (EventImpl* instance : d->instances) {
+        if (instance->playing != sound) continue;
+        instance->playing = nullptr;
+        instance->voice = nullptr;
+        instance->loops = false;
+        instance->length = 0.0;
+        instance->soundDone = true;
+      }
+    }
+  }
+}
 
 void DeleteCategories(CategoryImpl* c) {
   for (CategoryImpl* child : c->children) DeleteCategories(child);
@@ -169,6 +188,8 @@ FMOD_RESULT EventSystem_Create(EventSystem** system) {
   try {
     made = new EventSystemImpl;
     made->low = Impl(low);
+    made->low->soundReleased = SoundReleased;
+    made->low->soundOwner = made;
     made->master = new CategoryImpl;
     made->master->system = made;
     made->master->name = "master";
@@ -189,6 +210,7 @@ FMOD_RESULT EventSystem::release() {
     while (!s->projects.empty()) s->ReleaseProject(s->projects.back());
     DeleteCategories(s->master);
     s->master = nullptr;
+    s->low->soundReleased = nullptr;
   }
   s->low->release();
   delete s;

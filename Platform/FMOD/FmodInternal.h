@@ -225,6 +225,10 @@ struct SystemImpl final : FMOD::System, Allocated {
   ALuint reverbSlot = 0, reverbEffect = 0;
   bool reverbOn = false;
 
+  // Told when a sound is released, before it goes (the event system over this system).
+  void (*soundReleased)(void* owner, SoundImpl* sound) = nullptr;
+  void* soundOwner = nullptr;
+
   // The one-shot wave player's sound on this system.
   SoundImpl* waveSound = nullptr;
   VoiceImpl* waveVoice = nullptr;

@@ -488,8 +488,19 @@ TEST_F(EventTest, AProgrammerSoundIsAskedForAtStartAndPlays) {
   EXPECT_GT(PeakOf(Render(4800)), 0.1);
   ASSERT_EQ(channel->getPosition(&after, FMOD_TIMEUNIT_PCM), FMOD_OK);
   EXPECT_EQ(after - before, 4800u);
-  ASSERT_EQ(voice->stop(true), FMOD_OK);
-  EXPECT_EQ(stream->release(), FMOD_OK) << "the program's sound stays the program's";
+  EXPECT_EQ(voice->stop(true), FMOD_OK);
+  EXPECT_EQ(calls.types.back(), FMOD_EVENT_CALLBACKTYPE_EVENTFINISHED);
+
+  // The program's sound stays the program's: released while its event plays, the event ends at
+  // the next update and plays nothing meanwhile.
+  ASSERT_EQ(voice->start(), FMOD_OK);
+  ASSERT_GT(PeakOf(Render(2400)), 0.1);
+  ASSERT_EQ(stream->release(), FMOD_OK);
+  EXPECT_EQ(PeakOf(Render(2400)), 0.0);
+  ASSERT_EQ(events->update(), FMOD_OK);
+  EXPECT_EQ(calls.types.back(), FMOD_EVENT_CALLBACKTYPE_EVENTFINISHED);
+  Play(0.1);
+  EXPECT_EQ(PeakOf(Render(2400)), 0.0);
 }
 
 TEST_F(EventTest, SoundsArePickedInOrderOrThroughTheRandomSource) {
@@ -528,6 +539,22 @@ TEST_F(EventTest, WithoutInitEventsStartEndAndCallBackOnTheLayersClock) {
                                                 FMOD_EVENT_CALLBACKTYPE_EVENTFINISHED));
   FMOD::ChannelGroup* group = nullptr;
   EXPECT_EQ(shot->getChannelGroup(&group), FMOD_ERR_UNINITIALIZED);
+}
+
+TEST_F(EventTest, OnTheNoSoundOutputEventsFollowTheLayersClock) {
+  ASSERT_EQ(low->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+  Init();
+  LoadAll();
+  Calls calls;
+  FMOD::Event* shot = Get("sfx/weapons/rifles/shot");
+  ASSERT_EQ(shot->setCallback(Record, &calls), FMOD_OK);
+  ASSERT_EQ(shot->start(), FMOD_OK);
+  clock.Advance(0.24);
+  ASSERT_EQ(events->update(), FMOD_OK);
+  EXPECT_EQ(calls.types.size(), 1u);
+  clock.Advance(0.02);
+  ASSERT_EQ(events->update(), FMOD_OK);
+  EXPECT_EQ(calls.types.back(), FMOD_EVENT_CALLBACKTYPE_EVENTFINISHED);
 }
 
 TEST_F(EventTest, GroupsLoadAndFreeTheirEventDataAndProjectsUnload) {
