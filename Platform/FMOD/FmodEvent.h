@@ -9,8 +9,8 @@
 // - Objects come from the event system and live until their project is unloaded (groups,
 //   events, parameters) or the system is released (categories). Event instances are the
 //   system's: a caller holds one from getEvent until it ends, then it may be handed out again.
-// - Time moves only in EventSystem::update: by the frames rendered (loopback driver), by the
-//   layer's clock (a device, the no-sound output, no init at all).
+// - Time is the frames rendered (loopback driver) or the layer's clock (a device, the no-sound
+//   output, no init at all); instances end, and their ends are told, only in EventSystem::update.
 // - Callbacks run inside the layer's calls on the calling thread, under the system's lock (a
 //   callback may call the layer again).
 // - Any thread: each event system serialises its calls under its low-level system's lock.
@@ -138,7 +138,9 @@ class EventSystem {
   FMOD_RESULT getProjectByIndex(int index, EventProject** project);
 
   // "project/group/.../event": the info-only event, or an instance (an idle one of the event,
-  // else a new one up to twice its instance limit).
+  // else a new one: an event has at most one instance more than its limit lets play). An instance
+  // takes the info-only event's 3D attributes, pause, mute, volume and pitch, and its parameters'
+  // start values; its sounds are loaded (after init) if they were not.
   FMOD_RESULT getEvent(const char* path, FMOD_EVENT_MODE mode, Event** event);
   FMOD_RESULT getEventBySystemID(unsigned int system_id, FMOD_EVENT_MODE mode, Event** event);
 
