@@ -158,7 +158,7 @@ BENCHMARK(PlainMix)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::InitializeWithRepetitions(argc, argv, 9, true, 0.2);
+  bench::InitializeWithRepetitions(argc, argv, 30, true, 0.1);
   bench::RatioReporter reporter(bench::RatioReporter::Clock::CpuOnOneThread);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -49,9 +49,15 @@ float PitchFromFactor(float factor, FMOD_EVENT_PITCHUNITS units) {
 }
 
 double EventSystemImpl::Now() const {
-  // The loopback driver's time is what it rendered; everything else follows the layer's clock.
+  // The loopback driver's time is what it rendered, a playback device's what it mixed (when it
+  // tells); the no-sound output and no init at all follow the layer's clock.
   if (initialized && low->deviceIsLoopback && low->output != FMOD_OUTPUTTYPE_NOSOUND)
     return static_cast<double>(low->framesMixed) / static_cast<double>(low->deviceRate);
+  if (initialized && low->deviceClock) {
+    ALCint64SOFT nanoseconds = 0;
+    Alc().getInteger64v(low->device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return static_cast<double>(nanoseconds) / 1e9;
+  }
   return static_cast<double>(NowMicros()) / 1e6;
 }
 

@@ -6,6 +6,7 @@
 // OpenAL context current on the thread (Scope).
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/efx.h>
 
 #include <array>
@@ -45,6 +46,7 @@ struct AlcExtensions {
   void(ALC_APIENTRY* renderSamples)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
   ALCboolean(ALC_APIENTRY* setThreadContext)(ALCcontext*) = nullptr;
   ALCcontext*(ALC_APIENTRY* getThreadContext)() = nullptr;
+  void(ALC_APIENTRY* getInteger64v)(ALCdevice*, ALCenum, ALsizei, ALCint64SOFT*) = nullptr;  // the device clock
 };
 const AlcExtensions& Alc();
 
@@ -196,6 +198,7 @@ struct SystemImpl final : FMOD::System, Allocated {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool deviceIsLoopback = false;
+  bool deviceClock = false;  // a playback device that tells the time it has mixed
   bool renderOnUpdate = false;  // the no-sound output and the capture mix on update
   int deviceRate = 48000;
   int outputChannels = 2;

@@ -592,6 +592,7 @@ FMOD_RESULT OpenOutput(SystemImpl& s, int max_channels) {
     return FMOD_ERR_MEMORY;
   }
   s.maxChannels = max_channels;
+  s.deviceClock = !s.deviceIsLoopback && Alc().getInteger64v && alcIsExtensionPresent(s.device, "ALC_SOFT_device_clock");
   s.renderOnUpdate = s.output == FMOD_OUTPUTTYPE_NOSOUND || !s.capturePath.empty();
   s.renderStartMicros = NowMicros();
   s.framesRendered = 0;
@@ -644,6 +645,7 @@ FMOD_RESULT System::close() {
   s.context = nullptr;
   s.device = nullptr;
   s.deviceIsLoopback = false;
+  s.deviceClock = false;
   s.initialized = false;
   return FMOD_OK;
 }
