@@ -95,7 +95,7 @@ bool _snd_source::apply(const _snd_work_record* record) {
       if (!entry.keyoff) {
         if (!set_parameter(slot, index, entry)) return false;
         playback.record.settle_values();
-      } else if (!snd_key_off(playback.event, index)) {
+      } else if (!snd_evt::snd_key_off(playback.event, index)) {
         return false;
       }
     }
@@ -116,7 +116,7 @@ bool _snd_source::apply(const _snd_work_record* record) {
     if (!entry.keyoff) {
       if (!snd_set_parameter(instance, index, entry.value)) return false;
       playback.record.settle_values();
-    } else if (!snd_key_off(instance, index)) {
+    } else if (!snd_evt::snd_key_off(instance, index)) {
       return false;
     }
   }
@@ -176,7 +176,7 @@ void _snd_source::suspend() {
   for (const auto& [slot, playback] : m_slots) {
     for (auto& [index, entry] : playback->record.parameters) {
       float reached = 0.0f;
-      if (playback->event != nullptr && snd_get_parameter(playback->event, index, &reached))
+      if (playback->event != nullptr && snd_evt::snd_get_parameter(playback->event, index, &reached))
         entry.value = std::max(reached, entry.value_to);
     }
     stop(slot, false);
@@ -264,16 +264,16 @@ bool _snd_source::set_parameter(int slot, int parameter, const _snd_work_paramet
   return p->event == nullptr || snd_set_parameter(p->event, parameter, entry.value);
 }
 
-bool _snd_source::get_parameter(int slot, int parameter, float* value) {
+bool _snd_source::snd_get_parameter(int slot, int parameter, float* value) {
   _snd_playback* p = playback(slot);
   if (p == nullptr || p->event == nullptr) return false;
-  return snd_get_parameter(p->event, parameter, value);
+  return snd_evt::snd_get_parameter(p->event, parameter, value);
 }
 
-bool _snd_source::key_off(int slot, int parameter) {
+bool _snd_source::snd_key_off(int slot, int parameter) {
   _snd_playback* p = playback(slot);
   if (p == nullptr || p->event == nullptr) return false;
-  return snd_key_off(p->event, parameter);
+  return snd_evt::snd_key_off(p->event, parameter);
 }
 
 bool _snd_source::set_supervisor(_snd_supervisor* supervisor) {

@@ -70,8 +70,9 @@ class _snd_source : public kv::UsingClassFactory<_snd_source> {
   bool get_audibility(int slot, float* audibility);
   // Stores the entry in the slot's record and sets it on the live event, when there is one.
   bool set_parameter(int slot, int parameter, const _snd_work_parameter& entry);
-  bool get_parameter(int slot, int parameter, float* value);
-  bool key_off(int slot, int parameter);
+  // The slot forms of the wrappers: false without the slot or a live event in it.
+  bool snd_get_parameter(int slot, int parameter, float* value);
+  bool snd_key_off(int slot, int parameter);
   // Leaves the current supervisor's table and enters the new one's (null: none); true.
   bool set_supervisor(_snd_supervisor* supervisor);
 

@@ -348,12 +348,13 @@ FMOD::Event* _snd_system::get_fmod_event(const char16_t* name, bool info_only, b
 
 unsigned int _snd_system::get_fmod_event_id(const char16_t* name, bool resolve) {
   if (!m_enabled || m_eventSystem == nullptr) return 0;
-  kv::kvString path(name);
+  const kv::kvString given(name);
+  kv::kvString path = given;
   if (resolve) resolve_event_path(path);
   FMOD::Event* event = nullptr;
   if (const FMOD_RESULT r = m_eventSystem->getEvent(snd_narrow(path).c_str(), FMOD_EVENT_INFOONLY, &event);
       r != FMOD_OK) {
-    snd_report(r, u"Fail on FMOD::EventSystem::getEvent('%s', FMOD_EVENT_INFOONLY)!", path.c_str());
+    snd_report(r, u"Fail on FMOD::EventSystem::getEvent('%s', FMOD_EVENT_INFOONLY)!", given.c_str());
     return 0xFFFFFFFFu;
   }
   FMOD_EVENT_INFO info{};

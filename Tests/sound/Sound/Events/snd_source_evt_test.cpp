@@ -71,7 +71,7 @@ class SoundSources : public SoundEvents {
   }
   float LiveValue(snd_evt::_snd_source& source, int slot, int parameter) {
     float value = -1;
-    EXPECT_TRUE(source.get_parameter(slot, parameter, &value));
+    EXPECT_TRUE(source.snd_get_parameter(slot, parameter, &value));
     return value;
   }
 
@@ -177,8 +177,8 @@ TEST_F(SoundSources, ParameterOnlyRecords) {
   system->update(0.1f);
   EXPECT_EQ(source.playback(0)->event, nullptr) << "released, it ended and emptied its slot";
   EXPECT_EQ(source.finished, 1);
-  EXPECT_FALSE(source.key_off(0, 2));
-  EXPECT_FALSE(source.get_parameter(0, 1, nullptr));
+  EXPECT_FALSE(source.snd_key_off(0, 2));
+  EXPECT_FALSE(source.snd_get_parameter(0, 1, nullptr));
   EXPECT_FALSE(source.set_parameter(9, 0, {})) << "no such slot";
 }
 
