@@ -18,6 +18,7 @@
 
 #include "platform/FMOD/Fmod.h"
 #include "platform/FMOD/FmodEvent.h"
+#include "platform/FMOD/FmodLayer.h"
 #include "platform/FMOD/FmodMemory.h"
 
 namespace platform::fmod::detail {
@@ -180,6 +181,8 @@ struct SystemImpl final : FMOD::System, Allocated {
   std::recursive_mutex mutex;
   bool initialized = false;
   bool loopback = false;      // taken from the layer's setting at creation
+  bool simulated = false;     // the drivers are the layer's simulated ones (mixed by loopback)
+  Vector<platform::fmod::SimulatedDriver> simulatedDrivers;
   std::string capturePath;    // the sound capture's file, empty for none
   FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
   int driver = 0;

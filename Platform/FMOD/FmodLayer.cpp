@@ -46,6 +46,8 @@ struct Settings {
   FileReader reader;
   RandomSource random;
   bool loopback = false;
+  bool simulated = false;
+  std::vector<SimulatedDriver> simulatedDrivers;
   std::string capturePath;
   SystemImpl* waveSystem = nullptr;
   std::array<float, 64> microphone{};
@@ -187,6 +189,13 @@ bool GetLoopbackSetting() {
   return Layer().loopback;
 }
 
+bool GetSimulatedDrivers(std::vector<SimulatedDriver>& drivers) {
+  std::lock_guard lock(Layer().mutex);
+  if (!Layer().simulated) return false;
+  drivers = Layer().simulatedDrivers;
+  return true;
+}
+
 struct CaptureFile {
   std::FILE* file = nullptr;
   std::string path, partPath;
@@ -315,6 +324,18 @@ void SetLoopbackDriver(bool on) {
 }
 
 bool LoopbackDriver() { return GetLoopbackSetting(); }
+
+void SetSimulatedDrivers(std::vector<SimulatedDriver> drivers) {
+  std::lock_guard lock(Layer().mutex);
+  Layer().simulated = true;
+  Layer().simulatedDrivers = std::move(drivers);
+}
+
+void ClearSimulatedDrivers() {
+  std::lock_guard lock(Layer().mutex);
+  Layer().simulated = false;
+  Layer().simulatedDrivers.clear();
+}
 
 bool SetSoundCapture(std::string_view relative_path) {
   std::string path(relative_path);

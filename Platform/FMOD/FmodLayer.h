@@ -45,6 +45,18 @@ RandomSource SetRandomSource(RandomSource source);
 void SetLoopbackDriver(bool on);
 bool LoopbackDriver();
 
+// Tests of the driver choice: systems created from now on list these playback drivers instead of
+// the real ones (an empty list: none at all), each reporting its own capabilities and speaker
+// mode and all mixed by the loopback device; one that is not selectable answers FMOD_ERR_OUTPUT
+// to setDriver. ClearSimulatedDrivers ends the setting.
+struct SimulatedDriver {
+  FMOD_CAPS caps = FMOD_CAPS_HARDWARE_EMULATED;
+  FMOD_SPEAKERMODE speaker_mode = FMOD_SPEAKERMODE_STEREO;
+  bool selectable = true;
+};
+void SetSimulatedDrivers(std::vector<SimulatedDriver> drivers);
+void ClearSimulatedDrivers();
+
 // Systems created from now on use the loopback driver and, on each update, render the frames the
 // layer's clock advanced since the last one into this WAV file (16-bit stereo at the mix rate),
 // which is complete when the system is closed. The path is relative, below the executable's

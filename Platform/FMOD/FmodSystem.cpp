@@ -15,6 +15,7 @@
 namespace platform::fmod::detail {
 
 bool GetLoopbackSetting();
+bool GetSimulatedDrivers(std::vector<platform::fmod::SimulatedDriver>& drivers);
 
 namespace {
 
@@ -77,6 +78,12 @@ bool Finite(const FMOD_VECTOR* v) { return !v || (std::isfinite(v->x) && std::is
 SystemImpl::SystemImpl() {
   AddSystem();
   loopback = GetLoopbackSetting();
+  std::vector<platform::fmod::SimulatedDriver> drivers;
+  if (GetSimulatedDrivers(drivers)) {
+    simulated = true;
+    loopback = true;
+    simulatedDrivers.assign(drivers.begin(), drivers.end());
+  }
   capturePath = CaptureSetting();
   if (!capturePath.empty()) loopback = true;
 }
@@ -352,11 +359,18 @@ FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output) {
   return FMOD_OK;
 }
 
+namespace {
+int DriverCount(const SystemImpl& s) {
+  if (s.simulated) return static_cast<int>(s.simulatedDrivers.size());
+  return s.loopback ? 1 : static_cast<int>(PlaybackDevices().size());
+}
+}  // namespace
+
 FMOD_RESULT System::getNumDrivers(int* count) {
   if (!count) return FMOD_ERR_INVALID_PARAM;
   SystemImpl& s = *Impl(this);
   Scope scope(s);
-  *count = s.loopback ? 1 : static_cast<int>(PlaybackDevices().size());
+  *count = DriverCount(s);
   return FMOD_OK;
 }
 
@@ -364,7 +378,7 @@ FMOD_RESULT System::getDriverInfo(int driver, char* name, int name_length) {
   SystemImpl& s = *Impl(this);
   Scope scope(s);
   if (s.loopback) {
-    if (driver != 0) return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || driver >= DriverCount(s)) return FMOD_ERR_INVALID_PARAM;
     CopyName(platform::fmod::kLoopbackDriverName, name, name_length);
     return FMOD_OK;
   }
@@ -378,8 +392,8 @@ FMOD_RESULT System::setDriver(int driver) {
   SystemImpl& s = *Impl(this);
   Scope scope(s);
   if (s.initialized) return FMOD_ERR_INITIALIZED;
-  const int count = s.loopback ? 1 : static_cast<int>(PlaybackDevices().size());
-  if (driver < 0 || driver >= count) return FMOD_ERR_INVALID_PARAM;
+  if (driver < 0 || driver >= DriverCount(s)) return FMOD_ERR_INVALID_PARAM;
+  if (s.simulated && !s.simulatedDrivers[static_cast<size_t>(driver)].selectable) return FMOD_ERR_OUTPUT;
   s.driver = driver;
   return FMOD_OK;
 }
@@ -396,8 +410,15 @@ FMOD_RESULT System::getDriverCaps(int driver, FMOD_CAPS* caps, int* min_frequenc
                                   FMOD_SPEAKERMODE* speaker_mode) {
   SystemImpl& s = *Impl(this);
   Scope scope(s);
-  const int count = s.loopback ? 1 : static_cast<int>(PlaybackDevices().size());
-  if (driver < 0 || driver >= count) return FMOD_ERR_INVALID_PARAM;
+  if (driver < 0 || driver >= DriverCount(s)) return FMOD_ERR_INVALID_PARAM;
+  if (s.simulated) {
+    const platform::fmod::SimulatedDriver& simulated = s.simulatedDrivers[static_cast<size_t>(driver)];
+    if (caps) *caps = simulated.caps;
+    if (min_frequency) *min_frequency = platform::fmod::kMinSampleRate;
+    if (max_frequency) *max_frequency = platform::fmod::kMaxSampleRate;
+    if (speaker_mode) *speaker_mode = simulated.speaker_mode;
+    return FMOD_OK;
+  }
   // OpenAL Soft mixes on the host; 1.19 does not tell a device's speaker layout before it opens,
   // so every driver offers stereo.
   if (caps) *caps = FMOD_CAPS_HARDWARE_EMULATED;

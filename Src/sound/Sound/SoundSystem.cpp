@@ -18,9 +18,7 @@ bool SoundSystem::Initialize() {
                                       "app::MainProcess")) {
     return false;
   }
-  if (m_projects.empty()) {
-    kv::kvLog::Message(u"%S: no sound projects are loaded; sound stays off", "SoundSystem::Initialize");
-  }
+  kv::kvLog::Message(u"%S: no sound projects are loaded; sound stays off", "SoundSystem::Initialize");
   // The sound layer sits below the log: its records (bad sound files, devices that do not open)
   // reach it through this sink.
   platform::fmod::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
@@ -68,12 +66,6 @@ bool SoundSystem::Shutdown() {
   return true;
 }
 
-const snd_evt::_snd_prototype* SoundSystem::find_prototype(const kv::kvString& project,
-                                                           const kv::kvString& name) const {
-  const auto found = m_projects.find(project);
-  return found == m_projects.end() ? nullptr : found->second.find_prototype(name);
-}
-
-void SoundSystem::PlayGuiSound(const char16_t* name) {
-  snd_evt::PlayGuiSound(m_enabled, m_eventProcessor, m_projects, name);
+void SoundSystem::PlayGuiSound(const char16_t*) {
+  // Sound stays off until the service runs the event layer.
 }

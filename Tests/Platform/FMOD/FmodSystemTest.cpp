@@ -91,6 +91,41 @@ TEST(FmodSystem, ASpeakerModeTheOutputCannotOpenAnswers57AndStereoThenOpens) {
   EXPECT_EQ(system.getChannel(15, &channel), FMOD_OK);
 }
 
+TEST(FmodSystem, SimulatedDriversTellTheirOwnCapabilitiesAndMixThroughTheLoopbackDevice) {
+  platform::fmod::SimulatedDriver plain, surround, refusing;
+  plain.caps = 0;
+  surround.speaker_mode = FMOD_SPEAKERMODE_7POINT1;
+  refusing.selectable = false;
+  platform::fmod::SetSimulatedDrivers({plain, surround, refusing});
+  SystemGuard guard;
+  ASSERT_EQ(FMOD::System_Create(&guard.system), FMOD_OK);
+  platform::fmod::ClearSimulatedDrivers();
+  FMOD::System& system = *guard.system;
+  int drivers = 0;
+  ASSERT_EQ(system.getNumDrivers(&drivers), FMOD_OK);
+  EXPECT_EQ(drivers, 3);
+  FMOD_CAPS caps = 1;
+  FMOD_SPEAKERMODE mode = FMOD_SPEAKERMODE_RAW;
+  ASSERT_EQ(system.getDriverCaps(0, &caps, nullptr, nullptr, &mode), FMOD_OK);
+  EXPECT_EQ(caps, FMOD_CAPS{0});
+  ASSERT_EQ(system.getDriverCaps(1, &caps, nullptr, nullptr, &mode), FMOD_OK);
+  EXPECT_EQ(mode, FMOD_SPEAKERMODE_7POINT1);
+  EXPECT_EQ(system.getDriverCaps(3, &caps, nullptr, nullptr, &mode), FMOD_ERR_INVALID_PARAM);
+  EXPECT_EQ(system.setDriver(2), FMOD_ERR_OUTPUT);
+  ASSERT_EQ(system.setDriver(1), FMOD_OK);
+  ASSERT_EQ(system.setSpeakerMode(mode), FMOD_OK);
+  ASSERT_EQ(system.init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+  std::vector<float> block(8 * 16);
+  EXPECT_EQ(platform::fmod::RenderLoopback(&system, block.data(), 16), FMOD_OK) << "eight channels";
+
+  SystemGuard none;
+  platform::fmod::SetSimulatedDrivers({});
+  ASSERT_EQ(FMOD::System_Create(&none.system), FMOD_OK);
+  platform::fmod::ClearSimulatedDrivers();
+  ASSERT_EQ(none.system->getNumDrivers(&drivers), FMOD_OK);
+  EXPECT_EQ(drivers, 0);
+}
+
 // Counting hooks: the bytes they hand out now.
 std::int64_t g_hookBytes = 0;
 void* CountingAllocate(unsigned int size, FMOD_MEMORY_TYPE) {
