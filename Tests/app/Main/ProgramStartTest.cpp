@@ -50,6 +50,34 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
 }
 
+// The program's engine makes every unit model of the sample package from its entity script: the
+// loop stops at the first model it cannot make, which is the one the package lacks, at the end.
+// The sample battle then runs as before.
+TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
+  const fs::path bin(platform::ExecutableDirectory());
+  fs::remove_all(m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+  fs::create_directories(m_folder + "/replay");
+  const std::string models =
+      "[[Tank/TankEntity.lua]], [[Truck/TruckEntity.lua]], [[Gun/GunEntity.lua]], [[Soldier/SoldierEntity.lua]], "
+      "[[Soldier1/Soldier1Entity.lua]], [[Soldier2/Soldier2Entity.lua]], [[Aircraft/AircraftEntity.lua]], "
+      "[[Parachute/ParachuteEntity.lua]], [[Shell/ShellEntity.lua]], [[Nothing/NothingEntity.lua]]";
+  Write("autoexec.cfg",
+        "lua 0 for _, m in ipairs({" + models +
+            "}) do if CreateItemFromFile([[data/Models/Sample/]] .. m) == nil then error([[not made: ]] .. m) end "
+            "end\n"
+            "game start sample_field mode0=ai mode1=ai\nquit 120\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  Lines stops;
+  for (const std::string& line : Log())
+    if (line.find("LuaVM::ExecuteStringA") != std::string::npos) stops.push_back(line);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_NE(stops[0].find("not made: Nothing/NothingEntity.lua"), std::string::npos) << stops[0];
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+}
+
 // Headless the engine is the stand-in: measuring it would store a level for good, so the first run
 // stores none and a later run on a real device still detects.
 TEST_F(ProgramStartTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
