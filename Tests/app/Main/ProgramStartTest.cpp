@@ -52,7 +52,8 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
 
 // The program's engine makes every unit model of the sample package from its entity script: the
 // loop stops at the first model it cannot make, which is the one the package lacks, at the end.
-// The sample battle then runs as before.
+// The scene keeps the items until the battle's scene replaces them; the sample battle then runs as
+// before.
 TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
   const fs::path bin(platform::ExecutableDirectory());
   fs::remove_all(m_folder + "/game");
@@ -65,8 +66,8 @@ TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
       "[[Parachute/ParachuteEntity.lua]], [[Shell/ShellEntity.lua]], [[Nothing/NothingEntity.lua]]";
   Write("autoexec.cfg",
         "lua 0 for _, m in ipairs({" + models +
-            "}) do if CreateItemFromFile([[data/Models/Sample/]] .. m) == nil then error([[not made: ]] .. m) end "
-            "end\n"
+            "}) do local item = CreateItemFromFile([[data/Models/Sample/]] .. m) "
+            "if item == nil then error([[not made: ]] .. m) end getSceneManager():insertItem(item) end\n"
             "game start sample_field mode0=ai mode1=ai\nquit 120\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
