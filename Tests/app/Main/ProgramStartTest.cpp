@@ -13,7 +13,18 @@ using test::kBootOrder;
 using test::kShutdownOrder;
 namespace fs = std::filesystem;
 
-class ProgramStartTest : public test::ProgramRun {};
+class ProgramStartTest : public test::ProgramRun {
+ protected:
+  // The built sample's game folder and packages beside the program, and a replay folder, as an
+  // installation has them.
+  void LinkTheBuiltSample() {
+    const fs::path bin(platform::ExecutableDirectory());
+    fs::remove_all(m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+    fs::create_directories(m_folder + "/replay");
+  }
+};
 
 TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEverythingDownWithZero) {
   // system.cfg defines an alias that only autoexec.cfg uses: both ran, in that order.
@@ -33,11 +44,7 @@ TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEvery
 // The sample as a user starts it: its battle runs without a single error record or an unknown
 // command from the first pass of the start-up scripts, and the log names the phases it passes.
 TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
-  const fs::path bin(platform::ExecutableDirectory());
-  fs::remove_all(m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
-  fs::create_directories(m_folder + "/replay");
+  LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
@@ -55,11 +62,7 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
 // The scene keeps the items until the battle's scene replaces them; the sample battle then runs as
 // before.
 TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
-  const fs::path bin(platform::ExecutableDirectory());
-  fs::remove_all(m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
-  fs::create_directories(m_folder + "/replay");
+  LinkTheBuiltSample();
   const std::string models =
       "[[Tank/TankEntity.lua]], [[Truck/TruckEntity.lua]], [[Gun/GunEntity.lua]], [[Soldier/SoldierEntity.lua]], "
       "[[Soldier1/Soldier1Entity.lua]], [[Soldier2/Soldier2Entity.lua]], [[Aircraft/AircraftEntity.lua]], "
