@@ -187,6 +187,31 @@ def track_file(tracks, clips):
     return header + bytes(records) + bytes(blocks)
 
 
+# ---- Physics scenes -----------------------------------------------------------------------------
+
+
+def phs_text(text):
+    data = text.encode('ascii')
+    return struct.pack('<i', len(data)) + data
+
+
+IDENTITY_AXES = (1, 0, 0, 0, 1, 0, 0, 0, 1)
+
+
+def physics_capsule_scene(node, centre, diameter, height, mass):
+    """A Scythe physics scene (".phs", version 1.4) of one moving actor named after the node it
+    drives, with one capsule (its axis up) around the body: what a pushed body flies as."""
+    shape = (f32(IDENTITY_AXES) + f32(centre) + struct.pack('<i', 5) + bytes(32) + struct.pack('<i', 0)
+             + f32((diameter, height, 0)) + struct.pack('<i', 0) + f32((0, 0, 0.002))
+             + phs_text(node + '_capsule') + phs_text('') + bytes(2) + bytes(4))
+    actor = (struct.pack('<4i', 1, 0, 0, 0) + f32((0, 0, 0)) + struct.pack('<i', 0) + bytes(4) + bytes(1)
+             + f32((0, 0.05, 0)) + bytes(32) + f32((mass, -1, -1)) + f32((0, 0, 0)) + f32(IDENTITY_AXES) + bytes(1)
+             + phs_text(node) + bytes(2) + struct.pack('<ii', 4, -1) + phs_text('') + f32((0, 0, 0))
+             + f32(IDENTITY_AXES) + bytes(1) + shape)
+    # Then no skeleton points, joints, extended joints, loose shapes, points or auxiliary records.
+    return f32((1.4,)) + struct.pack('<i', 1) + actor + struct.pack('<6i', 0, 0, 0, 0, 0, 0)
+
+
 # ---- Textures -----------------------------------------------------------------------------------
 
 
@@ -491,10 +516,15 @@ def soldier(out):
                'Soldier2': ((104, 94, 70), (66, 58, 40))}
     files['Soldier.tga'] = tga(64, paint(*colours['Soldier']))
     files['SoldierEntity.lua'] = soldier_script('Soldier', 'Soldier.tga')
+    # The physics file beside each entity script (its name without "Entity.lua", plus ".phs"): the
+    # root's capsule from the feet to the top of the head, 80 kg.
+    body = physics_capsule_scene('root', (0, -0.05, 0), 0.5, 1.3, 80.0)
+    files['Soldier.phs'] = body
     variants = {}
     for variant in ('Soldier1', 'Soldier2'):
         variants[variant] = {variant + '.tga': tga(64, paint(*colours[variant])),
-                             variant + 'Entity.lua': soldier_script(variant, variant + '.tga')}
+                             variant + 'Entity.lua': soldier_script(variant, variant + '.tga'),
+                             variant + '.phs': body}
     return 'Soldier', files, variants
 
 

@@ -13,7 +13,18 @@ using test::kBootOrder;
 using test::kShutdownOrder;
 namespace fs = std::filesystem;
 
-class ProgramStartTest : public test::ProgramRun {};
+class ProgramStartTest : public test::ProgramRun {
+ protected:
+  // The built sample's game folder and packages beside the program, and a replay folder, as an
+  // installation has them.
+  void LinkTheBuiltSample() {
+    const fs::path bin(platform::ExecutableDirectory());
+    fs::remove_all(m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+    fs::create_directories(m_folder + "/replay");
+  }
+};
 
 TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEverythingDownWithZero) {
   // system.cfg defines an alias that only autoexec.cfg uses: both ran, in that order.
@@ -33,11 +44,7 @@ TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEvery
 // The sample as a user starts it: its battle runs without a single error record or an unknown
 // command from the first pass of the start-up scripts, and the log names the phases it passes.
 TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
-  const fs::path bin(platform::ExecutableDirectory());
-  fs::remove_all(m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
-  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
-  fs::create_directories(m_folder + "/replay");
+  LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
@@ -48,6 +55,31 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
   EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
+// The program's engine makes every unit model of the sample package from its entity script: the
+// loop stops at the first model it cannot make, which is the one the package lacks, at the end.
+// The scene keeps the items until the battle's scene replaces them; the sample battle then runs as
+// before.
+TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
+  LinkTheBuiltSample();
+  const std::string models =
+      "[[Tank/TankEntity.lua]], [[Truck/TruckEntity.lua]], [[Gun/GunEntity.lua]], [[Soldier/SoldierEntity.lua]], "
+      "[[Soldier1/Soldier1Entity.lua]], [[Soldier2/Soldier2Entity.lua]], [[Aircraft/AircraftEntity.lua]], "
+      "[[Parachute/ParachuteEntity.lua]], [[Shell/ShellEntity.lua]], [[Nothing/NothingEntity.lua]]";
+  Write("autoexec.cfg",
+        "lua 0 for _, m in ipairs({" + models +
+            "}) do local item = CreateItemFromFile([[data/Models/Sample/]] .. m) "
+            "if item == nil then error([[not made: ]] .. m) end getSceneManager():insertItem(item) end\n"
+            "game start sample_field mode0=ai mode1=ai\nquit 120\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  Lines stops;
+  for (const std::string& line : Log())
+    if (line.find("LuaVM::ExecuteStringA") != std::string::npos) stops.push_back(line);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_NE(stops[0].find("not made: Nothing/NothingEntity.lua"), std::string::npos) << stops[0];
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
 }
 
 // Headless the engine is the stand-in: measuring it would store a level for good, so the first run

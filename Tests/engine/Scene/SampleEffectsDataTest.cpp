@@ -71,6 +71,39 @@ TEST_F(SampleEffectsDataTest, TheMuzzleFlashHangsOnTheFirstFirePointOnce) {
   EXPECT_EQ(flash.groupID, 1);
 }
 
+// The factory takes in the whole folder when it is made: every description the sample's effect
+// tables name is there under its file name, none left out.
+TEST_F(SampleEffectsDataTest, EveryDescriptionOfTheFolderLoadsAndTheBattlesEffectsAreParticles) {
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FIELDRUN_SAMPLE_DATA) /
+                                                               "SpecialEffects" / "descriptions"))
+    files += entry.path().extension() == ".lua" ? 1 : 0;
+  delete crvMain::pEffFactory;
+  crvMain::pEffFactory = new crv::EffectsFactory(Vm());
+  EXPECT_EQ(Factory().descriptionCount(), files);
+  for (const std::u16string& line : log.Lines()) ADD_FAILURE() << kv::kvString(line).ToUtf8();
+  struct Case {
+    const char16_t* name;
+    int32_t attachTo;
+  };
+  const Case cases[] = {
+      {u"data/SpecialEffects/descriptions/tracer.lua", crv::FN_ROOT},
+      {u"data/SpecialEffects/descriptions/splash.lua", 0},
+      {u"data/SpecialEffects/descriptions/dust_puff.lua", 0},
+      {u"data/SpecialEffects/descriptions/explosion.lua", 0},
+      {u"data/SpecialEffects/descriptions/engine_smoke.lua", crv::FN_EF_SMOKE0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.name).ToUtf8());
+    const crv::EffectStage& stage = FirstStage(c.name);
+    EXPECT_EQ(stage.actionType, crv::EffectStage::kMakeThing);
+    EXPECT_EQ(stage.stageClass, crv::EffectStage::kParticleEffect);
+    EXPECT_EQ(stage.attachTo, c.attachTo);
+  }
+  // A tracer goes with its shell: one per item.
+  EXPECT_EQ(FirstStage(u"data/SpecialEffects/descriptions/tracer.lua").groupID, 3);
+}
+
 TEST_F(SampleEffectsDataTest, TheBoxDummyIsAUnitCubeThatDummiesScale) {
   crv::ItemControllersManager manager(Vm());
   crv::ItemController* dummy = manager.createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);

@@ -21,99 +21,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
-#include "engine/Main/EngineStartUpNames.h"
-#include "engine/Main/crvEngineInitParams.h"
-#include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
-#include "engine/Renderer/GraphicsSettings.h"
 #include "engine/Scene/crvSelectionNode.h"
-#include "engine/dx9/BackEndDX9.h"
-#include "engine/dx9/ClassRegistrationsDX9.h"
-#include "engine/dx9/RendererDX9.h"
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3D9Direct3D.h"
-#include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"
-#include "platform/D3D9/FrameworkFrame.h"
-#include "platform/D3D9/GL/ExecutorChoice.h"
-#include "platform/D3D9/GL/GlContext.h"
-#include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/D3D9/ImageCodec.h"
+#include "tests/engine/dx9/OpenGlFrameFixture.h"
 
 namespace {
 
 namespace d3d = platform::d3d9;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr int kTolerance = 10;            // per channel, of 255
 constexpr double kOutlierShare = 0.01;    // of the pixels, that may differ by more
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "field_frame.dds";
-// The program's clear colour and the scenario's start view (position, then the three rows).
-constexpr uint32_t kClearColour = 0xFF000000u;
+// The scenario's start view (position, then the three rows).
 constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
                                   0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};
 
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-class FieldFrameOnOpenGl : public testing::Test {
+// 640 x 480 (the smallest display mode) on the program's clear colour.
+class FieldFrameOnOpenGl : public test::OpenGlFrameTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
-      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
-    }
-    m_folder = fs::current_path();
-    std::error_code error;
-    fs::current_path(fs::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
-    ASSERT_FALSE(error) << error.message();
-    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
-      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "field_frame_test", present.backBufferWidth,
-                                   present.backBufferHeight);
-    });
-    m_previousBackEnd = crv::EngineBackEnd::installed();
-    crv::EngineBackEnd::install(&crv::BackEndDX9());
-    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
-    ASSERT_TRUE(crv::RegisterDX9Classes());
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    ASSERT_TRUE(corvidEngInit(params));
-    m_started = true;
-    renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
-        << "the device does not draw through OpenGL";
-    corvidEngSetNewCameraHandler(nullptr);
-    corvidEngSetClearColor(kClearColour);
-    params.graphics.ApplyAll();
-    corvidEngSetEngineFlag1(false);
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
-  }
-  void TearDown() override {
-    if (m_started) corvidEngCleanUpScene2();
-    if (m_previousSource || m_started) d3d::SetDrawExecutorSource(m_previousSource);
-    if (m_started) crv::EngineBackEnd::install(m_previousBackEnd);
-    if (!m_folder.empty()) {
-      std::error_code error;
-      fs::current_path(m_folder, error);
-    }
-  }
+  FieldFrameOnOpenGl() : OpenGlFrameTest(640, 480, 0xFF000000u) {}
 
   // The field's scene from the start view.
   void LoadField() {
@@ -127,54 +64,6 @@ class FieldFrameOnOpenGl : public testing::Test {
     view.translation = {kStartView[9], kStartView[10], kStartView[11]};
     corvidEngSetCameraTransformation(view);
   }
-
-  // The frame as the back buffer holds it after the last of `frames` frames, rows top first.
-  std::vector<uint32_t> Frames(int frames) {
-    for (int i = 0; i < frames; ++i) d3d::RenderOneFrame();
-    d3d::Device& device = Device();
-    const std::shared_ptr<d3d::Surface> back = device.GetBackBuffer();
-    if (!back) return {};
-    const d3d::SurfaceDesc desc = back->GetDesc();
-    EXPECT_EQ(desc.width, kWidth);
-    EXPECT_EQ(desc.height, kHeight);
-    std::shared_ptr<d3d::Surface> copy;
-    EXPECT_EQ(device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
-              d3d::Result::Ok);
-    if (!copy || desc.width != kWidth || desc.height != kHeight) return {};
-    EXPECT_EQ(device.GetRenderTargetData(*back, *copy), d3d::Result::Ok);
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, copy->Bytes().data() + y * copy->Pitch(), kWidth * 4);
-    }
-    // An X8R8G8B8 back buffer leaves the alpha byte undefined: opaque, as shown.
-    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
-    if (desc.format != d3d::Format::A8R8G8B8) {
-      std::shared_ptr<d3d::Surface> opaque;
-      EXPECT_EQ(device.CreateOffscreenPlainSurface(kWidth, kHeight, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory,
-                                                   opaque),
-                d3d::Result::Ok);
-      if (opaque) {
-        for (uint32_t y = 0; y < kHeight; ++y) {
-          std::memcpy(opaque->MutableBytes().data() + y * opaque->Pitch(), pixels.data() + static_cast<size_t>(y) * kWidth,
-                      kWidth * 4);
-        }
-        copy = opaque;
-      }
-    }
-    m_shot = copy;
-    return pixels;
-  }
-
-  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(renderer)->getDevice(); }
-
-  crv::RendererDX9* renderer = nullptr;
-  std::shared_ptr<d3d::Surface> m_shot;
-
- private:
-  fs::path m_folder;
-  d3d::DrawExecutorSource m_previousSource;
-  crv::EngineBackEnd* m_previousBackEnd = nullptr;
-  bool m_started = false;
 };
 
 TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage) {
