@@ -139,7 +139,6 @@ TEST_F(GameSources, ATwoDimensionalSourcesEventTakesItsSettingsButNoPlace) {
 TEST_F(GameSources, AStolenEventOfATwoDimensionalSourceIsLetGoAndItsSlotKept) {
   std::unique_ptr<snd_evt::_snd_source> made(system->create_source_by_class("SoundSource2D"));
   ASSERT_NE(dynamic_cast<SoundSource2D*>(made.get()), nullptr);
-  made->active = false;
   const snd_evt::_snd_work_record first = Record(u"test/ui/solo", 0);
   made->active = true;
   ASSERT_TRUE(made->apply(&first));
@@ -152,6 +151,12 @@ TEST_F(GameSources, AStolenEventOfATwoDimensionalSourceIsLetGoAndItsSlotKept) {
   EXPECT_TRUE(other->apply(&second)) << "answered 0: stolen";
   ASSERT_NE(made->playback(0), nullptr);
   EXPECT_EQ(made->playback(0)->record.event, kv::kvString(u"test/ui/solo")) << "the slot is unchanged";
+  ASSERT_NE(other->playback(3), nullptr);
+  ASSERT_NE(other->playback(3)->event, nullptr);
+  made->stop_all(true);
+  Render(2400);
+  EXPECT_GT(ChannelRms(Render(4800), 0), 0.05) << "stopping the old slot leaves the new owner playing";
+  for (const std::string& report : Reports()) ADD_FAILURE() << report;
   other.reset();
   made.reset();
 }
