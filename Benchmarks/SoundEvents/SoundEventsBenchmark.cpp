@@ -1,8 +1,11 @@
 // The per-frame source update of the event layer: 64 sources, each with a looping 3D event in a
 // slot, are moved and updated through snd_evt::_snd_system::update_sources, against the same 64
-// events moved by calling FMOD::Event::set3DAttributes directly.
+// events moved by calling FMOD::Event::set3DAttributes directly; and the supervisors' choice of
+// the sources that may play (the master, a 3D supervisor with four companies of 16 sources, 32
+// playbacks) against the same audibility queries ranked by one sort.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "sound/Sound/SoundSupervisor3D.h"
 
 namespace {
 
@@ -139,8 +143,75 @@ void PlainUpdate(benchmark::State& state) {
   }
 }
 
+constexpr unsigned int kPlaybacks = 32;
+
+// Sources at distinct distances, so the ranking keeps its order from frame to frame.
+void PlaceInRows(Scene& scene) {
+  for (int i = 0; i < kSources; ++i) {
+    const FMOD_VECTOR at{0.0f, 0.0f, 2.0f + 0.5f * static_cast<float>(i)};
+    scene.sources[static_cast<size_t>(i)]->set_position(&at, nullptr, false);
+  }
+}
+
+void SupervisedChoice(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("the scene does not start");
+    return;
+  }
+  PlaceInRows(scene);
+  _snd_master_supervisor master;
+  master.initialize(&scene.system, u"master");
+  auto* units = new SoundSupervisor3D();
+  units->initialize(&scene.system, u"units");
+  units->set_parent(&master);
+  units->max_playbacks = static_cast<int>(kPlaybacks);
+  for (int c = 0; c < 4; ++c) {
+    auto* company = new SoundSupervisor3D();
+    company->initialize(&scene.system, u"");
+    company->set_parent(units);
+    company->min_playbacks = 2;
+    company->max_playbacks = 12;
+    for (int i = c; i < kSources; i += 4) scene.sources[static_cast<size_t>(i)]->set_supervisor(company);
+  }
+  for (auto _ : state) master.update_audibility();
+  for (auto& source : scene.sources) source->set_supervisor(nullptr);
+}
+
+void SortedChoice(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("the scene does not start");
+    return;
+  }
+  PlaceInRows(scene);
+  std::vector<std::pair<float, snd_evt::_snd_source*>> ranking;
+  for (auto _ : state) {
+    ranking.clear();
+    for (auto& source : scene.sources) {
+      float audibility = 0.0f;
+      if (!source->get_audibility(0, &audibility)) audibility = 0.0f;
+      ranking.emplace_back(audibility, source.get());
+    }
+    std::sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      snd_evt::_snd_source* source = ranking[i].second;
+      const bool play = i < kPlaybacks;
+      if (source->active == play) continue;
+      source->active = play;
+      if (play) {
+        source->resume();
+      } else {
+        source->suspend();
+      }
+    }
+  }
+}
+
 BENCHMARK(LayerUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SupervisedChoice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SortedChoice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -151,8 +222,12 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double layer = reporter.Median("LayerUpdate");
   const double plain = reporter.Median("PlainUpdate");
-  if (layer <= 0.0 || plain <= 0.0 || reporter.Failed()) return 1;
+  const double supervised = reporter.Median("SupervisedChoice");
+  const double sorted = reporter.Median("SortedChoice");
+  if (layer <= 0.0 || plain <= 0.0 || supervised <= 0.0 || sorted <= 0.0 || reporter.Failed()) return 1;
   std::printf("\nupdate of %d sources with a live 3D event: layer %.2f us, plain FMOD calls %.2f us, ratio %.2f (goal at most 1.3)\n",
               kSources, layer * 1e6, plain * 1e6, layer / plain);
+  std::printf("choice of %u playing of %d sources: supervisor tree %.2f us, one sort %.2f us, ratio %.2f (goal at most 1.3)\n",
+              kPlaybacks, kSources, supervised * 1e6, sorted * 1e6, supervised / sorted);
   return 0;
 }

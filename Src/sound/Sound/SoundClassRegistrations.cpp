@@ -3,6 +3,8 @@
 #include "sound/Sound/Events/snd_closeup_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "sound/Sound/SoundSources.h"
+#include "sound/Sound/SoundSupervisor3D.h"
 #include "zorez/Log/kvLog.h"
 
 namespace snd_evt {
@@ -16,10 +18,22 @@ bool Register(const char* name) {
   return false;
 }
 
-// The base classes under their namespaced names; the game's sound classes add their rows here.
+// The base classes under their namespaced names, the game's classes under their own names and the
+// aliases the sound data gives them. The five unit source names ("source_infantry_class" ...)
+// come with the unit sources; until then they give the base source, as any unknown name does.
 bool RegisterAll() {
   bool all = Register<_snd_source, _snd_source>("snd_evt::source");
+  all = Register<_snd_source, SoundSourceBase>("SoundSourceBase") && all;
+  all = Register<_snd_source, SoundSource3DSpot>("SoundSource3DSpot") && all;
+  for (const char* name : {"SoundSource2D", "source_music_class", "source_gui_class", "source_mob_class"})
+    all = Register<_snd_source, SoundSource2D>(name) && all;
+  for (const char* name : {"SoundSource2DAmbient", "source_ambient_class"})
+    all = Register<_snd_source, SoundSource2DAmbient>(name) && all;
   all = Register<_snd_supervisor, _snd_supervisor>("snd_evt::supervisor") && all;
+  for (const char* name : {"SoundSupervisor3D", "supervisor_tank_class", "supervisor_vehicle_class",
+                           "supervisor_infantry_class", "supervisor_artillery_class", "supervisor_aircraft_class"})
+    all = Register<_snd_supervisor, SoundSupervisor3D>(name) && all;
+  all = Register<_snd_supervisor, _snd_master_supervisor>("master") && all;
   all = Register<_snd_closeupper, _snd_closeupper>("snd_evt::closeupper") && all;
   all = Register<_snd_closeup_layer, _snd_closeup_layer>("snd_evt::closeup_layer") && all;
   return all;

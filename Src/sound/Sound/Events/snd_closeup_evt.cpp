@@ -11,5 +11,6 @@ bool _snd_closeupper::initialize(_snd_system* system, const char16_t* name) {
 void _snd_closeupper::update(float) {}
 void _snd_closeupper::on_system_enable() {}
 void _snd_closeupper::on_system_disable() {}
+bool _snd_closeupper::offer_source(_snd_source*) { return false; }
 
 }  // namespace snd_evt

@@ -9,6 +9,7 @@
 namespace snd_evt {
 
 class _snd_system;
+class _snd_source;
 
 class _snd_closeupper : public kv::UsingClassFactory<_snd_closeupper> {
  public:
@@ -24,6 +25,8 @@ class _snd_closeupper : public kv::UsingClassFactory<_snd_closeupper> {
   virtual void update(float now);
   virtual void on_system_enable();
   virtual void on_system_disable();
+  // A 3D supervisor offers each of its sources once per update; false while nothing takes it.
+  bool offer_source(_snd_source* source);
   const kv::kvString& name() const { return m_name; }
 
  private:

@@ -1,5 +1,6 @@
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,12 +10,10 @@
 
 namespace soundtest {
 
-namespace {
-
-std::vector<uint8_t> ToneWave(int frames) {
+std::vector<uint8_t> ToneWave(int frames, double hz) {
   std::vector<int16_t> samples(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i)
-    samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0)));
+    samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * hz * i / 48000.0)));
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   const auto text = [&](const char* t) {
@@ -43,6 +42,8 @@ std::vector<uint8_t> ToneWave(int frames) {
   for (int16_t s : samples) u16(static_cast<uint16_t>(s));
   return out;
 }
+
+namespace {
 
 std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -74,6 +75,20 @@ const char* kPart = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 }  // namespace
+
+double ToneLevel(const std::vector<float>& block, double hz) {
+  // Goertzel over both channels summed: the amplitude of that frequency.
+  const double w = 2.0 * M_PI * hz / 48000.0, c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  const size_t frames = block.size() / 2;
+  for (size_t i = 0; i < frames; ++i) {
+    const double s0 = double{block[2 * i]} + block[2 * i + 1] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+  return frames ? 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(frames) : 0.0;
+}
 
 double ChannelRms(const std::vector<float>& block, int channel) {
   double sum = 0;

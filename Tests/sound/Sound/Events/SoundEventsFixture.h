@@ -95,5 +95,9 @@ class SoundEvents : public ::testing::Test {
 };
 
 double ChannelRms(const std::vector<float>& block, int channel);
+// The amplitude of one frequency in a rendered block, both channels summed.
+double ToneLevel(const std::vector<float>& block, double hz);
+// A mono 16-bit wave file at 48 kHz of a sine at `hz`, amplitude about one half.
+std::vector<uint8_t> ToneWave(int frames, double hz = 1000.0);
 
 }  // namespace soundtest
