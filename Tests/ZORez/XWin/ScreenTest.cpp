@@ -106,6 +106,21 @@ TEST_F(ScreenTest, AFileReferenceWithAColonCallsThatFunctionWithTheWindow) {
   EXPECT_EQ(UICreator::Instance().GetCurrentUI(), nullptr) << "only while the start function runs";
 }
 
+TEST_F(ScreenTest, AControlsTranslatedHintShowsWhenTheMouseRestsOnIt) {
+  test::TestWin* panel = Win(u"_HintPanel", {0, 0, 100, 40});
+  panel->ModifyFlags(XWin::kTopmost, XWin::kVisible);
+  root->hintPanel = panel;
+  XWinLua* screen = Screen();
+  screen->SetSize(1280, 800);
+  UICreator::Instance().InitUI(screen, u"data/GUI/Game/UIEffect.lua:FancyFlashWarning");
+  m_scripts.now = 1.0f;
+  MoveMouse(600, 50);
+  m_scripts.now = 1.5f;
+  root->Run();
+  EXPECT_EQ(root->GetHintWindowId(), panel->GetId());
+  EXPECT_EQ(root->hintText, u"HINT_WARNING") << "the localisation's text (here: the key itself)";
+}
+
 TEST_F(ScreenTest, AFolderNameRunsItsInitFileAndInitUiAndBuildsTheScreenParentsFirst) {
   XWinLua* screen = Screen();
   UICreator::Instance().InitUI(screen, u"Outgame");
