@@ -27,6 +27,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/UICreator.h"
 
 namespace startup {
 namespace {
@@ -53,6 +54,10 @@ void CreateFrameworkSubsystems() {
 }
 
 void CreateEngineSubsystems() {
+  // The engine makes its script state while it activates and hands it to its GUI renderer, which
+  // registers the interface toolkit's functions there: the toolkit's registration is installed
+  // first (on the main thread, the interface's).
+  kv::UICreator::InstallToolkit();
   Create<crv::EngineSubsystem>();
   Create<crv::ParticlesSubsystem>();
 }

@@ -8,7 +8,8 @@ namespace startup {
 // Step a: the data manager, the resource manager (booted at once with its configuration file: the
 // switch "rm" or "game/rm_data.xml") and the event manager (booted at once).
 void CreateFrameworkSubsystems();
-// Step b: the engine and the particle system.
+// Step b: the interface toolkit's script registration (installed before the engine makes its
+// script state), the engine and the particle system.
 void CreateEngineSubsystems();
 // Step c: profile, transport, main process, camera, key bindings, interface, online engine,
 // display back end, HTTP client, lights and sound.

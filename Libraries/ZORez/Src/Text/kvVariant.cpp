@@ -75,6 +75,16 @@ float variant::AsFloat() const {
   }
 }
 
+double variant::AsDouble() const {
+  switch (m_kind) {
+    case Float:
+    case Int: return m_number;
+    case Narrow:
+    case Wide: return ParsedNumber();
+    default: return 0.0;
+  }
+}
+
 int32_t variant::AsInt() const {
   switch (m_kind) {
     case Float:

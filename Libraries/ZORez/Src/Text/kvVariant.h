@@ -38,6 +38,8 @@ class variant {
   Kind GetKind() const { return m_kind; }
   // Numbers as float; text parsed ("0x" hexadecimal, else a leading decimal number, else 0).
   float AsFloat() const;
+  // The same in double precision.
+  double AsDouble() const;
   // Truncated toward zero to 32 bits.
   int32_t AsInt() const;
   bool AsBool() const { return AsInt() != 0; }

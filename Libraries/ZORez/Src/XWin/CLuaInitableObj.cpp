@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "zorez/Log/kvLog.h"
+#include "zorez/XWin/XWinLua.h"
 
 namespace kv {
 
@@ -68,7 +69,9 @@ void CLuaInitableObj::InitFromTable(lua_State* L, int tableIndex) {
   }
 }
 
-void CLuaInitableObj::PushLua(lua_State* L, CLuaInitableObj* object) {
+void CLuaInitableObj::PushLua(lua_State* L, CLuaInitableObj* object) { PushLua(L, object, kLuaType); }
+
+void CLuaInitableObj::PushLua(lua_State* L, CLuaInitableObj* object, const char* luaType) {
   if (object == nullptr) {
     lua_pushnil(L);
     return;
@@ -76,14 +79,19 @@ void CLuaInitableObj::PushLua(lua_State* L, CLuaInitableObj* object) {
   auto* ref = static_cast<LuaRef*>(lua_newuserdata(L, sizeof(LuaRef)));
   ref->object = object;
   ref->serial = object->m_serial;
-  luaL_getmetatable(L, kLuaType);
+  luaL_getmetatable(L, luaType);
   lua_setmetatable(L, -2);
 }
 
 CLuaInitableObj* CLuaInitableObj::FromLua(lua_State* L, int index) {
+  CLuaInitableObj* object = FromLua(L, index, kLuaType);
+  return object != nullptr ? object : FromLua(L, index, XWinLua::kLuaType);
+}
+
+CLuaInitableObj* CLuaInitableObj::FromLua(lua_State* L, int index, const char* luaType) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  luaL_getmetatable(L, kLuaType);
-  const bool ours = lua_rawequal(L, -1, -2) != 0;
+  luaL_getmetatable(L, luaType);
+  const bool ours = lua_istable(L, -1) && lua_rawequal(L, -1, -2) != 0;
   lua_pop(L, 2);
   if (!ours) return nullptr;
   const auto* ref = static_cast<const LuaRef*>(lua_touserdata(L, index));

@@ -3,7 +3,8 @@
 // at a time (InitValue). Windows and script-made objects (camera maneuvers) derive from it; a
 // subclass handles its own keys and passes any other to its base, which logs it.
 // Its script side: the Lua type "CLuaInitableObj" (a userdata naming one live object) with the
-// functions GetInitObj and InitObject, which OpenLua also registers as globals. A script value
+// functions GetInitObj and InitObject, which OpenLua also registers as globals. Windows have a
+// type of their own ("XWinLua", XWinLua.h) made the same way; InitObject takes both. A script value
 // never outlives its object unnoticed: every use looks the object up among the live ones by its
 // serial number, so a value kept after the object was deleted names nothing.
 // Rules: an object is configured on the thread that owns it; the live set is locked, so objects
@@ -36,7 +37,13 @@ class CLuaInitableObj {
 
   // Pushes a script value of the type "CLuaInitableObj" naming the object (nil for null).
   static void PushLua(lua_State* state, CLuaInitableObj* object);
-  // The live object a script value at index names; null for anything else or a deleted object.
+  // The same with another of the object types (`luaType`, whose metatable OpenLua of that type
+  // made).
+  static void PushLua(lua_State* state, CLuaInitableObj* object, const char* luaType);
+  // The live object a script value at index names, when it is of the type `luaType`; null for
+  // anything else or a deleted object.
+  static CLuaInitableObj* FromLua(lua_State* state, int index, const char* luaType);
+  // The same for a value of any of the object types ("CLuaInitableObj", "XWinLua").
   static CLuaInitableObj* FromLua(lua_State* state, int index);
   // Registers the type with GetInitObj and InitObject, and both as global functions.
   static void OpenLua(lua_State* state);

@@ -423,6 +423,8 @@ void XWin::FocusNextTabStop(XWin* window) { FocusTabStop(window, 1); }
 
 void XWin::FocusPrevTabStop(XWin* window) { FocusTabStop(window, -1); }
 
+int32_t XWin::PeekNextId() { return g_lastId.load() + 1; }
+
 XWin* XWin::FindById(int32_t id) {
   std::lock_guard<std::mutex> lock(g_windowsLock);
   auto it = g_windows.find(id);

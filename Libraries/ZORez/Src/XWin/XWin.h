@@ -173,6 +173,8 @@ class XWin : public virtual kvEventer {
 
   // The live window with the id, null when none. Any thread.
   static XWin* FindById(int32_t id);
+  // The id the next window made will get (when no other thread makes one first).
+  static int32_t PeekNextId();
 
  protected:
   XRect m_rect;

@@ -1,0 +1,133 @@
+#pragma once
+// kv::XWinLua: the window that a screen file configures from Lua tables (InitValue) and that lays
+// itself out inside its parent's client rectangle from an alignment, margins, padding, a position
+// and a size. The base of every control and every screen.
+// Rules:
+// - Main thread only (as every window; construction as XWin).
+// - Positions and sizes a screen did not give hold the unset marker kUnset, which the layout
+//   ignores. x and y are relative to the parent's client rectangle.
+// - Laid out by onGUICreate (parents first, so children see their parent's final client
+//   rectangle), or on the first onDraw when it was added later; Refresh lays the subtree out again.
+//   Once created, moving or resizing by code keeps the stored position and size in step.
+// - Whatever a screen file gives, the layout keeps positions and sizes within 2^24 GUI pixels, so
+//   no rectangle arithmetic overflows.
+// - Script side: the Lua type "XWinLua", a value naming one live window (as CLuaInitableObj's:
+//   a value kept after its window went names nothing).
+#include <cstdint>
+
+#include "zorez/XWin/CLuaInitableObj.h"
+#include "zorez/XWin/XWin.h"
+
+namespace kv {
+
+class XWinLua : public XWin, public CLuaInitableObj {
+ public:
+  static constexpr const char* kLuaType = "XWinLua";
+  // A position or size that was not given.
+  static constexpr int32_t kUnset = static_cast<int32_t>(0xC0C0C0C0u);
+
+  // How the window is placed in its parent (the values of the key child_align).
+  enum Align : int32_t {
+    kAlignNone = 0,
+    kAlignClient = 1,
+    kAlignScreen = 2,
+    kAlignCenter = 3,
+    kAlignLeft = 4,
+    kAlignRight = 5,
+    kAlignTop = 6,
+    kAlignBottom = 7,
+    kAlignLeftTop = 8,
+    kAlignLeftBottom = 9,
+    kAlignRightTop = 10,
+    kAlignRightBottom = 11,
+    kAlignWholeWidth = 12,
+    kAlignLeftCenter = 13,
+    kAlignRightCenter = 14,
+    kAlignTopCenter = 15,
+    kAlignBottomCenter = 16,
+  };
+
+  // At the top-left corner of the parent's client rectangle with zero size, nothing set.
+  explicit XWinLua(XWin* parent = nullptr, const kvString& name = kvString());
+  ~XWinLua() override = default;
+
+  kvString GetClassName() const override;
+  void ReservedHook(int32_t value) override;
+  void Offset(int32_t dx, int32_t dy) override;
+  void SetSize(int32_t width, int32_t height) override;
+  // The rectangle less the padding.
+  XRect GetClientRect() const override;
+  int32_t GetAlign() const override;
+  // 4..7 padding left, right, top, bottom; 8..11 margin left, right, top, bottom.
+  int32_t GetProperty(int32_t kind) const override;
+  // The hint, or null when it is empty.
+  const char16_t* GetHint(XPoint point) override;
+  // Lays the window out, then its children, then marks it created.
+  void onGUICreate() override;
+  void onDraw() override;
+  void Refresh() override;
+
+  // Stores the hint; flag 0x40 follows whether it is empty.
+  virtual void SetHint(const kvString& text);
+  // Back to not created: drops the listener bindings the window owns, the active child, every
+  // child without kKept, margins, padding, alignment, position and size. Tag, colour, flags and
+  // hint stay.
+  virtual void ResetContent();
+
+  // One key of the window's Lua table; a key the window does not know is logged with its class
+  // name. Controls handle their own keys and pass the others here.
+  void InitValue(const char* key, const variant& value) override;
+
+  // Places the window in its parent by `mode` (which becomes its alignment) and stores the
+  // computed position and size; public, so that a screen can place a window again after filling
+  // it. Modes that centre or align at the right or bottom need that size set. whole_width without
+  // a width to scale from keeps the height.
+  void ApplyLayout(int32_t mode);
+
+  // A text of a screen file: "$KEY" is translated (the application's localisation), any other
+  // text converted from the global code page.
+  static kvString TranslateText(const char* text);
+  // The alignment a child_align name gives (the names exactly, case-sensitive); -1 for any other
+  // text, a part of a name included.
+  static int32_t AlignFromName(const char* name);
+
+  bool IsCreated() const { return m_created; }
+  int32_t GetX() const { return m_x; }
+  int32_t GetY() const { return m_y; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  uint32_t GetState() const { return m_state; }
+  void SetState(uint32_t state) { m_state = state; }
+
+  // Pushes a script value of the type "XWinLua" naming the window (nil for null).
+  static void PushLua(lua_State* state, XWinLua* window);
+  // The live window a script value of the type "XWinLua" names; null for anything else.
+  static XWinLua* FromLua(lua_State* state, int index);
+  // Registers the type "XWinLua" in the state.
+  static void OpenLua(lua_State* state);
+
+ private:
+  // The parent's client rectangle, the zero rectangle without a parent.
+  XRect ParentClientRect() const;
+  // Sets the rectangle's edges (bounded), moving the subtree with the top-left corner.
+  void PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t bottom);
+
+  uint32_t m_state = 0;  // the control's own state bits
+  int16_t m_marginLeft = 0;
+  int16_t m_marginTop = 0;
+  int16_t m_marginRight = 0;
+  int16_t m_marginBottom = 0;
+  int16_t m_paddingLeft = 0;
+  int16_t m_paddingTop = 0;
+  int16_t m_paddingRight = 0;
+  int16_t m_paddingBottom = 0;
+  int32_t m_x = kUnset;
+  int32_t m_y = kUnset;
+  int32_t m_width = kUnset;
+  int32_t m_height = kUnset;
+  int32_t m_align = kAlignNone;
+  bool m_created = false;
+  kvString m_hint;
+};
+
+}  // namespace kv

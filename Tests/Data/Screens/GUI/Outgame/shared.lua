@@ -1,0 +1,2 @@
+-- Values the front end's screens share.
+SharedFooterTag = 31
