@@ -13,7 +13,7 @@ constexpr int32_t kEventViewChanged = 12;
 
 bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
   // A scene brings its own water, if any; the last battle's must not stay.
-  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   const bool ok =
       scene != nullptr && scene->m_szSceneFile != nullptr && corvidEngInsertItemFromFile(scene->m_szSceneFile);
   corvidEngInvokeEvent(kEventSceneLoaded, 0, nullptr);

@@ -146,6 +146,11 @@ TEST_F(EngineScriptPackageTest, SetWaterHandsTheLastArgumentAsAlphaAndNoHazeAlph
   EXPECT_EQ(water.height, 3.0f);
   EXPECT_EQ(water.colour, 0xD8FF0000u);  // alpha 0.85
   EXPECT_EQ(water.hazeAlpha, 0.25f);
+  // All four speeds arrive: the wave speeds along x and z, then the two texture scales.
+  EXPECT_EQ(water.speedX, 1.0f);
+  EXPECT_EQ(water.speedZ, 2.0f);
+  EXPECT_EQ(water.scaleFirst, 3.0f);
+  EXPECT_EQ(water.scaleSecond, 4.0f);
   Run("setWater('water.fx', 'water', 4, 0, 1, 0, 0.5, 1, 2, 3, 4, 0.5)");
   EXPECT_EQ(water.colour, 0x7F00FF00u);
   EXPECT_EQ(water.hazeAlpha, 0.5f);
