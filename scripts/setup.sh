@@ -19,6 +19,7 @@ packages=(
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   glslang-dev libspirv-cross-c-shared-dev
   libsdl2-dev
+  libopenal-dev libvorbis-dev
   python3
   "$@"
 )

@@ -20,7 +20,7 @@ struct SwitchLine {
 };
 
 // Every switch the program reads by name; the console variables come on top.
-constexpr std::array<SwitchLine, 9> kSwitches{{
+constexpr std::array<SwitchLine, 10> kSwitches{{
     {"cfg", "-cfg=<file>", "a console script run after autoexec.cfg (relative: from the current folder)"},
     {"rm", "-rm=<file>", "another resource configuration (relative: from the current folder)"},
     {"cheats", "-cheats=1", "enables the developer's console forms (profile, game start, shop ...)"},
@@ -29,6 +29,8 @@ constexpr std::array<SwitchLine, 9> kSwitches{{
     {"height", "-height=<pixels>", "the screen height (the window's, or the offscreen picture's without a display)"},
     {"screenshot", "-screenshot=<file>",
      "the frame that a \"quit <frames>\" ends the run on, as .jpg, .tga or .dds (below the executable's folder)"},
+    {"soundcapture", "-soundcapture=<file.wav>",
+     "writes the program's sound mix into a WAV file (below the executable's folder) instead of playing it"},
     {"recorder", "-recorder=1", "fieldrun draws nothing: its Direct3D 9 calls are only recorded, no OpenGL context is made"},
     {"help", "-h, --help", "prints these lines and exits"},
 }};

@@ -1,8 +1,8 @@
 #pragma once
 // The per-frame work of the main thread that services of higher layers (interface, display,
-// lights) contribute to the application main process's Tick. Each service enters its step when it
-// activates and removes it when it shuts down, so the main process needs no header of theirs. The
-// camera, below the main process, has its step entered by the main process itself.
+// lights, sound) contribute to the application main process's Tick. Each service enters its step
+// when it activates and removes it when it shuts down, so the main process needs no header of
+// theirs. The camera, below the main process, has its step entered by the main process itself.
 // Rules: main thread only. The steps run in slot order, whatever order they were entered in.
 #include <array>
 #include <cstdint>
@@ -17,7 +17,8 @@ enum class FrameSlot : uint8_t {
   DisplayCommands = 2,  // the display command dispatcher's update
   Lights = 3,           // the device lights' update
   Camera = 4,           // the camera handler's update
-  Count = 5,
+  Sound = 5,            // the sound output's update
+  Count = 6,
 };
 
 class FrameSteps {

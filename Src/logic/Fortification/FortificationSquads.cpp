@@ -76,6 +76,22 @@ void AttackerInFortification::RemoveMissingUnits() {
   }
 }
 
+void AttackerInFortification::releaseUnits(const std::list<int32_t>& units) {
+  const auto released = [&units](int32_t id) { return Contains(units, id); };
+  m_units.remove_if(released);
+  for (auto entry = m_BlockedUnitIDs.begin(); entry != m_BlockedUnitIDs.end();) {
+    auto& [occupantID, blocked] = *entry;
+    blocked.remove_if(released);
+    if (!blocked.empty()) {
+      ++entry;
+      continue;
+    }
+    freeOccupant(occupantID);
+    m_units.remove(occupantID);
+    entry = m_BlockedUnitIDs.erase(entry);
+  }
+}
+
 // --- AttackerNearFortification -------------------------------------------------------------------
 
 void AttackerNearFortification::Serialize(kv::Archive& ar) { ar.BaseClass<AttackerSimple>(*this); }

@@ -51,6 +51,9 @@ class AttackerInFortification : public AttackerSimple {
   // Lists the unit under the occupant of its inner position (when that exists), then appends it.
   // Nothing without a battle or a manager, or when the unit does not exist.
   void AddUnit(int32_t unitID);
+  // Takes the units out of the squad and of the occupants' lists; an occupant left without units
+  // here is let go, so that the squad now holding them can man it.
+  void releaseUnits(const std::list<int32_t>& units);
 
   std::map<int32_t, std::list<int32_t>> m_BlockedUnitIDs;  // occupant -> units at its positions
 

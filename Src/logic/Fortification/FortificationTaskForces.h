@@ -63,8 +63,12 @@ class OccupyFortification : public TaskForce, public EnemyOwner {
   // Completes the "FortificationOccupy" or "CancelActivity" order of every company that is inside
   // (both bits 0x10001) and no longer loading (bit 0x80 clear).
   void UpdateOrderCompletion() override;
-  // The base split; the new task force gets this fortification number. A squad reference of this
-  // one whose squad went with the new task force becomes null.
+  // The base split; the new task force gets this fortification number, this one's plan state and
+  // enemy list, the listed companies' load-list entries and hidden units, and, for each squad here
+  // that holds units of those companies, a squad of the same kind with those units and what the
+  // squad knew of them (walking, arrived, confirmed, the occupant each fights under), so that both
+  // occupations run on. A squad reference of this one whose squad went with the new task force
+  // becomes null.
   std::unique_ptr<TaskForce> Split(const std::vector<int32_t>& companyIDs) override;
   // Clears the matching squad reference (the occupier takes both loading lists with it, the
   // surround squad sets m_bFinishArrMovement), then the base removal.
@@ -127,6 +131,11 @@ class OccupyFortification : public TaskForce, public EnemyOwner {
   // Makes the squad, binds it to this battle and keeps it here; the squad that runs.
   template <class Squad>
   Squad* hold(std::unique_ptr<Squad> squad);
+  // A new attacker of the kind bound to this battle, aimed at the enemy companies.
+  template <class Attacker>
+  std::unique_ptr<Attacker> makeAttacker(bool ignoreEnemies);
+  // Split's hand-over of the listed companies' share of the occupation to the part.
+  void handOverCompanies(OccupyFortification& part, const std::vector<int32_t>& companyIDs);
 };
 
 class FortificationLeave : public TaskForce {

@@ -1,7 +1,9 @@
 // logic::taskforce::OccupyFortification: planning, the periodic step, the sameness test and the
 // saved form of the occupy-fortification task force (declared in FortificationTaskForces.h).
 #include <algorithm>
+#include <iterator>
 #include <list>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -73,6 +75,45 @@ void MergeEnemies(OccupyFortification& kept, const OccupyFortification& other) {
     attacker->m_enemies.clear();
     for (const int32_t companyID : enemies) attacker->AddEnemyCompany(companyID);
   }
+}
+
+// Moves the entries that match, in order, out of the list into the one returned.
+template <class Match>
+std::list<int32_t> TakeIf(std::list<int32_t>& list, const Match& match) {
+  std::list<int32_t> taken;
+  for (auto it = list.begin(); it != list.end();) {
+    const auto next = std::next(it);
+    if (match(*it)) taken.splice(taken.end(), list, it);
+    it = next;
+  }
+  return taken;
+}
+
+// A formation of the units' present destinations, in list order, anchored at the point: a surround
+// squad prepared with it sends them on to the points they were walking to, and the same
+// destination again keeps its scattered final point. A unit without a traffic record stays put.
+std::unique_ptr<Shape> HeldDestinations(const CombatState& state, const std::list<int32_t>& units,
+                                        const common::PointT<float>& anchor) {
+  auto shape = std::make_unique<AbsoluteShape>();
+  // No turn of the frame: the points are stored as offsets from the anchor's point.
+  shape->setPosition(anchor.x, anchor.y, 0.0f);
+  const TrafficController* traffic = state.m_trafficCtrlr.get();
+  int32_t slot = 0;
+  for (const int32_t unitID : units) {
+    // The squad's preparation drops a unit that is gone and counts its slots over the others.
+    const Unit* unit = state.GetUnit(unitID);
+    if (unit == nullptr) continue;
+    Position going = unit->m_position;
+    if (traffic != nullptr) {
+      if (const auto record = traffic->m_PFData.find(unitID); record != traffic->m_PFData.end())
+        going = {record->second.originalIdealDest.x, record->second.originalIdealDest.y,
+                 record->second.finalDest.heading};
+    }
+    shape->resizePoints(slot + 1);
+    shape->setUnitPoint(slot++, going);
+  }
+  shape->setUnitCount(static_cast<uint32_t>(slot), 0.0f);
+  return shape;
 }
 
 // The reference becomes null unless the task force still holds its squad.
@@ -202,6 +243,15 @@ void OccupyFortification::formAtFortification(CombatState& state, const LFortifi
 template <class Squad>
 Squad* OccupyFortification::hold(std::unique_ptr<Squad> squad) {
   return dynamic_cast<Squad*>(addSquad(std::move(squad)));
+}
+
+template <class Attacker>
+std::unique_ptr<Attacker> OccupyFortification::makeAttacker(bool ignoreEnemies) {
+  auto attacker = std::make_unique<Attacker>();
+  attacker->BindBattle(GetCombatState());
+  attacker->m_bIgnoreEnemies = ignoreEnemies;
+  for (const int32_t enemyID : m_EnemyCompanies) attacker->AddEnemyCompany(enemyID);
+  return attacker;
 }
 
 squad::OccupierFortification* OccupyFortification::createOccupierSquad(const std::list<int32_t>& units,
@@ -367,12 +417,7 @@ void OccupyFortification::handToRotator(const LFortificationManager& manager, in
 template <class Attacker, class Take>
 void OccupyFortification::handOver(Attacker*& attacker, std::list<int32_t>& arrived, Take take) {
   if (!keepOpenPositions(arrived)) return;
-  if (attacker == nullptr) {
-    auto made = std::make_unique<Attacker>();
-    made->BindBattle(GetCombatState());
-    for (const int32_t enemyID : m_EnemyCompanies) made->AddEnemyCompany(enemyID);
-    attacker = hold(std::move(made));
-  }
+  if (attacker == nullptr) attacker = hold(makeAttacker<Attacker>(false));
   const LFortificationManager& manager = *ManagerOf(GetCombatState());
   for (const int32_t unitID : arrived) {
     if (attacker != nullptr) take(*attacker, unitID);
@@ -424,10 +469,124 @@ bool OccupyFortification::isSameType(const TaskForce* other) const {
 
 std::unique_ptr<TaskForce> OccupyFortification::Split(const std::vector<int32_t>& companyIDs) {
   std::unique_ptr<TaskForce> part = TaskForce::Split(companyIDs);
-  if (auto* occupation = dynamic_cast<OccupyFortification*>(part.get())) occupation->m_nFortNumber = m_nFortNumber;
-  // The squads of the listed companies went with the part: no reference here may outlive them.
+  // A squad of the listed companies went with the part: no reference here may outlive it.
   forgetSquadsNotHeld();
+  auto* occupation = dynamic_cast<OccupyFortification*>(part.get());
+  if (occupation == nullptr) return part;
+  occupation->m_nFortNumber = m_nFortNumber;
+  occupation->m_bComplete = m_bComplete;
+  occupation->m_bInitialised = m_bInitialised;
+  occupation->m_EnemyCompanies = m_EnemyCompanies;
+  handOverCompanies(*occupation, companyIDs);
   return part;
+}
+
+void OccupyFortification::handOverCompanies(OccupyFortification& part, const std::vector<int32_t>& companyIDs) {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  const auto listed = [&companyIDs](int32_t companyID) {
+    return std::find(companyIDs.begin(), companyIDs.end(), companyID) != companyIDs.end();
+  };
+  // A unit that is gone stays here and is dropped where it is met.
+  const auto goes = [state, &listed](int32_t unitID) {
+    const Unit* unit = state->GetUnit(unitID);
+    return unit != nullptr && listed(unit->m_companyID);
+  };
+  part.m_listCompanyIDsBeginLoad = TakeIf(m_listCompanyIDsBeginLoad, listed);
+  part.m_listCompanyIDsEndLoad = TakeIf(m_listCompanyIDsEndLoad, listed);
+  part.m_invisibleUnits = TakeIf(m_invisibleUnits, goes);
+
+  // Each squad's units of the listed companies go, with what the squad knows of them, into a new
+  // squad of the same kind held by the part; the units walk and fight on undisturbed.
+  if (m_pOccupierFortSquad != nullptr) {
+    squad::OccupierFortification& from = *m_pOccupierFortSquad;
+    std::list<int32_t> walking = TakeIf(from.m_units, goes);
+    std::list<int32_t> arrived = TakeIf(from.m_listUnitIDsOnPositions, goes);
+    std::list<int32_t> inFort = TakeIf(from.m_listCompanyIDsInFort, listed);
+    std::list<int32_t> fullyInFort = TakeIf(from.m_listCompanyIDsFullyInFort, listed);
+    std::list<int32_t> freed = TakeIf(from.m_listFreeUnits, goes);
+    std::map<int32_t, uint32_t> flags;
+    for (const int32_t unitID : walking) {
+      const auto entry = from.m_unitUnitMovementFlags.find(unitID);
+      if (entry == from.m_unitUnitMovementFlags.end()) continue;
+      flags.insert(*entry);
+      from.m_unitUnitMovementFlags.erase(entry);
+    }
+    // The part's loading companies wait for its occupier to confirm their units; the confirmed
+    // companies are read only for them.
+    if (!walking.empty() || !arrived.empty() || !part.m_listCompanyIDsBeginLoad.empty() ||
+        !part.m_listCompanyIDsEndLoad.empty()) {
+      auto occupier = std::make_unique<squad::OccupierFortification>(from.m_bOccupyImmediately);
+      occupier->BindBattle(state);
+      occupier->m_units = std::move(walking);
+      occupier->m_listUnitIDsOnPositions = std::move(arrived);
+      occupier->m_listCompanyIDsInFort = std::move(inFort);
+      occupier->m_listCompanyIDsFullyInFort = std::move(fullyInFort);
+      occupier->m_listFreeUnits = std::move(freed);
+      occupier->m_unitUnitMovementFlags = std::move(flags);
+      occupier->m_bAttackMoment = from.m_bAttackMoment;
+      part.m_pOccupierFortSquad = part.hold(std::move(occupier));
+    }
+  }
+  if (m_pSurroundArrSquad != nullptr) {
+    squad::SurroundArranger& from = *m_pSurroundArrSquad;
+    std::list<int32_t> walking = TakeIf(from.m_units, goes);
+    std::list<int32_t> arrived = TakeIf(from.m_listUnitIDsOnPositions, goes);
+    for (const int32_t unitID : walking) from.m_unitShapeIndex.erase(unitID);
+    if (!walking.empty() || !arrived.empty()) {
+      auto surround = std::make_unique<squad::SurroundArranger>(from.m_nCurrentFortNumber);
+      surround->BindBattle(state);
+      surround->m_nCurrentCombatantID = from.m_nCurrentCombatantID;
+      surround->m_bOccupyImmediately = from.m_bOccupyImmediately;
+      if (!walking.empty()) {
+        const LFortificationManager* manager = ManagerOf(state);
+        common::PointT<float> anchor{0.0f, 0.0f};
+        if (const Shape* shape = from.getShape())
+          anchor = {shape->getX(), shape->getY()};
+        else if (manager != nullptr)
+          anchor = {manager->getFortification(m_nFortNumber).m_Centre.x,
+                    manager->getFortification(m_nFortNumber).m_Centre.y};
+        surround->setShape(HeldDestinations(*state, walking, anchor));
+      }
+      surround->m_units = std::move(walking);
+      surround->m_listUnitIDsOnPositions = std::move(arrived);
+      part.m_pSurroundArrSquad = part.hold(std::move(surround));
+    }
+  }
+  if (m_pAttackerInFortificationSquad != nullptr) {
+    squad::AttackerInFortification& from = *m_pAttackerInFortificationSquad;
+    // The occupants are the fortification's own weapons: they stay listed under whoever mans them.
+    std::list<int32_t> fighting;
+    for (const int32_t unitID : from.m_units)
+      if (goes(unitID) && from.m_BlockedUnitIDs.count(unitID) == 0) fighting.push_back(unitID);
+    from.releaseUnits(fighting);
+    if (!fighting.empty()) {
+      auto attacker = part.makeAttacker<squad::AttackerInFortification>(from.m_bIgnoreEnemies);
+      for (const int32_t unitID : fighting) attacker->AddUnit(unitID);
+      part.m_pAttackerInFortificationSquad = part.hold(std::move(attacker));
+    }
+  }
+  if (m_pAttackerNearFortificationSquad != nullptr) {
+    squad::AttackerNearFortification& from = *m_pAttackerNearFortificationSquad;
+    std::list<int32_t> fighting = TakeIf(from.m_units, goes);
+    if (!fighting.empty()) {
+      auto attacker = part.makeAttacker<squad::AttackerNearFortification>(from.m_bIgnoreEnemies);
+      attacker->m_units = std::move(fighting);
+      part.m_pAttackerNearFortificationSquad = part.hold(std::move(attacker));
+    }
+  }
+  if (m_pRotatorToTargetSquad != nullptr) {
+    std::list<int32_t> turning = TakeIf(m_pRotatorToTargetSquad->m_units, goes);
+    if (!turning.empty()) {
+      auto rotator = std::make_unique<squad::RotatorToTarget>();
+      rotator->BindBattle(state);
+      rotator->m_units = std::move(turning);
+      part.m_pRotatorToTargetSquad = part.hold(std::move(rotator));
+      // A rotator never finishes: one the split left without units would keep this occupation
+      // from ever ending.
+      if (m_pRotatorToTargetSquad->m_units.empty()) removeSquad(m_pRotatorToTargetSquad);
+    }
+  }
 }
 
 void OccupyFortification::forgetSquadsNotHeld() {

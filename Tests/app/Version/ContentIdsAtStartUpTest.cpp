@@ -1,6 +1,6 @@
 // The version text carries the additional content's ids while the user profile is active: the real
 // services, activated through the registry as the programs do (the program's own run shows the
-// user agent: ProgramRunTest).
+// user agent: ProgramStartTest).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -324,22 +325,25 @@ TEST_F(RendererArchiveTest, TheRendererKeepsItsSettingsAndAnOlderRecordReadsEith
   EXPECT_EQ(Renderer().getCurrentCamera(), Renderer().getMainCamera());
   EXPECT_EQ(RendererOnly(Renderer()), renderer);
 
-  // Version 1: the renderer's node (the first value node after the identified one) says 1.
+  // Version 1: the renderer's node (the node that holds the clear colour) says 1. The bytes are
+  // walked item by item: the scene saved before the renderer holds times and counts that differ
+  // from run to run, and a byte search could take one of them for a tag.
   std::vector<uint8_t> older = bytes;
-  const size_t identified = std::find(older.begin(), older.end(), test::Bytes::kIdentified) - older.begin();
-  size_t node = identified;
-  while (node + 4 <= older.size() && !(older[node] == test::Bytes::kValue && older[node + 2] == 2 && older[node + 3] == 0)) {
-    node += 1;
-  }
-  ASSERT_LT(node, older.size());
-  older[node + 2] = 1;
+  const std::optional<std::vector<test::ArchiveTag>> tags = test::WalkTags(older);
+  ASSERT_TRUE(tags.has_value());
+  const std::optional<test::ArchiveTag> clear = test::FindTaggedInt(*tags, older, 0x80402010u);
+  ASSERT_TRUE(clear.has_value());
+  ASSERT_GE(clear->parent, 0);
+  const test::ArchiveTag& node = (*tags)[static_cast<size_t>(clear->parent)];
+  ASSERT_EQ(node.kind, test::Bytes::kValue);
+  ASSERT_EQ(node.width, 2);
+  older[node.offset + 2] = 1;
   Renderer().setClearColor(0);
   ASSERT_TRUE(LoadRenderer(older, Renderer()));
   EXPECT_EQ(Renderer().clearColor(), 0x80402010u) << "an integer is kept as it is";
 
   // The same record with the clear colour as a colour value (red 0.5, green 0.25, blue 1, alpha 1).
-  const size_t at = FindTaggedInt(older, 0x80402010u);
-  ASSERT_NE(at, std::string::npos);
+  const size_t at = clear->offset;
   const uint8_t ordinal = older[at + 1];
   test::Bytes colour;
   colour.Tag(test::Bytes::kValue, ordinal, 1)

@@ -2,8 +2,9 @@
 // and house (number 1, two): the two placements at start, the loading states of a company that
 // walks in, house units hidden and trench units fighting, every inner position closed, a freed
 // position refilled, the end of an occupation whose units all died and the debug name, one row
-// each; the sameness test; and battles saved while walking in, inside and refilling, run on with
-// the same checksums and the same answer to the next occupy order.
+// each; the sameness test; battles saved while walking in, inside and refilling, run on with the
+// same checksums and the same answer to the next occupy order; and a two-company occupation that
+// a re-plan parts, each part running its company in, saved parted and run on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,15 +96,16 @@ class Occupation : public fortification_test::FortSquadsTest {
     for (logic::LFortPosition& position : manager().m_conFortifications[static_cast<size_t>(number)]->m_vecPositions)
       position.m_nMapEntityID = logic::kDestroyedMapEntity;
   }
-  // The trench's positions stand on an entity that keeps its units from acting, and turning.
-  void TrenchDisablesActivity() {
+  // The trench's positions (all, or those listed) stand on an entity that keeps their units from
+  // acting, and turning.
+  void TrenchDisablesActivity(const std::vector<size_t>& positions = {0, 1, 2}) {
     logic::Grid::MapEntityData entity(logic::kMapPropertyFortification, 77);
     entity.position = {800.0f, 800.0f, 0.0f};
     entity.entityProperties = logic::kEntityFortDisableActivity;
     entity.HP = entity.max_HP = 50;
     ASSERT_TRUE(cs.m_grid->addMapEntity(entity, {{{-5, -5}, {5, -5}}, {{5, -5}, {5, 5}}, {{5, 5}, {-5, 5}}, {{-5, 5}, {-5, -5}}}));
-    for (logic::LFortPosition& position : manager().m_conFortifications[kTrench]->m_vecPositions)
-      position.m_nMapEntityID = 77;
+    for (const size_t position : positions)
+      manager().m_conFortifications[kTrench]->m_vecPositions[position].m_nMapEntityID = 77;
   }
 
   using FortSquadsTest::EnemyCompany;
@@ -517,6 +519,240 @@ TEST_F(SavedOccupation, ABattleSavedWalkingInInsideOrRefillingRunsOnAsTheBattleN
     OrderInto(loaded, loaded.GetCompany(c)->m_groupID, kHouse, after);
     EXPECT_NE(dynamic_cast<const logic::taskforce::FortificationLeave*>(loaded.m_tactics->findMovementTaskForce(c)), nullptr)
         << "another fortification is left for";
+    loaded.m_pMap = nullptr;
+  }
+  logic::SetCurrentCombatState(&cs);
+}
+
+// --- a re-plan parts a running occupation -----------------------------------------------------------
+
+// Two walking companies occupy the trench as one task force, registered by hand: the order rules
+// plan each company an occupation of its own (their first companies differ), so the tactics
+// layer's first re-plan parts the running one. At 3000 ms every unit planned onto a position
+// reaches its entrance. The same events drive the battle never saved and each one loaded.
+class PartedOccupation : public Occupation {
+ protected:
+  static constexpr int32_t kEnd = 8000;
+
+  PartedOccupation() {
+    cs.m_stateController->Start(1000, 1000, 5);
+    cs.GetGroup(group)->removeCompany(company);
+    cs.GetGroup(group)->removeCompany(firepoints);
+    first = Troops({{100.0f, 75.0f}}, false);
+    second = Troops({{104.0f, 75.0f}, {120.0f, 75.0f}, {110.0f, 70.0f}}, false);
+    Give(OccupyOrderFor(kTrench, {first, second}));
+    running = &Occupy({first, second}, kTrench);
+    logic::SetCurrentCombatState(&cs);
+  }
+
+  static void Events(logic::CombatState& battle, int32_t tick, const std::vector<int32_t>& companies) {
+    if (tick != 3000) return;
+    const logic::LFortificationManager& forts = *battle.m_poFortificationManager;
+    for (const int32_t companyID : companies) {
+      const Ids units = battle.GetCompany(companyID)->m_units;
+      for (const int32_t unitID : units) {
+        const logic::StPositionRef* ref = forts.getPositionRef(unitID);
+        if (ref == nullptr || ref->bLoaded) continue;
+        const logic::Position& at = forts.getUnitEntryPoint(unitID).m_Position;
+        battle.PlaceUnit(unitID, at.x, at.y, at.heading, 0, false);
+      }
+    }
+  }
+  // Runs the battle on from the tick to the end; the checksum after every 250 ms.
+  std::vector<uint32_t> RunOn(logic::CombatState& battle, int32_t from, int32_t to) const {
+    logic::SetCurrentCombatState(&battle);
+    std::vector<uint32_t> sums;
+    for (int32_t tick = from + 250; tick <= to; tick += 250) {
+      Events(battle, tick, {first, second});
+      battle.m_evaluationQueue->RunUntil(tick);
+      sums.push_back(fortification_test::Checksum(battle));
+    }
+    return sums;
+  }
+  static OccupyFortification* OccupationOf(logic::CombatState& battle, int32_t companyID) {
+    return dynamic_cast<OccupyFortification*>(battle.m_tactics->findMovementTaskForce(companyID));
+  }
+  // The ids of the list whose unit belongs to the company, in order.
+  Ids Of(const Ids& units, int32_t companyID) {
+    Ids of;
+    for (const int32_t unitID : units)
+      if (U(unitID).m_companyID == companyID) of.push_back(unitID);
+    return of;
+  }
+
+  int32_t first = -1;
+  int32_t second = -1;
+  OccupyFortification* running = nullptr;
+};
+
+TEST_F(PartedOccupation, EachPartRunsItsCompanysShareAndBothCompaniesGetIn) {
+  ASSERT_EQ(running->m_listCompanyIDsBeginLoad, (Ids{first, second}));
+  ASSERT_NE(running->m_pOccupierFortSquad, nullptr);
+  const Ids planned = running->m_pOccupierFortSquad->m_units;
+  const Ids outside = running->m_pSurroundArrSquad != nullptr ? running->m_pSurroundArrSquad->m_units : Ids{};
+  ASSERT_EQ(planned.size(), 3u) << "three positions";
+  ASSERT_FALSE(Of(planned, second).empty());
+  ASSERT_EQ(Of(outside, second).size(), 1u) << "one of the second company's units waits outside";
+  std::vector<logic::Position> going;
+  for (const int32_t unitID : outside) going.push_back(Record(unitID).finalDest);
+
+  RunOn(cs, 0, 250);
+  OccupyFortification* part = OccupationOf(cs, second);
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(part, running) << "the re-plan parted the occupation";
+  EXPECT_EQ(OccupationOf(cs, first), running);
+  EXPECT_EQ(running->m_companies, std::vector<int32_t>{first});
+  EXPECT_EQ(part->m_nFortNumber, kTrench);
+  EXPECT_TRUE(part->m_bInitialised);
+  ASSERT_NE(part->m_pOccupierFortSquad, nullptr) << "the second company's units walk on under its own occupation";
+  EXPECT_EQ(part->m_pOccupierFortSquad->m_units, Of(planned, second));
+  ASSERT_NE(running->m_pOccupierFortSquad, nullptr);
+  EXPECT_EQ(running->m_pOccupierFortSquad->m_units, Of(planned, first));
+  EXPECT_EQ(running->m_listCompanyIDsBeginLoad, Ids{first});
+  EXPECT_EQ(part->m_listCompanyIDsBeginLoad, Ids{second});
+  for (OccupyFortification* occupation : {running, part}) {
+    const int32_t c = occupation->m_companies.front();
+    if (Of(outside, c).empty()) continue;
+    ASSERT_NE(occupation->m_pSurroundArrSquad, nullptr) << c;
+    EXPECT_EQ(occupation->m_pSurroundArrSquad->m_units, Of(outside, c)) << "waiting outside";
+  }
+  size_t k = 0;
+  for (const int32_t unitID : outside)
+    EXPECT_EQ(Record(unitID).finalDest, going[k++]) << unitID << " walks on to the point it was sent to";
+  EXPECT_EQ(C(second).m_companyState & (kInside | kLoading), kLoading) << "still walking in";
+
+  RunOn(cs, 250, kEnd);
+  for (OccupyFortification* occupation : {running, part}) {
+    const int32_t c = occupation->m_companies.front();
+    SCOPED_TRACE(c);
+    EXPECT_EQ(OccupationOf(cs, c), occupation) << "each part ran on";
+    EXPECT_EQ(C(c).m_companyState, kInside);
+    ASSERT_NE(occupation->m_pAttackerInFortificationSquad, nullptr);
+    EXPECT_EQ(occupation->m_pAttackerInFortificationSquad->m_units, Of(planned, c)) << "fighting from its positions";
+    for (const int32_t unitID : Of(planned, c)) EXPECT_TRUE(Loaded(unitID)) << unitID;
+  }
+  const logic::order::OrderBase* current = cs.GetGroup(group)->currentOrder();
+  EXPECT_TRUE(current == nullptr || current->getTypeId() != logic::order::kOrderFortificationOccupy)
+      << "the order finished once both companies were in";
+}
+
+// Parted by hand once the units are in: the trench's first two positions share an occupant, and
+// the first company's unit may not turn at its position.
+TEST_F(Occupation, APartTakesItsCompanysFightersAndTheirShareOfTheOccupant) {
+  const int32_t occupant = Occupant();
+  const int32_t first = Troops({{100.0f, 98.0f}}, true);
+  const int32_t second = Troops({{104.0f, 98.0f}, {120.0f, 98.0f}}, true);
+  OccupyFortification& running = Occupy({first, second}, kTrench);
+  const logic::StPositionRef* held = manager().getPositionRef(Unit(first, 0));
+  ASSERT_NE(held, nullptr);
+  ASSERT_LT(held->nPosNumberInVector, 2) << "on a position of the occupant";
+  TrenchDisablesActivity({static_cast<size_t>(held->nPosNumberInVector)});
+  running.Step(cs);
+  logic::squad::AttackerInFortification* attacker = running.m_pAttackerInFortificationSquad;
+  ASSERT_NE(attacker, nullptr);
+  attacker->Step(cs);
+  ASSERT_EQ(U(occupant).m_transportID, attacker->m_ID);
+  const int32_t a = Unit(first, 0);
+  const Ids b = Units(second);
+  const auto sorted = [](Ids ids) {
+    ids.sort();
+    return ids;
+  };
+  const Ids sharing = sorted(attacker->m_BlockedUnitIDs[occupant]);
+  ASSERT_EQ(sharing.size(), 2u) << "the first two positions";
+  ASSERT_TRUE(sharing.front() == a || sharing.back() == a);
+  const int32_t beside = sharing.front() == a ? sharing.back() : sharing.front();  // the second company's
+  ASSERT_NE(running.m_pRotatorToTargetSquad, nullptr);
+  ASSERT_EQ(sorted(running.m_pRotatorToTargetSquad->m_units), b) << "the first company's unit may not turn";
+
+  auto* part =
+      static_cast<OccupyFortification*>(cs.m_tactics->registerTaskForce(group, running.Split({second}), false));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->m_companies, std::vector<int32_t>{second});
+  EXPECT_EQ(sorted(attacker->m_units), (Ids{occupant, a}));
+  EXPECT_EQ(attacker->m_BlockedUnitIDs[occupant], Ids{a});
+  EXPECT_EQ(running.m_pRotatorToTargetSquad, nullptr) << "left without units, the rotator goes: it would never finish";
+  ASSERT_NE(part->m_pAttackerInFortificationSquad, nullptr);
+  logic::squad::AttackerInFortification& theirs = *part->m_pAttackerInFortificationSquad;
+  EXPECT_EQ(sorted(theirs.m_units), b);
+  EXPECT_EQ(theirs.m_BlockedUnitIDs[occupant], Ids{beside});
+  ASSERT_NE(part->m_pRotatorToTargetSquad, nullptr);
+  EXPECT_EQ(sorted(part->m_pRotatorToTargetSquad->m_units), b);
+  EXPECT_EQ(part->m_pOccupierFortSquad, nullptr) << "nobody of the company walks";
+
+  theirs.Step(cs);
+  EXPECT_EQ(U(occupant).m_transportID, attacker->m_ID) << "manned by the squad whose unit still sits there";
+  cs.RemoveUnit(a);
+  attacker->RemoveMissingUnits();
+  EXPECT_EQ(U(occupant).m_transportID, -1);
+  theirs.Step(cs);
+  EXPECT_EQ(U(occupant).m_transportID, theirs.m_ID) << "the part's squad mans the occupant now";
+  EXPECT_EQ(sorted(theirs.m_units), (Ids{occupant, b.front(), b.back()}));
+}
+
+TEST_F(Occupation, APartKeepsItsCompanysUnitsInAHouseHidden) {
+  // The planner gives a house to one company: both sit in it already, as a loaded battle has them.
+  const int32_t first = Troops({}, true);
+  const int32_t second = Troops({}, true);
+  FortSquadsTest::Loaded(kHouse, 0, first);
+  FortSquadsTest::Loaded(kHouse, 1, second);
+  OccupyFortification& running = Occupy({first, second}, kHouse);
+  running.Step(cs);
+  ASSERT_EQ(running.m_invisibleUnits, (Ids{Unit(first, 0), Unit(second, 0)}));
+  auto* part =
+      static_cast<OccupyFortification*>(cs.m_tactics->registerTaskForce(group, running.Split({second}), false));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(running.m_invisibleUnits, Ids{Unit(first, 0)});
+  EXPECT_EQ(part->m_invisibleUnits, Ids{Unit(second, 0)});
+  now += 5000;
+  cs.m_evaluationQueue->RunUntil(now);
+  for (const int32_t c : {first, second}) {
+    EXPECT_GE(U(Unit(c, 0)).getRestrictionExpiry(15), now) << "still restricted every second";
+    EXPECT_EQ(C(c).m_companyState, kInside);
+  }
+}
+
+TEST_F(PartedOccupation, ABattleSavedPartedRunsOnAsTheBattleNeverSaved) {
+  struct Phase {
+    const char* name;
+    int32_t at;
+    std::vector<uint8_t> saved;
+    uint32_t atSave = 0;
+  };
+  std::vector<Phase> phases{{"walking in", 1500, {}}, {"inside", 4500, {}}};
+  std::vector<uint32_t> unsaved;
+  int32_t tick = 0;
+  for (Phase& phase : phases) {
+    const std::vector<uint32_t> part = RunOn(cs, tick, phase.at);
+    unsaved.insert(unsaved.end(), part.begin(), part.end());
+    tick = phase.at;
+    phase.saved = tactics_test::SaveBattle({cs, {}, {&infantry}});
+    phase.atSave = fortification_test::Checksum(cs);
+  }
+  const std::vector<uint32_t> rest = RunOn(cs, tick, kEnd);
+  unsaved.insert(unsaved.end(), rest.begin(), rest.end());
+  ASSERT_NE(OccupationOf(cs, first), OccupationOf(cs, second));
+
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.name);
+    logic::CombatState loaded;
+    ASSERT_TRUE(tactics_test::LoadBattle(phase.saved, {loaded, {}, {&infantry}}));
+    loaded.m_pMap = &map;
+    EXPECT_EQ(fortification_test::Checksum(loaded), phase.atSave);
+    const OccupyFortification* part = OccupationOf(loaded, second);
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part, OccupationOf(loaded, first));
+    EXPECT_TRUE(part->m_bInitialised);
+    if (phase.at == 1500) {
+      ASSERT_NE(part->m_pOccupierFortSquad, nullptr) << "saved while its units walk";
+      EXPECT_FALSE(part->m_pOccupierFortSquad->m_units.empty());
+    } else {
+      EXPECT_NE(part->m_pAttackerInFortificationSquad, nullptr) << "saved while its units fight";
+    }
+    const std::vector<uint32_t> sums = RunOn(loaded, phase.at, kEnd);
+    const std::vector<uint32_t> expected(unsaved.end() - static_cast<std::ptrdiff_t>(sums.size()), unsaved.end());
+    EXPECT_EQ(sums, expected);
+    EXPECT_EQ(loaded.GetCompany(second)->m_companyState, kInside);
     loaded.m_pMap = nullptr;
   }
   logic::SetCurrentCombatState(&cs);

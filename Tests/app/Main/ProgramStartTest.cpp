@@ -1,0 +1,215 @@
+// The real program, started headless on a small game folder of its own: start-up and its
+// failures (boot order, the sample battle's start, settings files, the switches, exit codes
+// and what the terminal is told).
+#include <regex>
+
+#include "tests/app/Main/ProgramRun.h"
+#include "app/Process/hrxApplication.h"
+
+namespace {
+
+using test::Lines;
+using test::kBootOrder;
+using test::kShutdownOrder;
+namespace fs = std::filesystem;
+
+class ProgramStartTest : public test::ProgramRun {};
+
+TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEverythingDownWithZero) {
+  // system.cfg defines an alias that only autoexec.cfg uses: both ran, in that order.
+  Write("game/system.cfg", "# system script\nalias finish \"quit 3\"\n");
+  Write("autoexec.cfg", "finish\n");
+  ASSERT_EQ(Run(), 0);
+
+  const Lines log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(Started: \d{4}-\d\d-\d\d \d\d:\d\d, Build: \d+\.\d+\.\d+\.\d+)")))
+      << log[0];
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+}
+
+// The sample as a user starts it: its battle runs without a single error record or an unknown
+// command from the first pass of the start-up scripts, and the log names the phases it passes.
+TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
+  const fs::path bin(platform::ExecutableDirectory());
+  fs::remove_all(m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+  fs::create_directories(m_folder + "/replay");
+  Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  for (const char* noise : {"'quit' is not recognized", "'game' is not recognized", "Can't deduce primary weapon",
+                            "Could not measure Video Memory"})
+    EXPECT_EQ(LogLines(noise), Lines{}) << noise;
+  EXPECT_EQ(LogLines("GameClient: phase 4 (started)").size(), 1u);
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+  EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
+  EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
+// Headless the engine is the stand-in: measuring it would store a level for good, so the first run
+// stores none and a later run on a real device still detects.
+TEST_F(ProgramStartTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
+  UseTheSampleGameData();
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_TRUE(
+      LogHas("crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real "
+             "device; the performance level is not detected and FirstAppRun is left as it is"));
+  // Whatever draws, the engine's start does not claim that nothing is drawn.
+  for (const std::string& line : Log()) {
+    if (line.find("EngineSubsystem") != std::string::npos) {
+      EXPECT_EQ(line.find("draws nothing"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(LogLines("Detecting performance"), Lines{});
+  const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
+  for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
+  EXPECT_EQ(stored.at("FirstAppRun"), u"1") << "detection still runs on a real device";
+  EXPECT_EQ(stored.at("Brightness"), u"50");
+}
+
+// The profile installs the content ids when it activates, before the HTTP client makes its user
+// agent: the version text there ends with them.
+TEST_F(ProgramStartTest, TheUserAgentCarriesTheContentIdsOfTheAdditionalContent) {
+  Write("data/pack12.dlc", "");
+  Write("game/pack34.dlc", "");
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  const Lines agent = LogLines("app::HttpClient::Initialize: user agent");
+  ASSERT_EQ(agent.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      agent[0], std::regex(R"re(app::HttpClient::Initialize: user agent "HttpClient 1\.0 \(IRONVALE 1\.02:\d+\.\d+\.\d+\.\d+:12\.34\)")re")))
+      << agent[0];
+}
+
+TEST_F(ProgramStartTest, TheSoundSystemSaysInTheLogThatItHasNoProjectsAndStaysOff) {
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(LogHas("SoundSystem::Initialize: no sound projects are loaded; sound stays off"));
+}
+
+// Like -cfg, a relative -rm is found from the folder the user started in, not beside the program.
+TEST_F(ProgramStartTest, TheSwitchRmNamesTheResourceConfigurationFromTheStartingFolder) {
+  fs::create_directories(InHome("elsewhere"));
+  fs::rename(m_folder + "/game/rm_data.xml", InHome("elsewhere/other_rm.xml"));
+  Write("autoexec.cfg", "quit\n");
+  Redirects fromElsewhere;
+  fromElsewhere.folder = InHome("elsewhere");
+  ASSERT_EQ(Run({"-rm=other_rm.xml"}, fromElsewhere), 0);
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+}
+
+TEST_F(ProgramStartTest, AFolderWhereTheSettingsFileBelongsIsReportedAndTheDefaultsAreUsed) {
+  fs::create_directories(InHome("Documents/IRONVALE/settings"));
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{"ERROR: app::Profile::BuildTrees: '" + InHome("Documents/IRONVALE/settings") +
+                                     "' is a folder, not a settings file; the default settings are used and "
+                                     "settings cannot be saved until it is removed"});
+}
+
+TEST_F(ProgramStartTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
+  fs::remove(m_folder + "/game/main.xml");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(LogLines("[Boot]"), (Lines{"[Boot] kv::kvDataManager - Ok", "[Boot] kv::kvResourceManager - Ok",
+                                       "[Boot] kv::kvEventManager - Ok", "[Boot] app::Profile - FAILED",
+                                       "[Boot] app::MainProcess - FAILED", "[Boot] SoundSystem - FAILED"}));
+  EXPECT_TRUE(LogHas("ERROR: app::MainProcess::Initialize: subsystem activation failed (app::Profile)"));
+  EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
+// Without the package of its data the program would only run on with errors: it does not start,
+// and one record says which package is missing.
+TEST_F(ProgramStartTest, AMissingPackageFailsTheStartWithOneRecordNamingIt) {
+  Write("game/rm_data.xml",
+        "<root>\n"
+        "  <game mount_type=\"file\" mount_path=\"%WORKDIR%/game\"/>\n"
+        "  <data mount_type=\"pkg\" mount_path=\"packages/data.pkg\"/>\n"
+        "</root>\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_TRUE(
+      LogHas("ERROR: app::Profile::Initialize: the package 'packages/data.pkg' of the mount 'data' cannot "
+             "be opened; the program does not start without it"));
+  EXPECT_EQ(LogLines("[Boot] app::Profile"), Lines{"[Boot] app::Profile - FAILED"});
+  EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
+TEST_F(ProgramStartTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFrameworkActive) {
+  hrxApplication firstCopy;  // holds the instance lock of this home, as a running program would
+  ASSERT_TRUE(firstCopy.IsFirstInstance());
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(LogLines("[Boot]"), (Lines{"[Boot] kv::kvDataManager - Ok", "[Boot] kv::kvResourceManager - Ok",
+                                       "[Boot] kv::kvEventManager - Ok", "[Boot] app::MainProcess - FAILED",
+                                       "[Boot] SoundSystem - FAILED"}));
+  EXPECT_EQ(LogLines("MessageBox"), Lines{"MessageBox (warning) [Warning] The game runs already."});
+}
+
+TEST_F(ProgramStartTest, AFailedStartSaysInOneLineOnTheTerminalWhereTheLogIs) {
+  fs::remove(m_folder + "/game/main.xml");
+  Redirects streams;
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({}, streams), -1);
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")), "fieldrun: start-up failed; the log " + m_folder + "/fieldrun.log says why\n");
+}
+
+TEST_F(ProgramStartTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsAnError) {
+  Write("autoexec.cfg", "# nothing to do\n");
+  fs::create_directories(InHome("elsewhere"));
+  std::ofstream(InHome("elsewhere/extra.cfg"), std::ios::binary) << "quit 2\n";
+  Redirects fromElsewhere;
+  fromElsewhere.folder = InHome("elsewhere");
+  ASSERT_EQ(Run({"-cfg=extra.cfg"}, fromElsewhere), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_TRUE(LogHas(">quit 2"));
+
+  Write("autoexec.cfg", "quit\n");
+  fromElsewhere.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({"-cfg=absent.cfg"}, fromElsewhere), 2) << "a start-up error";
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")),
+            "fieldrun: cannot read the script of the switch cfg: '" + InHome("elsewhere/absent.cfg") + "'\n");
+  EXPECT_EQ(LogLines("[Boot]"), Lines{});
+}
+
+TEST_F(ProgramStartTest, CommandLinesThatCannotStartExitWithTwoAndSayWhyOnStandardError) {
+  fs::create_directories(InHome("a_folder.cfg"));
+  const struct {
+    std::vector<std::string> switches;
+    std::string said;
+  } cases[] = {
+      {{"-nosuch=1"}, "fieldrun: unknown switch -nosuch (--help lists the switches)\n"},
+      {{"-cheats=1", "--verbose"}, "fieldrun: unknown switch -verbose (--help lists the switches)\n"},
+      // The engine's console variables read no switch: one would change nothing.
+      {{"-GrassMode=1"}, "fieldrun: unknown switch -grassmode (--help lists the switches)\n"},
+      {{"-cfg=" + InHome("a_folder.cfg")}, "fieldrun: cannot read the script of the switch cfg: '" +
+                                                InHome("a_folder.cfg") + "'\n"},
+  };
+  Write("autoexec.cfg", "quit\n");
+  for (const auto& c : cases) {
+    Redirects streams;
+    streams.standardError = InHome("stderr.txt");
+    EXPECT_EQ(Run(c.switches, streams), 2) << c.said;
+    EXPECT_EQ(ReadFile(InHome("stderr.txt")), c.said);
+    EXPECT_EQ(LogLines("[Boot]"), Lines{}) << c.said;
+  }
+  // A console variable is a switch of its own name.
+  EXPECT_EQ(Run({"-parachute_falling_percent=50", "-cheats=1"}), 0);
+}
+
+TEST_F(ProgramStartTest, HelpSwitchesListTheSwitchesAndExitWithZeroWithoutStarting) {
+  for (const char* help : {"--help", "-h"}) {
+    Redirects streams;
+    streams.standardOutput = InHome("stdout.txt");
+    ASSERT_EQ(Run({help}, streams), 0) << help;
+    const std::string shown = ReadFile(InHome("stdout.txt"));
+    for (const char* line : {"-cfg=<file>", "-rm=<file>", "-cheats=1", "-h, --help"})
+      EXPECT_NE(shown.find(line), std::string::npos) << help << " does not list " << line << ":\n" << shown;
+    EXPECT_EQ(LogLines("[Boot]"), Lines{}) << help;
+  }
+}
+
+}  // namespace
