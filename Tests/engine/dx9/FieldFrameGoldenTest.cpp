@@ -103,7 +103,7 @@ class FieldFrameOnOpenGl : public testing::Test {
     corvidEngSetClearColor(kClearColour);
     params.graphics.ApplyAll();
     corvidEngSetEngineFlag1(false);
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   }
   void TearDown() override {
     if (m_started) corvidEngCleanUpScene2();

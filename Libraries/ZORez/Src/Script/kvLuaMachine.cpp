@@ -324,7 +324,6 @@ void PushTypeNames(lua_State* state) {
 }
 
 int ToluaType(lua_State* state) {
-  luaL_checkany(state, 1);
   const std::string name = kvLuaMachine::TypeName(state, 1);
   if (!name.empty()) {
     lua_pushlstring(state, name.data(), name.size());
