@@ -80,7 +80,7 @@ struct Field {
     params.graphics.ApplyAll();
     corvidEngSetEngineFlag1(false);
     // As the battle's first set-up command loads a scene.
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
     if (!corvidEngInsertItemFromFile(u"data/scenes/sample_field.lua")) {
       failure = "the scene script did not run";
       return;

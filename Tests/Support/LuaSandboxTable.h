@@ -4,12 +4,14 @@
 // engine, the mission-script state). Each attempt is a script file under "game/" (a folder mount
 // of the test's home, also reachable through the data manager); each must fail with an error
 // record on the log and leave no trace, a precompiled chunk file is refused, a plain script
-// still runs, and the libraries outside the sandbox are not even there. Header-only, for test
+// still runs, the libraries outside the sandbox are not even there, and the tolua table is the
+// sandbox's own (no tolua++ peers, inheritance, casts or ownership). Header-only, for test
 // executables that link the framework library.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,14 @@ class LuaSandboxTest : public TempHomeTest {
          "assert(load(function() local piece = s; s = nil; return piece end))()",
          u"precompiled chunks are refused"},
         {"escaped = os.time()", u"'os'"},
+        // tolua++'s own tolua table does not reach a script: no peers, no inheritance, and a cast
+        // or an ownership that would reinterpret an object or free one of the program's.
+        {"tolua.setpeer({}, {})", u"'setpeer'"},
+        {"escaped = tolua.getpeer({})", u"'getpeer'"},
+        {"tolua.inherit({}, {})", u"'inherit'"},
+        {"local t = {} escaped = tolua.takeownership(t) and 1 or nil\n"
+         "error('cast gives ' .. tolua.type(tolua.cast(t, 'Vertices')))",
+         u"cast gives table"},
     };
     for (const Attempt& attempt : attempts) {
       SCOPED_TRACE(attempt.script);
@@ -104,10 +114,13 @@ class LuaSandboxTest : public TempHomeTest {
       SCOPED_TRACE(name);
       EXPECT_EQ(GlobalType(content.state(), name), LUA_TNIL);
     }
-    for (const char* name : {"coroutine", "string", "table", "math"}) {
+    for (const char* name : {"coroutine", "string", "table", "math", "tolua"}) {
       SCOPED_TRACE(name);
       EXPECT_EQ(GlobalType(content.state(), name), LUA_TTABLE);
     }
+    // The same tolua table in every state, whatever binds the state's classes.
+    EXPECT_EQ(FieldNames(content.state(), "tolua"),
+              (std::vector<std::string>{"cast", "releaseownership", "takeownership", "type"}));
   }
 
   // Every hostile script ends within its bound with its error record, and the state still runs a
@@ -195,6 +208,21 @@ class LuaSandboxTest : public TempHomeTest {
     const int type = lua_type(state, -1);
     lua_pop(state, 1);
     return type;
+  }
+  // The names of the global table's fields, sorted.
+  static std::vector<std::string> FieldNames(lua_State* state, const char* table) {
+    std::vector<std::string> names;
+    lua_getglobal(state, table);
+    if (lua_istable(state, -1)) {
+      lua_pushnil(state);
+      while (lua_next(state, -2) != 0) {
+        lua_pop(state, 1);
+        if (lua_type(state, -1) == LUA_TSTRING) names.emplace_back(lua_tostring(state, -1));
+      }
+    }
+    lua_pop(state, 1);
+    std::sort(names.begin(), names.end());
+    return names;
   }
   static bool AnyErrorHas(const std::vector<std::u16string>& lines, const std::u16string& part,
                           const std::u16string& mark) {

@@ -70,7 +70,7 @@ void CrvInterfaceGraphic::PickObjects(int32_t /*x*/, int32_t /*y*/, std::vector<
 
 bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
   // A scene brings its own water, if any; the last battle's must not stay.
-  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   const bool ok =
       scene != nullptr && scene->m_szSceneFile != nullptr && corvidEngInsertItemFromFile(scene->m_szSceneFile);
   corvidEngInvokeEvent(kEventSceneLoaded, 0, nullptr);

@@ -13,51 +13,17 @@
 namespace crv::archive {
 namespace detail {
 
-// Loading one element's cross reference: a back-reference to an object that is not read yet
-// leaves the element null at once instead of waiting to be filled in, so that the owner may drop
-// null elements (a waiting element would be filled in after the sequence changed). Objects read
-// inside the element (its content) may still wait for what comes later.
-template <class T, class Access>
-class ElementSlot final : public kv::PointerSlot {
- public:
-  ElementSlot(kv::Archive& ar, typename Access::Var& element) : m_ar(ar), m_inner(element) {}
-  ~ElementSlot() {
-    if (m_blocked) m_ar.BlockWaiting(false);
-  }
-  ElementSlot(const ElementSlot&) = delete;
-  ElementSlot& operator=(const ElementSlot&) = delete;
-  bool IsShared() const override { return true; }
-  uintptr_t Key() const override { return m_inner.Key(); }
-  void SetNull() override { m_inner.SetNull(); }
-  bool Create(kv::Archive& ar, kv::ArchiveNode& node, uint32_t typeCode, kv::ObjectRef& ref) override {
-    return m_inner.Create(ar, node, typeCode, ref);
-  }
-  void LoadContent(kv::Archive& ar) override { m_inner.LoadContent(ar); }
-  // Asked for only by a back-reference, right before it is resolved; nothing is read in between
-  // the resolution and the end of the element's node.
-  kv::CrossWaiter Waiter() override {
-    if (!m_blocked) m_ar.BlockWaiting(true);
-    m_blocked = true;
-    return m_inner.Waiter();
-  }
-
- private:
-  kv::Archive& m_ar;
-  kv::Detail::CrossObjectSlot<T, Access> m_inner;
-  bool m_blocked = false;
-};
-
-// Loading one cross reference (kind 15) that may not wait for its own object.
+// Loading one cross reference (kind 15) that may not wait for its own object: a back-reference
+// to an object not read yet leaves the element null at once instead of waiting to be filled in,
+// so that the owner may drop null elements (a waiting element would be filled in after the
+// sequence changed). An object written in full here reads its own content as usual (the
+// archive's switch does not reach inside it).
 template <class T, class Access>
 void loadCrossReferenceNow(kv::Archive& ar, typename Access::Var& element) {
   Access::Set(element, nullptr);
-  ElementSlot<T, Access> slot(ar, element);
-  kv::ArchiveNode node(kv::Chunk::TypeSharedPointer, static_cast<int16_t>(kv::ClassVersionOf<T>()), "");
-  node.value = &element;
-  node.typeName = kv::TypeNameOf<T>();
-  node.pointer = &slot;
-  kv::ArchiveNodeScope open(ar, node);
-  if (ar.BeginObject(node)) ar.EndObject(node);
+  ar.BlockWaiting(true);
+  kv::Detail::SerializeCrossObject<T, Access>(ar, element);
+  ar.BlockWaiting(false);
 }
 
 template <class T>

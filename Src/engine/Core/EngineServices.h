@@ -28,6 +28,7 @@ class SceneManager;
 class ScriptingEngine;
 class Texture;
 class crvSelectionNode;
+struct WaterSpeed;
 }  // namespace crv
 
 // Engine flag bits the main object itself reads.
@@ -108,8 +109,8 @@ class EngineServices {
   virtual void* setSunLightDiffuse(const crvVec3& colour) = 0;
   virtual void* setSunLightAmbient(const crvVec3& colour) = 0;
   virtual void setSunLightDir(const crvVec3& direction) = 0;
-  virtual bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour, float speed,
-                        float hazeAlpha) = 0;
+  virtual bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour,
+                        const WaterSpeed* speed, float hazeAlpha) = 0;
   virtual void refreshStaticShadows() = 0;
   virtual void insertGlobalGeometryNode(GeometryNode* node) = 0;
   virtual void removeGlobalGeometryNode(GeometryNode* node) = 0;

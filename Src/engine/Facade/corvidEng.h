@@ -46,6 +46,7 @@ class Object;
 class PhysicsManager;
 struct DisplaySettings;
 struct UpSnapshotRequest;
+struct WaterSpeed;
 }  // namespace crv
 
 // One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
@@ -283,8 +284,11 @@ float corvidEngGetIntegralDistanceDelta(crv::ItemController* controller);
 
 // ---- Water, sky light, clouds, shadows and fog (through crvMain) ---------------------------------
 
+// The water: its material description and parameter set, level, colour, its speeds (the wave
+// speeds along x and z, then the two texture scales; null: all 1) and the alpha where no haze is
+// drawn. True when the main height map rebuilt its shore distances for it (crvMain::setWater).
 bool corvidEngSetWater(const char16_t* shader, const char16_t* shaderParameters, float height, uint32_t colour,
-                       float speed, float hazeAlpha);
+                       const crv::WaterSpeed* speed, float hazeAlpha);
 void corvidEngChangeWaterParams(float height, uint32_t colour, float visibilityDistance);
 void corvidEngChangeWaterSpeed(float x, float z);
 void corvidEngChangeWaterScale(float first, float second);

@@ -9,7 +9,7 @@
 using crv::facade::EngineFor;
 
 bool corvidEngSetWater(const char16_t* shader, const char16_t* shaderParameters, float height, uint32_t colour,
-                       float speed, float hazeAlpha) {
+                       const crv::WaterSpeed* speed, float hazeAlpha) {
   crvMain* engine = EngineFor(u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)");
   return engine != nullptr && engine->setWater(shader, shaderParameters, height, colour, speed, hazeAlpha);
 }

@@ -29,7 +29,8 @@ void TurnSun(const crvVec3& direction) {
 bool ContSceneInterface::loadScene(const char16_t* path) {
   crv::EngineServices::callHeld<&crv::EngineServices::cleanUpScene>(u"cleanUpScene()");
   crv::EngineServices::callHeld<&crv::EngineServices::setWater>(
-      u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)", nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+      u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)", nullptr, nullptr, 0.0f, 0u,
+      static_cast<const crv::WaterSpeed*>(nullptr), 0.0f);
   const bool inserted = path != nullptr && crv::EngineServices::callHeld<&crv::EngineServices::insertItemFromFile>(
                                                u"insertItemFromFile(pName)", path);
   if (inserted) crv::EngineServices::callHeld<&crv::EngineServices::refreshStaticShadows>(u"refreshStaticShadows()");

@@ -1,7 +1,8 @@
 #pragma once
-// crv::HeightMap: a grid of terrain heights, loaded from the scene's height-map file: the sizes,
-// the heights, the cell sizes, one packed normal per grid point, and the terrain queries (height
-// and normal at a point, never below the water, engine/Landscape/WaterLevels.h). The shore
+// crv::HeightMap: the terrain height map of the scene, on the grid of tHeightMap_base<crvVec3>
+// (the sizes, the heights, the cell sizes, one packed normal per grid point), loaded from the
+// scene's height-map file, with the terrain queries (height and normal at a point, never below
+// the water, engine/Landscape/WaterLevels.h) and a coarse grid of minimum heights. The shore
 // distances, stamping and what the landscape draws come with the landscape.
 // Rules: main thread. The battle never reads these heights (display stamps change them); it
 // keeps its own copy of the map.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Landscape/tHeightMap_base.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "platform/System/FloatPair.h"
@@ -33,43 +35,21 @@ namespace crv {
 class GeometryNode;
 class Item;
 
-// The grid's cell collection: archived as an owned object of this fixed type with no content of
-// its own, made new on a load.
-template <class V>
-struct tHmapCollectionII {
-  static constexpr const char* kTypeName = "class tHmapCollectionII<class crv::crvVec3>";
-  virtual ~tHmapCollectionII() = default;
-  virtual void serialize(kv::Archive& /*ar*/) {}
-};
-
-class HeightMap {
+class HeightMap : public tHeightMap_base<crvVec3> {
  public:
   static constexpr const char* kTypeName = "class crv::HeightMap";
-  // Height maps are an archive family of their own (an owned map is made by its class tag).
-  using ClassFactoryBase = HeightMap;
-  // The type name of the grid part the archive form begins with.
-  static constexpr const char* kGridTypeName = "class tHeightMap_base<class crv::crvVec3>";
-  // Samples per side of the map made without a file.
-  static constexpr uint16_t kDefaultSamples = 1024;
-  // The flag word's bit that a loaded height file clears.
-  static constexpr uint32_t kFlagNoFile = 1;
 
   HeightMap() = default;
-  virtual ~HeightMap() = default;
+  ~HeightMap() override = default;
   HeightMap(const HeightMap&) = default;
   HeightMap& operator=(const HeightMap&) = default;
   HeightMap(HeightMap&&) = default;
   HeightMap& operator=(HeightMap&&) = default;
 
-  // Archived (HeightMap_archive.cpp): the grid part in a "BaseClass" node (flags, sizes, far
-  // corner, heights, cell sizes, flags of the grid, file name, origin; the normals are rebuilt,
-  // then the cell collection and the landscape's fine-split switch), then the coarse grid of
-  // minimum heights and the engine's three water levels, which a load replaces process-wide.
-  // A load whose heights do not hold columns x rows samples keeps no normals and is not loaded.
-  virtual void serialize(kv::Archive& ar);
-  // The grid was loaded (from a file, set heights or an archive).
-  bool loaded() const { return m_loaded; }
-  uint32_t flags() const { return m_flags; }
+  // Archived (HeightMap_archive.cpp): the grid part (tHeightMap_base<crvVec3>) in a "BaseClass"
+  // node, then the coarse grid of minimum heights and the engine's three water levels, which a
+  // load replaces process-wide.
+  void serialize(kv::Archive& ar) override;
   // The coarse grid of minimum heights: columns of `coarseRows` floats each.
   int32_t coarseColumns() const { return m_coarseColumns; }
   int32_t coarseRows() const { return m_coarseRows; }
@@ -78,23 +58,12 @@ class HeightMap {
   }
   // Takes the coarse grid (columns x rows floats); nothing when a column has another size.
   bool setCoarseGrid(int32_t rows, float spacingX, float spacingZ, std::vector<std::vector<float>> columns);
-  bool hasCellCollection() const { return m_cells != nullptr; }
-  // The landscape's finer split thresholds: false at start, set only by a loaded height map.
-  static bool fineSplit();
 
   // The map without a file: kDefaultSamples x kDefaultSamples heights of 0 over the extent.
   void makeFlat(float xSize, float zSize);
   // Reads the file's bytes (the whole file, `name` for the log) with the world extent in x and
   // z. False, one log record and a map without heights when the bytes are unreadable.
   bool loadFromFileData(const uint8_t* bytes, size_t size, float xSize, float zSize, const char16_t* name);
-
-  uint16_t columns() const { return m_columns; }
-  uint16_t rows() const { return m_rows; }
-  float cellSizeX() const { return m_cellSizeX; }
-  float cellSizeZ() const { return m_cellSizeZ; }
-  bool hasHeights() const { return !m_heights.empty(); }
-  // The height of sample (column, row); 0 outside the grid.
-  float sample(uint32_t column, uint32_t row) const;
 
   // The terrain height at world (x, z), interpolated on the cell's triangle. Outside the cells
   // (or without heights) 0, with *outOfGrid set to 1; inside, *outOfGrid is 0. Null is allowed.
@@ -108,10 +77,6 @@ class HeightMap {
   // The unit terrain normal at world (x, z), from the heights one cell to either side (one-sided
   // where a side leaves the grid); straight up outside the grid.
   crvVec3 normalAt(float x, float z) const;
-  // The normal of grid point (column, row) packed by packNormal (engine/Landscape/PackedNormal.h);
-  // 0 outside the grid or without heights.
-  uint32_t packedNormal(uint32_t column, uint32_t row) const;
-  static uint32_t PackNormal(const crvVec3& normal);
 
   // Stamps of items' "h_map" geometry. An item that is still invalid (never loaded) or has no root
   // is refused with one log record (false); any other request is recorded for the landscape's
@@ -123,15 +88,10 @@ class HeightMap {
   };
   bool addItem(const Item* item, int32_t mode, bool removeMesh);
   const std::vector<ItemStamp>& itemStamps() const { return m_itemStamps; }
-  const std::u16string& fileName() const { return m_fileName; }
 
   // ---- Area, shore distances and stamps ----
   // The grid covers [x0, x1] x [z0, z1] from now on; the heights stay.
   void setArea(float x0, float z0, float x1, float z1);
-  float originX() const { return m_originX; }
-  float originZ() const { return m_originZ; }
-  float extentX() const { return m_extentX; }
-  float extentZ() const { return m_extentZ; }
   // Takes columns x rows heights (row by row) over the extent (1, 1) at the origin (0, 0); false
   // and nothing changed when the count does not match or a size is 0.
   bool setHeights(uint16_t columns, uint16_t rows, std::vector<float> heights);
@@ -165,69 +125,15 @@ class HeightMap {
  private:
   // getHeight's body, which the queries share (inline, below).
   float heightOnGrid(float x, float z, uint8_t* outOfGrid) const;
-  void setGrid(uint16_t columns, uint16_t rows, float xSize, float zSize);
-  // The query's copy of the grid (m_query) from the origin, the sizes, the heights and the cell
-  // sizes: every change of one of them ends with this.
-  void refreshCellLimits();
-  // One packed normal per grid point, row by row.
-  void rebuildNormals();
-  // The normals of the grid points in [column0, column1] x [row0, row1] (clamped to the grid).
-  void rebuildNormals(int32_t column0, int32_t row0, int32_t column1, int32_t row1);
   // Stamps the "h_map" mesh of one geometry node of the item; true when it had triangles.
   bool stampGeometry(const crvMat34& world, const GeometryNode& geometry, int32_t mode);
 
-  std::u16string m_fileName;
-  uint16_t m_columns = 0;
-  uint16_t m_rows = 0;
-  float m_cellSizeX = 0.0f;
-  float m_cellSizeZ = 0.0f;
-  float m_invCellSizeX = 0.0f;
-  float m_invCellSizeZ = 0.0f;
-  // What the height query reads of the grid, in (x, z) pairs that load together. Derived
-  // (refreshCellLimits), never saved.
-  struct CellQuery {
-    CellQuery() = default;
-    CellQuery(const CellQuery&) = default;
-    CellQuery& operator=(const CellQuery&) = default;
-    // A map moved from keeps no heights: it answers as a map without cells.
-    CellQuery(CellQuery&& other) noexcept : CellQuery(static_cast<const CellQuery&>(other)) { other.clear(); }
-    CellQuery& operator=(CellQuery&& other) noexcept {
-      const CellQuery taken = other;
-      other.clear();
-      return *this = taken;
-    }
-    void clear() {
-      const CellQuery none;
-      *this = none;
-    }
-    ~CellQuery() = default;
-
-    float origin[2] = {0.0f, 0.0f};
-    float scale[2] = {0.0f, 0.0f};  // the inverse cell sizes: offsets to cells
-    float cellSize[2] = {0.0f, 0.0f};
-    // 1 / cell size, where that is exactly a power of two's reciprocal: the product is then the
-    // quotient bit for bit, and a multiplication is a fraction of a division's cost.
-    float reciprocal[2] = {0.0f, 0.0f};
-    bool exactReciprocal = false;
-    // Cells a side: the samples less one; 0 (no cell) without heights or over no extent.
-    uint32_t cells[2] = {0, 0};
-  };
-  CellQuery m_query;
-  float m_originX = 0.0f;
-  float m_originZ = 0.0f;
-  float m_extentX = 1.0f;
-  float m_extentZ = 1.0f;
   int32_t m_shoreColumns = 0;
   int32_t m_shoreRows = 0;
   float m_shoreCellX = 0.0f;
   float m_shoreCellZ = 0.0f;
   std::vector<float> m_shore;        // row j of column i at i x shoreRows + j
-  std::vector<float> m_heights;      // column + row x columns
-  std::vector<uint32_t> m_normals;   // as the heights
   std::vector<ItemStamp> m_itemStamps;
-  uint32_t m_flags = kFlagNoFile;
-  bool m_loaded = false;
-  std::shared_ptr<tHmapCollectionII<crvVec3>> m_cells;  // none is made at run time; copies share it
   int32_t m_coarseColumns = 0;
   int32_t m_coarseRows = 0;
   float m_coarseSpacingX = 0.0f;

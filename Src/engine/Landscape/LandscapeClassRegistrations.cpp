@@ -32,7 +32,8 @@ bool RegisterLandscapeClasses() {
   kv::Detail::TypeInfoImpl<crvPhysWireNode::PhysWireData_t>::Get();
   // The height maps are a family of their own; a map owns its cell collection, a trail its
   // blocks and a block its vertices, each as an owned object of a fixed type.
-  ok = RegisterEngineClass<HeightMap, HeightMap>("crv::HeightMap") && ok;
+  ok = RegisterEngineClass<tHeightMap_base<crvVec3>, tHeightMap_base<crvVec3>>("tHeightMap_base<crvVec3>") && ok;
+  ok = RegisterEngineClass<tHeightMap_base<crvVec3>, HeightMap>("crv::HeightMap") && ok;
   kv::Detail::TypeInfoImpl<tHmapCollectionII<crvVec3>>::Get();
   kv::Detail::TypeInfoImpl<r_TrailBlock>::Get();
   kv::Detail::TypeInfoImpl<r_TrailVertices>::Get();

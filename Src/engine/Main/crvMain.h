@@ -227,9 +227,11 @@ class crvMain : public crv::EngineServices {
   void setModelsLodsDistShift(float shift) override;
   void setScreenshotsFormat(int32_t format);
   void enableSceneRender(bool enable);
-  // The water's height becomes the engine's water level; false while no water geometry is built.
-  bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour, float speed,
-                float hazeAlpha) override;
+  // The renderer's water with its speeds (null: all 1); the height becomes the engine's water
+  // level. With both a shader and parameters the main height map rebuilds its shore distances:
+  // true when it did; false without a renderer, without both names or without a main map.
+  bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour,
+                const crv::WaterSpeed* speed, float hazeAlpha) override;
   // Forwarding to the scene manager.
   void insertGlobalGeometryNode(crv::GeometryNode* node) override;
   void removeGlobalGeometryNode(crv::GeometryNode* node) override;

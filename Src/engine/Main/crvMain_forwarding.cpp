@@ -443,27 +443,33 @@ void crvMain::enableSceneRender(bool enable) {
 }
 
 bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour,
-                       float /*speed*/, float hazeAlpha) {
+                       const crv::WaterSpeed* speed, float hazeAlpha) {
   if (pRenderer == nullptr) return false;
-  pRenderer->water().height = height;
-  pRenderer->water().colour = colour;
-  pRenderer->water().hazeAlpha = hazeAlpha;
-  // The one speed the engine is given so far does not make a speed record: the water scrolls and
-  // scales by 1.
+  const crv::WaterSpeed speeds = speed != nullptr ? *speed : crv::WaterSpeed{};
+  crv::Renderer::WaterRecord& record = pRenderer->water();
+  record.height = height;
+  record.colour = colour;
+  record.hazeAlpha = hazeAlpha;
+  record.speedX = speeds.speedX;
+  record.speedZ = speeds.speedZ;
+  record.scaleFirst = speeds.scaleFirst;
+  record.scaleSecond = speeds.scaleSecond;
   const ColourChannels channels(colour);
   crv::WaterDescription water;
   water.shaderName = shader;
   water.parametersSetName = parameters;
   water.height = height;
   water.color = channels.values;
+  water.speed = &speeds;
   pRenderer->setWater(water);
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
-  // The shore distances follow water that has its shader and parameters.
-  if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();
+  // The shore distances follow water that has its shader and parameters; their rebuild is the
+  // answer.
+  bool built = false;
+  if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) built = pSceneManager->setWater();
   // The battle's ground keeps the water floor the scene was set up with.
   copyBattleHeights();
-  // The scene manager's water set-up above gives no answer back here: the call reports false.
-  return false;
+  return built;
 }
 
 void crvMain::insertGlobalGeometryNode(crv::GeometryNode* node) {

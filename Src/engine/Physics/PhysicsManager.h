@@ -293,8 +293,9 @@ class PhysicsManager {
   crvVec3 getMapDimensions_Ext() const;
   // The main map's distance to water (HeightMap::getWaterDistance); 0 without a main map.
   float getWaterDistance(float x, float z) const;
-  // Rebuilds the main map's shore grid under the map lock (HeightMap::buildShoreGrid).
-  void buildWaterDistances();
+  // Rebuilds the main map's shore grid under the map lock (HeightMap::buildShoreGrid); false
+  // without a main map or when the map refused the grid.
+  bool buildWaterDistances();
   // Marches from the origin by the unscaled step until the ground or the map's edge is met.
   // Without a main map (0, 0, 0); after too many steps (-1, -1, -1).
   crvVec3 traceRayToTerrain(const crvVec3& origin, const crvVec3& step) const;

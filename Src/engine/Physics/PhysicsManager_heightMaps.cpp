@@ -107,9 +107,9 @@ float PhysicsManager::getWaterDistance(float x, float z) const {
   return m_heightMap ? m_heightMap->getWaterDistance(x, z) : 0.0f;
 }
 
-void PhysicsManager::buildWaterDistances() {
+bool PhysicsManager::buildWaterDistances() {
   const MapWriteLock lock(*this);
-  if (m_heightMap) m_heightMap->buildShoreGrid();
+  return m_heightMap && m_heightMap->buildShoreGrid();
 }
 
 std::shared_ptr<const TerrainHeightsCopy> PhysicsManager::copyHeightMaps() const {

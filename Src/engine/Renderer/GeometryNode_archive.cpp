@@ -1,6 +1,7 @@
 // The saved form of crv::GeometryNode. The bone transforms travel as two buffers of 4x4 offset
 // matrices, each behind a count of its own that must equal the buffer's stored count; the
-// secondary ones are written only once enabled (a count of 0 writes no buffer step at all).
+// secondary ones are written only once enabled (a count of 0 writes no buffer step at all), and a
+// load reads their count as their own, whatever the first one is.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -91,14 +92,19 @@ void GeometryNode::serialize(kv::Archive& ar) {
   }
   if (offsetMatrices(ar, offsetCount, offsets) && secondCount != 0) offsetMatrices(ar, secondCount, seconds);
   if (loading && !ar.Failed()) {
-    // Each bone holds both of its transforms: a second list must match the first one.
-    if (secondCount != 0 && secondCount != offsetCount) {
-      ar.MarkFailed("GeometryNode::serialize", "the second offset matrices do not match the bones");
-    } else {
-      m_bones.assign(offsetCount, BoneTransform{});
-      for (uint32_t i = 0; i < offsetCount; ++i) m_bones[i].primary = FromRowMatrix(offsets[i]);
-      for (uint32_t i = 0; i < secondCount; ++i) m_bones[i].secondary = FromRowMatrix(seconds[i]);
-      m_secondaryTransforms = secondCount != 0;
+    // The second list has a count of its own: each bone takes the second matrix of its index,
+    // a bone beyond the list the empty transform that switching the list on gives (the first
+    // bone the identity), and matrices beyond the bones have no bone to belong to.
+    m_bones.assign(offsetCount, BoneTransform{});
+    for (uint32_t i = 0; i < offsetCount; ++i) m_bones[i].primary = FromRowMatrix(offsets[i]);
+    m_secondaryTransforms = secondCount != 0;
+    if (m_secondaryTransforms) {
+      const crvVec3 kZero{0.0f, 0.0f, 0.0f};
+      for (uint32_t i = 0; i < offsetCount; ++i) {
+        m_bones[i].secondary = i < secondCount ? FromRowMatrix(seconds[i])
+                               : i == 0        ? crvMat34()
+                                               : crvMat34{kZero, kZero, kZero, kZero};
+      }
     }
   }
 

@@ -21,7 +21,9 @@ void GeometryManager::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_distanceBlendParams);
 
   // The inserted list: its count, then each node as a counted reference. Read without waiting
-  // for nodes read later (a waiting entry would be filled in after the list has changed).
+  // for nodes read later (a waiting entry would be filled in after the list has changed); a node
+  // written in full here reads its own content as usual, its link to its item's render matrix
+  // (stored later, with the item) included.
   uint32_t count = static_cast<uint32_t>(m_insertedObjects.size());
   const bool insertedFit =
       archive::loadCount(ar, count, kv::Chunk::TypeValueClass, "GeometryManager::serialize: inserted objects");

@@ -177,8 +177,8 @@ const HeightMap* SceneManager::heightMap_Ext() const {
   return m_physicsManager ? m_physicsManager->getHeightMap_Ext() : nullptr;
 }
 
-void SceneManager::setWater() {
-  if (m_physicsManager && m_physicsManager->getHeightMap() != nullptr) m_physicsManager->buildWaterDistances();
+bool SceneManager::setWater() {
+  return m_physicsManager && m_physicsManager->getHeightMap() != nullptr && m_physicsManager->buildWaterDistances();
 }
 
 float SceneManager::getPointMapHeight_Ext(float x, float z) const {

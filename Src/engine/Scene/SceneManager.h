@@ -203,8 +203,9 @@ class SceneManager : public crvEventHandler {
   void setHeightMap_Ext(std::unique_ptr<HeightMap> map);
   const HeightMap* heightMap() const;
   const HeightMap* heightMap_Ext() const;
-  // The main map rebuilds its water distances (nothing without physics or a main map).
-  void setWater();
+  // The main map rebuilds its water distances; false (nothing done) without physics or a main
+  // map, or when the map refused its shore grid.
+  bool setWater();
   // Inline (below): the engine's hottest query.
   float getPointMapHeight(float x, float z) const;
   float getPointMapHeight_Ext(float x, float z) const;

@@ -38,7 +38,11 @@ void rQuadTreeNode::serialize(kv::Archive& ar) {
   // filled in after the owner has checked (or moved) what it holds.
   if (loading) ar.BlockWaiting(true);
   archive::reference(ar, storedParent);
-  archive::embedded(ar, storedChildren);
+  // The links: an embedded value of the vector holding the count, then each link as an embedded
+  // value of its own holding the reference.
+  archive::boundedSequence(ar, storedChildren, kv::TypeNameOf<std::vector<kv::CrossPtr<rQuadTreeNode>>>(),
+                           kv::Chunk::TypeValueClass,
+                           [&](kv::CrossPtr<rQuadTreeNode>& child) { archive::crossPtr(ar, child); });
   uint32_t stored = static_cast<uint32_t>(objects.size());
   std::vector<GeometryNode*> nodes;
   if (!loading) {
@@ -133,22 +137,23 @@ void LooseTreeContainer::serialize(kv::Archive& ar) {
   archive::baseClass<SpatialContainer>(ar, *this);
   const bool loading = ar.IsLoading();
   uint32_t stored = static_cast<uint32_t>(m_cells.size());
-  if (!loading) {
-    archive::value(ar, stored);
-    for (rQuadTreeNode& cell : m_cells) archive::identified(ar, cell);
-  } else {
-    dropCells();
-    if (archive::loadCount(ar, stored, kv::Chunk::TypeValueClass, "LooseTreeContainer::serialize: tree cells")) {
+  if (loading) dropCells();
+  // The cells: an embedded value of the vector holding the count, then each cell as an identified
+  // value.
+  const auto cell = [&](uint32_t i) {
+    if (loading && i == 0) {
       if (stored > maxCells()) {
         ar.MarkFailed(octree() ? "QuadTreeContainer::serialize" : "QTreeContainer::serialize",
                       "more cells than the tree cap");
-      } else {
-        // Sized once: cells are identified by their addresses, which must not move.
-        m_cells.resize(stored);
-        for (rQuadTreeNode& cell : m_cells) archive::identified(ar, cell);
+        return;
       }
+      // Sized once: cells are identified by their addresses, which must not move.
+      m_cells.resize(stored);
     }
-  }
+    archive::identified(ar, m_cells[i]);
+  };
+  archive::boundedSequenceOf(ar, &m_cells, kv::TypeNameOf<std::vector<rQuadTreeNode>>(), stored,
+                             kv::Chunk::TypeValueClass, cell);
   archive::value(ar, m_cellCount);
   archive::value(ar, m_levels);
   archive::value(ar, m_size);

@@ -2,6 +2,7 @@
 
 #include "engine/Script/EngineScriptParts.h"
 #include "engine/Script/ScriptBinding.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace crv {
 namespace {
@@ -29,6 +30,9 @@ void OpenEngineScriptPackage(lua_State* state) {
   script::RegisterBillboardsAndCreators(state);
   script::RegisterConstants(state);
   tolua_endmodule(state);
+  // tolua++ opened its own tolua table (cast, takeownership, inherit, setpeer, getpeer): the
+  // state offers the sandbox's, as every other state does.
+  kv::kvLuaMachine::RestoreSandbox(state);
 }
 
 }  // namespace crv

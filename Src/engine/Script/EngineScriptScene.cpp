@@ -231,8 +231,9 @@ const Function kFunctions[] = {
        // Lua: shader, parameters, height, r, g, b, noHazeAlpha, four speeds, [alpha]. The engine
        // takes the colour with the last argument as its alpha and noHazeAlpha last.
        const uint32_t colour = PackColour(Num(L, 4), Num(L, 5), Num(L, 6), Num(L, 12, kDefaultWaterAlpha));
-       // The engine main object takes one speed so far: the first of the four.
-       Engine()->setWater(shader->c_str(), parameters->c_str(), Num(L, 3), colour, Num(L, 8), Num(L, 7));
+       // The four speeds: the wave speeds along x and z, then the two texture scales.
+       const WaterSpeed speed{Num(L, 8), Num(L, 9), Num(L, 10), Num(L, 11)};
+       Engine()->setWater(shader->c_str(), parameters->c_str(), Num(L, 3), colour, &speed, Num(L, 7));
        return 0;
      }},
     {"AddSun",

@@ -3,7 +3,8 @@
 // (material, effect and item descriptions, scene set-up scripts) runs here through the engine
 // script package (EngineScriptPackage.h); engine parts read values back by path.
 // The state is a kv::kvLuaMachine, so it is the framework's sandbox (no io, os, package, debug,
-// dofile or loadfile; text chunks only) on the program's allocator; files reach it only through
+// dofile or loadfile; text chunks only; the sandbox's tolua table, not tolua++'s) on the
+// program's allocator; files reach it only through
 // the engine file system (ExecuteFile, ExecuteFileOnce).
 // Rules: every operation holds the VM's recursive lock for its whole run, so a script that calls
 // back into the engine runs nested on the same thread; lock/unlock let a caller make several reads

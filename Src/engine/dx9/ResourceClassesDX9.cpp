@@ -1,7 +1,7 @@
 #include "engine/dx9/ResourceClassesDX9.h"
 
 #include "engine/Core/ClassIdFactory.h"
-#include "engine/dx9/ShaderDX9_Ex.h"
+#include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/VerticesDX9.h"
 
@@ -9,9 +9,9 @@ namespace crv {
 
 void registerResourceClassesDX9(ClassIdFactory& factory) {
   factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new VerticesDX9(); });
-  factory.registerClass(CRV_SHADERDX9, [](int32_t) -> Object* { return new ShaderDX9(); });
+  // The plain and the define-mask shaders (35, 37) are made by the back end itself, never by id:
+  // a request for a shader (32, remapped to 35) finds no creator.
   factory.registerClass(CRV_SHADERDX9EFFECT, [](int32_t) -> Object* { return new ShaderDX9_Effect(); });
-  factory.registerClass(CRV_SHADERDX9_EX, [](int32_t) -> Object* { return new ShaderDX9_Ex(); });
   factory.registerClass(CRV_TEXTUREDX9, [](int32_t) -> Object* { return new TextureDX9(); });
 }
 

@@ -281,4 +281,44 @@ TEST_P(PassEdgeCases, ACrossPointerThatMayNotWaitStaysNullForATargetStoredLater)
   EXPECT_EQ(loaded.lateCopy, nullptr);
 }
 
+// An object held by pointer whose content names an object stored after it.
+struct Link {
+  static constexpr const char* kTypeName = "struct test::Link";
+  Shape* later = nullptr;
+  void Serialize(kv::Archive& ar) { ar.Member("Cross(later)", kv::Cross(later)); }
+};
+
+// The switch applies to the references its caller reads: an object that such a reference brings
+// in (written in full there) reads its own members as usual, so a pointer inside it to an object
+// stored later is filled in once that object is read; the caller's switch holds again after it.
+TEST_P(PassEdgeCases, TheWaitingSwitchDoesNotReachInsideAnObjectReadUnderIt) {
+  struct Holder {
+    std::unique_ptr<Link> link;
+    Shape* lateCopy = nullptr;
+    Shape* after = nullptr;  // owned
+    ~Holder() { delete after; }
+    void Serialize(kv::Archive& ar) {
+      Shape* late = lateCopy;
+      ar.BlockWaiting(true);
+      ar.Member("link", link).Member("Cross(late)", kv::Cross(late));
+      ar.BlockWaiting(false);
+      ar.Member("Owner(after)", kv::Owner(after));
+      lateCopy = late;
+    }
+  } saved, loaded;
+  Scene warm;
+  FillScene(warm);  // registers the shapes
+  saved.after = new Shape();
+  saved.link = std::make_unique<Link>();
+  saved.link->later = saved.after;
+  saved.lateCopy = saved.after;
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  ASSERT_TRUE(Load(*Make(h, GetParam()), bytes, loaded));
+  ASSERT_NE(loaded.link, nullptr);
+  ASSERT_NE(loaded.after, nullptr);
+  EXPECT_EQ(loaded.link->later, loaded.after);
+  EXPECT_EQ(loaded.lateCopy, nullptr);
+}
+
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(GraphicsSettingsTest, ApplyChangedAppliesOnlyTheChangedSettingsButBrightn
 TEST_F(GraphicsSettingsTest, ThePresetsSwitchTheWaterCamerasPassesThroughTheEngineFlags) {
   bool isNew = false;
   const crv::Pointer<crv::ShaderParametersSet> parameters(crv::FindOrNewParametersSet(u"water params", isNew));
-  ASSERT_TRUE(corvidEngSetWater(u"water.fx", u"water params", 2.0f, 0xFF2040FFu, 1.0f, 0.5f) ||
+  ASSERT_TRUE(corvidEngSetWater(u"water.fx", u"water params", 2.0f, 0xFF2040FFu, nullptr, 0.5f) ||
               crvMain::pRenderer->waterMainCamera() != nullptr);
   const crv::CameraWater* camera = crvMain::pRenderer->waterMainCamera();
   ASSERT_NE(camera, nullptr);

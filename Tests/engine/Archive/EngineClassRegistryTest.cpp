@@ -20,6 +20,7 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/Timer_DX9.h"
 #include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Landscape/HeightMap.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Renderer/AnimsCollectsContainer.h"
@@ -27,6 +28,8 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"
 #include "engine/StandIn/StandInClassRegistrations.h"
+#include "engine/Vegetation/GrassManager.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
@@ -138,13 +141,6 @@ constexpr std::array<ClassRow, 1> kStandInClasses{{
     {"crv::Object", "crv::HeadlessEffect", "class crv::HeadlessEffect", 1, true},
 }};
 
-// Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
-// yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
-const std::set<std::string_view> kNotBuiltYet = {
-    "tHeightMap_base<crvVec3>", "crv::HeightMap",
-    "crv::crvBillboardFactory", "crv::GrassManager",
-};
-
 // What the test asks of one factory, whatever its base.
 struct FactoryView {
   std::function<const kv::TypeInfo*(std::string_view)> byName;
@@ -188,6 +184,9 @@ const FactoryView* FactoryOf(std::string_view base) {
   static const FactoryView instances = ViewOf<crv::AnimationInstance1>();
   static const FactoryView animators = ViewOf<crv::NodeAnimator1>();
   static const FactoryView collections = ViewOf<crv::AnimsCollectsContainer>();
+  static const FactoryView heightMaps = ViewOf<crv::tHeightMap_base<crvVec3>>();
+  static const FactoryView billboards = ViewOf<crv::crvBillboardFactory>();
+  static const FactoryView grass = ViewOf<crv::GrassManager>();
   if (base == "crv::Object") return &object;
   if (base == "crv::Timer") return &timer;
   if (base == "crv::Renderer") return &renderer;
@@ -197,6 +196,9 @@ const FactoryView* FactoryOf(std::string_view base) {
   if (base == "crv::AnimationInstance1") return &instances;
   if (base == "crv::NodeAnimator1") return &animators;
   if (base == "crv::AnimsCollectsContainer") return &collections;
+  if (base == "tHeightMap_base<crvVec3>") return &heightMaps;
+  if (base == "crv::crvBillboardFactory") return &billboards;
+  if (base == "crv::GrassManager") return &grass;
   return nullptr;
 }
 
@@ -229,24 +231,13 @@ bool IsStandInClass(std::string_view name) {
   return false;
 }
 
-TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVersion) {
-  std::string skipped;
+TEST_F(EngineClassRegistry, EveryClassIsFoundByNameTypeNameAndIdWithItsVersion) {
   for (const ClassRow& row : kClasses) {
     SCOPED_TRACE(row.name);
     const FactoryView* factory = FactoryOf(row.factory);
-    if (kNotBuiltYet.count(row.name)) {
-      skipped += std::string(" ") + row.name;
-      // A registered class still listed here would hide a wrong row.
-      if (factory != nullptr) {
-        EXPECT_NE(factory->byName(row.name)->GetName(), row.name) << "no longer missing";
-      }
-      continue;
-    }
     ASSERT_NE(factory, nullptr) << "the family base " << row.factory << " exists";
     ExpectRegistered(row, *factory);
   }
-  RecordProperty("not_built_yet", skipped);
-  std::printf("[ skipped  ] classes not built yet:%s\n", skipped.c_str());
 }
 
 TEST_F(EngineClassRegistry, TheStandInBackEndsClassesAreFoundOutsideTheTable) {
@@ -277,7 +268,7 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
   EXPECT_EQ(perFamily, expected);
   // Every family lists its own base among its classes.
   for (const auto& [family, count] : expected) EXPECT_TRUE(names.count(family)) << family;
-  for (const char* family : {"crv::Object", "crv::Timer", "crv::Renderer", "crv::SceneManager"}) {
+  for (const auto& [family, count] : expected) {
     for (const kv::TypeInfo* record : FactoryOf(family)->records()) {
       // The archive tests' own classes ("test::...") join the object family in the same process.
       if (record->GetName().starts_with("test::")) continue;

@@ -20,6 +20,11 @@
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Landscape/CombinedTexture.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Vegetation/GrassHandler.h"
+#include "engine/Vegetation/GrassLayer.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
@@ -34,7 +39,6 @@ using test::ReferenceCrc32;
 struct DescriptionRow {
   const char* typeName;  // the run-time type name, which archives store the CRC-32 of
   int32_t version;
-  // The type's description; null while the type is not built yet.
   const kv::TypeInfo* (*description)();
 };
 
@@ -47,41 +51,34 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"class crv::PhysicsManager", 1, &DescriptionOf<crv::PhysicsManager>},
     {"class crv::ItemControllersManager", 1, &DescriptionOf<crv::ItemControllersManager>},
     {"class crv::crvShellHoleMap", 1, &DescriptionOf<crv::crvShellHoleMap>},
-    {"class crv::GrassHandler", 1, nullptr},
+    {"class crv::GrassHandler", 1, &DescriptionOf<crv::GrassHandler>},
     {"class crv::crvWireFactory", 1, &DescriptionOf<crv::crvWireFactory>},
     {"struct crv::Node1::WheelInfo_t", 1, &DescriptionOf<crv::Node1::WheelInfo_t>},
     {"class crv::CombinedTexture", 1, &DescriptionOf<crv::CombinedTexture>},
     {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
     {"struct crv::rSpecCreated", 2, &DescriptionOf<crv::rSpecCreated>},
-    {"struct crv::r_TrailVertices", 1, nullptr},
-    {"struct crv::r_TrailBlock", 1, nullptr},
-    {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},
-    {"struct crv::crvBillboardFactory::BBList", 1, nullptr},
+    {"struct crv::r_TrailVertices", 1, &DescriptionOf<crv::r_TrailVertices>},
+    {"struct crv::r_TrailBlock", 1, &DescriptionOf<crv::r_TrailBlock>},
+    {"class tHmapCollectionII<class crv::crvVec3>", 1, &DescriptionOf<crv::tHmapCollectionII<crvVec3>>},
+    {"struct crv::crvBillboardFactory::BBList", 1, &DescriptionOf<crv::crvBillboardFactory::BBList>},
     {"class crv::crvSpeedTreeForest", 1, &DescriptionOf<crv::crvSpeedTreeForest>},
     {"class crv::crvSpeedTreeForest::ForestInfo", 1, &DescriptionOf<crv::crvSpeedTreeForest::ForestInfo>},
     {"class FallEvalutor", 1, &DescriptionOf<FallEvalutor>},
-    {"class crv::GrassLayer", 2, nullptr},
+    {"class crv::GrassLayer", 2, &DescriptionOf<crv::GrassLayer>},
     {"struct crv::crvPhysWireNode::PhysWireData_t", 1, &DescriptionOf<crv::crvPhysWireNode::PhysWireData_t>},
 }};
 
-TEST(EngineTypeDescriptions, EveryBuiltTypeHasItsFixedNameItsNamesCrcAndItsVersion) {
+TEST(EngineTypeDescriptions, EveryTypeHasItsFixedNameItsNamesCrcAndItsVersion) {
   std::set<uint32_t> ids;
-  std::string skipped;
   for (const DescriptionRow& row : kDescriptions) {
     SCOPED_TRACE(row.typeName);
     EXPECT_TRUE(ids.insert(ReferenceCrc32(row.typeName)).second);
-    if (row.description == nullptr) {
-      skipped += std::string(" '") + row.typeName + "'";
-      continue;
-    }
     const kv::TypeInfo* description = row.description();
     EXPECT_EQ(description, row.description()) << "one description per type";
     EXPECT_EQ(description->GetName(), row.typeName);
     EXPECT_EQ(*description->GetId(), ReferenceCrc32(row.typeName));
     EXPECT_EQ(description->GetVersion(), row.version);
   }
-  RecordProperty("not_built_yet", skipped);
-  std::printf("[ skipped  ] types not built yet:%s\n", skipped.c_str());
 }
 
 // A described type with virtual functions, and a class derived from it without a description.

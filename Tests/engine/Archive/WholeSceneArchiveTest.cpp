@@ -26,6 +26,7 @@
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemControllersManager.h"
+#include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
@@ -154,6 +155,29 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
     Scene().insertItem(item);
     return item;
   }
+  // An item whose tree (a root and a child) carries a geometry node with one body on the child.
+  crv::Item* AddItemWithTree(const char16_t* name) {
+    m_items.emplace_back(new crv::Item());
+    crv::Item* item = m_items.back().get();
+    item->setName(name);
+    crv::Pointer<crv::Node1> root(new crv::Node1());
+    crv::Pointer<crv::Node1> tower(new crv::Node1());
+    root->attachChild(tower.get());
+    crv::Pointer<crv::GeometryNode> hull(new crv::GeometryNode());
+    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+    hull->addBody(body.get(), 1000.0f);
+    hull->localVolume().radius = 2.0f;
+    tower->attachGeometry(hull.get(), crv::Node1::kRigid);
+    item->insertNodesTree(root.get());
+    Scene().insertItem(item);
+    return item;
+  }
+  // The geometry node of an item made by AddItemWithTree.
+  static const crv::GeometryNode* TreeGeometry(const crv::Item& item) {
+    if (item.roots().empty() || item.roots()[0]->children().empty()) return nullptr;
+    const crv::Node1& tower = *item.roots()[0]->children()[0];
+    return tower.geometryNodes().empty() ? nullptr : tower.geometryNodes()[0].get();
+  }
   // The batched node of the trails of kTrailParameters.
   static constexpr const char16_t* kTrailBatch = u"trails_mono_meshtrail_params";
   crv::MonoGeomNode* TrailBatch() { return crv::MonoGeomNode::findInScene(&Scene(), kTrailBatch); }
@@ -278,6 +302,36 @@ TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
 // short: heard in the middle (the Direct3D 9 renderer raises it when it has reloaded its effects),
 // a load that failed later wrote into the freed camera as it cleared the references still
 // waiting inside it.
+// The geometry of an item's tree keeps its link to the item's render matrix through a load: the
+// item moved after the load draws its geometry where it now is, and the loaded scene saves the
+// bytes it was read from.
+TEST_P(WholeScene, ALoadedItemsGeometryFollowsTheItemAndTheSceneSavesTheSameBytesAgain) {
+  Populate();
+  AddItemWithTree(u"tank");
+  Scene().update(0.0f, 0.1f);
+  (void)Saved();
+  const std::vector<uint8_t> first = Saved();
+  StartEngine();
+  ASSERT_TRUE(Read(first));
+  const std::vector<uint8_t> again = WithoutTimer(Saved());
+  const std::vector<uint8_t> before = WithoutTimer(first);
+  EXPECT_EQ(again.size(), before.size());
+  const auto differ = std::mismatch(again.begin(), again.end(), before.begin(), before.end());
+  EXPECT_TRUE(differ.first == again.end()) << "the bytes first differ at " << (differ.first - again.begin());
+
+  auto* tank = const_cast<crv::Item*>(Named(Scene().items(), u"tank"));
+  ASSERT_NE(tank, nullptr);
+  const crv::GeometryNode* hull = TreeGeometry(*tank);
+  ASSERT_NE(hull, nullptr);
+  EXPECT_EQ(hull->worldMatrix(), &tank->worldMatrix()) << "the geometry draws with its item's matrix";
+  tank->setPosition({10.0f, 0.0f, 20.0f});
+  Scene().update(0.2f, 0.1f);
+  const float* m = hull->worldMatrix()->m;
+  EXPECT_EQ(m[12], 10.0f);
+  EXPECT_EQ(m[13], 0.0f);
+  EXPECT_EQ(m[14], 20.0f);
+}
+
 TEST_P(WholeScene, TheFlagsNewsOfALoadComesOnceTheReadIsOver) {
   Populate();
   const std::vector<uint8_t> whole = Saved();

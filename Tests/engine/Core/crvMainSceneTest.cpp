@@ -307,7 +307,7 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   // The water's parameter set exists, so the renderer builds the water (else its script runs).
   bool isNew = false;
   const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
-  engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, 1.0f, 0.5f);
+  engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, nullptr, 0.5f);
   crv::setWaterAdditionLevel(2.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 7.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext_NoWaterOffset(5.0f, 5.0f), 5.0f);
@@ -318,6 +318,32 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   ASSERT_EQ(Headless().queuedTexts().size(), 1u);
   EXPECT_EQ(Headless().queuedTexts()[0].text, u"Camera: X-> 500.0;Y-> 100.0;Z-> 500.0; Height from Land-> 70.0");
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// The water takes its four speeds, and answers whether the main height map built its shore
+// distances for it: not without a map, nor without both a shader and parameters.
+TEST_F(EngineSceneTest, SetWaterTakesItsSpeedsAndAnswersWhetherTheShoreDistancesWereBuilt) {
+  bool isNew = false;
+  const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
+  const crv::WaterSpeed speed{0.5f, 0.25f, 2.0f, 3.0f};
+  EXPECT_FALSE(engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, &speed, 0.5f)) << "no height map";
+  const crv::Renderer::WaterRecord& record = crvMain::pRenderer->water();
+  EXPECT_EQ(record.speedX, 0.5f);
+  EXPECT_EQ(record.speedZ, 0.25f);
+  EXPECT_EQ(record.scaleFirst, 2.0f);
+  EXPECT_EQ(record.scaleSecond, 3.0f);
+  ASSERT_NE(crvMain::pRenderer->waterSettings(), nullptr) << "the renderer built the water";
+  EXPECT_EQ(crvMain::pRenderer->waterSettings()->speedX, 0.5f);
+  EXPECT_EQ(crvMain::pRenderer->waterSettings()->speedZ, 0.25f);
+  EXPECT_EQ(crvMain::pRenderer->waterSettings()->scaleFirst, 2.0f);
+  EXPECT_EQ(crvMain::pRenderer->waterSettings()->scaleSecond, 3.0f);
+
+  Files()[u"ground.hmap"] = test::HeightMapFile(2, 2, {0, 0, 10, 10});
+  engine->setHeightMap(u"ground.hmap", 1024.0f, 1024.0f);
+  EXPECT_TRUE(engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, &speed, 0.5f));
+  EXPECT_FALSE(engine->setWater(u"water.fx", nullptr, 5.0f, 0xFF0000FFu, nullptr, 0.5f)) << "no parameters";
+  EXPECT_EQ(record.speedX, 1.0f) << "no speeds: all 1";
+  EXPECT_EQ(record.scaleSecond, 1.0f);
 }
 
 TEST_F(EngineSceneTest, AReplacedMapLeavesTheBattlesQueryUnchanged) {
@@ -333,7 +359,7 @@ TEST_F(EngineSceneTest, AReplacedMapLeavesTheBattlesQueryUnchanged) {
   EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
   EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 30.0f);
   // Water set up with the scene lifts the battle's ground as it lifts the display's.
-  engine->setWater(u"water.fx", u"water params", 50.0f, 0xFF0000FFu, 1.0f, 0.5f);
+  engine->setWater(u"water.fx", u"water params", 50.0f, 0xFF0000FFu, nullptr, 0.5f);
   EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
   EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 80.0f);
   crv::BattleTerrainHeights::install(nullptr);

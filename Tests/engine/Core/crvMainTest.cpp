@@ -555,7 +555,7 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   // The water's parameter set exists, so the renderer builds the water (else its script runs).
   bool isNew = false;
   const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
-  engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
+  engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, nullptr, 0.5f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->water().height, 3.5f);
   ASSERT_NE(crvMain::pRenderer->waterSettings(), nullptr) << "the renderer built the water";
   EXPECT_FLOAT_EQ(crvMain::pRenderer->waterSettings()->color[2], 1.0f);

@@ -219,7 +219,7 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { return corvidEngGetIntegralDistanceDelta(nullptr) == 0.0f; },
        u"c&&\"NULL poiner for \"\"getIntegralDistanceDelta()\"\" \""},
       // Water, camera extras, sun, clouds, shadows and fog.
-      {[] { return !corvidEngSetWater(u"w", nullptr, 1, 0, 1, 0); },
+      {[] { return !corvidEngSetWater(u"w", nullptr, 1, 0, nullptr, 0); },
        NoEngine(u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)")},
       {[] { corvidEngChangeWaterParams(1, 0, 1); return true; }, NoEngine(u"changeWaterParams(_height,_color,_VizDist)")},
       {[] { corvidEngChangeWaterSpeed(1, 1); return true; }, NoEngine(u"changeWaterSpeed(X, Z)")},

@@ -4,6 +4,7 @@
 // counts that disagree with their buffers or cannot be met.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -70,6 +71,67 @@ TEST(GeometryNodeArchive, ASecondMatrixCountOfZeroArchivesNoStepAndTheBonesComeB
   ASSERT_TRUE(Load(both, *backBoth));
   EXPECT_TRUE(backBoth->secondaryTransforms());
   EXPECT_EQ(backBoth->bone(0).secondary, crvMat34());
+}
+
+// The offset of the second matrix count's value in a node saved with and without its second
+// matrices: the first byte where the two differ.
+size_t SecondCountAt(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& both) {
+  size_t at = 0;
+  while (at < plain.size() && at < both.size() && plain[at] == both[at]) ++at;
+  return at;
+}
+
+// The second matrix count is read as a count of its own: a node stored with three bones and two
+// second matrices loads with those two on its first bones and the empty transform on the third.
+TEST(GeometryNodeArchive, ASecondMatrixCountOtherThanTheFirstIsReadAsItsOwn) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crvMat34 before;
+  before.translation = {7.0f, 8.0f, 9.0f};
+  crvMat34 pose;
+  pose.translation = {1.0f, 2.0f, 3.0f};
+  // Two bones saved with their second matrices and without; three bones alike.
+  crv::Pointer<crv::GeometryNode> two(new crv::GeometryNode(2));
+  const std::vector<uint8_t> twoPlain = Save(*two);
+  two->enablePreviousTransformations();
+  two->setBoneTransforms(crvMat34(), 1, before);
+  const std::vector<uint8_t> twoBoth = Save(*two);
+  crv::Pointer<crv::GeometryNode> three(new crv::GeometryNode(3));
+  three->setTransformation(pose, 2);
+  const std::vector<uint8_t> threePlain = Save(*three);
+  three->enablePreviousTransformations();
+  const std::vector<uint8_t> threeBoth = Save(*three);
+  // Each count is a tagged uint32 (4 bytes of tag, 4 of value); each buffer step's length is what
+  // the second one adds.
+  const size_t twoAt = SecondCountAt(twoPlain, twoBoth);
+  const size_t threeAt = SecondCountAt(threePlain, threeBoth);
+  ASSERT_GE(twoAt, 8u);
+  ASSERT_LT(threeAt + 4, threeBoth.size());
+  uint32_t counts[2] = {0, 0};
+  std::memcpy(&counts[0], &twoBoth[twoAt - 8], 4);
+  std::memcpy(&counts[1], &twoBoth[twoAt], 4);
+  ASSERT_EQ(counts[0], 2u);
+  ASSERT_EQ(counts[1], 2u);
+  const size_t twoBuffer = twoBoth.size() - twoPlain.size();
+  const size_t threeBuffer = threeBoth.size() - threePlain.size();
+  // The two-bone node with the first count 3 and the three-bone node's first buffer.
+  std::vector<uint8_t> bytes(twoBoth.begin(), twoBoth.begin() + static_cast<std::ptrdiff_t>(twoAt - 8));
+  const uint32_t first = 3;
+  bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&first), reinterpret_cast<const uint8_t*>(&first) + 4);
+  bytes.insert(bytes.end(), twoBoth.begin() + static_cast<std::ptrdiff_t>(twoAt - 4),
+               twoBoth.begin() + static_cast<std::ptrdiff_t>(twoAt + 4));
+  bytes.insert(bytes.end(), threeBoth.begin() + static_cast<std::ptrdiff_t>(threeAt + 4),
+               threeBoth.begin() + static_cast<std::ptrdiff_t>(threeAt + 4 + threeBuffer));
+  bytes.insert(bytes.end(), twoBoth.begin() + static_cast<std::ptrdiff_t>(twoAt + 4 + twoBuffer), twoBoth.end());
+
+  crv::Pointer<crv::GeometryNode> back(new crv::GeometryNode());
+  ASSERT_TRUE(Load(bytes, *back));
+  ASSERT_EQ(back->boneCount(), 3u);
+  EXPECT_EQ(back->bone(2).primary, pose);
+  EXPECT_TRUE(back->secondaryTransforms());
+  EXPECT_EQ(back->bone(0).secondary, crvMat34());
+  EXPECT_EQ(back->bone(1).secondary, before);
+  const crvVec3 zero{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(back->bone(2).secondary, (crvMat34{zero, zero, zero, zero}));
 }
 
 TEST(GeometryNodeArchive, TheCombinedMatrixIsRecomputedOnFirstUse) {

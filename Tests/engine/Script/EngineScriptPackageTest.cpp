@@ -13,6 +13,7 @@
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeometryDamaged.h"
 #include "engine/Scene/Item.h"
+#include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/BILLBOARD_INFO.h"
@@ -146,6 +147,11 @@ TEST_F(EngineScriptPackageTest, SetWaterHandsTheLastArgumentAsAlphaAndNoHazeAlph
   EXPECT_EQ(water.height, 3.0f);
   EXPECT_EQ(water.colour, 0xD8FF0000u);  // alpha 0.85
   EXPECT_EQ(water.hazeAlpha, 0.25f);
+  // All four speeds arrive: the wave speeds along x and z, then the two texture scales.
+  EXPECT_EQ(water.speedX, 1.0f);
+  EXPECT_EQ(water.speedZ, 2.0f);
+  EXPECT_EQ(water.scaleFirst, 3.0f);
+  EXPECT_EQ(water.scaleSecond, 4.0f);
   Run("setWater('water.fx', 'water', 4, 0, 1, 0, 0.5, 1, 2, 3, 4, 0.5)");
   EXPECT_EQ(water.colour, 0x7F00FF00u);
   EXPECT_EQ(water.hazeAlpha, 0.5f);
@@ -211,6 +217,27 @@ TEST_F(EngineScriptPackageTest, ANodeTreeBuiltByAScriptReachesTheScene) {
   EXPECT_EQ(geometry.bodies()[0]->lodDistance, 40.0f);
   ASSERT_EQ(crvMain::pSceneManager->items().size(), 1u);
   EXPECT_EQ(crvMain::pSceneManager->items()[0]->roots()[0].get(), nodes[0].get());
+}
+
+// A content script cannot make an engine object another class, nor hand one to the collector:
+// the tolua table is the sandbox's, and the object stays what it was and alive.
+TEST_F(EngineScriptPackageTest, ToluaNeitherCastsAnEngineObjectNorGivesItToTheCollector) {
+  Run("node = CreateNode1()\n"
+      "cast = tolua.cast(node, 'Vertices')\n"
+      "castType = tolua.type(cast)\n"
+      "owned = tolua.takeownership(node)\n"
+      "hasPeers = tolua.setpeer ~= nil or tolua.getpeer ~= nil or tolua.inherit ~= nil\n"
+      "cast = nil\n"
+      "collectgarbage()");
+  EXPECT_EQ(String("castType"), "Node1");
+  EXPECT_FALSE(Vm()->getBool("owned", true));
+  EXPECT_FALSE(Vm()->getBool("hasPeers", true));
+  EXPECT_EQ(ErrorOf("node:SetName('still')"), "");
+  auto* node = Adopt<crv::Node1>("node");
+  ASSERT_NE(node, nullptr) << "still a node";
+  EXPECT_EQ(std::u16string(node->getName()), u"still");
+  EXPECT_NE(ErrorOf("tolua.cast(node, 'Vertices'):SetPosition(0, 1, 2, 3)").find("SetPosition"), std::string::npos)
+      << "a node has no vertex operations";
 }
 
 TEST_F(EngineScriptPackageTest, ScriptsRunFilesNestedAndFindParameterSetsByTheirFile) {

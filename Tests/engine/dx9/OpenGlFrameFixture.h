@@ -78,7 +78,7 @@ class OpenGlFrameTest : public testing::Test {
     corvidEngSetClearColor(kClearColour);
     params.graphics.ApplyAll();
     corvidEngSetEngineFlag1(false);
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   }
   void TearDown() override {
     if (m_started) corvidEngCleanUpScene2();

@@ -96,9 +96,7 @@ class RendererDX9Loading : public testing::Test {
     void registerClasses(crv::ClassIdFactory& factory) override {
       // The back end's classes, with the counting effect shader in place of its own.
       factory.registerClass(crv::CRV_VERTICESDX9, [](int32_t) -> crv::Object* { return new crv::VerticesDX9(); });
-      factory.registerClass(crv::CRV_SHADERDX9, [](int32_t) -> crv::Object* { return new crv::ShaderDX9(); });
       factory.registerClass(crv::CRV_SHADERDX9EFFECT, [](int32_t) -> crv::Object* { return new FileEffect(); });
-      factory.registerClass(crv::CRV_SHADERDX9_EX, [](int32_t) -> crv::Object* { return new crv::ShaderDX9_Ex(); });
       factory.registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::TextureDX9(); });
     }
   };

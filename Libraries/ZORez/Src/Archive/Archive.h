@@ -292,9 +292,24 @@ class Archive {
   void BlockDeferral(bool on) { m_noDeferral += on ? 1 : -1; }
   // Loading: whether a cross pointer whose target is not read yet may wait for it. Off, such a
   // pointer stays null and the pass goes on: for a pointer read into a local variable that is
-  // gone before the target could arrive (nested calls count).
+  // gone before the target could arrive (nested calls count). The switch applies to the
+  // references its caller reads, not to the content of an object such a reference brings in
+  // (written in full where it is first met): that object's own members live on, so the
+  // references inside it wait as usual (ContentScope).
   bool WaitingAllowed() const { return m_noWaiting == 0; }
   void BlockWaiting(bool on) { m_noWaiting += on ? 1 : -1; }
+  // Loading one object's own content: waiting allowed inside it, the caller's switch back after.
+  class ContentScope {
+   public:
+    explicit ContentScope(Archive& ar);
+    ~ContentScope();
+    ContentScope(const ContentScope&) = delete;
+    ContentScope& operator=(const ContentScope&) = delete;
+
+   private:
+    Archive& m_ar;
+    int32_t m_saved;
+  };
   // Loading: whether a stored class id must name a registered class exactly. Off, an unknown id
   // loads as the pointer's factory base; a caller turns it on around objects whose derived data
   // would then be misread (nested calls count).

@@ -526,7 +526,10 @@ void LoadOwnedInPlace(Archive& ar, OwnerSlot<T, Var>& slot, ArchiveNode& node, i
   }
   node.typeCode = static_cast<int32_t>(typeCode);
   Archive::LoadedId waiting;
-  if (ar.RegisterCreated(id, ref, waiting)) CallSerialize(ar, *object);
+  if (ar.RegisterCreated(id, ref, waiting)) {
+    const Archive::ContentScope content(ar);
+    CallSerialize(ar, *object);
+  }
   if (waiting.Waiting()) ar.FillWaiting(waiting, ref);
 }
 

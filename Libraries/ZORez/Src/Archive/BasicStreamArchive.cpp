@@ -370,7 +370,10 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
   }
   node.typeCode = static_cast<int32_t>(typeCode);
   LoadedId waiting;
-  if (RegisterCreated(id, ref, waiting)) node.pointer->LoadContent(*this);
+  if (RegisterCreated(id, ref, waiting)) {
+    const ContentScope content(*this);
+    node.pointer->LoadContent(*this);
+  }
   if (waiting.Waiting()) FillWaiting(waiting, ref);
 }
 

@@ -302,6 +302,68 @@ void SetGlobalFunction(lua_State* state, const char* name, lua_CFunction functio
   lua_setglobal(state, name);
 }
 
+// ---- The tolua table ----
+// Every state offers the same tolua table, whatever binds its classes: type (the script type
+// name the program gave a userdata's class, else Lua's type name), takeownership and
+// releaseownership (scripts never own an object of the program: false), and cast (the value
+// unchanged: a script cannot make an object another class). tolua++'s own table also has
+// inherit, setpeer and getpeer, and its cast and takeownership reinterpret an object or hand one
+// made by the program to the collector; none of that reaches a script.
+
+// The registry key of the table from a class metatable to its script type name, where no script
+// can write.
+constexpr const char* kTypeNamesKey = "kv.typenames";
+
+void PushTypeNames(lua_State* state) {
+  lua_getfield(state, LUA_REGISTRYINDEX, kTypeNamesKey);
+  if (lua_istable(state, -1)) return;
+  lua_pop(state, 1);
+  lua_newtable(state);
+  lua_pushvalue(state, -1);
+  lua_setfield(state, LUA_REGISTRYINDEX, kTypeNamesKey);
+}
+
+int ToluaType(lua_State* state) {
+  const std::string name = kvLuaMachine::TypeName(state, 1);
+  if (!name.empty()) {
+    lua_pushlstring(state, name.data(), name.size());
+  } else {
+    lua_pushstring(state, luaL_typename(state, 1));
+  }
+  return 1;
+}
+
+int ToluaOwnership(lua_State* state) {
+  lua_pushboolean(state, 0);
+  return 1;
+}
+
+int ToluaCast(lua_State* state) {
+  lua_settop(state, 1);
+  return 1;
+}
+
+void OpenSandboxTolua(lua_State* state) {
+  static const luaL_Reg kTolua[] = {
+      {"type", ToluaType},
+      {"takeownership", ToluaOwnership},
+      {"releaseownership", ToluaOwnership},
+      {"cast", ToluaCast},
+      {nullptr, nullptr},
+  };
+  lua_newtable(state);
+  for (const luaL_Reg* entry = kTolua; entry->name != nullptr; ++entry) {
+    lua_pushcfunction(state, entry->func);
+    lua_setfield(state, -2, entry->name);
+  }
+  lua_setglobal(state, "tolua");
+}
+
+// The globals no state offers (the libraries the sandbox leaves out and the base functions it
+// removes).
+constexpr const char* kAbsentGlobals[] = {"io",      "os",       "debug",   "package", "require",
+                                          "module",  "loadlib",  "dofile",  "loadfile", "newproxy"};
+
 // The one set of libraries every state of the program opens. Run protected (lua_cpcall): only
 // memory can fail here, and that must not end the program through the panic handler.
 int OpenSandboxLibraries(lua_State* state) {
@@ -326,7 +388,16 @@ int OpenSandboxLibraries(lua_State* state) {
   WrapGlobal(state, nullptr, "getmetatable", GuardedGetMetatable);
   SetGlobalFunction(state, "setfenv", GuardedSetfenv);
   OpenBoundedPatterns(state);
+  OpenSandboxTolua(state);
   if (kind != nullptr && *kind == kvLuaMachine::Kind::Battle) OpenDeterministicBase(state);
+  return 0;
+}
+
+// After a binding library opened itself: the sandbox's tolua table again, and what no state
+// offers removed again.
+int RestoreSandboxGlobals(lua_State* state) {
+  OpenSandboxTolua(state);
+  for (const char* name : kAbsentGlobals) SetGlobalFunction(state, name, nullptr);
   return 0;
 }
 
@@ -424,6 +495,46 @@ bool kvLuaMachine::OpenSandbox() {
   }
   lua_settop(m_state, top);
   return true;
+}
+
+bool kvLuaMachine::RestoreSandbox(lua_State* state) {
+  if (state == nullptr) return false;
+  const int top = lua_gettop(state);
+  if (lua_cpcall(state, RestoreSandboxGlobals, nullptr) != 0) {
+    const char* message = lua_tostring(state, -1);
+    kvLog::ErrorA("%s: %s", "kv::kvLuaMachine::RestoreSandbox", message ? message : "(error without message)");
+    lua_settop(state, top);
+    return false;
+  }
+  lua_settop(state, top);
+  return true;
+}
+
+std::string kvLuaMachine::TypeName(lua_State* state, int index) {
+  if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index)) return {};
+  // Ours first, then the name a binding library keeps for its class under the metatable itself.
+  PushTypeNames(state);
+  lua_pushvalue(state, -2);
+  lua_rawget(state, -2);
+  if (lua_type(state, -1) != LUA_TSTRING) {
+    lua_pop(state, 2);
+    lua_pushvalue(state, -1);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+  } else {
+    lua_remove(state, -2);
+  }
+  std::string name = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "";
+  lua_pop(state, 2);
+  return name;
+}
+
+void kvLuaMachine::SetTypeName(lua_State* state, int metatable, const char* typeName) {
+  if (metatable < 0 && metatable > LUA_REGISTRYINDEX) metatable = lua_gettop(state) + metatable + 1;
+  PushTypeNames(state);
+  lua_pushvalue(state, metatable);
+  lua_pushstring(state, typeName);
+  lua_rawset(state, -3);
+  lua_pop(state, 1);
 }
 
 void kvLuaMachine::SetDefaultAllocator(Allocator allocator) { g_defaultAllocator.store(allocator); }

@@ -27,6 +27,10 @@
 //   one; scripts therefore cannot make any: no newproxy, and getmetatable of a userdata is nil.
 // - The string metatable is hidden from scripts; setfenv refuses level 0 (the thread's globals),
 //   C functions and the functions the global table names.
+// - The tolua table is the sandbox's own in every state: type, takeownership and
+//   releaseownership (always false: scripts own no object of the program) and cast (the value
+//   unchanged). A binding library that opens its own (tolua++: with inherit, setpeer, getpeer and
+//   a cast that reinterprets an object) is followed by RestoreSandbox.
 // - The battle's kind is deterministic on top (ScriptDeterminism.h): no addresses in tostring,
 //   collectgarbage without its counts, no gcinfo, and no iteration over tables keyed by values
 //   whose order is their address.
@@ -35,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "zorez/Text/kvString.h"
@@ -123,6 +128,17 @@ class kvLuaMachine {
   // has them already they are opened again. False (logged) without a state or when the state
   // runs out of memory.
   bool OpenSandbox();
+
+  // After a binding library opened itself in a state of a machine (tolua++ adds its own tolua
+  // table): the sandbox's tolua table in its place and the globals no state offers removed again,
+  // so that the state offers what every other one does. False (logged) when memory runs out.
+  static bool RestoreSandbox(lua_State* state);
+  // The script type name of the userdata at `index`: the one SetTypeName gave its metatable, else
+  // the name a binding library keeps under the metatable in the registry (tolua++'s classes);
+  // empty for anything else.
+  static std::string TypeName(lua_State* state, int index);
+  // Names the class whose metatable is at `metatable` for TypeName (and tolua.type).
+  static void SetTypeName(lua_State* state, int metatable, const char* typeName);
 
   // Whether the bytes are a precompiled chunk (they begin with the escape byte of Lua's signature).
   static bool IsBinaryChunk(std::string_view bytes);

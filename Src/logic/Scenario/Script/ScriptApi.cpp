@@ -15,6 +15,7 @@
 #include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
 #include "logic/Scenario/Script/ScriptArguments.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/CLuaInitableObj.h"
 
 namespace logic {
@@ -39,8 +40,6 @@ constexpr const char* kMetaMOB = "MOBHelper";
 constexpr const char* kMetaData = "CommonAIData";
 // The field of a class metatable that holds its script type name.
 constexpr const char* kTypeNameField = "__typename";
-// The registry key of the table of every class's type name (ScriptTypeName).
-constexpr const char* kTypeNamesKey = "script.typenames";
 // The registry key of a class's method table: the class name and this suffix.
 constexpr const char* kMethodsSuffix = ".methods";
 
@@ -293,41 +292,6 @@ int GetScriptHelperGlobal(lua_State* L) {
 
 int DoNothing(lua_State*) { return 0; }
 
-// tolua.type(value): the script type name of an API object, else the Lua type's name.
-int ToluaType(lua_State* L) {
-  const std::string name = ScriptTypeName(L, 1);
-  if (!name.empty()) lua_pushlstring(L, name.data(), name.size());
-  else lua_pushstring(L, luaL_typename(L, 1));
-  return 1;
-}
-
-// tolua.takeownership/releaseownership/cast: the objects here are never owned by the scripts,
-// except points, which the collector frees anyway; cast hands the object back unchanged.
-int ToluaOwnership(lua_State* L) {
-  lua_pushboolean(L, 0);
-  return 1;
-}
-int ToluaCast(lua_State* L) {
-  lua_settop(L, 1);
-  return 1;
-}
-
-void OpenTolua(lua_State* L) {
-  static const luaL_Reg kTolua[] = {
-      {"type", ToluaType},
-      {"takeownership", ToluaOwnership},
-      {"releaseownership", ToluaOwnership},
-      {"cast", ToluaCast},
-      {nullptr, nullptr},
-  };
-  lua_getglobal(L, "tolua");
-  const bool exists = lua_istable(L, -1);
-  lua_pop(L, 1);
-  if (exists) return;
-  luaL_register(L, "tolua", kTolua);
-  lua_pop(L, 1);
-}
-
 // IncludeScript(path): only with exactly one string argument, runs the file in the state's own
 // LuaState (the lock is re-entrant); a failing file is reported there and the caller goes on.
 int IncludeScript(lua_State* L) {
@@ -357,26 +321,9 @@ void* ScriptObjectOf(lua_State* L, int index, const char* className) {
   return same ? object : nullptr;
 }
 
-// The registry table from a class metatable to its script type name: the saver and the API read a
-// userdata's class there, where no script can write (a metatable's own fields a script could).
-void PushTypeNames(lua_State* L) {
-  lua_getfield(L, LUA_REGISTRYINDEX, kTypeNamesKey);
-  if (lua_istable(L, -1)) return;
-  lua_pop(L, 1);
-  lua_newtable(L);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, LUA_REGISTRYINDEX, kTypeNamesKey);
-}
-
-std::string ScriptTypeName(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return {};
-  PushTypeNames(L);
-  lua_insert(L, -2);
-  lua_rawget(L, -2);
-  std::string name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-  lua_pop(L, 2);
-  return name;
-}
+// A userdata's class is read from the sandbox's registry table (kv::kvLuaMachine::TypeName),
+// where no script can write: a metatable's own fields a script could.
+std::string ScriptTypeName(lua_State* L, int index) { return kv::kvLuaMachine::TypeName(L, index); }
 
 void SetScriptTypeName(lua_State* L, const char* className, const char* typeName) {
   luaL_getmetatable(L, className);
@@ -384,11 +331,7 @@ void SetScriptTypeName(lua_State* L, const char* className, const char* typeName
     lua_pop(L, 1);
     return;
   }
-  PushTypeNames(L);
-  lua_pushvalue(L, -2);
-  lua_pushstring(L, typeName);
-  lua_rawset(L, -3);
-  lua_pop(L, 1);
+  kv::kvLuaMachine::SetTypeName(L, -1, typeName);
   // Shown to scripts as before; only what the registry holds is believed.
   lua_pushstring(L, typeName);
   lua_setfield(L, -2, kTypeNameField);
@@ -402,7 +345,6 @@ void PushCurrentScriptHelper(lua_State* state) { PushScriptHelper(state, GetCurr
 ScriptHelper* CheckScriptHelperPart(lua_State* state, const char* className) { return HelperOf(state, className); }
 
 int OpenScriptApiPackageA(lua_State* L) {
-  OpenTolua(L);
   SetScriptConstants(L, LUA_GLOBALSINDEX, ScriptConstantsFirst());
   OpenAIHelperResultClasses(L);
   SetScriptConstants(L, LUA_GLOBALSINDEX, ScriptConstantsBattle());
@@ -425,7 +367,6 @@ int OpenScriptApiPackageA(lua_State* L) {
 }
 
 int OpenScriptApiPackageB(lua_State* L) {
-  OpenTolua(L);
   // Script-made objects that scripts configure from tables (the mission helper's cameras).
   kv::CLuaInitableObj::OpenLua(L);
   AddMethods(L, kMetaData, CommonAIDataMethodsB());

@@ -1,6 +1,7 @@
 #pragma once
-// test::ScriptApiState: a bare Lua state with the battle's script API, for tests that call the
-// script classes as a mission script does. Helpers are set as globals; chunks run at once, and
+// test::ScriptApiState: a Lua state with the battle's script API over the program's sandbox (a
+// battle's machine, as the mission state opens it), for tests that call the script classes as a
+// mission script does. Helpers are set as globals; chunks run at once, and
 // "show(v)" renders any result (lists as "{1, 2}", nil as "nil") for comparison.
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Scenario/Script/ScriptApi.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace test {
 
 class ScriptApiState {
  public:
   ScriptApiState() {
-    luaL_openlibs(L);
     logic::OpenScriptApiPackageA(L);
     logic::OpenScriptApiPackageB(L);
     Run("function show(v)\n"
@@ -26,7 +27,6 @@ class ScriptApiState {
         "  return '{' .. table.concat(s, ', ') .. '}'\n"
         "end");
   }
-  ~ScriptApiState() { lua_close(L); }
   ScriptApiState(const ScriptApiState&) = delete;
   ScriptApiState& operator=(const ScriptApiState&) = delete;
 
@@ -60,7 +60,8 @@ class ScriptApiState {
     return value;
   }
 
-  lua_State* const L = luaL_newstate();
+  kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Battle};
+  lua_State* const L = machine.GetState();
 };
 
 }  // namespace test
