@@ -6,6 +6,10 @@
 // it starts and detaches when it ends while commands read it on the main thread.
 #include <atomic>
 
+namespace kv {
+class Archive;
+}
+
 namespace dsp {
 
 class InterfaceGraphic;
@@ -22,9 +26,16 @@ class CmdDispatcherBase {
   // Points the graphics back-end pointer at the registered graphics back end (null when there is
   // none). Called by the logic thread when it starts.
   virtual void AttachGraphics() = 0;
-  // True when the dispatcher has no command left to run, pending or queued. Read while the main
-  // thread is parked (a game restart waits for it).
-  virtual bool IsIdle() const = 0;
+  // True when the dispatcher holds no display entity and no command is left to run, pending or
+  // queued. Read while the main thread is parked (a game restart waits for it).
+  virtual bool IsEmpty() const = 0;
+  // The display state of a saved game: the queued and running commands, the flags and the entity
+  // tables. Runs while no pass runs (the file work of a save runs on the main thread between
+  // frames). Without a display there is nothing to keep.
+  virtual void Serialize(kv::Archive& /*ar*/) {}
+  // Switches the drawing of frames during long passes (the scene's set-up batch); nothing without
+  // a display.
+  virtual void SetEnableFrameRender(bool /*enable*/) {}
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

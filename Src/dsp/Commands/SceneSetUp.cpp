@@ -56,6 +56,11 @@ bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
   return true;
 }
 
+bool ExecutionProgress::Process(CmdDispatcherBase* dispatcher) {
+  if (dispatcher != nullptr) dispatcher->SetEnableFrameRender(m_bBegin);
+  return true;
+}
+
 CmdBase* ExecutionProgress::Clone() const {
   auto* copy = new ExecutionProgress();
   copy->m_Bucket = m_Bucket;
