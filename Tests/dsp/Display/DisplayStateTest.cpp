@@ -300,6 +300,36 @@ TEST_F(DisplayStateTest, BadScratchBlocksFailTheLoadWithARecord) {
   EXPECT_EQ(loaded.GetSimpleDataSize(7), 3u) << "a block no command fixes keeps its size";
 }
 
+// The dispatcher's saved form up to the unit table, with the unit slots the test chooses.
+struct FakeDispatcher {
+  kv::kvMapVector<dsp::UnitEntity*> units;
+  ~FakeDispatcher() {
+    for (auto it = units.begin(); it != units.end(); ++it) delete it.value();
+  }
+  void Serialize(kv::Archive& ar) {
+    dsp::CmdQueue queue;
+    uint32_t pending = 0;
+    bool disable = false;
+    bool render = false;
+    ar.Member("CmdQueue::getInstance()", queue);
+    ar.Unnamed(pending);
+    ar.Member("m_bDisableCmdProcessing", disable).Member("m_bEnableFrameRender", render);
+    ar.Member("m_UnitEntities", units);
+  }
+};
+
+TEST_F(DisplayStateTest, AUnitSlotAboveTheTablesLimitFailsTheLoad) {
+  FakeDispatcher fake;
+  fake.units.InsertAt((1 << 20) + 1, new dsp::UnitEntity());
+  kv::kvMemStream stream;
+  ASSERT_TRUE(Save(fake, stream));
+  dsp::CmdDispatcher loaded;
+  log.Clear();
+  EXPECT_FALSE(Load(loaded, stream));
+  EXPECT_EQ(Logged(u"kvMapVector::Serialize"), 1u);
+  EXPECT_EQ(loaded.GetUnitEntity((1 << 20) + 1), nullptr);
+}
+
 TEST_F(DisplayStateTest, PushesFromThreeThreadsDuringPassesRunFromTheNextPassInOrder) {
   dsp::CmdDispatcher dispatcher;
   constexpr int kEach = 300;
