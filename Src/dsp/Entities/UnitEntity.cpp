@@ -7,6 +7,7 @@
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/EffectMapper.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -77,7 +78,12 @@ void UnitEntity::dspFireRangeData::Serialize(kv::Archive& ar) {
   ar.Member("min_range", min_range).Member("max_range", max_range).Member("fire_sector", fire_sector);
 }
 
-UnitEntity::~UnitEntity() { delete SetItemController(nullptr); }
+UnitEntity::~UnitEntity() {
+  delete SetItemController(nullptr);
+  // A source left without a controller goes too.
+  DisplaySound* sound = DisplaySound::Find();
+  if (sound != nullptr && sound->IsSource(m_soundSourceID)) sound->DeleteSource(m_soundSourceID);
+}
 
 CmdDispatcher* UnitEntity::GetDispatcher() const {
   return m_pDispatcher != nullptr ? m_pDispatcher : CmdDispatcher::Active();
@@ -97,10 +103,71 @@ BaseController* UnitEntity::SetItemController(BaseController* controller) {
       m_Animation.pConfig = UnitAnimationConfig::Load(dispatcher->GetAnimationConfigs(), m_prototypeID, controller);
     }
   }
-  // The unit's 3D sound source arrives with the sound system's unit sources; until then the unit
-  // is silent and has none to create or delete.
-  if (controller == nullptr) m_soundSourceID = -1;
+  DisplaySound* sound = DisplaySound::Find();
+  if (controller == nullptr) {
+    if (sound != nullptr && sound->IsSource(m_soundSourceID)) sound->DeleteSource(m_soundSourceID);
+    m_soundSourceID = -1;
+    return old;
+  }
+  if (sound == nullptr) return old;
+  // A replaced controller's source would stay in the sound system's table, playing, for good.
+  if (sound->IsSource(m_soundSourceID)) sound->DeleteSource(m_soundSourceID);
+  m_soundSourceID = -1;
+  const logic::CompanyPrototype* company =
+      logic::GetCompanyPrototypeByID(static_cast<uint32_t>(m_companyPrototypeID));
+  const kv::kvString companyName = company != nullptr ? company->name : kv::kvString();
+  // A unit's sounds are found under its prototype's name.
+  const int32_t source = sound->CreateUnitSource(m_companyID, companyName, UnitPrototypeName(m_prototypeID));
+  if (source < 0) return old;
+  m_soundSourceID = source;
+  if (const crvMat34* transform = controller->GetTransform()) sound->PlaceSource(source, transform->translation, transform->z);
+  sound->PlaySourceWork(source, u"create");
+  if (company != nullptr) sound->SetSourceText(source, u"race", company->race);
   return old;
+}
+
+SoundStateObject* UnitEntity::GetSoundState() const {
+  DisplaySound* sound = DisplaySound::Find();
+  return sound != nullptr && sound->IsSource(m_soundSourceID) ? sound->GetSoundState(m_soundSourceID) : nullptr;
+}
+
+namespace {
+
+void ApplyIfChanged(SoundStateObject& state, bool apply) {
+  if (!apply) return;
+  if (state.current != state.applied) state.Notify();
+  state.applied = state.current;
+}
+
+}  // namespace
+
+void UnitEntity::SetSoundStateBits(uint32_t set, uint32_t mask, bool apply) {
+  if (SoundStateObject* state = GetSoundState()) {
+    state->current = (state->current & ~mask) | set;
+    ApplyIfChanged(*state, apply);
+  }
+}
+
+void UnitEntity::SetSoundMotion(int32_t mode, bool apply) {
+  SetSoundStateBits((static_cast<uint32_t>(mode) & 3u) << 3, 0x18u, apply);
+}
+
+void UnitEntity::SetSoundStateId(int32_t state, bool apply) {
+  SetSoundStateBits(static_cast<uint32_t>(state) & 7u, 7u, apply);
+}
+
+void UnitEntity::ApplySoundState() {
+  if (SoundStateObject* state = GetSoundState()) ApplyIfChanged(*state, true);
+}
+
+void UnitEntity::SetWeaponSoundState(int32_t weapon, uint32_t set, uint32_t mask, bool apply) {
+  SoundStateObject* state = GetSoundState();
+  if (state == nullptr) return;
+  uint32_t& word = state->weapons[weapon];
+  word = (word & ~mask) | set;
+  if (!apply) return;
+  state->TriggerWeapon(weapon, word);
+  word = 0;
 }
 
 void UnitEntity::ApplyStateFlags(int32_t set, int32_t mask) {

@@ -8,8 +8,8 @@
 // Display randomness (animation choice, speed spread) comes from app::SingletonRandom: it differs
 // between clients and never reaches the battle.
 // Rules: main thread, except Serialize, which runs with the dispatcher's between frames. The
-// entity is not locked. Sound is silent until the sound system offers unit sources: the source id
-// stays -1.
+// entity is not locked. Sound goes through dsp::DisplaySound (dsp/Entities/DisplaySound.h):
+// without it the unit is silent and its source id stays -1.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,6 +26,7 @@ namespace dsp {
 
 class BaseController;
 class CmdDispatcher;
+class SoundStateObject;
 
 class UnitEntity : public CommandChannels {
  public:
@@ -114,6 +115,17 @@ class UnitEntity : public CommandChannels {
   void SetMoving(bool moving);
   int32_t GetMotionAnimationKind() const;
   int32_t GetCurrentAnimation(bool useLast) const;
+
+  // The sound-state helpers of the unit's 3D source (nothing without a sound system, source or
+  // state object): the state word = (word & ~mask) | set; bits 3-4 the motion; the low 3 bits the
+  // state id. With apply, a changed word is notified and becomes the applied one.
+  SoundStateObject* GetSoundState() const;
+  void SetSoundStateBits(uint32_t set, uint32_t mask, bool apply);
+  void SetSoundMotion(int32_t mode, bool apply);
+  void SetSoundStateId(int32_t state, bool apply);
+  void ApplySoundState();
+  // The weapon's word (0 when new) = (word & ~mask) | set; with apply it is played and reset.
+  void SetWeaponSoundState(int32_t weapon, uint32_t set, uint32_t mask, bool apply);
 
   // Stores a copy of the block under the index 0..100 (replacing one stored there) and returns
   // the copy; outside 0..100 nothing is stored and null is returned.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/CommandChannels.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "logic/Game/CombatProfile.h"
 #include "tests/dsp/CmdJournal.h"
@@ -17,6 +19,7 @@
 #include "tests/dsp/SavedStepCmd.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -294,6 +297,94 @@ TEST_F(UnitEntityTest, ALoadedEntityKeepsItsPrototypesByNameAndSetsItsController
   EXPECT_EQ(loaded.PlayAnimationKind(9, 1 | dsp::UnitEntity::kNoTransition), 1);
   EXPECT_EQ(loaded.m_WeaponFireRanges[1].max_range, 400.0f);
   EXPECT_EQ(loaded.m_soundSourceID, -1) << "no sound system: no source";
+}
+
+// A sound system that notes what the display asks of it.
+class RecordingSound : public kv::SubsystemImpl<RecordingSound>, public dsp::DisplaySound {
+ public:
+  static constexpr const char* kTypeName = "SoundSystem";
+  struct State : dsp::SoundStateObject {
+    std::vector<std::string>* calls = nullptr;
+    void Notify() override { calls->push_back("notify " + std::to_string(current)); }
+    void TriggerWeapon(int32_t weapon, uint32_t word) override {
+      calls->push_back("weapon " + std::to_string(weapon) + " " + std::to_string(word));
+    }
+    void SetParameter(const char16_t*, float) override {}
+  };
+  bool IsSoundEnabled() const override { return enabled; }
+  int32_t CreateUnitSource(int32_t company, const kv::kvString& companyName, const kv::kvString& soundName) override {
+    calls.push_back("source " + std::to_string(company) + " " + companyName.ToNarrow() + " " + soundName.ToNarrow());
+    const int32_t id = next++;
+    states[id].calls = &calls;
+    return id;
+  }
+  bool IsSource(int32_t id) const override { return states.count(id) != 0; }
+  void DeleteSource(int32_t id) override {
+    calls.push_back("delete " + std::to_string(id));
+    states.erase(id);
+  }
+  void PlaceSource(int32_t id, const crvVec3& position, const crvVec3&) override {
+    calls.push_back("place " + std::to_string(id) + " " + std::to_string(static_cast<int>(position.x)));
+  }
+  void PlaySourceWork(int32_t id, const char16_t* work) override {
+    calls.push_back("work " + std::to_string(id) + " " + kv::kvString(work).ToNarrow());
+  }
+  void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) override {
+    calls.push_back("text " + std::to_string(id) + " " + kv::kvString(name).ToNarrow() + "=" + value.ToNarrow());
+  }
+  dsp::SoundStateObject* GetSoundState(int32_t id) override {
+    auto it = states.find(id);
+    return it != states.end() ? &it->second : nullptr;
+  }
+  bool enabled = true;
+  int32_t next = 5;
+  std::map<int32_t, State> states;
+  std::vector<std::string> calls;
+};
+
+// The unit's 3D source: made with its first controller, placed, started and given its race; made
+// again when the controller changes; its state words; gone with the controller.
+TEST_F(UnitEntityTest, TheUnitsSoundSourceFollowsItsController) {
+  auto* sound = new RecordingSound();
+  kv::SubsystemRegistry::RegisterSubsystem(sound);
+  sound->SetState(kv::Subsystem::State::Active);
+  entity.m_companyID = 8;
+  entity.InitFireRanges(UnitIndex(u"Tank"));
+  struct Placed : RecordingController {
+    crvMat34 at;
+    const crvMat34* GetTransform() override { return &at; }
+  };
+  auto* item = new Placed();
+  item->at.translation = crvVec3{12.0f, 0.0f, 3.0f};
+  delete entity.SetItemController(item);
+  // No company prototype: the dummy company's name and race.
+  EXPECT_EQ(sound->calls, (std::vector<std::string>{"source 8  Tank", "place 5 12", "work 5 create", "text 5 race="}));
+  EXPECT_EQ(entity.m_soundSourceID, 5);
+
+  sound->calls.clear();
+  entity.SetSoundStateId(3, false);
+  entity.SetSoundMotion(2, true);
+  entity.ApplySoundState();
+  EXPECT_EQ(sound->calls, (std::vector<std::string>{"notify 19"})) << "3 | 2 << 3, notified once";
+  entity.SetSoundStateBits(0x80000000u, 0xE0000000u, true);
+  entity.SetWeaponSoundState(1, 0x40000000u, 0xE0000000u, false);
+  entity.SetWeaponSoundState(1, 0x80000000u, 0x80000000u, true);
+  EXPECT_EQ(sound->calls.back(), "weapon 1 3221225472");
+  EXPECT_EQ(sound->states[5].weapons[1], 0u) << "reset once played";
+
+  sound->calls.clear();
+  delete entity.SetItemController(new RecordingController());
+  EXPECT_EQ(sound->calls.front(), "delete 5") << "the replaced controller's source goes";
+  EXPECT_EQ(entity.m_soundSourceID, 6);
+  sound->calls.clear();
+  delete entity.SetItemController(nullptr);
+  EXPECT_EQ(sound->calls, (std::vector<std::string>{"delete 6"}));
+  EXPECT_EQ(entity.m_soundSourceID, -1);
+
+  sound->enabled = false;
+  delete entity.SetItemController(new RecordingController());
+  EXPECT_EQ(entity.m_soundSourceID, -1) << "a disabled sound system: silent";
+  kv::SubsystemRegistry::ShutdownSubsystem(sound);
 }
 
 }  // namespace
