@@ -13,6 +13,9 @@ class Archive;
 namespace dsp {
 
 class InterfaceGraphic;
+namespace cmd {
+class ExecutionProgress;
+}  // namespace cmd
 
 class CmdDispatcherBase {
  public:
@@ -33,9 +36,13 @@ class CmdDispatcherBase {
   // tables. Runs while no pass runs (the file work of a save runs on the main thread between
   // frames). Without a display there is nothing to keep.
   virtual void Serialize(kv::Archive& /*ar*/) {}
-  // Switches the drawing of frames during long passes (the scene's set-up batch); nothing without
-  // a display.
-  virtual void SetEnableFrameRender(bool /*enable*/) {}
+
+  // The display work of the command classes that have some: one overload per class, whose
+  // Process is `return dispatcher == nullptr || dispatcher->Step(*this);`. The dispatcher of the
+  // display layer overrides each with the step in its area; here every step is finished at once
+  // and shows nothing, so a logic run without a display finishes every command at once.
+  // The start or end of the scene's set-up batch: switches the drawing of frames in long passes.
+  virtual bool Step(cmd::ExecutionProgress& /*command*/) { return true; }
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

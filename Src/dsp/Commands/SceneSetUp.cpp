@@ -57,8 +57,7 @@ bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
 }
 
 bool ExecutionProgress::Process(CmdDispatcherBase* dispatcher) {
-  if (dispatcher != nullptr) dispatcher->SetEnableFrameRender(m_bBegin);
-  return true;
+  return dispatcher == nullptr || dispatcher->Step(*this);
 }
 
 CmdBase* ExecutionProgress::Clone() const {

@@ -9,6 +9,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MemInfo.h"
+#include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Entities/EffectMapper.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
@@ -202,6 +203,11 @@ void CmdDispatcher::ProcessCommands() {
     current = next;
   }
   m_bInPass = false;
+}
+
+bool CmdDispatcher::Step(cmd::ExecutionProgress& command) {
+  m_bEnableFrameRender = command.m_bBegin;
+  return true;
 }
 
 void CmdDispatcher::DestroyEntities() {

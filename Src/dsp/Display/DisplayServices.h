@@ -75,7 +75,10 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool IsEmpty() const override;
   // The saved display state (see the .cpp). Fails the archive inside a pass.
   void Serialize(kv::Archive& ar) override;
-  void SetEnableFrameRender(bool enable) override { m_bEnableFrameRender = enable; }
+  void SetEnableFrameRender(bool enable) { m_bEnableFrameRender = enable; }
+  using CmdDispatcherBase::Step;
+  // Frame drawing on at the start of the scene's set-up batch, off at its end.
+  bool Step(cmd::ExecutionProgress& command) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
