@@ -49,4 +49,14 @@ class CmdBase : public kv::UsingClassFactory<CmdBase> {
   int32_t m_queuedAtBattleTime = -1;
 };
 
+// Whether a saved game can hold the command: its own class has a record in the command factory
+// (a class without one would be saved as the plain base and its body misread on loading).
+bool HasSavedForm(const CmdBase& command);
+
+// Archives a list of commands linked by m_pNext from `first`, as the queue and the running list
+// keep them: the count (without a field name), then each command as an owned object. A command
+// without a saved form is left out with a record naming its class and `where`, and the count
+// written is that of the commands written, so the save loads.
+void SaveCommandList(kv::Archive& ar, CmdBase* first, const char* where);
+
 }  // namespace dsp

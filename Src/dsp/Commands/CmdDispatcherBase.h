@@ -6,9 +6,16 @@
 // it starts and detaches when it ends while commands read it on the main thread.
 #include <atomic>
 
+namespace kv {
+class Archive;
+}
+
 namespace dsp {
 
 class InterfaceGraphic;
+namespace cmd {
+class ExecutionProgress;
+}  // namespace cmd
 
 class CmdDispatcherBase {
  public:
@@ -22,9 +29,20 @@ class CmdDispatcherBase {
   // Points the graphics back-end pointer at the registered graphics back end (null when there is
   // none). Called by the logic thread when it starts.
   virtual void AttachGraphics() = 0;
-  // True when the dispatcher has no command left to run, pending or queued. Read while the main
-  // thread is parked (a game restart waits for it).
-  virtual bool IsIdle() const = 0;
+  // True when the dispatcher holds no display entity and no command is left to run, pending or
+  // queued. Read while the main thread is parked (a game restart waits for it).
+  virtual bool IsEmpty() const = 0;
+  // The display state of a saved game: the queued and running commands, the flags and the entity
+  // tables. Runs while no pass runs (the file work of a save runs on the main thread between
+  // frames). Without a display there is nothing to keep.
+  virtual void Serialize(kv::Archive& /*ar*/) {}
+
+  // The display work of the command classes that have some: one overload per class, whose
+  // Process is `return dispatcher == nullptr || dispatcher->Step(*this);`. The dispatcher of the
+  // display layer overrides each with the step in its area; here every step is finished at once
+  // and shows nothing, so a logic run without a display finishes every command at once.
+  // The start or end of the scene's set-up batch: switches the drawing of frames in long passes.
+  virtual bool Step(cmd::ExecutionProgress& /*command*/) { return true; }
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

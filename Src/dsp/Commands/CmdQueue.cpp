@@ -1,6 +1,9 @@
 #include "dsp/Commands/CmdQueue.h"
 
 #include <memory>
+#include <typeinfo>
+
+#include "zorez/Log/kvLog.h"
 
 namespace dsp {
 
@@ -39,6 +42,46 @@ void CmdQueue::Clear() {
     CmdBase* next = command->m_pNext;
     delete command;
     command = next;
+  }
+}
+
+void CmdQueue::Serialize(kv::Archive& ar) {
+  platform::CriticalSectionLock guard(m_lock);
+  if (ar.IsSaving()) {
+    // The count comes first and the reserved word after it, so the list's own count is written
+    // by hand here rather than by SaveCommandList.
+    uint32_t count = 0;
+    for (CmdBase* command = m_Head.m_pNext; command; command = command->m_pNext)
+      if (HasSavedForm(*command)) ++count;
+    ar.Unnamed(count);
+    ar.Unnamed(m_nReserved);
+    for (CmdBase* command = m_Head.m_pNext; command && !ar.Failed(); command = command->m_pNext) {
+      if (!HasSavedForm(*command)) {
+        kv::kvLog::WarningA("dsp::CmdQueue::Serialize: a queued command of class %s has no saved form and is left out "
+                            "of the save",
+                            typeid(*command).name());
+        continue;
+      }
+      CmdBase* saved = command;
+      ar.Unnamed(kv::Owner(saved));
+    }
+    return;
+  }
+  Clear();
+  uint32_t count = 0;
+  ar.Unnamed(count);
+  ar.Unnamed(m_nReserved);
+  if (ar.Failed()) return;
+  // Every command takes at least its class identity in the stream.
+  if (!ar.CheckCount(count, ar.MinItemBytes(kv::Chunk::TypeOwnerPointer, 0), "dsp::CmdQueue::Serialize")) return;
+  for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+    CmdBase* command = nullptr;
+    ar.Unnamed(kv::Owner(command));
+    if (command == nullptr) {
+      if (!ar.Failed()) ar.MarkFailed("dsp::CmdQueue::Serialize", "a queued command is missing");
+      return;
+    }
+    PushLocked(command);
   }
 }
 

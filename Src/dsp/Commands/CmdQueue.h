@@ -15,6 +15,7 @@ namespace dsp {
 
 class CmdQueue {
  public:
+  static constexpr const char* kTypeName = "class dsp::CmdQueue";
   // The one queue, created on the first call; it deletes its commands at exit.
   static CmdQueue* getInstance();
 
@@ -35,6 +36,11 @@ class CmdQueue {
   // Detaches the whole list (takes the lock): the first command, linked by m_pNext, now belongs
   // to the caller; the queue is empty afterwards. Null when nothing was queued.
   CmdBase* TakeAll(uint32_t& count);
+
+  // The saved form: the count and the reserved word (neither with a field name), then the
+  // commands first to last as owned objects. Loading deletes the queued commands first and
+  // appends the loaded ones in the saved order. Holds the lock throughout.
+  void Serialize(kv::Archive& ar);
 
   // Number of queued commands; read under the lock for a stable answer.
   uint32_t GetCount() const { return m_nCount; }

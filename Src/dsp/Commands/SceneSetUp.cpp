@@ -56,6 +56,10 @@ bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
   return true;
 }
 
+bool ExecutionProgress::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
 CmdBase* ExecutionProgress::Clone() const {
   auto* copy = new ExecutionProgress();
   copy->m_Bucket = m_Bucket;

@@ -17,6 +17,8 @@ namespace dsp::cmd {
 class ExecutionProgress : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ExecutionProgress";
+  // The dispatcher's step: its frame drawing on (begin) or off; finished at once.
+  bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override;
   // "BaseClass<CmdBase>(*this)", "m_bBegin".
   void Serialize(kv::Archive& ar) override;

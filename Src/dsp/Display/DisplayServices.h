@@ -1,31 +1,50 @@
 #pragma once
 // The display command dispatcher ("dsp::CmdDispatcher"), which start-up creates beside the graphics
 // back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per
-// frame. The display entities and the drawing arrive with the display layer; until then the
-// dispatcher runs and deletes commands and has no entities to destroy. The engine start, a layer
-// below, reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
+// frame. It owns the running commands and the display entities of a battle (the unit entities of
+// the logic's units and of scene-only units), the unit animation configurations and the effect
+// mapper, and saves and loads all of it with a saved game. The engine start, a layer below,
+// reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
 // dsp::CmdDispatcherBase.
-// Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h).
+// Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h)
+// and IsEmpty, which the logic thread reads while it holds the main thread's process parked.
+// Serialize runs between frames (the file work of a save or load), never inside a pass.
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "app/Engine/DisplayDispatcher.h"
 #include "dsp/Commands/CmdBase.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/HeadlessBattleReport.h"
+#include "dsp/Entities/UnitAnimationConfig.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "zorez/Containers/kvMapVector.h"
 #include "zorez/Subsystem/Subsystem.h"
 
+namespace logic {
+class CombatProfile;
+}
+
 namespace dsp {
+
+class EffectMapper;
 
 class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
                       public app::DisplayDispatcher,
                       public CmdDispatcherBase {
  public:
   static constexpr const char* kTypeName = "dsp::CmdDispatcher";
+  // While a long pass runs with frame rendering on, a frame is drawn at most this often.
+  static constexpr uint32_t kFrameRenderIntervalMs = 500;
 
   CmdDispatcher();
-  // Deletes the commands still pending.
+  // Deletes the commands still pending and the entities still held.
   ~CmdDispatcher() override;
+
+  // The dispatcher whose pass or Serialize runs now, else the registered one (null when none).
+  static CmdDispatcher* Active();
 
   // Prerequisites: the application main process, then the graphics back end. Clears the graphics
   // pointer and enters the dispatcher's update into the main process's frames.
@@ -39,38 +58,82 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // Pushes a dsp::cmd::MemInfo with the interval onto the command queue.
   void QueueMemoryReport(float intervalSeconds) override;
   // One pass: takes the whole queue, merges it into the pending commands (new bucket-0 commands
-  // before the first pending bucket-1 command, new bucket-1 commands last) and gives each pending
-  // command one Process step; a finished one is deleted at once. While processing is disabled
-  // (after DestroyEntities) every command the pass reaches is deleted unprocessed. Not reentrant.
+  // after the pending bucket-0 ones and before the first pending bucket-1 command, new bucket-1
+  // commands last) and gives each pending command one Process step; a finished one is deleted at
+  // once. While processing is disabled (after DestroyEntities) or the tweakable
+  // ignore_all_dsp_commands is set, every command the pass reaches is deleted unprocessed. With
+  // frame rendering on, the root window and a frame are drawn every 500 ms of the monotonic clock
+  // during the pass. Not reentrant.
   void ProcessCommands();
 
-  // Disables command processing for the rest of this frame's passes; the entity tables arrive with
-  // the display layer.
+  // Deletes every display entity and disables command processing for the rest of this frame's
+  // passes. The general channel storage stays.
   void DestroyEntities() override;
   // The registered graphics back end, or null.
   void AttachGraphics() override;
-  // No command pending and none queued.
-  bool IsIdle() const override;
+  // No entity held, no command pending and none queued.
+  bool IsEmpty() const override;
+  // The saved display state (see the .cpp). Fails the archive inside a pass.
+  void Serialize(kv::Archive& ar) override;
+  void SetEnableFrameRender(bool enable) { m_bEnableFrameRender = enable; }
+  using CmdDispatcherBase::Step;
+  // Frame drawing on at the start of the scene's set-up batch, off at its end.
+  bool Step(cmd::ExecutionProgress& command) override;
+  // What drawing a frame during a pass does; by default the root window's frame work and drawing
+  // and one engine frame. Tests put a counter in.
+  void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
+  bool IsFrameRenderEnabled() const { return m_bEnableFrameRender; }
+
+  // Unit entities: id >= 0 the logic's units, id < 0 scene-only units (slot -id). Null when absent.
+  UnitEntity* GetUnitEntity(int32_t id) const;
+  // The unit entity of a controller's owner tag (kind 0x1), else null.
+  UnitEntity* GetUnitEntityByTag(int32_t tag) const;
+  // Stores the entity under the id and takes it (see the .cpp for the refused cases, in which the
+  // caller keeps it). Returns the entity.
+  UnitEntity* AddUnitEntity(UnitEntity* entity, int32_t id);
+  // Destroys and frees the entity of the id; nothing when there is none.
+  void DestroyUnitEntity(int32_t id);
+  // The entity saved with the display state that no lookup returns.
+  UnitEntity& GetGeneralChannelsStorage() { return m_GeneralChannelsStorage; }
+
+  // The colour profile of the viewing player, set by the interface; not owned.
+  const logic::CombatProfile* GetCombatProfile() const { return m_pCombatProfile; }
+  void SetCombatProfile(const logic::CombatProfile* profile) { m_pCombatProfile = profile; }
+  UnitAnimationConfig::Table& GetAnimationConfigs() { return m_UnitAnimationConfigs; }
+  // Made at the first call, naming the effects of the graphics back end registered then.
+  EffectMapper& GetEffectMapper();
 
   // True when no command is pending.
-  bool IsEmpty() const { return m_Head.m_pNext == nullptr; }
+  bool HasNoPendingCommands() const { return m_Head.m_pNext == nullptr; }
   // Number of pending commands.
   uint32_t GetCommandCount() const { return m_CmdCount; }
+  // The pending commands from the first (tests and tools).
+  const CmdBase* GetFirstPending() const { return m_Head.m_pNext; }
 
  private:
-  // Inserts the command before `before` (null: at the end of the pending list).
-  void InsertBefore(CmdBase* command, CmdBase* before);
   // Unlinks the command from the pending list and deletes it.
   void Discard(CmdBase* command);
   void DeletePending();
+  void RenderFrameIfDue();
+  void DestroyUnitTables();
 
-  // Sentinel of the pending list; m_pTail is its last command (the sentinel when empty).
-  CmdBase m_Head;
-  CmdBase* m_pTail = &m_Head;
-  uint32_t m_CmdCount = 0;
   bool m_bDisableCmdProcessing = false;
+  bool m_bEnableFrameRender = false;
   bool m_bInPass = false;
-  // Until the display exists: the battle's course in the log and on the terminal.
+  // Sentinel of the pending list; never processed, saved or deleted.
+  CmdBase m_Head;
+  kv::kvMapVector<UnitEntity*> m_UnitEntities;
+  UnitEntity m_GeneralChannelsStorage;
+  kv::kvMapVector<UnitEntity*> m_FLUnitEntities;
+  UnitAnimationConfig::Table m_UnitAnimationConfigs;
+  std::unique_ptr<EffectMapper> m_pEffectMapper;
+  const logic::CombatProfile* m_pCombatProfile = nullptr;
+  uint32_t m_CmdCount = 0;
+  std::function<void()> m_renderFrame;
+  // The last frame drawn during a pass; set the first time a pass with frame rendering needs it.
+  bool m_bRenderedOnce = false;
+  uint32_t m_lastRenderMs = 0;
+  // The battle's course in the log and on the terminal, until the display shows it.
   HeadlessBattleReport m_report;
 };
 

@@ -76,6 +76,15 @@ bool TrajectoryManager::PrefetchTrajectory(const kv::kvString& name) {
   return GetTrajectory(name) != nullptr;
 }
 
+std::vector<kv::kvString> TrajectoryManager::CachedNames() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::recursive_mutex> hold(cache.lock);
+  std::vector<kv::kvString> names;
+  names.reserve(cache.trajectories.size());
+  for (const auto& entry : cache.trajectories) names.push_back(entry.first);
+  return names;
+}
+
 void TrajectoryManager::Clear() {
   Cache& cache = TheCache();
   std::lock_guard<std::recursive_mutex> hold(cache.lock);

@@ -101,6 +101,8 @@ class TrajectoryManager {
   static kv::kvString FindName(const TrajectoryBase* trajectory);
   // Deletes every cached trajectory.
   static void Clear();
+  // The names of the cached trajectories, in name order (what a saved game keeps of the cache).
+  static std::vector<kv::kvString> CachedNames();
 
   // Loads the trajectory of the name into the cache now, under the cache's lock, so that a later
   // GetTrajectory finds it at once; whether the cache holds it.

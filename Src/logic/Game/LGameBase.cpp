@@ -7,6 +7,7 @@
 #include "app/Process/hrxApplication.h"
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "dsp/Commands/InterfaceGraphic.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
@@ -220,7 +221,7 @@ bool LGameBase::RestartGame() {
   for (;;) {
     const bool parked = application != nullptr && !fromMain &&
                         application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
-    const bool idle = dispatcher == nullptr || dispatcher->IsIdle();
+    const bool idle = dispatcher == nullptr || dispatcher->IsEmpty();
     if (idle) {
       if (parked) application->Resume();
       break;
@@ -274,8 +275,14 @@ void LGameBase::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   SerializePrototypeStore(ar);
   if (ar.Failed()) return;
-  // The sound system's and the display's saved parts join here, under allocator controller 0,
-  // once those layers archive anything.
+  // The sound system's saved part joins here once that layer archives anything; then the
+  // display's: the graphics back end's, then the dispatcher's (its commands and entities). Both
+  // run on the main thread between frames (the file work), so no display pass runs meanwhile.
+  if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->Serialize(ar);
+  if (ar.Failed()) return;
+  if (dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>())
+    dispatcher->Serialize(ar);
+  if (ar.Failed()) return;
 
   if (ar.IsSaving()) {
     ar.Member("server", *GetCurrentGameServer());

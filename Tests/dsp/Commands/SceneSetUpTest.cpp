@@ -79,7 +79,7 @@ class GraphicsDispatcher : public dsp::CmdDispatcherBase {
   explicit GraphicsDispatcher(dsp::InterfaceGraphic* graphics) { m_pGraphics = graphics; }
   void DestroyEntities() override {}
   void AttachGraphics() override {}
-  bool IsIdle() const override { return true; }
+  bool IsEmpty() const override { return true; }
 };
 
 std::vector<std::u16string> StatusLines(const test::LogCapture& log) { return log.Lines(); }

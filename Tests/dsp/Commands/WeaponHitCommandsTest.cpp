@@ -16,7 +16,7 @@ class FakeDisplay : public dsp::CmdDispatcherBase, public dsp::WeaponHitDisplay 
  public:
   void DestroyEntities() override {}
   void AttachGraphics() override {}
-  bool IsIdle() const override { return true; }
+  bool IsEmpty() const override { return true; }
 
   double GetStepTimeSeconds() override { return clock; }
   float GetLandscapeHeight(float, float) override { return 2.0f; }
@@ -175,7 +175,7 @@ TEST(WeaponHitCommands, WithoutADisplayTheyFinishAtOnce) {
   struct Plain : dsp::CmdDispatcherBase {
     void DestroyEntities() override {}
     void AttachGraphics() override {}
-    bool IsIdle() const override { return true; }
+    bool IsEmpty() const override { return true; }
   } plain;
   EXPECT_TRUE(dsp::cmd::WeaponHitUnit().Process(&plain));
   EXPECT_TRUE(dsp::cmd::WeaponHitME().Process(&plain));

@@ -1,9 +1,14 @@
 // The dispatcher's passes over the display commands: once per frame each, buckets, clean-up.
 #include <gtest/gtest.h>
 
+#include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "platform/System/MonotonicClock.h"
 #include "tests/dsp/CmdJournal.h"
 
 namespace {
@@ -63,6 +68,168 @@ TEST(CmdDispatcher, SceneCleanupDiscardsTheRestOfTheFrameAndTheNextFrameRunsNorm
   Queue(new JournalCmd(journal, "next"));
   dispatcher.Update();
   EXPECT_EQ(journal, (Journal{"next", "~next"}));
+}
+
+// New commands of both buckets arriving while both kinds are pending, and a pass that only places
+// the new ones.
+TEST(CmdDispatcher, BucketsMergeAroundPendingCommandsOfBothKinds) {
+  Journal journal;
+  dsp::CmdDispatcher dispatcher;
+  Queue(new JournalCmd(journal, "late", 1, 1));
+  Queue(new JournalCmd(journal, "early", 1, 0));
+  dispatcher.Update();
+  EXPECT_EQ(journal, (Journal{"early", "~early", "late", "~late"})) << "an empty pending list: bucket 0 first";
+  journal.clear();
+  Queue(new JournalCmd(journal, "p0", 3, 0));
+  Queue(new JournalCmd(journal, "p1", 3, 1));
+  dispatcher.Update();
+  journal.clear();
+  Queue(new JournalCmd(journal, "n1a", 1, 1));
+  Queue(new JournalCmd(journal, "n0a", 1, 0));
+  Queue(new JournalCmd(journal, "n0b", 1, 0));
+  Queue(new JournalCmd(journal, "n1b", 1, 1));
+  dispatcher.Update();
+  EXPECT_EQ(journal, (Journal{"p0", "n0a", "~n0a", "n0b", "~n0b", "p1", "n1a", "~n1a", "n1b", "~n1b"}));
+}
+
+TEST(CmdDispatcher, ACommandThatIsNotFinishedStepsOncePerPass) {
+  Journal journal;
+  dsp::CmdDispatcher dispatcher;
+  Queue(new JournalCmd(journal, "slow", 3));
+  dispatcher.ProcessCommands();
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(journal, (Journal{"slow", "slow"}));
+  EXPECT_EQ(dispatcher.GetCommandCount(), 1u);
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(journal, (Journal{"slow", "slow", "slow", "~slow"}));
+  EXPECT_EQ(dispatcher.GetCommandCount(), 0u);
+}
+
+TEST(CmdDispatcher, IgnoredCommandsAreDeletedUnrun) {
+  Journal journal;
+  dsp::CmdDispatcher dispatcher;
+  Queue(new JournalCmd(journal, "pending", 2));
+  dispatcher.Update();
+  journal.clear();
+  dsp::GetGameTweakables().ignore_all_dsp_commands = true;
+  Queue(new JournalCmd(journal, "new"));
+  dispatcher.Update();
+  dsp::GetGameTweakables().ignore_all_dsp_commands = false;
+  EXPECT_EQ(journal, (Journal{"~pending", "~new"}));
+  EXPECT_TRUE(dispatcher.IsEmpty());
+}
+
+// DestroyEntities inside a pass: the entities go, the rest of the pass and the second pass delete
+// everything unrun (also what was queued meanwhile); the next frame runs normally.
+TEST(CmdDispatcher, DestroyEntitiesEndsThePassAndTheSecondPassFlushesTheQueue) {
+  Journal journal;
+  dsp::CmdDispatcher dispatcher;
+  dispatcher.AddUnitEntity(new dsp::UnitEntity(), 4);
+  dispatcher.AddUnitEntity(new dsp::UnitEntity(), -3);
+  Queue(new JournalCmd(journal, "pending", 2));
+  dispatcher.Update();
+  journal.clear();
+  auto* cleanup = new JournalCmd(journal, "cleanup");
+  cleanup->onStep = [&](dsp::CmdDispatcherBase* d) {
+    Queue(new JournalCmd(journal, "meanwhile"));
+    d->DestroyEntities();
+  };
+  Queue(cleanup);
+  Queue(new JournalCmd(journal, "after"));
+  dispatcher.Update();
+  EXPECT_EQ(journal, (Journal{"pending", "~pending", "cleanup", "~cleanup", "~after", "~meanwhile"}));
+  EXPECT_EQ(dispatcher.GetUnitEntity(4), nullptr);
+  EXPECT_EQ(dispatcher.GetUnitEntity(-3), nullptr);
+  EXPECT_TRUE(dispatcher.IsEmpty());
+  journal.clear();
+  Queue(new JournalCmd(journal, "next"));
+  dispatcher.Update();
+  EXPECT_EQ(journal, (Journal{"next", "~next"}));
+}
+
+class CountingClock : public platform::MonotonicClock {
+ public:
+  uint64_t Milliseconds() override {
+    ++reads;
+    return now;
+  }
+  uint64_t Microseconds() override { return now * 1000; }
+  uint64_t now = 10000;
+  int reads = 0;
+};
+
+class ClockScope {
+ public:
+  explicit ClockScope(platform::MonotonicClock* clock) { platform::SetMonotonicClock(clock); }
+  ~ClockScope() { platform::SetMonotonicClock(nullptr); }
+  ClockScope(const ClockScope&) = delete;
+  ClockScope& operator=(const ClockScope&) = delete;
+};
+
+TEST(CmdDispatcher, ALongPassDrawsAFrameEvery500MsAndAnEmptyPassReadsNoClock) {
+  CountingClock clock;
+  ClockScope scope(&clock);
+  Journal journal;
+  dsp::CmdDispatcher dispatcher;
+  int frames = 0;
+  dispatcher.SetFrameRenderer([&] { ++frames; });
+  auto* begin = new dsp::cmd::ExecutionProgress();
+  begin->m_bBegin = true;
+  dispatcher.ProcessCommands();
+  Queue(begin);
+  dispatcher.ProcessCommands();
+  ASSERT_TRUE(dispatcher.IsFrameRenderEnabled());
+  clock.reads = 0;
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(clock.reads, 0) << "nothing queued or pending";
+  EXPECT_EQ(frames, 0);
+
+  for (int i = 0; i < 5; ++i) {
+    auto* build = new JournalCmd(journal, "build");
+    build->onStep = [&](dsp::CmdDispatcherBase*) { clock.now += 300; };
+    Queue(build);
+  }
+  Queue(new dsp::cmd::ExecutionProgress());
+  dispatcher.ProcessCommands();
+  // Before the builds: 10000 (the first reading), 10300, 10600 (a frame), 10900, 11200 (a frame),
+  // and 11500 before the end marker.
+  EXPECT_EQ(frames, 2);
+  EXPECT_FALSE(dispatcher.IsFrameRenderEnabled());
+  clock.reads = 0;
+  Queue(new JournalCmd(journal, "quiet"));
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(clock.reads, 0) << "frame rendering is off";
+}
+
+TEST(CmdDispatcher, UnitEntitiesByIdAndTag) {
+  dsp::CmdDispatcher dispatcher;
+  auto* unit = new dsp::UnitEntity();
+  auto* controller = new dsp::BaseController();
+  delete unit->SetItemController(controller);
+  EXPECT_EQ(dispatcher.AddUnitEntity(unit, 5), unit);
+  EXPECT_EQ(unit->m_logicalID, 5);
+  EXPECT_EQ(controller->m_nOwnerTag, 0x10000005);
+  dsp::UnitEntity other;
+  EXPECT_EQ(dispatcher.AddUnitEntity(&other, 5), &other) << "refused: the caller keeps it";
+  EXPECT_EQ(dispatcher.GetUnitEntity(5), unit);
+  auto* scene = new dsp::UnitEntity();
+  dispatcher.AddUnitEntity(scene, -2);
+  EXPECT_EQ(dispatcher.GetUnitEntity(-2), scene);
+  EXPECT_EQ(scene->m_logicalID, -1) << "scene units keep their ids";
+  dsp::UnitEntity stray;
+  dispatcher.AddUnitEntity(&stray, -1);
+  EXPECT_EQ(stray.m_logicalID, -1);
+  EXPECT_EQ(dispatcher.GetUnitEntity(-1), nullptr);
+  EXPECT_EQ(dispatcher.GetUnitEntityByTag(0x10000005), unit);
+  EXPECT_EQ(dispatcher.GetUnitEntityByTag(0x20000005), nullptr);
+  EXPECT_EQ(dispatcher.GetUnitEntityByTag(0x30000005), nullptr);
+  EXPECT_FALSE(dispatcher.IsEmpty());
+  dispatcher.DestroyUnitEntity(-1);
+  dispatcher.DestroyUnitEntity(99);
+  dispatcher.DestroyUnitEntity(5);
+  dispatcher.DestroyUnitEntity(-2);
+  EXPECT_EQ(dispatcher.GetUnitEntity(5), nullptr);
+  EXPECT_TRUE(dispatcher.IsEmpty());
 }
 
 }  // namespace

@@ -72,10 +72,10 @@ TEST(MemInfo, TheConsoleHandsItToAnActiveDispatcherWhichRunsItOnItsFrames) {
   test::LogCapture file(kv::kLogChannelFile, u"test://file");
   ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"meminfo"));
   EXPECT_EQ(Count(file.Lines(), u"Process heaps"), 0u) << "queued, not run yet";
-  EXPECT_FALSE(dispatcher->IsIdle());
+  EXPECT_FALSE(dispatcher->IsEmpty());
   dispatcher->Update();
   EXPECT_EQ(Count(file.Lines(), u"Process heaps (1):"), 1u);
-  EXPECT_TRUE(dispatcher->IsIdle());
+  EXPECT_TRUE(dispatcher->IsEmpty());
   kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
 }
 

@@ -174,7 +174,7 @@ class FakeDispatcher : public kv::SubsystemImpl<FakeDispatcher>, public dsp::Cmd
   static constexpr const char* kTypeName = "dsp::CmdDispatcher";
   void DestroyEntities() override {}
   void AttachGraphics() override { m_pGraphics = reinterpret_cast<dsp::InterfaceGraphic*>(&m_backEnd); }
-  bool IsIdle() const override { return true; }
+  bool IsEmpty() const override { return true; }
 
  private:
   int m_backEnd = 0;

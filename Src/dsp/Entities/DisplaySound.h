@@ -1,0 +1,58 @@
+#pragma once
+// dsp::DisplaySound: what the display asks of the sound system for its units' 3D sounds. The sound
+// system (registered as "SoundSystem", a layer above) implements it; while the registered one does
+// not, or is disabled, the display is silent. Sources are named by their id in the sound system's
+// table; a state object carries a unit source's state word, its applied copy and one word per
+// weapon.
+// Rules: main thread.
+#include <cstdint>
+#include <map>
+
+#include "engine/Math/crvVec.h"
+#include "zorez/Text/kvString.h"
+
+namespace dsp {
+
+// The state object of a unit's 3D sound source.
+class SoundStateObject {
+ public:
+  virtual ~SoundStateObject() = default;
+  // Makes the sound system react to the current word.
+  virtual void Notify() = 0;
+  // Plays the weapon's state word.
+  virtual void TriggerWeapon(int32_t weapon, uint32_t word) = 0;
+  // A named parameter of the source ("danger").
+  virtual void SetParameter(const char16_t* name, float value) = 0;
+
+  uint32_t current = 0;
+  uint32_t applied = 0;
+  std::map<int32_t, uint32_t> weapons;
+};
+
+class DisplaySound {
+ public:
+  static constexpr const char* kTypeName = "SoundSystem";
+
+  virtual ~DisplaySound() = default;
+  // The registered sound system when it offers these operations and is enabled, else null.
+  static DisplaySound* Find();
+
+  virtual bool IsSoundEnabled() const = 0;
+  // A new 3D source for a unit of the company, attached to the company's supervisor (found, or
+  // made from the company's name, falling back to the "(default)" description, and registered for
+  // the company); -1 when no source is made.
+  virtual int32_t CreateUnitSource(int32_t companyID, const kv::kvString& companyName,
+                                   const kv::kvString& soundName) = 0;
+  // Whether the id names a source in use.
+  virtual bool IsSource(int32_t id) const = 0;
+  virtual void DeleteSource(int32_t id) = 0;
+  virtual void PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) = 0;
+  // Plays the source prototype's work of that name; nothing without a prototype.
+  virtual void PlaySourceWork(int32_t id, const char16_t* work) = 0;
+  // Sets a sound parameter of the source from text ("race").
+  virtual void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) = 0;
+  // The source's state object, or null.
+  virtual SoundStateObject* GetSoundState(int32_t id) = 0;
+};
+
+}  // namespace dsp
