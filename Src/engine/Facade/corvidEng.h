@@ -79,6 +79,10 @@ class corvidEngPostProcess {
   virtual void update(float frameTime) = 0;
   // Loads the effect file (a wide path).
   virtual void loadEffect(const char16_t* file) = 0;
+  // Each frame, on the renderer's device: after the frame began and before it is cleared, and
+  // after the scene passes (before the interface).
+  virtual void beginFrame() {}
+  virtual void endFrame() {}
   int32_t parameter = 0;
 };
 
