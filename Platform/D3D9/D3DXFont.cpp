@@ -371,6 +371,7 @@ int32_t Font::DrawText(std::u16string_view text, int32_t count, Rect& rect, uint
   } else {
     LogOnce("text outside a scene", "ID3DXFont::DrawText", "text drawn outside BeginScene and EndScene is not drawn");
   }
+  if (m_draws.size() >= kMaxDrawRecords) m_draws.erase(m_draws.begin(), m_draws.begin() + kMaxDrawRecords / 2);
   m_draws.push_back(std::move(drawn));
   return height;
 }

@@ -82,6 +82,8 @@ struct DrawnText {
 class Font {
  public:
   static constexpr size_t kMaxGlyphPages = 4;
+  // Layout records kept; the oldest half goes when they are full, so a long run stays bounded.
+  static constexpr size_t kMaxDrawRecords = 1024;
 
   Font(Device& device, const FontDesc& desc, std::unique_ptr<FontFace> face);
   ~Font();
@@ -95,6 +97,7 @@ class Font {
   // is laid out and recorded but not drawn (one log record).
   int32_t DrawText(std::u16string_view text, int32_t count, Rect& rect, uint32_t format, Color color);
   const FontDesc& GetDesc() const { return m_desc; }
+  // The latest texts drawn, oldest first (at most kMaxDrawRecords).
   const std::vector<DrawnText>& Draws() const { return m_draws; }
   void ClearDraws() { m_draws.clear(); }
   // The face the font measures with (its family name, or "Fixed Metric").

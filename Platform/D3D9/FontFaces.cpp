@@ -3,6 +3,7 @@
 // "Arial" its metric twin). FreeType renders 8-bit coverage; a bold or italic request that the
 // matched face does not carry is made by FreeType's emboldening and slanting.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -89,11 +90,17 @@ class FreeTypeFace final : public FontFace {
     FT_Done_Face(m_face);
   }
   int32_t Advance(char32_t character) override {
-    if (const auto it = m_advances.find(character); it != m_advances.end()) return it->second;
+    // Latin-1 from a table: the common texts of every frame stay off the lock and the map.
+    const bool latin = character < m_latin.size();
+    if (latin && m_latin[character] >= 0) return m_latin[character];
+    if (!latin) {
+      if (const auto it = m_advances.find(character); it != m_advances.end()) return it->second;
+    }
     std::lock_guard lock(FreeTypeMutex());
     int32_t advance = 0;
     if (Load(character)) advance = static_cast<int32_t>((m_face->glyph->advance.x + 32) >> 6);
-    m_advances.emplace(character, advance);
+    if (latin) m_latin[character] = advance;
+    else m_advances.emplace(character, advance);
     return advance;
   }
   int32_t LineHeight() const override { return m_lineHeight; }
@@ -141,7 +148,14 @@ class FreeTypeFace final : public FontFace {
   bool m_slanted;
   int32_t m_lineHeight = 0;
   int32_t m_ascent = 0;
+  std::array<int32_t, 256> m_latin = MakeUnknown();
   std::map<char32_t, int32_t> m_advances;
+
+  static std::array<int32_t, 256> MakeUnknown() {
+    std::array<int32_t, 256> table{};
+    table.fill(-1);
+    return table;
+  }
 };
 
 // One fontconfig configuration for the process, loaded on first use.

@@ -117,6 +117,17 @@ TEST_F(FontTest, EachLineIsOneBatchOfQuadsAndTheCallersStatesComeBack) {
   EXPECT_EQ(font->Draws().size(), 2u);
 }
 
+TEST_F(FontTest, TheLayoutRecordsOfALongRunStayBounded) {
+  const auto font = Fixed();
+  for (int i = 0; i < 5000; ++i) {
+    Rect rect{0, 0, 100, 20};
+    font->DrawText(i == 4999 ? u"last" : u"frame", -1, rect, 0, 0xFFFFFFFFu);
+  }
+  EXPECT_LE(font->Draws().size(), Font::kMaxDrawRecords);
+  EXPECT_GE(font->Draws().size(), Font::kMaxDrawRecords / 2);
+  EXPECT_EQ(font->Draws().back().text, u"last");
+}
+
 TEST_F(FontTest, ArialMeasuresWithARealFaceThatWidensWithTheText) {
   FontDesc desc;
   desc.height = 16;
