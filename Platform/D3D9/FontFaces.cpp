@@ -199,10 +199,19 @@ std::unique_ptr<FontFace> OpenFreeType(const FontDesc& desc) {
   return std::make_unique<FreeTypeFace>(face, found, PixelHeight(desc), desc.weight >= 600, desc.italic);
 }
 
+// Face names match without regard to case, as the system's font names do ("fixed metric" is the
+// built-in face too; the GUI's font specifiers store their faces in lower case).
+bool IsFixedMetric(std::u16string_view face) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return face.size() == kFixedMetricFace.size() &&
+         std::equal(face.begin(), face.end(), kFixedMetricFace.begin(),
+                    [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> OpenFontFace(const FontDesc& desc) {
-  if (desc.faceName == kFixedMetricFace) return std::make_unique<FixedMetricFace>(desc);
+  if (IsFixedMetric(desc.faceName)) return std::make_unique<FixedMetricFace>(desc);
   if (auto face = OpenFreeType(desc)) return face;
   LogOnce("font fallback", "OpenFontFace", "fontconfig found no face; text uses the fixed metric");
   return std::make_unique<FixedMetricFace>(desc);

@@ -37,6 +37,20 @@ TEST_F(FontTest, ComputeRectangleMeasuresWithoutDrawing) {
   EXPECT_EQ(cut.right, 10);
 }
 
+TEST_F(FontTest, TheBuiltInFaceIsFoundByItsNameInAnyCase) {
+  for (const char16_t* name : {u"Fixed Metric", u"fixed metric", u"FIXED METRIC"}) {
+    FontDesc desc;
+    desc.height = 10;
+    desc.faceName = name;
+    std::shared_ptr<Font> font;
+    ASSERT_EQ(CreateFontIndirect(*device, desc, font), Result::Ok);
+    EXPECT_EQ(font->FaceName(), "Fixed Metric");
+    Rect rect{0, 0, 0, 0};
+    font->DrawText(u"abc", -1, rect, TextFormat::CalcRect, 0);
+    EXPECT_EQ(rect.right, 15);
+  }
+}
+
 struct Placement {
   uint32_t format;
   int32_t x;
