@@ -149,6 +149,8 @@ class Device {
 
   // Frame. Draws need BeginScene; indexed draws an index buffer whose range holds the indices.
   Result BeginScene();
+  // Whether BeginScene ran without its EndScene (helpers that draw only inside a scene ask).
+  bool InScene() const { return m_inScene; }
   Result EndScene();
   Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, Color color, float z, uint32_t stencil);
   Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);

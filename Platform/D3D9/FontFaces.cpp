@@ -1,7 +1,9 @@
-// The faces fonts measure with: the built-in fixed-metric one, and FreeType faces found by
-// fontconfig (the Debian packages libfreetype-dev and libfontconfig-dev; fonts-liberation2 gives
-// "Arial" its metric twin).
+// The faces fonts measure and draw with: the built-in fixed-metric one, and FreeType faces found
+// by fontconfig (the Debian packages libfreetype-dev and libfontconfig-dev; fonts-liberation2 gives
+// "Arial" its metric twin). FreeType renders 8-bit coverage; a bold or italic request that the
+// matched face does not carry is made by FreeType's emboldening and slanting.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3DXFont.h"
@@ -30,6 +33,18 @@ class FixedMetricFace final : public FontFace {
   int32_t Advance(char32_t) override { return m_advance; }
   int32_t LineHeight() const override { return m_height; }
   std::string Name() const override { return "Fixed Metric"; }
+  // A solid block of the cell less a one-pixel border; blanks draw nothing.
+  bool Render(char32_t character, GlyphImage& image) override {
+    const bool blank = character <= u' ' || character == 0xA0 || character == 0x3000 ||
+                       (character >= 0x2000 && character <= 0x200B);
+    if (blank || m_advance <= 2 || m_height <= 2) return false;
+    image.left = 1;
+    image.top = 1;
+    image.width = static_cast<uint32_t>(m_advance - 2);
+    image.height = static_cast<uint32_t>(m_height - 2);
+    image.coverage.assign(static_cast<size_t>(image.width) * image.height, 255);
+    return true;
+  }
 
  private:
   int32_t m_height;
@@ -61,32 +76,86 @@ std::string Substitute(const std::string& family) {
 
 class FreeTypeFace final : public FontFace {
  public:
-  FreeTypeFace(FT_Face face, std::string name, int32_t pixels) : m_face(face), m_name(std::move(name)) {
+  FreeTypeFace(FT_Face face, std::string name, int32_t pixels, bool bold, bool italic)
+      : m_face(face),
+        m_name(std::move(name)),
+        m_emboldened(bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0),
+        m_slanted(italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
     FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels));
     m_lineHeight = static_cast<int32_t>((m_face->size->metrics.height + 63) >> 6);
+    m_ascent = static_cast<int32_t>((m_face->size->metrics.ascender + 63) >> 6);
   }
   ~FreeTypeFace() override {
     std::lock_guard lock(FreeTypeMutex());
     FT_Done_Face(m_face);
   }
   int32_t Advance(char32_t character) override {
-    if (const auto it = m_advances.find(character); it != m_advances.end()) return it->second;
+    // Latin-1 from a table: the common texts of every frame stay off the lock and the map.
+    const bool latin = character < m_latin.size();
+    if (latin && m_latin[character] >= 0) return m_latin[character];
+    if (!latin) {
+      if (const auto it = m_advances.find(character); it != m_advances.end()) return it->second;
+    }
     std::lock_guard lock(FreeTypeMutex());
     int32_t advance = 0;
-    if (FT_Load_Char(m_face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-      advance = static_cast<int32_t>((m_face->glyph->advance.x + 32) >> 6);
-    }
-    m_advances.emplace(character, advance);
+    if (Load(character)) advance = static_cast<int32_t>((m_face->glyph->advance.x + 32) >> 6);
+    if (latin) m_latin[character] = advance;
+    else m_advances.emplace(character, advance);
     return advance;
   }
   int32_t LineHeight() const override { return m_lineHeight; }
   std::string Name() const override { return m_name; }
+  bool Render(char32_t character, GlyphImage& image) override {
+    std::lock_guard lock(FreeTypeMutex());
+    if (!Load(character) || FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_GlyphSlot slot = m_face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.buffer == nullptr) return false;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+    image.left = slot->bitmap_left;
+    image.top = m_ascent - slot->bitmap_top;
+    image.width = bitmap.width;
+    image.height = bitmap.rows;
+    image.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+    const size_t stride = static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      // A negative pitch stores the bottom row first.
+      const unsigned stored = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
+      const uint8_t* in = bitmap.buffer + stored * stride;
+      uint8_t* out = image.coverage.data() + static_cast<size_t>(row) * bitmap.width;
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        out[column] = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+                          ? in[column]
+                          : static_cast<uint8_t>((in[column / 8] >> (7 - column % 8)) & 1 ? 255 : 0);
+      }
+    }
+    return true;
+  }
 
  private:
+  // Loads the glyph (the face's missing glyph for a character it lacks) with the synthetic styles
+  // applied, so that the measure and the picture agree. Under the FreeType lock.
+  bool Load(char32_t character) {
+    if (FT_Load_Char(m_face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (m_emboldened) FT_GlyphSlot_Embolden(m_face->glyph);
+    if (m_slanted) FT_GlyphSlot_Oblique(m_face->glyph);
+    return true;
+  }
+
   FT_Face m_face;
   std::string m_name;
+  bool m_emboldened;
+  bool m_slanted;
   int32_t m_lineHeight = 0;
+  int32_t m_ascent = 0;
+  std::array<int32_t, 256> m_latin = MakeUnknown();
   std::map<char32_t, int32_t> m_advances;
+
+  static std::array<int32_t, 256> MakeUnknown() {
+    std::array<int32_t, 256> table{};
+    table.fill(-1);
+    return table;
+  }
 };
 
 // One fontconfig configuration for the process, loaded on first use.
@@ -122,20 +191,29 @@ std::unique_ptr<FontFace> OpenFreeType(const FontDesc& desc) {
   }
   if (file.empty()) return nullptr;
   if (found != family) {
-    LogOnce("font face " + family, "OpenFontFace", "\"" + family + "\" is not installed; measuring with \"" + found + "\"");
+    LogOnce("font face " + family, "OpenFontFace", "\"" + family + "\" is not installed; using \"" + found + "\"");
   }
   std::lock_guard lock(FreeTypeMutex());
   FT_Face face = nullptr;
   if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0) return nullptr;
-  return std::make_unique<FreeTypeFace>(face, found, PixelHeight(desc));
+  return std::make_unique<FreeTypeFace>(face, found, PixelHeight(desc), desc.weight >= 600, desc.italic);
+}
+
+// Face names match without regard to case, as the system's font names do ("fixed metric" is the
+// built-in face too; the GUI's font specifiers store their faces in lower case).
+bool IsFixedMetric(std::u16string_view face) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return face.size() == kFixedMetricFace.size() &&
+         std::equal(face.begin(), face.end(), kFixedMetricFace.begin(),
+                    [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
 }
 
 }  // namespace
 
 std::unique_ptr<FontFace> OpenFontFace(const FontDesc& desc) {
-  if (desc.faceName == kFixedMetricFace) return std::make_unique<FixedMetricFace>(desc);
+  if (IsFixedMetric(desc.faceName)) return std::make_unique<FixedMetricFace>(desc);
   if (auto face = OpenFreeType(desc)) return face;
-  LogOnce("font fallback", "OpenFontFace", "fontconfig found no face; text is measured with the fixed metric");
+  LogOnce("font fallback", "OpenFontFace", "fontconfig found no face; text uses the fixed metric");
   return std::make_unique<FixedMetricFace>(desc);
 }
 

@@ -436,6 +436,9 @@ void RendererDX9::releaseDeviceObjects() {
 
 void RendererDX9::onDeviceLost() {
   m_deviceNotReady = true;
+  // The device keeps what is bound to it alive: an interface sprite's render target left on
+  // sampler 0 (or any default-pool texture or buffer left bound) would make every reset fail.
+  unbindDeviceResources();
   // The vertex sets give their buffers back before the store lets its free ones go.
   for (Vertices* vertices : m_vertices.pool().elements()) {
     if (auto* v = dynamic_cast<VerticesDX9*>(vertices)) v->onLostDevice();
@@ -457,6 +460,14 @@ void RendererDX9::onDeviceDestroyed() {
   forgetDrawingState();
   if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
   m_device = nullptr;
+}
+
+void RendererDX9::unbindDeviceResources() {
+  if (m_device == nullptr) return;
+  for (uint32_t sampler = 0; sampler < 16; ++sampler) m_device->SetTexture(sampler, nullptr);
+  for (uint32_t sampler = 256; sampler <= 260; ++sampler) m_device->SetTexture(sampler, nullptr);
+  for (uint32_t stream = 0; stream < d3d::kStreamCount; ++stream) m_device->SetStreamSource(stream, nullptr, 0, 0);
+  m_device->SetIndices(nullptr);
 }
 
 void RendererDX9::forgetDrawingState() {

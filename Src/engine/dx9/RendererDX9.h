@@ -371,6 +371,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // displaySettings read back from the framework's current device settings.
   void readDisplaySettings();
   void forgetDrawingState();
+  // Every texture, stream and index buffer the device holds is unbound (before a reset).
+  void unbindDeviceResources();
   // What a loss and a destruction both give up (the vertex sets aside).
   void releaseDeviceObjects();
   void installFrameworkCallbacks();

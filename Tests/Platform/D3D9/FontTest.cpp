@@ -1,7 +1,9 @@
 // Fonts: exact layout with the fixed-metric face, and real measuring through FreeType.
 #include <gtest/gtest.h>
 
+#include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/D3DXFont.h"
+#include "platform/D3D9/FvfDeclaration.h"
 #include "tests/Platform/D3D9/D3D9TestDevice.h"
 
 namespace {
@@ -33,6 +35,20 @@ TEST_F(FontTest, ComputeRectangleMeasuresWithoutDrawing) {
   Rect cut{0, 0, 0, 0};
   font->DrawText(u"abcdef", 2, cut, TextFormat::CalcRect, 0);
   EXPECT_EQ(cut.right, 10);
+}
+
+TEST_F(FontTest, TheBuiltInFaceIsFoundByItsNameInAnyCase) {
+  for (const char16_t* name : {u"Fixed Metric", u"fixed metric", u"FIXED METRIC"}) {
+    FontDesc desc;
+    desc.height = 10;
+    desc.faceName = name;
+    std::shared_ptr<Font> font;
+    ASSERT_EQ(CreateFontIndirect(*device, desc, font), Result::Ok);
+    EXPECT_EQ(font->FaceName(), "Fixed Metric");
+    Rect rect{0, 0, 0, 0};
+    font->DrawText(u"abc", -1, rect, TextFormat::CalcRect, 0);
+    EXPECT_EQ(rect.right, 15);
+  }
 }
 
 struct Placement {
@@ -75,6 +91,55 @@ TEST_F(FontTest, WordBreakWrapsAtSpacesInsideTheRectangle) {
   EXPECT_EQ(lines[2].text, u"three");
   EXPECT_EQ(lines[2].y, 20);
   EXPECT_EQ(font->Draws()[0].color, 0xFF00FF00u);
+}
+
+TEST_F(FontTest, EachLineIsOneBatchOfQuadsAndTheCallersStatesComeBack) {
+  const auto font = Fixed(16);
+  std::shared_ptr<Texture> own;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, own), Result::Ok);
+  device->SetTexture(0, own);
+  device->SetFVF(Fvf::Xyz | Fvf::Normal);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  device->SetRenderState(RenderState::SrcBlend, 2);
+  device->SetTextureStageState(0, StageState::ColorOp, 2);
+  device->SetSamplerState(0, SamplerState::MagFilter, 2);
+  ASSERT_EQ(device->BeginScene(), Result::Ok);
+  recorder->ClearRecords();
+  Rect rect{0, 0, 100, 100};
+  font->DrawText(u"ab c\nde", -1, rect, 0, 0xFF00FF00u);
+  ASSERT_EQ(device->EndScene(), Result::Ok);
+  ASSERT_EQ(recorder->CountOf(RecordingExecutor::Record::Kind::Draw), 2u) << "one draw per line";
+  const auto& first = recorder->Records()[0].draw;
+  EXPECT_EQ(first.type, PrimitiveType::TriangleList);
+  EXPECT_EQ(first.primitiveCount, 6u) << "two triangles for each of a, b and c; the space draws nothing";
+  EXPECT_EQ(first.fvf, Fvf::XyzRhw | Fvf::Diffuse | (1u << Fvf::TexCountShift));
+  EXPECT_EQ(recorder->Records()[1].draw.primitiveCount, 4u);
+  EXPECT_EQ(device->GetTexture(0), own);
+  EXPECT_EQ(device->GetFVF(), Fvf::Xyz | Fvf::Normal);
+  EXPECT_EQ(device->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(device->GetRenderState(RenderState::SrcBlend), 2u);
+  EXPECT_EQ(device->GetTextureStageState(0, StageState::ColorOp), 2u);
+  EXPECT_EQ(device->GetSamplerState(0, SamplerState::MagFilter), 2u);
+  // The layout record is unchanged by the drawing.
+  ASSERT_EQ(font->Draws().size(), 1u);
+  EXPECT_EQ(font->Draws()[0].lines.size(), 2u);
+
+  // Outside a scene the text is laid out and recorded, not drawn.
+  recorder->ClearRecords();
+  font->DrawText(u"ab", -1, rect, 0, 0xFF00FF00u);
+  EXPECT_EQ(recorder->CountOf(RecordingExecutor::Record::Kind::Draw), 0u);
+  EXPECT_EQ(font->Draws().size(), 2u);
+}
+
+TEST_F(FontTest, TheLayoutRecordsOfALongRunStayBounded) {
+  const auto font = Fixed();
+  for (int i = 0; i < 5000; ++i) {
+    Rect rect{0, 0, 100, 20};
+    font->DrawText(i == 4999 ? u"last" : u"frame", -1, rect, 0, 0xFFFFFFFFu);
+  }
+  EXPECT_LE(font->Draws().size(), Font::kMaxDrawRecords);
+  EXPECT_GE(font->Draws().size(), Font::kMaxDrawRecords / 2);
+  EXPECT_EQ(font->Draws().back().text, u"last");
 }
 
 TEST_F(FontTest, ArialMeasuresWithARealFaceThatWidensWithTheText) {

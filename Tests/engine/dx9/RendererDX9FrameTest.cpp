@@ -212,6 +212,34 @@ TEST_F(RendererDX9Frame, ALostDeviceMovesFramesWithEvent25AloneAndIsResetOnceItM
   EXPECT_EQ(events.count(20), 1);
 }
 
+// The device keeps alive what is bound to it (an interface sprite's render target stays on
+// sampler 0 after the sprite): nothing of the default pool may be left bound at the reset.
+TEST_F(RendererDX9Frame, DefaultPoolResourcesLeftBoundDoNotKeepTheResetFromSucceeding) {
+  ASSERT_TRUE(Start());
+  {
+    std::shared_ptr<d3d::Texture> target, vertexTexture;
+    std::shared_ptr<d3d::VertexBuffer> vertices;
+    std::shared_ptr<d3d::IndexBuffer> indices;
+    ASSERT_EQ(Device().CreateTexture(16, 16, 1, d3d::Usage::RenderTarget, d3d::Format::A8R8G8B8, d3d::Pool::Default,
+                                     target),
+              d3d::Result::Ok);
+    ASSERT_EQ(Device().CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Default, vertexTexture),
+              d3d::Result::Ok);
+    ASSERT_EQ(Device().CreateVertexBuffer(64, 0, 0, d3d::Pool::Default, vertices), d3d::Result::Ok);
+    ASSERT_EQ(Device().CreateIndexBuffer(12, 0, d3d::Format::Index16, d3d::Pool::Default, indices), d3d::Result::Ok);
+    Device().SetTexture(0, target);
+    Device().SetTexture(257, vertexTexture);
+    Device().SetStreamSource(3, vertices, 0, 16);
+    Device().SetIndices(indices);
+  }
+  Device().LoseDevice();
+  Renderer().frame();
+  Device().RegainDevice();
+  Renderer().frame();
+  EXPECT_FALSE(Renderer().deviceNotReady());
+  EXPECT_EQ(Device().GetTexture(0), nullptr);
+}
+
 // The reset device holds its defaults again; the manager must forget what it sent, or block 0
 // would be dropped as already there.
 TEST_F(RendererDX9Frame, EveryResetAppliesTheDefaultBlockToTheFreshDevice) {

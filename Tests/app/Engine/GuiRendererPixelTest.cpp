@@ -1,0 +1,266 @@
+// The GUI renderer's textures in pixels: the engine with its Direct3D 9 back end drawing through
+// the OpenGL executor (offscreen), the interface's effect "data/shaders/gui.fx" from the sample's
+// data, a recipe of a file sprite and a fixed-metric text drawn through kv::kvEffectualRenderer at
+// a GUI scale, under an effect, and again after the device was lost and reset.
+// Without an OpenGL context the tests are skipped, except when CI=true: a machine that cannot draw
+// must not pass for one that can.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Main/EngineStartUpNames.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
+#include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/D3D9Log.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/D3D9/GL/GlContext.h"
+#include "platform/D3D9/GL/GlExecutor.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffect.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+namespace d3d = platform::d3d9;
+
+// The smallest display mode, which a smaller request becomes.
+constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr char16_t kRedSprite[] = u"gui/red16.tga";
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// A 16 x 16 opaque red TGA (32 bits, top row first).
+std::vector<uint8_t> RedTga() {
+  std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
+  for (int i = 0; i < 16 * 16; ++i) bytes.insert(bytes.end(), {0x00, 0x00, 0xFF, 0xFF});
+  return bytes;
+}
+
+// The engine's files: the red sprite, everything else from the sample's data folder (the package
+// stores its names in lower case).
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  std::string narrow;
+  for (const char16_t* c = name; *c != u'\0'; ++c) {
+    narrow.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c < 0x80 ? *c : u'?'))));
+  }
+  std::vector<uint8_t> content;
+  if (narrow == "gui/red16.tga") {
+    content = RedTga();
+  } else {
+    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow, std::ios::binary);
+    if (!file) return 0;
+    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  if (content.empty()) return 0;
+  if (buffer != nullptr) {
+    *buffer = new uint8_t[content.size()];
+    std::memcpy(*buffer, content.data(), content.size());
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(content.size());
+  return static_cast<int32_t>(content.size());
+}
+
+// The toolkit's services: a still wall clock and the engine's GUI renderer.
+struct Services : kv::XWinServices {
+  float GetTimeSeconds(bool /*wallClock*/) override { return 10.0f; }
+  kv::kvGUIRect GetScreenRect() override {
+    return kv::kvGUIRect{0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  }
+  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
+  kv::kvGUIRenderer* renderer = nullptr;
+};
+
+struct Picture {
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top first
+  uint32_t at(uint32_t x, uint32_t y) const { return pixels.at(static_cast<size_t>(y) * kWidth + x); }
+  bool operator==(const Picture&) const = default;
+};
+
+bool Lit(uint32_t pixel) { return (pixel & 0x00FFFFFFu) != 0; }
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
+
+class GuiRendererPixelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
+      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
+      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+    }
+    test::ResetEngineFacade();
+    kv::kvGUIRenderer::ResetScale();
+    m_previousSink = d3d::SetLogSink([](std::string_view) {});
+    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
+      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "gui_pixel_test", present.backBufferWidth,
+                                   present.backBufferHeight);
+    });
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&crv::BackEndDX9());
+    m_started = true;
+    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
+    ASSERT_TRUE(crv::RegisterDX9Classes());
+    // The GUI renderer hears the engine's device events from the start, as the program makes it.
+    gui.emplace();
+    services.renderer = &*gui;
+    kv::XWinServices::Install(&services);
+    corvidEngCreateMain();
+    crvEngineInitParams params;
+    params.width = kWidth;
+    params.height = kHeight;
+    params.getFileCallback = &ServeFile;
+    ASSERT_TRUE(corvidEngInit(params));
+    renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
+        << "the device does not draw through OpenGL";
+    corvidEngSetNewCameraHandler(nullptr);
+    corvidEngSetClearColor(0xFF000000u);
+  }
+  void TearDown() override {
+    kv::kvGUIRenderer::ResetScale();
+    if (!m_started) return;
+    effectual.reset();
+    test::ResetEngineFacade();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+    d3d::SetDrawExecutorSource(m_previousSource);
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    d3d::SetLogSink(m_previousSink);
+  }
+
+  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(renderer)->getDevice(); }
+
+  // One frame of the engine (the interface's draws queued before it are drawn at its end), then
+  // the back buffer.
+  Picture Frame() {
+    crvMain::pRenderer->frame();
+    Picture picture{std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight)};
+    const std::shared_ptr<d3d::Surface> back = Device().GetBackBuffer();
+    if (!back) return picture;
+    const d3d::SurfaceDesc desc = back->GetDesc();
+    std::shared_ptr<d3d::Surface> copy;
+    EXPECT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
+              d3d::Result::Ok);
+    if (!copy || desc.width != kWidth || desc.height != kHeight ||
+        d3d::Failed(Device().GetRenderTargetData(*back, *copy))) {
+      ADD_FAILURE() << "the back buffer (" << desc.width << " x " << desc.height << ") could not be read";
+      return picture;
+    }
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * kWidth, copy->Bytes().data() + y * copy->Pitch(),
+                  kWidth * 4);
+    }
+    // An X8R8G8B8 back buffer leaves the alpha byte undefined: opaque, as shown.
+    for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
+    return picture;
+  }
+
+  // The recipe: the red sprite over the whole 16 x 16 texture and "A" of the fixed-metric face at
+  // height 8 (a 2 x 6 white block from texel 1, 1) over it.
+  int32_t MakeTexture() {
+    const int32_t font = effectual->FontCreate(kv::kvString(u"face:Fixed Metric, height:8"));
+    EXPECT_GE(font, 0);
+    kv::kvTextureCreator* recipe = effectual->NewTextureCreator(16, 16, 0);
+    EXPECT_NE(recipe, nullptr);
+    if (recipe == nullptr) return -1;
+    recipe->AddImage(kRedSprite, nullptr, nullptr, 0);
+    recipe->AddText(font, u"A", kv::kvGUIRect{0, 0, 16, 16}, 0);
+    return effectual->TextureCreate(recipe);
+  }
+  void Draw(int32_t texture) {
+    effectual->DrawTexture(texture, kv::kvGUIRect{20, 20, 36, 36}, 0.0f, kv::kvGUIRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  }
+
+  Services services;
+  std::optional<crv::GUI_Renderer> gui;
+  std::optional<kv::kvEffectualRenderer> effectual{std::in_place};
+  crv::RendererDX9* renderer = nullptr;
+
+ private:
+  d3d::LogSink m_previousSink;
+  d3d::DrawExecutorSource m_previousSource;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+  bool m_started = false;
+};
+
+TEST_F(GuiRendererPixelTest, ARecipeDrawnAtAScaleCoversTheScaledRectangleAndFadesUnderAnEffect) {
+  const int32_t texture = MakeTexture();
+  ASSERT_GE(texture, 0);
+  kv::kvGUIRenderer::PushScale(1.5f);
+  Draw(texture);
+  const Picture full = Frame();
+  // {20, 20, 36, 36} at 1.5: {30, 30, 54, 54}, every pixel of it lit and none outside.
+  int outside = 0, darkInside = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const bool inside = x >= 30 && x < 54 && y >= 30 && y < 54;
+      if (inside && !Lit(full.at(x, y)) && ++darkInside <= 5) ADD_FAILURE() << "dark at " << x << "," << y;
+      if (!inside && Lit(full.at(x, y)) && ++outside <= 5) ADD_FAILURE() << "lit at " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(full.at(50, 50), 0xFFFF0000u) << std::hex << full.at(50, 50) << ": the sprite's red";
+  // The text's block, texels [1, 3) x [1, 7), lies at 31.5..34.5 x 31.5..40.5: white over the red.
+  EXPECT_GT(Channel(full.at(33, 36), 8), 0xC0) << std::hex << full.at(33, 36);
+  EXPECT_GT(Channel(full.at(33, 36), 0), 0xC0) << std::hex << full.at(33, 36);
+
+  // An effect standing at 0.5 halves the sprite's alpha: half red over the black clear.
+  kv::kvEffect half;
+  half.Parse(kv::kvString(u"alpha:0.5; duration:1; endless:1"));
+  half.Start();
+  {
+    kv::kvEffectStackMark mark;
+    kv::kvEffect::PushActive(&half);
+    Draw(texture);
+  }
+  const Picture faded = Frame();
+  const uint32_t red = faded.at(50, 50);
+  EXPECT_NEAR(Channel(red, 16), 128, 2) << std::hex << red;
+  EXPECT_EQ(red & 0x0000FFFFu, 0u) << std::hex << red;
+  EXPECT_FALSE(Lit(faded.at(29, 29)));
+  EXPECT_FALSE(Lit(faded.at(54, 54)));
+}
+
+TEST_F(GuiRendererPixelTest, AfterADeviceResetTheSameTextureIdDrawsTheSamePixels) {
+  const int32_t texture = MakeTexture();
+  ASSERT_GE(texture, 0);
+  kv::kvGUIRenderer::PushScale(1.5f);
+  Draw(texture);
+  const Picture before = Frame();
+  ASSERT_EQ(before.at(50, 50), 0xFFFF0000u) << std::hex << before.at(50, 50);
+
+  Device().LoseDevice();
+  crvMain::pRenderer->frame();
+  Device().RegainDevice();
+  crvMain::pRenderer->frame();
+  ASSERT_FALSE(renderer->deviceNotReady());
+  ASSERT_GE(gui->GetTextureEngineId(texture), 0) << "the GUI texture was built again";
+  Draw(texture);
+  const Picture after = Frame();
+  EXPECT_EQ(after.at(50, 50), 0xFFFF0000u) << std::hex << after.at(50, 50);
+  EXPECT_TRUE(after == before) << "the texture drawn after the reset differs";
+}
+
+}  // namespace
