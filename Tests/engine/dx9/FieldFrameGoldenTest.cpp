@@ -28,15 +28,13 @@
 #include <vector>
 
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/Pointer.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Main/EngineStartUpNames.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/GraphicsSettings.h"
-#include "engine/Scene/crvSelectionNode.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
 #include "engine/dx9/RendererDX9.h"
@@ -224,27 +222,51 @@ TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage
                 << " may; the largest difference is " << largest << "); the frame drawn is " << drawn.string();
 }
 
-// The overlays beside the crates change the ground's pixels where they lie (the ground does not
-// move between frames; the sky's clouds do). Disabled: on the OpenGL back end neither the
-// selection ring nor the fire range reaches the frame yet.
-TEST_F(FieldFrameOnOpenGl, DISABLED_TheSelectionRingAndTheFireRangeDrawBesideTheCrates) {
+// The overlays beside the crates change the ground's pixels where they lie and nowhere else (the
+// ground does not move between frames; the sky's clouds do, so only the lower half is compared).
+// They stand where the display layer puts them: on items, through the items' controllers (a small
+// cube each, as a unit would be, drawn in both frames). The fire range is red, the ring green.
+TEST_F(FieldFrameOnOpenGl, TheSelectionRingAndTheFireRangeDrawBesideTheCrates) {
   LoadField();
+  crv::ItemController* selected = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
+  ASSERT_NE(selected, nullptr);
+  selected->setPosition({30.0f, 0.0f, 2.0f});
+  selected->setSelectionRadius(1.5f);
+  crv::ItemController* firing = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
+  ASSERT_NE(firing, nullptr);
+  firing->setPosition({21.0f, 0.0f, 5.0f});
   const std::vector<uint32_t> without = Frames(12);
-  crv::crvSelectionNode* ring = corvidEngCreateSelectionNode(1.5f, 0xFF20E040u);
-  ASSERT_NE(ring, nullptr);
-  ring->setPosition({30.0f, 0.0f, 2.0f});
-  corvidEngInsertNodeToScene(ring);
-  crv::Pointer<crv::crvFireRangeNode2> range(new crv::crvFireRangeNode2());
-  range->setPosition({21.0f, 0.0f, 5.0f});
-  corvidEngInsertNodeToScene(range.get());
-  range->setFireRange(2.0f, 4.0f, 360.0f, 0xFFE04020u);
+  selected->setSelection(true, 0xFF20E040u);
+  firing->setFireRange(2.0f, 4.0f, 6.2831855f, static_cast<int32_t>(0xFFE04020u));
   const std::vector<uint32_t> with = Frames(4);
   ASSERT_EQ(without.size(), with.size());
-  size_t changedOnTheGround = 0;
-  for (size_t i = static_cast<size_t>(kHeight / 2) * kWidth; i < with.size(); ++i) {
-    if ((with[i] & 0xFFFFFFu) != (without[i] & 0xFFFFFFu)) ++changedOnTheGround;
+  ASSERT_EQ(with.size(), static_cast<size_t>(kWidth) * kHeight);
+  // Where each lies in the start view (screen boxes, with a margin).
+  struct Box {
+    uint32_t left, top, right, bottom;
+    bool holds(uint32_t x, uint32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  };
+  constexpr Box kRangeBox{70, 330, 230, 415};
+  constexpr Box kRingBox{240, 335, 305, 375};
+  const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); };
+  size_t redderInRange = 0, greenerInRing = 0, changedElsewhere = 0;
+  for (uint32_t y = kHeight / 2; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint32_t before = without[static_cast<size_t>(y) * kWidth + x];
+      const uint32_t after = with[static_cast<size_t>(y) * kWidth + x];
+      if ((before & 0xFFFFFFu) == (after & 0xFFFFFFu)) continue;
+      if (kRangeBox.holds(x, y)) {
+        if (channel(after, 16) - channel(before, 16) > 20) ++redderInRange;
+      } else if (kRingBox.holds(x, y)) {
+        if (channel(after, 8) - channel(before, 8) > 20) ++greenerInRing;
+      } else {
+        ++changedElsewhere;
+      }
+    }
   }
-  EXPECT_GT(changedOnTheGround, 40u) << "the overlays drew nothing";
+  EXPECT_GT(redderInRange, 150u) << "the fire range did not draw";
+  EXPECT_GT(greenerInRing, 40u) << "the selection ring did not draw";
+  EXPECT_LT(changedElsewhere, 20u) << "the overlays drew away from their units";
 }
 
 }  // namespace
