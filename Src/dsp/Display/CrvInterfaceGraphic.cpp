@@ -2,6 +2,7 @@
 
 #include "dsp/Controllers/BillboardController.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 
 namespace dsp {
@@ -84,5 +85,10 @@ void CrvInterfaceGraphic::ActivateShadows(bool enable, int32_t textureSide) {
 }
 
 void CrvInterfaceGraphic::SetShadersQuality(int32_t level) { corvidEngSetShadersQuality(level); }
+
+int32_t CrvInterfaceGraphic::FindEffect(const char16_t* name, int32_t flag) {
+  if (name == nullptr || !corvidEngIsCreated()) return -1;
+  return crv::findEffectByName(name, flag != 0);
+}
 
 }  // namespace dsp

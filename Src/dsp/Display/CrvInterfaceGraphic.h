@@ -38,6 +38,9 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   void CleanUpScene() override;
   void ActivateShadows(bool enable, int32_t textureSide) override;
   void SetShadersQuality(int32_t level) override;
+  // The effects factory's index of the description of that name (loaded on first use; a flag other
+  // than 0 reads the file again); -1 without an engine or a description.
+  int32_t FindEffect(const char16_t* name, int32_t flag) override;
 };
 
 }  // namespace dsp

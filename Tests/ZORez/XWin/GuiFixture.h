@@ -1,8 +1,8 @@
 #pragma once
 // The GUI toolkit's test fixture: an event manager with the main thread's queue 0, the toolkit's
-// services with a clock and a screen the test sets, the input events as the engine's input
-// handler posts them, a listener bound before the root (as the camera's is) that counts what
-// reaches it, and the root window. Windows that record what they were asked (TestWin) go below it.
+// services with a clock, a screen and an engine renderer the test sets, the input events as the
+// engine's input handler posts them, a listener bound before the root (as the camera's is) that
+// counts what reaches it, and the root window. Windows that record what they were asked (TestWin) go below it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +22,9 @@ struct GuiTestServices : kv::XWinServices {
   float GetTimeSeconds(bool /*wallClock*/) override { return now; }
   kv::kvGUIRect GetScreenRect() override { return screen; }
   float GetDoubleClickSeconds() override { return 0.5f; }
+  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
   float now = 0.0f;
+  kv::kvGUIRenderer* renderer = nullptr;  // the engine's renderer as the toolkit sees it
   kv::kvGUIRect screen{0, 0, 1280, 800};
 };
 

@@ -172,7 +172,9 @@ TEST_F(WindowTreeTest, AChildsEffectCoversExactlyItsSubtreeWhileItDraws) {
   auto* withEffect = new Probe(root, u"fx");
   auto* inside = new Probe(withEffect, u"inside");
   auto* after = new Probe(root, u"after");
-  withEffect->SetEffect(new kv::kvEffect());
+  auto* effect = new kv::kvEffect();
+  effect->Start();  // only a running effect is pushed
+  withEffect->SetEffect(effect);
   root->onDraw();
   EXPECT_EQ(withEffect->seen, std::vector<size_t>{1});
   EXPECT_EQ(inside->seen, std::vector<size_t>{1});

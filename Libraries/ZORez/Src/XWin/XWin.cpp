@@ -159,7 +159,7 @@ XWin* XWin::HitTest(XPoint point) {
 void XWin::ReservedHook(int32_t /*value*/) {}
 
 void XWin::ApplyEffect(kvEffectStackMark& /*mark*/) {
-  if (HasFlag(kHasEffect) && m_effect != nullptr) m_effect->PushActive();
+  if (HasFlag(kHasEffect) && m_effect != nullptr) kvEffect::PushActive(m_effect);
 }
 
 bool XWin::ContainsPoint(XPoint point) const {

@@ -6,6 +6,7 @@
 
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
 
 namespace kv {
 namespace {
@@ -67,8 +68,8 @@ XWinMain::~XWinMain() {
 XWinMain* XWinMain::GetRoot() { return g_root.load(); }
 
 bool XWinMain::CreateRenderers() {
-  // The skin manager and the effect renderer are made here once the toolkit has them; until then
-  // the windows draw through a null renderer.
+  // The skin manager joins the effect renderer here once the toolkit has one.
+  if (m_renderer == nullptr) m_renderer = new kvEffectualRenderer();
   return true;
 }
 

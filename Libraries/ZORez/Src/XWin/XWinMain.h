@@ -55,7 +55,7 @@ class XWinMain : public XWin {
   void onDraw() override;
 
   // The operations the root adds, in order.
-  // Makes the skin manager and the effect renderer once their classes exist; true.
+  // Makes the effect renderer (once); true.
   virtual bool CreateRenderers();
   // False above 255, else bit 7 of the key's state byte.
   virtual bool IsKeyDown(int32_t key) const;
