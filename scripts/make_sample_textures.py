@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the sample scene's textures (uncompressed 24-bit TGA) into
-Sample/PackageSources/data/scenes/: the ground's grass and its large-scale variation, the sky's
-clouds and the crates' planks; and the overlays' textures (uncompressed 32-bit DDS, white with
+"""Writes the sample scene's textures into Sample/PackageSources/data/scenes/: the ground's grass
+and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
+as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
+overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
 Sample/PackageSources/data/gui/game/3D/: the selection ring's band and the fire range's dashed
 edge. Value noise from a fixed hash, so every run writes the same bytes."""
@@ -98,10 +99,34 @@ def variation(x, y):
     return (120 + 40 * n + 60 * dry, 118 + 40 * n + 30 * dry, 112 + 30 * n)
 
 
-def clouds(x, y):
-    n = fractal(x, y, 128, 5, 57)
-    c = max(0.0, n - 0.45) / 0.55
-    return (255 * c, 255 * c, 255 * c)
+def clouds(u, v):
+    """The density of a cloud layer that tiles every unit of (u, v), 0 to 1."""
+    n = fractal(u * 128, v * 128, 128, 5, 57)
+    return max(0.0, n - 0.45) / 0.55
+
+
+# Each cube face's direction at face coordinates (s, t), both -1 to 1 (s right, t down), in the
+# order the faces are stored: +x, -x, +y, -y, +z, -z.
+CUBE_FACES = (
+    lambda s, t: (1.0, -t, -s), lambda s, t: (-1.0, -t, s),
+    lambda s, t: (s, 1.0, t), lambda s, t: (s, -1.0, -t),
+    lambda s, t: (s, -t, 1.0), lambda s, t: (-s, -t, -1.0),
+)
+SKY_SIZE = 128
+
+
+def sky(face, x, y):
+    # A flat cloud layer high above, seen from the dome's centre: nearer the horizon the same
+    # stretch of the layer covers less sky, and the clouds thin out towards the horizon and are
+    # gone below it.
+    dx, dy, dz = CUBE_FACES[face](2 * (x + 0.5) / SKY_SIZE - 1, 2 * (y + 0.5) / SKY_SIZE - 1)
+    length = math.sqrt(dx * dx + dy * dy + dz * dz)
+    dx, dy, dz = dx / length, dy / length, dz / length
+    if dy <= 0:
+        return (0, 0, 0, 255)
+    scale = 0.3 / (dy + 0.12)
+    c = clouds(dx * scale, dz * scale) * min(1.0, dy * 5)
+    return (255 * c, 255 * c, 255 * c, 255)
 
 
 def planks(x, y):
@@ -117,7 +142,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     write_tga(os.path.join(root, 'grass.tga'), 128, grass)
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
-    write_tga(os.path.join(root, 'clouds.tga'), 128, clouds)
+    write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
     overlays = os.path.join(root, '..', 'gui', 'game', '3D')
     os.makedirs(overlays, exist_ok=True)
