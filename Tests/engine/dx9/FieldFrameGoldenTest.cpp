@@ -1,7 +1,7 @@
 // A frame of the program itself: the sample field's scene script run by the engine, drawn by
 // crv::RendererDX9 with its render lists and passes through the Direct3D 9 layer on an offscreen
-// OpenGL context, from the
-// scenario's start view, 640 x 480 (the smallest display mode), as `fieldrun` draws it. The frame is compared with a golden
+// OpenGL context (tests/engine/dx9/ProgramFrameFixture.h), from the scenario's start view, 640 x
+// 480 (the smallest display mode), as `fieldrun` draws it. The frame is compared with a golden
 // image: every channel of every pixel within kTolerance, except at most kOutlierShare of them (the
 // drivers' freedom in filtering and interpolation). On a failure the picture drawn is written to
 // the test's temporary folder, named in the message.
@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,152 +29,37 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/EngineBackEnd.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Main/EngineStartUpNames.h"
-#include "engine/Main/crvEngineInitParams.h"
-#include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
-#include "engine/Renderer/GraphicsSettings.h"
 #include "engine/Scene/ItemController.h"
-#include "engine/dx9/BackEndDX9.h"
-#include "engine/dx9/ClassRegistrationsDX9.h"
-#include "engine/dx9/RendererDX9.h"
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3D9Direct3D.h"
-#include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"
-#include "platform/D3D9/FrameworkFrame.h"
-#include "platform/D3D9/GL/ExecutorChoice.h"
-#include "platform/D3D9/GL/GlContext.h"
-#include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/D3D9/ImageCodec.h"
+#include "tests/engine/dx9/ProgramFrameFixture.h"
 
 namespace {
 
 namespace d3d = platform::d3d9;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr int kTolerance = 10;            // per channel, of 255
 constexpr double kOutlierShare = 0.01;    // of the pixels, that may differ by more
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "field_frame.dds";
-// The program's clear colour and the scenario's start view (position, then the three rows).
-constexpr uint32_t kClearColour = 0xFF000000u;
+// The scenario's start view (position, then the three rows).
 constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
                                   0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};
 
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-class FieldFrameOnOpenGl : public testing::Test {
+class FieldFrameOnOpenGl : public test::ProgramFrameTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
-      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
-    }
-    m_folder = fs::current_path();
-    std::error_code error;
-    fs::current_path(fs::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
-    ASSERT_FALSE(error) << error.message();
-    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
-      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "field_frame_test", present.backBufferWidth,
-                                   present.backBufferHeight);
-    });
-    m_previousBackEnd = crv::EngineBackEnd::installed();
-    crv::EngineBackEnd::install(&crv::BackEndDX9());
-    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
-    ASSERT_TRUE(crv::RegisterDX9Classes());
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    ASSERT_TRUE(corvidEngInit(params));
-    m_started = true;
-    renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
-        << "the device does not draw through OpenGL";
-    corvidEngSetNewCameraHandler(nullptr);
-    corvidEngSetClearColor(kClearColour);
-    params.graphics.ApplyAll();
-    corvidEngSetEngineFlag1(false);
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
-  }
-  void TearDown() override {
-    if (m_started) corvidEngCleanUpScene2();
-    if (m_previousSource || m_started) d3d::SetDrawExecutorSource(m_previousSource);
-    if (m_started) crv::EngineBackEnd::install(m_previousBackEnd);
-    if (!m_folder.empty()) {
-      std::error_code error;
-      fs::current_path(m_folder, error);
-    }
-  }
+  FieldFrameOnOpenGl() : ProgramFrameTest(d3d::DrawBackEnd::OpenGl) {}
 
   // The field's scene from the start view.
   void LoadField() {
     ASSERT_TRUE(corvidEngInsertItemFromFile(u"data/scenes/sample_field.lua"));
     corvidEngInvokeEvent(18, 0, nullptr);
     corvidEngInvokeEvent(12, 0, nullptr);
-    crvMat34 view;
-    view.x = {kStartView[0], kStartView[1], kStartView[2]};
-    view.y = {kStartView[3], kStartView[4], kStartView[5]};
-    view.z = {kStartView[6], kStartView[7], kStartView[8]};
-    view.translation = {kStartView[9], kStartView[10], kStartView[11]};
-    corvidEngSetCameraTransformation(view);
+    PlaceCamera({kStartView[9], kStartView[10], kStartView[11]}, {kStartView[0], kStartView[1], kStartView[2]},
+                {kStartView[3], kStartView[4], kStartView[5]}, {kStartView[6], kStartView[7], kStartView[8]});
   }
-
-  // The frame as the back buffer holds it after the last of `frames` frames, rows top first.
-  std::vector<uint32_t> Frames(int frames) {
-    for (int i = 0; i < frames; ++i) d3d::RenderOneFrame();
-    d3d::Device& device = Device();
-    const std::shared_ptr<d3d::Surface> back = device.GetBackBuffer();
-    if (!back) return {};
-    const d3d::SurfaceDesc desc = back->GetDesc();
-    EXPECT_EQ(desc.width, kWidth);
-    EXPECT_EQ(desc.height, kHeight);
-    std::shared_ptr<d3d::Surface> copy;
-    EXPECT_EQ(device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
-              d3d::Result::Ok);
-    if (!copy || desc.width != kWidth || desc.height != kHeight) return {};
-    EXPECT_EQ(device.GetRenderTargetData(*back, *copy), d3d::Result::Ok);
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, copy->Bytes().data() + y * copy->Pitch(), kWidth * 4);
-    }
-    // An X8R8G8B8 back buffer leaves the alpha byte undefined: opaque, as shown.
-    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
-    if (desc.format != d3d::Format::A8R8G8B8) {
-      std::shared_ptr<d3d::Surface> opaque;
-      EXPECT_EQ(device.CreateOffscreenPlainSurface(kWidth, kHeight, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory,
-                                                   opaque),
-                d3d::Result::Ok);
-      if (opaque) {
-        for (uint32_t y = 0; y < kHeight; ++y) {
-          std::memcpy(opaque->MutableBytes().data() + y * opaque->Pitch(), pixels.data() + static_cast<size_t>(y) * kWidth,
-                      kWidth * 4);
-        }
-        copy = opaque;
-      }
-    }
-    m_shot = copy;
-    return pixels;
-  }
-
-  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(renderer)->getDevice(); }
-
-  crv::RendererDX9* renderer = nullptr;
-  std::shared_ptr<d3d::Surface> m_shot;
-
- private:
-  fs::path m_folder;
-  d3d::DrawExecutorSource m_previousSource;
-  crv::EngineBackEnd* m_previousBackEnd = nullptr;
-  bool m_started = false;
 };
 
 TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage) {
@@ -222,51 +109,89 @@ TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage
                 << " may; the largest difference is " << largest << "); the frame drawn is " << drawn.string();
 }
 
-// The overlays beside the crates change the ground's pixels where they lie and nowhere else (the
-// ground does not move between frames; the sky's clouds do, so only the lower half is compared).
-// They stand where the display layer puts them: on items, through the items' controllers (a small
-// cube each, as a unit would be, drawn in both frames). The fire range is red, the ring green.
+// Where a pixel of the start view meets the level plane at `height`, for a vertical field of view
+// of 60 degrees; false above the horizon.
+bool OnThePlane(float x, float y, float height, crvVec3& ground) {
+  const crvVec3 right{kStartView[0], kStartView[1], kStartView[2]};
+  const crvVec3 up{kStartView[3], kStartView[4], kStartView[5]};
+  const crvVec3 ahead{kStartView[6], kStartView[7], kStartView[8]};
+  const crvVec3 eye{kStartView[9], kStartView[10], kStartView[11]};
+  const float top = std::tan(30.0f * 3.14159265f / 180.0f);
+  const float aspect = static_cast<float>(test::ProgramFrameTest::kWidth) / test::ProgramFrameTest::kHeight;
+  const float across = (2.0f * x / test::ProgramFrameTest::kWidth - 1.0f) * top * aspect;
+  const float along = (1.0f - 2.0f * y / test::ProgramFrameTest::kHeight) * top;
+  const crvVec3 ray = ahead + right * across + up * along;
+  if (ray.y >= 0.0f) return false;
+  ground = eye + ray * ((height - eye.y) / ray.y);
+  return true;
+}
+
+// The marks the "sample_field" scenario's start-up commands put beside the crates change the
+// ground's pixels where they lie and nowhere else (the ground does not move between frames; the
+// sky's clouds and the pond's ripples do, so only the ground around the crates is compared). They stand where the display layer puts them:
+// on items, through the items' controllers (a small cube each, as a unit would be, drawn in both
+// frames). The fire range is red, the ring green.
 TEST_F(FieldFrameOnOpenGl, TheSelectionRingAndTheFireRangeDrawBesideTheCrates) {
   LoadField();
+  const crvVec3 kCrates{25.0f, 0.0f, -8.0f};
+  const crvVec3 ringAt{28.5f, 0.0f, -6.5f};
+  const crvVec3 rangeAt{20.5f, 0.0f, -2.0f};
   crv::ItemController* selected = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
   ASSERT_NE(selected, nullptr);
-  selected->setPosition({30.0f, 0.0f, 2.0f});
+  selected->setPosition(ringAt);
   selected->setSelectionRadius(1.5f);
   crv::ItemController* firing = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
   ASSERT_NE(firing, nullptr);
-  firing->setPosition({21.0f, 0.0f, 5.0f});
+  firing->setPosition(rangeAt);
   const std::vector<uint32_t> without = Frames(12);
+  const std::shared_ptr<d3d::Surface> shotWithout = m_shot;
   selected->setSelection(true, 0xFF20E040u);
   firing->setFireRange(2.0f, 4.0f, 6.2831855f, static_cast<int32_t>(0xFFE04020u));
   const std::vector<uint32_t> with = Frames(4);
   ASSERT_EQ(without.size(), with.size());
   ASSERT_EQ(with.size(), static_cast<size_t>(kWidth) * kHeight);
-  // Where each lies in the start view (screen boxes, with a margin).
-  struct Box {
-    uint32_t left, top, right, bottom;
-    bool holds(uint32_t x, uint32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-  };
-  constexpr Box kRangeBox{70, 330, 230, 415};
-  constexpr Box kRingBox{240, 335, 305, 375};
   const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); };
-  size_t redderInRange = 0, greenerInRing = 0, changedElsewhere = 0;
-  for (uint32_t y = kHeight / 2; y < kHeight; ++y) {
+  const auto distance = [](const crvVec3& a, const crvVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  size_t redderOnTheRange = 0, greenerOnTheRing = 0, changedElsewhere = 0;
+  // The marks float above the ground (the ring by 0.5 to 1, the range's outline by 0.5): a pixel
+  // is taken for a mark's when the mark's area holds the point it shows on the ground or on the
+  // plane 1.05 above it.
+  const auto within = [&](float x, float y, const crvVec3& centre, float from, float to) {
+    for (const float height : {0.0f, 1.05f}) {
+      crvVec3 at;
+      if (!OnThePlane(x, y, height, at)) return false;
+      const float d = distance(at, centre);
+      if (d > from && d < to) return true;
+    }
+    return false;
+  };
+  for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      crvVec3 ground;
+      if (!OnThePlane(px, py, 0.0f, ground)) continue;
       const uint32_t before = without[static_cast<size_t>(y) * kWidth + x];
       const uint32_t after = with[static_cast<size_t>(y) * kWidth + x];
       if ((before & 0xFFFFFFu) == (after & 0xFFFFFFu)) continue;
-      if (kRangeBox.holds(x, y)) {
-        if (channel(after, 16) - channel(before, 16) > 20) ++redderInRange;
-      } else if (kRingBox.holds(x, y)) {
-        if (channel(after, 8) - channel(before, 8) > 20) ++greenerInRing;
-      } else {
+      // The range's bands lie along its edges, 2 and 4 from its unit; the ring's band inside its
+      // radius, the faint disc within.
+      if (within(px, py, rangeAt, 1.4f, 4.8f)) {
+        if (channel(after, 16) - channel(before, 16) > 20) ++redderOnTheRange;
+      } else if (within(px, py, ringAt, -1.0f, 1.7f)) {
+        if (channel(after, 8) - channel(before, 8) > 20) ++greenerOnTheRing;
+      } else if (distance(ground, kCrates) < 20.0f) {
         ++changedElsewhere;
       }
     }
   }
-  EXPECT_GT(redderInRange, 150u) << "the fire range did not draw";
-  EXPECT_GT(greenerInRing, 40u) << "the selection ring did not draw";
-  EXPECT_LT(changedElsewhere, 20u) << "the overlays drew away from their units";
+  EXPECT_GT(redderOnTheRange, 150u) << "the fire range did not draw";
+  EXPECT_GT(greenerOnTheRing, 40u) << "the selection ring did not draw";
+  EXPECT_LT(changedElsewhere, 20u) << "the marks drew away from their units";
+  if (HasFailure()) {
+    const std::string after = SaveShot("fieldrun_field_marks");
+    m_shot = shotWithout;
+    ADD_FAILURE() << "the frames drawn are " << SaveShot("fieldrun_field_without_marks") << " and " << after;
+  }
 }
 
 }  // namespace
