@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the sample scene's textures (uncompressed 24-bit TGA) into
-Sample/PackageSources/data/scenes/: the ground's grass and its large-scale variation, the sky's
-clouds and the crates' planks. Value noise from a fixed hash, so every run writes the same bytes."""
+"""Writes the sample scene's textures into Sample/PackageSources/data/scenes/: the ground's grass
+and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
+as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
+overlays' textures (uncompressed 32-bit DDS, white with
+the shape in the alpha, so that the overlay's colour shows as it is) into
+Sample/PackageSources/data/gui/game/3D/: the selection ring's band and the fire range's dashed
+edge. Value noise from a fixed hash, so every run writes the same bytes."""
 import math
 import os
 import struct
@@ -47,6 +51,41 @@ def write_tga(path, size, pixel):
         f.write(header + bytes(rows))
 
 
+def write_dds(path, width, height, pixel, faces=None):
+    """An uncompressed A8R8G8B8 DDS with one level: `pixel(x, y)` gives (r, g, b, a) of a 2D
+    texture, or, with `faces`, `pixel(face, x, y)` gives each of the six faces of a cube map."""
+    caps2 = 0x200 | 0xFC00 if faces else 0
+    header = struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000,
+                         height, width, width * 4, 0, 1,
+                         32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000,
+                         0x1000 | (0x8 if faces else 0), caps2)
+    body = bytearray()
+    for face in range(6 if faces else 1):
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = pixel(face, x, y) if faces else pixel(x, y)
+                body += bytes(max(0, min(255, int(c))) for c in (b, g, r, a))
+    with open(path, 'wb') as f:
+        f.write(header + bytes(body))
+
+
+def selection_ring(x, y):
+    # Across the ring (y: 0 the outer edge, 1 the inner) a solid band fading inwards; along it (x)
+    # four soft notches, since u runs from 0 to 4 around the ring.
+    v = (y + 0.5) / 16
+    band = 1.0 if v < 0.55 else max(0.0, 1.0 - (v - 0.55) / 0.45)
+    notch = 0.7 + 0.3 * min(1.0, abs((x + 0.5) / 64 - 0.5) * 8)
+    return (255, 255, 255, 255 * band * notch)
+
+
+def fire_range_edge(x, y):
+    # Across the band (y: 1 on the range, 0 outside it) opaque at the range fading outwards; along
+    # it dashes, one texture repeat a world unit.
+    v = (y + 0.5) / 16
+    dash = 1.0 if x < 40 else 0.35
+    return (255, 255, 255, 255 * v * dash)
+
+
 def grass(x, y):
     n = fractal(x, y, 128, 5, 11)
     blade = hash01(x, y, 5)
@@ -60,10 +99,34 @@ def variation(x, y):
     return (120 + 40 * n + 60 * dry, 118 + 40 * n + 30 * dry, 112 + 30 * n)
 
 
-def clouds(x, y):
-    n = fractal(x, y, 128, 5, 57)
-    c = max(0.0, n - 0.45) / 0.55
-    return (255 * c, 255 * c, 255 * c)
+def clouds(u, v):
+    """The density of a cloud layer that tiles every unit of (u, v), 0 to 1."""
+    n = fractal(u * 128, v * 128, 128, 5, 57)
+    return max(0.0, n - 0.45) / 0.55
+
+
+# Each cube face's direction at face coordinates (s, t), both -1 to 1 (s right, t down), in the
+# order the faces are stored: +x, -x, +y, -y, +z, -z.
+CUBE_FACES = (
+    lambda s, t: (1.0, -t, -s), lambda s, t: (-1.0, -t, s),
+    lambda s, t: (s, 1.0, t), lambda s, t: (s, -1.0, -t),
+    lambda s, t: (s, -t, 1.0), lambda s, t: (-s, -t, -1.0),
+)
+SKY_SIZE = 128
+
+
+def sky(face, x, y):
+    # A flat cloud layer high above, seen from the dome's centre: nearer the horizon the same
+    # stretch of the layer covers less sky, and the clouds thin out towards the horizon and are
+    # gone below it.
+    dx, dy, dz = CUBE_FACES[face](2 * (x + 0.5) / SKY_SIZE - 1, 2 * (y + 0.5) / SKY_SIZE - 1)
+    length = math.sqrt(dx * dx + dy * dy + dz * dz)
+    dx, dy, dz = dx / length, dy / length, dz / length
+    if dy <= 0:
+        return (0, 0, 0, 255)
+    scale = 0.3 / (dy + 0.12)
+    c = clouds(dx * scale, dz * scale) * min(1.0, dy * 5)
+    return (255 * c, 255 * c, 255 * c, 255)
 
 
 def planks(x, y):
@@ -79,8 +142,12 @@ def main():
     os.makedirs(root, exist_ok=True)
     write_tga(os.path.join(root, 'grass.tga'), 128, grass)
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
-    write_tga(os.path.join(root, 'clouds.tga'), 128, clouds)
+    write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
+    overlays = os.path.join(root, '..', 'gui', 'game', '3D')
+    os.makedirs(overlays, exist_ok=True)
+    write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
+    write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
     return 0
 
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Engine/MarkCommands.h"
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
@@ -82,6 +83,7 @@ int main() {
   // No console window yet: what the console says reaches the log and, on a terminal, the user.
   if (kv::kvLog* log = kv::kvLog::Get()) log->ShowConsoleChannelHeadless();
   app::RegisterDiagnosticCommands();
+  app::RegisterMarkCommands();
   // The logic's and the engine's classes, named constants and console variables and the display
   // tweakables exist before any archive, data file or console script reads them.
   if (!logic::RegisterLogicClasses()) {

@@ -72,6 +72,21 @@ void FireRangeGeometryNode::buildFromSectors(const std::vector<FireRangeSector>&
   }
   vertices.setUsedVertices(vertexCount);
   vertices.setUsedTriangles(triangleCount);
+  // The outline moves with its units: the node's volume follows it, or the scene's culling keeps
+  // testing the empty volume the node was inserted with and never draws it. Heights placed by the
+  // shader are not known here, so the volume reaches over any ground the outline may lie on.
+  crvVec3 low = m_positions.front();
+  crvVec3 high = low;
+  for (const crvVec3& p : m_positions) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  if (!fireRangeHeightsOnCpu) {
+    low.y -= kGroundReach;
+    high.y += kGroundReach;
+  }
+  localVolume().setFromMinMax(low, high);
+  setWorldTransformation(worldTransformation());
   m_positions.clear();
   m_uvs.clear();
   m_indices.clear();

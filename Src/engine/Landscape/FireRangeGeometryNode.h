@@ -31,6 +31,8 @@ class FireRangeGeometryNode : public GeometryNode {
   // Width of the bands and strips, and the height over the ground of every vertex.
   static constexpr float kBandWidth = 0.5f;
   static constexpr float kLift = 0.5f;
+  // How far below and above its vertices the ground under a shader-placed outline may lie.
+  static constexpr float kGroundReach = 200.0f;
 
   // Rebuilds the outline of the sectors into the vertices resource: positions, uvs and triangles;
   // nothing drawn (used counts 0) when the outline is empty.

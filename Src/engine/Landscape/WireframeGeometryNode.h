@@ -26,6 +26,12 @@ class WireframeGeometryNode : public GeometryNode {
   static Pointer<WireframeGeometryNode> create(const char16_t* effect);
   // The chunk's resource (body 0's).
   Vertices* vertices() const;
+  // Makes the chunk's volume the box of its used vertices, grown on every side by the furthest
+  // the effect moves a vertex from its position (the corners of points and the sides of wide
+  // lines, given in texture set 0): the chunk is made empty and filled later, and a volume left
+  // as it was made would keep the scene's culling from ever drawing it. Nothing used: the empty
+  // volume at the origin.
+  void fitVolume();
 };
 
 }  // namespace crv

@@ -171,6 +171,7 @@ void crvWireframeFactory::buildChunks(Chunks& chunks, const char16_t* effect, ui
     write(*vertices, first, count);
     vertices->setUsedVertices(static_cast<int32_t>(4 * count));
     vertices->setUsedTriangles(static_cast<int32_t>(2 * count));
+    chunks[k]->fitVolume();
   }
   for (size_t k = used; k < chunks.size(); ++k) RemoveOverlayGeometry(chunks[k].get());
   chunks.resize(used);

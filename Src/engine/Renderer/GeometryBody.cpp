@@ -69,8 +69,9 @@ int32_t GeometryBody::usedTriangleCount() const {
 void GeometryBody::renderRange(Camera1* camera, Renderer* renderer, int32_t start, int32_t count) {
   if (camera == nullptr || renderer == nullptr) return;
   Shader* pass = getShaderFor(camera->getPassType(), camera->getShaderQuality());
-  // A derived body may come here without a set or vertices (nothing to bind, nothing to draw).
-  if (pass == nullptr || !parameters || !vertices) return;
+  // Without vertices there is nothing to draw; without a parameter set the effect keeps only its
+  // global textures (a wireframe's chunks have none: their colours are in their vertices).
+  if (pass == nullptr || !vertices) return;
   renderer->setShader(pass);
   renderer->setTextures(parameters.get());
   renderer->setBodyParameters(this);

@@ -275,8 +275,9 @@ void RenderList::add(Renderable entry) {
     return;
   }
   // Drawn by its own render: a class of its own (a node drawing itself) needs none of the three,
-  // a plain body without them would have nothing to draw.
-  if (!complete && DrawsPlainly(*body)) return;
+  // a plain body needs its shader and vertices (it draws without a parameter set, as a
+  // wireframe's chunks do).
+  if (!(body->shader && body->vertices) && DrawsPlainly(*body)) return;
   m_empty = 0;
   ++m_added;
   cellFor(*body).addDirect(entry);

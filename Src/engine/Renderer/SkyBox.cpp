@@ -86,7 +86,7 @@ bool SkyBox::build(float radius, const char16_t* cubeTexture, int32_t segments) 
   body->setVertices(vertices.get());
   Pointer<ShaderParametersSet> parameters(NewParametersSet());
   if (parameters) {
-    parameters->setTextureByName(cubeTexture, 0);
+    parameters->setCubeTextureByName(cubeTexture, 0);
     parameters->setName(u"skybox_params");
   }
   Shader* shader = FindOrLoadShader(u"sky.msd");

@@ -186,8 +186,14 @@ void SceneManager::insertGeometry(GeometryBody* body) {
   Pointer<GeometryNode> node(new GeometryNode());
   if (body->getType() == CRV_LAND_GEOMETRY) {
     if (!body->vertices) return;
-    // The depth body shares the landscape's vertices and parameters and draws before it.
-    Shader* shader = m_renderer != nullptr ? m_renderer->loadShaderFromFile(kLandscapeDepthShader) : nullptr;
+    // The depth body shares the landscape's vertices and parameters and draws before it. Its shader
+    // is loaded once: every patch's depth body shares it (a map has thousands of patches, and the
+    // patch merger tells materials apart by their shader objects).
+    Shader* shader = nullptr;
+    if (m_renderer != nullptr) {
+      shader = m_renderer->getShaderByName(kLandscapeDepthShader);
+      if (shader == nullptr) shader = m_renderer->loadShaderFromFile(kLandscapeDepthShader);
+    }
     if (shader != nullptr) {
       Pointer<GeometryBody> depth(new LandscapeBody());
       depth->setVertices(body->vertices.get());

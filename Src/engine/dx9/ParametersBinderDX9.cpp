@@ -184,8 +184,13 @@ void ParametersBinderDX9::applyObjectParameters(const GeometryBody& body, const 
   if (has(TrackShift)) e->SetVector(handle(TrackShift), VectorOf(node->shaderVector()));
   if (has(Float4Param)) e->SetVector(handle(Float4Param), VectorOf(node->shaderVector()));
   if (has(User_1_Float4)) e->SetVector(handle(User_1_Float4), VectorOf(node->materialColor()));
+  // A body without a parameter set draws in the colour a new set has (white), not in the colour
+  // the effect was last given for another body.
+  if (has(ColorMultiply)) {
+    e->SetVector(handle(ColorMultiply),
+                 VectorOf(body.parameters ? body.parameters->colorVector() : crvQuat{1.0f, 1.0f, 1.0f, 1.0f}));
+  }
   if (const ShaderParametersSet* set = body.parameters.get()) {
-    if (has(ColorMultiply)) e->SetVector(handle(ColorMultiply), VectorOf(set->colorVector()));
     if (has(Generic) && !set->constants().empty()) {
       m_constants.clear();
       for (const ShaderParametersSet::Constant& c : set->constants()) m_constants.push_back({c.x, c.y, c.z, c.w});

@@ -80,7 +80,7 @@ const std::vector<Expectation>& Expectations() {
         "ApplicationTime", "FogParameters", "FogColor"},
        {},
        {"POSITION0"}},
-      // The sky dome's effect (through "sky.msd"): the dome's cloud texture, the shared light, fog
+      // The sky dome's effect (through "sky.msd"): the dome's cloud cube texture, the shared light, fog
       // and time; the dome holds positions and normals.
       {"data/shaders/sky.fx",
        {},

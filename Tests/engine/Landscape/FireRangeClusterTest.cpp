@@ -167,6 +167,31 @@ TEST_F(FireRangeTest, TheGeometryNodeCarriesTheColourTextureAndEffectOfItsCluste
   EXPECT_GT(Outline(red)->getUsedTriangles(), 0);
 }
 
+// The node is inserted before it has an outline; its volume must follow the outline it is given,
+// or the scene's culling keeps the empty volume and never draws it.
+TEST_F(FireRangeTest, TheGeometryVolumeHoldsTheOutlineWhereverItsUnitsMove) {
+  crv::crvFireRangeNode2* node = Place(40, -30, 0);
+  node->setFireRange(2, 4, 6.3f, kRed);
+  crv::FireRangeCluster& red = *Factory().findCluster(kRed);
+  for (const crvVec3& at : {crvVec3{40, 0, -30}, crvVec3{-100, 0, 250}}) {
+    crvMat34 pose = node->localTransform();
+    pose.translation = at;
+    node->setLocalTransform(pose);
+    red.update();
+    const std::vector<crvVec3> outline = OutlinePositions(red);
+    ASSERT_FALSE(outline.empty());
+    const crv::BoundVolume& volume = red.geometryNode()->worldVolume();
+    // The outer band reaches 4.5 from the unit.
+    EXPECT_NEAR(volume.centre.x, at.x, 0.1f);
+    EXPECT_NEAR(volume.centre.z, at.z, 0.1f);
+    EXPECT_GE(volume.radius, 4.4f);
+    for (const crvVec3& p : outline) {
+      const crvVec3 d = p - volume.centre;
+      EXPECT_LE(d.dot(d), volume.radius * volume.radius * 1.0001f);
+    }
+  }
+}
+
 TEST_F(FireRangeTest, SectorsOfDifferentColoursNeverCutEachOther) {
   Place(0, 0, 0)->setFireRange(0, 10, 6.3f, kRed);
   Place(5, 0, 0)->setFireRange(0, 10, 6.3f, kBlue);

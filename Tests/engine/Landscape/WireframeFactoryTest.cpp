@@ -2,6 +2,7 @@
 // changes and removals, and the scene's clean-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Landscape/WireframeGeometryNode.h"
@@ -116,6 +117,38 @@ TEST_F(WireframeFactoryTest, AMovedPointMovesItsLinesAtTheNextRebuildAndAQuietFr
   EXPECT_EQ(line.getUsedVertices(), 4);
   EXPECT_EQ(line.getPosition(0)[2], (crvVec3{5, 6, 7}));
   EXPECT_EQ(line.getPosition(0)[3], (crvVec3{5, 6, 7}));
+}
+
+// A chunk is made empty and filled later: its volume must follow what it holds, or the scene's
+// culling keeps the empty volume and never draws it. Points open into squares and wide lines into
+// strips around their positions, so the volume reaches that far beyond them.
+TEST_F(WireframeFactoryTest, EachChunksVolumeHoldsItsRecordsWithTheirSizesAndFollowsThemWhenTheyMove) {
+  crv::crvWireframe* frame = Make();
+  const int32_t a = frame->addPoint({-4, 0, 0}, 0.5f, 0xFFFF0000u);
+  const int32_t b = frame->addPoint({4, 2, 10}, 0.25f, 0xFFFF0000u);
+  frame->addLine(a, b, 2.0f, 0xFF00FF00u);
+  frame->addLine(a, b, 0.0f, 0xFF00FF00u);
+  Frame();
+  const auto holds = [](const crv::WireframeGeometryNode& chunk, const crvVec3& p, float reach) {
+    const crv::BoundVolume& volume = chunk.worldVolume();
+    const crvVec3 d = p - volume.centre;
+    return std::sqrt(d.dot(d)) + reach <= volume.radius + 1e-4f;
+  };
+  const struct {
+    const crv::crvWireframeFactory::Chunks* chunks;
+    float reach;  // of each end
+  } kinds[] = {{&Factory().pointChunks(), 0.5f}, {&Factory().wideLineChunks(), 1.0f}, {&Factory().thinLineChunks(), 0.0f}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.reach);
+    ASSERT_EQ(kind.chunks->size(), 1u);
+    const crv::WireframeGeometryNode& chunk = *(*kind.chunks)[0];
+    EXPECT_TRUE(holds(chunk, {-4, 0, 0}, kind.reach));
+    EXPECT_TRUE(holds(chunk, {4, 2, 10}, kind.reach));
+  }
+  frame->setPoint(b, {40, 0, -30}, 0.25f, 0xFFFF0000u);
+  Frame();
+  EXPECT_TRUE(holds(*Factory().thinLineChunks()[0], {40, 0, -30}, 0.0f));
+  EXPECT_TRUE(holds(*Factory().pointChunks()[0], {40, 0, -30}, 0.25f));
 }
 
 TEST_F(WireframeFactoryTest, AfterASceneClearHeldWireframesDrawNothing) {

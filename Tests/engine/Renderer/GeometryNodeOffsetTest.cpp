@@ -2,8 +2,11 @@
 // and the own volume made again after a body's vertices changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "tests/engine/Renderer/MeshSets.h"
 
@@ -74,6 +77,44 @@ TEST(GeometryNodeOffset, RefreshingTheVolumeFollowsABodyWhoseVerticesGrew) {
   bare->addBody(Pointer<GeometryBody>(new GeometryBody()).get());
   bare->refreshBoundVolume();
   EXPECT_EQ(bare->localVolume().radius, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh built only in its sets, as code builds one (create, then the sets edited): the volume is
+// the box of the used vertices of position set 0, of every bone or of the one asked, and what lies
+// beyond the used count is not in it.
+TEST(GeometryNodeOffset, TheVolumeOfASetOnlyMeshIsTheBoxOfItsUsedVerticesOfTheBoneAsked) {
+  Pointer<crv::Vertices> vertices(new crv::Vertices());
+  vertices->create(5, 1, 1 | 512);  // a position set and a bone-number set
+  const crvVec3 positions[5] = {{-1, 0, 0}, {3, 2, 1}, {0, -4, 2}, {1, 1, -5}, {100, 100, 100}};
+  const int32_t bones[5] = {0, 1, 1, 0, 1};
+  std::copy(std::begin(positions), std::end(positions), vertices->editPosition(0));
+  std::copy(std::begin(bones), std::end(bones), vertices->editBoneNumbers(0));
+  vertices->setUsedVertices(4);
+  Pointer<GeometryBody> body(new GeometryBody());
+  body->setVertices(vertices.get());
+  const struct {
+    int32_t bone;
+    crvVec3 low, high;
+  } cases[] = {{-1, {-1, -4, -5}, {3, 2, 2}}, {0, {-1, 0, -5}, {1, 1, 0}}, {1, {0, -4, 1}, {3, 2, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bone);
+    crvVec3 low, high;
+    ASSERT_TRUE(crv::BoundVolume::computeMinMax(body.get(), &low, &high, c.bone));
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+  }
+  Pointer<GeometryNode> node(new GeometryNode());
+  node->addBody(body.get());
+  EXPECT_EQ(node->localVolume().minimum, (crvVec3{-1, -4, -5}));
+  EXPECT_EQ(node->localVolume().maximum, (crvVec3{3, 2, 2}));
+  // Nothing used: no box.
+  vertices->setUsedVertices(0);
+  crvVec3 low, high;
+  EXPECT_FALSE(crv::BoundVolume::computeMinMax(body.get(), &low, &high, -1));
 }
 
 }  // namespace

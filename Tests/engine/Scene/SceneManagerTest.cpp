@@ -308,6 +308,12 @@ TEST_F(SceneManagerTest, ALandscapeBodyGetsItsDepthBodyFirst) {
   EXPECT_EQ(depth->lodDistance, 10000.0f);
   EXPECT_EQ(nodes[1]->getBody(0), land.get());
   EXPECT_EQ(land->priority, 3);
+  // Every patch's depth body has the one depth shader.
+  const Pointer<crv::LandscapeBody> another(new crv::LandscapeBody());
+  another->setVertices(Pointer<crv::Vertices>(new crv::Vertices()).get());
+  scene->insertGeometry(another.get());
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[2]->getBody(0)->shader.get(), depth->shader.get());
 
   // Without its shader the landscape goes in alone.
   engine->cleanUpScene();

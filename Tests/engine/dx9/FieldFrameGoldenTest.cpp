@@ -1,7 +1,7 @@
 // A frame of the program itself: the sample field's scene script run by the engine, drawn by
 // crv::RendererDX9 with its render lists and passes through the Direct3D 9 layer on an offscreen
-// OpenGL context, from the
-// scenario's start view, 640 x 480 (the smallest display mode), as `fieldrun` draws it. The frame is compared with a golden
+// OpenGL context (tests/engine/dx9/ProgramFrameFixture.h), from the scenario's start view, 640 x
+// 480 (the smallest display mode), as `fieldrun` draws it. The frame is compared with a golden
 // image: every channel of every pixel within kTolerance, except at most kOutlierShare of them (the
 // drivers' freedom in filtering and interpolation). On a failure the picture drawn is written to
 // the test's temporary folder, named in the message.
@@ -17,23 +17,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "engine/Core/Pointer.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Math/crvMatrix.h"
-#include "engine/Scene/crvSelectionNode.h"
+#include "engine/Scene/ItemController.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/ImageCodec.h"
-#include "tests/engine/dx9/OpenGlFrameFixture.h"
+#include "tests/engine/dx9/ProgramFrameFixture.h"
 
 namespace {
 
@@ -47,22 +48,17 @@ const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "field_frame.dds";
 constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
                                   0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};
 
-// 640 x 480 (the smallest display mode) on the program's clear colour.
-class FieldFrameOnOpenGl : public test::OpenGlFrameTest {
+class FieldFrameOnOpenGl : public test::ProgramFrameTest {
  protected:
-  FieldFrameOnOpenGl() : OpenGlFrameTest(640, 480, 0xFF000000u) {}
+  FieldFrameOnOpenGl() : ProgramFrameTest(d3d::DrawBackEnd::OpenGl) {}
 
   // The field's scene from the start view.
   void LoadField() {
     ASSERT_TRUE(corvidEngInsertItemFromFile(u"data/scenes/sample_field.lua"));
     corvidEngInvokeEvent(18, 0, nullptr);
     corvidEngInvokeEvent(12, 0, nullptr);
-    crvMat34 view;
-    view.x = {kStartView[0], kStartView[1], kStartView[2]};
-    view.y = {kStartView[3], kStartView[4], kStartView[5]};
-    view.z = {kStartView[6], kStartView[7], kStartView[8]};
-    view.translation = {kStartView[9], kStartView[10], kStartView[11]};
-    corvidEngSetCameraTransformation(view);
+    PlaceCamera({kStartView[9], kStartView[10], kStartView[11]}, {kStartView[0], kStartView[1], kStartView[2]},
+                {kStartView[3], kStartView[4], kStartView[5]}, {kStartView[6], kStartView[7], kStartView[8]});
   }
 };
 
@@ -113,27 +109,89 @@ TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage
                 << " may; the largest difference is " << largest << "); the frame drawn is " << drawn.string();
 }
 
-// The overlays beside the crates change the ground's pixels where they lie (the ground does not
-// move between frames; the sky's clouds do). Disabled: on the OpenGL back end neither the
-// selection ring nor the fire range reaches the frame yet.
-TEST_F(FieldFrameOnOpenGl, DISABLED_TheSelectionRingAndTheFireRangeDrawBesideTheCrates) {
+// Where a pixel of the start view meets the level plane at `height`, for a vertical field of view
+// of 60 degrees; false above the horizon.
+bool OnThePlane(float x, float y, float height, crvVec3& ground) {
+  const crvVec3 right{kStartView[0], kStartView[1], kStartView[2]};
+  const crvVec3 up{kStartView[3], kStartView[4], kStartView[5]};
+  const crvVec3 ahead{kStartView[6], kStartView[7], kStartView[8]};
+  const crvVec3 eye{kStartView[9], kStartView[10], kStartView[11]};
+  const float top = std::tan(30.0f * 3.14159265f / 180.0f);
+  const float aspect = static_cast<float>(test::ProgramFrameTest::kWidth) / test::ProgramFrameTest::kHeight;
+  const float across = (2.0f * x / test::ProgramFrameTest::kWidth - 1.0f) * top * aspect;
+  const float along = (1.0f - 2.0f * y / test::ProgramFrameTest::kHeight) * top;
+  const crvVec3 ray = ahead + right * across + up * along;
+  if (ray.y >= 0.0f) return false;
+  ground = eye + ray * ((height - eye.y) / ray.y);
+  return true;
+}
+
+// The marks the "sample_field" scenario's start-up commands put beside the crates change the
+// ground's pixels where they lie and nowhere else (the ground does not move between frames; the
+// sky's clouds and the pond's ripples do, so only the ground around the crates is compared). They stand where the display layer puts them:
+// on items, through the items' controllers (a small cube each, as a unit would be, drawn in both
+// frames). The fire range is red, the ring green.
+TEST_F(FieldFrameOnOpenGl, TheSelectionRingAndTheFireRangeDrawBesideTheCrates) {
   LoadField();
+  const crvVec3 kCrates{25.0f, 0.0f, -8.0f};
+  const crvVec3 ringAt{28.5f, 0.0f, -6.5f};
+  const crvVec3 rangeAt{20.5f, 0.0f, -2.0f};
+  crv::ItemController* selected = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
+  ASSERT_NE(selected, nullptr);
+  selected->setPosition(ringAt);
+  selected->setSelectionRadius(1.5f);
+  crv::ItemController* firing = corvidEngCreateCubeItemController(0.3f, 0.3f, 0.3f, 0xFF808080u);
+  ASSERT_NE(firing, nullptr);
+  firing->setPosition(rangeAt);
   const std::vector<uint32_t> without = Frames(12);
-  crv::crvSelectionNode* ring = corvidEngCreateSelectionNode(1.5f, 0xFF20E040u);
-  ASSERT_NE(ring, nullptr);
-  ring->setPosition({30.0f, 0.0f, 2.0f});
-  corvidEngInsertNodeToScene(ring);
-  crv::Pointer<crv::crvFireRangeNode2> range(new crv::crvFireRangeNode2());
-  range->setPosition({21.0f, 0.0f, 5.0f});
-  corvidEngInsertNodeToScene(range.get());
-  range->setFireRange(2.0f, 4.0f, 360.0f, 0xFFE04020u);
+  const std::shared_ptr<d3d::Surface> shotWithout = m_shot;
+  selected->setSelection(true, 0xFF20E040u);
+  firing->setFireRange(2.0f, 4.0f, 6.2831855f, static_cast<int32_t>(0xFFE04020u));
   const std::vector<uint32_t> with = Frames(4);
   ASSERT_EQ(without.size(), with.size());
-  size_t changedOnTheGround = 0;
-  for (size_t i = static_cast<size_t>(kHeight / 2) * kWidth; i < with.size(); ++i) {
-    if ((with[i] & 0xFFFFFFu) != (without[i] & 0xFFFFFFu)) ++changedOnTheGround;
+  ASSERT_EQ(with.size(), static_cast<size_t>(kWidth) * kHeight);
+  const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); };
+  const auto distance = [](const crvVec3& a, const crvVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  size_t redderOnTheRange = 0, greenerOnTheRing = 0, changedElsewhere = 0;
+  // The marks float above the ground (the ring by 0.5 to 1, the range's outline by 0.5): a pixel
+  // is taken for a mark's when the mark's area holds the point it shows on the ground or on the
+  // plane 1.05 above it.
+  const auto within = [&](float x, float y, const crvVec3& centre, float from, float to) {
+    for (const float height : {0.0f, 1.05f}) {
+      crvVec3 at;
+      if (!OnThePlane(x, y, height, at)) return false;
+      const float d = distance(at, centre);
+      if (d > from && d < to) return true;
+    }
+    return false;
+  };
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      crvVec3 ground;
+      if (!OnThePlane(px, py, 0.0f, ground)) continue;
+      const uint32_t before = without[static_cast<size_t>(y) * kWidth + x];
+      const uint32_t after = with[static_cast<size_t>(y) * kWidth + x];
+      if ((before & 0xFFFFFFu) == (after & 0xFFFFFFu)) continue;
+      // The range's bands lie along its edges, 2 and 4 from its unit; the ring's band inside its
+      // radius, the faint disc within.
+      if (within(px, py, rangeAt, 1.4f, 4.8f)) {
+        if (channel(after, 16) - channel(before, 16) > 20) ++redderOnTheRange;
+      } else if (within(px, py, ringAt, -1.0f, 1.7f)) {
+        if (channel(after, 8) - channel(before, 8) > 20) ++greenerOnTheRing;
+      } else if (distance(ground, kCrates) < 20.0f) {
+        ++changedElsewhere;
+      }
+    }
   }
-  EXPECT_GT(changedOnTheGround, 40u) << "the overlays drew nothing";
+  EXPECT_GT(redderOnTheRange, 150u) << "the fire range did not draw";
+  EXPECT_GT(greenerOnTheRing, 40u) << "the selection ring did not draw";
+  EXPECT_LT(changedElsewhere, 20u) << "the marks drew away from their units";
+  if (HasFailure()) {
+    const std::string after = SaveShot("fieldrun_field_marks");
+    m_shot = shotWithout;
+    ADD_FAILURE() << "the frames drawn are " << SaveShot("fieldrun_field_without_marks") << " and " << after;
+  }
 }
 
 }  // namespace

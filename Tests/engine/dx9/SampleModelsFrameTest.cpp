@@ -19,7 +19,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"
-#include "tests/engine/dx9/OpenGlFrameFixture.h"
+#include "tests/engine/dx9/ProgramFrameFixture.h"
 #include "zorez/Text/kvString.h"
 
 namespace {
@@ -35,9 +35,9 @@ crvVec3 Unit(const crvVec3& v) {
   return {v.x / n, v.y / n, v.z / n};
 }
 
-class SampleModelsOnOpenGl : public test::OpenGlFrameTest {
+class SampleModelsOnOpenGl : public test::ProgramFrameTest {
  protected:
-  SampleModelsOnOpenGl() : OpenGlFrameTest(640, 480, kClear) {}
+  SampleModelsOnOpenGl() : ProgramFrameTest(platform::d3d9::DrawBackEnd::OpenGl, kClear) {}
 
   // The camera at `eye` looking at `target`, the world's y up.
   static void LookAt(const crvVec3& eye, const crvVec3& target) {

@@ -113,7 +113,7 @@ setSunLightAmbient(0.36, 0.38, 0.44)
 enableFog(true)
 setFogParams(120, 700)
 setFogColor(0.72, 0.78, 0.86)
-setSkyBox(fieldSize / 2, -100, fieldSize / 2, 1400, "data/scenes/clouds.tga", 48)
+setSkyBox(fieldSize / 2, -100, fieldSize / 2, 1400, "data/scenes/sky.dds", 48)
 
 local waterSurface = CreateShaderParametersSet()
 waterSurface:SetName("sample_field_water")

@@ -1,18 +1,17 @@
 // The sky dome that setSkyBox hangs over the scene (through "sky.msd"): a gradient from the fog's
 // colour at the horizon to a deep blue overhead, the sun's glow around its direction, and clouds
-// from the body's texture, laid over the dome as if on a flat layer high above and drifting with
-// ApplicationTime. The dome's vertices carry positions and the normals that point out of it.
+// from the body's cube texture, looked up by the direction from the dome's centre and turning
+// slowly about the vertical with ApplicationTime. The dome's vertices carry positions and the
+// normals that point out of it.
 #include "data/shaders/shading.fxh"
 
 texture CloudMap : DiffuseTexture;
-sampler CloudSampler = sampler_state
+samplerCUBE CloudSampler = sampler_state
 {
     Texture = <CloudMap>;
     MinFilter = LINEAR;
     MagFilter = LINEAR;
     MipFilter = LINEAR;
-    AddressU = WRAP;
-    AddressV = WRAP;
 };
 
 struct SkyVertex
@@ -50,9 +49,12 @@ float4 SkyPS(SkyPixel input) : COLOR
     float3 colour = lerp(horizon, float3(0.26, 0.45, 0.78), pow(height, 0.55));
     float glow = pow(saturate(dot(direction, -SunLightDirection.xyz)), 48.0);
     colour += GlobalDiffuse.rgb * glow * 0.5;
-    // The cloud layer: nearer the horizon the same texels cover more sky.
-    float2 layer = direction.xz / (direction.y + 0.12) * 0.3 + ApplicationTime * float2(0.0015, 0.0006);
-    float cloud = tex2D(CloudSampler, layer).r * saturate(height * 5.0);
+    // The clouds drift: the direction they are looked up by turns about the vertical.
+    float turn = ApplicationTime * 0.003;
+    float s = sin(turn);
+    float c = cos(turn);
+    float3 drifted = float3(direction.x * c - direction.z * s, direction.y, direction.x * s + direction.z * c);
+    float cloud = texCUBE(CloudSampler, drifted).r;
     float3 lit = GlobalDiffuse.rgb * 0.8 + GlobalAmbient.rgb * 0.4;
     return float4(lerp(colour, lit, cloud * 0.85), 1.0);
 }
