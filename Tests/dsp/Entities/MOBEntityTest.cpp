@@ -19,6 +19,8 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/SavedStepCmd.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "engine/Facade/corvidEng.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -220,6 +222,36 @@ TEST_F(MOBEntityTest, TheRestoredCameraAndTheLevelledStartCamera) {
   down.z = crvVec3{0.0f, -1.0f, 0.0f};
   const crvMat34 kept = dsp::MOBEntity::LevelCamera(down);
   EXPECT_EQ(kept.x, (crvVec3{0.0f, 0.0f, 0.0f})) << "straight down: the zero side axis is used as it is";
+}
+
+// With an engine: the start camera is read from it levelled, and the camera put back is the start
+// or the end one.
+TEST_F(MOBEntityTest, TheEngineCameraIsSavedLevelAndPutBack) {
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  crvMat34 rolled;
+  rolled.z = crvVec3{1.0f, 0.0f, 0.0f};
+  rolled.x = crvVec3{0.0f, 0.6f, -0.8f};
+  rolled.y = rolled.z.cross(rolled.x);
+  rolled.translation = crvVec3{10.0f, 20.0f, 30.0f};
+  corvidEngSetCameraTransformation(rolled);
+  dsp::MOBEntity scene;
+  scene.SaveStartCamera();
+  EXPECT_EQ(scene.m_startCamera.z, rolled.z);
+  EXPECT_EQ(scene.m_startCamera.x.y, 0.0f);
+  EXPECT_EQ(scene.m_startCamera.translation, rolled.translation);
+  scene.m_endCamera.translation = crvVec3{1.0f, 2.0f, 3.0f};
+  scene.m_bReturnToStartCamera = false;
+  scene.RestoreCamera();
+  crvMat34 now;
+  corvidEngGetCameraTransformation(now);
+  EXPECT_EQ(now, scene.m_endCamera);
+  scene.m_bReturnToStartCamera = true;
+  scene.RestoreCamera();
+  corvidEngGetCameraTransformation(now);
+  EXPECT_EQ(now.translation, rolled.translation);
+  EXPECT_EQ(now.x.y, 0.0f);
+  test::ResetEngineFacade();
 }
 
 TEST_F(MOBEntityTest, ArrowsKeepTheFirstOfAnIdAndGoThroughTheBackEndOnReset) {
