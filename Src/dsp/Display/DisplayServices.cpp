@@ -382,6 +382,11 @@ EffectMapper& CmdDispatcher::GetEffectMapper() {
   return *m_pEffectMapper;
 }
 
+// The queue, the pending commands (count, then each; loaded ones run reversed), the two flags, the
+// unit entities, the map-entity records, the trees, the control points, the scene entity, the
+// general channel storage, the scene-only units, the tagged records, the trajectory names and the
+// support markers. The commands come first so that the entities' channels and the scene's registry
+// resolve to commands already read.
 void CmdDispatcher::Serialize(kv::Archive& ar) {
   constexpr const char* kWhere = "dsp::CmdDispatcher::Serialize";
   if (m_bInPass) {

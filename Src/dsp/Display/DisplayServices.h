@@ -2,8 +2,10 @@
 // The display command dispatcher ("dsp::CmdDispatcher"), which start-up creates beside the graphics
 // back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per
 // frame. It owns the running commands and the display entities of a battle (the unit entities of
-// the logic's units and of scene-only units), the unit animation configurations and the effect
-// mapper, and saves and loads all of it with a saved game. The engine start, a layer below,
+// the logic's units and of scene-only units, the map-entity records with the forest's trees and the
+// text-tagged records of scenes, the control points, the scripted-scene entity and the support
+// markers), the unit animation configurations and the effect mapper, and saves and loads all of it
+// with a saved game. The engine start, a layer below,
 // reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
 // dsp::CmdDispatcherBase.
 // Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h)
