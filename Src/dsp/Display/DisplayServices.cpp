@@ -8,6 +8,7 @@
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Commands/MemInfo.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Entities/EffectMapper.h"
@@ -487,6 +488,11 @@ void CmdDispatcher::RetagLoadedRecords() {
 void CmdDispatcher::Discard(CmdBase* command) {
   command->m_pPrev->m_pNext = command->m_pNext;
   if (command->m_pNext) command->m_pNext->m_pPrev = command->m_pPrev;
+  // A scene command deleted without finishing (commands ignored) leaves the scene registry, which
+  // would otherwise close a deleted command when the scene stops.
+  if (!m_mobEntity.GetCommands().empty()) {
+    if (auto* scene = dynamic_cast<cmd::MOBCmdBase*>(command)) m_mobEntity.RemoveCommand(scene);
+  }
   delete command;
   if (m_CmdCount > 0) --m_CmdCount;
 }

@@ -12,6 +12,7 @@
 #include "app/Camera/CameraHandler.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
@@ -165,6 +166,21 @@ TEST_F(MOBEntityTest, TheSceneLengthIsTheLargestDelaySinceTheLastReset) {
   scene.Reset(nullptr);
   EXPECT_EQ(scene.m_lastDelay, 0.0f);
   EXPECT_TRUE(scene.GetCommands().empty());
+}
+
+// A registered scene command that the dispatcher deletes unfinished (commands ignored) leaves the
+// registry with it, so that no later stop closes a deleted command.
+TEST_F(MOBEntityTest, AnIgnoredSceneCommandLeavesTheRegistryWhenDeleted) {
+  dsp::CmdDispatcher dispatcher;
+  dsp::CmdQueue::getInstance()->PushLocked(new SceneCmd("long", 2.0f, 5));
+  dispatcher.Update();
+  ASSERT_EQ(dispatcher.GetMOBEntity()->GetCommands().size(), 1u);
+  dsp::GetGameTweakables().ignore_all_dsp_commands = true;
+  dispatcher.Update();
+  dsp::GetGameTweakables().ignore_all_dsp_commands = false;
+  EXPECT_EQ(dispatcher.GetCommandCount(), 0u);
+  EXPECT_TRUE(dispatcher.GetMOBEntity()->GetCommands().empty());
+  EXPECT_EQ(dispatcher.GetMOBEntity()->m_lastDelay, 2.0f);
 }
 
 TEST_F(MOBEntityTest, TheCameraLockMovesTheHandlersCountByOneAtMost) {
