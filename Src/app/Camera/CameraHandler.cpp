@@ -25,6 +25,19 @@ CameraHandler::~CameraHandler() {
   }
 }
 
+void CameraHandler::AddModifier(CameraModifier* modifier, bool atFront) {
+  if (modifier == nullptr) return;
+  for (const CameraModifier* present : m_modifiers)
+    if (present == modifier) return;
+  if (atFront) {
+    m_modifiers.push_front(modifier);
+  } else {
+    m_modifiers.push_back(modifier);
+  }
+}
+
+void CameraHandler::RemoveModifier(CameraModifier* modifier) { m_modifiers.remove(modifier); }
+
 bool CameraHandler::Initialize() {
   if (!kv::SubsystemRegistry::Require(this, crv::EngineSubsystem::Instance(), "app::CameraHandler::Initialize",
                                       "crv::EngineSubsystem")) {

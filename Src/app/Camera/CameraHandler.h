@@ -5,7 +5,9 @@
 // services; until then the frame step does nothing and the camera stays where it was put.
 // Rules: main thread only.
 #include <cstdint>
+#include <list>
 
+#include "app/Camera/CameraModifier.h"
 #include "engine/Math/crvVec.h"
 #include "zorez/Subsystem/Subsystem.h"
 
@@ -45,12 +47,26 @@ class CameraHandler : public kv::SubsystemImpl<CameraHandler> {
   // The console command "camera"; word 1 names the parameter. False only for an unknown one.
   bool OnConsoleCommand(const kv::kvConsoleArgs& words);
 
+  // Links the modifier at the front or the end of the modifier list (not owned). A modifier
+  // already in the list is not linked twice.
+  void AddModifier(CameraModifier* modifier, bool atFront);
+  // Unlinks the modifier; nothing when it is not in the list.
+  void RemoveModifier(CameraModifier* modifier);
+  const std::list<CameraModifier*>& GetModifiers() const { return m_modifiers; }
+  // How many holders lock the camera against the player's steering; scene code counts up and down
+  // around its lock.
+  int32_t GetLockCount() const { return m_nLockCount; }
+  void IncrementLockCount() { ++m_nLockCount; }
+  void DecrementLockCount() { --m_nLockCount; }
+
  private:
   int32_t m_nWorldSizeX = 0;
   int32_t m_nWorldSizeZ = 0;
   crvVec3 m_vSavedSunDir{};
   int32_t m_nBoundMode = 0;  // 0 bound, -1 unbound
   bool m_bCommandRegistered = false;
+  std::list<CameraModifier*> m_modifiers;
+  int32_t m_nLockCount = 0;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Commands/MemInfo.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Entities/EffectMapper.h"
@@ -212,7 +213,18 @@ bool CmdDispatcher::Step(cmd::ExecutionProgress& command) {
 
 void CmdDispatcher::DestroyEntities() {
   m_bDisableCmdProcessing = true;
-  DestroyUnitTables();
+  DeleteAll(m_UnitEntities);
+  DestroyRecordTables();
+  DeleteAll(m_FLUnitEntities);
+}
+
+void CmdDispatcher::DestroyRecordTables() {
+  m_mapEntities.clear();
+  m_SpeedTreeEntities.clear();
+  m_FLMapEntitiesTagged.clear();
+  m_CPEntities.clear();
+  m_mobEntity.Reset(GetGraphics());
+  m_SupportMarkerEntity.ClearMarkers();
 }
 
 void CmdDispatcher::DestroyUnitTables() {
@@ -229,8 +241,100 @@ void CmdDispatcher::QueueMemoryReport(float intervalSeconds) {
 }
 
 bool CmdDispatcher::IsEmpty() const {
-  return m_UnitEntities.IsEmpty() && m_FLUnitEntities.IsEmpty() && HasNoPendingCommands() &&
-         CmdQueue::getInstance()->GetCount() == 0;
+  return m_UnitEntities.IsEmpty() && m_mapEntities.empty() && m_FLMapEntitiesTagged.empty() &&
+         m_SpeedTreeEntities.empty() && m_CPEntities.empty() && m_FLUnitEntities.IsEmpty() &&
+         HasNoPendingCommands() && CmdQueue::getInstance()->GetCount() == 0;
+}
+
+namespace {
+
+// The id of an owner tag of the kind, or -1 for a tag of another kind.
+int32_t TaggedId(int32_t tag, int32_t kind) {
+  if (((static_cast<uint32_t>(tag) >> kOwnerTagKindShift) & 0xF) != static_cast<uint32_t>(kind)) return -1;
+  return tag & kOwnerTagIdMask;
+}
+
+int32_t OwnerTag(int32_t id, int32_t kind) { return (id & kOwnerTagIdMask) | (kind << kOwnerTagKindShift); }
+
+template <class Map>
+auto* FindIn(const Map& map, const typename Map::key_type& key) {
+  auto it = map.find(key);
+  return it != map.end() ? it->second.get() : nullptr;
+}
+
+}  // namespace
+
+bool CmdDispatcher::AddMapEntity(MapEntityData* record, int32_t id) {
+  if (record == nullptr) return false;
+  if (m_mapEntities.count(id) != 0) {
+    kv::kvLog::ErrorA("dsp::CmdDispatcher::AddMapEntity: map entity %d is stored already", id);
+    return false;
+  }
+  record->m_logicalID = id;
+  if (record->m_pItemCtrl != nullptr) record->m_pItemCtrl->m_nOwnerTag = OwnerTag(id, kOwnerKindMapEntity);
+  m_mapEntities[id].reset(record);
+  return true;
+}
+
+MapEntityData* CmdDispatcher::GetMapEntity(int32_t id) const { return FindIn(m_mapEntities, id); }
+
+MapEntityData* CmdDispatcher::GetMapEntityByTag(int32_t tag) const {
+  const int32_t id = TaggedId(tag, kOwnerKindMapEntity);
+  return id >= 0 ? GetMapEntity(id) : nullptr;
+}
+
+void CmdDispatcher::RemoveMapEntity(int32_t id, bool releaseItem) {
+  auto it = m_mapEntities.find(id);
+  if (it == m_mapEntities.end()) return;
+  BaseController* controller = it->second->m_pItemCtrl;
+  it->second->m_pItemCtrl = nullptr;
+  if (releaseItem && controller != nullptr) {
+    if (InterfaceGraphic* graphics = GetGraphics()) {
+      graphics->RemoveController(controller, true);
+    } else {
+      // Without a back end nothing else would ever free the controller.
+      delete controller;
+    }
+  }
+  m_mapEntities.erase(it);
+}
+
+bool CmdDispatcher::AddTaggedMapEntity(const kv::kvString& tag, MapEntityData* record) {
+  if (record == nullptr) return false;
+  if (m_FLMapEntitiesTagged.count(tag) != 0) {
+    kv::kvLog::Error(u"dsp::CmdDispatcher::AddTaggedMapEntity: the tag '%s' is stored already", tag.c_str());
+    return false;
+  }
+  m_FLMapEntitiesTagged[tag].reset(record);
+  return true;
+}
+
+MapEntityData* CmdDispatcher::GetTaggedMapEntity(const kv::kvString& tag) const {
+  return FindIn(m_FLMapEntitiesTagged, tag);
+}
+
+int32_t CmdDispatcher::GetSpeedTreeEntity(int32_t id) const {
+  auto it = m_SpeedTreeEntities.find(id);
+  return it != m_SpeedTreeEntities.end() ? it->second : 0;
+}
+
+bool CmdDispatcher::AddControlPointEntity(ControlPointEntity* entity, int32_t id) {
+  if (entity == nullptr) return false;
+  if (m_CPEntities.count(id) != 0) {
+    kv::kvLog::ErrorA("dsp::CmdDispatcher::AddControlPointEntity: control point %d is stored already", id);
+    return false;
+  }
+  entity->id = id;
+  if (entity->itemCtrl != nullptr) entity->itemCtrl->m_nOwnerTag = OwnerTag(id, kOwnerKindControlPoint);
+  m_CPEntities[id].reset(entity);
+  return true;
+}
+
+ControlPointEntity* CmdDispatcher::GetControlPointEntity(int32_t id) const { return FindIn(m_CPEntities, id); }
+
+ControlPointEntity* CmdDispatcher::GetControlPointEntityByTag(int32_t tag) const {
+  const int32_t id = TaggedId(tag, kOwnerKindControlPoint);
+  return id >= 0 ? GetControlPointEntity(id) : nullptr;
 }
 
 UnitEntity* CmdDispatcher::GetUnitEntity(int32_t id) const {
@@ -279,6 +383,11 @@ EffectMapper& CmdDispatcher::GetEffectMapper() {
   return *m_pEffectMapper;
 }
 
+// The queue, the pending commands (count, then each; loaded ones run reversed), the two flags, the
+// unit entities, the map-entity records, the trees, the control points, the scene entity, the
+// general channel storage, the scene-only units, the tagged records, the trajectory names and the
+// support markers. The commands come first so that the entities' channels and the scene's registry
+// resolve to commands already read.
 void CmdDispatcher::Serialize(kv::Archive& ar) {
   constexpr const char* kWhere = "dsp::CmdDispatcher::Serialize";
   if (m_bInPass) {
@@ -316,14 +425,23 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
   }
   ar.Member("m_bDisableCmdProcessing", m_bDisableCmdProcessing);
   ar.Member("m_bEnableFrameRender", m_bEnableFrameRender);
-  if (ar.IsLoading()) DestroyUnitTables();
+  if (ar.IsLoading()) {
+    DestroyUnitTables();
+    DestroyRecordTables();
+  }
   ar.Member("m_UnitEntities", m_UnitEntities);
-  // The map entities, trees, control points and scene entity arrive with their classes.
+  ar.Member("m_mapEntities", m_mapEntities);
+  ar.Member("m_SpeedTreeEntities", m_SpeedTreeEntities);
+  ar.Member("m_CPEntities", m_CPEntities);
+  ar.Member("m_mobEntity", m_mobEntity);
   ar.Member("m_GeneralChannelsStorage", m_GeneralChannelsStorage);
   ar.Member("m_FLUnitEntities", m_FLUnitEntities);
+  ar.Member("m_FLMapEntitiesTagged", m_FLMapEntitiesTagged);
   TrajectoryNames trajectories;
   ar.Member("dsp::TrajectoryManager()", trajectories);
+  ar.Member("m_SupportMarkerEntity", m_SupportMarkerEntity);
   if (!ar.IsLoading()) return;
+  RetagLoadedRecords();
   for (kv::kvMapVector<UnitEntity*>* table : {&m_UnitEntities, &m_FLUnitEntities}) {
     for (auto it = table->begin(); it != table->end();) {
       if (it.value() != nullptr) {
@@ -338,9 +456,43 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
   }
 }
 
+void CmdDispatcher::RetagLoadedRecords() {
+  constexpr const char* kWhere = "dsp::CmdDispatcher::Serialize";
+  // A record saved without its object is dropped; the others get their key as id and tag again,
+  // so that a table edited outside the game cannot leave an item tagged with another id.
+  for (auto it = m_mapEntities.begin(); it != m_mapEntities.end();) {
+    if (it->second == nullptr) {
+      kv::kvLog::WarningA("%s: map entity %d holds no record", kWhere, it->first);
+      it = m_mapEntities.erase(it);
+      continue;
+    }
+    it->second->m_logicalID = it->first;
+    if (it->second->m_pItemCtrl) it->second->m_pItemCtrl->m_nOwnerTag = OwnerTag(it->first, kOwnerKindMapEntity);
+    ++it;
+  }
+  for (auto it = m_FLMapEntitiesTagged.begin(); it != m_FLMapEntitiesTagged.end();) {
+    it = it->second == nullptr ? m_FLMapEntitiesTagged.erase(it) : std::next(it);
+  }
+  for (auto it = m_CPEntities.begin(); it != m_CPEntities.end();) {
+    if (it->second == nullptr) {
+      kv::kvLog::WarningA("%s: control point %d holds no entity", kWhere, it->first);
+      it = m_CPEntities.erase(it);
+      continue;
+    }
+    it->second->id = it->first;
+    if (it->second->itemCtrl) it->second->itemCtrl->m_nOwnerTag = OwnerTag(it->first, kOwnerKindControlPoint);
+    ++it;
+  }
+}
+
 void CmdDispatcher::Discard(CmdBase* command) {
   command->m_pPrev->m_pNext = command->m_pNext;
   if (command->m_pNext) command->m_pNext->m_pPrev = command->m_pPrev;
+  // A scene command deleted without finishing (commands ignored) leaves the scene registry, which
+  // would otherwise close a deleted command when the scene stops.
+  if (!m_mobEntity.GetCommands().empty()) {
+    if (auto* scene = dynamic_cast<cmd::MOBCmdBase*>(command)) m_mobEntity.RemoveCommand(scene);
+  }
   delete command;
   if (m_CmdCount > 0) --m_CmdCount;
 }

@@ -2,8 +2,10 @@
 // The display command dispatcher ("dsp::CmdDispatcher"), which start-up creates beside the graphics
 // back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per
 // frame. It owns the running commands and the display entities of a battle (the unit entities of
-// the logic's units and of scene-only units), the unit animation configurations and the effect
-// mapper, and saves and loads all of it with a saved game. The engine start, a layer below,
+// the logic's units and of scene-only units, the map-entity records with the forest's trees and the
+// text-tagged records of scenes, the control points, the scripted-scene entity and the support
+// markers), the unit animation configurations and the effect mapper, and saves and loads all of it
+// with a saved game. The engine start, a layer below,
 // reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
 // dsp::CmdDispatcherBase.
 // Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h)
@@ -11,6 +13,7 @@
 // Serialize runs between frames (the file work of a save or load), never inside a pass.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/Engine/DisplayDispatcher.h"
@@ -18,6 +21,10 @@
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/HeadlessBattleReport.h"
+#include "dsp/Entities/ControlPointEntity.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/MOBEntity.h"
+#include "dsp/Entities/SupportMarkersEntity.h"
 #include "dsp/Entities/UnitAnimationConfig.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "zorez/Containers/kvMapVector.h"
@@ -93,6 +100,37 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitEntity* AddUnitEntity(UnitEntity* entity, int32_t id);
   // Destroys and frees the entity of the id; nothing when there is none.
   void DestroyUnitEntity(int32_t id);
+  // Map-entity records by map-entity id. AddMapEntity takes the record, sets its id and tags its
+  // item 0x2xxxxxxx; with an id already stored the stored record stays, one record is logged and
+  // the caller keeps the new one (false). A null record is refused the same way.
+  bool AddMapEntity(MapEntityData* record, int32_t id);
+  MapEntityData* GetMapEntity(int32_t id) const;
+  // The record of an owner tag of kind 0x2, else null.
+  MapEntityData* GetMapEntityByTag(int32_t tag) const;
+  // Destroys the record. Its controller goes first: with releaseItem to the graphics back end's
+  // RemoveController (keeping the geometry), else it is only forgotten (the caller has it).
+  void RemoveMapEntity(int32_t id, bool releaseItem);
+  // The records scripted scenes address by a text tag; AddTaggedMapEntity as AddMapEntity (no
+  // item tag: these items are picked through their scenes).
+  bool AddTaggedMapEntity(const kv::kvString& tag, MapEntityData* record);
+  MapEntityData* GetTaggedMapEntity(const kv::kvString& tag) const;
+  // Map entities that are trees of the forest: map-entity id to the tree's number in the back end.
+  void SetSpeedTreeEntity(int32_t tree, int32_t id) { m_SpeedTreeEntities[id] = tree; }
+  // The tree's number, 0 when the map entity is no tree.
+  int32_t GetSpeedTreeEntity(int32_t id) const;
+  void RemoveSpeedTreeEntity(int32_t id) { m_SpeedTreeEntities.erase(id); }
+  // Control-point entities by id, as the map-entity records (tag 0x3xxxxxxx; the entity's id
+  // becomes the key).
+  bool AddControlPointEntity(ControlPointEntity* entity, int32_t id);
+  ControlPointEntity* GetControlPointEntity(int32_t id) const;
+  // The entity of an owner tag of kind 0x3, else null.
+  ControlPointEntity* GetControlPointEntityByTag(int32_t tag) const;
+  // Deletes the entity and its item; nothing when absent.
+  void RemoveControlPointEntity(int32_t id) { m_CPEntities.erase(id); }
+  SupportMarkersEntity* GetSupportMarkersEntity() { return &m_SupportMarkerEntity; }
+  // The scripted-scene entity.
+  MOBEntity* GetMOBEntity() { return &m_mobEntity; }
+
   // The entity saved with the display state that no lookup returns.
   UnitEntity& GetGeneralChannelsStorage() { return m_GeneralChannelsStorage; }
 
@@ -116,6 +154,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void DeletePending();
   void RenderFrameIfDue();
   void DestroyUnitTables();
+  void DestroyRecordTables();
+  void RetagLoadedRecords();
 
   bool m_bDisableCmdProcessing = false;
   bool m_bEnableFrameRender = false;
@@ -123,10 +163,16 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // Sentinel of the pending list; never processed, saved or deleted.
   CmdBase m_Head;
   kv::kvMapVector<UnitEntity*> m_UnitEntities;
+  std::map<int32_t, std::unique_ptr<MapEntityData>> m_mapEntities;
+  std::map<int32_t, int32_t> m_SpeedTreeEntities;
+  std::map<int32_t, std::unique_ptr<ControlPointEntity>> m_CPEntities;
   UnitEntity m_GeneralChannelsStorage;
   kv::kvMapVector<UnitEntity*> m_FLUnitEntities;
+  std::map<kv::kvString, std::unique_ptr<MapEntityData>> m_FLMapEntitiesTagged;
+  SupportMarkersEntity m_SupportMarkerEntity;
   UnitAnimationConfig::Table m_UnitAnimationConfigs;
   std::unique_ptr<EffectMapper> m_pEffectMapper;
+  MOBEntity m_mobEntity;
   const logic::CombatProfile* m_pCombatProfile = nullptr;
   uint32_t m_CmdCount = 0;
   std::function<void()> m_renderFrame;

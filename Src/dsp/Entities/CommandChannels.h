@@ -35,6 +35,8 @@ class CommandChannels {
   CmdBase* GetOtherHolder(int32_t channel, CmdBase* command) const;
 
   const Table& GetChannels() const { return m_Channels; }
+  // Forgets every holder without interrupting it (the holders go with the whole display state).
+  void Clear() { m_Channels.clear(); }
 
   // "ContainerMethod(m_Channels, CrossMethod())": the (channel, holder) pairs.
   void Serialize(kv::Archive& ar);

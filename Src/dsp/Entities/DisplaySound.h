@@ -7,6 +7,8 @@
 // Rules: main thread.
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/Math/crvVec.h"
 #include "zorez/Text/kvString.h"
@@ -27,6 +29,13 @@ class SoundStateObject {
   uint32_t current = 0;
   uint32_t applied = 0;
   std::map<int32_t, uint32_t> weapons;
+};
+
+// One entry of the work list the scene sound source plays: a sound's name and two values.
+struct SceneSoundWork {
+  std::u16string name;
+  float first = 0.0f;
+  float second = 0.0f;
 };
 
 class DisplaySound {
@@ -53,6 +62,17 @@ class DisplaySound {
   virtual void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) = 0;
   // The source's state object, or null.
   virtual SoundStateObject* GetSoundState(int32_t id) = 0;
+
+  // The volume of a sound category ("game", "ambient", "music", "effects", "master"); false when
+  // the system has no such category. A sound system without categories has none.
+  virtual bool GetCategoryVolume(const char16_t* /*category*/, float& /*volume*/) { return false; }
+  virtual void SetCategoryVolume(const char16_t* /*category*/, float /*volume*/) {}
+  // The scene sound source: plays a work list, tells whether any of its events plays, reports the
+  // state value of an entry (false when it has none) and stops.
+  virtual void PlaySceneSound(const std::vector<SceneSoundWork>& /*works*/) {}
+  virtual bool IsSceneSoundPlaying() { return false; }
+  virtual bool GetSceneSoundState(int32_t /*entry*/, float& /*value*/) { return false; }
+  virtual void StopSceneSound() {}
 };
 
 }  // namespace dsp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,29 @@ TEST_F(CameraHandlerTest, BoundBorderAndUnknownWords) {
   EXPECT_EQ(console.Lines(),
             (std::vector<std::u16string>{u"current camera border 128 96", u"Error: Parameters format not correct",
                                          u"Error: Parameters format not correct"}));
+}
+
+// The modifier list holds each modifier once, at the front or the end as asked; the lock count is
+// the holders' own to move.
+TEST_F(CameraHandlerTest, ModifiersAreLinkedOnceAtTheFrontOrTheEndAndUnlinked) {
+  app::CameraModifier first;
+  app::CameraModifier last;
+  app::CameraModifier front;
+  EXPECT_FALSE(first.IsActive());
+  m_handler.AddModifier(&first, false);
+  m_handler.AddModifier(&last, false);
+  m_handler.AddModifier(&front, true);
+  m_handler.AddModifier(&first, true);
+  m_handler.AddModifier(nullptr, true);
+  EXPECT_EQ(m_handler.GetModifiers(), (std::list<app::CameraModifier*>{&front, &first, &last}));
+  m_handler.RemoveModifier(&first);
+  m_handler.RemoveModifier(&first);
+  EXPECT_EQ(m_handler.GetModifiers(), (std::list<app::CameraModifier*>{&front, &last}));
+  EXPECT_EQ(m_handler.GetLockCount(), 0);
+  m_handler.IncrementLockCount();
+  m_handler.IncrementLockCount();
+  m_handler.DecrementLockCount();
+  EXPECT_EQ(m_handler.GetLockCount(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "dsp/Entities/SupportMarkersEntity.h"
+
+#include <string>
+
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Log/kvLog.h"
+
+namespace dsp {
+
+void SupportMarkersEntity::MarkerInfo::Serialize(kv::Archive& ar) {
+  ar.Member("time", time).Member("combatantId", combatantId).Member("center", center);
+  if (ar.IsSaving()) {
+    std::u16string name;
+    if (companyPrototypeId >= 0) {
+      if (const logic::CompanyPrototype* company =
+              logic::GetCompanyPrototypeByID(static_cast<uint32_t>(companyPrototypeId)))
+        name = company->name;
+    }
+    ar.Write(name);
+    return;
+  }
+  std::u16string name;
+  ar.Read(name);
+  if (ar.Failed()) return;
+  companyPrototypeId = -1;
+  if (name.empty()) return;
+  const logic::CompanyPrototype* company = logic::GetCompanyPrototype(kv::kvString(name), true);
+  companyPrototypeId = company != nullptr ? static_cast<int32_t>(company->prototypeID) : -1;
+}
+
+int32_t SupportMarkersEntity::AddMarker(const MarkerInfo& info) {
+  const int32_t id = nextId++;
+  markers[id] = std::make_unique<MarkerInfo>(info);
+  return id;
+}
+
+SupportMarkersEntity::MarkerInfo* SupportMarkersEntity::GetMarker(int32_t id) {
+  auto it = markers.find(id);
+  if (it != markers.end()) return it->second.get();
+  kv::kvLog::ErrorA("SupportMarkersEntity::GetMarker - item doesn't exist");
+  return nullptr;
+}
+
+void SupportMarkersEntity::RemoveMarker(int32_t id) { markers.erase(id); }
+
+void SupportMarkersEntity::ClearMarkers() { markers.clear(); }
+
+std::vector<int32_t> SupportMarkersEntity::GetMarkerIds() const {
+  std::vector<int32_t> ids;
+  ids.reserve(markers.size());
+  for (const auto& [id, marker] : markers) ids.push_back(id);
+  return ids;
+}
+
+void SupportMarkersEntity::Serialize(kv::Archive& ar) {
+  if (ar.IsLoading()) markers.clear();
+  ar.Member("nextId", nextId);
+  ar.Member("markers", markers);
+  if (!ar.IsLoading() || ar.Failed()) return;
+  for (auto it = markers.begin(); it != markers.end();) {
+    if (it->second == nullptr) {
+      it = markers.erase(it);
+      continue;
+    }
+    if (it->first >= nextId) nextId = it->first + 1;
+    ++it;
+  }
+}
+
+}  // namespace dsp

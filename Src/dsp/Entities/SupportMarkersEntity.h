@@ -1,0 +1,62 @@
+#pragma once
+// dsp::SupportMarkersEntity: the store of support markers (the smoke markers of called-in support
+// shown on the map and as floating markers). The support-marker command adds a marker and counts
+// its time down; the floating-marker interface reads them. Ids start at 0 and are never reused,
+// not even after ClearMarkers, so that a command holding an old id never finds a newer marker.
+// Rules: main thread, except Serialize, which runs with the dispatcher's between frames.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "logic/Core/PointT.h"
+
+namespace kv {
+class Archive;
+}
+
+namespace dsp {
+
+class SupportMarkersEntity {
+ public:
+  static constexpr const char* kTypeName = "class dsp::SupportMarkersEntity";
+
+  struct MarkerInfo {
+    static constexpr const char* kTypeName = "struct dsp::SupportMarkersEntity::MarkerInfo";
+    float time = 0.0f;                   // seconds the marker still shows
+    int32_t combatantId = -1;            // the combatant that called the support
+    int32_t companyPrototypeId = -1;     // the support's company prototype
+    common::PointT<float> center{-1.0f, -1.0f};
+    // "time", "combatantId", "center", then the company prototype by name (no field name);
+    // loading finds the prototype by that name, reading it from the data tree when needed.
+    void Serialize(kv::Archive& ar);
+  };
+
+  SupportMarkersEntity() = default;
+  SupportMarkersEntity(const SupportMarkersEntity&) = delete;
+  SupportMarkersEntity& operator=(const SupportMarkersEntity&) = delete;
+  virtual ~SupportMarkersEntity() = default;
+
+  // Stores a copy under the next id and returns that id.
+  int32_t AddMarker(const MarkerInfo& info);
+  // The marker or null; a missing id is logged.
+  MarkerInfo* GetMarker(int32_t id);
+  // Nothing when the id is not stored.
+  void RemoveMarker(int32_t id);
+  // Deletes every marker; the next id stays.
+  void ClearMarkers();
+  // The stored ids, ascending.
+  std::vector<int32_t> GetMarkerIds() const;
+  int32_t GetNextId() const { return nextId; }
+  bool IsEmpty() const { return markers.empty(); }
+
+  // "nextId", "markers". A loaded next id below a stored id is raised past it, so that ids stay
+  // unique.
+  void Serialize(kv::Archive& ar);
+
+ private:
+  std::map<int32_t, std::unique_ptr<MarkerInfo>> markers;
+  int32_t nextId = 0;
+};
+
+}  // namespace dsp
