@@ -5,7 +5,10 @@ as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every 
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
 Sample/PackageSources/data/gui/game/3D/: the selection ring's band and the fire range's dashed
-edge. Value noise from a fixed hash, so every run writes the same bytes."""
+edge. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
+names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
+skin's sprite strings keep the frame unscaled. Value noise from a fixed hash, so every run writes
+the same bytes."""
 import math
 import os
 import struct
@@ -40,13 +43,15 @@ def fractal(u, v, size, octaves, seed):
     return total / weight
 
 
-def write_tga(path, size, pixel):
+def write_tga(path, size, pixel, height=None):
+    width = size
+    height = size if height is None else height
     rows = bytearray()
-    for y in range(size):  # bottom row first, as TGA stores it
-        for x in range(size):
-            r, g, b = pixel(x, size - 1 - y)
+    for y in range(height):  # bottom row first, as TGA stores it
+        for x in range(width):
+            r, g, b = pixel(x, height - 1 - y)
             rows += bytes((max(0, min(255, int(b))), max(0, min(255, int(g))), max(0, min(255, int(r)))))
-    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0)
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
     with open(path, 'wb') as f:
         f.write(header + bytes(rows))
 
@@ -137,6 +142,72 @@ def planks(x, y):
     return tuple(c * (0.8 + 0.35 * grain) * edge for c in base)
 
 
+def framed(frame_width, frame_height, border, faces, edge=(40, 44, 52)):
+    """A strip of frames: frame n has the colour faces[n], shaded top to bottom, inside a frame of
+    `border` pixels whose outer pixel is dark and whose inner ones are lit."""
+    def pixel(x, y):
+        face = faces[min(x // frame_width, len(faces) - 1)]
+        fx, fy = x % frame_width, y
+        d = min(fx, fy, frame_width - 1 - fx, frame_height - 1 - fy)
+        if d == 0:
+            return edge
+        if d < border:
+            lit = 1.25 if fy < frame_height / 2 else 0.8
+            return tuple(c * lit for c in face)
+        shade = 1.1 - 0.25 * fy / max(1, frame_height - 1)
+        return tuple(c * shade for c in face)
+    return pixel
+
+
+def disc(size, faces, mark=None):
+    """Round marks of radio buttons: a ring, and in the frames listed in `mark` a dot inside."""
+    def pixel(x, y):
+        n = min(x // size, len(faces) - 1)
+        cx = cy = (size - 1) / 2.0
+        r = math.hypot(x % size - cx, y - cy)
+        if r > size / 2.0:
+            return (30, 32, 36)
+        if r > size / 2.0 - 2:
+            return (200, 204, 210)
+        if mark and n in mark and r < size / 4.0:
+            return (250, 214, 90)
+        return faces[n]
+    return pixel
+
+
+def check(size, faces, mark=None):
+    """Square boxes of check boxes; the frames in `mark` hold a tick."""
+    box = framed(size, size, 2, faces, edge=(200, 204, 210))
+    def pixel(x, y):
+        n = min(x // size, len(faces) - 1)
+        fx = x % size
+        if mark and n in mark:
+            # Two strokes of the tick.
+            if 3 <= fx <= 6 and abs(y - (fx + 5)) <= 1:
+                return (250, 214, 90)
+            if 6 <= fx <= 12 and abs(y - (17 - fx)) <= 1:
+                return (250, 214, 90)
+        return box(x, y)
+    return pixel
+
+
+def write_skin(root):
+    steel = (92, 104, 120)
+    write_tga(os.path.join(root, 'button.tga'), 41 * 5,
+              framed(41, 24, 8, [steel, (70, 70, 70), (116, 132, 150), (64, 76, 92), (120, 110, 70)]), 24)
+    write_tga(os.path.join(root, 'checkbox.tga'), 16 * 4,
+              check(16, [(50, 56, 64), (50, 56, 64), (80, 92, 108), (40, 46, 54)], mark={1}), 16)
+    write_tga(os.path.join(root, 'radiobutton.tga'), 16 * 2, disc(16, [(50, 56, 64), (50, 56, 64)], mark={1}), 16)
+    write_tga(os.path.join(root, 'edit.tga'), 32, framed(32, 32, 4, [(24, 28, 34)]))
+    write_tga(os.path.join(root, 'cursor.tga'), 8, lambda x, y: (230, 230, 230))
+    write_tga(os.path.join(root, 'scrollbar.tga'), 16 * 6,
+              framed(16, 16, 3, [(30, 34, 40), steel, (80, 92, 108), (80, 92, 108), (80, 92, 108), (80, 92, 108)]), 16)
+    write_tga(os.path.join(root, 'list.tga'), 16 * 3, framed(16, 16, 2, [(28, 32, 38), (70, 90, 120), (50, 60, 76)]), 16)
+    write_tga(os.path.join(root, 'menu.tga'), 16 * 3, framed(16, 16, 2, [(36, 40, 48), (36, 40, 48), (70, 90, 120)]), 16)
+    write_tga(os.path.join(root, 'splitter.tga'), 8 * 2, framed(8, 8, 1, [(60, 66, 76), (100, 112, 130)]), 8)
+    write_tga(os.path.join(root, 'hint.tga'), 32, framed(32, 32, 6, [(48, 44, 30)], edge=(20, 18, 12)))
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'scenes')
     os.makedirs(root, exist_ok=True)
@@ -148,6 +219,10 @@ def main():
     os.makedirs(overlays, exist_ok=True)
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
+    gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
+                       'common')
+    os.makedirs(gui, exist_ok=True)
+    write_skin(gui)
     return 0
 
 

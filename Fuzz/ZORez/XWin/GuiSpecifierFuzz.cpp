@@ -1,11 +1,13 @@
-// The GUI's short texts from screen files: the input's lines are font specifiers and effect
-// strings, read as a renderer's font table and an effect read them, at scale 1.5.
+// The GUI's short texts from screen and skin files: the input's lines are font specifiers, effect
+// strings and sprite strings, read as a renderer's font table, an effect and a sprite description
+// read them, at scale 1.5; each sprite is composed at a small size, drawn and copied to a frame.
 #include <memory>
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvSpriteDesc.h"
 
 namespace {
 
@@ -45,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     effect.Parse(line).Start();
     uint32_t colour = 0xFFFFFFFFu;
     effect.Apply(colour);
+    kv::kvSpriteDesc sprite;
+    sprite.Parse(line);
+    sprite.DrawSimple(&renderer, kv::kvGUIRect{0, 0, 48, 24}, colour);
+    kv::kvSpriteDesc frame;
+    frame.SetFrameIndex(3);
+    frame.Assign(sprite);
+    frame.Layout(&renderer, 20, 7);
+    (void)frame.IsEmpty();
     start = end + 1;
   }
   kv::kvGUIRenderer::ResetScale();

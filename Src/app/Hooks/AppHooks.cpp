@@ -81,6 +81,11 @@ void AppPlayGuiSound(const char16_t* name) {
   if (auto* player = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>()) player->PlayGuiSound(name);
 }
 
+void AppPlayWaveFile(const char16_t* path) {
+  if (path == nullptr || path[0] == 0) return;
+  if (auto* player = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>()) player->PlayWaveFile(path);
+}
+
 bool ResourceExists(const kv::kvString& name) {
   kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
   if (!resources) return false;

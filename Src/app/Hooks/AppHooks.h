@@ -48,5 +48,8 @@ kv::kvString AppTranslateText(const char* key);
 // Plays the named event of the interface's sound project through the registered sound system
 // (Hooks/GuiSoundPlayer.h); a null name, a missing sound system or sound off does nothing.
 void AppPlayGuiSound(const char16_t* name);
+// Plays a wave file once through the registered sound system; a null or empty path or a missing
+// sound system does nothing.
+void AppPlayWaveFile(const char16_t* path);
 // True when the resource can be opened for reading.
 bool ResourceExists(const kv::kvString& name);

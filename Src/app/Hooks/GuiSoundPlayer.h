@@ -1,6 +1,6 @@
 #pragma once
 // app::GuiSoundPlayer: what the application asks of the sound system, which lives in a layer
-// above: the interface's click sounds (AppPlayGuiSound) and being up before the interface
+// above: the interface's click sounds (AppPlayGuiSound), the skin's wave files (AppPlayWaveFile) and being up before the interface
 // (app::AppGUISubsystem boots it). The sound system ("SoundSystem") implements it and is found
 // through SubsystemRegistry::Find<GuiSoundPlayer> and Require<GuiSoundPlayer>.
 // Rules: main thread only.
@@ -16,6 +16,9 @@ class GuiSoundPlayer {
   // Plays the named event of the interface's sound project ("gui"). Nothing for a null name,
   // while sound is off, or when the project or the event is missing.
   virtual void PlayGuiSound(const char16_t* name) = 0;
+  // Plays a wave file (a resource path) once, asynchronously, and gives up while the previous one
+  // still sounds: the skin's sounds. Nothing without an output.
+  virtual void PlayWaveFile(const char16_t* /*path*/) {}
 };
 
 }  // namespace app

@@ -29,6 +29,9 @@ class AppXWinServices : public kv::XWinServices {
   void ExecScriptString(const kv::kvString& script) override { AppExecScriptString(script); }
   kv::kvString TranslateText(const char* key) override { return AppTranslateText(key); }
   void PlayGuiSound(const char16_t* name) override { AppPlayGuiSound(name); }
+  // The toolkit asks only for PlaySoundW's asynchronous give-up-when-busy file play, which the
+  // sound layer's wave player is.
+  void PlayWaveFile(const char16_t* path, uint32_t /*flags*/) override { AppPlayWaveFile(path); }
 };
 
 // The main thread's event queue, where the root window's listeners run.

@@ -66,6 +66,11 @@ bool SoundSystem::Shutdown() {
   return true;
 }
 
+void SoundSystem::PlayWaveFile(const char16_t* path) {
+  if (path == nullptr || path[0] == 0) return;
+  (void)platform::fmod::PlayWaveFile(kv::kvString(path).ToNarrow());
+}
+
 void SoundSystem::PlayGuiSound(const char16_t*) {
   // Sound stays off until the service runs the event layer.
 }

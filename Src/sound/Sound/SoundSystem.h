@@ -28,6 +28,9 @@ class SoundSystem : public kv::SubsystemImpl<SoundSystem>, public app::GuiSoundP
 
   // The interface sound: nothing while sound is off (always, so far).
   void PlayGuiSound(const char16_t* name) override;
+  // The skin's wave files: the sound layer's one-shot wave player, which plays on the system with
+  // output (none while sound is off) and gives up while its last wave still sounds.
+  void PlayWaveFile(const char16_t* path) override;
 
  private:
   // Opens the low-level output for the sound capture; false (logged) when it does not open.

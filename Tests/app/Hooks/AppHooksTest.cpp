@@ -242,7 +242,9 @@ TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
 struct RecordingSound : kv::SubsystemImpl<RecordingSound>, app::GuiSoundPlayer {
   static constexpr const char* kTypeName = app::GuiSoundPlayer::kTypeName;
   void PlayGuiSound(const char16_t* name) override { played.push_back(name); }
+  void PlayWaveFile(const char16_t* path) override { waves.push_back(path); }
   std::vector<std::u16string> played;
+  std::vector<std::u16string> waves;
 };
 
 TEST(AppHooks, InterfaceSoundsGoToTheRegisteredSoundSystemAndANullNameGoesNowhere) {
@@ -252,6 +254,10 @@ TEST(AppHooks, InterfaceSoundsGoToTheRegisteredSoundSystemAndANullNameGoesNowher
   AppPlayGuiSound(nullptr);
   AppPlayGuiSound(u"open");
   EXPECT_EQ(sound->played, (std::vector<std::u16string>{u"click", u"open"}));
+  AppPlayWaveFile(nullptr);
+  AppPlayWaveFile(u"");
+  AppPlayWaveFile(u"data\\sounds\\click.wav");
+  EXPECT_EQ(sound->waves, (std::vector<std::u16string>{u"data\\sounds\\click.wav"})) << "the skin's wave files too";
   kv::SubsystemRegistry::ShutdownSubsystem(sound);
 }
 

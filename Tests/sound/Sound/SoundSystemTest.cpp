@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Hooks/AppHooks.h"
+#include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/SoundSystem.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
@@ -14,6 +15,8 @@ TEST(SoundSystem, TheServiceIsOffAndTheInterfaceSoundHookPlaysNothingThroughIt) 
   EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), sound) << "the application finds it";
   AppPlayGuiSound(u"click");
   AppPlayGuiSound(nullptr);
+  AppPlayWaveFile(u"data\\GUI\\common\\missing.wav");  // the skin's sound: no output plays it
+  EXPECT_FALSE(platform::fmod::WaveFileBusy());
   kv::SubsystemRegistry::ShutdownSubsystem(sound);
   EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), nullptr);
 }

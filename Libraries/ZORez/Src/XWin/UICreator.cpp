@@ -8,7 +8,9 @@
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/CLuaInitableObj.h"
+#include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLua.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
 
 namespace kv {
@@ -204,8 +206,15 @@ int UICreator::GetChildByName_lua(lua_State* L) {
 
 int UICreator::LoadSkin_lua(lua_State* L) {
   if (lua_gettop(L) != 1 || !IsText(L, 1)) return 0;
-  kvLog::Warning(u"%S: there is no skin manager yet; the skin '%s' is not loaded", "kv::UICreator::UI_LoadSkin",
-                 kvString::FromNarrow(lua_tostring(L, 1)).c_str());
+  const kvString path = kvString::FromNarrow(lua_tostring(L, 1));
+  XWinMain* root = XWinMain::GetRoot();
+  XSkinManager* skin = root != nullptr ? root->GetSkinManager() : nullptr;
+  if (skin == nullptr) {
+    kvLog::Warning(u"%S: there is no skin manager yet; the skin '%s' is not loaded", "kv::UICreator::UI_LoadSkin",
+                   path.c_str());
+    return 0;
+  }
+  skin->LoadSkin(path);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
 
@@ -61,6 +62,8 @@ XWinMain::~XWinMain() {
   g_root.compare_exchange_strong(self, nullptr);
   // The listeners call into this object: they go before its members do.
   Unregister();
+  delete m_skin;
+  m_skin = nullptr;
   delete m_renderer;
   m_renderer = nullptr;
 }
@@ -68,8 +71,8 @@ XWinMain::~XWinMain() {
 XWinMain* XWinMain::GetRoot() { return g_root.load(); }
 
 bool XWinMain::CreateRenderers() {
-  // The skin manager joins the effect renderer here once the toolkit has one.
   if (m_renderer == nullptr) m_renderer = new kvEffectualRenderer();
+  if (m_skin == nullptr) m_skin = new XSkinManager();
   return true;
 }
 

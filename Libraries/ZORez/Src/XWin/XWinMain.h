@@ -14,6 +14,8 @@
 
 namespace kv {
 
+class XSkinManager;
+
 // Payload of "Input.OnMouseMove" and "Input.OnMouseButtonChange".
 struct XMouseEvent {
   // 0 x, 1 y, 2 wheel (with the move event); 3 left, 4 right, 5 middle button (the button event).
@@ -47,7 +49,7 @@ class XWinMain : public XWin {
   // The window "XWinMain" without parent; becomes the root; binds its four input listeners on
   // the queue (none without an event manager).
   explicit XWinMain(int32_t queue);
-  // Stops being the root and drops its listeners; the effect renderer goes with it.
+  // Stops being the root and drops its listeners; the effect renderer and the skin go with it.
   ~XWinMain() override;
 
   int32_t GetEventQueue() const override { return m_queue; }
@@ -55,7 +57,7 @@ class XWinMain : public XWin {
   void onDraw() override;
 
   // The operations the root adds, in order.
-  // Makes the effect renderer (once); true.
+  // Makes the effect renderer and the skin manager, which loads the default skin (each once); true.
   virtual bool CreateRenderers();
   // False above 255, else bit 7 of the key's state byte.
   virtual bool IsKeyDown(int32_t key) const;
@@ -86,6 +88,8 @@ class XWinMain : public XWin {
 
   // The effect renderer the windows draw through; null until it exists.
   kvGUIRenderer* GetEffectRenderer() const { return m_renderer; }
+  // The skin the controls take their defaults from; null until CreateRenderers made it.
+  XSkinManager* GetSkinManager() const { return m_skin; }
 
   // The root, null when there is none.
   static XWinMain* GetRoot();
@@ -106,6 +110,7 @@ class XWinMain : public XWin {
   XMouseEvent m_mouse;
   int32_t m_queue;
   kvGUIRenderer* m_renderer = nullptr;  // owned
+  XSkinManager* m_skin = nullptr;       // owned
   int32_t m_lastWheel = 0;
   float m_hintShowTime = -1.0f;
   XPoint m_hintPoint;

@@ -33,6 +33,10 @@ class XWinServices {
   virtual kvString TranslateText(const char* key) { return kvString(key ? key : ""); }
   // Plays the named event of the interface's sound project.
   virtual void PlayGuiSound(const char16_t* /*name*/) {}
+  // Plays a wave file once, as the Windows call PlaySoundW(path, no module, flags) does (the
+  // skin's sounds: by file name, asynchronous, given up at once when the device is busy).
+  static constexpr uint32_t kSoundFileAsyncNoWait = 0x22001;
+  virtual void PlayWaveFile(const char16_t* /*path*/, uint32_t /*flags*/) {}
 
   // Installs the services (null restores the defaults); the caller keeps ownership and removes
   // them before they go.

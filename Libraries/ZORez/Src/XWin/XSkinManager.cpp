@@ -1,0 +1,63 @@
+#include "zorez/XWin/XSkinManager.h"
+
+#include <algorithm>
+
+#include "zorez/Log/kvLog.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XWinServices.h"
+
+namespace kv {
+
+XSkinManager::XSkinManager() : XWinLua(nullptr, kvString()) { LoadSkin(); }
+
+kvString XSkinManager::GetClassName() const { return kvString(u"kv::XSkinManager"); }
+
+bool XSkinManager::LoadSkin(const kvString& path) {
+  if (m_loading) {
+    kvLog::Error(u"%s: the skin '%s' is already loading; it is not loaded again from inside its own load",
+                 u"kv::XSkinManager::LoadSkin", path.c_str());
+    return false;
+  }
+  m_values.clear();
+  const kvString file = path.empty() ? kvString(kDefaultSkin) : path;
+  m_loading = true;
+  // The table is filled as a screen configures its window; the manager is never laid out.
+  UICreator::Instance().InitUI(this, kvString::Format(u"%s:InitSkin", file.c_str()), true);
+  m_loading = false;
+  return true;
+}
+
+void XSkinManager::InitValue(const char* key, const variant& value) {
+  if (key == nullptr) return;
+  if (m_values.count(key) != 0) return;
+  if (value.GetKind() == variant::Float || value.GetKind() == variant::Int) {
+    m_values.emplace(key, value);
+    return;
+  }
+  m_texts.emplace_back(value.AsNarrow());
+  m_values.emplace(key, variant::FromNarrow(m_texts.back().c_str()));
+}
+
+variant XSkinManager::getValue(const char* key) const {
+  const auto it = m_values.find(key != nullptr ? key : "");
+  if (it == m_values.end()) {
+    kvLog::Error(u"%s not specified for \"%S\"", u"kv::XSkinManager::getValue", key != nullptr ? key : "");
+    return variant::FromNarrow("");
+  }
+  return it->second;
+}
+
+bool XSkinManager::HasValue(const char* key) const { return key != nullptr && m_values.count(key) != 0; }
+
+void XSkinManager::PlaySkinSound(const char* name) const {
+  std::string key = std::string("sound_") + (name != nullptr ? name : "");
+  std::replace(key.begin(), key.end(), ':', '_');
+  const auto it = m_values.find(key);
+  if (it == m_values.end()) return;
+  // A key that names no file keeps the skin silent (Windows would play its default sound).
+  const char16_t* path = it->second.AsWide();
+  if (path == nullptr || path[0] == 0) return;
+  XWinServices::Get().PlayWaveFile(path, XWinServices::kSoundFileAsyncNoWait);
+}
+
+}  // namespace kv
