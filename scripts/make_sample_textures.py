@@ -4,7 +4,7 @@ and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), 
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
-Sample/PackageSources/data/gui/game/3D/: the selection ring's band and the fire range's dashed
+Sample/PackageSources/data/GUI/game/3D/: the selection ring's band and the fire range's dashed
 edge. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. Value noise from a fixed hash, so every run writes
@@ -215,7 +215,7 @@ def main():
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
-    overlays = os.path.join(root, '..', 'gui', 'game', '3D')
+    overlays = os.path.join(root, '..', 'GUI', 'game', '3D')
     os.makedirs(overlays, exist_ok=True)
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
