@@ -7,6 +7,7 @@
 #include "dsp/Trajectories/AircraftFallData.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Text/kvString.h"
 
@@ -88,8 +89,8 @@ void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
 }
 
 void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
-  const float c = std::cos(yaw);
-  const float s = std::sin(yaw);
+  const float c = logic::FloatCos(yaw);
+  const float s = logic::FloatSin(yaw);
   Mat34 placed;
   placed.rows[0] = {c, 0.0f, -s};
   placed.rows[1] = {0.0f, 1.0f, 0.0f};
@@ -145,7 +146,7 @@ StrikeSector TrajectoryAirTracker::GetStrikeSector(int32_t formationID) {
   StrikeSector sector;
   sector.x = p.x;
   sector.z = p.z;
-  sector.heading = std::atan2(f.z, f.x);
+  sector.heading = logic::FloatAtan2(f.z, f.x);
   sector.width = kHalfPi;
   if (f.y < kDiveSlope) {
     sector.farDistance = height * std::sqrt(f.x * f.x + f.z * f.z) / -f.y;
@@ -173,9 +174,9 @@ float TrajectoryAirTracker::PlanFall(int32_t formationID, float x, float z, Airc
   const Vec3& f = transform.rows[2];
   Vec3 end = f;
   if (f.y >= kDiveSlope) {
-    const float alpha = std::atan2(ground.z - p.z, ground.x - p.x) + std::atan2(f.z, f.x);
+    const float alpha = logic::FloatAtan2(ground.z - p.z, ground.x - p.x) + logic::FloatAtan2(f.z, f.x);
     const float invSqrt2 = 1.0f / std::sqrt(2.0f);
-    end = {std::cos(alpha) * invSqrt2, -invSqrt2, std::sin(alpha) * invSqrt2};
+    end = {logic::FloatCos(alpha) * invSqrt2, -invSqrt2, logic::FloatSin(alpha) * invSqrt2};
   }
   const float endLength = Length(end);
   const Vec3 endVelocity = endLength > 0.0f ? Scaled(end, m_fSpeed / endLength) : end;

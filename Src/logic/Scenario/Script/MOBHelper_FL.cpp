@@ -11,7 +11,7 @@
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Combat/BattleRules.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Shape.h"
