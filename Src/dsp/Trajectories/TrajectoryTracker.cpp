@@ -30,6 +30,9 @@ float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z
 
 Vec3 Scaled(const Vec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
+// A trajectory's engine vector in the trackers' own form.
+Vec3 FromPath(const crvVec3& v) { return {v.x, v.y, v.z}; }
+
 // The cubic Hermite curve from p0 with tangent t0 to p1 with tangent t1, measured along its chords.
 float HermiteLength(const Vec3& p0, const Vec3& t0, const Vec3& p1, const Vec3& t1) {
   const Vec3 a{2 * p0.x - 2 * p1.x + t0.x + t1.x, 2 * p0.y - 2 * p1.y + t0.y + t1.y, 2 * p0.z - 2 * p1.z + t0.z + t1.z};
@@ -76,12 +79,12 @@ bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, Vec3& out)
   if (formation == nullptr || formationID < 0 ||
       static_cast<size_t>(formationID) >= formation->m_LocalPosition.size())
     return false;
-  out = m_Transformation.Rotate(formation->m_LocalPosition[static_cast<size_t>(formationID)]);
+  out = m_Transformation.Rotate(FromPath(formation->m_LocalPosition[static_cast<size_t>(formationID)]));
   return true;
 }
 
 void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
-  const Vec3 reference = m_pTrajectory != nullptr ? m_pTrajectory->m_Origin.translation : Vec3{};
+  const Vec3 reference = m_pTrajectory != nullptr ? FromPath(m_pTrajectory->m_Origin.translation) : Vec3{};
   m_Transformation = transform;
   const Vec3 turned = transform.Rotate(reference);
   m_Transformation.translation = {transform.translation.x - turned.x, transform.translation.y - turned.y,
@@ -117,7 +120,7 @@ void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const Vec3& ta
   m_Transformation.rows[0] = {dirX, 0.0f, -dirZ};
   m_Transformation.rows[1] = {0.0f, 1.0f, 0.0f};
   m_Transformation.rows[2] = {dirZ, 0.0f, dirX};
-  const Vec3 reference = trajectory != nullptr ? trajectory->m_Origin.translation : Vec3{};
+  const Vec3 reference = trajectory != nullptr ? FromPath(trajectory->m_Origin.translation) : Vec3{};
   const Vec3 turned = m_Transformation.Rotate(reference);
   m_Transformation.translation = {target.x - turned.x, target.y - turned.y, target.z - turned.z};
   // Without the timed path the pivot lies at time 0 and the path ends there.
