@@ -4,6 +4,9 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/Math/crvMathArchive.h"
+#include "zorez/Archive/ArchiveItems.h"
+
 namespace dsp {
 
 namespace {
@@ -19,6 +22,8 @@ Cache& TheCache() {
 }
 
 }  // namespace
+
+void FormationBase::Serialize(kv::Archive& ar) { ar.Member("m_LocalPosition", m_LocalPosition); }
 
 TrajectoryPointBase::TrajectoryPointBase(const TrajectoryPointBase& other)
     : m_Parameters(other.m_Parameters),

@@ -25,23 +25,38 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
 #include "engine/Math/crvVec.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Factory/PatternFactory.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Text/kvString.h"
 
 namespace dsp {
 
+// Created by class name through kv::PatternFactory<dsp::FormationBase> ("dsp::FormationBase").
 class FormationBase {
  public:
+  static constexpr const char* kTypeName = "class dsp::FormationBase";
+
   FormationBase() = default;
   FormationBase(const FormationBase&) = default;
   FormationBase& operator=(const FormationBase&) = default;
   virtual ~FormationBase() = default;
 
+  // "m_LocalPosition": the whole sequence, in the archive's container form.
+  virtual void Serialize(kv::Archive& ar);
+
   std::vector<crvVec3> m_LocalPosition;  // element i: the offset of member i
 };
 
-class TrajectoryPointBase {
+// Points and trajectories are created by class name through kv::PatternFactory of
+// dsp::TrajectoryPointBase ("dsp::TrajectoryPointBase", "dsp::TrajectoryPointAir") and of
+// dsp::TrajectoryBase ("dsp::TrajectoryBase", "dsp::TrajectoryGround", "dsp::TrajectoryAir"),
+// each also under its type name.
+class TrajectoryPointBase : public kv::UsingClassFactory<TrajectoryPointBase> {
  public:
+  static constexpr const char* kTypeName = "class dsp::TrajectoryPointBase";
+  static constexpr const char* kTrajectoryTypeName = "class dsp::Trajectory<class dsp::TrajectoryPointBase>";
+
   TrajectoryPointBase() = default;
   // Copies deep: the copy owns a formation of its own.
   TrajectoryPointBase(const TrajectoryPointBase& other);
@@ -65,13 +80,18 @@ class TrajectoryPointBase {
 
 class TrajectoryPointAir : public TrajectoryPointBase {
  public:
+  static constexpr const char* kTypeName = "class dsp::TrajectoryPointAir";
+  static constexpr const char* kTrajectoryTypeName = "class dsp::Trajectory<class dsp::TrajectoryPointAir>";
+
   float m_scaleH = 1.0f;
   float m_scaleV = 1.0f;
   int32_t m_MoveType = 0;
 };
 
-class TrajectoryBase {
+class TrajectoryBase : public kv::UsingClassFactory<TrajectoryBase> {
  public:
+  static constexpr const char* kTypeName = "class dsp::TrajectoryBase";
+
   TrajectoryBase() = default;
   TrajectoryBase(const TrajectoryBase&) = delete;
   TrajectoryBase& operator=(const TrajectoryBase&) = delete;
@@ -109,6 +129,8 @@ class TrajectoryBase {
 template <class P>
 class Trajectory : public TrajectoryBase {
  public:
+  static constexpr const char* kTypeName = P::kTrajectoryTypeName;
+
   int32_t GetPointCount() const override { return static_cast<int32_t>(m_points.size()); }
   const TrajectoryPointBase* GetPoint(int32_t i) const override {
     return i >= 0 && i < GetPointCount() ? &m_points[static_cast<size_t>(i)] : nullptr;

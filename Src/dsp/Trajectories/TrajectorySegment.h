@@ -17,6 +17,7 @@
 
 #include "engine/Math/crvCubicSpline.h"
 #include "engine/Math/crvVec.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace dsp {
 
@@ -57,8 +58,10 @@ class CubicSolver {
   float SolveQuadratic(float k2, float k1, float k0, float low, float high) const;
 };
 
-class TrajectorySegment {
+class TrajectorySegment : public kv::UsingClassFactory<TrajectorySegment> {
  public:
+  static constexpr const char* kTypeName = "class dsp::TrajectorySegment";
+
   TrajectorySegment() = default;
   TrajectorySegment(const TrajectorySegment&) = default;
   TrajectorySegment& operator=(const TrajectorySegment&) = default;

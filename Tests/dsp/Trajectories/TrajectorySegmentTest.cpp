@@ -5,11 +5,16 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectorySegment.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -333,6 +338,77 @@ TEST(TrajectoryPoints, GetPointOutsideTheListIsNullAndFormationsWalkBack) {
   const dsp::TrajectoryBase bare;
   EXPECT_EQ(bare.GetPointCount(), 0);
   EXPECT_EQ(bare.GetPoint(0), nullptr);
+}
+
+// A new object of the class registered under the key in Base's factory.
+template <class Base>
+std::unique_ptr<Base> Made(const char* key) {
+  const auto* record = kv::PatternFactory<Base>::getInstance().GetFactoryInfo(key);
+  return std::unique_ptr<Base>(record != nullptr ? record->Create() : nullptr);
+}
+
+TEST(TrajectoryFactories, EachClassIsCreatedByItsNameAndItsTypeName) {
+  struct Case {
+    const char* name;
+    const char* typeName;
+  };
+  for (const Case& c : {Case{"dsp::TrajectoryPointBase", "class dsp::TrajectoryPointBase"},
+                        Case{"dsp::TrajectoryPointAir", "class dsp::TrajectoryPointAir"}}) {
+    for (const char* key : {c.name, c.typeName}) {
+      std::unique_ptr<dsp::TrajectoryPointBase> made = Made<dsp::TrajectoryPointBase>(key);
+      ASSERT_NE(made, nullptr) << key;
+      EXPECT_EQ(made->m_nTangentFlags, -1);
+      EXPECT_EQ(dynamic_cast<dsp::TrajectoryPointAir*>(made.get()) != nullptr,
+                std::string(c.name) == "dsp::TrajectoryPointAir") << key;
+    }
+  }
+  struct Path {
+    const char* name;
+    const char* typeName;
+    const std::type_info& type;
+  };
+  for (const Path& c : {Path{"dsp::TrajectoryBase", "class dsp::TrajectoryBase", typeid(dsp::TrajectoryBase)},
+                        Path{"dsp::TrajectoryAir", "class dsp::Trajectory<class dsp::TrajectoryPointAir>", typeid(dsp::TrajectoryAir)},
+                        Path{"dsp::TrajectoryGround", "class dsp::Trajectory<class dsp::TrajectoryPointBase>",
+                             typeid(dsp::TrajectoryGround)}}) {
+    for (const char* key : {c.name, c.typeName}) {
+      std::unique_ptr<dsp::TrajectoryBase> made = Made<dsp::TrajectoryBase>(key);
+      ASSERT_NE(made, nullptr) << key;
+      EXPECT_EQ(typeid(*made), c.type) << key;
+      EXPECT_TRUE(made->m_splines.empty());
+    }
+  }
+  for (const char* key : {"dsp::FormationBase", "class dsp::FormationBase"}) {
+    std::unique_ptr<dsp::FormationBase> made = Made<dsp::FormationBase>(key);
+    ASSERT_NE(made, nullptr) << key;
+    EXPECT_TRUE(made->m_LocalPosition.empty());
+  }
+}
+
+TEST(Formations, AnArchivedFormationKeepsItsCountAndOrder) {
+  dsp::FormationBase saved;
+  saved.m_LocalPosition = {{1.0f, 2.0f, 3.0f}, {-10.0f, 0.5f, -20.0f}, {0.0f, 0.0f, 7.25f}};
+  kv::kvMemStream out;
+  {
+    BinaryArchive archive;
+    kv::Rebind(archive, out, false);
+    kv::ArchiveScope scope(archive);
+    saved.Serialize(archive);
+    ASSERT_FALSE(archive.Failed());
+  }
+  std::vector<uint8_t> bytes = out.ToBytes();
+  dsp::FormationBase loaded;
+  loaded.m_LocalPosition = {{9.0f, 9.0f, 9.0f}};
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  BinaryArchive archive;
+  kv::Rebind(archive, in, true);
+  {
+    kv::ArchiveScope scope(archive);
+    loaded.Serialize(archive);
+  }
+  ASSERT_FALSE(archive.Failed());
+  EXPECT_EQ(loaded.m_LocalPosition, saved.m_LocalPosition);
+  EXPECT_TRUE(dsp::FormationBase().m_LocalPosition.empty());
 }
 
 }  // namespace
