@@ -3,9 +3,9 @@
 
 The C library's sin, log, pow, ... round differently by processor (it picks a variant at run time)
 and the compiler folds calls of constants with its own rounding, so clients would fall out of step.
-Src/logic reaches them only through logic/Core/FloatMath.h, whose functions are the battle's own.
+Src/logic reaches them only through engine/Math/FloatMath.h, whose functions are the battle's own.
 
-What fails: in a source file under Src/logic other than the float maths headers, a call of a C or
+What fails: in a source file under Src/logic or Src/dsp/Trajectories other than the float maths headers, a call of a C or
 C++ library transcendental function, as std::f(, ::f(, f( or __builtin_f( (also the float and long
 double forms, sinf, logl, ...). Comments and string literals are not looked at; a member or
 another namespace's function of the same name (x.log(, Report::log() is not a library call.
@@ -19,10 +19,10 @@ import re
 import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
-CHECKED_FOLDER = os.path.join("Src", "logic")
+CHECKED_FOLDERS = (os.path.join("Src", "logic"), os.path.join("Src", "dsp", "Trajectories"))
 OWN_MATHS = {
-    os.path.join("Src", "logic", "Core", "FloatMath.h"),
-    os.path.join("Src", "logic", "Core", "FloatMathKernels.h"),
+    os.path.join("Src", "engine", "Math", "FloatMath.h"),
+    os.path.join("Src", "engine", "Math", "FloatMathKernels.h"),
 }
 FUNCTIONS = (
     "sin", "cos", "tan", "asin", "acos", "atan", "atan2", "sincos",
@@ -86,7 +86,7 @@ def check_file(path, shown):
                     continue
                 seen.add(match.start("name"))
                 failures.append(f"{shown}:{number}: calls the library's {match.group('name')}; "
-                                "take it from logic/Core/FloatMath.h")
+                                "take it from engine/Math/FloatMath.h")
     return failures
 
 
@@ -96,16 +96,17 @@ def main():
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     failures = []
-    for folder, dirs, files in os.walk(os.path.join(root, CHECKED_FOLDER)):
-        dirs.sort()
-        for name in sorted(files):
-            if not name.endswith(SOURCE_SUFFIXES):
-                continue
-            path = os.path.join(folder, name)
-            shown = os.path.relpath(path, root)
-            if shown in OWN_MATHS:
-                continue
-            failures.extend(check_file(path, shown))
+    for checked in CHECKED_FOLDERS:
+        for folder, dirs, files in os.walk(os.path.join(root, checked)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(folder, name)
+                shown = os.path.relpath(path, root)
+                if shown in OWN_MATHS:
+                    continue
+                failures.extend(check_file(path, shown))
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -1,4 +1,4 @@
-// The battle's float functions (logic/Core/FloatMath.h) against the C library's float functions
+// The battle's float functions (engine/Math/FloatMath.h) against the C library's float functions
 // (sinf, atan2f, ...) over the same 4,096 arguments of the ranges a battle uses, measured side by
 // side in one run: the ratio is the time of ours over the library's for each function.
 //   bin/float_math_bench [Google Benchmark options]
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "benchmarks/Support/RatioReport.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace {
 

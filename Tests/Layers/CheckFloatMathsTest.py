@@ -12,7 +12,7 @@ import unittest
 
 CHECK = None
 
-CLEAN = """#include "logic/Core/FloatMath.h"
+CLEAN = """#include "engine/Math/FloatMath.h"
 // std::sin(x) in a comment, and "pow(2, 3)" in a text, are no calls.
 namespace logic {
 float log(float x) { return x; }  // the file's own function
@@ -43,7 +43,7 @@ class CheckFloatMaths(unittest.TestCase):
 
     def test_the_float_maths_headers_and_code_outside_the_logic_may_call_the_library(self):
         calls = "inline float F(float x) { return std::sin(x) + ::powf(x, x); }\n"
-        tree = {"Src/logic/Core/FloatMath.h": calls, "Src/logic/Core/FloatMathKernels.h": calls,
+        tree = {"Src/engine/Math/FloatMath.h": calls, "Src/engine/Math/FloatMathKernels.h": calls,
                 "Src/engine/Math/Angles.cpp": calls}
         self.assertEqual(run(tree), (0, ""))
 
@@ -63,6 +63,14 @@ class CheckFloatMaths(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn("Src/logic/Units/Faulty.cpp:9: calls the library's " + name, out)
                 self.assertEqual(len(out.splitlines()), 1, out)
+
+    def test_a_library_call_in_the_trajectories_fails(self):
+        # The battle evaluates trajectories on every client, so they follow the logic's rule.
+        code = CLEAN.replace("return FloatSin(x)", "return std::cos(x) + FloatSin(x)")
+        status, out = run({"Src/dsp/Trajectories/Tracker.cpp": code, "Src/dsp/Commands/Shown.cpp": code})
+        self.assertEqual(status, 1)
+        self.assertIn("Src/dsp/Trajectories/Tracker.cpp:9: calls the library's cos", out)
+        self.assertEqual(len(out.splitlines()), 1, out)
 
 
 if __name__ == "__main__":

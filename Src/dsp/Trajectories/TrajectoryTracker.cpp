@@ -7,6 +7,7 @@
 #include "dsp/Trajectories/AircraftFallData.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Text/kvString.h"
 
@@ -28,6 +29,9 @@ constexpr int32_t kFallChords = 10;
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 Vec3 Scaled(const Vec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+
+// A trajectory's engine vector in the trackers' own form.
+Vec3 FromPath(const crvVec3& v) { return {v.x, v.y, v.z}; }
 
 // The cubic Hermite curve from p0 with tangent t0 to p1 with tangent t1, measured along its chords.
 float HermiteLength(const Vec3& p0, const Vec3& t0, const Vec3& p1, const Vec3& t1) {
@@ -75,12 +79,12 @@ bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, Vec3& out)
   if (formation == nullptr || formationID < 0 ||
       static_cast<size_t>(formationID) >= formation->m_LocalPosition.size())
     return false;
-  out = m_Transformation.Rotate(formation->m_LocalPosition[static_cast<size_t>(formationID)]);
+  out = m_Transformation.Rotate(FromPath(formation->m_LocalPosition[static_cast<size_t>(formationID)]));
   return true;
 }
 
 void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
-  const Vec3 reference = m_pTrajectory != nullptr ? m_pTrajectory->m_Origin.translation : Vec3{};
+  const Vec3 reference = m_pTrajectory != nullptr ? FromPath(m_pTrajectory->m_Origin.translation) : Vec3{};
   m_Transformation = transform;
   const Vec3 turned = transform.Rotate(reference);
   m_Transformation.translation = {transform.translation.x - turned.x, transform.translation.y - turned.y,
@@ -88,8 +92,8 @@ void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
 }
 
 void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
-  const float c = std::cos(yaw);
-  const float s = std::sin(yaw);
+  const float c = logic::FloatCos(yaw);
+  const float s = logic::FloatSin(yaw);
   Mat34 placed;
   placed.rows[0] = {c, 0.0f, -s};
   placed.rows[1] = {0.0f, 1.0f, 0.0f};
@@ -116,7 +120,7 @@ void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const Vec3& ta
   m_Transformation.rows[0] = {dirX, 0.0f, -dirZ};
   m_Transformation.rows[1] = {0.0f, 1.0f, 0.0f};
   m_Transformation.rows[2] = {dirZ, 0.0f, dirX};
-  const Vec3 reference = trajectory != nullptr ? trajectory->m_Origin.translation : Vec3{};
+  const Vec3 reference = trajectory != nullptr ? FromPath(trajectory->m_Origin.translation) : Vec3{};
   const Vec3 turned = m_Transformation.Rotate(reference);
   m_Transformation.translation = {target.x - turned.x, target.y - turned.y, target.z - turned.z};
   // Without the timed path the pivot lies at time 0 and the path ends there.
@@ -145,7 +149,7 @@ StrikeSector TrajectoryAirTracker::GetStrikeSector(int32_t formationID) {
   StrikeSector sector;
   sector.x = p.x;
   sector.z = p.z;
-  sector.heading = std::atan2(f.z, f.x);
+  sector.heading = logic::FloatAtan2(f.z, f.x);
   sector.width = kHalfPi;
   if (f.y < kDiveSlope) {
     sector.farDistance = height * std::sqrt(f.x * f.x + f.z * f.z) / -f.y;
@@ -173,9 +177,9 @@ float TrajectoryAirTracker::PlanFall(int32_t formationID, float x, float z, Airc
   const Vec3& f = transform.rows[2];
   Vec3 end = f;
   if (f.y >= kDiveSlope) {
-    const float alpha = std::atan2(ground.z - p.z, ground.x - p.x) + std::atan2(f.z, f.x);
+    const float alpha = logic::FloatAtan2(ground.z - p.z, ground.x - p.x) + logic::FloatAtan2(f.z, f.x);
     const float invSqrt2 = 1.0f / std::sqrt(2.0f);
-    end = {std::cos(alpha) * invSqrt2, -invSqrt2, std::sin(alpha) * invSqrt2};
+    end = {logic::FloatCos(alpha) * invSqrt2, -invSqrt2, logic::FloatSin(alpha) * invSqrt2};
   }
   const float endLength = Length(end);
   const Vec3 endVelocity = endLength > 0.0f ? Scaled(end, m_fSpeed / endLength) : end;

@@ -8,31 +8,6 @@ void floats(kv::Archive& ar, float* components, int count) {
 
 }  // namespace
 
-void ArchiveSerialize(kv::Archive& ar, crvVec2& v) {
-  ar.Unnamed(v.x).Unnamed(v.y);
-}
-void ArchiveSerialize(kv::Archive& ar, crvVec3& v) {
-  ar.Unnamed(v.x).Unnamed(v.y).Unnamed(v.z);
-}
-void ArchiveSerialize(kv::Archive& ar, crvVec3US& v) {
-  ar.Unnamed(v.x).Unnamed(v.y).Unnamed(v.z);
-}
-void ArchiveSerialize(kv::Archive& ar, crvQuat& v) {
-  ar.Unnamed(v.x).Unnamed(v.y).Unnamed(v.z).Unnamed(v.w);
-}
-void ArchiveSerialize(kv::Archive& ar, crvMat33& m) {
-  ar.Unnamed(m.x).Unnamed(m.y).Unnamed(m.z);
-}
-void ArchiveSerialize(kv::Archive& ar, crvMat34& m) {
-  crvMat33 axes{m.x, m.y, m.z};
-  ar.Unnamed(axes).Unnamed(m.translation);
-  m.x = axes.x;
-  m.y = axes.y;
-  m.z = axes.z;
-}
-void ArchiveSerialize(kv::Archive& ar, crvPlane3& p) {
-  ar.Unnamed(p.normal).Unnamed(p.d);
-}
 void ArchiveSerialize(kv::Archive& ar, D3DXVECTOR3& v) {
   ar.Unnamed(v.x).Unnamed(v.y).Unnamed(v.z);
 }

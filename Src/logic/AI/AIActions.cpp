@@ -10,7 +10,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Group.h"

@@ -6,7 +6,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/DataLock.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/LayoutManager.h"

@@ -10,7 +10,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Scenario/ControlPoint.h"

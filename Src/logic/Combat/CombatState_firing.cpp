@@ -8,7 +8,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/Position.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Layout.h"

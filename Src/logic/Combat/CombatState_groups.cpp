@@ -11,7 +11,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Tactics/Tactics.h"

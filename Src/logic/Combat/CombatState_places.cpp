@@ -5,7 +5,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic {
 

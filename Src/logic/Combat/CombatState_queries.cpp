@@ -9,7 +9,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/TrafficController.h"

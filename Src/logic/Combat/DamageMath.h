@@ -5,7 +5,7 @@
 // Rules: pure functions, any thread.
 #include <cstdint>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic {
 
@@ -23,7 +23,7 @@ inline constexpr uint32_t kIncreaseDamagePower = 0x800;
 inline constexpr uint32_t kFortificationEntity = 0x400000;
 inline constexpr uint32_t kInfantryJump = 0x2000000;
 
-// The damage rules' name for the logic's checked truncation (logic/Core/FloatMath.h).
+// The damage rules' name for the logic's checked truncation (engine/Math/FloatMath.h).
 inline int32_t TruncDamage(float value) { return TruncToInt32(value); }
 
 // a - b kept within the int range.

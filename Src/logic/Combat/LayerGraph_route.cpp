@@ -1,6 +1,6 @@
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/RouteSearchWorkspace.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
 void LayerGraph::findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, common::PointT<float> target,

@@ -3,7 +3,7 @@
 #include <list>
 
 #include "logic/Combat/MapFileReader.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Log/kvLog.h"
 
 namespace {

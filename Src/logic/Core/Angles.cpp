@@ -1,6 +1,6 @@
 #include "logic/Core/Angles.h"
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic {
 namespace {

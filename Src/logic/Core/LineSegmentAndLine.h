@@ -2,7 +2,7 @@
 // logic::LineSegmentAndLine: a segment of the map plane with the coefficients of its line, the
 // record the grid files obstacle pieces as and its segment queries compare.
 // Rules: plain value; any thread.
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic {
 

@@ -7,7 +7,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Units/DamageData.h"

@@ -10,7 +10,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Core/PointT.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Units/Modifiers.h"
 #include "logic/Units/Unit.h"

@@ -11,7 +11,7 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LineSegmentAndLine.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"

@@ -8,7 +8,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"

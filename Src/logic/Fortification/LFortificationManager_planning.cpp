@@ -10,7 +10,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/AssignmentSolver.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/LayoutManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/GridStepping.h"
 #include "logic/Units/Unit.h"
 

@@ -5,7 +5,7 @@
 // entities of one class that stand close together, names tagged entities and removes entities
 // from every cell they touched.
 // Rules: logic thread only; owned by the combat state, saved and loaded with it. Float maths in
-// float through logic/Core/FloatMath.h. A point whose cell coordinates are not finite or beyond
+// float through engine/Math/FloatMath.h. A point whose cell coordinates are not finite or beyond
 // the int range lies outside the grid. Cell (i, j) is stored at i * m_sizeY + j (x-major).
 #include <cstdint>
 #include <list>

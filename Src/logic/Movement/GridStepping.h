@@ -4,7 +4,7 @@
 // Rules: pure; any thread.
 #include <cstdint>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic {
 

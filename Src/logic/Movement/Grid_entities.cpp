@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/GridStepping.h"
 #include "zorez/Log/kvLog.h"

@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "logic/Core/FloatLanes.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/PackedOutline.h"
 
 namespace logic {

@@ -5,7 +5,7 @@
 // data, so one serves every unit of its prototype.
 // Rules: logic thread only; the unit id must name a live unit of the current combat state (else
 // the list holds nothing and the result is 0). All
-// maths in float through logic/Core/FloatMath.h, the same on every client.
+// maths in float through engine/Math/FloatMath.h, the same on every client.
 #include <cstdint>
 
 #include "logic/Core/CombatStateAccessor.h"

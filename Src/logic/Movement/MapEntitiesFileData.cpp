@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/MapEntityKey.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"

@@ -9,7 +9,7 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LineSegmentAndLine.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Movement/Grid.h"

@@ -12,7 +12,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/TrafficController.h"

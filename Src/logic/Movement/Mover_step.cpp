@@ -8,7 +8,7 @@
 #include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/TrafficController.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <list>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -4,7 +4,7 @@
 
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"

@@ -3,7 +3,7 @@
 #include <list>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
 namespace {

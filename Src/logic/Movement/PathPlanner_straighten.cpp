@@ -5,7 +5,7 @@
 #include <list>
 
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
 using logic::PathCostContext;

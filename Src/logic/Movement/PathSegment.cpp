@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

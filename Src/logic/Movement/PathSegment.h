@@ -3,7 +3,7 @@
 // element's start. LineSegment is a straight piece, CircularSegment an arc; logic::Path (Path.h)
 // chains them. Created by class name through kv::PatternFactory<logic::PathSegment>
 // ("PathSegment", "LineSegment", "CircularSegment", "Path"). Every operation computes in single
-// precision through logic/Core/FloatMath.h.
+// precision through engine/Math/FloatMath.h.
 // Rules: logic thread only; battle state (saved with the path that owns the element).
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Path.h"
 
 namespace logic {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"

@@ -5,7 +5,7 @@
 #include <queue>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
 

@@ -6,7 +6,7 @@
 #include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/TrafficScratch.h"

@@ -12,7 +12,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/InflatedFigures.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/NeighbourOrder.h"
 #include "logic/Movement/TrafficController.h"

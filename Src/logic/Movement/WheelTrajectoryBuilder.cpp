@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 

@@ -5,7 +5,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"

@@ -11,7 +11,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"

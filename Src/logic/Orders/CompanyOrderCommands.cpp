@@ -8,7 +8,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/CombatOrders.h"

@@ -8,7 +8,7 @@
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatLanes.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/PackedOutline.h"
 #include "zorez/Archive/ArchiveItems.h"
 

@@ -4,7 +4,7 @@
 // traffic controller asks them for inside tests, exit points and outline intersections, and the
 // zone commands keep their zones as polygons. Created by name through
 // kv::PatternFactory<logic::Figure> ("Figure", "Circle", "Polygon", "InnerCircle").
-// Every operation computes in single precision through logic/Core/FloatMath.h.
+// Every operation computes in single precision through engine/Math/FloatMath.h.
 // Rules: logic thread only; a figure holds no references to other objects.
 #include <cmath>
 #include <cstdint>

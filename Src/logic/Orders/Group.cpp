@@ -5,7 +5,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Shape.h"

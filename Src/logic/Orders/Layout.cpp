@@ -5,7 +5,7 @@
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {

@@ -7,7 +7,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"

@@ -6,7 +6,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/BasicOrders.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "logic/Core/FloatLanes.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/Figure.h"
 
 namespace logic::packed_outline {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "logic/Combat/BattleRules.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {

@@ -9,7 +9,7 @@
 #include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Layout.h"

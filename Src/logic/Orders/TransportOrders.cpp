@@ -11,7 +11,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Orders/CompanyCreation.h"

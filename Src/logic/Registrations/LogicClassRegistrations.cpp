@@ -25,6 +25,7 @@
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/AI/AIActions.h"
 #include "logic/AI/AIDataTypes.h"
@@ -203,6 +204,13 @@ const bool kRows[] = {
     Row<Unit, AirStrikeUnit>("class logic::AirStrikeUnit"),
 
     Row<LTracker, LTracker>("LTracker"),
+
+    Row<dsp::FormationBase, dsp::FormationBase>("dsp::FormationBase"),
+    Row<dsp::TrajectoryPointBase, dsp::TrajectoryPointBase>("dsp::TrajectoryPointBase"),
+    Row<dsp::TrajectoryPointBase, dsp::TrajectoryPointAir>("dsp::TrajectoryPointAir"),
+    Row<dsp::TrajectoryBase, dsp::TrajectoryBase>("dsp::TrajectoryBase"),
+    Row<dsp::TrajectoryBase, dsp::TrajectoryAir>("dsp::TrajectoryAir"),
+    Row<dsp::TrajectoryBase, dsp::TrajectoryGround>("dsp::TrajectoryGround"),
 
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),

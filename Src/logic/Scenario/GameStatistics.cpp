@@ -3,7 +3,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Data/kvDMNode.h"

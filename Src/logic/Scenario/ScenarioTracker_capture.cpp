@@ -7,7 +7,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Scenario/ScenarioTracker.h"

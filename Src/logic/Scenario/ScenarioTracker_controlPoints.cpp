@@ -8,7 +8,7 @@
 #include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Prototypes.h"

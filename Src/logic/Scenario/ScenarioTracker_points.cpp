@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "zorez/Log/kvLog.h"

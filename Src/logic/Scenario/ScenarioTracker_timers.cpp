@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/ScenarioTracker.h"

@@ -4,7 +4,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/CompanyPrototype.h"

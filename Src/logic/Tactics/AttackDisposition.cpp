@@ -10,7 +10,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"

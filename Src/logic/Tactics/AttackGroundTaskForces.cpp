@@ -4,7 +4,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Layout.h"

@@ -5,7 +5,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/Group.h"

@@ -1,7 +1,7 @@
 #include "logic/Tactics/GroundAttackers.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Units/Modifiers.h"
 #include "logic/Units/Unit.h"

@@ -8,7 +8,7 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/ParatroopOrders.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic::squad {

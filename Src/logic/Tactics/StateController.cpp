@@ -11,7 +11,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"

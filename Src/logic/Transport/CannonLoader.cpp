@@ -6,7 +6,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/GridSegmentWalker.h"

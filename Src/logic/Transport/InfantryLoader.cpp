@@ -7,7 +7,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/AssignmentSolver.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Transport/TransportLoaders.h"

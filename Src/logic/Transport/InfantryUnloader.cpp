@@ -9,7 +9,7 @@
 #include "dsp/Commands/TransportCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Transport/TransportUnloaders.h"

@@ -8,7 +8,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"

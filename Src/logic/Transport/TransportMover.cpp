@@ -10,7 +10,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/Path.h"

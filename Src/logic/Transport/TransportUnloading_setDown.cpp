@@ -4,7 +4,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"

@@ -11,7 +11,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MapEntities.h"

@@ -1,7 +1,7 @@
 #include "logic/Units/DamageData.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"

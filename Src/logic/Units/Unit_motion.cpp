@@ -4,7 +4,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"

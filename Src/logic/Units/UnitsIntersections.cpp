@@ -7,7 +7,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Archive/ArchiveItems.h"

@@ -10,7 +10,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/Unit.h"

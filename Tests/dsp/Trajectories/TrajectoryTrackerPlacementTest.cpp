@@ -23,7 +23,7 @@ TEST(TrajectoryTrackerPlacement, TheReferencePointLandsOnTheOriginTurnedAboutIt)
   dsp::Mat34 at;
   at.translation = {10.0f, 3.0f, 20.0f};
   tracker.SetOrigin(at);
-  ExpectNear(tracker.m_Transformation.Apply(path.m_Origin.translation), {10.0f, 3.0f, 20.0f});
+  ExpectNear(tracker.m_Transformation.Apply({1.0f, 0.0f, 2.0f}), {10.0f, 3.0f, 20.0f});
   ExpectNear(tracker.m_Transformation.Apply({2.0f, 0.0f, 2.0f}), {11.0f, 3.0f, 20.0f});
 }
 
@@ -34,7 +34,7 @@ TEST(TrajectoryTrackerPlacement, OnTheGroundTheYawTurnsThePathAboutTheUpAxisAtTh
   dsp::TrajectoryTrackerBase tracker(&path);
   tracker.SetOriginOnGround(10.0f, 20.0f, kHalfPi);
   dsp::SetTerrainHeightQuery(nullptr);
-  ExpectNear(tracker.m_Transformation.Apply(path.m_Origin.translation), {10.0f, 30.0f, 20.0f});
+  ExpectNear(tracker.m_Transformation.Apply({1.0f, 0.0f, 2.0f}), {10.0f, 30.0f, 20.0f});
   // One step along the path's x goes along the world's z: rows [cos, 0, -sin; 0, 1, 0; sin, 0, cos].
   ExpectNear(tracker.m_Transformation.Apply({2.0f, 0.0f, 2.0f}), {10.0f, 30.0f, 21.0f});
 }

@@ -8,7 +8,7 @@
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/TrafficController.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Layout.h"
 #include "tests/Support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Fortification/LFortification.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"

@@ -12,7 +12,7 @@
 
 #include "logic/Combat/Map.h"
 #include "logic/Units/Prototypes.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/ModelFortFile.h"
 #include "logic/Movement/Grid.h"

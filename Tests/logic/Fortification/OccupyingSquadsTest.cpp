@@ -14,7 +14,7 @@
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Tactics/StateController.h"

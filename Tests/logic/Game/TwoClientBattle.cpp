@@ -9,7 +9,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Core/Repeater.h"
 #include "logic/Fortification/LFortification.h"
 #include "logic/Fortification/LFortificationManager.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/GunsTrajectoryBuilder.h"
 #include "logic/Movement/InfantryTrajectoryBuilder.h"
 #include "logic/Movement/TracksTrajectoryBuilder.h"

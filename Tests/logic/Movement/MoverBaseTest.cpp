@@ -6,7 +6,7 @@
 #include <set>
 #include <memory>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "tests/logic/Movement/MoverFixture.h"
 
 namespace {

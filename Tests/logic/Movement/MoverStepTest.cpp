@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Movement/MoverFixture.h"

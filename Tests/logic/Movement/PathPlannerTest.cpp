@@ -13,7 +13,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/LayerGraph.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"

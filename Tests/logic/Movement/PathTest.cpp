@@ -7,7 +7,7 @@
 #include <list>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 

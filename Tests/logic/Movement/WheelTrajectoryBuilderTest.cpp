@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/WheelTrajectoryBuilder.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Movement/MovementFixture.h"

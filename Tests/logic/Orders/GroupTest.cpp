@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/UnitPrototype.h"

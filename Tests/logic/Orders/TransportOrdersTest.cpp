@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/Shape.h"

@@ -12,7 +12,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/Shape.h"

@@ -15,7 +15,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/TargetingTable.h"

@@ -12,7 +12,7 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/Evaluation.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/ParatroopOrders.h"
 #include "logic/Registrations/LogicStartUpNames.h"
 #include "logic/Tactics/ParashuteTaskForces.h"

@@ -12,7 +12,7 @@
 #include "dsp/Commands/TransportCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Transport/TransportLoaders.h"
 #include "logic/Units/PrototypeData.h"
 #include "tests/logic/Transport/TransportFixture.h"

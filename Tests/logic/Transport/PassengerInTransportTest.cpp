@@ -10,7 +10,7 @@
 
 #include "dsp/Commands/TransportCommands.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/PrototypeData.h"
 #include "tests/logic/Transport/TransportFixture.h"

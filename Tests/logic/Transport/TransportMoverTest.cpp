@@ -13,7 +13,7 @@
 
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Scenario/ScenarioTracker.h"

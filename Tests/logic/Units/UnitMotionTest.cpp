@@ -6,7 +6,7 @@
 
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/Angles.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/logic/Movement/MovementFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"

@@ -12,7 +12,7 @@
 #include "app/Random/Random.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Units/WeaponRules.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/DamageFixture.h"

@@ -13,7 +13,7 @@
 #include "dsp/Commands/StopMOBCmd.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/Script/LuaState.h"

@@ -11,7 +11,7 @@
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Combat/BattleRules.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Shape.h"
@@ -31,8 +31,8 @@ int32_t ClampToInt32(int64_t value) {
 }
 
 int32_t DurationOf(const dsp::TrajectoryBase* trajectory) {
-  if (trajectory == nullptr || trajectory->GetPointCount() <= 0) return 0;
-  return TruncToInt32(trajectory->GetPoint(trajectory->GetPointCount() - 1)->m_fTime * 1000.0f);
+  if (trajectory == nullptr || trajectory->m_splines.empty()) return 0;
+  return TruncToInt32(trajectory->m_splines.back().m_fEndTime * 1000.0f);
 }
 
 // The record's tracker at own offset w with the link company's trajectories at offset u; null

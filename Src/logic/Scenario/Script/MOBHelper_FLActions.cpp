@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "dsp/Commands/FLCommands.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Scenario/Script/MOBHelper.h"

@@ -8,7 +8,7 @@
 
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/WinLoseCmd.h"

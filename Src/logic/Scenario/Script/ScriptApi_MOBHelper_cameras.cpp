@@ -82,13 +82,13 @@ int CameraLock(lua_State* L) {
   MOBHelper::Display(command);
   return 0;
 }
-// The time of the trajectory's last point; 0 when it cannot be had or has no points.
+// The end time of the trajectory's last segment (derived times included); 0 when it cannot be had
+// or has no segments.
 int getTrjTime(lua_State* L) {
   Self(L);
   float seconds = 0.0f;
   if (const dsp::TrajectoryBase* trajectory = dsp::TrajectoryManager::GetTrajectory(Text(L, 2)))
-    if (const dsp::TrajectoryPointBase* last = trajectory->GetPoint(trajectory->GetPointCount() - 1))
-      seconds = last->m_fTime;
+    if (!trajectory->m_splines.empty()) seconds = trajectory->m_splines.back().m_fEndTime;
   lua_pushnumber(L, seconds);
   return 1;
 }

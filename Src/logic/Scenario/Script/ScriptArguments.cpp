@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 
 namespace logic::script {
 

@@ -180,14 +180,18 @@ TEST_F(CameraTest, CameraSetAndCameraMoveTimeReadTheFileInAnyLocaleOrQueueNothin
   EXPECT_NE(log.Text().find(u"failed to fill stringstream from file 'data/none.xyz'"), std::u16string::npos);
 }
 
-TEST_F(CameraTest, TrajectoryTimesAreTheLastPointsTimeOrZero) {
+TEST_F(CameraTest, TrajectoryTimesAreTheLastSegmentsEndTimeOrZero) {
   auto trajectory = std::make_unique<dsp::TrajectoryGround>();
   for (float t : {0.0f, 1.5f, 7.25f}) {
     trajectory->m_points.emplace_back();
     trajectory->m_points.back().m_fTime = t;
   }
   dsp::TrajectoryManager::AddTrajectory(u"fly.trj", std::move(trajectory));
-  dsp::TrajectoryManager::AddTrajectory(u"empty.trj", std::make_unique<dsp::TrajectoryGround>());
+  // One key point makes no segment, so the trajectory has no time.
+  auto single = std::make_unique<dsp::TrajectoryGround>();
+  single->m_points.emplace_back();
+  single->m_points.back().m_fTime = 4.0f;
+  dsp::TrajectoryManager::AddTrajectory(u"empty.trj", std::move(single));
   Run("known = mob:getTrjTime('fly.trj')\nunknown = mob:getTrjTime('none.trj')\nempty = mob:getTrjTime('empty.trj')\n"
       "mob:PrefetchTrajectory('fly.trj')\nmob:PrefetchTrajectory('none.trj')");
   EXPECT_EQ(Global("known"), "7.25");

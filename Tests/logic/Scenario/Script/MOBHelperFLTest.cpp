@@ -15,7 +15,7 @@
 #include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Core/FloatMath.h"
+#include "engine/Math/FloatMath.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DeferredCommands.h"

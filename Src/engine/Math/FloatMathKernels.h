@@ -1,5 +1,5 @@
 #pragma once
-// The battle's own transcendental functions behind logic/Core/FloatMath.h, built only from IEEE-754
+// The battle's own transcendental functions behind engine/Math/FloatMath.h, built only from IEEE-754
 // operations that every IEEE machine rounds alike (+, -, *, /, sqrt, comparisons, bit moves):
 // neither the C library (which picks a processor-specific variant at run time) nor the compiler
 // (which folds calls of constants with its own, differently rounded, arithmetic) decides a result.

@@ -1,18 +1,21 @@
 #pragma once
-// The logic's floating-point maths: single-precision constants and float functions, so that every
+// The battle's floating-point maths: single-precision constants and float functions, so that every
 // step of a battle computes in float, identically on every client (the build adds
-// -ffp-contract=off and the logic thread rounds to nearest).
-// Rules: pure functions, any thread. Logic code takes its float maths from here, never a double
+// -ffp-contract=off and the logic thread rounds to nearest). They sit with the engine's maths
+// records, below the trajectories and the logic, because the battle evaluates trajectories too
+// (air strikes, the hand-over of scene units); they keep the namespace of the battle whose rules
+// they follow.
+// Rules: pure functions, any thread. Logic and trajectory code take their float maths from here, never a double
 // overload by accident, and never a transcendental function of <cmath>: the C library rounds those
 // differently by processor and the compiler folds constant calls otherwise again. All functions
 // but the exact ones (abs, mod, sqrt, floor, ceil, trunc) are the battle's own
-// (logic/Core/FloatMathKernels.h): worked out in double and rounded to float once, within one ulp
+// (engine/Math/FloatMathKernels.h): worked out in double and rounded to float once, within one ulp
 // of the correctly rounded value, identical on every IEEE machine and constexpr (a constant
-// argument folds to the run-time value). scripts/check_float_maths.py keeps the logic to them.
+// argument folds to the run-time value). scripts/check_float_maths.py keeps the logic and the trajectories to them.
 #include <cmath>
 #include <cstdint>
 
-#include "logic/Core/FloatMathKernels.h"
+#include "engine/Math/FloatMathKernels.h"
 
 namespace logic {
 

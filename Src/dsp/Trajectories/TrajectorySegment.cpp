@@ -1,0 +1,219 @@
+#include "dsp/Trajectories/TrajectorySegment.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/Math/FloatMath.h"
+
+namespace dsp {
+
+namespace {
+
+constexpr int kChords = 10;               // chords of a length, samples of the tables less one
+constexpr float kSampleStep = 0.1f;       // curve parameter between two samples
+constexpr int kTangentPasses = 5;         // rescalings of the tangents to the curve's length
+constexpr float kMinTangentLength = 0.001f;
+constexpr int kTimeHalvings = 30;         // bisection steps of a sample's time
+constexpr float kVelocityStep = 0.01f;    // seconds of the velocity's difference quotient
+
+float LengthOf(const crvVec3& v) { return logic::FloatSqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// v scaled to the given length; a zero vector has no direction and stays zero.
+crvVec3 WithLength(const crvVec3& v, float length) {
+  const float current = LengthOf(v);
+  if (current <= 0.0f) return crvVec3{};
+  return v * (length / current);
+}
+
+crvVec3 Unit(const crvVec3& v) {
+  const float length = LengthOf(v);
+  if (length <= 0.0f) return crvVec3{};
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+bool Within(float v, float low, float high, float tolerance) {
+  return low - tolerance <= v && v <= high + tolerance;
+}
+
+}  // namespace
+
+void EasingCubic::Set(float ta, float tb, float tc, float td) {
+  a = ta;
+  b = tb;
+  c = tc;
+  d = td;
+  a3 = 3.0f * a;
+  b2 = 2.0f * b;
+}
+
+void EasingCubic::SetEasing(float start, float end) {
+  Set(start + end - 2.0f, 3.0f - 2.0f * start - end, start, 0.0f);
+}
+
+void CubicSolver::Set(float ta, float tb, float tc, float td) {
+  m_a = ta;
+  m_b = tb;
+  m_c = tc;
+  m_d = td;
+  if (m_a == 0.0f) {
+    m_p = 0.0f;
+    m_q = 0.0f;
+    m_p3_27 = 0.0f;
+    return;
+  }
+  const float a2 = m_a * m_a;
+  m_p = m_c / m_a - (m_b * m_b) / (3.0f * a2);
+  m_q = (2.0f * m_b * m_b * m_b) / (27.0f * a2 * m_a) - (m_b * m_c) / (3.0f * a2);
+  m_p3_27 = m_p * m_p * m_p / 27.0f;
+}
+
+float CubicSolver::SolveQuadratic(float k2, float k1, float k0, float low, float high) const {
+  if (logic::FloatAbs(k2) < m_fTolerance) {
+    // A line; its root may lie outside the interval.
+    if (logic::FloatAbs(k1) >= m_fTolerance) return -k0 / k1;
+    return low;
+  }
+  const float discriminant = k1 * k1 - 4.0f * k2 * k0;
+  if (discriminant < -m_fTolerance) return low;
+  const float root = logic::FloatSqrt(logic::FloatAbs(discriminant));
+  const float first = (-k1 - root) / (2.0f * k2);
+  if (Within(first, low, high, m_fTolerance)) return first;
+  const float second = (root - k1) / (2.0f * k2);
+  if (Within(second, low, high, m_fTolerance)) return second;
+  return low;
+}
+
+float CubicSolver::Solve(float value, float low, float high) const {
+  const float d = m_d - value;
+  if (logic::FloatAbs(m_a) <= m_fTolerance) return SolveQuadratic(m_b, m_c, d, low, high);
+  const float r = (d / m_a + m_q) / 2.0f;
+  const float w = r * r + m_p3_27;
+  const float y = logic::FloatSqrt(logic::FloatAbs(w));
+  float shifted = 0.0f;
+  if (w >= 0.0f) {
+    shifted = logic::FloatCbrt(-r - y) + logic::FloatCbrt(y - r);
+  } else {
+    // Three real roots: the principal cube root of -r + i y, doubled real part.
+    const float sixthRoot = logic::FloatCbrt(logic::FloatSqrt(r * r + y * y));
+    shifted = 2.0f * sixthRoot * logic::FloatCos(logic::FloatAtan2(y, -r) / 3.0f);
+  }
+  const float v = shifted - m_b / (3.0f * m_a);
+  if (Within(v, low, high, m_fTolerance)) return v;
+  // Divide the root found out and take one of the two left.
+  const float k1 = m_a * v + m_b;
+  return SolveQuadratic(m_a, k1, k1 * v + m_c, low, high);
+}
+
+void TrajectorySegment::Construct(const crvVec3& p0, crvVec3 t0, const crvVec3& p1, crvVec3 t1) {
+  for (int pass = 0; pass < kTangentPasses; ++pass) {
+    m_spline.Build(p0, t0, p1, t1);
+    const float length = m_spline.Length(kChords);
+    if (length > kMinTangentLength) {
+      t0 = WithLength(t0, length);
+      t1 = WithLength(t1, length);
+    } else {
+      t0 = crvVec3{};
+      t1 = crvVec3{};
+    }
+  }
+  m_spline.Build(p0, t0, p1, t1);
+  m_fLength = m_spline.Length(kChords);
+  m_fStartTime = 0.0f;
+  m_fEndTime = 0.0f;
+  m_fVelocity = 0.0f;
+  m_fStartVelocity = 0.0f;
+  m_fStartPosition = 0.0f;
+  m_bInitialized = false;
+  m_t.clear();
+  m_Time.clear();
+  m_l.clear();
+}
+
+float TrajectorySegment::GetProfileDistance(float x) const {
+  const float length = m_fLength;
+  const float v = m_fVelocity;
+  if (x > m_fEndTime) return length + v * (x - m_fEndTime);
+  const float duration = m_fEndTime - m_fStartTime;
+  // No duration: the whole length is covered at the one time the segment has.
+  if (duration == 0.0f) return x < m_fStartTime ? 0.0f : length;
+  const float v0 = m_fStartVelocity;
+  const float tau = x - m_fStartTime;
+  const float g = (6.0f * length - 2.0f * v * duration - 4.0f * v0 * duration) / (duration * duration);
+  const float k3 = (v - v0 - duration * g) / (3.0f * duration * duration);
+  return v0 * tau + (g / 2.0f) * tau * tau + k3 * tau * tau * tau;
+}
+
+void TrajectorySegment::Initialize() {
+  m_bInitialized = true;
+  m_t.clear();
+  m_l.clear();
+  m_Time.clear();
+  crvVec3 previous;
+  for (int k = 0; k <= kChords; ++k) {
+    const float u = static_cast<float>(k) * kSampleStep;
+    const crvVec3 point = m_spline.Evaluate(u);
+    m_t.push_back(u);
+    m_l.push_back(k == 0 ? 0.0f : m_l.back() + LengthOf(point - previous));
+    previous = point;
+  }
+  m_fLength = m_l.back();
+  if (m_fVelocity > 0.0f) m_fEndTime = m_fStartTime + m_fLength / m_fVelocity;
+  for (const float distance : m_l) {
+    float low = m_fStartTime;
+    float high = m_fEndTime;
+    float middle = (low + high) * 0.5f;
+    for (int step = 0; step < kTimeHalvings; ++step) {
+      middle = (low + high) * 0.5f;
+      if (GetProfileDistance(middle) > distance) {
+        high = middle;
+      } else {
+        low = middle;
+      }
+    }
+    m_Time.push_back(middle);
+  }
+}
+
+float TrajectorySegment::GetNormalizedTime(float t) const {
+  const float duration = m_fEndTime - m_fStartTime;
+  if (duration == 0.0f) return t < m_fEndTime ? 0.0f : 1.0f;
+  return (t - m_fStartTime) / duration;
+}
+
+crvVec3 TrajectorySegment::GetPositionAt(float t, float* distanceFraction) const {
+  const float v = m_timeSolver.Solve(GetNormalizedTime(t), 0.0f, 1.0f);
+  const float sigma = m_distanceCubic.Evaluate(v);
+  if (distanceFraction != nullptr) *distanceFraction = sigma;
+  return GetPointAtDistance(sigma * m_fLength);
+}
+
+float TrajectorySegment::GetDistanceAt(float t) const {
+  const float v = m_timeSolver.Solve(GetNormalizedTime(t), 0.0f, 1.0f);
+  return m_distanceCubic.Evaluate(v) * m_fLength;
+}
+
+crvVec3 TrajectorySegment::GetVelocityAt(float t) const {
+  float later = t - kVelocityStep;
+  float factor = -100.0f;
+  if (m_fEndTime > t + kVelocityStep) {
+    later = t + kVelocityStep;
+    factor = 100.0f;
+  }
+  return (GetPositionAt(later) - GetPositionAt(t)) * factor;
+}
+
+crvVec3 TrajectorySegment::GetPointAtDistance(float s) const {
+  if (s < 0.0f) return m_spline.Evaluate(0.0f) + Unit(m_spline.c) * s;
+  if (s > m_fLength) return m_spline.Evaluate(1.0f) + Unit(m_spline.Tangent(1.0f)) * (s - m_fLength);
+  if (m_l.empty() || m_t.size() != m_l.size()) return m_spline.Evaluate(0.0f);
+  const size_t k = static_cast<size_t>(std::lower_bound(m_l.begin(), m_l.end(), s) - m_l.begin());
+  float u = 0.0f;
+  if (k >= m_l.size()) {
+    u = m_t.back();
+  } else if (k > 0) {
+    u = m_t[k - 1] + (m_t[k] - m_t[k - 1]) * (s - m_l[k - 1]) / (m_l[k] - m_l[k - 1]);
+  }
+  return m_spline.Evaluate(u);
+}
+
+}  // namespace dsp
