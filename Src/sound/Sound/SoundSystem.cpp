@@ -9,6 +9,7 @@
 #include "app/Profile/Profile.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Math/crvMatrix.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
@@ -70,18 +71,6 @@ float ChildReal(kv::kvDMNode* node, std::u16string_view name, float fallback) {
 }
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
-
-// The engine's effect actions of the application type: type 0 starts the FMOD event named by
-// the first text at the effect's place.
-void PlayEffectSound(const crv::AppEffectRecord& record) {
-  if (record.appEffectType != 0) return;
-  auto* sound = SoundSystem::Instance();
-  if (sound == nullptr || record.param1 == nullptr) return;
-  FMOD::Event* event = sound->get_fmod_event(record.param1, false, true);
-  if (event == nullptr) return;
-  const FMOD_VECTOR position{record.position.x, record.position.y, record.position.z};
-  if (event->set3DAttributes(&position, nullptr, nullptr) == FMOD_OK) event->start();
-}
 
 }  // namespace
 
@@ -224,7 +213,7 @@ bool SoundSystem::on_enable(bool reinitialize) {
     }
   }
   m_frameHandler = std::make_unique<_snd_frame_handler>(*this);
-  corvidEngSetEffectCallback(&PlayEffectSound);
+  corvidEngSetEffectCallback(&SoundSystem::effect_sound_hook);
   return true;
 }
 
@@ -278,6 +267,38 @@ void SoundSystem::release_loaded(bool keep) {
 
 void SoundSystem::update_system(float) {
   if (event_system() != nullptr) event_system()->update();
+}
+
+bool SoundSystem::CameraTransformation(crvMat34& out) const {
+  return corvidEngGetMain() != nullptr && corvidEngGetCameraTransformation(out) != nullptr;
+}
+
+void SoundSystem::update_listener(float now) {
+  crvMat34 camera;  // identity until the engine gives one
+  CameraTransformation(camera);
+  snd_evt::_snd_listener* listener = get_listener(0);
+  if (listener == nullptr) return;
+  const FMOD_VECTOR position{camera.translation.x, camera.translation.y, camera.translation.z};
+  const FMOD_VECTOR forward{camera.z.x, camera.z.y, camera.z.z};
+  const FMOD_VECTOR up{camera.y.x, camera.y.y, camera.y.z};
+  listener->set_attributes(&position, &forward, &up, false);
+  listener->update(now);
+}
+
+void SoundSystem::update_sources(float now) {
+  // The units' sources are placed at their items by the display layer's entities once it keeps
+  // them; then the supervisors, the sources and the closeuppers run.
+  _snd_system::update_sources(now);
+}
+
+void SoundSystem::effect_sound_hook(const crv::AppEffectRecord& record) {
+  if (record.appEffectType != 0) return;
+  SoundSystem* sound = Instance();
+  if (sound == nullptr || record.param1 == nullptr) return;
+  FMOD::Event* event = sound->get_fmod_event(record.param1, false, true);
+  if (event == nullptr) return;
+  const FMOD_VECTOR position{record.position.x, record.position.y, record.position.z};
+  if (event->set3DAttributes(&position, nullptr, nullptr) == FMOD_OK) event->start();
 }
 
 // ---- sound data -----------------------------------------------------------------------------
@@ -732,7 +753,8 @@ bool SoundSystem::load_mission_project(const kv::kvString& name) {
   if (m_mob != nullptr) m_mob->stop_all(true);
   if (!m_missionProject.empty()) unload_project(m_missionProject);
   m_missionProject.clear();
-  if (name.empty() || !is_enabled()) return false;
+  // Also from on_enable, before the event layer counts as enabled.
+  if (name.empty() || event_system() == nullptr) return false;
   if (!pvt_load_project(name, false)) return false;
   m_missionProject = name;
   return true;

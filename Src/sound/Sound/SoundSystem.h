@@ -27,6 +27,10 @@ class kvDMNode;
 class Archive;
 }  // namespace kv
 
+struct crvMat34;
+namespace crv {
+struct AppEffectRecord;
+}
 namespace FMOD {
 class EventProject;
 class EventCategory;
@@ -101,6 +105,13 @@ class SoundSystem : public snd_evt::_snd_system, public kv::SubsystemImpl<SoundS
   bool on_enable(bool reinitialize) override;
   bool on_disable(bool reinitialize) override;
   void update_system(float now) override;
+  // The first listener follows the camera; its velocity comes from how far the camera moved.
+  void update_listener(float now) override;
+  void update_sources(float now) override;
+
+  // The engine's effect actions of the application type: type 0 starts the FMOD event named by
+  // the first text at the effect's place; other types are not the sound system's.
+  static void effect_sound_hook(const crv::AppEffectRecord& record);
 
   // Sound data (the loaders return false to stop the start-up).
   bool load_closeuppers();
@@ -151,6 +162,8 @@ class SoundSystem : public snd_evt::_snd_system, public kv::SubsystemImpl<SoundS
  protected:
   // A user setting ("settings/sound/..."): the profile's value, or the default without a profile.
   virtual Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const;
+  // The camera's transformation; false (out unchanged) while there is no engine.
+  virtual bool CameraTransformation(crvMat34& out) const;
 
  private:
   class _snd_frame_handler;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
@@ -42,22 +44,46 @@ TEST(SoundSystem, TheServiceIsOffAndTheInterfaceSoundHookPlaysNothingThroughIt) 
 class SettingsSoundSystem : public SoundSystem {
  public:
   std::map<std::u16string, Variant> values;
+  crvMat34 camera;
+  std::vector<std::string> steps;
+
+  void update_system(float now) override {
+    steps.push_back("system");
+    SoundSystem::update_system(now);
+  }
+  void update_listener(float now) override {
+    steps.push_back("listener");
+    SoundSystem::update_listener(now);
+  }
+  void update_sources(float now) override {
+    steps.push_back("sources");
+    SoundSystem::update_sources(now);
+  }
 
  protected:
+  bool CameraTransformation(crvMat34& out) const override {
+    out = camera;
+    return true;
+  }
+
   Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const override {
     const auto found = values.find(path);
     return found == values.end() ? fallback : found->second;
   }
 };
 
-// An event project "game": music/theme (2D loop) in the category "music", world/boom (3D) in
-// "effects", ui/click; its part "game_p01" holds world/boom and far/wind, "game_p02" far/wind.
+// An event project "game": music/theme (2D loop) in the category "music", world/boom and
+// world/shot (3D) in "effects", ui/click; its part "game_p01" holds world/boom and far/wind,
+// "game_p02" far/wind.
 const char* kGameProject = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <project name="game">
   <category name="music"/>
   <category name="effects"/>
   <group name="music"><event name="theme" loop="1" category="music"><sound file="tone.wav"/></event></group>
-  <group name="world"><event name="boom" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event></group>
+  <group name="world">
+    <event name="boom" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
+    <event name="shot" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
+  </group>
   <group name="ui"><event name="click"><sound file="tone.wav"/></event></group>
 </project>
 )xml";
@@ -437,6 +463,77 @@ TEST_F(SoundSystemTest, ASavedGameBringsBackTheMissionProjectTheMusicAndTheAmbie
   Sound().Serialize(*ar);
   EXPECT_TRUE(Sound().mission_project().empty());
   EXPECT_TRUE(Sound().music_name().empty());
+}
+
+TEST_F(SoundSystemTest, TimedUpdatesKeepTheirPeriodsUntilTimeRunsBack) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().steps.clear();
+  Sound().update(1.0f);
+  Sound().update(1.1f);  // the sources' period is a quarter second
+  EXPECT_EQ(Sound().steps, (std::vector<std::string>{"listener", "sources", "system", "listener", "system"}));
+  Sound().steps.clear();
+  Sound().update(0.5f);
+  EXPECT_EQ(Sound().steps, (std::vector<std::string>{"listener", "sources", "system"})) << "a clock that ran back";
+}
+
+TEST_F(SoundSystemTest, TheListenerFollowsTheCameraAndAJumpGivesOneUpdateOfVelocity) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().update(1.0f);
+  Sound().camera.translation = crvVec3{0.0f, 0.0f, 100.0f};
+  Sound().update(1.5f);
+  snd_evt::_snd_listener* listener = Sound().get_listener(0);
+  EXPECT_FLOAT_EQ(listener->position().z, 100.0f);
+  EXPECT_FLOAT_EQ(listener->velocity().z, 200.0f);
+  Sound().update(2.0f);
+  EXPECT_FLOAT_EQ(listener->velocity().z, 0.0f);
+  EXPECT_FLOAT_EQ(listener->forward().z, 1.0f);
+  EXPECT_FLOAT_EQ(listener->up().y, 1.0f);
+}
+
+TEST_F(SoundSystemTest, EffectActionsOfTypeZeroPlayTheirEventWhereTheEffectIs) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().SetInstance(&Sound());
+  Play(0.1);
+  const auto heard = [&](int type, float x) {
+    const crv::AppEffectRecord record{type, u"game/world/shot", u"unused", crvVec3{x, 0.0f, 0.0f}};
+    SoundSystem::effect_sound_hook(record);
+    Sound().update(now += 0.05f);
+    std::vector<float> block = Render(4800);
+    Play(0.5);
+    return std::pair{soundtest::ChannelRms(block, 0), soundtest::ChannelRms(block, 1)};
+  };
+  const auto [rightLeft, rightRight] = heard(0, 20.0f);
+  EXPECT_GT(rightRight, 2.0 * rightLeft) << "to the right of the listener";
+  const auto [leftLeft, leftRight] = heard(0, -20.0f);
+  EXPECT_GT(leftLeft, 2.0 * leftRight) << "to the left";
+  const auto [otherLeft, otherRight] = heard(1, 20.0f);
+  EXPECT_LT(otherLeft + otherRight, 0.001) << "other types are not the sound system's";
+  Sound().SetInstance(nullptr);
+}
+
+TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
+  snd_evt::_snd_supervisor* planes = Sound().create_company_supervisor(u"Planes");
+  Sound().register_company_supervisor(7, planes);
+  snd_evt::_snd_source* ambient = Sound().ambient();
+  ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true));
+  EXPECT_TRUE(Sound().projects().empty());
+  EXPECT_TRUE(Sound().prototypes().empty()) << "read again";
+  ASSERT_TRUE(Sound().initialize(true) && Sound().enable(true));
+  EXPECT_EQ(Sound().ambient(), ambient);
+  EXPECT_EQ(Sound().company_supervisor(7), planes);
+  EXPECT_EQ(Sound().find_supervisor(u"air"), planes->parent());
+  EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  ASSERT_TRUE(Sound().disable(false) && Sound().shutdown(false));
+  EXPECT_TRUE(Sound().mission_project().empty());
+  EXPECT_EQ(Sound().company_supervisor(7), nullptr);
+  EXPECT_EQ(Sound().ambient(), nullptr);
 }
 
 }  // namespace
