@@ -17,6 +17,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Units/Modifiers.h"
+#include "logic/Game/SavedSoundPart.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"
 #include "platform/System/MessageBox.h"
@@ -274,8 +275,9 @@ void LGameBase::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   SerializePrototypeStore(ar);
   if (ar.Failed()) return;
-  // The sound system's and the display's saved parts join here, under allocator controller 0,
-  // once those layers archive anything.
+  SerializeSavedSoundPart(ar);
+  if (ar.Failed()) return;
+  // The display's saved part joins here once that layer archives anything.
 
   if (ar.IsSaving()) {
     ar.Member("server", *GetCurrentGameServer());

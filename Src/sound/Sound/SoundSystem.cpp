@@ -89,6 +89,7 @@ class SoundSystem::_snd_frame_handler : public crvEventHandler {
 SoundSystem::SoundSystem() = default;
 
 SoundSystem::~SoundSystem() {
+  logic::ClearSavedSoundPart(this);
   // The event layer's destructor no longer reaches this class's hooks.
   disable(false);
   shutdown(false);
@@ -108,6 +109,8 @@ bool SoundSystem::Initialize() {
   // reach it through this sink.
   platform::fmod::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
   const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
+  // Saved games carry the sound state from now on, with sound or without.
+  logic::SetSavedSoundPart(this);
   const bool capture = commandLine.HasOption("soundcapture");
   if (capture && !platform::fmod::SetSoundCapture(commandLine.GetOption("soundcapture").AsString().ToUtf8())) {
     kv::kvLog::ErrorA("%s: -soundcapture: the file is refused", "SoundSystem::Initialize");
@@ -125,6 +128,7 @@ bool SoundSystem::Initialize() {
 }
 
 bool SoundSystem::Shutdown() {
+  logic::ClearSavedSoundPart(this);
   if (!disable(false)) return false;
   return shutdown(false);
 }

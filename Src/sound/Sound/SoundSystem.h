@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "logic/Game/SavedSoundPart.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
 #include "zorez/Data/Variant.h"
@@ -72,7 +73,10 @@ class SoundUnitPrototype : public snd_evt::_snd_prototype {
   std::map<int, snd_evt::_snd_prototype*> m_weapons;
 };
 
-class SoundSystem : public snd_evt::_snd_system, public kv::SubsystemImpl<SoundSystem>, public app::GuiSoundPlayer {
+class SoundSystem : public snd_evt::_snd_system,
+                    public kv::SubsystemImpl<SoundSystem>,
+                    public app::GuiSoundPlayer,
+                    public logic::SavedSoundPart {
  public:
   static constexpr const char* kTypeName = "SoundSystem";
 
@@ -148,7 +152,7 @@ class SoundSystem : public snd_evt::_snd_system, public kv::SubsystemImpl<SoundS
   void set_music(const kv::kvString& name);
 
   // The sound state of a saved game: the mission project name, then the music name.
-  void Serialize(kv::Archive& ar);
+  void Serialize(kv::Archive& ar) override;
 
   const std::map<kv::kvString, CompanyTemplate>& company_templates() const { return m_companyTemplates; }
   snd_evt::_snd_source* ambient() const { return m_ambient; }

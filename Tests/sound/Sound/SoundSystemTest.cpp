@@ -16,6 +16,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "logic/Game/SavedSoundPart.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
@@ -534,6 +535,36 @@ TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) 
   EXPECT_TRUE(Sound().mission_project().empty());
   EXPECT_EQ(Sound().company_supervisor(7), nullptr);
   EXPECT_EQ(Sound().ambient(), nullptr);
+}
+
+TEST_F(SoundSystemTest, AGameSavedWithoutSoundLoadsWithSound) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  kv::kvMemStream stream;
+  {
+    ArchiveHolder holder;
+    kv::Archive* ar = holder.CreateSimple();
+    SimpleArchive::Rebind(ar, &stream, false);
+    kv::ArchiveScope scope(*ar);
+    logic::SerializeSavedSoundPart(*ar);  // no sound part registered
+    int32_t after = 42;
+    ar->Member("after", after);
+  }
+  stream.Seek(0, kv::kvSeekBegin);
+  logic::SetSavedSoundPart(&Sound());
+  ArchiveHolder holder;
+  kv::Archive* ar = holder.CreateSimple();
+  SimpleArchive::Rebind(ar, &stream, true);
+  kv::ArchiveScope scope(*ar);
+  logic::SerializeSavedSoundPart(*ar);
+  int32_t after = 0;
+  ar->Member("after", after);
+  EXPECT_FALSE(ar->Failed());
+  EXPECT_EQ(after, 42) << "the same place holds the same values";
+  EXPECT_TRUE(Sound().mission_project().empty());
+  EXPECT_TRUE(Sound().ambient()->active);
+  logic::ClearSavedSoundPart(&Sound());
+  EXPECT_EQ(logic::GetSavedSoundPart(), nullptr);
 }
 
 }  // namespace
