@@ -27,6 +27,7 @@
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 using snd_evt::snd_narrow;
@@ -37,6 +38,9 @@ static_assert(std::string_view(SoundSystem::kTypeName) == app::GuiSoundPlayer::k
 
 namespace {
 
+constexpr uint32_t kOpenForReading = 0x1;
+// Music streams are the largest sound files; a file beyond this is refused, not read.
+constexpr uint32_t kMaxSoundFileBytes = 64u << 20;
 constexpr const char16_t* kSystemNode = u"/root/preferences/sounds/system";
 constexpr const char16_t* kProjectsNode = u"/root/preferences/sounds/system/projects";
 
@@ -109,6 +113,28 @@ bool SoundSystem::Initialize() {
   // reach it through this sink.
   platform::fmod::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
   const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
+  // Event projects, sounds and music come through the resource manager (the packages).
+  platform::fmod::SetFileReader([](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+    kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
+    if (resources == nullptr) {
+      error = "no resource manager";
+      return false;
+    }
+    const int32_t handle = resources->Open(kv::kvString::FromUtf8(std::string(name)), kOpenForReading);
+    if (handle < 0) {
+      error = "no such resource";
+      return false;
+    }
+    std::string read;
+    const bool ok = resources->ReadAll(handle, read, kMaxSoundFileBytes);
+    resources->Close(handle);
+    if (!ok) {
+      error = "the resource does not read";
+      return false;
+    }
+    bytes.assign(read.begin(), read.end());
+    return true;
+  });
   // Saved games carry the sound state from now on, with sound or without.
   logic::SetSavedSoundPart(this);
   const bool capture = commandLine.HasOption("soundcapture");
@@ -129,6 +155,7 @@ bool SoundSystem::Initialize() {
 
 bool SoundSystem::Shutdown() {
   logic::ClearSavedSoundPart(this);
+  platform::fmod::SetFileReader({});
   if (!disable(false)) return false;
   return shutdown(false);
 }

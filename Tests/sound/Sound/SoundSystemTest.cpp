@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -565,6 +568,44 @@ TEST_F(SoundSystemTest, AGameSavedWithoutSoundLoadsWithSound) {
   EXPECT_TRUE(Sound().ambient()->active);
   logic::ClearSavedSoundPart(&Sound());
   EXPECT_EQ(logic::GetSavedSoundPart(), nullptr);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
+  // The sample folder is linked beside the test binaries.
+  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  files["game/main.xml"] = Slurp(folder + "/game/main.xml");
+  ASSERT_FALSE(files["game/main.xml"].empty());
+  ASSERT_TRUE(data->LoadRoot(u"game/main.xml"));
+  platform::fmod::SetFileReader([&](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string text = Slurp(folder + "/PackageSources/" + std::string(name));
+    if (text.empty()) {
+      error = "no such file";
+      return false;
+    }
+    bytes.assign(text.begin(), text.end());
+    return true;
+  });
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Fail on FMOD::EventSystem::load('sample_p01.xml')!"})
+      << "the end of the project's parts, nothing else";
+  EXPECT_EQ(Sound().projects().count(u"sample"), 1u);
+  for (const char16_t* name : {u"Rifle", u"TankGun", u"MediumTank", u"Truck", u"mob", u"ambient", u"music", u"gui"})
+    EXPECT_NE(Sound().find_prototype(name), nullptr) << kv::kvString(name).ToUtf8();
+  EXPECT_NE(Sound().categories().at(u"effects")->compressor(), nullptr);
+  EXPECT_NE(Sound().create_company_supervisor(u"RifleSquad"), nullptr);
+  for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
+    EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
+
+  Sound().set_music(u"theme");
+  Play(0.2);
+  double music = 0;
+  for (float v : Render(22050)) music += double{v} * v;
+  EXPECT_GT(music, 1.0) << "the Ogg Vorbis music is heard";
 }
 
 }  // namespace
