@@ -83,7 +83,11 @@ class SoundSystem::_snd_frame_handler : public crvEventHandler {
  public:
   explicit _snd_frame_handler(SoundSystem& system) : m_system(system) {}
   void handleEvent(int32_t kind, int32_t, void*) override {
-    if (kind == 4) m_system.update(corvidEngGetRealTotalTime());
+    if (kind != 4) return;
+    // The engine makes its effects factory after the sound system is enabled and again with
+    // each scene; the hook goes into whichever factory is there (a pointer store).
+    corvidEngSetEffectCallback(&SoundSystem::effect_sound_hook);
+    m_system.update(corvidEngGetRealTotalTime());
   }
 
  private:
