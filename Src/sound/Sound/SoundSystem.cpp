@@ -153,6 +153,11 @@ bool SoundSystem::Initialize() {
     kv::kvLog::Message(u"%S: sound is off", "SoundSystem::Initialize");
     return true;
   }
+  FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+  if (low_level_system() != nullptr && low_level_system()->getOutput(&output) == FMOD_OK &&
+      output == FMOD_OUTPUTTYPE_NOSOUND) {
+    kv::kvLog::Message(u"%S: no sound device; sound runs on the no-sound output", "SoundSystem::Initialize");
+  }
   if (settings.enabled && !enable(false)) disable(false);
   return true;
 }
@@ -221,6 +226,14 @@ bool SoundSystem::on_initialize(bool) {
 }
 
 bool SoundSystem::on_enable(bool reinitialize) {
+  if (enable_steps(reinitialize)) return true;
+  // The event layer's disable does nothing for a system that never became enabled: what this
+  // enable loaded (projects, categories) is released here, or it would stay for good.
+  on_disable(reinitialize);
+  return false;
+}
+
+bool SoundSystem::enable_steps(bool reinitialize) {
   if (!pvt_load_projects()) return false;
   if (reinitialize) {
     const kv::kvString project = m_missionProject;

@@ -172,6 +172,8 @@ class SoundSystem : public snd_evt::_snd_system,
  private:
   class _snd_frame_handler;
 
+  // on_enable's steps; on_enable undoes them when one fails.
+  bool enable_steps(bool reinitialize);
   // What on_shutdown deletes; `keep` leaves the sources, supervisors and closeuppers.
   void release_loaded(bool keep);
   // Switches the source on (active, resume) when it is off.

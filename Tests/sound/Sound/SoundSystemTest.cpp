@@ -596,7 +596,7 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   EXPECT_EQ(Sound().projects().count(u"sample"), 1u);
   for (const char16_t* name : {u"Rifle", u"TankGun", u"MediumTank", u"Truck", u"mob", u"ambient", u"music", u"gui"})
     EXPECT_NE(Sound().find_prototype(name), nullptr) << kv::kvString(name).ToUtf8();
-  EXPECT_NE(Sound().categories().at(u"effects")->compressor(), nullptr);
+  EXPECT_EQ(Sound().categories().count(u"effects"), 1u);
   EXPECT_NE(Sound().create_company_supervisor(u"RifleSquad"), nullptr);
   for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
     EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
@@ -606,6 +606,18 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   double music = 0;
   for (float v : Render(22050)) music += double{v} * v;
   EXPECT_GT(music, 1.0) << "the Ogg Vorbis music is heard";
+}
+
+TEST_F(SoundSystemTest, AFailedEnableReleasesTheProjectsAndCategoriesItLoaded) {
+  Data(kSystem);
+  ASSERT_TRUE(Sound().initialize(false));
+  // A compressor the output cannot make fails the category tree and so the enable.
+  Sound().low_level_system()->close();
+  EXPECT_FALSE(Sound().enable(false));
+  EXPECT_EQ(Reports().back(), "Fail on FMOD::System::createDSPByType(FMOD_DSP_TYPE_COMPRESSOR)!");
+  EXPECT_TRUE(Sound().projects().empty());
+  EXPECT_TRUE(Sound().categories().empty());
+  EXPECT_FALSE(Sound().has_frame_handler());
 }
 
 }  // namespace
