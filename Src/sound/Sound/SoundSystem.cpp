@@ -1,5 +1,6 @@
 #include "sound/Sound/SoundSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -280,6 +281,7 @@ bool SoundSystem::on_disable(bool reinitialize) {
   }
   pvt_unload_projects();
   if (!reinitialize) m_missionProject.clear();
+  m_missionProjectKey.clear();  // every project is unloaded
   return true;
 }
 
@@ -799,25 +801,45 @@ snd_evt::_snd_supervisor* SoundSystem::company_supervisor(int company_id) const 
 
 bool SoundSystem::load_mission_project(const kv::kvString& name) {
   if (m_mob != nullptr) m_mob->stop_all(true);
-  if (!m_missionProject.empty()) unload_project(m_missionProject);
-  m_missionProject.clear();
-  // Also from on_enable, before the event layer counts as enabled.
+  if (!m_missionProjectKey.empty()) unload_project(m_missionProjectKey);
+  m_missionProjectKey.clear();
+  // No name, or no event system: nothing to load, quietly.
   if (name.empty() || event_system() == nullptr) return false;
+  std::vector<kv::kvString> before;
+  for (const auto& [key, record] : projects()) before.push_back(key);
   if (!pvt_load_project(name, false)) return false;
   m_missionProject = name;
+  // The data names the project's file; the map knows it by the project's own name.
+  for (const auto& [key, record] : projects())
+    if (std::find(before.begin(), before.end(), key) == before.end()) m_missionProjectKey = key;
   return true;
 }
 
-void SoundSystem::set_music(const kv::kvString& name) {
-  m_musicName = name;
-  if (m_music == nullptr) return;
+bool SoundSystem::music_playing() const {
+  if (m_music == nullptr) return false;
+  for (const auto& [slot, playback] : m_music->slots()) {
+    bool playing = false;
+    if (m_music->is_playing(slot, &playing) && playing) return true;
+  }
+  return false;
+}
+
+bool SoundSystem::trigger_music(const kv::kvString& name) {
+  if (m_music == nullptr) return false;
   snd_evt::_snd_prototype* prototype = m_music->prototype();
   snd_evt::_snd_work* work = prototype != nullptr && !name.empty() ? prototype->find_work(name.c_str()) : nullptr;
-  if (work == nullptr) {
-    m_music->stop_all(true);
-    return;
+  return work != nullptr && m_music->apply(work);
+}
+
+bool SoundSystem::PlayMusic(const kv::kvString& name) {
+  if (name.empty()) {
+    // The current music goes on: started again once it has ended.
+    if (m_music == nullptr || music_playing()) return false;
+    return trigger_music(m_musicName);
   }
-  m_music->apply(work);
+  if (name == m_musicName) return true;
+  m_musicName = name;
+  return trigger_music(name);
 }
 
 void SoundSystem::Serialize(kv::Archive& ar) {
@@ -833,7 +855,9 @@ void SoundSystem::Serialize(kv::Archive& ar) {
     if (snd_evt::_snd_work* work = prototype != nullptr ? prototype->find_work(u"cannonade_start") : nullptr)
       m_ambient->apply(work);
   }
+  // A mission project loaded now stays: its name is forgotten before the saved one loads.
   m_missionProject.clear();
+  m_missionProjectKey.clear();
   m_musicName.clear();
   kv::kvString project, music;
   if (!ar.Failed()) ar.Member("m_missionProject", project);
@@ -841,5 +865,5 @@ void SoundSystem::Serialize(kv::Archive& ar) {
   load_mission_project(project);
   if (!ar.Failed()) ar.Member("m_music", music);
   if (ar.Failed()) music.clear();
-  set_music(music);
+  PlayMusic(music);
 }

@@ -145,11 +145,14 @@ class SoundSystem : public snd_evt::_snd_system,
   snd_evt::_snd_supervisor* company_supervisor(int company_id) const;
 
   // The mission's sound project: stops everything on the mob source, unloads the previous one
-  // and loads this one (none for an empty name). False when it does not load.
+  // and loads this one. False (the stored name unchanged) when it does not load; an empty name
+  // loads nothing, quietly.
   bool load_mission_project(const kv::kvString& name);
-  // Starts the work of that name of the music prototype on the music source (an empty name
-  // stops the music) and remembers it.
-  void set_music(const kv::kvString& name);
+  // The music switch: another name becomes the current music and its work of the music
+  // prototype plays on the music source; the current name does nothing (true); an empty name
+  // lets the current music go on, starting it again when it has ended. False when nothing was
+  // started (no music source, no such work, or music still playing for an empty name).
+  bool PlayMusic(const kv::kvString& name);
 
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
@@ -172,6 +175,8 @@ class SoundSystem : public snd_evt::_snd_system,
  private:
   class _snd_frame_handler;
 
+  bool music_playing() const;
+  bool trigger_music(const kv::kvString& name);
   // on_enable's steps; on_enable undoes them when one fails.
   bool enable_steps(bool reinitialize);
   // What on_shutdown deletes; `keep` leaves the sources, supervisors and closeuppers.
@@ -187,5 +192,6 @@ class SoundSystem : public snd_evt::_snd_system,
   snd_evt::_snd_source* m_gui = nullptr;
   snd_evt::_snd_source* m_mob = nullptr;
   kv::kvString m_missionProject;
+  kv::kvString m_missionProjectKey;  // the loaded mission project's own name
   kv::kvString m_musicName;
 };

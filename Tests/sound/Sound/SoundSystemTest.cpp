@@ -415,21 +415,31 @@ TEST_F(SoundSystemTest, TheInterfaceSoundAndTheMusicAreHeard) {
   Sound().update(now += 0.05f);
   EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
   Play(0.5);
-  Sound().set_music(u"theme");
+  EXPECT_TRUE(Sound().PlayMusic(u"theme"));
   EXPECT_EQ(Sound().music_name(), u"theme");
   Play(0.1);
   EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05) << "the music loops";
-  Sound().set_music(u"");
+  EXPECT_TRUE(Sound().PlayMusic(u"theme")) << "the current music";
+  EXPECT_FALSE(Sound().PlayMusic(u"")) << "still playing: it goes on";
+  EXPECT_FALSE(Sound().PlayMusic(u"march")) << "no such work";
+  EXPECT_EQ(Sound().music_name(), u"march");
+  Sound().music()->stop_all(false);
   Play(0.1);
   EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+  EXPECT_FALSE(Sound().PlayMusic(u"")) << "the current name has no work";
 }
 
 TEST_F(SoundSystemTest, ASavedGameBringsBackTheMissionProjectTheMusicAndTheAmbience) {
   Data(kSystem);
   ASSERT_TRUE(Start());
+  EXPECT_FALSE(Sound().load_mission_project(u"lost.xml"));
   ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
   EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
-  Sound().set_music(u"theme");
+  EXPECT_FALSE(Sound().load_mission_project(u"lost.xml"));
+  EXPECT_EQ(Sound().projects().count(u"mission"), 0u) << "the previous project goes first";
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml") << "a project that does not load leaves the name";
+  ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
+  Sound().PlayMusic(u"theme");
   kv::kvMemStream stream;
   {
     ArchiveHolder holder;
@@ -601,7 +611,7 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
     EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
 
-  Sound().set_music(u"theme");
+  Sound().PlayMusic(u"theme");
   Play(0.2);
   double music = 0;
   for (float v : Render(22050)) music += double{v} * v;
