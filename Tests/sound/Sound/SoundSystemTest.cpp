@@ -20,6 +20,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "logic/Game/SavedSoundPart.h"
+#include "logic/Units/Prototypes.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
@@ -586,6 +587,10 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
+  // The logic's prototypes are read from this data tree and must not outlive it.
+  struct ForgetPrototypes {
+    ~ForgetPrototypes() { logic::ResetPrototypeStoreForTests(); }
+  } forget;
   // The sample folder is linked beside the test binaries.
   const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   files["game/main.xml"] = Slurp(folder + "/game/main.xml");
@@ -607,6 +612,19 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   for (const char16_t* name : {u"Rifle", u"TankGun", u"MediumTank", u"Truck", u"mob", u"ambient", u"music", u"gui"})
     EXPECT_NE(Sound().find_prototype(name), nullptr) << kv::kvString(name).ToUtf8();
   EXPECT_EQ(Sound().categories().count(u"effects"), 1u);
+  auto* tank = dynamic_cast<SoundUnitPrototype*>(Sound().find_prototype(u"MediumTank"));
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->class_name(), u"source_tank_class") << "the logic's unit prototype of that name exists";
+  ASSERT_GE(tank->logic_reference(), 0);
+  EXPECT_EQ(Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS][tank->logic_reference()], tank);
+  bool gun = false;
+  for (const auto& [index, weapon] : tank->weapons()) {
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(weapon->category(), SOUND_PROTOTYPE_WEAPONS);
+    gun = gun || weapon == Sound().find_prototype(u"TankGun");
+  }
+  EXPECT_TRUE(gun) << "the weapon table holds the gun's prototype";
+  EXPECT_GE(Sound().find_prototype(u"TankGun")->logic_reference(), 0);
   EXPECT_NE(Sound().create_company_supervisor(u"RifleSquad"), nullptr);
   for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
     EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
