@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
 #include "engine/Core/crvEventHandler.h"
@@ -624,7 +625,10 @@ FMOD::EventProject* SoundSystem::pvt_load_fmod_project(const kv::kvString& file,
   return project;
 }
 
-bool SoundSystem::pvt_load_project(const kv::kvString& file, bool preload) {
+bool SoundSystem::pvt_load_project(const kv::kvString& name, bool preload) {
+  // The projects of the interface language replace the base language's.
+  kv::kvString file = name;
+  app::LocalizePath(file);
   FMOD::EventProject* base = pvt_load_fmod_project(file, preload);
   if (base == nullptr) return false;
   FMOD_EVENT_PROJECTINFO info;
@@ -643,7 +647,9 @@ bool SoundSystem::pvt_load_project(const kv::kvString& file, bool preload) {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, "_p%02d", k);
     const kv::kvString partSuffix = kv::kvString::FromUtf8(suffix);
-    FMOD::EventProject* part = pvt_load_fmod_project(stem + partSuffix + extension, preload);
+    kv::kvString partFile = stem + partSuffix + extension;
+    app::LocalizePath(partFile);
+    FMOD::EventProject* part = pvt_load_fmod_project(partFile, preload);
     if (part == nullptr) break;
     record.projects.push_back(part);
     int events = 0;
