@@ -118,6 +118,9 @@ const char* kSystem = R"xml(
   </system>)xml";
 
 const char* kBody = R"xml(
+  <closeuppers>
+    <closeupper name="near" class_name="closeupper_infantry"><layer/><layer class_name="snd_evt::closeup_layer"/></closeupper>
+  </closeuppers>
   <parent_supervisors>
     <supervisor name="ground" class_name="SoundSupervisor3D" closeupper="near"><max_playbacks>8</max_playbacks></supervisor>
     <supervisor name="air" class_name="SoundSupervisor3D"/>
@@ -395,6 +398,39 @@ TEST_F(SoundSystemTest, CompanySupervisorsComeFromTheirTemplateOrTheDefault) {
   EXPECT_EQ(Sound().create_company_supervisor(u"Rifles"), nullptr) << "no template, no default";
 }
 
+TEST_F(SoundSystemTest, NamesAndClassesTheDataRequiresStopTheStart) {
+  const struct {
+    const char* node;
+    const char* report;
+  } cases[] = {
+      {"<closeuppers><closeupper class_name='SoundCloseupper'/></closeuppers>", "Can't create a closeupper with no name!"},
+      {"<closeuppers><closeupper name='x'/></closeuppers>", "Can't create a closeupper with no class_name!"},
+      {"<parent_supervisors><supervisor class_name='master'/></parent_supervisors>", "Can't create a supervisor with no name!"},
+      {"<parent_supervisors><supervisor name='x'/></parent_supervisors>", "Can't create a supervisor with no class_name!"},
+      {"<company_supervisors><company class_name='x' parent='ground'/></company_supervisors>", "Can't create a company with no name!"},
+      {"<company_supervisors><company name='Solo' parent='ground'/></company_supervisors>", "Can't create a company with no class_name!"},
+      {"<objects><prototype/></objects>", "Can't create a prototype with no name!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    sound.reset();
+    Data(kSystem, std::string(c.node) + kBody);
+    Reports();
+    EXPECT_FALSE(Sound().initialize(false));
+    const std::vector<std::string> reports = Reports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), c.report), reports.end());
+    EXPECT_TRUE(Sound().prototypes().empty());
+  }
+  sound.reset();
+  snd_evt::snd_reset_report_limits();  // the layer's report was said often enough above
+  Data(kSystem);
+  Reports();
+  ASSERT_TRUE(Sound().initialize(false));
+  const std::vector<std::string> reports = Reports();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Can't create a closeup layer with no class_name!"), reports.end())
+      << "a layer without a class is skipped, the start goes on";
+}
+
 TEST_F(SoundSystemTest, AFailedStartReleasesWhatItLoaded) {
   std::string body = kBody;
   body += R"xml(<company_supervisors><company name="Lost" class_name="x" parent="nobody"/></company_supervisors>)xml";
@@ -536,12 +572,14 @@ TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) 
   snd_evt::_snd_supervisor* planes = Sound().create_company_supervisor(u"Planes");
   Sound().register_company_supervisor(7, planes);
   snd_evt::_snd_source* ambient = Sound().ambient();
+  snd_evt::_snd_closeupper* near = Sound().closeuppers().at(u"near");
   ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true));
   EXPECT_TRUE(Sound().projects().empty());
   EXPECT_TRUE(Sound().prototypes().empty()) << "read again";
   ASSERT_TRUE(Sound().initialize(true) && Sound().enable(true));
   EXPECT_EQ(Sound().ambient(), ambient);
   EXPECT_EQ(Sound().company_supervisor(7), planes);
+  EXPECT_EQ(Sound().closeuppers().at(u"near"), near) << "the generators stay";
   EXPECT_EQ(Sound().find_supervisor(u"air"), planes->parent());
   EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
   EXPECT_EQ(Sound().mission_project(), u"mission.xml");
@@ -549,6 +587,7 @@ TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) 
   EXPECT_TRUE(Sound().mission_project().empty());
   EXPECT_EQ(Sound().company_supervisor(7), nullptr);
   EXPECT_EQ(Sound().ambient(), nullptr);
+  EXPECT_TRUE(Sound().closeuppers().empty());
 }
 
 TEST_F(SoundSystemTest, AGameSavedWithoutSoundLoadsWithSound) {
