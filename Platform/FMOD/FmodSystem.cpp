@@ -1,9 +1,13 @@
 // The system: drivers, output, settings before init, the mix's start and end, updates, 3D
 // settings and listeners, figures and recording.
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,10 +23,38 @@ bool GetSimulatedDrivers(std::vector<platform::fmod::SimulatedDriver>& drivers);
 
 namespace {
 
-// The playback devices that open, found once per process: opening a missing one makes the ALSA
-// library print its complaint on stderr, so it is asked once.
+// While the devices are probed: a missing device makes the ALSA library and OpenAL Soft print
+// their complaints on stderr, which a headless program (and its user's terminal) must not get
+// for a machine that simply has no sound card. The probe runs once, at the sound system's start.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);  // before OpenAL's first call; a user's own level stays
+    std::fflush(stderr);
+    m_saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (m_saved >= 0) {
+      dup2(m_saved, STDERR_FILENO);
+      close(m_saved);
+    }
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int m_saved = -1;
+};
+
+// The playback devices that open, found once per process (opening a missing one is what the
+// libraries complain about).
 const std::vector<std::string>& PlaybackDevices() {
   static const std::vector<std::string> devices = [] {
+    QuietStandardError quiet;
     std::vector<std::string> names;
     const ALCchar* list = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
                               ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
@@ -40,6 +72,7 @@ const std::vector<std::string>& PlaybackDevices() {
 
 const std::vector<std::string>& CaptureDevices() {
   static const std::vector<std::string> devices = [] {
+    QuietStandardError quiet;
     std::vector<std::string> names;
     for (const ALCchar* p = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER); p && *p; p += std::strlen(p) + 1) {
       if (ALCdevice* device = alcCaptureOpenDevice(p, 8000, AL_FORMAT_MONO16, 8000)) {

@@ -18,6 +18,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Units/Modifiers.h"
+#include "logic/Game/SavedSoundPart.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"
 #include "platform/System/MessageBox.h"
@@ -275,9 +276,11 @@ void LGameBase::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   SerializePrototypeStore(ar);
   if (ar.Failed()) return;
-  // The sound system's saved part joins here once that layer archives anything; then the
-  // display's: the graphics back end's, then the dispatcher's (its commands and entities). Both
-  // run on the main thread between frames (the file work), so no display pass runs meanwhile.
+  SerializeSavedSoundPart(ar);
+  if (ar.Failed()) return;
+  // Then the display's: the graphics back end's, then the dispatcher's (its commands and
+  // entities). All run on the main thread between frames (the file work), so no display pass runs
+  // meanwhile.
   if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->Serialize(ar);
   if (ar.Failed()) return;
   if (dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>())

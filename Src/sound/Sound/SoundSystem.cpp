@@ -1,76 +1,881 @@
 #include "sound/Sound/SoundSystem.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
+#include "app/Profile/Profile.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Scene/EffectsFactory.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "platform/FMOD/Fmod.h"
+#include "platform/FMOD/FmodEvent.h"
 #include "platform/FMOD/FmodLayer.h"
+#include "sound/Sound/Events/snd_closeup_evt.h"
+#include "sound/Sound/Events/snd_common_evt.h"
+#include "sound/Sound/Events/snd_source_evt.h"
+#include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "zorez/Archive/Archive.h"
 #include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+
+using snd_evt::snd_narrow;
+using snd_evt::snd_report;
 
 static_assert(std::string_view(SoundSystem::kTypeName) == app::GuiSoundPlayer::kTypeName,
               "the application finds the sound system under the name of its interface");
+
+namespace {
+
+constexpr uint32_t kOpenForReading = 0x1;
+// Music streams are the largest sound files; a file beyond this is refused, not read.
+constexpr uint32_t kMaxSoundFileBytes = 64u << 20;
+constexpr const char16_t* kSystemNode = u"/root/preferences/sounds/system";
+constexpr const char16_t* kProjectsNode = u"/root/preferences/sounds/system/projects";
+
+kv::kvDMNode* DataNode(std::u16string_view path) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  return data != nullptr ? data->GetNode(path) : nullptr;
+}
+
+std::vector<kv::kvDMNode*> DataNodes(std::u16string_view path) {
+  std::vector<kv::kvDMNode*> out;
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (data == nullptr) return out;
+  kv::kvDMNodeCollection found;
+  data->FindNodes(path, found);
+  for (kv::kvDMNode* node : found) out.push_back(node);
+  return out;
+}
+
+kv::kvString Attribute(kv::kvDMNode* node, std::u16string_view name) {
+  const kv::kvString* text = node != nullptr ? node->GetAttribute(name) : nullptr;
+  return text != nullptr ? *text : kv::kvString();
+}
+
+int ChildInt(kv::kvDMNode* node, std::u16string_view name, int fallback) {
+  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
+  return child != nullptr ? child->getValue().toInt() : fallback;
+}
+
+float ChildReal(kv::kvDMNode* node, std::u16string_view name, float fallback) {
+  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
+  return child != nullptr ? child->getValue().toFloat() : fallback;
+}
+
+int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+}  // namespace
+
+// The engine's frame-move event (4) runs the timed update with the real total time.
+class SoundSystem::_snd_frame_handler : public crvEventHandler {
+ public:
+  explicit _snd_frame_handler(SoundSystem& system) : m_system(system) {}
+  void handleEvent(int32_t kind, int32_t, void*) override {
+    if (kind != 4) return;
+    // The engine makes its effects factory after the sound system is enabled and again with
+    // each scene; the hook goes into whichever factory is there (a pointer store).
+    corvidEngSetEffectCallback(&SoundSystem::effect_sound_hook);
+    m_system.update(corvidEngGetRealTotalTime());
+  }
+
+ private:
+  SoundSystem& m_system;
+};
+
+SoundSystem::SoundSystem() = default;
+
+SoundSystem::~SoundSystem() {
+  logic::ClearSavedSoundPart(this);
+  // The event layer's destructor no longer reaches this class's hooks.
+  disable(false);
+  shutdown(false);
+}
+
+Variant SoundSystem::ReadSetting(const kv::kvString& path, const Variant& fallback) const {
+  const app::Profile* profile = app::Profile::Instance();
+  return profile != nullptr ? profile->GetValue(path, fallback) : fallback;
+}
 
 bool SoundSystem::Initialize() {
   if (!kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "SoundSystem::Initialize",
                                       "app::MainProcess")) {
     return false;
   }
-  kv::kvLog::Message(u"%S: no sound projects are loaded; sound stays off", "SoundSystem::Initialize");
   // The sound layer sits below the log: its records (bad sound files, devices that do not open)
   // reach it through this sink.
   platform::fmod::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
   const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
-  if (commandLine.HasOption("soundcapture")) OpenCaptureOutput(commandLine.GetOption("soundcapture").AsString().ToUtf8());
-  return true;
-}
-
-bool SoundSystem::OpenCaptureOutput(const std::string& file) {
-  constexpr const char* kMethod = "SoundSystem::OpenCaptureOutput";
-  if (!platform::fmod::SetSoundCapture(file)) {
-    kv::kvLog::ErrorA("%s: -soundcapture: the file '%s' is refused", kMethod, file.c_str());
-    return false;
+  // Event projects, sounds and music come through the resource manager (the packages).
+  platform::fmod::SetFileReader([](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+    kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
+    if (resources == nullptr) {
+      error = "no resource manager";
+      return false;
+    }
+    const int32_t handle = resources->Open(kv::kvString::FromUtf8(std::string(name)), kOpenForReading);
+    if (handle < 0) {
+      error = "no such resource";
+      return false;
+    }
+    std::string read;
+    const bool ok = resources->ReadAll(handle, read, kMaxSoundFileBytes);
+    resources->Close(handle);
+    if (!ok) {
+      error = "the resource does not read";
+      return false;
+    }
+    bytes.assign(read.begin(), read.end());
+    return true;
+  });
+  // Saved games carry the sound state from now on, with sound or without.
+  logic::SetSavedSoundPart(this);
+  const bool capture = commandLine.HasOption("soundcapture");
+  if (capture && !platform::fmod::SetSoundCapture(commandLine.GetOption("soundcapture").AsString().ToUtf8())) {
+    kv::kvLog::ErrorA("%s: -soundcapture: the file is refused", "SoundSystem::Initialize");
   }
-  FMOD::System* output = nullptr;
-  const FMOD_RESULT created = FMOD::System_Create(&output);
-  // The setting is taken by the system at its creation; later systems play as usual.
-  platform::fmod::SetSoundCapture("");
-  if (created != FMOD_OK) {
-    kv::kvLog::ErrorA("%s: -soundcapture: no sound system (%d)", kMethod, static_cast<int>(created));
-    return false;
+  const bool initialized = initialize(false);
+  // The capture is taken by the system at its creation.
+  if (capture) platform::fmod::SetSoundCapture("");
+  if (!initialized) {
+    shutdown(false);
+    kv::kvLog::Message(u"%S: sound is off", "SoundSystem::Initialize");
+    return true;
   }
-  if (const FMOD_RESULT opened = output->init(32, FMOD_INIT_NORMAL, nullptr); opened != FMOD_OK) {
-    kv::kvLog::ErrorA("%s: -soundcapture: the capture output does not open (%d)", kMethod, static_cast<int>(opened));
-    output->release();
-    return false;
+  FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+  if (low_level_system() != nullptr && low_level_system()->getOutput(&output) == FMOD_OK &&
+      output == FMOD_OUTPUTTYPE_NOSOUND) {
+    kv::kvLog::Message(u"%S: no sound device; sound runs on the no-sound output", "SoundSystem::Initialize");
   }
-  m_output = output;
-  if (app::MainProcess* process = app::MainProcess::Instance()) {
-    process->GetFrameSteps().Set(app::FrameSlot::Sound, [this] {
-      if (m_output) m_output->update();
-    });
-  }
-  kv::kvLog::Message(u"%S: -soundcapture: the sound mix goes into '%S'", kMethod, file.c_str());
+  if (settings.enabled && !enable(false)) disable(false);
   return true;
 }
 
 bool SoundSystem::Shutdown() {
-  if (m_output) {
-    if (app::MainProcess* process = app::MainProcess::Instance()) process->GetFrameSteps().Clear(app::FrameSlot::Sound);
-    // Closing completes the capture file.
-    m_output->release();
-    m_output = nullptr;
-  }
-  return true;
+  logic::ClearSavedSoundPart(this);
+  platform::fmod::SetFileReader({});
+  if (!disable(false)) return false;
+  return shutdown(false);
 }
 
+void SoundSystem::PlayGuiSound(const char16_t* name) {
+  if (name == nullptr || m_gui == nullptr || !is_enabled()) return;
+  snd_evt::_snd_prototype* prototype = m_gui->prototype();
+  if (snd_evt::_snd_work* work = prototype != nullptr ? prototype->find_work(name) : nullptr) m_gui->apply(work);
+}
+
+// The skin's wave files (button clicks and the like) play once through the layer's own output.
 void SoundSystem::PlayWaveFile(const char16_t* path) {
   if (path == nullptr || path[0] == 0) return;
   (void)platform::fmod::PlayWaveFile(kv::kvString(path).ToNarrow());
 }
 
-void SoundSystem::PlayGuiSound(const char16_t*) {
-  // Sound stays off until the service runs the event layer.
+void SoundSystem::switch_on(snd_evt::_snd_source* source) {
+  if (source == nullptr || source->active) return;
+  source->active = true;
+  source->resume();
+}
+
+bool SoundSystem::on_initialize(bool) {
+  kv::kvDMNode* system = DataNode(kSystemNode);
+  if (system == nullptr) return false;
+  settings.enabled = ReadSetting(u"settings/sound/enabled", Variant::fromInt(1)).toInt() != 0;
+  settings.driver = ReadSetting(u"settings/sound/device_id", Variant::fromInt(0)).toInt();
+  settings.record_device = ReadSetting(u"settings/sound/voice/record_device_id", Variant::fromInt(0)).toInt();
+  settings.memory_pool = nullptr;
+  settings.pool_length = 0;
+  settings.allocate = &memory_allocate;
+  settings.reallocate = &memory_reallocate;
+  settings.release = &memory_release;
+  const int channels =
+      ReadSetting(u"settings/sound/channels", Variant::fromInt(ChildInt(system, u"channels", 3000))).toInt();
+  settings.channels = Clamp(channels / 1000, 1, 3) * 1000;
+  const int mixed =
+      ReadSetting(u"settings/sound/channels_mix", Variant::fromInt(ChildInt(system, u"channels_mixed", 32))).toInt();
+  settings.software_channels = Clamp(mixed / 32, 1, 3) * 32;
+  settings.system_period = ChildReal(system, u"update_system", 0.0f);
+  settings.listener_period = ChildReal(system, u"update_listener", 0.0f);
+  settings.sources_period = ChildReal(system, u"update_sources", 0.0f);
+
+  const auto loaded = [this] {
+    if (!load_closeuppers()) return false;
+    if (master_supervisor() == nullptr) set_master_supervisor(create_supervisor("master", nullptr, u"master"));
+    return load_parent_supervisors() && load_company_templates() && load_prototypes();
+  };
+  if (!loaded()) {
+    // Nothing of a failed start may stay: a later start would meet stale prototypes and
+    // templates pointing at supervisors that are gone.
+    release_loaded(false);
+    return false;
+  }
+  const auto make = [this](snd_evt::_snd_source*& source, const char16_t* prototype, bool on) {
+    if (source != nullptr) return;
+    source = create_source(prototype);
+    if (on) switch_on(source);
+  };
+  make(m_mob, u"mob", true);
+  make(m_ambient, u"ambient", false);  // on once a saved game or a mission switches it on
+  make(m_music, u"music", true);
+  make(m_gui, u"gui", true);
+  return true;
+}
+
+bool SoundSystem::on_enable(bool reinitialize) {
+  if (enable_steps(reinitialize)) return true;
+  // The event layer's disable does nothing for a system that never became enabled: what this
+  // enable loaded (projects, categories) is released here, or it would stay for good.
+  on_disable(reinitialize);
+  return false;
+}
+
+bool SoundSystem::enable_steps(bool reinitialize) {
+  if (!pvt_load_projects()) return false;
+  if (reinitialize) {
+    const kv::kvString project = m_missionProject;
+    m_missionProject.clear();
+    load_mission_project(project);
+  }
+  FMOD::EventCategory* master = nullptr;
+  if (const FMOD_RESULT r = event_system()->getCategory("master", &master); r != FMOD_OK || master == nullptr) {
+    snd_report(r, u"Fail on FMOD::EventSystem::getCategory('master')!");
+    return false;
+  }
+  if (!pvt_load_category(master)) return false;
+  for (const auto& [name, category] : categories()) {
+    if (category == nullptr) continue;
+    const kv::kvString prefix = u"settings/sound/categories/" + name + u"/";
+    const bool mute = ReadSetting(prefix + u"enabled", Variant::fromInt(1)).toInt() == 0;
+    if (!category->set_muted(mute)) {
+      snd_report(FMOD_OK, u"Fail on snd_evt::_snd_category('%s')::set_muted('%s')!", name.c_str(),
+                 mute ? u"true" : u"false");
+    }
+    const float volume = ReadSetting(prefix + u"volume", Variant::fromFloat(1.0f)).toFloat();
+    if (category->category() == nullptr || category->category()->setVolume(volume) != FMOD_OK) {
+      snd_report(FMOD_OK, u"Fail on snd_evt::_snd_category('%s')::set_volume('%.02f')!", name.c_str(),
+                 static_cast<double>(volume));
+    }
+  }
+  m_frameHandler = std::make_unique<_snd_frame_handler>(*this);
+  corvidEngSetEffectCallback(&SoundSystem::effect_sound_hook);
+  return true;
+}
+
+bool SoundSystem::on_disable(bool reinitialize) {
+  m_frameHandler.reset();
+  corvidEngSetEffectCallback(nullptr);
+  if (m_gui != nullptr) m_gui->stop_all(true);
+  if (m_mob != nullptr) m_mob->stop_all(true);
+  while (!categories().empty()) {
+    snd_evt::_snd_category* category = categories().begin()->second;
+    if (category == nullptr) {
+      categories().erase(categories().begin());
+      continue;
+    }
+    delete category;  // leaves the table
+  }
+  pvt_unload_projects();
+  if (!reinitialize) m_missionProject.clear();
+  m_missionProjectKey.clear();  // every project is unloaded
+  return true;
+}
+
+bool SoundSystem::on_shutdown(bool reinitialize) {
+  release_loaded(reinitialize);
+  return true;
+}
+
+void SoundSystem::release_loaded(bool keep) {
+  if (!keep) {
+    for (snd_evt::_snd_source* source : std::vector<snd_evt::_snd_source*>(sources())) delete source;
+    m_companySupervisors.clear();
+    if (snd_evt::_snd_supervisor* master = master_supervisor()) {
+      set_master_supervisor(nullptr);
+      delete master;
+    }
+    while (!supervisors().empty()) {
+      snd_evt::_snd_supervisor* supervisor = supervisors().begin()->second;
+      supervisors().erase(supervisors().begin());
+      delete supervisor;
+    }
+    for (auto& [name, closeupper] : closeuppers()) delete closeupper;
+    closeuppers().clear();
+    m_ambient = m_music = m_gui = m_mob = nullptr;
+  }
+  std::vector<snd_evt::_snd_prototype*> prototypes;
+  for (const auto& [name, prototype] : this->prototypes()) prototypes.push_back(prototype);
+  this->prototypes().clear();
+  prototypes_by_category().clear();
+  for (snd_evt::_snd_prototype* prototype : prototypes) delete prototype;
+  m_companyTemplates.clear();
+}
+
+void SoundSystem::update_system(float) {
+  if (event_system() != nullptr) event_system()->update();
+}
+
+bool SoundSystem::CameraTransformation(crvMat34& out) const {
+  return corvidEngGetMain() != nullptr && corvidEngGetCameraTransformation(out) != nullptr;
+}
+
+void SoundSystem::update_listener(float now) {
+  crvMat34 camera;  // identity until the engine gives one
+  CameraTransformation(camera);
+  snd_evt::_snd_listener* listener = get_listener(0);
+  if (listener == nullptr) return;
+  const FMOD_VECTOR position{camera.translation.x, camera.translation.y, camera.translation.z};
+  const FMOD_VECTOR forward{camera.z.x, camera.z.y, camera.z.z};
+  const FMOD_VECTOR up{camera.y.x, camera.y.y, camera.y.z};
+  listener->set_attributes(&position, &forward, &up, false);
+  listener->update(now);
+}
+
+void SoundSystem::update_sources(float now) {
+  // The units' sources are placed at their items by the display layer's entities once it keeps
+  // them; then the supervisors, the sources and the closeuppers run.
+  _snd_system::update_sources(now);
+}
+
+void SoundSystem::effect_sound_hook(const crv::AppEffectRecord& record) {
+  if (record.appEffectType != 0) return;
+  SoundSystem* sound = Instance();
+  if (sound == nullptr || record.param1 == nullptr) return;
+  FMOD::Event* event = sound->get_fmod_event(record.param1, false, true);
+  if (event == nullptr) return;
+  const FMOD_VECTOR position{record.position.x, record.position.y, record.position.z};
+  if (event->set3DAttributes(&position, nullptr, nullptr) == FMOD_OK) event->start();
+}
+
+// ---- sound data -----------------------------------------------------------------------------
+
+bool SoundSystem::load_closeuppers() {
+  for (kv::kvDMNode* node : DataNodes(u"/root/preferences/sounds/closeuppers/closeupper"))
+    if (!pvt_load_closeupper(node)) return false;
+  return true;
+}
+
+bool SoundSystem::load_parent_supervisors() {
+  for (kv::kvDMNode* node : DataNodes(u"/root/preferences/sounds/parent_supervisors/supervisor"))
+    if (!pvt_load_supervisor(node)) return false;
+  return true;
+}
+
+bool SoundSystem::load_company_templates() {
+  for (kv::kvDMNode* node : DataNodes(u"/root/preferences/sounds/company_supervisors/company"))
+    if (!pvt_load_company(node)) return false;
+  return true;
+}
+
+bool SoundSystem::pvt_load_closeupper(kv::kvDMNode* node) {
+  const kv::kvString name = Attribute(node, u"name");
+  if (name.empty()) {
+    snd_report(FMOD_OK, u"Can't create a closeupper with no name!");
+    return false;
+  }
+  const kv::kvString className = Attribute(node, u"class_name");
+  if (className.empty()) {
+    snd_report(FMOD_OK, u"Can't create a closeupper with no class_name!");
+    return false;
+  }
+  if (create_closeupper(snd_narrow(className).c_str(), name.c_str()) == nullptr) return false;
+  for (kv::kvDMNode* layer = node->GetChild(u"layer"); layer != nullptr; layer = layer->GetNextSibling()) {
+    const kv::kvString layerClass = Attribute(layer, u"class_name");
+    if (layerClass.empty()) {
+      snd_report(FMOD_OK, u"Can't create a closeup layer with no class_name!");
+      continue;
+    }
+    // No layer class reads its data yet; a layer that cannot load is refused.
+    delete create_closeup_layer(snd_narrow(layerClass).c_str());
+  }
+  return true;
+}
+
+bool SoundSystem::pvt_load_supervisor(kv::kvDMNode* node) {
+  const kv::kvString name = Attribute(node, u"name");
+  if (name.empty()) {
+    snd_report(FMOD_OK, u"Can't create a supervisor with no name!");
+    return false;
+  }
+  const kv::kvString className = Attribute(node, u"class_name");
+  if (className.empty()) {
+    snd_report(FMOD_OK, u"Can't create a supervisor with no class_name!");
+    return false;
+  }
+  snd_evt::_snd_supervisor* supervisor = find_supervisor(name);
+  if (supervisor == nullptr) supervisor = create_supervisor(snd_narrow(className).c_str(), nullptr, name.c_str());
+  if (supervisor == nullptr) return false;
+  supervisor->max_playbacks = ChildInt(node, u"max_playbacks", -1);
+  supervisor->min_playbacks = ChildInt(node, u"min_playbacks", 0);
+  supervisor->min_audibility = ChildReal(node, u"min_audibility", 0.0f);
+  supervisor->closeupper_name = Attribute(node, u"closeupper");
+  return true;
+}
+
+bool SoundSystem::pvt_load_company(kv::kvDMNode* node) {
+  const kv::kvString name = Attribute(node, u"name");
+  if (name.empty()) {
+    snd_report(FMOD_OK, u"Can't create a company with no name!");
+    return false;
+  }
+  if (m_companyTemplates.count(name) != 0) {
+    snd_report(FMOD_OK, u"Company with the name '%s' already exists!", name.c_str());
+    return true;
+  }
+  const kv::kvString className = Attribute(node, u"class_name");
+  if (className.empty()) {
+    snd_report(FMOD_OK, u"Can't create a company with no class_name!");
+    return false;
+  }
+  const kv::kvString parentName = Attribute(node, u"parent");
+  snd_evt::_snd_supervisor* parent = find_supervisor(parentName);
+  if (parent == nullptr) {
+    snd_report(FMOD_OK, u"Can't find a parent supervisor with the name '%s' for the company!", parentName.c_str());
+    return false;
+  }
+  CompanyTemplate entry;
+  entry.class_name = className;
+  entry.parent = parent;
+  entry.max_playbacks = ChildInt(node, u"max_playbacks", -1);
+  entry.min_playbacks = ChildInt(node, u"min_playbacks", 0);
+  entry.min_audibility = ChildReal(node, u"min_audibility", 0.0f);
+  entry.closeupper_name = Attribute(node, u"closeupper");
+  if (entry.closeupper_name.empty()) entry.closeupper_name = parent->closeupper_name;
+  m_companyTemplates.emplace(name, std::move(entry));
+  return true;
+}
+
+bool SoundSystem::load_prototypes() {
+  static constexpr struct {
+    const char16_t* path;
+    SOUND_PROTOTYPE_CATEGORIES category;
+  } kSections[] = {
+      {u"/root/preferences/sounds/weapons/prototype", SOUND_PROTOTYPE_WEAPONS},
+      {u"/root/preferences/sounds/units/prototype", SOUND_PROTOTYPE_UNITS},
+      {u"/root/preferences/sounds/objects/prototype", SOUND_PROTOTYPE_OBJECTS},
+  };
+  for (const auto& section : kSections) {
+    for (kv::kvDMNode* node : DataNodes(section.path))
+      if (!pvt_load_prototype(node, section.category)) return false;
+  }
+  static constexpr struct {
+    const char16_t* path;
+    SOUND_PROTOTYPE_CATEGORIES category;
+  } kDefaults[] = {
+      {u"/root/preferences/sounds/prototype[@name='mob']", SOUND_PROTOTYPE_MOB},
+      {u"/root/preferences/sounds/prototype[@name='ambient']", SOUND_PROTOTYPE_AMBIENT},
+      {u"/root/preferences/sounds/prototype[@name='music']", SOUND_PROTOTYPE_MUSIC},
+      {u"/root/preferences/sounds/prototype[@name='gui']", SOUND_PROTOTYPE_GUI},
+  };
+  for (const auto& entry : kDefaults) {
+    const std::vector<kv::kvDMNode*> nodes = DataNodes(entry.path);
+    if (!nodes.empty() && !pvt_load_prototype(nodes.front(), entry.category)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The works under a prototype node, each with its records.
+void LoadWorks(kv::kvDMNode* node, snd_evt::_snd_prototype& prototype) {
+  kv::kvDMNodeCollection works;
+  node->FindNodes(u"//work", works);
+  for (kv::kvDMNode* workNode : works) {
+    const kv::kvString name = Attribute(workNode, u"name");
+    if (name.empty()) {
+      snd_report(FMOD_OK, u"Can't create a work with no name!");
+      continue;
+    }
+    if (prototype.find_work(name.c_str()) != nullptr) {
+      snd_report(FMOD_OK, u"Work with the name '%s' already exists!", name.c_str());
+      continue;
+    }
+    const int id = ChildInt(workNode, u"type", -1);
+    if (id != -1 && prototype.find_work_by_id(id) != nullptr)
+      snd_report(FMOD_OK, u"Work with the id '%d' already exists!", id);
+    auto work = std::make_unique<snd_evt::_snd_work>();
+    for (kv::kvDMNode* record = workNode->GetChild(u"record"); record != nullptr; record = record->GetNextSibling()) {
+      const int slot = ChildInt(record, u"tag", -1);
+      if (record->GetChild(u"stop") != nullptr) {
+        work->add_record(kv::kvString(), slot, true);
+        continue;
+      }
+      snd_evt::_snd_work_record* entry = work->add_record(Attribute(record, u"event"), slot, false);
+      kv::kvDMNodeCollection parameters;
+      record->FindNodes(u"parameter", parameters);
+      for (kv::kvDMNode* parameter : parameters) {
+        snd_evt::_snd_work_parameter value;
+        if (parameter->GetChild(u"keyoff") != nullptr) {
+          value.keyoff = true;
+        } else {
+          value.value = ChildReal(parameter, u"value", 0.0f);
+          value.value_to = ChildReal(parameter, u"value_to", value.value);
+        }
+        entry->set_parameter(ChildInt(parameter, u"index", 0), value);  // a negative index is dropped
+      }
+    }
+    if (work->records().empty()) {
+      snd_report(FMOD_OK, u"Work with name '%s' contains no records!", name.c_str());
+      continue;
+    }
+    snd_evt::_snd_work* held = work.get();
+    if (!prototype.add_work(name.c_str(), held)) continue;
+    work.release();
+    if (id != -1) prototype.add_work_by_id(id, held);
+  }
+}
+
+}  // namespace
+
+bool SoundSystem::pvt_load_prototype(kv::kvDMNode* node, SOUND_PROTOTYPE_CATEGORIES category) {
+  const kv::kvString name = Attribute(node, u"name");
+  if (name.empty()) {
+    snd_report(FMOD_OK, u"Can't create a prototype with no name!");
+    return false;
+  }
+  if (prototypes().count(name) != 0) {
+    snd_report(FMOD_OK, u"Prototype with the name '%s' already exists!", name.c_str());
+    return true;
+  }
+  const kv::kvString className = Attribute(node, u"class_name");
+  snd_evt::_snd_prototype* prototype = nullptr;
+  int id = -1;
+  if (category == SOUND_PROTOTYPE_UNITS) {
+    auto* unit = new SoundUnitPrototype();
+    prototype = unit;
+    if (const logic::UnitPrototype* logicUnit = logic::GetUnitPrototype(name, false)) {
+      id = logicUnit->prototypeID;
+      unit->initialize(this, name.c_str(), category, id);
+      unit->set_class_name(className);
+      for (const logic::UnitStateInfo& state : logicUnit->m_states) {
+        for (const logic::WeaponSetInfo& mount : state.m_weapons) {
+          const auto found = prototypes().find(mount.prototype);
+          if (found != prototypes().end() && found->second != nullptr && mount.weaponID >= 0)
+            unit->set_weapon(mount.weaponID, found->second);
+        }
+      }
+    }
+  } else {
+    prototype = new snd_evt::_snd_prototype();
+    if (category == SOUND_PROTOTYPE_WEAPONS) {
+      if (const logic::UnitWeaponInfo* weapon = logic::GetWeaponPrototype(name)) id = weapon->prototypeID;
+    }
+    prototype->initialize(this, name.c_str(), category, id);
+    prototype->set_class_name(className);
+  }
+  LoadWorks(node, *prototype);
+  prototypes()[name] = prototype;
+  std::map<int, snd_evt::_snd_prototype*>& index = prototypes_by_category()[category];
+  if (id != -1) index.emplace(id, prototype);
+  return true;
+}
+
+// ---- projects -------------------------------------------------------------------------------
+
+bool SoundSystem::pvt_load_projects() {
+  kv::kvDMNode* projects = DataNode(kProjectsNode);
+  if (projects == nullptr) {
+    // Sound data without projects plays nothing, but sound stays on.
+    snd_report(FMOD_OK, u"No one project to load!");
+    return true;
+  }
+  const std::string path = snd_narrow(Attribute(projects, u"path"));
+  if (const FMOD_RESULT r = event_system()->setMediaPath(path.c_str()); r != FMOD_OK) {
+    snd_report(r, u"Fail on FMOD::EventSystem::setMediaPath('%S')!", path.c_str());
+    return false;
+  }
+  kv::kvDMNode* project = projects->GetChild(u"project");
+  if (project == nullptr) {
+    snd_report(FMOD_OK, u"No one project to load!");
+    return true;
+  }
+  for (; project != nullptr; project = project->GetNextSibling())
+    pvt_load_project(Attribute(project, u"name"), Attribute(project, u"preload") == u"1");
+  return true;
+}
+
+FMOD::EventProject* SoundSystem::pvt_load_fmod_project(const kv::kvString& file, bool preload) {
+  const std::string name = snd_narrow(file);
+  FMOD::EventProject* project = nullptr;
+  if (const FMOD_RESULT r = event_system()->load(name.c_str(), nullptr, &project); r != FMOD_OK || !project) {
+    snd_report(r, u"Fail on FMOD::EventSystem::load('%S')!", name.c_str());
+    return nullptr;
+  }
+  if (!preload) return project;
+  int groups = 0;
+  if (const FMOD_RESULT r = project->getNumGroups(&groups); r != FMOD_OK) {
+    snd_report(r, u"Fail on FMOD::EventProject::getNumGroups()!");
+    release_project(project);
+    return nullptr;
+  }
+  for (int i = 0; i < groups; ++i) {
+    FMOD::EventGroup* group = nullptr;
+    if (const FMOD_RESULT r = project->getGroupByIndex(i, true, &group); r != FMOD_OK || !group) {
+      snd_report(r, u"Fail on FMOD::EventProject::getGroupByIndex(%d)!", i);
+      continue;
+    }
+    if (const FMOD_RESULT r = group->loadEventData(); r != FMOD_OK)
+      snd_report(r, u"Fail on FMOD::EventGroup::loadEventData()!");
+  }
+  return project;
+}
+
+bool SoundSystem::pvt_load_project(const kv::kvString& name, bool preload) {
+  // The projects of the interface language replace the base language's.
+  kv::kvString file = name;
+  app::LocalizePath(file);
+  FMOD::EventProject* base = pvt_load_fmod_project(file, preload);
+  if (base == nullptr) return false;
+  FMOD_EVENT_PROJECTINFO info;
+  if (const FMOD_RESULT r = base->getInfo(&info); r != FMOD_OK) {
+    snd_report(r, u"Fail on FMOD::EventProject::getInfo()!");
+    release_project(base);
+    return false;
+  }
+  snd_evt::_snd_project_record& record = projects()[kv::kvString::FromUtf8(info.name)];
+  record.projects.push_back(base);
+  const std::u16string& text = file;
+  const size_t dot = text.rfind(u'.');
+  const kv::kvString stem(dot == std::u16string::npos ? text : text.substr(0, dot));
+  const kv::kvString extension(dot == std::u16string::npos ? std::u16string() : text.substr(dot));
+  for (int k = 1; k <= 98; ++k) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "_p%02d", k);
+    const kv::kvString partSuffix = kv::kvString::FromUtf8(suffix);
+    kv::kvString partFile = stem + partSuffix + extension;
+    app::LocalizePath(partFile);
+    FMOD::EventProject* part = pvt_load_fmod_project(partFile, preload);
+    if (part == nullptr) break;
+    record.projects.push_back(part);
+    int events = 0;
+    if (const FMOD_RESULT r = part->getNumEvents(&events); r != FMOD_OK) {
+      snd_report(r, u"Fail on FMOD::EventProject::getNumEvents()!");
+      break;
+    }
+    for (int i = 0; i < events; ++i) {
+      FMOD::Event* event = nullptr;
+      if (const FMOD_RESULT r = part->getEventByProjectID(i, FMOD_EVENT_INFOONLY, &event); r != FMOD_OK || !event) {
+        snd_report(r, u"Fail on FMOD::EventProject::getEventByProjectID()!");
+        continue;
+      }
+      char* eventName = nullptr;
+      if (const FMOD_RESULT r = event->getInfo(nullptr, &eventName, nullptr); r != FMOD_OK || !eventName) {
+        snd_report(r, u"Fail on FMOD::Event::getInfo()!");
+        continue;
+      }
+      std::string path = eventName;
+      FMOD::EventGroup* group = nullptr;
+      event->getParentGroup(&group);
+      while (group != nullptr) {
+        char* groupName = nullptr;
+        if (group->getInfo(nullptr, &groupName) == FMOD_OK && groupName) path = std::string(groupName) + "/" + path;
+        FMOD::EventGroup* parent = nullptr;
+        if (group->getParentGroup(&parent) != FMOD_OK) break;
+        group = parent;
+      }
+      record.event_index[kv::kvString::FromUtf8(path)] = partSuffix;
+    }
+  }
+  return true;
+}
+
+void SoundSystem::release_project(FMOD::EventProject* project) {
+  if (project == nullptr) return;
+  project->stopAllEvents(true);
+  int groups = 0;
+  if (project->getNumGroups(&groups) == FMOD_OK) {
+    for (int i = 0; i < groups; ++i) {
+      FMOD::EventGroup* group = nullptr;
+      if (project->getGroupByIndex(i, true, &group) == FMOD_OK && group) group->freeEventData(nullptr, true);
+    }
+  }
+  project->release();
+}
+
+void SoundSystem::unload_project(const kv::kvString& name) {
+  const auto found = projects().find(name);
+  if (found == projects().end()) return;
+  const std::vector<FMOD::EventProject*> list = found->second.projects;
+  projects().erase(found);
+  for (FMOD::EventProject* project : list) release_project(project);
+}
+
+void SoundSystem::pvt_unload_projects() {
+  while (!projects().empty()) unload_project(projects().begin()->first);
+  if (event_system() == nullptr) return;
+  if (const FMOD_RESULT r = event_system()->unload(); r != FMOD_OK) snd_report(r, u"Fail on FMOD::EventSystem::unload()!");
+}
+
+// ---- categories -----------------------------------------------------------------------------
+
+bool SoundSystem::pvt_load_categories(FMOD::EventCategory* parent) {
+  int count = 0;
+  const FMOD_RESULT counted = parent != nullptr ? parent->getNumCategories(&count) : event_system()->getNumCategories(&count);
+  if (counted != FMOD_OK) {
+    snd_report(counted, parent != nullptr ? u"Fail on FMOD::EventCategory::getNumCategories()!"
+                                          : u"Fail on FMOD::EventSystem::getNumCategories()!");
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    FMOD::EventCategory* child = nullptr;
+    const FMOD_RESULT r = parent != nullptr ? parent->getCategoryByIndex(i, &child)
+                                            : event_system()->getCategoryByIndex(i, &child);
+    if (r != FMOD_OK || child == nullptr) {
+      snd_report(r, parent != nullptr ? u"Fail on FMOD::EventCategory::getCategoryByIndex(%d)!"
+                                      : u"Fail on FMOD::EventSystem::getCategoryByIndex(%d)!",
+                 i);
+      return false;
+    }
+    if (!pvt_load_category(child)) return false;
+  }
+  return true;
+}
+
+bool SoundSystem::pvt_load_category(FMOD::EventCategory* fmodCategory) {
+  char* rawName = nullptr;
+  if (const FMOD_RESULT r = fmodCategory->getInfo(nullptr, &rawName); r != FMOD_OK || !rawName) {
+    snd_report(r, u"Fail on FMOD::EventCategory::getInfo()!");
+    return false;
+  }
+  const kv::kvString name = kv::kvString::FromUtf8(rawName);
+  if (categories().count(name) != 0) return true;
+  auto category = std::make_unique<snd_evt::_snd_category>();
+  float threshold = 0.0f, attack = 50.0f, release = 50.0f, gainmakeup = 0.0f;
+  FMOD::DSP* compressor = nullptr;
+  kv::kvDMNode* data =
+      DataNode(u"/root/preferences/sounds/system/categories/category[@name='" + name + u"']");
+  if (kv::kvDMNode* node = data != nullptr ? data->GetChild(u"compressor") : nullptr) {
+    if (const FMOD_RESULT r = low_level_system()->createDSPByType(FMOD_DSP_TYPE_COMPRESSOR, &compressor);
+        r != FMOD_OK || compressor == nullptr) {
+      snd_report(r, u"Fail on FMOD::System::createDSPByType(FMOD_DSP_TYPE_COMPRESSOR)!");
+      return false;
+    }
+    threshold = ChildReal(node, u"threshold", threshold);
+    attack = ChildReal(node, u"attack", attack);
+    release = ChildReal(node, u"release", release);
+    gainmakeup = ChildReal(node, u"gainmakeup", gainmakeup);
+  }
+  if (!category->initialize(this, name.c_str(), fmodCategory)) {
+    snd_report(FMOD_OK, u"Fail on snd_evt::_snd_category::initialize(this, '%s', false)!", name.c_str());
+    if (compressor != nullptr) compressor->release();
+    return false;
+  }
+  if (compressor != nullptr) {
+    if (!category->set_compressor(compressor)) {
+      compressor->release();
+      return false;
+    }
+    if (!category->set_compressor_params(threshold, attack, release, gainmakeup)) return false;
+  }
+  categories()[name] = category.release();
+  return pvt_load_categories(fmodCategory);
+}
+
+// ---- supervisors ----------------------------------------------------------------------------
+
+snd_evt::_snd_supervisor* SoundSystem::find_supervisor(const kv::kvString& name) const {
+  const auto& named = const_cast<SoundSystem*>(this)->supervisors();
+  const auto found = named.find(name);
+  return found == named.end() ? nullptr : found->second;
+}
+
+snd_evt::_snd_supervisor* SoundSystem::create_company_supervisor(const kv::kvString& company_name) {
+  auto found = m_companyTemplates.find(company_name);
+  if (found == m_companyTemplates.end()) found = m_companyTemplates.find(u"(default)");
+  if (found == m_companyTemplates.end()) return nullptr;
+  const CompanyTemplate& entry = found->second;
+  snd_evt::_snd_supervisor* supervisor = create_supervisor(snd_narrow(entry.class_name).c_str(), entry.parent, u"");
+  if (supervisor == nullptr) return nullptr;
+  supervisor->max_playbacks = entry.max_playbacks;
+  supervisor->min_playbacks = entry.min_playbacks;
+  supervisor->min_audibility = entry.min_audibility;
+  supervisor->closeupper_name = entry.closeupper_name;
+  return supervisor;
+}
+
+snd_evt::_snd_supervisor* SoundSystem::company_supervisor(int company_id) const {
+  const auto found = m_companySupervisors.find(company_id);
+  return found == m_companySupervisors.end() ? nullptr : found->second;
+}
+
+// ---- mission project, music and saved games -------------------------------------------------
+
+bool SoundSystem::load_mission_project(const kv::kvString& name) {
+  if (m_mob != nullptr) m_mob->stop_all(true);
+  if (!m_missionProjectKey.empty()) unload_project(m_missionProjectKey);
+  m_missionProjectKey.clear();
+  // No name, or no event system: nothing to load, quietly.
+  if (name.empty() || event_system() == nullptr) return false;
+  std::vector<kv::kvString> before;
+  for (const auto& [key, record] : projects()) before.push_back(key);
+  if (!pvt_load_project(name, false)) return false;
+  m_missionProject = name;
+  // The data names the project's file; the map knows it by the project's own name.
+  for (const auto& [key, record] : projects())
+    if (std::find(before.begin(), before.end(), key) == before.end()) m_missionProjectKey = key;
+  return true;
+}
+
+bool SoundSystem::music_playing() const {
+  if (m_music == nullptr) return false;
+  for (const auto& [slot, playback] : m_music->slots()) {
+    bool playing = false;
+    if (m_music->is_playing(slot, &playing) && playing) return true;
+  }
+  return false;
+}
+
+bool SoundSystem::trigger_music(const kv::kvString& name) {
+  if (m_music == nullptr) return false;
+  snd_evt::_snd_prototype* prototype = m_music->prototype();
+  snd_evt::_snd_work* work = prototype != nullptr && !name.empty() ? prototype->find_work(name.c_str()) : nullptr;
+  return work != nullptr && m_music->apply(work);
+}
+
+bool SoundSystem::PlayMusic(const kv::kvString& name) {
+  if (name.empty()) {
+    // The current music goes on: started again once it has ended.
+    if (m_music == nullptr || music_playing()) return false;
+    return trigger_music(m_musicName);
+  }
+  if (name == m_musicName) return true;
+  m_musicName = name;
+  return trigger_music(name);
+}
+
+void SoundSystem::Serialize(kv::Archive& ar) {
+  if (ar.IsSaving()) {
+    kv::kvString project = m_missionProject, music = m_musicName;
+    if (!ar.Failed()) ar.Member("m_missionProject", project);
+    if (!ar.Failed()) ar.Member("m_music", music);
+    return;
+  }
+  if (m_ambient != nullptr) {
+    switch_on(m_ambient);
+    snd_evt::_snd_prototype* prototype = m_ambient->prototype();
+    if (snd_evt::_snd_work* work = prototype != nullptr ? prototype->find_work(u"cannonade_start") : nullptr)
+      m_ambient->apply(work);
+  }
+  // A mission project loaded now stays: its name is forgotten before the saved one loads.
+  m_missionProject.clear();
+  m_missionProjectKey.clear();
+  m_musicName.clear();
+  kv::kvString project, music;
+  if (!ar.Failed()) ar.Member("m_missionProject", project);
+  if (ar.Failed()) project.clear();
+  load_mission_project(project);
+  if (!ar.Failed()) ar.Member("m_music", music);
+  if (ar.Failed()) music.clear();
+  PlayMusic(music);
 }

@@ -1,41 +1,200 @@
 #pragma once
-// SoundSystem: the sound service ("SoundSystem"). The event layer (sound/Sound/Events) is built;
-// the service that runs it with the user's settings and the sound data comes later. Until then
-// the service is never enabled, so nothing plays and no device is opened. Initialize says so in
-// the log. The one exception is the switch -soundcapture=<file.wav>: the service then opens the
-// sound layer's output on its loopback driver and updates it every frame, so that the program's
-// mix (silence, so far) is written into that file below the executable's folder, complete when
-// the service shuts down. The application, a layer below, reaches it as app::GuiSoundPlayer.
-// Rules: main thread only.
+// SoundSystem: the program's sound service ("SoundSystem"), the one instance of the sound event
+// layer. It reads the user's sound settings and the sound data under "/root/preferences/sounds",
+// makes the master supervisor, the parent supervisors, the company templates, the prototypes and
+// the four default sources (mob, ambient, music, gui), loads the event projects and the category
+// tree while enabled, runs the timed updates from the engine's frame-move event and keeps the
+// sound state of a saved game (the mission project and the music).
+// The application, a layer below, reaches it as app::GuiSoundPlayer.
+// Rules:
+// - Main thread only (start-up, the options screen's restart, the frame handler, saved games).
+// - Sound never stops the program: every sound failure leaves Initialize true with sound off.
+// - With the reinitialize flag (a restart that applies new settings) the sources, supervisors,
+//   the company supervisor map and the closeuppers stay; templates and prototypes are read again.
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "logic/Game/SavedSoundPart.h"
+#include "sound/Sound/Events/snd_prototype_evt.h"
+#include "sound/Sound/Events/snd_system_evt.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Text/kvString.h"
 
-namespace FMOD {
-class System;
+namespace kv {
+class kvDMNode;
+class Archive;
+}  // namespace kv
+
+struct crvMat34;
+namespace crv {
+struct AppEffectRecord;
 }
+namespace FMOD {
+class EventProject;
+class EventCategory;
+}  // namespace FMOD
 
-class SoundSystem : public kv::SubsystemImpl<SoundSystem>, public app::GuiSoundPlayer {
+// The categories of sound prototypes, as the data's sections give them.
+enum SOUND_PROTOTYPE_CATEGORIES : int {
+  SOUND_PROTOTYPE_UNITS = 0,
+  SOUND_PROTOTYPE_OBJECTS = 1,
+  SOUND_PROTOTYPE_WEAPONS = 2,
+  SOUND_PROTOTYPE_AMBIENT = 3,
+  SOUND_PROTOTYPE_MUSIC = 4,
+  SOUND_PROTOTYPE_GUI = 5,
+  SOUND_PROTOTYPE_MOB = 6,
+};
+
+// The prototype of a unit: its works and the prototypes of its weapons by weapon index (not
+// owned; the sound system owns every prototype).
+class SoundUnitPrototype : public snd_evt::_snd_prototype {
+ public:
+  ~SoundUnitPrototype() override { m_weapons.clear(); }
+  bool initialize(snd_evt::_snd_system* system, const char16_t* name, int category, int logic_reference) override {
+    m_weapons.clear();
+    return _snd_prototype::initialize(system, name, category, logic_reference);
+  }
+  void release() override {
+    m_weapons.clear();
+    _snd_prototype::release();
+  }
+  // The weapon prototype under a weapon index, or null.
+  snd_evt::_snd_prototype* weapon(int index) const {
+    const auto found = m_weapons.find(index);
+    return found == m_weapons.end() ? nullptr : found->second;
+  }
+  void set_weapon(int index, snd_evt::_snd_prototype* prototype) { m_weapons[index] = prototype; }
+  const std::map<int, snd_evt::_snd_prototype*>& weapons() const { return m_weapons; }
+
+ private:
+  std::map<int, snd_evt::_snd_prototype*> m_weapons;
+};
+
+class SoundSystem : public snd_evt::_snd_system,
+                    public kv::SubsystemImpl<SoundSystem>,
+                    public app::GuiSoundPlayer,
+                    public logic::SavedSoundPart {
  public:
   static constexpr const char* kTypeName = "SoundSystem";
-  // Prerequisite: the application main process.
+
+  // What a company node of the data gives the supervisors made for logic companies.
+  struct CompanyTemplate {
+    kv::kvString class_name;
+    snd_evt::_snd_supervisor* parent = nullptr;  // a named parent supervisor, not owned
+    int max_playbacks = -1;
+    int min_playbacks = 0;
+    float min_audibility = 0.0f;
+    kv::kvString closeupper_name;
+  };
+
+  SoundSystem();
+  ~SoundSystem() override;
+
+  // Prerequisite: the application main process. False only when that fails; without sound data
+  // or a device the program runs on without sound.
   bool Initialize() override;
   bool Shutdown() override;
 
-  // Whether sound is on (never, so far).
-  bool IsEnabled() const { return m_enabled; }
-
-  // The interface sound: nothing while sound is off (always, so far).
+  // Whether sound is on.
+  bool IsEnabled() const { return is_enabled(); }
+  // The interface sound: the work of that name of the "gui" prototype on the gui source.
   void PlayGuiSound(const char16_t* name) override;
   // The skin's wave files: the sound layer's one-shot wave player, which plays on the system with
   // output (none while sound is off) and gives up while its last wave still sounds.
   void PlayWaveFile(const char16_t* path) override;
 
- private:
-  // Opens the low-level output for the sound capture; false (logged) when it does not open.
-  bool OpenCaptureOutput(const std::string& file);
+  // The four hooks of the event layer.
+  bool on_initialize(bool reinitialize) override;
+  bool on_shutdown(bool reinitialize) override;
+  bool on_enable(bool reinitialize) override;
+  bool on_disable(bool reinitialize) override;
+  void update_system(float now) override;
+  // The first listener follows the camera; its velocity comes from how far the camera moved.
+  void update_listener(float now) override;
+  void update_sources(float now) override;
 
-  bool m_enabled = false;
-  FMOD::System* m_output = nullptr;  // only while the sound capture runs
+  // The engine's effect actions of the application type: type 0 starts the FMOD event named by
+  // the first text at the effect's place; other types are not the sound system's.
+  static void effect_sound_hook(const crv::AppEffectRecord& record);
+
+  // Sound data (the loaders return false to stop the start-up).
+  bool load_closeuppers();
+  bool load_parent_supervisors();
+  bool load_company_templates();
+  bool load_prototypes();
+  bool pvt_load_closeupper(kv::kvDMNode* node);
+  bool pvt_load_supervisor(kv::kvDMNode* node);
+  bool pvt_load_company(kv::kvDMNode* node);
+  bool pvt_load_prototype(kv::kvDMNode* node, SOUND_PROTOTYPE_CATEGORIES category);
+  bool pvt_load_projects();
+  bool pvt_load_project(const kv::kvString& file, bool preload);
+  FMOD::EventProject* pvt_load_fmod_project(const kv::kvString& file, bool preload);
+  void pvt_unload_projects();
+  void unload_project(const kv::kvString& name);
+  void release_project(FMOD::EventProject* project);
+  bool pvt_load_categories(FMOD::EventCategory* parent);
+  bool pvt_load_category(FMOD::EventCategory* category);
+
+  snd_evt::_snd_supervisor* find_supervisor(const kv::kvString& name) const;
+  // A supervisor for a logic company, from the template of the company's name or "(default)";
+  // null when neither exists.
+  snd_evt::_snd_supervisor* create_company_supervisor(const kv::kvString& company_name);
+  void register_company_supervisor(int company_id, snd_evt::_snd_supervisor* supervisor) {
+    m_companySupervisors[company_id] = supervisor;
+  }
+  snd_evt::_snd_supervisor* company_supervisor(int company_id) const;
+
+  // The mission's sound project: stops everything on the mob source, unloads the previous one
+  // and loads this one. False (the stored name unchanged) when it does not load; an empty name
+  // loads nothing, quietly.
+  bool load_mission_project(const kv::kvString& name);
+  // The music switch: another name becomes the current music and its work of the music
+  // prototype plays on the music source; the current name does nothing (true); an empty name
+  // lets the current music go on, starting it again when it has ended. False when nothing was
+  // started (no music source, no such work, or music still playing for an empty name).
+  bool PlayMusic(const kv::kvString& name);
+
+  // The sound state of a saved game: the mission project name, then the music name.
+  void Serialize(kv::Archive& ar) override;
+
+  const std::map<kv::kvString, CompanyTemplate>& company_templates() const { return m_companyTemplates; }
+  snd_evt::_snd_source* ambient() const { return m_ambient; }
+  snd_evt::_snd_source* music() const { return m_music; }
+  snd_evt::_snd_source* gui() const { return m_gui; }
+  snd_evt::_snd_source* mob() const { return m_mob; }
+  const kv::kvString& mission_project() const { return m_missionProject; }
+  const kv::kvString& music_name() const { return m_musicName; }
+  bool has_frame_handler() const { return m_frameHandler != nullptr; }
+
+ protected:
+  // A user setting ("settings/sound/..."): the profile's value, or the default without a profile.
+  virtual Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const;
+  // The camera's transformation; false (out unchanged) while there is no engine.
+  virtual bool CameraTransformation(crvMat34& out) const;
+
+ private:
+  class _snd_frame_handler;
+
+  bool music_playing() const;
+  bool trigger_music(const kv::kvString& name);
+  // on_enable's steps; on_enable undoes them when one fails.
+  bool enable_steps(bool reinitialize);
+  // What on_shutdown deletes; `keep` leaves the sources, supervisors and closeuppers.
+  void release_loaded(bool keep);
+  // Switches the source on (active, resume) when it is off.
+  static void switch_on(snd_evt::_snd_source* source);
+
+  std::unique_ptr<_snd_frame_handler> m_frameHandler;
+  std::map<kv::kvString, CompanyTemplate> m_companyTemplates;
+  std::map<int, snd_evt::_snd_supervisor*> m_companySupervisors;
+  snd_evt::_snd_source* m_ambient = nullptr;
+  snd_evt::_snd_source* m_music = nullptr;
+  snd_evt::_snd_source* m_gui = nullptr;
+  snd_evt::_snd_source* m_mob = nullptr;
+  kv::kvString m_missionProject;
+  kv::kvString m_missionProjectKey;  // the loaded mission project's own name
+  kv::kvString m_musicName;
 };

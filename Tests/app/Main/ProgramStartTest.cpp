@@ -119,10 +119,15 @@ TEST_F(ProgramStartTest, TheUserAgentCarriesTheContentIdsOfTheAdditionalContent)
       << agent[0];
 }
 
-TEST_F(ProgramStartTest, TheSoundSystemSaysInTheLogThatItHasNoProjectsAndStaysOff) {
+TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItHasNoDevice) {
   Write("autoexec.cfg", "quit\n");
   ASSERT_EQ(Run(), 0);
-  EXPECT_TRUE(LogHas("SoundSystem::Initialize: no sound projects are loaded; sound stays off"));
+  EXPECT_TRUE(LogHas("[Boot] SoundSystem - Ok"));
+  // A machine without a sound device (a headless one) plays on the no-sound output.
+  EXPECT_LE(LogLines("SoundSystem::Initialize: no sound device; sound runs on the no-sound output").size(), 1u);
+  for (const std::string& line : Log())
+    EXPECT_EQ(line.find("Fail on FMOD::EventCategory"), std::string::npos) << "the sample's categories load: " << line;
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
 // Like -cfg, a relative -rm is found from the folder the user started in, not beside the program.

@@ -1,10 +1,36 @@
-// The sound service before it runs the event layer: registered under its interface's name, never
-// enabled, and the interface sound hook plays nothing through it.
+// The sound service on the loopback driver: the settings it reads, the sound data it loads (with
+// the data's rules for defaults and duplicates), restarts, company supervisors, the saved-game
+// state and the interface sound hook.
+#include "sound/Sound/SoundSystem.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/Hooks/AppHooks.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Scene/EffectsFactory.h"
+#include "logic/Game/SavedSoundPart.h"
+#include "logic/Units/Prototypes.h"
 #include "platform/FMOD/FmodLayer.h"
-#include "sound/Sound/SoundSystem.h"
+#include "sound/Sound/Events/snd_common_evt.h"
+#include "sound/Sound/Events/snd_source_evt.h"
+#include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/sound/Sound/Events/SoundEventsFixture.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/SimpleArchive.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
@@ -19,6 +45,648 @@ TEST(SoundSystem, TheServiceIsOffAndTheInterfaceSoundHookPlaysNothingThroughIt) 
   EXPECT_FALSE(platform::fmod::WaveFileBusy());
   kv::SubsystemRegistry::ShutdownSubsystem(sound);
   EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), nullptr);
+}
+
+// The user settings come from a map instead of the profile.
+class SettingsSoundSystem : public SoundSystem {
+ public:
+  std::map<std::u16string, Variant> values;
+  crvMat34 camera;
+  std::vector<std::string> steps;
+
+  void update_system(float now) override {
+    steps.push_back("system");
+    SoundSystem::update_system(now);
+  }
+  void update_listener(float now) override {
+    steps.push_back("listener");
+    SoundSystem::update_listener(now);
+  }
+  void update_sources(float now) override {
+    steps.push_back("sources");
+    SoundSystem::update_sources(now);
+  }
+
+ protected:
+  bool CameraTransformation(crvMat34& out) const override {
+    out = camera;
+    return true;
+  }
+
+  Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const override {
+    const auto found = values.find(path);
+    return found == values.end() ? fallback : found->second;
+  }
+};
+
+// An event project "game": music/theme (2D loop) in the category "music", world/boom and
+// world/shot (3D) in "effects", ui/click; its part "game_p01" holds world/boom and far/wind,
+// "game_p02" far/wind.
+const char* kGameProject = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project name="game">
+  <category name="music"/>
+  <category name="effects"/>
+  <group name="music"><event name="theme" loop="1" category="music"><sound file="tone.wav"/></event></group>
+  <group name="world">
+    <event name="boom" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
+    <event name="shot" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
+  </group>
+  <group name="ui"><event name="click"><sound file="tone.wav"/></event></group>
+</project>
+)xml";
+const char* kPart1 = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project name="game_p01">
+  <group name="world"><event name="boom"><sound file="tone.wav"/></event></group>
+  <group name="far"><event name="wind" loop="1"><sound file="tone.wav"/></event></group>
+</project>
+)xml";
+const char* kPart2 = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project name="game_p02">
+  <group name="far"><event name="wind" loop="1"><sound file="tone.wav"/></event></group>
+</project>
+)xml";
+const char* kMission = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project name="mission">
+  <group name="talk"><event name="hello"><sound file="tone.wav"/></event></group>
+</project>
+)xml";
+
+const char* kSystem = R"xml(
+  <system>
+    <channels>2000</channels>
+    <update_sources>0.25</update_sources>
+    <projects path="sound"><project name="game.xml"/><other name="absent.xml" preload="true"/></projects>
+    <categories><category name="effects"><compressor/></category></categories>
+  </system>)xml";
+
+const char* kBody = R"xml(
+  <closeuppers>
+    <closeupper name="near" class_name="closeupper_infantry"><layer/><layer class_name="snd_evt::closeup_layer"/></closeupper>
+  </closeuppers>
+  <parent_supervisors>
+    <supervisor name="ground" class_name="SoundSupervisor3D" closeupper="near"><max_playbacks>8</max_playbacks></supervisor>
+    <supervisor name="air" class_name="SoundSupervisor3D"/>
+  </parent_supervisors>
+  <company_supervisors>
+    <company name="(default)" class_name="supervisor_infantry_class" parent="ground"><max_playbacks>4</max_playbacks></company>
+    <company name="(default)" class_name="supervisor_tank_class" parent="air"/>
+    <company name="Planes" class_name="supervisor_aircraft_class" parent="air" closeupper="sky"/>
+  </company_supervisors>
+  <units>
+    <prototype name="NoSuchUnit" class_name="source_tank_class"><work name="create"><record event="game/world/boom"/></work></prototype>
+  </units>
+  <objects>
+    <prototype name="crate">
+      <work name="hit"><type>3</type><record event="game/world/boom"><tag>2</tag>
+        <parameter><index>1</index><value>4</value></parameter>
+        <parameter><index>1</index><value>5</value><value_to>6</value_to></parameter>
+        <parameter><index>-1</index><value>9</value></parameter>
+        <parameter><index>0</index><value>7</value><keyoff/></parameter>
+      </record></work>
+      <work name="hit2"><type>3</type><record event="game/world/boom"/></work>
+      <work name="hit"><record event="game/ui/click"/></work>
+      <work name="halt"><record event="game/world/boom"><tag>2</tag><stop/></record></work>
+      <work name="empty"/>
+      <work><record event="game/ui/click"/></work>
+    </prototype>
+    <prototype name="crate"><work name="other"><record event="game/ui/click"/></work></prototype>
+  </objects>
+  <prototype name="mob" class_name="source_mob_class"><work name="x"><record event="mission/talk/hello"/></work></prototype>
+  <prototype name="ambient" class_name="source_ambient_class">
+    <work name="cannonade_start"><record event="game/far/wind"><tag>0</tag></record></work>
+  </prototype>
+  <prototype name="music" class_name="source_music_class"><work name="theme"><record event="game/music/theme"><tag>0</tag></record></work></prototype>
+  <prototype name="gui" class_name="source_gui_class"><work name="click"><record event="game/ui/click"/></work></prototype>
+)xml";
+
+class SoundSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetMonotonicClock(&clock);
+    platform::fmod::SetLoopbackDriver(true);
+    snd_evt::snd_reset_report_limits();
+    snd_evt::_snd_system::settings = snd_evt::_snd_system::_snd_settings{};
+    sounds["sound/tone.wav"] = soundtest::ToneWave(12000);
+    sounds["sound/game.xml"] = Bytes(kGameProject);
+    sounds["sound/game_p01.xml"] = Bytes(kPart1);
+    sounds["sound/game_p02.xml"] = Bytes(kPart2);
+    sounds["sound/mission.xml"] = Bytes(kMission);
+    platform::fmod::SetFileReader([this](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+      const auto found = sounds.find(std::string(name));
+      if (found == sounds.end()) {
+        error = "no such file";
+        return false;
+      }
+      bytes = found->second;
+      return true;
+    });
+    data = std::make_unique<kv::kvDataManager>();
+    data->SetInstance(data.get());
+    ASSERT_TRUE(data->Initialize());
+    data->SetResourceReader([this](const kv::kvString& path, std::string& bytes) {
+      std::string key = path.ToUtf8();
+      for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const auto found = files.find(key);
+      if (found == files.end()) return false;
+      bytes = found->second;
+      return true;
+    });
+    log = std::make_unique<test::LogCapture>();
+  }
+  void TearDown() override {
+    sound.reset();
+    log.reset();
+    data->SetInstance(nullptr);
+    data.reset();
+    platform::fmod::SetFileReader({});
+    platform::fmod::SetLoopbackDriver(false);
+    platform::SetMonotonicClock(nullptr);
+    snd_evt::_snd_system::settings = snd_evt::_snd_system::_snd_settings{};
+  }
+
+  static std::vector<uint8_t> Bytes(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
+
+  // Loads the data tree "/root/preferences/sounds" made of these parts.
+  void Data(const std::string& system, const std::string& body = kBody) {
+    files["main.xml"] = "<root><preferences><sounds>" + system + body + "</sounds></preferences></root>";
+    ASSERT_TRUE(data->LoadRoot(u"main.xml"));
+  }
+  SettingsSoundSystem& Sound() {
+    if (!sound) sound = std::make_unique<SettingsSoundSystem>();
+    return *sound;
+  }
+  bool Start() { return Sound().initialize(false) && (!snd_evt::_snd_system::settings.enabled || Sound().enable(false)); }
+  std::vector<std::string> Reports() {
+    std::vector<std::string> out;
+    for (const std::u16string& line : log->Lines()) {
+      const std::string narrow = kv::kvString(line).ToUtf8();
+      const size_t hook = narrow.find("snd_report_error: ");
+      if (hook == std::string::npos) continue;
+      const size_t result = narrow.find(": result ", hook + 18);
+      const size_t text = result == std::string::npos ? std::string::npos : narrow.find(": ", result + 9);
+      out.push_back(text == std::string::npos ? narrow : narrow.substr(text + 2));
+    }
+    log->Clear();
+    return out;
+  }
+  std::vector<float> Render(uint32_t frames) {
+    std::vector<float> block(size_t{frames} * 2);
+    EXPECT_EQ(platform::fmod::RenderLoopback(Sound().low_level_system(), block.data(), frames), FMOD_OK);
+    return block;
+  }
+  // Renders and updates in steps of 50 ms.
+  void Play(double seconds) {
+    for (int steps = static_cast<int>(seconds / 0.05 + 0.5); steps > 0; --steps) {
+      Render(2400);
+      clock.Advance(0.05);
+      now += 0.05f;
+      Sound().update(now);
+    }
+  }
+
+  soundtest::ManualClock clock;
+  std::map<std::string, std::vector<uint8_t>> sounds;
+  std::map<std::string, std::string> files;
+  std::unique_ptr<kv::kvDataManager> data;
+  std::unique_ptr<test::LogCapture> log;
+  std::unique_ptr<SettingsSoundSystem> sound;
+  float now = 0.0f;
+};
+
+TEST_F(SoundSystemTest, ChannelSettingsAreRoundedDownToWholeStepsWithinTheirRange) {
+  Data(kSystem);
+  const struct {
+    int channels, mixed, wantChannels, wantMixed;
+  } cases[] = {{500, 0, 1000, 32}, {2999, 70, 2000, 64}, {9000, 100, 3000, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    Sound().values = {{u"settings/sound/channels", Variant::fromInt(c.channels)},
+                      {u"settings/sound/channels_mix", Variant::fromInt(c.mixed)},
+                      {u"settings/sound/enabled", Variant::fromInt(0)}};
+    ASSERT_TRUE(Sound().initialize(false));
+    EXPECT_EQ(snd_evt::_snd_system::settings.channels, c.wantChannels);
+    EXPECT_EQ(snd_evt::_snd_system::settings.software_channels, c.wantMixed);
+    ASSERT_TRUE(Sound().shutdown(false));
+  }
+  Sound().values.clear();
+  ASSERT_TRUE(Sound().initialize(false));
+  EXPECT_EQ(snd_evt::_snd_system::settings.channels, 2000) << "the data's value without a setting";
+  EXPECT_EQ(snd_evt::_snd_system::settings.software_channels, 32) << "the default without either";
+  EXPECT_FLOAT_EQ(snd_evt::_snd_system::settings.sources_period, 0.25f);
+  EXPECT_NE(snd_evt::_snd_system::settings.allocate, nullptr);
+}
+
+TEST_F(SoundSystemTest, WithoutSystemDataTheServiceStaysOffAndHoldsNothing) {
+  Data("");
+  EXPECT_FALSE(Sound().initialize(false));
+  EXPECT_FALSE(Sound().is_initialized());
+  EXPECT_TRUE(Sound().prototypes().empty());
+  EXPECT_EQ(Sound().master_supervisor(), nullptr);
+}
+
+TEST_F(SoundSystemTest, SoundSwitchedOffLoadsTheDataButNoProjectAndRunsNoFrames) {
+  Data(kSystem);
+  Sound().values = {{u"settings/sound/enabled", Variant::fromInt(0)}};
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Sound().is_initialized());
+  EXPECT_FALSE(Sound().is_enabled());
+  EXPECT_NE(Sound().find_prototype(u"crate"), nullptr);
+  EXPECT_NE(Sound().gui(), nullptr);
+  EXPECT_TRUE(Sound().projects().empty());
+  EXPECT_FALSE(Sound().has_frame_handler());
+}
+
+TEST_F(SoundSystemTest, EnablingLoadsProjectsPartsCategoriesAndTheirSettings) {
+  Data(kSystem);
+  Sound().values = {{u"settings/sound/categories/music/enabled", Variant::fromInt(0)},
+                    {u"settings/sound/categories/effects/volume", Variant::fromFloat(0.5f)}};
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Sound().has_frame_handler());
+  ASSERT_EQ(Sound().projects().count(u"game"), 1u);
+  const snd_evt::_snd_project_record& game = Sound().projects().at(u"game");
+  EXPECT_EQ(game.projects.size(), 3u) << "the base and parts 1 and 2";
+  EXPECT_EQ(game.event_index.at(u"far/wind"), u"_p02") << "a later part wins";
+  EXPECT_EQ(game.event_index.at(u"world/boom"), u"_p01");
+  EXPECT_EQ(Sound().projects().count(u"absent"), 0u) << "a sibling of another name is read and fails alone";
+  for (const char16_t* name : {u"master", u"music", u"effects"}) EXPECT_EQ(Sound().categories().count(name), 1u) << kv::kvString(name).ToUtf8();
+  bool muted = false;
+  ASSERT_TRUE(Sound().categories().at(u"music")->get_muted(&muted));
+  EXPECT_TRUE(muted);
+  EXPECT_NE(Sound().categories().at(u"effects")->compressor(), nullptr);
+  float threshold = 1, attack = 0, release = 0, gain = 1;
+  ASSERT_TRUE(Sound().categories().at(u"effects")->get_compressor_params(&threshold, &attack, &release, &gain));
+  EXPECT_FLOAT_EQ(threshold, 0.0f);
+  EXPECT_FLOAT_EQ(attack, 50.0f);
+  EXPECT_FLOAT_EQ(release, 50.0f);
+  EXPECT_FLOAT_EQ(gain, 0.0f);
+
+  // A restart keeps the music muted and the sources.
+  snd_evt::_snd_source* gui = Sound().gui();
+  ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true) && Sound().initialize(true) && Sound().enable(true));
+  EXPECT_EQ(Sound().gui(), gui);
+  ASSERT_TRUE(Sound().categories().at(u"music")->get_muted(&muted));
+  EXPECT_TRUE(muted);
+}
+
+TEST_F(SoundSystemTest, PrototypesWorksAndRecordsFollowTheDataRules) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  const std::vector<std::string> reports = Reports();
+  const auto reported = [&](const std::string& text) {
+    return std::find(reports.begin(), reports.end(), text) != reports.end();
+  };
+  EXPECT_TRUE(reported("Prototype with the name 'crate' already exists!"));
+  EXPECT_TRUE(reported("Work with the name 'hit' already exists!"));
+  EXPECT_TRUE(reported("Work with the id '3' already exists!"));
+  EXPECT_TRUE(reported("Work with name 'empty' contains no records!"));
+  EXPECT_TRUE(reported("Can't create a work with no name!"));
+  EXPECT_TRUE(reported("Company with the name '(default)' already exists!"));
+
+  snd_evt::_snd_prototype* crate = Sound().find_prototype(u"crate");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->find_work(u"other"), nullptr) << "the first prototype of a name stays";
+  snd_evt::_snd_work* hit = crate->find_work(u"hit");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(crate->find_work_by_id(3), hit);
+  EXPECT_NE(crate->find_work(u"hit2"), nullptr) << "a repeated id leaves the work reachable by name";
+  ASSERT_EQ(hit->records().size(), 1u);
+  const snd_evt::_snd_work_record& record = *hit->records()[0];
+  EXPECT_EQ(record.index, 2);
+  ASSERT_EQ(record.parameters.size(), 2u) << "the negative index is dropped";
+  EXPECT_FLOAT_EQ(record.parameters.at(1).value, 5.0f) << "a later parameter of an index replaces the earlier";
+  EXPECT_FLOAT_EQ(record.parameters.at(1).value_to, 6.0f);
+  EXPECT_TRUE(record.parameters.at(0).keyoff);
+  EXPECT_FLOAT_EQ(record.parameters.at(0).value, 0.0f) << "a key-off ignores its value";
+  ASSERT_NE(crate->find_work(u"halt"), nullptr);
+  EXPECT_TRUE(crate->find_work(u"halt")->records()[0]->stop);
+  EXPECT_TRUE(crate->find_work(u"halt")->records()[0]->event.empty()) << "a stop record with an event stays a stop";
+
+  snd_evt::_snd_prototype* unit = Sound().find_prototype(u"NoSuchUnit");
+  ASSERT_NE(unit, nullptr) << "a unit prototype without a logic unit stays";
+  EXPECT_NE(dynamic_cast<SoundUnitPrototype*>(unit), nullptr);
+  EXPECT_NE(unit->find_work(u"create"), nullptr);
+  EXPECT_TRUE(unit->class_name().empty());
+  EXPECT_TRUE(Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS].empty());
+}
+
+TEST_F(SoundSystemTest, CompanySupervisorsComeFromTheirTemplateOrTheDefault) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  snd_evt::_snd_supervisor* ground = Sound().find_supervisor(u"ground");
+  snd_evt::_snd_supervisor* air = Sound().find_supervisor(u"air");
+  ASSERT_NE(ground, nullptr);
+  ASSERT_NE(air, nullptr);
+  EXPECT_EQ(ground->parent(), Sound().master_supervisor()) << "parent supervisors hang below the master";
+  EXPECT_EQ(ground->max_playbacks, 8);
+  EXPECT_EQ(air->max_playbacks, -1) << "unlimited by default";
+
+  snd_evt::_snd_supervisor* planes = Sound().create_company_supervisor(u"Planes");
+  ASSERT_NE(planes, nullptr);
+  EXPECT_EQ(planes->parent(), air);
+  EXPECT_EQ(planes->closeupper_name, u"sky");
+  snd_evt::_snd_supervisor* other = Sound().create_company_supervisor(u"Rifles");
+  ASSERT_NE(other, nullptr) << "the first default template";
+  EXPECT_EQ(other->parent(), ground);
+  EXPECT_EQ(other->max_playbacks, 4);
+  EXPECT_EQ(other->closeupper_name, u"near") << "the parent's closeupper";
+  EXPECT_TRUE(other->name().empty());
+  EXPECT_EQ(Sound().find_supervisor(u""), nullptr) << "company supervisors have no name";
+
+  std::string body = kBody;
+  body.erase(body.find("<company name=\"(default)\""), body.find("<company name=\"Planes\"") - body.find("<company name=\"(default)\""));
+  sound.reset();
+  Data(kSystem, body);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Sound().create_company_supervisor(u"Rifles"), nullptr) << "no template, no default";
+}
+
+TEST_F(SoundSystemTest, NamesAndClassesTheDataRequiresStopTheStart) {
+  const struct {
+    const char* node;
+    const char* report;
+  } cases[] = {
+      {"<closeuppers><closeupper class_name='SoundCloseupper'/></closeuppers>", "Can't create a closeupper with no name!"},
+      {"<closeuppers><closeupper name='x'/></closeuppers>", "Can't create a closeupper with no class_name!"},
+      {"<parent_supervisors><supervisor class_name='master'/></parent_supervisors>", "Can't create a supervisor with no name!"},
+      {"<parent_supervisors><supervisor name='x'/></parent_supervisors>", "Can't create a supervisor with no class_name!"},
+      {"<company_supervisors><company class_name='x' parent='ground'/></company_supervisors>", "Can't create a company with no name!"},
+      {"<company_supervisors><company name='Solo' parent='ground'/></company_supervisors>", "Can't create a company with no class_name!"},
+      {"<objects><prototype/></objects>", "Can't create a prototype with no name!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    sound.reset();
+    Data(kSystem, std::string(c.node) + kBody);
+    Reports();
+    EXPECT_FALSE(Sound().initialize(false));
+    const std::vector<std::string> reports = Reports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), c.report), reports.end());
+    EXPECT_TRUE(Sound().prototypes().empty());
+  }
+  sound.reset();
+  snd_evt::snd_reset_report_limits();  // the layer's report was said often enough above
+  Data(kSystem);
+  Reports();
+  ASSERT_TRUE(Sound().initialize(false));
+  const std::vector<std::string> reports = Reports();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Can't create a closeup layer with no class_name!"), reports.end())
+      << "a layer without a class is skipped, the start goes on";
+}
+
+TEST_F(SoundSystemTest, AFailedStartReleasesWhatItLoaded) {
+  std::string body = kBody;
+  body += R"xml(<company_supervisors><company name="Lost" class_name="x" parent="nobody"/></company_supervisors>)xml";
+  Data(kSystem, body);
+  EXPECT_FALSE(Sound().initialize(false));
+  EXPECT_EQ(Reports().back(), "Can't find a parent supervisor with the name 'nobody' for the company!");
+  EXPECT_TRUE(Sound().prototypes().empty()) << "a later start would meet stale prototypes";
+  EXPECT_TRUE(Sound().company_templates().empty());
+  EXPECT_TRUE(Sound().supervisors().empty());
+  EXPECT_EQ(Sound().master_supervisor(), nullptr);
+}
+
+TEST_F(SoundSystemTest, TheInterfaceSoundAndTheMusicAreHeard) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Play(0.1);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+  Sound().PlayGuiSound(u"click");
+  Sound().update(now += 0.05f);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  Play(0.5);
+  EXPECT_TRUE(Sound().PlayMusic(u"theme"));
+  EXPECT_EQ(Sound().music_name(), u"theme");
+  Play(0.1);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05) << "the music loops";
+  EXPECT_TRUE(Sound().PlayMusic(u"theme")) << "the current music";
+  EXPECT_FALSE(Sound().PlayMusic(u"")) << "still playing: it goes on";
+  EXPECT_FALSE(Sound().PlayMusic(u"march")) << "no such work";
+  EXPECT_EQ(Sound().music_name(), u"march");
+  Sound().music()->stop_all(false);
+  Play(0.1);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+  EXPECT_FALSE(Sound().PlayMusic(u"")) << "the current name has no work";
+}
+
+TEST_F(SoundSystemTest, ASavedGameBringsBackTheMissionProjectTheMusicAndTheAmbience) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Sound().load_mission_project(u"lost.xml"));
+  ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
+  EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
+  EXPECT_FALSE(Sound().load_mission_project(u"lost.xml"));
+  EXPECT_EQ(Sound().projects().count(u"mission"), 0u) << "the previous project goes first";
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml") << "a project that does not load leaves the name";
+  ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
+  Sound().PlayMusic(u"theme");
+  kv::kvMemStream stream;
+  {
+    ArchiveHolder holder;
+    kv::Archive* ar = holder.CreateSimple();
+    SimpleArchive::Rebind(ar, &stream, false);
+    kv::ArchiveScope scope(*ar);
+    Sound().Serialize(*ar);
+    EXPECT_FALSE(ar->Failed());
+  }
+  sound.reset();
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Sound().ambient()->active) << "off until a game is loaded";
+  stream.Seek(0, kv::kvSeekBegin);
+  {
+    ArchiveHolder holder;
+    kv::Archive* ar = holder.CreateSimple();
+    SimpleArchive::Rebind(ar, &stream, true);
+    kv::ArchiveScope scope(*ar);
+    Sound().Serialize(*ar);
+    EXPECT_FALSE(ar->Failed());
+  }
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
+  EXPECT_EQ(Sound().music_name(), u"theme");
+  EXPECT_TRUE(Sound().ambient()->active);
+  EXPECT_NE(Sound().ambient()->playback(0), nullptr) << "cannonade_start";
+  EXPECT_NE(Sound().music()->playback(0), nullptr);
+
+  // An archive that fails clears both names.
+  kv::kvMemStream empty;
+  ArchiveHolder holder;
+  kv::Archive* ar = holder.CreateSimple();
+  SimpleArchive::Rebind(ar, &empty, true);
+  kv::ArchiveScope scope(*ar);
+  Sound().Serialize(*ar);
+  EXPECT_TRUE(Sound().mission_project().empty());
+  EXPECT_TRUE(Sound().music_name().empty());
+}
+
+TEST_F(SoundSystemTest, TimedUpdatesKeepTheirPeriodsUntilTimeRunsBack) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().steps.clear();
+  Sound().update(1.0f);
+  Sound().update(1.1f);  // the sources' period is a quarter second
+  EXPECT_EQ(Sound().steps, (std::vector<std::string>{"listener", "sources", "system", "listener", "system"}));
+  Sound().steps.clear();
+  Sound().update(0.5f);
+  EXPECT_EQ(Sound().steps, (std::vector<std::string>{"listener", "sources", "system"})) << "a clock that ran back";
+}
+
+TEST_F(SoundSystemTest, TheListenerFollowsTheCameraAndAJumpGivesOneUpdateOfVelocity) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().update(1.0f);
+  Sound().camera.translation = crvVec3{0.0f, 0.0f, 100.0f};
+  Sound().update(1.5f);
+  snd_evt::_snd_listener* listener = Sound().get_listener(0);
+  EXPECT_FLOAT_EQ(listener->position().z, 100.0f);
+  EXPECT_FLOAT_EQ(listener->velocity().z, 200.0f);
+  Sound().update(2.0f);
+  EXPECT_FLOAT_EQ(listener->velocity().z, 0.0f);
+  EXPECT_FLOAT_EQ(listener->forward().z, 1.0f);
+  EXPECT_FLOAT_EQ(listener->up().y, 1.0f);
+}
+
+TEST_F(SoundSystemTest, EffectActionsOfTypeZeroPlayTheirEventWhereTheEffectIs) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Sound().SetInstance(&Sound());
+  Play(0.1);
+  const auto heard = [&](int type, float x) {
+    const crv::AppEffectRecord record{type, u"game/world/shot", u"unused", crvVec3{x, 0.0f, 0.0f}};
+    SoundSystem::effect_sound_hook(record);
+    Sound().update(now += 0.05f);
+    std::vector<float> block = Render(4800);
+    Play(0.5);
+    return std::pair{soundtest::ChannelRms(block, 0), soundtest::ChannelRms(block, 1)};
+  };
+  const auto [rightLeft, rightRight] = heard(0, 20.0f);
+  EXPECT_GT(rightRight, 2.0 * rightLeft) << "to the right of the listener";
+  const auto [leftLeft, leftRight] = heard(0, -20.0f);
+  EXPECT_GT(leftLeft, 2.0 * leftRight) << "to the left";
+  const auto [otherLeft, otherRight] = heard(1, 20.0f);
+  EXPECT_LT(otherLeft + otherRight, 0.001) << "other types are not the sound system's";
+  Sound().SetInstance(nullptr);
+}
+
+TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Sound().load_mission_project(u"mission.xml"));
+  snd_evt::_snd_supervisor* planes = Sound().create_company_supervisor(u"Planes");
+  Sound().register_company_supervisor(7, planes);
+  snd_evt::_snd_source* ambient = Sound().ambient();
+  snd_evt::_snd_closeupper* near = Sound().closeuppers().at(u"near");
+  ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true));
+  EXPECT_TRUE(Sound().projects().empty());
+  EXPECT_TRUE(Sound().prototypes().empty()) << "read again";
+  ASSERT_TRUE(Sound().initialize(true) && Sound().enable(true));
+  EXPECT_EQ(Sound().ambient(), ambient);
+  EXPECT_EQ(Sound().company_supervisor(7), planes);
+  EXPECT_EQ(Sound().closeuppers().at(u"near"), near) << "the generators stay";
+  EXPECT_EQ(Sound().find_supervisor(u"air"), planes->parent());
+  EXPECT_EQ(Sound().projects().count(u"mission"), 1u);
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  ASSERT_TRUE(Sound().disable(false) && Sound().shutdown(false));
+  EXPECT_TRUE(Sound().mission_project().empty());
+  EXPECT_EQ(Sound().company_supervisor(7), nullptr);
+  EXPECT_EQ(Sound().ambient(), nullptr);
+  EXPECT_TRUE(Sound().closeuppers().empty());
+}
+
+TEST_F(SoundSystemTest, AGameSavedWithoutSoundLoadsWithSound) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  kv::kvMemStream stream;
+  {
+    ArchiveHolder holder;
+    kv::Archive* ar = holder.CreateSimple();
+    SimpleArchive::Rebind(ar, &stream, false);
+    kv::ArchiveScope scope(*ar);
+    logic::SerializeSavedSoundPart(*ar);  // no sound part registered
+    int32_t after = 42;
+    ar->Member("after", after);
+  }
+  stream.Seek(0, kv::kvSeekBegin);
+  logic::SetSavedSoundPart(&Sound());
+  ArchiveHolder holder;
+  kv::Archive* ar = holder.CreateSimple();
+  SimpleArchive::Rebind(ar, &stream, true);
+  kv::ArchiveScope scope(*ar);
+  logic::SerializeSavedSoundPart(*ar);
+  int32_t after = 0;
+  ar->Member("after", after);
+  EXPECT_FALSE(ar->Failed());
+  EXPECT_EQ(after, 42) << "the same place holds the same values";
+  EXPECT_TRUE(Sound().mission_project().empty());
+  EXPECT_TRUE(Sound().ambient()->active);
+  logic::ClearSavedSoundPart(&Sound());
+  EXPECT_EQ(logic::GetSavedSoundPart(), nullptr);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
+  // The logic's prototypes are read from this data tree and must not outlive it.
+  struct ForgetPrototypes {
+    ~ForgetPrototypes() { logic::ResetPrototypeStoreForTests(); }
+  } forget;
+  // The sample folder is linked beside the test binaries.
+  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  files["game/main.xml"] = Slurp(folder + "/game/main.xml");
+  ASSERT_FALSE(files["game/main.xml"].empty());
+  ASSERT_TRUE(data->LoadRoot(u"game/main.xml"));
+  platform::fmod::SetFileReader([&](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string text = Slurp(folder + "/PackageSources/" + std::string(name));
+    if (text.empty()) {
+      error = "no such file";
+      return false;
+    }
+    bytes.assign(text.begin(), text.end());
+    return true;
+  });
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Fail on FMOD::EventSystem::load('sample_p01.xml')!"})
+      << "the end of the project's parts, nothing else";
+  EXPECT_EQ(Sound().projects().count(u"sample"), 1u);
+  for (const char16_t* name : {u"Rifle", u"TankGun", u"MediumTank", u"Truck", u"mob", u"ambient", u"music", u"gui"})
+    EXPECT_NE(Sound().find_prototype(name), nullptr) << kv::kvString(name).ToUtf8();
+  EXPECT_EQ(Sound().categories().count(u"effects"), 1u);
+  auto* tank = dynamic_cast<SoundUnitPrototype*>(Sound().find_prototype(u"MediumTank"));
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->class_name(), u"source_tank_class") << "the logic's unit prototype of that name exists";
+  ASSERT_GE(tank->logic_reference(), 0);
+  EXPECT_EQ(Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS][tank->logic_reference()], tank);
+  bool gun = false;
+  for (const auto& [index, weapon] : tank->weapons()) {
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(weapon->category(), SOUND_PROTOTYPE_WEAPONS);
+    gun = gun || weapon == Sound().find_prototype(u"TankGun");
+  }
+  EXPECT_TRUE(gun) << "the weapon table holds the gun's prototype";
+  EXPECT_GE(Sound().find_prototype(u"TankGun")->logic_reference(), 0);
+  EXPECT_NE(Sound().create_company_supervisor(u"RifleSquad"), nullptr);
+  for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
+    EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
+
+  Sound().PlayMusic(u"theme");
+  Play(0.2);
+  double music = 0;
+  for (float v : Render(22050)) music += double{v} * v;
+  EXPECT_GT(music, 1.0) << "the Ogg Vorbis music is heard";
+}
+
+TEST_F(SoundSystemTest, AFailedEnableReleasesTheProjectsAndCategoriesItLoaded) {
+  Data(kSystem);
+  ASSERT_TRUE(Sound().initialize(false));
+  // A compressor the output cannot make fails the category tree and so the enable.
+  Sound().low_level_system()->close();
+  EXPECT_FALSE(Sound().enable(false));
+  EXPECT_EQ(Reports().back(), "Fail on FMOD::System::createDSPByType(FMOD_DSP_TYPE_COMPRESSOR)!");
+  EXPECT_TRUE(Sound().projects().empty());
+  EXPECT_TRUE(Sound().categories().empty());
+  EXPECT_FALSE(Sound().has_frame_handler());
 }
 
 }  // namespace

@@ -2,5 +2,5 @@
 effect_description = {
   { action_type = 0, class = 70, source_name = "explosion_big" },
   { action_type = 0, class = 74, source_name = "data/craters/crater_small.lua", width = 4 },
-  { action_type = 7, app_effect_type = 0, param1 = "explosion" },
+  { action_type = 7, app_effect_type = 0, param1 = "sample/world/explosion" },
 }

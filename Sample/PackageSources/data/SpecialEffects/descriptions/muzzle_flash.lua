@@ -3,5 +3,5 @@
 effect_description = {
   { action_type = 0, class = 70, source_name = "muzzle_flash", attach_to = FN_FIRE0, groupID = 1 },
   { action_type = 6, attach_to = FN_GUNRECOILED0, width = 0.3, life_time = 0.4 },
-  { action_type = 7, app_effect_type = 0, param1 = "gun_shot" },
+  { action_type = 7, app_effect_type = 0, param1 = "sample/world/gun_shot" },
 }
