@@ -320,10 +320,12 @@ TEST_F(GuiRendererPixelTest, ANinePieceSpriteKeepsItsCornersAndStretchesEdgesAnd
       {4, 30, kEdge, "left edge"},                  {95, 30, kEdge, "right edge"},
       {50, 30, kCentre, "centre"},                  {20, 20, kCentre, "centre"},
       {80, 40, kCentre, "centre"},
-      // Two pixels past each corner: a corner stretched with the rest would still cover them.
-      {10, 4, kEdge, "top edge"},                   {89, 55, kEdge, "bottom edge"},
-      {4, 10, kEdge, "left edge"},                  {95, 49, kEdge, "right edge"},
-      {10, 10, kCentre, "centre"},                  {89, 49, kCentre, "centre"},
+      // Past each corner, where a corner stretched with the rest (8 to 25 pixels) would still lie.
+      // The stretched pieces blend into their neighbours' texels near their ends (linear
+      // filtering), so these stay a little away from the far ends.
+      {10, 4, kEdge, "top edge"},                   {84, 55, kEdge, "bottom edge"},
+      {4, 10, kEdge, "left edge"},                  {95, 45, kEdge, "right edge"},
+      {10, 10, kCentre, "centre"},                  {84, 45, kCentre, "centre"},
   };
   for (const Probe& probe : probes) {
     const uint32_t pixel = picture.at(probe.x, probe.y);
