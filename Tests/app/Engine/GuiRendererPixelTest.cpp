@@ -1,7 +1,8 @@
 // The GUI renderer's textures in pixels: the engine with its Direct3D 9 back end drawing through
 // the OpenGL executor (offscreen), the interface's effect "data/shaders/gui.fx" from the sample's
 // data, a recipe of a file sprite and a fixed-metric text drawn through kv::kvEffectualRenderer at
-// a GUI scale, under an effect, and again after the device was lost and reset.
+// a GUI scale, under an effect, and again after the device was lost and reset; a nine-piece sprite
+// description composed at a size other than its image's.
 // Without an OpenGL context the tests are skipped, except when CI=true: a machine that cannot draw
 // must not pass for one that can.
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
 #include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvSpriteDesc.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ namespace d3d = platform::d3d9;
 // The smallest display mode, which a smaller request becomes.
 constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr char16_t kRedSprite[] = u"gui/red16.tga";
+
+// The nine-piece image's colours (0xRRGGBB): its 8 x 8 corners, the edges between them, the centre.
+constexpr uint32_t kTopLeft = 0xFF0000u, kTopRight = 0xFFFF00u, kBottomRight = 0xFF00FFu, kBottomLeft = 0x00FFFFu;
+constexpr uint32_t kEdge = 0x0000FFu, kCentre = 0x00FF00u;
 
 bool InCi() {
   const char* ci = std::getenv("CI");
@@ -59,7 +65,27 @@ std::vector<uint8_t> RedTga() {
   return bytes;
 }
 
-// The engine's files: the red sprite, everything else from the sample's data folder (the package
+// A 32 x 32 opaque TGA: four coloured 8 x 8 corners, a blue 8-pixel edge between them and a green
+// 16 x 16 centre.
+std::vector<uint8_t> NinePieceTga() {
+  std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 32, 0, 32, 0x28};
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const bool left = x < 8, right = x >= 24, top = y < 8, bottom = y >= 24;
+      uint32_t rgb = kCentre;
+      if (top && left) rgb = kTopLeft;
+      else if (top && right) rgb = kTopRight;
+      else if (bottom && right) rgb = kBottomRight;
+      else if (bottom && left) rgb = kBottomLeft;
+      else if (left || right || top || bottom) rgb = kEdge;
+      bytes.insert(bytes.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                                 static_cast<uint8_t>(rgb >> 16), 0xFF});
+    }
+  }
+  return bytes;
+}
+
+// The engine's files: the generated sprites, everything else from the sample's data folder (the package
 // stores its names in lower case).
 int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   std::string narrow;
@@ -69,6 +95,8 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   std::vector<uint8_t> content;
   if (narrow == "gui/red16.tga") {
     content = RedTga();
+  } else if (narrow == "gui/ninepiece32.tga") {
+    content = NinePieceTga();
   } else {
     std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow, std::ios::binary);
     if (!file) return 0;
@@ -101,6 +129,13 @@ struct Picture {
 
 bool Lit(uint32_t pixel) { return (pixel & 0x00FFFFFFu) != 0; }
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
+// Every channel of the pixel within 4 of the colour's.
+bool Near(uint32_t pixel, uint32_t rgb) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(Channel(pixel, shift) - Channel(rgb, shift)) > 4) return false;
+  }
+  return true;
+}
 
 class GuiRendererPixelTest : public testing::Test {
  protected:
@@ -261,6 +296,45 @@ TEST_F(GuiRendererPixelTest, AfterADeviceResetTheSameTextureIdDrawsTheSamePixels
   const Picture after = Frame();
   EXPECT_EQ(after.at(50, 50), 0xFFFF0000u) << std::hex << after.at(50, 50);
   EXPECT_TRUE(after == before) << "the texture drawn after the reset differs";
+}
+
+// The composed texture keeps the 8 x 8 corners at their pixel size and stretches the edges and
+// the centre over the rest of 100 x 60.
+TEST_F(GuiRendererPixelTest, ANinePieceSpriteKeepsItsCornersAndStretchesEdgesAndCentre) {
+  kv::kvSpriteDesc sprite;
+  sprite.Parse(kv::kvString(u"texture:gui/ninepiece32.tga, mode:border, border:8, src-rect:0|0|32|32"));
+  sprite.DrawSimple(&*effectual, kv::kvGUIRect{0, 0, 100, 60}, 0xFFFFFFFFu);
+  ASSERT_GT(sprite.GetTexture(), 0) << "the sprite composed no texture";
+  EXPECT_EQ(sprite.GetLaidOutWidth(), 100);
+  EXPECT_EQ(sprite.GetLaidOutHeight(), 60);
+  const Picture picture = Frame();
+  struct Probe {
+    uint32_t x, y, rgb;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {4, 4, kTopLeft, "top-left corner"},          {95, 4, kTopRight, "top-right corner"},
+      {4, 55, kBottomLeft, "bottom-left corner"},   {95, 55, kBottomRight, "bottom-right corner"},
+      {1, 1, kTopLeft, "top-left corner"},          {98, 58, kBottomRight, "bottom-right corner"},
+      {50, 4, kEdge, "top edge"},                   {50, 55, kEdge, "bottom edge"},
+      {4, 30, kEdge, "left edge"},                  {95, 30, kEdge, "right edge"},
+      {50, 30, kCentre, "centre"},                  {20, 20, kCentre, "centre"},
+      {80, 40, kCentre, "centre"},
+      // Past each corner, where a corner stretched with the rest (8 to 25 pixels) would still lie.
+      // The stretched pieces blend into their neighbours' texels near their ends (linear
+      // filtering), so these stay a little away from the far ends.
+      {10, 4, kEdge, "top edge"},                   {84, 55, kEdge, "bottom edge"},
+      {4, 10, kEdge, "left edge"},                  {95, 45, kEdge, "right edge"},
+      {10, 10, kCentre, "centre"},                  {84, 45, kCentre, "centre"},
+  };
+  for (const Probe& probe : probes) {
+    const uint32_t pixel = picture.at(probe.x, probe.y);
+    EXPECT_TRUE(Near(pixel, probe.rgb)) << probe.what << " at " << probe.x << "," << probe.y << ": " << std::hex
+                                        << pixel << ", not " << probe.rgb;
+  }
+  // Nothing is drawn outside the 100 x 60 rectangle.
+  EXPECT_FALSE(Lit(picture.at(100, 30)));
+  EXPECT_FALSE(Lit(picture.at(50, 60)));
 }
 
 }  // namespace

@@ -57,6 +57,25 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
 }
 
+// The interface root loads the skin "data\\GUI\\common\\appearance.lua" as it starts. A folder without
+// it says so in the log (the file, then the start function that its script did not define); the
+// sample's package holds it and its start function runs without a word in the log.
+TEST_F(ProgramStartTest, TheSamplesSkinLoadsAtStartWithoutAnyRecord) {
+  Write("autoexec.cfg", "quit 3\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(LogHas("File not found: data\\GUI\\common\\appearance.lua"));
+  EXPECT_EQ(LogLines("LuaVM::ExecuteStringA: [string \"InitSkin(GetCurrentUI())\"]").size(), 1u);
+
+  LinkTheBuiltSample();
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(LogLines("[Boot] app::AppGUISubsystem - Ok").size(), 1u);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  for (const std::string& line : Log()) {
+    for (const char* noise : {"File not found", "LuaVM::", "kv::XSkinManager", "kv::UICreator", "not specified for"})
+      EXPECT_EQ(line.find(noise), std::string::npos) << line;
+  }
+}
+
 // The program's engine makes every unit model of the sample package from its entity script: the
 // loop stops at the first model it cannot make, which is the one the package lacks, at the end.
 // The scene keeps the items until the battle's scene replaces them; the sample battle then runs as
