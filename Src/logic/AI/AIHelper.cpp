@@ -79,6 +79,7 @@ void AIHelper::Send(std::unique_ptr<cmd::control::ControlBase> command) {
 // --- creation ------------------------------------------------------------------------------------
 
 int32_t AIHelper::CreateCompanyEx(const AICompanyParams& params) {
+  if (!OnTheMap(params.x, params.y, u"CreateCompany")) return -1;
   const CompanyPrototype* prototype = logic::GetCompanyPrototype(params.prototype);
   if (prototype == nullptr || prototype->m_pPrimaryUnit == nullptr) return -1;
   const UnitPrototype& unit = *prototype->m_pPrimaryUnit;
@@ -201,9 +202,11 @@ bool AIHelper::DoMove(const AIGroup& group, float x, float y, float direct, bool
 }
 
 // A move answers true even when nothing was queued: scripts read its result as "asked". A point off
-// the map is refused (false).
+// the map is refused (false); a move along a path goes to the path's end and takes no point, and
+// (kNoValue, kNoValue) is the mark of a move without one.
 bool AIHelper::DoMoveEx(const AIGroup& group, const AIMoveParams& params) {
-  if (!OnTheMap(params.x, params.y, u"DoMove")) return false;
+  const bool noPoint = params.path != -1 || (params.x == kNoValue && params.y == kNoValue);
+  if (!noPoint && !OnTheMap(params.x, params.y, u"DoMove")) return false;
   auto* move = new aiaction::ActionMove();
   move->point = {params.x, params.y};
   move->direction = Radians(params.direct);
