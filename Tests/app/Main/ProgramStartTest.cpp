@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "tests/app/Main/ProgramRun.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Text/kvString.h"
 #include "app/Process/hrxApplication.h"
 
 namespace {
@@ -48,6 +50,72 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
   EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
+// The sample's game folder and package, with a patch package beside it that holds one effect whose
+// macros double at every level: 41 lines that would expand to 2^40 copies of "x".
+class ExponentialEffectTest : public ProgramStartTest {
+ protected:
+  void UseThePackageWithTheEffectAs(const std::string& name) {
+    const fs::path bin(platform::ExecutableDirectory());
+    fs::remove_all(m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+    fs::create_directories(m_folder + "/packages");
+    fs::create_symlink(fs::canonical(bin / "packages" / "data.pkg"), m_folder + "/packages/data.pkg");
+    fs::create_directories(m_folder + "/replay");
+    const std::string source = m_folder + "/patch";
+    fs::create_directories(source + "/shaders");
+    std::string effect;
+    for (int level = 0; level < 40; ++level)
+      effect += "#define M" + std::to_string(level) + " M" + std::to_string(level + 1) + " M" +
+                std::to_string(level + 1) + "\n";
+    effect += "#define M40 x\nfloat4 a = M0;\n";
+    Write("patch/shaders/" + name, effect);
+    // A patch package (data_p1.pkg) comes after its package: its file wins.
+    kv::kvPkgFile patch;
+    patch.SetSourceRoot(kv::kvString::FromUtf8(source));
+    ASSERT_TRUE(patch.Open(kv::kvString::FromUtf8(m_folder + "/packages/data_p1.pkg"), 0x13));
+    ASSERT_TRUE(patch.AddFolder(u"*", u""));
+    patch.Close();
+  }
+  // Runs the sample battle; the seconds the run took.
+  double RunTheSampleBattle() {
+    Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({"-cheats=1"}), 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // The log's records that the effect's expansion passed the budget.
+  Lines TooLargeRecords() const {
+    Lines records;
+    for (const std::string& line : Log())
+      if (line.find("the expanded source is too large") != std::string::npos) records.push_back(line);
+    return records;
+  }
+};
+
+// As the interface's effect the file is read at start-up: the budget refuses it at once with one
+// record (it used to take minutes and hundreds of megabytes, then abort), and the program runs on.
+TEST_F(ExponentialEffectTest, AsTheInterfacesEffectItIsRefusedAtStartUpAndTheProgramRunsOn) {
+  UseThePackageWithTheEffectAs("gui.fx");
+  const double seconds = RunTheSampleBattle();
+  const Lines records = TooLargeRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().find("gui.fx"), std::string::npos) << records.front();
+  EXPECT_LT(seconds, 25.0);
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+}
+
+// As the battle's common effect the file is read while the battle loads its scene, once for every
+// material that asks for it: each time refused the same way, and the battle plays on.
+TEST_F(ExponentialEffectTest, AsTheBattlesCommonEffectItIsRefusedMidBattleAndTheBattlePlaysOn) {
+  UseThePackageWithTheEffectAs("common.fx");
+  const double seconds = RunTheSampleBattle();
+  const Lines records = TooLargeRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().find("common.fx"), std::string::npos) << records.front();
+  EXPECT_LT(seconds, 25.0);
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
 }
 
 // Headless the engine is the stand-in: measuring it would store a level for good, so the first run
