@@ -1,5 +1,7 @@
 #include "platform/D3D9/EffectReader.h"
 
+#include "platform/D3D9/HlslTokens.h"
+
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -9,53 +11,7 @@ namespace {
 
 constexpr int kMaxNesting = 32;
 
-struct Token {
-  enum class Kind : uint8_t { End, Identifier, Number, String, Punctuation } kind = Kind::End;
-  std::string text;
-  int line = 1;
-};
-
-std::vector<Token> Tokenise(std::string_view text) {
-  std::vector<Token> tokens;
-  int line = 1;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      size_t end = i;
-      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
-      tokens.push_back({Token::Kind::Identifier, std::string(text.substr(i, end - i)), line});
-      i = end;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
-      size_t end = i;
-      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
-                                   ((text[end] == '-' || text[end] == '+') && (text[end - 1] == 'e' || text[end - 1] == 'E')))) {
-        ++end;
-      }
-      tokens.push_back({Token::Kind::Number, std::string(text.substr(i, end - i)), line});
-      i = end;
-    } else if (c == '"') {
-      // A string on one line; a backslash takes the next character as it is.
-      std::string value;
-      size_t end = i + 1;
-      for (; end < text.size() && text[end] != '"' && text[end] != '\n'; ++end) {
-        if (text[end] == '\\' && end + 1 < text.size() && text[end + 1] != '\n') ++end;
-        value.push_back(text[end]);
-      }
-      tokens.push_back({Token::Kind::String, std::move(value), line});
-      i = end < text.size() && text[end] == '"' ? end + 1 : end;
-    } else {
-      tokens.push_back({Token::Kind::Punctuation, std::string(1, c), line});
-      ++i;
-    }
-  }
-  tokens.push_back({Token::Kind::End, {}, line});
-  return tokens;
-}
+using Token = HlslToken;
 
 struct TypeFacts {
   EffectParameterClass parameterClass;
@@ -475,7 +431,7 @@ class Reader {
 }  // namespace
 
 std::optional<EffectInfo> ReadEffect(std::string_view text, std::string* errors) {
-  return Reader(Tokenise(text), errors).Read();
+  return Reader(TokeniseHlsl(text).tokens, errors).Read();
 }
 
 }  // namespace platform::d3d9

@@ -2,7 +2,7 @@
 // The low-level sound system the sound layer plays through: our own classes in the shape of the
 // calls the sound system makes (System, Sound, Channel, ChannelGroup, DSP), mixed by OpenAL Soft.
 // The layer's own settings (the loopback driver, the sound capture, the file reader, the log)
-// are in platform/FMOD/FmodLayer.h.
+// are in platform/FMOD/FmodLayer.h; the event system over this one in platform/FMOD/FmodEvent.h.
 //
 // Rules:
 // - Every call answers an FMOD_RESULT: FMOD_OK (0) or an error code; output pointers are written

@@ -44,12 +44,16 @@ void SystemImpl::ApplyVoice(VoiceImpl& v) {
     alSource3f(src, AL_VELOCITY, v.velocity.x, v.velocity.y, -v.velocity.z);
     alSourcef(src, AL_REFERENCE_DISTANCE, v.minDistance);
     alSourcef(src, AL_MAX_DISTANCE, v.maxDistance);
-    alSourcef(src, AL_ROLLOFF_FACTOR, rolloffScale);
+    alSourcef(src, AL_ROLLOFF_FACTOR, rolloffScale * v.rolloff);
   } else {
     alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(src, AL_POSITION, 0, 0, 0);
     alSource3f(src, AL_VELOCITY, 0, 0, 0);
     alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+  }
+  if (reverbSlot) {
+    alSource3i(src, AL_AUXILIARY_SEND_FILTER, reverbOn ? static_cast<ALint>(reverbSlot) : AL_EFFECTSLOT_NULL, 0,
+               AL_FILTER_NULL);
   }
   ALint state = AL_INITIAL;
   alGetSourcei(src, AL_SOURCE_STATE, &state);
@@ -176,7 +180,9 @@ void SystemImpl::ServiceVoices() {
 }
 
 void SystemImpl::FreeVoice(VoiceImpl& v) {
-  alSourceStop(v.source);
+  // Back to the initial state: a stopped source keeps its state when it is given a new buffer, and
+  // a stopped sample is not started again.
+  alSourceRewind(v.source);
   alSourcei(v.source, AL_BUFFER, 0);
   v.sound = nullptr;
   v.group = master;
@@ -212,6 +218,7 @@ FMOD_RESULT SystemImpl::StartVoice(VoiceImpl& v, SoundImpl& sound, bool paused) 
   v.velocity = FMOD_VECTOR{};
   v.minDistance = sound.minDistance;
   v.maxDistance = sound.maxDistance;
+  v.rolloff = 1.0f;
   alSourcei(v.source, AL_LOOPING, AL_FALSE);
   if (sound.kind == SoundKind::Sample) {
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(sound.buffer));
@@ -243,6 +250,28 @@ uint32_t SystemImpl::VoicePosition(VoiceImpl& v) {
   alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
   const QueuedChunk& front = v.queue[static_cast<size_t>(v.queueHead)];
   return static_cast<uint32_t>((uint64_t{front.start} + static_cast<uint64_t>(std::max(offset, 0))) % v.sound->frames);
+}
+
+void SystemImpl::SeekVoice(VoiceImpl& v, uint32_t frame) {
+  if (!v.sound || v.sound->frames == 0) return;
+  frame %= v.sound->frames;
+  if (!v.streaming) {
+    alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+    return;
+  }
+  if (v.sound->kind != SoundKind::User) return;
+  // The queue is dropped and filled again from the frame.
+  alSourceStop(v.source);
+  alSourcei(v.source, AL_BUFFER, 0);
+  v.queued = 0;
+  v.queueHead = 0;
+  v.spare = v.buffers;
+  v.spareCount = kStreamBuffers;
+  v.ended = false;
+  v.started = false;
+  v.readFrame = frame;
+  ServiceStream(v);
+  ApplyVoice(v);
 }
 
 }  // namespace platform::fmod::detail

@@ -6,6 +6,8 @@
 // OpenAL context current on the thread (Scope).
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <array>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/FMOD/Fmod.h"
+#include "platform/FMOD/FmodEvent.h"
 #include "platform/FMOD/FmodMemory.h"
 
 namespace platform::fmod::detail {
@@ -26,13 +29,29 @@ void LogOnce(std::string_view key, std::string_view where, std::string_view text
 // OpenAL Soft's extension entry points, looked up once (1.19's header declares them only for
 // programs that ask for the prototypes).
 struct AlcExtensions {
+  // EFX, for the reverb of the mix (null when the library has none).
+  void(AL_APIENTRY* genEffects)(ALsizei, ALuint*) = nullptr;
+  void(AL_APIENTRY* deleteEffects)(ALsizei, const ALuint*) = nullptr;
+  void(AL_APIENTRY* effecti)(ALuint, ALenum, ALint) = nullptr;
+  void(AL_APIENTRY* effectf)(ALuint, ALenum, ALfloat) = nullptr;
+  void(AL_APIENTRY* genAuxiliaryEffectSlots)(ALsizei, ALuint*) = nullptr;
+  void(AL_APIENTRY* deleteAuxiliaryEffectSlots)(ALsizei, const ALuint*) = nullptr;
+  void(AL_APIENTRY* auxiliaryEffectSloti)(ALuint, ALenum, ALint) = nullptr;
+  bool Efx() const {
+    return genEffects && deleteEffects && effecti && effectf && genAuxiliaryEffectSlots && deleteAuxiliaryEffectSlots &&
+           auxiliaryEffectSloti;
+  }
   ALCdevice*(ALC_APIENTRY* loopbackOpenDevice)(const ALCchar*) = nullptr;
   ALCboolean(ALC_APIENTRY* isRenderFormatSupported)(ALCdevice*, ALCsizei, ALCenum, ALCenum) = nullptr;
   void(ALC_APIENTRY* renderSamples)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
   ALCboolean(ALC_APIENTRY* setThreadContext)(ALCcontext*) = nullptr;
   ALCcontext*(ALC_APIENTRY* getThreadContext)() = nullptr;
+  void(ALC_APIENTRY* getInteger64v)(ALCdevice*, ALCenum, ALsizei, ALCint64SOFT*) = nullptr;  // the device clock
 };
 const AlcExtensions& Alc();
+
+// A draw of the installed random source (0 to 32767); 0 and one record without one.
+int DrawRandom();
 
 // Relative paths below a folder: true with `path` rewritten with "/" separators; false with the
 // reason for an empty, absolute or leaving path.
@@ -90,6 +109,7 @@ struct VoiceImpl final : FMOD::Channel, Allocated {
   bool paused = false, mute = false;
   FMOD_VECTOR position, velocity;
   float minDistance = 1.0f, maxDistance = 10000.0f;
+  float rolloff = 1.0f;  // a factor on the system's roll-off scale (the event system's events)
   bool started = false;  // handed to OpenAL to play at least once
   uint64_t serial = 0;   // when it was handed out: the oldest playing voice is taken first
   // Streams (user sounds and Ogg Vorbis): buffers queued on the source, oldest first.
@@ -178,6 +198,7 @@ struct SystemImpl final : FMOD::System, Allocated {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool deviceIsLoopback = false;
+  bool deviceClock = false;  // a playback device that tells the time it has mixed
   bool renderOnUpdate = false;  // the no-sound output and the capture mix on update
   int deviceRate = 48000;
   int outputChannels = 2;
@@ -194,6 +215,7 @@ struct SystemImpl final : FMOD::System, Allocated {
   // Update rendering: frames owed since the render clock started.
   uint64_t renderStartMicros = 0;
   uint64_t framesRendered = 0;
+  uint64_t framesMixed = 0;  // every frame the loopback device rendered since init
   CaptureFile* capture = nullptr;
   Vector<float> renderScratch;
   Vector<uint8_t> streamScratch;
@@ -201,6 +223,14 @@ struct SystemImpl final : FMOD::System, Allocated {
   // Figures since the last getCPUUsage.
   uint64_t figuresSinceMicros = 0;
   uint64_t mixMicros = 0, streamMicros = 0, updateMicros = 0;
+
+  // The reverb of the mix: one auxiliary slot every voice sends to while it is on.
+  ALuint reverbSlot = 0, reverbEffect = 0;
+  bool reverbOn = false;
+
+  // Told when a sound is released, before it goes (the event system over this system).
+  void (*soundReleased)(void* owner, SoundImpl* sound) = nullptr;
+  void* soundOwner = nullptr;
 
   // The one-shot wave player's sound on this system.
   SoundImpl* waveSound = nullptr;
@@ -217,6 +247,10 @@ struct SystemImpl final : FMOD::System, Allocated {
   void StopSound(const SoundImpl* sound);
   FMOD_RESULT StartVoice(VoiceImpl& voice, SoundImpl& sound, bool paused);
   uint32_t VoicePosition(VoiceImpl& voice);
+  // Moves a voice to a frame of its sound (samples and user sounds; Ogg streams stay at theirs).
+  void SeekVoice(VoiceImpl& voice, uint32_t frame);
+  // Sets the reverb of the mix (EFX); false when the library has no EFX or refuses the values.
+  bool SetReverb(const FMOD_REVERB_PROPERTIES& properties);
   void ApplyListener();
   // Renders frames of the loopback device in chunks, refilling streams between them.
   void Render(float* out, uint32_t frames);

@@ -44,6 +44,7 @@ void WriteLocked(std::string_view where, std::string_view text) {
 struct Settings {
   std::mutex mutex;
   FileReader reader;
+  RandomSource random;
   bool loopback = false;
   std::string capturePath;
   SystemImpl* waveSystem = nullptr;
@@ -78,6 +79,15 @@ const AlcExtensions& Alc() {
     e.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     e.setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
     e.getThreadContext = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
+    e.getInteger64v = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));
+    e.genEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
+    e.deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
+    e.effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
+    e.effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+    e.genAuxiliaryEffectSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
+    e.deleteAuxiliaryEffectSlots =
+        reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+    e.auxiliaryEffectSloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
     return e;
   }();
   return extensions;
@@ -144,6 +154,19 @@ bool ReadSoundFile(std::string_view name, Vector<uint8_t>& bytes, std::string& e
 }
 
 uint64_t NowMicros() { return platform::Microseconds(); }
+
+int DrawRandom() {
+  RandomSource source;
+  {
+    std::lock_guard lock(Layer().mutex);
+    source = Layer().random;
+  }
+  if (!source) {
+    LogOnce("fmod-no-random", "FMOD::Event::start", "no random source installed: random sounds take the first");
+    return 0;
+  }
+  return std::clamp(source(), 0, 32767);
+}
 
 void SetWaveSystem(SystemImpl* system, bool on) {
   std::lock_guard lock(Layer().mutex);
@@ -276,6 +299,13 @@ FileReader SetFileReader(FileReader reader) {
   std::lock_guard lock(Layer().mutex);
   FileReader previous = std::move(Layer().reader);
   Layer().reader = std::move(reader);
+  return previous;
+}
+
+RandomSource SetRandomSource(RandomSource source) {
+  std::lock_guard lock(Layer().mutex);
+  RandomSource previous = std::move(Layer().random);
+  Layer().random = std::move(source);
   return previous;
 }
 

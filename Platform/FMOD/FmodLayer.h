@@ -35,6 +35,11 @@ LogSink SetLogSink(LogSink sink);
 using FileReader = std::function<bool(std::string_view name, std::vector<uint8_t>& bytes, std::string& error)>;
 FileReader SetFileReader(FileReader reader);
 
+// The random numbers events draw when they pick their sounds at random: the application's one
+// generator (0 to 32767). Without a source every draw is 0 (and the layer says so once).
+using RandomSource = std::function<int()>;
+RandomSource SetRandomSource(RandomSource source);
+
 // Systems created from now on list the loopback driver as their only playback driver (and record
 // from the clock-driven record driver only), so that the mix is made only when rendered.
 void SetLoopbackDriver(bool on);

@@ -167,6 +167,7 @@ FMOD_RESULT Sound::release() {
   SoundImpl* sound = Impl(this);
   SystemImpl& s = *sound->system;
   Scope scope(s);
+  if (s.soundReleased) s.soundReleased(s.soundOwner, sound);
   s.StopSound(sound);
   for (RecordState* record : s.records) {
     if (record->sound == sound) record->sound = nullptr;

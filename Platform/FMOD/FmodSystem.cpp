@@ -108,7 +108,52 @@ void SystemImpl::ApplyListener() {
   alSpeedOfSound(343.3f * distanceFactor);
 }
 
+bool SystemImpl::SetReverb(const FMOD_REVERB_PROPERTIES& p) {
+  const AlcExtensions& alc = Alc();
+  if (!alc.Efx() || !device || !alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
+  alGetError();
+  if (!reverbSlot) {
+    alc.genAuxiliaryEffectSlots(1, &reverbSlot);
+    alc.genEffects(1, &reverbEffect);
+    if (alGetError() != AL_NO_ERROR) {
+      if (reverbSlot) alc.deleteAuxiliaryEffectSlots(1, &reverbSlot);
+      if (reverbEffect) alc.deleteEffects(1, &reverbEffect);
+      reverbSlot = reverbEffect = 0;
+      return false;
+    }
+    alc.effecti(reverbEffect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+  }
+  const ALuint e = reverbEffect;
+  alc.effectf(e, AL_REVERB_DENSITY, p.density);
+  alc.effectf(e, AL_REVERB_DIFFUSION, p.diffusion);
+  alc.effectf(e, AL_REVERB_GAIN, p.gain);
+  alc.effectf(e, AL_REVERB_GAINHF, p.gainhf);
+  alc.effectf(e, AL_REVERB_DECAY_TIME, p.decaytime);
+  alc.effectf(e, AL_REVERB_DECAY_HFRATIO, p.decayhfratio);
+  alc.effectf(e, AL_REVERB_REFLECTIONS_GAIN, p.reflectionsgain);
+  alc.effectf(e, AL_REVERB_REFLECTIONS_DELAY, p.reflectionsdelay);
+  alc.effectf(e, AL_REVERB_LATE_REVERB_GAIN, p.lategain);
+  alc.effectf(e, AL_REVERB_LATE_REVERB_DELAY, p.latedelay);
+  alc.effectf(e, AL_REVERB_AIR_ABSORPTION_GAINHF, p.airabsorptiongainhf);
+  alc.effectf(e, AL_REVERB_ROOM_ROLLOFF_FACTOR, p.roomrolloff);
+  reverbOn = p.enabled != 0;
+  alc.auxiliaryEffectSloti(reverbSlot, AL_EFFECTSLOT_EFFECT, reverbOn ? static_cast<ALint>(e) : AL_EFFECT_NULL);
+  const bool ok = alGetError() == AL_NO_ERROR;
+  for (VoiceImpl* voice : voices) ApplyVoice(*voice);
+  return ok;
+}
+
 void SystemImpl::ReleaseObjects() {
+  if (reverbSlot) {
+    // The voices let go of the slot before it goes.
+    for (VoiceImpl* voice : voices) {
+      if (voice->source) alSource3i(voice->source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+    }
+    Alc().deleteAuxiliaryEffectSlots(1, &reverbSlot);
+    Alc().deleteEffects(1, &reverbEffect);
+    reverbSlot = reverbEffect = 0;
+    reverbOn = false;
+  }
   for (VoiceImpl* voice : voices) {
     FreeVoice(*voice);
     if (voice->source) alDeleteSources(1, &voice->source);
@@ -246,9 +291,13 @@ void SystemImpl::RenderOwed() {
 
 void SystemImpl::Render(float* out, uint32_t frames) {
   const uint64_t start = NowMicros();
+  framesMixed += frames;
   while (frames > 0) {
     ServiceVoices();
-    const uint32_t n = std::min(frames, kRenderChunkFrames);
+    // Streams are refilled between chunks; samples alone are mixed in one go.
+    bool streams = false;
+    for (const VoiceImpl* voice : voices) streams = streams || (voice->sound && voice->streaming);
+    const uint32_t n = streams ? std::min(frames, kRenderChunkFrames) : frames;
     Alc().renderSamples(device, out, static_cast<ALCsizei>(n));
     out += size_t{n} * static_cast<size_t>(outputChannels);
     frames -= n;
@@ -543,9 +592,11 @@ FMOD_RESULT OpenOutput(SystemImpl& s, int max_channels) {
     return FMOD_ERR_MEMORY;
   }
   s.maxChannels = max_channels;
+  s.deviceClock = !s.deviceIsLoopback && Alc().getInteger64v && alcIsExtensionPresent(s.device, "ALC_SOFT_device_clock");
   s.renderOnUpdate = s.output == FMOD_OUTPUTTYPE_NOSOUND || !s.capturePath.empty();
   s.renderStartMicros = NowMicros();
   s.framesRendered = 0;
+  s.framesMixed = 0;
   s.figuresSinceMicros = s.renderStartMicros;
   s.mixMicros = s.streamMicros = s.updateMicros = 0;
   if (!s.capturePath.empty() && s.output != FMOD_OUTPUTTYPE_NOSOUND) {
@@ -594,6 +645,7 @@ FMOD_RESULT System::close() {
   s.context = nullptr;
   s.device = nullptr;
   s.deviceIsLoopback = false;
+  s.deviceClock = false;
   s.initialized = false;
   return FMOD_OK;
 }

@@ -32,6 +32,8 @@ NxMat34 FromBullet(const btTransform& transform) {
 
 namespace {
 
+constexpr float kPi = 3.14159265f;
+
 bool IsIdentity(const NxMat34& pose) {
   const NxMat34 identity;
   auto same = [](const NxVec3& a, const NxVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
@@ -78,14 +80,25 @@ Shape::Shape(Actor& actor, const NxShapeDesc& desc)
       break;
     case NX_SHAPE_BOX:
       m_box = static_cast<const NxBoxShapeDesc&>(desc).dimensions;
+      m_volume = 8.0f * m_box.x * m_box.y * m_box.z;
       break;
     case NX_SHAPE_SPHERE:
       m_radius = static_cast<const NxSphereShapeDesc&>(desc).radius;
+      m_volume = 4.0f / 3.0f * kPi * m_radius * m_radius * m_radius;
       break;
     case NX_SHAPE_CAPSULE:
       m_radius = static_cast<const NxCapsuleShapeDesc&>(desc).radius;
       m_height = static_cast<const NxCapsuleShapeDesc&>(desc).height;
+      m_volume = kPi * m_radius * m_radius * (m_height + 4.0f / 3.0f * m_radius);
       break;
+    case NX_SHAPE_HEIGHTFIELD: {
+      const auto& field = static_cast<const NxHeightFieldShapeDesc&>(desc);
+      m_field = static_cast<const HeightField*>(field.heightField);
+      m_heightScale = field.heightScale;
+      m_rowScale = field.rowScale;
+      m_columnScale = field.columnScale;
+      break;
+    }
     default:
       break;
   }
@@ -184,9 +197,18 @@ bool Actor::build(const NxActorDesc& desc) {
     const btTransform local = ToBullet(shapeDesc->localPose) * offset;
     if (!IsIdentity(shapeDesc->localPose) || shapeDesc->type == NX_SHAPE_HEIGHTFIELD) plain = false;
     if (density <= 0.0f) density = shapeDesc->density;
+    auto shape = std::make_unique<Shape>(*this, *shapeDesc);
+    if (shapeDesc->type == NX_SHAPE_CONVEX || shapeDesc->type == NX_SHAPE_MESH) {
+      btVector3 low;
+      btVector3 high;
+      child->getAabb(btTransform::getIdentity(), low, high);
+      const btVector3 size = high - low;
+      shape->setVolume(size.x() * size.y() * size.z());
+    }
+    m_volume += shape->volume();
     children.push_back(std::move(child));
     offsets.push_back(local);
-    m_shapes.push_back(std::make_unique<Shape>(*this, *shapeDesc));
+    m_shapes.push_back(std::move(shape));
   }
   if (plain) {
     m_root = std::move(children.front());
@@ -279,7 +301,10 @@ void Actor::applyKinematic(bool kinematic) {
 
 void Actor::groupChanged() {
   m_body->setUserIndex(m_shapes.front()->getGroup());
-  if (m_inWorld) m_scene.refreshBody(*this);
+  if (m_inWorld) {
+    m_scene.refreshBody(*this);
+    m_scene.staticsChanged();
+  }
 }
 
 NxMat34 Actor::getGlobalPose() const { return FromBullet(m_body->getWorldTransform()); }
@@ -289,7 +314,11 @@ void Actor::setGlobalPose(const NxMat34& pose) {
   m_body->setWorldTransform(transform);
   m_body->setInterpolationWorldTransform(transform);
   m_motion->setWorldTransform(transform);
-  if (m_moving) m_body->activate(true);
+  if (m_moving) {
+    m_body->activate(true);
+  } else if (m_inWorld) {
+    m_scene.staticMoved(*this);
+  }
 }
 
 void Actor::setGlobalPosition(const NxVec3& position) {

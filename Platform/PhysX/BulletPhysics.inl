@@ -23,6 +23,40 @@ class Scene;
 btTransform ToBullet(const NxMat34& pose);
 NxMat34 FromBullet(const btTransform& transform);
 
+// Small vector and pose maths of the layer's own (fluids and force fields).
+inline NxVec3 operator+(const NxVec3& a, const NxVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline NxVec3 operator-(const NxVec3& a, const NxVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline NxVec3 operator*(const NxVec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+inline float Dot(const NxVec3& a, const NxVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline NxVec3 Cross(const NxVec3& a, const NxVec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(const NxVec3& a) { return std::sqrt(Dot(a, a)); }
+inline NxVec3 Rotate(const NxMat34& pose, const NxVec3& v) {
+  return {pose.axisX.x * v.x + pose.axisY.x * v.y + pose.axisZ.x * v.z,
+          pose.axisX.y * v.x + pose.axisY.y * v.y + pose.axisZ.y * v.z,
+          pose.axisX.z * v.x + pose.axisY.z * v.y + pose.axisZ.z * v.z};
+}
+// The inverse rotation (the axes are orthonormal).
+inline NxVec3 RotateBack(const NxMat34& pose, const NxVec3& v) {
+  return {Dot(pose.axisX, v), Dot(pose.axisY, v), Dot(pose.axisZ, v)};
+}
+inline NxVec3 Apply(const NxMat34& pose, const NxVec3& v) { return Rotate(pose, v) + pose.t; }
+inline NxVec3 ApplyBack(const NxMat34& pose, const NxVec3& p) { return RotateBack(pose, p - pose.t); }
+inline NxMat34 Compose(const NxMat34& outer, const NxMat34& inner) {
+  NxMat34 out;
+  out.axisX = Rotate(outer, inner.axisX);
+  out.axisY = Rotate(outer, inner.axisY);
+  out.axisZ = Rotate(outer, inner.axisZ);
+  out.t = Apply(outer, inner.t);
+  return out;
+}
+inline bool IsTranslation(const NxMat34& pose) {
+  return pose.axisX.x == 1.0f && pose.axisX.y == 0.0f && pose.axisX.z == 0.0f && pose.axisY.x == 0.0f &&
+         pose.axisY.y == 1.0f && pose.axisY.z == 0.0f && pose.axisZ.x == 0.0f && pose.axisZ.y == 0.0f &&
+         pose.axisZ.z == 1.0f;
+}
+
 // The samples in Bullet's order; shared by the SDK's hold and every shape that uses it.
 class HeightField final : public NxHeightField, public std::enable_shared_from_this<HeightField> {
  public:
@@ -77,6 +111,14 @@ class Shape final : public NxShape {
   // A plane's normal and distance on its actor (fluids drain through planes that ask for it).
   const NxVec3& planeNormal() const { return m_planeNormal; }
   float planeDistance() const { return m_planeDistance; }
+  // A height field's samples and scales (null for other kinds): fluids read the surface itself.
+  const HeightField* heightField() const { return m_field; }
+  float heightScale() const { return m_heightScale; }
+  float rowScale() const { return m_rowScale; }
+  float columnScale() const { return m_columnScale; }
+  // The volume the shape encloses (planes and height fields none; meshes by their bounds).
+  float volume() const { return m_volume; }
+  void setVolume(float volume) { m_volume = volume; }
 
  private:
   Actor& m_actor;
@@ -91,6 +133,11 @@ class Shape final : public NxShape {
   float m_height = 0.0f;
   NxVec3 m_planeNormal{0.0f, 1.0f, 0.0f};
   float m_planeDistance = 0.0f;
+  const HeightField* m_field = nullptr;
+  float m_heightScale = 1.0f;
+  float m_rowScale = 1.0f;
+  float m_columnScale = 1.0f;
+  float m_volume = 0.0f;
 };
 
 class Actor final : public NxActor {
@@ -131,7 +178,11 @@ class Actor final : public NxActor {
 
   void groupChanged();
   btRigidBody& body() { return *m_body; }
+  const btRigidBody& body() const { return *m_body; }
   bool moving() const { return m_moving; }
+  bool kinematic() const { return m_kinematic; }
+  // The shapes' enclosed volume (force fields that scale by volume read it).
+  float volume() const { return m_volume; }
   void setInWorld(bool inWorld) { m_inWorld = inWorld; }
   // The pose of the last step's end, to tell which actors moved.
   btTransform& lastPose() { return m_lastPose; }
@@ -153,6 +204,7 @@ class Actor final : public NxActor {
   std::unique_ptr<btRigidBody> m_body;
   btTransform m_lastPose;
   float m_mass = 0.0f;
+  float m_volume = 0.0f;
   float m_sleepEnergy = 0.005f;
   uint32_t m_solverIterations = 4;
   uint32_t m_actorFlags = 0;
@@ -197,7 +249,8 @@ class GroupFilter final : public btOverlapFilterCallback {
   const Table& m_table;
 };
 
-// Force fields as plain state (BulletForceField.cpp).
+// Force fields (BulletForceField.cpp): a linear kernel evaluated in the field's coordinates, acting
+// inside the include shapes.
 class ForceFieldKernel final : public NxForceFieldLinearKernel {
  public:
   explicit ForceFieldKernel(const NxForceFieldLinearKernelDesc& desc) : m_desc(desc) { m_desc.name = nullptr; }
@@ -239,13 +292,139 @@ class ForceField final : public NxForceField, public NxForceFieldShapeGroup {
   NxForceFieldShape* getShape(uint32_t index) const override {
     return index < m_shapes.size() ? m_shapes[index].get() : nullptr;
   }
+  // The field's frame in the world: its actor's pose times the descriptor's pose.
+  NxMat34 frame() const;
+  // The kernel's force on something at the world point moving with the velocity, in world terms
+  // (the frame given); the noise term draws from `draws`.
+  NxVec3 force(const NxMat34& frame, const NxVec3& point, const NxVec3& velocity, uint32_t& draws) const;
+  const std::vector<std::unique_ptr<ForceFieldShape>>& shapes() const { return m_shapes; }
 
  private:
   NxForceFieldDesc m_desc;
   std::vector<std::unique_ptr<ForceFieldShape>> m_shapes;
 };
 
-// Fluids as particle state (BulletFluid.cpp).
+// A force field as one step sees it: its frame, its shapes' world poses and their world bounds.
+struct FieldInStep {
+  const ForceField* field = nullptr;
+  NxMat34 frame;
+  std::vector<NxMat34> shapePoses;
+  NxVec3 low;
+  NxVec3 high;
+  // Inside one of the include shapes.
+  bool contains(const NxVec3& point) const;
+};
+
+// The static shapes fluid particles collide with, in a grid over x and z (BulletFluid.cpp), built
+// again when a static actor, a shape's group or the group table changes. Planes lie outside it.
+class FluidColliders {
+ public:
+  struct Plane {
+    NxVec3 normal;
+    float d = 0.0f;  // the points p with normal . p = d lie on it
+    uint16_t group = 0;
+    bool drain = false;
+    const Actor* actor = nullptr;
+  };
+  // What a particle's test reads, one cache line a collider: for height fields the samples, the
+  // top of the bounds, the shape's world place (its whole pose in the collider's extent when it
+  // turns) and the scales.
+  struct alignas(64) Collider {
+    const short* heights = nullptr;
+    float top = 0.0f;
+    NxVec3 origin;
+    float inverseRowScale = 1.0f;
+    float inverseColumnScale = 1.0f;
+    float heightScale = 1.0f;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    // The last row and column as coordinates.
+    float lastRow = 0.0f;
+    float lastColumn = 0.0f;
+    // The collider's place in colliders() and extents().
+    uint32_t index = 0;
+    uint16_t group = 0;
+    bool drain = false;
+    bool heightField = false;
+    bool translationOnly = false;
+  };
+  // The rest of a collider, read on the slower paths.
+  struct Extent {
+    NxMat34 pose;
+    // World bounds (a height field's exact, a body's with Bullet's margin).
+    NxVec3 low;
+    NxVec3 high;
+    // Other shapes: the actor's body, ray-tested.
+    const btCollisionObject* object = nullptr;
+    const Actor* actor = nullptr;
+  };
+
+  void build(const std::vector<NxActor*>& actors);
+  // The draining planes, then the solid ones.
+  const std::vector<Plane>& drains() const { return m_drains; }
+  const std::vector<Plane>& planes() const { return m_planes; }
+  const std::vector<Collider>& colliders() const { return m_colliders; }
+  const std::vector<Extent>& extents() const { return m_extents; }
+  // The colliders whose bounds reach beyond the grid's (or are not numbers): every particle
+  // meets them.
+  const std::vector<Collider>& far() const { return m_far; }
+  static constexpr float kGridReach = 1e6f;
+  // The grid as a step reads it, copied into the step so that its values stay in registers.
+  struct Grid {
+    float originX = 0.0f;
+    float originZ = 0.0f;
+    float inverseCell = 1.0f;
+    float limitX = 0.0f;
+    float limitZ = 0.0f;
+    size_t cellsX = 0;
+    const uint32_t* cellStart = nullptr;
+    const Collider* items = nullptr;
+    // The colliders whose bounds may hold the point (x, z), as the cell holds their copies.
+    std::pair<const Collider*, const Collider*> near(float x, float z) const {
+      const float cx = (x - originX) * inverseCell;
+      const float cz = (z - originZ) * inverseCell;
+      if (!(cx >= 0.0f && cz >= 0.0f && cx < limitX && cz < limitZ)) return {nullptr, nullptr};
+      const size_t cell = static_cast<size_t>(cz) * cellsX + static_cast<size_t>(cx);
+      return {items + cellStart[cell], items + cellStart[cell + 1]};
+    }
+  };
+  Grid grid() const {
+    return {m_originX, m_originZ, m_inverseCell, m_cellsXLimit, m_cellsZLimit, m_cellsX, m_cellStart.data(),
+            m_items.data()};
+  }
+
+ private:
+  std::vector<Plane> m_drains;
+  std::vector<Plane> m_planes;
+  std::vector<Collider> m_colliders;
+  std::vector<Extent> m_extents;
+  // The height fields' samples side by side (the particles read them in any order).
+  std::vector<short> m_heights;
+  float m_originX = 0.0f;
+  float m_originZ = 0.0f;
+  float m_inverseCell = 1.0f;
+  uint32_t m_cellsX = 0;
+  uint32_t m_cellsZ = 0;
+  // The cell counts as coordinates.
+  float m_cellsXLimit = 0.0f;
+  float m_cellsZLimit = 0.0f;
+  std::vector<uint32_t> m_cellStart;
+  // Each cell's colliders copied side by side: a particle reads its cell's without a detour.
+  std::vector<Collider> m_items;
+  std::vector<Collider> m_far;
+};
+
+// What a fluid's step meets: the static colliders, the group table, the force fields of the step
+// and the scene's force-field scales.
+struct FluidWorld {
+  const FluidColliders* colliders = nullptr;
+  const GroupFilter::Table* pairs = nullptr;
+  const std::vector<FieldInStep>* fields = nullptr;
+  const Scene* scene = nullptr;
+  uint32_t* draws = nullptr;
+};
+
+// Fluids as simple particles (BulletFluid.cpp).
 class Fluid;
 
 class FluidEmitter final : public NxFluidEmitter {
@@ -275,12 +454,13 @@ class Fluid final : public NxFluid {
   void releaseEmitter(NxFluidEmitter& emitter) override;
   uint32_t getNbEmitters() const override { return static_cast<uint32_t>(m_emitters.size()); }
 
-  // One step of dt seconds under the gravity; drains are the planes (normal, distance) in world
-  // space below which particles go; then the write buffers take the result.
-  void step(float dt, const NxVec3& gravity, const std::vector<std::pair<NxVec3, float>>& drains);
+  // One step of dt seconds: gravity and the force fields, the move, lifetimes, drains and the
+  // static colliders; then the emitters add new particles and the write buffers take the result.
+  void step(float dt, const NxVec3& gravity, const FluidWorld& world);
   // Emitters whose frame shape belongs to the actor go with it.
   void releaseEmittersOf(const NxActor& actor);
-  void write();
+  // The write buffers take the particles from `first` on, and the count.
+  void write(uint32_t first = 0);
 
  private:
   struct Particle {
@@ -289,6 +469,7 @@ class Fluid final : public NxFluid {
     float life = 0.0f;  // 0 or less: no lifetime
   };
   void emit(FluidEmitter& emitter, float dt);
+  void applyFields(float dt, const FluidWorld& world);
 
   NxFluidDesc m_desc;
   uint16_t m_forceFieldMaterial = 0;
@@ -343,16 +524,21 @@ class Scene final : public NxScene {
   // Makes the world see a body's new flags or group.
   void refreshBody(Actor& actor);
   float step() const { return m_step; }
+  // A static actor moved or changed: the fluids' colliders are built again before their next step.
+  void staticsChanged() { m_collidersStale = true; }
+  // A static actor was put elsewhere: its bounds follow (the world updates only moving ones).
+  void staticMoved(Actor& actor);
+  // One internal step's force fields on the moving bodies (Bullet's pre-tick callback).
+  void applyForceFields(float dt);
 
  private:
   void releaseJointsOf(const NxActor& actor);
   void releaseForceFieldsOf(const NxActor& actor);
   void stepFluids(float dt);
   void releaseAllJoints();
+  // The force fields with their frames and shapes as they stand now.
+  void collectFields(std::vector<FieldInStep>& fields) const;
 
- public:
-
- private:
   NxSimulationType m_simType;
   float m_step = 1.0f / 60.0f;
   int m_maxSteps = 8;
@@ -381,6 +567,11 @@ class Scene final : public NxScene {
   std::vector<uint16_t> m_forceFieldMaterials;
   uint16_t m_nextForceFieldMaterial = 1;
   std::vector<std::unique_ptr<Fluid>> m_fluids;
+  FluidColliders m_colliders;
+  bool m_collidersStale = true;
+  std::vector<FieldInStep> m_stepFields;
+  // The force fields' noise draws: the physics layer draws from nothing else.
+  uint32_t m_noiseDraws = 0x2545Fu;
 };
 
 }  // namespace nxbullet

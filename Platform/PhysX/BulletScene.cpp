@@ -7,6 +7,11 @@
 #include "platform/PhysX/BulletPhysics.inl"
 
 namespace nxbullet {
+namespace {
+
+void BeforeEachStep(btDynamicsWorld* world, btScalar dt) { static_cast<Scene*>(world->getWorldUserInfo())->applyForceFields(dt); }
+
+}  // namespace
 
 bool GroupFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
@@ -34,6 +39,10 @@ Scene::Scene(const NxSceneDesc& desc)
                                                       m_configuration.get());
   m_filter = std::make_unique<GroupFilter>(m_pairs);
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+  // Force fields push before each internal step integrates the velocities.
+  m_world->setInternalTickCallback(&BeforeEachStep, this, true);
+  // Static bodies (the terrain's many patches) keep their bounds until they are put elsewhere.
+  m_world->setForceUpdateAllAabbs(false);
   setGravity(desc.gravity);
   m_worldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
@@ -70,7 +79,11 @@ NxActor* Scene::createActor(const NxActorDesc& desc) {
   actor->setInWorld(true);
   Actor* made = actor.get();
   m_actorList.push_back(made);
-  if (made->moving()) m_moving.push_back(made);
+  if (made->moving()) {
+    m_moving.push_back(made);
+  } else {
+    staticsChanged();
+  }
   m_actors.push_back(std::move(actor));
   return made;
 }
@@ -82,12 +95,18 @@ void Scene::releaseActor(NxActor& actor) {
   if (found == m_actors.end()) return;
   releaseJointsOf(*target);
   releaseForceFieldsOf(*target);
+  if (!target->moving()) staticsChanged();
   for (const std::unique_ptr<Fluid>& fluid : m_fluids) fluid->releaseEmittersOf(*target);
   m_world->removeRigidBody(&target->body());
   std::erase(m_actorList, target);
   std::erase(m_moving, target);
   std::erase_if(m_active, [target](const NxActiveTransform& record) { return record.actor == target; });
   m_actors.erase(found);
+}
+
+void Scene::staticMoved(Actor& actor) {
+  m_world->updateSingleAabb(&actor.body());
+  staticsChanged();
 }
 
 void Scene::refreshBody(Actor& actor) {
@@ -119,11 +138,13 @@ bool Scene::fetchResults(NxSimulationStatus /*status*/, bool /*block*/) {
   if (!m_simulating) return false;
   m_simulating = false;
   m_active.clear();
+  // With nothing moving (static actors only, hence no joints either) the bodies need no step.
+  const bool bodies = !m_moving.empty();
   if (m_fixed) {
-    m_world->stepSimulation(m_pending, m_maxSteps, m_step);
+    if (bodies) m_world->stepSimulation(m_pending, m_maxSteps, m_step);
     stepFluids(std::min(m_pending, m_step * static_cast<float>(m_maxSteps)));
   } else if (m_pending > 0.0f) {
-    m_world->stepSimulation(m_pending, 0);
+    if (bodies) m_world->stepSimulation(m_pending, 0);
     stepFluids(m_pending);
   }
   m_pending = 0.0f;

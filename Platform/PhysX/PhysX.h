@@ -75,7 +75,7 @@ enum NxBodyFlag : uint32_t {
   NX_BF_VISUALIZATION = 1u << 8,
   NX_BF_ENERGY_SLEEP_TEST = 1u << 11,
 };
-// Actor descriptor flags; kept with the actor (no fluid exists to read them yet).
+// Actor descriptor flags: a static actor with NX_AF_FLUID_DISABLE_COLLISION lets fluid particles through.
 enum NxActorFlag : uint32_t { NX_AF_FLUID_DISABLE_COLLISION = 1u << 3 };
 enum NxShapeType : int32_t {
   NX_SHAPE_PLANE,

@@ -1,9 +1,20 @@
 #pragma once
-// Fluids of the physics services (PhysX.h) as particle state: each step moves every particle
-// ballistically (gravity unless the fluid disables it), counts its lifetime down, drops the
-// expired ones and those that cross a draining plane, and lets the emitters add new ones. There
-// is no particle interaction (no SPH): the physical values are kept, not used. After each step
-// the fluid writes positions, lifetimes and the count into the buffers its descriptor names.
+// Fluids of the physics services (PhysX.h) as simple particles: each step adds gravity (unless the
+// fluid disables it) and the force fields' push (PhysXForceFields.h), damps, moves every particle,
+// counts its lifetime down and drops the expired ones. Then particles meet the static shapes of
+// groups that collide with the fluid's (unless the actor asks NX_AF_FLUID_DISABLE_COLLISION, or
+// the collision method lacks NX_F_STATIC): a draining plane or shape (NX_SF_FLUID_DRAIN) takes
+// them; height fields, planes and other static shapes stop them the collision distance
+// (collisionDistanceMultiplier / restParticlesPerMeter) off their surface, and the velocity into
+// the surface comes back by the static restitution (nothing below the resting speed, so that
+// particles come to rest) while the part along it loses the static friction's share. A height
+// field holds a particle that ends a step below its surface; another shape one whose move crosses
+// it. Then the emitters add new ones, and the fluid writes positions, lifetimes and the count into
+// the buffers its descriptor names. What a fluid does not do: particles do not act on each other
+// (no SPH: stiffness, viscosity, surface tension, the rest density's pressure and the kernel and
+// packet values are kept, not used), they pass through moving bodies and push none (the dynamic
+// collision values and the two-way flag are kept, not used), and a fast particle may cross a thin
+// part of a height field between two steps.
 #include <cstdint>
 
 #include "platform/PhysX/PhysX.h"

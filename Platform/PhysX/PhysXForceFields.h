@@ -1,7 +1,14 @@
 #pragma once
 // Force fields of the physics services (PhysX.h): a linear kernel, the field on an actor with its
-// include group of box and sphere shapes, and the force-field materials and scales. They are kept
-// as state for their callers and the debug views; no body, fluid or cloth is pushed by them.
+// include group of box and sphere shapes, and the force-field materials and scales. Before every
+// internal step a field pushes each moving, non-kinematic body (not its own actor) whose centre of
+// mass lies inside one of its shapes, and each step of a fluid pushes its particles inside them:
+// the kernel's force, times the scene's scale for the field's variety and the force-field material
+// (material 0 for bodies, the fluid's own for particles), times the body's volume or a particle's
+// under the volumetric flags; a gravitational field's force is an acceleration, the others' a
+// force on the body's mass or a particle's (the rest density over the rest spacing cubed). The
+// include group's shapes ride on the field's frame (its actor's pose times its own). Group masks
+// and cloth and soft bodies (which the services do not have) are not read.
 #include <cstdint>
 #include <vector>
 
@@ -30,8 +37,13 @@ enum NxForceFieldFlags : uint32_t {
 };
 
 // force = constant + positionMultiplier (p - positionTarget) + velocityMultiplier (v -
-// velocityTarget) + noise, with the falloffs over distance. Valid while the torus radius is not
-// negative.
+// velocityTarget) + noise (each component times a draw in -1 to 1), each component then divided
+// by 1 + falloffLinear r + falloffQuadratic r^2 with r = |p|. p and v are in the field's
+// coordinates: cartesian the field frame's; spherical p = (distance from the centre, 0, 0) with x
+// pointing away from the centre; cylindrical p = (distance from the y axis, height, 0) with x away
+// from the axis and y along it; toroidal p = (distance from the ring of the torus radius about y,
+// 0, 0) with x away from the ring and z along it. The force comes back along those directions.
+// Valid while the torus radius is not negative.
 struct NxForceFieldLinearKernelDesc {
   NxVec3 constant;
   NxMat33 positionMultiplier;

@@ -198,7 +198,7 @@ bool CSpeedTreeRT::Compute(uint32_t seed) {
   }
   for (uint32_t l = 0; l < tree.frondLevels; ++l) {
     SGeometryLevel& level = m_data->levels[1].emplace_back();
-    // One crossed pair of fronds as a strip of two quads joined by degenerate triangles.
+    // One frond: a single upright quad across the crown, as a strip of four vertices.
     const float h = height * 0.5f, r = width * 0.3f;
     level.vertices.push_back(MakeVertex(-r, h, 0, 0, 1, 0, 0, 0));
     level.vertices.push_back(MakeVertex(r, h, 0, 0, 1, 0, 1, 0));

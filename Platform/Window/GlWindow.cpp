@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Window/MainLoop.h"
+#include "platform/Window/SdlInput.h"
 
 namespace platform {
 
@@ -54,10 +55,11 @@ bool GlWindow::MakeCurrent() {
 
 void GlWindow::Swap() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
-  // The desktop's requests wait in SDL's queue until someone looks: closing the window asks the
-  // main loop to end, as the program's own close request does.
+  // The desktop's requests wait in SDL's queue until someone looks: input goes to the input
+  // layer; closing the window asks the main loop to end, as the program's own close request does.
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (DeliverSdlInputEvent(event)) continue;
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       PostWindowMessage(WindowMessage::Close);

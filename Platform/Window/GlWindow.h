@@ -19,7 +19,8 @@ class GlWindow {
 
   bool MakeCurrent();
   // Shows what was drawn into the window's own framebuffer (OpenGL framebuffer 0), then takes the
-  // desktop's waiting events: a close request becomes the main window's Close (MainLoop.h).
+  // desktop's waiting events: input goes to the input layer (SdlInput.h), a close request
+  // becomes the main window's Close (MainLoop.h).
   void Swap();
   uint32_t Width() const;
   uint32_t Height() const;

@@ -35,6 +35,8 @@ ScreenPoint ScreenToWindow(ScreenPoint screen) {
   return {screen.x - origin.x, screen.y - origin.y};
 }
 
+uint32_t GetDoubleClickTime() { return kDoubleClickMilliseconds; }
+
 void SetCursorPosition(ScreenPoint screen) { State().cursor = screen; }
 ScreenPoint GetCursorPosition() { return State().cursor; }
 

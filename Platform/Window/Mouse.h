@@ -43,6 +43,11 @@ ScreenPoint ScreenToWindow(ScreenPoint screen);
 void SetCursorPosition(ScreenPoint screen);
 ScreenPoint GetCursorPosition();
 
+// The longest time between the two clicks of a double click, in milliseconds (the desktop's
+// default; the interface's mouse hint waits as long).
+constexpr uint32_t kDoubleClickMilliseconds = 500;
+uint32_t GetDoubleClickTime();
+
 // Back to a fresh process: no callback, origin and cursor at 0 (tests).
 void ResetMouse();
 

@@ -11,6 +11,7 @@
 
 #include "platform/D3D9/GL/GlConventions.h"
 #include "platform/D3D9/GL/GlVertexLayout.h"
+#include "platform/D3D9/HlslTokens.h"
 #include "platform/D3D9/GL/GlslLines.h"
 
 namespace platform::d3d9::gl {
@@ -321,82 +322,8 @@ size_t AfterBlock(const std::string& text, size_t open) {
   return std::string::npos;
 }
 
-// A token of HLSL text with the file line it stands on ("#line" directives followed).
-struct Token {
-  std::string text;
-  uint32_t line;
-  std::string file;
-};
-
-std::vector<Token> Tokens(std::string_view text, const std::string& fileName) {
-  std::vector<Token> tokens;
-  uint32_t line = 1;
-  std::string file = fileName;
-  bool lineStart = true;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-      lineStart = true;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (lineStart && c == '#') {
-      // A directive: only "#line <n> ["file"]" matters here; the line ends it.
-      const size_t end = std::min(text.find('\n', i), text.size());
-      const std::string_view directive = text.substr(i, end - i);
-      if (directive.rfind("#line ", 0) == 0) {
-        size_t at = 6;
-        uint32_t number = 0;
-        while (at < directive.size() && std::isdigit(static_cast<unsigned char>(directive[at])) != 0 && number < 100000000)
-          number = number * 10 + static_cast<uint32_t>(directive[at++] - '0');
-        const size_t open = directive.find('"', at);
-        const size_t close = open == std::string_view::npos ? open : directive.find('"', open + 1);
-        if (close != std::string_view::npos) file = std::string(directive.substr(open + 1, close - open - 1));
-        line = number - 1;  // the line end after the directive makes it `number`
-      }
-      i = end;
-      continue;
-    }
-    lineStart = false;
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      i = std::min(text.find('\n', i), text.size());
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const size_t end = std::min(text.find("*/", i + 2), text.size());
-      line += static_cast<uint32_t>(std::count(text.begin() + static_cast<ptrdiff_t>(i),
-                                               text.begin() + static_cast<ptrdiff_t>(end), '\n'));
-      i = std::min(end + 2, text.size());
-      continue;
-    }
-    if (c == '"') {
-      size_t end = i + 1;
-      while (end < text.size() && text[end] != '"' && text[end] != '\n') end += text[end] == '\\' ? 2 : 1;
-      i = std::min(end + 1, text.size());
-      tokens.push_back({"\"\"", line, file});
-      continue;
-    }
-    if (IsWordChar(c)) {
-      size_t end = i;
-      while (end < text.size() && (IsWordChar(text[end]) || text[end] == '.')) ++end;
-      tokens.push_back({std::string(text.substr(i, end - i)), line, file});
-      i = end;
-      continue;
-    }
-    tokens.push_back({std::string(1, c), line, file});
-    ++i;
-  }
-  return tokens;
-}
-
-bool IsNameToken(const std::string& t) {
-  return !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) != 0 || t[0] == '_');
-}
+bool IsNameToken(const HlslToken& t) { return t.kind == HlslToken::Kind::Identifier; }
+bool IsPunctuation(const HlslToken& t, char c) { return t.kind == HlslToken::Kind::Punctuation && t.text[0] == c; }
 
 // Words of a parameter declaration that are neither its type nor its name.
 bool IsParameterModifier(const std::string& t) {
@@ -414,12 +341,14 @@ bool IsParameterModifier(const std::string& t) {
 // record, for one with such a parameter.
 bool EntryParametersHaveNames(std::string_view hlsl, const std::string& fileName, const std::string& entry,
                               std::string& errors) {
-  const std::vector<Token> tokens = Tokens(hlsl, fileName);
+  const HlslTokens all = TokeniseHlsl(hlsl, fileName);
+  const std::vector<HlslToken>& tokens = all.tokens;
   for (size_t i = 1; i + 1 < tokens.size(); ++i) {
-    if (tokens[i].text != entry || tokens[i + 1].text != "(") continue;
+    if (!IsNameToken(tokens[i]) || tokens[i].text != entry || !IsPunctuation(tokens[i + 1], '(')) continue;
     // A declaration follows its return type (a word, or a template's '>'), a call anything else.
-    const std::string& before = tokens[i - 1].text;
-    if (!(before == ">" || (IsNameToken(before) && before != "return" && before != "else" && before != "case")))
+    const HlslToken& before = tokens[i - 1];
+    if (!(IsPunctuation(before, '>') ||
+          (IsNameToken(before) && before.text != "return" && before.text != "else" && before.text != "case")))
       continue;
     size_t at = i + 2;
     uint32_t number = 0;
@@ -432,25 +361,26 @@ bool EntryParametersHaveNames(std::string_view hlsl, const std::string& fileName
       size_t words = 0;
       bool onlyVoid = true;
       for (; at < tokens.size(); ++at) {
-        const std::string& t = tokens[at].text;
-        if (depth == 0 && (t == "," || t == ")")) {
-          closed = t == ")";
+        const HlslToken& t = tokens[at];
+        const char p = t.kind == HlslToken::Kind::Punctuation ? t.text[0] : '\0';
+        if (depth == 0 && (p == ',' || p == ')')) {
+          closed = p == ')';
           ++at;
           break;
         }
-        if (t == "(" || t == "[" || t == "{" || (t == "<" && !tail)) ++depth;
-        if (t == ")" || t == "]" || t == "}" || (t == ">" && !tail && depth > 0)) --depth;
-        if (depth == 0 && (t == ":" || t == "=" || t == "[")) tail = true;
-        if (t == "[" && depth == 1) tail = true;
-        if (tail || depth > (t == "<" ? 1 : 0) || !IsNameToken(t) || IsParameterModifier(t)) continue;
+        if (p == '(' || p == '[' || p == '{' || (p == '<' && !tail)) ++depth;
+        if (p == ')' || p == ']' || p == '}' || (p == '>' && !tail && depth > 0)) --depth;
+        if (depth == 0 && (p == ':' || p == '=' || p == '[')) tail = true;
+        if (p == '[' && depth == 1) tail = true;
+        if (tail || depth > (p == '<' ? 1 : 0) || !IsNameToken(t) || IsParameterModifier(t.text)) continue;
         ++words;
-        onlyVoid = onlyVoid && t == "void";
+        onlyVoid = onlyVoid && t.text == "void";
       }
       if (number == 1 && closed && words == 0) break;  // no parameters: ()
       if (number == 1 && closed && words == 1 && onlyVoid) break;  // (void)
       if (words < 2) {
-        const Token& where = tokens[i];
-        errors += where.file + "(" + std::to_string(where.line) + "): entry point " + entry + ": parameter " +
+        const HlslToken& where = tokens[i];
+        errors += all.files[where.file] + "(" + std::to_string(where.line) + "): entry point " + entry + ": parameter " +
                   std::to_string(number) + " has no name\n";
         return false;
       }

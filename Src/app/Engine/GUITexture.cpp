@@ -9,62 +9,94 @@ namespace crv {
 namespace {
 
 using Layer = corvidEngTextureLayer;
+using Command = kv::kvDrawCommand;
 
-// Copies what fits of the text (the last unit is the terminator) and ends it with a null.
-void CopyText(const kv::kvString& text, char16_t (&out)[Layer::kMaxText]) {
-  const size_t length = std::min<size_t>(text.size(), Layer::kMaxText - 1);
-  std::copy_n(text.data(), length, out);
-  out[length] = 0;
+// Copies what fits of the null-ended text (the last unit is the terminator); the layer is zeroed.
+template <size_t N>
+void CopyText(const char16_t (&text)[N], char16_t (&out)[Layer::kMaxText]) {
+  for (size_t i = 0; i < N && i + 1 < static_cast<size_t>(Layer::kMaxText) && text[i] != u'\0'; ++i) out[i] = text[i];
 }
 
-// Four values of the element into the record from `word` on.
-void CopyValues(const kv::kvTextureElement& element, int32_t (&record)[Layer::kElementWords], int32_t word) {
-  for (int32_t i = 0; i < 4; ++i) record[word + i] = element.values[static_cast<size_t>(i)];
+void CopyRect(const kv::kvGUIRect& rect, int32_t (&record)[Layer::kElementWords], int32_t word) {
+  record[word] = rect.left;
+  record[word + 1] = rect.top;
+  record[word + 2] = rect.right;
+  record[word + 3] = rect.bottom;
 }
 
-// A line width in thousandths, truncated; widths beyond what 32 bits hold (or not a number) are
+// A missing destination (four -1) is the texture's corner at the source's size.
+kv::kvGUIRect Destination(const kv::kvGUIRect& rect) {
+  if (rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1) return kv::kvGUIRect{0, 0, -1, -1};
+  return rect;
+}
+
+// A point size in thousandths, truncated; sizes beyond what 32 bits hold (or not a number) are
 // limited instead of overflowing the conversion.
-int32_t WidthInThousandths(float width) {
-  const float thousandths = width * 1000.0f;
+int32_t SizeInThousandths(float size) {
+  const float thousandths = size * 1000.0f;
   if (!(thousandths > -2147483520.0f)) return thousandths != thousandths ? 0 : INT32_MIN;
   if (thousandths >= 2147483520.0f) return INT32_MAX;
   return static_cast<int32_t>(thousandths);
 }
 
-// The engine's record of one toolkit layer.
-void ToEngineLayer(const kv::kvTextureLayer& in, Layer& out) {
+constexpr int32_t kWhite = static_cast<int32_t>(0xFFFFFFFFu);
+
+// The engine's record of one draw command; text and texture commands name the toolkit's fonts and
+// textures, the engine draws with its own ids.
+void ToEngineLayer(const Command& in, const GUI_Renderer* renderer, Layer& out) {
   out = Layer{};
-  out.stateBlock = EngineBlendCode(in.blend);
+  out.stateBlock = EngineBlendCode(in.mode);
   out.kind = in.kind;
-  const int32_t available = static_cast<int32_t>(std::min<size_t>(in.elements.size(), Layer::kMaxElements));
-  const auto element = [&in](int32_t i) -> const kv::kvTextureElement& { return in.elements[static_cast<size_t>(i)]; };
   switch (in.kind) {
-    case 0:  // image: its name, the source and the destination rectangle, drawn white
-    case 4:  // two rectangles and the interface's own value
-      if (in.kind == 0) CopyText(in.text, out.text);
-      if (in.kind == 4) out.value = in.extra;
-      if (available > 0) CopyValues(element(0), out.elements[0], 0);
-      if (available > 1) CopyValues(element(1), out.elements[0], Layer::kDestinationWord);
-      out.elements[0][Layer::kColourWord] = static_cast<int32_t>(0xFFFFFFFFu);
+    case Command::kSpriteFromFile:
+      CopyText(in.sprite.fileName, out.text);
+      CopyRect(in.sprite.source, out.elements[0], 0);
+      CopyRect(Destination(in.sprite.destination), out.elements[0], Layer::kDestinationWord);
+      out.elements[0][Layer::kColourWord] = kWhite;
       out.elementCount = 1;
       break;
-    case 1:  // text in a rectangle
-      out.value = in.fontId;
-      CopyText(in.text, out.text);
-      if (available > 0) CopyValues(element(0), out.elements[0], Layer::kDestinationWord);
-      out.elements[0][Layer::kColourWord] = static_cast<int32_t>(in.colour);
+    case Command::kText:
+      out.value = renderer ? renderer->EngineFontId(in.text.fontId) : -1;
+      CopyText(in.text.text, out.text);
+      CopyRect(in.text.rect, out.elements[0], Layer::kDestinationWord);
+      out.elements[0][Layer::kColourWord] = kWhite;
       out.elementCount = 1;
       break;
-    case 2:  // line strip: each point with its colour
-    case 3:  // filled rectangles, all in the layer's colour
-      for (int32_t i = 0; i < available; ++i) {
-        CopyValues(element(i), out.elements[i], 0);
-        out.elements[i][Layer::kColourWord] = static_cast<int32_t>(in.kind == 2 ? element(i).colour : in.colour);
+    case Command::kPoints: {
+      const int32_t count = std::clamp(in.points.count, 0, Layer::kMaxElements);
+      for (int32_t i = 0; i < count; ++i) {
+        const Command::Point& p = in.points.points[i];
+        out.elements[i][0] = p.x;
+        out.elements[i][1] = p.y;
+        out.elements[i][Layer::kColourWord] = static_cast<int32_t>(p.colour);
       }
-      out.elementCount = available;
-      if (in.kind == 2) out.value = WidthInThousandths(in.lineWidth);
+      out.elementCount = count;
+      out.value = SizeInThousandths(in.points.size);
+      break;
+    }
+    case Command::kLines: {
+      const int32_t count = std::clamp(in.lines.count, 0, Layer::kMaxElements);
+      for (int32_t i = 0; i < count; ++i) {
+        const Command::Segment& s = in.lines.segments[i];
+        out.elements[i][0] = s.x1;
+        out.elements[i][1] = s.y1;
+        out.elements[i][2] = s.x2;
+        out.elements[i][3] = s.y2;
+        out.elements[i][Layer::kColourWord] = static_cast<int32_t>(s.colour);
+      }
+      out.elementCount = count;
+      break;
+    }
+    case Command::kSpriteFromTexture:
+      out.value = renderer ? renderer->EngineTextureId(in.texture.textureId) : -1;
+      CopyRect(in.texture.source, out.elements[0], 0);
+      CopyRect(Destination(in.texture.destination), out.elements[0], Layer::kDestinationWord);
+      out.elements[0][Layer::kColourWord] = kWhite;
+      out.elementCount = 1;
       break;
     default:
+      // A kind the engine does not draw from the toolkit's records: an empty image.
+      out.kind = -1;
       break;
   }
 }
@@ -76,10 +108,10 @@ GUITexture::~GUITexture() {
   if (m_engineId >= 0) corvidEngRemoveConstructedTexture(m_engineId);
 }
 
-bool GUITexture::Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t flags) {
-  std::vector<corvidEngTextureLayer> engineLayers(layers.size());
-  for (size_t i = 0; i < layers.size(); ++i) ToEngineLayer(layers[i], engineLayers[i]);
-  m_engineId = corvidEngConstructTexture(m_engineId, SizeA(), SizeB(), engineLayers.data(),
+bool GUITexture::Load(int32_t /*targetId*/, const kv::kvDrawCommandList& commands, uint8_t flags) {
+  std::vector<corvidEngTextureLayer> engineLayers(commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) ToEngineLayer(commands[i], m_renderer, engineLayers[i]);
+  m_engineId = corvidEngConstructTexture(m_engineId, Width(), Height(), engineLayers.data(),
                                          static_cast<int32_t>(engineLayers.size()), flags);
   return m_engineId >= 0;
 }

@@ -1,9 +1,14 @@
 #include "app/Engine/GUI_Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <new>
+
 #include "engine/Facade/corvidEng.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "app/Process/hrxApplication.h"
-#include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace crv {
@@ -25,13 +30,19 @@ bool GUI_Renderer::IsRefreshPending() { return g_refreshPending; }
 
 void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userData) {
   switch (kind) {
+    case EngineEvent::kDeviceLost:
+      OnDeviceLost();
+      break;
     case EngineEvent::kDeviceReset:
+      OnDeviceReset();
+      g_refreshPending = true;
+      break;
     case EngineEvent::kResourcesRecreated:
       g_refreshPending = true;
       break;
     case EngineEvent::kFrameMove:
       StepMainProcess();
-      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root(); root != nullptr && g_refreshPending) {
+      if (kv::XWinMain* root = kv::XWinMain::GetRoot(); root != nullptr && g_refreshPending) {
         root->Refresh();
         g_refreshPending = false;
       }
@@ -47,7 +58,7 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       }
       break;
     case EngineEvent::kDrawInterface:
-      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root()) root->OnDraw();
+      if (kv::XWinMain* root = kv::XWinMain::GetRoot()) root->onDraw();
       break;
     default:
       break;
@@ -55,11 +66,16 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
 }
 
 int32_t GUI_Renderer::EngineFontId(int32_t fontId) const {
-  const kv::kvFont* font = FindFont(fontId);
+  const kv::kvFont* font = GetFont(fontId);
   return font ? font->EngineId() : -1;
 }
 
-void GUI_Renderer::GetTextExtent(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) {
+int32_t GUI_Renderer::EngineTextureId(int32_t textureId) const {
+  const auto* texture = dynamic_cast<const GUITexture*>(GetTexture(textureId));
+  return texture ? texture->EngineId() : -1;
+}
+
+void GUI_Renderer::MeasureText(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) {
   const int32_t engineFont = EngineFontId(fontId);
   if (engineFont < 0 || text == nullptr) return;
   corvidEngRect engineRect = ToEngine(rect);
@@ -67,21 +83,20 @@ void GUI_Renderer::GetTextExtent(int32_t fontId, const char16_t* text, kv::kvGUI
   rect = kv::kvGUIRect{engineRect.left, engineRect.top, engineRect.right, engineRect.bottom};
 }
 
-void GUI_Renderer::DrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+void GUI_Renderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
   const int32_t engineFont = EngineFontId(fontId);
   if (engineFont < 0 || text == nullptr) return;
   corvidEngDrawText(engineFont, text, x, y, colour);
 }
 
-void GUI_Renderer::DrawTextInRect(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect,
-                                  uint32_t colour, uint32_t flags) {
+void GUI_Renderer::DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour,
+                            uint32_t format) {
   const int32_t engineFont = EngineFontId(fontId);
   if (engineFont < 0 || text == nullptr) return;
-  const corvidEngRect engineRect = ToEngine(rect);
-  corvidEngDrawText2(engineFont, text, engineRect, colour, flags);
+  corvidEngDrawText2(engineFont, text, ToEngine(rect), colour, format);
 }
 
-std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFont(const kv::kvFontDesc& desc) {
+std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFontObject(const kv::kvFontDesc& desc) {
   corvidEngFontParams params{};
   params.lfHeight = desc.height;
   params.lfWidth = desc.width;
@@ -101,47 +116,39 @@ std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFont(const kv::kvFontDesc& desc)
   return std::make_unique<kv::kvFont>(id);
 }
 
-int32_t GUI_Renderer::ReleaseFont(kv::kvFont* /*font*/) { return 0; }
+std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFontFromFile(const kv::kvString& /*path*/) { return nullptr; }
 
-int32_t GUI_Renderer::EngineTextureId(int32_t textureId) const {
-  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
-  return texture ? texture->EngineId() : -1;
+int32_t GUI_Renderer::GetTextureEngineId(int32_t textureId) { return EngineTextureId(textureId); }
+
+void GUI_Renderer::DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float angle,
+                               const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  const int32_t engineId = EngineTextureId(textureId);
+  if (engineId < 0) return;
+  corvidEngDrawSprite(engineId, ToEngine(destination), angle, ToEngine(source), colour, EngineBlendCode(mode));
 }
 
-void GUI_Renderer::DrawSprite(int32_t textureId, const kv::kvGUIRect& destination, float angle,
-                              const kv::kvGUIRect& source, uint32_t colour, int32_t blend) {
-  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
-  if (texture == nullptr) return;
-  corvidEngDrawSprite(texture->EngineId(), ToEngine(destination), angle, ToEngine(source), colour,
-                      EngineBlendCode(blend));
+void GUI_Renderer::DrawTextureF(int32_t textureId, const kv::kvGUIRectF& destination, float angle,
+                                const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  const int32_t engineId = EngineTextureId(textureId);
+  if (engineId < 0) return;
+  // The engine places sprites on whole pixels: the corners are rounded to the nearest.
+  const corvidEngRect rect{static_cast<int32_t>(std::lround(destination.left)),
+                           static_cast<int32_t>(std::lround(destination.top)),
+                           static_cast<int32_t>(std::lround(destination.right)),
+                           static_cast<int32_t>(std::lround(destination.bottom))};
+  corvidEngDrawSprite2(engineId, rect, angle, ToEngine(source), colour, EngineBlendCode(mode));
 }
 
-void GUI_Renderer::DrawSprite2(int32_t textureId, const kv::kvGUIRect& destination, float angle,
-                               const kv::kvGUIRect& source, uint32_t colour, int32_t blend) {
-  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
-  if (texture == nullptr) return;
-  corvidEngDrawSprite2(texture->EngineId(), ToEngine(destination), angle, ToEngine(source), colour,
-                       EngineBlendCode(blend));
-}
-
-void GUI_Renderer::DrawSprite3D(int32_t textureId, const float* position, float width, float height,
-                                uint32_t colour, int32_t blend) {
-  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
-  if (texture == nullptr || position == nullptr) return;
+void GUI_Renderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,
+                                 float /*angle*/, uint32_t colour, int32_t mode) {
+  const int32_t engineId = EngineTextureId(textureId);
+  if (engineId < 0 || position == nullptr) return;
   const corvidEngPoint3 point{position[0], position[1], position[2]};
-  corvidEngDrawSprite3D(texture->EngineId(), point, width, height, colour, EngineBlendCode(blend));
+  corvidEngDrawSprite3D(engineId, point, width, height, colour, EngineBlendCode(mode));
 }
 
-kv::kvTexture* GUI_Renderer::CreateTexture(const kv::kvTextureCreator& creator, kv::kvTexture* existing) {
-  kv::kvTexture* texture = existing ? existing : new (std::nothrow) GUITexture(creator.sizeA, creator.sizeB);
-  if (texture == nullptr) return nullptr;
-  // Text layers name the toolkit's fonts; the engine draws them with its own font ids.
-  std::vector<kv::kvTextureLayer> layers = creator.layers;
-  for (kv::kvTextureLayer& layer : layers) {
-    if (layer.kind == 1) layer.fontId = EngineFontId(layer.fontId);
-  }
-  texture->Load(layers, creator.flags);
-  return texture;
+kv::kvTexture* GUI_Renderer::MakeTexture(int32_t width, int32_t height) {
+  return new (std::nothrow) GUITexture(width, height, this);
 }
 
 void GUI_Renderer::OnDeviceLost() {

@@ -4,11 +4,13 @@
 //
 // Drawing: texts, fonts, sprites and constructed textures go to the engine's facade
 // (Facade/corvidEng.h); fonts and textures are looked up by their toolkit ids, and an unknown id
-// draws nothing.
+// draws nothing. The toolkit's blend modes become the engine's (EngineBlendCode).
 //
-// Engine events: on 4 (frame move) it steps the application's main process once and then, when
-// the interface's root window (kv::GuiRootWindow::Root) exists and a re-layout is pending (after
-// events 1 and 19), lays the interface out again; on 25 (frame move while the device is lost) it
+// Engine events: on 2 (device lost) its GUI textures go (OnDeviceLost), on 1 (device reset) they
+// are built again from their recipes (OnDeviceReset); on 4 (frame move) it steps the
+// application's main process once and then, when the interface's root window
+// (kv::XWinMain::GetRoot) exists and a re-layout is pending (after events 1 and 19), lays the
+// interface out again; on 25 (frame move while the device is lost) it
 // only steps the main process; on 17 it registers the interface toolkit's functions (when the
 // toolkit has installed them) and the particle script package in the new Lua state; on 20 the
 // interface's root window draws itself.
@@ -32,20 +34,25 @@ class VideoTextureOwner {
   virtual void ReleaseTexture() = 0;
 };
 
-// A GUI texture built by the engine from layers.
+class GUI_Renderer;
+
+// A GUI texture the engine constructs from a recipe's draw commands.
 class GUITexture : public kv::kvTexture {
  public:
-  GUITexture(int32_t sizeA, int32_t sizeB) : kv::kvTexture(sizeA, sizeB) {}
+  // `renderer` finds the engine ids of the fonts and textures the commands name.
+  GUITexture(int32_t width, int32_t height, const GUI_Renderer* renderer = nullptr)
+      : kv::kvTexture(width, height), m_renderer(renderer) {}
   // Removes the engine texture.
   ~GUITexture() override;
 
-  // Builds (or rebuilds) the engine texture from the layers; true when the engine gave an id (0 or
-  // more).
-  bool Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t flags) override;
+  // Builds (or draws again) the engine texture from the commands; true when the engine gave an id
+  // (0 or more).
+  bool Load(int32_t targetId, const kv::kvDrawCommandList& commands, uint8_t flags) override;
 
   int32_t EngineId() const { return m_engineId; }
 
  private:
+  const GUI_Renderer* m_renderer;
   int32_t m_engineId = -1;
 };
 
@@ -56,25 +63,28 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
 
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
 
-  // The toolkit's drawing operations.
-  void GetTextExtent(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) override;
-  void DrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;
-  void DrawTextInRect(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect,
-                      uint32_t colour, uint32_t flags) override;
-  std::unique_ptr<kv::kvFont> CreateFont(const kv::kvFontDesc& desc) override;
-  int32_t ReleaseFont(kv::kvFont* font) override;
-  void DrawSprite(int32_t textureId, const kv::kvGUIRect& destination, float angle,
-                  const kv::kvGUIRect& source, uint32_t colour, int32_t blend) override;
-  void DrawSprite2(int32_t textureId, const kv::kvGUIRect& destination, float angle,
-                   const kv::kvGUIRect& source, uint32_t colour, int32_t blend) override;
-  void DrawSprite3D(int32_t textureId, const float* position, float width, float height,
-                    uint32_t colour, int32_t blend) override;
-  kv::kvTexture* CreateTexture(const kv::kvTextureCreator& creator, kv::kvTexture* existing) override;
+  // The toolkit's drawing operations; an unknown font or texture draws nothing.
+  void MeasureText(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) override;
+  void DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour,
+                uint32_t format) override;
+  void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;
+  // The face becomes wide text of at most 31 characters; null when the engine gives no font.
+  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override;
+  // The engine has no fonts from files: always null.
+  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString& path) override;
+  int32_t GetTextureEngineId(int32_t textureId) override;
+  void DrawTextureF(int32_t textureId, const kv::kvGUIRectF& destination, float angle, const kv::kvGUIRect& source,
+                    uint32_t colour, int32_t mode) override;
+  void DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float angle, const kv::kvGUIRect& source,
+                   uint32_t colour, int32_t mode) override;
+  // The engine's 3D sprites do not turn: the angle is not used.
+  void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
+                     uint32_t colour, int32_t mode) override;
   // The toolkit's device-lost handling, then every video window frees its engine texture.
   void OnDeviceLost() override;
 
-  // The engine texture id of a GUI texture id; -1 when the id is unknown or its texture is not a
-  // GUITexture.
+  // The engine ids of a toolkit font and texture; -1 when unknown.
+  int32_t EngineFontId(int32_t fontId) const;
   int32_t EngineTextureId(int32_t textureId) const;
 
   void RegisterVideoWindow(VideoTextureOwner* window);
@@ -83,9 +93,10 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
   // True while a re-layout waits for the next frame move with a root window.
   static bool IsRefreshPending();
 
- private:
-  int32_t EngineFontId(int32_t fontId) const;
+ protected:
+  kv::kvTexture* MakeTexture(int32_t width, int32_t height) override;
 
+ private:
   // Ordered by address, as the windows registered.
   std::set<VideoTextureOwner*> m_videoWindows;
 };

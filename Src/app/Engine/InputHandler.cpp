@@ -35,6 +35,21 @@ char16_t KeypadCharacter(int32_t keyCode) {
 
 bool Down(const uint8_t* keyState, int32_t code) { return keyState[code] != 0; }
 
+// The key states that posted key records point to. A record is read at the queue's next
+// processing, after later changes, and possibly after the handler went: each record points to a
+// copy of its own that stays valid for the rest of the run, in a ring long enough for every key
+// change one frame can bring (the engine reads at most 16 a frame).
+constexpr size_t kKeyStateCopies = 64;
+uint8_t g_keyStates[kKeyStateCopies][256];
+size_t g_nextKeyState = 0;
+
+const uint8_t* CopyKeyState(const uint8_t* keyState) {
+  uint8_t* copy = g_keyStates[g_nextKeyState];
+  g_nextKeyState = (g_nextKeyState + 1) % kKeyStateCopies;
+  std::memcpy(copy, keyState, 256);
+  return copy;
+}
+
 }  // namespace
 
 InputHandler::InputHandler() {
@@ -103,7 +118,7 @@ void InputHandler::OnMouse(int32_t subCommand, const MouseState& state) {
 
 void InputHandler::OnKey(int32_t keyCode, const uint8_t* keyState) {
   const bool pressed = Down(keyState, keyCode);
-  const InputKeyChangeEvent change{keyCode, pressed ? 1 : 0, keyState};
+  const InputKeyChangeEvent change{keyCode, pressed ? 1 : 0, CopyKeyState(keyState)};
   Send(m_onKeyChange, &change, sizeof change);
   if (!pressed) return;
 
@@ -126,7 +141,7 @@ void InputHandler::OnKey(int32_t keyCode, const uint8_t* keyState) {
 void InputHandler::Send(int32_t eventId, const void* payload, uint32_t size) {
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events == nullptr || eventId == -1) return;
-  events->SendEvent(eventId, GetEventerId(), payload, size, 0);
+  events->PostEvent(eventId, GetEventerId(), payload, size);
 }
 
 }  // namespace crv

@@ -1,6 +1,8 @@
 #pragma once
 // crv::InputHandler: turns the engine's mouse and keyboard notifications into the framework's
-// input events, sent at once on queue 0 with the eventer "Input" as sender:
+// input events, posted with the eventer "Input" as sender to the queues their listeners run on (the
+// interface's root window listens on queue 0, the main thread's), so that they are handled at the
+// queue's next processing, not inside the engine's input notification:
 //   "Input.OnMouseMove" and "Input.OnMouseButtonChange" (InputMouseEvent),
 //   "Input.OnKeyChange" (InputKeyChangeEvent) and "Input.OnKeyChar" (one char16_t).
 // Rules: main thread only (engine events arrive on the thread that runs the engine's frame).
@@ -32,7 +34,9 @@ static_assert(sizeof(InputMouseEvent) == 28);
 struct InputKeyChangeEvent {
   int32_t keyCode;  // DirectInput code, 0-255 (Input/KeyCodes.h)
   int32_t pressed;  // 1 or 0
-  const uint8_t* keyState;  // the engine's 256 key bytes, non-zero = down; valid during the event
+  // The 256 key bytes after the change, non-zero = down: a copy of the engine's that stays valid
+  // until 63 more key changes have been posted.
+  const uint8_t* keyState;
 };
 
 class InputHandler : public kv::kvEventer, public crvEventHandler {

@@ -2,11 +2,43 @@
 
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "app/Main/MainProcess.h"
+#include "platform/Window/Mouse.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/XWinServices.h"
 
 namespace app {
+namespace {
+
+// The toolkit's view of the application: the application hooks.
+class AppXWinServices : public kv::XWinServices {
+ public:
+  float GetTimeSeconds(bool wallClock) override { return ::GetTimeSeconds(wallClock); }
+  kv::kvGUIRect GetScreenRect() override {
+    AppRect rect{};
+    AppGetScreenRect(rect);
+    return kv::kvGUIRect{rect.left, rect.top, rect.right, rect.bottom};
+  }
+  kv::kvGUIRenderer* GetGUIRenderer() override { return AppGetGUIRenderer(); }
+  float GetDoubleClickSeconds() override { return static_cast<float>(platform::GetDoubleClickTime()) / 1000.0f; }
+  void ExecScriptFile(const kv::kvString& path) override { AppExecScriptFile(path); }
+  void ExecScriptString(const kv::kvString& script) override { AppExecScriptString(script); }
+  kv::kvString TranslateText(const char* key) override { return AppTranslateText(key); }
+  void PlayGuiSound(const char16_t* name) override { AppPlayGuiSound(name); }
+};
+
+// The main thread's event queue, where the root window's listeners run.
+constexpr int32_t kInterfaceQueue = 0;
+
+}  // namespace
+
+AppGUISubsystem::AppGUISubsystem() = default;
+
+AppGUISubsystem::~AppGUISubsystem() { DestroyTree(); }
 
 bool AppGUISubsystem::Initialize() {
   constexpr const char* kMethod = "app::AppGUISubsystem::Initialize";
@@ -17,13 +49,35 @@ bool AppGUISubsystem::Initialize() {
       !kv::SubsystemRegistry::Require<GuiSoundPlayer>(this, kMethod)) {
     return false;
   }
-  // The interface's root window arrives with the interface, and enters its frame step then.
+  if (m_root != nullptr) return true;
+  m_services = std::make_unique<AppXWinServices>();
+  kv::XWinServices::Install(m_services.get());
+  // Made after the camera and the key bindings bound their input listeners: the root's run first,
+  // and what a window consumes never reaches them.
+  m_root = new kv::XWinMain(kInterfaceQueue);
+  MainProcess::Instance()->GetFrameSteps().Set(FrameSlot::Interface, [] {
+    if (kv::XWinMain* root = kv::XWinMain::GetRoot()) root->Run();
+  });
+  m_root->CreateRenderers();
   return true;
 }
 
 bool AppGUISubsystem::Shutdown() {
   if (MainProcess* process = MainProcess::Instance()) process->GetFrameSteps().Clear(FrameSlot::Interface);
+  DestroyTree();
   return true;
+}
+
+void AppGUISubsystem::DestroyTree() {
+  if (m_root != nullptr) {
+    kv::XWinMain* root = m_root;
+    m_root = nullptr;
+    root->Destroy();
+  }
+  if (m_services) {
+    if (kv::XWinServices::IsInstalled() && &kv::XWinServices::Get() == m_services.get()) kv::XWinServices::Install(nullptr);
+    m_services.reset();
+  }
 }
 
 }  // namespace app

@@ -5,18 +5,31 @@
 #include <vector>
 
 #include "zorez/Log/kvLog.h"
-#include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinMain.h"
 #include "app/Process/hrxApplication.h"
 
+InterprocessCmd_AttachUI::InterprocessCmd_AttachUI(kv::XWin* window, kv::XWin* parent)
+    : m_windowId(window ? window->GetId() : -1), m_parentId(parent ? parent->GetId() : -1) {}
+
 void InterprocessCmd_AttachUI::Run(hrxProcess& /*target*/) {
-  if (!m_window) return;
-  kv::GuiRootWindow* root = kv::GuiRootWindow::Root();
+  if (m_windowId == -1) return;
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
   if (!root) {
     kv::kvLog::Error(u"InterprocessCmd_AttachUI::Run: there is no window tree to attach to");
     return;
   }
-  root->AttachChild(m_window, m_parent);
+  kv::XWin* window = kv::XWin::FindById(m_windowId);
+  kv::XWin* parent = m_parentId == -1 ? nullptr : kv::XWin::FindById(m_parentId);
+  if (window == nullptr || (m_parentId != -1 && parent == nullptr)) {
+    kv::kvLog::Error(u"InterprocessCmd_AttachUI::Run: window %d or its parent is gone", m_windowId);
+    return;
+  }
+  if (window->GetParent() != nullptr) {
+    kv::kvLog::Error(u"InterprocessCmd_AttachUI::Run: window %d is in the tree already", window->GetId());
+    return;
+  }
+  (parent ? parent : root)->AddChild(window);
 }
 
 void PostAttachUI(kv::XWin* window, kv::XWin* parent) {

@@ -2,8 +2,8 @@
 // Attaching a window to the interface from another thread: the logic thread posts the window to
 // the application main process, which adds it to the window tree at its next frame. Windows the
 // logic thread made and no longer needs are deleted the same way, after any attach posted before.
-// The window tree hangs below the toolkit's root window (kv::GuiRootWindow::Root), which the
-// interface makes; while there is none the command only logs that it could not attach.
+// The window tree hangs below the toolkit's root window (kv::XWinMain::GetRoot), which the
+// application's interface subsystem makes; while there is none the command only logs that it could not attach.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,16 +16,16 @@ class XWin;
 
 class InterprocessCmd_AttachUI : public hrxInterprocessCmd {
  public:
-  InterprocessCmd_AttachUI(kv::XWin* window, kv::XWin* parent)
-      : m_window(window), m_parent(parent) {}
+  // Both are named by id: a window that is gone when the command runs is not touched.
+  InterprocessCmd_AttachUI(kv::XWin* window, kv::XWin* parent);
 
   // Adds the window as a child of the parent, or of the root window when the parent is null
-  // (kv::GuiRootWindow::AttachChild). Main thread.
+  // (kv::XWin::AddChild); a window that has a parent already stays where it is. Main thread.
   void Run(hrxProcess& target) override;
 
  private:
-  kv::XWin* m_window;
-  kv::XWin* m_parent;
+  int32_t m_windowId;
+  int32_t m_parentId;  // -1: the root
 };
 
 // Posts an InterprocessCmd_AttachUI to the application process (hrxApplication::GetInstance).

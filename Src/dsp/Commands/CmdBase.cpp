@@ -1,16 +1,6 @@
 #include "dsp/Commands/CmdBase.h"
 
-#include "dsp/Commands/SceneCleanup.h"
-
 namespace dsp {
-namespace {
-
-// Both here: this file reaches every program that has display commands, so a saved queue always
-// finds its classes.
-const bool g_sceneCleanupRegistered = kv::PatternFactory<CmdBase>::getInstance().Register<cmd::SceneCleanup>("SceneCleanup");
-const bool g_baseRegistered = kv::PatternFactory<CmdBase>::getInstance().Register<CmdBase>("CmdBase");
-
-}  // namespace
 
 bool CmdBase::Process(CmdDispatcherBase* /*dispatcher*/) { return true; }
 

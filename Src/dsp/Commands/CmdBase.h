@@ -4,7 +4,7 @@
 // thread owns it: the dispatcher calls Process once per frame until it reports itself finished and
 // then deletes it.
 // Commands are created by class name through kv::PatternFactory<dsp::CmdBase> when a saved queue
-// is loaded; this class registers as "CmdBase" and the scene clean-up as "SceneCleanup".
+// is loaded; the logic's class table registers them (this class as "CmdBase").
 // Rules: a command is in at most one list at a time; its links belong to that list's owner.
 #include <cstdint>
 

@@ -51,12 +51,16 @@ class FortUnitCommand : public CmdBase {
 class FortOccupy : public FortUnitCommand {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FortOccupy";
+  // A new default command of this class (a prototype's pattern).
+  CmdBase* Clone() const override { return new FortOccupy(); }
 };
 
 // A unit leaves its fortification.
 class FortLeave : public FortUnitCommand {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FortLeave";
+  // A new default command of this class (a prototype's pattern).
+  CmdBase* Clone() const override { return new FortLeave(); }
 };
 
 }  // namespace dsp::cmd

@@ -10,4 +10,16 @@ bool InterfaceGraphic::Initialize() {
                                         "app::MainProcess");
 }
 
+void InterfaceGraphic::Serialize(kv::Archive& /*ar*/) {}
+
+crvVec3* InterfaceGraphic::GetPickedLocation(crvVec3* out, int32_t /*x*/, int32_t /*y*/) {
+  if (out != nullptr) *out = crvVec3{};
+  return out;
+}
+
+crvVec3* InterfaceGraphic::GetScreenPosition(crvVec3* out, float /*x*/, float /*y*/, float /*z*/) {
+  if (out != nullptr) *out = crvVec3{};
+  return out;
+}
+
 }  // namespace dsp

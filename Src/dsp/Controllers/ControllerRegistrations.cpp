@@ -1,6 +1,8 @@
 #include "dsp/Controllers/ControllerRegistrations.h"
 
-#include "dsp/Controllers/BaseController.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/FirepointItemController.h"
+#include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "zorez/Log/kvLog.h"
 
@@ -16,8 +18,16 @@ bool Register() {
   return false;
 }
 
+// In the catalogue's order; the engine-bound classes still to come add their rows in place.
 bool RegisterAll() {
   bool all = Register<BaseController>();
+  all = Register<ActorController>() && all;
+  all = Register<ControlPointController>() && all;
+  all = Register<PhantomController>() && all;
+  all = Register<BillboardController>() && all;
+  all = Register<UnitController>() && all;
+  all = Register<MultiUnitController>() && all;
+  all = Register<FirepointItemController>() && all;
   all = Register<ParticeSystemController>() && all;
   return all;
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "dsp/Controllers/BaseController.h"
+#include "dsp/Commands/BaseController.h"
 
 namespace crv {
 struct ParticleLodEffectDesc;

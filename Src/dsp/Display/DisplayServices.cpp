@@ -7,10 +7,8 @@
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MemInfo.h"
-#include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "engine/Facade/corvidEng.h"
-#include "logic/Core/PatternFactory.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {
@@ -31,8 +29,6 @@ bool CmdDispatcher::Initialize() {
     return false;
   }
   DetachGraphics();
-  // The display commands the logic asks for by name; the first registration stays.
-  logic::PatternFactory<CmdBase>::instance().Register(cmd::SceneCleanup(), "SceneCleanup");
   // The air trackers and the aircraft death display run on the logic thread: they read the
   // battle's copy of the ground, taken when the scene's maps were set up, never the live maps
   // that display stamps (craters) change.

@@ -79,6 +79,10 @@ class corvidEngPostProcess {
   virtual void update(float frameTime) = 0;
   // Loads the effect file (a wide path).
   virtual void loadEffect(const char16_t* file) = 0;
+  // Each frame, on the renderer's device: after the frame began and before it is cleared, and
+  // after the scene passes (before the interface).
+  virtual void beginFrame() {}
+  virtual void endFrame() {}
   int32_t parameter = 0;
 };
 
@@ -247,7 +251,8 @@ crv::ItemController* corvidEngCreateGameBorderController(const std::vector<crvCu
                                                          const char16_t* texture, float width, float textureLength);
 bool corvidEngRemoveWithItemController(crv::ItemController* controller, bool keepGeometry);
 void corvidEngRemoveItem(crv::Item* item);
-// Needs the scene manager: no controller is registered by name yet, so null.
+// The controller the scene's item-controller manager keeps under the name; null without one or
+// without a scene manager.
 crv::ItemController* corvidEngGetItemControllerByName(const char16_t* name);
 void corvidEngInsertGlobalGeometryNode(crv::GeometryNode* node);
 void corvidEngRemoveGlobalGeometryNode(crv::GeometryNode* node);
@@ -257,7 +262,8 @@ crv::Node1* corvidEngCreateCircleNode(float radius, uint32_t colour);
 crv::Node1* corvidEngCreateBoxNode(float dX, float dY, float dZ, uint32_t colour);
 crv::crvSelectionNode* corvidEngCreateSelectionNode(float radius, uint32_t colour);
 crv::Item* corvidEngCreateCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize);
-// The wire factory and its wireframes are not built yet: null while the engine runs.
+// A new, empty wireframe of the scene's wire factory; null (with the engine's text) without an
+// engine, null without a scene.
 crv::crvWireframe* corvidEngCreateWireframe();
 // The scene's wire factory; null (with the engine's text) without an engine or a scene.
 crv::crvWireFactory* corvidEngGetWireFactory();
@@ -308,7 +314,7 @@ void corvidEngSetSunUpdateParams(float minScale, float maxScale, float minSpeed,
 
 float corvidEngGetPointMapHeight_Ext_NoWaterOffset(float x, float z);
 void corvidEngGetMapDimensions_Ext(float& x, float& z);
-// The items under the screen point (none are picked yet: the list is emptied).
+// The items under the screen point: the list is emptied, then the scene manager's pick fills it.
 void corvidEngGetPickedItems(int32_t x, int32_t y, std::vector<crv::Item*>& result);
 bool corvidEngGetPickRay(int32_t x, int32_t y, crvVec3& start, crvVec3& direction);
 float corvidEngGetWaterDistance(float x, float z);

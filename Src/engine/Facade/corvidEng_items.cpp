@@ -65,9 +65,10 @@ void corvidEngRemoveItem(crv::Item* item) {
   if (crvMain* engine = EngineFor(u"removeItem( (Item*)pItem )")) engine->removeItem(item);
 }
 
-crv::ItemController* corvidEngGetItemControllerByName(const char16_t* /*name*/) {
-  // The scene manager registers no controller by name yet.
-  return nullptr;
+crv::ItemController* corvidEngGetItemControllerByName(const char16_t* name) {
+  // The scene manager is reached through its own instance; no engine text without one.
+  crv::SceneManager* scene = crv::SceneManager::instance();
+  return scene != nullptr ? scene->getItemControllerByName(name) : nullptr;
 }
 
 void corvidEngInsertGlobalGeometryNode(crv::GeometryNode* node) {

@@ -78,7 +78,6 @@ void tCoverItem::insertNodesTree(crv::Node1* root) {
           v.setName(u"cover_vertices");
           v.setUsedVertices(0);
           v.setUsedTriangles(0);
-          v.indices.clear();
           v.UpdateDirty();
         }
       }

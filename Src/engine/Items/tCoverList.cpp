@@ -71,14 +71,10 @@ void tCoverList::build() {
   vertices->addTrianglesSet();
   vertices->addUVsSet();
   crv::crvTriangle16* triangles = vertices->editTriangle(0);
-  vertices->indices.resize(static_cast<size_t>(3 * kSharedTriangles));
   for (int32_t i = 0; i < kSharedTriangles; ++i) {
     const auto first = static_cast<uint16_t>(3 * i);
     const crv::crvTriangle16 corners{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)};
     if (triangles != nullptr) triangles[i] = corners;
-    vertices->indices[static_cast<size_t>(3 * i)] = corners.a;
-    vertices->indices[static_cast<size_t>(3 * i + 1)] = corners.b;
-    vertices->indices[static_cast<size_t>(3 * i + 2)] = corners.c;
   }
   crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
   node->setName(kNodeName);
@@ -98,7 +94,6 @@ void tCoverList::build() {
   vertices->UpdateDirty();
   vertices->setUsedVertices(0);
   vertices->setUsedTriangles(0);
-  vertices->indices.clear();
   crv::EngineServices::callHeld<&crv::EngineServices::insertGlobalGeometryNode>(u"insertGlobalGeometryNode(pGeomNode)",
                                                                                 node.get());
   m_node = node.get();
@@ -110,7 +105,6 @@ void tCoverList::merge() {
   crv::Vertices& shared = *found;
   shared.setUsedVertices(0);
   shared.setUsedTriangles(0);
-  shared.indices.clear();
   crvVec3* positions = shared.editPosition(0);
   crvVec2* uvs = shared.editUV(0);
   if (positions == nullptr || uvs == nullptr) return;
@@ -123,9 +117,7 @@ void tCoverList::merge() {
     total += count;
   }
   shared.setUsedVertices(total);
+  // The fixed corner list, cut to what is used.
   shared.setUsedTriangles(total / 3);
-  // The flat corners the drawing counts its triangles by: the fixed list, cut to what is used.
-  shared.indices.resize(static_cast<size_t>(total / 3 * 3));
-  for (size_t i = 0; i < shared.indices.size(); ++i) shared.indices[i] = static_cast<uint16_t>(i);
   shared.updateIfChanged();
 }

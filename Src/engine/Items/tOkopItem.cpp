@@ -94,7 +94,7 @@ crv::Vertices* tOkopItem::makePartCopy(crv::Vertices* source, int32_t kind) {
   if (known) return nullptr;
   crv::Pointer<crv::Vertices> copy(crv::NewVertices());
   if (!copy) return nullptr;
-  // Quantities, sets, used counts and the flat form, then the upload.
+  // Quantities, sets and used counts, then the upload.
   source->copyTo(copy.get());
   copy->UpdateDirty();
   m_parts.push_back({kind, crv::Pointer<crv::Vertices>(source), copy});
@@ -111,12 +111,7 @@ void tOkopItem::adjustVertices(const crvVec3& p) {
     // The source may hold fewer vertices than its copy says it uses (a reload changed it).
     const int32_t safe = std::min(count, part.source->GetVerticesQuantity());
     ConformVerticesToGround(source, target, getTransform(), p, safe, m_boundsMin, m_boundsMax);
-    // The flat form follows the set: it is what the bounds and the drawing read.
-    if (target != nullptr) {
-      const size_t flat = std::min(part.copy->positions.size(), static_cast<size_t>(std::max(safe, 0)));
-      std::copy_n(target, flat, part.copy->positions.begin());
-      part.copy->updateIfChanged();
-    }
+    if (target != nullptr) part.copy->updateIfChanged();
   }
 }
 

@@ -17,7 +17,7 @@ namespace crv {
 namespace {
 
 // The vertices of a geometry node's first level when their name marks a height-map mesh.
-const Vertices* HeightMapMesh(const GeometryNode& geometry) {
+Vertices* HeightMapMesh(const GeometryNode& geometry) {
   const GeometryBody* body = geometry.getBody(0);
   if (body == nullptr || !body->vertices) return nullptr;
   const char16_t* name = body->vertices->getName();
@@ -69,15 +69,21 @@ bool HeightMap::stampTriangle(const crvVec3& p0, const crvVec3& p1, const crvVec
 }
 
 bool HeightMap::stampGeometry(const crvMat34& world, const GeometryNode& geometry, int32_t mode) {
-  const Vertices* mesh = HeightMapMesh(geometry);
-  if (mesh == nullptr || mesh->usedTriangles() == 0) return false;
-  const size_t vertexCount = mesh->positions.size();
-  for (uint32_t t = 0; t < mesh->usedTriangles(); ++t) {
-    const uint16_t* corner = &mesh->indices[static_cast<size_t>(t) * 3];
+  Vertices* mesh = HeightMapMesh(geometry);
+  if (mesh == nullptr) return false;
+  // The stamp reads the file's full data: a mesh read from a file is read again.
+  if (mesh->isFromFile()) mesh->reloadFromOwnFile();
+  const int32_t used = std::min(mesh->getUsedTriangles(), mesh->GetTrianglesQuantity());
+  const crvVec3* positions = mesh->peekPosition();
+  const crvTriangle16* triangles = mesh->peekTriangles();
+  if (used <= 0 || positions == nullptr || triangles == nullptr) return false;
+  const auto vertexCount = static_cast<uint32_t>(std::max(mesh->GetVerticesQuantity(), 0));
+  for (int32_t t = 0; t < used; ++t) {
+    const crvTriangle16& corner = triangles[t];
     // A triangle naming a vertex the set does not have is skipped, not read past the positions.
-    if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
-    stampTriangle(world.transform(mesh->positions[corner[0]]), world.transform(mesh->positions[corner[1]]),
-                  world.transform(mesh->positions[corner[2]]), mode);
+    if (corner.a >= vertexCount || corner.b >= vertexCount || corner.c >= vertexCount) continue;
+    stampTriangle(world.transform(positions[corner.a]), world.transform(positions[corner.b]),
+                  world.transform(positions[corner.c]), mode);
   }
   return true;
 }

@@ -57,27 +57,6 @@ GeometryNode* NodeOf(const GeometryBody* body) {
   return nullptr;
 }
 
-// Appends the source's vertices and triangles (its numbers moved past the vertices already
-// there); texture coordinates and colours follow when the source has one per vertex.
-void AppendMesh(Vertices& target, const Vertices& source) {
-  const size_t first = target.positions.size();
-  const size_t count = source.positions.size();
-  target.positions.insert(target.positions.end(), source.positions.begin(), source.positions.end());
-  if (source.uvs.size() == count) {
-    target.uvs.resize(first);
-    target.uvs.insert(target.uvs.end(), source.uvs.begin(), source.uvs.end());
-  }
-  if (source.colours.size() == count) {
-    target.colours.resize(first, 0xFFFFFFFFu);
-    target.colours.insert(target.colours.end(), source.colours.begin(), source.colours.end());
-  }
-  for (size_t t = 0; t + 2 < source.indices.size(); t += 3) {
-    // A triangle naming a vertex the source does not have is left out.
-    if (source.indices[t] >= count || source.indices[t + 1] >= count || source.indices[t + 2] >= count) continue;
-    for (size_t k = 0; k < 3; ++k) target.indices.push_back(static_cast<uint16_t>(first + source.indices[t + k]));
-  }
-}
-
 // A vertex set of the renderer's class (null, or an object of another class deleted, when the
 // engine has none).
 Pointer<Vertices> NewVertices() {
@@ -216,8 +195,13 @@ void PatchMerger::mergeList(std::vector<LandscapeBody*>& bodies, const GeometryB
   Pointer<Vertices> merged;
   // Finishes the merged vertices so far as one new body in a node of its own.
   const auto emit = [&]() {
-    if (!merged || merged->positions.empty()) return;
-    for (crvVec3& p : merged->positions) p.y += offset;
+    if (!merged || merged->getUsedVertices() <= 0) return;
+    // Every position set's used vertices take the cell's height offset.
+    const int32_t used = std::min(merged->getUsedVertices(), merged->GetVerticesQuantity());
+    for (size_t set = 0; set < merged->positionSets(); ++set) {
+      crvVec3* positions = merged->editPosition(static_cast<int32_t>(set));
+      for (int32_t i = 0; positions != nullptr && i < used; ++i) positions[i].y += offset;
+    }
     merged->MakeStatic();
     Pointer<LandscapeBody> body(new LandscapeBody());
     tLandsBodyCollector::instance().removeBody(body.get());
@@ -229,23 +213,34 @@ void PatchMerger::mergeList(std::vector<LandscapeBody*>& bodies, const GeometryB
     if (SceneManager* scene = SceneManager::instance()) scene->insertGlobalGeometryNode(node.get());
     m_createdNodes.push_back(node);
     ++stats.nodes;
-    stats.vertices = std::max(stats.vertices, static_cast<int32_t>(merged->positions.size()));
-    stats.triangles = std::max(stats.triangles, static_cast<int32_t>(merged->usedTriangles()));
+    stats.vertices = std::max(stats.vertices, merged->getUsedVertices());
+    stats.triangles = std::max(stats.triangles, merged->getUsedTriangles());
     merged = nullptr;
   };
   for (LandscapeBody* body : bodies) {
     Vertices* source = body->vertices.get();
     if (source == nullptr) continue;
-    if (merged && merged->positions.size() + source->positions.size() > kMaxMergedVertices) emit();
+    // The merge is built from the full source data: a mesh read from a file is read again (its
+    // device buffers given up first); one built in code is taken as it is.
+    if (source->isFromFile()) {
+      source->reloadFromOwnFile();
+    } else {
+      source->unload();
+    }
+    const int64_t sourceVertices = std::max(source->getUsedVertices(), 0);
+    if (sourceVertices > static_cast<int64_t>(kMaxMergedVertices)) continue;  // cannot be indexed in 16 bits
+    if (merged && merged->getUsedVertices() + sourceVertices > static_cast<int64_t>(kMaxMergedVertices)) emit();
     if (!merged) {
       merged = NewVertices();
       if (!merged) {
         crvLogOutputF(u"%S: the renderer made no vertices; the cell is not merged", "crv::PatchMerger::mergeList");
         break;
       }
+      source->copyTo(merged.get());
+    } else {
+      // Refused, with its own record, for another format.
+      merged->append(source);
     }
-    if (source->positions.size() > kMaxMergedVertices) continue;  // cannot be indexed in 16 bits
-    AppendMesh(*merged, *source);
     source->MakeStatic();
   }
   emit();

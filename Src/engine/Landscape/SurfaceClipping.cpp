@@ -332,17 +332,23 @@ bool collectLandscapeTriangles(const crvVec3& boxMin, const crvVec3& boxMax, std
       bestDistance = distance;
       continue;
     }
-    const Vertices* mesh = body->vertices.get();
+    Vertices* mesh = body->vertices.get();
     if (mesh == nullptr) continue;
-    const size_t vertexCount = mesh->positions.size();
-    for (uint32_t t = 0; t < mesh->usedTriangles(); ++t) {
+    // The file's full data: a mesh read from a file is read again.
+    if (mesh->isFromFile()) mesh->reloadFromOwnFile();
+    const int32_t used = std::min(mesh->getUsedTriangles(), mesh->GetTrianglesQuantity());
+    const crvVec3* positions = mesh->peekPosition();
+    const crvTriangle16* triangles = mesh->peekTriangles();
+    if (positions == nullptr || triangles == nullptr) continue;
+    const auto vertexCount = static_cast<uint32_t>(std::max(mesh->GetVerticesQuantity(), 0));
+    for (int32_t t = 0; t < used; ++t) {
       if (static_cast<int32_t>(points.size()) > kMaxSampledPoints) return false;
-      const uint16_t* corner = &mesh->indices[static_cast<size_t>(t) * 3];
+      const crvTriangle16& corner = triangles[t];
       // A triangle naming a vertex the mesh does not have is not sampled.
-      if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
-      const crvVec3& a = mesh->positions[corner[0]];
-      const crvVec3& b = mesh->positions[corner[1]];
-      const crvVec3& c = mesh->positions[corner[2]];
+      if (corner.a >= vertexCount || corner.b >= vertexCount || corner.c >= vertexCount) continue;
+      const crvVec3& a = positions[corner.a];
+      const crvVec3& b = positions[corner.b];
+      const crvVec3& c = positions[corner.c];
       if (InBox(a, boxMin, boxMax) || InBox(b, boxMin, boxMax) || InBox(c, boxMin, boxMax)) {
         points.insert(points.end(), {a, b, c});
         took = true;

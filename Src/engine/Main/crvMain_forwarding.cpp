@@ -462,7 +462,7 @@ bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float
   if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();
   // The battle's ground keeps the water floor the scene was set up with.
   copyBattleHeights();
-  // The scene's water geometry arrives with the scene graph.
+  // The scene manager's water set-up above gives no answer back here: the call reports false.
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Pointer.h"
@@ -79,42 +80,71 @@ crv::GeometryNode* ShapeNode(crv::Vertices* vertices, crv::Shader* shader, crv::
   return node;
 }
 
+// A debug shape's mesh before it is written into a vertex set.
+struct ShapeMesh {
+  std::vector<crvVec3> positions;
+  std::vector<crvVec2> uvs;
+  std::vector<uint32_t> colours;
+  std::vector<crv::crvTriangle16> triangles;
+};
+
+// One position, UV, colour and triangle set holding the mesh, all of it used.
+void WriteShape(crv::Vertices& vertices, const ShapeMesh& mesh) {
+  const auto count = static_cast<int32_t>(mesh.positions.size());
+  const auto triangles = static_cast<int32_t>(mesh.triangles.size());
+  vertices.create(count, triangles, crv::Vertices::kPosition1 | crv::Vertices::kUV1 | crv::Vertices::kColor1);
+  crvVec3* positions = vertices.editPosition(0);
+  crvVec2* uvs = vertices.editUV(0);
+  uint32_t* colours = vertices.editColor(0);
+  crv::crvTriangle16* corners = vertices.editTriangle(0);
+  if (positions == nullptr || uvs == nullptr || colours == nullptr || corners == nullptr) return;
+  std::copy(mesh.positions.begin(), mesh.positions.end(), positions);
+  std::copy(mesh.uvs.begin(), mesh.uvs.end(), uvs);
+  std::copy(mesh.colours.begin(), mesh.colours.end(), colours);
+  std::copy(mesh.triangles.begin(), mesh.triangles.end(), corners);
+}
+
 // Two triangles per segment between pair i (vertices 2i, 2i + 1) and the next, the last
 // segment joining the last pair to the first.
-void ClosedStrip(crv::Vertices& vertices, int32_t pairs) {
+void ClosedStrip(ShapeMesh& mesh, int32_t pairs) {
   for (int32_t i = 0; i < pairs; ++i) {
     const auto a = static_cast<uint16_t>(2 * i);
     const auto b = static_cast<uint16_t>(2 * i + 1);
     const auto c = static_cast<uint16_t>(2 * ((i + 1) % pairs));
     const auto d = static_cast<uint16_t>(c + 1);
-    vertices.indices.insert(vertices.indices.end(), {a, b, c, c, b, d});
+    mesh.triangles.push_back({a, b, c});
+    mesh.triangles.push_back({c, b, d});
   }
 }
 
 void FillRing(crv::Vertices& vertices, float radius, float height, uint32_t colour, int32_t segments) {
+  ShapeMesh mesh;
   for (int32_t i = 0; i < segments; ++i) {
     const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    vertices.positions.push_back({radius * c, height, radius * s});
-    vertices.positions.push_back({(radius + kRingWidth) * c, height, (radius + kRingWidth) * s});
-    vertices.uvs.push_back({0.25f * static_cast<float>(i), 0.0f});
-    vertices.uvs.push_back({0.25f * static_cast<float>(i), 1.0f});
-    vertices.colours.insert(vertices.colours.end(), {colour, colour});
+    mesh.positions.push_back({radius * c, height, radius * s});
+    mesh.positions.push_back({(radius + kRingWidth) * c, height, (radius + kRingWidth) * s});
+    mesh.uvs.push_back({0.25f * static_cast<float>(i), 0.0f});
+    mesh.uvs.push_back({0.25f * static_cast<float>(i), 1.0f});
+    mesh.colours.insert(mesh.colours.end(), {colour, colour});
   }
-  ClosedStrip(vertices, segments);
+  ClosedStrip(mesh, segments);
+  WriteShape(vertices, mesh);
 }
 
 void FillDisc(crv::Vertices& vertices, float radius, float height, uint32_t colour, int32_t segments) {
+  ShapeMesh mesh;
   for (int32_t i = 0; i < segments; ++i) {
     const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
-    vertices.positions.push_back({0.0f, height, 0.0f});
-    vertices.positions.push_back({radius * std::cos(angle), height, radius * std::sin(angle)});
-    vertices.uvs.push_back({0.5f, 0.5f});
-    vertices.uvs.push_back({0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)});
-    vertices.colours.insert(vertices.colours.end(), {colour, colour});
+    mesh.positions.push_back({0.0f, height, 0.0f});
+    mesh.positions.push_back({radius * std::cos(angle), height, radius * std::sin(angle)});
+    mesh.uvs.push_back({0.5f, 0.5f});
+    mesh.uvs.push_back({0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)});
+    mesh.colours.insert(mesh.colours.end(), {colour, colour});
   }
-  ClosedStrip(vertices, segments);
+  ClosedStrip(mesh, segments);
+  WriteShape(vertices, mesh);
 }
 
 }  // namespace
@@ -217,16 +247,18 @@ crv::Node1* crvMain::createBoxNode(float dX, float dY, float dZ, uint32_t colour
   if (isNew) {
     // Lower corners (y = -dY/2) 0-3 without alpha, upper corners 4-7 with the full colour.
     const uint32_t lower = colour & 0x00FFFFFFu;
+    ShapeMesh mesh;
     for (int32_t top = 0; top < 2; ++top) {
       const float y = top != 0 ? hy : -hy;
       for (const crvVec2 corner : {crvVec2{-hx, -hz}, crvVec2{hx, -hz}, crvVec2{hx, hz}, crvVec2{-hx, hz}}) {
-        vertices->positions.push_back({corner.x, y, corner.y});
-        vertices->uvs.push_back({0.0f, 0.0f});
-        vertices->colours.push_back(top != 0 ? colour : lower);
+        mesh.positions.push_back({corner.x, y, corner.y});
+        mesh.uvs.push_back({0.0f, 0.0f});
+        mesh.colours.push_back(top != 0 ? colour : lower);
       }
     }
-    vertices->indices = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-                         1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7};
+    mesh.triangles = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                      {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    WriteShape(*vertices, mesh);
   }
   crv::ShaderParametersSet* parameters = SharedParameters(u"box shape params", nullptr);
   node->addGeometryNode(

@@ -19,8 +19,13 @@ namespace crv {
 
 class tPS_Emitter : public tPS_Element {
  public:
-  // Particles one frame emits at most.
+  // Emissions one frame makes at most when several are due (a burst is one emission).
   static constexpr int32_t kMaxEmissionsPerFrame = 256;
+  // The particles one burst makes at most: its count is the integer part of a rate read from a
+  // file, held here so that a broken file cannot make an emitter allocate without end.
+  static constexpr int32_t kMaxBurstParticles = 65536;
+  // The particle count of one emission: 1, or for a burst the integer part of the rate (0 below 1).
+  static int32_t EmissionCount(bool burst, float rate);
   // The countdown an emitter starts with: the first active frame emits.
   static constexpr float kInitialCountdown = -1.0f / 8388608.0f;
 

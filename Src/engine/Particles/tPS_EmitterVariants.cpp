@@ -107,12 +107,8 @@ void tPS_Emitter_Emitter::SetTemplate(std::unique_ptr<tPS_Emitter> emitter) {
 
 tPS_Element* tPS_Emitter_Emitter::Emit() {
   if (!m_template) return nullptr;
-  int32_t count = 1;
-  if ((Description().Flags() & Desc::kBurst) != 0) {
-    const float n = std::floor(Rate());
-    if (!(n >= 1.0f)) return nullptr;
-    count = n < static_cast<float>(kMaxEmissionsPerFrame) ? static_cast<int32_t>(n) : kMaxEmissionsPerFrame;
-  }
+  const int32_t count = EmissionCount((Description().Flags() & Desc::kBurst) != 0, Rate());
+  if (count == 0) return nullptr;
   tPS_Element* last = nullptr;
   for (int32_t i = 0; i < count; ++i) {
     auto* issued = new tPS_Emitter_Issuer();

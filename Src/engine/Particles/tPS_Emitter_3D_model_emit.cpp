@@ -23,12 +23,8 @@ float AroundCentre(const Desc& d, size_t axis) {
 
 tPS_Element* tPS_Emitter_3D_model::Emit() {
   const Desc& d = Description();
-  int32_t count = 1;
-  if ((d.Flags() & Desc::kBurst) != 0) {
-    const float n = std::floor(Rate());
-    if (!(n >= 1.0f)) return nullptr;
-    count = n < static_cast<float>(kMaxEmissionsPerFrame) ? static_cast<int32_t>(n) : kMaxEmissionsPerFrame;
-  }
+  const int32_t count = EmissionCount((d.Flags() & Desc::kBurst) != 0, Rate());
+  if (count == 0) return nullptr;
   tPS_Element* last = nullptr;
   for (int32_t i = 0; i < count; ++i) {
     auto* piece = new tModelAsParticleController();

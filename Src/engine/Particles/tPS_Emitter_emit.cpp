@@ -227,14 +227,16 @@ void tPS_Emitter::LaunchParticle(tPS_Element& particle) {
   }
 }
 
+int32_t tPS_Emitter::EmissionCount(bool burst, float rate) {
+  if (!burst) return 1;
+  const float n = std::floor(rate);
+  if (!(n >= 1.0f)) return 0;
+  return n < static_cast<float>(kMaxBurstParticles) ? static_cast<int32_t>(n) : kMaxBurstParticles;
+}
+
 tPS_Element* tPS_Emitter::Emit() {
-  int32_t count = 1;
-  if ((m_desc->Flags() & Desc::kBurst) != 0) {
-    const float n = std::floor(m_rate);
-    if (!(n >= 1.0f)) return nullptr;
-    // A burst is one frame's emission too: the same cap holds.
-    count = n < static_cast<float>(kMaxEmissionsPerFrame) ? static_cast<int32_t>(n) : kMaxEmissionsPerFrame;
-  }
+  const int32_t count = EmissionCount((m_desc->Flags() & Desc::kBurst) != 0, m_rate);
+  if (count == 0) return nullptr;
   tPS_Element* last = nullptr;
   for (int32_t i = 0; i < count; ++i) {
     tPS_Element* particle = CreateParticle();

@@ -100,9 +100,9 @@ class PhysicsManager {
 
   PhysicsManager();
   virtual ~PhysicsManager();
-  // Archived (PhysicsManager_archive.cpp): the reserved value, the debug-drawing flag, the item
-  // being inserted (a reference) and its kinematic bit, the accelerator flag (saved, not taken
-  // back: this machine's SDK says), enabled, then both height maps as owned maps. A load enables
+  // Archived (PhysicsManager_archive.cpp): the reserved value, the accelerator flag (saved, not
+  // taken back: this machine's SDK says), the item being inserted (a reference) and its kinematic
+  // bit, the debug-drawing flag, enabled, then both height maps as owned maps. A load enables
   // as stored (unless physics is forced off) and installs the terrain again, also after a fault.
   virtual void serialize(kv::Archive& ar);
   PhysicsManager(const PhysicsManager&) = delete;

@@ -24,11 +24,11 @@ std::unique_ptr<HeightMap> loadMap(kv::Archive& ar, bool& taken) {
 
 void PhysicsManager::serialize(kv::Archive& ar) {
   archive::value(ar, m_reserved);
-  archive::value(ar, m_show);
-  archive::reference(ar, m_currentItem);
-  archive::value(ar, m_currentItemKinematic);
   bool hardwareFound = m_hardwareFound;
   archive::value(ar, hardwareFound);
+  archive::reference(ar, m_currentItem);
+  archive::value(ar, m_currentItemKinematic);
+  archive::value(ar, m_show);
   bool enabled = m_enabled;
   archive::value(ar, enabled);
   if (!ar.IsLoading()) {

@@ -40,11 +40,13 @@ void PhysicsManager::spawnDebris(const std::string& model, const crvVec3& positi
 
 NxActor* PhysicsManager::createDebrisActor(const std::string& file) {
   PhysicsCollection& collection = collectionFor(file);
-  if (file.find(".phs") != std::string::npos || collection.collada == nullptr) return nullptr;
+  if (file.find(".phs") != std::string::npos) return nullptr;
   UserNotify& notify = getUserNotify();
   notify.clearActors();
   notify.setGroup(PCG_Debris);
-  NXU::instantiateCollection(collection.collada, *m_sdk, m_scene, nullptr, &notify);
+  // A file that could not be read is cached empty: it makes no actor, and says so like any other
+  // file that does not make exactly one.
+  if (collection.collada != nullptr) NXU::instantiateCollection(collection.collada, *m_sdk, m_scene, nullptr, &notify);
   if (notify.actors().size() == 1) return notify.actors().front();
   kv::kvLog::ErrorA("can't create debris %s from %d actors", file.c_str(), static_cast<int>(notify.actors().size()));
   return nullptr;

@@ -47,15 +47,19 @@ void BoundVolume::setTransformed(const BoundVolume& source, const crvMat34& tran
 bool BoundVolume::computeMinMax(const GeometryBody* body, crvVec3* min, crvVec3* max, int32_t bone) {
   if (body == nullptr || min == nullptr || max == nullptr || !body->vertices) return false;
   const Vertices& vertices = *body->vertices;
-  if (vertices.positions.empty()) return false;
+  // The used vertices of position set 0 (what is drawn); bone numbers from bone-number set 0.
+  const int32_t used = std::clamp(vertices.getUsedVertices(), 0, vertices.GetVerticesQuantity());
+  const crvVec3* positions = vertices.peekPosition();
+  if (positions == nullptr || used == 0) return false;
+  const int32_t* bones = vertices.peekBoneNumbers();
   constexpr float kLargest = std::numeric_limits<float>::max();
   crvVec3 low{kLargest, kLargest, kLargest};
   crvVec3 high{-kLargest, -kLargest, -kLargest};
-  for (size_t i = 0; i < vertices.positions.size(); ++i) {
-    // Vertex data without bone indices belongs to no bone.
-    if (bone >= 0 && (i >= vertices.boneIndices.size() || vertices.boneIndices[i] != bone)) continue;
-    low = Min(low, vertices.positions[i]);
-    high = Max(high, vertices.positions[i]);
+  for (int32_t i = 0; i < used; ++i) {
+    // Vertex data without bone numbers belongs to no bone.
+    if (bone >= 0 && (bones == nullptr || bones[i] != bone)) continue;
+    low = Min(low, positions[i]);
+    high = Max(high, positions[i]);
   }
   *min = low;
   *max = high;

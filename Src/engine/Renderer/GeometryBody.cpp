@@ -63,7 +63,7 @@ Shader* GeometryBody::missingShader() const {
 }
 
 int32_t GeometryBody::usedTriangleCount() const {
-  return vertices ? static_cast<int32_t>(vertices->usedTriangles()) : 0;
+  return vertices ? vertices->getUsedTriangles() : 0;
 }
 
 void GeometryBody::renderRange(Camera1* camera, Renderer* renderer, int32_t start, int32_t count) {

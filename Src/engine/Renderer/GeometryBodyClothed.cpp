@@ -1,5 +1,7 @@
 #include "engine/Renderer/GeometryBodyClothed.h"
 
+#include <algorithm>
+
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
 
@@ -8,7 +10,7 @@ namespace crv {
 void GeometryBodyClothed::setVertices(Vertices* set) {
   GeometryBody::setVertices(set);
   if (!vertices || !vertices->clothParams().empty()) return;
-  vertices->addClothParams(0, vertices->usedTriangles());
+  vertices->addClothParams(0, static_cast<uint32_t>(std::max(vertices->getUsedTriangles(), 0)));
   crvLogOutputF(u"GeometryBodyClothed::setVertices(<%s>) -> but Vertices without Clothes!!! Performance PENALTIES!!!",
                 vertices->getName() != nullptr ? vertices->getName() : u"");
 }

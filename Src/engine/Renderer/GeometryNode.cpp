@@ -75,9 +75,14 @@ void GeometryNode::setBody(GeometryBody* body, float lodDistance, int32_t positi
                   nameOr(this, u"No Name"));
     return;
   }
-  BoundVolume volume;
-  volume.setFromBody(body, -1);
-  if (body->vertices && !body->vertices->positions.empty()) localVolume().merge(&volume);
+  // A body without used positions adds nothing to the volume.
+  crvVec3 low;
+  crvVec3 high;
+  if (BoundVolume::computeMinMax(body, &low, &high, -1)) {
+    BoundVolume volume;
+    volume.setFromMinMax(low, high);
+    localVolume().merge(&volume);
+  }
   m_worldVolume = localVolume();
   worldVolumeChanged();
   if (testFlags(kSkipAlphaDistance) || body->getType() == CRV_LAND_GEOMETRY) {
@@ -106,7 +111,7 @@ void GeometryNode::removeBody(int32_t index) {
 
 int32_t GeometryNode::getBodyTriangles(int32_t level) const {
   if (level < 0 || static_cast<size_t>(level) >= m_bodies.size() || !m_bodies[level]->vertices) return 0;
-  return static_cast<int32_t>(m_bodies[level]->vertices->usedTriangles());
+  return static_cast<int32_t>(m_bodies[level]->vertices->getUsedTriangles());
 }
 
 void GeometryNode::enableMaterialColor() {

@@ -14,7 +14,7 @@ void GeometryNode::refreshBoundVolume() {
   BoundVolume& local = localVolume();
   local = BoundVolume();
   for (const Pointer<GeometryBody>& body : m_bodies) {
-    if (!body->vertices || body->vertices->positions.empty()) continue;
+    if (!body->vertices || body->vertices->positionSets() == 0 || body->vertices->getUsedVertices() <= 0) continue;
     BoundVolume volume;
     volume.setFromBody(body.get(), -1);
     local.merge(&volume);

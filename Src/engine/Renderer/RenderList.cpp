@@ -69,7 +69,7 @@ static_assert(sizeof(ShaderCell) == 64 && sizeof(TextureCell) == 64 && sizeof(Pr
 // out-of-line one is dropped with its prefetches.
 [[gnu::always_inline]] inline void VertexCell::prefetchContent() const {
   if (!used()) return;
-  __builtin_prefetch(&m_key->indices);
+  __builtin_prefetch(m_key.get());
   if (m_plain != 0) return;
   const uint32_t first = std::min(m_count, kBodyLookAhead);
   for (uint32_t b = 0; b < first; ++b) __builtin_prefetch(m_items[b].body);
@@ -81,7 +81,7 @@ void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bo
   if (m_plain != 0) {
     // What GeometryBody::drawInPass and drawAllPasses make of each body, without a read of it: the
     // count comes from the cell's vertices, which are the ones its bodies had when added.
-    const auto triangles = static_cast<int32_t>(m_key->usedTriangles());
+    const auto triangles = m_key->getUsedTriangles();
     for (uint32_t i = 0; i < m_count; ++i) {
       const Renderable& entry = m_items[i];
       if (shadowOffset && entry.node != nullptr) entry.node->applyShadowPassOffset(camera);

@@ -11,6 +11,7 @@
 #include "engine/Renderer/AnimationTrack.h"
 #include "engine/Renderer/AnimsCollectsContainer.h"
 #include "engine/Renderer/tB_Sun.h"
+#include "engine/Scene/CameraWater.h"
 
 namespace crv {
 namespace {
@@ -142,8 +143,17 @@ void Renderer::resetRenderListsIfChanged() {
 }
 
 void Renderer::clearScene() {
-  if (m_mainCamera) m_mainCamera->clearRenderList();
+  // The render containers of the main camera and the sun light camera start again.
+  if (m_mainCamera) {
+    m_mainCamera->clearRenderList();
+    m_mainCamera->resetRenderList();
+  }
+  m_sunLightCamera.camera().clearRenderList();
+  m_sunLightCamera.camera().resetRenderList();
   m_renderListsChanged = 1;
+  // The sun goes; a water main camera drops its surface.
+  if (m_sun) m_sun->clear();
+  if (CameraWater* camera = waterMainCamera()) camera->releaseWaterGeometry();
   // The queue goes undrawn; font and constructed-texture ids start again at 0.
   discardDrawQueue();
   m_fonts.clear();

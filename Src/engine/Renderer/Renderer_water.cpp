@@ -216,6 +216,8 @@ void Renderer::resetSceneEnvironment() {
   } else {
     setWater(WaterDescription{});
   }
+  // Textures queued for the old scene are not built for the next.
+  m_pendingConstructions.clear();
 }
 
 }  // namespace crv

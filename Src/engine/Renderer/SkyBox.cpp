@@ -68,14 +68,6 @@ bool SkyBox::makeDome(Vertices* vertices, int32_t segments, float radius) {
     triangles[t++] = {index(i), index(apex), index(k < s - 1 ? i + 1 : i - s + 1)};
   }
 
-  // The flat copy is what the node's bounds and the drawn triangle count are taken from: without
-  // it the dome would count as a point at its centre, culled whenever that point is out of view,
-  // and would draw no triangle.
-  vertices->positions.assign(positions, positions + vertexCount);
-  vertices->indices.clear();
-  vertices->indices.reserve(static_cast<size_t>(3 * triangleCount));
-  for (int32_t i = 0; i < triangleCount; ++i)
-    vertices->indices.insert(vertices->indices.end(), {triangles[i].a, triangles[i].b, triangles[i].c});
   if (crvVec3* normals = vertices->editNormal(normalSet)) {
     for (int32_t v = 0; v < vertexCount; ++v) {
       const crvVec3& p = positions[v];

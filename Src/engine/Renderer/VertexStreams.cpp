@@ -219,6 +219,20 @@ void VertexStreams::copyStreamsTo(VertexStreams& other) const {
   other.computeFormat();
 }
 
+void VertexStreams::releaseStreams() {
+  warnIfStatic();
+  m_positionSets.clear();
+  m_normalSets.clear();
+  m_uvSets.clear();
+  m_colorSets.clear();
+  m_boneNumberSets.clear();
+  m_triangleSets.clear();
+  m_verticesQuantity = m_trianglesQuantity = 0;
+  m_usedVertices = m_usedTriangles = 0;
+  m_changed = true;
+  computeFormat();
+}
+
 void VertexStreams::copyStreamLayoutTo(VertexStreams& other) const {
   other.setVerticesQuantity(m_verticesQuantity, true);
   other.setTrianglesQuantity(m_trianglesQuantity, true);

@@ -99,6 +99,16 @@ class VertexStreams {
   const int32_t* getBoneNumbers(int32_t set) const { return Get(m_boneNumberSets, set, kBoneNumberChecks); }
   const crvTriangle16* getTriangle(int32_t set) const { return Get(m_triangleSets, set, kTriangleChecks); }
 
+  // Set 0 of a stream read without the static warning, for readers that change nothing (bounds,
+  // stamping, clipping); null without one. Each holds the stream's quantity of elements.
+  const crvVec3* peekPosition() const { return m_positionSets.empty() ? nullptr : m_positionSets[0].data.data(); }
+  const int32_t* peekBoneNumbers() const {
+    return m_boneNumberSets.empty() ? nullptr : m_boneNumberSets[0].data.data();
+  }
+  const crvTriangle16* peekTriangles() const {
+    return m_triangleSets.empty() ? nullptr : m_triangleSets[0].data.data();
+  }
+
   size_t positionSets() const { return m_positionSets.size(); }
   size_t normalSets() const { return m_normalSets.size(); }
   size_t uvSets() const { return m_uvSets.size(); }
@@ -137,15 +147,11 @@ class VertexStreams {
   void copyStreamsTo(VertexStreams& other) const;
   // The other gets these quantities and as many (empty) sets per stream; used counts 0.
   void copyStreamLayoutTo(VertexStreams& other) const;
+  // Drops every set and zeroes the counts (a resource read again starts empty).
+  void releaseStreams();
   // Appends the other's first `vertices` and `triangles` behind these used ones (corners offset by
   // the used vertices, in 16-bit arithmetic); the caller has checked the formats and the sizes.
   void appendStreams(const VertexStreams& other, int32_t vertices, int32_t triangles);
-  // Set 0 of a stream read without the static warning (bounds asked of a static resource); null
-  // without one.
-  const crvVec3* peekPosition() const { return m_positionSets.empty() ? nullptr : m_positionSets[0].data.data(); }
-  const int32_t* peekBoneNumbers() const {
-    return m_boneNumberSets.empty() ? nullptr : m_boneNumberSets[0].data.data();
-  }
   // The back end's upload: one set's elements as bytes (null and 0 for a set that does not exist
   // or holds nothing), read without the static warning; and its dirty mark. A set that does not
   // exist is ignored.

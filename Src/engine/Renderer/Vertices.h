@@ -3,9 +3,8 @@
 // positions, normals, UVs, bone numbers, colours, triangles) are what scripts, vertices files,
 // copies and appends fill; the back end uploads the sets marked dirty. Element setters and readers
 // check every set index and element number and report the failed check's text.
-// Beside the sets, the flat arrays `positions`, `uvs`, `colours`, `indices` and `boneIndices` are
-// the quick form the engine's own mesh builders fill and the bounds and the dummy controller read;
-// the script setters keep them in step with set 0 when `setup` has sized them.
+// The sets are the one form of the mesh: counts, bounds, stamping, clipping, merging and drawing
+// all read them (set 0 of a stream unless a set is named), the used counts saying how much.
 // Rules: main thread; reference counted (engine/Core/Object.h). A static resource (restored so by
 // its archive) still changes, but each change first writes "attempt to modify static vertices: %s"
 // to the error log.
@@ -39,16 +38,8 @@ class Vertices : public Resource, public VertexStreams {
   // cloth records, and a load hands them to the device again (resetDeviceBuffers).
   void serialize(kv::Archive& ar) override;
 
-  // ---- The flat form (engine-built meshes).
-  std::vector<crvVec3> positions;
-  std::vector<crvVec2> uvs;
-  std::vector<uint32_t> colours;   // ARGB, one per position
-  std::vector<uint16_t> indices;   // three per triangle
-  std::vector<uint8_t> boneIndices;  // one per position for skinned data, else empty
-  uint32_t usedTriangles() const { return static_cast<uint32_t>(indices.size() / 3); }
-
   // The script's CreateVertices: the counts are bounded (16-bit indices); an index count is three
-  // per triangle. Sizes the flat form and makes the sets of `mask` through `create`.
+  // per triangle (rounded up). Makes the sets of `mask` through `create`.
   static constexpr int32_t kMaxVertices = 65536;
   static constexpr int32_t kMaxIndices = 3 * 1048576;
   void setup(int32_t vertexCount, int32_t indexCount, uint32_t mask);
@@ -96,8 +87,7 @@ class Vertices : public Resource, public VertexStreams {
   // position set (1), one UV set (16), one colour set (1024), five, four, two and three UV sets
   // (256, 128, 32, 64), one bone-number set (512), one, two and three normal sets (2, 4, 8).
   void create(int32_t vertices, int32_t triangles, uint32_t mask);
-  // The other gets deep copies of every set, the counts, the used counts and the flat form;
-  // nothing for null.
+  // The other gets deep copies of every set, the counts and the used counts; nothing for null.
   void copyTo(Vertices* other) const;
   // The other gets the quantities and as many empty sets per stream; used counts 0.
   void copyLayoutTo(Vertices* other) const;
@@ -116,10 +106,10 @@ class Vertices : public Resource, public VertexStreams {
   // were there but no reader took them) when it could not be read.
   bool loadFromFile(const char16_t* path);
   bool loadFromFileA(const char* path);
-  // Drops the device buffers and reads the data again from the file the resource is named after,
-  // for code that must read or edit the arrays of a static resource (whose data went with its
-  // upload); the resource is no longer static afterwards. False, as loadFromFile, without a name
-  // or when the file cannot be read.
+  // Drops the device buffers, the sets and the cloth records and reads the data again from the
+  // file the resource is named after, for code that needs the file's full data (a static
+  // resource's, or a mesh to merge); the resource is no longer static afterwards. False, as
+  // loadFromFile, without a name or when the file cannot be read.
   bool reloadFromOwnFile();
   // Each reads a whole file's bytes into this resource; false when the bytes are not such a file.
   bool readFileV1(const uint8_t* buffer, int32_t size);

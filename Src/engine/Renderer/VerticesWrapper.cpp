@@ -64,13 +64,6 @@ Vertices* VerticesWrapper::buildCombinedVertices() {
   if (combined) {
     parts.front()->copyTo(combined.get());
     for (size_t i = 1; i < parts.size(); ++i) combined->append(parts[i].get());
-    // The cloth records are laid over the flat index stream: it takes the joined triangles.
-    const int32_t used = combined->getUsedTriangles();
-    const crvTriangle16* triangles = combined->triangleSets() > 0 && used > 0 ? combined->getTriangle(0) : nullptr;
-    combined->indices.clear();
-    for (int32_t t = 0; triangles != nullptr && t < used; ++t) {
-      combined->indices.insert(combined->indices.end(), {triangles[t].a, triangles[t].b, triangles[t].c});
-    }
     // A state that did not append (another format, too many vertices) breaks the counts.
     if (!AddClothCombinations(*combined, stateTriangles)) combined = nullptr;
   }
@@ -95,7 +88,11 @@ bool AddClothCombinations(Vertices& vertices, const std::vector<uint32_t>& state
   std::vector<uint64_t> prefix(n);  // S(k): the triangles of states 0 to k
   uint64_t total = 0;
   for (size_t k = 0; k < n; ++k) prefix[k] = (total += stateTriangles[k]);
-  if (n == 0 || total != vertices.usedTriangles()) return false;
+  const int32_t used = vertices.getUsedTriangles();
+  if (n == 0 || used < 0 || total != static_cast<uint64_t>(used) ||
+      static_cast<int64_t>(used) > vertices.GetTrianglesQuantity()) {
+    return false;
+  }
   // The combinations' triangles, counted before anything is written.
   uint64_t grown = total;
   for (size_t i = 1; i + 1 < n; ++i) {
@@ -109,20 +106,34 @@ bool AddClothCombinations(Vertices& vertices, const std::vector<uint32_t>& state
     record.second = static_cast<uint32_t>(prefix[k]);
     records.push_back(record);
   }
-  std::vector<uint16_t>& indices = vertices.indices;
-  for (size_t i = 1; i + 1 < n; ++i) {
-    for (size_t k = i; k + 1 < n; ++k) {
-      const size_t used = indices.size() / 3;
-      const size_t base = static_cast<size_t>(prefix[i - 1]);
-      const size_t laterFirst = static_cast<size_t>(prefix[k]);
-      const size_t laterEnd = static_cast<size_t>(prefix[n - 1]);
-      indices.insert(indices.end(), indices.begin(), indices.begin() + 3 * base);
-      indices.insert(indices.end(), indices.begin() + 3 * laterFirst, indices.begin() + 3 * laterEnd);
-      rClothParams record;
-      record.first = static_cast<uint32_t>(used);
-      record.second = static_cast<uint32_t>(base + (laterEnd - laterFirst));
-      records.push_back(record);
+  // Every index set grows once to hold all combinations (the states' triangles kept), then each
+  // combination is copied behind the last: the base states 0 to i-1, then the states after k.
+  if (grown > total) {
+    vertices.setTrianglesQuantity(static_cast<int32_t>(grown), true);
+    const size_t sets = vertices.triangleSets();
+    for (size_t set = 0; set < sets; ++set) {
+      crvTriangle16* triangles = vertices.editTriangle(static_cast<int32_t>(set));
+      if (triangles == nullptr) return false;
+      size_t end = static_cast<size_t>(total);
+      for (size_t i = 1; i + 1 < n; ++i) {
+        for (size_t k = i; k + 1 < n; ++k) {
+          const size_t base = static_cast<size_t>(prefix[i - 1]);
+          const size_t laterFirst = static_cast<size_t>(prefix[k]);
+          const size_t laterEnd = static_cast<size_t>(prefix[n - 1]);
+          if (set == 0) {
+            rClothParams record;
+            record.first = static_cast<uint32_t>(end);
+            record.second = static_cast<uint32_t>(base + (laterEnd - laterFirst));
+            records.push_back(record);
+          }
+          std::copy(triangles, triangles + base, triangles + end);
+          end += base;
+          std::copy(triangles + laterFirst, triangles + laterEnd, triangles + end);
+          end += laterEnd - laterFirst;
+        }
+      }
     }
+    vertices.setUsedTriangles(static_cast<int32_t>(grown));
   }
   for (rClothParams& record : records) {
     record.first *= 3;

@@ -38,11 +38,6 @@ void Vertices::create(int32_t vertices, int32_t triangles, uint32_t mask) {
 void Vertices::copyTo(Vertices* other) const {
   if (other == nullptr) return;
   copyStreamsTo(*other);
-  other->positions = positions;
-  other->uvs = uvs;
-  other->colours = colours;
-  other->indices = indices;
-  other->boneIndices = boneIndices;
   other->resetDeviceBuffers();
 }
 

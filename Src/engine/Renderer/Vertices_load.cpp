@@ -20,6 +20,10 @@ bool Vertices::reloadFromOwnFile() {
   const std::u16string path(getName());
   setStatic(false);
   unload();
+  // The file's sets replace the ones held, which a reader would otherwise add to.
+  releaseStreams();
+  m_clothParams.clear();
+  resetDeviceBuffers();
   return loadFromFile(path.c_str());
 }
 

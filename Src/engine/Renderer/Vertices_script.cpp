@@ -26,13 +26,10 @@ uint32_t Channel(float value) {
   return value >= 255.0f ? 255u : static_cast<uint32_t>(value);
 }
 
-// Writes element i (below the quantity) of set 0, when there is one, and of the flat array when
-// `setup` sized it.
+// Writes element i (below the quantity) of a set, when there is one.
 template <typename T>
-void Store(T* set, std::vector<T>& flat, int32_t i, const T& value) {
-  const auto at = static_cast<size_t>(i);
-  if (set != nullptr) set[at] = value;
-  if (set != nullptr && at < flat.size()) flat[at] = value;
+void Store(T* set, int32_t i, const T& value) {
+  if (set != nullptr) set[static_cast<size_t>(i)] = value;
 }
 
 }  // namespace
@@ -48,13 +45,6 @@ void Vertices::setup(int32_t vertexCount, int32_t indexCount, uint32_t mask) {
     return;
   }
   m_mask = mask;
-  if (vertexCount >= 0) {
-    const auto count = static_cast<size_t>(vertexCount);
-    positions.assign(count, crvVec3{});
-    uvs.assign((mask & kUV1) != 0 ? count : 0, crvVec2{});
-    colours.assign((mask & kColor1) != 0 ? count : 0, 0u);
-  }
-  if (indexCount >= 0) indices.assign(static_cast<size_t>(indexCount), 0);
   create(vertexCount, indexCount >= 0 ? (indexCount + 2) / 3 : -1, mask);
 }
 
@@ -68,7 +58,7 @@ void Vertices::SetPosition(float index, float x, float y, float z) {
   warnIfStatic();
   const int32_t vertex = vertexNumber(index, kVertexCheck);
   if (vertex < 0) return;
-  Store(editPosition(0), positions, vertex, crvVec3{x, y, z});
+  Store(editPosition(0), vertex, crvVec3{x, y, z});
 }
 
 void Vertices::SetUV(float index, float u, float v, float set) {
@@ -79,7 +69,6 @@ void Vertices::SetUV(float index, float u, float v, float set) {
   crvVec2* data = editUV(which);
   if (data == nullptr) return;
   data[vertex] = {u, v};
-  if (which == 0 && static_cast<size_t>(vertex) < uvs.size()) uvs[static_cast<size_t>(vertex)] = {u, v};
 }
 
 void Vertices::SetNormal(float index, float x, float y, float z, float set) {
@@ -113,12 +102,6 @@ void Vertices::SetTriangle(float index, int32_t a, int32_t b, float c) {
   const int32_t third = std::isfinite(c) && std::fabs(c) < 2e9f ? static_cast<int32_t>(c) : 0;
   const crvTriangle16 stored{static_cast<uint16_t>(a), static_cast<uint16_t>(third), static_cast<uint16_t>(b)};
   data[triangle] = stored;
-  const auto first = static_cast<size_t>(triangle) * 3;
-  if (first + 2 < indices.size()) {
-    indices[first] = stored.a;
-    indices[first + 1] = stored.b;
-    indices[first + 2] = stored.c;
-  }
 }
 
 void Vertices::SetColorInt(float index, int32_t r, int32_t g, float b, float a) {
@@ -149,7 +132,7 @@ void Vertices::setColorValue(int32_t index, uint32_t argb) {
     crvLogOutput(kColourCheck);
     return;
   }
-  Store(editColor(0), colours, index, argb);
+  Store(editColor(0), index, argb);
 }
 
 void Vertices::ReplaceBoneIndices(float from, float to) {

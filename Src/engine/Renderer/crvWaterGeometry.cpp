@@ -44,8 +44,7 @@ MeshShape ShapeFor(float width, float depth) {
   return shape;
 }
 
-// The set keeps exactly the shape's counts, in its stream sets and its flat form alike; a set
-// made here gets one position, one texture-coordinate and one triangle set.
+// The set keeps exactly the shape's counts in its stream sets; a set made here gets one position, one texture-coordinate and one triangle set.
 void SizeMesh(Vertices& mesh, const MeshShape& shape) {
   if (mesh.positionSets() == 0) {
     mesh.create(shape.vertices, -1, VertexStreams::kPosition1 | VertexStreams::kUV1);
@@ -57,27 +56,17 @@ void SizeMesh(Vertices& mesh, const MeshShape& shape) {
   // uses none of it.
   if (shape.triangles > 0) mesh.setTrianglesQuantity(shape.triangles, false);
   if (mesh.triangleSets() == 0) mesh.addTrianglesSet();
-  mesh.positions.assign(static_cast<size_t>(shape.vertices), crvVec3{});
-  mesh.uvs.assign(static_cast<size_t>(shape.vertices), crvVec2{});
-  mesh.indices.assign(static_cast<size_t>(3 * shape.triangles), 0);
   mesh.setUsedVertices(shape.vertices);
   mesh.setUsedTriangles(shape.triangles);
 }
 
-void PutVertex(Vertices& mesh, crvVec3* positions, crvVec2* uvs, int32_t k, const crvVec3& p, const crvVec2& uv) {
+void PutVertex(crvVec3* positions, crvVec2* uvs, int32_t k, const crvVec3& p, const crvVec2& uv) {
   positions[k] = p;
   uvs[k] = uv;
-  mesh.positions[static_cast<size_t>(k)] = p;
-  mesh.uvs[static_cast<size_t>(k)] = uv;
 }
 
-void PutTriangle(Vertices& mesh, crvTriangle16* triangles, int32_t k, int32_t a, int32_t b, int32_t c) {
-  const crvTriangle16 t{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c)};
-  triangles[k] = t;
-  const auto at = static_cast<size_t>(3 * k);
-  mesh.indices[at] = t.a;
-  mesh.indices[at + 1] = t.b;
-  mesh.indices[at + 2] = t.c;
+void PutTriangle(crvTriangle16* triangles, int32_t k, int32_t a, int32_t b, int32_t c) {
+  triangles[k] = {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c)};
 }
 
 void WriteMesh(Vertices& mesh, const MeshShape& shape, float y, float x0, float z0, float x1, float z1) {
@@ -86,12 +75,12 @@ void WriteMesh(Vertices& mesh, const MeshShape& shape, float y, float x0, float 
   crvTriangle16* triangles = mesh.editTriangle(0);
   if (positions == nullptr || uvs == nullptr || triangles == nullptr) return;
   if (shape.quad) {
-    PutVertex(mesh, positions, uvs, 0, {x0, y, z0}, {0.0f, 1.0f});
-    PutVertex(mesh, positions, uvs, 1, {x1, y, z0}, {1.0f, 1.0f});
-    PutVertex(mesh, positions, uvs, 2, {x1, y, z1}, {1.0f, 0.0f});
-    PutVertex(mesh, positions, uvs, 3, {x0, y, z1}, {0.0f, 0.0f});
-    PutTriangle(mesh, triangles, 0, 0, 1, 2);
-    PutTriangle(mesh, triangles, 1, 0, 2, 3);
+    PutVertex(positions, uvs, 0, {x0, y, z0}, {0.0f, 1.0f});
+    PutVertex(positions, uvs, 1, {x1, y, z0}, {1.0f, 1.0f});
+    PutVertex(positions, uvs, 2, {x1, y, z1}, {1.0f, 0.0f});
+    PutVertex(positions, uvs, 3, {x0, y, z1}, {0.0f, 0.0f});
+    PutTriangle(triangles, 0, 0, 1, 2);
+    PutTriangle(triangles, 1, 0, 2, 3);
     return;
   }
   // A strip of cells without depth (or width) has vertices but nothing to draw.
@@ -105,15 +94,15 @@ void WriteMesh(Vertices& mesh, const MeshShape& shape, float y, float x0, float 
     for (int32_t i = 0; i <= c; ++i) {
       const crvVec3 p{x0 + static_cast<float>(i) * w, y, z0 + static_cast<float>(k) * e};
       const crvVec2 uv{static_cast<float>(i) / static_cast<float>(c), static_cast<float>(r - k) / static_cast<float>(r)};
-      PutVertex(mesh, positions, uvs, vertex++, p, uv);
+      PutVertex(positions, uvs, vertex++, p, uv);
     }
   }
   int32_t triangle = 0;
   for (int32_t k = 0; k < r; ++k) {
     for (int32_t i = 0; i < c; ++i) {
       const int32_t p = k * (c + 1) + i;
-      PutTriangle(mesh, triangles, triangle++, p + c + 1, p + 1, p);
-      PutTriangle(mesh, triangles, triangle++, p + c + 1, p + c + 2, p + 1);
+      PutTriangle(triangles, triangle++, p + c + 1, p + 1, p);
+      PutTriangle(triangles, triangle++, p + c + 1, p + c + 2, p + 1);
     }
   }
 }
@@ -150,7 +139,6 @@ void crvWaterGeometry::setHeight(float level) {
   if (crvVec3* positions = mesh.positionSets() > 0 ? mesh.editPosition(0) : nullptr) {
     for (int32_t k = 0; k < used; ++k) positions[k].y = level;
   }
-  for (crvVec3& position : mesh.positions) position.y = level;
   localVolume().setFromBody(body, -1);
   setWorldTransformation(worldTransformation());
 }

@@ -85,8 +85,6 @@ Pointer<GeometryNode> tB_Sun::makeDisc(GeometryNode* previous, const char16_t* t
     if (colours != nullptr) {
       WriteCorners(positions, h);
       std::fill_n(colours, 4, packed);
-      if (vertices->positions.size() >= 4) WriteCorners(vertices->positions.data(), h);
-      if (vertices->colours.size() >= 4) std::fill_n(vertices->colours.begin(), 4, packed);
       vertices->updateIfChanged();
       return Pointer<GeometryNode>(previous);
     }
@@ -98,19 +96,15 @@ Pointer<GeometryNode> tB_Sun::makeDisc(GeometryNode* previous, const char16_t* t
   if (vertices && isNew) {
     vertices->setup(4, 6, Vertices::kPosition1 | Vertices::kUV1 | Vertices::kColor1);
     WriteCorners(vertices->editPosition(0), h);
-    WriteCorners(vertices->positions.data(), h);
     const crvVec2 straight[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     const crvVec2 turned[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     const crvVec2* uv = flipped ? turned : straight;
     std::copy_n(uv, 4, vertices->editUV(0));
-    std::copy_n(uv, 4, vertices->uvs.begin());
     std::fill_n(vertices->editColor(0), 4, packed);
-    std::fill_n(vertices->colours.begin(), 4, packed);
     const uint16_t corners[6] = {0, 1, 2, 2, 3, 0};
     crvTriangle16* triangles = vertices->editTriangle(0);
     triangles[0] = {corners[0], corners[1], corners[2]};
     triangles[1] = {corners[3], corners[4], corners[5]};
-    std::copy_n(corners, 6, vertices->indices.begin());
     vertices->setUsedVertices(4);
     vertices->setUsedTriangles(2);
     vertices->UpdateDirty();
@@ -168,7 +162,6 @@ void tB_Sun::refreshColour() {
   if (vertices == nullptr || vertices->colorSets() == 0 || vertices->GetVerticesQuantity() < 4) return;
   const uint32_t packed = packedColour();
   std::fill_n(vertices->editColor(0), 4, packed);
-  if (vertices->colours.size() >= 4) std::fill_n(vertices->colours.begin(), 4, packed);
   vertices->updateIfChanged();
 }
 

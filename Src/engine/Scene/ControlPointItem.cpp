@@ -4,6 +4,7 @@
 
 #include "engine/Core/EngineServices.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/ItemScript.h"
 #include "engine/Scene/Nodes.h"
@@ -16,6 +17,19 @@ namespace {
 constexpr float kRingLodDistance = 10000.0f;
 constexpr float kRingAboveGround = 0.5f;
 constexpr uint32_t kItemFlags = 0x2u | 0x8u;
+
+// The flag's diffuse light, and the light its ambient colour brings it to under the sun's ambient.
+constexpr float kFlagLight = 0.6f;
+
+// The ambient colour that lights the flag to kFlagLight under the renderer's sun ambient, read
+// once when the flag is loaded. A channel of the sun's that is not positive (a black or broken
+// ambient) would divide by zero: that channel takes kFlagLight itself.
+Item::Colour FlagAmbient() {
+  crvVec3 sun{1.0f, 1.0f, 1.0f};
+  if (EngineServices::pRenderer != nullptr) sun = EngineServices::pRenderer->sun().ambient;
+  const auto channel = [](float light) { return light > 0.0f && std::isfinite(light) ? kFlagLight / light : kFlagLight; };
+  return {channel(sun.x), channel(sun.y), channel(sun.z), 1.0f};
+}
 
 void SetColourConstant(ShaderParametersSet::Constant& constant, uint32_t argb) {
   const OverlayColour colour = ColourFromArgb(argb);
@@ -74,25 +88,30 @@ bool ControlPointItem::init(float radius, TerrainHeightFn height) {
   if (!buildRing()) return false;
   Pointer<Item> flagstaff = LoadEntity(kFlagstaffScript);
   if (!flagstaff) return false;
-  flagstaff->setFlags(kItemFlags);
+  flagstaff->setItemObjectFlag(kItemFlags);
   // The flagstaff goes into the scene only once the flag is there too, so that a flag that fails
   // to load leaves no lone staff behind.
   Pointer<Item> flag = LoadEntity(kFlagScript);
   if (!flag) return false;
-  flag->setFlags(kItemFlags);
+  flag->setItemObjectFlag(kItemFlags);
   m_flagstaff = flagstaff;
   m_flag = flag;
-  if (GeometryNode* geometry = flagGeometry()) {
-    // Every control point's flag carries its own texture.
-    if (!geometry->bodies().empty()) geometry->bodies().front()->setShaderParametersSet(NewOverlayParameters());
-    geometry->setDiffuse({0.6f, 0.6f, 0.6f, 1.0f});
-    geometry->setHidden(true);
+  GeometryNode* geometry = flagGeometry();
+  // Every control point's flag carries its own texture.
+  if (geometry != nullptr && !geometry->bodies().empty()) {
+    geometry->bodies().front()->setShaderParametersSet(NewOverlayParameters());
   }
   if (SceneManager* scene = SceneManager::instance()) {
     scene->insertItem(m_flagstaff.get());
     scene->insertItem(m_flag.get());
   }
-  setFlags(kItemFlags);
+  m_flag->playAnimation(0, 1.0f, 0.0f, true);
+  const Colour diffuse{kFlagLight, kFlagLight, kFlagLight, 1.0f};
+  const Colour ambient = FlagAmbient();
+  m_flag->setMaterialColors(&diffuse, &ambient);
+  setUserData(userData());
+  if (geometry != nullptr) geometry->setHidden(true);
+  setItemObjectFlag(kItemFlags);
   return true;
 }
 

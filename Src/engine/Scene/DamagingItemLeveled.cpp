@@ -8,6 +8,8 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/TrenchLevel.h"
@@ -251,6 +253,13 @@ int32_t DamagingItemLeveled::getVariantCount() const {
 }
 
 void DamagingItemLeveled::setVariant(int32_t index) {
+  // The shown geometry is this item's since the switch (the level item's collector came over with
+  // its trees): it takes the variant here; the level item still keeps which one it shows.
+  if (const GeomNodeCollector* own = collector()) {
+    for (uint32_t i = 0; i < own->entryCount(); ++i) {
+      if (GeometryNode* geometry = own->entry(i)) geometry->setClothState(index);
+    }
+  }
   if (Item* current = levelItem(m_currentLevel)) current->setVariant(index);
 }
 

@@ -18,8 +18,9 @@ namespace {
 struct KeptForList {
   // Effect nodes with the world transformation they had.
   std::vector<std::pair<Pointer<Node1>, crvMat34>> effects;
-  // The last physics binding met on the list's nodes.
+  // The last physics binding met on the list's nodes, and the node that gave it up.
   void* binding = nullptr;
+  Node1* from = nullptr;
 };
 
 // The first list that carries things over; 1 is FN_NONE, 0 is never filled.
@@ -63,7 +64,11 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
           carried.push_back(node);
         }
         if (movesBindings && node->hasPhysicsBinding()) {
+          // One binding is held per list: an earlier one that a later node replaces has no node
+          // to go to, and goes with its actor.
+          if (kept[k].binding != nullptr) physics->releaseActor(static_cast<NxActor*>(kept[k].binding));
           kept[k].binding = node->getPhysicsBinding();
+          kept[k].from = node.get();
           node->setPhysicsBinding(nullptr);
         }
       }
@@ -107,11 +112,19 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
           effect->update(0.0f, 0.0f, scene);
           effect->setWorldTransformation(world);
         }
-        // The physics keeps no actors of its own yet: a binding without a node is only dropped.
+        // A binding without a node to go to goes with its actor.
+        if (list.binding != nullptr) physics->releaseActor(static_cast<NxActor*>(list.binding));
         continue;
       }
       for (const auto& [effect, world] : list.effects) addChildNode(target, effect.get());
-      if (list.binding != nullptr) target->setPhysicsBinding(list.binding);
+      if (list.binding != nullptr) {
+        // The node takes the binding; one it had already would leave a second actor moving it.
+        if (target->hasPhysicsBinding() && target->getPhysicsBinding() != list.binding) {
+          physics->releaseNodeBinding(*target);
+        }
+        physics->rebindActor(static_cast<NxActor*>(list.binding), list.from, target);
+        target->setPhysicsBinding(list.binding);
+      }
     }
     setInvalid(invalid);
   }
@@ -121,6 +134,8 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
   }
   clearAnimation();
   if (Item* current = levelItem(m_currentLevel)) animator().setClipTable(current->animator().clipTable());
+  // The scene's pick keeps a copy of the item's sphere, which the new level's collector changed.
+  if (scene != nullptr) scene->refreshPickRecord(*this);
 }
 
 }  // namespace crv

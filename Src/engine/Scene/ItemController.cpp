@@ -176,7 +176,9 @@ void ItemController::setDistanceAlphaBlend(bool enable, float distance) {
 
 void ItemController::setTransparency(float alpha, int32_t mode) {
   if (m_item == nullptr) return;
-  for (const Pointer<Node1>& root : m_item->roots()) root->setTransparency(alpha, mode);
+  // The item's own operation: it marks the item translucent, and full opacity gives the
+  // materials back.
+  m_item->setTransparency(alpha, mode);
 }
 
 // ---- Selection ring and fire ranges ----

@@ -51,21 +51,19 @@ void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, floa
       return;
     }
     source->copyTo(copy);
-    // The colour gets a set of its own (engine-built vertices keep only the flat form: no sets).
+    // The colour gets a set of its own.
     if (copy->GetVerticesQuantity() > 0) copy->addColorsSet();
-    // Every vertex takes the colour and the size, in the sets and in the flat form.
+    // Every vertex takes the colour and the size.
     const auto quantity = static_cast<size_t>(std::max(copy->GetVerticesQuantity(), 0));
     for (size_t set = 0; set < copy->colorSets(); ++set) {
       uint32_t* colours = copy->editColor(static_cast<int32_t>(set));
       std::fill(colours, colours + quantity, colour);
     }
-    copy->colours.assign(copy->positions.size(), colour);
     const auto scale = [dX, dY, dZ](crvVec3& p) { p = {p.x * dX, p.y * dY, p.z * dZ}; };
     for (size_t set = 0; set < copy->positionSets(); ++set) {
       crvVec3* positions = copy->editPosition(static_cast<int32_t>(set));
       std::for_each(positions, positions + quantity, scale);
     }
-    std::for_each(copy->positions.begin(), copy->positions.end(), scale);
     copy->setName(name.c_str());
     renderer->addVerticesToContainer(copy);
     scaled = copy;

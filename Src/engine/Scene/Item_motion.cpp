@@ -134,7 +134,8 @@ void Item::attachItemToNode(Item* other, uint32_t fn) {
 
 void Item::rollWheelsAndTracks() {
   Renderer* renderer = Renderer::instance();
-  Camera1* camera = renderer != nullptr ? renderer->getMainCamera() : nullptr;
+  // The camera the frame is drawn from, which need not be the main one.
+  Camera1* camera = renderer != nullptr ? renderer->getCurrentCamera() : nullptr;
   if (camera == nullptr) return;
   const crvMat34 view = camera->getWorldTransformation();
   const float ahead = view.z.dot(m_transform.translation - view.translation);

@@ -107,7 +107,7 @@ Pointer<Item> BuildMapBorderItem(const MapBorderRecord& border, TerrainHeightFn 
                         border.mapHeight, kPriorityAlongX, height));
     }
   }
-  item->setFlags(0x2u | 0x8u);
+  item->setItemObjectFlag(0x2u | 0x8u);
   return item;
 }
 

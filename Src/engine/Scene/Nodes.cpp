@@ -52,6 +52,10 @@ Node1::~Node1() {
 }
 
 void Node1::dispose() {
+  // The animators let go first: the procedural one frees its instances and forgets the node, the
+  // keyframe one goes back to its first clip.
+  if (m_activeAnimator != nullptr) m_activeAnimator->release();
+  if (m_keyframeAnimator) m_keyframeAnimator->release();
   // Detached first, so a child disposing itself meets an empty list.
   std::vector<Pointer<Node1>> children = std::move(m_children);
   m_children.clear();

@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/AnimationClips.h"
 #include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Item.h"
@@ -83,6 +85,12 @@ void Node1::transplantInto(Node1& target) {
   target.m_geometryBindings = m_geometryBindings;
   target.m_hasSkinnedGeometry = m_hasSkinnedGeometry;
   target.m_physicsBinding = m_physicsBinding;
+  if (m_physicsBinding != nullptr && EngineServices::running != nullptr) {
+    // The actor carries its node and a kinematic one is followed by it: both move to the target.
+    if (PhysicsManager* physics = EngineServices::running->getPhysicsManager()) {
+      physics->rebindActor(static_cast<NxActor*>(m_physicsBinding), this, &target);
+    }
+  }
   target.m_effectGroup = m_effectGroup;
   target.m_effectId = m_effectId;
   if (m_wheelInfo) target.m_wheelInfo = std::make_unique<WheelInfo_t>(*m_wheelInfo);

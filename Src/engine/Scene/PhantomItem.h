@@ -40,12 +40,12 @@ class PhantomController : public ItemController {
   static constexpr const char* kTypeName = "class crv::PhantomController";
   // Saved: the crv::ItemController part only.
   void serialize(kv::Archive& ar) override;
-  // The controller's mode word of the special controllers.
-  static constexpr int32_t kMode = 2;
+  // Placements through the controller take the transform unchanged (land orientation 2, free),
+  // as the control point's do: the preview lies as the caller lays it.
+  static constexpr int32_t kLandOrientationFree = 2;
 
-  PhantomController() = default;
-  explicit PhantomController(Item* item) { attachItem(item); }
-  int32_t mode() const { return kMode; }
+  PhantomController() { setLandOrientationType(kLandOrientationFree); }
+  explicit PhantomController(Item* item) : PhantomController() { attachItem(item); }
 };
 
 }  // namespace crv

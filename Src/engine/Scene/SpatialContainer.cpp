@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Camera1.h"
@@ -22,6 +23,28 @@ void AddBody(GeometryNode* node, Camera1* camera) {
 static_assert(sizeof(rQuadTreeNode::Sphere) == 4 * sizeof(float));
 
 rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
+
+// Coordinates and radii beyond this leave a box unbounded: its corners would lose their margin
+// (or overflow).
+constexpr float kLargestMeasured = 1.0e30f;
+
+bool Measured(float value) { return std::fabs(value) <= kLargestMeasured; }  // false for NaN
+
+// Relative to the coordinates' size: well above a float's rounding of them.
+constexpr float kRoundingMargin = 1.0e-6f;
+
+// How far a box about the sphere reaches from its centre: a little beyond the radius, so that
+// rounding never lets the box cut a sphere it holds.
+float BoxReach(const rQuadTreeNode::Sphere& sphere) {
+  const crvVec3& c = sphere.centre;
+  const float r = sphere.radius;
+  return r + (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + r) * kRoundingMargin;
+}
+
+crvVec3 Lower(const crvVec3& a, const crvVec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+crvVec3 Higher(const crvVec3& a, const crvVec3& b) {
+  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 }  // namespace
 
@@ -84,6 +107,63 @@ class CellDrawQueue {
 
 // --- cells ---
 
+bool rQuadTreeNode::ContentBox::holds(const Sphere& sphere) const {
+  if (unbounded) return true;
+  if (!any) return false;
+  const crvVec3& c = sphere.centre;
+  const float r = sphere.radius;
+  const float reach = BoxReach(sphere);
+  // Written so that a sphere that cannot be measured is never held: it makes the box unbounded.
+  return r >= 0.0f && c.x - reach >= lowest.x && c.y - reach >= lowest.y && c.z - reach >= lowest.z &&
+         c.x + reach <= highest.x && c.y + reach <= highest.y && c.z + reach <= highest.z;
+}
+
+void rQuadTreeNode::ContentBox::take(const Sphere& sphere) {
+  if (unbounded) return;
+  const crvVec3& c = sphere.centre;
+  const float r = sphere.radius;
+  if (!Measured(c.x) || !Measured(c.y) || !Measured(c.z) || !Measured(r) || r < 0.0f) {
+    unbounded = true;
+    return;
+  }
+  const float reach = BoxReach(sphere);
+  const crvVec3 low{c.x - reach, c.y - reach, c.z - reach};
+  const crvVec3 high{c.x + reach, c.y + reach, c.z + reach};
+  lowest = any ? Lower(lowest, low) : low;
+  highest = any ? Higher(highest, high) : high;
+  any = true;
+}
+
+void rQuadTreeNode::ContentBox::take(const ContentBox& other) {
+  if (unbounded) return;
+  if (other.unbounded) {
+    unbounded = true;
+    return;
+  }
+  if (!other.any) return;
+  lowest = any ? Lower(lowest, other.lowest) : other.lowest;
+  highest = any ? Higher(highest, other.highest) : other.highest;
+  any = true;
+}
+
+void rQuadTreeNode::growContents(const Sphere& sphere) {
+  m_ownContentsStale = true;
+  // Every ancestor's box holds its children's, so the first one that holds the sphere already
+  // ends the climb.
+  for (rQuadTreeNode* cell = this; cell != nullptr && !cell->m_contents.holds(sphere); cell = cell->parent) {
+    cell->m_contents.take(sphere);
+  }
+}
+
+const rQuadTreeNode::ContentBox& rQuadTreeNode::ownContents() {
+  if (m_ownContentsStale) {
+    m_ownContentsStale = false;
+    m_ownContents = ContentBox{};
+    for (const Sphere& sphere : spheres) m_ownContents.take(sphere);
+  }
+  return m_ownContents;
+}
+
 const SphereGroupBounds& rQuadTreeNode::sphereBounds() {
   if (!m_boundsStale) return m_sphereBounds;
   m_boundsStale = false;
@@ -129,12 +209,14 @@ void rQuadTreeNode::addObject(GeometryNode* node) {
   objects.push_back(node);
   spheres.push_back(SphereOf(node->worldVolume()));
   m_boundsStale = true;
+  growContents(spheres.back());
 }
 
 void rQuadTreeNode::refreshSphere(int32_t index, const BoundVolume& world) {
   if (index < 0 || static_cast<size_t>(index) >= spheres.size()) return;
   spheres[static_cast<size_t>(index)] = SphereOf(world);
   m_boundsStale = true;
+  growContents(spheres[static_cast<size_t>(index)]);
 }
 
 void rQuadTreeNode::removeObject(GeometryNode* node) {
@@ -151,6 +233,7 @@ void rQuadTreeNode::removeObject(GeometryNode* node) {
   objects.pop_back();
   spheres.pop_back();
   m_boundsStale = true;
+  m_ownContentsStale = true;
   node->setContainerCell(nullptr, -1);
   node->setInserted(false);
 }
@@ -162,15 +245,28 @@ void rQuadTreeNode::detachAll() {
   objects.clear();
   spheres.clear();
   m_boundsStale = true;
+  m_ownContentsStale = true;
 }
 
 void rQuadTreeNode::recount() {
   int32_t total = static_cast<int32_t>(objects.size());
+  ContentBox contents = ownContents();
   for (rQuadTreeNode* child : children) {
     child->recount();
     total += child->count;
+    contents.take(child->m_contents);
   }
   count = total;
+  m_contents = contents;
+}
+
+void rQuadTreeNode::refreshContents() {
+  ContentBox contents = ownContents();
+  for (rQuadTreeNode* child : children) {
+    child->refreshContents();
+    contents.take(child->m_contents);
+  }
+  m_contents = contents;
 }
 
 void rQuadTreeNode::addChild(rQuadTreeNode* child) {
@@ -193,14 +289,21 @@ void rQuadTreeNode::collectAll(Camera1* camera) {
 
 void rQuadTreeNode::gatherVisible(Camera1* camera, const PassPlanes& pass, CellDrawQueue& queue) {
   if (count == 0) return;
-  bool partial = false;
-  // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
-  // reach far beyond their boxes and would almost never be culled.
-  if (!camera->testBox(&volume, partial)) {
-    gatherAll(queue);
-    return;
+  // The box of what the cell and its children hold, not the cell's loose box (a node's sphere
+  // reaches beyond that) nor a sphere (a quad tree's cells span the whole z range). An unbounded
+  // one decides nothing: the nodes are tested one by one.
+  if (!m_contents.unbounded) {
+    if (!m_contents.any) return;
+    BoundVolume box;
+    box.minimum = m_contents.lowest;
+    box.maximum = m_contents.highest;
+    bool partial = false;
+    if (!camera->testBox(&box, partial)) {
+      gatherAll(queue);
+      return;
+    }
+    if (!partial) return;
   }
-  if (!partial) return;
   if (!objects.empty()) {
     // Planes every own sphere lies wholly inside cannot decide for any of them: only the others
     // are tested, and a group wholly outside its first deciding plane is not tested at all.

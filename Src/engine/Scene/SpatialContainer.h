@@ -49,8 +49,12 @@ class rQuadTreeNode {
   // Every node leaves the cell (index -1, no cell, inserted flags kept); this cell's and every
   // ancestor's count drop by the number of nodes.
   void detachAll();
-  // count = the children's counts (each recounted first) + own nodes.
+  // count = the children's counts (each recounted first) + own nodes; the box that holds every
+  // node of the cell and below is made exact again with it.
   void recount();
+  // Only the boxes of recount(), the counts untouched: a load files its nodes before its cells
+  // are linked, and the counts it read are kept as they were saved.
+  void refreshContents();
   // Adds a child, keeping the children sorted by address without duplicates.
   void addChild(rQuadTreeNode* child);
   // Volume, parent, children, the nodes (as cross references: written in full where the archive
@@ -78,6 +82,21 @@ class rQuadTreeNode {
   // changes nothing.
   void refreshSphere(int32_t index, const BoundVolume& world);
 
+  // A box about spheres: empty until it takes one; one that cannot be measured (a coordinate or
+  // radius not finite or too large, a negative radius) makes it unbounded, which culls nothing.
+  struct ContentBox {
+    crvVec3 lowest;
+    crvVec3 highest;
+    bool any = false;
+    bool unbounded = false;
+
+    bool holds(const Sphere& sphere) const;
+    void take(const Sphere& sphere);
+    void take(const ContentBox& other);
+  };
+  // What the cull tests for the cell (see m_contents).
+  const ContentBox& contents() const { return m_contents; }
+
   BoundVolume volume;
   rQuadTreeNode* parent = nullptr;
   std::vector<rQuadTreeNode*> children;
@@ -100,6 +119,19 @@ class rQuadTreeNode {
   // Queues the own nodes whose spheres the planes let through (every one without planes).
   void gatherOwn(const FrustumSubset* planes, CellDrawQueue& queue);
 
+  // The sphere reaches this cell's box and every ancestor's that does not hold it yet.
+  void growContents(const Sphere& sphere);
+  // The own box again from `spheres`, when they changed since it was last made.
+  const ContentBox& ownContents();
+
+  // What the cull tests instead of the cell's loose box, which a node filed by its centre and
+  // radius pokes out of by up to half a cell (and a node moved without refiling by any distance):
+  // the box of every sphere filed in and below the cell. Grown at once when a node is filed or
+  // its sphere changes, shrunk only by recount(). Never saved.
+  ContentBox m_contents;
+  // The box of the own spheres alone, made again by recount() when they changed.
+  ContentBox m_ownContents;
+  bool m_ownContentsStale = false;
   SphereGroupBounds m_sphereBounds;
   SphereGroups m_groups;
   // What the groups let through, a bit per own node: reused by every pass.

@@ -54,11 +54,8 @@ void rQuadTreeNode::serialize(kv::Archive& ar) {
   if (loading) ar.BlockWaiting(false);
   archive::value(ar, count);
   if (!loading) return;
-  parent = storedParent;
-  children.clear();
-  for (const kv::CrossPtr<rQuadTreeNode>& child : storedChildren) {
-    if (child.p != nullptr) addChild(child.p);
-  }
+  // Filed before the stored links are taken: filing grows the boxes of the cells above, and the
+  // stored links are not trusted until the container has checked them.
   for (GeometryNode* node : nodes) {
     if (node == nullptr) continue;
     if (node->containerCell() != nullptr) {
@@ -66,6 +63,11 @@ void rQuadTreeNode::serialize(kv::Archive& ar) {
       return;
     }
     addObject(node);
+  }
+  parent = storedParent;
+  children.clear();
+  for (const kv::CrossPtr<rQuadTreeNode>& child : storedChildren) {
+    if (child.p != nullptr) addChild(child.p);
   }
 }
 
@@ -154,7 +156,12 @@ void LooseTreeContainer::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_max);
   archive::value(ar, m_cellSize);
   if (!loading) return;
-  if (ar.Failed() || !relinkLoaded(ar)) dropCells();
+  if (ar.Failed() || !relinkLoaded(ar)) {
+    dropCells();
+    return;
+  }
+  // The saved counts stay as they were; the boxes the cull tests follow the checked links.
+  if (m_cellCount > 0) m_cells[0].refreshContents();
 }
 
 }  // namespace crv

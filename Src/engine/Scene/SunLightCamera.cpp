@@ -108,7 +108,8 @@ void SunLightCamera::setShadowBias(float x) {
 
 bool SunLightCamera::fitToView(Renderer& renderer, SceneManager* scene) {
   if (shadowMode == 0 || scene == nullptr) return false;
-  Camera1* view = renderer.getMainCamera();
+  // The camera the frame is drawn from, which need not be the main one.
+  Camera1* view = renderer.getCurrentCamera();
   if (view == nullptr) return false;
   const crvMat34 viewWorld = view->getWorldTransformation();
   const crvVec3 eye = viewWorld.translation;

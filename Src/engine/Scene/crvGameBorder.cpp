@@ -116,7 +116,7 @@ bool crvGameBorder::build(const std::vector<crvCubicSpline2>& segments, const st
     }
   }
   buildPiece(segments, pieceSegment, q, pieceStart, 1.0f, texture, halfWidth, textureLength, v, height);
-  setFlags(0x2u | 0x8u);
+  setItemObjectFlag(0x2u | 0x8u);
   return true;
 }
 

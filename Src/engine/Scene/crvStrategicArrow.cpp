@@ -22,7 +22,10 @@ crvVec2 Normalised(const crvVec2& v) {
 
 }  // namespace
 
-crvStrategicArrow::crvStrategicArrow() = default;
+crvStrategicArrow::crvStrategicArrow() {
+  setUpdateRequested(true);
+  Item::setItemGeometryFlag(kSkipAnimationClip);
+}
 
 float crvStrategicArrow::currentTime() const {
   const Timer* timer = getEngineTimer();
@@ -77,7 +80,10 @@ void crvStrategicArrow::update(float /*now*/) {
   // A clock set back (negative elapsed time) holds the arrow at its start.
   const float fraction = m_duration == 0.0f ? 1.0f : std::max(std::min(elapsed, m_duration), 0.0f) / m_duration;
   updateGeometry(fraction, m_vertices.get());
-  m_drawnOnce = true;
+  // Set only by the redraw made once the time is up: a frame that ends short of it leaves one
+  // more redraw, at full length, for the first frame after it (otherwise the head would stop
+  // wherever the last growing frame left it).
+  m_drawnOnce = elapsed >= m_duration;
 }
 
 void crvStrategicArrow::updateGeometry(float fraction, Vertices* vertices) {

@@ -30,6 +30,8 @@ class crvStrategicArrow : public Item {
     float cumulativeLength = 0.0f;
   };
 
+  // Asks for the per-frame update and takes kSkipAnimationClip, both on the item itself, where
+  // the scene manager reads them: the arrow grows wherever the camera looks.
   crvStrategicArrow();
 
   // False with fewer than 2 positions or without the arrow shader (not even the flat fallback).
@@ -47,13 +49,12 @@ class crvStrategicArrow : public Item {
   // Writes the colour into the diffuse output; the ambient output stays untouched.
   bool getMaterialColors(Colour* diffuse, Colour* ambient) const override;
 
-  bool updateRequested() const { return m_updateRequested; }
-  uint32_t geometryFlags() const { return m_geometryFlags; }
   const std::vector<Segment>& segments() const { return m_segments; }
   float length() const { return m_length; }
   const StrategicArrowTemplate& meshTemplate() const { return m_template; }
   Vertices* vertices() const { return m_vertices.get(); }
   ShaderParametersSet* parameters() const { return m_parameters.get(); }
+  // Whether the arrow has been drawn whole after its time was up (it redraws no more).
   bool drawnOnce() const { return m_drawnOnce; }
 
  private:
@@ -72,8 +73,6 @@ class crvStrategicArrow : public Item {
   Pointer<Vertices> m_vertices;
   Pointer<ShaderParametersSet> m_parameters;
   TerrainHeightFn m_height = &SceneTerrainHeight;
-  bool m_updateRequested = true;
-  uint32_t m_geometryFlags = kSkipAnimationClip;
 };
 
 }  // namespace crv

@@ -2,6 +2,7 @@
 // and animations by name, and the file runners.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineServices.h"
@@ -31,13 +32,29 @@ Vertices* NewVertices() {
   return vertices;
 }
 
-// The named vertex set, or a new one of that name.
+// The extension of vertices files: a name ending so is the file the mesh comes from.
+constexpr std::u16string_view kVerticesFileExtension = u".vrt";
+
+bool NamesVerticesFile(std::u16string_view name) {
+  if (name.size() < kVerticesFileExtension.size()) return false;
+  const std::u16string_view tail = name.substr(name.size() - kVerticesFileExtension.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char16_t c = tail[i] >= u'A' && tail[i] <= u'Z' ? static_cast<char16_t>(tail[i] - u'A' + u'a') : tail[i];
+    if (c != kVerticesFileExtension[i]) return false;
+  }
+  return true;
+}
+
+// The named vertex set, or a new one of that name. A new set named after a vertices file reads the
+// file: nothing else would ever fill it (a model's meshes arrive this way, by file name).
 Vertices* FindOrMakeVertices(const char* name) {
   if (EngineServices::running == nullptr || name == nullptr) return nullptr;
   const std::u16string wide = kv::NarrowToWide(name);
   if (auto* found = dynamic_cast<Vertices*>(EngineServices::running->getVerticesByName(wide.c_str()))) return found;
   Vertices* made = NewVertices();
-  if (made != nullptr) made->setName(wide.c_str());
+  if (made == nullptr) return nullptr;
+  made->setName(wide.c_str());
+  if (NamesVerticesFile(wide)) made->loadFromFile(wide.c_str());
   return made;
 }
 

@@ -162,6 +162,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void removeEffectFromPool(Shader* shader) override;
   int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
   bool isShaderModel3() const override { return m_shaderModel3; }
+  // Whether the adapter lets vertex shaders sample textures of the format (adapter 0, the
+  // desktop's format); false before the device framework exists.
+  bool supportsVertexTextureFormat(int32_t format) const override;
   int32_t countVertices() const override { return m_vertices.pool().countLive(); }
   int32_t countTextures() const override { return m_textures.pool().countLive(); }
   int32_t countEffects() const override { return m_effects.pool().countLive(); }

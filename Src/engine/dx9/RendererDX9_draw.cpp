@@ -120,8 +120,9 @@ void RendererDX9::drawVertices(Vertices* vertices, int32_t startIndex, int32_t p
   if (d3d::Failed(d3dEffect->Begin(&passes, d3d::EffectFlags::DontSaveState))) return;
   for (uint32_t pass = 0; pass < passes; ++pass) {
     d3dEffect->BeginPass(pass);
-    // A set with triangles draws indexed; one of loose vertices as a list of its vertices.
-    if (!vertices->indices.empty()) {
+    // Vertices with an index set (bound as the device's indices) draw indexed; loose vertices
+    // as a list of their used vertices.
+    if (vertices->triangleSets() > 0 && vertices->GetTrianglesQuantity() > 0) {
       drawIndexed(startIndex, primitiveCount);
     } else if (vertices->getUsedVertices() > 0) {
       m_device->DrawPrimitive(PrimitiveOf(*vertices), 0, Unsigned(vertices->getUsedVertices()) / 3);

@@ -93,6 +93,8 @@ void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* sce
 void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   if (m_deviceNotReady) return;
   beginScene();
+  corvidEngPostProcess* post = facade::CurrentPostProcess();
+  if (post != nullptr) post->beginFrame();
   clear();
   applyFrameParameters();
   if (m_sceneRenderEnabled) {
@@ -119,7 +121,11 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
       renderSunOcclusion(scene);
     }
     if (Camera1* main = getMainCamera()) main->clearRenderList();
+    sunLightCamera().camera().clearRenderList();
   }
+  // Ended whenever it began, scene drawn or not; asked again, since a handler of the frame's
+  // events may have replaced the object.
+  if (corvidEngPostProcess* current = facade::CurrentPostProcess()) current->endFrame();
   raise(EngineEvent::kDrawInterface, &m_frameMatrices);
   // The interface's pass may have shut the engine down.
   if (crvMain* engine = crvMain::current) engine->drawStatistics();

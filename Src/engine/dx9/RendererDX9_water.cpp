@@ -431,6 +431,13 @@ void RendererDX9::setTerrainTextureSourceB(const HeightMap* map) {
   buildTerrainHeightTexture();
 }
 
+bool RendererDX9::supportsVertexTextureFormat(int32_t format) const {
+  const d3d::Direct3D9* direct3d = m_framework != nullptr ? m_framework->GetD3D9Object() : nullptr;
+  return direct3d != nullptr &&
+         d3d::Succeeded(direct3d->CheckDeviceFormat(0, d3d::Format::X8R8G8B8, d3d::Usage::RenderTarget,
+                                                    d3d::ResourceType::Texture, static_cast<d3d::Format>(format), true));
+}
+
 void RendererDX9::buildTerrainHeightTexture() {
   const HeightMap* main = terrainTextureSourceA();
   const HeightMap* extended = terrainTextureSourceB();

@@ -122,7 +122,7 @@ void GameServer::AdvanceBy(int32_t step) {
 
 void GameServer::ScheduleChecksum() {
   // At least 1 ms ahead, so that the check lies in the future for every client.
-  const int32_t interval = std::max(dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME, 1);
+  const int32_t interval = std::max<int32_t>(dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME, 1);
   m_checksumRoundTime = ClampTime(static_cast<int64_t>(m_gameInfo.m_Time) + interval);
   QueueForAllClients(std::make_unique<cmd::protocol::CalculateClientCRC>(
       m_checksumRoundTime, cmd::protocol::CalculateClientCRC::kDefaultFlags));

@@ -1,10 +1,26 @@
 #include "logic/Registrations/LogicClassRegistrations.h"
 
+#include "dsp/Commands/AbsolutePlacement.h"
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/ChangeCombatant.h"
+#include "dsp/Commands/ControlPointCommands.h"
+#include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
+#include "dsp/Commands/GUI_ShowGameStatusDialog.h"
+#include "dsp/Commands/GUI_THAlert.h"
+#include "dsp/Commands/InterfaceCommands.h"
+#include "dsp/Commands/MOBCmdBase.h"
+#include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/MinimapMarkerCommands.h"
+#include "dsp/Commands/MissionCommands.h"
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/SceneCommands.h"
+#include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SoundVideoCommands.h"
+#include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
@@ -190,6 +206,7 @@ const bool kRows[] = {
 
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),
+    Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("class dsp::TrajectoryTrackerBase"),
 
     Row<LFortification, LFortification>("logic::LFortification"),
     Row<LFortification, LFortification>("class logic::LFortification"),
@@ -429,6 +446,103 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
     Row<dsp::CmdBase, dsp::Paratrooper>("dsp::Paratrooper"),
     Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
+    // The display commands by their plain names, in the catalogue's order (the rows above keep
+    // the names their classes are saved under); classes still to come add their rows in place.
+    Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
+    Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
+    Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
+    Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyMapEntity>("DestroyMapEntity"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyMapEntityInstantly>("DestroyMapEntityInstantly"),
+    Row<dsp::CmdBase, dsp::cmd::MoveBase>("MoveBase"),
+    Row<dsp::CmdBase, dsp::cmd::AbsolutePlacement>("AbsolutePlacement"),
+    Row<dsp::CmdBase, dsp::cmd::RotateWeapon>("RotateWeapon"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>("ChangeStateBase"),
+    Row<dsp::CmdBase, dsp::cmd::FireBase>("FireBase"),
+    Row<dsp::CmdBase, dsp::cmd::IdleBase>("IdleBase"),
+    Row<dsp::CmdBase, dsp::cmd::JumpInfantry>("JumpInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::TransportLoading>("TransportLoading"),
+    Row<dsp::CmdBase, dsp::cmd::TransportLeaving>("TransportLeaving"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeCombatant>("ChangeCombatant"),
+    Row<dsp::CmdBase, dsp::cmd::ExecutionProgress>("ExecutionProgress"),
+    Row<dsp::CmdBase, dsp::cmd::SceneInit>("SceneInit"),
+    Row<dsp::CmdBase, dsp::cmd::FortOccupy>("FortOccupy"),
+    Row<dsp::CmdBase, dsp::cmd::FortLeave>("FortLeave"),
+    Row<dsp::CmdBase, dsp::cmd::AssignPrototype>("AssignPrototype"),
+    Row<dsp::CmdBase, dsp::cmd::FLCreate>("FLCreate"),
+    Row<dsp::CmdBase, dsp::cmd::FLDestroyBase>("FLDestroyBase"),
+    Row<dsp::CmdBase, dsp::cmd::FLDelete>("FLDelete"),
+    Row<dsp::CmdBase, dsp::cmd::FLMoveBase>("FLMoveBase"),
+    Row<dsp::CmdBase, dsp::cmd::FLMoveAdd>("FLMoveAdd"),
+    Row<dsp::CmdBase, dsp::cmd::FLMoveLinkTo>("FLMoveLinkTo"),
+    Row<dsp::CmdBase, dsp::cmd::FLPlayEffect>("FLPlayEffect"),
+    Row<dsp::CmdBase, dsp::cmd::FLPlayAnimation>("FLPlayAnimation"),
+    Row<dsp::CmdBase, dsp::cmd::FLChangeState>("FLChangeState"),
+    Row<dsp::CmdBase, dsp::cmd::FLFire>("FLFire"),
+    Row<dsp::CmdBase, dsp::cmd::FLRotateWeapon>("FLRotateWeapon"),
+    Row<dsp::CmdBase, dsp::cmd::FLDamageUnit>("FLDamageUnit"),
+    Row<dsp::CmdBase, dsp::cmd::FLFireBase>("FLFireBase"),
+    Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>("FLChangeFLUnitsToLUnits"),
+    Row<dsp::CmdBase, dsp::cmd::RemoveMapArrow>("RemoveMapArrow"),
+    Row<dsp::CmdBase, dsp::cmd::AddMapArrow>("AddMapArrow"),
+    Row<dsp::CmdBase, dsp::cmd::CreateControlPoint>("CreateControlPoint"),
+    Row<dsp::CmdBase, dsp::cmd::ChangePlayerControlPoint>("ChangePlayerControlPoint"),
+    Row<dsp::CmdBase, dsp::cmd::ProcessControlPoint>("ProcessControlPoint"),
+    Row<dsp::CmdBase, dsp::cmd::ShowControlPoint>("ShowControlPoint"),
+    Row<dsp::CmdBase, dsp::cmd::CallReinforcement>("CallReinforcement"),
+    Row<dsp::CmdBase, dsp::cmd::MOBCmdBase>("MOBCmdBase"),
+    Row<dsp::CmdBase, dsp::cmd::MOBGamePause>("MOBGamePause"),
+    Row<dsp::CmdBase, dsp::cmd::MOBBegin>("MOBBegin"),
+    Row<dsp::CmdBase, dsp::cmd::MOBSkipMovieEnd>("MOBSkipMovieEnd"),
+    Row<dsp::CmdBase, dsp::cmd::StopMOBCmd>("StopMOBCmd"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowMovieBorder>("GUI_ShowMovieBorder"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_HideMovieBorder>("GUI_HideMovieBorder"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_MessageBox>("GUI_MessageBox"),
+    Row<dsp::CmdBase, dsp::cmd::CameraManeuver>("CameraManeuver"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowText>("GUI_ShowText"),
+    Row<dsp::CmdBase, dsp::cmd::MOBDspClientCmdWrapper>("MOBDspClientCmdWrapper"),
+    Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),
+    Row<dsp::CmdBase, dsp::cmd::FadeOutCmdScript>("FadeOutCmdScript"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_PlaySound>("GUI_PlaySound"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowGameStatusDialog>("GUI_ShowGameStatusDialog"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowFancy>("GUI_ShowFancy"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_HideFancy>("GUI_HideFancy"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_RemoveMinimapMarker>("GUI_RemoveMinimapMarker"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_FlashControl>("GUI_FlashControl"),
+    Row<dsp::CmdBase, dsp::cmd::PostProcess>("PostProcess"),
+    Row<dsp::CmdBase, dsp::cmd::SetPlayableZone>("SetPlayableZone"),
+    Row<dsp::CmdBase, dsp::cmd::TutorialTask>("TutorialTask"),
+    Row<dsp::CmdBase, dsp::cmd::TutorialShowTask>("TutorialShowTask"),
+    Row<dsp::CmdBase, dsp::cmd::CameraLock>("CameraLock"),
+    Row<dsp::CmdBase, dsp::cmd::CameraMoveTime>("CameraMoveTime"),
+    Row<dsp::CmdBase, dsp::cmd::CameraSet>("CameraSet"),
+    Row<dsp::CmdBase, dsp::cmd::ScreenFade>("ScreenFade"),
+    Row<dsp::CmdBase, dsp::cmd::SetSelection>("SetSelection"),
+    Row<dsp::CmdBase, dsp::cmd::RemoveAllAlerts>("RemoveAllAlerts"),
+    Row<dsp::CmdBase, dsp::cmd::EnableFancyCameraButton>("EnableFancyCameraButton"),
+    Row<dsp::CmdBase, dsp::cmd::EnableMinimap>("EnableMinimap"),
+    Row<dsp::CmdBase, dsp::cmd::SetScanKey>("SetScanKey"),
+    Row<dsp::CmdBase, dsp::cmd::EnableRollbackButton>("EnableRollbackButton"),
+    Row<dsp::CmdBase, dsp::cmd::RemoveObjectiveMarker>("RemoveObjectiveMarker"),
+    Row<dsp::CmdBase, dsp::cmd::ObjectiveAttachMapPoint>("ObjectiveAttachMapPoint"),
+    Row<dsp::CmdBase, dsp::cmd::ObjectiveAttachGroup>("ObjectiveAttachGroup"),
+    Row<dsp::CmdBase, dsp::cmd::ObjectiveAttachTaggedObject>("ObjectiveAttachTaggedObject"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowSurvivalClock>("GUI_ShowSurvivalClock"),
+    Row<dsp::CmdBase, dsp::cmd::FlashMinimarkerCtrl>("FlashMinimarkerCtrl"),
+    Row<dsp::CmdBase, dsp::cmd::FlashFireRangesCtrl>("FlashFireRangesCtrl"),
+    Row<dsp::CmdBase, dsp::cmd::FlashControlPoint>("FlashControlPoint"),
+    Row<dsp::CmdBase, dsp::CmdBase>("CmdBase"),
+    // Under their type names too, as records written by type name name them.
+    Row<dsp::CmdBase, dsp::CmdAircraft2>("class dsp::CmdAircraft2"),
+    Row<dsp::CmdBase, dsp::CmdAircraftAssault>("class dsp::CmdAircraftAssault"),
+    Row<dsp::CmdBase, dsp::CmdAircraft2Death>("dsp::CmdAircraft2Death"),
+    Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("class dsp::CmdAircraftChangeOrigin"),
+    Row<dsp::CmdBase, dsp::cmd::FLDamageUnit>("class dsp::cmd::FLDamageUnit"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("dsp::cmd::GUI_ShowHeadText"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("class dsp::cmd::GUI_ShowHeadText"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("dsp::cmd::GUI_THAlert"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
 };
 

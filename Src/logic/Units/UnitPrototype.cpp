@@ -3,6 +3,10 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "dsp/Commands/FortificationCommands.h"
+#include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/TransportCommands.h"
+#include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
@@ -93,19 +97,26 @@ const bool g_typesRegistered =
     kv::kvDataManager::RegisterType(u"UnitPrototype", EnumerateUnitPrototype, kv::CreateDataRecord<UnitPrototype>,
                                     kv::DestroyDataRecord<UnitPrototype>);
 
-// The default patterns of the unit display commands, under the names unit prototypes give by
-// default.
+// The display-command patterns, under the names unit prototypes and the battle ask for, in the
+// catalogue's order; patterns of classes still to come add their rows in place.
 bool RegisterDefaultDisplayPatterns() {
   auto& factory = PatternFactory<dsp::CmdBase>::instance();
   bool all = true;
+  all &= factory.Register(dsp::cmd::SceneCleanup(), "SceneCleanup");
   all &= factory.Register(dsp::cmd::Create(), "CreateBase");
   all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
+  all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
   all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
   all &= factory.Register(dsp::cmd::WeaponHitME(), "WeaponHitME");
   all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
   all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
-  all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
   all &= factory.Register(dsp::cmd::ChangeStateBase(), "StateBase");
+  all &= factory.Register(dsp::cmd::TransportLoading(), "TransportLoading");
+  all &= factory.Register(dsp::cmd::TransportLeaving(), "TransportLeaving");
+  all &= factory.Register(dsp::cmd::Disappear(), "Disappear");
+  all &= factory.Register(dsp::cmd::FluentlyShowHide(), "FluentlyShowHide");
+  all &= factory.Register(dsp::cmd::FortOccupy(), "FortOccupy");
+  all &= factory.Register(dsp::cmd::FortLeave(), "FortLeave");
   return all;
 }
 const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();

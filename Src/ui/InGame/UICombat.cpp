@@ -2,8 +2,14 @@
 
 #include <utility>
 
+UICombat::~UICombat() {
+  for (int32_t id : m_windowIds) {
+    if (kv::XWin* window = kv::XWin::FindById(id)) window->Destroy();
+  }
+}
+
 void UICombat::AdoptWindow(kv::XWin* window) {
-  if (window) m_windows.emplace_back(window);
+  if (window) m_windowIds.push_back(window->GetId());
 }
 
 void UICombat::PostAttach() { PostAttachCombatUI(weak_from_this().lock()); }

@@ -17,6 +17,8 @@ class UICombat : public app::CombatScreen, public std::enable_shared_from_this<U
   void QueueEvent(int32_t id, int32_t value) override { m_inbox.Queue(id, value); }
   std::vector<Event> TakeEvents() override { return m_inbox.Take(); }
   bool IsAttached() const override { return m_inbox.IsAttached(); }
+  // The adopted windows are destroyed with the battle window (those still alive then).
+  ~UICombat() override;
   void AdoptWindow(kv::XWin* window) override;
   // PostAttachCombatUI of this window.
   void PostAttach() override;
@@ -24,7 +26,8 @@ class UICombat : public app::CombatScreen, public std::enable_shared_from_this<U
  private:
   friend void PostAttachCombatUI(std::shared_ptr<UICombat> window);
   ScreenInbox m_inbox;
-  std::vector<std::unique_ptr<kv::XWin>> m_windows;
+  // By id: a window the tree destroyed meanwhile is not destroyed again.
+  std::vector<int32_t> m_windowIds;
 };
 
 // Posts the attach of the window to the application process; the command holds the window until

@@ -8,8 +8,7 @@ namespace {
 
 // A child window of the name that raises the event; the event's id (-1 without an event manager).
 int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* eventName) {
-  kv::XWin* child = parent.AddChild(std::make_unique<kv::XWin>());
-  child->SetWindowName(name);
+  auto* child = new kv::XWin(&parent, kv::kvString(name));
   return child->RegisterEvent(eventName);
 }
 

@@ -1,5 +1,6 @@
 // Where devices made without an executor draw: the source the program installs (fieldrun's is the
 // OpenGL choice), else the recorder; the sample framework's devices follow it.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,7 +88,11 @@ TEST_F(DrawExecutorSourceTest, ADeviceMadeWithoutAnExecutorTakesTheSourcesElseTh
 // (offscreen without a display), and what it clears to is what it presents.
 TEST_F(DrawExecutorSourceTest, TheFrameworksDeviceDrawsThroughOpenGlWhereAContextCanBeMade) {
   std::string why;
-  if (!gl::GlContext::CreateOffscreen(why)) GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+  if (!gl::GlContext::CreateOffscreen(why)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no offscreen OpenGL context: " << why;
+    GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+  }
   SetDrawExecutorSource([](const PresentParameters& p) {
     return MakeDrawExecutor(DrawBackEnd::OpenGl, "test", p.backBufferWidth, p.backBufferHeight);
   });

@@ -2,9 +2,11 @@
 // A device drawing through the OpenGL executor on an offscreen context (Mesa's llvmpipe in CI),
 // 64 x 64 A8R8G8B8 with a depth buffer (a derived fixture may set another size in its
 // constructor), the layer's log collected, and helpers that draw screen-space quads and read
-// pixels back. Tests skip, saying why, only when no OpenGL context can be made.
+// pixels back. Tests skip, saying why, only when no OpenGL context can be made, and fail instead
+// when CI=true: a machine that cannot draw must not pass for one that can.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,6 +31,12 @@ struct ScreenVertex {
 };
 constexpr uint32_t kScreenFvf = platform::d3d9::Fvf::XyzRhw | platform::d3d9::Fvf::Diffuse | 0x100;
 
+// Whether the tests run in CI (the environment's CI is "true").
+inline bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 class GlDeviceTest : public testing::Test {
  protected:
   static constexpr uint32_t kSize = 64;
@@ -37,7 +45,10 @@ class GlDeviceTest : public testing::Test {
     m_previousSink = platform::d3d9::SetLogSink([this](std::string_view record) { log.emplace_back(record); });
     std::string why;
     auto context = platform::d3d9::gl::GlContext::CreateOffscreen(why);
-    if (!context) GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+    if (!context) {
+      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
+      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+    }
     auto executor = platform::d3d9::gl::GlExecutor::Create(std::move(context));
     ASSERT_TRUE(executor);
     gl = executor.get();

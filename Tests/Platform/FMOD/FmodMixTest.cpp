@@ -63,6 +63,23 @@ TEST_F(MixTest, APausedOrStoppedVoiceMakesTheNextBlockSilent) {
   EXPECT_EQ(channel->setVolume(1.0f), FMOD_ERR_INVALID_HANDLE);
 }
 
+TEST_F(MixTest, AVoiceHandedOutAgainPlaysItsNewSound) {
+  FMOD::Channel* channel = PlayTone(FMOD_2D);
+  int index = -1;
+  ASSERT_EQ(channel->getIndex(&index), FMOD_OK);
+  ASSERT_GT(PeakOf(Settled()), 0.1);
+  ASSERT_EQ(channel->stop(), FMOD_OK);
+  FMOD::Sound* shot = SoundFromBytes(WaveFile(1, 16, 48000, Bytes(Tone(4800, kToneAmplitude))), FMOD_2D);
+  // The same voice, stopped and then played to its end, sounds each time it is handed out again.
+  for (int round = 0; round < 2; ++round) {
+    FMOD::Channel* again = nullptr;
+    ASSERT_EQ(system->playSound(static_cast<FMOD_CHANNELINDEX>(index), round == 0 ? tone : shot, false, &again), FMOD_OK);
+    EXPECT_EQ(again, channel);
+    EXPECT_GT(PeakOf(Render(2400)), 0.1) << round;
+    Render(4800);
+  }
+}
+
 TEST_F(MixTest, AGroupsPauseAndVolumeReachItsVoices) {
   FMOD::Channel* channel = PlayTone(FMOD_2D);
   const double full = ChannelRms(Settled(), 0);

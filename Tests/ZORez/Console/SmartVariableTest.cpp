@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvSmartVariable.h"
 #include "tests/ZORez/Console/ConsoleFixture.h"
@@ -58,6 +60,21 @@ TEST_F(SmartVariable, ProxyShowsAndSetsAValueKeptElsewhere) {
   EXPECT_EQ(tweak, 8);
   EXPECT_TRUE(m_console->Execute(u"@t_tweak"));
   EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"The t_tweak is '8'\n"}));
+}
+
+TEST_F(SmartVariable, ProxyOfAnAtomicShowsItAndSetsItOnlyWithOneWord) {
+  std::atomic<int> shared{5};
+  std::atomic<bool> flag{false};
+  kv::kvConsoleProxyVariable<int> proxy(&shared, u"t_shared");
+  kv::kvConsoleProxyVariable<bool> flagProxy(&flag, u"t_shared_flag");
+  EXPECT_TRUE(m_console->Execute(u"@t_shared"));
+  EXPECT_TRUE(m_console->Execute(u"@t_shared 12"));
+  EXPECT_EQ(shared.load(), 12);
+  EXPECT_TRUE(m_console->Execute(u"@t_shared 3 4"));
+  EXPECT_EQ(shared.load(), 12);
+  EXPECT_TRUE(m_console->Execute(u"@t_shared_flag 1"));
+  EXPECT_TRUE(flag.load());
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"The t_shared is '5'\n", u"The t_shared is '12'\n"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
+#include "tests/Support/LogCapture.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -27,21 +28,12 @@ class GuiRendererDrawingTest : public testing::Test {
 
   static crv::HeadlessRenderer& Renderer() { return *static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer); }
 
+  // A font of its own specifier (fonts with equal specifiers are one font).
   int32_t AddFont(int32_t engineId) {
     Renderer().setFontIdResult(engineId);
-    kv::kvFontDesc desc;
-    desc.height = 14;
-    std::strcpy(desc.faceName, "Arial");
-    return m_renderer.AddFont(m_renderer.CreateFont(desc));
+    return m_renderer.FontCreate(kv::kvString::Format(u"face:Arial,height:14,weight:%d", 400 + engineId));
   }
-  static kv::kvTextureCreator Creator(std::vector<kv::kvTextureLayer> layers = {}) {
-    kv::kvTextureCreator creator;
-    creator.sizeA = 64;
-    creator.sizeB = 32;
-    creator.flags = 5;
-    creator.layers = std::move(layers);
-    return creator;
-  }
+  kv::kvTextureCreator* Recipe() { return m_renderer.NewTextureCreator(64, 32, 5); }
 
   std::optional<crv::GUI_Renderer> m_gui{std::in_place};
   crv::GUI_Renderer& m_renderer = *m_gui;
@@ -51,26 +43,28 @@ TEST_F(GuiRendererDrawingTest, AFontWhoseEngineIdIsNegativeIsNoFont) {
   Renderer().setFontIdResult(-1);
   kv::kvFontDesc desc;
   std::memset(desc.faceName, 'A', sizeof desc.faceName);  // no terminating null
-  EXPECT_EQ(m_renderer.CreateFont(desc), nullptr);
+  EXPECT_EQ(m_renderer.CreateFontObject(desc), nullptr);
+  EXPECT_EQ(m_renderer.FontCreate(kv::kvString(u"face:arial")), -1);
+  EXPECT_EQ(m_renderer.CreateFontFromFile(kv::kvString(u"fonts/a.ttf")), nullptr);
   const int32_t font = AddFont(9);
-  ASSERT_NE(m_renderer.FindFont(font), nullptr);
-  EXPECT_EQ(m_renderer.FindFont(font)->EngineId(), 9);
-  EXPECT_EQ(m_renderer.ReleaseFont(m_renderer.FindFont(font)), 0);
+  ASSERT_NE(m_renderer.GetFont(font), nullptr);
+  EXPECT_EQ(m_renderer.GetFont(font)->EngineId(), 9);
+  m_renderer.FontRelease(font);
 }
 
 TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
   const int32_t font = AddFont(9);
-  EXPECT_EQ(Renderer().lastFontFace(), u"Arial");
+  EXPECT_EQ(Renderer().lastFontFace(), u"arial");
   EXPECT_EQ(Renderer().lastFont().lfHeight, 14);
-  m_renderer.DrawText(font, u"Hi", 10, 20, 0xFF00FF00u);
-  m_renderer.DrawTextInRect(font, u"Hi", kv::kvGUIRect{1, 2, 3, 4}, 7, 1);
-  m_renderer.DrawText(font + 1, u"unknown font", 0, 0, 0);
+  m_renderer.DrawTextAt(font, u"Hi", 10, 20, 0xFF00FF00u);
+  m_renderer.DrawText(font, u"Hi", kv::kvGUIRect{1, 2, 3, 4}, 7, 1);
+  m_renderer.DrawTextAt(font + 1, u"unknown font", 0, 0, 0);
   kv::kvGUIRect rect{5, 6, 0, 0};
-  m_renderer.GetTextExtent(font, u"abc", rect);
+  m_renderer.MeasureText(font, u"abc", rect);
   EXPECT_EQ(rect.right, 5 + 24);
   EXPECT_EQ(rect.bottom, 6 + 16);
   kv::kvGUIRect untouched{5, 6, 0, 0};
-  m_renderer.GetTextExtent(font + 1, u"abc", untouched);
+  m_renderer.MeasureText(font + 1, u"abc", untouched);
   EXPECT_EQ(untouched.right, 0);
   const auto& texts = Renderer().queuedTexts();
   ASSERT_EQ(texts.size(), 2u) << "the unknown font draws nothing";
@@ -82,21 +76,22 @@ TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
   EXPECT_EQ(texts[1].rect, (crv::crvRect{1, 2, 3, 4}));
   EXPECT_EQ(texts[1].colour, 7u);
   EXPECT_EQ(texts[1].flags, 1u);
+  m_renderer.FontRelease(font);
 }
 
 TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesAreMapped) {
   Renderer().setNextTextureId(40);
-  const int32_t texture = m_renderer.AddTexture(Creator());
-  ASSERT_GE(texture, 0);
-  EXPECT_EQ(m_renderer.EngineTextureId(texture), 40);
-  EXPECT_EQ(m_renderer.EngineTextureId(texture + 1), -1);
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
+  ASSERT_GT(texture, 0);
+  EXPECT_EQ(m_renderer.GetTextureEngineId(texture), 40);
+  EXPECT_EQ(m_renderer.GetTextureEngineId(texture + 1), -1);
   const kv::kvGUIRect r{0, 0, 8, 8};
-  m_renderer.DrawSprite(texture + 1, r, 0.0f, r, 0, 0);
-  m_renderer.DrawSprite(texture, r, 0.5f, r, 1, 3);
-  m_renderer.DrawSprite2(texture, r, 0.0f, r, 1, 9);
+  m_renderer.DrawTexture(texture + 1, r, 0.0f, r, 0, 0);
+  m_renderer.DrawTexture(texture, r, 0.5f, r, 1, 3);
+  m_renderer.DrawTextureF(texture, kv::kvGUIRectF{0.4f, 0.6f, 7.5f, 8.2f}, 0.0f, r, 1, 9);
   const float position[3] = {1.0f, 2.0f, 3.0f};
-  m_renderer.DrawSprite3D(texture, nullptr, 1.0f, 1.0f, 1, 0);
-  m_renderer.DrawSprite3D(texture, position, 4.0f, 5.0f, 1, 1);
+  m_renderer.DrawTexture3D(texture, nullptr, 1.0f, 1.0f, 0.0f, 1, 0);
+  m_renderer.DrawTexture3D(texture, position, 4.0f, 5.0f, 0.0f, 1, 1);
   const auto& sprites = Renderer().queuedSprites();
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_EQ(sprites[0].textureId, 40);
@@ -105,39 +100,46 @@ TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesA
   EXPECT_EQ(sprites[0].colour, 1u);
   EXPECT_EQ(sprites[0].blendType, 7);
   EXPECT_EQ(sprites[1].blendType, 0) << "a blend mode outside the table";
+  EXPECT_EQ(sprites[1].destination, (crv::crvRect{0, 1, 8, 8})) << "float corners to the nearest pixel";
   const auto& sprites3D = Renderer().queuedSprites3D();
   ASSERT_EQ(sprites3D.size(), 1u) << "a 3D sprite without a position draws nothing";
   EXPECT_EQ(sprites3D[0].textureId, 40);
   EXPECT_EQ(sprites3D[0].position, (crvVec3{1.0f, 2.0f, 3.0f}));
   EXPECT_EQ(sprites3D[0].destination, (crv::crvRect{0, 0, 4, 5}));
   EXPECT_EQ(sprites3D[0].blendType, 3);
+  m_renderer.TextureRelease(texture);
 }
 
-TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRebuiltWithTheirPreviousIdAndRemoved) {
+TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRedrawnWithTheirEngineIdAndRemoved) {
   Renderer().setNextTextureId(7);
-  m_renderer.AddTexture(Creator());
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
   EXPECT_EQ(Renderer().lastTexture().textureId, -1);
   EXPECT_EQ(Renderer().lastTexture().width, 64);
   EXPECT_EQ(Renderer().lastTexture().height, 32);
   EXPECT_EQ(Renderer().lastTexture().layerCount, 0);
   EXPECT_EQ(Renderer().lastTexture().keepFlag, 5);
-  m_renderer.RebuildTextures();
-  EXPECT_EQ(Renderer().lastTexture().textureId, 7);
+  kv::kvTextureCreator* redraw = m_renderer.GetTextureCreator(texture);
+  redraw->AddLines({0, 0}, {4, 4}, 0xFFFFFFFFu, 0);
+  EXPECT_EQ(m_renderer.TextureCreate(redraw), texture);
+  EXPECT_EQ(Renderer().lastTexture().textureId, 7) << "the engine texture drawn again";
+  EXPECT_EQ(Renderer().lastTexture().layerCount, 1);
+  test::LogCapture log;
   m_gui.reset();
-  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{8});
+  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{8}) << "the id the engine answered the redraw with";
+  EXPECT_NE(log.Text().find(u"~kvGUIRenderer(): not all textures released"), std::u16string::npos);
 }
 
 // Engine texture ids start at 0: the first texture is a texture like any other.
 TEST_F(GuiRendererDrawingTest, TheFirstEngineTextureIdZeroLoadsDrawsAndIsRemoved) {
   Renderer().setNextTextureId(0);
-  const int32_t texture = m_renderer.AddTexture(Creator());
-  ASSERT_GE(texture, 0);
-  EXPECT_EQ(m_renderer.EngineTextureId(texture), 0);
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
+  ASSERT_GT(texture, 0);
+  EXPECT_EQ(m_renderer.GetTextureEngineId(texture), 0);
   const kv::kvGUIRect r{0, 0, 8, 8};
-  m_renderer.DrawSprite(texture, r, 0.0f, r, 1, 0);
+  m_renderer.DrawTexture(texture, r, 0.0f, r, 1, 0);
   ASSERT_EQ(Renderer().queuedSprites().size(), 1u);
   EXPECT_EQ(Renderer().queuedSprites()[0].textureId, 0);
-  m_gui.reset();
+  m_renderer.TextureRelease(texture);
   EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{0});
 }
 
@@ -145,132 +147,92 @@ TEST_F(GuiRendererDrawingTest, ATextureTheEngineRefusesIsNotLoadedAndNeverRemove
   Renderer().setNextTextureId(-1);
   {
     crv::GUITexture refused(64, 32);
-    EXPECT_FALSE(refused.Load({}, 0));
+    EXPECT_FALSE(refused.Load(-1, {}, 0));
     EXPECT_EQ(refused.EngineId(), -1);
   }
+  EXPECT_EQ(m_renderer.TextureCreate(Recipe()), -1);
   Renderer().setNextTextureId(3);
   {
     crv::GUITexture made(64, 32);
-    EXPECT_TRUE(made.Load({}, 0));
+    EXPECT_TRUE(made.Load(-1, {}, 0));
   }
   EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{3}) << "only the texture the engine made";
 }
 
-TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
-  kv::kvTextureLayer image;
-  image.kind = 0;
-  image.blend = 1;
-  image.text = kv::kvString(std::u16string(300, u'x'));
-  image.elements = {{{1, 2, 3, 4}, 0}, {{5, 6, 7, 8}, 0}};
-  kv::kvTextureLayer strip;
-  strip.kind = 2;
-  strip.blend = 2;
-  strip.lineWidth = 1.5f;
-  for (int32_t i = 0; i < 70; ++i) strip.elements.push_back({{i, -i, 0, 0}, static_cast<uint32_t>(i)});
-  kv::kvTextureLayer huge;
-  huge.kind = 2;
-  huge.lineWidth = 1e30f;
-  m_renderer.AddTexture(Creator({image, strip, huge}));
-
-  const auto& layers = Renderer().lastTextureLayers();
-  ASSERT_EQ(layers.size(), 3u);
-  EXPECT_EQ(layers[0].kind, 0);
-  EXPECT_EQ(layers[0].stateBlock, 3);
-  EXPECT_EQ(std::u16string(layers[0].text).size(), 255u) << "255 units and the terminator";
-  EXPECT_EQ(layers[0].elementCount, 1);
-  EXPECT_EQ(layers[0].elements[0][3], 4) << "the source rectangle";
-  EXPECT_EQ(layers[0].elements[0][7], 8) << "the destination rectangle";
-  EXPECT_EQ(static_cast<uint32_t>(layers[0].elements[0][8]), 0xFFFFFFFFu);
-  EXPECT_EQ(layers[1].stateBlock, 4);
-  EXPECT_EQ(layers[1].elementCount, 64);
-  EXPECT_EQ(layers[1].elements[63][1], -63);
-  EXPECT_EQ(layers[1].elements[63][8], 63);
-  EXPECT_EQ(layers[1].value, 1500);
-  EXPECT_EQ(layers[2].value, INT32_MAX);
-  EXPECT_EQ(layers[2].elementCount, 0);
+TEST_F(GuiRendererDrawingTest, EngineEventsTwoAndOneDropAndRebuildTheTexturesUnderTheirIds) {
+  Renderer().setNextTextureId(4);
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceLost, 0, nullptr);
+  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{4});
+  EXPECT_EQ(m_renderer.GetTextureEngineId(texture), -1);
+  Renderer().setNextTextureId(11);
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  EXPECT_EQ(m_renderer.GetTextureEngineId(texture), 11);
+  EXPECT_EQ(Renderer().lastTexture().textureId, -1) << "a new engine texture";
+  EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
+  m_renderer.TextureRelease(texture);
 }
 
-TEST_F(GuiRendererDrawingTest, TextAndRectangleLayersCarryTheirColourInEveryRecord) {
-  kv::kvTextureLayer text;
-  text.kind = 1;
-  text.fontId = AddFont(9);
-  text.colour = 0xFF00FF00u;
-  text.text = kv::kvString(u"hello");
-  text.elements = {{{1, 2, 30, 40}, 0}};
-  kv::kvTextureLayer boxes;
-  boxes.kind = 3;
-  boxes.colour = 0xFF0000FFu;
-  boxes.elements = {{{0, 0, 5, 5}, 7}, {{5, 5, 9, 9}, 8}};
-  m_renderer.AddTexture(Creator({text, boxes}));
-
-  const auto& layers = Renderer().lastTextureLayers();
-  ASSERT_EQ(layers.size(), 2u);
-  EXPECT_EQ(layers[0].value, 9);
-  EXPECT_EQ(std::u16string(layers[0].text), u"hello");
-  EXPECT_EQ(layers[0].elements[0][4], 1) << "the text's rectangle is the destination";
-  EXPECT_EQ(layers[0].elements[0][7], 40);
-  EXPECT_EQ(static_cast<uint32_t>(layers[0].elements[0][8]), 0xFF00FF00u);
-  ASSERT_EQ(layers[1].elementCount, 2);
-  EXPECT_EQ(layers[1].elements[1][2], 9);
-  EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[0][8]), 0xFF0000FFu);
-  EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[1][8]), 0xFF0000FFu);
-}
-
-TEST_F(GuiRendererDrawingTest, ALayerOfEachKindArrivesInTheConstructedTextureWithItsFieldsInPlace) {
-  std::vector<kv::kvTextureLayer> layers(5);
-  for (int32_t kind = 0; kind < 5; ++kind) {
-    layers[static_cast<size_t>(kind)].kind = kind;
-    layers[static_cast<size_t>(kind)].blend = kind % 4;
-    layers[static_cast<size_t>(kind)].colour = 0xFF000000u + static_cast<uint32_t>(kind);
-  }
-  layers[0].text = kv::kvString(u"gui\\frame.dds");
-  layers[0].elements = {{{0, 0, -1, -1}, 0}, {{4, 5, -1, -1}, 0}};
-  layers[1].fontId = AddFont(6);
-  layers[1].text = kv::kvString(u"caption");
-  layers[1].elements = {{{2, 3, 40, 12}, 0}};
-  layers[2].lineWidth = 2.25f;
-  layers[2].elements = {{{1, 1, 0, 0}, 0xFF0000FFu}, {{9, 9, 0, 0}, 0xFF00FF00u}};
-  layers[3].elements = {{{0, 0, 8, 8}, 0}};
-  layers[4].extra = 12;
-  layers[4].elements = {{{0, 0, 16, 16}, 0}, {{1, 2, 17, 18}, 0}};
+TEST_F(GuiRendererDrawingTest, CommandsBecomeEngineRecordsWithTheirLimits) {
+  const int32_t font = AddFont(9);
+  Renderer().setNextTextureId(2);
+  const int32_t inner = m_renderer.TextureCreate(Recipe());
+  kv::kvTextureCreator* recipe = Recipe();
+  const std::u16string name(300, u'x');
+  const kv::kvGUIRect source{1, 2, 3, 4};
+  const kv::kvGUIRect destination{5, 6, 7, 8};
+  recipe->AddImage(name.c_str(), &destination, &source, 1);
+  recipe->AddImage(u"gui\\frame.dds", nullptr, nullptr, 0);
+  for (int32_t i = 0; i < 70; ++i) recipe->AddPoints({i, -i}, 1.5f, static_cast<uint32_t>(i), 2);
+  recipe->AddLines({1, 2}, {3, 4}, 0xFF0000FFu, 3);
+  const std::u16string text(600, u't');
+  recipe->AddText(font, text.c_str(), kv::kvGUIRect{1, 2, 30, 40}, 0);
+  recipe->AddTexture(inner, &destination, nullptr, 0);
   Renderer().setNextTextureId(3);
-  m_renderer.AddTexture(Creator(layers));
+  ASSERT_GT(m_renderer.TextureCreate(recipe), 0);
 
   const crv::r_ConstructedTexture* built = Renderer().constructedTexture(3);
   ASSERT_NE(built, nullptr);
-  ASSERT_EQ(built->layers.size(), 5u);
+  ASSERT_EQ(built->layers.size(), 7u);
   EXPECT_EQ(built->width, 64);
-  EXPECT_EQ(built->height, 32);
-  const int32_t blocks[5] = {2, 3, 4, 7, 2};  // the toolkit's blend modes as state blocks
-  for (int32_t kind = 0; kind < 5; ++kind) {
-    SCOPED_TRACE(kind);
-    EXPECT_EQ(built->layers[static_cast<size_t>(kind)].kind, kind);
-    EXPECT_EQ(built->layers[static_cast<size_t>(kind)].stateBlock, blocks[kind]);
+  const int32_t kinds[7] = {0, 0, 2, 2, 3, 1, 4};
+  const int32_t blocks[7] = {3, 2, 4, 4, 7, 2, 2};  // the toolkit's blend modes as state blocks
+  for (size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(built->layers[i].kind, kinds[i]);
+    EXPECT_EQ(built->layers[i].stateBlock, blocks[i]);
   }
   const crv::TextureLayer& image = built->layers[0];
-  EXPECT_EQ(std::u16string(image.text), u"gui\\frame.dds");
+  EXPECT_EQ(std::u16string(image.text), std::u16string(254, u'x')) << "cut by the recipe";
   EXPECT_EQ(image.elementCount, 1);
-  EXPECT_EQ(image.elements[0][2], -1) << "source: the whole image";
-  EXPECT_EQ(image.elements[0][4], 4) << "destination left";
-  EXPECT_EQ(image.elements[0][6], -1) << "destination right: from the source's size";
-  const crv::TextureLayer& text = built->layers[1];
-  EXPECT_EQ(text.value, 6) << "the engine's font id, not the toolkit's";
-  EXPECT_EQ(std::u16string(text.text), u"caption");
-  EXPECT_EQ(text.elements[0][crv::TextureLayer::kDestinationWord + 2], 40);
-  EXPECT_EQ(static_cast<uint32_t>(text.elements[0][crv::TextureLayer::kColourWord]), 0xFF000001u);
+  EXPECT_EQ(image.elements[0][3], 4) << "the source rectangle";
+  EXPECT_EQ(image.elements[0][7], 8) << "the destination rectangle";
+  EXPECT_EQ(static_cast<uint32_t>(image.elements[0][8]), 0xFFFFFFFFu);
+  const crv::TextureLayer& whole = built->layers[1];
+  EXPECT_EQ(std::u16string(whole.text), u"gui\\frame.dds");
+  EXPECT_EQ(whole.elements[0][2], -1) << "source: the whole image";
+  EXPECT_EQ(whole.elements[0][4], 0) << "no destination: the corner";
+  EXPECT_EQ(whole.elements[0][6], -1) << "at the source's size";
   const crv::TextureLayer& points = built->layers[2];
-  EXPECT_EQ(points.value, 2250) << "the point size in thousandths";
-  EXPECT_EQ(points.elementCount, 2);
-  EXPECT_EQ(points.elements[1][0], 9);
-  EXPECT_EQ(static_cast<uint32_t>(points.elements[1][crv::TextureLayer::kColourWord]), 0xFF00FF00u);
-  const crv::TextureLayer& lines = built->layers[3];
-  EXPECT_EQ(lines.elements[0][2], 8);
-  EXPECT_EQ(static_cast<uint32_t>(lines.elements[0][crv::TextureLayer::kColourWord]), 0xFF000003u);
-  const crv::TextureLayer& source = built->layers[4];
-  EXPECT_EQ(source.value, 12);
-  EXPECT_EQ(source.elements[0][2], 16);
-  EXPECT_EQ(source.elements[0][crv::TextureLayer::kDestinationWord + 3], 18);
-  EXPECT_EQ(Renderer().pendingConstructions().size(), 1u) << "built at the next frame";
+  EXPECT_EQ(points.elementCount, 64);
+  EXPECT_EQ(points.elements[63][1], -63);
+  EXPECT_EQ(points.elements[63][8], 63);
+  EXPECT_EQ(points.value, 1500) << "the point size in thousandths";
+  EXPECT_EQ(built->layers[3].elementCount, 6);
+  const crv::TextureLayer& lines = built->layers[4];
+  EXPECT_EQ(lines.elements[0][2], 3);
+  EXPECT_EQ(static_cast<uint32_t>(lines.elements[0][8]), 0xFF0000FFu);
+  const crv::TextureLayer& words = built->layers[5];
+  EXPECT_EQ(words.value, 9) << "the engine's font id, not the toolkit's";
+  EXPECT_EQ(std::u16string(words.text).size(), 255u) << "what an engine record holds";
+  EXPECT_EQ(words.elements[0][crv::TextureLayer::kDestinationWord + 3], 40);
+  EXPECT_EQ(static_cast<uint32_t>(words.elements[0][crv::TextureLayer::kColourWord]), 0xFFFFFFFFu);
+  const crv::TextureLayer& sprite = built->layers[6];
+  EXPECT_EQ(sprite.value, 2) << "the engine's id of the inner texture";
+  EXPECT_EQ(sprite.elements[0][0], -1) << "no source: the whole texture";
+  EXPECT_EQ(sprite.elements[0][crv::TextureLayer::kDestinationWord], 5);
+  m_renderer.TextureRelease(inner);
+  m_renderer.FontRelease(font);
 }
 
 TEST_F(GuiRendererDrawingTest, ALostDeviceMakesEveryVideoWindowFreeItsTexture) {

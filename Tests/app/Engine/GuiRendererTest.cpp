@@ -15,16 +15,16 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Script/kvLuaMachine.h"
-#include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace {
 
 // The interface's root window: the root while it exists.
-struct RootWindow : kv::GuiRootWindow {
+struct RootWindow : kv::XWinMain {
+  RootWindow() : kv::XWinMain(0) {}
   void Refresh() override { ++refreshed; }
-  void OnDraw() override { ++drawn; }
-  void AttachChild(kv::XWin*, kv::XWin*) override {}
+  void onDraw() override { ++drawn; }
   int refreshed = 0;
   int drawn = 0;
 };

@@ -94,13 +94,18 @@ class InputHandlerTest : public testing::Test {
     platform::SetKeyboardLocks({});
   }
 
+  // The engine's notification, then the main thread's queue, where the events are posted.
+  static void Invoke(int32_t kind, int32_t subCommand, void* data) {
+    corvidEngInvokeEvent(kind, subCommand, data);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  }
   void Press(int32_t code) {
     m_keys[code] = 0x80;
-    corvidEngInvokeEvent(kKeyboard, code, m_keys);
+    Invoke(kKeyboard, code, m_keys);
   }
   void Release(int32_t code) {
     m_keys[code] = 0;
-    corvidEngInvokeEvent(kKeyboard, code, m_keys);
+    Invoke(kKeyboard, code, m_keys);
   }
   std::u16string Typed() const {
     std::u16string text;
@@ -132,9 +137,25 @@ TEST_F(InputHandlerTest, APressSendsTheKeyChangeThenTheCharacter) {
   EXPECT_EQ(change.sender, m_handler->GetEventerId());
   EXPECT_EQ(change.KeyChange().keyCode, platform::DIK_A);
   EXPECT_EQ(change.KeyChange().pressed, 1);
-  EXPECT_EQ(change.KeyChange().keyState, m_keys);
+  ASSERT_NE(change.KeyChange().keyState, nullptr);
+  EXPECT_EQ(std::memcmp(change.KeyChange().keyState, m_keys, sizeof m_keys), 0);
   EXPECT_EQ(m_listener->seen[1].event, u"Input.OnKeyChar");
   EXPECT_EQ(m_listener->seen[1].Character(), u'a');
+}
+
+TEST_F(InputHandlerTest, TheEventsArePostedAndKeepTheKeyStateOfTheirOwnChange) {
+  m_keys[platform::DIK_A] = 0x80;
+  corvidEngInvokeEvent(kKeyboard, platform::DIK_A, m_keys);
+  m_keys[platform::DIK_A] = 0;
+  corvidEngInvokeEvent(kKeyboard, platform::DIK_A, m_keys);
+  MouseState mouse{5, 6, 0, {0xFF, 0, 0, 0}, 0};
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseButton0, &mouse);
+  EXPECT_TRUE(m_listener->seen.empty()) << "nothing runs inside the engine's notification";
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  ASSERT_EQ(m_listener->seen.size(), 4u);
+  EXPECT_EQ(m_listener->seen[0].KeyChange().keyState[platform::DIK_A], 0x80) << "the press keeps its own state";
+  EXPECT_EQ(m_listener->seen[2].KeyChange().keyState[platform::DIK_A], 0);
+  EXPECT_EQ(m_listener->seen[3].event, u"Input.OnMouseButtonChange");
 }
 
 TEST_F(InputHandlerTest, AReleaseSendsOnlyTheKeyChange) {
@@ -149,11 +170,11 @@ TEST_F(InputHandlerTest, AReleaseSendsOnlyTheKeyChange) {
 TEST_F(InputHandlerTest, KeyCodesAbove255AndOtherKindsSendNothing) {
   uint8_t big[512] = {};
   big[256] = 0x80;
-  corvidEngInvokeEvent(kKeyboard, 256, big);
-  corvidEngInvokeEvent(kKeyboard, 1000, big);
-  corvidEngInvokeEvent(kKeyboard, -1, big);
-  corvidEngInvokeEvent(3, platform::DIK_A, m_keys);
-  corvidEngInvokeEvent(kKeyboard, platform::DIK_A, nullptr);
+  Invoke(kKeyboard, 256, big);
+  Invoke(kKeyboard, 1000, big);
+  Invoke(kKeyboard, -1, big);
+  Invoke(3, platform::DIK_A, m_keys);
+  Invoke(kKeyboard, platform::DIK_A, nullptr);
   EXPECT_TRUE(m_listener->seen.empty());
 }
 
@@ -187,13 +208,13 @@ TEST_F(InputHandlerTest, NumLockGivesTheKeypadDigitsThatTheLayoutDoesNot) {
 
 TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
   MouseState mouse{100, 50, 0, {0, 0, 0, 0}, 7};
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 130;
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.y = 40;
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseY, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseY, &mouse);
   mouse.wheel = -120;
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseWheel, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseWheel, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 4u);
   const crv::InputMouseEvent first = m_listener->seen[0].Mouse();
   EXPECT_EQ(first.what, crv::InputMouseEvent::X);
@@ -212,12 +233,12 @@ TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
 
 TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePreviousState) {
   MouseState mouse{10, 10, 0, {0, 0, 0, 0}, 0};
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 50;
-  corvidEngInvokeEvent(kMouse, 259, &mouse);
+  Invoke(kMouse, 259, &mouse);
   EXPECT_EQ(m_listener->seen.size(), 1u);
   mouse.x = 55;
-  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  Invoke(kMouse, crv::InputHandler::kMouseX, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 2u);
   EXPECT_EQ(m_listener->seen[1].Mouse().value, 5);
 }
@@ -225,10 +246,10 @@ TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePrevio
 TEST_F(InputHandlerTest, ButtonChangesCarryTheButtonsNewState) {
   MouseState mouse{0, 0, 0, {0, 0, 0, 0}, 0};
   mouse.buttons[1] = 0x80;
-  corvidEngInvokeEvent(kMouse, 263, &mouse);
+  Invoke(kMouse, 263, &mouse);
   mouse.buttons[1] = 0;
   mouse.buttons[2] = 0x80;
-  corvidEngInvokeEvent(kMouse, 264, &mouse);
+  Invoke(kMouse, 264, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 2u);
   EXPECT_EQ(m_listener->seen[0].event, u"Input.OnMouseButtonChange");
   EXPECT_EQ(m_listener->seen[0].Mouse().what, crv::InputMouseEvent::Button1);

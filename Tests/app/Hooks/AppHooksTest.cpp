@@ -22,7 +22,7 @@
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
-#include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWinMain.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ class ModalLoopTest : public test::TempHomeTest {
   }
 
   // Counts the interface draws of the engine's frames; the root window for the fixture's life.
-  struct CountingRoot : kv::GuiRootWindow {
+  struct CountingRoot : kv::XWinMain {
+    CountingRoot() : kv::XWinMain(0) {}
     void Refresh() override {}
-    void OnDraw() override { ++drawn; }
-    void AttachChild(kv::XWin*, kv::XWin*) override {}
+    void onDraw() override { ++drawn; }
     int drawn = 0;
   };
 

@@ -10,8 +10,8 @@
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
 #include "tests/Support/LogCapture.h"
-#include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinMain.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "tests/app/Process/PublishedEventManager.h"
@@ -81,71 +81,83 @@ TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
   EXPECT_EQ(ranOn.load(), platform::CurrentThreadId());
 }
 
-// A root window that records the windows attached to the tree.
-struct AttachingRoot : kv::GuiRootWindow {
-  void Refresh() override {}
-  void OnDraw() override {}
-  void AttachChild(kv::XWin* w, kv::XWin* p) override {
-    window = w;
-    parent = p;
+// A root window that records the thread children are added on.
+struct AttachingRoot : kv::XWinMain {
+  AttachingRoot() : kv::XWinMain(0) {}
+  void AddChild(kv::XWin* child) override {
     thread = platform::CurrentThreadId();
     ++count;
+    kv::XWinMain::AddChild(child);
   }
-  kv::XWin* window = nullptr;
-  kv::XWin* parent = nullptr;
   uint64_t thread = 0;
   int count = 0;
 };
 
 TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThreadsNextFrame) {
   FrameCountingApplication application;
-  // The window tree is not built here; the test only follows the pointers (never dereferenced).
-  int windowObject = 0, parentObject = 0;
-  auto* window = reinterpret_cast<kv::XWin*>(&windowObject);
-  auto* parent = reinterpret_cast<kv::XWin*>(&parentObject);
-  auto root = std::make_unique<AttachingRoot>();
-  ASSERT_EQ(kv::GuiRootWindow::Root(), root.get());
+  auto* root = new AttachingRoot();
+  ASSERT_EQ(kv::XWinMain::GetRoot(), root);
+  auto* parent = new kv::XWin(root, u"parent");
+  ASSERT_EQ(root->count, 1);
+  kv::XWin* window = nullptr;
+  kv::XWin* lone = nullptr;
+  // The battle's HUDs are built on the logic thread and attached on the main thread.
   std::thread([&] {
+    window = new kv::XWin(nullptr, u"hud");
+    lone = new kv::XWin(nullptr, u"lone");
     PostAttachUI(window, parent);
-    PostAttachUI(window, nullptr);
+    PostAttachUI(lone, nullptr);
+    PostAttachUI(window, nullptr);  // in the tree by then: stays where it is
   }).join();
-  EXPECT_EQ(root->count, 0);
-  application.Step();
-  EXPECT_EQ(root->count, 2);
-  EXPECT_EQ(root->window, window);
-  EXPECT_EQ(root->parent, nullptr);  // the later one: the root window
-  EXPECT_EQ(root->thread, platform::CurrentThreadId());
-  root.reset();
-  EXPECT_EQ(kv::GuiRootWindow::Root(), nullptr);
-
+  EXPECT_EQ(window->GetParent(), nullptr);
   test::LogCapture log;
-  PostAttachUI(window, parent);  // no window tree: logged, nothing else
   application.Step();
-  EXPECT_EQ(log.Lines(),
-            std::vector<std::u16string>{u"ERROR: InterprocessCmd_AttachUI::Run: there is no window tree to attach to"});
+  EXPECT_EQ(window->GetParent(), parent);
+  EXPECT_EQ(lone->GetParent(), root);
+  EXPECT_EQ(root->count, 2);
+  EXPECT_EQ(root->thread, platform::CurrentThreadId());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"is in the tree already"), std::u16string::npos);
+
+  // A window destroyed before its attach ran is not touched.
+  auto* gone = new kv::XWin();
+  PostAttachUI(gone, nullptr);
+  gone->Destroy();
+  application.Step();
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[1].find(u"or its parent is gone"), std::u16string::npos);
+  const int32_t windowId = window->GetId();
+  root->Destroy();
+  EXPECT_EQ(kv::XWinMain::GetRoot(), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(windowId), nullptr) << "the tree went with its root";
+
+  auto* late = new kv::XWin();
+  PostAttachUI(late, nullptr);  // no window tree: logged, nothing else
+  application.Step();
+  EXPECT_EQ(log.Lines().back(), u"ERROR: InterprocessCmd_AttachUI::Run: there is no window tree to attach to");
+  late->Destroy();
 }
 
 TEST_F(ApplicationProcessTest, WindowsHandedOverForDeletionGoAtTheMainThreadsNextFrameAfterTheirAttach) {
   FrameCountingApplication application;
-  auto root = std::make_unique<AttachingRoot>();
-  auto* pending = new kv::XWin();  // an attach still waits for it
+  auto* root = new AttachingRoot();
+  auto* attached = new kv::XWin();  // an attach still waits for it
   auto* lone = new kv::XWin();
-  auto* inTree = new kv::XWin();
   auto* parent = new kv::XWin();
-  parent->AddChild(std::unique_ptr<kv::XWin>(inTree));
-  const std::vector<int32_t> ids = {pending->GetId(), lone->GetId(), inTree->GetId(), 999999};
+  auto* inTree = new kv::XWin(parent);
+  const std::vector<int32_t> ids = {attached->GetId(), lone->GetId(), inTree->GetId(), 999999};
   std::thread([&] {
-    PostAttachUI(pending, nullptr);
+    PostAttachUI(attached, nullptr);
     PostDestroyDetachedUI(ids);
   }).join();
-  EXPECT_NE(kv::XWin::FindById(ids[0]), nullptr) << "nothing is deleted off the main thread";
-  EXPECT_NE(kv::XWin::FindById(ids[1]), nullptr);
+  EXPECT_NE(kv::XWin::FindById(ids[1]), nullptr) << "nothing is deleted off the main thread";
   application.Step();
-  EXPECT_EQ(root->window, pending) << "the attach ran first, with a live window";
-  EXPECT_EQ(kv::XWin::FindById(ids[0]), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(ids[0]), attached) << "the attach ran first: the window is in the tree";
+  EXPECT_EQ(attached->GetParent(), root);
   EXPECT_EQ(kv::XWin::FindById(ids[1]), nullptr);
   EXPECT_EQ(kv::XWin::FindById(ids[2]), inTree) << "a window in the tree belongs to the tree";
   parent->Destroy();
+  root->Destroy();
 }
 
 TEST_F(ApplicationProcessTest, WithoutAnApplicationWindowsHandedOverForDeletionGoAtOnce) {

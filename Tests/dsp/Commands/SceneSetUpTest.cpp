@@ -9,6 +9,7 @@
 
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
+#include "tests/dsp/Commands/NullGraphics.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Console/kvConsole.h"
@@ -58,7 +59,7 @@ TEST(SceneSetUp, ClonesKeepTheSceneAndPrecachingData) {
 namespace {
 
 // A graphics back end that records the scenes it is asked to load.
-class RecordingGraphics : public dsp::InterfaceGraphic {
+class RecordingGraphics : public test::NullGraphics {
  public:
   struct Loaded {
     std::u16string file;

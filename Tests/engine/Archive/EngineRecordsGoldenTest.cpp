@@ -155,6 +155,8 @@ const Golden kGolden[] = {
        crv::PhysicsManager physics;
        physics.setTerrain(SmallMap(2.0f));
        physics.setHeightMap_Ext(SmallMap(-1.0f));
+       // The debug-drawing switch on and the accelerator flag off: the two places differ.
+       physics.setShowPhysics(true);
        return Save([&](kv::Archive& ar) { physics.serialize(ar); });
      }},
     {"trail_block.dat", 9,

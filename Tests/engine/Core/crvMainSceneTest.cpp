@@ -20,6 +20,7 @@
 #include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -139,16 +140,16 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
   const crv::GeometryBody& disc = *node->geometryNodes()[1]->bodies().at(0);
   EXPECT_EQ(std::u16string(ring.vertices->getName()), u"circle shape150-16711936");
   EXPECT_EQ(std::u16string(disc.vertices->getName()), u"circle shape150   0");
-  EXPECT_EQ(ring.vertices->positions.size(), 2u * 48u);
-  EXPECT_EQ(ring.vertices->usedTriangles(), 2u * 48u);
-  EXPECT_EQ(disc.vertices->positions.size(), 2u * 28u);  // trunc(2 pi 1.5 / 0.33) = 28
+  EXPECT_EQ(test::Positions(*ring.vertices).size(), 2u * 48u);
+  EXPECT_EQ(ring.vertices->getUsedTriangles(), 2 * 48);
+  EXPECT_EQ(test::Positions(*disc.vertices).size(), 2u * 28u);  // trunc(2 pi 1.5 / 0.33) = 28
   EXPECT_EQ(ring.priority, 14);
   EXPECT_EQ(disc.priority, 13);
   EXPECT_FLOAT_EQ(ring.lodDistance, 10000.0f);
-  EXPECT_FLOAT_EQ(ring.vertices->positions[0].y, 0.57f);  // min((1.5 + 0.4) x 0.3, 0.6)
-  EXPECT_FLOAT_EQ(ring.vertices->positions[1].x, 1.7f);   // outer vertex of pair 0
-  EXPECT_EQ(ring.vertices->uvs[95], (crvVec2{0.25f * 47.0f, 1.0f}));
-  EXPECT_EQ(ring.vertices->colours[0], 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(test::Positions(*ring.vertices)[0].y, 0.57f);  // min((1.5 + 0.4) x 0.3, 0.6)
+  EXPECT_FLOAT_EQ(test::Positions(*ring.vertices)[1].x, 1.7f);   // outer vertex of pair 0
+  EXPECT_EQ(test::UVs(*ring.vertices)[95], (crvVec2{0.25f * 47.0f, 1.0f}));
+  EXPECT_EQ(test::Colours(*ring.vertices)[0], 0xFF00FF00u);
   ASSERT_NE(ring.shader, nullptr);
   ASSERT_NE(disc.shader, nullptr);
   EXPECT_EQ(std::u16string(ring.shader->getName()), u"data\\shaders\\selection.fx");
@@ -157,7 +158,7 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
   EXPECT_EQ(ring.parameters, disc.parameters);
   EXPECT_EQ(ring.parameters->texture, u"data\\selection.dds");
   // The last segment closes the ring: its triangles reach back to pair 0.
-  const std::vector<uint16_t>& indices = ring.vertices->indices;
+  const std::vector<uint16_t> indices = test::Corners(*ring.vertices);
   EXPECT_EQ(std::vector<uint16_t>(indices.end() - 6, indices.end()), (std::vector<uint16_t>{94, 95, 0, 0, 95, 1}));
 }
 
@@ -168,7 +169,7 @@ TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn
   const auto ringOf = [](const crv::Node1& node) { return node.geometryNodes()[0]->bodies()[0]->vertices.get(); };
   EXPECT_EQ(ringOf(*a), ringOf(*b));
   EXPECT_NE(ringOf(*a), ringOf(*c));
-  EXPECT_EQ(ringOf(*a)->positions.size(), ringOf(*c)->positions.size());
+  EXPECT_EQ(test::Positions(*ringOf(*a)).size(), test::Positions(*ringOf(*c)).size());
   // The discs (colour 0) are shared by all three.
   EXPECT_EQ(a->geometryNodes()[1]->bodies()[0]->vertices.get(), c->geometryNodes()[1]->bodies()[0]->vertices.get());
 }
@@ -192,12 +193,12 @@ TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAl
   ASSERT_EQ(node->geometryNodes().size(), 1u);
   const crv::GeometryBody& body = *node->geometryNodes()[0]->bodies().at(0);
   EXPECT_EQ(std::u16string(body.vertices->getName()), u"box_shape1.000_2.000_3.000_0x80ff0000");
-  EXPECT_EQ(body.vertices->positions.size(), 8u);
-  EXPECT_EQ(body.vertices->usedTriangles(), 12u);
+  EXPECT_EQ(test::Positions(*body.vertices).size(), 8u);
+  EXPECT_EQ(body.vertices->getUsedTriangles(), 12);
   EXPECT_EQ(body.priority, 8);
-  EXPECT_EQ(body.vertices->positions[0], (crvVec3{-1.0f, -2.0f, -3.0f}));
-  EXPECT_EQ(body.vertices->colours[0], 0x00FF0000u);
-  EXPECT_EQ(body.vertices->colours[7], 0x80FF0000u);
+  EXPECT_EQ(test::Positions(*body.vertices)[0], (crvVec3{-1.0f, -2.0f, -3.0f}));
+  EXPECT_EQ(test::Colours(*body.vertices)[0], 0x00FF0000u);
+  EXPECT_EQ(test::Colours(*body.vertices)[7], 0x80FF0000u);
   ASSERT_NE(body.shader, nullptr);
   EXPECT_EQ(std::u16string(body.shader->getName()), u"data\\shaders\\flat_a_color.fx");
   EXPECT_EQ(std::u16string(body.parameters->getName()), u"box shape params");

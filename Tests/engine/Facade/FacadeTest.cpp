@@ -512,6 +512,16 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(FacadeTest, AControllerIsFoundByItsNameInTheRunningScene) {
+  Start();
+  crv::ItemController* cube = corvidEngCreateCubeItemController(1, 1, 1, 0xFFFFFFFFu);
+  ASSERT_NE(cube, nullptr);
+  cube->setName(u"cube one");
+  EXPECT_EQ(corvidEngGetItemControllerByName(u"cube one"), cube);
+  EXPECT_EQ(corvidEngGetItemControllerByName(u"cube two"), nullptr);
+  EXPECT_EQ(corvidEngGetItemControllerByName(nullptr), nullptr);
+}
+
 TEST_F(FacadeTest, AWireframeIsMadeEmptyInTheScenesFactoryAndLeavesItWhenReleased) {
   Start();
   crv::Pointer<crv::crvWireframe> frame(corvidEngCreateWireframe());

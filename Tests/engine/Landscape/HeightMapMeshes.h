@@ -10,6 +10,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace test {
 
@@ -17,8 +18,7 @@ inline void AttachMesh(crv::Item& item, const char16_t* name, std::vector<crvVec
                        std::vector<uint16_t> indices) {
   crv::Pointer<crv::Vertices> mesh(new crv::Vertices());
   mesh->setName(name);
-  mesh->positions = std::move(positions);
-  mesh->indices = std::move(indices);
+  test::WriteMesh(*mesh, std::move(positions), std::move(indices));
   crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
   body->setVertices(mesh.get());
   crv::Pointer<crv::GeometryNode> geometry = MakeGeometry();

@@ -13,6 +13,7 @@
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Vertices.h"
 #include "tests/engine/Scene/SceneManagerFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -31,24 +32,26 @@ class PatchMergerTest : public test::SceneManagerTest {
   // `quads` x `quads` quads, in the scene.
   Pointer<crv::LandscapeBody> Patch(float x, float z, crv::Shader* shader, float size = 10.0f, int32_t quads = 1) {
     Pointer<crv::Vertices> mesh(new crv::Vertices());
+    test::MeshData data;
     const int32_t side = quads + 1;
     for (int32_t j = 0; j < side; ++j) {
       for (int32_t i = 0; i < side; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(quads);
         const float v = static_cast<float>(j) / static_cast<float>(quads);
-        mesh->positions.push_back({x + (u - 0.5f) * size, (i + j) % 2 == 0 ? 0.0f : 2.0f, z + (v - 0.5f) * size});
+        data.positions.push_back({x + (u - 0.5f) * size, (i + j) % 2 == 0 ? 0.0f : 2.0f, z + (v - 0.5f) * size});
       }
     }
     // Both height extremes at least once, so the centre height is 1.
-    mesh->positions.front().y = 0.0f;
-    mesh->positions.back().y = 2.0f;
+    data.positions.front().y = 0.0f;
+    data.positions.back().y = 2.0f;
     for (int32_t j = 0; j < quads; ++j) {
       for (int32_t i = 0; i < quads; ++i) {
         const auto at = [side](int32_t a, int32_t b) { return static_cast<uint16_t>(a + b * side); };
-        mesh->indices.insert(mesh->indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
-                                                   at(i + 1, j + 1)});
+        data.corners.insert(data.corners.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
+                                                 at(i + 1, j + 1)});
       }
     }
+    test::WriteMesh(*mesh, data);
     Pointer<crv::LandscapeBody> body(new crv::LandscapeBody());
     body->setVertices(mesh.get());
     body->setShader(shader);
@@ -138,7 +141,7 @@ class PatchMergerSplit : public PatchMergerTest {
     nodesBefore = scene->sceneGraph()->geometryNodes().size();
   }
   float LowestHeight(const crv::GeometryNode& node) const {
-    const auto& positions = node.getBody(0)->vertices->positions;
+    const std::vector<crvVec3> positions = test::Positions(*node.getBody(0)->vertices);
     return std::min_element(positions.begin(), positions.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
   }
 
@@ -249,7 +252,7 @@ TEST_F(PatchMergerTest, ACellPastSixteenBitIndicesGoesOnInAFurtherMergedBody) {
   EXPECT_EQ(stats.vertices, 40405);
   for (const auto& node : merger.createdNodes()) {
     const crv::Vertices& mesh = *node->getBody(0)->vertices;
-    for (const uint16_t index : mesh.indices) ASSERT_LT(index, mesh.positions.size());
+    for (const uint16_t index : test::Corners(mesh)) ASSERT_LT(index, test::Positions(mesh).size());
   }
   merger.reset();
 }

@@ -13,6 +13,7 @@
 #include "engine/Landscape/LandscapeBodyCollector.h"
 #include "engine/Landscape/SurfaceClipping.h"
 #include "engine/Renderer/Vertices.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -28,14 +29,16 @@ class SurfaceClipping : public testing::Test {
   // A landscape patch of upward triangles given by their corners in x-z, on the plane.
   Pointer<crv::LandscapeBody> Patch(const std::vector<std::array<float, 6>>& triangles) {
     Pointer<crv::Vertices> mesh(new crv::Vertices());
+    test::MeshData data;
     for (const auto& t : triangles) {
       for (int k = 0; k < 3; ++k) {
         const float x = t[2 * k];
         const float z = t[2 * k + 1];
-        mesh->indices.push_back(static_cast<uint16_t>(mesh->positions.size()));
-        mesh->positions.push_back({x, Surface(x, z), z});
+        data.corners.push_back(static_cast<uint16_t>(data.positions.size()));
+        data.positions.push_back({x, Surface(x, z), z});
       }
     }
+    test::WriteMesh(*mesh, data);
     Pointer<crv::LandscapeBody> body(new crv::LandscapeBody());
     body->setVertices(mesh.get());
     return body;
@@ -109,7 +112,7 @@ TEST_F(SurfaceClipping, SamplingFailsPastItsPointLimitAndSkipsTrianglesNamingMis
   crv::tLandsBodyCollector::instance().clear();
 
   const auto broken = Patch({{1, 1, 1, 2, 2, 1}, {3, 3, 3, 4, 4, 3}});
-  broken->vertices->indices[1] = 99;
+  broken->vertices->editTriangle(0)[0].b = 99;
   points.clear();
   EXPECT_TRUE(crv::collectLandscapeTriangles({0, 0, 0}, {10, 0, 10}, points));
   EXPECT_EQ(points.size(), 3u);

@@ -50,9 +50,7 @@ TEST_F(WaterGeometryTest, EachAreaGetsItsQuadOrGridOf50UnitCells) {
     const crv::Vertices& mesh = Mesh();
     EXPECT_EQ(mesh.getUsedVertices(), c.vertices) << c.width;
     EXPECT_EQ(mesh.getUsedTriangles(), c.triangles) << c.width;
-    EXPECT_EQ(static_cast<int32_t>(mesh.usedTriangles()), c.triangles) << c.width;
     EXPECT_EQ(mesh.getPosition(0)[c.vertices - 1], c.lastCorner) << c.width;
-    EXPECT_EQ(mesh.positions[static_cast<size_t>(c.vertices - 1)], c.lastCorner) << c.width;
     EXPECT_FLOAT_EQ(mesh.getPosition(0)[1].x - mesh.getPosition(0)[0].x, c.firstCellSize.x) << c.width;
   }
   // The quad: corners anticlockwise from (x0, z0) with their texture coordinates.
@@ -76,7 +74,6 @@ TEST_F(WaterGeometryTest, AnAreaUnderOneCellDeepHoldsNoTriangles) {
   ASSERT_TRUE(Build(0.0f, 0.0f, 100.0f, 40.0f));
   EXPECT_EQ(Mesh().getUsedVertices(), 3);
   EXPECT_EQ(Mesh().getUsedTriangles(), 0);
-  EXPECT_EQ(Mesh().usedTriangles(), 0u);
 }
 
 TEST_F(WaterGeometryTest, ALaterBuildReusesTheSharedSetAndResizesItToALargerArea) {

@@ -70,6 +70,8 @@ TEST_F(ParticleEmitters, EmissionEdgeCases) {
   } cases[] = {
       {"burst 2.7 emits two at once", 2.7f, true, 0.0f, 0.05f, 2, {2, 2}},
       {"burst 0.5 emits nothing", 0.5f, true, 0.0f, 0.05f, 1, {0}},
+      {"burst 1000 is one emission: all 1000 at once", 1000.0f, true, 0.0f, 0.05f, 2, {1000, 1000}},
+      {"burst 1e30 is held to the burst bound", 1e30f, true, 0.0f, 0.05f, 1, {tPS_Emitter::kMaxBurstParticles}},
       {"rate 10 at 0.05 s emits every other frame", 10.0f, false, 0.0f, 0.05f + kEps, 6, {1, 1, 2, 2, 3, 3}},
       {"rate 1000 at 0.5 s stops at 256", 1000.0f, false, 0.0f, 0.5f, 2, {256, 512}},
       {"a start delay of 1 s", 1.0f, false, 1.0f, 0.25f, 6, {0, 0, 0, 0, 1, 1}},

@@ -8,6 +8,10 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Effect.h"
+#include "engine/Scene/EffectDescription.h"
+#include "engine/Scene/ItemController.h"
+#include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/Camera1.h"
 #include "tests/engine/Physics/PhysicsDataFixture.h"
 
@@ -80,6 +84,20 @@ TEST_F(PhysicsDebris, ShortNamesAreUsedUnchangedAndOtherFilesGiveNoPiece) {
   EXPECT_EQ(Reported(u"can't create debris fx/two_bodies.dae from 2 actors"), 1u);
   EXPECT_EQ(Debris().pieceCount(), 0u);
 
+  // A physics file that is missing, or is no document, makes no actor and says so each time.
+  Files()[u"fx/broken_xx.lua"] = Text(kModel);
+  Files()[u"fx/broken_xx.dae"] = Text("not a document");
+  Files()[u"fx/missing_x.lua"] = Text(kModel);
+  const uint32_t beforeBroken = physics->scene()->getNbActors();
+  for (int i = 0; i < 2; ++i) {
+    Spawn("fx/broken_xx.lua", {}, 1.0f);
+    Spawn("fx/missing_x.lua", {}, 1.0f);
+  }
+  EXPECT_EQ(Reported(u"can't create debris fx/broken_xx.dae from 0 actors"), 2u);
+  EXPECT_EQ(Reported(u"can't create debris fx/missing_x.dae from 0 actors"), 2u);
+  EXPECT_EQ(Debris().pieceCount(), 0u);
+  EXPECT_EQ(physics->scene()->getNbActors(), beforeBroken);
+
   // A model without "item" after one with it gives nothing: not the earlier model's item.
   Spawn("fx/stone_a.lua", {}, 1.0f);
   Spawn("fx/no_item_x.lua", {}, 1.0f);
@@ -131,6 +149,48 @@ TEST_F(PhysicsDebris, OnlyPiecesInsideTheFrustumAreDrawnAndTheBufferGrowsWhenFul
   physics->setEnabled(false);
   EXPECT_EQ(Debris().pieceCount(), 0u);
   EXPECT_EQ(Debris().modelCount(), 0u);
+}
+
+TEST_F(PhysicsDebris, AForceFieldEffectPushesThePiecesInsideItAwayFromItsCentre) {
+  // A blast: a push away from the centre inside a sphere of radius 10, played by an effect on the
+  // gun tower of an item standing at (0, 20, 100). Bodies feel a twentieth of a field's force
+  // (the scene's scale for them) times their volume.
+  Files()[u"ff/blast.lua"] =
+      Text("force_field = { kernel = { constant = { 8000, 0, 0 } }, shapes = { { shape = CRV_SPHERE, radius = 10 } } }");
+  crv::Pointer<crv::Item> item = MakeItem(u"guntower0", {});
+  crv::Node1* tower = item->getFunctionNode(crv::FN_GUNTOWER0, 0);
+  ASSERT_NE(tower, nullptr);
+  tower->setPosition({0.0f, 20.0f, 100.0f});
+  crv::Pointer<crv::ItemController> controller(new crv::ItemController());
+  controller->attachItem(item.get());
+  crv::EffectDescription blast;
+  crv::EffectStage stage;
+  stage.actionType = crv::EffectStage::kMakeThing;
+  stage.stageClass = crv::EffectStage::kForceField;
+  stage.attachTo = crv::FN_GUNTOWER0;
+  stage.sourceName = "ff/blast.lua";
+  blast.stages.push_back(stage);
+  crv::Pointer<crv::Effect> effect(new crv::Effect(&blast, {}, nullptr));
+  effect->start(0, false, nullptr, controller.get(), 0.0f, nullptr);
+  ASSERT_EQ(physics->forceFieldBindingCount(), 1u);
+  // The field's carrier follows the tower to its place.
+  physics->update(1.0f / 30.0f);
+  physics->update(1.0f / 30.0f);
+
+  // Pieces beside the centre, and one well outside the field.
+  Spawn("fx/stone_a.lua", {3.0f, 20.0f, 100.0f}, 60.0f);
+  Spawn("fx/stone_a.lua", {-3.0f, 20.0f, 100.0f}, 60.0f);
+  Spawn("fx/stone_a.lua", {40.0f, 20.0f, 100.0f}, 60.0f);
+  const uint32_t n = physics->scene()->getNbActors();
+  NxActor* right = physics->scene()->getActors()[n - 3];
+  NxActor* left = physics->scene()->getActors()[n - 2];
+  NxActor* away = physics->scene()->getActors()[n - 1];
+  for (int i = 0; i < 15; ++i) physics->update(1.0f / 30.0f);
+  EXPECT_GT(right->getGlobalPose().t.x, 4.0f) << "pushed away from the centre";
+  EXPECT_LT(left->getGlobalPose().t.x, -4.0f) << "pushed away from the centre";
+  EXPECT_NEAR(away->getGlobalPose().t.x, 40.0f, 1e-3f) << "outside the field nothing pushes";
+  EXPECT_LT(away->getGlobalPose().t.y, 20.0f) << "while it falls as the others do";
+  item->clearNodeLists();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/Script/LuaVM.h"
 #include "platform/PhysX/PhysXFluids.h"
 #include "tests/engine/Particles/ParticleFixture.h"
+#include "tests/engine/Physics/PhysicsManagerFixture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
 
 namespace {
@@ -176,6 +177,31 @@ TEST_F(PhysicsFluids, OffAndOnReadsTheFilesAgainAndEndsTheDrawingBlockFirst) {
   EXPECT_EQ(LuaNumber("burst_reads"), 2.0f);
   EXPECT_EQ(LuaNumber("fluid_reads"), 2.0f);
   EXPECT_EQ(Fluid()->getNbParticles(), 10u);
+}
+
+TEST_F(PhysicsFluids, ABurstComesToRestOnTheTerrainAndOneBesideTheMapDrainsThroughTheGround) {
+  physics->setTerrain(test::FlatMap(7.0f));
+  PutFile(u"fx/heavy.lua", FluidFile(64));
+  PutFile(u"fx/splash.lua",
+          "fluid_particles = { strFluid = 'fx/heavy.lua', numParticles = 20, boundType = 2, boundSizeX = 4,"
+          "  boundSizeY = 4, boundSizeZ = 4, minVelocity = 0, maxVelocity = 3, maxAngle1 = 180, maxAngle2 = 360 }");
+  random.Seed(0);
+  physics->spawnFluidParticles("fx/splash.lua", {100.0f, 30.0f, 100.0f});
+  const crv::PhysicsFluid* fluid = physics->getFluid("fx/heavy.lua");
+  ASSERT_NE(fluid, nullptr);
+  ASSERT_EQ(fluid->count, 20u);
+  for (int i = 0; i < 120; ++i) physics->update(1.0f / 30.0f);
+  ASSERT_EQ(fluid->count, 20u) << "none fell through the terrain into the draining ground";
+  for (uint32_t i = 0; i < fluid->count; ++i) {
+    const float x = fluid->positions[3 * i], y = fluid->positions[3 * i + 1], z = fluid->positions[3 * i + 2];
+    // The terrain's height field holds the heights in steps of about 0.015.
+    EXPECT_NEAR(y, physics->getPointMapHeight(x, z), 0.05f) << i;
+  }
+  // A burst beyond the map's edge falls to the ground plane, which drains fluids.
+  physics->spawnFluidParticles("fx/splash.lua", {-50.0f, 30.0f, 100.0f});
+  ASSERT_EQ(fluid->count, 40u);
+  for (int i = 0; i < 90; ++i) physics->update(1.0f / 30.0f);
+  EXPECT_EQ(fluid->count, 20u);
 }
 
 }  // namespace

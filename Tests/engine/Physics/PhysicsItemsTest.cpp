@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/Scene/SceneManager.h"
 #include "platform/PhysX/PhysXJoints.h"
@@ -166,6 +167,44 @@ TEST_F(PhysicsItems, BindingsAreReleasedAndMoved) {
   EXPECT_EQ(copy->getPhysicsBinding(), nullptr);
   EXPECT_TRUE(physics->followedNodes().empty());
   EXPECT_EQ(physics->scene()->getNbActors(), before);
+}
+
+TEST_F(PhysicsItems, ASkeletonRootConversionHandsTheBindingsToTheNewNodesThroughTheManager) {
+  Files()[u"physics/gun.dae"] = Bodies({"body", "barrel"});
+  crv::Pointer<crv::Item> item = MakeItem(u"body", {u"barrel"});
+  physics->insertToSimulation(item.get(), "physics/gun.dae", 2, PhysicsManager::PCG_Kinematic);
+  crv::Node1* oldRoot = item->getNode(0);
+  crv::Node1* oldChild = oldRoot->children()[0].get();
+  NxActor* rootActor = Actor(oldRoot);
+  NxActor* childActor = Actor(oldChild);
+  ASSERT_NE(rootActor, nullptr);
+  ASSERT_NE(childActor, nullptr);
+  ASSERT_EQ(physics->followedNodes().size(), 2u);
+
+  // Both ways: plain nodes become skeleton-root nodes and back, each time as new nodes.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const crv::Pointer<crv::Node1> keepRoot(item->getNode(0));
+    const crv::Pointer<crv::Node1> keepChild(item->getNode(0)->children()[0].get());
+    item->getNode(0)->makeSkeletonRoot();
+    crv::Node1* root = item->getNode(0);
+    crv::Node1* child = root->children()[0].get();
+    ASSERT_NE(root, keepRoot.get());
+    ASSERT_NE(child, keepChild.get());
+    EXPECT_EQ(Actor(root), rootActor);
+    EXPECT_EQ(Actor(child), childActor);
+    EXPECT_EQ(rootActor->userData, root);
+    EXPECT_EQ(childActor->userData, child);
+    EXPECT_EQ(physics->followedNodes(), (std::set<crv::Node1*>{root, child}));
+  }
+  // The nodes the conversions left behind are gone now; the step drives the live ones only.
+  crv::Node1* root = item->getNode(0);
+  root->setPosition({3.0f, 4.0f, 5.0f});
+  physics->update(1.0f / 30.0f);
+  physics->update(1.0f / 30.0f);
+  EXPECT_NEAR(rootActor->getGlobalPose().t.x, root->getWorldTransformation().translation.x, 1e-4f);
+  physics->removeFromSimulation(item.get());
+  EXPECT_TRUE(physics->followedNodes().empty());
 }
 
 TEST_F(PhysicsItems, LeavingTheSimulationKeepsThePoseAndASceneSaveInsertsTheItemAgain) {

@@ -3,6 +3,7 @@
 // keep their places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
@@ -78,6 +79,39 @@ TEST_F(PhysicsManagerArchiveTest, AnArchiveEndingAfterTheMainMapStillInstallsIt)
   EXPECT_EQ(back.terrainPatchCount(), 1024u);
   ASSERT_NE(back.getHeightMap_Ext(), nullptr) << "a map the archive never reached stays";
   EXPECT_EQ(back.getHeightMap_Ext()->columns(), 9u);
+}
+
+TEST_F(PhysicsManagerArchiveTest, TheSwitchesLieInTheirSavedOrder) {
+  // The accelerator flag comes second and the debug-drawing switch fifth: with the two different,
+  // a swap shows in the bytes.
+  for (const bool hardware : {false, true}) {
+    NxRuntime().reportHardware = hardware;
+    crv::PhysicsManager physics;
+    physics.setTerrain(FlatMap(3.0f, 9, 64.0f));
+    ASSERT_EQ(physics.hardwareFound(), hardware);
+    physics.setShowPhysics(!hardware);
+    const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { physics.serialize(ar); });
+    const std::vector<uint8_t> head = test::SavePass([&](kv::Archive& ar) {
+      float reserved = 0.0f;
+      bool hardwareFound = hardware;
+      crv::Item* item = nullptr;
+      bool kinematic = false;
+      bool show = !hardware;
+      bool enabled = true;
+      crv::archive::value(ar, reserved);
+      crv::archive::value(ar, hardwareFound);
+      crv::archive::reference(ar, item);
+      crv::archive::value(ar, kinematic);
+      crv::archive::value(ar, show);
+      crv::archive::value(ar, enabled);
+    });
+    ASSERT_GT(bytes.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin())) << "accelerator " << hardware;
+
+    crv::PhysicsManager back;
+    ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { back.serialize(ar); }));
+    EXPECT_EQ(back.showPhysics(), !hardware) << "the switch is read from its own place";
+  }
 }
 
 TEST_F(PhysicsManagerArchiveTest, TheSceneHoldsItAsAnOwnedObjectOfItsFixedType) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Renderer/GeometryNode.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using crv::Pointer;
 // A body whose vertices span the box from `low` to `high`.
 Pointer<GeometryBody> BoxBody(const crvVec3& low, const crvVec3& high) {
   Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->positions = {low, high};
+  test::WriteMesh(*vertices, {low, high});
   Pointer<GeometryBody> body(new GeometryBody());
   body->setVertices(vertices.get());
   return body;
@@ -60,7 +61,8 @@ TEST(GeometryNodeOffset, RefreshingTheVolumeFollowsABodyWhoseVerticesGrew) {
   world.translation = {0.0f, 0.0f, 100.0f};
   node->setWorldTransformation(world);
   // Level 0's vertices are scaled in place: the volume keeps the old size until refreshed.
-  for (crvVec3& p : near->vertices->positions) p = p * 4.0f;
+  crvVec3* scaled = near->vertices->editPosition(0);
+  for (int32_t i = 0; i < near->vertices->getUsedVertices(); ++i) scaled[i] = scaled[i] * 4.0f;
   EXPECT_FLOAT_EQ(node->localVolume().maximum.x, 1.0f);
   node->refreshBoundVolume();
   EXPECT_EQ(node->localVolume().minimum, (crvVec3{-4.0f, -4.0f, -4.0f}));

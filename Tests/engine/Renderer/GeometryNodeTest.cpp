@@ -12,6 +12,7 @@
 #include "engine/Scene/Camera1.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Renderer/ShaderVariantFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ using crv::Pointer;
 // A body of radius r about the origin drawn by an effect of its own.
 Pointer<GeometryBody> BodyOfRadius(float r, crv::Shader* shader) {
   Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->positions = {{-r, 0.0f, 0.0f}, {r, 0.0f, 0.0f}};
-  vertices->indices = {0, 1, 0};
+  test::WriteMesh(*vertices, {{-r, 0.0f, 0.0f}, {r, 0.0f, 0.0f}}, {0, 1, 0});
   Pointer<GeometryBody> body(new GeometryBody());
   body->setVertices(vertices.get());
   body->setShader(shader);
@@ -286,7 +286,7 @@ TEST_F(GeometryNodeTest, TransformationsOutsideTheCountAreRefusedOnBothSides) {
 TEST_F(GeometryNodeTest, AShadowPassSinksAFadedNodeOnceAndTheNextPassLiftsItBack) {
   Pointer<GeometryNode> node(new GeometryNode());
   Pointer<GeometryBody> body = BodyOfRadius(1.0f, effect.get());
-  body->vertices->positions.push_back({0.0f, 4.0f, 0.0f});
+  test::WriteMesh(*body->vertices, {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}}, {0, 1, 0});
   node->addBody(body.get(), 10.0f);
   node->setAlpha(0.25f);
   camera->setPassType(crv::SHT_SHADOW);

@@ -19,6 +19,7 @@
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Renderer/DrawableBody.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -441,7 +442,7 @@ TEST_F(RenderListTest, PlainAndClothedBodiesSharingAGroupEachDrawTheirOwnRange) 
   const auto shader = Named<test::SelfShader>(u"s.fx");
   const auto set = Named<crv::ShaderParametersSet>(u"set");
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->indices.assign(3 * 40, 0);
+  vertices->create(-1, 40, 0);
   vertices->addClothParams(0, 10);
   vertices->addClothParams(30, 4);
   crv::Pointer<crv::GeometryBody> clothed(new crv::GeometryBodyClothed());
@@ -479,7 +480,7 @@ TEST_F(RenderListTest, PlainAndClothedBodiesSharingAGroupEachDrawTheirOwnRange) 
 
 TEST_F(RenderListTest, TheSelectionOutlineSinksWithItsNodeInTheShadowPassAndRisesInTheNext) {
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->positions = {{0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}};
+  test::WriteMesh(*vertices, {{0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}});
   const auto outline = MakeDrawableBody(nullptr, nullptr, vertices.get(), crv::EN_PRIOR_SELECTION_NODEOUTER_2);
   const auto plain = MakeDrawableBody(nullptr, nullptr, vertices.get());
   crv::Pointer<crv::GeometryNode> plainNode(new crv::GeometryNode());

@@ -10,6 +10,8 @@
 
 #include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/TextureLayer.h"
+#include "engine/Renderer/UpdatableTextureParams.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/tB_Sun.h"
@@ -229,6 +231,36 @@ TEST_F(RendererEnvironmentTest, TheSunNeedsATextureNameAndFollowsTheSunLightDire
   EXPECT_FALSE(sun.inView()) << "nothing draws the sun here";
   renderer->resetSceneEnvironment();
   EXPECT_TRUE(sun.flares().empty());
+}
+
+TEST_F(RendererEnvironmentTest, ClearingTheSceneDropsTheSunTheWaterSurfaceAndBothCamerasLists) {
+  renderer->setSkyParams({0.0f, 0.0f, 0.0f}, 1000.0f);
+  renderer->addSun(u"sun.dds", 100.0f, 1.0f, 1.0f, 1.0f, 50.0f);
+  renderer->addLens(u"flare.dds", 0.5f, 30.0f, 1.0f, 1.0f, 1.0f);
+  ASSERT_TRUE(renderer->getSun().created());
+  renderer->setWater(BuildableWater());
+  ASSERT_NE(WaterCamera(), nullptr);
+  ASSERT_NE(WaterCamera()->waterGeometry(), nullptr);
+  renderer->clearScene();
+  EXPECT_TRUE(renderer->getSun().flares().empty());
+  EXPECT_FALSE(renderer->getSun().created());
+  ASSERT_NE(WaterCamera(), nullptr) << "the camera stays; its surface goes";
+  EXPECT_EQ(WaterCamera()->waterGeometry(), nullptr);
+  EXPECT_FALSE(renderer->getMainCamera()->getRenderList().hasContent());
+  EXPECT_FALSE(renderer->sunLightCamera().camera().getRenderList().hasContent());
+}
+
+TEST_F(RendererEnvironmentTest, ResettingTheEnvironmentForgetsTheTexturesQueuedForConstruction) {
+  crv::TextureLayer layer{};
+  crv::UpdatableTextureParams params;
+  params.width = 8;
+  params.height = 8;
+  params.layers = &layer;
+  params.layerCount = 1;
+  renderer->createUpdatableTexture(params);
+  ASSERT_FALSE(renderer->pendingConstructions().empty());
+  renderer->resetSceneEnvironment();
+  EXPECT_TRUE(renderer->pendingConstructions().empty());
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ TEST(SkyDome, StartsAtTheLowestRingEndsAtTheApexAndHasUnitNormals) {
   EXPECT_FLOAT_EQ(positions[0].z, 10.0f * std::sin(5.0f * step));
   EXPECT_FLOAT_EQ(positions[0].x, 0.0f);
   EXPECT_EQ(positions[80], (crvVec3{0.0f, 10.0f, 0.0f}));
-  // The flat form the bounds and the draw read holds every vertex and triangle.
-  EXPECT_EQ(vertices->positions.size(), 81u);
-  EXPECT_EQ(vertices->usedTriangles(), static_cast<uint32_t>(vertices->GetTrianglesQuantity()));
+  // The sets the bounds and the draw read use every vertex and triangle.
+  EXPECT_EQ(vertices->getUsedVertices(), 81);
+  EXPECT_EQ(vertices->GetVerticesQuantity(), 81);
+  EXPECT_EQ(vertices->getUsedTriangles(), vertices->GetTrianglesQuantity());
   for (int32_t v = 0; v < 81; ++v) EXPECT_NEAR(std::sqrt(normals[v].dot(normals[v])), 1.0f, 1e-5f) << v;
   EXPECT_FALSE(crv::SkyBox::makeDome(nullptr, 16, 10.0f));
 }

@@ -156,15 +156,6 @@ TEST(Vertices, CopyToMakesDirtyDeepCopiesAndCopyLayoutToOnlyTheSets) {
   EXPECT_EQ(copy->getPosition(0)[2], (crvVec3{1, 2, 3}));
   copy->SetPosition(2, 9, 9, 9);
   EXPECT_EQ(v->getPosition(0)[2], (crvVec3{1, 2, 3})) << "the copy owns its arrays";
-  // The flat form goes with the sets.
-  v->positions = {{1, 1, 1}, {2, 2, 2}};
-  v->colours = {7u, 8u};
-  v->indices = {0, 1, 0};
-  crv::Pointer<Vertices> flat(new Vertices());
-  v->copyTo(flat.get());
-  EXPECT_EQ(flat->positions, v->positions);
-  EXPECT_EQ(flat->colours, v->colours);
-  EXPECT_EQ(flat->indices, v->indices);
   crv::Pointer<Vertices> layout(new Vertices());
   v->copyLayoutTo(layout.get());
   EXPECT_EQ(layout->streamFormat(), 19u);

@@ -83,7 +83,7 @@ TEST_F(VerticesWrapperLookupTest, TheBuiltVerticesAreFoundByTheNextCall) {
   Vertices* built = wrapper.getClothedVertices();
   ASSERT_NE(built, nullptr);
   EXPECT_EQ(std::u16string(built->getName()), u"base.vrtcoat.vrt");
-  EXPECT_EQ(built->usedTriangles(), 5u);
+  EXPECT_EQ(built->getUsedTriangles(), 5);
   ASSERT_EQ(built->clothParams().size(), 2u);
   EXPECT_EQ(built->clothParams()[1].second, 5u) << "the second state's record covers both";
   EXPECT_EQ(renderer->getVertices(u"base.vrtcoat.vrt"), built);

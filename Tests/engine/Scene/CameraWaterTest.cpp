@@ -14,6 +14,7 @@
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/WaterMaterial.h"
 #include "tests/engine/Scene/CullingFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -163,11 +164,12 @@ TEST_F(WaterCamera, TheWaterLevelMovesTheSurfaceAndThePlanes) {
   crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
   body->setVertices(crv::Pointer<crv::Vertices>(new crv::Vertices()).get());
   body->setShaderParametersSet(crv::Pointer<crv::ShaderParametersSet>(new crv::ShaderParametersSet()).get());
-  body->vertices->positions = {{0.0f, 0.0f, 0.0f}, {100.0f, 3.0f, 100.0f}};
+  test::WriteMesh(*body->vertices, {{0.0f, 0.0f, 0.0f}, {100.0f, 3.0f, 100.0f}});
   water->addBody(body.get());
   const float record[4] = {1.0f, 2.0f, 3.0f, 4.0f};
   camera->setWaterLevel(25.0f, record, 2.0f);
-  for (const crvVec3& position : body->vertices->positions) EXPECT_FLOAT_EQ(position.y, 25.0f);
+  ASSERT_EQ(test::Positions(*body->vertices).size(), 2u);
+  for (const crvVec3& position : test::Positions(*body->vertices)) EXPECT_FLOAT_EQ(position.y, 25.0f);
   EXPECT_FLOAT_EQ(water->localVolume().centre.y, 25.0f);
   EXPECT_EQ(body->parameters->colorVector(), (crvQuat{1.0f, 2.0f, 3.0f, 4.0f}));
   EXPECT_FLOAT_EQ(camera->invDepth(), 0.5f);

@@ -19,10 +19,17 @@ using crv::Pointer;
 using crv::Vertices;
 
 // Vertices of `triangles` triangles, triangle t made of the vertex numbers t, t, t.
-Pointer<Vertices> TrianglesNumbered(uint32_t triangles) {
+// A second index set, when asked, numbers them 100 + t.
+Pointer<Vertices> TrianglesNumbered(uint32_t triangles, bool secondSet = false) {
   Pointer<Vertices> vertices(new Vertices());
-  for (uint32_t t = 0; t < triangles; ++t) {
-    for (int corner = 0; corner < 3; ++corner) vertices->indices.push_back(static_cast<uint16_t>(t));
+  vertices->create(-1, static_cast<int32_t>(triangles), 0);
+  if (secondSet) vertices->addTrianglesSet();
+  for (int32_t set = 0; set < static_cast<int32_t>(vertices->triangleSets()); ++set) {
+    crv::crvTriangle16* corners = vertices->editTriangle(set);
+    for (uint32_t t = 0; t < triangles; ++t) {
+      const auto n = static_cast<uint16_t>(100 * set + t);
+      corners[t] = {n, n, n};
+    }
   }
   return vertices;
 }
@@ -52,11 +59,25 @@ TEST(ClothRecordsTest, ThreeStatesGiveTheirPrefixesAndTheBaseWithTheLastState) {
   Pointer<Vertices> vertices = TrianglesNumbered(20);
   ASSERT_TRUE(crv::AddClothCombinations(*vertices, {10, 4, 6}));
   EXPECT_EQ(Records(*vertices), (std::vector<Pair>{{0, 10}, {0, 14}, {0, 20}, {60, 16}}));
-  ASSERT_EQ(vertices->usedTriangles(), 36u);
+  ASSERT_EQ(vertices->getUsedTriangles(), 36);
+  EXPECT_EQ(vertices->GetTrianglesQuantity(), 36) << "the index set the device uploads holds them";
   // The combination: state 0 (triangles 0-9), then state 2 (triangles 14-19).
   for (uint32_t t = 0; t < 16; ++t) {
     const uint16_t expected = static_cast<uint16_t>(t < 10 ? t : t + 4);
-    EXPECT_EQ(vertices->indices[3 * (20 + t)], expected) << t;
+    EXPECT_EQ(vertices->getTriangle(0)[20 + t].a, expected) << t;
+  }
+}
+
+TEST(ClothRecordsTest, EveryIndexSetTakesTheCombinationsAndEveryRecordLiesInsideTheSets) {
+  Pointer<Vertices> vertices = TrianglesNumbered(20, true);
+  ASSERT_TRUE(crv::AddClothCombinations(*vertices, {10, 4, 6}));
+  ASSERT_EQ(vertices->triangleSets(), 2u);
+  for (uint32_t t = 0; t < 16; ++t) {
+    const auto expected = static_cast<uint16_t>(100 + (t < 10 ? t : t + 4));
+    EXPECT_EQ(vertices->getTriangle(1)[20 + t].c, expected) << t;
+  }
+  for (const crv::rClothParams& record : vertices->clothParams()) {
+    EXPECT_LE(record.first / 3 + record.second, static_cast<uint32_t>(vertices->GetTrianglesQuantity()));
   }
 }
 
@@ -64,7 +85,7 @@ TEST(ClothRecordsTest, TwoStatesGiveTheirPrefixesAndOneStateOneRecord) {
   Pointer<Vertices> two = TrianglesNumbered(7);
   ASSERT_TRUE(crv::AddClothCombinations(*two, {3, 4}));
   EXPECT_EQ(Records(*two), (std::vector<Pair>{{0, 3}, {0, 7}}));
-  EXPECT_EQ(two->usedTriangles(), 7u);
+  EXPECT_EQ(two->getUsedTriangles(), 7);
   Pointer<Vertices> one = TrianglesNumbered(5);
   ASSERT_TRUE(crv::AddClothCombinations(*one, {5}));
   EXPECT_EQ(Records(*one), (std::vector<Pair>{{0, 5}}));
@@ -75,7 +96,7 @@ TEST(ClothRecordsTest, CountsThatDoNotMatchTheStreamChangeNothing) {
   EXPECT_FALSE(crv::AddClothCombinations(*vertices, {10, 4, 6}));
   EXPECT_FALSE(crv::AddClothCombinations(*vertices, {}));
   EXPECT_TRUE(vertices->clothParams().empty());
-  EXPECT_EQ(vertices->usedTriangles(), 9u);
+  EXPECT_EQ(vertices->getUsedTriangles(), 9);
 }
 
 TEST(VerticesWrapperTest, StateNamesShorterThanFiveCharactersAreRefused) {

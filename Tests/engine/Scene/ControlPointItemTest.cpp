@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/ControlPointController.h"
 #include "engine/Scene/SceneManager.h"
@@ -36,6 +38,30 @@ TEST_F(ControlPointItemTest, InitBuildsTheRingAndPutsTheStaffAndTheHiddenFlagInt
   EXPECT_EQ(ItemsInScene(), 2u);
   EXPECT_TRUE(point->testAllFlags(0x2u | 0x8u));
   EXPECT_EQ(Type("item"), LUA_TNIL);
+}
+
+TEST_F(ControlPointItemTest, TheFlagWavesInTheSunsLightAndEveryPartCarriesTheFlagsDownToItsGeometry) {
+  ASSERT_NE(crv::EngineServices::pRenderer, nullptr);
+  crv::EngineServices::pRenderer->sun().ambient = {0.5f, 0.25f, 0.0f};
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  crv::Item& flag = *point->flag();
+  // The first state plays at once, so the flag is updated every frame (one frame runs).
+  EXPECT_EQ(flag.stateIndex(), 0);
+  EXPECT_TRUE(flag.updateRequested());
+  crv::SceneManager::instance()->update(0.1f, 0.1f);
+  EXPECT_EQ(flag.stateIndex(), 0);
+  crv::GeometryNode& cloth = *flag.roots()[0]->geometryNodes()[0];
+  EXPECT_EQ(cloth.diffuse(), (crv::GeometryNode::Colour{0.6f, 0.6f, 0.6f, 1.0f}));
+  // 0.6 over each channel of the sun's ambient; a black channel keeps 0.6.
+  EXPECT_FLOAT_EQ(cloth.ambient().r, 1.2f);
+  EXPECT_FLOAT_EQ(cloth.ambient().g, 2.4f);
+  EXPECT_FLOAT_EQ(cloth.ambient().b, 0.6f);
+  EXPECT_EQ(cloth.ambient().a, 1.0f);
+  EXPECT_TRUE(cloth.hidden());
+  for (const crv::Item* part : {static_cast<crv::Item*>(point.get()), point->flagstaff(), point->flag()}) {
+    EXPECT_TRUE(test::ItemNodesAndGeometryHave(*part, 0x2u | 0x8u));
+  }
 }
 
 TEST_F(ControlPointItemTest, AFlagThatFailsToLoadLeavesNoFlagstaffInTheScene) {

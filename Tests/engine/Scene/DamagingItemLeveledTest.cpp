@@ -7,15 +7,20 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/Trail.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/Nodes.h"
 #include "engine/Items/tOkopItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/SceneManager.h"
+#include "platform/PhysX/PhysX.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -217,6 +222,60 @@ TEST_F(DamagingItemLeveledTest, EffectsMoveToTheNewGunTowerOrTrailsToTheRootKeep
   EXPECT_EQ(dropped->parent(), nullptr);
 }
 
+// A kinematic box bound to the node and followed by it, as a carrier or an inserted item has.
+NxActor* BindFollowedBox(crv::PhysicsManager& physics, crv::Node1& node) {
+  NxBoxShapeDesc box;
+  box.dimensions = {0.5f, 0.5f, 0.5f};
+  NxBodyDesc body;
+  body.flags = NX_BF_KINEMATIC;
+  NxActorDesc desc;
+  desc.shapes.push_back(&box);
+  desc.body = &body;
+  desc.density = 1.0f;
+  desc.userData = &node;
+  NxActor* actor = physics.scene()->createActor(desc);
+  node.setPhysicsBinding(actor);
+  physics.followNode(node);
+  return actor;
+}
+
+TEST_F(DamagingItemLeveledTest, APhysicsBindingMovesThroughTheManagerToTheNewTowerOrGoesWithItsActor) {
+  crv::PhysicsManager* physics = crv::SceneManager::instance()->getPhysicsManager();
+  ASSERT_NE(physics, nullptr);
+  physics->setEnabled(true);
+  physics->initSDK();
+  ASSERT_NE(physics->scene(), nullptr);
+  const uint32_t actorsBefore = physics->scene()->getNbActors();
+
+  DamagingItemLeveled* towers = Make(3,
+                                     "levels:setDamageState(0, 'intact.lua', 30)\nlevels:setDamageState(1, 'ruin.lua', 60)\n"
+                                     "levels:setDamageState(2, 'bare.lua', 100)");
+  ASSERT_NE(towers, nullptr);
+  crv::Node1* oldTower = towers->getFunctionNode(crv::FN_GUNTOWER0, 0);
+  NxActor* actor = BindFollowedBox(*physics, *oldTower);
+  towers->notifyDamage({}, 1.0f, 1.0f, 40.0f);
+  ASSERT_EQ(towers->currentLevel(), 1);
+  crv::Node1* newTower = towers->getFunctionNode(crv::FN_GUNTOWER0, 0);
+  ASSERT_NE(newTower, oldTower);
+  EXPECT_EQ(newTower->getPhysicsBinding(), actor);
+  EXPECT_EQ(oldTower->getPhysicsBinding(), nullptr);
+  EXPECT_EQ(actor->userData, newTower) << "the actor carries the node that holds it";
+  EXPECT_EQ(physics->followedNodes().count(newTower), 1u);
+  EXPECT_EQ(physics->followedNodes().count(oldTower), 0u);
+  // The old level's nodes go; the step then reads only live nodes.
+  towers->levels()[0].item->clearNodeLists();
+  physics->update(1.0f / 30.0f);
+
+  // To a level without a gun tower: the binding has no node to go to and goes with its actor.
+  towers->notifyDamage({}, 1.0f, 1.0f, 80.0f);
+  ASSERT_EQ(towers->currentLevel(), 2);
+  EXPECT_EQ(newTower->getPhysicsBinding(), nullptr);
+  EXPECT_EQ(physics->followedNodes().count(newTower), 0u);
+  EXPECT_EQ(physics->scene()->getNbActors(), actorsBefore);
+  towers->levels()[1].item->clearNodeLists();
+  physics->update(1.0f / 30.0f);
+}
+
 TEST_F(DamagingItemLeveledTest, SwappingLevelsMovesTheCurrentLevelWithItsItemAndAccessorsCheckTheirIndex) {
   DamagingItemLeveled* item = Make(2, "levels:setDamageState(0, 'intact.lua', 50)\nlevels:setDamageState(1, 'bare.lua', 100)");
   ASSERT_NE(item, nullptr);
@@ -267,6 +326,40 @@ TEST_F(DamagingItemLeveledTest, ATrenchLevelStandsUprightAndBorrowsTheItemsColle
   const Pointer<crv::Node1> extra(new crv::Node1());
   item->insertNodesTree(extra.get());
   EXPECT_EQ(trench->roots().back(), extra);
+}
+
+// A geometry that records the cloth states it is given.
+class StateRecorder : public crv::GeometryNode {
+ public:
+  void setClothState(int32_t index) override { states.push_back(index); }
+  std::vector<int32_t> states;
+};
+
+TEST_F(DamagingItemLeveledTest, AfterASwitchTheVariantReachesTheShownGeometryAndThePickSeesTheNewLevel) {
+  DamagingItemLeveled* item =
+      Make(2, "levels:setDamageState(0, 'intact.lua', 50)\nlevels:setDamageState(1, 'ruin.lua', 100)");
+  ASSERT_NE(item, nullptr);
+  crv::SceneManager& scene = *crv::SceneManager::instance();
+  scene.insertItem(item);
+  ASSERT_GE(item->sceneIndex(), 0);
+  // Level 1 gains a wide geometry of its own.
+  Pointer<StateRecorder> cloth(new StateRecorder());
+  cloth->localVolume().setFromMinMax({-30.0f, -30.0f, -30.0f}, {30.0f, 30.0f, 30.0f});
+  Pointer<crv::Node1> extra(new crv::Node1());
+  extra->attachGeometry(cloth.get(), crv::Node1::kRigid);
+  item->levels()[1].item->insertNodesTree(extra.get());
+  item->notifyDamage({}, 1.0f, 1.0f, 60.0f);
+  ASSERT_EQ(item->currentLevel(), 1);
+  item->setVariant(2);
+  EXPECT_EQ(cloth->states, (std::vector<int32_t>{2}));
+  // The pick's copy of the sphere is the new level's.
+  crvVec3 centre;
+  crvVec3 radius;
+  item->getBoundingBox(&centre, &radius, false);
+  ASSERT_GE(radius.x, 30.0f);
+  const auto at = static_cast<size_t>(item->sceneIndex());
+  EXPECT_EQ(scene.pickRecords().radius(at), radius.x);
+  EXPECT_EQ(scene.pickRecords().centre(at), centre);
 }
 
 TEST_F(DamagingItemLeveledTest, ALevelCountAboveTheSettingIsRefused) {

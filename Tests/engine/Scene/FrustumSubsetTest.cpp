@@ -228,14 +228,36 @@ class RecordingCamera : public crv::Camera1 {
   std::vector<const crv::GeometryNode*> drawn;
 };
 
-// The pass's rule, cell by cell: a cell decided by its box (taken whole when wholly in view),
-// then each own node by the camera's sphere test, then the children.
+// The box a cell's cull tests, which must hold every sphere filed in and below the cell.
+::testing::AssertionResult HoldsItsSubtree(const crv::rQuadTreeNode& cell, const crv::rQuadTreeNode& at) {
+  const crv::rQuadTreeNode::ContentBox& box = cell.contents();
+  for (const crv::GeometryNode* node : at.objects) {
+    if (!box.holds({node->worldVolume().centre, node->worldVolume().radius})) {
+      return ::testing::AssertionFailure() << "a cell's box does not hold a sphere filed below it";
+    }
+  }
+  for (const crv::rQuadTreeNode* child : at.children) {
+    ::testing::AssertionResult below = HoldsItsSubtree(cell, *child);
+    if (!below) return below;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The pass's rule, cell by cell: a cell decided by the box of what it and its children hold
+// (taken whole when wholly in view), then each own node by the camera's sphere test, then the
+// children.
 void WalkCell(const crv::rQuadTreeNode& cell, const crv::Camera1& camera, bool whole,
               std::vector<const crv::GeometryNode*>& out) {
   if (cell.count == 0) return;
-  if (!whole) {
+  EXPECT_TRUE(HoldsItsSubtree(cell, cell));
+  const crv::rQuadTreeNode::ContentBox& box = cell.contents();
+  if (!whole && !box.unbounded) {
+    if (!box.any) return;
+    crv::BoundVolume volume;
+    volume.minimum = box.lowest;
+    volume.maximum = box.highest;
     bool partial = false;
-    if (camera.testBox(&cell.volume, partial)) {
+    if (camera.testBox(&volume, partial)) {
       if (!partial) return;
     } else {
       whole = true;

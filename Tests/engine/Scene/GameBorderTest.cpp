@@ -33,7 +33,7 @@ TEST_F(GameBorderTest, A500UnitSegmentMakesThreePiecesWithTheTextureRunningOn) {
   crv::Pointer<crv::crvGameBorder> border(new crv::crvGameBorder());
   ASSERT_TRUE(border->build({Line(100.0f, 100.0f, 100.0f, 600.0f)}, u"border.dds", 4.0f, 10.0f, &test::Ramp));
   ASSERT_EQ(border->roots().size(), 3u);
-  EXPECT_TRUE(border->testAllFlags(0x2u | 0x8u));
+  EXPECT_TRUE(test::ItemNodesAndGeometryHave(*border, 0x2u | 0x8u));
   const int32_t rows[] = {201, 201, 101};
   float lastV = 0.0f;
   for (size_t piece = 0; piece < 3; ++piece) {

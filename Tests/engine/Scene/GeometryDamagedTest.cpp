@@ -8,6 +8,7 @@
 #include "engine/Scene/GeometryDamaged.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FixedRandom final : public crv::CosmeticRandomSource {
 // A state node of one body of radius 1 about the origin.
 Pointer<GeometryNode> StateNode() {
   Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->positions = {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  test::WriteMesh(*vertices, {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}});
   Pointer<GeometryBody> body(new GeometryBody());
   body->setVertices(vertices.get());
   Pointer<GeometryNode> node(new GeometryNode());

@@ -4,6 +4,7 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Renderer/AnimationClips.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 #include "tests/engine/Scene/ItemFixture.h"
@@ -39,6 +40,27 @@ TEST_F(ItemTest, TransparencyBelowOneBlendsAndFullOpacityRestoresTheAlphas) {
   EXPECT_EQ(GeometryOf(*item).ambient().a, 1.0f);
   EXPECT_FALSE(item->translucent());
   EXPECT_EQ(GeometryOf(*item).blendMode(), -1);
+}
+
+TEST_F(ItemTest, TransparencyThroughTheControllerIsTheItemsOwn) {
+  crv::Pointer<crv::Item> item = MakeItem(false);
+  crv::Pointer<crv::ItemController> controller(new crv::ItemController());
+  controller->attachItem(item.get());
+  controller->setTransparency(0.5f, 3);
+  EXPECT_TRUE(item->translucent());
+  EXPECT_EQ(GeometryOf(*item).diffuse().a, 0.5f);
+  EXPECT_EQ(GeometryOf(*item).blendMode(), 3);
+  EXPECT_TRUE(GeometryOf(*item).testFlags(crv::GeometryNode::kSkipAlphaDistance));
+  // Full opacity gives the materials back: no blend mode, no highlight, opaque colours.
+  const Colour red{1.0f, 0.0f, 0.0f, 0.5f};
+  item->setHighlight(&red, &red, false);
+  ASSERT_TRUE(GeometryOf(*item).highlighted());
+  controller->setTransparency(1.0f, 3);
+  EXPECT_FALSE(item->translucent());
+  EXPECT_FALSE(GeometryOf(*item).highlighted());
+  EXPECT_EQ(GeometryOf(*item).blendMode(), -1);
+  EXPECT_EQ(GeometryOf(*item).diffuse().a, 1.0f);
+  EXPECT_EQ(GeometryOf(*item).ambient().a, 1.0f);
 }
 
 TEST_F(ItemTest, TwoHighlightsAndOneRestoreBringBackTheColoursFromBeforeTheFirst) {

@@ -128,8 +128,13 @@ TEST(ItemArchive, AStrategicArrowAndACoverItemArchiveTheBytesOfAnItem) {
     return test::SavePass([&](kv::Archive& ar) { object.serialize(ar); });
   };
   const std::vector<uint8_t> plain = bytesOf(*item);
-  EXPECT_EQ(bytesOf(*arrow), plain);
   EXPECT_EQ(bytesOf(*cover), plain);
+  // The arrow's own state lies in the item part: an item given the same wishes and flag saves
+  // the same bytes.
+  crv::Pointer<Open<crv::Item>> wishing(new Open<crv::Item>());
+  wishing->setUpdateRequested(true);
+  wishing->setItemGeometryFlag(crv::crvStrategicArrow::kSkipAnimationClip);
+  EXPECT_EQ(bytesOf(*arrow), bytesOf(*wishing));
 }
 
 TEST(ItemArchive, ALevelledItemSavedAtMinusOneKeepsItsLevelsAndShowsNone) {

@@ -11,6 +11,7 @@
 #include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Scene/EffectsFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace test {
 namespace {
@@ -33,7 +34,7 @@ class ItemControllersManagerTest : public EffectsTest {
     crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
     crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
     crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
-    vertices->positions = std::move(positions);
+    if (!positions.empty()) test::WriteMesh(*vertices, std::move(positions));
     body->setVertices(vertices.get());
     geometry->addBody(body.get());
     node->addGeometryNode(geometry.get());
@@ -108,13 +109,13 @@ TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
   const crv::GeometryBody* body = first->getItem()->roots().front()->geometryNodes().front()->getBody(0);
   EXPECT_EQ(body->vertices.get(), scaled);
   EXPECT_EQ(body->priority, crv::ItemControllersManager::kDummyPriority);
-  EXPECT_EQ(scaled->positions, (std::vector<crvVec3>{{2, 1, 4}, {-2, 0.5f, 8}}));
-  EXPECT_EQ(scaled->colours, (std::vector<uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
+  EXPECT_EQ(test::Positions(*scaled), (std::vector<crvVec3>{{2, 1, 4}, {-2, 0.5f, 8}}));
+  EXPECT_EQ(test::Colours(*scaled), (std::vector<uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
   PrepareModel({{1, 1, 1}, {-1, 0.5f, 2}});
   crv::ItemController* second = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->getItem()->roots().front()->geometryNodes().front()->getBody(0)->vertices.get(), scaled);
-  EXPECT_EQ(scaled->positions[0], (crvVec3{2, 1, 4}));  // scaled once
+  EXPECT_EQ(test::Positions(*scaled)[0], (crvVec3{2, 1, 4}));  // scaled once
 }
 
 TEST_F(ItemControllersManagerTest, TheDummysCopyScalesEverySetAddsAColourSetAndResizesTheVolumes) {
@@ -130,9 +131,8 @@ TEST_F(ItemControllersManagerTest, TheDummysCopyScalesEverySetAddsAColourSetAndR
   crv::GeometryNode* geometry = dummy->getItem()->roots().front()->geometryNodes().front().get();
   const crv::Vertices* scaled = geometry->getBody(0)->vertices.get();
   ASSERT_NE(scaled, model.get());
-  // The sets are scaled as the flat form is; the model keeps its own.
+  // The sets are scaled; the model keeps its own.
   EXPECT_EQ(scaled->getPosition(0)[1], (crvVec3{-2, 0.5f, 8}));
-  EXPECT_EQ(scaled->positions[1], (crvVec3{-2, 0.5f, 8}));
   EXPECT_EQ(model->getPosition(0)[1], (crvVec3{-1, 0.5f, 2}));
   // One colour set more, and every colour set holds the dummy's colour.
   ASSERT_EQ(scaled->colorSets(), 2u);
@@ -194,6 +194,14 @@ TEST_F(ItemControllersManagerTest, ThePhantomNeedsFiniteSizesAndBuildsItsRectang
   EXPECT_EQ(item->roots().size(), 1u);
   ASSERT_NE(item->cursorNode()->geometry(), nullptr);
   EXPECT_EQ(item->cursorNode()->geometryNodes().size(), 1u);
+  // Free: a tilted placement stays tilted.
+  EXPECT_EQ(phantom->getLandOrientationType(), 2);
+  crvMat34 tilted;
+  tilted.y = {0.0f, 0.8f, 0.6f};
+  tilted.z = {0.0f, -0.6f, 0.8f};
+  tilted.translation = {4.0f, 1.0f, 2.0f};
+  phantom->placeAt(tilted);
+  EXPECT_EQ(item->getTransform(), tilted);
 }
 
 TEST_F(ItemControllersManagerTest, FindsTheControllerHoldingAGeometry) {

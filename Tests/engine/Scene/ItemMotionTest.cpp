@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/Item.h"
 #include "tests/engine/Scene/ItemFixture.h"
 
@@ -124,6 +125,22 @@ class ItemWheelTest : public ItemTest {
   crv::Pointer<crv::Node1> root;
   crv::Pointer<crv::Node1> wheel;
 };
+
+TEST_F(ItemWheelTest, WheelsRollByTheCameraTheFrameIsDrawnFromNotTheMainOne) {
+  // The main camera looks away from the item; the current one looks at it.
+  crvMat34 away;
+  away.x = {-1.0f, 0.0f, 0.0f};
+  away.z = {0.0f, 0.0f, -1.0f};
+  camera->setTransformation(away);
+  crv::Pointer<crv::Camera1> drawing(new crv::Camera1());
+  drawing->setTransformation(crvMat34{});
+  renderer.setCurrentCamera(drawing.get());
+  const crvMat34 rolled = RollAfterMove(50.0f, {0.0f, 0.0f, 1.0f});
+  EXPECT_FALSE(Near(rolled, crvMat34()));
+  // Back to the main camera, which has the item far behind it: the wheel keeps its pose.
+  renderer.setCurrentCamera(camera.get());
+  EXPECT_TRUE(Near(RollAfterMove(50.0f, {0.0f, 0.0f, 1.0f}), rolled));
+}
 
 TEST_F(ItemWheelTest, AWheelSeenForTheFirstTimeDoesNotTurn) {
   item->setPosition({0.0f, 0.0f, 5.0f});

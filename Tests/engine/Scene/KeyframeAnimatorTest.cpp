@@ -6,6 +6,8 @@
 
 #include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/NodeFunctionNames.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 
 namespace {
@@ -156,6 +158,29 @@ TEST_F(KeyframeAnimatorTest, ANodeGivenATrackByNameBuildsBothAnimatorsOverItsCli
   log.Clear();
   child->removeAnimationClipWithTrack(renderer.getAnimationTrack(u"turret"), u"idle");
   EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"removeAnimationClipWithTrack no animator or animationTrack== 0"}));
+}
+
+TEST_F(KeyframeAnimatorTest, DisposingANodeReleasesTheAnimatorsOfItsWholeTree) {
+  renderer.files[u"Data/Tank.atr"] = {{u"turret", 60, {{0.0f, 1.0f, true, "idle"}, {1.0f, 2.0f, true, "fire"}}}};
+  ASSERT_NE(renderer.animsCollects().GetDefaultCollectionTracks(u"Data/Tank.atr"), nullptr);
+  crv::Pointer<crv::Node1> turret = test::MakeNode(u"turret");
+  crv::Pointer<crv::Node1> hatch = test::MakeNode(u"hatch");
+  turret->attachChild(hatch.get());
+  turret->lua_setAnimationTrack("TURRET");
+  turret->selectClip(1, 0.0f);
+  ASSERT_EQ(turret->keyframeAnimator()->currentClip(), 1u);
+  hatch->startRotateAnimations(crv::FN_NONE, {0.0f, 1.0f, 0.0f}, 1.0f, 0.0f);
+  crv::NodeAnimator1* spin = hatch->activeAnimator();
+  ASSERT_NE(spin, nullptr);
+  ASSERT_NE(spin->rotationInstance(), nullptr);
+  turret->dispose();
+  EXPECT_EQ(turret->keyframeAnimator()->currentClip(), 0u);
+  EXPECT_EQ(spin->rotationInstance(), nullptr);
+  EXPECT_EQ(spin->getNode(), nullptr);
+  // A released animator moves nothing any more.
+  const crvMat34 before = hatch->localTransform();
+  hatch->update(5.0f, 5.0f, nullptr);
+  EXPECT_EQ(hatch->localTransform(), before);
 }
 
 TEST_F(KeyframeAnimatorTest, ATrackNameTheRendererDoesNotKnowIsLoggedAndBuildsNoAnimator) {

@@ -59,7 +59,7 @@ TEST_F(TerrainOverlayTest, TheBorderLaysEightPiecesPerEdgeCentredHalfTheWidthIns
   crv::Pointer<crv::Item> item = crv::BuildMapBorderItem(Border(10.0f, 2.0f, 300.0f, u"border.dds"), &test::Ramp);
   ASSERT_TRUE(item);
   ASSERT_EQ(item->roots().size(), 32u);
-  EXPECT_TRUE(item->testAllFlags(0x2u | 0x8u));
+  EXPECT_TRUE(test::ItemNodesAndGeometryHave(*item, 0x2u | 0x8u));
   struct Edge {
     size_t firstPiece;
     bool alongZ;
@@ -91,8 +91,8 @@ TEST_F(TerrainOverlayTest, TheBorderLaysEightPiecesPerEdgeCentredHalfTheWidthIns
         ASSERT_NEAR(p.y, 2.0f * edge.heightFactor + test::Ramp(p.x, p.z), 1e-3f) << i;
       }
       // The offset is the piece's middle on the ground, lifted by the border's height, with no
-      // turn; the world sphere sits there (the item stands at the origin, and the strip's own
-      // volume is a point at the piece's origin: the strip fills only the vertex sets).
+      // turn; the world sphere is the strip's own volume placed by it (the item stands at the
+      // origin), a volume that spans the strip.
       const crv::GeometryNode& geometry = PieceGeometry(*item, piece);
       const crvMat34& offset = geometry.offsetTransformation();
       const float along = edge.alongZ ? 100.0f : 125.0f;
@@ -104,7 +104,14 @@ TEST_F(TerrainOverlayTest, TheBorderLaysEightPiecesPerEdgeCentredHalfTheWidthIns
       EXPECT_FLOAT_EQ(offset.translation.y, 2.0f + test::Ramp(middle.x, middle.z));
       EXPECT_EQ(offset.x, (crvVec3{1.0f, 0.0f, 0.0f}));
       EXPECT_EQ(offset.z, (crvVec3{0.0f, 0.0f, 1.0f}));
-      EXPECT_EQ(geometry.worldVolume().centre, offset.translation);
+      EXPECT_GT(geometry.worldVolume().radius, along / 2.0f);
+      crvVec3 low;
+      crvVec3 high;
+      ASSERT_TRUE(crv::BoundVolume::computeMinMax(&body, &low, &high, -1));
+      const crvVec3 placed = offset.transform((low + high) * 0.5f);
+      EXPECT_NEAR(geometry.worldVolume().centre.x, placed.x, 1e-3f);
+      EXPECT_NEAR(geometry.worldVolume().centre.y, placed.y, 1e-3f);
+      EXPECT_NEAR(geometry.worldVolume().centre.z, placed.z, 1e-3f);
     }
   }
   // The pieces along z start 100 apart, those along x 125 apart.

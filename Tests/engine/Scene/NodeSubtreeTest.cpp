@@ -9,6 +9,7 @@
 #include "engine/Scene/GeomNodeCollector.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace {
 
@@ -169,8 +170,10 @@ TEST_F(NodeSubtree, ShadersTransparencyAndFadingReachEveryGeometryOfTheSubtree) 
 // A body of four vertices: two of bone 0 at x = 0 and 1, none of bone 1, two of bone 2 at x = 4 and 5.
 crv::Pointer<crv::GeometryBody> SkinnedBody() {
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
-  vertices->positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {4.0f, 0.0f, 0.0f}, {5.0f, 1.0f, 1.0f}};
-  vertices->boneIndices = {0, 0, 2, 2};
+  test::MeshData mesh;
+  mesh.positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {4.0f, 0.0f, 0.0f}, {5.0f, 1.0f, 1.0f}};
+  mesh.bones = {0, 0, 2, 2};
+  test::WriteMesh(*vertices, mesh);
   crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
   body->vertices = vertices;
   return body;

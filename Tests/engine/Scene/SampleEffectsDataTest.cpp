@@ -8,6 +8,7 @@
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "tests/engine/Scene/EffectsFixture.h"
+#include "tests/engine/Renderer/MeshSets.h"
 
 namespace test {
 namespace {
@@ -76,9 +77,9 @@ TEST_F(SampleEffectsDataTest, TheBoxDummyIsAUnitCubeThatDummiesScale) {
   ASSERT_NE(dummy, nullptr);
   const crv::GeometryBody* body = dummy->getItem()->roots().front()->geometryNodes().front()->getBody(0);
   ASSERT_NE(body, nullptr);
-  ASSERT_EQ(body->vertices->positions.size(), 8u);
-  EXPECT_EQ(body->vertices->indices.size(), 36u);
-  EXPECT_EQ(body->vertices->positions[6], (crvVec3{1, 1, 2}));
+  ASSERT_EQ(test::Positions(*body->vertices).size(), 8u);
+  EXPECT_EQ(test::Corners(*body->vertices).size(), 36u);
+  EXPECT_EQ(test::Positions(*body->vertices)[6], (crvVec3{1, 1, 2}));
   EXPECT_EQ(body->vertices.get(), crvMain::pRenderer->getVertices(u"vertsBoxDummy_2.000_1.000_4.000_0XFF00FF00"));
 }
 

@@ -2,7 +2,9 @@
 // parameters check, and collection with and without culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <vector>
 
@@ -432,15 +434,18 @@ TEST(SpatialContainers, APartlyVisibleCellCullsItsNodesWhereTheyAreNowWhenTheyMo
   EXPECT_EQ(drawn, (std::vector<const crv::GeometryNode*>{staying.get(), arriving.get()}));
 }
 
-TEST(SpatialContainers, ACellWhollyInViewIsCollectedWithoutTestingItsNodes) {
+TEST(SpatialContainers, ACellWhollyInViewIsCollectedWhole) {
   crv::QuadTreeContainer tree;
   tree.build({0.0f, 0.0f, 0.0f}, {1024.0f, 1024.0f, 1024.0f}, 100.0f);
-  // A node whose sphere lies outside the view, filed in a deep cell that lies inside it: the cell
-  // test decides, and the contents are taken as they are.
+  // Nodes of one deep cell, one moved without refiling to elsewhere in view: the cell's contents
+  // lie wholly in view and are taken as they are.
   auto node = MakeCullable({512.0f, 512.0f, 600.0f}, 1.0f);
+  auto moved = MakeCullable({513.0f, 513.0f, 601.0f}, 1.0f);
   ASSERT_TRUE(tree.insert(node.get()));
+  ASSERT_TRUE(tree.insert(moved.get()));
+  ASSERT_EQ(node->containerCell(), moved->containerCell());
   tree.recount();
-  PlaceSphere(*node, {512.0f, 512.0f, -5000.0f}, 1.0f);  // moved without refiling
+  PlaceSphere(*moved, {700.0f, 400.0f, 3000.0f}, 1.0f);
   crv::Pointer<crv::Camera1> camera(new crv::Camera1());
   camera->setPerspective(90.0f, 1.0f, 1.0f, 10000.0f);
   camera->setTransformation([] {
@@ -449,7 +454,91 @@ TEST(SpatialContainers, ACellWhollyInViewIsCollectedWithoutTestingItsNodes) {
     return m;
   }());
   tree.collectVisible(camera.get());
-  EXPECT_EQ(camera->getRenderList().size(), 1u);
+  EXPECT_EQ(camera->getRenderList().size(), 2u);
+}
+
+// A camera at `eye` looking along +x, or along -x, with a view of 90 degrees and the far distance.
+crv::Pointer<crv::Camera1> CameraAlongX(const crvVec3& eye, bool backwards, float far) {
+  crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  camera->setPerspective(90.0f, 1.0f, 1.0f, far);
+  crvMat34 m;
+  m.x = {0.0f, 0.0f, backwards ? 1.0f : -1.0f};
+  m.y = {0.0f, 1.0f, 0.0f};
+  m.z = {backwards ? -1.0f : 1.0f, 0.0f, 0.0f};
+  m.translation = eye;
+  camera->setTransformation(m);
+  return camera;
+}
+
+std::vector<const crv::GeometryNode*> Drawn(const crv::Camera1& camera) {
+  std::vector<const crv::GeometryNode*> drawn;
+  for (const auto& entry : camera.getRenderList().entries()) drawn.push_back(entry.node);
+  return drawn;
+}
+
+// The cull decides by what the cells hold, not by their loose boxes: a node is drawn whenever part
+// of it is in view, wherever its cell lies.
+TEST(SpatialContainers, ANodePartlyInViewIsDrawnThoughItReachesBeyondItsCellsLooseBox) {
+  for (const bool octree : {false, true}) {
+    SCOPED_TRACE(octree ? "octree" : "quad tree");
+    std::unique_ptr<crv::LooseTreeContainer> tree;
+    if (octree) {
+      tree = std::make_unique<crv::QuadTreeContainer>();
+    } else {
+      tree = std::make_unique<crv::QTreeContainer>();
+    }
+    tree->build({-512.0f, -512.0f, -512.0f}, {512.0f, 512.0f, 512.0f}, 100.0f);
+    // Radius 250 files at level 2 (cells of side 256): centre x 250 lies in the cell [0, 256)
+    // whose loose box ends at x 384, while the sphere reaches x 500.
+    auto wide = MakeCullable({250.0f, 128.0f, 128.0f}, 250.0f);
+    ASSERT_TRUE(tree->insert(wide.get()));
+    ASSERT_NE(wide->containerCell(), &tree->cells()[0]);
+    ASSERT_EQ(wide->containerCell()->volume.maximum.x, 384.0f);
+    tree->recount();
+    // Looking back along -x from far away, the far plane at x 440: the loose box lies wholly
+    // beyond it, the sphere's last 60 units before it.
+    auto camera = CameraAlongX({3000.0f, 128.0f, 128.0f}, true, 2560.0f);
+    tree->collectVisible(camera.get());
+    EXPECT_EQ(Drawn(*camera), (std::vector<const crv::GeometryNode*>{wide.get()}));
+    // The far plane at x 550: the whole sphere lies beyond it.
+    camera = CameraAlongX({3000.0f, 128.0f, 128.0f}, true, 2450.0f);
+    tree->collectVisible(camera.get());
+    EXPECT_TRUE(Drawn(*camera).empty());
+  }
+}
+
+TEST(SpatialContainers, ANodeMovedWithoutRefilingIsDrawnWhereItIsNowBeforeAndAfterTheRecount) {
+  crv::QTreeContainer tree;
+  tree.build({-512.0f, -512.0f, -512.0f}, {512.0f, 512.0f, 512.0f}, 100.0f);
+  auto mover = MakeCullable({-300.0f, -300.0f, 0.0f}, 5.0f);
+  auto stays = MakeCullable({-310.0f, -300.0f, 0.0f}, 5.0f);
+  ASSERT_TRUE(tree.insert(mover.get()));
+  ASSERT_TRUE(tree.insert(stays.get()));
+  tree.recount();
+  // Far from its cell, into the view of a camera whose far plane (at x 440) leaves the cell's
+  // loose box wholly beyond it.
+  PlaceSphere(*mover, {450.0f, 128.0f, 128.0f}, 5.0f);
+  auto camera = CameraAlongX({3000.0f, 128.0f, 128.0f}, true, 2560.0f);
+  tree.collectVisible(camera.get());
+  EXPECT_EQ(Drawn(*camera), (std::vector<const crv::GeometryNode*>{mover.get()}));
+  tree.recount();
+  camera->clearRenderList();
+  tree.collectVisible(camera.get());
+  EXPECT_EQ(Drawn(*camera), (std::vector<const crv::GeometryNode*>{mover.get()}));
+  // Back home: the recount shrinks the cell's box again, and the camera sees nothing.
+  PlaceSphere(*mover, {-300.0f, -300.0f, 0.0f}, 5.0f);
+  tree.recount();
+  camera->clearRenderList();
+  tree.collectVisible(camera.get());
+  EXPECT_TRUE(Drawn(*camera).empty());
+  // A sphere that cannot be measured leaves its cell's nodes to their own tests.
+  PlaceSphere(*mover, {kNaN, 0.0f, 0.0f}, 5.0f);
+  PlaceSphere(*stays, {450.0f, 128.0f, 128.0f}, 5.0f);
+  tree.recount();
+  camera->clearRenderList();
+  tree.collectVisible(camera.get());
+  const auto drawn = Drawn(*camera);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), stays.get()), drawn.end());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Core/Timer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -98,9 +99,10 @@ TEST_F(StrategicArrowTest, AStraightPathIsOneSegmentOfItsChordLength) {
   EXPECT_EQ(curve.b, (crvVec2{}));
   EXPECT_EQ(curve.c, (crvVec2{0.0f, 50.0f}));
   EXPECT_NEAR(arrow->length(), 50.0f, 1e-4f);
-  EXPECT_TRUE(arrow->updateRequested());
-  EXPECT_EQ(arrow->geometryFlags() & crv::crvStrategicArrow::kSkipAnimationClip,
-            crv::crvStrategicArrow::kSkipAnimationClip);
+  // On the item itself, where the scene manager reads them.
+  const crv::Item& item = *arrow;
+  EXPECT_TRUE(item.updateRequested());
+  EXPECT_TRUE(item.testFlags(crv::crvStrategicArrow::kSkipAnimationClip));
   EXPECT_EQ(arrow->roots().size(), 1u);
   EXPECT_EQ(arrow->parameters()->colorVector().w, 128.0f * 0.003921569f);
 }
@@ -129,6 +131,24 @@ TEST_F(StrategicArrowTest, ADurationOfZeroDrawsTheWholeArrowOnceAndNeverAgain) {
   EXPECT_TRUE(arrow->drawnOnce());
   EXPECT_EQ(arrow->vertices()->getUsedTriangles(), 133);
   arrow->vertices()->editPosition(0)[0].y = 99.0f;
+  arrow->update(0.0f);
+  EXPECT_EQ(arrow->vertices()->getPosition(0)[0].y, 99.0f);
+}
+
+TEST_F(StrategicArrowTest, TheFirstFrameAfterTheTimeIsUpDrawsTheWholeArrowThenNoneDoes) {
+  crv::Pointer<crv::crvStrategicArrow> arrow(new crv::crvStrategicArrow());
+  ASSERT_TRUE(arrow->init(Straight(0.35f), &Flat));
+  std::vector<int32_t> drawn;
+  while (drawn.size() < 100 && !arrow->drawnOnce()) {
+    Step(0.1f);
+    arrow->update(0.0f);
+    drawn.push_back(arrow->vertices()->getUsedTriangles());
+  }
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_LT(drawn[drawn.size() - 2], 133);
+  EXPECT_EQ(drawn.back(), 133);
+  arrow->vertices()->editPosition(0)[0].y = 99.0f;
+  Step(0.1f);
   arrow->update(0.0f);
   EXPECT_EQ(arrow->vertices()->getPosition(0)[0].y, 99.0f);
 }

@@ -125,6 +125,34 @@ TEST_F(SunFitTest, AViewWhoseGroundIsCloseGetsTheSmallestShadowVolume) {
   EXPECT_NEAR(std::sqrt(back.dot(back)), 2.0f * sun.sceneRadius, 1e-2f);
 }
 
+TEST_F(SunFitTest, TheVolumeFitsTheCameraTheFrameIsDrawnFrom) {
+  std::vector<float> flat(64 * 64, 0.0f);
+  const std::vector<uint8_t> bytes = test::HeightMapFile(64, 64, flat);
+  auto map = std::make_unique<crv::HeightMap>();
+  ASSERT_TRUE(map->loadFromFileData(bytes.data(), bytes.size(), 1024.0f, 1024.0f, u"flat"));
+  scene->setHeightMap(std::move(map));
+  crvMat34 view;
+  view.x = {1.0f, 0.0f, 0.0f};
+  view.y = {0.0f, 0.0f, 1.0f};
+  view.z = {0.0f, -1.0f, 0.0f};
+  view.translation = {500.0f, 5.0f, 500.0f};
+  camera->setTransformation(view);
+  // The frame is drawn from 200 above the same ground: its ground lies about 200 away.
+  crv::Pointer<crv::Camera1> drawing(new crv::Camera1());
+  drawing->setPerspective(60.0f, 1.0f, 1.0f, 5000.0f);
+  view.translation.y = 200.0f;
+  drawing->setTransformation(view);
+  crv::Renderer& renderer = *crvMain::pRenderer;
+  renderer.setCurrentCamera(drawing.get());
+  crv::SunLightCamera& sun = renderer.sunLightCamera();
+  sun.shadowMode = 3;
+  const bool fitted = sun.fitToView(renderer, scene);
+  renderer.setCurrentCamera(camera);
+  ASSERT_TRUE(fitted);
+  EXPECT_GT(sun.shadowDistance, 3.0f * 199.0f);
+  EXPECT_LT(sun.shadowDistance, 3.0f * 202.0f);
+}
+
 TEST_F(SunFitTest, TheEnginesSunSettersReachTheSunLightCamera) {
   engine->setSunLightDir({0.0f, -2.0f, 0.0f});
   EXPECT_EQ(engine->getSunLightDir(), (crvVec3{0.0f, -1.0f, 0.0f}));

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Core/Timer.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/ControlPointController.h"
 #include "engine/Scene/ControlPointItem.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/MapBorder.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/StrategicArrowParams.h"
+#include "engine/Scene/crvStrategicArrow.h"
 #include "tests/engine/Scene/ControlPointFixture.h"
 
 namespace {
@@ -73,6 +77,39 @@ TEST_F(TerrainItemControllersTest, ArrowAndGameBorderControllersGoToTheCallerUnl
   // The caller's reference is the only one: dropping it frees the controller, the scene keeps
   // the item.
   EXPECT_EQ(arrow->getRefCount(), 1);
+}
+
+TEST_F(TerrainItemControllersTest, AnArrowGrowsInTheScenesFramesEvenBehindTheCamera) {
+  const crv::StrategicArrowParams params = Arrow();
+  crv::Pointer<crv::ItemController> controller(Scene().createStrategicArrowController(&params));
+  ASSERT_TRUE(controller);
+  auto* arrow = dynamic_cast<crv::crvStrategicArrow*>(controller->getItem());
+  ASSERT_NE(arrow, nullptr);
+  // The main camera stands beyond the arrow's start looking away from it.
+  crv::Renderer* renderer = Scene().renderer();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_NE(renderer->getMainCamera(), nullptr);
+  crvMat34 away;
+  away.x = {-1.0f, 0.0f, 0.0f};
+  away.z = {0.0f, 0.0f, -1.0f};
+  away.translation = {10.0f, 0.0f, -100.0f};
+  renderer->getMainCamera()->setTransformation(away);
+  ASSERT_EQ(arrow->vertices()->getUsedTriangles(), 8);
+  crv::Timer* timer = crv::getEngineTimer();
+  timer->setFixedFrameRate(10);
+  const auto whole = static_cast<int32_t>(arrow->meshTemplate().triangles.size());
+  std::vector<int32_t> drawn;
+  // Frames until the growth of one second has run (the timer may shorten a frame, never stop it).
+  while (drawn.size() < 200 && (drawn.empty() || drawn.back() < whole)) {
+    timer->update();
+    Scene().update(timer->getGameTime(), timer->getFrameTime());
+    drawn.push_back(arrow->vertices()->getUsedTriangles());
+  }
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_GT(drawn[1], drawn[0]);
+  EXPECT_GT(drawn[2], drawn[1]);
+  EXPECT_EQ(drawn.back(), whole);
+  EXPECT_TRUE(arrow->drawnOnce());
 }
 
 TEST_F(TerrainItemControllersTest, ArrowsAndBordersThatCannotBeBuiltGiveNull) {

@@ -54,13 +54,14 @@ TEST_F(EngineScriptPackageTest, CreateVerticesTakesCountsAndAMaskOrAName) {
   EXPECT_FALSE(counted->isStatic());
   EXPECT_EQ(counted->streamFormat(), crv::Vertices::kPosition1 | crv::Vertices::kUV1);
   EXPECT_EQ(counted->GetTrianglesQuantity(), 17) << "50 indices need 17 triangles";
-  EXPECT_EQ(counted->positions.size(), 100u);
-  EXPECT_EQ(counted->uvs.size(), 100u);
-  EXPECT_EQ(counted->indices.size(), 50u);
-  EXPECT_TRUE(counted->colours.empty());
+  EXPECT_EQ(counted->GetVerticesQuantity(), 100);
+  EXPECT_EQ(counted->positionSets(), 1u);
+  EXPECT_EQ(counted->uvSets(), 1u);
+  EXPECT_EQ(counted->triangleSets(), 1u);
+  EXPECT_EQ(counted->colorSets(), 0u);
   EXPECT_FALSE(named->isStatic());
   EXPECT_EQ(std::u16string(named->getName()), u"hull");
-  EXPECT_TRUE(named->positions.empty());
+  EXPECT_EQ(named->positionSets(), 0u);
   EXPECT_NE(ErrorOf("CreateVertices(true, 1, 2)").find("error in function 'CreateVertices'."), std::string::npos);
 }
 

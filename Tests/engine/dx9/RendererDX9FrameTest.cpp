@@ -12,6 +12,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvEventHandler.h"
+#include "engine/Facade/corvidEng.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
@@ -19,6 +20,7 @@
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
@@ -627,6 +629,130 @@ TEST_F(RendererDX9Frame, AResetCutsTheCursorFramesAgainAndSetsTheCurrentCursorAg
   d3d::SampleFramework& framework = renderer.framework();
   EXPECT_EQ(framework.HandleWindowMessage(d3d::WindowMessageCode::SetCursor, 0, 0), 0);
   EXPECT_FALSE(framework.SystemCursorShown()) << "the device cursor instead";
+}
+
+// ---- The frame's post-process hooks, the lists it leaves empty and the set-only draws.
+
+// Notes, at each hook, how many clears the device has seen and whether the main scene was drawn.
+class HookRecorder : public corvidEngPostProcess {
+ public:
+  HookRecorder(d3d::RecordingExecutor& executor, EventCodes& events) : m_executor(executor), m_events(events) {}
+  void update(float) override {}
+  void loadEffect(const char16_t*) override {}
+  void beginFrame() override { notes.push_back({'b', Clears(), m_events.count(9)}); }
+  void endFrame() override { notes.push_back({'e', Clears(), m_events.count(9)}); }
+  struct Note {
+    char hook;
+    size_t clears;
+    int sceneEvents;
+    friend bool operator==(const Note&, const Note&) = default;
+  };
+  std::vector<Note> notes;
+
+ private:
+  size_t Clears() const { return m_executor.CountOf(d3d::RecordingExecutor::Record::Kind::Clear); }
+  d3d::RecordingExecutor& m_executor;
+  EventCodes& m_events;
+};
+
+TEST_F(RendererDX9Frame, APostProcessObjectBeginsBeforeTheClearAndEndsAfterTheSceneWhetherOrNotItIsDrawn) {
+  ASSERT_TRUE(Start());
+  auto* hooks = new HookRecorder(Executor(), events);
+  corvidEngSetPostProcess(hooks);
+  events.codes.clear();
+  Executor().ClearRecords();
+  Renderer().renderFrame(crvMain::pSceneManager, false);
+  using Note = HookRecorder::Note;
+  EXPECT_EQ(hooks->notes, (std::vector<Note>{{'b', 0, 0}, {'e', 1, 1}}));
+  // Without the scene the frame still ends what it began, before the interface (event 20).
+  Renderer().enableSceneRender(false);
+  hooks->notes.clear();
+  events.codes.clear();
+  Renderer().renderFrame(crvMain::pSceneManager, false);
+  ASSERT_EQ(hooks->notes.size(), 2u);
+  EXPECT_EQ(hooks->notes[0].hook, 'b');
+  EXPECT_EQ(hooks->notes[1].hook, 'e');
+  EXPECT_EQ(events.codes, std::vector<int32_t>{20});
+  corvidEngSetPostProcess(nullptr);
+}
+
+// An effect with one pass fed by one position stream.
+crv::Pointer<crv::ShaderDX9_Effect> PositionEffect(d3d::Device& device, RendererDX9& renderer) {
+  const char* source =
+      "struct V { float3 Position : POSITION0; };\nV InputVertexDeclaration;\n"
+      "technique T { pass A { CullMode = NONE; } }";
+  std::shared_ptr<d3d::Effect> effect;
+  d3d::CreateEffect(device, source, "position.fx", {}, nullptr, nullptr, effect);
+  crv::Pointer<crv::ShaderDX9_Effect> shader(new crv::ShaderDX9_Effect());
+  shader->attachEffect(effect, renderer);
+  return shader;
+}
+
+TEST_F(RendererDX9Frame, VerticesBuiltOnlyInSetsDrawIndexedByTheirUsedTrianglesAndLooseOnesAsAList) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  crv::Pointer<crv::ShaderDX9_Effect> effect = PositionEffect(Device(), renderer);
+  ASSERT_TRUE(effect->effectReady());
+  const auto made = [&](int32_t triangles) {
+    crv::Pointer<crv::Vertices> vertices(
+        dynamic_cast<crv::Vertices*>(engine->getClassIdFactory()->createClass(crv::CRV_VERTICES)));
+    vertices->create(9, triangles, crv::Vertices::kPosition1);
+    for (int32_t i = 0; i < 9; ++i) vertices->editPosition(0)[i] = {static_cast<float>(i), 0.0f, 0.0f};
+    for (int32_t t = 0; t < triangles; ++t) {
+      const auto first = static_cast<uint16_t>(3 * t);
+      vertices->editTriangle(0)[t] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)};
+    }
+    return vertices;
+  };
+  const crv::Pointer<crv::Vertices> indexed = made(3);
+  indexed->setUsedTriangles(2);
+  const crv::Pointer<crv::Vertices> loose = made(-1);
+  renderer.setShader(effect.get());
+  Executor().ClearRecords();
+  renderer.beginScene();
+  renderer.drawVertices(indexed.get(), 0, indexed->getUsedTriangles());
+  renderer.drawVertices(loose.get(), 0, 0);
+  renderer.endScene();
+  std::vector<d3d::DrawCall> draws;
+  for (const auto& record : Executor().Records()) {
+    if (record.kind == d3d::RecordingExecutor::Record::Kind::Draw) draws.push_back(record.draw);
+  }
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_TRUE(draws[0].indexed);
+  EXPECT_EQ(draws[0].primitiveCount, 2u);
+  EXPECT_EQ(draws[0].vertexCount, 9u);
+  EXPECT_FALSE(draws[1].indexed);
+  EXPECT_EQ(draws[1].primitiveCount, 3u);
+  renderer.setShader(nullptr);
+}
+
+TEST_F(RendererDX9Frame, AFrameLeavesTheMainAndTheSunLightCamerasListsEmpty) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  crv::Pointer<crv::ShaderDX9_Effect> effect = PositionEffect(Device(), renderer);
+  crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+  crv::Pointer<crv::Vertices> vertices(
+      dynamic_cast<crv::Vertices*>(engine->getClassIdFactory()->createClass(crv::CRV_VERTICES)));
+  vertices->create(3, 1, crv::Vertices::kPosition1);
+  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+  body->setVertices(vertices.get());
+  body->setShader(effect.get());
+  body->setShaderParametersSet(set.get());
+  node->addBody(body.get(), 100.0f);
+  crv::Camera1& sunCamera = renderer.sunLightCamera().camera();
+  sunCamera.addToRenderList(node.get(), body.get());
+  renderer.getMainCamera()->addToRenderList(node.get(), body.get());
+  ASSERT_TRUE(renderer.getMainCamera()->getRenderList().hasContent());
+  renderer.renderFrame(crvMain::pSceneManager, false);
+  EXPECT_FALSE(sunCamera.getRenderList().hasContent());
+  EXPECT_FALSE(renderer.getMainCamera()->getRenderList().hasContent());
+}
+
+TEST_F(RendererDX9Frame, VertexShadersMaySampleTheFormatsTheAdapterListsForThem) {
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Renderer().supportsVertexTextureFormat(crv::Renderer::kVertexTextureFormatR32F));
+  EXPECT_FALSE(Renderer().supportsVertexTextureFormat(static_cast<int32_t>(d3d::Format::A8R8G8B8)));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(EvaluationQueueOrder, AOneShotAfterTheTargetWaitsAndThenRunsAfterThePerio
 }
 
 TEST_F(EvaluationQueueOrder, AboveDebugLevelTwoEveryStepLogsTheStateChecksum) {
-  int& level = dsp::GetGameTweakables().dump_on_crc_fail;
+  auto& level = dsp::GetGameTweakables().dump_on_crc_fail;
   const int before = level;
   for (int tried : {2, 3}) {
     level = tried;

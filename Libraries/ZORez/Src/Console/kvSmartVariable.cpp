@@ -79,6 +79,12 @@ kvConsoleProxyVariable<T>::kvConsoleProxyVariable(T* value, const char16_t* name
   kvConsole::getInstance()->RegisterVariable(m_name, console_variable::HelpText(m_name), this);
 }
 
+template <class T>
+kvConsoleProxyVariable<T>::kvConsoleProxyVariable(std::atomic<T>* value, const char16_t* name)
+    : m_shared(value), m_name(name) {
+  kvConsole::getInstance()->RegisterVariable(m_name, console_variable::HelpText(m_name), this);
+}
+
 template class kvSmartVariable<float>;
 template class kvSmartVariable<int>;
 template class kvSmartVariable<bool>;

@@ -7,6 +7,8 @@
 // Rules: usually global objects built during static initialisation (the console and the command
 // line are made on first use then); main thread afterwards, like the console. Their help texts
 // begin with a space, so the plain "help" list leaves them out.
+#include <atomic>
+
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Text/kvString.h"
 
@@ -60,15 +62,25 @@ class kvConsoleProxyVariable : public kvConsoleCommandProvider {
  public:
   // Registers the command `name` for the value at `value`, which must outlive this object.
   kvConsoleProxyVariable(T* value, const char16_t* name);
+  // The same for a value that other threads read: the console reads and writes it with relaxed
+  // atomic loads and stores.
+  kvConsoleProxyVariable(std::atomic<T>* value, const char16_t* name);
 
   const kvString& GetName() const { return m_name; }
   bool Execute(const kvConsoleArgs& arguments) override {
+    if (m_shared != nullptr) {
+      T value = m_shared->load(std::memory_order_relaxed);
+      const bool result = console_variable::Run(arguments, m_name, value);
+      if (arguments.GetCount() == 2) m_shared->store(value, std::memory_order_relaxed);
+      return result;
+    }
     if (!m_value) return false;
     return console_variable::Run(arguments, m_name, *m_value);
   }
 
  private:
-  T* m_value;
+  T* m_value = nullptr;
+  std::atomic<T>* m_shared = nullptr;
   kvString m_name;
 };
 

@@ -1,33 +1,309 @@
 #include "zorez/XWin/XWin.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace kv {
 
 namespace {
 
+// Windows by id, for FindById; construction may run on another thread.
 std::mutex g_windowsLock;
 std::map<int32_t, XWin*> g_windows;
-int32_t g_nextId = 1;
+std::atomic<int32_t> g_lastId{0};
+
+XWin* g_capture = nullptr;
+XWin* g_hover = nullptr;
+
+XRect Union(const XRect& a, const XRect& b) {
+  return XRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace
 
-XWin::XWin() {
+XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_lastId), m_name(name) {
+  if (m_name.empty()) m_name = kvString::Format(u"XWin%04d", m_id);
+  if (rect != nullptr) m_rect = *rect;
   {
     std::lock_guard<std::mutex> lock(g_windowsLock);
-    m_id = g_nextId++;
     g_windows[m_id] = this;
   }
-  if (kvEventManager::Instance()) SetName(this, kvString::Format(u"XWin%d", m_id));
+  if (parent != nullptr) {
+    parent->AddChild(this);
+    SetPosition(m_rect.left, m_rect.top);
+  }
+  if (kvEventManager::Instance() != nullptr) kvEventer::SetName(this, GetFullName());
 }
 
 XWin::~XWin() {
+  delete m_effect;
+  m_effect = nullptr;
+  if (m_parent != nullptr) m_parent->RemoveChild(this);
+  for (XWin* child : m_children) {
+    child->m_parent = nullptr;
+  }
   m_children.clear();
+  m_activeChild = nullptr;
+  if (g_capture == this) g_capture = nullptr;
+  if (g_hover == this) g_hover = nullptr;
+  Unregister();
   std::lock_guard<std::mutex> lock(g_windowsLock);
   g_windows.erase(m_id);
+}
+
+kvString XWin::GetClassName() const { return kvString(u"XWin"); }
+
+int32_t XWin::GetCursorId() const {
+  if (m_cursorId == -2 && m_parent != nullptr) return m_parent->GetCursorId();
+  return m_cursorId;
+}
+
+void XWin::AddChild(XWin* child) { InsertChild(child, true); }
+
+void XWin::InsertChild(XWin* child, bool atEnd) {
+  if (child == nullptr || child == this) return;
+  LinkChild(child, atEnd);
+  child->m_parent = this;
+  if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
+}
+
+void XWin::LinkChild(XWin* child, bool atEnd) {
+  if (!atEnd) {
+    m_children.push_front(child);
+    return;
+  }
+  if (child->HasFlag(kTopmost)) {
+    m_children.push_back(child);
+    return;
+  }
+  // Before the run of topmost children at the end.
+  auto it = m_children.end();
+  while (it != m_children.begin()) {
+    auto before = std::prev(it);
+    if (!(*before)->HasFlag(kTopmost)) break;
+    it = before;
+  }
+  m_children.insert(it, child);
+}
+
+void XWin::RemoveChild(XWin* child) {
+  if (child == nullptr) return;
+  if (g_hover == child) g_hover = nullptr;
+  auto it = std::find_if(m_children.begin(), m_children.end(),
+                         [child](const XWin* c) { return c->GetId() == child->GetId(); });
+  if (it == m_children.end()) return;
+  m_children.erase(it);
+  child->m_parent = nullptr;
+  child->SetActive(false);
+  if (m_activeChild == child) m_activeChild = nullptr;
+  if (HasFlag(kActive)) SetActive(true);
+  m_flags |= kChildrenChanged;
+}
+
+void XWin::Close() {
+  DestroyChildren();
+  delete this;
+}
+
+bool XWin::Destroy() {
+  if (m_parent != nullptr) {
+    m_parent->RemoveChild(this);
+    m_parent = nullptr;
+  }
+  SetActive(false);
+  if (g_capture == this) g_capture = nullptr;
+  Close();
+  return true;
+}
+
+void XWin::DestroyChildren() {
+  while (!m_children.empty()) m_children.back()->Destroy();
+}
+
+XWin* XWin::FindChildById(int32_t id, bool directOnly) {
+  for (XWin* child : m_children) {
+    if (child->m_id == id) return child;
+    if (!directOnly) {
+      if (XWin* found = child->FindChildById(id, false)) return found;
+    }
+  }
+  return nullptr;
+}
+
+XWin* XWin::FindChildByName(const kvString& name, bool directOnly) {
+  for (XWin* child : m_children) {
+    if (child->m_name == name) return child;
+    if (!directOnly) {
+      if (XWin* found = child->FindChildByName(name, false)) return found;
+    }
+  }
+  return nullptr;
+}
+
+XWin* XWin::HitTest(XPoint point) {
+  if (!HasFlag(kVisible) || HasFlag(kDisabled)) return nullptr;
+  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    if (XWin* hit = (*it)->HitTest(point)) return hit;
+  }
+  if (!HasFlag(kTransparent) && ContainsPoint(point)) return this;
+  return nullptr;
+}
+
+void XWin::ReservedHook(int32_t /*value*/) {}
+
+void XWin::ApplyEffect(kvEffectStackMark& /*mark*/) {
+  if (HasFlag(kHasEffect) && m_effect != nullptr) kvEffect::PushActive(m_effect);
+}
+
+bool XWin::ContainsPoint(XPoint point) const {
+  return m_rect.left <= point.x && point.x < m_rect.right && m_rect.top <= point.y && point.y < m_rect.bottom;
+}
+
+void XWin::Offset(int32_t dx, int32_t dy) {
+  m_rect.left += dx;
+  m_rect.right += dx;
+  m_rect.top += dy;
+  m_rect.bottom += dy;
+  for (XWin* child : m_children) child->Offset(dx, dy);
+}
+
+void XWin::MoveTo(int32_t x, int32_t y) { Offset(x - m_rect.left, y - m_rect.top); }
+
+void XWin::SetPosition(int32_t x, int32_t y) {
+  if (m_parent == nullptr) {
+    MoveTo(0, 0);
+    return;
+  }
+  const XRect client = m_parent->GetClientRect();
+  MoveTo(client.left + x, client.top + y);
+}
+
+void XWin::SetSize(int32_t width, int32_t height) {
+  m_rect.right = m_rect.left + width;
+  m_rect.bottom = m_rect.top + height;
+}
+
+XRect XWin::GetClientRect() const { return m_rect; }
+
+XRect XWin::GetBoundingRect(const XRect* start) const {
+  XRect bounds = start != nullptr ? Union(*start, m_rect) : m_rect;
+  for (const XWin* child : m_children) bounds = child->GetBoundingRect(&bounds);
+  return bounds;
+}
+
+int32_t XWin::GetAlign() const { return 0; }
+
+int32_t XWin::GetProperty(int32_t kind) const {
+  switch (kind) {
+    case 0: return static_cast<int32_t>(m_colour);
+    case 1: return GetAlign();
+    case 2: return m_tag;
+    case 3: return GetCursorId();
+    default: return 0;
+  }
+}
+
+void XWin::SetActive(bool on) {
+  if (on) {
+    if (!HasFlag(kActive)) {
+      m_flags |= kActive;
+      onActivate();
+    }
+    m_activeChild = FindFocusableChild();
+    // A copy: activation handlers may change the list.
+    const std::vector<XWin*> children(m_children.rbegin(), m_children.rend());
+    for (XWin* child : children) child->SetActive(child == m_activeChild);
+    return;
+  }
+  if (!HasFlag(kActive)) return;
+  m_flags &= ~kActive;
+  onDeactivate();
+  const std::vector<XWin*> children(m_children.rbegin(), m_children.rend());
+  for (XWin* child : children) child->SetActive(false);
+}
+
+void XWin::SetActiveChild(XWin* child) {
+  const bool inList = child != nullptr && std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+  m_activeChild = inList ? child : (m_children.empty() ? nullptr : m_children.front());
+  const std::vector<XWin*> children(m_children.begin(), m_children.end());
+  for (XWin* other : children) {
+    if (other != child) other->SetActive(false);
+  }
+}
+
+const char16_t* XWin::GetHint(XPoint /*point*/) { return nullptr; }
+
+int32_t XWin::ShowHint(const char16_t* /*text*/, XPoint /*point*/) { return -1; }
+
+void XWin::onGUICreate() {
+  for (XWin* child : m_children) child->onGUICreate();
+}
+
+bool XWin::Run() {
+  for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+    m_flags &= ~kChildrenChanged;
+    (*it)->Run();
+    // A removed child took its list node with it: the rest waits for the next frame.
+    if (HasFlag(kChildrenChanged)) break;
+  }
+  return true;
+}
+
+void XWin::onSize() {
+  for (XWin* child : m_children) child->onSize();
+}
+
+void XWin::onDraw() {
+  if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
+  for (XWin* child : m_children) {
+    if (!child->HasFlag(kVisible)) continue;
+    if (child->HasFlag(kHasEffect)) {
+      kvEffectStackMark mark;
+      child->ApplyEffect(mark);
+      child->onDraw();
+    } else {
+      child->onDraw();
+    }
+  }
+}
+
+void XWin::onDrawFocus() {}
+
+int32_t XWin::onLeftButtonDown(XPoint /*point*/) { return 1; }
+int32_t XWin::onLeftButtonUp(XPoint /*point*/) { return 1; }
+int32_t XWin::onRightButtonDown(XPoint /*point*/) { return 1; }
+int32_t XWin::onRightButtonUp(XPoint /*point*/) { return 1; }
+int32_t XWin::onMiddleButtonDown(XPoint /*point*/) { return 1; }
+int32_t XWin::onMiddleButtonUp(XPoint /*point*/) { return 1; }
+int32_t XWin::onMouseMove(XPoint /*point*/, XPoint /*delta*/) { return 1; }
+int32_t XWin::onMouseWheel(XPoint /*delta*/) { return 1; }
+int32_t XWin::onMouseIn() { return 1; }
+int32_t XWin::onMouseOut() { return 1; }
+
+int32_t XWin::OffsetBy(int32_t /*ignored*/, XPoint delta) {
+  const int32_t left = m_rect.left;
+  const int32_t top = m_rect.top;
+  Offset(delta.x, delta.y);
+  if (left < 0) Offset(-left, 0);
+  if (top < 0) Offset(0, -top);
+  return 0;
+}
+
+int32_t XWin::onChar(char16_t /*character*/) { return 1; }
+int32_t XWin::onKeyDown(int32_t /*key*/, int32_t /*modifiers*/) { return 1; }
+int32_t XWin::onKeyUp(int32_t /*key*/, int32_t /*modifiers*/) { return 1; }
+int32_t XWin::onActivate() { return 1; }
+int32_t XWin::onDeactivate() { return 1; }
+
+void XWin::Refresh() {
+  for (XWin* child : m_children) child->Refresh();
 }
 
 kvString XWin::GetEventerName() const {
@@ -35,55 +311,117 @@ kvString XWin::GetEventerName() const {
   return events ? events->GetEventerName(GetEventerId()) : kvString();
 }
 
-XWin* XWin::AddChild(std::unique_ptr<XWin> child) {
-  if (!child) return nullptr;
-  child->m_parent = this;
-  m_children.push_back(std::move(child));
-  m_childrenChanged = true;
-  return m_children.back().get();
+kvString XWin::GetFullName() const {
+  if (m_parent != nullptr) return m_parent->GetFullName() + u"." + m_name;
+  return kvString::Format(u"%04d.", m_id) + m_name;
 }
 
-XWin* XWin::FindChildByName(const kvString& name, bool directOnly) {
-  for (const auto& child : m_children)
-    if (child->m_windowName == name) return child.get();
-  if (directOnly) return nullptr;
-  for (const auto& child : m_children)
-    if (XWin* found = child->FindChildByName(name, false)) return found;
-  return nullptr;
+kvGUIRenderer* XWin::GetRenderer() const {
+  XWinMain* root = XWinMain::GetRoot();
+  return root ? root->GetEffectRenderer() : nullptr;
 }
 
-XWin* XWin::FindChildById(int32_t id) {
-  for (const auto& child : m_children) {
-    if (child->m_id == id) return child.get();
-    if (XWin* found = child->FindChildById(id)) return found;
+void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {
+  ModifyFlags(set, clear);
+  for (XWin* child : m_children) child->ModifyFlagsRecursive(set, clear);
+}
+
+void XWin::SetEffect(kvEffect* effect) {
+  if (effect != m_effect) delete m_effect;
+  m_effect = effect;
+  if (effect != nullptr) {
+    m_flags |= kHasEffect;
+  } else {
+    m_flags &= ~kHasEffect;
   }
-  return nullptr;
 }
 
-void XWin::Destroy() {
-  if (m_parent) {
-    XWin* parent = m_parent;
-    m_parent = nullptr;
-    for (auto it = parent->m_children.begin(); it != parent->m_children.end(); ++it) {
-      if (it->get() == this) {
-        std::unique_ptr<XWin> self = std::move(*it);
-        parent->m_children.erase(it);
-        parent->m_childrenChanged = true;
-        return;  // self deletes the window
-      }
-    }
-  }
-  delete this;
+void XWin::SetCursorId(int32_t id) {
+  if (id == m_cursorId) return;
+  m_cursorId = id;
+  if (id < 0) return;
+  XWinMain* root = XWinMain::GetRoot();
+  if (root != nullptr && root->HitTest(root->GetMousePos()) == this) root->SetCursor(id);
 }
 
-bool XWin::Run() {
-  m_childrenChanged = false;
-  for (size_t i = 0; i < m_children.size(); ++i) {
-    m_children[i]->Run();
-    if (m_childrenChanged) break;
+void XWin::SetCursorIdRecursive(int32_t id) {
+  SetCursorId(id);
+  for (XWin* child : m_children) child->SetCursorIdRecursive(id);
+}
+
+bool XWin::IsVisibleChain() const {
+  for (const XWin* w = this; w != nullptr; w = w->m_parent) {
+    if (!w->HasFlag(kVisible)) return false;
   }
   return true;
 }
+
+bool XWin::CanTakeFocus() const {
+  if (!HasFlag(kVisible) || HasFlag(kDisabled)) return false;
+  if (HasFlag(kTabStop)) return true;
+  return std::any_of(m_children.begin(), m_children.end(), [](const XWin* c) { return c->CanTakeFocus(); });
+}
+
+XWin* XWin::FindFocusableChild() const {
+  if (m_activeChild != nullptr && m_activeChild->CanTakeFocus()) return m_activeChild;
+  for (XWin* child : m_children) {
+    if (child->CanTakeFocus()) return child;
+  }
+  return nullptr;
+}
+
+void XWin::SetFocus() {
+  if (HasFlag(kActive)) return;
+  XWin* window = this;
+  while (window->m_parent != nullptr) {
+    XWin* parent = window->m_parent;
+    parent->SetActiveChild(window->CanTakeFocus() ? window : parent->FindFocusableChild());
+    window = parent;
+  }
+  window->SetActive(true);
+}
+
+XWin* XWin::CaptureMouse(XWin* window) {
+  XWin* previous = g_capture;
+  g_capture = window;
+  return previous;
+}
+
+XWin* XWin::ReleaseMouse() { return CaptureMouse(nullptr); }
+
+XWin* XWin::GetCaptureWindow() { return g_capture; }
+
+XWin* XWin::GetHoverWindowPointer() { return g_hover; }
+
+void XWin::SetHoverWindowPointer(XWin* window) { g_hover = window; }
+
+void XWin::CollectTabStops(XWin* window, std::vector<XWin*>& stops) {
+  if (window == nullptr) return;
+  for (XWin* child : window->m_children) {
+    if (child->HasFlag(kTabStop)) {
+      stops.push_back(child);
+    } else {
+      CollectTabStops(child, stops);
+    }
+  }
+}
+
+void XWin::FocusTabStop(XWin* window, int step) {
+  std::vector<XWin*> stops;
+  CollectTabStops(window, stops);
+  if (stops.size() < 2) return;
+  XWinMain* root = XWinMain::GetRoot();
+  XWin* focused = root ? root->GetFocusWindow() : nullptr;
+  auto it = std::find(stops.begin(), stops.end(), focused);
+  if (it == stops.end()) return;
+  const auto count = static_cast<int64_t>(stops.size());
+  const int64_t next = ((it - stops.begin()) + step + count) % count;
+  stops[static_cast<size_t>(next)]->SetFocus();
+}
+
+void XWin::FocusNextTabStop(XWin* window) { FocusTabStop(window, 1); }
+
+void XWin::FocusPrevTabStop(XWin* window) { FocusTabStop(window, -1); }
 
 XWin* XWin::FindById(int32_t id) {
   std::lock_guard<std::mutex> lock(g_windowsLock);

@@ -1,53 +1,196 @@
 #pragma once
-// kv::XWin: the base of every window of the toolkit, as far as the program's logic uses it: an
-// id, an eventer name under which the window raises its events, named children, a per-frame Run
-// and Destroy. Drawing, layout and input come with the toolkit.
-// Rules: built on any thread, then run and destroyed on the main thread once attached. Ids are
-// never reused within a run; FindById reaches any live window (it takes a lock).
+// kv::XWin: the base of every window of the interface: a rectangle in GUI coordinates (absolute,
+// not relative to the parent; moving a window moves its subtree), a name, flag bits, an optional
+// timed effect, a parent and an ordered list of children (first drawn first, last hit first).
+// All windows of a running program form one tree under the root window kv::XWinMain.
+// Rules:
+// - Main thread only, except construction: ids, the id lookup (FindById) and the eventer
+//   registration are locked, so windows (the battle's HUDs) may be built on another thread before
+//   they are attached to the tree.
+// - Ownership: a window owns its children. Destroy detaches a window and destroys its subtree;
+//   Close destroys the children and deletes the window. Deleting a window directly detaches it
+//   from its parent and leaves its children alive and parentless.
+// - Input handlers return 0 when they consumed the event and non-zero to pass it to the parent.
+// - Ids come from one counter starting at 1 and are never reused.
 #include <cstdint>
-#include <memory>
+#include <list>
 #include <vector>
 
 #include "zorez/Events/kvEventer.h"
 #include "zorez/Text/kvString.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace kv {
 
+class kvEffect;
+class kvEffectStackMark;
+
+// A point in GUI coordinates.
+struct XPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const XPoint&, const XPoint&) = default;
+};
+
+// A rectangle in GUI coordinates: left, top, right, bottom (right and bottom exclusive).
+using XRect = kvGUIRect;
+
 class XWin : public virtual kvEventer {
  public:
-  // A window without parent and with an empty name; registered as the eventer "XWin<id>" when an
-  // event manager exists.
-  XWin();
+  enum Flag : uint32_t {
+    kVisible = 0x1,
+    kTabStop = 0x2,
+    kActive = 0x4,           // on the active chain; set and cleared by SetActive only
+    kTransparent = 0x8,      // HitTest never returns the window itself
+    kHasEffect = 0x10,
+    kKept = 0x20,            // survives the reset of a Lua window
+    kHasHint = 0x40,
+    kTopmost = 0x80,         // stays after all non-topmost siblings
+    kStopsKeys = 0x100,      // key and character events go no further up
+    kStopsMouse = 0x200,     // mouse events go no further up
+    kDisabled = 0x400,       // skipped by hit testing, cannot take focus
+    kChildrenChanged = 0x800,
+    kMuted = 0x1000,         // controls post no change or click events
+  };
+
+  // Takes the next id; an empty name becomes "XWin" and four digits of the id. With a parent the
+  // window is added to it and the rectangle is taken relative to the parent's client rectangle.
+  // Registers the window as an eventer under its full name (GetFullName at this moment).
+  explicit XWin(XWin* parent = nullptr, const kvString& name = kvString(), const XRect* rect = nullptr);
+  // Deletes the effect, detaches the window from its parent and its children from it (they live
+  // on, parentless), forgets it as capture and hover window and releases the eventer id.
   ~XWin() override;
+  XWin(const XWin&) = delete;
+  XWin& operator=(const XWin&) = delete;
+
+  // The 45 operations of every window, in order.
+  virtual kvString GetClassName() const;
+  virtual int32_t GetCursorId() const;
+  virtual void AddChild(XWin* child);
+  virtual void Close();
+  virtual bool Destroy();
+  virtual XWin* FindChildById(int32_t id, bool directOnly = false);
+  virtual XWin* FindChildByName(const kvString& name, bool directOnly);
+  virtual XWin* HitTest(XPoint point);
+  virtual void ReservedHook(int32_t value);
+  virtual void ApplyEffect(kvEffectStackMark& mark);
+  virtual bool ContainsPoint(XPoint point) const;
+  virtual void Offset(int32_t dx, int32_t dy);
+  virtual void MoveTo(int32_t x, int32_t y);
+  virtual void SetPosition(int32_t x, int32_t y);
+  virtual void SetSize(int32_t width, int32_t height);
+  virtual XRect GetClientRect() const;
+  virtual XRect GetBoundingRect(const XRect* start) const;
+  virtual int32_t GetAlign() const;
+  virtual int32_t GetProperty(int32_t kind) const;
+  virtual void SetActive(bool on);
+  virtual void SetActiveChild(XWin* child);
+  virtual const char16_t* GetHint(XPoint point);
+  virtual int32_t ShowHint(const char16_t* text, XPoint point);
+  virtual void onGUICreate();
+  virtual bool Run();
+  virtual void onSize();
+  virtual void onDraw();
+  virtual void onDrawFocus();
+  virtual int32_t onLeftButtonDown(XPoint point);
+  virtual int32_t onLeftButtonUp(XPoint point);
+  virtual int32_t onRightButtonDown(XPoint point);
+  virtual int32_t onRightButtonUp(XPoint point);
+  virtual int32_t onMiddleButtonDown(XPoint point);
+  virtual int32_t onMiddleButtonUp(XPoint point);
+  virtual int32_t onMouseMove(XPoint point, XPoint delta);
+  virtual int32_t onMouseWheel(XPoint delta);
+  virtual int32_t onMouseIn();
+  virtual int32_t onMouseOut();
+  virtual int32_t OffsetBy(int32_t ignored, XPoint delta);
+  virtual int32_t onChar(char16_t character);
+  virtual int32_t onKeyDown(int32_t key, int32_t modifiers);
+  virtual int32_t onKeyUp(int32_t key, int32_t modifiers);
+  virtual int32_t onActivate();
+  virtual int32_t onDeactivate();
+  virtual void Refresh();
 
   int32_t GetId() const { return m_id; }
-  // The window's own name, the one FindChildByName compares.
-  const kvString& GetWindowName() const { return m_windowName; }
-  void SetWindowName(const kvString& name) { m_windowName = name; }
-  // The name the window's events are registered under.
+  const kvString& GetWindowName() const { return m_name; }
+  // Renames the window; its eventer keeps the name it was registered under.
+  void SetWindowName(const kvString& name) { m_name = name; }
+  // The name the window's events are registered under (its full name at construction).
   kvString GetEventerName() const;
+  // The parent's full name, a dot and the name; without a parent the id as "%04d." and the name
+  // ("0001.XWinMain").
+  kvString GetFullName() const;
   XWin* GetParent() const { return m_parent; }
+  XWin* GetActiveChild() const { return m_activeChild; }
+  const std::list<XWin*>& GetChildren() const { return m_children; }
 
-  // Appends the child, which the window owns from now on; the child.
-  XWin* AddChild(std::unique_ptr<XWin> child);
-  // The child of that name, searching all descendants (depth first) unless directOnly; null.
-  virtual XWin* FindChildByName(const kvString& name, bool directOnly);
-  // The descendant with that id; null.
-  virtual XWin* FindChildById(int32_t id);
-  // Detaches the window from its parent and deletes it.
-  virtual void Destroy();
-  // Once per frame while attached: runs every child, stopping when a child changed the list.
-  virtual bool Run();
+  uint32_t GetFlags() const { return m_flags; }
+  bool HasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
+  void ModifyFlags(uint32_t set, uint32_t clear) { m_flags = set | (m_flags & ~clear); }
+  // flags := set | (flags & ~clear) on the window and every descendant.
+  void ModifyFlagsRecursive(uint32_t set, uint32_t clear);
+  const XRect& GetRect() const { return m_rect; }
+  int32_t GetTag() const { return m_tag; }
+  void SetTag(int32_t tag) { m_tag = tag; }
+  uint32_t GetColour() const { return m_colour; }
+  void SetColour(uint32_t colour) { m_colour = colour; }
+  kvEffect* GetEffect() const { return m_effect; }
+  // The root's GUI renderer (null until the root has one).
+  kvGUIRenderer* GetRenderer() const;
 
-  // The live window with the id, null when none.
+  // Links the child at the end (before the topmost run unless it is topmost itself) or, with
+  // atEnd false, at the front; sets its parent and, without an active child, picks one.
+  void InsertChild(XWin* child, bool atEnd);
+  // Unlinks the child (null does nothing); see the window tree's focus rules.
+  void RemoveChild(XWin* child);
+  // Destroys the children, last first.
+  void DestroyChildren();
+  // Takes the effect over (deleting the one before); flag 0x10 follows whether it is null.
+  void SetEffect(kvEffect* effect);
+  void SetCursorId(int32_t id);
+  void SetCursorIdRecursive(int32_t id);
+  bool IsVisibleChain() const;
+  // Visible, enabled, and a tab stop or with a descendant that can take focus.
+  bool CanTakeFocus() const;
+  XWin* FindFocusableChild() const;
+  // Makes the window the end of the active chain (or the parent's best child when it cannot
+  // take focus).
+  void SetFocus();
+
+  // Mouse capture: the capture window gets all mouse and key input. Both return the previous one.
+  static XWin* CaptureMouse(XWin* window);
+  static XWin* ReleaseMouse();
+  static XWin* GetCaptureWindow();
+  // The window under the mouse as the root last saw it.
+  static XWin* GetHoverWindowPointer();
+  static void SetHoverWindowPointer(XWin* window);
+  // Tab stops of the window's subtree: a tab-stop child is taken and not descended into.
+  static void CollectTabStops(XWin* window, std::vector<XWin*>& stops);
+  // Focus the stop after (before) the focused one in the subtree, wrapping; nothing with fewer
+  // than two stops or with the focus outside them.
+  static void FocusNextTabStop(XWin* window);
+  static void FocusPrevTabStop(XWin* window);
+
+  // The live window with the id, null when none. Any thread.
   static XWin* FindById(int32_t id);
 
+ protected:
+  XRect m_rect;
+
  private:
+  void LinkChild(XWin* child, bool atEnd);
+  static void FocusTabStop(XWin* window, int step);
+
   int32_t m_id;
-  kvString m_windowName;
+  kvString m_name;
+  int32_t m_cursorId = -1;
+  int32_t m_tag = 0;
+  uint32_t m_flags = kVisible;
+  uint32_t m_colour = 0xFFFFFFFFu;
   XWin* m_parent = nullptr;
-  std::vector<std::unique_ptr<XWin>> m_children;
-  bool m_childrenChanged = false;
+  XWin* m_activeChild = nullptr;
+  std::list<XWin*> m_children;
+  kvEffect* m_effect = nullptr;
 };
 
 }  // namespace kv

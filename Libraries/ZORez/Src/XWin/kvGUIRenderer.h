@@ -1,11 +1,13 @@
 #pragma once
-// kv::kvGUIRenderer: the GUI toolkit's drawing interface, implemented by the renderer of the
-// program (crv::GUI_Renderer over the engine). The toolkit keeps its fonts and textures here,
-// under integer ids, and the creators of its textures, so that textures can be rebuilt after the
-// device was lost.
-// Rules: main thread only. The renderer owns every font, texture and creator it holds; ids are
-// never reused within a run. An unknown id is no error: lookups answer null.
-#include <array>
+// kv::kvGUIRenderer: the GUI toolkit's drawing interface. Everything the windows draw goes through
+// it. The base keeps the two tables that outlive single draws, fonts (made from specifier texts,
+// shared by reference count) and GUI textures (made from recipes, kvTextureCreator, shared when
+// their command lists are equal and rebuilt from their recipes after the device was reset), and
+// the process-wide GUI scale factor. The drawing primitives are implemented by the program's
+// renderer over the engine (crv::GUI_Renderer); kv::kvEffectualRenderer decorates that one.
+// Rules: main thread only. The renderer owns every font and texture object it holds; ids count
+// from 1 and are never reused within a renderer's life. Unknown font ids are logged, unknown
+// texture ids ignored.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,7 +27,19 @@ struct kvGUIRect {
   int32_t bottom = 0;
 };
 
-// What the toolkit asks of a font: the numbers of the font record and a narrow face name.
+struct kvGUIRectF {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+};
+
+struct kvGUIPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// The fields of a Win32 logical font the toolkit sets; the others stay 0.
 struct kvFontDesc {
   int32_t height = 0;
   int32_t width = 0;
@@ -34,10 +48,11 @@ struct kvFontDesc {
   int32_t underline = 0;
   int32_t charSet = 0;
   int32_t quality = 0;
-  char faceName[32] = {};  // null-ended unless all 32 are used
+  char faceName[32] = {};  // at most 31 characters and a null
 };
 static_assert(sizeof(kvFontDesc) == 60);
 
+// A font object of the renderer; holds the engine's font id.
 class kvFont {
  public:
   explicit kvFont(int32_t engineId) : m_engineId(engineId) {}
@@ -48,107 +63,249 @@ class kvFont {
   int32_t m_engineId;
 };
 
-// One element of a texture layer: four numbers (a rectangle, a point or values of the kind) and
-// a colour.
-struct kvTextureElement {
-  std::array<int32_t, 4> values{};
-  uint32_t colour = 0xFFFFFFFFu;
-};
+// One draw command of a recipe: a fixed-size record, zero-filled when made, so that two command
+// lists compare byte for byte. Kinds and their content (the mode 0-3 selects the blending):
+//   0 sprite from file: file name, destination and source rectangle (a missing one is four -1);
+//   1 text: font id, text, rectangle;
+//   2 points: up to 64 points {x, y, colour} of one size;
+//   3 lines: up to 64 segments {x1, y1, x2, y2, colour};
+//   4 sprite from texture id: texture id, destination and source rectangle.
+struct kvDrawCommand {
+  static constexpr int32_t kSpriteFromFile = 0;
+  static constexpr int32_t kText = 1;
+  static constexpr int32_t kPoints = 2;
+  static constexpr int32_t kLines = 3;
+  static constexpr int32_t kSpriteFromTexture = 4;
+  static constexpr size_t kMaxFileName = 254;  // characters, without the null
+  static constexpr size_t kMaxText = 1023;
+  static constexpr int32_t kMaxItems = 64;
 
-// One layer of a texture description. Kinds: 0 image (text = its name; elements 0 and 1 the
-// source and destination rectangles), 1 text (fontId, text, colour, element 0 its rectangle),
-// 2 line strip (elements = points x, y with their colours; lineWidth), 3 filled rectangles
-// (elements with colours), 4 gradient (elements 0 and 1 hold eight numbers; extra).
-struct kvTextureLayer {
-  int32_t kind = 0;
-  int32_t blend = 0;  // toolkit blend mode
-  kvString text;
-  int32_t fontId = -1;
-  uint32_t colour = 0xFFFFFFFFu;
-  float lineWidth = 0.0f;
-  int32_t extra = 0;
-  std::vector<kvTextureElement> elements;
-};
+  struct Point {
+    int32_t x;
+    int32_t y;
+    uint32_t colour;
+  };
+  struct Segment {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+    uint32_t colour;
+  };
+  struct SpriteFromFile {
+    char16_t fileName[kMaxFileName + 2];  // null-ended, the rest zero (an even count: no padding)
+    kvGUIRect destination;
+    kvGUIRect source;
+  };
+  struct Text {
+    int32_t fontId;
+    char16_t text[kMaxText + 1];
+    kvGUIRect rect;
+  };
+  struct Points {
+    int32_t count;
+    float size;
+    Point points[kMaxItems];
+  };
+  struct Lines {
+    int32_t count;
+    Segment segments[kMaxItems];
+  };
+  struct SpriteFromTexture {
+    int32_t textureId;
+    kvGUIRect destination;
+    kvGUIRect source;
+  };
 
+  // A zero-filled record of the kind.
+  explicit kvDrawCommand(int32_t kind = kSpriteFromFile);
+  kvDrawCommand(const kvDrawCommand& other);
+  kvDrawCommand& operator=(const kvDrawCommand& other);
+  // Byte for byte.
+  bool operator==(const kvDrawCommand& other) const;
+
+  int32_t kind;
+  int32_t mode;
+  union {
+    SpriteFromFile sprite;
+    Text text;
+    Points points;
+    Lines lines;
+    SpriteFromTexture texture;
+  };
+};
+static_assert(sizeof(kvDrawCommand) == 8 + sizeof(kvDrawCommand::Text), "no padding in a command record");
+
+using kvDrawCommandList = std::vector<kvDrawCommand>;
+
+// A GUI texture object of the renderer, built by drawing a command list.
 class kvTexture {
  public:
-  kvTexture(int32_t sizeA, int32_t sizeB) : m_sizeA(sizeA), m_sizeB(sizeB) {}
+  kvTexture(int32_t width, int32_t height) : m_width(width), m_height(height) {}
   virtual ~kvTexture() = default;
   kvTexture(const kvTexture&) = delete;
   kvTexture& operator=(const kvTexture&) = delete;
 
-  // Builds the texture's image from the layers; false when it could not.
-  virtual bool Load(const std::vector<kvTextureLayer>& layers, uint32_t flags) = 0;
+  // Builds (or draws again) the texture from the commands; false when it could not.
+  virtual bool Load(int32_t targetId, const kvDrawCommandList& commands, uint8_t flags) = 0;
 
-  // Two size values set by the texture's creator and handed to the renderer unchanged.
-  int32_t SizeA() const { return m_sizeA; }
-  int32_t SizeB() const { return m_sizeB; }
+  int32_t Width() const { return m_width; }
+  int32_t Height() const { return m_height; }
 
  private:
-  int32_t m_sizeA;
-  int32_t m_sizeB;
+  int32_t m_width;
+  int32_t m_height;
 };
 
-// The description of a GUI texture, kept to build it again.
-struct kvTextureCreator {
-  int32_t sizeA = 0;
-  int32_t sizeB = 0;
-  std::vector<kvTextureLayer> layers;
-  kvString name;
-  uint32_t flags = 0;
+// A texture recipe: a size, flags, the draw commands and the texture it draws (-1: a new one).
+class kvTextureCreator {
+ public:
+  kvTextureCreator(int32_t width, int32_t height, uint8_t flags, int32_t targetId = -1)
+      : m_width(width), m_height(height), m_targetId(targetId), m_flags(flags) {}
+  virtual ~kvTextureCreator() = default;
+
+  // Appends a segment; merged into the last command while it is a lines command of the mode
+  // with fewer than 64 segments.
+  virtual void AddLines(kvGUIPoint start, kvGUIPoint end, uint32_t colour, int32_t mode);
+  // Appends a point; merged into the last command while it is a points command of the mode and
+  // the size with fewer than 64 points.
+  virtual void AddPoints(kvGUIPoint point, float size, uint32_t colour, int32_t mode);
+  // Makes a texture of the recipe's size through the renderer that builds it when none is given,
+  // then loads it with the target id, the commands and the flags. Null when no texture could be
+  // made; a given texture is returned even when its load failed.
+  virtual kvTexture* CreateTexture(kvTexture* texture);
+
+  // Names and texts longer than a command holds are cut (254 and 1023 characters).
+  void AddImage(const char16_t* fileName, const kvGUIRect* destination, const kvGUIRect* source, int32_t mode);
+  void AddTexture(int32_t textureId, const kvGUIRect* destination, const kvGUIRect* source, int32_t mode);
+  void AddText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, int32_t mode);
+  void SetCommands(const kvDrawCommandList& commands) { m_commands = commands; }
+
+  const kvDrawCommandList& GetCommands() const { return m_commands; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  int32_t GetTargetId() const { return m_targetId; }
+  uint8_t GetFlags() const { return m_flags; }
+
+  // The renderer whose texture objects CreateTexture makes (set by the renderer that builds it).
+  void SetMaker(kvGUIRenderer* maker) { m_maker = maker; }
+
+ private:
+  int32_t m_width;
+  int32_t m_height;
+  kvDrawCommandList m_commands;
+  int32_t m_targetId;
+  uint8_t m_flags;
+  kvGUIRenderer* m_maker = nullptr;
 };
 
 class kvGUIRenderer {
  public:
   kvGUIRenderer() = default;
-  virtual ~kvGUIRenderer() = default;
   kvGUIRenderer(const kvGUIRenderer&) = delete;
   kvGUIRenderer& operator=(const kvGUIRenderer&) = delete;
 
-  // Fonts: the renderer's CreateFont makes one, AddFont keeps it under a new id.
-  int32_t AddFont(std::unique_ptr<kvFont> font);
-  kvFont* FindFont(int32_t fontId) const;
+  // Deletes every texture and font object and empties both tables.
+  virtual void ReleaseAll();
+  // Tells in the log when textures or fonts were not released, then ReleaseAll.
+  virtual ~kvGUIRenderer();
 
-  // Textures: built from a creator through CreateTexture and kept with it. -1 when the renderer
-  // could not build it.
-  int32_t AddTexture(const kvTextureCreator& creator);
-  kvTexture* FindTexture(int32_t textureId) const;
-  // Builds every texture again from its creator (after the device was reset).
-  void RebuildTextures();
+  // Texts. MeasureText keeps the rectangle's left and top and sets its right and bottom.
+  virtual void MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect);
+  virtual void MeasureText(int32_t fontId, const char16_t* text, kvGUIRect& rect) = 0;
+  virtual void DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
+                        uint32_t format) = 0;
+  virtual void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) = 0;
 
-  // The device was lost: the toolkit's own handling (nothing of its own to free so far).
-  virtual void OnDeviceLost() {}
+  // Fonts from specifier texts ("face:Tahoma, size:12"); -1 for a bad specifier or a font the
+  // renderer could not make. Equal canonical specifiers share one font.
+  virtual int32_t FontCreate(const kvString& specifier);
+  virtual void FontRelease(int32_t fontId);
+  virtual kvString FontGetSpecifier(int32_t fontId);
+  virtual std::unique_ptr<kvFont> CreateFontObject(const kvFontDesc& desc) = 0;
+  virtual std::unique_ptr<kvFont> CreateFontFromFile(const kvString& path) = 0;
 
-  // Drawing operations of the renderer.
-  // The extent of a text; the rectangle's left and top are kept, right and bottom filled.
-  virtual void GetTextExtent(int32_t fontId, const char16_t* text, kvGUIRect& rect) = 0;
-  virtual void DrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) = 0;
-  virtual void DrawTextInRect(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
-                              uint32_t colour, uint32_t flags) = 0;
-  // A new font for the description, or null.
-  virtual std::unique_ptr<kvFont> CreateFont(const kvFontDesc& desc) = 0;
-  virtual int32_t ReleaseFont(kvFont* font) = 0;
-  virtual void DrawSprite(int32_t textureId, const kvGUIRect& destination, float angle,
-                          const kvGUIRect& source, uint32_t colour, int32_t blend) = 0;
-  virtual void DrawSprite2(int32_t textureId, const kvGUIRect& destination, float angle,
-                           const kvGUIRect& source, uint32_t colour, int32_t blend) = 0;
-  // A sprite at a 3D position (three floats; null draws nothing).
-  virtual void DrawSprite3D(int32_t textureId, const float* position, float width, float height,
-                            uint32_t colour, int32_t blend) = 0;
-  // The creator's create-texture operation: builds `existing` again, or a new texture when it is
-  // null, from the creator's layers and flags; null when a new texture could not be made.
-  virtual kvTexture* CreateTexture(const kvTextureCreator& creator, kvTexture* existing) = 0;
+  // Textures from recipes. NewTextureCreator gives the caller a recipe it owns until it hands it
+  // to TextureCreate, which always deletes it.
+  virtual kvTextureCreator* NewTextureCreator(int32_t width, int32_t height, uint8_t flags);
+  virtual int32_t TextureCreate(kvTextureCreator* recipe);
+  virtual void TextureRelease(int32_t textureId);
+  // A recipe that draws the texture again (its size and flags, no commands); null with a log
+  // record for an unknown id.
+  virtual kvTextureCreator* GetTextureCreator(int32_t textureId);
+  virtual int32_t GetTextureEngineId(int32_t textureId) = 0;
+  virtual void DrawTextureF(int32_t textureId, const kvGUIRectF& destination, float angle, const kvGUIRect& source,
+                            uint32_t colour, int32_t mode) = 0;
+  virtual void DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle, const kvGUIRect& source,
+                           uint32_t colour, int32_t mode) = 0;
+  // A sprite at a point of the scene (three floats; null draws nothing).
+  virtual void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
+                             uint32_t colour, int32_t mode) = 0;
+
+  // The device was lost: texture objects go, their entries, ids and recipes stay.
+  virtual void OnDeviceLost();
+  // The device is back: every texture is built again from its first recipe, under its id.
+  virtual void OnDeviceReset();
+
+  // The font object of an id; null when unknown.
+  kvFont* GetFont(int32_t fontId) const;
+  // The texture object of an id; null when unknown or while the device is lost.
+  kvTexture* GetTexture(int32_t textureId) const;
+  // The reference count of a texture entry (0 when unknown).
+  int32_t GetTextureReferences(int32_t textureId) const;
+  int32_t GetFontReferences(int32_t fontId) const;
+  size_t FontCount() const { return m_fonts.size(); }
+  size_t TextureCount() const { return m_textures.size(); }
+
+  // Reads a specifier into a description; replaces it with the canonical text. False (and one
+  // error record) for a key it does not know.
+  static bool ParseFontSpecifier(kvString& specifier, kvFontDesc& desc);
+
+  // The GUI scale factor: screen pixels are GUI coordinates times the current scale. A
+  // process-wide stack of kScaleDepth entries whose bottom holds -1 (no scale set yet) and is
+  // never popped. PushScale does nothing on a full stack; PopScale returns the top entry and
+  // removes it unless it is the bottom one. Rounding adds 0.5 and truncates towards zero. While no
+  // positive scale is set, the conversions use 1.
+  static constexpr int kScaleDepth = 16;
+  static void PushScale(float scale);
+  static float PopScale();
+  static float GetScale();
+  static kvGUIRect ScaleRect(const kvGUIRect& rect);
+  static kvGUIRect UnscaleRect(const kvGUIRect& rect);
+  static kvGUIRectF ScaleRectF(const kvGUIRectF& rect);
+  static kvGUIRectF UnscaleRectF(const kvGUIRectF& rect);
+  static int32_t ScaleValue(int32_t value);
+  static int32_t UnscaleValue(int32_t value);
+  static float ScaleValueF(float value);
+  static float UnscaleValueF(float value);
+  // Back to the bottom entry alone (tests).
+  static void ResetScale();
+
+ protected:
+  // A new texture object of the size for a recipe's CreateTexture; null when the renderer makes
+  // none.
+  virtual kvTexture* MakeTexture(int32_t width, int32_t height);
+  friend class kvTextureCreator;
 
  private:
   struct TextureEntry {
     std::unique_ptr<kvTexture> texture;
-    kvTextureCreator creator;
+    int32_t references = 0;
+    uint8_t flags = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    kvDrawCommandList commands;
+  };
+  struct FontEntry {
+    std::unique_ptr<kvFont> font;
+    int32_t references = 0;
+    kvString specifier;
   };
 
-  std::map<int32_t, std::unique_ptr<kvFont>> m_fonts;
   std::map<int32_t, TextureEntry> m_textures;
-  int32_t m_nextFontId = 0;
-  int32_t m_nextTextureId = 0;
+  int32_t m_lastTextureId = 0;
+  std::map<int32_t, FontEntry> m_fonts;
+  int32_t m_lastFontId = 0;
 };
 
 }  // namespace kv

@@ -1,0 +1,52 @@
+// The GUI's short texts from screen files: the input's lines are font specifiers and effect
+// strings, read as a renderer's font table and an effect read them, at scale 1.5.
+#include <memory>
+#include <string>
+
+#include "fuzz/Support/FuzzTarget.h"
+#include "zorez/XWin/kvEffect.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+class NullRenderer : public kv::kvGUIRenderer {
+ public:
+  void MeasureText(int32_t, const char16_t*, kv::kvGUIRect&) override {}
+  void DrawText(int32_t, const char16_t*, const kv::kvGUIRect&, uint32_t, uint32_t) override {}
+  void DrawTextAt(int32_t, const char16_t*, int32_t, int32_t, uint32_t) override {}
+  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
+    return std::make_unique<kv::kvFont>(desc.height);
+  }
+  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString&) override { return nullptr; }
+  int32_t GetTextureEngineId(int32_t) override { return -1; }
+  void DrawTextureF(int32_t, const kv::kvGUIRectF&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
+  void DrawTexture(int32_t, const kv::kvGUIRect&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
+  void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  kv::kvGUIRenderer::ResetScale();
+  kv::kvGUIRenderer::PushScale(1.5f);
+  NullRenderer renderer;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    const kv::kvString line = kv::kvString::FromUtf8(bytes.substr(start, end - start));
+    const int32_t font = renderer.FontCreate(line);
+    if (font > 0) {
+      (void)renderer.FontGetSpecifier(font);
+      renderer.FontRelease(font);
+    }
+    kv::kvEffect effect;
+    effect.Parse(line).Start();
+    uint32_t colour = 0xFFFFFFFFu;
+    effect.Apply(colour);
+    start = end + 1;
+  }
+  kv::kvGUIRenderer::ResetScale();
+  return 0;
+}

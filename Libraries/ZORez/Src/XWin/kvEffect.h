@@ -1,0 +1,82 @@
+#pragma once
+// kv::kvEffect: a timed alpha effect: a factor that moves from a begin value to an end value over a
+// duration of the wall clock, then stops or holds (endless). Described by an effect string such as
+// "alpha: 0.30; duration:0.2; endless:1". A control applies an effect to a colour it draws with;
+// while a window with an effect is drawn, the effect sits on the global active list, and the
+// effect renderer multiplies the colour of every draw by each effect on the list, so nested
+// effects multiply. kvEffectStackMark cuts the list back after a subtree was drawn.
+// Rules: main thread only; the active list holds pointers it does not own and is filled and
+// emptied inside one drawing pass. The clock is the toolkit services' wall clock.
+#include <cstddef>
+#include <cstdint>
+
+#include "zorez/Text/kvString.h"
+
+namespace kv {
+
+class kvEffect {
+ public:
+  static constexpr uint32_t kRunning = 0x01;
+  static constexpr uint32_t kEndless = 0x02;
+  static constexpr uint32_t kComplete = 0x04;  // begin and end still to be completed
+  static constexpr uint32_t kStopRequested = 0x08;
+  static constexpr uint32_t kHasAlpha = 0x10;
+  static constexpr uint32_t kHasColour = 0x20;
+
+  kvEffect() { Reset(); }
+
+  // Begin and end -1 (not given), white, no duration, not started.
+  void Reset();
+  // Resets the effect and reads the effect string; never starts it.
+  kvEffect& Parse(const kvString& text);
+  // Starts now.
+  void Start();
+  // Starts now and, given another effect, continues from the alpha at which that one stands and
+  // stops it.
+  void Start(kvEffect* other);
+  // Advances the effect and multiplies the alpha byte of the ARGB colour.
+  void Apply(uint32_t& colour);
+  // Carries out a stop request; true when the effect is not running.
+  bool IsStopped();
+  void RequestStop() { m_flags |= kStopRequested; }
+
+  float GetBegin() const { return m_begin; }
+  float GetEnd() const { return m_end; }
+  float GetDuration() const { return m_duration; }
+  float GetStartTime() const { return m_startTime; }
+  uint32_t GetFlags() const { return m_flags; }
+  // The colour of the key "color" as 0xRRGGBB (recorded, not drawn).
+  uint32_t GetColour() const { return (uint32_t{m_colour[0]} << 16) | (uint32_t{m_colour[1]} << 8) | m_colour[2]; }
+
+  // A pending stop request is carried out; a running effect is then appended to the active list.
+  static void PushActive(kvEffect* effect);
+  // Applies every active effect to the colour, in list order.
+  static void ApplyAll(uint32_t& colour);
+  // The active list, oldest first.
+  static size_t ActiveCount();
+  static kvEffect* Active(size_t index);
+
+ private:
+  float m_begin;
+  float m_end;
+  uint8_t m_colour[3];
+  float m_duration;
+  float m_startTime;
+  uint32_t m_flags;
+};
+
+// Records the active list's length; Restore (and the destructor) cut the list back to it.
+class kvEffectStackMark {
+ public:
+  kvEffectStackMark();
+  ~kvEffectStackMark() { Restore(); }
+  kvEffectStackMark(const kvEffectStackMark&) = delete;
+  kvEffectStackMark& operator=(const kvEffectStackMark&) = delete;
+
+  void Restore();
+
+ private:
+  size_t m_length;
+};
+
+}  // namespace kv

@@ -1,0 +1,124 @@
+#include "zorez/XWin/kvEffectualRenderer.h"
+
+#include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffect.h"
+
+namespace kv {
+namespace {
+
+uint32_t Faded(uint32_t colour) {
+  kvEffect::ApplyAll(colour);
+  return colour;
+}
+
+}  // namespace
+
+// Every call also checks that the engine's renderer is not this one: services that answered with
+// the effect renderer would make it forward to itself for ever.
+kvGUIRenderer* kvEffectualRenderer::Engine() { return XWinServices::Get().GetGUIRenderer(); }
+
+void kvEffectualRenderer::MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  kvGUIRectF scaled = ScaleRectF(rect);
+  engine->MeasureTextF(fontId, text, scaled);
+  rect = UnscaleRectF(scaled);
+}
+
+void kvEffectualRenderer::MeasureText(int32_t fontId, const char16_t* text, kvGUIRect& rect) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  kvGUIRect scaled = ScaleRect(rect);
+  engine->MeasureText(fontId, text, scaled);
+  rect = UnscaleRect(scaled);
+}
+
+void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
+                                   uint32_t format) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  engine->DrawText(fontId, text, ScaleRect(rect), Faded(colour), format);
+}
+
+void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  engine->DrawTextAt(fontId, text, ScaleValue(x), ScaleValue(y), Faded(colour));
+}
+
+int32_t kvEffectualRenderer::FontCreate(const kvString& specifier) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->FontCreate(specifier) : -1;
+}
+
+void kvEffectualRenderer::FontRelease(int32_t fontId) {
+  if (kvGUIRenderer* engine = Engine(); engine != nullptr && engine != this) engine->FontRelease(fontId);
+}
+
+std::unique_ptr<kvFont> kvEffectualRenderer::CreateFontObject(const kvFontDesc& desc) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->CreateFontObject(desc) : nullptr;
+}
+
+std::unique_ptr<kvFont> kvEffectualRenderer::CreateFontFromFile(const kvString& path) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->CreateFontFromFile(path) : nullptr;
+}
+
+int32_t kvEffectualRenderer::TextureCreate(kvTextureCreator* recipe) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) {
+    delete recipe;  // always consumed
+    return -1;
+  }
+  return engine->TextureCreate(recipe);
+}
+
+void kvEffectualRenderer::TextureRelease(int32_t textureId) {
+  if (kvGUIRenderer* engine = Engine(); engine != nullptr && engine != this) engine->TextureRelease(textureId);
+}
+
+kvTextureCreator* kvEffectualRenderer::GetTextureCreator(int32_t textureId) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->GetTextureCreator(textureId) : nullptr;
+}
+
+int32_t kvEffectualRenderer::GetTextureEngineId(int32_t textureId) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->GetTextureEngineId(textureId) : -1;
+}
+
+void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& destination, float angle,
+                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  // The source rectangle is in the texture's own texels.
+  engine->DrawTextureF(textureId, ScaleRectF(destination), angle, source, Faded(colour), mode);
+}
+
+void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle,
+                                      const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  engine->DrawTexture(textureId, ScaleRect(destination), angle, source, Faded(colour), mode);
+}
+
+void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,
+                                        float angle, uint32_t colour, int32_t mode) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  engine->DrawTexture3D(textureId, position, width, height, angle, Faded(colour), mode);
+}
+
+kvString kvEffectualRenderer::GetFontSpecifierString(int32_t fontId) {
+  kvGUIRenderer* engine = Engine();
+  return engine != nullptr && engine != this ? engine->FontGetSpecifier(fontId) : kvString();
+}
+
+kvTextureCreator* kvEffectualRenderer::NewTextureCreatorScaled(int32_t width, int32_t height) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return nullptr;
+  return engine->NewTextureCreator(ScaleValue(width), ScaleValue(height), 0);
+}
+
+}  // namespace kv

@@ -1,0 +1,50 @@
+#pragma once
+// kv::kvEffectualRenderer: the renderer the windows draw through, owned by the root window. It
+// keeps no fonts or textures of its own: it hands font and texture calls to the engine's GUI
+// renderer (the toolkit services' GetGUIRenderer) unchanged, and its drawing calls too once it has
+// scaled their rectangles and coordinates by the GUI scale factor and passed their colours through
+// the active effects (kvEffect::ApplyAll). Texts are measured in screen pixels and the result is
+// given back in GUI coordinates. Without an engine renderer nothing is drawn, measured or made.
+// Rules: main thread only.
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace kv {
+
+class kvEffectualRenderer : public kvGUIRenderer {
+ public:
+  kvEffectualRenderer() = default;
+  ~kvEffectualRenderer() override = default;
+
+  void MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect) override;
+  void MeasureText(int32_t fontId, const char16_t* text, kvGUIRect& rect) override;
+  void DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
+                uint32_t format) override;
+  void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;
+
+  int32_t FontCreate(const kvString& specifier) override;
+  void FontRelease(int32_t fontId) override;
+  std::unique_ptr<kvFont> CreateFontObject(const kvFontDesc& desc) override;
+  std::unique_ptr<kvFont> CreateFontFromFile(const kvString& path) override;
+
+  int32_t TextureCreate(kvTextureCreator* recipe) override;
+  void TextureRelease(int32_t textureId) override;
+  kvTextureCreator* GetTextureCreator(int32_t textureId) override;
+  int32_t GetTextureEngineId(int32_t textureId) override;
+  void DrawTextureF(int32_t textureId, const kvGUIRectF& destination, float angle, const kvGUIRect& source,
+                    uint32_t colour, int32_t mode) override;
+  void DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle, const kvGUIRect& source,
+                   uint32_t colour, int32_t mode) override;
+  // The position is a point of the scene and the size in its units: neither is scaled.
+  void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
+                     uint32_t colour, int32_t mode) override;
+
+  // The engine renderer's specifier text of the font ("" without one).
+  kvString GetFontSpecifierString(int32_t fontId);
+  // The engine renderer's recipe for the scaled size (null without one).
+  kvTextureCreator* NewTextureCreatorScaled(int32_t width, int32_t height);
+
+ private:
+  static kvGUIRenderer* Engine();
+};
+
+}  // namespace kv

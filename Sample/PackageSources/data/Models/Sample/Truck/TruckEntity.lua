@@ -1,0 +1,7 @@
+-- The sample truck: intact, a wreck. Written by scripts/make_sample_models.py.
+-- Each level is an item script of its own, which sets and clears the global "item": the
+-- levelled item is kept in a local until its levels are made.
+local leveled = CreateDamagingItemLeveled(2)
+leveled:setDamageState(0, "data/Models/Sample/Truck/Truck_level0.lua", 99)
+leveled:setDamageState(1, "data/Models/Sample/Truck/Truck_wreck.lua", 100)
+item = leveled

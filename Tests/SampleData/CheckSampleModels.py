@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Runs the sample-model generator into a temporary folder and compares what it writes with the
+committed models, byte for byte and file for file: a model edited by hand, or a generator change
+whose output was not committed, fails here.
+
+Usage: CheckSampleModels.py <make_sample_models.py> <committed Models/Sample folder>"""
+import filecmp
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def files_under(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def main(argv):
+    generator, committed = argv[1], argv[2]
+    with tempfile.TemporaryDirectory() as fresh:
+        subprocess.run([sys.executable, generator, fresh], check=True)
+        made, kept = files_under(fresh), files_under(committed)
+        faults = ['not committed: ' + name for name in sorted(made - kept)]
+        faults += ['not made by the generator: ' + name for name in sorted(kept - made)]
+        faults += ['differs: ' + name for name in sorted(made & kept)
+                   if not filecmp.cmp(os.path.join(fresh, name), os.path.join(committed, name), shallow=False)]
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))

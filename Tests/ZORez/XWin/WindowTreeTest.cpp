@@ -1,0 +1,211 @@
+// The window tree: names, child order, hit testing, focus, the frame walk, tab stops, destruction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "zorez/XWin/kvEffect.h"
+
+namespace {
+
+using kv::XWin;
+
+class WindowTreeTest : public test::GuiFixture {
+ protected:
+  std::vector<std::u16string> ChildNames(const XWin& parent) const {
+    std::vector<std::u16string> names;
+    for (const XWin* child : parent.GetChildren()) names.push_back(child->GetWindowName());
+    return names;
+  }
+};
+
+TEST_F(WindowTreeTest, WindowsAreNamedByIdAndRegisteredUnderTheirFullName) {
+  EXPECT_EQ(root->GetEventerName(), kv::kvString::Format(u"%04d.XWinMain", root->GetId()));
+  XWin* menu = Win(u"MainMenu", {0, 0, 10, 10});
+  EXPECT_EQ(menu->GetEventerName(), root->GetEventerName() + u".MainMenu");
+  auto* unnamed = new XWin(menu);
+  EXPECT_EQ(unnamed->GetWindowName(), kv::kvString::Format(u"XWin%04d", unnamed->GetId()));
+  auto* lone = new XWin();
+  EXPECT_EQ(lone->GetEventerName(), kv::kvString::Format(u"%04d.", lone->GetId()) + lone->GetWindowName());
+  const int32_t id = lone->GetId();
+  lone->Destroy();
+  EXPECT_EQ(XWin::FindById(id), nullptr);
+  auto* next = new XWin();
+  EXPECT_GT(next->GetId(), id) << "ids are never reused";
+  next->Destroy();
+}
+
+TEST_F(WindowTreeTest, ATopmostChildStaysLastAsOthersAreAdded) {
+  auto* top = new XWin(nullptr, u"top");
+  top->ModifyFlags(XWin::kTopmost, 0);
+  root->AddChild(top);
+  Win(u"a", {});
+  Win(u"b", {});
+  root->InsertChild(new XWin(nullptr, u"front"), false);
+  EXPECT_EQ(ChildNames(*root), (std::vector<std::u16string>{u"front", u"a", u"b", u"top"}));
+}
+
+TEST_F(WindowTreeTest, ARectangleGivenWithAParentIsRelativeAndMovesWithIt) {
+  XWin* panel = Win(u"panel", {100, 50, 300, 250});
+  XWin* button = Win(u"button", {10, 20, 60, 40}, panel);
+  EXPECT_EQ(button->GetRect().left, 110);
+  EXPECT_EQ(button->GetRect().top, 70);
+  panel->MoveTo(0, 0);
+  EXPECT_EQ(button->GetRect().left, 10);
+  EXPECT_EQ(button->GetRect().bottom, 40);
+}
+
+TEST_F(WindowTreeTest, HitTestingFindsChildrenOutsideTheirParentAndSkipsTransparentAndDisabledWindows) {
+  XWin* panel = Win(u"panel", {0, 0, 100, 100});
+  XWin* outside = Win(u"outside", {150, 0, 200, 50}, panel);
+  EXPECT_EQ(root->HitTest({160, 10}), outside);
+  EXPECT_EQ(root->HitTest({120, 10}), nullptr) << "between them: neither";
+  EXPECT_EQ(root->HitTest({50, 50}), panel);
+
+  panel->ModifyFlags(XWin::kTransparent, 0);
+  EXPECT_EQ(root->HitTest({50, 50}), nullptr) << "a transparent window without a child there";
+  EXPECT_EQ(root->HitTest({160, 10}), outside);
+  panel->ModifyFlags(XWin::kDisabled, XWin::kTransparent);
+  EXPECT_EQ(root->HitTest({160, 10}), nullptr) << "a disabled window hides its children";
+  panel->ModifyFlags(0, XWin::kDisabled | XWin::kVisible);
+  EXPECT_EQ(root->HitTest({160, 10}), nullptr);
+}
+
+TEST_F(WindowTreeTest, RemovingTheActiveChildActivatesTheNextFocusableOne) {
+  XWin* first = Win(u"first", {});
+  XWin* second = Win(u"second", {});
+  first->ModifyFlags(XWin::kTabStop, 0);
+  second->ModifyFlags(XWin::kTabStop, 0);
+  first->SetFocus();
+  ASSERT_EQ(root->GetFocusWindow(), first);
+  first->Destroy();
+  EXPECT_EQ(root->GetFocusWindow(), second);
+  EXPECT_TRUE(second->HasFlag(XWin::kActive));
+}
+
+TEST_F(WindowTreeTest, FocusOnAWindowThatCannotTakeItGoesToTheParentsBestChild) {
+  XWin* panel = Win(u"panel", {});
+  XWin* hidden = Win(u"hidden", {}, panel);
+  XWin* edit = Win(u"edit", {}, panel);
+  hidden->ModifyFlags(XWin::kTabStop, XWin::kVisible);
+  edit->ModifyFlags(XWin::kTabStop, 0);
+  hidden->SetFocus();
+  EXPECT_EQ(root->GetFocusWindow(), edit);
+  EXPECT_FALSE(hidden->HasFlag(XWin::kActive));
+  // Moving the focus deactivates the old chain.
+  XWin* other = Win(u"other", {});
+  other->ModifyFlags(XWin::kTabStop, 0);
+  other->SetFocus();
+  EXPECT_EQ(root->GetFocusWindow(), other);
+  EXPECT_FALSE(edit->HasFlag(XWin::kActive));
+  EXPECT_FALSE(panel->HasFlag(XWin::kActive));
+  EXPECT_NE(std::find(log.begin(), log.end(), "edit.onDeactivate"), log.end());
+}
+
+TEST_F(WindowTreeTest, AChildThatDestroysItselfInRunEndsThatWalk) {
+  test::TestWin* a = Win(u"a", {});
+  Win(u"b", {});
+  a->destroyInRun = true;
+  root->Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Run"}));
+  EXPECT_EQ(ChildNames(*root), std::vector<std::u16string>{u"b"});
+  log.clear();
+  root->Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"b.Run"}));
+}
+
+TEST_F(WindowTreeTest, TabStopsMoveOnlyWithTwoStopsAndTheFocusAmongThemAndWrap) {
+  XWin* form = Win(u"form", {});
+  XWin* one = Win(u"one", {}, form);
+  one->ModifyFlags(XWin::kTabStop, 0);
+  one->SetFocus();
+  XWin::FocusNextTabStop(form);
+  EXPECT_EQ(root->GetFocusWindow(), one) << "one stop";
+  XWin* group = Win(u"group", {}, form);
+  XWin* two = Win(u"two", {}, group);
+  two->ModifyFlags(XWin::kTabStop, 0);
+  std::vector<XWin*> stops;
+  XWin::CollectTabStops(form, stops);
+  EXPECT_EQ(stops, (std::vector<XWin*>{one, two}));
+  XWin::FocusNextTabStop(form);
+  EXPECT_EQ(root->GetFocusWindow(), two);
+  XWin::FocusNextTabStop(form);
+  EXPECT_EQ(root->GetFocusWindow(), one) << "from the last to the first";
+  XWin::FocusPrevTabStop(form);
+  EXPECT_EQ(root->GetFocusWindow(), two);
+  XWin* outside = Win(u"outside", {});
+  outside->ModifyFlags(XWin::kTabStop, 0);
+  outside->SetFocus();
+  XWin::FocusNextTabStop(form);
+  EXPECT_EQ(root->GetFocusWindow(), outside) << "the focus outside the subtree";
+}
+
+TEST_F(WindowTreeTest, DestroyingAWindowDestroysItsSubtreeAndDeletingOneLeavesItsChildren) {
+  XWin* panel = Win(u"panel", {});
+  XWin* child = Win(u"child", {}, panel);
+  XWin* grandchild = Win(u"grandchild", {}, child);
+  XWin::CaptureMouse(grandchild);
+  const int32_t ids[] = {panel->GetId(), child->GetId(), grandchild->GetId()};
+  panel->Destroy();
+  for (int32_t id : ids) EXPECT_EQ(XWin::FindById(id), nullptr);
+  EXPECT_EQ(XWin::GetCaptureWindow(), nullptr);
+  EXPECT_TRUE(root->GetChildren().empty());
+
+  XWin* doomed = Win(u"doomed", {});
+  XWin* survivor = Win(u"survivor", {}, doomed);
+  delete doomed;
+  EXPECT_TRUE(root->GetChildren().empty()) << "the parent forgets a deleted window";
+  EXPECT_EQ(survivor->GetParent(), nullptr);
+  survivor->Destroy();
+}
+
+TEST_F(WindowTreeTest, AChildsEffectCoversExactlyItsSubtreeWhileItDraws) {
+  struct Probe : XWin {
+    using XWin::XWin;
+    void onDraw() override {
+      seen.push_back(kv::kvEffect::ActiveCount());
+      XWin::onDraw();
+    }
+    std::vector<size_t> seen;
+  };
+  auto* withEffect = new Probe(root, u"fx");
+  auto* inside = new Probe(withEffect, u"inside");
+  auto* after = new Probe(root, u"after");
+  auto* effect = new kv::kvEffect();
+  effect->Start();  // only a running effect is pushed
+  withEffect->SetEffect(effect);
+  root->onDraw();
+  EXPECT_EQ(withEffect->seen, std::vector<size_t>{1});
+  EXPECT_EQ(inside->seen, std::vector<size_t>{1});
+  EXPECT_EQ(after->seen, std::vector<size_t>{0});
+  EXPECT_EQ(kv::kvEffect::ActiveCount(), 0u);
+  withEffect->SetEffect(nullptr);
+  EXPECT_FALSE(withEffect->HasFlag(XWin::kHasEffect));
+}
+
+TEST_F(WindowTreeTest, WindowsMayBeBuiltOnAnotherThreadBeforeTheyAreAttached) {
+  std::vector<XWin*> made(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&made, t] {
+      for (size_t i = 0; i < 2; ++i) {
+        auto* hud = new XWin(nullptr, u"hud");
+        new XWin(hud, u"child");
+        made[t * 2 + i] = hud;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<int32_t> ids;
+  for (XWin* hud : made) {
+    ASSERT_NE(hud, nullptr);
+    ids.push_back(hud->GetId());
+    EXPECT_EQ(XWin::FindById(hud->GetId()), hud);
+    root->AddChild(hud);
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "every id once";
+}
+
+}  // namespace

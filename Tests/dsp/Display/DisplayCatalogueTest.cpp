@@ -1,0 +1,431 @@
+// The display's catalogue: every name the display registers makes its class (display commands by
+// name and type name, display-command patterns, item controllers, trajectory trackers), the
+// named constants read in data attributes, and one pending list of the names whose classes are
+// still to come (each later issue moves its names from there into the tables).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "dsp/Commands/AbsolutePlacement.h"
+#include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/ChangeCombatant.h"
+#include "dsp/Commands/ControlPointCommands.h"
+#include "dsp/Commands/FLCommands.h"
+#include "dsp/Commands/FirepointItemController.h"
+#include "dsp/Commands/FortificationCommands.h"
+#include "dsp/Commands/GUI_ShowGameStatusDialog.h"
+#include "dsp/Commands/GUI_THAlert.h"
+#include "dsp/Commands/InterfaceCommands.h"
+#include "dsp/Commands/MOBCmdBase.h"
+#include "dsp/Commands/MapEntityCommands.h"
+#include "dsp/Commands/MinimapMarkerCommands.h"
+#include "dsp/Commands/MissionCommands.h"
+#include "dsp/Commands/ParatrooperCommand.h"
+#include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/SceneCommands.h"
+#include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SoundVideoCommands.h"
+#include "dsp/Commands/StopMOBCmd.h"
+#include "dsp/Commands/SupportCommands.h"
+#include "dsp/Commands/TransportCommands.h"
+#include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/WeaponHitCommands.h"
+#include "dsp/Controllers/BillboardController.h"
+#include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
+#include "logic/Core/PatternFactory.h"
+#include "logic/Game/TutorialCommands.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Text/StringId.h"
+
+namespace {
+
+struct CatalogueRow {
+  const char* name;
+  const std::type_info& type;
+};
+
+enum Factory { kCommand, kPattern, kController, kTrajectory };
+
+struct Pending {
+  Factory factory;
+  const char* name;
+};
+
+// The command factory: each name in the catalogue's order (plain names, then the other rows).
+const CatalogueRow kCommandRows[] = {
+    {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
+    {"Create", typeid(dsp::cmd::Create)},
+    {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
+    {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
+    {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
+    {"Disappear", typeid(dsp::cmd::Disappear)},
+    {"FluentlyShowHide", typeid(dsp::cmd::FluentlyShowHide)},
+    {"DestroyMapEntity", typeid(dsp::cmd::DestroyMapEntity)},
+    {"DestroyMapEntityInstantly", typeid(dsp::cmd::DestroyMapEntityInstantly)},
+    {"MoveBase", typeid(dsp::cmd::MoveBase)},
+    {"AbsolutePlacement", typeid(dsp::cmd::AbsolutePlacement)},
+    {"RotateWeapon", typeid(dsp::cmd::RotateWeapon)},
+    {"ChangeStateBase", typeid(dsp::cmd::ChangeStateBase)},
+    {"WeaponExplosion", typeid(dsp::cmd::WeaponExplosion)},
+    {"FireBase", typeid(dsp::cmd::FireBase)},
+    {"IdleBase", typeid(dsp::cmd::IdleBase)},
+    {"JumpInfantry", typeid(dsp::cmd::JumpInfantry)},
+    {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
+    {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
+    {"ChangeCombatant", typeid(dsp::cmd::ChangeCombatant)},
+    {"ArtilleryShot", typeid(dsp::cmd::ArtilleryShot)},
+    {"ExecutionProgress", typeid(dsp::cmd::ExecutionProgress)},
+    {"SceneInit", typeid(dsp::cmd::SceneInit)},
+    {"FortOccupy", typeid(dsp::cmd::FortOccupy)},
+    {"FortLeave", typeid(dsp::cmd::FortLeave)},
+    {"AssignPrototype", typeid(dsp::cmd::AssignPrototype)},
+    {"AssignCompanyPrototype", typeid(dsp::cmd::AssignCompanyPrototype)},
+    {"FLCreate", typeid(dsp::cmd::FLCreate)},
+    {"FLDestroyBase", typeid(dsp::cmd::FLDestroyBase)},
+    {"FLDelete", typeid(dsp::cmd::FLDelete)},
+    {"FLMoveBase", typeid(dsp::cmd::FLMoveBase)},
+    {"FLMoveAdd", typeid(dsp::cmd::FLMoveAdd)},
+    {"FLMoveLinkTo", typeid(dsp::cmd::FLMoveLinkTo)},
+    {"FLPlayEffect", typeid(dsp::cmd::FLPlayEffect)},
+    {"FLPlayAnimation", typeid(dsp::cmd::FLPlayAnimation)},
+    {"FLChangeState", typeid(dsp::cmd::FLChangeState)},
+    {"FLFire", typeid(dsp::cmd::FLFire)},
+    {"FLRotateWeapon", typeid(dsp::cmd::FLRotateWeapon)},
+    {"FLDamageUnit", typeid(dsp::cmd::FLDamageUnit)},
+    {"FLFireBase", typeid(dsp::cmd::FLFireBase)},
+    {"FLChangeFLUnitsToLUnits", typeid(dsp::cmd::FLChangeFLUnitsToLUnits)},
+    {"RemoveMapArrow", typeid(dsp::cmd::RemoveMapArrow)},
+    {"AddMapArrow", typeid(dsp::cmd::AddMapArrow)},
+    {"CreateControlPoint", typeid(dsp::cmd::CreateControlPoint)},
+    {"ChangePlayerControlPoint", typeid(dsp::cmd::ChangePlayerControlPoint)},
+    {"ProcessControlPoint", typeid(dsp::cmd::ProcessControlPoint)},
+    {"ShowControlPoint", typeid(dsp::cmd::ShowControlPoint)},
+    {"CallReinforcement", typeid(dsp::cmd::CallReinforcement)},
+    {"MOBCmdBase", typeid(dsp::cmd::MOBCmdBase)},
+    {"MOBGamePause", typeid(dsp::cmd::MOBGamePause)},
+    {"MOBBegin", typeid(dsp::cmd::MOBBegin)},
+    {"MOBSkipMovieEnd", typeid(dsp::cmd::MOBSkipMovieEnd)},
+    {"StopMOBCmd", typeid(dsp::cmd::StopMOBCmd)},
+    {"GUI_ShowMovieBorder", typeid(dsp::cmd::GUI_ShowMovieBorder)},
+    {"GUI_HideMovieBorder", typeid(dsp::cmd::GUI_HideMovieBorder)},
+    {"GUI_MessageBox", typeid(dsp::cmd::GUI_MessageBox)},
+    {"CameraManeuver", typeid(dsp::cmd::CameraManeuver)},
+    {"GUI_ShowText", typeid(dsp::cmd::GUI_ShowText)},
+    {"MOBDspClientCmdWrapper", typeid(dsp::cmd::MOBDspClientCmdWrapper)},
+    {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
+    {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
+    {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
+    {"GUI_ShowGameStatusDialog", typeid(dsp::cmd::GUI_ShowGameStatusDialog)},
+    {"GUI_ShowFancy", typeid(dsp::cmd::GUI_ShowFancy)},
+    {"GUI_HideFancy", typeid(dsp::cmd::GUI_HideFancy)},
+    {"GUI_CreateMinimapMarker", typeid(dsp::cmd::GUI_CreateMinimapMarker)},
+    {"GUI_RemoveMinimapMarker", typeid(dsp::cmd::GUI_RemoveMinimapMarker)},
+    {"GUI_FlashControl", typeid(dsp::cmd::GUI_FlashControl)},
+    {"PostProcess", typeid(dsp::cmd::PostProcess)},
+    {"SetPlayableZone", typeid(dsp::cmd::SetPlayableZone)},
+    {"TutorialTask", typeid(dsp::cmd::TutorialTask)},
+    {"TutorialShowTask", typeid(dsp::cmd::TutorialShowTask)},
+    {"CameraLock", typeid(dsp::cmd::CameraLock)},
+    {"CameraMoveTime", typeid(dsp::cmd::CameraMoveTime)},
+    {"CameraSet", typeid(dsp::cmd::CameraSet)},
+    {"ScreenFade", typeid(dsp::cmd::ScreenFade)},
+    {"SetSelection", typeid(dsp::cmd::SetSelection)},
+    {"RemoveAllAlerts", typeid(dsp::cmd::RemoveAllAlerts)},
+    {"EnableFancyCameraButton", typeid(dsp::cmd::EnableFancyCameraButton)},
+    {"EnableMinimap", typeid(dsp::cmd::EnableMinimap)},
+    {"SetScanKey", typeid(dsp::cmd::SetScanKey)},
+    {"EnableRollbackButton", typeid(dsp::cmd::EnableRollbackButton)},
+    {"RemoveObjectiveMarker", typeid(dsp::cmd::RemoveObjectiveMarker)},
+    {"ObjectiveAttachMapPoint", typeid(dsp::cmd::ObjectiveAttachMapPoint)},
+    {"ObjectiveAttachGroup", typeid(dsp::cmd::ObjectiveAttachGroup)},
+    {"ObjectiveAttachTaggedObject", typeid(dsp::cmd::ObjectiveAttachTaggedObject)},
+    {"GUI_ShowSurvivalClock", typeid(dsp::cmd::GUI_ShowSurvivalClock)},
+    {"FlashMinimarkerCtrl", typeid(dsp::cmd::FlashMinimarkerCtrl)},
+    {"FlashFireRangesCtrl", typeid(dsp::cmd::FlashFireRangesCtrl)},
+    {"FlashControlPoint", typeid(dsp::cmd::FlashControlPoint)},
+    {"CmdBase", typeid(dsp::CmdBase)},
+    {"dsp::Paratrooper", typeid(dsp::Paratrooper)},
+    {"class dsp::Paratrooper", typeid(dsp::Paratrooper)},
+    {"dsp::CmdAircraft2", typeid(dsp::CmdAircraft2)},
+    {"class dsp::CmdAircraft2", typeid(dsp::CmdAircraft2)},
+    {"dsp::CmdAircraftAssault", typeid(dsp::CmdAircraftAssault)},
+    {"class dsp::CmdAircraftAssault", typeid(dsp::CmdAircraftAssault)},
+    {"dsp::CmdAircraft2Death", typeid(dsp::CmdAircraft2Death)},
+    {"class dsp::CmdAircraft2Death", typeid(dsp::CmdAircraft2Death)},
+    {"dsp::CmdAircraftChangeOrigin", typeid(dsp::CmdAircraftChangeOrigin)},
+    {"class dsp::CmdAircraftChangeOrigin", typeid(dsp::CmdAircraftChangeOrigin)},
+    {"class dsp::cmd::FLDamageUnit", typeid(dsp::cmd::FLDamageUnit)},
+    {"dsp::cmd::GUI_ShowHeadText", typeid(dsp::cmd::GUI_ShowHeadText)},
+    {"class dsp::cmd::GUI_ShowHeadText", typeid(dsp::cmd::GUI_ShowHeadText)},
+    {"dsp::cmd::GUI_THAlert", typeid(dsp::cmd::GUI_THAlert)},
+    {"class dsp::cmd::GUI_THAlert", typeid(dsp::cmd::GUI_THAlert)},
+    {"dsp::cmd::SupportMarker", typeid(dsp::cmd::SupportMarker)},
+};
+const CatalogueRow kPatternRows[] = {
+    {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
+    {"CreateBase", typeid(dsp::cmd::Create)},
+    {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
+    {"MoveBase", typeid(dsp::cmd::MoveBase)},
+    {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
+    {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
+    {"FireBase", typeid(dsp::cmd::FireBase)},
+    {"IdleBase", typeid(dsp::cmd::IdleBase)},
+    {"StateBase", typeid(dsp::cmd::ChangeStateBase)},
+    {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
+    {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
+    {"Disappear", typeid(dsp::cmd::Disappear)},
+    {"FluentlyShowHide", typeid(dsp::cmd::FluentlyShowHide)},
+    {"FortOccupy", typeid(dsp::cmd::FortOccupy)},
+    {"FortLeave", typeid(dsp::cmd::FortLeave)},
+};
+const Pending kPending[] = {
+    {kCommand, "WeaponVerticalGunlayer"},
+    {kCommand, "class WeaponVerticalGunlayer"},
+    {kCommand, "CreateUniqUnit"},
+    {kCommand, "pvt_InfantryDeathHelper"},
+    {kCommand, "DestroyByDamage"},
+    {kCommand, "DestroyWithVibration"},
+    {kCommand, "DestroyInfantry"},
+    {kCommand, "MoveInfantry"},
+    {kCommand, "NotMove"},
+    {kCommand, "UnmovableInfantry"},
+    {kCommand, "MoveWheelVehicle"},
+    {kCommand, "ChangeStateInfantry"},
+    {kCommand, "ChangeStatePassiveAttacker"},
+    {kCommand, "ToggleSelection"},
+    {kCommand, "FireInfantry"},
+    {kCommand, "IdleInfantry"},
+    {kCommand, "ShowMapEntities"},
+    {kCommand, "Test"},
+    {kCommand, "Bullet"},
+    {kCommand, "DestroyUniqUnit"},
+    {kCommand, "CreateCannon"},
+    {kCommand, "DestroyCannon"},
+    {kCommand, "MoveCannon"},
+    {kCommand, "ChangeStateCannon"},
+    {kCommand, "FireCannon"},
+    {kCommand, "IdleCannon"},
+    {kCommand, "ChangeStateAntiaircraft"},
+    {kCommand, "FLCollapseBuilding"},
+    {kCommand, "SelectionControlPoint"},
+    {kCommand, "MOBSkipMovieBegin"},
+    {kCommand, "CameraFancyManeuver"},
+    {kCommand, "FadeInCmdBasic"},
+    {kCommand, "FadeOutCmdBasic"},
+    {kCommand, "dsp::CmdAircraftDeath"},
+    {kCommand, "class dsp::CmdAircraftDeath"},
+    {kCommand, "CmdAircraftDeath"},
+    {kCommand, "dsp::CmdAircraftDestroy"},
+    {kCommand, "class dsp::CmdAircraftDestroy"},
+    {kCommand, "dsp::cmd::FireVerticalPointing"},
+    {kCommand, "class dsp::cmd::FireVerticalPointing"},
+    {kCommand, "dsp::cmd::FireFirepoint"},
+    {kCommand, "class dsp::cmd::FireFirepoint"},
+    {kPattern, "DestroyAircraft"},
+    {kPattern, "CreateUniqUnit"},
+    {kPattern, "DestroyByDamage"},
+    {kPattern, "DestroyWithVibration"},
+    {kPattern, "DestroyInfantry"},
+    {kPattern, "MoveInfantry"},
+    {kPattern, "UnmovableInfantry"},
+    {kPattern, "NotMove"},
+    {kPattern, "MoveWheelVehicle"},
+    {kPattern, "FireInfantry"},
+    {kPattern, "MoveCannon"},
+    {kPattern, "FireCannon"},
+    {kPattern, "FireZorvet"},
+    {kPattern, "IdleInfantry"},
+    {kPattern, "StateInfantry"},
+    {kPattern, "StatePassiveAttacker"},
+    {kPattern, "DestroyUniqUnit"},
+    {kPattern, "CreateCannon"},
+    {kPattern, "DestroyCannon"},
+    {kPattern, "StateCannon"},
+    {kPattern, "StateAntiaircraft"},
+    {kPattern, "IdleCannon"},
+    {kPattern, "FireFirepoint"},
+};
+
+// The item controllers.
+const CatalogueRow kControllerRows[] = {
+    {"dsp::BaseController", typeid(dsp::BaseController)},
+    {"dsp::ActorController", typeid(dsp::ActorController)},
+    {"dsp::ControlPointController", typeid(dsp::ControlPointController)},
+    {"dsp::PhantomController", typeid(dsp::PhantomController)},
+    {"dsp::BillboardController", typeid(dsp::BillboardController)},
+    {"dsp::UnitController", typeid(dsp::UnitController)},
+    {"dsp::MultiUnitController", typeid(dsp::MultiUnitController)},
+    {"FirepointItemController", typeid(FirepointItemController)},
+    {"ParticeSystemController", typeid(dsp::ParticeSystemController)},
+};
+
+// The trajectory trackers.
+const CatalogueRow kTrackerRows[] = {
+    {"dsp::TrajectoryAirTracker", typeid(dsp::TrajectoryAirTracker)},
+    {"dsp::TrajectoryTrackerBase", typeid(dsp::TrajectoryTrackerBase)},
+    {"class dsp::TrajectoryTrackerBase", typeid(dsp::TrajectoryTrackerBase)},
+};
+
+// Names of classes still to come, by factory.
+const Pending kMorePending[] = {
+    {kController, "dsp::SpeedTreeController"},
+    {kController, "dsp::CrvBaseController"},
+    {kController, "dsp::CrvControlPointController"},
+    {kController, "dsp::CrvPhantomController"},
+    {kController, "dsp::CrvMultiUnitController"},
+    {kTrajectory, "dsp::FormationBase"},
+    {kTrajectory, "dsp::TrajectoryPointBase"},
+    {kTrajectory, "dsp::TrajectoryPointAir"},
+    {kTrajectory, "dsp::TrajectoryBase"},
+    {kTrajectory, "dsp::TrajectoryAir"},
+    {kTrajectory, "dsp::TrajectoryGround"},
+    {kTrajectory, "dsp::TrajectoryManager"},
+};
+
+bool IsPending(Factory factory, const std::string& name) {
+  auto is = [&](const Pending& p) { return p.factory == factory && name == p.name; };
+  return std::any_of(std::begin(kPending), std::end(kPending), is) ||
+         std::any_of(std::begin(kMorePending), std::end(kMorePending), is);
+}
+
+template <class Base>
+void ExpectEachNameMakesItsClass(const CatalogueRow* begin, const CatalogueRow* end) {
+  auto& factory = kv::PatternFactory<Base>::getInstance();
+  for (const CatalogueRow* row = begin; row != end; ++row) {
+    SCOPED_TRACE(row->name);
+    const uint32_t id = StringId::Of(row->name);
+    ASSERT_TRUE(factory.HasId(id));
+    EXPECT_EQ(factory.GetFactoryInfoById(id)->ExactType(), row->type);
+    EXPECT_EQ(factory.GetFactoryInfo(row->name)->ExactType(), row->type);
+    std::unique_ptr<Base> made(factory.CreateById(id));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), row->type);
+  }
+}
+
+TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
+  ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
+  EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
+                                                    [](const Pending& p) { return p.factory == kCommand; }),
+            149u);
+}
+
+TEST(DisplayCatalogue, EveryPatternIsADefaultInstanceOfItsClass) {
+  auto& patterns = logic::PatternFactory<dsp::CmdBase>::instance();
+  for (const CatalogueRow& row : kPatternRows) {
+    SCOPED_TRACE(row.name);
+    dsp::CmdBase* made = nullptr;
+    EXPECT_TRUE(patterns.getPatternInstance(made, row.name));
+    std::unique_ptr<dsp::CmdBase> owned(made);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(typeid(*owned), row.type);
+  }
+  EXPECT_EQ(std::size(kPatternRows) + std::count_if(std::begin(kPending), std::end(kPending),
+                                                    [](const Pending& p) { return p.factory == kPattern; }),
+            38u);
+  dsp::cmd::Create* create = nullptr;
+  EXPECT_TRUE(patterns.getPatternInstance(create, "CreateBase"));
+  std::unique_ptr<dsp::cmd::Create> owned(create);
+  EXPECT_EQ(typeid(*owned), typeid(dsp::cmd::Create)) << "a plain create command, not a kind of it";
+}
+
+TEST(DisplayCatalogue, EveryControllerAndTrackerNameMakesItsClass) {
+  ExpectEachNameMakesItsClass<dsp::BaseController>(std::begin(kControllerRows), std::end(kControllerRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryTrackerBase>(std::begin(kTrackerRows), std::end(kTrackerRows));
+}
+
+TEST(DisplayCatalogue, NamesStillToComeAreNotRegisteredYet) {
+  test::LogCapture file(kv::kLogChannelFile, u"test://file");
+  auto& commands = kv::PatternFactory<dsp::CmdBase>::getInstance();
+  auto& controllers = kv::PatternFactory<dsp::BaseController>::getInstance();
+  auto& patterns = logic::PatternFactory<dsp::CmdBase>::instance();
+  for (const Pending* list : {std::begin(kPending), std::begin(kMorePending)}) {
+    const Pending* end = list == std::begin(kPending) ? std::end(kPending) : std::end(kMorePending);
+    for (const Pending* p = list; p != end; ++p) {
+      SCOPED_TRACE(p->name);
+      switch (p->factory) {
+        case kCommand:
+          EXPECT_FALSE(commands.HasId(StringId::Of(p->name))) << "registered: move it to the command rows";
+          break;
+        case kController:
+          EXPECT_FALSE(controllers.HasId(StringId::Of(p->name))) << "registered: move it to the controller rows";
+          break;
+        case kPattern: {
+          dsp::CmdBase* made = nullptr;
+          EXPECT_FALSE(patterns.getPatternInstance(made, p->name)) << "registered: move it to the pattern rows";
+          delete made;
+          break;
+        }
+        case kTrajectory:
+          break;  // their classes have no factory yet
+      }
+    }
+  }
+}
+
+TEST(DisplayCatalogue, TheAircraftDeathAnswersToItsThreeNamesAsOneClass) {
+  auto& commands = kv::PatternFactory<dsp::CmdBase>::getInstance();
+  const char* const names[] = {"CmdAircraftDeath", "dsp::CmdAircraftDeath", "class dsp::CmdAircraftDeath"};
+  if (IsPending(kCommand, names[0])) {
+    for (const char* name : names) EXPECT_TRUE(IsPending(kCommand, name)) << name << ": the three names come together";
+    GTEST_SKIP() << "the aircraft death command is still to come";
+  }
+  const std::type_info& type = commands.GetFactoryInfoById(StringId::Of(names[0]))->ExactType();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(commands.HasId(StringId::Of(name)));
+    std::unique_ptr<dsp::CmdBase> made(commands.CreateById(StringId::Of(name)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), type);
+    EXPECT_STREQ(commands.GetFactoryInfoOf(made.get())->GetTypeName(), "class dsp::CmdAircraftDeath");
+  }
+}
+
+TEST(DisplayCatalogue, TheZorvetFiresAsAVerticalPointingFireCommand) {
+  if (IsPending(kPattern, "FireZorvet")) GTEST_SKIP() << "the vertical-pointing fire command is still to come";
+  dsp::cmd::FireBase* made = nullptr;
+  EXPECT_TRUE(logic::PatternFactory<dsp::CmdBase>::instance().getPatternInstance(made, "FireZorvet"));
+  std::unique_ptr<dsp::cmd::FireBase> owned(made);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_STREQ(kv::PatternFactory<dsp::CmdBase>::getInstance().GetFactoryInfoOf(owned.get())->GetTypeName(),
+               "class dsp::cmd::FireVerticalPointing");
+}
+
+TEST(DisplayCatalogue, ANamedConstantInADataAttributeReadsAsItsValue) {
+  kv::kvDMNode node(u"animation");
+  node.SetAttribute(u"type", u"$UA_FIRE1_STAGE2");
+  ASSERT_NE(node.GetAttribute(u"type"), nullptr);
+  EXPECT_EQ(kv::kvDataManager::ParseValue(*node.GetAttribute(u"type")).toInt(), 17);
+  struct Constant {
+    const char16_t* name;
+    int32_t value;
+  };
+  const Constant kConstants[] = {
+      {u"$UA_DEFAULT", 1},       {u"$UA_SPECIAL2", 25},      {u"$UE_INIT", 1},
+      {u"$UE_DAMAGED", 13},      {u"$WE_FIRE", 9},           {u"$DE_DAMAGE_STATE10", 15},
+      {u"$UFS_PRIMARY_CIRCULAR", 257}, {u"$UFS_SECONDARY_CIRCULAR", 258}, {u"$IOT_ABSOLUTE_Y", 2},
+      {u"$SND_TT_HEAVEN", 4},
+  };
+  for (const Constant& c : kConstants) {
+    EXPECT_EQ(kv::kvDataManager::ParseValue(c.name).toInt(), c.value) << std::u16string(c.name).size();
+  }
+  // The fire stages interleave: weapon w, stage s is 14 + 2 (s - 1) + w.
+  const char16_t* const stages[2][3] = {{u"$UA_FIRE0_STAGE1", u"$UA_FIRE0_STAGE2", u"$UA_FIRE0_STAGE3"},
+                                        {u"$UA_FIRE1_STAGE1", u"$UA_FIRE1_STAGE2", u"$UA_FIRE1_STAGE3"}};
+  for (int w = 0; w < 2; ++w) {
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(kv::kvDataManager::ParseValue(stages[w][s - 1]).toInt(), 14 + 2 * (s - 1) + w);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,624 @@
+#!/usr/bin/env python3
+"""Writes the sample's unit models into Sample/PackageSources/data/Models/Sample/ (or the folder
+given as the first argument): for each model its meshes as "KVVRT" version-2 vertices files, its
+clips as a "REVODOZO" track file, its 24-bit TGA textures and the entity scripts that build the
+engine item. Plain Python with fixed numbers only, so every run writes the same bytes (a test
+compares a fresh run with the committed files).
+
+Engine conventions: y is up, z is forward, x is right; a node's transform is a translation and a
+rotation quaternion (x, y, z, w); clips run at 25 frames per second."""
+import math
+import os
+import struct
+import sys
+
+DATA = 'data/Models/Sample/'
+
+# ---- Meshes -------------------------------------------------------------------------------------
+
+
+class Mesh:
+    """Positions, normals and UVs per vertex, an optional bone number per vertex, triangles."""
+
+    def __init__(self, skinned=False):
+        self.positions, self.normals, self.uvs, self.bones, self.triangles = [], [], [], [], []
+        self.skinned = skinned
+
+    def vertex(self, p, n, uv, bone=0):
+        self.positions.append(p)
+        self.normals.append(n)
+        self.uvs.append(uv)
+        self.bones.append(bone)
+        return len(self.positions) - 1
+
+    def quad(self, a, b, c, d, n, uv0, uv1, bone=0):
+        """A face of four corners in counter-clockwise order seen from outside."""
+        (u0, v0), (u1, v1) = uv0, uv1
+        i = self.vertex(a, n, (u0, v1), bone)
+        self.vertex(b, n, (u1, v1), bone)
+        self.vertex(c, n, (u1, v0), bone)
+        self.vertex(d, n, (u0, v0), bone)
+        self.triangles += [(i, i + 1, i + 2), (i, i + 2, i + 3)]
+
+    def box(self, centre, size, uv=((0.0, 0.0), (1.0, 1.0)), bone=0):
+        cx, cy, cz = centre
+        hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+        x0, x1, y0, y1, z0, z1 = cx - hx, cx + hx, cy - hy, cy + hy, cz - hz, cz + hz
+        faces = [
+            (((x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)), (0, 0, 1)),
+            (((x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)), (0, 0, -1)),
+            (((x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)), (1, 0, 0)),
+            (((x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)), (-1, 0, 0)),
+            (((x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)), (0, 1, 0)),
+            (((x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)), (0, -1, 0)),
+        ]
+        for corners, n in faces:
+            self.quad(*corners, n, uv[0], uv[1], bone)
+
+    def cylinder(self, centre, radius, length, axis, sides, uv=((0.0, 0.0), (1.0, 1.0)), bone=0):
+        """A closed cylinder along axis 'x' or 'z' (centred) or 'y' (from the centre up)."""
+        def place(along, a, b):
+            cx, cy, cz = centre
+            if axis == 'x':
+                return (cx + along, cy + a, cz + b)
+            if axis == 'z':
+                return (cx + a, cy + b, cz + along)
+            return (cx + a, cy + along, cz + b)
+        lo, hi = (0.0, length) if axis == 'y' else (-length / 2, length / 2)
+        (u0, v0), (u1, v1) = uv
+        ring = []
+        for k in range(sides + 1):
+            t = 2 * math.pi * k / sides
+            ring.append((math.cos(t), math.sin(t)))
+        for k in range(sides):
+            (ca, sa), (cb, sb) = ring[k], ring[k + 1]
+            na, nb = place(0, ca, sa), place(0, cb, sb)
+            c = place(0, 0, 0)
+            na = tuple(p - q for p, q in zip(na, c))
+            nb = tuple(p - q for p, q in zip(nb, c))
+            ua, ub = u0 + (u1 - u0) * k / sides, u0 + (u1 - u0) * (k + 1) / sides
+            i = self.vertex(place(lo, radius * ca, radius * sa), na, (ua, v1), bone)
+            self.vertex(place(hi, radius * ca, radius * sa), na, (ua, v0), bone)
+            self.vertex(place(hi, radius * cb, radius * sb), nb, (ub, v0), bone)
+            self.vertex(place(lo, radius * cb, radius * sb), nb, (ub, v1), bone)
+            self.triangles += [(i, i + 2, i + 1), (i, i + 3, i + 2)]
+        for end, sign in ((lo, -1.0), (hi, 1.0)):
+            n = tuple(p - q for p, q in zip(place(sign, 0, 0), place(0, 0, 0)))
+            middle = self.vertex(place(end, 0, 0), n, ((u0 + u1) / 2, (v0 + v1) / 2), bone)
+            first = len(self.positions)
+            for k in range(sides):
+                ca, sa = ring[k]
+                self.vertex(place(end, radius * ca, radius * sa), n,
+                            ((u0 + u1) / 2 + ca * (u1 - u0) / 2, (v0 + v1) / 2 + sa * (v1 - v0) / 2), bone)
+            for k in range(sides):
+                a, b = first + k, first + (k + 1) % sides
+                self.triangles.append((middle, b, a) if sign > 0 else (middle, a, b))
+
+    def cone(self, base, radius, height, sides, uv=((0.0, 0.0), (1.0, 1.0)), bone=0):
+        """An open cone (a canopy) standing on the base point, its tip up."""
+        bx, by, bz = base
+        (u0, v0), (u1, v1) = uv
+        tip = self.vertex((bx, by + height, bz), (0, 1, 0), ((u0 + u1) / 2, v0), bone)
+        first = len(self.positions)
+        slope = radius / math.hypot(radius, height)
+        rise = height / math.hypot(radius, height)
+        for k in range(sides):
+            t = 2 * math.pi * k / sides
+            c, s = math.cos(t), math.sin(t)
+            self.vertex((bx + radius * c, by, bz + radius * s), (c * rise, slope, s * rise),
+                        (u0 + (u1 - u0) * k / sides, v1), bone)
+        for k in range(sides):
+            a, b = first + k, first + (k + 1) % sides
+            self.triangles.append((tip, b, a))
+            self.triangles.append((tip, a, b))  # seen from below as well
+
+
+def f32(values):
+    return struct.pack('<%df' % len(values), *values)
+
+
+def vertices_file(mesh):
+    """A "KVVRT" version-2 file: positions, normals, one UV set, bone numbers when skinned, one
+    16-bit index set, no cloth records."""
+    v, t = len(mesh.positions), len(mesh.triangles)
+    mask = 1 | 2 | 16 | (512 if mesh.skinned else 0)
+    header = b'KVVRT\0' + bytes(10) + struct.pack('<11i', 2, v, t, mask, 1, 1, 1, 1 if mesh.skinned else 0, 0, 1, 0)
+    body = bytearray()
+    body += f32([c for p in mesh.positions for c in p])
+    body += f32([c for n in mesh.normals for c in n])
+    body += f32([c for uv in mesh.uvs for c in uv])
+    if mesh.skinned:
+        body += struct.pack('<%di' % v, *mesh.bones)
+    body += struct.pack('<%dH' % (3 * t), *[i for tri in mesh.triangles for i in tri])
+    return header + bytes(body)
+
+
+# ---- Tracks -------------------------------------------------------------------------------------
+
+
+def quat(axis, angle):
+    s = math.sin(angle / 2)
+    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(angle / 2))
+
+
+def quat_mul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
+
+
+class Track:
+    """One animated node: keys of translation, rotation and scale at the same times."""
+
+    def __init__(self, name):
+        self.name = name
+        self.keys = []  # (time, translation, rotation)
+
+    def key(self, time, translation, rotation):
+        self.keys.append((time, translation, rotation))
+
+
+def name_field(text):
+    data = text.encode('ascii')
+    assert len(data) < 128
+    return data + bytes(128 - len(data))
+
+
+def track_file(tracks, clips):
+    """A "REVODOZO" version-2 file. Every track carries every clip as a sequence: (name, start,
+    end, loops), in clip order."""
+    records_at = 28
+    blocks_at = records_at + 160 * len(tracks)
+    records, blocks = bytearray(), bytearray()
+    for track in tracks:
+        n = len(track.keys)
+        at = blocks_at + len(blocks)
+        translations = b''.join(f32([t, *p]) for t, p, _ in track.keys)
+        scalings = b''.join(f32([t, 1.0, 1.0, 1.0]) for t, _, _ in track.keys)
+        rotations = b''.join(f32([t, *q]) for t, _, q in track.keys)
+        sequences = b''.join(struct.pack('<iiff', i, 1 if loop else 0, start, end) + name_field(name)
+                             for i, (name, start, end, loop) in enumerate(clips))
+        offsets = (at, at + len(translations), at + len(translations) + len(scalings),
+                   at + len(translations) + len(scalings) + len(rotations))
+        records += struct.pack('<4I', n, n, n, len(clips)) + name_field(track.name) + struct.pack('<4I', *offsets)
+        blocks += translations + scalings + rotations + sequences
+    header = b'REVODOZO\0' + bytes(7) + struct.pack('<3I', 2, len(tracks), records_at)
+    return header + bytes(records) + bytes(blocks)
+
+
+# ---- Textures -----------------------------------------------------------------------------------
+
+
+def tga(size, pixel):
+    rows = bytearray()
+    for y in range(size):  # bottom row first, as TGA stores it
+        for x in range(size):
+            r, g, b = pixel(x, size - 1 - y)
+            rows += bytes((max(0, min(255, int(b))), max(0, min(255, int(g))), max(0, min(255, int(r)))))
+    return struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0) + bytes(rows)
+
+
+def paint(base, stripe=None):
+    """A plain colour with a darker border per 16-pixel panel, and an optional stripe colour on
+    the top quarter (the UVs of the meshes put their details there)."""
+    def pixel(x, y):
+        colour = stripe if stripe is not None and y < 16 else base
+        edge = 0.7 if x % 16 in (0, 15) or y % 16 in (0, 15) else 1.0
+        grain = 0.92 + 0.08 * (((x * 7 + y * 13) % 5) / 4)
+        return tuple(c * edge * grain for c in colour)
+    return pixel
+
+
+# ---- Entity scripts -----------------------------------------------------------------------------
+
+LUA_PARTS = '''local dir = "{dir}"
+local material = GetMetaShader("{material}")
+local surface = CreateShaderParametersSet()
+surface:SetTexture(dir .. "{texture}", TEXTURE_DIFFUSE, 0)
+-- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
+local function part(name, mesh, x, y, z)
+  local node = CreateNode1()
+  node:SetName(name)
+  node:setTransformation(x, y, z, 0, 0, 0, 1)
+  if mesh then
+    local body = createGeometryBody()
+    body:setVertices(GetVertices(dir .. mesh))
+    body:setShader(material)
+    body:setShaderParametersSet(surface)
+    local geometry = createGeometryNode(1)
+    geometry:addBody(body, 10000)
+    node:attachGeometry(geometry, -1)
+  end
+  return node
+end
+'''
+
+
+def rigid_script(title, folder, texture, nodes, clips_file=None, tracks=None, material='rdm.msd'):
+    """An item script of rigid parts: nodes are (name, mesh or None, parent name or None, x, y, z)."""
+    lines = ['-- %s. Written by scripts/make_sample_models.py.' % title]
+    if clips_file:
+        lines.append('LoadBinAnimations("%s%s/%s")' % (DATA, folder, clips_file))
+    lines.append(LUA_PARTS.format(dir=DATA + folder + '/', material=material, texture=texture).rstrip('\n'))
+    for name, mesh, parent, x, y, z in nodes:
+        var = 'n_' + name
+        lines.append('local %s = part("%s", %s, %s, %s, %s)' % (var, name, '"%s"' % mesh if mesh else 'nil',
+                                                                num(x), num(y), num(z)))
+        if parent:
+            lines.append('n_%s:attachChild(%s)' % (parent, var))
+        if tracks and name in tracks:
+            lines.append('%s:setAnimationTrack("%s")' % (var, tracks[name]))
+    lines.append('item = CreateItem()')
+    lines.append('item:insertNodesTree(n_%s)' % nodes[0][0])
+    return '\n'.join(lines) + '\n'
+
+
+def leveled_script(title, levels):
+    """A damaging item of levels (file, upper damage percent)."""
+    lines = ['-- %s. Written by scripts/make_sample_models.py.' % title,
+             '-- Each level is an item script of its own, which sets and clears the global "item": the',
+             '-- levelled item is kept in a local until its levels are made.',
+             'local leveled = CreateDamagingItemLeveled(%d)' % len(levels)]
+    for i, (path, percents) in enumerate(levels):
+        lines.append('leveled:setDamageState(%d, "%s", %s)' % (i, path, num(percents)))
+    lines.append('item = leveled')
+    return '\n'.join(lines) + '\n'
+
+
+def num(x):
+    text = ('%.4f' % x).rstrip('0').rstrip('.')
+    return '0' if text in ('-0', '') else text
+
+
+# ---- The models ---------------------------------------------------------------------------------
+
+
+def tank(out):
+    files = {}
+    hull = Mesh()
+    hull.box((0, 0.85, 0), (2.6, 0.9, 5.4), ((0, 0.25), (1, 1)))
+    hull.box((0, 1.4, -0.4), (2.2, 0.3, 3.4), ((0, 0.25), (1, 1)))
+    for side in (-1.2, 1.2):  # tracks' guards
+        hull.box((side, 0.45, 0), (0.5, 0.3, 5.6), ((0, 0), (1, 0.25)))
+    turret = Mesh()
+    turret.box((0, 0.35, 0), (1.8, 0.7, 2.2), ((0, 0.25), (1, 1)))
+    turret.cylinder((0, 0.8, -0.5), 0.35, 0.2, 'y', 10, ((0, 0), (1, 0.25)))
+    gun = Mesh()
+    gun.cylinder((0, 0, 1.3), 0.09, 2.6, 'z', 10, ((0, 0), (1, 0.25)))
+    gun.box((0, 0, 0.1), (0.5, 0.4, 0.3), ((0, 0.25), (1, 1)))
+    wheel = Mesh()
+    wheel.cylinder((0, 0, 0), 0.4, 0.35, 'x', 12, ((0, 0), (1, 0.25)))
+    wreck = Mesh()
+    wreck.box((0, 0.7, 0), (2.6, 0.8, 5.4), ((0, 0.25), (1, 1)))
+    wreck.box((0.3, 1.4, -0.6), (1.8, 0.6, 2.2), ((0, 0.25), (1, 1)))
+    wreck.cylinder((0.6, 1.3, 1.0), 0.09, 2.4, 'z', 8, ((0, 0), (1, 0.25)))
+    files['Tank_hull.vrt'] = vertices_file(hull)
+    files['Tank_turret.vrt'] = vertices_file(turret)
+    files['Tank_gun.vrt'] = vertices_file(gun)
+    files['Tank_wheel.vrt'] = vertices_file(wheel)
+    files['Tank_wreck.vrt'] = vertices_file(wreck)
+    files['Tank.tga'] = tga(64, paint((86, 96, 58), (60, 60, 56)))
+    files['Tank_burnt.tga'] = tga(64, paint((52, 46, 40), (30, 28, 26)))
+    nodes = [('root', 'Tank_hull.vrt', None, 0, 0, 0),
+             ('guntower0', 'Tank_turret.vrt', 'root', 0, 1.55, -0.3),
+             ('rotategun0', 'Tank_gun.vrt', 'guntower0', 0, 0.35, 1.1),
+             ('fire0', None, 'rotategun0', 0, 0, 2.65),
+             ('fire1', None, 'root', 0.6, 1.2, 2.75)]
+    for k, z in enumerate((-1.9, -0.6, 0.7, 1.9)):
+        for side, x in (('l', -1.2), ('r', 1.2)):
+            nodes.append(('simplewheel_%s%d' % (side, k), 'Tank_wheel.vrt', 'root', x, 0.4, z))
+    files['Tank_level0.lua'] = rigid_script('The tank, intact', 'Tank', 'Tank.tga', nodes)
+    files['Tank_level1.lua'] = rigid_script('The tank, burnt out but whole', 'Tank', 'Tank_burnt.tga', nodes)
+    files['Tank_wreck.lua'] = rigid_script('The tank\'s wreck', 'Tank', 'Tank_burnt.tga',
+                                           [('root', 'Tank_wreck.vrt', None, 0, 0, 0)])
+    files['TankEntity.lua'] = leveled_script('The sample tank: intact, burnt, a wreck', [
+        (DATA + 'Tank/Tank_level0.lua', 50), (DATA + 'Tank/Tank_level1.lua', 99), (DATA + 'Tank/Tank_wreck.lua', 100)])
+    return 'Tank', files
+
+
+def truck(out):
+    files = {}
+    body = Mesh()
+    body.box((0, 1.0, 1.6), (2.0, 1.2, 1.4), ((0, 0.25), (1, 1)))   # cab
+    body.box((0, 0.8, -0.8), (2.2, 0.3, 3.4), ((0, 0.25), (1, 1)))  # bed
+    body.box((0, 1.3, -0.8), (2.2, 0.7, 0.1), ((0, 0.25), (1, 1)))
+    body.box((1.05, 1.3, -0.8), (0.1, 0.7, 3.4), ((0, 0.25), (1, 1)))
+    body.box((-1.05, 1.3, -0.8), (0.1, 0.7, 3.4), ((0, 0.25), (1, 1)))
+    body.box((0, 0.55, 0.2), (1.0, 0.2, 5.0), ((0, 0), (1, 0.25)))  # frame
+    wheel = Mesh()
+    wheel.cylinder((0, 0, 0), 0.45, 0.3, 'x', 12, ((0, 0), (1, 0.25)))
+    wreck = Mesh()
+    wreck.box((0, 0.6, 1.5), (2.0, 0.9, 1.4), ((0, 0.25), (1, 1)))
+    wreck.box((0, 0.5, -0.8), (2.2, 0.3, 3.4), ((0, 0.25), (1, 1)))
+    files['Truck_body.vrt'] = vertices_file(body)
+    files['Truck_wheel.vrt'] = vertices_file(wheel)
+    files['Truck_wreck.vrt'] = vertices_file(wreck)
+    files['Truck.tga'] = tga(64, paint((92, 84, 56), (40, 40, 40)))
+    files['Truck_burnt.tga'] = tga(64, paint((50, 44, 40), (28, 26, 24)))
+    nodes = [('root', 'Truck_body.vrt', None, 0, 0, 0),
+             ('turnwheel0', 'Truck_wheel.vrt', 'root', -1.0, 0.45, 1.7),
+             ('turnwheel1', 'Truck_wheel.vrt', 'root', 1.0, 0.45, 1.7),
+             ('simplewheel_l0', 'Truck_wheel.vrt', 'root', -1.0, 0.45, -1.4),
+             ('simplewheel_r0', 'Truck_wheel.vrt', 'root', 1.0, 0.45, -1.4)]
+    files['Truck_level0.lua'] = rigid_script('The truck, intact', 'Truck', 'Truck.tga', nodes)
+    files['Truck_wreck.lua'] = rigid_script('The truck\'s wreck', 'Truck', 'Truck_burnt.tga',
+                                            [('root', 'Truck_wreck.vrt', None, 0, 0, 0)])
+    files['TruckEntity.lua'] = leveled_script('The sample truck: intact, a wreck', [
+        (DATA + 'Truck/Truck_level0.lua', 99), (DATA + 'Truck/Truck_wreck.lua', 100)])
+    return 'Truck', files
+
+
+def gun(out):
+    files = {}
+    carriage = Mesh()
+    carriage.box((0, 0.55, -0.3), (1.6, 0.15, 0.3), ((0, 0.25), (1, 1)))  # axle
+    carriage.box((-0.35, 0.35, -1.3), (0.15, 0.15, 2.0), ((0, 0.25), (1, 1)))  # trails
+    carriage.box((0.35, 0.35, -1.3), (0.15, 0.15, 2.0), ((0, 0.25), (1, 1)))
+    cradle = Mesh()
+    cradle.box((0, 0.1, 0), (0.5, 0.3, 0.9), ((0, 0.25), (1, 1)))
+    cradle.box((0, 0.45, 0.5), (1.5, 1.0, 0.05), ((0, 0.25), (1, 1)))  # shield
+    barrel = Mesh()
+    barrel.cylinder((0, 0, 1.0), 0.07, 2.2, 'z', 10, ((0, 0), (1, 0.25)))
+    wheel = Mesh()
+    wheel.cylinder((0, 0, 0), 0.5, 0.15, 'x', 12, ((0, 0), (1, 0.25)))
+    files['Gun_carriage.vrt'] = vertices_file(carriage)
+    files['Gun_cradle.vrt'] = vertices_file(cradle)
+    files['Gun_barrel.vrt'] = vertices_file(barrel)
+    files['Gun_wheel.vrt'] = vertices_file(wheel)
+    files['Gun.tga'] = tga(64, paint((104, 108, 100), (50, 50, 50)))
+    nodes = [('root', 'Gun_carriage.vrt', None, 0, 0, 0),
+             ('guntower0', 'Gun_cradle.vrt', 'root', 0, 0.75, 0),
+             ('rotategun0', 'Gun_barrel.vrt', 'guntower0', 0, 0.15, 0.1),
+             ('fire0', None, 'rotategun0', 0, 0, 2.15),
+             ('simplewheel_l0', 'Gun_wheel.vrt', 'root', -0.85, 0.5, -0.3),
+             ('simplewheel_r0', 'Gun_wheel.vrt', 'root', 0.85, 0.5, -0.3)]
+    files['GunEntity.lua'] = rigid_script('The sample towed gun', 'Gun', 'Gun.tga', nodes)
+    return 'Gun', files
+
+
+# The soldier's skeleton: (name, parent, local x, y, z, box centre in the bone, box size).
+SKELETON = [
+    ('root', None, 0, 0.95, 0, (0, 0.05, 0), (0.36, 0.2, 0.22)),          # pelvis
+    ('spine', 'root', 0, 0.15, 0, (0, 0.25, 0), (0.4, 0.5, 0.24)),
+    ('head', 'spine', 0, 0.55, 0, (0, 0.12, 0), (0.22, 0.24, 0.24)),
+    ('arm_l_upper', 'spine', -0.26, 0.45, 0, (0, -0.15, 0), (0.11, 0.3, 0.11)),
+    ('arm_l_lower', 'arm_l_upper', 0, -0.3, 0, (0, -0.14, 0), (0.09, 0.28, 0.09)),
+    ('arm_r_upper', 'spine', 0.26, 0.45, 0, (0, -0.15, 0), (0.11, 0.3, 0.11)),
+    ('arm_r_lower', 'arm_r_upper', 0, -0.3, 0, (0, -0.14, 0), (0.09, 0.28, 0.09)),
+    ('leg_l_upper', 'root', -0.11, -0.02, 0, (0, -0.22, 0), (0.15, 0.44, 0.15)),
+    ('leg_l_lower', 'leg_l_upper', 0, -0.44, 0, (0, -0.22, 0.02), (0.12, 0.46, 0.16)),
+    ('leg_r_upper', 'root', 0.11, -0.02, 0, (0, -0.22, 0), (0.15, 0.44, 0.15)),
+    ('leg_r_lower', 'leg_r_upper', 0, -0.44, 0, (0, -0.22, 0.02), (0.12, 0.46, 0.16)),
+    ('rifle', 'arm_r_lower', 0, -0.26, 0.05, (0, 0, 0.3), (0.05, 0.08, 1.0)),
+]
+
+# The soldier's clips in list order: (name, seconds, loops).
+SOLDIER_CLIPS = [('stand', 1.0, True), ('idle', 2.0, True), ('run', 0.8, True), ('aim', 1.0, True),
+                 ('fire', 0.4, False), ('stand_down', 0.6, False), ('fire_idle', 1.0, True),
+                 ('death', 1.2, False), ('run_death', 1.0, False), ('jump', 0.8, False),
+                 ('parachute_hang', 2.0, True), ('landing', 0.6, False)]
+
+X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
+
+
+def soldier_pose(clip, bone, phase):
+    """The bone's rotation and (for the root) height offset in the clip at phase 0..1."""
+    swing = math.sin(2 * math.pi * phase)
+    angle, axis, drop = 0.0, X, 0.0
+    aiming = clip in ('aim', 'fire', 'fire_idle')
+    if clip == 'run':
+        angle = {'leg_l_upper': 0.7 * swing, 'leg_r_upper': -0.7 * swing, 'leg_l_lower': 0.5 + 0.4 * swing,
+                 'leg_r_lower': 0.5 - 0.4 * swing, 'arm_l_upper': -0.6 * swing, 'arm_r_upper': 0.6 * swing,
+                 'spine': 0.2}.get(bone, 0.0)
+    elif clip == 'idle':
+        angle = {'spine': 0.04 * swing, 'head': 0.15 * swing}.get(bone, 0.0)
+        axis = Y if bone == 'head' else X
+    elif aiming:
+        recoil = 0.15 * math.sin(math.pi * phase) if clip == 'fire' else 0.0
+        angle = {'arm_r_upper': -1.3 - recoil, 'arm_l_upper': -1.4, 'arm_l_lower': -0.4, 'rifle': 1.3,
+                 'head': 0.1}.get(bone, 0.0)
+    elif clip == 'stand_down':
+        angle = {'arm_r_upper': -1.3 * (1 - phase), 'rifle': 1.3 * (1 - phase)}.get(bone, 0.0)
+    elif clip in ('death', 'run_death'):
+        fall = min(1.0, phase * 1.4)
+        angle = {'root': -1.45 * fall if clip == 'death' else 1.45 * fall, 'spine': 0.3 * fall,
+                 'arm_l_upper': 0.9 * fall, 'arm_r_upper': -0.6 * fall}.get(bone, 0.0)
+        drop = -0.8 * fall
+    elif clip == 'jump':
+        lift = math.sin(math.pi * phase)
+        angle = {'leg_l_upper': -0.8 * lift, 'leg_r_upper': -0.8 * lift, 'leg_l_lower': 1.2 * lift,
+                 'leg_r_lower': 1.2 * lift, 'arm_l_upper': -0.5 * lift, 'arm_r_upper': -0.5 * lift}.get(bone, 0.0)
+        drop = 0.25 * lift
+    elif clip == 'parachute_hang':
+        angle = {'arm_l_upper': 3.0, 'arm_r_upper': 3.0, 'leg_l_upper': 0.1 * swing,
+                 'leg_r_upper': -0.1 * swing}.get(bone, 0.0)
+        axis = Z if bone in ('arm_l_upper', 'arm_r_upper') else X
+        if bone == 'arm_r_upper':
+            angle = -angle
+    elif clip == 'landing':
+        bend = math.sin(math.pi * phase)
+        angle = {'leg_l_upper': -0.9 * bend, 'leg_r_upper': -0.9 * bend, 'leg_l_lower': 1.5 * bend,
+                 'leg_r_lower': 1.5 * bend, 'spine': 0.4 * bend}.get(bone, 0.0)
+        drop = -0.3 * bend
+    return quat(axis, angle), (drop if bone == 'root' else 0.0)
+
+
+FRAME = 1.0 / 25
+
+
+def sampled_track(name, timeline, pose):
+    """A key on every frame (the engine takes key i as frame i at 25 frames per second) through
+    the last clip's end and two frames beyond it (a sequence is read 0.01 s later than written).
+    pose(clip, phase) gives (translation, rotation); between clips the last pose holds."""
+    track = Track(name)
+    frames = int(math.ceil(timeline[-1][2] / FRAME)) + 3
+    last = None
+    for frame in range(frames):
+        time = frame * FRAME
+        for clip, start, end, _ in timeline:
+            if start - 1e-6 <= time <= end + 1e-6:
+                last = pose(clip, min(1.0, max(0.0, (time - start) / (end - start))))
+                break
+        track.key(time, *last)
+    return track
+
+
+def clip_timeline(clips, step):
+    """Start and end second of each clip, one after another with a gap of a step."""
+    timeline, start = [], 0.0
+    for name, length, loop in clips:
+        timeline.append((name, start, start + length, loop))
+        start += length + step
+    return timeline
+
+
+def soldier(out):
+    files = {}
+    mesh = Mesh(skinned=True)
+    for index, (_, _, _, _, _, centre, size) in enumerate(SKELETON):
+        mesh.box(centre, size, ((0, 0.25), (1, 1)), bone=index)
+    files['Soldier.vrt'] = vertices_file(mesh)
+    timeline = clip_timeline(SOLDIER_CLIPS, FRAME)
+    tracks = []
+    for name, _, x, y, z, _, _ in SKELETON:
+        def pose(clip, phase, name=name, x=x, y=y, z=z):
+            rotation, drop = soldier_pose(clip, name, phase)
+            return (x, y + drop, z), rotation
+        tracks.append(sampled_track('Soldier_' + name, timeline, pose))
+    files['Soldier.atr'] = track_file(tracks, timeline)
+    colours = {'Soldier': ((96, 90, 60), (70, 62, 44)), 'Soldier1': ((84, 92, 70), (58, 60, 48)),
+               'Soldier2': ((104, 94, 70), (66, 58, 40))}
+    files['Soldier.tga'] = tga(64, paint(*colours['Soldier']))
+    files['SoldierEntity.lua'] = soldier_script('Soldier', 'Soldier.tga')
+    variants = {}
+    for variant in ('Soldier1', 'Soldier2'):
+        variants[variant] = {variant + '.tga': tga(64, paint(*colours[variant])),
+                             variant + 'Entity.lua': soldier_script(variant, variant + '.tga')}
+    return 'Soldier', files, variants
+
+
+def soldier_script(folder, texture):
+    lines = ['-- The sample soldier (%s): one skinned mesh on a skeleton of %d bones, and its clips.'
+             % (folder, len(SKELETON)),
+             '-- Written by scripts/make_sample_models.py.',
+             'local dir = "%sSoldier/"' % DATA,
+             'LoadBinAnimations(dir .. "Soldier.atr")',
+             'local surface = CreateShaderParametersSet()',
+             'surface:SetTexture("%s%s/%s", TEXTURE_DIFFUSE, 0)' % (DATA, folder, texture),
+             'local body = createGeometryBody()',
+             'body:setVertices(GetVertices(dir .. "Soldier.vrt"))',
+             'body:setShader(GetMetaShader("sdm.msd"))',
+             'body:setShaderParametersSet(surface)',
+             'local skin = createGeometryNode(%d)' % len(SKELETON),
+             'skin:addBody(body, 10000)',
+             '-- Each bone carries the vertices of its number.',
+             'local bones = {}',
+             'local function bone(index, name, parent, x, y, z)',
+             '  local node = CreateNode1()',
+             '  node:SetName(name)',
+             '  node:setTransformation(x, y, z, 0, 0, 0, 1)',
+             '  node:attachGeometry(skin, index)',
+             '  node:setAnimationTrack("Soldier_" .. name)',
+             '  if parent then bones[parent]:attachChild(node) end',
+             '  bones[name] = node',
+             'end']
+    for index, (name, parent, x, y, z, _, _) in enumerate(SKELETON):
+        lines.append('bone(%d, "%s", %s, %s, %s, %s)' % (index, name, '"%s"' % parent if parent else 'nil',
+                                                          num(x), num(y), num(z)))
+    lines += ['-- The muzzle.',
+              'local muzzle = CreateNode1()',
+              'muzzle:SetName("fire0")',
+              'muzzle:setTransformation(0, 0, 0.8, 0, 0, 0, 1)',
+              'bones["rifle"]:attachChild(muzzle)',
+              'item = CreateItem()',
+              'item:insertNodesTree(bones["root"])']
+    return '\n'.join(lines) + '\n'
+
+
+def aircraft(out):
+    files = {}
+    body = Mesh()
+    body.cylinder((0, 0, 0), 0.6, 8.0, 'z', 10, ((0, 0.25), (1, 1)))
+    body.box((0, 0.1, 0.8), (11.0, 0.15, 1.8), ((0, 0.25), (1, 1)))   # wings
+    body.box((0, 0.2, -3.6), (3.6, 0.1, 0.9), ((0, 0.25), (1, 1)))    # tail plane
+    body.box((0, 0.8, -3.6), (0.1, 1.2, 0.9), ((0, 0.25), (1, 1)))    # fin
+    propeller = Mesh()
+    propeller.box((0, 0, 0), (0.15, 2.4, 0.05), ((0, 0), (1, 0.25)))
+    propeller.box((0, 0, 0), (2.4, 0.15, 0.05), ((0, 0), (1, 0.25)))
+    files['Aircraft_body.vrt'] = vertices_file(body)
+    files['Aircraft_propeller.vrt'] = vertices_file(propeller)
+    files['Aircraft.tga'] = tga(64, paint((110, 118, 96), (200, 200, 200)))
+    clips = [('propeller', 0.16, True)]
+    timeline = clip_timeline(clips, FRAME)
+    track = sampled_track('Aircraft_propeller', timeline,
+                          lambda clip, phase: ((0, 0, 4.05), quat(Z, 2 * math.pi * phase)))
+    files['Aircraft.atr'] = track_file([track], timeline)
+    nodes = [('root', None, None, 0, 0, 0),
+             ('rotatevehicle', 'Aircraft_body.vrt', 'root', 0, 0, 0),
+             ('propeller', 'Aircraft_propeller.vrt', 'rotatevehicle', 0, 0, 4.05)]
+    files['AircraftEntity.lua'] = rigid_script('The sample aircraft, its propeller turning', 'Aircraft',
+                                               'Aircraft.tga', nodes, 'Aircraft.atr', {'propeller': 'Aircraft_propeller'})
+    return 'Aircraft', files
+
+
+def parachute(out):
+    files = {}
+    canopy = Mesh()
+    canopy.cone((0, 5.0, 0), 3.0, 1.5, 16, ((0, 0.25), (1, 1)))
+    for k in range(8):  # the lines
+        t = 2 * math.pi * k / 8
+        canopy.box((1.5 * math.cos(t), 2.5, 1.5 * math.sin(t)), (0.02, 5.0, 0.02), ((0, 0), (1, 0.25)))
+    files['Parachute.vrt'] = vertices_file(canopy)
+    files['Parachute.tga'] = tga(64, paint((220, 220, 206), (120, 120, 110)))
+    # Played by list index: 0 sway, 1 collapse, 2 open.
+    clips = [('sway', 2.0, True), ('collapse', 1.0, False), ('open', 0.8, False)]
+    timeline = clip_timeline(clips, FRAME)
+
+    def pose(clip, phase):
+        if clip == 'sway':
+            return (0, 0, 0), quat(Z, 0.08 * math.sin(2 * math.pi * phase))
+        if clip == 'collapse':
+            return (0, -4.0 * phase, 0), quat(X, 1.4 * phase)
+        return (0, -4.0 * (1 - phase), 0), quat(X, 0.0)
+    track = sampled_track('Parachute_canopy', timeline, pose)
+    files['Parachute.atr'] = track_file([track], timeline)
+    nodes = [('root', 'Parachute.vrt', None, 0, 0, 0)]
+    files['ParachuteEntity.lua'] = rigid_script('The sample parachute: swaying, collapsing, opening', 'Parachute',
+                                                'Parachute.tga', nodes, 'Parachute.atr', {'root': 'Parachute_canopy'})
+    return 'Parachute', files
+
+
+def shell(out):
+    files = {}
+    mesh = Mesh()
+    mesh.cylinder((0, 0, 0), 0.04, 0.3, 'z', 8, ((0, 0), (1, 1)))
+    files['Shell.vrt'] = vertices_file(mesh)
+    files['Shell.tga'] = tga(16, paint((190, 150, 70)))
+    files['ShellEntity.lua'] = rigid_script('The sample shell', 'Shell', 'Shell.tga',
+                                            [('root', 'Shell.vrt', None, 0, 0, 0)])
+    return 'Shell', files
+
+
+def write(folder, files):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in sorted(files.items()):
+        mode = 'w' if isinstance(data, str) else 'wb'
+        with open(os.path.join(folder, name), mode, **({'newline': '\n'} if mode == 'w' else {})) as f:
+            f.write(data)
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'Models', 'Sample')
+    for make in (tank, truck, gun, soldier, aircraft, parachute, shell):
+        made = make(root)
+        write(os.path.join(root, made[0]), made[1])
+        if len(made) > 2:
+            for variant, files in made[2].items():
+                write(os.path.join(root, variant), files)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
