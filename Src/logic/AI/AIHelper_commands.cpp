@@ -70,6 +70,13 @@ bool AIHelper::OnTheMap(float x, float y, const char16_t* call) {
   return false;
 }
 
+bool AIHelper::FiniteDirection(float direction, const char16_t* call) {
+  if (std::isfinite(direction)) return true;
+  kv::kvLog::Error(u"AIHelper::%s: the direction %g is no finite number; the order is refused", call,
+                   static_cast<double>(direction));
+  return false;
+}
+
 bool AIHelper::SuspendCombatant(int32_t combatantId, bool resume) {
   if (combatantId == -1) return false;
   auto command = std::make_unique<cmd::control::Idle>();
@@ -202,7 +209,7 @@ void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t
 
 void AIHelper::Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId,
                          double seconds) {
-  if (!OnTheMap(x, y, u"Parashute")) return;
+  if (!OnTheMap(x, y, u"Parashute") || !FiniteDirection(direct, u"Parashute")) return;
   auto command = std::make_unique<cmd::control::Parashute>();
   command->m_combatantID = m_nCombatantID;
   command->m_position = {x, y, direct * 0.017453292f};
@@ -214,7 +221,7 @@ void AIHelper::Parashute(const std::string& prototype, float x, float y, float d
 }
 
 void AIHelper::ModifyPosition(int32_t companyId, float x, float y, float direction) {
-  if (!OnTheMap(x, y, u"ModifyPosition")) return;
+  if (!OnTheMap(x, y, u"ModifyPosition") || !FiniteDirection(direction, u"ModifyPosition")) return;
   auto command = std::make_unique<cmd::control::ModifyPosition>();
   command->m_companyID = companyId;
   command->m_position = {x, y, direction};

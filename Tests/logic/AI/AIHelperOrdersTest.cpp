@@ -188,6 +188,40 @@ TEST_F(AIHelperOrdersTest, APointOffTheMapIsRefusedBeforeAnyOrderLeaves) {
   EXPECT_EQ(put->m_position, (logic::Position{30.0f, 40.0f, 0.0f}));
 }
 
+// A direction travels with the point and turns units on every client: one that is no finite number
+// is refused the same way, with a record naming the call.
+TEST_F(AIHelperOrdersTest, ADirectionThatIsNoFiniteNumberIsRefusedBeforeAnyOrderLeaves) {
+  const int32_t company = CompanyAt(me, {{10.0f, 10.0f}});
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (const float direction : bad) {
+    SCOPED_TRACE(direction);
+    test::LogCapture log;
+    const size_t before = SentCount();
+    ai.ModifyPosition(company, 5.0f, 6.0f, direction);
+    ai.Parashute("paras", 5.0f, 6.0f, direction, 77, 2.0f);
+    EXPECT_FALSE(ai.DoMove(AIGroup({company}), 20.0f, 20.0f, direction, false));
+    EXPECT_FALSE(ai.DoUnloadTransport(AIGroup({company}), 20.0f, 20.0f, direction));
+    logic::AICompanyParams placed;
+    placed.prototype = u"RifleSquad";
+    placed.x = 5.0f;
+    placed.y = 6.0f;
+    placed.direct = direction;
+    EXPECT_EQ(ai.CreateCompanyEx(placed), -1);
+    EXPECT_EQ(SentCount(), before);
+    for (const char16_t* record :
+         {u"AIHelper::ModifyPosition: the direction ", u"AIHelper::Parashute: the direction ",
+          u"AIHelper::DoMove: the direction ", u"AIHelper::DoUnloadTransport: the direction ",
+          u"AIHelper::CreateCompany: the direction "}) {
+      EXPECT_NE(log.Text().find(record), std::u16string::npos) << testing::PrintToString(std::u16string(record));
+    }
+  }
+  ai.ModifyPosition(company, 5.0f, 6.0f, 1.5f);
+  const auto* put = Last<logic::cmd::control::ModifyPosition>();
+  ASSERT_NE(put, nullptr);
+  EXPECT_EQ(put->m_position, (logic::Position{5.0f, 6.0f, 1.5f}));
+}
+
 // On a battle with a map a script's points are in the map's units and bounded as every player's
 // order is: by the map's extents and the receivers' margin (1000). A point past them is refused
 // with a record that names the bounds; a move along a path, or with the no-point mark, takes none.
