@@ -4,13 +4,14 @@
 #
 #   bash scripts/fuzz.sh [seconds per target (60)] [targets at once (8)] [target names ...]
 #
-# Builds build/fuzz with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer), writes the
-# generated seeds, then fuzzes each target starting from its seeds. A target's corpus grows in
-# build/fuzz/corpus/<target> from run to run; what it finds goes to build/fuzz/findings/<target>/
-# (crash-*, leak-*, oom-*, timeout-*: give the file to the target to replay it) and its output to
-# build/fuzz/logs/<target>.log. A crash does not end a target's run (libFuzzer's fork mode).
-# Replay a finding from the repository root with its absolute path (a target may change its
-# working folder): build/fuzz/bin/<target>_fuzz "$PWD/build/fuzz/findings/<target>/<file>".
+# Builds build/fuzz with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer; only the
+# named targets when names are given), writes the generated seeds, then fuzzes each target
+# starting from its seeds. A target's corpus grows in build/fuzz/corpus/<target> from run to run;
+# what it finds goes to build/fuzz/findings/<target>/ (crash-*, leak-*, oom-*, timeout-*: give the
+# file to the target to replay it) and its output to build/fuzz/logs/<target>.log. A crash does
+# not end a target's run (libFuzzer's fork mode). Replay a finding from the repository root with
+# its absolute path (a target may change its working folder):
+# build/fuzz/bin/<target>_fuzz "$PWD/build/fuzz/findings/<target>/<file>".
 # The build honours CMAKE_BUILD_PARALLEL_LEVEL (jobs at once; default: all cores). A target's
 # own libFuzzer options (say -max_len) come from the OPTIONS of its line in Fuzz/CMakeLists.txt.
 set -euo pipefail
@@ -24,10 +25,11 @@ build="$root/build/fuzz"
 # libFuzzer comes with clang's runtime libraries.
 bash "$root/scripts/setup.sh" clang libclang-rt-14-dev
 
+# The shared compiler cache settings of the test command: clones and worktrees share entries.
+# shellcheck source=scripts/ccache_env.sh
+source "$root/scripts/ccache_env.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFIELDRUN_FUZZ=ON -DFIELDRUN_TESTS=OFF >/dev/null
-cmake --build "$build"
-"$build/bin/fuzz_seed_maker" "$build/fuzz/seeds"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -74,6 +76,14 @@ done
 for wish in "${wanted[@]}"; do
   if [[ ! " ${names[*]} " == *" $wish "* ]]; then echo "fuzz: no target named $wish" >&2; fi
 done
+
+# Named targets build alone (with the seed maker); without names, everything builds.
+if [ ${#wanted[@]} -gt 0 ]; then
+  cmake --build "$build" --target fuzz_seed_maker "${names[@]/%/_fuzz}"
+else
+  cmake --build "$build"
+fi
+"$build/bin/fuzz_seed_maker" "$build/fuzz/seeds"
 
 for line in "${lines[@]}"; do
   IFS='|' read -r name seeds dictionary options <<<"$line"

@@ -79,6 +79,8 @@ void AIHelper::Send(std::unique_ptr<cmd::control::ControlBase> command) {
 // --- creation ------------------------------------------------------------------------------------
 
 int32_t AIHelper::CreateCompanyEx(const AICompanyParams& params) {
+  if (!OnTheMap(params.x, params.y, u"CreateCompany") || !FiniteDirection(params.direct, u"CreateCompany"))
+    return -1;
   const CompanyPrototype* prototype = logic::GetCompanyPrototype(params.prototype);
   if (prototype == nullptr || prototype->m_pPrimaryUnit == nullptr) return -1;
   const UnitPrototype& unit = *prototype->m_pPrimaryUnit;
@@ -201,9 +203,12 @@ bool AIHelper::DoMove(const AIGroup& group, float x, float y, float direct, bool
 }
 
 // A move answers true even when nothing was queued: scripts read its result as "asked". A point off
-// the map is refused (false).
+// the map, or a direction that is no finite number, is refused (false); a move along a path goes to
+// the path's end and takes no point, and (kNoValue, kNoValue) is the mark of a move without one.
 bool AIHelper::DoMoveEx(const AIGroup& group, const AIMoveParams& params) {
-  if (!OnTheMap(params.x, params.y, u"DoMove")) return false;
+  const bool noPoint = params.path != -1 || (params.x == kNoValue && params.y == kNoValue);
+  if (!noPoint && !OnTheMap(params.x, params.y, u"DoMove")) return false;
+  if (!FiniteDirection(params.direct, u"DoMove")) return false;
   auto* move = new aiaction::ActionMove();
   move->point = {params.x, params.y};
   move->direction = Radians(params.direct);
@@ -247,7 +252,7 @@ bool AIHelper::DoLoadTransport(const AIGroup& group) {
 }
 
 bool AIHelper::DoUnloadTransport(const AIGroup& group, float x, float y, float direct) {
-  if (!OnTheMap(x, y, u"DoUnloadTransport")) return false;
+  if (!OnTheMap(x, y, u"DoUnloadTransport") || !FiniteDirection(direct, u"DoUnloadTransport")) return false;
   auto* unload = new aiaction::TransportLoad();
   unload->position = {x, y, Radians(direct)};
   return Queue(group, unload);

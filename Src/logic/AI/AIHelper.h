@@ -95,7 +95,8 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
 
   // Company creation -------------------------------------------------------------------------------
   // Sends a CreateCompany for the helper's combatant; the tag, or -1 (and nothing sent, no tag
-  // used) for an unknown prototype or one without a unit prototype.
+  // used) for an unknown prototype, one without a unit prototype, a point off the map or a
+  // direction that is no finite number.
   int32_t CreateCompanyEx(const AICompanyParams& params);
   // Sends the command with the next tag and returns it. count 0: the shape's unit count;
   // positive: itself; negative: the prototype's units_count. A shape of no units adds flags 2 and 4;
@@ -206,10 +207,14 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
  private:
   // Hands the command to the current game client (dropped without one).
   static void Send(std::unique_ptr<cmd::control::ControlBase> command);
-  // Whether a script's point can lie on a battle's map: finite and within kMaxScriptCoordinate of
-  // the origin on both axes (more than any map's side; the moves' "no point" -10000 passes); false
+  // Whether a script's point lies on the current battle's map: finite and inside the map's extents
+  // widened by the margin the receivers of every player's order allow (ControlSender::kMapMargin,
+  // in map units); without a map, within kMaxScriptCoordinate of the origin on both axes. False
   // with an error record naming `call`.
   static bool OnTheMap(float x, float y, const char16_t* call);
+  // Whether a script's direction is a finite number (NaN or an infinity would reach every client's
+  // units that take it); false with an error record naming `call`.
+  static bool FiniteDirection(float direction, const char16_t* call);
   static constexpr float kMaxScriptCoordinate = 65536.0f;
   // Takes over the new action's reference; false (the action deleted) for an empty group.
   bool Queue(const AIGroup& group, aiaction::IAction* action);

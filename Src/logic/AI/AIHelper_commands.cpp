@@ -10,8 +10,10 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Combat/Map.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/ControlBase.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/SupportCommands.h"
@@ -49,11 +51,29 @@ int32_t SecondsToMs(double seconds) {
 }  // namespace
 
 bool AIHelper::OnTheMap(float x, float y, const char16_t* call) {
+  // A script's points are in the battle's map units, one cell a unit, and bounded as every player's
+  // order is on its way through the server: the map's extents widened by the receivers' margin.
+  // The host's own orders pass the server unchecked, so a script's are checked here.
+  cmd::control::ControlSender battlefield;
+  battlefield.battle = GetCurrentCombatState();
+  const Map* map = battlefield.battle != nullptr ? battlefield.battle->m_pMap : nullptr;
   // Written so that NaN fails every comparison.
-  if (std::fabs(x) <= kMaxScriptCoordinate && std::fabs(y) <= kMaxScriptCoordinate) return true;
-  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (at most %g from the origin); the order is "
-                   u"refused",
-                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(kMaxScriptCoordinate));
+  const bool near = std::fabs(x) <= kMaxScriptCoordinate && std::fabs(y) <= kMaxScriptCoordinate;
+  if (map == nullptr ? near : battlefield.InsideBattlefield(x, y)) return true;
+  constexpr float kMargin = cmd::control::ControlSender::kMapMargin;
+  const float low = map != nullptr ? -kMargin : -kMaxScriptCoordinate;
+  const float right = map != nullptr ? static_cast<float>(map->GetWidth()) + kMargin : kMaxScriptCoordinate;
+  const float top = map != nullptr ? static_cast<float>(map->GetHeight()) + kMargin : kMaxScriptCoordinate;
+  kv::kvLog::Error(u"AIHelper::%s: the point (%g, %g) is not on the map (x %g to %g, y %g to %g); the order is refused",
+                   call, static_cast<double>(x), static_cast<double>(y), static_cast<double>(low),
+                   static_cast<double>(right), static_cast<double>(low), static_cast<double>(top));
+  return false;
+}
+
+bool AIHelper::FiniteDirection(float direction, const char16_t* call) {
+  if (std::isfinite(direction)) return true;
+  kv::kvLog::Error(u"AIHelper::%s: the direction %g is no finite number; the order is refused", call,
+                   static_cast<double>(direction));
   return false;
 }
 
@@ -189,7 +209,7 @@ void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t
 
 void AIHelper::Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId,
                          double seconds) {
-  if (!OnTheMap(x, y, u"Parashute")) return;
+  if (!OnTheMap(x, y, u"Parashute") || !FiniteDirection(direct, u"Parashute")) return;
   auto command = std::make_unique<cmd::control::Parashute>();
   command->m_combatantID = m_nCombatantID;
   command->m_position = {x, y, direct * 0.017453292f};
@@ -201,7 +221,7 @@ void AIHelper::Parashute(const std::string& prototype, float x, float y, float d
 }
 
 void AIHelper::ModifyPosition(int32_t companyId, float x, float y, float direction) {
-  if (!OnTheMap(x, y, u"ModifyPosition")) return;
+  if (!OnTheMap(x, y, u"ModifyPosition") || !FiniteDirection(direction, u"ModifyPosition")) return;
   auto command = std::make_unique<cmd::control::ModifyPosition>();
   command->m_companyID = companyId;
   command->m_position = {x, y, direction};

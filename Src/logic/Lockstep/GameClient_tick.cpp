@@ -90,35 +90,14 @@ void GameClient::Flush() {
   m_outgoingControls.clear();
   std::vector<std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>> commands = collected.TakeCommands();
   hrxTransport* transport = hrxTransport::Instance();
-  // As many commands as one packet carries, in order: a packet too large for the transport (or one
-  // that cannot be written) takes its commands back and tries half as many.
-  for (size_t at = 0; at < commands.size();) {
-    size_t count = commands.size() - at;
-    std::vector<uint8_t> bytes;
-    for (;;) {
-      auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
-      for (size_t i = at; i < at + count; ++i) container->Add(std::move(commands[i]));
-      std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> packet = std::move(container);
-      bytes.clear();
-      const bool encoded = cmd::protocol::EncodeCommand(packet, bytes);
-      if (encoded && bytes.size() <= TransportPacket::kMaxPayloadSize) break;
-      auto taken = static_cast<cmd::protocol::ServerCmdContainer*>(packet.get())->TakeCommands();
-      for (size_t i = 0; i < taken.size(); ++i) commands[at + i] = std::move(taken[i]);
-      bytes.clear();
-      if (count == 1) {
-        kv::kvLog::Error(u"GameClient::Flush: a command %s; it is not sent",
-                         encoded ? u"is larger than a packet" : u"cannot be written");
-        break;
-      }
-      count = (count + 1) / 2;
-    }
-    if (!bytes.empty() &&
-        (transport == nullptr || !transport->Send(m_endpoint, bytes.data(), static_cast<uint32_t>(bytes.size())))) {
-      kv::kvLog::Error(u"GameClient::Flush: the transport did not send a packet of %u commands (%u bytes)",
-                       static_cast<uint32_t>(count), static_cast<uint32_t>(bytes.size()));
-    }
-    at += count;
-  }
+  const int32_t endpoint = m_endpoint;
+  cmd::protocol::SendInPackets<cmd::protocol::ServerParam>(
+      commands, TransportPacket::kMaxPayloadSize,
+      [transport, endpoint](const std::vector<uint8_t>& payload) {
+        return transport != nullptr &&
+               transport->Send(endpoint, payload.data(), static_cast<uint32_t>(payload.size()));
+      },
+      u"GameClient::Flush");
 }
 
 void GameClient::Tick() {

@@ -4,7 +4,10 @@
 #include "logic/Lockstep/GameServer.h"
 
 #include <list>
+#include <memory>
+#include <vector>
 
+#include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxSession.h"
 #include "app/Transport/hrxTransport.h"
 #include "logic/Lockstep/HandshakeCommands.h"
@@ -205,12 +208,17 @@ void GameServer::FlushClientQueues() {
   hrxTransport* transport = hrxTransport::Instance();
   for (GameClientInfo& slot : m_clients) {
     if (slot.m_session == -1 || slot.m_Cmds.IsEmpty()) continue;
-    auto container = std::make_unique<cmd::protocol::ClientCmdContainer>();
-    container->TakeFrom(slot.m_Cmds);
-    std::unique_ptr<cmd::Command<cmd::protocol::ClientParam>> packet = std::move(container);
-    std::vector<uint8_t> bytes;
-    if (cmd::protocol::EncodeCommand(packet, bytes) && transport != nullptr)
-      transport->Send(slot.m_session, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    // A step's relay may hold more than one packet carries (every client's orders of the step):
+    // it goes in several, in order, and the client applies them as they arrive.
+    std::vector<std::unique_ptr<cmd::Command<cmd::protocol::ClientParam>>> commands = slot.m_Cmds.TakeCommands();
+    const int32_t session = slot.m_session;
+    cmd::protocol::SendInPackets<cmd::protocol::ClientParam>(
+        commands, TransportPacket::kMaxPayloadSize,
+        [transport, session](const std::vector<uint8_t>& payload) {
+          return transport != nullptr &&
+                 transport->Send(session, payload.data(), static_cast<uint32_t>(payload.size()));
+        },
+        u"GameServer::FlushClientQueues");
   }
 }
 

@@ -5,7 +5,8 @@
 // them through the handshake, and is the clock of the lock-step battle: once per logic tick it
 // advances the game time when every client acknowledged the last step, stamps and relays orders,
 // plays recorded orders back, skips scripted scenes in chunks, relays pauses, compares the
-// clients' checksums, and sends every client its queued commands as one packet.
+// clients' checksums, and sends every client its queued commands, in order, in as few packets as
+// the transport's payload allows.
 // Lock-step authorisation: a packet's sender is the slot bound to the session it arrived through;
 // ids inside messages never name it. A packet that does not decode (command containers past their
 // bounds among them) closes its session. A session without a slot may send only a top-level
@@ -79,7 +80,7 @@ class GameServer : public hrxLogicEntry,
   // log, when the scenario node, its "_server" child or a slot cannot be made.
   bool onInitInstance() override;
   // One server step (see the .cpp): the waiting time-out, stepping, skipping, replay playback,
-  // then every bound slot's queue as one packet.
+  // then every bound slot's queue in as many packets as it needs.
   void Tick() override;
   // "m_pGameInfo", "m_ClientList", "m_lReplayFromTimeIndex"; a loaded server is restored (0x21):
   // the host's client binds the first slot on connection, and every slot counts as having
@@ -131,7 +132,7 @@ class GameServer : public hrxLogicEntry,
   void PlayReplayCommands();
   // A copy of the command for every slot's queue, bound or not; nothing when it cannot be written.
   void QueueForAllClients(std::unique_ptr<cmd::Command<cmd::protocol::ClientParam>> command);
-  // Sends each bound slot's queue as one packet and empties it.
+  // Sends each bound slot's queue, in order, in as many packets as it needs, and empties it.
   void FlushClientQueues();
   GameClientInfo* FindClient(int32_t clientID);
   int32_t CountConnectedClients() const;

@@ -8,6 +8,7 @@
 // Rules: any thread; the archive passed in is used for one pass and left bound to nothing.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ std::unique_ptr<T> DecodeOwned(kv::Archive& ar, const uint8_t* data, size_t size
 template <class P>
 bool EncodeCommand(std::unique_ptr<Command<P>>& command, std::vector<uint8_t>& out);
 
+// Sends the commands, in order, in as many container packets as they need: each packet's payload
+// fits `payloadLimit` bytes and holds at most a container's kMaxCommands commands, the most a
+// receiver reads from one packet. `send` gets each packet's bytes and answers whether the transport
+// took them. A command that cannot be written, or that alone is larger than a packet, is left out,
+// and so is a packet the transport refused; each gets one error record naming `where`. The
+// commands are taken (the list is empty afterwards); the answer is how many of them were sent.
+using PacketSend = std::function<bool(const std::vector<uint8_t>& payload)>;
+template <class P>
+size_t SendInPackets(std::vector<std::unique_ptr<Command<P>>>& commands, size_t payloadLimit, const PacketSend& send,
+                     const char16_t* where);
+
 // Decodes a packet with its transport header into the command and the context's header words;
 // null when the packet must be dropped. With `reason`, a dropped packet writes no record of its
 // own: why it was dropped goes there, for the receiver's one record that names the sender too.
@@ -73,6 +85,10 @@ bool ApplyPacket(const uint8_t* data, size_t size, P& context, std::string* reas
 
 extern template bool EncodeCommand<ServerParam>(std::unique_ptr<Command<ServerParam>>&, std::vector<uint8_t>&);
 extern template bool EncodeCommand<ClientParam>(std::unique_ptr<Command<ClientParam>>&, std::vector<uint8_t>&);
+extern template size_t SendInPackets<ServerParam>(std::vector<std::unique_ptr<Command<ServerParam>>>&, size_t,
+                                                 const PacketSend&, const char16_t*);
+extern template size_t SendInPackets<ClientParam>(std::vector<std::unique_ptr<Command<ClientParam>>>&, size_t,
+                                                 const PacketSend&, const char16_t*);
 extern template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&,
                                                                                 std::string*);
 extern template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&,

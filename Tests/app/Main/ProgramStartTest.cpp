@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "tests/app/Main/ProgramRun.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Text/kvString.h"
 #include "app/Process/hrxApplication.h"
 
 namespace {
@@ -98,6 +100,71 @@ TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
     if (line.find("LuaVM::ExecuteStringA") != std::string::npos) stops.push_back(line);
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_NE(stops[0].find("not made: Nothing/NothingEntity.lua"), std::string::npos) << stops[0];
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+}
+
+// The sample's game folder and package, with a patch package beside it that holds one effect whose
+// macros double at every level: 41 lines that would expand to 2^40 copies of "x".
+class ExponentialEffectTest : public ProgramStartTest {
+ protected:
+  void UseThePackageWithTheEffectAs(const std::string& name) {
+    const fs::path bin(platform::ExecutableDirectory());
+    fs::remove_all(m_folder + "/game");
+    fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+    fs::create_directories(m_folder + "/packages");
+    fs::create_symlink(fs::canonical(bin / "packages" / "data.pkg"), m_folder + "/packages/data.pkg");
+    fs::create_directories(m_folder + "/replay");
+    const std::string source = m_folder + "/patch";
+    fs::create_directories(source + "/shaders");
+    std::string effect;
+    for (int level = 0; level < 40; ++level)
+      effect += "#define M" + std::to_string(level) + " M" + std::to_string(level + 1) + " M" +
+                std::to_string(level + 1) + "\n";
+    effect += "#define M40 x\nfloat4 a = M0;\n";
+    Write("patch/shaders/" + name, effect);
+    // A patch package (data_p1.pkg) comes after its package: its file wins.
+    kv::kvPkgFile patch;
+    patch.SetSourceRoot(kv::kvString::FromUtf8(source));
+    ASSERT_TRUE(patch.Open(kv::kvString::FromUtf8(m_folder + "/packages/data_p1.pkg"), 0x13));
+    ASSERT_TRUE(patch.AddFolder(u"*", u""));
+    patch.Close();
+  }
+  // Runs the sample battle to its end. Without the budget the file took minutes and hundreds of
+  // megabytes, then aborted: the run must end well within a longer limit than the usual runs'
+  // (each refusal spends the budget once, and the battle asks once for every material), and
+  // with 0.
+  void RunTheSampleBattle() {
+    Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
+    EXPECT_EQ(Start({"-cheats=1"})->Wait(std::chrono::seconds(90)), 0);
+  }
+  // The log's records that the effect's expansion passed the budget.
+  Lines TooLargeRecords() const {
+    Lines records;
+    for (const std::string& line : Log())
+      if (line.find("the expanded source is too large") != std::string::npos) records.push_back(line);
+    return records;
+  }
+};
+
+// As the interface's effect the file is read at start-up: the budget refuses it at once with one
+// record (it used to take minutes and hundreds of megabytes, then abort), and the program runs on.
+TEST_F(ExponentialEffectTest, AsTheInterfacesEffectItIsRefusedAtStartUpAndTheProgramRunsOn) {
+  UseThePackageWithTheEffectAs("gui.fx");
+  RunTheSampleBattle();
+  const Lines records = TooLargeRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().find("gui.fx"), std::string::npos) << records.front();
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+}
+
+// As the battle's common effect the file is read while the battle loads its scene, once for every
+// material that asks for it: each time refused the same way, and the battle plays on.
+TEST_F(ExponentialEffectTest, AsTheBattlesCommonEffectItIsRefusedMidBattleAndTheBattlePlaysOn) {
+  UseThePackageWithTheEffectAs("common.fx");
+  RunTheSampleBattle();
+  const Lines records = TooLargeRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().find("common.fx"), std::string::npos) << records.front();
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
 }
 

@@ -49,6 +49,9 @@
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 #include "tests/engine/Landscape/TrailDescription.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -372,6 +375,39 @@ TEST(EngineRecordsGolden, EachClassWritesTheBytesOfItsGoldenFile) {
     EXPECT_EQ(stored, expected);
   }
   if (write) GTEST_SKIP() << "golden files written";
+}
+
+// Inputs that once crashed a load through a null entry (an item's root, a water geometry's offset
+// matrices whose buffer step is absent) fail it with the record that names the fault, and what was
+// read is disposed of safely.
+TEST(EngineRecordsGolden, TheReproducersOfPastCrashesFailTheirLoadWithTheirRecord) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  const struct {
+    const char* file;
+    const char16_t* record;
+  } reproducers[] = {
+      {"item_root_names_no_node.dat", u"a node entry of the item names no node"},
+      {"water_offset_buffer_unread.dat", u"an offset matrix buffer names no matrices"},
+  };
+  for (const auto& reproducer : reproducers) {
+    SCOPED_TRACE(reproducer.file);
+    std::ifstream in(GoldenPath(reproducer.file), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 1u);
+    test::LogCapture log;
+    BinaryArchive archive;
+    kv::kvMemStream stream(bytes.data() + 1, static_cast<uint32_t>(bytes.size() - 1), false);
+    kv::Rebind(archive, stream, true);
+    crv::Object* object = nullptr;
+    {
+      kv::ArchiveScope scope(archive);
+      crv::archive::crossReference(archive, object);
+    }
+    const crv::Pointer<crv::Object> owner(object);
+    if (object != nullptr) object->dispose();
+    EXPECT_NE(log.Text().find(reproducer.record), std::u16string::npos);
+    crv::setWaterLevel(-1000.0f);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +193,42 @@ TEST_F(ParticleState, AParticleUnderAnElementThatOnlyClaimsToBeAnEmitterIsReadPa
   EXPECT_TRUE(crv::PS_LoadListCreate(reader, list, &claims));
   EXPECT_EQ(list.Size(), 0u);
   EXPECT_EQ(reader.Position(), static_cast<int32_t>(stream.Length()));
+}
+
+// The same through the whole state, as the fuzz target read it: a root whose saved flags claim the
+// emitter flag and whose list holds a particle block (the root once went to the particle maker as
+// an emitter). The bytes are the particle_state target's reproducer seed; the load reads past the
+// particle and keeps no effect.
+TEST_F(ParticleState, ARootThatOnlyClaimsToBeAnEmitterMakesNoParticleFromItsList) {
+  root->SetFlags(tPS_Element::kIsEmitter);
+  std::vector<uint8_t> head = SavedBytes();
+  ASSERT_GT(head.size(), 12u);
+  head.resize(head.size() - 12);  // the root's empty list: tag, end and count
+  std::unique_ptr<crv::tPS_Emitter> emitter(EmitterWith(1));
+  crv::tChunkStream stream(64);
+  crv::PS_StateWriter writer(stream);
+  writer.Bytes(head.data(), head.size());
+  writer.I32(1);
+  const int32_t slot = writer.BeginEndSlot();
+  writer.I32(1);
+  writer.SelfMarker();
+  emitter->Particles().At(0)->Save(writer);
+  writer.PatchEnd(slot);
+  crv::PS_ClearSaveIdentities();
+  const std::vector<uint8_t> bytes = stream.Bytes();
+
+  const std::string seed = std::string(FIELDRUN_PARTICLE_STATE_SEEDS) + "/root_claims_to_be_an_emitter.bin";
+  if (std::getenv("FIELDRUN_WRITE_GOLDEN") != nullptr) {
+    std::ofstream(seed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+  std::ifstream in(seed, std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes)
+      << "the reproducer seed holds these bytes";
+
+  root->EffectList().Clear();
+  EXPECT_TRUE(LoadBytes(bytes));
+  EXPECT_EQ(root->EffectList().Size(), 0u);
 }
 
 TEST_F(ParticleState, AnEmitterComesBackWithItsParticlesEachMadeByTheEmitter) {

@@ -12,6 +12,7 @@
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/TreeInstance.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/engine/Vegetation/ForestSceneFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -393,6 +394,23 @@ TEST_F(ForestTrees, AnEmptyForestKeepsNextIdOneAndAHandleWithoutItsGroupFailsThe
   kv::kvMemStream broken(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   EXPECT_FALSE(kv::LoadRoot(*holder.CreateSimple(), broken, other));
   EXPECT_EQ(other.treeCount(), 0u) << "no id map holds a null group";
+}
+
+// A saved forest whose group list holds an entry that names nothing (the fuzz reproducer's bytes, in
+// the simple form) is a failed load, and the queries that ask every group answer nothing.
+TEST_F(ForestTrees, AGroupEntryThatNamesNothingFailsTheLoadAndTheQueriesAnswerNothing) {
+  std::vector<uint8_t> bytes = {1, 0, 0, 0, 1, 0, 0, 0, 4, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 1, 0};
+  test::LogCapture log;
+  Forest other;
+  ArchiveHolder holder;
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  EXPECT_FALSE(kv::LoadRoot(*holder.CreateSimple(), stream, other));
+  EXPECT_NE(log.Text().find(u"a group of the forest names no trees"), std::u16string::npos);
+  EXPECT_TRUE(other.groups().empty());
+  std::vector<int32_t> ids;
+  const float lo[3] = {-1e6f, -1e6f, -1e6f}, hi[3] = {1e6f, 1e6f, 1e6f};
+  other.getTreesInBox(lo, hi, ids);
+  EXPECT_TRUE(ids.empty());
 }
 
 }  // namespace

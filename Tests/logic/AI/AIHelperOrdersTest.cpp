@@ -15,6 +15,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
+#include "logic/Combat/Map.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
@@ -185,6 +186,86 @@ TEST_F(AIHelperOrdersTest, APointOffTheMapIsRefusedBeforeAnyOrderLeaves) {
   const auto* put = Last<logic::cmd::control::ModifyPosition>();
   ASSERT_NE(put, nullptr);
   EXPECT_EQ(put->m_position, (logic::Position{30.0f, 40.0f, 0.0f}));
+}
+
+// A direction travels with the point and turns units on every client: one that is no finite number
+// is refused the same way, with a record naming the call.
+TEST_F(AIHelperOrdersTest, ADirectionThatIsNoFiniteNumberIsRefusedBeforeAnyOrderLeaves) {
+  const int32_t company = CompanyAt(me, {{10.0f, 10.0f}});
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (const float direction : bad) {
+    SCOPED_TRACE(direction);
+    test::LogCapture log;
+    const size_t before = SentCount();
+    ai.ModifyPosition(company, 5.0f, 6.0f, direction);
+    ai.Parashute("paras", 5.0f, 6.0f, direction, 77, 2.0f);
+    EXPECT_FALSE(ai.DoMove(AIGroup({company}), 20.0f, 20.0f, direction, false));
+    EXPECT_FALSE(ai.DoUnloadTransport(AIGroup({company}), 20.0f, 20.0f, direction));
+    logic::AICompanyParams placed;
+    placed.prototype = u"RifleSquad";
+    placed.x = 5.0f;
+    placed.y = 6.0f;
+    placed.direct = direction;
+    EXPECT_EQ(ai.CreateCompanyEx(placed), -1);
+    EXPECT_EQ(SentCount(), before);
+    for (const char16_t* record :
+         {u"AIHelper::ModifyPosition: the direction ", u"AIHelper::Parashute: the direction ",
+          u"AIHelper::DoMove: the direction ", u"AIHelper::DoUnloadTransport: the direction ",
+          u"AIHelper::CreateCompany: the direction "}) {
+      EXPECT_NE(log.Text().find(record), std::u16string::npos) << testing::PrintToString(std::u16string(record));
+    }
+  }
+  ai.ModifyPosition(company, 5.0f, 6.0f, 1.5f);
+  const auto* put = Last<logic::cmd::control::ModifyPosition>();
+  ASSERT_NE(put, nullptr);
+  EXPECT_EQ(put->m_position, (logic::Position{5.0f, 6.0f, 1.5f}));
+}
+
+// On a battle with a map a script's points are in the map's units and bounded as every player's
+// order is: by the map's extents and the receivers' margin (1000). A point past them is refused
+// with a record that names the bounds; a move along a path, or with the no-point mark, takes none.
+TEST_F(AIHelperOrdersTest, APointPastTheMapsExtentsAndMarginIsRefusedAndOneInsideGoes) {
+  Map map;
+  map.m_width = 64;
+  map.m_height = 48;
+  battle.m_pMap = &map;
+  const int32_t company = CompanyAt(me, {{10.0f, 10.0f}});
+  const struct {
+    float x, y;
+    bool on;
+  } points[] = {{30.0f, 20.0f, true},     {-1000.0f, -1000.0f, true}, {1064.0f, 1048.0f, true},
+                {1064.5f, 20.0f, false},  {30.0f, 1048.5f, false},    {-1000.5f, 20.0f, false},
+                {30.0f, -1001.0f, false}, {1e30f, 10.0f, false},      {-10000.0f, -10000.0f, false}};
+  for (const auto& point : points) {
+    SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+    test::LogCapture log;
+    const size_t before = SentCount();
+    ai.ModifyPosition(company, point.x, point.y, 0.0f);
+    ai.AirStrike("planes", point.x, point.y, 1, -1, 2.0f);
+    ai.ArtillerySupport(point.x, point.y);
+    EXPECT_EQ(SentCount(), before + (point.on ? 3 : 0));
+    EXPECT_EQ(log.Text().find(u"AIHelper::AirStrike: the point (") != std::u16string::npos, !point.on);
+    if (!point.on) {
+      EXPECT_NE(log.Text().find(u"is not on the map (x -1000 to 1064, y -1000 to 1048)"), std::u16string::npos);
+    }
+  }
+  test::LogCapture log;
+  EXPECT_FALSE(ai.DoMove(AIGroup({company}), 2000.0f, 10.0f, 0.0f, false));
+  EXPECT_NE(log.Text().find(u"AIHelper::DoMove: the point (2000, 10) is not on the map"), std::u16string::npos);
+  EXPECT_TRUE(ai.DoMove(AIGroup({company}), 63.0f, 47.0f, 0.0f, false));
+  logic::AIMoveParams along;
+  along.x = 2000.0f;
+  along.path = 2;
+  EXPECT_TRUE(ai.DoMoveEx(AIGroup({company}), along)) << "the path's end is the point";
+  EXPECT_TRUE(ai.DoMoveEx(AIGroup({company}), logic::AIMoveParams{})) << "the no-point mark";
+  logic::AICompanyParams placed;
+  placed.prototype = u"RifleSquad";
+  placed.x = 1065.0f;
+  placed.y = 10.0f;
+  EXPECT_EQ(ai.CreateCompanyEx(placed), -1);
+  EXPECT_NE(log.Text().find(u"AIHelper::CreateCompany: the point (1065, 10) is not on the map"), std::u16string::npos);
+  battle.m_pMap = nullptr;
 }
 
 TEST_F(AIHelperOrdersTest, ModifiersUpgradesAndControlPointsTravelAsTheirCommands) {

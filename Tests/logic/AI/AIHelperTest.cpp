@@ -166,6 +166,8 @@ TEST_F(AIHelperTest, CompaniesAndMissionGroupsAreCreatedWithTheSidesTags) {
 
   logic::AICompanyParams rifles;
   rifles.prototype = creation_test::kRifles;
+  rifles.x = 1.0f;
+  rifles.y = 2.0f;
   rifles.direct = 90.0f;
   logic::AICompanyParams unknown;
   unknown.prototype = u"No such company";

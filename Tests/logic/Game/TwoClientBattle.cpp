@@ -84,6 +84,8 @@ std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mo
 
 }  // namespace
 
+bool TestPaddedOrder::Registered() { return RegisterOnce<TestPaddedOrder>("TwoClientTestPaddedOrder"); }
+
 bool TestMarchOrder::Registered() { return RegisterOnce<TestMarchOrder>("TwoClientTestMarch"); }
 
 void TestMarchOrder::Apply(logic::CombatState& state) {
@@ -415,6 +417,7 @@ void TwoClientBattleTest::SetUp() {
   GameModeTest::SetUp();
   m_savedTweakables = dsp::GetGameTweakables();
   ASSERT_TRUE(TestOrder::Registered());
+  ASSERT_TRUE(TestPaddedOrder::Registered());
   ASSERT_TRUE(TestMarchOrder::Registered());
   ASSERT_TRUE(TestCompaniesOrder::Registered());
   ASSERT_TRUE(TestAttackOrder::Registered());

@@ -16,6 +16,7 @@
 // - TestOrder is an order any test can send through a client: it adds a plain unit for its
 //   combatant at a point drawn from the battle's own generator, so every order shows in the
 //   checksums, and only a sender that commands the combatant may give it.
+// - TestPaddedOrder is a TestOrder padded with bytes, for bursts larger than a packet.
 // - TestMarchOrder marches a new company of its combatant with a mover set going as a task force
 //   does it, outside any task force: each battle's squads stay with the order's keeper (SquadsOf)
 //   until the fixture forgets them, after the battles are gone.
@@ -60,6 +61,22 @@ class TestOrder : public logic::cmd::control::ControlBase {
 
   int32_t m_combatant = -1;
   int32_t m_value = 0;
+};
+
+// TestPaddedOrder is a TestOrder that carries kPadding bytes besides: a burst of them in one step
+// is more than one packet carries.
+class TestPaddedOrder : public TestOrder {
+ public:
+  static constexpr const char* kTypeName = "class test::TestPaddedOrder";
+  static constexpr size_t kPadding = 1024;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestPaddedOrder() = default;
+  TestPaddedOrder(int32_t combatant, int32_t value) : TestOrder(combatant, value), m_padding(kPadding, 0x5A) {}
+  void Serialize(kv::Archive& ar) override { ar.BaseClass<TestOrder>(*this).Member("m_padding", m_padding); }
+
+  std::vector<uint8_t> m_padding;
 };
 
 class TestMarchOrder : public logic::cmd::control::ControlBase {

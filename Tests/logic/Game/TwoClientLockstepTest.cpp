@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Transport/TransportPacket.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Lockstep/GamePauseRequest.h"
@@ -243,6 +244,42 @@ TEST_F(TwoClientLockstep, AFloodOfOrdersInOneTickGoesOutUpToTheBoundAndTheRestIs
   EXPECT_NE(text.find(u"GameClient::Flush: 20000 orders in one tick pass the bound of 2048; the last 17952 are refused"),
             std::u16string::npos);
   EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+}
+
+// Both clients give the most orders a tick may carry, each order padded to a kilobyte: the server
+// relays more than one packet carries in one step. Its relay goes in several packets, in order, and
+// both clients apply every order at the same stamp in the same order, so their battles agree.
+TEST_F(TwoClientLockstep, AStepsRelayLargerThanAPacketReachesBothClientsWholeAndInOrder) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  constexpr auto kEach = static_cast<int32_t>(logic::GameClient::kMaxOrdersPerTick);
+  static_assert(2 * kEach * test::TestPaddedOrder::kPadding > TransportPacket::kMaxPayloadSize);
+  test::LogCapture log;
+  for (int32_t i = 0; i < kEach; ++i) {
+    m_host->SendControl(std::make_unique<test::TestPaddedOrder>(0, i));
+    m_guest->SendControl(std::make_unique<test::TestPaddedOrder>(1, kEach + i));
+  }
+  for (int32_t turn = 0; turn < 30; ++turn) Turn();
+  logic::CombatState& host = BattleOf(*m_host);
+  logic::CombatState& guest = BattleOf(*m_guest);
+  ASSERT_EQ(host.m_units.Count(), 2 * kEach);
+  ASSERT_EQ(guest.m_units.Count(), 2 * kEach);
+  // Unit ids follow the order of application: each client's orders keep their own order, and
+  // both battles applied the same order at every id.
+  float lastHost = -1.0f, lastGuest = -1.0f;
+  for (const auto& [id, unit] : host.m_units) {
+    const logic::Unit* other = guest.GetUnit(id);
+    ASSERT_NE(other, nullptr) << id;
+    ASSERT_EQ(unit->m_position, other->m_position) << id;
+    float& last = unit->m_position.y < 1.0f ? lastHost : lastGuest;
+    EXPECT_GT(unit->m_position.x, last) << id;
+    last = unit->m_position.x;
+  }
+  const std::u16string text = log.Text();
+  EXPECT_EQ(text.find(u"did not send"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"refused"), std::u16string::npos);
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+  EXPECT_TRUE(m_game->errors.empty());
 }
 
 TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {

@@ -159,7 +159,7 @@ TEST_F(AIHelperScriptApiTest, EachFunctionBuildsTheGroupClassItsRowNames) {
       {"do_AttackGround(%s, 1, 2, false)", typeid(AttackGroup)},
       {"do_GuardZone(%s, 0)", typeid(AIGroup)},
       {"do_Move(%s, 1, 2, 0, false)", typeid(AIGroup)},
-      {"do_MoveEx(%s, {x = 1})", typeid(AIGroup)},
+      {"do_MoveEx(%s, {x = 1, y = 2})", typeid(AIGroup)},
       {"do_LoadTransport(%s)", typeid(AIGroup)},
       {"do_UnloadTransport(%s, 1, 2, 0)", typeid(AIGroup)},
       {"do_UnloadTransportForced(%s)", typeid(AIGroup)},
