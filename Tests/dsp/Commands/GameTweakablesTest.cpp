@@ -16,6 +16,9 @@ namespace {
 
 class GameTweakablesTest : public testing::Test {
  protected:
+  // The console variables come with the record, which the program makes at its start: a test
+  // run alone must do the same before it types a name at the console.
+  void SetUp() override { dsp::GetGameTweakables(); }
   void TearDown() override {
     dsp::GetGameTweakables() = dsp::GameTweakables();
     dsp::SetBattleRuleChangeGuard(nullptr);

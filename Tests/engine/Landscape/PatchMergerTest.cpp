@@ -252,7 +252,8 @@ TEST_F(PatchMergerTest, ACellPastSixteenBitIndicesGoesOnInAFurtherMergedBody) {
   EXPECT_EQ(stats.vertices, 40405);
   for (const auto& node : merger.createdNodes()) {
     const crv::Vertices& mesh = *node->getBody(0)->vertices;
-    for (const uint16_t index : test::Corners(mesh)) ASSERT_LT(index, test::Positions(mesh).size());
+    const size_t positions = test::Positions(mesh).size();
+    for (const uint16_t index : test::Corners(mesh)) ASSERT_LT(index, positions);
   }
   merger.reset();
 }
