@@ -250,6 +250,9 @@ class Archive {
   // format loads: it reads no names or ordinals).
   template <class T>
   Archive& Member(const char* name, T&& item);
+  // A member inside its own member node (named members of a tagged format, the general way).
+  template <class T>
+  void MemberNode(const char* name, T& item);
   // Serialises an unnamed member: never inside a member node, so in a tagged format its ordinal
   // is its place among the enclosing object's items (a named member's value takes ordinal 1 of
   // its own node). For classes whose saved form has no member names; the two forms differ in
@@ -340,7 +343,7 @@ class Archive {
   // goes the general way through the format's virtual functions.
   // A value: the general way is Read.
   template <class T>
-  void Load(T& v) {
+  [[gnu::always_inline]] void Load(T& v) {
     if (!TakeValue(v)) Read(v);
   }
   // counter: the ordinals of the node the item stands in (null: the current node's).
@@ -480,7 +483,7 @@ class ArchiveScope {
 };
 
 template <class T>
-bool Archive::TakeValue(T& v, uint8_t* counter) {
+[[gnu::always_inline]] inline bool Archive::TakeValue(T& v, uint8_t* counter) {
   static_assert(std::is_trivially_copyable_v<T>);
   constexpr uint32_t width = sizeof(T);
   const uint8_t* bytes = m_window + m_cursor;
@@ -504,7 +507,7 @@ bool Archive::TakeValue(T& v, uint8_t* counter) {
   return true;
 }
 
-inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
+[[gnu::always_inline]] inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   const ArchiveLimits limits = GetArchiveLimits();
@@ -534,7 +537,7 @@ inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
   return true;
 }
 
-inline bool Archive::TakeCrossId(int32_t& id) {
+[[gnu::always_inline]] inline bool Archive::TakeCrossId(int32_t& id) {
   if (m_failed != 0 || m_current == nullptr) return false;
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
@@ -553,7 +556,7 @@ inline bool Archive::TakeCrossId(int32_t& id) {
   return true;
 }
 
-inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
+[[gnu::always_inline]] inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
   if (m_failed != 0 || m_inPlace == kInPlaceNone || m_end - m_cursor < 12) return false;
   const uint8_t* bytes = m_window + m_cursor;
   if (bytes[0] != static_cast<uint8_t>(Chunk::TypeOwnerPointer)) return false;  // header or tag, id, class id
@@ -567,7 +570,7 @@ inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& t
   return true;
 }
 
-inline bool Archive::TakeEnd() {
+[[gnu::always_inline]] inline bool Archive::TakeEnd() {
   if (m_failed != 0 || m_inPlace != kInPlaceTagged || m_end - m_cursor < 4 ||
       m_window[m_cursor] != static_cast<uint8_t>(Chunk::TypeEnd))
     return false;
@@ -576,7 +579,7 @@ inline bool Archive::TakeEnd() {
 }
 
 template <class T>
-T* Archive::RegisteredAs(int32_t id) const {
+[[gnu::always_inline]] inline T* Archive::RegisteredAs(int32_t id) const {
   const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
   if (index >= m_idViewCount) return nullptr;
   const LoadedId rec = m_idView[index];

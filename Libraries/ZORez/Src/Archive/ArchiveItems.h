@@ -287,7 +287,7 @@ struct FactoryBaseOf<T> {
 
 // Creates the object of class typeCode for a variable of type T*; fills ref. Null when unknown.
 template <class T>
-T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) {
+[[gnu::always_inline]] inline T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) {
   using B = typename FactoryBaseOf<T>::type;
   if constexpr (HasFactoryBase<T>) {
     auto& factory = PatternFactory<B>::getInstance();
@@ -602,7 +602,7 @@ __attribute__((noinline)) void CrossNode(Archive& ar, T*& var) {
 
 // Loading: a cross pointer standing as expected, without its node; false (nothing read) otherwise.
 template <class T>
-bool LoadCrossInPlace(Archive& ar, T*& var) {
+[[gnu::always_inline]] inline bool LoadCrossInPlace(Archive& ar, T*& var) {
   int32_t id = 0;
   if (!ar.TakeCrossId(id)) return false;
   if (T* known = ar.RegisteredAs<T>(id)) {  // a target read before, of the pointer's own class
@@ -615,7 +615,7 @@ bool LoadCrossInPlace(Archive& ar, T*& var) {
 }
 
 template <class T>
-void SerializeCross(Archive& ar, T*& var) {
+[[gnu::always_inline]] inline void SerializeCross(Archive& ar, T*& var) {
   if (ar.IsLoading()) {
     var = nullptr;
     if (LoadCrossInPlace(ar, var)) return;
@@ -689,13 +689,15 @@ using EnumFixed = std::conditional_t<std::is_signed_v<Under>,
     std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
     std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
 
-template <class T>
-void SerializeItem(Archive& ar, T& v) {
-  using U = std::remove_cv_t<T>;
-  if (ar.Failed()) return;
-  if constexpr (std::is_base_of_v<ItemWrapper, U>) {
-    v.Serialize(ar);
-  } else if constexpr (IsArchiveScalar<U>) {
+// The items that travel as one value (a scalar, an enum, a narrow string) or as one id (a cross
+// pointer): every member of every object is one, so their code stands where they are named.
+template <class U>
+constexpr bool IsLeafItem = IsArchiveScalar<U> || std::is_enum_v<U> || std::is_same_v<U, std::string> ||
+                            IsCrossRef<U>::value || IsCrossPtr<U>::value;
+
+template <class U>
+[[gnu::always_inline]] inline void SerializeLeaf(Archive& ar, U& v) {
+  if constexpr (IsArchiveScalar<U>) {
     if (ar.IsSaving()) ar.Write(v); else ar.Load(v);
   } else if constexpr (std::is_enum_v<U>) {
     using Fixed = EnumFixed<U>;
@@ -709,6 +711,19 @@ void SerializeItem(Archive& ar, T& v) {
   } else if constexpr (std::is_same_v<U, std::string>) {
     if (ar.IsSaving()) ar.Write(v);
     else if (!ar.TakeText(v)) ar.Read(v);
+  } else {
+    SerializeCross(ar, v.p);
+  }
+}
+
+template <class T>
+void SerializeItem(Archive& ar, T& v) {
+  using U = std::remove_cv_t<T>;
+  if (ar.Failed()) return;
+  if constexpr (IsLeafItem<U>) {
+    SerializeLeaf(ar, const_cast<U&>(v));
+  } else if constexpr (std::is_base_of_v<ItemWrapper, U>) {
+    v.Serialize(ar);
   } else if constexpr (std::is_base_of_v<std::u16string, U>) {
     if (ar.IsSaving()) ar.Write(static_cast<const std::u16string&>(v)); else ar.Read(static_cast<std::u16string&>(v));
   } else if constexpr (std::is_same_v<U, std::vector<uint8_t>>) {
@@ -726,8 +741,6 @@ void SerializeItem(Archive& ar, T& v) {
     SerializeOwner<typename U::element_type, U>(ar, v);
   } else if constexpr (IsShared<U>::value) {
     SerializeShared<typename U::element_type>(ar, v);
-  } else if constexpr (IsCrossPtr<U>::value) {
-    SerializeCross(ar, v.p);
   } else if constexpr (HasMemberSerialize<U> || HasFreeSerialize<U>) {
     ValueNode(ar, &v, TypeNameOf<U>(), [&] { CallSerialize(ar, v); }, ClassVersionOf<U>());
   } else {
@@ -779,7 +792,7 @@ namespace Detail {
 // cross pointer standing as expected: the member's node would only count as one item of the
 // current node and number the member's own items from 1, which is done here without it.
 template <class T>
-bool TakeNamedLeaf(Archive& ar, T& item) {
+[[gnu::always_inline]] inline bool TakeNamedLeaf(Archive& ar, T& item) {
   using U = std::remove_cv_t<T>;
   ArchiveNode& parent = *ar.CurrentNode();
   uint8_t own = 0;  // the member node's counter
@@ -802,15 +815,22 @@ bool TakeNamedLeaf(Archive& ar, T& item) {
 }  // namespace Detail
 
 template <class T>
-Archive& Archive::Member(const char* name, T&& item) {
+__attribute__((noinline)) void Archive::MemberNode(const char* name, T& item) {
+  ArchiveNode node(Chunk::TypeMember, 1, name);
+  node.value = const_cast<void*>(static_cast<const void*>(&item));
+  ArchiveNodeScope open(*this, node);
+  Detail::SerializeItem(*this, item);
+}
+
+template <class T>
+[[gnu::always_inline]] inline Archive& Archive::Member(const char* name, T&& item) {
   if (Failed()) return *this;
   // A raw format reads no names and no ordinals: a member node would change nothing it loads.
   if (NamedMembers() && m_inPlace != kInPlaceRaw) {
     if (m_inPlace == kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
-    ArchiveNode node(Chunk::TypeMember, 1, name);
-    node.value = const_cast<void*>(static_cast<const void*>(&item));
-    ArchiveNodeScope open(*this, node);
-    Detail::SerializeItem(*this, item);
+    MemberNode(name, item);
+  } else if constexpr (Detail::IsLeafItem<std::remove_cvref_t<T>>) {
+    Detail::SerializeLeaf(*this, const_cast<std::remove_cvref_t<T>&>(item));
   } else {
     Detail::SerializeItem(*this, item);
   }

@@ -19,7 +19,7 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_savedIds.Clear();
   m_loadedIds.clear();
   m_waiters.clear();
-  m_waitingIds.clear();
+  m_waitingCount = 0;
   m_sharedOwners.clear();
   m_wideObjects.clear();
   m_loadedClasses.clear();
@@ -152,16 +152,20 @@ bool BasicStreamArchive::IsStored(uintptr_t object) const {
   return e != nullptr && e->stored;
 }
 
-BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id, const char* where) {
-  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() + 1) {
-    MarkFailed(where, "object id out of order");
-    return nullptr;
-  }
-  if (static_cast<size_t>(id) == m_loadedIds.size() + 1) {
+// Asked for once per object and once per cross pointer, nearly always for an id known already or
+// for the next one: both answers stay inline, a failure is reported apart.
+[[gnu::always_inline]] inline BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id,
+                                                                                            const char* where) {
+  const size_t index = static_cast<uint32_t>(id) - 1u;  // id 0 and negative ids wrap past the end
+  const size_t count = m_loadedIds.size();
+  if (index < count) return &m_loadedIds[index];
+  if (index == count && id > 0) {
     m_loadedIds.emplace_back();
     RefreshIdViews();
+    return &m_loadedIds.back();
   }
-  return &m_loadedIds[static_cast<size_t>(id) - 1];
+  MarkFailed(where, "object id out of order");
+  return nullptr;
 }
 
 void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStreamArchive::NoteSkippedId"); }
@@ -254,7 +258,7 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
     return;
   }
   if (!rec.Waiting()) {
-    m_waitingIds.push_back(id);
+    ++m_waitingCount;
     const uint32_t kind = WaiterKindIndex(waiter);
     if (kind < LoadedId::kWideIndex && LoadedId::Fits(waiter.location)) {
       rec = LoadedId::Make(LoadedId::kWaiting, kind, reinterpret_cast<uintptr_t>(waiter.location));
@@ -293,7 +297,10 @@ void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) 
   rec = LoadedId{};
 }
 
-bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& previous) {
+// Every case of Enter, the rare ones too: an id out of order or registered twice, a class not met
+// just before, a shared object, an object inside a discarded scope, an address or a class index
+// that does not fit in the record.
+bool BasicStreamArchive::EnterApart(int32_t id, const ObjectRef& object, LoadedId& previous) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::RegisterObject");
   if (found == nullptr) return false;
   LoadedId& rec = *found;
@@ -302,6 +309,7 @@ bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& pr
     return false;
   }
   previous = rec;
+  if (previous.Waiting()) --m_waitingCount;
   const uint32_t index = LoadedClassIndex(object.type, object.thrower);
   const uint64_t flags = LoadedId::kRegistered | (object.owner ? LoadedId::kShared : 0);
   if (index < LoadedId::kWideIndex && LoadedId::Fits(object.address)) {
@@ -316,6 +324,31 @@ bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& pr
     m_discardedIds.push_back(id);  // a shared object stays alive through its owner in the table
   }
   return true;
+}
+
+// An object is registered once per owned object of a pass: the common case (an object of the class
+// registered last, not shared, outside discarded scopes, under a known id or the next one) stays
+// inline, everything else goes to EnterApart.
+[[gnu::always_inline]] inline bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& previous) {
+  const size_t index = static_cast<uint32_t>(id) - 1u;  // id 0 and negative ids wrap past the end
+  const size_t count = m_loadedIds.size();
+  const uint32_t cls = m_lastClass;
+  if (index <= count && id > 0 && !object.owner && m_discardDepth == 0 && LoadedId::Fits(object.address) &&
+      cls < m_loadedClasses.size() && cls < LoadedId::kWideIndex && m_loadedClasses[cls].type == object.type &&
+      m_loadedClasses[cls].thrower == object.thrower) {
+    if (index == count) {
+      m_loadedIds.emplace_back();
+      RefreshIdViews();
+    }
+    LoadedId& rec = m_loadedIds[index];
+    if (!rec.Registered()) {
+      previous = rec;
+      if (previous.Waiting()) --m_waitingCount;
+      rec = LoadedId::Make(LoadedId::kRegistered, cls, reinterpret_cast<uintptr_t>(object.address));
+      return true;
+    }
+  }
+  return EnterApart(id, object, previous);
 }
 
 void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
@@ -428,11 +461,13 @@ void BasicStreamArchive::OwnWindow() {
 }
 
 void BasicStreamArchive::ClearWaiting() {
-  for (int32_t id : m_waitingIds) {
-    LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    if (rec.Waiting()) ReleaseWaiters(rec, nullptr);
+  // Nearly every pass ends with nothing waiting (each pointer's target was read): the table is
+  // walked only when some id is still waiting for its object.
+  if (m_waitingCount != 0) {
+    for (LoadedId& rec : m_loadedIds)
+      if (rec.Waiting()) ReleaseWaiters(rec, nullptr);
   }
-  m_waitingIds.clear();
+  m_waitingCount = 0;
   m_waiters.clear();
   // The pass is over: drop the table, and with it the archive's references to shared objects.
   m_loadedIds.clear();

@@ -125,6 +125,7 @@ class BasicStreamArchive : public Archive {
   // Stores the object in the id's record; previous receives the record as it was (the locations
   // waiting for the object). False (archive failed) for an id out of order or registered before.
   bool Enter(int32_t id, const ObjectRef& object, LoadedId& previous);
+  bool EnterApart(int32_t id, const ObjectRef& object, LoadedId& previous);
   // The object of a registered id as the item templates take it.
   ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
   // Points the archive's views of the id records and classes at the tables again.
@@ -145,7 +146,7 @@ class BasicStreamArchive : public Archive {
   ObjectIdTable m_savedIds;              // saving: object address -> id
   std::vector<LoadedId, LargeTableAllocator<LoadedId>> m_loadedIds;  // loading: index id - 1 -> object and waiting locations
   std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
-  std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
+  uint32_t m_waitingCount = 0;           // loading: ids whose records hold waiting locations
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
   std::unordered_map<int32_t, WideObject> m_wideObjects;              // loading: only looked up
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
