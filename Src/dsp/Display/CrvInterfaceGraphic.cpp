@@ -1,9 +1,22 @@
 #include "dsp/Display/CrvInterfaceGraphic.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/Random/SingletonRandom.h"
 #include "dsp/Controllers/BillboardController.h"
+#include "dsp/Controllers/CrvController.h"
+#include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace dsp {
 namespace {
@@ -12,13 +25,124 @@ namespace {
 constexpr int32_t kEventSceneLoaded = 18;
 constexpr int32_t kEventViewChanged = 12;
 
+// The item creation flags this back end reads.
+constexpr int32_t kItemPhysics = 0x01;
+constexpr int32_t kItemKinematic = 0x02;
+constexpr int32_t kItemPhysicsOption = 0x04;
+constexpr int32_t kItemChooseVariant = 0x10;
+constexpr int32_t kItemWaitAnimation = 0x20;
+// Mark flags above this are refused.
+constexpr uint32_t kLargestMarkFlags = 1023;
+// The box that stands for a model the engine could not make.
+constexpr uint32_t kMissingModelColor = 0xFFFF0022u;
+// What a model name ends in ("Entity.lua") and a physics name replaces.
+constexpr size_t kEntitySuffixLength = 10;
+constexpr size_t kLongestPhysicsName = 260;
+constexpr const char16_t* kCursorTexture = u"Data/gui/game/3D/artillery_support_area.dds";
+
+std::string Narrow(const char16_t* text) { return text != nullptr ? kv::kvString(text).ToUtf8() : std::string(); }
+
 }  // namespace
 
-BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* /*info*/) { return nullptr; }
+BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* info) {
+  if (info == nullptr || info->m_szModel == nullptr || !corvidEngIsCreated()) return nullptr;
+  std::u16string name = info->m_szModel;
+  if ((info->m_nFlags & kItemChooseVariant) != 0) name = ChooseModelVariant(name);
+  crv::ItemController* engine = corvidEngCreateItemController(name.c_str());
+  if (engine == nullptr) {
+    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem - '%s'", Narrow(info->m_szModel).c_str());
+    BaseController* box = CreateDummyController(2.0f, 2.0f, 2.0f, kMissingModelColor, nullptr);
+    if (box == nullptr) return nullptr;
+    box->SetLandOrientation(info->m_nLandOrientation);
+    box->SetTransform(&info->m_transform);
+    return box;
+  }
+  auto* controller = new CrvBaseController(engine);
+  if (info->m_nMarkFlags > kLargestMarkFlags) {
+    crvLogOutputF(u"ItemController<%s> not marked by flag -> wrong VALUE:%i", name.c_str(),
+                  static_cast<int32_t>(info->m_nMarkFlags));
+  } else {
+    engine->markByFlag(info->m_nMarkFlags);
+  }
+  controller->SetLandOrientation(info->m_nLandOrientation);
+  controller->SetTransform(&info->m_transform);
+  if ((info->m_nFlags & kItemWaitAnimation) != 0) {
+    if (engine->getItem() != nullptr) {
+      engine->getItem()->SetBoolProperty("WaitAnimation", true);
+    } else {
+      crvLogOutputF(u"No ItemForController %s", name.c_str());
+    }
+  }
+  if ((info->m_nFlags & kItemPhysics) != 0) AttachPhysics(controller, name, info->m_nFlags);
+  return controller;
+}
 
-BaseController* CrvInterfaceGraphic::CreateDummyController(float /*dx*/, float /*dy*/, float /*dz*/,
-                                                           uint32_t /*color*/, const char16_t* /*model*/) {
-  return nullptr;
+std::u16string CrvInterfaceGraphic::ChooseModelVariant(const std::u16string& name) {
+  std::vector<std::u16string> candidates = ModelVariants(name);
+  if (candidates.size() < 2) return name;
+  const int32_t k = app::SingletonRandom::Instance().Next(static_cast<int32_t>(candidates.size()));
+  return k > 0 && static_cast<size_t>(k) < candidates.size() ? candidates[static_cast<size_t>(k)] : name;
+}
+
+std::vector<std::u16string> CrvInterfaceGraphic::ModelVariants(const std::u16string& name) {
+  std::vector<std::u16string> candidates;
+  if (!ResourceExists(name)) return candidates;
+  candidates.push_back(name);
+  const size_t slash = name.rfind(u'/');
+  if (slash == std::u16string::npos) return candidates;
+  const std::u16string dir = name.substr(0, slash);
+  const std::u16string file = name.substr(slash + 1);
+  const size_t dirSlash = dir.rfind(u'/');
+  const std::u16string prefix = dirSlash == std::u16string::npos ? std::u16string() : dir.substr(0, dirSlash + 1);
+  const std::u16string folder = dirSlash == std::u16string::npos ? dir : dir.substr(dirSlash + 1);
+  const std::u16string suffix = file.size() > folder.size() ? file.substr(folder.size()) : std::u16string();
+  // Numbered sibling folders, as long as each holds its model; the first gap ends the list.
+  for (int32_t n = 1;; ++n) {
+    const std::u16string number = kv::kvString(std::to_string(n).c_str()).c_str();
+    const std::u16string variant = prefix + folder + number + u"/" + folder + number + suffix;
+    if (!ResourceExists(variant)) break;
+    candidates.push_back(variant);
+  }
+  return candidates;
+}
+
+bool CrvInterfaceGraphic::ResourceExists(const std::u16string& name) {
+  crvMain* main = corvidEngGetMain();
+  return main != nullptr && main->getFile(name.c_str(), nullptr, nullptr) >= 0;
+}
+
+std::u16string CrvInterfaceGraphic::PhysicsFileFor(const std::u16string& model) {
+  // Only a model name longer than what it drops gives a stem: a shorter one names no physics file.
+  if (model.size() <= kEntitySuffixLength) return {};
+  const std::u16string stem = model.substr(0, model.size() - kEntitySuffixLength);
+  for (const char16_t* extension : {u".phs", u".dae"}) {
+    const std::u16string file = stem + extension;
+    if (ResourceExists(file)) return file;
+  }
+  return {};
+}
+
+void CrvInterfaceGraphic::AttachPhysics(CrvBaseController* controller, const std::u16string& model, int32_t flags) {
+  const std::u16string file = PhysicsFileFor(model);
+  if (file.empty()) return;
+  // The physics manager takes narrow names of at most 260 bytes; a longer one is refused whole,
+  // never cut (a cut name could open another file).
+  if (Narrow(file.c_str()).size() > kLongestPhysicsName) {
+    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
+                      Narrow(file.c_str()).c_str(), static_cast<int32_t>(kLongestPhysicsName));
+    return;
+  }
+  corvidEngInsertToSimulation(controller->GetItemController(), file.c_str(), false, (flags & kItemKinematic) != 0,
+                              (flags & kItemPhysicsOption) != 0);
+}
+
+BaseController* CrvInterfaceGraphic::CreateDummyController(float dx, float dy, float dz, uint32_t color,
+                                                           const char16_t* model) {
+  if (!corvidEngIsCreated()) return nullptr;
+  crv::ItemController* engine = corvidEngCreateDummyItemController(dx, dy, dz, color, model);
+  if (engine == nullptr) return nullptr;
+  engine->setLandOrientationType(crv::ItemController::kFree);
+  return new CrvBaseController(engine);
 }
 
 BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* /*model*/, const crvVec3* /*position*/,
@@ -35,13 +159,26 @@ BaseController* CrvInterfaceGraphic::CreateBillboardController(const char16_t* d
   return new BillboardController(billboard);
 }
 
-BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t /*kind*/, float /*size*/, float /*depth*/) {
+BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t kind, float size, float depth) {
+  if (!corvidEngIsCreated()) return nullptr;
+  if (kind == 0 || kind == 1) {
+    crv::ItemController* engine = corvidEngCreateArtCursorItemController(kCursorTexture, size);
+    return engine != nullptr ? new CrvBaseController(engine) : nullptr;
+  }
+  if (kind == 2) {
+    crv::ItemController* engine = corvidEngCreatePhantom(size, depth);
+    return engine != nullptr ? new CrvPhantomController(engine) : nullptr;
+  }
   return nullptr;
 }
 
 BaseController* CrvInterfaceGraphic::CreateMultiUnitController(BaseController* /*unitController*/) { return nullptr; }
 
-BaseController* CrvInterfaceGraphic::CreateControlPointController(float /*radius*/) { return nullptr; }
+BaseController* CrvInterfaceGraphic::CreateControlPointController(float radius) {
+  if (!corvidEngIsCreated()) return nullptr;
+  crv::ItemController* engine = corvidEngCreateControlPoint(radius);
+  return engine != nullptr ? new CrvControlPointController(engine) : nullptr;
+}
 
 BaseController* CrvInterfaceGraphic::CreateStrategicArrowController(const StrategicArrowParams* /*params*/) {
   return nullptr;
@@ -60,12 +197,105 @@ void CrvInterfaceGraphic::InsertTrees(const char* /*model*/, std::vector<TreePla
 
 void CrvInterfaceGraphic::HitTrees(int32_t /*treeId*/, const crvVec3* /*direction*/, bool /*burning*/) {}
 
-void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool /*keepGeometry*/) { delete controller; }
+void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool keepGeometry) {
+  if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
+    crv::ItemController* engine = unit->ReleaseItemController();
+    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveWithItemController(engine, keepGeometry);
+  }
+  delete controller;
+}
 
-void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) { delete controller; }
+void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) {
+  if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
+    crv::ItemController* engine = unit->ReleaseItemController();
+    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveItemControllerOnly(engine);
+  }
+  delete controller;
+}
 
-void CrvInterfaceGraphic::PickObjects(int32_t /*x*/, int32_t /*y*/, std::vector<BaseController*>* out) {
-  if (out != nullptr) out->clear();
+float CrvInterfaceGraphic::GetHeight(float x, float z) { return corvidEngGetPointMapHeight_Ext(x, z); }
+
+crvVec3* CrvInterfaceGraphic::GetPickedLocation(crvVec3* out, int32_t x, int32_t y) {
+  if (out == nullptr) return out;
+  *out = {};
+  if (!corvidEngIsCreated()) return out;
+  corvidEngGetHMapPickedLocation_Ext(*out, kv::kvGUIRenderer::ScaleValue(x), kv::kvGUIRenderer::ScaleValue(y));
+  return out;
+}
+
+void CrvInterfaceGraphic::GetPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction) {
+  if (start == nullptr || direction == nullptr || !corvidEngIsCreated()) return;
+  corvidEngGetPickRay(kv::kvGUIRenderer::ScaleValue(x), kv::kvGUIRenderer::ScaleValue(y), *start, *direction);
+}
+
+crvVec3* CrvInterfaceGraphic::GetScreenPosition(crvVec3* out, float x, float y, float z) {
+  if (out == nullptr) return out;
+  *out = {};
+  const crv::Renderer* renderer = crv::Renderer::pRenderer;
+  if (renderer == nullptr) return out;
+  crv::projectToScreen(*out, {x, y, z}, renderer->viewMatrix(), renderer->projectionMatrix(),
+                       renderer->getScreenWidth(), renderer->getScreenHeight());
+  // Interface coordinates: the pixels over the GUI scale.
+  const float scale = kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f;
+  out->x = out->x / scale;
+  out->y = out->y / scale;
+  return out;
+}
+
+void CrvInterfaceGraphic::PickObjects(int32_t x, int32_t y, std::vector<BaseController*>* out) {
+  if (out == nullptr) return;
+  out->clear();
+  if (!corvidEngIsCreated()) return;
+  const int32_t px = kv::kvGUIRenderer::ScaleValue(x);
+  const int32_t py = kv::kvGUIRenderer::ScaleValue(y);
+  crvVec3 start;
+  crvVec3 direction;
+  if (!corvidEngGetPickRay(px, py, start, direction)) return;
+  m_picked.clear();
+  auto add = [&](BaseController* controller) {
+    if (controller == nullptr) return;
+    const crvVec3* p = controller->GetPosition();
+    const crvVec3 at = p != nullptr ? *p : crvVec3{};
+    const float dx = at.x - start.x;
+    const float dy = at.y - start.y;
+    const float dz = at.z - start.z;
+    m_picked.emplace_back(controller, dx * dx + dy * dy + dz * dz);
+  };
+  std::vector<crv::Item*> items;
+  corvidEngGetPickedItems(px, py, items);
+  for (crv::Item* item : items) {
+    if (item != nullptr) add(static_cast<BaseController*>(item->userData()));
+  }
+  std::stable_sort(m_picked.begin(), m_picked.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& pick : m_picked) out->push_back(pick.first);
+  m_picked.clear();
+}
+
+void CrvInterfaceGraphic::InsertToSimulation(BaseController* controller, const char* physicsFile, int32_t flags,
+                                             bool option1, bool option2) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit == nullptr || unit->GetItemController() == nullptr || physicsFile == nullptr) return;
+  const std::u16string file = kv::kvString(physicsFile).c_str();
+  corvidEngInsertToSimulation(unit->GetItemController(), file.c_str(), flags != 0, option1, option2);
+}
+
+void CrvInterfaceGraphic::RemoveFromSimulation(BaseController* controller) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit != nullptr && unit->GetItemController() != nullptr) corvidEngRemoveFromSimulation(unit->GetItemController());
+}
+
+void CrvInterfaceGraphic::ApplyForce(BaseController* controller, const crvVec3* force) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit != nullptr && unit->GetItemController() != nullptr && force != nullptr) {
+    corvidEngApplyForce(unit->GetItemController(), *force);
+  }
+}
+
+float CrvInterfaceGraphic::GetIntegralDistanceDelta(BaseController* controller) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit == nullptr || unit->GetItemController() == nullptr) return -1.0f;
+  return corvidEngGetIntegralDistanceDelta(unit->GetItemController());
 }
 
 bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
