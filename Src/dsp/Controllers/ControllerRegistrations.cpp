@@ -4,6 +4,7 @@
 #include "dsp/Commands/FirepointItemController.h"
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "zorez/Log/kvLog.h"
 
@@ -33,6 +34,7 @@ bool RegisterAll() {
   all = Register<CrvBaseController>() && all;
   all = Register<CrvControlPointController>() && all;
   all = Register<CrvPhantomController>() && all;
+  all = Register<CrvMultiUnitController>() && all;
   return all;
 }
 

@@ -6,6 +6,7 @@
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
@@ -172,7 +173,16 @@ BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t kind, float 
   return nullptr;
 }
 
-BaseController* CrvInterfaceGraphic::CreateMultiUnitController(BaseController* /*unitController*/) { return nullptr; }
+BaseController* CrvInterfaceGraphic::CreateMultiUnitController(BaseController* unitController) {
+  auto* unit = dynamic_cast<CrvBaseController*>(unitController);
+  if (unit == nullptr || unit->GetItemController() == nullptr) return nullptr;
+  const int32_t ownerTag = unit->m_nOwnerTag;
+  auto* carrier = new CrvMultiUnitController(unit->ReleaseItemController());
+  carrier->m_nOwnerTag = ownerTag;
+  // Holds nothing any more: its destruction releases nothing.
+  delete unit;
+  return carrier;
+}
 
 BaseController* CrvInterfaceGraphic::CreateControlPointController(float radius) {
   if (!corvidEngIsCreated()) return nullptr;

@@ -2,8 +2,8 @@
 // dsp::CrvInterfaceGraphic: the graphics back end over the engine. Registered under the name of its
 // interface ("dsp::InterfaceGraphic"); each operation is a thin forward to the engine facade.
 // Made so far: the scene's loading and clean-up, the settings, engine items (CreateItem), boxes,
-// cursors, control points, billboard controllers, giving controllers back, picking engine items
-// and the physics forwards. Tree, arrow, border and multi-unit controllers and tree placement are
+// cursors, control points, multi-unit carriers, billboard controllers, giving controllers back, picking engine items
+// and the physics forwards. Tree, arrow and border controllers and tree placement are
 // still to come: those operations make nothing (null, id 0), which callers handle as a back end
 // that could not make the item.
 // Rules: main thread only.
@@ -38,6 +38,8 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   // Runs the description file in the scene's billboard factory; a negative index makes none.
   BaseController* CreateBillboardController(const char16_t* descriptionFile) override;
   BaseController* CreateCursorController(int32_t kind, float size, float depth) override;
+  // A CrvMultiUnitController takes over the engine controller and owner tag of the engine-bound
+  // unit controller, which is deleted; null (the given one kept) for any other controller.
   BaseController* CreateMultiUnitController(BaseController* unitController) override;
   BaseController* CreateControlPointController(float radius) override;
   BaseController* CreateStrategicArrowController(const StrategicArrowParams* params) override;

@@ -38,6 +38,7 @@
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
@@ -272,6 +273,7 @@ const CatalogueRow kControllerRows[] = {
     {"dsp::CrvBaseController", typeid(dsp::CrvBaseController)},
     {"dsp::CrvControlPointController", typeid(dsp::CrvControlPointController)},
     {"dsp::CrvPhantomController", typeid(dsp::CrvPhantomController)},
+    {"dsp::CrvMultiUnitController", typeid(dsp::CrvMultiUnitController)},
 };
 
 // The trajectory trackers.
@@ -284,7 +286,6 @@ const CatalogueRow kTrackerRows[] = {
 // Names of classes still to come, by factory.
 const Pending kMorePending[] = {
     {kController, "dsp::SpeedTreeController"},
-    {kController, "dsp::CrvMultiUnitController"},
     {kTrajectory, "dsp::FormationBase"},
     {kTrajectory, "dsp::TrajectoryPointBase"},
     {kTrajectory, "dsp::TrajectoryPointAir"},

@@ -16,6 +16,7 @@
 
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
@@ -257,6 +258,87 @@ TEST_F(EngineItemsOnOpenGl, WeaponsWithoutTowersAndMissingBones) {
   crvVec3 fire;
   unit->GetFirePointPosition(&fire, 3);
   EXPECT_EQ(fire, *unit->GetPosition());
+}
+
+// ---- The carrier ----
+
+// A unit controller that says when it is destroyed.
+class Probe : public dsp::UnitController {
+ public:
+  explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
+  ~Probe() override { *m_destroyed = true; }
+  void SetTransform(const crvMat34* t) override { placed = *t; ++placements; }
+  void PlayAnimation(int32_t index, bool, float, float) override { played.push_back(index); }
+  crvMat34 placed;
+  int placements = 0;
+  std::vector<int32_t> played;
+
+ private:
+  bool* m_destroyed;
+};
+
+TEST_F(EngineItemsOnOpenGl, TheCarrierKeepsItsUnitsOnTheirNodesPlaysTheirGroupsAndOwnsThem) {
+  dsp::BaseController* tank = Make(kTank).release();
+  ASSERT_NE(Crv(tank), nullptr);
+  tank->m_nOwnerTag = 0x10000007;
+  dsp::BaseController* made = graphics.CreateMultiUnitController(tank);
+  auto* carrier = dynamic_cast<dsp::CrvMultiUnitController*>(made);
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->m_nOwnerTag, 0x10000007);
+  ASSERT_NE(carrier->GetItemController(), nullptr);
+
+  bool firstGone = false;
+  bool secondGone = false;
+  bool thirdGone = false;
+  bool detachedGone = false;
+  auto* first = new Probe(&firstGone);
+  auto* second = new Probe(&secondGone);
+  auto* third = new Probe(&thirdGone);
+  auto* detached = new Probe(&detachedGone);
+  crvMat34 lifted;
+  lifted.translation = {0.0f, 1.5f, 0.0f};
+  EXPECT_EQ(carrier->AttachUnit(first, crv::FN_GUNTOWER0, 0x100 | 1, &lifted), 0);
+  EXPECT_EQ(carrier->AttachUnit(second, crv::FN_GUNTOWER0, 0x200 | 1, nullptr), 1);
+  EXPECT_EQ(carrier->AttachUnit(third, crv::FN_GUNTOWER0, 0, nullptr), 2);
+  EXPECT_EQ(carrier->AttachUnit(detached, crv::FN_ROOT, 0x100 | 1, nullptr), 0);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_GUNTOWER0), 3);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_FIRE7), 0);
+  EXPECT_EQ(carrier->GetAttachedUnit(crv::FN_GUNTOWER0, 3, nullptr), nullptr);
+  crvMat34 local;
+  EXPECT_EQ(carrier->GetAttachedUnit(crv::FN_GUNTOWER0, 0, &local), first);
+  EXPECT_EQ(local, lifted);
+  carrier->DetachUnit(crv::FN_ROOT, 0);
+  carrier->DetachUnit(crv::FN_ROOT, 5);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_ROOT), 0);
+
+  // Moving the carrier moves the units that follow their node, the local place added.
+  const int thirdPlacements = third->placements;
+  carrier->SetPosition2D(5.0f, 6.0f, 0.0f, 0);
+  crvMat34 node;
+  carrier->GetNodeWorldTransformation(&node, crv::FN_GUNTOWER0, 0);
+  EXPECT_NEAR(first->placed.translation.x, node.translation.x, 1e-4f);
+  EXPECT_NEAR(first->placed.translation.y, node.translation.y + 1.5f, 1e-4f);
+  EXPECT_NEAR(first->placed.translation.z, node.translation.z, 1e-4f);
+  EXPECT_EQ(second->placed.translation, node.translation);
+  EXPECT_EQ(third->placements, thirdPlacements);
+  const int detachedPlacements = detached->placements;
+  carrier->SetWeaponYaw(0, 1.0f);
+  EXPECT_EQ(detached->placements, detachedPlacements);
+
+  // Group g plays i + g·N, N the carrier's own clip count; no group, nothing.
+  const int32_t n = carrier->GetAnimationCount();
+  carrier->PlayAnimation(1, true, 1.0f, 0.0f);
+  EXPECT_EQ(first->played, (std::vector<int32_t>{1}));
+  EXPECT_EQ(second->played, (std::vector<int32_t>{1 + n}));
+  EXPECT_TRUE(third->played.empty());
+
+  // The carrier's units go with it; a detached one stays its caller's.
+  graphics.RemoveController(carrier, false);
+  EXPECT_TRUE(firstGone);
+  EXPECT_TRUE(secondGone);
+  EXPECT_TRUE(thirdGone);
+  EXPECT_FALSE(detachedGone);
+  delete detached;
 }
 
 // ---- The back end's items ----
