@@ -7,6 +7,7 @@
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
@@ -14,7 +15,9 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "engine/Particles/ParticleSystem.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/kvGUIRenderer.h"
@@ -39,11 +42,49 @@ constexpr uint32_t kMissingModelColor = 0xFFFF0022u;
 // What a model name ends in ("Entity.lua") and a physics name replaces.
 constexpr size_t kEntitySuffixLength = 10;
 constexpr size_t kLongestPhysicsName = 260;
+// Stands between the engine's scene state and the particle block of a saved game.
+constexpr int32_t kParticlesMarker = 555;
 constexpr const char16_t* kCursorTexture = u"Data/gui/game/3D/artillery_support_area.dds";
 
 std::string Narrow(const char16_t* text) { return text != nullptr ? kv::kvString(text).ToUtf8() : std::string(); }
 
 }  // namespace
+
+CrvInterfaceGraphic::~CrvInterfaceGraphic() {
+  delete m_SpeedTreeForest;
+  m_SpeedTreeForest = nullptr;
+}
+
+bool CrvInterfaceGraphic::Initialize() {
+  const bool ok = InterfaceGraphic::Initialize();
+  if (ok && m_SpeedTreeForest == nullptr) m_SpeedTreeForest = new crv::crvSpeedTreeForest();
+  return ok;
+}
+
+void CrvInterfaceGraphic::Serialize(kv::Archive& ar) {
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "CrvInterfaceGraphic Serialize was skipped. Archive status FAILED");
+    return;
+  }
+  crv::archive::owned(ar, m_SpeedTreeForest);
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "m_SpeedTreeForest Serialize was FAILED");
+    return;
+  }
+  corvidEngSerialize(ar);
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "corvidEng Serialize was FAILED");
+    return;
+  }
+  int32_t marker = kParticlesMarker;
+  ar.Unnamed(marker);
+  if (ar.Failed() || marker != kParticlesMarker) {
+    kv::kvLog::Error(u"%s", u"сбойный архив восстановление партикл системы невозможно");
+    return;
+  }
+  crv::PS_SerializeState(ar);
+  if (ar.Failed()) kv::kvLog::ErrorA("%s", "Particles Serialize was FAILED");
+}
 
 BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* info) {
   if (info == nullptr || info->m_szModel == nullptr || !corvidEngIsCreated()) return nullptr;
@@ -313,12 +354,19 @@ bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
   corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   const bool ok =
       scene != nullptr && scene->m_szSceneFile != nullptr && corvidEngInsertItemFromFile(scene->m_szSceneFile);
+  if (ok && m_SpeedTreeForest != nullptr) m_SpeedTreeForest->createSceneNode();
   corvidEngInvokeEvent(kEventSceneLoaded, 0, nullptr);
   corvidEngInvokeEvent(kEventViewChanged, 0, nullptr);
   return ok;
 }
 
-void CrvInterfaceGraphic::CleanUpScene() { corvidEngCleanUpScene(); }
+void CrvInterfaceGraphic::CleanUpScene() {
+  corvidEngCleanUpScene();
+  if (m_SpeedTreeForest != nullptr) {
+    m_SpeedTreeForest->unload();
+    m_SpeedTreeForest->clear();
+  }
+}
 
 void CrvInterfaceGraphic::ActivateShadows(bool enable, int32_t textureSide) {
   corvidEngActivateShadows(enable, static_cast<uint32_t>(textureSide));

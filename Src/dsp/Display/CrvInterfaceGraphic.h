@@ -13,12 +13,28 @@
 
 #include "dsp/Commands/InterfaceGraphic.h"
 
+namespace crv {
+class crvSpeedTreeForest;
+}  // namespace crv
+
 namespace dsp {
 
 class CrvBaseController;
 
 class CrvInterfaceGraphic : public InterfaceGraphic {
  public:
+  CrvInterfaceGraphic() = default;
+  // Deletes the forest.
+  ~CrvInterfaceGraphic() override;
+
+  // The interface's activation; on success the scene's (empty) forest is made.
+  bool Initialize() override;
+  // The back end's part of a saved game, in this order: the forest (an owned object), the engine's
+  // scene state, the marker 555 and the particle system's block; each failure stops it with its
+  // record.
+  void Serialize(kv::Archive& ar) override;
+  crv::crvSpeedTreeForest* GetForest() const { return m_SpeedTreeForest; }
+
   // The engine item of the model (a numbered variant of it with flag 0x10) in a
   // CrvBaseController, marked, placed, waiting for its animation (0x20) and given its physics file
   // (0x01: the model name without "Entity.lua" plus ".phs", else ".dae"). A model the engine
@@ -63,16 +79,21 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   void RemoveFromSimulation(BaseController* controller) override;
   void ApplyForce(BaseController* controller, const crvVec3* force) override;
   float GetIntegralDistanceDelta(BaseController* controller) override;
-  // Removes the water, runs the scene file through the engine, then raises engine events 18 and 12
-  // (the scene is loaded; the view changed). False when the engine did not take the file.
+  // Removes the water, runs the scene file through the engine, attaches the forest's scene node
+  // when it did, then raises engine events 18 and 12 (the scene is loaded; the view changed).
+  // False when the engine did not take the file.
   bool LoadScene(const SceneDescription* scene) override;
-  // corvidEngCleanUpScene.
+  // corvidEngCleanUpScene, then the forest drops its node and its trees.
   void CleanUpScene() override;
   void ActivateShadows(bool enable, int32_t textureSide) override;
   void SetShadersQuality(int32_t level) override;
   // The effects factory's index of the description of that name (loaded on first use; a flag other
   // than 0 reads the file again); -1 without an engine or a description.
   int32_t FindEffect(const char16_t* name, int32_t flag) override;
+
+ protected:
+  // Made by Initialize (tests make it themselves); owned.
+  crv::crvSpeedTreeForest* m_SpeedTreeForest = nullptr;
 
  private:
   static bool ResourceExists(const std::u16string& name);
