@@ -241,12 +241,43 @@ BaseController* CrvInterfaceGraphic::CreateGameBorderController(const std::vecto
   return nullptr;
 }
 
-void CrvInterfaceGraphic::InsertTrees(const char* /*model*/, std::vector<TreePlacement>* trees) {
+void CrvInterfaceGraphic::InsertTrees(const char* model, std::vector<TreePlacement>* trees) {
   if (trees == nullptr) return;
-  for (TreePlacement& tree : *trees) tree.id = 0;
+  if (model == nullptr || m_SpeedTreeForest == nullptr) {
+    for (TreePlacement& tree : *trees) tree.id = 0;
+    return;
+  }
+  std::vector<crv::crvSpeedTreeForest::Placement> placements;
+  placements.reserve(trees->size());
+  for (const TreePlacement& tree : *trees) placements.push_back({tree.x, tree.y, tree.z, tree.heading, tree.scale});
+  std::vector<int32_t> ids;
+  m_SpeedTreeForest->addTrees(model, placements, &ids);
+  for (size_t i = 0; i < trees->size(); ++i) (*trees)[i].id = i < ids.size() ? ids[i] : 0;
 }
 
-void CrvInterfaceGraphic::HitTrees(int32_t /*treeId*/, const crvVec3* /*direction*/, bool /*burning*/) {}
+void CrvInterfaceGraphic::HitTrees(int32_t treeId, const crvVec3* direction, bool burning) {
+  if (m_SpeedTreeForest == nullptr || direction == nullptr) return;
+  const float towards[3] = {direction->x, direction->y, direction->z};
+  crv::crvSpeedTreeForest::FallReport report;
+  if (!m_SpeedTreeForest->fellTree(treeId, towards, burning, report)) return;
+  const crvVec3 at{report.position[0], report.position[1], report.position[2]};
+  if (!report.leavesEffect.empty()) {
+    const int32_t leaves = FindEffect(report.leavesEffect.c_str(), 0);
+    if (leaves >= 0) PlayGlobalEffect(leaves, &at, nullptr);
+  }
+  if (!burning || report.fireEffect.empty() || report.fireEmitterOffsets.empty()) return;
+  const int32_t fire = FindEffect(report.fireEffect.c_str(), 0);
+  if (fire < 0) return;
+  for (float h : report.fireEmitterOffsets) {
+    const crvVec3 emitter{at.x + h * direction->x, at.y + h * direction->y, at.z + h * direction->z};
+    PlayGlobalEffect(fire, &emitter, nullptr);
+  }
+}
+
+void CrvInterfaceGraphic::PlayGlobalEffect(int32_t effect, const crvVec3* position, const crvMat34* transform) {
+  if (position == nullptr || !corvidEngIsCreated()) return;
+  corvidEngPlayGlobalEffect(effect, *position, transform);
+}
 
 void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool keepGeometry) {
   if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {

@@ -1,11 +1,11 @@
 #pragma once
 // dsp::CrvInterfaceGraphic: the graphics back end over the engine. Registered under the name of its
 // interface ("dsp::InterfaceGraphic"); each operation is a thin forward to the engine facade.
-// Made so far: the scene's loading and clean-up, the settings, engine items (CreateItem), boxes,
-// cursors, control points, multi-unit carriers, billboard controllers, giving controllers back, picking engine items
-// and the physics forwards. Tree, arrow and border controllers and tree placement are
-// still to come: those operations make nothing (null, id 0), which callers handle as a back end
-// that could not make the item.
+// Made so far: the scene's loading and clean-up with the forest, the saved block, the settings,
+// engine items (CreateItem), boxes, cursors, control points, multi-unit carriers, billboard
+// controllers, giving controllers back, tree placement and felling, picking engine items and the
+// physics forwards. Tree, arrow and border controllers are still to come: those operations make
+// nothing (null), which callers handle as a back end that could not make the item.
 // Rules: main thread only.
 #include <string>
 #include <utility>
@@ -61,8 +61,13 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   BaseController* CreateStrategicArrowController(const StrategicArrowParams* params) override;
   BaseController* CreateGameBorderController(const std::vector<crvCubicSegment>* splines, const char16_t* texture,
                                              float width, float textureLength) override;
+  // The forest places the trees of the model; each record gets its id (0 when the model cannot be
+  // loaded or there is no forest).
   void InsertTrees(const char* model, std::vector<TreePlacement>* trees) override;
+  // Fells the tree and plays its leaves effect at its place and, burning, its fire effect at each
+  // emitter height along the direction; nothing for an unknown id.
   void HitTrees(int32_t treeId, const crvVec3* direction, bool burning) override;
+  void PlayGlobalEffect(int32_t effect, const crvVec3* position, const crvMat34* transform) override;
   // Destroys the controller (a billboard controller takes its billboard with it).
   void RemoveController(BaseController* controller, bool keepGeometry) override;
   void RemoveControllerOnly(BaseController* controller) override;

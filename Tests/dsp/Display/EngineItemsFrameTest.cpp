@@ -24,6 +24,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/dx9/OpenGlFrameFixture.h"
 #include "zorez/Text/kvString.h"
@@ -102,7 +103,11 @@ class EngineItemsOnOpenGl : public test::OpenGlFrameTest {
     return dynamic_cast<dsp::CrvBaseController*>(controller);
   }
 
-  dsp::CrvInterfaceGraphic graphics;
+  // The back end with the forest Initialize would make.
+  struct Graphics : dsp::CrvInterfaceGraphic {
+    Graphics() { m_SpeedTreeForest = new crv::crvSpeedTreeForest(); }
+  };
+  Graphics graphics;
 };
 
 TEST_F(EngineItemsOnOpenGl, TheTankMadeByCreateItemIsDrawnWhereItsScreenPositionSays) {
@@ -430,6 +435,24 @@ TEST_F(EngineItemsOnOpenGl, PickingGivesTheItemsUnderTheCursorNearestFirst) {
   EXPECT_TRUE(picked.empty());
   near.reset();
   far.reset();
+  graphics.CleanUpScene();
+}
+
+TEST_F(EngineItemsOnOpenGl, TreesOfAModelTheForestCannotLoadGetIdZero) {
+  std::vector<dsp::TreePlacement> trees(2);
+  trees[0].id = 9;
+  trees[1].id = 10;
+  trees[1].heading = 1.0f;
+  graphics.InsertTrees("data/models/plantsspt/sample/none.spt", &trees);
+  EXPECT_EQ(trees[0].id, 0);
+  EXPECT_EQ(trees[1].id, 0);
+  crv::crvSpeedTreeForest* forest = graphics.GetForest();
+  ASSERT_NE(forest, nullptr);
+  EXPECT_EQ(forest->treeCount(), 0u);
+  // Felling an unknown id does nothing.
+  const crvVec3 east{1.0f, 0.0f, 0.0f};
+  graphics.HitTrees(12345, &east, true);
+  EXPECT_EQ(forest->treeCount(), 0u);
   graphics.CleanUpScene();
 }
 
