@@ -403,9 +403,16 @@ TEST_F(EngineItemsOnOpenGl, PhysicsFilesArePhsBeforeDaeFromANameThatDropsExactly
   EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u""), u"");
 }
 
-TEST_F(EngineItemsOnOpenGl, CursorKindsOutsideZeroToTwoMakeNothing) {
+TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
   EXPECT_EQ(graphics.CreateCursorController(3, 1.0f, 1.0f), nullptr);
   EXPECT_EQ(graphics.CreateCursorController(-1, 1.0f, 1.0f), nullptr);
+  dsp::BaseController* phantom = graphics.CreateCursorController(2, 3.0f, 2.0f);
+  EXPECT_NE(dynamic_cast<dsp::CrvPhantomController*>(phantom), nullptr);
+  graphics.RemoveController(phantom, false);
+  // Flag 0x20: the item waits for its animation.
+  auto soldier = Make(kSoldier, 0x20);
+  ASSERT_NE(Crv(soldier.get()), nullptr);
+  EXPECT_TRUE(Crv(soldier.get())->GetItemController()->getItem()->waitAnimation());
 }
 
 TEST_F(EngineItemsOnOpenGl, PickingGivesTheItemsUnderTheCursorNearestFirst) {
