@@ -3,6 +3,8 @@
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/FirepointItemController.h"
 #include "dsp/Controllers/BillboardController.h"
+#include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "zorez/Log/kvLog.h"
 
@@ -29,6 +31,10 @@ bool RegisterAll() {
   all = Register<MultiUnitController>() && all;
   all = Register<FirepointItemController>() && all;
   all = Register<ParticeSystemController>() && all;
+  all = Register<CrvBaseController>() && all;
+  all = Register<CrvControlPointController>() && all;
+  all = Register<CrvPhantomController>() && all;
+  all = Register<CrvMultiUnitController>() && all;
   return all;
 }
 

@@ -1,9 +1,26 @@
 #include "dsp/Display/CrvInterfaceGraphic.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/Random/SingletonRandom.h"
 #include "dsp/Controllers/BillboardController.h"
+#include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "engine/Particles/ParticleSystem.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace dsp {
 namespace {
@@ -12,13 +29,162 @@ namespace {
 constexpr int32_t kEventSceneLoaded = 18;
 constexpr int32_t kEventViewChanged = 12;
 
+// The item creation flags this back end reads.
+constexpr int32_t kItemPhysics = 0x01;
+constexpr int32_t kItemKinematic = 0x02;
+constexpr int32_t kItemPhysicsOption = 0x04;
+constexpr int32_t kItemChooseVariant = 0x10;
+constexpr int32_t kItemWaitAnimation = 0x20;
+// Mark flags above this are refused.
+constexpr uint32_t kLargestMarkFlags = 1023;
+// The box that stands for a model the engine could not make.
+constexpr uint32_t kMissingModelColor = 0xFFFF0022u;
+// What a model name ends in ("Entity.lua") and a physics name replaces.
+constexpr size_t kEntitySuffixLength = 10;
+constexpr size_t kLongestPhysicsName = 260;
+// Stands between the engine's scene state and the particle block of a saved game.
+constexpr int32_t kParticlesMarker = 555;
+constexpr const char16_t* kCursorTexture = u"Data/gui/game/3D/artillery_support_area.dds";
+
+std::string Narrow(const char16_t* text) { return text != nullptr ? kv::kvString(text).ToUtf8() : std::string(); }
+
 }  // namespace
 
-BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* /*info*/) { return nullptr; }
+CrvInterfaceGraphic::~CrvInterfaceGraphic() {
+  delete m_SpeedTreeForest;
+  m_SpeedTreeForest = nullptr;
+}
 
-BaseController* CrvInterfaceGraphic::CreateDummyController(float /*dx*/, float /*dy*/, float /*dz*/,
-                                                           uint32_t /*color*/, const char16_t* /*model*/) {
-  return nullptr;
+bool CrvInterfaceGraphic::Initialize() {
+  const bool ok = InterfaceGraphic::Initialize();
+  if (ok && m_SpeedTreeForest == nullptr) m_SpeedTreeForest = new crv::crvSpeedTreeForest();
+  return ok;
+}
+
+void CrvInterfaceGraphic::Serialize(kv::Archive& ar) {
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "CrvInterfaceGraphic Serialize was skipped. Archive status FAILED");
+    return;
+  }
+  crv::archive::owned(ar, m_SpeedTreeForest);
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "m_SpeedTreeForest Serialize was FAILED");
+    return;
+  }
+  corvidEngSerialize(ar);
+  if (ar.Failed()) {
+    kv::kvLog::ErrorA("%s", "corvidEng Serialize was FAILED");
+    return;
+  }
+  int32_t marker = kParticlesMarker;
+  ar.Unnamed(marker);
+  if (ar.Failed() || marker != kParticlesMarker) {
+    kv::kvLog::Error(u"%s", u"сбойный архив восстановление партикл системы невозможно");
+    return;
+  }
+  crv::PS_SerializeState(ar);
+  if (ar.Failed()) kv::kvLog::ErrorA("%s", "Particles Serialize was FAILED");
+}
+
+BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* info) {
+  if (info == nullptr || info->m_szModel == nullptr || !corvidEngIsCreated()) return nullptr;
+  std::u16string name = info->m_szModel;
+  if ((info->m_nFlags & kItemChooseVariant) != 0) name = ChooseModelVariant(name);
+  crv::ItemController* engine = corvidEngCreateItemController(name.c_str());
+  if (engine == nullptr) {
+    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem - '%s'", Narrow(info->m_szModel).c_str());
+    BaseController* box = CreateDummyController(2.0f, 2.0f, 2.0f, kMissingModelColor, nullptr);
+    if (box == nullptr) return nullptr;
+    box->SetLandOrientation(info->m_nLandOrientation);
+    box->SetTransform(&info->m_transform);
+    return box;
+  }
+  auto* controller = new CrvBaseController(engine);
+  if (info->m_nMarkFlags > kLargestMarkFlags) {
+    crvLogOutputF(u"ItemController<%s> not marked by flag -> wrong VALUE:%i", name.c_str(),
+                  static_cast<int32_t>(info->m_nMarkFlags));
+  } else {
+    engine->markByFlag(info->m_nMarkFlags);
+  }
+  controller->SetLandOrientation(info->m_nLandOrientation);
+  controller->SetTransform(&info->m_transform);
+  if ((info->m_nFlags & kItemWaitAnimation) != 0) {
+    if (engine->getItem() != nullptr) {
+      engine->getItem()->SetBoolProperty("WaitAnimation", true);
+    } else {
+      crvLogOutputF(u"No ItemForController %s", name.c_str());
+    }
+  }
+  if ((info->m_nFlags & kItemPhysics) != 0) AttachPhysics(controller, name, info->m_nFlags);
+  return controller;
+}
+
+std::u16string CrvInterfaceGraphic::ChooseModelVariant(const std::u16string& name) {
+  std::vector<std::u16string> candidates = ModelVariants(name);
+  if (candidates.size() < 2) return name;
+  const int32_t k = app::SingletonRandom::Instance().Next(static_cast<int32_t>(candidates.size()));
+  return k > 0 && static_cast<size_t>(k) < candidates.size() ? candidates[static_cast<size_t>(k)] : name;
+}
+
+std::vector<std::u16string> CrvInterfaceGraphic::ModelVariants(const std::u16string& name) {
+  std::vector<std::u16string> candidates;
+  if (!ResourceExists(name)) return candidates;
+  candidates.push_back(name);
+  const size_t slash = name.rfind(u'/');
+  if (slash == std::u16string::npos) return candidates;
+  const std::u16string dir = name.substr(0, slash);
+  const std::u16string file = name.substr(slash + 1);
+  const size_t dirSlash = dir.rfind(u'/');
+  const std::u16string prefix = dirSlash == std::u16string::npos ? std::u16string() : dir.substr(0, dirSlash + 1);
+  const std::u16string folder = dirSlash == std::u16string::npos ? dir : dir.substr(dirSlash + 1);
+  const std::u16string suffix = file.size() > folder.size() ? file.substr(folder.size()) : std::u16string();
+  // Numbered sibling folders, as long as each holds its model; the first gap ends the list.
+  for (int32_t n = 1;; ++n) {
+    const std::u16string number = kv::kvString(std::to_string(n).c_str()).c_str();
+    const std::u16string variant = prefix + folder + number + u"/" + folder + number + suffix;
+    if (!ResourceExists(variant)) break;
+    candidates.push_back(variant);
+  }
+  return candidates;
+}
+
+bool CrvInterfaceGraphic::ResourceExists(const std::u16string& name) {
+  crvMain* main = corvidEngGetMain();
+  return main != nullptr && main->getFile(name.c_str(), nullptr, nullptr) >= 0;
+}
+
+std::u16string CrvInterfaceGraphic::PhysicsFileFor(const std::u16string& model) {
+  // Only a model name longer than what it drops gives a stem: a shorter one names no physics file.
+  if (model.size() <= kEntitySuffixLength) return {};
+  const std::u16string stem = model.substr(0, model.size() - kEntitySuffixLength);
+  for (const char16_t* extension : {u".phs", u".dae"}) {
+    const std::u16string file = stem + extension;
+    if (ResourceExists(file)) return file;
+  }
+  return {};
+}
+
+void CrvInterfaceGraphic::AttachPhysics(CrvBaseController* controller, const std::u16string& model, int32_t flags) {
+  const std::u16string file = PhysicsFileFor(model);
+  if (file.empty()) return;
+  // The physics manager takes narrow names of at most 260 bytes; a longer one is refused whole,
+  // never cut (a cut name could open another file).
+  if (Narrow(file.c_str()).size() > kLongestPhysicsName) {
+    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
+                      Narrow(file.c_str()).c_str(), static_cast<int32_t>(kLongestPhysicsName));
+    return;
+  }
+  corvidEngInsertToSimulation(controller->GetItemController(), file.c_str(), false, (flags & kItemKinematic) != 0,
+                              (flags & kItemPhysicsOption) != 0);
+}
+
+BaseController* CrvInterfaceGraphic::CreateDummyController(float dx, float dy, float dz, uint32_t color,
+                                                           const char16_t* model) {
+  if (!corvidEngIsCreated()) return nullptr;
+  crv::ItemController* engine = corvidEngCreateDummyItemController(dx, dy, dz, color, model);
+  if (engine == nullptr) return nullptr;
+  engine->setLandOrientationType(crv::ItemController::kFree);
+  return new CrvBaseController(engine);
 }
 
 BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* /*model*/, const crvVec3* /*position*/,
@@ -35,13 +201,35 @@ BaseController* CrvInterfaceGraphic::CreateBillboardController(const char16_t* d
   return new BillboardController(billboard);
 }
 
-BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t /*kind*/, float /*size*/, float /*depth*/) {
+BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t kind, float size, float depth) {
+  if (!corvidEngIsCreated()) return nullptr;
+  if (kind == 0 || kind == 1) {
+    crv::ItemController* engine = corvidEngCreateArtCursorItemController(kCursorTexture, size);
+    return engine != nullptr ? new CrvBaseController(engine) : nullptr;
+  }
+  if (kind == 2) {
+    crv::ItemController* engine = corvidEngCreatePhantom(size, depth);
+    return engine != nullptr ? new CrvPhantomController(engine) : nullptr;
+  }
   return nullptr;
 }
 
-BaseController* CrvInterfaceGraphic::CreateMultiUnitController(BaseController* /*unitController*/) { return nullptr; }
+BaseController* CrvInterfaceGraphic::CreateMultiUnitController(BaseController* unitController) {
+  auto* unit = dynamic_cast<CrvBaseController*>(unitController);
+  if (unit == nullptr || unit->GetItemController() == nullptr) return nullptr;
+  const int32_t ownerTag = unit->m_nOwnerTag;
+  auto* carrier = new CrvMultiUnitController(unit->ReleaseItemController());
+  carrier->m_nOwnerTag = ownerTag;
+  // Holds nothing any more: its destruction releases nothing.
+  delete unit;
+  return carrier;
+}
 
-BaseController* CrvInterfaceGraphic::CreateControlPointController(float /*radius*/) { return nullptr; }
+BaseController* CrvInterfaceGraphic::CreateControlPointController(float radius) {
+  if (!corvidEngIsCreated()) return nullptr;
+  crv::ItemController* engine = corvidEngCreateControlPoint(radius);
+  return engine != nullptr ? new CrvControlPointController(engine) : nullptr;
+}
 
 BaseController* CrvInterfaceGraphic::CreateStrategicArrowController(const StrategicArrowParams* /*params*/) {
   return nullptr;
@@ -53,19 +241,143 @@ BaseController* CrvInterfaceGraphic::CreateGameBorderController(const std::vecto
   return nullptr;
 }
 
-void CrvInterfaceGraphic::InsertTrees(const char* /*model*/, std::vector<TreePlacement>* trees) {
+void CrvInterfaceGraphic::InsertTrees(const char* model, std::vector<TreePlacement>* trees) {
   if (trees == nullptr) return;
-  for (TreePlacement& tree : *trees) tree.id = 0;
+  if (model == nullptr || m_SpeedTreeForest == nullptr) {
+    for (TreePlacement& tree : *trees) tree.id = 0;
+    return;
+  }
+  std::vector<crv::crvSpeedTreeForest::Placement> placements;
+  placements.reserve(trees->size());
+  for (const TreePlacement& tree : *trees) placements.push_back({tree.x, tree.y, tree.z, tree.heading, tree.scale});
+  std::vector<int32_t> ids;
+  m_SpeedTreeForest->addTrees(model, placements, &ids);
+  for (size_t i = 0; i < trees->size(); ++i) (*trees)[i].id = i < ids.size() ? ids[i] : 0;
 }
 
-void CrvInterfaceGraphic::HitTrees(int32_t /*treeId*/, const crvVec3* /*direction*/, bool /*burning*/) {}
+void CrvInterfaceGraphic::HitTrees(int32_t treeId, const crvVec3* direction, bool burning) {
+  if (m_SpeedTreeForest == nullptr || direction == nullptr) return;
+  const float towards[3] = {direction->x, direction->y, direction->z};
+  crv::crvSpeedTreeForest::FallReport report;
+  if (!m_SpeedTreeForest->fellTree(treeId, towards, burning, report)) return;
+  const crvVec3 at{report.position[0], report.position[1], report.position[2]};
+  if (!report.leavesEffect.empty()) {
+    const int32_t leaves = FindEffect(report.leavesEffect.c_str(), 0);
+    if (leaves >= 0) PlayGlobalEffect(leaves, &at, nullptr);
+  }
+  if (!burning || report.fireEffect.empty() || report.fireEmitterOffsets.empty()) return;
+  const int32_t fire = FindEffect(report.fireEffect.c_str(), 0);
+  if (fire < 0) return;
+  for (float h : report.fireEmitterOffsets) {
+    const crvVec3 emitter{at.x + h * direction->x, at.y + h * direction->y, at.z + h * direction->z};
+    PlayGlobalEffect(fire, &emitter, nullptr);
+  }
+}
 
-void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool /*keepGeometry*/) { delete controller; }
+void CrvInterfaceGraphic::PlayGlobalEffect(int32_t effect, const crvVec3* position, const crvMat34* transform) {
+  if (position == nullptr || !corvidEngIsCreated()) return;
+  corvidEngPlayGlobalEffect(effect, *position, transform);
+}
 
-void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) { delete controller; }
+void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool keepGeometry) {
+  if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
+    crv::ItemController* engine = unit->ReleaseItemController();
+    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveWithItemController(engine, keepGeometry);
+  }
+  delete controller;
+}
 
-void CrvInterfaceGraphic::PickObjects(int32_t /*x*/, int32_t /*y*/, std::vector<BaseController*>* out) {
-  if (out != nullptr) out->clear();
+void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) {
+  if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
+    crv::ItemController* engine = unit->ReleaseItemController();
+    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveItemControllerOnly(engine);
+  }
+  delete controller;
+}
+
+float CrvInterfaceGraphic::GetHeight(float x, float z) { return corvidEngGetPointMapHeight_Ext(x, z); }
+
+crvVec3* CrvInterfaceGraphic::GetPickedLocation(crvVec3* out, int32_t x, int32_t y) {
+  if (out == nullptr) return out;
+  *out = {};
+  if (!corvidEngIsCreated()) return out;
+  corvidEngGetHMapPickedLocation_Ext(*out, kv::kvGUIRenderer::ScaleValue(x), kv::kvGUIRenderer::ScaleValue(y));
+  return out;
+}
+
+void CrvInterfaceGraphic::GetPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction) {
+  if (start == nullptr || direction == nullptr || !corvidEngIsCreated()) return;
+  corvidEngGetPickRay(kv::kvGUIRenderer::ScaleValue(x), kv::kvGUIRenderer::ScaleValue(y), *start, *direction);
+}
+
+crvVec3* CrvInterfaceGraphic::GetScreenPosition(crvVec3* out, float x, float y, float z) {
+  if (out == nullptr) return out;
+  *out = {};
+  const crv::Renderer* renderer = crv::Renderer::pRenderer;
+  if (renderer == nullptr) return out;
+  crv::projectToScreen(*out, {x, y, z}, renderer->viewMatrix(), renderer->projectionMatrix(),
+                       renderer->getScreenWidth(), renderer->getScreenHeight());
+  // Interface coordinates: the pixels over the GUI scale.
+  const float scale = kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f;
+  out->x = out->x / scale;
+  out->y = out->y / scale;
+  return out;
+}
+
+void CrvInterfaceGraphic::PickObjects(int32_t x, int32_t y, std::vector<BaseController*>* out) {
+  if (out == nullptr) return;
+  out->clear();
+  if (!corvidEngIsCreated()) return;
+  const int32_t px = kv::kvGUIRenderer::ScaleValue(x);
+  const int32_t py = kv::kvGUIRenderer::ScaleValue(y);
+  crvVec3 start;
+  crvVec3 direction;
+  if (!corvidEngGetPickRay(px, py, start, direction)) return;
+  m_picked.clear();
+  auto add = [&](BaseController* controller) {
+    if (controller == nullptr) return;
+    const crvVec3* p = controller->GetPosition();
+    const crvVec3 at = p != nullptr ? *p : crvVec3{};
+    const float dx = at.x - start.x;
+    const float dy = at.y - start.y;
+    const float dz = at.z - start.z;
+    m_picked.emplace_back(controller, dx * dx + dy * dy + dz * dz);
+  };
+  std::vector<crv::Item*> items;
+  corvidEngGetPickedItems(px, py, items);
+  for (crv::Item* item : items) {
+    if (item != nullptr) add(static_cast<BaseController*>(item->userData()));
+  }
+  std::stable_sort(m_picked.begin(), m_picked.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& pick : m_picked) out->push_back(pick.first);
+  m_picked.clear();
+}
+
+void CrvInterfaceGraphic::InsertToSimulation(BaseController* controller, const char* physicsFile, int32_t flags,
+                                             bool option1, bool option2) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit == nullptr || unit->GetItemController() == nullptr || physicsFile == nullptr) return;
+  const std::u16string file = kv::kvString(physicsFile).c_str();
+  corvidEngInsertToSimulation(unit->GetItemController(), file.c_str(), flags != 0, option1, option2);
+}
+
+void CrvInterfaceGraphic::RemoveFromSimulation(BaseController* controller) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit != nullptr && unit->GetItemController() != nullptr) corvidEngRemoveFromSimulation(unit->GetItemController());
+}
+
+void CrvInterfaceGraphic::ApplyForce(BaseController* controller, const crvVec3* force) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit != nullptr && unit->GetItemController() != nullptr && force != nullptr) {
+    corvidEngApplyForce(unit->GetItemController(), *force);
+  }
+}
+
+float CrvInterfaceGraphic::GetIntegralDistanceDelta(BaseController* controller) {
+  auto* unit = dynamic_cast<CrvBaseController*>(controller);
+  if (unit == nullptr || unit->GetItemController() == nullptr) return -1.0f;
+  return corvidEngGetIntegralDistanceDelta(unit->GetItemController());
 }
 
 bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
@@ -73,12 +385,19 @@ bool CrvInterfaceGraphic::LoadScene(const SceneDescription* scene) {
   corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   const bool ok =
       scene != nullptr && scene->m_szSceneFile != nullptr && corvidEngInsertItemFromFile(scene->m_szSceneFile);
+  if (ok && m_SpeedTreeForest != nullptr) m_SpeedTreeForest->createSceneNode();
   corvidEngInvokeEvent(kEventSceneLoaded, 0, nullptr);
   corvidEngInvokeEvent(kEventViewChanged, 0, nullptr);
   return ok;
 }
 
-void CrvInterfaceGraphic::CleanUpScene() { corvidEngCleanUpScene(); }
+void CrvInterfaceGraphic::CleanUpScene() {
+  corvidEngCleanUpScene();
+  if (m_SpeedTreeForest != nullptr) {
+    m_SpeedTreeForest->unload();
+    m_SpeedTreeForest->clear();
+  }
+}
 
 void CrvInterfaceGraphic::ActivateShadows(bool enable, int32_t textureSide) {
   corvidEngActivateShadows(enable, static_cast<uint32_t>(textureSide));

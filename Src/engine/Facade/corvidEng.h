@@ -25,6 +25,9 @@ class GraphicsSettings;
 class crvBaseCameraHandler;
 class crvMain;
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}  // namespace kv
 namespace platform::d3d9 {
 class EffectStateManager;
 struct SurfaceDesc;
@@ -97,6 +100,8 @@ bool corvidEngInit(const crvEngineInitParams& params);
 void corvidEngCleanUpScene();
 // Clears the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
+// Unless the archive has failed, archives the engine main object's scene state (both directions).
+void corvidEngSerialize(kv::Archive& ar);
 crvMain* corvidEngGetMain();
 bool corvidEngIsCreated();
 // The main object's mode word (1 while a scene loads, 2 while one is saved, else 0); needs the

@@ -4,9 +4,15 @@
 #include "engine/Main/crvMain.h"
 #include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/ItemControllersManager.h"
+#include "zorez/Archive/Archive.h"
 
 using crv::facade::EngineFor;
 using crv::facade::EnginePointer;
+
+void corvidEngSerialize(kv::Archive& ar) {
+  if (ar.Failed()) return;
+  if (crvMain* engine = EngineFor(u"serialize(ar)")) engine->serialize(ar);
+}
 
 bool corvidEngInsertItemFromFile(const char16_t* name) {
   crvMain* engine = EngineFor(u"insertItemFromFile(pName)");

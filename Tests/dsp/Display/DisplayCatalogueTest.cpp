@@ -37,6 +37,8 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Controllers/BillboardController.h"
+#include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
@@ -268,6 +270,10 @@ const CatalogueRow kControllerRows[] = {
     {"dsp::MultiUnitController", typeid(dsp::MultiUnitController)},
     {"FirepointItemController", typeid(FirepointItemController)},
     {"ParticeSystemController", typeid(dsp::ParticeSystemController)},
+    {"dsp::CrvBaseController", typeid(dsp::CrvBaseController)},
+    {"dsp::CrvControlPointController", typeid(dsp::CrvControlPointController)},
+    {"dsp::CrvPhantomController", typeid(dsp::CrvPhantomController)},
+    {"dsp::CrvMultiUnitController", typeid(dsp::CrvMultiUnitController)},
 };
 
 // The trajectory trackers.
@@ -280,10 +286,6 @@ const CatalogueRow kTrackerRows[] = {
 // Names of classes still to come, by factory.
 const Pending kMorePending[] = {
     {kController, "dsp::SpeedTreeController"},
-    {kController, "dsp::CrvBaseController"},
-    {kController, "dsp::CrvControlPointController"},
-    {kController, "dsp::CrvPhantomController"},
-    {kController, "dsp::CrvMultiUnitController"},
     {kTrajectory, "dsp::FormationBase"},
     {kTrajectory, "dsp::TrajectoryPointBase"},
     {kTrajectory, "dsp::TrajectoryPointAir"},

@@ -22,6 +22,9 @@ for i, f in ipairs(faces) do
 end
 local body = createGeometryBody()
 body:setVertices(vertices)
+-- Drawn in its vertex colours.
+body:setShader(GetShader("data/shaders/flat_a_color.fx"))
+body:setShaderParametersSet(CreateShaderParametersSet())
 local geometry = createGeometryNode(1)
 geometry:addBody(body, 10000)
 local node = CreateNode1()

@@ -1,0 +1,466 @@
+// The engine graphics back end's items on screen: the sample's tank made by CreateItem, placed by
+// its controller and drawn by the Direct3D 9 renderer on an offscreen OpenGL context (640 x 480,
+// the smallest display mode it takes) before a fixed camera; and what the engine-bound
+// controllers do to the engine items they drive (placement, rings, effects, animation, weapons,
+// missing nodes), on the same engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/Random/SingletonRandom.h"
+#include "dsp/Controllers/CrvController.h"
+#include "dsp/Controllers/CrvMultiUnitController.h"
+#include "dsp/Display/CrvInterfaceGraphic.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
+#include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/dx9/OpenGlFrameFixture.h"
+#include "zorez/Text/kvString.h"
+
+namespace {
+
+constexpr uint32_t kClear = 0xFF3060C0u;
+constexpr const char16_t* kTank = u"data/Models/Sample/Tank/TankEntity.lua";
+constexpr const char16_t* kTruck = u"data/Models/Sample/Truck/TruckEntity.lua";
+constexpr const char16_t* kSoldier = u"data/Models/Sample/Soldier/SoldierEntity.lua";
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// The engine's message texts while a test runs.
+std::vector<std::u16string>& EngineMessages() {
+  static std::vector<std::u16string> messages;
+  return messages;
+}
+void KeepMessage(const char16_t* text) { EngineMessages().emplace_back(text != nullptr ? text : u""); }
+bool MessageHas(const std::u16string& part) {
+  for (const std::u16string& m : EngineMessages()) {
+    if (m.find(part) != std::u16string::npos) return true;
+  }
+  return false;
+}
+
+crvVec3 Cross(const crvVec3& a, const crvVec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+crvVec3 Unit(const crvVec3& v) {
+  const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / n, v.y / n, v.z / n};
+}
+
+class EngineItemsOnOpenGl : public test::OpenGlFrameTest {
+ protected:
+  EngineItemsOnOpenGl() : OpenGlFrameTest(640, 480, kClear) {}
+
+  void SetUp() override {
+    OpenGlFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    EngineMessages().clear();
+    crv::LogOutput::Instance().SetMessage(&KeepMessage);
+    LookAt({12.0f, 16.0f, -10.0f}, {0.0f, 1.0f, 0.0f});
+  }
+  void TearDown() override {
+    crv::LogOutput::Instance().SetMessage(nullptr);
+    OpenGlFrameTest::TearDown();
+  }
+
+  static void LookAt(const crvVec3& eye, const crvVec3& target) {
+    crvMat34 view;
+    view.z = Unit({target.x - eye.x, target.y - eye.y, target.z - eye.z});
+    view.x = Unit(Cross({0.0f, 1.0f, 0.0f}, view.z));
+    view.y = Cross(view.z, view.x);
+    view.translation = eye;
+    corvidEngSetCameraTransformation(view);
+  }
+  uint32_t At(const std::vector<uint32_t>& frame, const crvVec3& screen) const {
+    const auto x = static_cast<uint32_t>(screen.x);
+    const auto y = static_cast<uint32_t>(screen.y);
+    EXPECT_LT(x, kWidth);
+    EXPECT_LT(y, kHeight);
+    if (x >= kWidth || y >= kHeight || frame.size() != static_cast<size_t>(kWidth) * kHeight) return kClear;
+    return frame[static_cast<size_t>(y) * kWidth + x];
+  }
+  std::unique_ptr<dsp::BaseController, std::function<void(dsp::BaseController*)>> Make(const char16_t* model,
+                                                                                        int32_t flags = 0,
+                                                                                        uint32_t marks = 0) {
+    dsp::ItemCreateInfo info;
+    info.m_szModel = model;
+    info.m_nFlags = flags;
+    info.m_nMarkFlags = marks;
+    return {graphics.CreateItem(&info), [this](dsp::BaseController* c) { graphics.RemoveController(c, false); }};
+  }
+  static dsp::CrvBaseController* Crv(dsp::BaseController* controller) {
+    return dynamic_cast<dsp::CrvBaseController*>(controller);
+  }
+
+  // The back end with the forest Initialize would make.
+  struct Graphics : dsp::CrvInterfaceGraphic {
+    Graphics() { m_SpeedTreeForest = new crv::crvSpeedTreeForest(); }
+  };
+  Graphics graphics;
+};
+
+TEST_F(EngineItemsOnOpenGl, TheTankMadeByCreateItemIsDrawnWhereItsScreenPositionSays) {
+  auto tank = Make(kTank);
+  ASSERT_NE(Crv(tank.get()), nullptr);
+  tank->SetPosition2D(0.0f, 0.0f, 0.5f, 0);
+  // The centre of the hull, a little above the item's ground point.
+  crvVec3 screen;
+  const std::vector<uint32_t> drawn = Frames(4);
+  tank->GetScreenPosition(&screen);
+  // The point projected is the item's ground point: look a few pixels up, into the hull.
+  screen.y -= 6.0f;
+  EXPECT_NE(At(drawn, screen), kClear) << "nothing drawn at the tank's screen position";
+  tank->SetVisible(false);
+  EXPECT_EQ(At(Frames(2), screen), kClear) << "the hidden tank is still drawn";
+  tank->SetVisible(true);
+  EXPECT_NE(At(Frames(2), screen), kClear) << "the tank shown again is not drawn";
+}
+
+TEST_F(EngineItemsOnOpenGl, TurningTheGunAQuarterTurnMovesItsPixels) {
+  auto tank = Make(kTank);
+  ASSERT_NE(Crv(tank.get()), nullptr);
+  tank->SetPosition2D(0.0f, 0.0f, 0.0f, 0);
+  auto* unit = Crv(tank.get());
+  // A steep diagonal over the tank's centre at 2.5 times its size.
+  crvVec3 centre;
+  crvVec3 radius;
+  unit->GetItemController()->getItem()->getBoundingBox(&centre, &radius, false);
+  const float d = 2.5f * radius.x;
+  LookAt({centre.x + 0.4f * d, centre.y + 0.8f * d, centre.z - 0.45f * d}, centre);
+  crvMat34 gun;
+  crvMat34 muzzle;
+  unit->GetNodeWorldTransformation(&gun, crv::FN_ROTATEGUN0, 0);
+  unit->GetNodeWorldTransformation(&muzzle, crv::FN_FIRE0, 0);
+  const crvVec3 middle{(gun.translation.x + muzzle.translation.x) / 2, (gun.translation.y + muzzle.translation.y) / 2,
+                       (gun.translation.z + muzzle.translation.z) / 2};
+  unit->SetWeaponYaw(0, 0.0f);
+  const std::vector<uint32_t> before = Frames(4);
+  crvVec3 screen;
+  graphics.GetScreenPosition(&screen, middle.x, middle.y, middle.z);
+  const uint32_t was = At(before, screen);
+  EXPECT_NE(was, kClear) << "the gun is not drawn where its nodes are";
+  unit->SetWeaponYaw(0, kPi / 2);
+  EXPECT_NEAR(unit->GetWeaponYaw(0), kPi / 2, 1e-3f);
+  EXPECT_NE(At(Frames(2), screen), was) << "the gun stayed where it was";
+}
+
+TEST_F(EngineItemsOnOpenGl, TheBoxOfADummyControllerIsDrawnRed) {
+  std::unique_ptr<dsp::BaseController> box(graphics.CreateDummyController(2.0f, 2.0f, 2.0f, 0xFFFF0000u, nullptr));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetLandOrientation(), 2);
+  box->SetPosition2D(0.0f, 0.0f, 0.0f, 0);
+  const std::vector<uint32_t> frame = Frames(3);
+  crvVec3 screen;
+  box->GetScreenPosition(&screen);
+  const uint32_t pixel = At(frame, screen);
+  const uint32_t red = (pixel >> 16) & 0xFF;
+  const uint32_t green = (pixel >> 8) & 0xFF;
+  const uint32_t blue = pixel & 0xFF;
+  EXPECT_GT(red, 2 * green + 20) << std::hex << pixel;
+  EXPECT_GT(red, 2 * blue + 20) << std::hex << pixel;
+}
+
+// ---- Controllers on engine items ----
+
+TEST_F(EngineItemsOnOpenGl, SetPosition2DGivesItsPointAndHeadingBackUnderEveryLandOrientation) {
+  auto tank = Make(kTank);
+  ASSERT_NE(tank, nullptr);
+  const float headings[] = {-kPi + 0.001f, -2.0f, -0.5f, 0.0f, 0.7f, 2.5f, kPi};
+  for (int32_t mode : {0, 1, 2}) {
+    tank->SetLandOrientation(mode);
+    EXPECT_EQ(tank->GetLandOrientation(), mode);
+    for (float h : headings) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " heading " << h);
+      tank->SetPosition2D(3.5f, -7.25f, h, 0);
+      float a = 0.0f;
+      float b = 0.0f;
+      tank->GetPosition2D(&a, &b);
+      EXPECT_FLOAT_EQ(a, 3.5f);
+      EXPECT_FLOAT_EQ(b, -7.25f);
+      EXPECT_NEAR(tank->GetDirection(), h, 1e-4f);
+      EXPECT_FLOAT_EQ(tank->GetPosition()->x, -7.25f);
+      EXPECT_FLOAT_EQ(tank->GetPosition()->z, 3.5f);
+    }
+  }
+  // An unknown mode is reported and the transform used as given.
+  EngineMessages().clear();
+  tank->SetLandOrientation(7);
+  tank->SetPosition2D(1.0f, 2.0f, 0.25f, 0);
+  EXPECT_TRUE(MessageHas(u"Unknown land orientation type"));
+  EXPECT_NEAR(tank->GetDirection(), 0.25f, 1e-4f);
+}
+
+TEST_F(EngineItemsOnOpenGl, RingsSelectionEffectsAndAnimationsOnTheItem) {
+  auto tank = Make(kTank);
+  auto* unit = Crv(tank.get());
+  ASSERT_NE(unit, nullptr);
+  // Fire ranges: the node goes with its last ring and comes back with a new one.
+  unit->SetFireRangeParams(5.0f, 50.0f, 1.0f);
+  unit->ShowFireRange(true, 0xFFFF0000u);
+  unit->AddFireRange(2.0f, 20.0f, 0.5f, 0xFF00FF00u);
+  EXPECT_TRUE(unit->HasNode(crv::FN_FIRERANGE, 0));
+  unit->RemoveFireRange(0xFF00FF00u);
+  EXPECT_TRUE(unit->HasNode(crv::FN_FIRERANGE, 0));
+  unit->ShowFireRange(false, 0xFFFF0000u);
+  EXPECT_FALSE(unit->HasNode(crv::FN_FIRERANGE, 0));
+  unit->ShowFireRange(true, 0xFFFF0000u);
+  EXPECT_TRUE(unit->HasNode(crv::FN_FIRERANGE, 0));
+
+  // Selection: a second show recolours the one marker; hiding removes it.
+  unit->SetSelected(true, 0xFF00FF00u);
+  unit->SetSelected(true, 0xFFFF00FFu);
+  EXPECT_TRUE(unit->HasNode(crv::FN_SELECTION, 0));
+  EXPECT_FALSE(unit->HasNode(crv::FN_SELECTION, 1));
+  unit->SetSelected(false, 0);
+  EXPECT_FALSE(unit->HasNode(crv::FN_SELECTION, 0));
+
+  // Effects: none for -1, at once for 0, queued while the start time is ahead.
+  crv::ItemController* engine = unit->GetItemController();
+  const int32_t effect = graphics.FindEffect(u"data/SpecialEffects/descriptions/muzzle_flash.lua", 0);
+  ASSERT_GE(effect, 0);
+  unit->PlayEffect(-1, 0, corvidEngGetGameTime() + 100.0f);
+  EXPECT_TRUE(engine->pendingEffects().empty());
+  unit->PlayEffect(effect, 0, 0.0f);
+  EXPECT_TRUE(engine->pendingEffects().empty());
+  unit->PlayEffect(effect, 0, corvidEngGetGameTime() + 100.0f);
+  EXPECT_EQ(engine->pendingEffects().size(), 1u);
+
+  // Animation: an index at the clip count changes nothing.
+  const int32_t clips = unit->GetAnimationCount();
+  const int32_t current = unit->GetCurrentAnimation();
+  unit->PlayAnimation(clips, true, 1.0f, 0.0f);
+  unit->PlayAnimation(-1, true, 1.0f, 0.0f);
+  EXPECT_EQ(unit->GetCurrentAnimation(), current);
+  EXPECT_EQ(unit->GetAnimationName(clips), nullptr);
+}
+
+TEST_F(EngineItemsOnOpenGl, WeaponsWithoutTowersAndMissingBones) {
+  auto truck = Make(kTruck);
+  auto* unit = Crv(truck.get());
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetWeaponYaw(0), 0.0f);
+  EXPECT_EQ(unit->GetWeaponPitch(1), 0.0f);
+  EngineMessages().clear();
+  crvMat34 out;
+  out.translation = {9.0f, 9.0f, 9.0f};
+  unit->GetNodeWorldTransformation(&out, crv::FN_GUNTOWER1, 0);
+  EXPECT_EQ(out, crvMat34());
+  EXPECT_TRUE(MessageHas(u"crv::ItemController::getNodeWorldTransformation: can't find bone"));
+  EXPECT_EQ(*unit->GetNodeLocalTransformation(crv::FN_GUNTOWER1, 0), crvMat34());
+  // The fire point of a missing muzzle is the item's position.
+  unit->SetPosition2D(4.0f, 5.0f, 0.0f, 0);
+  crvVec3 fire;
+  unit->GetFirePointPosition(&fire, 3);
+  EXPECT_EQ(fire, *unit->GetPosition());
+}
+
+// ---- The carrier ----
+
+// A unit controller that says when it is destroyed.
+class Probe : public dsp::UnitController {
+ public:
+  explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
+  ~Probe() override { *m_destroyed = true; }
+  void SetTransform(const crvMat34* t) override { placed = *t; ++placements; }
+  void PlayAnimation(int32_t index, bool, float, float) override { played.push_back(index); }
+  crvMat34 placed;
+  int placements = 0;
+  std::vector<int32_t> played;
+
+ private:
+  bool* m_destroyed;
+};
+
+TEST_F(EngineItemsOnOpenGl, TheCarrierKeepsItsUnitsOnTheirNodesPlaysTheirGroupsAndOwnsThem) {
+  dsp::BaseController* tank = Make(kTank).release();
+  ASSERT_NE(Crv(tank), nullptr);
+  tank->m_nOwnerTag = 0x10000007;
+  dsp::BaseController* made = graphics.CreateMultiUnitController(tank);
+  auto* carrier = dynamic_cast<dsp::CrvMultiUnitController*>(made);
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->m_nOwnerTag, 0x10000007);
+  ASSERT_NE(carrier->GetItemController(), nullptr);
+
+  bool firstGone = false;
+  bool secondGone = false;
+  bool thirdGone = false;
+  bool detachedGone = false;
+  auto* first = new Probe(&firstGone);
+  auto* second = new Probe(&secondGone);
+  auto* third = new Probe(&thirdGone);
+  auto* detached = new Probe(&detachedGone);
+  crvMat34 lifted;
+  lifted.translation = {0.0f, 1.5f, 0.0f};
+  EXPECT_EQ(carrier->AttachUnit(first, crv::FN_GUNTOWER0, 0x100 | 1, &lifted), 0);
+  EXPECT_EQ(carrier->AttachUnit(second, crv::FN_GUNTOWER0, 0x200 | 1, nullptr), 1);
+  EXPECT_EQ(carrier->AttachUnit(third, crv::FN_GUNTOWER0, 0, nullptr), 2);
+  EXPECT_EQ(carrier->AttachUnit(detached, crv::FN_ROOT, 0x100 | 1, nullptr), 0);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_GUNTOWER0), 3);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_FIRE7), 0);
+  EXPECT_EQ(carrier->GetAttachedUnit(crv::FN_GUNTOWER0, 3, nullptr), nullptr);
+  crvMat34 local;
+  EXPECT_EQ(carrier->GetAttachedUnit(crv::FN_GUNTOWER0, 0, &local), first);
+  EXPECT_EQ(local, lifted);
+  carrier->DetachUnit(crv::FN_ROOT, 0);
+  carrier->DetachUnit(crv::FN_ROOT, 5);
+  EXPECT_EQ(carrier->GetAttachedUnitCount(crv::FN_ROOT), 0);
+
+  // Moving the carrier moves the units that follow their node, the local place added.
+  const int thirdPlacements = third->placements;
+  carrier->SetPosition2D(5.0f, 6.0f, 0.0f, 0);
+  crvMat34 node;
+  carrier->GetNodeWorldTransformation(&node, crv::FN_GUNTOWER0, 0);
+  EXPECT_NEAR(first->placed.translation.x, node.translation.x, 1e-4f);
+  EXPECT_NEAR(first->placed.translation.y, node.translation.y + 1.5f, 1e-4f);
+  EXPECT_NEAR(first->placed.translation.z, node.translation.z, 1e-4f);
+  EXPECT_EQ(second->placed.translation, node.translation);
+  EXPECT_EQ(third->placements, thirdPlacements);
+  const int detachedPlacements = detached->placements;
+  carrier->SetWeaponYaw(0, 1.0f);
+  EXPECT_EQ(detached->placements, detachedPlacements);
+
+  // Group g plays i + g·N, N the carrier's own clip count; no group, nothing.
+  const int32_t n = carrier->GetAnimationCount();
+  carrier->PlayAnimation(1, true, 1.0f, 0.0f);
+  EXPECT_EQ(first->played, (std::vector<int32_t>{1}));
+  EXPECT_EQ(second->played, (std::vector<int32_t>{1 + n}));
+  EXPECT_TRUE(third->played.empty());
+
+  // The carrier's units go with it; a detached one stays its caller's.
+  graphics.RemoveController(carrier, false);
+  EXPECT_TRUE(firstGone);
+  EXPECT_TRUE(secondGone);
+  EXPECT_TRUE(thirdGone);
+  EXPECT_FALSE(detachedGone);
+  delete detached;
+}
+
+// ---- The back end's items ----
+
+TEST_F(EngineItemsOnOpenGl, MarkFlagsUpTo1023AreKeptAndLargerOnesRefused) {
+  auto kept = Make(kTank, 0, 1023);
+  ASSERT_NE(Crv(kept.get()), nullptr);
+  EXPECT_FALSE(MessageHas(u"not marked by flag"));
+  auto refused = Make(kTank, 0, 1024);
+  ASSERT_NE(Crv(refused.get()), nullptr) << "the item is made all the same";
+  EXPECT_TRUE(MessageHas(u"ItemController<data/Models/Sample/Tank/TankEntity.lua> not marked by flag -> wrong VALUE:1024"));
+}
+
+TEST_F(EngineItemsOnOpenGl, AModelTheEngineCannotMakeGivesABoxInItsPlace) {
+  test::LogCapture log;
+  dsp::ItemCreateInfo info;
+  info.m_szModel = u"data/Models/Sample/Nothing/NothingEntity.lua";
+  info.m_nLandOrientation = 2;
+  info.m_transform.translation = {3.0f, 4.0f, 5.0f};
+  std::unique_ptr<dsp::BaseController> box(graphics.CreateItem(&info));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetLandOrientation(), 2);
+  EXPECT_EQ(*box->GetPosition(), (crvVec3{3.0f, 4.0f, 5.0f}));
+  EXPECT_NE(log.Text().find(u"CrvInterfaceGraphic::CreateItem - 'data/Models/Sample/Nothing/NothingEntity.lua'"),
+            std::u16string::npos);
+}
+
+TEST_F(EngineItemsOnOpenGl, TheSoldiersVariantsAreChosenAboutEquallyOften) {
+  const std::vector<std::u16string> names = dsp::CrvInterfaceGraphic::ModelVariants(kSoldier);
+  ASSERT_EQ(names, (std::vector<std::u16string>{kSoldier, u"data/Models/Sample/Soldier1/Soldier1Entity.lua",
+                                                u"data/Models/Sample/Soldier2/Soldier2Entity.lua"}));
+  // A model without variant folders is its only candidate; a missing one has none.
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::ModelVariants(kTank), (std::vector<std::u16string>{kTank}));
+  EXPECT_TRUE(dsp::CrvInterfaceGraphic::ModelVariants(u"data/Models/Sample/Nothing/NothingEntity.lua").empty());
+
+  app::SingletonRandom::Instance().Seed(12345);
+  std::map<std::u16string, int> seen;
+  constexpr int kDraws = 300;
+  for (int i = 0; i < kDraws; ++i) seen[dsp::CrvInterfaceGraphic::ChooseModelVariant(kSoldier)] += 1;
+  ASSERT_EQ(seen.size(), 3u) << "not every variant was chosen";
+  for (const auto& [name, count] : seen) {
+    SCOPED_TRACE(kv::kvString(name.c_str()).ToUtf8());
+    EXPECT_GE(count, kDraws / 3 - 30);
+    EXPECT_LE(count, kDraws / 3 + 30);
+  }
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::ChooseModelVariant(kTank), kTank);
+  // And the item of a chosen variant is made.
+  auto soldier = Make(kSoldier, 0x10);
+  EXPECT_NE(Crv(soldier.get()), nullptr);
+}
+
+TEST_F(EngineItemsOnOpenGl, PhysicsFilesArePhsBeforeDaeFromANameThatDropsExactlyTenCharacters) {
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(kSoldier), u"data/Models/Sample/Soldier/Soldier.phs");
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(kTank), u"");
+  // A name no longer than what it drops names no physics file at all.
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u"Entity.lua"), u"");
+  EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u""), u"");
+}
+
+TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
+  EXPECT_EQ(graphics.CreateCursorController(3, 1.0f, 1.0f), nullptr);
+  EXPECT_EQ(graphics.CreateCursorController(-1, 1.0f, 1.0f), nullptr);
+  dsp::BaseController* phantom = graphics.CreateCursorController(2, 3.0f, 2.0f);
+  EXPECT_NE(dynamic_cast<dsp::CrvPhantomController*>(phantom), nullptr);
+  graphics.RemoveController(phantom, false);
+  // Flag 0x20: the item waits for its animation.
+  auto soldier = Make(kSoldier, 0x20);
+  ASSERT_NE(Crv(soldier.get()), nullptr);
+  EXPECT_TRUE(Crv(soldier.get())->GetItemController()->getItem()->waitAnimation());
+}
+
+TEST_F(EngineItemsOnOpenGl, PickingGivesTheItemsUnderTheCursorNearestFirst) {
+  // Picking stops at the ground: the sample field gives it one.
+  dsp::SceneDescription scene;
+  scene.m_szSceneFile = u"data/scenes/sample_field.lua";
+  ASSERT_TRUE(graphics.LoadScene(&scene));
+  auto near = Make(kTank);
+  auto far = Make(kTank);
+  ASSERT_NE(Crv(near.get()), nullptr);
+  ASSERT_NE(Crv(far.get()), nullptr);
+  // The far one straight behind the near one as the camera sees it.
+  near->SetPosition2D(10.0f, 20.0f, 0.0f, 0);
+  far->SetPosition2D(16.0f, 13.0f, 0.0f, 0);
+  const crvVec3 at = *near->GetPosition();
+  LookAt({at.x + 12.0f, at.y + 16.0f, at.z - 10.0f}, {at.x, at.y + 1.0f, at.z});
+  Frames(2);
+  crvVec3 screen;
+  near->GetScreenPosition(&screen);
+  std::vector<dsp::BaseController*> picked{nullptr};
+  graphics.PickObjects(static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y) - 6, &picked);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_EQ(picked.front(), near.get());
+  for (size_t i = 1; i < picked.size(); ++i) EXPECT_EQ(picked[i], far.get());
+  // Nothing where the sky is.
+  graphics.PickObjects(2, 2, &picked);
+  EXPECT_TRUE(picked.empty());
+  near.reset();
+  far.reset();
+  graphics.CleanUpScene();
+}
+
+TEST_F(EngineItemsOnOpenGl, TreesOfAModelTheForestCannotLoadGetIdZero) {
+  std::vector<dsp::TreePlacement> trees(2);
+  trees[0].id = 9;
+  trees[1].id = 10;
+  trees[1].heading = 1.0f;
+  graphics.InsertTrees("data/models/plantsspt/sample/none.spt", &trees);
+  EXPECT_EQ(trees[0].id, 0);
+  EXPECT_EQ(trees[1].id, 0);
+  crv::crvSpeedTreeForest* forest = graphics.GetForest();
+  ASSERT_NE(forest, nullptr);
+  EXPECT_EQ(forest->treeCount(), 0u);
+  // Felling an unknown id does nothing.
+  const crvVec3 east{1.0f, 0.0f, 0.0f};
+  graphics.HitTrees(12345, &east, true);
+  EXPECT_EQ(forest->treeCount(), 0u);
+  graphics.CleanUpScene();
+}
+
+}  // namespace
