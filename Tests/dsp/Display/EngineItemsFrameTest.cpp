@@ -26,7 +26,7 @@
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/engine/dx9/OpenGlFrameFixture.h"
+#include "tests/engine/dx9/ProgramFrameFixture.h"
 #include "zorez/Text/kvString.h"
 
 namespace {
@@ -58,12 +58,12 @@ crvVec3 Unit(const crvVec3& v) {
   return {v.x / n, v.y / n, v.z / n};
 }
 
-class EngineItemsOnOpenGl : public test::OpenGlFrameTest {
+class EngineItemsOnOpenGl : public test::ProgramFrameTest {
  protected:
-  EngineItemsOnOpenGl() : OpenGlFrameTest(640, 480, kClear) {}
+  EngineItemsOnOpenGl() : ProgramFrameTest(platform::d3d9::DrawBackEnd::OpenGl, kClear) {}
 
   void SetUp() override {
-    OpenGlFrameTest::SetUp();
+    ProgramFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     EngineMessages().clear();
     crv::LogOutput::Instance().SetMessage(&KeepMessage);
@@ -71,7 +71,7 @@ class EngineItemsOnOpenGl : public test::OpenGlFrameTest {
   }
   void TearDown() override {
     crv::LogOutput::Instance().SetMessage(nullptr);
-    OpenGlFrameTest::TearDown();
+    ProgramFrameTest::TearDown();
   }
 
   static void LookAt(const crvVec3& eye, const crvVec3& target) {
