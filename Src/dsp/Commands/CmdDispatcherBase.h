@@ -13,8 +13,10 @@ class Archive;
 namespace dsp {
 
 class InterfaceGraphic;
+class MOBEntity;
 namespace cmd {
 class ExecutionProgress;
+class MOBCmdBase;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -43,6 +45,12 @@ class CmdDispatcherBase {
   // and shows nothing, so a logic run without a display finishes every command at once.
   // The start or end of the scene's set-up batch: switches the drawing of frames in long passes.
   virtual bool Step(cmd::ExecutionProgress& /*command*/) { return true; }
+  // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
+  virtual MOBEntity* GetMOBEntity() { return nullptr; }
+  // The scene registry of the scene entity: a scene command enters it at its first Process and
+  // leaves it at its last (dsp/Commands/MOBCmdBase.h). Without a display there is none.
+  virtual void AddSceneCommand(cmd::MOBCmdBase* /*command*/) {}
+  virtual void RemoveSceneCommand(cmd::MOBCmdBase* /*command*/) {}
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

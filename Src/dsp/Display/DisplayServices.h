@@ -129,7 +129,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void RemoveControlPointEntity(int32_t id) { m_CPEntities.erase(id); }
   SupportMarkersEntity* GetSupportMarkersEntity() { return &m_SupportMarkerEntity; }
   // The scripted-scene entity.
-  MOBEntity* GetMOBEntity() { return &m_mobEntity; }
+  MOBEntity* GetMOBEntity() override { return &m_mobEntity; }
+  void AddSceneCommand(cmd::MOBCmdBase* command) override;
+  void RemoveSceneCommand(cmd::MOBCmdBase* command) override;
 
   // The entity saved with the display state that no lookup returns.
   UnitEntity& GetGeneralChannelsStorage() { return m_GeneralChannelsStorage; }
