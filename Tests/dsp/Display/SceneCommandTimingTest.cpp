@@ -6,11 +6,14 @@
 #include <thread>
 
 #include "app/Hooks/AppHooks.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/MOBEntity.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -19,9 +22,15 @@ constexpr float kFrame = 0.25f;  // 4 frames a second, exact in float
 // Counts its actions; done after `framesToAct` of them.
 class CountingCmd : public dsp::cmd::MOBCmdBase {
  public:
+  static constexpr const char* kTypeName = "class test::CountingCmd";
+  static inline int loadedActions = 0;
   explicit CountingCmd(int framesToAct = 1) : m_framesToAct(framesToAct) {}
-  bool Execute(dsp::CmdDispatcherBase*) override { return ++executed >= m_framesToAct; }
+  bool Execute(dsp::CmdDispatcherBase*) override {
+    if (countLoaded) ++loadedActions;
+    return ++executed >= m_framesToAct;
+  }
   int executed = 0;
+  bool countLoaded = false;
 
  private:
   int m_framesToAct;
@@ -141,6 +150,50 @@ TEST_F(SceneCommandTiming, AnotherThreadReadsTheClocksTheFramePublished) {
   EXPECT_FLOAT_EQ(game, 1.5f);
   EXPECT_GE(app, 1.5f);
   EXPECT_FLOAT_EQ(GetTimeSeconds(false), 1.75f);
+}
+
+template <class T>
+struct Root {
+  T* object;
+  void Serialize(kv::Archive& ar) { object->Serialize(ar); }
+};
+
+TEST_F(SceneCommandTiming, ALoadedCommandCountsOnFromItsSavedReading) {
+  kv::PatternFactory<dsp::CmdBase>::getInstance().Register<CountingCmd>("CountingCmd");
+  kv::kvMemStream stream;
+  {
+    dsp::CmdDispatcher saved;
+    auto* command = new CountingCmd();
+    command->SetDelay(2.0f);
+    dsp::CmdQueue::getInstance()->PushLocked(command);
+    crv::getEngineTimer()->update();
+    saved.Update();  // game time 0.25: 1.75 s to go
+    crv::getEngineTimer()->update();
+    saved.Update();  // 0.5: 1.5 s to go
+    ArchiveHolder holder;
+    Root<dsp::CmdDispatcher> root{&saved};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+  }
+  dsp::CmdDispatcher loaded;
+  stream.Seek(0, kv::kvSeekBegin);
+  ArchiveHolder holder;
+  Root<dsp::CmdDispatcher> root{&loaded};
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
+  ASSERT_EQ(loaded.GetMOBEntity()->GetCommands().size(), 1u);
+  auto* command = static_cast<CountingCmd*>(loaded.GetMOBEntity()->GetCommands()[0]);
+  EXPECT_FLOAT_EQ(command->GetLastTime(), 0.5f);
+  command->countLoaded = true;
+  CountingCmd::loadedActions = 0;
+  // Six more quarter seconds from the saved 0.5 s reach 2.0 s.
+  for (int frame = 1; frame < 6; ++frame) {
+    crv::getEngineTimer()->update();
+    loaded.Update();
+    EXPECT_EQ(CountingCmd::loadedActions, 0) << frame;
+  }
+  crv::getEngineTimer()->update();
+  loaded.Update();
+  EXPECT_EQ(CountingCmd::loadedActions, 1);
+  EXPECT_TRUE(loaded.GetMOBEntity()->GetCommands().empty());
 }
 
 }  // namespace
