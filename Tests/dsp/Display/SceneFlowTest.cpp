@@ -17,6 +17,9 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 
@@ -188,6 +191,72 @@ TEST_F(SceneFlow, TheWrapperSendsWhenDueAndAClosedOneSendsNothing) {
   EXPECT_EQ(sentEarly, 0);
   EXPECT_EQ(deletedEarly, 1) << "the unsent command goes with its wrapper";
   EXPECT_TRUE(dispatcher.IsEmpty());
+}
+
+template <class T>
+struct Root {
+  T* object;
+  void Serialize(kv::Archive& ar) { object->Serialize(ar); }
+};
+
+// The camera choice, the end camera and the finalisation are registered, so a game saved while
+// they wait loads and closes its scene.
+TEST_F(SceneFlow, ASaveWithTheCameraChoiceTheEndAndTheFinalisationWaitingLoadsAndRunsOn) {
+  auto& factory = kv::PatternFactory<dsp::CmdBase>::getInstance();
+  for (const char* name : {"MOBSaveStartCamera", "MOBEnd", "MOBFinalize"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(factory.HasId(StringId::Of(name)));
+  }
+  kv::kvMemStream stream;
+  crvMat34 endCamera;
+  endCamera.translation = crvVec3{4.0f, 5.0f, 6.0f};
+  {
+    dsp::CmdDispatcher saved;
+    saved.GetMOBEntity()->m_bSceneRunning = true;
+    auto* keep = new dsp::cmd::MOBSaveStartCamera();
+    keep->m_save = false;
+    auto* end = new dsp::cmd::MOBEnd();
+    end->m_endCamera = endCamera;
+    Queue(keep);
+    Queue(end);
+    ArchiveHolder holder;
+    Root<dsp::CmdDispatcher> root{&saved};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+    dsp::CmdQueue::getInstance()->Clear();
+  }
+  dsp::CmdDispatcher loaded;
+  stream.Seek(0, kv::kvSeekBegin);
+  {
+    ArchiveHolder holder;
+    Root<dsp::CmdDispatcher> root{&loaded};
+    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
+  }
+  loaded.Update();
+  EXPECT_EQ(loaded.GetMOBEntity()->m_endCamera, endCamera);
+  EXPECT_FALSE(loaded.GetMOBEntity()->m_bReturnToStartCamera);
+  // A finalisation saved waiting comes back and closes the scene at that end camera.
+  kv::kvMemStream second;
+  Queue(new MOBFinalize());
+  {
+    ArchiveHolder holder;
+    Root<dsp::CmdDispatcher> root{&loaded};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), second, root));
+    dsp::CmdQueue::getInstance()->Clear();
+  }
+  dsp::CmdDispatcher again;
+  second.Seek(0, kv::kvSeekBegin);
+  {
+    ArchiveHolder holder;
+    Root<dsp::CmdDispatcher> root{&again};
+    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), second, root));
+  }
+  again.GetMOBEntity()->m_bSceneRunning = true;
+  again.GetMOBEntity()->m_endCamera = endCamera;
+  again.GetMOBEntity()->m_bReturnToStartCamera = false;
+  again.Update();
+  EXPECT_FALSE(again.GetMOBEntity()->m_bSceneRunning);
+  EXPECT_EQ(Camera().translation, endCamera.translation);
+  EXPECT_TRUE(again.IsEmpty());
 }
 
 }  // namespace
