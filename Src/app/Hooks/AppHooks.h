@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/Hooks/AppScripts.h"
+#include "app/Hooks/AppTime.h"
 #include "engine/Facade/corvidEng.h"
 #include "zorez/Text/kvString.h"
 
@@ -34,18 +35,7 @@ void* AppGetMainWindow();
 // {0, 0, width, height} of the back buffer while the engine runs (corvidEngGetScreenRect);
 // otherwise the rectangle is left untouched.
 void AppGetScreenRect(AppRect& rect);
-// Seconds of the engine timer (the facade's): with `total` the total unscaled running time, else
-// the accumulated game time. Without an engine both are the seconds since the program started.
-// The engine timer belongs to the main thread: other threads (the logic, which stamps scene
-// commands when it makes them) get the readings the main thread published for the current frame,
-// and the seconds since the start until the first frame publishes any.
-float GetTimeSeconds(bool total);
-// Main thread, once per frame after the engine timer moved: publishes both readings for the
-// other threads.
-void PublishFrameClocks();
-// Reads the engine timer even while no engine runs (tests and tools that step the timer
-// themselves); off by default.
-void AppUseEngineTimer(bool use);
+// GetTimeSeconds, PublishFrameClocks and AppUseEngineTimer: AppTime.h.
 
 // The engine subsystem's GUI renderer; null while the engine is not running.
 crv::GUI_Renderer* AppGetGUIRenderer();

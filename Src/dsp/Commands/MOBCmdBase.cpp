@@ -1,6 +1,6 @@
 #include "dsp/Commands/MOBCmdBase.h"
 
-#include "app/Hooks/AppHooks.h"
+#include "app/Hooks/AppTime.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 
 namespace dsp::cmd {
