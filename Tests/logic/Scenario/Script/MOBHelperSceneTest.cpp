@@ -313,3 +313,19 @@ TEST_F(SceneTest, TutorialStepSettersCountStepsFromOneAndIgnoreStepZeroAndStepsB
 }
 
 }  // namespace
+
+namespace {
+
+// A stop on game time carries, and the helper keeps, the logic time of the call plus the delay.
+TEST_F(SceneTest, AStopOnGameTimeEndsTheSceneItsDelayAfterTheCall) {
+  Run("mob:BeginMovie(0)");
+  Queued();
+  Run("mob:Stop(3)");
+  const auto stop = QueuedOne<cmd::StopMOBCmd>();
+  EXPECT_EQ(stop->m_stopTime, 3000) << "called at logic time 0";
+  EXPECT_EQ(logic::MOBHelper::GetSceneStopTime(), stop->m_stopTime);
+  EXPECT_EQ(stop->GetDelay(), 3.0f);
+  EXPECT_FALSE(stop->IsAppTime());
+}
+
+}  // namespace
