@@ -1,6 +1,8 @@
 #include "app/Hooks/AppHooks.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Hooks/GuiSoundPlayer.h"
@@ -19,6 +21,25 @@ int32_t g_modalDepth = 0;
 bool g_modalRunning = false;
 
 const auto g_startTime = std::chrono::steady_clock::now();
+// Static initialisation runs on the program's main thread.
+const std::thread::id g_mainThread = std::this_thread::get_id();
+std::atomic<bool> g_useEngineTimer{false};
+// The readings of the last frame for the other threads.
+std::atomic<bool> g_clocksPublished{false};
+std::atomic<float> g_publishedTotal{0.0f};
+std::atomic<float> g_publishedGame{0.0f};
+
+float SecondsSinceStart() {
+  const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
+  return elapsed.count();
+}
+
+float ReadClock(bool total) {
+  if (g_useEngineTimer.load(std::memory_order_relaxed) || corvidEngIsCreated()) {
+    return total ? corvidEngGetRealTotalTime() : corvidEngGetGameTime();
+  }
+  return SecondsSinceStart();
+}
 
 }  // namespace
 
@@ -62,10 +83,18 @@ void* AppGetMainWindow() { return nullptr; }
 void AppGetScreenRect(AppRect& rect) { corvidEngGetScreenRect(rect); }
 
 float GetTimeSeconds(bool total) {
-  if (corvidEngIsCreated()) return total ? corvidEngGetRealTotalTime() : corvidEngGetGameTime();
-  const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
-  return elapsed.count();
+  if (std::this_thread::get_id() == g_mainThread) return ReadClock(total);
+  if (!g_clocksPublished.load(std::memory_order_acquire)) return SecondsSinceStart();
+  return total ? g_publishedTotal.load(std::memory_order_acquire) : g_publishedGame.load(std::memory_order_acquire);
 }
+
+void PublishFrameClocks() {
+  g_publishedTotal.store(ReadClock(true), std::memory_order_release);
+  g_publishedGame.store(ReadClock(false), std::memory_order_release);
+  g_clocksPublished.store(true, std::memory_order_release);
+}
+
+void AppUseEngineTimer(bool use) { g_useEngineTimer.store(use, std::memory_order_relaxed); }
 
 crv::GUI_Renderer* AppGetGUIRenderer() {
   crv::EngineSubsystem* engine = crv::EngineSubsystem::Instance();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/Hooks/AppScripts.h"
+#include "app/Hooks/AppTime.h"
 #include "engine/Facade/corvidEng.h"
 #include "zorez/Text/kvString.h"
 
@@ -34,9 +35,7 @@ void* AppGetMainWindow();
 // {0, 0, width, height} of the back buffer while the engine runs (corvidEngGetScreenRect);
 // otherwise the rectangle is left untouched.
 void AppGetScreenRect(AppRect& rect);
-// Seconds of the engine timer (the facade's): with `total` the total unscaled running time, else
-// the accumulated game time. Without an engine both are the seconds since the program started.
-float GetTimeSeconds(bool total);
+// GetTimeSeconds, PublishFrameClocks and AppUseEngineTimer: AppTime.h.
 
 // The engine subsystem's GUI renderer; null while the engine is not running.
 crv::GUI_Renderer* AppGetGUIRenderer();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/Hooks/AppHooks.h"
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
 #include "zorez/CommandLine/kvCommandLine.h"
@@ -80,6 +81,8 @@ bool MainProcess::Shutdown() {
 }
 
 void MainProcess::Tick() {
+  // The engine timer moved for this frame: the logic thread reads its clocks from here on.
+  PublishFrameClocks();
   hrxApplication::Tick();
   m_frameSteps.RunAll();
   ++m_frames;

@@ -37,9 +37,14 @@ class CameraSet : public CmdBase {
   app::CameraTransform camM34 = app::kIdentityCameraTransform;
 };
 
+// Whether the current scene ends at its start camera (true) or at its end camera; the scene's
+// finalisation sets it back to true (finished in its first run).
 class MOBSaveStartCamera : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBSaveStartCamera";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The base part, then the flag (no field names).
+  void Serialize(kv::Archive& ar) override;
   bool m_save = false;
 };
 

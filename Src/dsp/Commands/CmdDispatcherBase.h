@@ -5,16 +5,25 @@
 // Rules: main thread, except the graphics back-end pointer, which the logic thread attaches when
 // it starts and detaches when it ends while commands read it on the main thread.
 #include <atomic>
+#include <cstdint>
 
 namespace kv {
 class Archive;
 }
 
+class MOBFinalize;
+
 namespace dsp {
 
 class InterfaceGraphic;
+class MOBEntity;
 namespace cmd {
 class ExecutionProgress;
+class MOBCmdBase;
+class MOBBegin;
+class MOBEnd;
+class MOBSaveStartCamera;
+class StopMOBCmd;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -43,6 +52,20 @@ class CmdDispatcherBase {
   // and shows nothing, so a logic run without a display finishes every command at once.
   // The start or end of the scene's set-up batch: switches the drawing of frames in long passes.
   virtual bool Step(cmd::ExecutionProgress& /*command*/) { return true; }
+  // The scene flow on the scene entity (dsp/Commands/SceneCommands.h, StopMOBCmd.h).
+  virtual bool Step(cmd::MOBBegin& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBEnd& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBSaveStartCamera& /*command*/) { return true; }
+  virtual bool Step(::MOBFinalize& /*command*/) { return true; }
+  // A due stop; its first run gives the scene entity its stop time (SetSceneStopTime).
+  virtual bool Step(cmd::StopMOBCmd& /*command*/) { return true; }
+  virtual void SetSceneStopTime(int32_t /*ms*/) {}
+  // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
+  virtual MOBEntity* GetMOBEntity() { return nullptr; }
+  // The scene registry of the scene entity: a scene command enters it at its first Process and
+  // leaves it at its last (dsp/Commands/MOBCmdBase.h). Without a display there is none.
+  virtual void AddSceneCommand(cmd::MOBCmdBase* /*command*/) {}
+  virtual void RemoveSceneCommand(cmd::MOBCmdBase* /*command*/) {}
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

@@ -1,36 +1,66 @@
 #pragma once
 // The display commands of scripted scenes: scene start and end, pauses, fades and letterbox
 // borders, texts and message boxes, and the wrapper that sends a control command when its delay
-// has run out. Data classes until the scene player runs them: each finishes at its first run.
+// has run out. The scene flow (begin, end, finalisation, the pause and the wrapper) runs; the
+// fades, borders, texts and boxes are data classes still, each finishing at its first run.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <memory>
 
 #include "dsp/Commands/MOBCmdBase.h"
+#include "engine/Math/crvMatrix.h"
 #include "zorez/Text/kvString.h"
 
 namespace dsp::cmd {
 
-// A scripted scene begins; m_isPause: it runs in a pause, on application time.
+// A scripted scene begins (finished in its first run): the pause flag goes to the scene entity
+// and, set, the interface pauses the game (request 6); distance blending goes off; the scene's
+// start time (game time) and its levelled start camera are kept; the scene runs.
+// m_isPause: it runs in a pause, its steps on application time.
 class MOBBegin : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBBegin";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<CmdBase>(*this)", "m_isPause".
+  void Serialize(kv::Archive& ar) override;
   bool m_isPause = false;
 };
 
-// A scene played on application time ends: the camera is left at this pose.
+// A scene played in a pause ends: its camera work ends at this camera, which the entity keeps as
+// its end camera (finished in its first run).
 class MOBEnd : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBEnd";
-  float m_cameraRotation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // row after row
-  float m_cameraPosition[3] = {0.0f, 0.0f, 0.0f};
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The base part, then the matrix (no field names).
+  void Serialize(kv::Archive& ar) override;
+  crvMat34 m_endCamera;
 };
 
-// Pauses (true) or resumes the game from a scene, after the delay.
+// Closes the scene (queued by its stop or its skip; finished in its first run): the camera goes
+// back to the start camera or the end one, the map border hides, the camera is free, the scene's
+// sound stops and the categories get their volumes back, distance blending is on again (1.5) and
+// the scene is over. A class of its own name, outside the namespace, as the saves know it.
+}  // namespace dsp::cmd
+
+class MOBFinalize : public dsp::CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class MOBFinalize";
+  bool Process(dsp::CmdDispatcherBase* dispatcher) override;
+  // The base part only.
+  void Serialize(kv::Archive& ar) override;
+};
+
+namespace dsp::cmd {
+
+// Waits out its delay and changes nothing: a scene's pause step.
 class MOBGamePause : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBGamePause";
+  // "BaseClass<MOBCmdBase>(*this)", "m_isPause", "m_isFirst".
+  void Serialize(kv::Archive& ar) override;
   bool m_isPause = false;
+  bool m_isFirst = true;
 };
 
 // What a delayed wrapper hands on when it is due. The logic implements it, since the control
@@ -44,10 +74,12 @@ class DelayedClientCommand {
 };
 
 // Sends its command through the game client when its delay has run out, so that every client
-// applies it at one game time. Until the scene player waits out the delay it only holds it.
+// applies it at one game time. A command never sent (the wrapper closed or deleted first) is
+// deleted with the wrapper.
 class MOBDspClientCmdWrapper : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBDspClientCmdWrapper";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
   std::unique_ptr<DelayedClientCommand> m_cmd;  // owned; null once sent
 };
 

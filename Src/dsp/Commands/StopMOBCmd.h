@@ -1,7 +1,8 @@
 #pragma once
-// dsp::cmd::StopMOBCmd: the end of a scripted scene, a scene command due after its delay: it
-// closes the scene's remaining steps. Only its data is here yet: the scene player comes with the
-// scripted scenes, so for now it finishes at once and has no saved form.
+// dsp::cmd::StopMOBCmd: the end of a scripted scene, a scene command due after its delay. Its
+// first run gives the scene entity the stop time; when due (and the scene is not being skipped,
+// which ends the scene itself) it closes every running step, ends the scene's pause (request 8)
+// and queues the scene's MOBFinalize.
 // Rules: created on the logic thread, pushed on the queue under its lock, processed on the main
 // thread.
 #include <cstdint>
@@ -16,14 +17,16 @@ class StopMOBCmd : public MOBCmdBase {
 
   StopMOBCmd() = default;
   StopMOBCmd(float delay, int32_t stopTime) : m_stopTime(stopTime) { SetDelay(delay); }
-  bool Process(CmdDispatcherBase*) override { return true; }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  bool Execute(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override {
     auto* copy = new StopMOBCmd(m_fDelay, m_stopTime);
     copy->m_notApplied = m_notApplied;
     copy->SetAppTime(IsAppTime());
     return copy;
   }
-  void Serialize(kv::Archive&) override {}
+  // "BaseClass<MOBCmdBase>(*this)" only.
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_stopTime = 0;     // logic game time (ms) at which the scene stops
   bool m_notApplied = true;   // not run yet

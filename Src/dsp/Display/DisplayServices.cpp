@@ -507,4 +507,8 @@ void CmdDispatcher::DeletePending() {
   m_CmdCount = 0;
 }
 
+void CmdDispatcher::AddSceneCommand(cmd::MOBCmdBase* command) { m_mobEntity.AddCommand(command); }
+
+void CmdDispatcher::RemoveSceneCommand(cmd::MOBCmdBase* command) { m_mobEntity.RemoveCommand(command); }
+
 }  // namespace dsp

@@ -86,6 +86,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   using CmdDispatcherBase::Step;
   // Frame drawing on at the start of the scene's set-up batch, off at its end.
   bool Step(cmd::ExecutionProgress& command) override;
+  // The scene flow (SceneFlowSteps.cpp).
+  bool Step(cmd::MOBBegin& command) override;
+  bool Step(cmd::MOBEnd& command) override;
+  bool Step(cmd::MOBSaveStartCamera& command) override;
+  bool Step(::MOBFinalize& command) override;
+  bool Step(cmd::StopMOBCmd& command) override;
+  void SetSceneStopTime(int32_t ms) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
@@ -129,7 +136,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void RemoveControlPointEntity(int32_t id) { m_CPEntities.erase(id); }
   SupportMarkersEntity* GetSupportMarkersEntity() { return &m_SupportMarkerEntity; }
   // The scripted-scene entity.
-  MOBEntity* GetMOBEntity() { return &m_mobEntity; }
+  MOBEntity* GetMOBEntity() override { return &m_mobEntity; }
+  void AddSceneCommand(cmd::MOBCmdBase* command) override;
+  void RemoveSceneCommand(cmd::MOBCmdBase* command) override;
 
   // The entity saved with the display state that no lookup returns.
   UnitEntity& GetGeneralChannelsStorage() { return m_GeneralChannelsStorage; }

@@ -412,6 +412,11 @@ int32_t corvidEngLoadPostProcessShader(const char16_t* name);
 // The scene geometry manager's distance blending: the flag switches it, the float is the height
 // above the ground below which geometry does not fade. Needs the engine and its scene manager.
 void corvidEngSetWindParams(bool enabled, float minHeightAboveGround);
+// The same distance-blend record under the name the scripted scenes use: switched off while a
+// scene runs, back on at its end. Needs the engine and its scene manager.
+void corvidEngSetDistanceBlending(bool enabled, float minHeightAboveGround);
+// The record as it stands; false (both left) without an engine or scene manager.
+bool corvidEngGetDistanceBlending(bool& enabled, float& minHeightAboveGround);
 // The renderer draws its static shadows again. Needs the engine.
 void corvidEngRefreshStaticShadows();
 

@@ -510,6 +510,11 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CameraManeuver>("CameraManeuver"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowText>("GUI_ShowText"),
     Row<dsp::CmdBase, dsp::cmd::MOBDspClientCmdWrapper>("MOBDspClientCmdWrapper"),
+    // The scene's camera choice, its end camera and its finalisation: a game saved while one of
+    // them waits would otherwise fail to load or never close its scene.
+    Row<dsp::CmdBase, dsp::cmd::MOBSaveStartCamera>("MOBSaveStartCamera"),
+    Row<dsp::CmdBase, dsp::cmd::MOBEnd>("MOBEnd"),
+    Row<dsp::CmdBase, MOBFinalize>("MOBFinalize"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::FadeOutCmdScript>("FadeOutCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::GUI_PlaySound>("GUI_PlaySound"),

@@ -125,6 +125,9 @@ const CatalogueRow kCommandRows[] = {
     {"CameraManeuver", typeid(dsp::cmd::CameraManeuver)},
     {"GUI_ShowText", typeid(dsp::cmd::GUI_ShowText)},
     {"MOBDspClientCmdWrapper", typeid(dsp::cmd::MOBDspClientCmdWrapper)},
+    {"MOBSaveStartCamera", typeid(dsp::cmd::MOBSaveStartCamera)},
+    {"MOBEnd", typeid(dsp::cmd::MOBEnd)},
+    {"MOBFinalize", typeid(MOBFinalize)},
     {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
     {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
     {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
@@ -320,7 +323,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            149u);
+            152u) << "the catalogue's names and the three scene commands a save may hold";
 }
 
 TEST(DisplayCatalogue, EveryPatternIsADefaultInstanceOfItsClass) {

@@ -85,8 +85,12 @@ int EndMovie(lua_State* L) {
   MOBHelper* self = Self(L);
   if (self->IsMovieAppTime()) {
     auto* command = new dsp::cmd::MOBEnd();
-    std::copy_n(self->GetEndCameraRotation(), 9, command->m_cameraRotation);
-    std::copy_n(self->GetEndCameraPosition(), 3, command->m_cameraPosition);
+    const float* rotation = self->GetEndCameraRotation();
+    const float* position = self->GetEndCameraPosition();
+    command->m_endCamera.x = crvVec3{rotation[0], rotation[1], rotation[2]};
+    command->m_endCamera.y = crvVec3{rotation[3], rotation[4], rotation[5]};
+    command->m_endCamera.z = crvVec3{rotation[6], rotation[7], rotation[8]};
+    command->m_endCamera.translation = crvVec3{position[0], position[1], position[2]};
     MOBHelper::Display(command);
   }
   self->EndMovie();

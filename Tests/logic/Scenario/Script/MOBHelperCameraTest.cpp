@@ -149,8 +149,8 @@ TEST_F(CameraTest, OnlyAMoveInMovieModeSetsTheEndCameraThatEndMovieHandsOn) {
   mob_test::Queue queue = Queued();
   ASSERT_EQ(queue.size(), 3u);
   const auto& end = dynamic_cast<const cmd::MOBEnd&>(*queue[2]);
-  EXPECT_EQ(end.m_cameraRotation[8], 9.0f);
-  EXPECT_EQ(end.m_cameraPosition[2], 30.0f);
+  EXPECT_EQ(end.m_endCamera.z.z, 9.0f);
+  EXPECT_EQ(end.m_endCamera.translation.z, 30.0f);
 }
 
 TEST_F(CameraTest, CameraSetAndCameraMoveTimeReadTheFileInAnyLocaleOrQueueNothing) {

@@ -49,8 +49,7 @@ TEST_F(SceneTest, EndMovieHandsTheEndCameraOnOnlyAfterAScenePlayedOnApplicationT
   EXPECT_TRUE(MOB().IsMovieAppTime());
   Run("mob:EndMovie()");
   const auto end = QueuedOne<cmd::MOBEnd>();
-  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  EXPECT_TRUE(std::equal(identity, identity + 9, end->m_cameraRotation)) << "the end camera starts as identity";
+  EXPECT_EQ(end->m_endCamera, crvMat34{}) << "the end camera starts as identity";
   EXPECT_FALSE(MOB().IsMovieStarted());
   EXPECT_FALSE(MOB().IsMovieAppTime());
   for (int i = 0; i < 9; ++i) EXPECT_EQ(MOB().GetEndCameraRotation()[i], 0.0f) << "EndMovie clears the end camera";
@@ -112,7 +111,6 @@ TEST_F(SceneTest, EveryTimedFunctionGivesItsCommandItsDelayAndTheClockOfItsTimeB
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetDelay(), c.delay);
     EXPECT_EQ(scene->IsAppTime(), c.base == Movie);
-    EXPECT_EQ(scene->GetClockRestarts(), c.base == Default ? 0 : 1);
   }
   Run("mob:EndMovie()");
   Queued();
@@ -312,6 +310,22 @@ TEST_F(SceneTest, TutorialStepSettersCountStepsFromOneAndIgnoreStepZeroAndStepsB
   EXPECT_EQ(tutorial->GetStep(1)->descriptionDelay, 5.0f);
   EXPECT_EQ(tutorial->GetStep(0)->buttonLockTime, 4.0f);
   logic::SetCurrentScriptHelper(m_side->GetScriptHelper());
+}
+
+}  // namespace
+
+namespace {
+
+// A stop on game time carries, and the helper keeps, the logic time of the call plus the delay.
+TEST_F(SceneTest, AStopOnGameTimeEndsTheSceneItsDelayAfterTheCall) {
+  Run("mob:BeginMovie(0)");
+  Queued();
+  Run("mob:Stop(3)");
+  const auto stop = QueuedOne<cmd::StopMOBCmd>();
+  EXPECT_EQ(stop->m_stopTime, 3000) << "called at logic time 0";
+  EXPECT_EQ(logic::MOBHelper::GetSceneStopTime(), stop->m_stopTime);
+  EXPECT_EQ(stop->GetDelay(), 3.0f);
+  EXPECT_FALSE(stop->IsAppTime());
 }
 
 }  // namespace
