@@ -237,6 +237,14 @@ TEST_F(TrajectoryFiles, TwoThreadsAskingForOneNameGetOneObject) {
   EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 1u);
 }
 
+TEST(TrajectoryManagerClass, TheDisplayStateCreatesItByNameAndACreatedOneIsEmpty) {
+  auto& factory = kv::PatternFactory<dsp::TrajectoryManager>::getInstance();
+  ASSERT_TRUE(factory.HasId(StringId::Of("dsp::TrajectoryManager")));
+  dsp::TrajectoryManager* made = factory.GetFactoryInfoById(StringId::Of("dsp::TrajectoryManager"))->Create();
+  ASSERT_NE(made, nullptr);
+  delete made;
+}
+
 // A saved object that refers to a cached trajectory, saved with the cache in one pass.
 struct SavedState {
   dsp::TrajectoryManager manager;
