@@ -36,4 +36,23 @@ inline std::unique_ptr<dsp::TrajectoryBase> GroundPath(const std::vector<crvVec3
   return path;
 }
 
+// The sample's opening-scene path ("data/scenes/sample_opening.trj"): three key points across the
+// 64 m field, four seconds apart, the first holding a three-member wedge the rest keep.
+inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningPath() {
+  auto path = std::make_unique<dsp::TrajectoryGround>();
+  path->m_Tag = u"sample_opening";
+  const crvVec3 keys[] = {{8.0f, 0.0f, 8.0f}, {32.0f, 0.0f, 24.0f}, {56.0f, 0.0f, 40.0f}};
+  float time = 0.0f;
+  for (const crvVec3& at : keys) {
+    path->m_points.emplace_back();
+    path->m_points.back().m_T = at;
+    path->m_points.back().m_fTime = time;
+    time += 4.0f;
+  }
+  path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
+  path->m_points[0].m_formation->m_LocalPosition = {{-4.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, -3.0f}};
+  path->m_Origin.translation = keys[0];
+  return path;
+}
+
 }  // namespace test

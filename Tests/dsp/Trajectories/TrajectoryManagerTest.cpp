@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -235,6 +236,36 @@ TEST_F(TrajectoryFiles, TwoThreadsAskingForOneNameGetOneObject) {
   ASSERT_NE(seen[0], nullptr);
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 1u);
+}
+
+// The committed sample file is what the writer makes of the sample path, and loads by its name
+// from the sample's data. To renew it after a change of the path or the format:
+//   FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/dsp_tests --gtest_filter='SampleTrajectory.*'
+TEST(SampleTrajectory, TheCommittedOpeningPathIsTheWritersAndLoadsFromTheSampleData) {
+  const std::string file = std::string(FIELDRUN_SAMPLE_DATA) + "/scenes/sample_opening.trj";
+  auto path = test::SampleOpeningPath();
+  const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(path);
+  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
+    test::WriteFileBytes(file, bytes);
+    GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the sample trajectory was written to " << file;
+  }
+  ASSERT_EQ(test::ReadFileBytes(file), bytes) << file << " (FIELDRUN_UPDATE_GOLDEN=1 renews it)";
+
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  dsp::TrajectoryManager::Clear();
+  const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/scenes/sample_opening.trj");
+  const int32_t points = loaded != nullptr ? loaded->GetPointCount() : -1;
+  const dsp::FormationBase* formation = loaded != nullptr ? loaded->GetFormation(2) : nullptr;
+  const size_t members = formation != nullptr ? formation->m_LocalPosition.size() : 0u;
+  const float end = loaded != nullptr && !loaded->m_splines.empty() ? loaded->m_splines.back().m_fEndTime : 0.0f;
+  dsp::TrajectoryManager::Clear();
+  resources.SetInstance(nullptr);
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(members, 3u);
+  EXPECT_EQ(end, 8.0f);
 }
 
 TEST(TrajectoryManagerClass, TheDisplayStateCreatesItByNameAndACreatedOneIsEmpty) {
