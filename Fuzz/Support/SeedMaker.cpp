@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/Trajectories/Trajectory.h"
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "fuzz/logic/Game/GameModeSaveFuzz.h"
@@ -46,6 +47,7 @@
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "platform/System/Files.h"
 #include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/BinaryArchive.h"
 #include "zorez/Data/kvDMNodeBinLoader.h"
 #include "zorez/Data/kvDMNodeXmlLoader.h"
 #include "zorez/Resource/ResourcePath.h"
@@ -576,6 +578,43 @@ void Texts() {
   }
 }
 
+// Trajectory files: a ground path of three key points with a formation and a pivot, an air path
+// with its scales and movement kinds, and a file whose root is null.
+void PutTrajectory(const std::string& name, std::unique_ptr<dsp::TrajectoryBase> root) {
+  kv::kvMemStream stream;
+  {
+    BinaryArchive archive(dsp::TrajectoryManager::kSignature, 0, false);
+    BinaryArchive::Rebind(&archive, &stream, false);
+    kv::ArchiveScope scope(archive);
+    archive.Unnamed(root);
+  }
+  Put("trajectory_file", name, stream.ToBytes());
+}
+
+void Trajectories() {
+  auto ground = std::make_unique<dsp::TrajectoryGround>();
+  for (float x : {0.0f, 20.0f, 40.0f}) {
+    ground->m_points.emplace_back();
+    ground->m_points.back().m_T = {x, 0.0f, x * 0.5f};
+    ground->m_points.back().m_fTime = x < 30.0f ? x * 0.1f : -1.0f;
+  }
+  ground->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
+  ground->m_points[0].m_formation->m_LocalPosition = {{-3.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}};
+  ground->m_Pivot = 1;
+  ground->BuildSegments();
+  PutTrajectory("ground.trj", std::move(ground));
+  auto air = std::make_unique<dsp::TrajectoryAir>();
+  for (int32_t kind : {0, 1, -3}) {
+    air->m_points.emplace_back();
+    air->m_points.back().m_T = {100.0f * static_cast<float>(kind), 200.0f, 0.0f};
+    air->m_points.back().m_fTime = static_cast<float>(air->m_points.size());
+    air->m_points.back().m_MoveType = kind;
+    air->m_points.back().m_bSplineBreak = kind == 1;
+  }
+  PutTrajectory("air.trj", std::move(air));
+  PutTrajectory("null.trj", nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -605,5 +644,6 @@ int main(int argc, char** argv) {
   FireControl();
   Texts();
   ModifierRegistries();
+  Trajectories();
   return g_ok ? 0 : 1;
 }

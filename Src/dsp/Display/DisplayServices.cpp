@@ -62,25 +62,6 @@ void DeleteAll(Table& table) {
   table.Clear();
 }
 
-// The trajectory cache by name: saving writes the names, loading fetches each again.
-struct TrajectoryNames {
-  void Serialize(kv::Archive& ar) {
-    std::vector<std::u16string> names;
-    if (ar.IsSaving()) {
-      for (const kv::kvString& name : TrajectoryManager::CachedNames()) names.emplace_back(name);
-      ar.Member("names", names);
-      return;
-    }
-    ar.Member("names", names);
-    if (ar.Failed()) return;
-    for (const std::u16string& name : names) {
-      if (!TrajectoryManager::PrefetchTrajectory(kv::kvString(name)))
-        kv::kvLog::Warning(u"dsp::CmdDispatcher::Serialize: the trajectory '%s' is not loaded again",
-                           kv::kvString(name).c_str());
-    }
-  }
-};
-
 }  // namespace
 
 CmdDispatcher::CmdDispatcher() : m_renderFrame(&RenderRootAndEngineFrame) { m_GeneralChannelsStorage.SetDispatcher(this); }
@@ -437,7 +418,7 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
   ar.Member("m_GeneralChannelsStorage", m_GeneralChannelsStorage);
   ar.Member("m_FLUnitEntities", m_FLUnitEntities);
   ar.Member("m_FLMapEntitiesTagged", m_FLMapEntitiesTagged);
-  TrajectoryNames trajectories;
+  TrajectoryManager trajectories;
   ar.Member("dsp::TrajectoryManager()", trajectories);
   ar.Member("m_SupportMarkerEntity", m_SupportMarkerEntity);
   if (!ar.IsLoading()) return;

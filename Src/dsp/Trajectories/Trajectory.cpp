@@ -2,10 +2,14 @@
 
 #include <map>
 #include <mutex>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/Math/crvMathArchive.h"
 #include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvFileStream_RM.h"
 
 namespace dsp {
 
@@ -37,6 +41,41 @@ TrajectoryPointBase::TrajectoryPointBase(const TrajectoryPointBase& other)
       m_nTangentFlags(other.m_nTangentFlags),
       m_formation(other.m_formation ? std::make_unique<FormationBase>(*other.m_formation) : nullptr),
       m_bSplineBreak(other.m_bSplineBreak) {}
+
+void TrajectoryPointBase::Serialize(kv::Archive& ar) {
+  ar.Member("m_Parameters", m_Parameters)
+      .Member("m_T", m_T)
+      .Member("m_orientation", m_orientation)
+      .Member("m_fTime", m_fTime)
+      .Member("m_formation", m_formation)
+      .Member("m_bSplineBreak", m_bSplineBreak)
+      .Member("m_bSplineBreak", m_bSplineBreak)
+      .Member("m_fPosTangentLeft", m_fPosTangentLeft)
+      .Member("m_fPosTangentRight", m_fPosTangentRight)
+      .Member("m_fTimeTangentLeft", m_fTimeTangentLeft)
+      .Member("m_fTimeTangentRight", m_fTimeTangentRight)
+      .Member("m_nTangentFlags", m_nTangentFlags);
+}
+
+void TrajectoryPointAir::Serialize(kv::Archive& ar) {
+  ar.BaseClass<TrajectoryPointBase>(*this)
+      .Member("m_scaleH", m_scaleH)
+      .Member("m_scaleV", m_scaleV)
+      .Member("m_MoveType", m_MoveType);
+  // The movement kinds start at 0; authoring tools mark unset ones negative.
+  if (ar.IsLoading() && m_MoveType < 0) m_MoveType = 0;
+}
+
+void TrajectoryBase::Serialize(kv::Archive& ar) {
+  ar.Member("m_Tag", m_Tag)
+      .Member("m_fStartVelocity", m_fStartVelocity)
+      .Member("m_Pivot", m_Pivot)
+      .Member("m_splines", m_splines)
+      .Member("m_bMoveOnTerrain", m_bMoveOnTerrain)
+      .Member("m_Origin", m_Origin)
+      .Member("m_originType", m_originType)
+      .Member("m_editorType", m_editorType);
+}
 
 TrajectoryPointBase& TrajectoryPointBase::operator=(const TrajectoryPointBase& other) {
   if (this != &other) {
@@ -142,7 +181,52 @@ const TrajectoryBase* TrajectoryManager::GetTrajectory(const kv::kvString& name)
   Cache& cache = TheCache();
   std::lock_guard<std::recursive_mutex> hold(cache.lock);
   auto it = cache.trajectories.find(name);
-  return it != cache.trajectories.end() ? it->second.get() : nullptr;
+  if (it != cache.trajectories.end()) return it->second.get();
+  return LoadFromFile(name);
+}
+
+const TrajectoryBase* TrajectoryManager::LoadFromFile(const kv::kvString& name) {
+  Cache& cache = TheCache();
+  // Held across the read, so two threads asking for one name get one object.
+  std::lock_guard<std::recursive_mutex> hold(cache.lock);
+  auto cached = cache.trajectories.find(name);
+  if (cached != cache.trajectories.end()) return cached->second.get();
+
+  // Names come from scripts, data and saved games: only the resource manager turns them into
+  // files, and it refuses paths that leave its mounts.
+  kv::kvFileStream_RM stream;
+  if (!stream.Open(name, kOpenFlags)) {
+    kv::kvLog::Error(u"TrajectoryManager::LoadFromFile: Invalid path - %s", name.c_str());
+    return nullptr;
+  }
+  std::unique_ptr<TrajectoryBase> trajectory;
+  bool failed = false;
+  {
+    BinaryArchive archive(kSignature, 0, false);
+    BinaryArchive::Rebind(&archive, &stream, true);
+    {
+      kv::ArchiveScope scope(archive);
+      archive.Unnamed(trajectory);
+    }
+    failed = archive.Failed();
+  }
+  if (failed) {
+    kv::kvLog::Error(u"TrajectoryManager::LoadFromFile: Invalid file format - %s", name.c_str());
+    return nullptr;
+  }
+  if (!trajectory) return nullptr;
+  // The trackers index key points by the pivot: anything but none or a key point would reach
+  // outside them.
+  if (trajectory->m_Pivot != -1 && (trajectory->m_Pivot < 0 || trajectory->m_Pivot >= trajectory->GetPointCount())) {
+    kv::kvLog::Error(u"TrajectoryManager::LoadFromFile: pivot %d names no key point, read as none - %s",
+                     static_cast<int>(trajectory->m_Pivot), name.c_str());
+    trajectory->m_Pivot = -1;
+  }
+  // The stored segments are the authoring tool's: the battle's own build replaces them.
+  trajectory->BuildSegments();
+  std::unique_ptr<TrajectoryBase>& slot = cache.trajectories[name];
+  slot = std::move(trajectory);
+  return slot.get();
 }
 
 const TrajectoryBase* TrajectoryManager::AddTrajectory(const kv::kvString& name,
@@ -165,11 +249,7 @@ kv::kvString TrajectoryManager::FindName(const TrajectoryBase* trajectory) {
   return kv::kvString(u"not found");
 }
 
-bool TrajectoryManager::PrefetchTrajectory(const kv::kvString& name) {
-  Cache& cache = TheCache();
-  std::lock_guard<std::recursive_mutex> hold(cache.lock);
-  return GetTrajectory(name) != nullptr;
-}
+void TrajectoryManager::Prefetch(const kv::kvString& name) { (void)GetTrajectory(name); }
 
 std::vector<kv::kvString> TrajectoryManager::CachedNames() {
   Cache& cache = TheCache();
@@ -184,6 +264,85 @@ void TrajectoryManager::Clear() {
   Cache& cache = TheCache();
   std::lock_guard<std::recursive_mutex> hold(cache.lock);
   cache.trajectories.clear();
+}
+
+namespace {
+
+// A cached trajectory as a link target of the archive: the cross-value header only, followed by
+// an empty value, so pointers to the trajectory saved in the same pass find it again.
+class TrajectoryLinkSlot final : public kv::PointerSlot {
+ public:
+  explicit TrajectoryLinkSlot(TrajectoryBase& trajectory) : m_trajectory(trajectory) {}
+  uintptr_t Key() const override { return kv::Detail::ObjectKey(&m_trajectory); }
+  void Describe(kv::ObjectRef& ref) override {
+    // As its exact class, so that pointers of any of its classes resolve.
+    const auto* record = kv::PatternFactory<TrajectoryBase>::getInstance().GetFactoryInfoOf(&m_trajectory);
+    if (record != nullptr && record->ExactType() == typeid(m_trajectory)) {
+      ref.address = dynamic_cast<void*>(&m_trajectory);
+      ref.type = &record->ExactType();
+      ref.thrower = record->GetThrower();
+      return;
+    }
+    ref.address = &m_trajectory;
+    ref.type = &typeid(TrajectoryBase);
+    ref.thrower = &kv::Detail::ThrowAs<TrajectoryBase>;
+  }
+
+ private:
+  TrajectoryBase& m_trajectory;
+};
+
+struct EmptyLinkBody {
+  void Serialize(kv::Archive&) {}
+};
+
+void SerializeLink(kv::Archive& ar, TrajectoryBase& trajectory) {
+  TrajectoryLinkSlot slot(trajectory);
+  kv::ArchiveNode node(kv::Chunk::TypeCrossValue, 0, "");
+  node.value = &trajectory;
+  node.typeName = TrajectoryBase::kTypeName;
+  node.pointer = &slot;
+  ar.OpenCrossValueNode(node);
+  EmptyLinkBody body;
+  if (ar.BeginObject(node)) ar.Member("trajectory", body);
+}
+
+}  // namespace
+
+void TrajectoryManager::Serialize(kv::Archive& ar) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::recursive_mutex> hold(cache.lock);
+  if (ar.IsSaving()) {
+    uint32_t count = static_cast<uint32_t>(cache.trajectories.size());
+    ar.Member("count", count);
+    for (auto& [name, trajectory] : cache.trajectories) {
+      kv::kvString saved = name;
+      ar.Member("name", saved);
+      SerializeLink(ar, *trajectory);
+    }
+    return;
+  }
+  uint32_t count = 0;
+  ar.Member("count", count);
+  if (ar.Failed()) return;
+  Clear();
+  // Each entry reads at least its name and its link: a count beyond the data fails the pass at
+  // the first missing entry.
+  for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+    kv::kvString name;
+    ar.Member("name", name);
+    if (ar.Failed()) return;
+    TrajectoryBase* reloaded = const_cast<TrajectoryBase*>(GetTrajectory(name));
+    if (reloaded != nullptr) {
+      SerializeLink(ar, *reloaded);
+      continue;
+    }
+    // Gone since the save: pointers to it load as null.
+    TrajectoryBase placeholder;
+    ar.BeginDiscarded();
+    SerializeLink(ar, placeholder);
+    ar.EndDiscarded();
+  }
 }
 
 }  // namespace dsp

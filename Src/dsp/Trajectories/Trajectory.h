@@ -11,9 +11,9 @@
 //   the path's own origin and the timed segments BuildSegments makes of the key points
 //   (dsp/Trajectories/TrajectorySegment.h). The formation in force at key point i is the one of
 //   the nearest key point at or before i that holds one; FindSegment answers the segment of a time.
-// - dsp::TrajectoryManager: the process-wide cache; GetTrajectory answers the trajectory of a name
-//   or null. Trajectory files are not read in this build: the cache holds only what was added
-//   with AddTrajectory, so an air strike whose trajectory is not cached does not fly.
+// - dsp::TrajectoryManager: the process-wide cache; GetTrajectory answers the trajectory of a name,
+//   reading its trajectory file (a binary archive signed "TRAJECTORY_v1" holding one owned
+//   dsp::TrajectoryBase) through the resource manager on a miss, or null.
 // Rules: a trajectory is read-only once cached and belongs to the cache; others keep plain
 // pointers. The cache is guarded by one re-entrant lock. The battle evaluates cached trajectories
 // on every client: their maths is float only, with the battle's float functions.
@@ -33,7 +33,7 @@
 namespace dsp {
 
 // Created by class name through kv::PatternFactory<dsp::FormationBase> ("dsp::FormationBase").
-class FormationBase {
+class FormationBase : public kv::UsingClassFactory<FormationBase> {
  public:
   static constexpr const char* kTypeName = "class dsp::FormationBase";
 
@@ -65,6 +65,10 @@ class TrajectoryPointBase : public kv::UsingClassFactory<TrajectoryPointBase> {
   TrajectoryPointBase& operator=(TrajectoryPointBase&&) noexcept = default;
   virtual ~TrajectoryPointBase() = default;
 
+  // The stored form of a key point in trajectory files; the corner flag is stored twice, the
+  // second copy being the one kept.
+  virtual void Serialize(kv::Archive& ar);
+
   kv::kvDataStorage m_Parameters;              // free key/value text of the point
   crvVec3 m_T;                                 // position, relative to the path's origin
   crvQuat m_orientation;                       // identity by default
@@ -83,6 +87,9 @@ class TrajectoryPointAir : public TrajectoryPointBase {
   static constexpr const char* kTypeName = "class dsp::TrajectoryPointAir";
   static constexpr const char* kTrajectoryTypeName = "class dsp::Trajectory<class dsp::TrajectoryPointAir>";
 
+  // The base point, then the scales and the movement kind; a negative kind reads as 0.
+  void Serialize(kv::Archive& ar) override;
+
   float m_scaleH = 1.0f;
   float m_scaleV = 1.0f;
   int32_t m_MoveType = 0;
@@ -96,6 +103,10 @@ class TrajectoryBase : public kv::UsingClassFactory<TrajectoryBase> {
   TrajectoryBase(const TrajectoryBase&) = delete;
   TrajectoryBase& operator=(const TrajectoryBase&) = delete;
   virtual ~TrajectoryBase() = default;
+
+  // The stored form shared by both point kinds: tag, start speed, pivot, stored segments, the
+  // terrain flag, the origin and the two authoring kinds.
+  virtual void Serialize(kv::Archive& ar);
 
   virtual int32_t GetPointCount() const { return 0; }
   // The key point at the index; null outside [0, GetPointCount()).
@@ -137,6 +148,15 @@ class Trajectory : public TrajectoryBase {
   }
   void BuildSegments() override { BuildSegmentsFromPoints(); }
 
+  // The base part, the key points (each of the point class P, no class name per point), then
+  // the bank angle's look-ahead and factor.
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<TrajectoryBase>(*this)
+        .Member("m_points", m_points)
+        .Member("m_fHeelPreviewTime", m_fHeelPreviewTime)
+        .Member("m_fHeelK", m_fHeelK);
+  }
+
   std::vector<P> m_points;
   float m_fHeelPreviewTime = 0.0f;  // seconds of look-ahead for the bank angle
   float m_fHeelK = 0.0f;            // bank angle per radian of heading change
@@ -145,23 +165,43 @@ class Trajectory : public TrajectoryBase {
 using TrajectoryAir = Trajectory<TrajectoryPointAir>;
 using TrajectoryGround = Trajectory<TrajectoryPointBase>;
 
-class TrajectoryManager {
+// All state is process-wide; an instance exists only so that the display state can save and
+// restore the cache as one member, and is created by the factory as "dsp::TrajectoryManager".
+class TrajectoryManager : public kv::UsingClassFactory<TrajectoryManager> {
  public:
-  // The cached trajectory of the name (compared exactly), or null.
+  static constexpr const char* kTypeName = "class dsp::TrajectoryManager";
+  // Open flags of a trajectory file on the resource manager: read, existing file.
+  static constexpr uint32_t kOpenFlags = 0x41;
+  // The signature text of trajectory files.
+  static constexpr const char* kSignature = "TRAJECTORY_v1";
+
+  TrajectoryManager() = default;
+  virtual ~TrajectoryManager() = default;
+
+  // The cached trajectory of the name (compared exactly), loading it on a miss; null when the
+  // file cannot be loaded (not remembered: the next request tries again).
   static const TrajectoryBase* GetTrajectory(const kv::kvString& name);
+  // Reads the trajectory file of the resource path, builds its segments and caches it; null
+  // (with an error record for a missing or malformed file, silently for a null root). A name
+  // already cached answers the cached trajectory.
+  static const TrajectoryBase* LoadFromFile(const kv::kvString& name);
   // Builds the trajectory's segments and caches it under the name, replacing and deleting one
   // cached before; null is ignored. Answers the cached trajectory.
   static const TrajectoryBase* AddTrajectory(const kv::kvString& name, std::unique_ptr<TrajectoryBase> trajectory);
+  // GetTrajectory with the result dropped: loads the name now so a later request finds it.
+  static void Prefetch(const kv::kvString& name);
   // The name under which the trajectory is cached, or "not found".
   static kv::kvString FindName(const TrajectoryBase* trajectory);
   // Deletes every cached trajectory.
   static void Clear();
-  // The names of the cached trajectories, in name order (what a saved game keeps of the cache).
+  // The names of the cached trajectories, in name order.
   static std::vector<kv::kvString> CachedNames();
 
-  // Loads the trajectory of the name into the cache now, under the cache's lock, so that a later
-  // GetTrajectory finds it at once; whether the cache holds it.
-  static bool PrefetchTrajectory(const kv::kvString& name);
+  // Saving: the entry count, then per entry in name order its name and the trajectory as a
+  // linked object (no content: saved games keep names, never trajectories). Loading: empties the
+  // cache, loads each name again from its file and binds the reloaded trajectory (null when it
+  // no longer loads) to the link, so that pointers saved in the same pass reach it.
+  void Serialize(kv::Archive& ar);
 };
 
 }  // namespace dsp

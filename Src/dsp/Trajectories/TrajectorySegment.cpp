@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "engine/Math/FloatMath.h"
+#include "engine/Math/crvMathArchive.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp {
 
@@ -214,6 +216,33 @@ crvVec3 TrajectorySegment::GetPointAtDistance(float s) const {
     u = m_t[k - 1] + (m_t[k] - m_t[k - 1]) * (s - m_l[k - 1]) / (m_l[k] - m_l[k - 1]);
   }
   return m_spline.Evaluate(u);
+}
+
+namespace {
+
+// The curve as one engine value: a, b, c, d and the derived 3a and 2b, in that order.
+struct SplineValue {
+  crv::crvCubicSpline<crvVec3>& spline;
+  void Serialize(kv::Archive& ar) {
+    ar.Unnamed(spline.a).Unnamed(spline.b).Unnamed(spline.c).Unnamed(spline.d).Unnamed(spline.a3).Unnamed(spline.b2);
+  }
+};
+
+}  // namespace
+
+void TrajectorySegment::Serialize(kv::Archive& ar) {
+  SplineValue spline{m_spline};
+  ar.Member("m_spline", spline)
+      .Member("m_fStartTime", m_fStartTime)
+      .Member("m_fEndTime", m_fEndTime)
+      .Member("m_fStartPosition", m_fStartPosition)
+      .Member("m_fLength", m_fLength)
+      .Member("m_fVelocity", m_fVelocity)
+      .Member("m_fStartVelocity", m_fStartVelocity)
+      .Member("m_bInitialized", m_bInitialized)
+      .Member("m_t", m_t)
+      .Member("m_l", m_l)
+      .Member("m_Time", m_Time);
 }
 
 }  // namespace dsp

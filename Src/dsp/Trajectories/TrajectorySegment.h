@@ -17,6 +17,7 @@
 
 #include "engine/Math/crvCubicSpline.h"
 #include "engine/Math/crvVec.h"
+#include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace dsp {
@@ -90,6 +91,11 @@ class TrajectorySegment : public kv::UsingClassFactory<TrajectorySegment> {
   crvVec3 GetPointAtDistance(float s) const;
   // The distance covered at time x under the segment's speed profile.
   float GetProfileDistance(float x) const;
+
+  // The stored form of a segment in trajectory files: the curve's six coefficients, the times,
+  // lengths and speeds, then the three sample tables. A loaded trajectory rebuilds its segments
+  // from its key points, so what is read here is only checked, never used.
+  void Serialize(kv::Archive& ar);
 
   crv::crvCubicSpline<crvVec3> m_spline;
   float m_fStartTime = 0.0f;

@@ -211,6 +211,7 @@ const bool kRows[] = {
     Row<dsp::TrajectoryBase, dsp::TrajectoryBase>("dsp::TrajectoryBase"),
     Row<dsp::TrajectoryBase, dsp::TrajectoryAir>("dsp::TrajectoryAir"),
     Row<dsp::TrajectoryBase, dsp::TrajectoryGround>("dsp::TrajectoryGround"),
+    Row<dsp::TrajectoryManager, dsp::TrajectoryManager>("dsp::TrajectoryManager"),
 
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),

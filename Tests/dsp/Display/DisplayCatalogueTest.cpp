@@ -295,7 +295,6 @@ const Pending kMorePending[] = {
     {kTrajectory, "dsp::TrajectoryBase"},
     {kTrajectory, "dsp::TrajectoryAir"},
     {kTrajectory, "dsp::TrajectoryGround"},
-    {kTrajectory, "dsp::TrajectoryManager"},
 };
 
 bool IsPending(Factory factory, const std::string& name) {

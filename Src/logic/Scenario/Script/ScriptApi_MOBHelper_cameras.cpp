@@ -94,7 +94,7 @@ int getTrjTime(lua_State* L) {
 }
 int PrefetchTrajectory(lua_State* L) {
   Self(L);
-  dsp::TrajectoryManager::PrefetchTrajectory(Text(L, 2));
+  dsp::TrajectoryManager::Prefetch(Text(L, 2));
   return 0;
 }
 

@@ -197,8 +197,8 @@ TEST_F(CameraTest, TrajectoryTimesAreTheLastSegmentsEndTimeOrZero) {
   EXPECT_EQ(Global("known"), "7.25");
   EXPECT_EQ(Global("unknown"), "0");
   EXPECT_EQ(Global("empty"), "0");
-  EXPECT_TRUE(dsp::TrajectoryManager::PrefetchTrajectory(u"fly.trj"));
-  EXPECT_FALSE(dsp::TrajectoryManager::PrefetchTrajectory(u"none.trj"));
+  EXPECT_NE(dsp::TrajectoryManager::GetTrajectory(u"fly.trj"), nullptr);
+  EXPECT_EQ(dsp::TrajectoryManager::GetTrajectory(u"none.trj"), nullptr);
 }
 
 TEST_F(CameraTest, SaveStartCameraAndCameraLockQueueTheirFlags) {

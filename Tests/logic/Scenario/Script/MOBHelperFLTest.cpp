@@ -170,9 +170,14 @@ TEST_F(MOBHelperFLTest, ACompanyThatNeverMovedOrHasNoSuchIdIsNowhere) {
   Run("local p = mob:FLGetCompanyPosition(0)\n"
       "assert(p.x == -10000 and p.y == -10000)\n");
   EXPECT_TRUE(Logged(log, u"logic::MOBHelper::FLGetCompanyPosition : Not found companyTrajector : "));
+  // The lookup of the unmoved company's (empty) trajectory name tried a file too, with the
+  // loader's record.
+  EXPECT_TRUE(Logged(log, u"TrajectoryManager::LoadFromFile: Invalid path - "));
+  const size_t before = log.Lines().size();
+  EXPECT_EQ(before, 2u);
   Run("local p = mob:FLGetCompanyPosition(77)\n"
       "assert(p.x == -10000 and p.y == -10000)\n");
-  EXPECT_EQ(log.Lines().size(), 1u) << "no such company: no record";
+  EXPECT_EQ(log.Lines().size(), before) << "no such company: no record";
 }
 
 TEST_F(MOBHelperFLTest, AMovedCompanyIsAtItsUnitsMeanAndALinkToNoCompanyReportsTheLinkTrajectory) {

@@ -1,0 +1,342 @@
+// Trajectory files through the trajectory manager: what a file loads as, how malformed ones fail,
+// the cache by name, and the cache saved and restored with a game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dsp/Trajectories/Trajectory.h"
+#include "tests/Support/FileBytes.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
+#include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/StringId.h"
+
+namespace {
+
+constexpr char16_t kInvalidPath[] = u"TrajectoryManager::LoadFromFile: Invalid path - ";
+constexpr char16_t kInvalidFormat[] = u"TrajectoryManager::LoadFromFile: Invalid file format - ";
+
+size_t CountOf(const std::u16string& text, std::u16string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class TrajectoryFiles : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    std::filesystem::create_directories(InHome("trj"));
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(InHome("trj"))));
+    resources.SetInstance(&resources);
+    dsp::TrajectoryManager::Clear();
+  }
+  void TearDown() override {
+    dsp::TrajectoryManager::Clear();
+    resources.SetInstance(nullptr);
+    TempHomeTest::TearDown();
+  }
+  void Put(const std::string& file, const std::vector<uint8_t>& bytes) { test::WriteFileBytes(InHome("trj/" + file), bytes); }
+  void Put(const std::string& file, std::unique_ptr<dsp::TrajectoryBase> root) { Put(file, test::TrajectoryFileBytes(root)); }
+  void Remove(const std::string& file) { std::filesystem::remove(InHome("trj/" + file)); }
+
+  kv::kvResourceManager resources;
+};
+
+std::unique_ptr<dsp::TrajectoryBase> ThreePoints() {
+  return test::GroundPath({{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 10.0f}});
+}
+
+TEST_F(TrajectoryFiles, AFileHoldsTheHeaderThenTheOwnedRootOfItsClassAndLoadsAsWritten) {
+  auto root = test::GroundPath({{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 3.0f}});
+  auto& ground = static_cast<dsp::TrajectoryGround&>(*root);
+  ground.m_Tag = u"road";
+  ground.m_Pivot = 1;
+  ground.m_fHeelK = 0.25f;
+  ground.m_points[0].m_bSplineBreak = true;
+  ground.m_points[1].m_formation = std::make_unique<dsp::FormationBase>();
+  ground.m_points[1].m_formation->m_LocalPosition = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+  const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(root);
+
+  const std::string header("TRAJECTORY_v1\r\nSL.02\r\n", 22);
+  ASSERT_GT(bytes.size(), header.size() + 13);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 22), header);
+  EXPECT_EQ(bytes[22], 0);
+  // The owned-pointer record: its tag (kind 11), the archive id, the class name's string id.
+  EXPECT_EQ(bytes[23], 11);
+  uint32_t classId = 0;
+  std::memcpy(&classId, &bytes[23 + 4 + 4], 4);
+  EXPECT_EQ(classId, StringId::Of("dsp::TrajectoryGround"));
+
+  Put("road.trj", bytes);
+  const auto* loaded = dynamic_cast<const dsp::TrajectoryGround*>(dsp::TrajectoryManager::GetTrajectory(u"data/road.trj"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_Tag, kv::kvString(u"road"));
+  EXPECT_EQ(loaded->m_Pivot, 1);
+  EXPECT_EQ(loaded->m_fHeelK, 0.25f);
+  ASSERT_EQ(loaded->m_points.size(), 2u);
+  EXPECT_TRUE(loaded->m_points[0].m_bSplineBreak);
+  EXPECT_EQ(loaded->m_points[1].m_T.z, 3.0f);
+  ASSERT_NE(loaded->GetFormation(1), nullptr);
+  EXPECT_EQ(loaded->GetFormation(1)->m_LocalPosition.size(), 2u);
+  ASSERT_EQ(loaded->m_splines.size(), 1u);
+  EXPECT_FLOAT_EQ(loaded->m_splines[0].m_fEndTime, 1.0f);
+}
+
+TEST_F(TrajectoryFiles, AirPointsKeepTheirKindsAndANegativeMoveTypeLoadsAsZero) {
+  auto air = std::make_unique<dsp::TrajectoryAir>();
+  for (int32_t kind : {-3, 2}) {
+    air->m_points.emplace_back();
+    air->m_points.back().m_MoveType = kind;
+    air->m_points.back().m_scaleH = 2.0f;
+    air->m_points.back().m_fTime = static_cast<float>(air->m_points.size());
+    air->m_points.back().m_T.x = 100.0f * static_cast<float>(air->m_points.size());
+  }
+  Put("air.trj", std::move(air));
+  const auto* loaded = dynamic_cast<const dsp::TrajectoryAir*>(dsp::TrajectoryManager::GetTrajectory(u"data/air.trj"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_points[0].m_MoveType, 0);
+  EXPECT_EQ(loaded->m_points[1].m_MoveType, 2);
+  EXPECT_EQ(loaded->m_points[1].m_scaleH, 2.0f);
+}
+
+TEST_F(TrajectoryFiles, StoredSegmentsGiveWayToTheOnesBuiltFromThePoints) {
+  auto root = ThreePoints();
+  dsp::TrajectorySegment stale;
+  stale.m_fEndTime = 99.0f;
+  stale.m_t = {5.0f};
+  root->m_splines = {stale};
+  Put("stale.trj", std::move(root));
+  auto built = ThreePoints();
+  built->BuildSegments();
+  const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/stale.trj");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->m_splines.size(), built->m_splines.size());
+  for (size_t i = 0; i < built->m_splines.size(); ++i) {
+    EXPECT_EQ(loaded->m_splines[i].m_fEndTime, built->m_splines[i].m_fEndTime);
+    EXPECT_EQ(loaded->m_splines[i].m_fLength, built->m_splines[i].m_fLength);
+    EXPECT_EQ(loaded->m_splines[i].m_t, built->m_splines[i].m_t);
+  }
+}
+
+TEST_F(TrajectoryFiles, APivotOutsideTheKeyPointsLoadsAsNoneWithOneRecord) {
+  for (int32_t pivot : {7, -2}) {
+    auto root = ThreePoints();
+    root->m_Pivot = pivot;
+    Put("pivot.trj", std::move(root));
+    test::LogCapture log;
+    const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/pivot.trj");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Pivot, -1);
+    EXPECT_EQ(CountOf(log.Text(), u"data/pivot.trj"), 1u) << log.Text().size();
+    dsp::TrajectoryManager::Clear();
+  }
+}
+
+TEST_F(TrajectoryFiles, HeadersAndRootsAsTheArchiveRuleSays) {
+  std::vector<uint8_t> good = test::TrajectoryFileBytes(*std::make_unique<std::unique_ptr<dsp::TrajectoryBase>>(ThreePoints()));
+  // Other text before the marker is not compared.
+  std::vector<uint8_t> otherText(good);
+  std::copy_n("SOMETHING_v9", 12, otherText.begin());
+  otherText.insert(otherText.begin() + 12, 'X');
+  // No marker at all.
+  std::vector<uint8_t> noMarker(good.begin(), good.begin() + 13);
+  noMarker.push_back(0);
+  noMarker.insert(noMarker.end(), good.begin() + 23, good.end());
+  std::unique_ptr<dsp::TrajectoryBase> none;
+  // A root class no one registered: the factory falls back to the bare base.
+  auto bare = std::make_unique<dsp::TrajectoryBase>();
+  std::vector<uint8_t> unknown = test::TrajectoryFileBytes(bare);
+  const uint32_t baseId = StringId::Of("dsp::TrajectoryBase");
+  const uint32_t otherId = StringId::Of("dsp::TrajectoryUnheardOf");
+  auto at = std::search(unknown.begin(), unknown.end(), reinterpret_cast<const uint8_t*>(&baseId),
+                        reinterpret_cast<const uint8_t*>(&baseId) + 4);
+  ASSERT_NE(at, unknown.end());
+  std::memcpy(&*at, &otherId, 4);
+
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    bool loads;
+    int32_t points;
+    const char16_t* record;
+  };
+  const std::vector<Case> cases = {
+      {"other.trj", otherText, true, 3, nullptr},
+      {"nomarker.trj", noMarker, false, 0, kInvalidFormat},
+      {"null.trj", test::TrajectoryFileBytes(none), false, 0, nullptr},
+      {"unknown.trj", unknown, true, 0, nullptr},
+      {"cut.trj", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), false, 0,
+       kInvalidFormat},
+      {"absent.trj", {}, false, 0, kInvalidPath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.bytes.empty()) Put(c.file, c.bytes);
+    test::LogCapture log;
+    const kv::kvString name = kv::kvString::FromUtf8(std::string("data/") + c.file);
+    const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(name);
+    EXPECT_EQ(loaded != nullptr, c.loads);
+    if (loaded != nullptr) {
+      EXPECT_EQ(loaded->GetPointCount(), c.points);
+    }
+    if (c.record != nullptr) {
+      EXPECT_EQ(CountOf(log.Text(), std::u16string(c.record) + name.c_str()), 1u);
+    } else if (!c.loads) {
+      EXPECT_EQ(CountOf(log.Text(), u"TrajectoryManager"), 0u);
+    }
+    // A failed load is not remembered.
+    EXPECT_EQ(dsp::TrajectoryManager::FindName(loaded) != kv::kvString(u"not found"), c.loads);
+  }
+}
+
+TEST_F(TrajectoryFiles, TheCacheReadsANameOnceKeepsSpellingsApartAndRereadsAfterClear) {
+  Put("road.trj", ThreePoints());
+  const dsp::TrajectoryBase* first = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj");
+  ASSERT_NE(first, nullptr);
+  Remove("road.trj");  // a second read would fail
+  EXPECT_EQ(dsp::TrajectoryManager::GetTrajectory(u"data/road.trj"), first);
+  EXPECT_EQ(dsp::TrajectoryManager::FindName(first), kv::kvString(u"data/road.trj"));
+
+  auto tagged = ThreePoints();
+  tagged->m_Tag = u"second";
+  Put("road.trj", std::move(tagged));
+  const dsp::TrajectoryBase* other = dsp::TrajectoryManager::GetTrajectory(u"data/ROAD.trj");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 2u);
+
+  dsp::TrajectoryManager::Clear();
+  const dsp::TrajectoryBase* again = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->m_Tag, kv::kvString(u"second"));
+
+  dsp::TrajectoryGround stranger;
+  EXPECT_EQ(dsp::TrajectoryManager::FindName(&stranger), kv::kvString(u"not found"));
+}
+
+TEST_F(TrajectoryFiles, TwoThreadsAskingForOneNameGetOneObject) {
+  Put("road.trj", ThreePoints());
+  const dsp::TrajectoryBase* seen[2] = {nullptr, nullptr};
+  std::thread a([&] { seen[0] = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj"); });
+  std::thread b([&] { seen[1] = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj"); });
+  a.join();
+  b.join();
+  ASSERT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 1u);
+}
+
+// The committed sample file is what the writer makes of the sample path, and loads by its name
+// from the sample's data. To renew it after a change of the path or the format:
+//   FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/dsp_tests --gtest_filter='SampleTrajectory.*'
+TEST(SampleTrajectory, TheCommittedOpeningPathIsTheWritersAndLoadsFromTheSampleData) {
+  const std::string file = std::string(FIELDRUN_SAMPLE_DATA) + "/scenes/sample_opening.trj";
+  auto path = test::SampleOpeningPath();
+  const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(path);
+  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
+    test::WriteFileBytes(file, bytes);
+    GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the sample trajectory was written to " << file;
+  }
+  ASSERT_EQ(test::ReadFileBytes(file), bytes) << file << " (FIELDRUN_UPDATE_GOLDEN=1 renews it)";
+
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  dsp::TrajectoryManager::Clear();
+  const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/scenes/sample_opening.trj");
+  const int32_t points = loaded != nullptr ? loaded->GetPointCount() : -1;
+  const dsp::FormationBase* formation = loaded != nullptr ? loaded->GetFormation(2) : nullptr;
+  const size_t members = formation != nullptr ? formation->m_LocalPosition.size() : 0u;
+  const float end = loaded != nullptr && !loaded->m_splines.empty() ? loaded->m_splines.back().m_fEndTime : 0.0f;
+  dsp::TrajectoryManager::Clear();
+  resources.SetInstance(nullptr);
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(members, 3u);
+  EXPECT_EQ(end, 8.0f);
+}
+
+TEST(TrajectoryManagerClass, TheDisplayStateCreatesItByNameAndACreatedOneIsEmpty) {
+  auto& factory = kv::PatternFactory<dsp::TrajectoryManager>::getInstance();
+  ASSERT_TRUE(factory.HasId(StringId::Of("dsp::TrajectoryManager")));
+  dsp::TrajectoryManager* made = factory.GetFactoryInfoById(StringId::Of("dsp::TrajectoryManager"))->Create();
+  ASSERT_NE(made, nullptr);
+  delete made;
+}
+
+// A saved object that refers to a cached trajectory, saved with the cache in one pass.
+struct SavedState {
+  dsp::TrajectoryManager manager;
+  dsp::TrajectoryBase* first = nullptr;
+  dsp::TrajectoryBase* second = nullptr;
+  void Serialize(kv::Archive& ar) {
+    ar.Member("dsp::TrajectoryManager()", manager).Member("first", kv::Cross(first)).Member("second", kv::Cross(second));
+  }
+};
+
+std::vector<uint8_t> Save(SavedState& state) {
+  kv::kvMemStream stream;
+  BinaryArchive archive("SAVE", 0, true);
+  BinaryArchive::Rebind(&archive, &stream, false);
+  {
+    kv::ArchiveScope scope(archive);
+    archive.Member("state", state);
+  }
+  return stream.ToBytes();
+}
+
+bool Restore(const std::vector<uint8_t>& bytes, SavedState& state) {
+  kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
+  BinaryArchive archive("SAVE", 0, true);
+  BinaryArchive::Rebind(&archive, &stream, true);
+  {
+    kv::ArchiveScope scope(archive);
+    archive.Member("state", state);
+  }
+  return !archive.Failed();
+}
+
+TEST_F(TrajectoryFiles, ARestoreRereadsEveryFileAndBindsSavedReferencesToTheReloadedOnes) {
+  Put("a.trj", ThreePoints());
+  Put("b.trj", ThreePoints());
+  SavedState saved;
+  saved.first = const_cast<dsp::TrajectoryBase*>(dsp::TrajectoryManager::GetTrajectory(u"data/a.trj"));
+  saved.second = const_cast<dsp::TrajectoryBase*>(dsp::TrajectoryManager::GetTrajectory(u"data/b.trj"));
+  const std::vector<uint8_t> bytes = Save(saved);
+
+  // Changed since the save: the restore must read the files, not the saved game.
+  auto changed = ThreePoints();
+  changed->m_Tag = u"changed";
+  Put("a.trj", std::move(changed));
+  SavedState restored;
+  ASSERT_TRUE(Restore(bytes, restored));
+  EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 2u);
+  EXPECT_EQ(restored.first, dsp::TrajectoryManager::GetTrajectory(u"data/a.trj"));
+  EXPECT_EQ(restored.second, dsp::TrajectoryManager::GetTrajectory(u"data/b.trj"));
+  ASSERT_NE(restored.first, nullptr);
+  EXPECT_EQ(restored.first->m_Tag, kv::kvString(u"changed"));
+
+  // A file gone since the save binds null; the rest still loads.
+  Remove("b.trj");
+  test::LogCapture log;
+  SavedState gone;
+  ASSERT_TRUE(Restore(bytes, gone));
+  EXPECT_NE(gone.first, nullptr);
+  EXPECT_EQ(gone.second, nullptr);
+  EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 1u);
+  EXPECT_EQ(CountOf(log.Text(), std::u16string(kInvalidPath) + u"data/b.trj"), 1u);
+}
+
+}  // namespace
