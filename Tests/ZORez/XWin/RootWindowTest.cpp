@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace {
 
@@ -210,6 +212,58 @@ TEST_F(MouseHintTest, AWindowWithoutAHintShowsNone) {
   services.now = 5.0f;
   root->Run();
   EXPECT_EQ(root->GetHintWindowId(), -1);
+}
+
+// A hint panel that draws one picture through the root's renderer.
+struct HintPainter : XWin {
+  explicit HintPainter(XWin* parent) : XWin(parent, kv::kvString(u"_HintPanel")) {}
+  void onDraw() override {
+    GetRenderer()->DrawTexture(1, kv::kvGUIRect{0, 0, 10, 10}, 0.0f, kv::kvGUIRect{0, 0, 10, 10}, 0xFFFFFFFFu, 1);
+    XWin::onDraw();
+  }
+};
+
+TEST_F(MouseHintTest, AWindowThatStartsShowingTheHintFadesInAndKeepsItsFadeWhileShowing) {
+  test::RecordingRenderer engine;
+  services.renderer = &engine;
+  ASSERT_TRUE(root->CreateRenderers());
+  auto* painter = new HintPainter(root);
+  painter->SetSize(100, 40);
+  painter->ModifyFlags(XWin::kTopmost, XWin::kVisible);
+  root->hintPanel = painter;
+  const auto alphaDrawn = [&] {
+    engine.draws.clear();
+    root->onDraw();
+    EXPECT_EQ(engine.draws.size(), 1u);
+    return engine.draws.empty() ? 999u : engine.draws.back().colour >> 24;
+  };
+
+  services.now = 3.0f;
+  MoveMouse(20, 20);
+  services.now = 3.5f;
+  root->Run();
+  ASSERT_EQ(root->GetHintWindowId(), painter->GetId());
+  ASSERT_NE(painter->GetEffect(), nullptr);
+  EXPECT_EQ(alphaDrawn(), 0u) << "it starts transparent";
+  services.now = 3.6f;
+  MoveMouse(22, 21);  // shown on by the same window: the fade goes on
+  EXPECT_EQ(root->GetHintWindowId(), painter->GetId());
+  EXPECT_NEAR(static_cast<double>(alphaDrawn()), 127.0, 1.0) << "half way at 0.1 s";
+  services.now = 3.7f;
+  EXPECT_EQ(alphaDrawn(), 255u);
+  services.now = 60.0f;
+  EXPECT_EQ(alphaDrawn(), 255u) << "endless: it holds";
+  EXPECT_EQ(kv::kvEffect::ActiveCount(), 0u) << "the fade leaves the active list with the hint";
+
+  Press(22, 21);
+  buttons[0] = 0;
+  services.now = 61.0f;
+  MoveMouse(23, 21);
+  services.now = 61.5f;
+  root->Run();
+  ASSERT_EQ(root->GetHintWindowId(), painter->GetId());
+  EXPECT_EQ(alphaDrawn(), 0u) << "shown again after it was hidden: a new fade";
+  services.renderer = nullptr;
 }
 
 }  // namespace

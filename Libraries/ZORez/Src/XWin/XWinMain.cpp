@@ -7,6 +7,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
 
 namespace kv {
@@ -287,9 +288,13 @@ XWin* XWinMain::ShowHintAt() {
   if (id == -1) return nullptr;
   XWin* hint = FindChildById(id, false);
   if (hint == nullptr) return nullptr;
-  // A new hint window fades in with a timed effect once the toolkit has effects; until then it
-  // shows at once.
-  (void)previous;
+  // A window that starts showing the hint fades in; the same window showing on keeps its fade.
+  if (id != previous) {
+    auto* fade = new kvEffect();
+    fade->Parse(kvString(u"alpha_begin:0, alpha_end:1; duration:0.2; endless:1"));
+    fade->Start();
+    hint->SetEffect(fade);
+  }
   m_hintWindowId = id;
   // The tree's own walk never draws it: DrawHint does, after everything else.
   hint->ModifyFlags(0, kVisible);
@@ -315,7 +320,14 @@ void XWinMain::DrawHint() {
   const int32_t x = mouse.x < 0 ? 0 : std::min(mouse.x, screenW - w);
   const int32_t y = mouse.y + 25 > screenH - h ? mouse.y - h - 5 : mouse.y + 20;
   hint->MoveTo(x, y);
-  hint->onDraw();
+  // Drawn as the tree draws a child with an effect, so that its fade reaches every draw inside it.
+  if (hint->HasFlag(kHasEffect)) {
+    kvEffectStackMark mark;
+    hint->ApplyEffect(mark);
+    hint->onDraw();
+  } else {
+    hint->onDraw();
+  }
 }
 
 }  // namespace kv

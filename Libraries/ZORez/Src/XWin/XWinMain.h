@@ -78,9 +78,10 @@ class XWinMain : public XWin {
   // The capture window or the window under the point; tells the old and new hover windows.
   XWin* GetHoverWindow(XPoint point);
   // Finds the hint for the last mouse point and the window that shows it (hidden from the tree's
-  // own drawing); null when there is none.
+  // own drawing); null when there is none. A window that starts showing the hint gets a fade-in
+  // effect over 0.2 s.
   XWin* ShowHintAt();
-  // Places and draws the hint window after the tree.
+  // Places and draws the hint window after the tree, with its effect.
   void DrawHint();
   // The window that shows the hint, -1 when none; when the hint is due (-1: none pending).
   int32_t GetHintWindowId() const { return m_hintWindowId; }
