@@ -8,7 +8,9 @@
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/CLuaInitableObj.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XSkinManager.h"
+#include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -24,8 +26,19 @@ struct BuiltInType {
   const char* name;
   XWinLua* (*make)(XWinLua* parent, const kvString& name);
 };
+template <class Control>
+XWinLua* Make(XWinLua* parent, const kvString& name) {
+  return new Control(parent, name);
+}
 constexpr BuiltInType kBuiltInTypes[] = {
-    {"XWin", [](XWinLua* parent, const kvString& name) { return new XWinLua(parent, name); }},
+    {"Button", &Make<XButton>},
+    {"TextButton", &Make<XTextButton>},
+    {"XWin", &Make<XWinLua>},
+    {"Sprite", &Make<XSprite>},
+    {"MultiSprite", &Make<XMultiSprite>},
+    {"AnimatedSprite", &Make<XAnimatedSprite>},
+    {"Panel", &Make<XPanel>},
+    {"Caption", &Make<XCaption>},
 };
 
 // The type name a provider may answer for every type nobody makes.

@@ -4,6 +4,7 @@
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
 
 namespace kv {
@@ -45,6 +46,12 @@ variant XSkinManager::getValue(const char* key) const {
     return variant::FromNarrow("");
   }
   return it->second;
+}
+
+variant XSkinManager::Lookup(const char* key) {
+  XWinMain* root = XWinMain::GetRoot();
+  XSkinManager* skin = root != nullptr ? root->GetSkinManager() : nullptr;
+  return skin != nullptr ? skin->getValue(key) : variant::FromNarrow("");
 }
 
 bool XSkinManager::HasValue(const char* key) const { return key != nullptr && m_values.count(key) != 0; }

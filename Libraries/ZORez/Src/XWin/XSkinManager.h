@@ -42,6 +42,9 @@ class XSkinManager : public XWinLua {
 
   size_t ValueCount() const { return m_values.size(); }
 
+  // The root's skin value (getValue); empty text when there is no root or it has no skin yet.
+  static variant Lookup(const char* key);
+
  private:
   std::map<std::string, variant> m_values;
   std::list<std::string> m_texts;  // the characters the text variants refer to

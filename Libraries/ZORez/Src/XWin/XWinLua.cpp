@@ -276,6 +276,13 @@ int32_t XWinLua::AlignFromName(const char* name) {
   return -1;
 }
 
+uint32_t XWinLua::ColourFromValue(const variant& value) {
+  const double number = value.AsDouble();
+  if (number >= 0.0 && number < 4294967296.0) return static_cast<uint32_t>(number);
+  if (number < 0.0 && number >= -2147483648.0) return static_cast<uint32_t>(static_cast<int32_t>(number));
+  return 0;
+}
+
 kvString XWinLua::TranslateText(const char* text) {
   if (text == nullptr) return kvString();
   if (text[0] == '$') return XWinServices::Get().TranslateText(text + 1);
@@ -331,7 +338,7 @@ void XWinLua::InitValue(const char* givenKey, const variant& value) {
   } else if (name == "hint") {
     SetHint(TranslateText(value.AsNarrow()));
   } else if (name == "color") {
-    SetColour((colour() & 0xFF000000u) | (static_cast<uint32_t>(value.AsInt()) & 0xFFFFFFu));
+    SetColour((colour() & 0xFF000000u) | (ColourFromValue(value) & 0xFFFFFFu));
   } else if (name == "alpha") {
     const uint32_t alpha = static_cast<uint32_t>(TruncateToInt32(value.AsDouble() * 255.0)) & 0xFFu;
     SetColour((alpha << 24) | (colour() & 0xFFFFFFu));

@@ -87,6 +87,9 @@ class XWinLua : public XWin, public CLuaInitableObj {
   // A text of a screen file: "$KEY" is translated (the application's localisation), any other
   // text converted from the global code page.
   static kvString TranslateText(const char* text);
+  // A colour number of a screen or skin file as 32-bit ARGB: numbers and texts ("0xFFE8E8E8")
+  // up to 0xFFFFFFFF keep all their bits, negative ones wrap as 32-bit integers; others give 0.
+  static uint32_t ColourFromValue(const variant& value);
   // The alignment a child_align name gives (the names exactly, case-sensitive); -1 for any other
   // text, a part of a name included.
   static int32_t AlignFromName(const char* name);
@@ -96,6 +99,11 @@ class XWinLua : public XWin, public CLuaInitableObj {
   int32_t GetY() const { return m_y; }
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
+  // Sets the layout's width and height (kUnset: not given), as the keys width and height do.
+  void SetLayoutSize(int32_t width, int32_t height) {
+    m_width = width;
+    m_height = height;
+  }
   uint32_t GetState() const { return m_state; }
   void SetState(uint32_t state) { m_state = state; }
 
