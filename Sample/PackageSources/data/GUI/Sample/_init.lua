@@ -1,0 +1,38 @@
+-- The sample's screen: a window with a title bar, a picture and the two buttons "OK" and
+-- "Cancel", within 320 x 240. The window, its title bar and the picture take their images from
+-- the sample's skin images; the buttons take theirs, their size and their font from the skin
+-- (appearance.lua) and brighten while the mouse is over them.
+local dir = "data\\GUI\\common\\"
+
+local function button(screen, name, text, top)
+  local b = CreateUI(screen, "TextButton", name)
+  InitObject(b, {
+    left = 150, top = top, width = 100,
+    text = text, text_align = "center", text_valign = "middle",
+    effect_over = "alpha_begin:0, alpha_end:1; duration:0.2; endless:1",
+    effect_normal = "alpha_begin:1, alpha_end:0; duration:0.2",
+  })
+  return b
+end
+
+function InitUI(screen)
+  InitObject(screen, { child_align = "client" })
+  local window = CreateUI(screen, "Panel", "Window")
+  InitObject(window, {
+    left = 20, top = 20, width = 280, height = 200, padding = 6,
+    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    grab_input = "mouse", catch_tabs = 1,
+  })
+  local title = CreateUI(window, "Caption", "Title")
+  InitObject(title, {
+    child_align = "top", height = 22,
+    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+  })
+  local picture = CreateUI(window, "Sprite", "Picture")
+  InitObject(picture, {
+    left = 12, top = 40, width = 64, height = 64,
+    sprite = "texture:" .. dir .. "checkbox.tga, src-rect:16|0|32|16, mode:stretch",
+  })
+  button(window, "OK", "OK", 120)
+  button(window, "Cancel", "Cancel", 152)
+end

@@ -1,0 +1,360 @@
+// The sample's screen (data/GUI/Sample/_init.lua with the sample's skin) built by the toolkit from
+// its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
+// (offscreen), then used with the mouse through the window layer, the engine's input and
+// crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
+// mode (640 x 480); that part of the frame is compared with a golden image: every channel of
+// every pixel within kTolerance, except at most kOutlierShare of them (the drivers' freedom in
+// filtering and the font rasteriser's). On a failure the picture drawn and a difference image
+// (each channel's difference times four) are written to the test's temporary folder.
+//
+// To make the golden image again after a deliberate change of the screen, the skin or the drawing,
+// run
+//     FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/app_tests --gtest_filter='SampleScreenTest.*Golden*'
+// look at Tests/app/Engine/Golden/sample_screen.dds and commit it; the test then reports itself
+// skipped.
+//
+// Without an OpenGL context the tests are skipped, except when CI=true: a machine that cannot draw
+// must not pass for one that can.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Main/EngineStartUpNames.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
+#include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/D3D9Log.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/D3DXTexture.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/D3D9/GL/GlContext.h"
+#include "platform/D3D9/GL/GlExecutor.h"
+#include "platform/D3D9/ImageCodec.h"
+#include "platform/Input/InputDevice.h"
+#include "platform/Window/Mouse.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XSkinManager.h"
+#include "zorez/XWin/XWinLua.h"
+#include "zorez/XWin/XWinServices.h"
+
+namespace {
+
+namespace d3d = platform::d3d9;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWidth = 640, kHeight = 480;        // the smallest display mode
+constexpr uint32_t kScreenWidth = 320, kScreenHeight = 240;  // the sample screen's part of it
+constexpr int kTolerance = 8;
+constexpr double kOutlierShare = 0.005;
+const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "sample_screen.dds";
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// The engine's files from the sample's data folder; screen and skin files name them with
+// backslashes.
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  std::string path;
+  for (const char16_t* c = name; *c != u'\0'; ++c) path.push_back(*c == u'\\' ? '/' : static_cast<char>(*c < 0x80 ? *c : u'?'));
+  std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + path, std::ios::binary);
+  if (!file) return 0;
+  const std::vector<uint8_t> content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (content.empty()) return 0;
+  if (buffer != nullptr) {
+    *buffer = new uint8_t[content.size()];
+    std::memcpy(*buffer, content.data(), content.size());
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(content.size());
+  return static_cast<int32_t>(content.size());
+}
+
+// The application's side: the injected clock, the back buffer, the engine's GUI renderer and one
+// interface script state.
+struct ScreenServices : test::GuiTestServices {
+  void ExecScriptFile(const kv::kvString& path) override {
+    if (machine) machine->ExecFile(path);
+  }
+  void ExecScriptString(const kv::kvString& script) override {
+    if (machine) machine->ExecString(script);
+  }
+  kv::kvLuaMachine* machine = nullptr;
+};
+
+struct Listener : kv::kvEventer {
+  void Heard() { ++heard; }
+  int heard = 0;
+};
+
+class SampleScreenTest : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
+      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
+      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+    }
+    test::ResetEngineFacade();
+    platform::ResetMouse();
+    platform::KeyboardDevice::ResetSystemKeyboard();
+    m_previousSink = d3d::SetLogSink([](std::string_view) {});
+    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
+      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "sample_screen_test", present.backBufferWidth,
+                                   present.backBufferHeight);
+    });
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&crv::BackEndDX9());
+    m_started = true;
+    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
+    ASSERT_TRUE(crv::RegisterDX9Classes());
+    gui.emplace();
+    corvidEngCreateMain();
+    crvEngineInitParams params;
+    params.width = kWidth;
+    params.height = kHeight;
+    params.getFileCallback = &ServeFile;
+    ASSERT_TRUE(corvidEngInit(params));
+    m_renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
+    ASSERT_NE(m_renderer, nullptr);
+    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
+        << "the device does not draw through OpenGL";
+    corvidEngSetNewCameraHandler(nullptr);
+    corvidEngSetClearColor(0xFF000000u);
+
+    GuiFixture::SetUp();
+    m_handler = std::make_unique<crv::InputHandler>();
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(m_machine.GetState());
+    m_services.machine = &m_machine;
+    m_services.renderer = &*gui;
+    m_services.screen = kv::kvGUIRect{0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+    m_services.now = 10.0f;
+    kv::XWinServices::Install(&m_services);
+    kv::UICreator::Instance();
+    root->SetSize(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(root->CreateRenderers());
+    ASSERT_GT(root->GetSkinManager()->ValueCount(), 0u) << "the sample's skin did not load";
+    screen = new kv::XWinLua(root, kv::kvString(u"Sample"));
+    kv::UICreator::Instance().InitUI(screen, u"Sample");
+    ok = dynamic_cast<kv::XTextButton*>(screen->FindChildByName(kv::kvString(u"OK"), false));
+    cancel = dynamic_cast<kv::XTextButton*>(screen->FindChildByName(kv::kvString(u"Cancel"), false));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    m_listener.SetName(&m_listener, kv::kvString(u"SampleScreen"));
+    kv::kvEventManager::Instance()->AddListener(ok->GetEventerName() + u".OnClick", m_listener.GetEventerId(),
+                                                &m_listener, &Listener::Heard, 0);
+  }
+  void TearDown() override {
+    if (!m_started) return;
+    m_listener.Unregister();
+    m_handler.reset();
+    GuiFixture::TearDown();
+    m_resources.SetInstance(nullptr);
+    test::ResetEngineFacade();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+    platform::ResetMouse();
+    platform::KeyboardDevice::ResetSystemKeyboard();
+    d3d::SetDrawExecutorSource(m_previousSource);
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    d3d::SetLogSink(m_previousSink);
+  }
+
+  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(m_renderer)->getDevice(); }
+
+  // One engine frame at the time (it draws the tree on its interface notification), then the
+  // screen's part of the back buffer as an opaque A8R8G8B8 surface.
+  std::shared_ptr<d3d::Surface> Frame(float now) {
+    m_services.now = now;
+    crvMain::pRenderer->frame();
+    const std::shared_ptr<d3d::Surface> back = Device().GetBackBuffer();
+    std::shared_ptr<d3d::Surface> copy, shot;
+    if (!back) return nullptr;
+    const d3d::SurfaceDesc desc = back->GetDesc();
+    EXPECT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
+              d3d::Result::Ok);
+    EXPECT_EQ(Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
+                                                  d3d::Pool::SystemMemory, shot),
+              d3d::Result::Ok);
+    if (!copy || !shot || desc.width != kWidth || desc.height != kHeight ||
+        d3d::Failed(Device().GetRenderTargetData(*back, *copy))) {
+      ADD_FAILURE() << "the back buffer (" << desc.width << " x " << desc.height << ") could not be read";
+      return nullptr;
+    }
+    for (uint32_t y = 0; y < kScreenHeight; ++y) {
+      for (uint32_t x = 0; x < kScreenWidth; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, 4);
+        pixel |= 0xFF000000u;  // an X8R8G8B8 back buffer leaves the alpha undefined: opaque, as shown
+        std::memcpy(shot->MutableBytes().data() + y * shot->Pitch() + x * 4, &pixel, 4);
+      }
+    }
+    return shot;
+  }
+  static uint32_t At(const d3d::Surface& shot, int32_t x, int32_t y) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, shot.Bytes().data() + static_cast<size_t>(y) * shot.Pitch() + static_cast<size_t>(x) * 4, 4);
+    return pixel;
+  }
+  // The summed red, green and blue of a rectangle of the shot.
+  static int64_t Brightness(const d3d::Surface& shot, const kv::XRect& r) {
+    int64_t sum = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t p = At(shot, x, y);
+        sum += (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
+      }
+    }
+    return sum;
+  }
+  static void Mouse(int32_t x, int32_t y, bool left) {
+    platform::MouseNotification notification;
+    notification.x = x;
+    notification.y = y;
+    notification.left = left;
+    platform::InjectMouse(notification);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
+  }
+  static kv::XPoint Centre(const kv::XWin& window) {
+    const kv::XRect& r = window.GetRect();
+    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  int Clicks() const { return m_listener.heard; }
+
+  std::optional<crv::GUI_Renderer> gui;
+  kv::XWinLua* screen = nullptr;
+  kv::XTextButton* ok = nullptr;
+  kv::XTextButton* cancel = nullptr;
+
+ private:
+  ScreenServices m_services;
+  kv::kvResourceManager m_resources;
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+  std::unique_ptr<crv::InputHandler> m_handler;
+  Listener m_listener;
+  crv::RendererDX9* m_renderer = nullptr;
+  d3d::LogSink m_previousSink;
+  d3d::DrawExecutorSource m_previousSource;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+  bool m_started = false;
+};
+
+TEST_F(SampleScreenTest, TheScreenMatchesItsGoldenImage) {
+  // The first frames load what the screen asks for (the interface effect, textures, fonts).
+  for (int i = 0; i < 3; ++i) Frame(10.0f);
+  const std::shared_ptr<d3d::Surface> shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
+    ASSERT_EQ(d3d::SaveSurfaceToFile(kGolden.string(), d3d::ImageFileFormat::Dds, *shot, nullptr), d3d::Result::Ok);
+    GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the golden image was written to " << kGolden.string()
+                 << "; look at it and commit it";
+  }
+  std::ifstream file(kGolden, std::ios::binary);
+  ASSERT_TRUE(file) << "no golden image at " << kGolden.string() << " (FIELDRUN_UPDATE_GOLDEN=1 makes it)";
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::optional<d3d::Image> golden = d3d::ReadDds(std::span<const uint8_t>(bytes));
+  ASSERT_TRUE(golden.has_value());
+  ASSERT_EQ(golden->format, d3d::Format::A8R8G8B8);
+  ASSERT_EQ(golden->width, kScreenWidth);
+  ASSERT_EQ(golden->height, kScreenHeight);
+  std::shared_ptr<d3d::Surface> difference;
+  ASSERT_EQ(Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
+                                                d3d::Pool::SystemMemory, difference),
+            d3d::Result::Ok);
+  size_t outliers = 0;
+  int largest = 0;
+  for (uint32_t y = 0; y < kScreenHeight; ++y) {
+    for (uint32_t x = 0; x < kScreenWidth; ++x) {
+      const uint32_t drawn = At(*shot, static_cast<int32_t>(x), static_cast<int32_t>(y));
+      uint32_t expected = 0;
+      std::memcpy(&expected, golden->At(0, 0).data() + (static_cast<size_t>(y) * kScreenWidth + x) * 4, 4);
+      uint32_t shown = 0xFF000000u;
+      int most = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int delta = std::abs(static_cast<int>((drawn >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF));
+        most = std::max(most, delta);
+        if (shift < 24) shown |= static_cast<uint32_t>(std::min(delta * 4, 255)) << shift;
+      }
+      std::memcpy(difference->MutableBytes().data() + y * difference->Pitch() + x * 4, &shown, 4);
+      largest = std::max(largest, most);
+      if (most > kTolerance) ++outliers;
+    }
+  }
+  const auto allowed = static_cast<size_t>(kOutlierShare * kScreenWidth * kScreenHeight);
+  if (outliers <= allowed) return;
+  const fs::path folder = fs::path(testing::TempDir()) / "fieldrun_sample_screen";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const fs::path drawnFile = folder / "drawn.dds", differenceFile = folder / "difference.dds";
+  d3d::SaveSurfaceToFile(drawnFile.string(), d3d::ImageFileFormat::Dds, *shot, nullptr);
+  d3d::SaveSurfaceToFile(differenceFile.string(), d3d::ImageFileFormat::Dds, *difference, nullptr);
+  ADD_FAILURE() << outliers << " pixels differ from " << kGolden.string() << " by more than " << kTolerance
+                << " in a channel (at most " << allowed << " may; the largest difference is " << largest
+                << "); the picture drawn is " << drawnFile.string() << ", the difference " << differenceFile.string();
+}
+
+TEST_F(SampleScreenTest, TheMouseOverOkBrightensItWithinTheFadeAndAClickOnItIsHeardOnce) {
+  Frame(10.0f);
+  // Beside the caption, inside the face's border.
+  const kv::XRect& r = ok->GetRect();
+  const kv::XRect face{r.left + 9, r.top + 9, r.left + 20, r.bottom - 9};
+  const int64_t before = Brightness(*Frame(10.0f), face);
+  const kv::XPoint centre = Centre(*ok);
+  Mouse(centre.x, centre.y, false);
+  EXPECT_EQ(ok->GetState() & kv::XButton::kOver, kv::XButton::kOver);
+  const int64_t during = Brightness(*Frame(10.1f), face);
+  const int64_t after = Brightness(*Frame(10.25f), face);
+  EXPECT_GT(during, before) << "fading in";
+  EXPECT_GT(after, during) << "the over face at full alpha";
+  EXPECT_EQ(Brightness(*Frame(11.0f), face), after) << "and it stays";
+
+  Mouse(centre.x, centre.y, true);
+  EXPECT_EQ(Clicks(), 0);
+  Mouse(centre.x, centre.y, false);
+  EXPECT_EQ(Clicks(), 1) << "<OK>.OnClick";
+  Mouse(centre.x, centre.y, false);
+  EXPECT_EQ(Clicks(), 1);
+}
+
+TEST_F(SampleScreenTest, APressOnOkReleasedOverCancelClicksNothing) {
+  Frame(10.0f);
+  const kv::XPoint onOk = Centre(*ok);
+  const kv::XPoint onCancel = Centre(*cancel);
+  Mouse(onOk.x, onOk.y, false);
+  Mouse(onOk.x, onOk.y, true);
+  Mouse(onCancel.x, onCancel.y, true);
+  Mouse(onCancel.x, onCancel.y, false);
+  EXPECT_EQ(Clicks(), 0);
+  EXPECT_EQ(ok->GetState() & kv::XButton::kPressed, 0u);
+}
+
+}  // namespace
