@@ -14,21 +14,14 @@
 // To make the golden image again after a deliberate change of the effects or the layer, run
 //     FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/platform_tests --gtest_filter='SampleSceneOnOpenGl.*'
 // look at the new picture and commit it; the test then reports itself skipped.
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/D3D9/D3DXTexture.h"
-#include "platform/D3D9/ImageCodec.h"
 #include "tests/Platform/D3D9/GlTestDevice.h"
+#include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/Platform/D3D9/SampleScene/SampleScene.h"
 #include "tests/Platform/D3D9/SampleShaderFiles.h"
 
@@ -74,55 +67,11 @@ TEST_F(SampleSceneOnOpenGl, TheSceneMatchesItsGoldenImage) {
   const std::shared_ptr<d3d::Surface> shot = Screenshot();
   ASSERT_TRUE(shot);
   for (const std::string& record : log) ADD_FAILURE() << record;
-  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
-    ASSERT_EQ(d3d::SaveSurfaceToFile(kGolden.string(), d3d::ImageFileFormat::Dds, *shot, nullptr), d3d::Result::Ok);
+  if (tests::d3d9::CompareWithGolden(*device, *shot, kGolden, kTolerance, kOutlierShare, "fieldrun_sample_scene") ==
+      tests::d3d9::GoldenOutcome::Updated) {
     GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the golden image was written to " << kGolden.string()
                  << "; look at it and commit it";
   }
-  const std::optional<std::string> goldenBytes = tests::d3d9::ReadText(kGolden);
-  ASSERT_TRUE(goldenBytes.has_value()) << "no golden image at " << kGolden.string()
-                                       << " (FIELDRUN_UPDATE_GOLDEN=1 makes it)";
-  const std::optional<d3d::Image> golden =
-      d3d::ReadDds(std::span(reinterpret_cast<const uint8_t*>(goldenBytes->data()), goldenBytes->size()));
-  ASSERT_TRUE(golden.has_value());
-  ASSERT_EQ(golden->format, d3d::Format::A8R8G8B8);
-  ASSERT_EQ(golden->width, width);
-  ASSERT_EQ(golden->height, height);
-
-  // Channel by channel, and a difference image of the same size.
-  std::shared_ptr<d3d::Surface> difference;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(width, height, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory, difference),
-            d3d::Result::Ok);
-  size_t outliers = 0;
-  int largest = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint32_t drawn = 0, expected = 0;
-      std::memcpy(&drawn, shot->Bytes().data() + y * shot->Pitch() + x * 4, 4);
-      std::memcpy(&expected, golden->At(0, 0).data() + (static_cast<size_t>(y) * width + x) * 4, 4);
-      uint32_t shown = 0xFF000000u;
-      int most = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int delta = std::abs(static_cast<int>((drawn >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF));
-        most = std::max(most, delta);
-        if (shift < 24) shown |= static_cast<uint32_t>(std::min(delta * 4, 255)) << shift;
-      }
-      std::memcpy(difference->MutableBytes().data() + y * difference->Pitch() + x * 4, &shown, 4);
-      largest = std::max(largest, most);
-      if (most > kTolerance) ++outliers;
-    }
-  }
-  const auto allowed = static_cast<size_t>(kOutlierShare * width * height);
-  if (outliers <= allowed) return;
-  const fs::path folder = fs::path(testing::TempDir()) / "fieldrun_sample_scene";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  const fs::path drawnFile = folder / "drawn.dds", differenceFile = folder / "difference.dds";
-  d3d::SaveSurfaceToFile(drawnFile.string(), d3d::ImageFileFormat::Dds, *shot, nullptr);
-  d3d::SaveSurfaceToFile(differenceFile.string(), d3d::ImageFileFormat::Dds, *difference, nullptr);
-  ADD_FAILURE() << outliers << " pixels differ from " << kGolden.string() << " by more than " << kTolerance
-                << " in a channel (at most " << allowed << " may; the largest difference is " << largest
-                << "); the picture drawn is " << drawnFile.string() << ", the difference " << differenceFile.string();
 }
 
 }  // namespace

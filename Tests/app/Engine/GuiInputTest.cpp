@@ -12,6 +12,7 @@
 #include "platform/Input/Keyboard.h"
 #include "platform/Window/Mouse.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
 #include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
@@ -41,13 +42,7 @@ class GuiInputTest : public test::GuiFixture {
     platform::KeyboardDevice::ResetSystemKeyboard();
     platform::SetKeyboardLocks({});
   }
-  static void Mouse(int32_t x, int32_t y, bool left) {
-    platform::MouseNotification notification;
-    notification.x = x;
-    notification.y = y;
-    notification.left = left;
-    platform::InjectMouse(notification);
-  }
+  static void Mouse(int32_t x, int32_t y, bool left) { test::InjectMouse(x, y, left); }
   // One engine frame (it reads the keyboard), then the main thread's queue.
   static void Frame() {
     corvidEngInvokeEvent(4, 0, nullptr);

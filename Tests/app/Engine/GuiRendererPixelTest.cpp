@@ -19,22 +19,11 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/Core/EngineBackEnd.h"
-#include "engine/Facade/corvidEng.h"
-#include "engine/Main/EngineStartUpNames.h"
-#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
-#include "engine/dx9/BackEndDX9.h"
-#include "engine/dx9/ClassRegistrationsDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3D9Direct3D.h"
-#include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3D9Resources.h"
-#include "platform/D3D9/GL/ExecutorChoice.h"
-#include "platform/D3D9/GL/GlContext.h"
-#include "platform/D3D9/GL/GlExecutor.h"
-#include "tests/engine/Facade/FacadeReset.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
@@ -52,11 +41,6 @@ constexpr char16_t kRedSprite[] = u"gui/red16.tga";
 // The nine-piece image's colours (0xRRGGBB): its 8 x 8 corners, the edges between them, the centre.
 constexpr uint32_t kTopLeft = 0xFF0000u, kTopRight = 0xFFFF00u, kBottomRight = 0xFF00FFu, kBottomLeft = 0x00FFFFu;
 constexpr uint32_t kEdge = 0x0000FFu, kCentre = 0x00FF00u;
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
 
 // A 16 x 16 opaque red TGA (32 bits, top row first).
 std::vector<uint8_t> RedTga() {
@@ -140,70 +124,33 @@ bool Near(uint32_t pixel, uint32_t rgb) {
 class GuiRendererPixelTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
-      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
-    }
-    test::ResetEngineFacade();
+    FIELDRUN_REQUIRE_OPENGL();
     kv::kvGUIRenderer::ResetScale();
-    m_previousSink = d3d::SetLogSink([](std::string_view) {});
-    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
-      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "gui_pixel_test", present.backBufferWidth,
-                                   present.backBufferHeight);
-    });
-    m_previousBackEnd = crv::EngineBackEnd::installed();
-    crv::EngineBackEnd::install(&crv::BackEndDX9());
-    m_started = true;
-    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
-    ASSERT_TRUE(crv::RegisterDX9Classes());
     // The GUI renderer hears the engine's device events from the start, as the program makes it.
-    gui.emplace();
-    services.renderer = &*gui;
-    kv::XWinServices::Install(&services);
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    params.getFileCallback = &ServeFile;
-    ASSERT_TRUE(corvidEngInit(params));
-    renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
-        << "the device does not draw through OpenGL";
-    corvidEngSetNewCameraHandler(nullptr);
-    corvidEngSetClearColor(0xFF000000u);
+    engine.Start(kWidth, kHeight, &ServeFile, "gui_pixel_test", [this] {
+      gui.emplace();
+      services.renderer = &*gui;
+      kv::XWinServices::Install(&services);
+    });
+    renderer = engine.Renderer();
   }
   void TearDown() override {
     kv::kvGUIRenderer::ResetScale();
-    if (!m_started) return;
+    if (!engine.Started()) return;
     effectual.reset();
-    test::ResetEngineFacade();
+    engine.Stop();
     kv::XWinServices::Install(nullptr);
     gui.reset();
-    d3d::SetDrawExecutorSource(m_previousSource);
-    crv::EngineBackEnd::install(m_previousBackEnd);
-    d3d::SetLogSink(m_previousSink);
   }
 
-  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(renderer)->getDevice(); }
+  d3d::Device& Device() const { return engine.Device(); }
 
   // One frame of the engine (the interface's draws queued before it are drawn at its end), then
   // the back buffer.
   Picture Frame() {
-    crvMain::pRenderer->frame();
     Picture picture{std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight)};
-    const std::shared_ptr<d3d::Surface> back = Device().GetBackBuffer();
-    if (!back) return picture;
-    const d3d::SurfaceDesc desc = back->GetDesc();
-    std::shared_ptr<d3d::Surface> copy;
-    EXPECT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
-              d3d::Result::Ok);
-    if (!copy || desc.width != kWidth || desc.height != kHeight ||
-        d3d::Failed(Device().GetRenderTargetData(*back, *copy))) {
-      ADD_FAILURE() << "the back buffer (" << desc.width << " x " << desc.height << ") could not be read";
-      return picture;
-    }
+    const std::shared_ptr<d3d::Surface> copy = engine.Frame(kWidth, kHeight);
+    if (!copy) return picture;
     for (uint32_t y = 0; y < kHeight; ++y) {
       std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * kWidth, copy->Bytes().data() + y * copy->Pitch(),
                   kWidth * 4);
@@ -229,16 +176,11 @@ class GuiRendererPixelTest : public testing::Test {
     effectual->DrawTexture(texture, kv::kvGUIRect{20, 20, 36, 36}, 0.0f, kv::kvGUIRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
   }
 
+  test::EngineOnOpenGl engine;
   Services services;
   std::optional<crv::GUI_Renderer> gui;
   std::optional<kv::kvEffectualRenderer> effectual{std::in_place};
   crv::RendererDX9* renderer = nullptr;
-
- private:
-  d3d::LogSink m_previousSink;
-  d3d::DrawExecutorSource m_previousSource;
-  crv::EngineBackEnd* m_previousBackEnd = nullptr;
-  bool m_started = false;
 };
 
 TEST_F(GuiRendererPixelTest, ARecipeDrawnAtAScaleCoversTheScaledRectangleAndFadesUnderAnEffect) {

@@ -17,42 +17,24 @@
 // must not pass for one that can.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
-#include "engine/Core/EngineBackEnd.h"
-#include "engine/Facade/corvidEng.h"
-#include "engine/Main/EngineStartUpNames.h"
-#include "engine/Main/crvEngineInitParams.h"
-#include "engine/Main/crvMain.h"
-#include "engine/dx9/BackEndDX9.h"
-#include "engine/dx9/ClassRegistrationsDX9.h"
-#include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3D9Direct3D.h"
-#include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3D9Resources.h"
-#include "platform/D3D9/D3DXTexture.h"
-#include "platform/D3D9/GL/ExecutorChoice.h"
-#include "platform/D3D9/GL/GlContext.h"
-#include "platform/D3D9/GL/GlExecutor.h"
-#include "platform/D3D9/ImageCodec.h"
 #include "platform/Input/InputDevice.h"
-#include "platform/Window/Mouse.h"
+#include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
-#include "tests/engine/Facade/FacadeReset.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -72,11 +54,6 @@ constexpr uint32_t kScreenWidth = 320, kScreenHeight = 240;  // the sample scree
 constexpr int kTolerance = 8;
 constexpr double kOutlierShare = 0.005;
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "sample_screen.dds";
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
 
 // The engine's files from the sample's data folder; screen and skin files name them with
 // backslashes.
@@ -115,37 +92,11 @@ struct Listener : kv::kvEventer {
 class SampleScreenTest : public test::GuiFixture {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
-      if (InCi()) FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
-    }
-    test::ResetEngineFacade();
+    FIELDRUN_REQUIRE_OPENGL();
     platform::ResetMouse();
     platform::KeyboardDevice::ResetSystemKeyboard();
-    m_previousSink = d3d::SetLogSink([](std::string_view) {});
-    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
-      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "sample_screen_test", present.backBufferWidth,
-                                   present.backBufferHeight);
-    });
-    m_previousBackEnd = crv::EngineBackEnd::installed();
-    crv::EngineBackEnd::install(&crv::BackEndDX9());
-    m_started = true;
-    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
-    ASSERT_TRUE(crv::RegisterDX9Classes());
-    gui.emplace();
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    params.getFileCallback = &ServeFile;
-    ASSERT_TRUE(corvidEngInit(params));
-    m_renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
-    ASSERT_NE(m_renderer, nullptr);
-    ASSERT_NE(dynamic_cast<d3d::gl::GlExecutor*>(&Device().Executor()), nullptr)
-        << "the device does not draw through OpenGL";
-    corvidEngSetNewCameraHandler(nullptr);
-    corvidEngSetClearColor(0xFF000000u);
+    engine.Start(kWidth, kHeight, &ServeFile, "sample_screen_test", [this] { gui.emplace(); });
+    if (HasFatalFailure()) return;
 
     GuiFixture::SetUp();
     m_handler = std::make_unique<crv::InputHandler>();
@@ -173,42 +124,29 @@ class SampleScreenTest : public test::GuiFixture {
                                                 &m_listener, &Listener::Heard, 0);
   }
   void TearDown() override {
-    if (!m_started) return;
+    if (!engine.Started()) return;
     m_listener.Unregister();
     m_handler.reset();
-    GuiFixture::TearDown();
+    if (root != nullptr) GuiFixture::TearDown();
     m_resources.SetInstance(nullptr);
-    test::ResetEngineFacade();
+    engine.Stop();
     kv::XWinServices::Install(nullptr);
     gui.reset();
     platform::ResetMouse();
     platform::KeyboardDevice::ResetSystemKeyboard();
-    d3d::SetDrawExecutorSource(m_previousSource);
-    crv::EngineBackEnd::install(m_previousBackEnd);
-    d3d::SetLogSink(m_previousSink);
   }
-
-  d3d::Device& Device() const { return *static_cast<const crv::RendererDX9*>(m_renderer)->getDevice(); }
 
   // One engine frame at the time (it draws the tree on its interface notification), then the
   // screen's part of the back buffer as an opaque A8R8G8B8 surface.
   std::shared_ptr<d3d::Surface> Frame(float now) {
     m_services.now = now;
-    crvMain::pRenderer->frame();
-    const std::shared_ptr<d3d::Surface> back = Device().GetBackBuffer();
-    std::shared_ptr<d3d::Surface> copy, shot;
-    if (!back) return nullptr;
-    const d3d::SurfaceDesc desc = back->GetDesc();
-    EXPECT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
+    const std::shared_ptr<d3d::Surface> copy = engine.Frame(kWidth, kHeight);
+    std::shared_ptr<d3d::Surface> shot;
+    if (!copy) return nullptr;
+    EXPECT_EQ(engine.Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
+                                                         d3d::Pool::SystemMemory, shot),
               d3d::Result::Ok);
-    EXPECT_EQ(Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
-                                                  d3d::Pool::SystemMemory, shot),
-              d3d::Result::Ok);
-    if (!copy || !shot || desc.width != kWidth || desc.height != kHeight ||
-        d3d::Failed(Device().GetRenderTargetData(*back, *copy))) {
-      ADD_FAILURE() << "the back buffer (" << desc.width << " x " << desc.height << ") could not be read";
-      return nullptr;
-    }
+    if (!shot) return nullptr;
     for (uint32_t y = 0; y < kScreenHeight; ++y) {
       for (uint32_t x = 0; x < kScreenWidth; ++x) {
         uint32_t pixel = 0;
@@ -236,11 +174,7 @@ class SampleScreenTest : public test::GuiFixture {
     return sum;
   }
   static void Mouse(int32_t x, int32_t y, bool left) {
-    platform::MouseNotification notification;
-    notification.x = x;
-    notification.y = y;
-    notification.left = left;
-    platform::InjectMouse(notification);
+    test::InjectMouse(x, y, left);
     kv::kvEventManager::Instance()->ProcessQueue(0);
     kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
   }
@@ -250,6 +184,7 @@ class SampleScreenTest : public test::GuiFixture {
   }
   int Clicks() const { return m_listener.heard; }
 
+  test::EngineOnOpenGl engine;
   std::optional<crv::GUI_Renderer> gui;
   kv::XWinLua* screen = nullptr;
   kv::XTextButton* ok = nullptr;
@@ -261,11 +196,6 @@ class SampleScreenTest : public test::GuiFixture {
   kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
   std::unique_ptr<crv::InputHandler> m_handler;
   Listener m_listener;
-  crv::RendererDX9* m_renderer = nullptr;
-  d3d::LogSink m_previousSink;
-  d3d::DrawExecutorSource m_previousSource;
-  crv::EngineBackEnd* m_previousBackEnd = nullptr;
-  bool m_started = false;
 };
 
 TEST_F(SampleScreenTest, TheScreenMatchesItsGoldenImage) {
@@ -273,53 +203,11 @@ TEST_F(SampleScreenTest, TheScreenMatchesItsGoldenImage) {
   for (int i = 0; i < 3; ++i) Frame(10.0f);
   const std::shared_ptr<d3d::Surface> shot = Frame(10.0f);
   ASSERT_NE(shot, nullptr);
-  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
-    ASSERT_EQ(d3d::SaveSurfaceToFile(kGolden.string(), d3d::ImageFileFormat::Dds, *shot, nullptr), d3d::Result::Ok);
+  if (tests::d3d9::CompareWithGolden(engine.Device(), *shot, kGolden, kTolerance, kOutlierShare,
+                                     "fieldrun_sample_screen") == tests::d3d9::GoldenOutcome::Updated) {
     GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the golden image was written to " << kGolden.string()
                  << "; look at it and commit it";
   }
-  std::ifstream file(kGolden, std::ios::binary);
-  ASSERT_TRUE(file) << "no golden image at " << kGolden.string() << " (FIELDRUN_UPDATE_GOLDEN=1 makes it)";
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::optional<d3d::Image> golden = d3d::ReadDds(std::span<const uint8_t>(bytes));
-  ASSERT_TRUE(golden.has_value());
-  ASSERT_EQ(golden->format, d3d::Format::A8R8G8B8);
-  ASSERT_EQ(golden->width, kScreenWidth);
-  ASSERT_EQ(golden->height, kScreenHeight);
-  std::shared_ptr<d3d::Surface> difference;
-  ASSERT_EQ(Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
-                                                d3d::Pool::SystemMemory, difference),
-            d3d::Result::Ok);
-  size_t outliers = 0;
-  int largest = 0;
-  for (uint32_t y = 0; y < kScreenHeight; ++y) {
-    for (uint32_t x = 0; x < kScreenWidth; ++x) {
-      const uint32_t drawn = At(*shot, static_cast<int32_t>(x), static_cast<int32_t>(y));
-      uint32_t expected = 0;
-      std::memcpy(&expected, golden->At(0, 0).data() + (static_cast<size_t>(y) * kScreenWidth + x) * 4, 4);
-      uint32_t shown = 0xFF000000u;
-      int most = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int delta = std::abs(static_cast<int>((drawn >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF));
-        most = std::max(most, delta);
-        if (shift < 24) shown |= static_cast<uint32_t>(std::min(delta * 4, 255)) << shift;
-      }
-      std::memcpy(difference->MutableBytes().data() + y * difference->Pitch() + x * 4, &shown, 4);
-      largest = std::max(largest, most);
-      if (most > kTolerance) ++outliers;
-    }
-  }
-  const auto allowed = static_cast<size_t>(kOutlierShare * kScreenWidth * kScreenHeight);
-  if (outliers <= allowed) return;
-  const fs::path folder = fs::path(testing::TempDir()) / "fieldrun_sample_screen";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  const fs::path drawnFile = folder / "drawn.dds", differenceFile = folder / "difference.dds";
-  d3d::SaveSurfaceToFile(drawnFile.string(), d3d::ImageFileFormat::Dds, *shot, nullptr);
-  d3d::SaveSurfaceToFile(differenceFile.string(), d3d::ImageFileFormat::Dds, *difference, nullptr);
-  ADD_FAILURE() << outliers << " pixels differ from " << kGolden.string() << " by more than " << kTolerance
-                << " in a channel (at most " << allowed << " may; the largest difference is " << largest
-                << "); the picture drawn is " << drawnFile.string() << ", the difference " << differenceFile.string();
 }
 
 TEST_F(SampleScreenTest, TheMouseOverOkBrightensItWithinTheFadeAndAClickOnItIsHeardOnce) {
