@@ -117,6 +117,10 @@ TEST_F(LuaWindowTest, AlphaKeepsTheColourAndColourKeepsTheAlpha) {
   EXPECT_EQ(window->GetColour(), 0x7FABCDEFu);
   Set(window, "color", "0x123456");
   EXPECT_EQ(window->GetColour(), 0x7F123456u) << "hexadecimal text";
+  Set(window, "color", "0xFFE8E8E8");
+  EXPECT_EQ(window->GetColour(), 0x7FE8E8E8u) << "a whole ARGB number keeps its colour";
+  Set(window, "color", -1);
+  EXPECT_EQ(window->GetColour(), 0x7FFFFFFFu) << "a negative number as its 32 bits";
   // A colour a control left unset counts as opaque white.
   window->SetColour(static_cast<uint32_t>(XWinLua::kUnset));
   Set(window, "alpha", 0.25);

@@ -75,6 +75,30 @@ TEST_F(SpriteControlsTest, FrameSizesAreClampedAndSetFrameCountsAtLeastOneFrameP
   EXPECT_EQ(sprite->GetColumn(), 0);
 }
 
+TEST_F(SpriteControlsTest, AnIconOnAButtonTellsTheButtonTheMouseCameAndWent) {
+  test::TestWin* button = Win(u"button", {0, 0, 100, 40});
+  auto* icon = new kv::XSprite(button, kv::kvString(u"Icon"));
+  Place(icon, 4, 4, 16, 16);
+  root->onGUICreate();
+  EXPECT_FALSE(icon->HasFlag(XWin::kTabStop));
+  MoveMouse(8, 8);
+  MoveMouse(60, 20);
+  MoveMouse(8, 8);
+  MoveMouse(500, 500);
+  std::vector<std::string> crossings;
+  for (const std::string& line : log) {
+    if (line.find("onMouseIn") != std::string::npos || line.find("onMouseOut") != std::string::npos) crossings.push_back(line);
+  }
+  // Onto the icon, onto the button beside it, back onto the icon, away.
+  EXPECT_EQ(crossings, (std::vector<std::string>{"button.onMouseIn", "button.onMouseOut", "button.onMouseIn",
+                                                 "button.onMouseOut", "button.onMouseIn", "button.onMouseOut"}))
+      << "the icon's in and out are its parent's";
+  auto* loose = new kv::XSprite(nullptr, kv::kvString(u"Loose"));
+  EXPECT_EQ(loose->onMouseIn(), 0) << "handled without a parent";
+  EXPECT_EQ(loose->onMouseOut(), 0);
+  delete loose;
+}
+
 TEST_F(SpriteControlsTest, AnAnimatedSpriteStepsTheColumnsThenTheRowsThenStartsAgain) {
   auto* sprite = new kv::XAnimatedSprite(root, kv::kvString(u"Anim"));
   Place(sprite, 0, 0, 32, 32);
