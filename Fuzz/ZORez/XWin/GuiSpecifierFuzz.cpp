@@ -1,10 +1,14 @@
 // The GUI's short texts from screen and skin files: the input's lines are font specifiers, effect
-// strings and sprite strings, read as a renderer's font table, an effect and a sprite description
-// read them, at scale 1.5; each sprite is composed at a small size, drawn and copied to a frame.
+// strings, sprite strings and button region descriptions, read as a renderer's font table, an
+// effect, a sprite description and a button's hit region read them, at scale 1.5; each sprite is
+// composed at a small size, drawn and copied to a frame; each region is copied and asked for points
+// across the whole coordinate range.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 #include "zorez/XWin/kvSpriteDesc.h"
@@ -55,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frame.Assign(sprite);
     frame.Layout(&renderer, 20, 7);
     (void)frame.IsEmpty();
+    kv::XButtonRegion region;
+    region.Parse(line);
+    const kv::XButtonRegion copy = region;
+    for (const kv::XPoint point : {kv::XPoint{0, 0}, kv::XPoint{20, 10}, kv::XPoint{-7, 33}, kv::XPoint{INT32_MAX, INT32_MIN},
+                                   kv::XPoint{INT32_MIN, INT32_MAX}}) {
+      (void)region.Contains(point);
+      (void)copy.Contains(point);
+    }
     start = end + 1;
   }
   kv::kvGUIRenderer::ResetScale();

@@ -1,6 +1,6 @@
 // Screen files: the input is run as a screen's Lua file in a sandboxed interface state with the
-// toolkit's functions, its InitUI started on a screen window, the tree laid out, laid out again
-// and reset, as a screen reference from data would have it built.
+// toolkit's functions, its InitUI started on a screen window, the tree laid out, drawn, laid out
+// again and reset, as a screen reference from data would have it built.
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::UICreator::Instance().InitUI(screen, u"data/GUI/Fuzz/screen.lua");
   // A script may have destroyed its own window.
   if (kv::XWin::FindById(screen->GetId()) == screen) {
+    // Drawn without a renderer: the controls' creation, faces and captions run all the same.
+    screen->onDraw();
     screen->Refresh();
     screen->ResetContent();
     screen->Destroy();
