@@ -245,6 +245,9 @@ bool SoundSystem::on_enable(bool reinitialize) {
 }
 
 bool SoundSystem::enable_steps(bool reinitialize) {
+  // The options screen enables after its restart whether the initialize succeeded or not: a
+  // system that never made its event system stays off.
+  if (event_system() == nullptr) return false;
   if (!pvt_load_projects()) return false;
   if (reinitialize) {
     const kv::kvString project = m_missionProject;

@@ -203,6 +203,7 @@ class SoundSystemTest : public ::testing::Test {
         error = "no such file";
         return false;
       }
+      ++reads[found->first];
       bytes = found->second;
       return true;
     });
@@ -273,6 +274,7 @@ class SoundSystemTest : public ::testing::Test {
 
   soundtest::ManualClock clock;
   std::map<std::string, std::vector<uint8_t>> sounds;
+  std::map<std::string, int> reads;  // of each sound file
   std::map<std::string, std::string> files;
   std::unique_ptr<kv::kvDataManager> data;
   std::unique_ptr<test::LogCapture> log;
@@ -309,6 +311,11 @@ TEST_F(SoundSystemTest, WithoutSystemDataTheServiceStaysOffAndHoldsNothing) {
   EXPECT_FALSE(Sound().is_initialized());
   EXPECT_TRUE(Sound().prototypes().empty());
   EXPECT_EQ(Sound().master_supervisor(), nullptr);
+  // The options screen's restart enables whatever its initialize gave: a system that never made
+  // its event system stays off.
+  EXPECT_FALSE(Sound().enable(true));
+  EXPECT_FALSE(Sound().is_enabled());
+  EXPECT_FALSE(Sound().has_frame_handler());
 }
 
 TEST_F(SoundSystemTest, SoundSwitchedOffLoadsTheDataButNoProjectAndRunsNoFrames) {
@@ -353,6 +360,42 @@ TEST_F(SoundSystemTest, EnablingLoadsProjectsPartsCategoriesAndTheirSettings) {
   EXPECT_EQ(Sound().gui(), gui);
   ASSERT_TRUE(Sound().categories().at(u"music")->get_muted(&muted));
   EXPECT_TRUE(muted);
+}
+
+TEST_F(SoundSystemTest, ProjectPartsAreNumberedWithoutGapsAndOnlyAOnePreloads) {
+  // A project of one event sounding its own file.
+  const auto project = [this](const std::string& file, const std::string& name, const std::string& event) {
+    sounds["sound/" + file] = Bytes(("<project name=\"" + name + "\"><group name=\"g\"><event name=\"" + event +
+                                     "\"><sound file=\"" + name + ".wav\"/></event></group></project>")
+                                        .c_str());
+    sounds["sound/" + name + ".wav"] = soundtest::ToneWave(2400);
+  };
+  project("gap.xml", "gap", "base");
+  project("gap_p01.xml", "gap_p01", "one");
+  project("gap_p03.xml", "gap_p03", "three");
+  project("bare", "bare", "base");
+  project("bare_p01", "bare_p01", "one");
+  project("soft.xml", "soft", "base");
+  project("zero.xml", "zero", "base");
+  Data(R"xml(<system><projects path="sound">
+      <project name="gap.xml" preload="1"/><project name="bare"/>
+      <project name="soft.xml" preload="true"/><project name="zero.xml" preload="01"/>
+    </projects></system>)xml");
+  ASSERT_TRUE(Start());
+  const snd_evt::_snd_project_record& gap = Sound().projects().at(u"gap");
+  EXPECT_EQ(gap.projects.size(), 2u) << "part 3 without part 2 is not loaded";
+  EXPECT_EQ(gap.event_index.count(u"g/one"), 1u);
+  EXPECT_EQ(gap.event_index.count(u"g/three"), 0u);
+  EXPECT_EQ(reads["sound/gap_p03.xml"], 0);
+  EXPECT_EQ(Sound().projects().at(u"bare").projects.size(), 2u) << "a name without a dot: parts without extension";
+  // The sound layer reads every sound of a project once as it loads it (to check it), and again
+  // when it loads the event's data: with the project when preloaded, else once the event is wanted.
+  EXPECT_EQ(reads["sound/gap.wav"], 2) << "preloaded with its project";
+  EXPECT_EQ(reads["sound/gap_p01.wav"], 2) << "its parts too";
+  EXPECT_EQ(reads["sound/soft.wav"], 1) << "\"true\" is no \"1\"";
+  EXPECT_EQ(reads["sound/zero.wav"], 1) << "nor is \"01\"";
+  EXPECT_NE(Sound().get_fmod_event(u"soft/g/base", false, true), nullptr);
+  EXPECT_EQ(reads["sound/soft.wav"], 2) << "read once the event is wanted";
 }
 
 TEST_F(SoundSystemTest, PrototypesWorksAndRecordsFollowTheDataRules) {
