@@ -21,6 +21,7 @@
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/SoundSystem.h"
 #include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ class SampleMissionSound : public test::TempHomeTest {
     test::TempHomeTest::TearDown();
   }
   static logic::HeadlessBattleOptions Options(int32_t endMs) {
-    logic::HeadlessBattleOptions options;
-    options.gameFolder = FIELDRUN_SAMPLE_DIR;
-    options.params.scenario = u"sample_mission";
-    options.params.modes[0] = u"ai";
-    options.params.modes[1] = u"ai";
-    options.endTimeMs = endMs;
-    options.maxTurns = 4000;
-    return options;
+    return test::SampleBattleOptions(u"sample_mission", endMs, 4000);
   }
   // A sound system started on the sample's sound data (read while a battle has it in place) and
   // registered as the saved games' sound part.
@@ -101,13 +95,7 @@ class SampleMissionSound : public test::TempHomeTest {
 };
 
 TEST_F(SampleMissionSound, ASavedMissionBringsBackItsSoundProjectMusicAndAmbienceAndRunsOnAsBefore) {
-  struct InHome {
-    explicit InHome(const std::string& home) : previous(std::filesystem::current_path()) {
-      std::filesystem::current_path(home);
-    }
-    ~InHome() { std::filesystem::current_path(previous); }
-    std::filesystem::path previous;
-  } inHome(Home());
+  test::WorkingFolder inHome(Home());
 
   // The battle never saved; the first sound system starts once the sample's data is in place.
   SoundSystem* saving = nullptr;
