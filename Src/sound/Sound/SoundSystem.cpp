@@ -845,7 +845,6 @@ bool SoundSystem::load_mission_project(const kv::kvString& name) {
   return true;
 }
 
-
 bool SoundSystem::trigger_music(const kv::kvString& name) {
   if (m_music == nullptr) return false;
   snd_evt::_snd_prototype* prototype = m_music->prototype();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
@@ -436,6 +437,10 @@ TEST_F(SoundSystemTest, PrototypesWorksAndRecordsFollowTheDataRules) {
   EXPECT_NE(dynamic_cast<SoundUnitPrototype*>(unit), nullptr);
   EXPECT_NE(unit->find_work(u"create"), nullptr);
   EXPECT_TRUE(unit->class_name().empty());
+  snd_evt::_snd_source* plain = Sound().create_source(u"NoSuchUnit");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(typeid(*plain), typeid(snd_evt::_snd_source)) << "its sources are of the base class";
+  delete plain;
   for (const auto& [id, indexed] : Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS])
     EXPECT_NE(indexed, unit) << "not in the units' index by id";
 }
