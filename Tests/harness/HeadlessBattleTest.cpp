@@ -41,6 +41,7 @@
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
 
 namespace {
 
@@ -52,14 +53,8 @@ std::string FileBytes(const std::string& path) {
 class HeadlessBattle : public test::TempHomeTest {
  protected:
   static logic::HeadlessBattleOptions SampleOptions(int32_t endTimeMs) {
-    logic::HeadlessBattleOptions options;
-    options.gameFolder = FIELDRUN_SAMPLE_DIR;
-    options.params.scenario = u"sample_field";
-    options.params.modes[0] = u"ai";
-    options.params.modes[1] = u"ai";
-    options.endTimeMs = endTimeMs;
+    logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_field", endTimeMs, 2000);
     options.checksumIntervalMs = 1000;
-    options.maxTurns = 2000;  // a battle that stops advancing fails instead of hanging
     return options;
   }
   // The first company of the combatant with the prototype, or null.
@@ -419,13 +414,7 @@ TEST_F(HeadlessBattle, ADamagedOrForeignSaveOfTheSampleBattleIsRefusedWithAClear
 TEST_F(HeadlessBattle, ABattleSavedAtAnyMomentLoadsAndRunsOnWithItsChecksumRounds) {
   constexpr int32_t kRunOnMs = 30000;
   // The saves go to the test's home, and the folder is given back however the test ends.
-  struct InHome {
-    explicit InHome(const std::string& home) : previous(std::filesystem::current_path()) {
-      std::filesystem::current_path(home);
-    }
-    ~InHome() { std::filesystem::current_path(previous); }
-    std::filesystem::path previous;
-  } inHome(Home());
+  test::WorkingFolder inHome(Home());
   // The first slot has not acknowledged the server's last step.
   auto unacknowledged = [] {
     const logic::GameServer* server = logic::GetCurrentGameServer();

@@ -24,6 +24,7 @@
 #include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
 
 namespace {
 
@@ -75,14 +76,7 @@ logic::TimedOrder PurchaseOrder(int32_t time, int32_t combatant, const std::u16s
 class SampleMission : public test::TempHomeTest {
  protected:
   static logic::HeadlessBattleOptions Options(int32_t endMs) {
-    logic::HeadlessBattleOptions options;
-    options.gameFolder = FIELDRUN_SAMPLE_DIR;
-    options.params.scenario = u"sample_mission";
-    options.params.modes[0] = u"ai";
-    options.params.modes[1] = u"ai";
-    options.endTimeMs = endMs;
-    options.maxTurns = 4000;
-    return options;
+    return test::SampleBattleOptions(u"sample_mission", endMs, 4000);
   }
   static MissionRun Run(logic::HeadlessBattleOptions options) {
     MissionRun run;
@@ -212,13 +206,7 @@ TEST_F(SampleMission, TwoRunsAndARunSavedHalfwayAndLoadedGiveTheSameCommandsAndS
   EXPECT_EQ(first.commands, second.commands);
   EXPECT_EQ(first.statistics, second.statistics);
 
-  struct InHome {
-    explicit InHome(const std::string& home) : previous(std::filesystem::current_path()) {
-      std::filesystem::current_path(home);
-    }
-    ~InHome() { std::filesystem::current_path(previous); }
-    std::filesystem::path previous;
-  } inHome(Home());
+  test::WorkingFolder inHome(Home());
   logic::HeadlessBattleOptions saving = Options(kSaveMs);
   bool saved = false;
   MissionRun before;

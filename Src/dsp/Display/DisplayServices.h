@@ -107,6 +107,15 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitEntity* AddUnitEntity(UnitEntity* entity, int32_t id);
   // Destroys and frees the entity of the id; nothing when there is none.
   void DestroyUnitEntity(int32_t id);
+  // Visits every unit entity in the tables' order: the logic's units by ascending id, then the
+  // scene-only units by ascending slot. The visit must not add or destroy unit entities.
+  template <class Visit>
+  void ForEachUnitEntity(Visit&& visit) const {
+    for (const kv::kvMapVector<UnitEntity*>* table : {&m_UnitEntities, &m_FLUnitEntities}) {
+      for (const auto entry : *table)
+        if (entry.second != nullptr) visit(*entry.second);
+    }
+  }
   // Map-entity records by map-entity id. AddMapEntity takes the record, sets its id and tags its
   // item 0x2xxxxxxx; with an id already stored the stored record stays, one record is logged and
   // the caller keeps the new one (false). A null record is refused the same way.

@@ -73,6 +73,24 @@ class DisplaySound {
   virtual bool IsSceneSoundPlaying() { return false; }
   virtual bool GetSceneSoundState(int32_t /*entry*/, float& /*value*/) { return false; }
   virtual void StopSceneSound() {}
+
+  // One more (mute) or one fewer (unmute, never below none) silence request of a category; the
+  // category is silent while any is open. False without such a category.
+  virtual bool ChangeCategoryMute(const char16_t* /*category*/, bool /*mute*/) { return false; }
+  // The weapon's sound of that name (the work of the weapon's sound prototype) once at the point
+  // (x, height, y); nothing when either is missing.
+  virtual void PlayWeaponSound(const kv::kvString& /*weapon*/, const char16_t* /*sound*/, const crvVec3& /*point*/) {}
+  // An event ("project/group/event") once at the point.
+  virtual bool PlayEventAt(const kv::kvString& /*event*/, const crvVec3& /*point*/) { return false; }
+  // The mission's sound project: the previous one is unloaded first; false when it does not
+  // load (the previous name stays).
+  virtual bool LoadMOBSoundProject(const kv::kvString& /*name*/) { return false; }
+  // The music switch: another name starts that music, the current one goes on, an empty one
+  // starts the current music again once it has ended. False when nothing was started.
+  virtual bool PlayMusic(const kv::kvString& /*name*/) { return false; }
+  // The battlefield ambience of a scene: on with the terrain or the cannonade, off with neither;
+  // the cannonade starts when it does not play; each part is muted when it is not asked for.
+  virtual void EnableAmbient(bool /*terrain*/, bool /*cannonade*/) {}
 };
 
 }  // namespace dsp

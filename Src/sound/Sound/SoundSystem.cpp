@@ -9,6 +9,9 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Math/crvMatrix.h"
@@ -242,6 +245,9 @@ bool SoundSystem::on_enable(bool reinitialize) {
 }
 
 bool SoundSystem::enable_steps(bool reinitialize) {
+  // The options screen enables after its restart whether the initialize succeeded or not: a
+  // system that never made its event system stays off.
+  if (event_system() == nullptr) return false;
   if (!pvt_load_projects()) return false;
   if (reinitialize) {
     const kv::kvString project = m_missionProject;
@@ -343,8 +349,20 @@ void SoundSystem::update_listener(float now) {
 }
 
 void SoundSystem::update_sources(float now) {
-  // The units' sources are placed at their items by the display layer's entities once it keeps
-  // them; then the supervisors, the sources and the closeuppers run.
+  // Every unit's source goes to its item, as it stands now: a source that jumped with its unit
+  // starts its displacement again there, so it gets no velocity from the jump.
+  if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Active()) {
+    dispatcher->ForEachUnitEntity([this](const dsp::UnitEntity& entity) {
+      snd_evt::_snd_source* source = source_at(entity.m_soundSourceID);
+      dsp::BaseController* item = source != nullptr ? entity.GetItemController() : nullptr;
+      const crvMat34* transform = item != nullptr ? item->GetTransform() : nullptr;
+      if (transform == nullptr) return;
+      const FMOD_VECTOR position{transform->translation.x, transform->translation.y, transform->translation.z};
+      const FMOD_VECTOR forward{transform->z.x, transform->z.y, transform->z.z};
+      source->set_position(&position, &forward, true);
+    });
+  }
+  // Then the supervisors, the sources and the closeuppers.
   _snd_system::update_sources(now);
 }
 
@@ -827,15 +845,6 @@ bool SoundSystem::load_mission_project(const kv::kvString& name) {
   return true;
 }
 
-bool SoundSystem::music_playing() const {
-  if (m_music == nullptr) return false;
-  for (const auto& [slot, playback] : m_music->slots()) {
-    bool playing = false;
-    if (m_music->is_playing(slot, &playing) && playing) return true;
-  }
-  return false;
-}
-
 bool SoundSystem::trigger_music(const kv::kvString& name) {
   if (m_music == nullptr) return false;
   snd_evt::_snd_prototype* prototype = m_music->prototype();
@@ -878,4 +887,147 @@ void SoundSystem::Serialize(kv::Archive& ar) {
   if (!ar.Failed()) ar.Member("m_music", music);
   if (ar.Failed()) music.clear();
   PlayMusic(music);
+}
+
+// ---- the display's and the scenes' sound -----------------------------------------------------
+
+snd_evt::_snd_source* SoundSystem::source_at(int32_t id) const {
+  if (id < 0 || static_cast<size_t>(id) >= sources().size()) return nullptr;
+  return sources()[static_cast<size_t>(id)];
+}
+
+int32_t SoundSystem::CreateUnitSource(int32_t companyID, const kv::kvString& companyName,
+                                      const kv::kvString& soundName) {
+  if (!is_enabled()) return -1;
+  snd_evt::_snd_supervisor* supervisor = company_supervisor(companyID);
+  if (supervisor == nullptr) {
+    supervisor = create_company_supervisor(companyName);
+    // Entered once; a company without a template is given no supervisor.
+    if (supervisor != nullptr && !register_company_supervisor(companyID, supervisor)) supervisor = nullptr;
+  }
+  snd_evt::_snd_source* source = create_source(soundName.c_str());
+  if (source == nullptr) return -1;
+  source->set_supervisor(supervisor);
+  return source->system_index();
+}
+
+void SoundSystem::DeleteSource(int32_t id) {
+  delete source_at(id);  // leaves the table and its supervisor
+}
+
+void SoundSystem::PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) {
+  snd_evt::_snd_source* source = source_at(id);
+  if (source == nullptr) return;
+  const FMOD_VECTOR at{position.x, position.y, position.z};
+  const FMOD_VECTOR forward{direction.x, direction.y, direction.z};
+  source->set_position(&at, &forward, true);
+}
+
+void SoundSystem::PlaySourceWork(int32_t id, const char16_t* work) {
+  snd_evt::_snd_source* source = source_at(id);
+  snd_evt::_snd_prototype* prototype = source != nullptr ? source->prototype() : nullptr;
+  if (snd_evt::_snd_work* found = prototype != nullptr && work != nullptr ? prototype->find_work(work) : nullptr)
+    source->apply(found);
+}
+
+void SoundSystem::SetSourceText(int32_t, const char16_t*, const kv::kvString&) {
+  // A source without a state processor keeps no named values.
+}
+
+dsp::SoundStateObject* SoundSystem::GetSoundState(int32_t) { return nullptr; }
+
+snd_evt::_snd_category* SoundSystem::category_named(const char16_t* name) {
+  if (name == nullptr) return nullptr;
+  const auto found = categories().find(kv::kvString(name));
+  return found == categories().end() ? nullptr : found->second;
+}
+
+bool SoundSystem::GetCategoryVolume(const char16_t* category, float& volume) {
+  snd_evt::_snd_category* found = category_named(category);
+  float value = 0.0f;
+  if (found == nullptr || !found->get_volume(&value)) return false;
+  volume = value;
+  return true;
+}
+
+void SoundSystem::SetCategoryVolume(const char16_t* category, float volume) {
+  if (snd_evt::_snd_category* found = category_named(category)) found->set_volume(volume);
+}
+
+bool SoundSystem::ChangeCategoryMute(const char16_t* category, bool mute) {
+  snd_evt::_snd_category* found = category_named(category);
+  return found != nullptr && found->set_muted(mute);
+}
+
+bool SoundSystem::any_playing(snd_evt::_snd_source* source) {
+  if (source == nullptr) return false;
+  for (const auto& [slot, playback] : source->slots()) {
+    bool playing = false;
+    if (source->is_playing(slot, &playing) && playing) return true;
+  }
+  return false;
+}
+
+bool SoundSystem::music_playing() const { return any_playing(m_music); }
+
+void SoundSystem::PlaySceneSound(const std::vector<dsp::SceneSoundWork>& works) {
+  if (m_mob == nullptr || !is_enabled()) return;
+  snd_evt::_snd_work work;
+  for (const dsp::SceneSoundWork& entry : works)
+    work.add_record(kv::kvString(entry.name), static_cast<int>(entry.first), entry.second != 0.0f);
+  m_mob->apply(&work);
+}
+
+bool SoundSystem::IsSceneSoundPlaying() { return any_playing(m_mob); }
+
+bool SoundSystem::GetSceneSoundState(int32_t entry, float& value) {
+  bool playing = false;
+  if (m_mob == nullptr || !m_mob->is_playing(entry, &playing)) return false;
+  value = playing ? 1.0f : 0.0f;
+  return true;
+}
+
+void SoundSystem::StopSceneSound() {
+  if (m_mob != nullptr) m_mob->stop_all(true);
+}
+
+void SoundSystem::PlayWeaponSound(const kv::kvString& weapon, const char16_t* sound, const crvVec3& point) {
+  snd_evt::_snd_prototype* prototype = find_prototype(weapon.c_str());
+  snd_evt::_snd_work* work = prototype != nullptr && sound != nullptr ? prototype->find_work(sound) : nullptr;
+  if (work == nullptr) return;
+  const FMOD_VECTOR at{point.x, point.y, point.z};
+  apply(work, &at, nullptr, nullptr);
+}
+
+bool SoundSystem::PlayEventAt(const kv::kvString& event, const crvVec3& point) {
+  if (event.empty()) return false;
+  snd_evt::_snd_work work;
+  work.add_record(event, -1, false);
+  const FMOD_VECTOR at{point.x, point.y, point.z};
+  return apply(&work, &at, nullptr, nullptr);
+}
+
+void SoundSystem::EnableAmbient(bool terrain, bool cannonade) {
+  snd_evt::_snd_source* ambient = m_ambient;
+  if (ambient == nullptr || !is_enabled()) return;
+  if (terrain || cannonade) {
+    switch_on(ambient);
+  } else if (ambient->active) {
+    ambient->active = false;
+    ambient->suspend();
+  }
+  const auto mute = [ambient](int slot, bool muted) {
+    if (snd_evt::_snd_playback* playback = ambient->playback(slot); playback != nullptr && playback->event != nullptr)
+      snd_evt::snd_set_muted(playback->event, muted);
+  };
+  mute(1, !terrain);
+  if (cannonade) {
+    bool playing = false;
+    if (!ambient->is_playing(0, &playing) || !playing) {
+      snd_evt::_snd_prototype* prototype = ambient->prototype();
+      if (snd_evt::_snd_work* work = prototype != nullptr ? prototype->find_work(u"cannonade_start") : nullptr)
+        ambient->apply(work);
+    }
+  }
+  mute(0, !cannonade);
 }

@@ -5,7 +5,9 @@
 // the four default sources (mob, ambient, music, gui), loads the event projects and the category
 // tree while enabled, runs the timed updates from the engine's frame-move event and keeps the
 // sound state of a saved game (the mission project and the music).
-// The application, a layer below, reaches it as app::GuiSoundPlayer.
+// The application, a layer below, reaches it as app::GuiSoundPlayer, the display and the scenes as
+// dsp::DisplaySound (the units' 3D sources, the categories, the scene, ambient and music sources,
+// the mission project), the logic's saved games as logic::SavedSoundPart.
 // Rules:
 // - Main thread only (start-up, the options screen's restart, the frame handler, saved games).
 // - Sound never stops the program: every sound failure leaves Initialize true with sound off.
@@ -14,8 +16,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "logic/Game/SavedSoundPart.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
@@ -76,6 +80,7 @@ class SoundUnitPrototype : public snd_evt::_snd_prototype {
 class SoundSystem : public snd_evt::_snd_system,
                     public kv::SubsystemImpl<SoundSystem>,
                     public app::GuiSoundPlayer,
+                    public dsp::DisplaySound,
                     public logic::SavedSoundPart {
  public:
   static constexpr const char* kTypeName = "SoundSystem";
@@ -142,8 +147,9 @@ class SoundSystem : public snd_evt::_snd_system,
   // A supervisor for a logic company, from the template of the company's name or "(default)";
   // null when neither exists.
   snd_evt::_snd_supervisor* create_company_supervisor(const kv::kvString& company_name);
-  void register_company_supervisor(int company_id, snd_evt::_snd_supervisor* supervisor) {
-    m_companySupervisors[company_id] = supervisor;
+  // Enters the supervisor for the company; false for a null supervisor or a company that has one.
+  bool register_company_supervisor(int company_id, snd_evt::_snd_supervisor* supervisor) {
+    return supervisor != nullptr && m_companySupervisors.emplace(company_id, supervisor).second;
   }
   snd_evt::_snd_supervisor* company_supervisor(int company_id) const;
 
@@ -155,7 +161,37 @@ class SoundSystem : public snd_evt::_snd_system,
   // prototype plays on the music source; the current name does nothing (true); an empty name
   // lets the current music go on, starting it again when it has ended. False when nothing was
   // started (no music source, no such work, or music still playing for an empty name).
-  bool PlayMusic(const kv::kvString& name);
+  bool PlayMusic(const kv::kvString& name) override;
+
+  // What the display and the scenes ask (dsp::DisplaySound). Sources are named by their index in
+  // the event layer's source table; "ready" is the enabled flag.
+  bool IsSoundEnabled() const override { return is_enabled(); }
+  // The company's supervisor (made from its template or "(default)" and entered on first need),
+  // then a source of the sound prototype of that name under it; -1 without such a prototype.
+  int32_t CreateUnitSource(int32_t companyID, const kv::kvString& companyName, const kv::kvString& soundName) override;
+  bool IsSource(int32_t id) const override { return source_at(id) != nullptr; }
+  void DeleteSource(int32_t id) override;
+  // Position and forward axis, the displacement started again.
+  void PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) override;
+  void PlaySourceWork(int32_t id, const char16_t* work) override;
+  // Named values of a unit's sound live in its state processor, which the unit sources bring.
+  void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) override;
+  dsp::SoundStateObject* GetSoundState(int32_t id) override;
+  bool GetCategoryVolume(const char16_t* category, float& volume) override;
+  void SetCategoryVolume(const char16_t* category, float volume) override;
+  bool ChangeCategoryMute(const char16_t* category, bool mute) override;
+  // The scene source is the mob source: each entry is a record (event, slot, stop when the second
+  // value is not 0), applied in order.
+  void PlaySceneSound(const std::vector<dsp::SceneSoundWork>& works) override;
+  bool IsSceneSoundPlaying() override;
+  // 1 while the slot's event plays, 0 once it has ended; false without an event in the slot.
+  bool GetSceneSoundState(int32_t entry, float& value) override;
+  void StopSceneSound() override;
+  void PlayWeaponSound(const kv::kvString& weapon, const char16_t* sound, const crvVec3& point) override;
+  bool PlayEventAt(const kv::kvString& event, const crvVec3& point) override;
+  bool LoadMOBSoundProject(const kv::kvString& name) override { return load_mission_project(name); }
+  // Slot 1 of the ambient source is the terrain, slot 0 the cannonade.
+  void EnableAmbient(bool terrain, bool cannonade) override;
 
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
@@ -186,6 +222,11 @@ class SoundSystem : public snd_evt::_snd_system,
   void release_loaded(bool keep);
   // Switches the source on (active, resume) when it is off.
   static void switch_on(snd_evt::_snd_source* source);
+  // The live source under the index, or null (negative, beyond the table, or free).
+  snd_evt::_snd_source* source_at(int32_t id) const;
+  snd_evt::_snd_category* category_named(const char16_t* name);
+  // Whether anything of the source plays (the scan stops at the first event that does).
+  static bool any_playing(snd_evt::_snd_source* source);
 
   std::unique_ptr<_snd_frame_handler> m_frameHandler;
   std::map<kv::kvString, CompanyTemplate> m_companyTemplates;

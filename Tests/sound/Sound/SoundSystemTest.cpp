@@ -14,17 +14,24 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/DisplaySound.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "logic/Game/SavedSoundPart.h"
 #include "logic/Units/Prototypes.h"
+#include "logic/Units/UnitPrototype.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "sound/Sound/SoundSources.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -90,6 +97,7 @@ const char* kGameProject = R"xml(<?xml version="1.0" encoding="UTF-8"?>
   <group name="world">
     <event name="boom" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
     <event name="shot" mode="3d" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
+    <event name="engine" mode="3d" loop="1" category="effects" min_distance="1" max_distance="1000"><sound file="tone.wav"/></event>
   </group>
   <group name="ui"><event name="click"><sound file="tone.wav"/></event></group>
 </project>
@@ -134,7 +142,11 @@ const char* kBody = R"xml(
   </company_supervisors>
   <units>
     <prototype name="NoSuchUnit" class_name="source_tank_class"><work name="create"><record event="game/world/boom"/></work></prototype>
+    <prototype name="Tankette" class_name="test_placed_source"><work name="create"><record event="game/world/engine"><tag>0</tag></record></work></prototype>
   </units>
+  <weapons>
+    <prototype name="Mortar"><work name="hit_ground"><record event="game/world/shot"/></work></prototype>
+  </weapons>
   <objects>
     <prototype name="crate">
       <work name="hit"><type>3</type><record event="game/world/boom"><tag>2</tag>
@@ -159,9 +171,24 @@ const char* kBody = R"xml(
   <prototype name="gui" class_name="source_gui_class"><work name="click"><record event="game/ui/click"/></work></prototype>
 )xml";
 
+// A 3D source of the display's units that notes how it was placed.
+class PlacedSource : public SoundSourceBase {
+ public:
+  static constexpr const char* kTypeName = "class test::PlacedSource";
+  void set_position(const FMOD_VECTOR* at, const FMOD_VECTOR* forward, bool reset) override {
+    resets += reset ? 1 : 0;
+    SoundSourceBase::set_position(at, forward, reset);
+  }
+  int resets = 0;
+};
+
+// The logic's unit prototype of the display's test unit.
+const char* kLogicPrototypes = R"xml(<prototypes><units><unit name="Tankette"><states><state name="S0"/></states></unit></units></prototypes>)xml";
+
 class SoundSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    kv::PatternFactory<snd_evt::_snd_source>::getInstance().Register<PlacedSource>("test_placed_source");
     platform::SetMonotonicClock(&clock);
     platform::fmod::SetLoopbackDriver(true);
     snd_evt::snd_reset_report_limits();
@@ -177,6 +204,7 @@ class SoundSystemTest : public ::testing::Test {
         error = "no such file";
         return false;
       }
+      ++reads[found->first];
       bytes = found->second;
       return true;
     });
@@ -208,7 +236,8 @@ class SoundSystemTest : public ::testing::Test {
 
   // Loads the data tree "/root/preferences/sounds" made of these parts.
   void Data(const std::string& system, const std::string& body = kBody) {
-    files["main.xml"] = "<root><preferences><sounds>" + system + body + "</sounds></preferences></root>";
+    files["main.xml"] = "<root><preferences>" + std::string(kLogicPrototypes) + "<sounds>" + system + body +
+                        "</sounds></preferences></root>";
     ASSERT_TRUE(data->LoadRoot(u"main.xml"));
   }
   SettingsSoundSystem& Sound() {
@@ -246,6 +275,7 @@ class SoundSystemTest : public ::testing::Test {
 
   soundtest::ManualClock clock;
   std::map<std::string, std::vector<uint8_t>> sounds;
+  std::map<std::string, int> reads;  // of each sound file
   std::map<std::string, std::string> files;
   std::unique_ptr<kv::kvDataManager> data;
   std::unique_ptr<test::LogCapture> log;
@@ -282,6 +312,11 @@ TEST_F(SoundSystemTest, WithoutSystemDataTheServiceStaysOffAndHoldsNothing) {
   EXPECT_FALSE(Sound().is_initialized());
   EXPECT_TRUE(Sound().prototypes().empty());
   EXPECT_EQ(Sound().master_supervisor(), nullptr);
+  // The options screen's restart enables whatever its initialize gave: a system that never made
+  // its event system stays off.
+  EXPECT_FALSE(Sound().enable(true));
+  EXPECT_FALSE(Sound().is_enabled());
+  EXPECT_FALSE(Sound().has_frame_handler());
 }
 
 TEST_F(SoundSystemTest, SoundSwitchedOffLoadsTheDataButNoProjectAndRunsNoFrames) {
@@ -328,6 +363,42 @@ TEST_F(SoundSystemTest, EnablingLoadsProjectsPartsCategoriesAndTheirSettings) {
   EXPECT_TRUE(muted);
 }
 
+TEST_F(SoundSystemTest, ProjectPartsAreNumberedWithoutGapsAndOnlyAOnePreloads) {
+  // A project of one event sounding its own file.
+  const auto project = [this](const std::string& file, const std::string& name, const std::string& event) {
+    sounds["sound/" + file] = Bytes(("<project name=\"" + name + "\"><group name=\"g\"><event name=\"" + event +
+                                     "\"><sound file=\"" + name + ".wav\"/></event></group></project>")
+                                        .c_str());
+    sounds["sound/" + name + ".wav"] = soundtest::ToneWave(2400);
+  };
+  project("gap.xml", "gap", "base");
+  project("gap_p01.xml", "gap_p01", "one");
+  project("gap_p03.xml", "gap_p03", "three");
+  project("bare", "bare", "base");
+  project("bare_p01", "bare_p01", "one");
+  project("soft.xml", "soft", "base");
+  project("zero.xml", "zero", "base");
+  Data(R"xml(<system><projects path="sound">
+      <project name="gap.xml" preload="1"/><project name="bare"/>
+      <project name="soft.xml" preload="true"/><project name="zero.xml" preload="01"/>
+    </projects></system>)xml");
+  ASSERT_TRUE(Start());
+  const snd_evt::_snd_project_record& gap = Sound().projects().at(u"gap");
+  EXPECT_EQ(gap.projects.size(), 2u) << "part 3 without part 2 is not loaded";
+  EXPECT_EQ(gap.event_index.count(u"g/one"), 1u);
+  EXPECT_EQ(gap.event_index.count(u"g/three"), 0u);
+  EXPECT_EQ(reads["sound/gap_p03.xml"], 0);
+  EXPECT_EQ(Sound().projects().at(u"bare").projects.size(), 2u) << "a name without a dot: parts without extension";
+  // The sound layer reads every sound of a project once as it loads it (to check it), and again
+  // when it loads the event's data: with the project when preloaded, else once the event is wanted.
+  EXPECT_EQ(reads["sound/gap.wav"], 2) << "preloaded with its project";
+  EXPECT_EQ(reads["sound/gap_p01.wav"], 2) << "its parts too";
+  EXPECT_EQ(reads["sound/soft.wav"], 1) << "\"true\" is no \"1\"";
+  EXPECT_EQ(reads["sound/zero.wav"], 1) << "nor is \"01\"";
+  EXPECT_NE(Sound().get_fmod_event(u"soft/g/base", false, true), nullptr);
+  EXPECT_EQ(reads["sound/soft.wav"], 2) << "read once the event is wanted";
+}
+
 TEST_F(SoundSystemTest, PrototypesWorksAndRecordsFollowTheDataRules) {
   Data(kSystem);
   ASSERT_TRUE(Start());
@@ -366,7 +437,12 @@ TEST_F(SoundSystemTest, PrototypesWorksAndRecordsFollowTheDataRules) {
   EXPECT_NE(dynamic_cast<SoundUnitPrototype*>(unit), nullptr);
   EXPECT_NE(unit->find_work(u"create"), nullptr);
   EXPECT_TRUE(unit->class_name().empty());
-  EXPECT_TRUE(Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS].empty());
+  snd_evt::_snd_source* plain = Sound().create_source(u"NoSuchUnit");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(typeid(*plain), typeid(snd_evt::_snd_source)) << "its sources are of the base class";
+  delete plain;
+  for (const auto& [id, indexed] : Sound().prototypes_by_category()[SOUND_PROTOTYPE_UNITS])
+    EXPECT_NE(indexed, unit) << "not in the units' index by id";
 }
 
 TEST_F(SoundSystemTest, CompanySupervisorsComeFromTheirTemplateOrTheDefault) {
@@ -687,6 +763,211 @@ TEST_F(SoundSystemTest, AFailedEnableReleasesTheProjectsAndCategoriesItLoaded) {
   EXPECT_TRUE(Sound().projects().empty());
   EXPECT_TRUE(Sound().categories().empty());
   EXPECT_FALSE(Sound().has_frame_handler());
+}
+
+// An engine item standing where the test puts it.
+class PlacedItem : public dsp::BaseController {
+ public:
+  static constexpr const char* kTypeName = "class test::PlacedItem";
+  explicit PlacedItem(float x, float z) { at.translation = crvVec3{x, 0.0f, z}; }
+  const crvMat34* GetTransform() override { return &at; }
+  crvMat34 at;
+};
+
+// The sound system and a display dispatcher registered as the program registers them; both are
+// shut down (the dispatcher first, as its entities give their sources back) however the test ends.
+class DisplaySoundTest : public SoundSystemTest {
+ protected:
+  void Register() {
+    dispatcher = new dsp::CmdDispatcher();
+    kv::SubsystemRegistry::RegisterSubsystem(dispatcher);
+    kv::SubsystemRegistry::RegisterSubsystem(&Sound());
+  }
+  void TearDown() override {
+    if (dispatcher != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
+    if (dispatcher != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(sound.release());
+    logic::ResetPrototypeStoreForTests();  // its prototypes point into this test's data tree
+    SoundSystemTest::TearDown();
+  }
+  // A unit entity of the dispatcher under the id, of the logic prototype (none: -1), with an item.
+  dsp::UnitEntity* Unit(int32_t id, const char16_t* prototype, PlacedItem* item) {
+    auto* entity = new dsp::UnitEntity();
+    entity->m_companyID = 3;
+    if (prototype != nullptr) entity->m_prototypeID = logic::GetUnitPrototype(prototype, false)->prototypeID;
+    dispatcher->AddUnitEntity(entity, id);
+    delete entity->SetItemController(item);
+    return entity;
+  }
+  std::pair<double, double> Sides(uint32_t frames = 4800) {
+    const std::vector<float> block = Render(frames);
+    return {soundtest::ChannelRms(block, 0), soundtest::ChannelRms(block, 1)};
+  }
+  dsp::CmdDispatcher* dispatcher = nullptr;
+};
+
+TEST_F(DisplaySoundTest, TheDisplayFindsTheSoundSystemOnlyWhileItIsEnabled) {
+  Data(kSystem);
+  Sound().values = {{u"settings/sound/enabled", Variant::fromInt(0)}};
+  ASSERT_TRUE(Start());
+  Register();
+  EXPECT_EQ(dsp::DisplaySound::Find(), nullptr) << "sound switched off: the display is silent";
+  ASSERT_TRUE(Sound().enable(false));
+  EXPECT_EQ(dsp::DisplaySound::Find(), static_cast<dsp::DisplaySound*>(&Sound()));
+}
+
+TEST_F(DisplaySoundTest, UnitSourcesAreMadeUnderTheirCompanysSupervisorAndSoundWhereTheirItemsAre) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  auto* item = new PlacedItem(20.0f, 0.0f);
+  dsp::UnitEntity* tank = Unit(0, u"Tankette", item);
+  ASSERT_GE(tank->m_soundSourceID, 0) << "the display made the unit's source through the sound system";
+  auto* source = dynamic_cast<PlacedSource*>(Sound().sources()[static_cast<size_t>(tank->m_soundSourceID)]);
+  ASSERT_NE(source, nullptr) << "of the class the unit's sound prototype names";
+  snd_evt::_snd_supervisor* company = Sound().company_supervisor(3);
+  ASSERT_NE(company, nullptr) << "made on first need from \"(default)\" and entered for the company";
+  EXPECT_EQ(company->parent(), Sound().find_supervisor(u"ground"));
+  EXPECT_EQ(source->supervisor(), company);
+  EXPECT_FALSE(Sound().register_company_supervisor(3, company)) << "one supervisor a company";
+  EXPECT_FALSE(Sound().register_company_supervisor(4, nullptr));
+  dsp::UnitEntity* second = Unit(1, u"Tankette", new PlacedItem(0.0f, 0.0f));
+  EXPECT_EQ(Sound().sources()[static_cast<size_t>(second->m_soundSourceID)]->supervisor(), company) << "the same";
+  dispatcher->DestroyUnitEntity(1);
+  dsp::UnitEntity* silent = Unit(2, nullptr, new PlacedItem(0.0f, 0.0f));
+  EXPECT_EQ(silent->m_soundSourceID, -1) << "no sound prototype of that name";
+
+  // The "create" work (an engine loop) sounds at the item, to the right of the listener, once the
+  // supervisors have let it play (the sources' update runs every quarter second here).
+  Play(0.4);
+  auto [left, right] = Sides();
+  EXPECT_GT(right, 2.0 * left);
+  // The item crosses to the left between two updates: the source follows it at the next update,
+  // placed anew (so a jump gives it no velocity).
+  const int before = source->resets;
+  item->at.translation = crvVec3{-20.0f, 0.0f, 5.0f};
+  Play(0.3);
+  EXPECT_FLOAT_EQ(source->position.x, -20.0f);
+  EXPECT_FLOAT_EQ(source->position.z, 5.0f);
+  EXPECT_FLOAT_EQ(source->orientation.z, 1.0f) << "the item's forward axis";
+  EXPECT_GT(source->resets, before);
+  EXPECT_FLOAT_EQ(source->velocity.x, 0.0f);
+  std::tie(left, right) = Sides();
+  EXPECT_GT(left, 2.0 * right) << "heard where the item is now";
+
+  // Scene-only units (the dispatcher's second table) are placed too.
+  auto* sceneItem = new PlacedItem(0.0f, -7.0f);
+  dsp::UnitEntity* scene = Unit(-4, u"Tankette", sceneItem);
+  ASSERT_GE(scene->m_soundSourceID, 0);
+  sceneItem->at.translation.z = -9.0f;
+  Play(0.3);
+  EXPECT_FLOAT_EQ(Sound().sources()[static_cast<size_t>(scene->m_soundSourceID)]->position.z, -9.0f);
+
+  // A source deleted behind the entity's back, and ids that name nothing, are skipped.
+  const int32_t id = tank->m_soundSourceID;
+  Sound().DeleteSource(id);
+  EXPECT_FALSE(Sound().IsSource(id));
+  silent->m_soundSourceID = 999;
+  Play(0.3);
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.01) << "the deleted source's loop stopped with it";
+  dispatcher->DestroyUnitEntity(-4);
+  EXPECT_FALSE(Sound().IsSource(-1));
+}
+
+TEST_F(DisplaySoundTest, CategoriesTheSceneSourceWeaponSoundsAndEventsAtAPoint) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  Play(0.1);
+  float volume = 0.0f;
+  EXPECT_FALSE(Sound().GetCategoryVolume(u"game", volume)) << "no such category";
+  ASSERT_TRUE(Sound().GetCategoryVolume(u"effects", volume));
+  EXPECT_FLOAT_EQ(volume, 1.0f);
+
+  // An event once at a point, and a weapon's sound: heard at their side, at the category's volume.
+  ASSERT_TRUE(Sound().PlayEventAt(u"game/world/shot", crvVec3{-20.0f, 0.0f, 0.0f}));
+  Sound().update(now += 0.05f);
+  auto [left, right] = Sides();
+  EXPECT_GT(left, 2.0 * right);
+  const double full = left;
+  Play(0.5);
+  Sound().SetCategoryVolume(u"effects", 0.25f);
+  ASSERT_TRUE(Sound().GetCategoryVolume(u"effects", volume));
+  EXPECT_FLOAT_EQ(volume, 0.25f);
+  Sound().PlayWeaponSound(u"Mortar", u"hit_ground", crvVec3{-20.0f, 0.0f, 0.0f});
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides();
+  EXPECT_NEAR(left / full, 0.25, 0.05) << "the same shot at a quarter of the volume";
+  Play(0.5);
+  Sound().PlayWeaponSound(u"Mortar", u"hit_water", crvVec3{});  // no such work: nothing
+  Sound().PlayWeaponSound(u"Nobody", u"hit_ground", crvVec3{});
+  EXPECT_FALSE(Sound().PlayEventAt(u"game/world/nothing", crvVec3{}));
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.001);
+
+  // The counted mute: two requests, one taken back, still silent.
+  Sound().SetCategoryVolume(u"effects", 1.0f);
+  EXPECT_TRUE(Sound().ChangeCategoryMute(u"effects", true));
+  EXPECT_TRUE(Sound().ChangeCategoryMute(u"effects", true));
+  EXPECT_TRUE(Sound().ChangeCategoryMute(u"effects", false));
+  EXPECT_FALSE(Sound().ChangeCategoryMute(u"game", true));
+  Sound().PlayEventAt(u"game/world/shot", crvVec3{-20.0f, 0.0f, 0.0f});
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.001) << "one request is still open";
+  Play(0.5);
+  EXPECT_TRUE(Sound().ChangeCategoryMute(u"effects", false));
+  Sound().PlayEventAt(u"game/world/shot", crvVec3{-20.0f, 0.0f, 0.0f});
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides();
+  EXPECT_GT(left, 0.5 * full);
+  Play(0.5);
+
+  // The scene source is the mob source: the fader's list stops slot 1, then plays its sound there.
+  ASSERT_TRUE(Sound().LoadMOBSoundProject(u"mission.xml"));
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  EXPECT_FALSE(Sound().IsSceneSoundPlaying());
+  float state = -1.0f;
+  EXPECT_FALSE(Sound().GetSceneSoundState(1, state));
+  Sound().PlaySceneSound({{u"", 1.0f, 1.0f}, {u"mission/talk/hello", 1.0f, 0.0f}});
+  Sound().update(now += 0.05f);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  EXPECT_TRUE(Sound().IsSceneSoundPlaying());
+  ASSERT_TRUE(Sound().GetSceneSoundState(1, state));
+  EXPECT_FLOAT_EQ(state, 1.0f);
+  Sound().StopSceneSound();
+  Sound().update(now += 0.05f);
+  EXPECT_FALSE(Sound().IsSceneSoundPlaying());
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+}
+
+TEST_F(DisplaySoundTest, TheAmbienceOfAScene) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  snd_evt::_snd_source* ambient = Sound().ambient();
+  Sound().EnableAmbient(false, false);
+  EXPECT_FALSE(ambient->active) << "off, and left off";
+  Sound().EnableAmbient(true, false);
+  EXPECT_TRUE(ambient->active) << "the terrain alone switches it on";
+  EXPECT_EQ(ambient->playback(0), nullptr) << "no cannonade asked for";
+  Sound().EnableAmbient(false, true);
+  ASSERT_NE(ambient->playback(0), nullptr) << "cannonade_start";
+  Sound().update(now += 0.05f);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  FMOD::Event* cannonade = ambient->playback(0)->event;
+  Sound().EnableAmbient(true, false);
+  EXPECT_EQ(ambient->playback(0)->event, cannonade) << "still playing: not started again";
+  Sound().update(now += 0.05f);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01) << "the cannonade muted";
+  Sound().EnableAmbient(true, true);
+  Sound().update(now += 0.05f);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05) << "and heard again";
+  Sound().EnableAmbient(false, false);
+  EXPECT_FALSE(ambient->active);
+  Sound().update(now += 0.05f);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
 }
 
 }  // namespace
