@@ -546,6 +546,16 @@ template class CrvController<MultiUnitController>;
 template class CrvController<ControlPointController>;
 template class CrvController<PhantomController>;
 
+crv::ItemController* EngineControllerOf(BaseController* controller) {
+  if (auto* unit = dynamic_cast<CrvController<UnitController>*>(controller)) return unit->GetItemController();
+  if (auto* carrier = dynamic_cast<CrvController<MultiUnitController>*>(controller)) {
+    return carrier->GetItemController();
+  }
+  if (auto* point = dynamic_cast<CrvController<ControlPointController>*>(controller)) return point->GetItemController();
+  if (auto* phantom = dynamic_cast<CrvController<PhantomController>*>(controller)) return phantom->GetItemController();
+  return nullptr;
+}
+
 // ---- Control point ----
 
 namespace {

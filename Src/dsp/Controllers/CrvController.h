@@ -149,6 +149,10 @@ class CrvPhantomController : public CrvController<PhantomController> {
   void SetColor(uint32_t colorARGB) override;
 };
 
+// The engine controller of any engine-bound controller (unit, carrier, control point, phantom);
+// null for any other controller or one that holds none.
+crv::ItemController* EngineControllerOf(BaseController* controller);
+
 extern template class CrvController<UnitController>;
 extern template class CrvController<MultiUnitController>;
 extern template class CrvController<ControlPointController>;
