@@ -13,13 +13,13 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
-#include "engine/Renderer/Renderer.h"
-#include "engine/Scene/Item.h"
-#include "engine/Scene/ItemController.h"
-#include "engine/Scene/EffectsFactory.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/aPS_Effect_interface.h"
 #include "engine/Particles/tPS_main.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/EffectsFactory.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/StrategicArrowParams.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
@@ -196,8 +196,8 @@ BaseController* CrvInterfaceGraphic::CreateDummyController(float dx, float dy, f
   return new CrvBaseController(engine);
 }
 
-BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* model, const crvVec3* position,
-                                                          float heading, float scale) {
+BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* model, const crvVec3* position, float heading,
+                                                          float scale) {
   if (model == nullptr) return nullptr;
   auto* tree = new SpeedTreeController();
   if (!tree->Init(Narrow(model).c_str(), position, heading, scale)) {
