@@ -26,6 +26,7 @@
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
@@ -494,6 +495,48 @@ TEST_F(EngineItemsOnOpenGl, TreesOfAModelTheForestCannotLoadGetIdZero) {
   graphics.HitTrees(12345, &east, true);
   EXPECT_EQ(forest->treeCount(), 0u);
   graphics.CleanUpScene();
+}
+
+TEST_F(EngineItemsOnOpenGl, ArrowsBordersEffectsAndTheModelsLevelOfDetailThroughTheBackEnd) {
+  dsp::StrategicArrowParams arrow;
+  arrow.positions = {{10.0f, 10.0f}, {30.0f, 20.0f}, {50.0f, 10.0f}};
+  arrow.tipWidth = 20.0f;
+  arrow.tipDepth = 10.0f;
+  arrow.tailStartWidth = 50.0f;
+  arrow.tailEndWidth = 10.0f;
+  arrow.color = 0x800000FFu;
+  arrow.time = 10.0f;
+  arrow.useRealTime = true;
+  std::unique_ptr<dsp::BaseController> made(graphics.CreateStrategicArrowController(&arrow));
+  ASSERT_NE(Crv(made.get()), nullptr);
+  EXPECT_NE(Crv(made.get())->GetItemController()->getItem(), nullptr);
+  EXPECT_EQ(graphics.CreateStrategicArrowController(nullptr), nullptr);
+
+  crvCubicSegment side;
+  side.Set({}, {}, {0.0f, 40.0f}, {5.0f, 5.0f});
+  const std::vector<crvCubicSegment> splines{side};
+  std::unique_ptr<dsp::BaseController> border(
+      graphics.CreateGameBorderController(&splines, u"data/gui/game/3d/GameBorder.dds", 0.5f, 1.0f));
+  ASSERT_NE(Crv(border.get()), nullptr);
+  EXPECT_NE(Crv(border.get())->GetItemController()->getItem(), nullptr);
+
+  // Without a running particle system no particle controller is made and no effect applied.
+  auto tank = Make(kTank);
+  const int32_t effect = graphics.FindEffect(u"data/SpecialEffects/descriptions/muzzle_flash.lua", 0);
+  ASSERT_GE(effect, 0);
+  EXPECT_EQ(graphics.CreateParticleController(effect, 0), nullptr);
+  EXPECT_FALSE(graphics.ApplyEffect(effect, tank.get()));
+  EXPECT_FALSE(graphics.ApplyEffect(effect, nullptr));
+
+  // The models' level-of-detail distances reach the main camera.
+  crv::Camera1* camera = crvMain::pRenderer->getMainCamera();
+  ASSERT_NE(camera, nullptr);
+  graphics.SetModelsLodsDistScale(2.0f);
+  graphics.SetModelsLodsDistShift(36.0f);
+  EXPECT_FLOAT_EQ(camera->getLodDistScale(), 2.0f);
+  EXPECT_FLOAT_EQ(camera->getLodDistShift(), 6.0f) << "the camera keeps a squared distance";
+  graphics.SetModelsLodsDistScale(1.0f);
+  graphics.SetModelsLodsDistShift(0.0f);
 }
 
 // ---- Deferred damage, slopes and the selection on the ground ----
