@@ -173,16 +173,17 @@ std::u16string CrvInterfaceGraphic::PhysicsFileFor(const std::u16string& model) 
   return {};
 }
 
+bool CrvInterfaceGraphic::PhysicsNameFits(const std::u16string& file) {
+  const std::string narrow = Narrow(file.c_str());
+  if (narrow.size() <= kLongestPhysicsName) return true;
+  kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
+                    narrow.c_str(), static_cast<int32_t>(kLongestPhysicsName));
+  return false;
+}
+
 void CrvInterfaceGraphic::AttachPhysics(CrvBaseController* controller, const std::u16string& model, int32_t flags) {
   const std::u16string file = PhysicsFileFor(model);
-  if (file.empty()) return;
-  // The physics manager takes narrow names of at most 260 bytes; a longer one is refused whole,
-  // never cut (a cut name could open another file).
-  if (Narrow(file.c_str()).size() > kLongestPhysicsName) {
-    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
-                      Narrow(file.c_str()).c_str(), static_cast<int32_t>(kLongestPhysicsName));
-    return;
-  }
+  if (file.empty() || !PhysicsNameFits(file)) return;
   corvidEngInsertToSimulation(controller->GetItemController(), file.c_str(), false, (flags & kItemKinematic) != 0,
                               (flags & kItemPhysicsOption) != 0);
 }

@@ -48,6 +48,9 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   static std::u16string ChooseModelVariant(const std::u16string& name);
   // The physics file of a model name; empty when there is none.
   static std::u16string PhysicsFileFor(const std::u16string& model);
+  // Whether the physics manager can take the file's name: at most 260 bytes as narrow text. A
+  // longer one is refused whole with a record, never cut (a cut name could open another file).
+  static bool PhysicsNameFits(const std::u16string& file);
   BaseController* CreateDummyController(float dx, float dy, float dz, uint32_t color, const char16_t* model) override;
   // A SpeedTreeController placed by Init; null (nothing left behind) when the forest made no tree.
   BaseController* CreateTreeController(const char16_t* model, const crvVec3* position, float heading,

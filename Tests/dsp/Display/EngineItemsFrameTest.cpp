@@ -435,6 +435,12 @@ TEST_F(EngineItemsOnOpenGl, PhysicsFilesArePhsBeforeDaeFromANameThatDropsExactly
   // A name no longer than what it drops names no physics file at all.
   EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u"Entity.lua"), u"");
   EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u""), u"");
+  // A name of more than 260 bytes as narrow text is refused whole (here 130 two-byte letters
+  // and ".phs": 264 bytes), one of 260 taken.
+  test::LogCapture log;
+  EXPECT_FALSE(dsp::CrvInterfaceGraphic::PhysicsNameFits(std::u16string(130, u'\u0416') + u".phs"));
+  EXPECT_NE(log.Text().find(u"is longer than 260 bytes"), std::u16string::npos);
+  EXPECT_TRUE(dsp::CrvInterfaceGraphic::PhysicsNameFits(std::u16string(128, u'\u0416') + u".phs"));
 }
 
 TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
