@@ -311,16 +311,14 @@ void CrvInterfaceGraphic::PlayGlobalEffect(int32_t effect, const crvVec3* positi
 
 void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool keepGeometry) {
   if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
-    crv::ItemController* engine = unit->ReleaseItemController();
-    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveWithItemController(engine, keepGeometry);
+    ReleaseEngineController(unit->ReleaseItemController(), true, keepGeometry);
   }
   delete controller;
 }
 
 void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) {
   if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
-    crv::ItemController* engine = unit->ReleaseItemController();
-    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveItemControllerOnly(engine);
+    ReleaseEngineController(unit->ReleaseItemController(), false, false);
   }
   delete controller;
 }
