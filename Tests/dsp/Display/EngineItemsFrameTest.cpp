@@ -449,6 +449,20 @@ TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
   dsp::BaseController* phantom = graphics.CreateCursorController(2, 3.0f, 2.0f);
   EXPECT_NE(dynamic_cast<dsp::CrvPhantomController*>(phantom), nullptr);
   graphics.RemoveController(phantom, false);
+  for (int32_t kind : {0, 1}) {
+    std::unique_ptr<dsp::BaseController> cursor(graphics.CreateCursorController(kind, 4.0f, 0.0f));
+    EXPECT_NE(Crv(cursor.get()), nullptr) << kind;
+  }
+  // The sample has no flagstaff: no control point is made, and no controller.
+  EXPECT_EQ(graphics.CreateControlPointController(100.0f), nullptr);
+  // A description that names no billboard gives a 2 x 2 x 2 box in its place.
+  std::unique_ptr<dsp::BaseController> box(graphics.CreateBillboardController(u"data/none_billboard.lua"));
+  ASSERT_NE(Crv(box.get()), nullptr);
+  crvVec3 low;
+  crvVec3 high;
+  box->GetBoundingBox(&low, &high, true);
+  EXPECT_NEAR(high.x - low.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(high.y - low.y, 2.0f, 1e-4f);
   // Flag 0x20: the item waits for its animation.
   auto soldier = Make(kSoldier, 0x20);
   ASSERT_NE(Crv(soldier.get()), nullptr);
