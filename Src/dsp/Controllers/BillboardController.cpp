@@ -53,6 +53,8 @@ BillboardController* BillboardController::Find(int32_t billboard) {
   return it != Controllers().end() ? it->second : nullptr;
 }
 
+bool BillboardController::AnyBillboardController() { return !Controllers().empty(); }
+
 void BillboardController::SetRadius(float radius) {
   m_fSelectionRadius = radius;
   if (m_pSelection) MakeMarker();

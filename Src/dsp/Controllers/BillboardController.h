@@ -57,6 +57,8 @@ class BillboardController : public ActorController {
 
   // The controller of a billboard index; null when none holds it.
   static BillboardController* Find(int32_t billboard);
+  // Whether any controller holds a billboard (picking asks the factory only then).
+  static bool AnyBillboardController();
 
   int32_t Billboard() const { return m_nBillboard; }
   uint32_t SelectionColor() const { return m_nSelectionColor; }

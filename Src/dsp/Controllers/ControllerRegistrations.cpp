@@ -6,6 +6,7 @@
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Controllers/SpeedTreeController.h"
 #include "zorez/Log/kvLog.h"
 
 namespace dsp {
@@ -20,7 +21,7 @@ bool Register() {
   return false;
 }
 
-// In the catalogue's order; the engine-bound classes still to come add their rows in place.
+// In the catalogue's order.
 bool RegisterAll() {
   bool all = Register<BaseController>();
   all = Register<ActorController>() && all;
@@ -35,6 +36,7 @@ bool RegisterAll() {
   all = Register<CrvControlPointController>() && all;
   all = Register<CrvPhantomController>() && all;
   all = Register<CrvMultiUnitController>() && all;
+  all = Register<SpeedTreeController>() && all;
   return all;
 }
 

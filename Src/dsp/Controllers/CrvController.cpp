@@ -15,6 +15,7 @@
 #include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
+#include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/PhantomItem.h"
@@ -58,7 +59,7 @@ template <class T>
 CrvController<T>::~CrvController() {
   if (m_pItemController == nullptr) return;
   m_pItemController->setUserData(nullptr);
-  if (corvidEngIsCreated()) corvidEngRemoveWithItemController(m_pItemController, false);
+  ReleaseEngineController(m_pItemController, true, false);
   m_pItemController = nullptr;
 }
 
@@ -545,6 +546,36 @@ template class CrvController<UnitController>;
 template class CrvController<MultiUnitController>;
 template class CrvController<ControlPointController>;
 template class CrvController<PhantomController>;
+
+void ReleaseEngineController(crv::ItemController* controller, bool withItem, bool keepGeometry) {
+  if (controller == nullptr || !corvidEngIsCreated()) return;
+  crv::SceneManager* scene = crv::SceneManager::instance();
+  const crv::ItemControllersManager* manager = scene != nullptr ? scene->controllersManager() : nullptr;
+  const bool listed =
+      manager == nullptr || std::any_of(manager->controllers().begin(), manager->controllers().end(),
+                                        [controller](const auto& held) { return held.get() == controller; });
+  if (listed) {
+    if (withItem) {
+      corvidEngRemoveWithItemController(controller, keepGeometry);
+    } else {
+      corvidEngRemoveItemControllerOnly(controller);
+    }
+    return;
+  }
+  if (withItem && controller->getItem() != nullptr) scene->removeItem(controller->getItem(), keepGeometry);
+  // Nothing else holds it: this last reference frees it.
+  const crv::Pointer<crv::ItemController> last(controller);
+}
+
+crv::ItemController* EngineControllerOf(BaseController* controller) {
+  if (auto* unit = dynamic_cast<CrvController<UnitController>*>(controller)) return unit->GetItemController();
+  if (auto* carrier = dynamic_cast<CrvController<MultiUnitController>*>(controller)) {
+    return carrier->GetItemController();
+  }
+  if (auto* point = dynamic_cast<CrvController<ControlPointController>*>(controller)) return point->GetItemController();
+  if (auto* phantom = dynamic_cast<CrvController<PhantomController>*>(controller)) return phantom->GetItemController();
+  return nullptr;
+}
 
 // ---- Control point ----
 

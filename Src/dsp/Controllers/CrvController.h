@@ -149,6 +149,16 @@ class CrvPhantomController : public CrvController<PhantomController> {
   void SetColor(uint32_t colorARGB) override;
 };
 
+// Gives an engine controller back: with its item (its geometry kept when asked) or alone. One the
+// engine's list holds goes through the engine's removals; one made for its caller (strategic
+// arrows, game borders), which that list never holds and its removals would leave alone, leaves
+// the scene here and is freed with its last reference. Nothing without an engine.
+void ReleaseEngineController(crv::ItemController* controller, bool withItem, bool keepGeometry);
+
+// The engine controller of any engine-bound controller (unit, carrier, control point, phantom);
+// null for any other controller or one that holds none.
+crv::ItemController* EngineControllerOf(BaseController* controller);
+
 extern template class CrvController<UnitController>;
 extern template class CrvController<MultiUnitController>;
 extern template class CrvController<ControlPointController>;

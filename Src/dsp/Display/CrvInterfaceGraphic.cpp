@@ -7,15 +7,20 @@
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
+#include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Controllers/SpeedTreeController.h"
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/Particles/aPS_Effect_interface.h"
+#include "engine/Particles/tPS_main.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
-#include "engine/Scene/EffectsFactory.h"
-#include "engine/Particles/ParticleSystem.h"
+#include "engine/Scene/StrategicArrowParams.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "zorez/Log/kvLog.h"
@@ -45,6 +50,10 @@ constexpr size_t kLongestPhysicsName = 260;
 // Stands between the engine's scene state and the particle block of a saved game.
 constexpr int32_t kParticlesMarker = 555;
 constexpr const char16_t* kCursorTexture = u"Data/gui/game/3D/artillery_support_area.dds";
+// The box that stands for a billboard whose description names none.
+constexpr uint32_t kMissingBillboardColor = 0xFFFF0000u;
+
+bool ParticlesOff() { return crv::PS_EffectInterface() == nullptr || crv::PS_IsFrameMovePaused(); }
 
 std::string Narrow(const char16_t* text) { return text != nullptr ? kv::kvString(text).ToUtf8() : std::string(); }
 
@@ -164,16 +173,17 @@ std::u16string CrvInterfaceGraphic::PhysicsFileFor(const std::u16string& model) 
   return {};
 }
 
+bool CrvInterfaceGraphic::PhysicsNameFits(const std::u16string& file) {
+  const std::string narrow = Narrow(file.c_str());
+  if (narrow.size() <= kLongestPhysicsName) return true;
+  kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
+                    narrow.c_str(), static_cast<int32_t>(kLongestPhysicsName));
+  return false;
+}
+
 void CrvInterfaceGraphic::AttachPhysics(CrvBaseController* controller, const std::u16string& model, int32_t flags) {
   const std::u16string file = PhysicsFileFor(model);
-  if (file.empty()) return;
-  // The physics manager takes narrow names of at most 260 bytes; a longer one is refused whole,
-  // never cut (a cut name could open another file).
-  if (Narrow(file.c_str()).size() > kLongestPhysicsName) {
-    kv::kvLog::ErrorA("CrvInterfaceGraphic::CreateItem: the physics file name '%s' is longer than %d bytes",
-                      Narrow(file.c_str()).c_str(), static_cast<int32_t>(kLongestPhysicsName));
-    return;
-  }
+  if (file.empty() || !PhysicsNameFits(file)) return;
   corvidEngInsertToSimulation(controller->GetItemController(), file.c_str(), false, (flags & kItemKinematic) != 0,
                               (flags & kItemPhysicsOption) != 0);
 }
@@ -187,18 +197,24 @@ BaseController* CrvInterfaceGraphic::CreateDummyController(float dx, float dy, f
   return new CrvBaseController(engine);
 }
 
-BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* /*model*/, const crvVec3* /*position*/,
-                                                          float /*heading*/, float /*scale*/) {
-  return nullptr;
+BaseController* CrvInterfaceGraphic::CreateTreeController(const char16_t* model, const crvVec3* position, float heading,
+                                                          float scale) {
+  if (model == nullptr) return nullptr;
+  auto* tree = new SpeedTreeController();
+  if (!tree->Init(Narrow(model).c_str(), position, heading, scale)) {
+    delete tree;
+    return nullptr;
+  }
+  return tree;
 }
 
 BaseController* CrvInterfaceGraphic::CreateBillboardController(const char16_t* descriptionFile) {
-  if (descriptionFile == nullptr || !corvidEngIsCreated()) return nullptr;
+  if (!corvidEngIsCreated()) return nullptr;
   crv::crvBillboardFactory* factory = corvidEngGetBillboardFactory();
-  if (factory == nullptr) return nullptr;
-  const int32_t billboard = factory->runBillboardScript(descriptionFile);
-  if (billboard < 0) return nullptr;
-  return new BillboardController(billboard);
+  const int32_t billboard =
+      factory != nullptr && descriptionFile != nullptr ? factory->runBillboardScript(descriptionFile) : -1;
+  if (billboard >= 0) return new BillboardController(billboard);
+  return CreateDummyController(2.0f, 2.0f, 2.0f, kMissingBillboardColor, nullptr);
 }
 
 BaseController* CrvInterfaceGraphic::CreateCursorController(int32_t kind, float size, float depth) {
@@ -231,14 +247,28 @@ BaseController* CrvInterfaceGraphic::CreateControlPointController(float radius) 
   return engine != nullptr ? new CrvControlPointController(engine) : nullptr;
 }
 
-BaseController* CrvInterfaceGraphic::CreateStrategicArrowController(const StrategicArrowParams* /*params*/) {
-  return nullptr;
+BaseController* CrvInterfaceGraphic::CreateStrategicArrowController(const StrategicArrowParams* params) {
+  if (params == nullptr || !corvidEngIsCreated()) return nullptr;
+  // The engine's record holds the same values; its flag comes before the growth time.
+  crv::StrategicArrowParams engineParams;
+  engineParams.positions = params->positions;
+  engineParams.tipWidth = params->tipWidth;
+  engineParams.tipDepth = params->tipDepth;
+  engineParams.tailStartWidth = params->tailStartWidth;
+  engineParams.tailEndWidth = params->tailEndWidth;
+  engineParams.color = params->color;
+  engineParams.useRealTime = params->useRealTime;
+  engineParams.time = params->time;
+  crv::ItemController* engine = corvidEngCreateStrategicArrowController(&engineParams);
+  return engine != nullptr ? new CrvBaseController(engine) : nullptr;
 }
 
-BaseController* CrvInterfaceGraphic::CreateGameBorderController(const std::vector<crvCubicSegment>* /*splines*/,
-                                                                const char16_t* /*texture*/, float /*width*/,
-                                                                float /*textureLength*/) {
-  return nullptr;
+BaseController* CrvInterfaceGraphic::CreateGameBorderController(const std::vector<crvCubicSegment>* splines,
+                                                                const char16_t* texture, float width,
+                                                                float textureLength) {
+  if (splines == nullptr || !corvidEngIsCreated()) return nullptr;
+  crv::ItemController* engine = corvidEngCreateGameBorderController(*splines, texture, width, textureLength);
+  return engine != nullptr ? new CrvBaseController(engine) : nullptr;
 }
 
 void CrvInterfaceGraphic::InsertTrees(const char* model, std::vector<TreePlacement>* trees) {
@@ -281,16 +311,14 @@ void CrvInterfaceGraphic::PlayGlobalEffect(int32_t effect, const crvVec3* positi
 
 void CrvInterfaceGraphic::RemoveController(BaseController* controller, bool keepGeometry) {
   if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
-    crv::ItemController* engine = unit->ReleaseItemController();
-    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveWithItemController(engine, keepGeometry);
+    ReleaseEngineController(unit->ReleaseItemController(), true, keepGeometry);
   }
   delete controller;
 }
 
 void CrvInterfaceGraphic::RemoveControllerOnly(BaseController* controller) {
   if (auto* unit = dynamic_cast<CrvBaseController*>(controller)) {
-    crv::ItemController* engine = unit->ReleaseItemController();
-    if (engine != nullptr && corvidEngIsCreated()) corvidEngRemoveItemControllerOnly(engine);
+    ReleaseEngineController(unit->ReleaseItemController(), false, false);
   }
   delete controller;
 }
@@ -348,6 +376,18 @@ void CrvInterfaceGraphic::PickObjects(int32_t x, int32_t y, std::vector<BaseCont
   for (crv::Item* item : items) {
     if (item != nullptr) add(static_cast<BaseController*>(item->userData()));
   }
+  std::vector<int32_t> ids;
+  crv::crvBillboardFactory* billboards = corvidEngGetBillboardFactory();
+  if (billboards != nullptr && BillboardController::AnyBillboardController()) {
+    billboards->pickBillboards(start, direction, ids);
+    for (int32_t id : ids) add(BillboardController::Find(id));
+  }
+  if (m_SpeedTreeForest != nullptr && SpeedTreeController::AnyTreeController()) {
+    const float origin[3] = {start.x, start.y, start.z};
+    const float towards[3] = {direction.x, direction.y, direction.z};
+    m_SpeedTreeForest->pickTrees(origin, towards, ids);
+    for (int32_t id : ids) add(SpeedTreeController::FindTreeController(id));
+  }
   std::stable_sort(m_picked.begin(), m_picked.end(),
                    [](const auto& a, const auto& b) { return a.second < b.second; });
   for (const auto& pick : m_picked) out->push_back(pick.first);
@@ -404,6 +444,29 @@ void CrvInterfaceGraphic::ActivateShadows(bool enable, int32_t textureSide) {
 }
 
 void CrvInterfaceGraphic::SetShadersQuality(int32_t level) { corvidEngSetShadersQuality(level); }
+
+bool CrvInterfaceGraphic::SetCursor(int32_t cursor) {
+  return corvidEngIsCreated() && corvidEngSetRenderCurrentCursor(cursor);
+}
+
+BaseController* CrvInterfaceGraphic::CreateParticleController(int32_t effect, int32_t param) {
+  if (ParticlesOff()) return nullptr;
+  return PS_CreateControllerForDescription(effect, param);
+}
+
+bool CrvInterfaceGraphic::ApplyEffect(int32_t effect, BaseController* target) {
+  if (ParticlesOff()) return false;
+  crv::ItemController* engine = EngineControllerOf(target);
+  return engine != nullptr && engine->playEffect(effect, 0);
+}
+
+void CrvInterfaceGraphic::SetModelsLodsDistScale(float scale) {
+  if (corvidEngIsCreated()) corvidEngSetModelsLodsDistScale(scale);
+}
+
+void CrvInterfaceGraphic::SetModelsLodsDistShift(float shift) {
+  if (corvidEngIsCreated()) corvidEngSetModelsLodsDistShift(shift);
+}
 
 int32_t CrvInterfaceGraphic::FindEffect(const char16_t* name, int32_t flag) {
   if (name == nullptr || !corvidEngIsCreated()) return -1;

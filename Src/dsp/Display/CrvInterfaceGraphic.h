@@ -1,11 +1,11 @@
 #pragma once
 // dsp::CrvInterfaceGraphic: the graphics back end over the engine. Registered under the name of its
 // interface ("dsp::InterfaceGraphic"); each operation is a thin forward to the engine facade.
-// Made so far: the scene's loading and clean-up with the forest, the saved block, the settings,
-// engine items (CreateItem), boxes, cursors, control points, multi-unit carriers, billboard
-// controllers, giving controllers back, tree placement and felling, picking engine items and the
-// physics forwards. Tree, arrow and border controllers are still to come: those operations make
-// nothing (null), which callers handle as a back end that could not make the item.
+// It makes engine items (CreateItem) and the special controllers (boxes, cursors, control points,
+// strategic arrows, game borders, billboards, trees, multi-unit carriers, particle effects),
+// takes controllers back, places and fells trees, picks items, billboards and trees under the
+// mouse, loads and cleans the scene with its forest, forwards the settings and physics requests
+// and saves the engine side of the display with a game.
 // Rules: main thread only.
 #include <string>
 #include <utility>
@@ -48,10 +48,15 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   static std::u16string ChooseModelVariant(const std::u16string& name);
   // The physics file of a model name; empty when there is none.
   static std::u16string PhysicsFileFor(const std::u16string& model);
+  // Whether the physics manager can take the file's name: at most 260 bytes as narrow text. A
+  // longer one is refused whole with a record, never cut (a cut name could open another file).
+  static bool PhysicsNameFits(const std::u16string& file);
   BaseController* CreateDummyController(float dx, float dy, float dz, uint32_t color, const char16_t* model) override;
+  // A SpeedTreeController placed by Init; null (nothing left behind) when the forest made no tree.
   BaseController* CreateTreeController(const char16_t* model, const crvVec3* position, float heading,
                                        float scale) override;
-  // Runs the description file in the scene's billboard factory; a negative index makes none.
+  // Runs the description file in the scene's billboard factory; a file that names no billboard
+  // gives a red 2 x 2 x 2 box in its place.
   BaseController* CreateBillboardController(const char16_t* descriptionFile) override;
   BaseController* CreateCursorController(int32_t kind, float size, float depth) override;
   // A CrvMultiUnitController takes over the engine controller and owner tag of the engine-bound
@@ -76,8 +81,10 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   crvVec3* GetPickedLocation(crvVec3* out, int32_t x, int32_t y) override;
   void GetPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction) override;
   crvVec3* GetScreenPosition(crvVec3* out, float x, float y, float z) override;
-  // The controllers of the engine items under the interface point, nearest to the eye first.
+  // The controllers of the engine items, billboards and trees under the interface point, nearest
+  // to the eye first; billboards and trees are looked for only while a controller holds one.
   void PickObjects(int32_t x, int32_t y, std::vector<BaseController*>* out) override;
+  bool SetCursor(int32_t cursor) override;
   // Engine-bound unit controllers only; any other controller is passed over.
   void InsertToSimulation(BaseController* controller, const char* physicsFile, int32_t flags, bool option1,
                           bool option2) override;
@@ -95,6 +102,14 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   // The effects factory's index of the description of that name (loaded on first use; a flag other
   // than 0 reads the file again); -1 without an engine or a description.
   int32_t FindEffect(const char16_t* name, int32_t flag) override;
+  // The particle controller of the effect description; null while the particle system is off.
+  BaseController* CreateParticleController(int32_t effect, int32_t param) override;
+  // Attaches the effect's particle effects to an engine-bound controller's item; false while the
+  // particle system is off, for any other controller, or when a part found no node.
+  bool ApplyEffect(int32_t effect, BaseController* target) override;
+  // The distance scale and shift of the models' levels of detail.
+  void SetModelsLodsDistScale(float scale);
+  void SetModelsLodsDistShift(float shift);
 
  protected:
   // Made by Initialize (tests make it themselves); owned.

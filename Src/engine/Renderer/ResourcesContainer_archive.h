@@ -16,10 +16,20 @@ namespace crv {
 
 template <class T>
 void ResourcesContainer<T>::serialize(kv::Archive& ar) {
-  archive::embedded(ar, m_pool);
-  if (ar.Failed()) return;
   const bool loading = ar.IsLoading();
-  if (loading) clear();
+  // The entries held before a load go, but only after it: a resource the pool's load makes may
+  // enter the entries on its own (a texture loading its file), and releasing the entries after
+  // the pool was read would delete it while the pool and the saved entries still name it.
+  std::vector<Pointer<T>> previous;
+  if (loading) previous.swap(m_entries);
+  archive::embedded(ar, m_pool);
+  if (ar.Failed()) {
+    // A failed load keeps what was held.
+    for (Pointer<T>& entry : previous) {
+      if (!contains(entry.get())) m_entries.push_back(entry);
+    }
+    return;
+  }
   uint32_t count = static_cast<uint32_t>(m_entries.size());
   // The resources came with the pool: an entry never waits.
   if (loading) ar.BlockWaiting(true);

@@ -136,6 +136,9 @@ class crvSpeedTreeForest : public crvEventHandler {
   // type is known; the fire effect and offsets only when it burns. False for an unknown id.
   bool fellTree(int32_t id, const float direction[3], bool burn, FallReport& report);
   void getTreesInBox(const float minimum[3], const float maximum[3], std::vector<int32_t>& ids);
+  // The addressable trees whose placed box the ray from origin along direction meets (ahead of
+  // the origin), in id order (the output emptied first).
+  void pickTrees(const float origin[3], const float direction[3], std::vector<int32_t>& ids);
   float getTreeBrightness(int32_t id);
   void setTreeBrightness(int32_t id, float value);
   float getTreeFootprint(int32_t id);

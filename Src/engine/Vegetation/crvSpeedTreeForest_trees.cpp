@@ -1,6 +1,8 @@
 // The forest's trees: groups by folder, placement, ids, queries and felling.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/EngineServices.h"
@@ -195,6 +197,35 @@ void crvSpeedTreeForest::getTreesInBox(const float minimum[3], const float maxim
       const auto id = m_handles.find(TreeHandle{group.get(), static_cast<uint32_t>(instance->id)});
       if (id != m_handles.end()) ids.push_back(id->second);
     }
+  }
+}
+
+void crvSpeedTreeForest::pickTrees(const float origin[3], const float direction[3], std::vector<int32_t>& ids) {
+  ids.clear();
+  for (const auto& [id, handle] : m_ids) {
+    const TreeInstance* instance = findTree(id);
+    if (instance == nullptr || instance->baseTree == nullptr) continue;
+    float box[6];
+    instance->Box(box, true);
+    // Slabs: the ray's parameter range inside each pair of planes, narrowed axis by axis.
+    float enter = 0.0f;
+    float leave = std::numeric_limits<float>::max();
+    bool hit = true;
+    for (int axis = 0; axis < 3 && hit; ++axis) {
+      const float o = origin[axis];
+      const float d = direction[axis];
+      if (d == 0.0f) {
+        hit = o >= box[axis] && o <= box[axis + 3];
+        continue;
+      }
+      float t0 = (box[axis] - o) / d;
+      float t1 = (box[axis + 3] - o) / d;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      hit = enter <= leave;
+    }
+    if (hit) ids.push_back(id);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvSelectionNode.h"
@@ -231,6 +232,31 @@ TEST_F(BillboardControllerTest, TheEngineBackEndMakesOneFromADescriptionFileAndT
   crv::crvBillboardFactory::BBList* list = nullptr;
   int32_t index = -1;
   EXPECT_FALSE(Factory().findBillboard(id, &list, &index));
+}
+
+TEST_F(BillboardControllerTest, TheBackEndPicksBillboardsAlongTheRayNearestFirst) {
+  dsp::CrvInterfaceGraphic graphics;
+  crvVec3 start;
+  crvVec3 direction;
+  graphics.GetPickRay(160, 120, &start, &direction);
+  ASSERT_GT(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z, 0.5f);
+  crvMat34 camera;
+  corvidEngGetCameraTransformation(camera);
+  // Two billboards on the ray, their feet (raised by their height offset) a little below it; the
+  // far one made first.
+  auto on = [&](float t) { return start + direction * t - camera.y * 3.0f; };
+  auto far = std::make_unique<BillboardController>(Add(on(40.0f), 0.0f, 1.0f));
+  auto near = std::make_unique<BillboardController>(Add(on(15.0f), 0.0f, 1.0f));
+  std::vector<dsp::BaseController*> picked{nullptr};
+  graphics.PickObjects(160, 120, &picked);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0], near.get());
+  EXPECT_EQ(picked[1], far.get());
+  // A billboard of no controller is not picked.
+  Add(on(25.0f), 0.0f, 1.0f);
+  near.reset();
+  graphics.PickObjects(160, 120, &picked);
+  EXPECT_EQ(picked, (std::vector<dsp::BaseController*>{far.get()}));
 }
 
 }  // namespace

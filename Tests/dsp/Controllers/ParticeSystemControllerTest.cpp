@@ -10,6 +10,7 @@
 
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Particles/PS_Resources.h"
 #include "engine/Particles/ParticleDescriptions.h"
 #include "engine/Particles/aPS_Effect_interface.h"
@@ -173,6 +174,21 @@ TEST_F(ParticleController, PlayingADescriptionStartsItsEffectsAtThePlace) {
   EXPECT_TRUE(dsp::PS_PlayEffectDescription(description, crvVec3{1.0f, 2.0f, 3.0f}));
   EXPECT_EQ(Running(), 1u);
   EXPECT_FALSE(dsp::PS_PlayEffectDescription(9999, crvVec3{}));
+}
+
+TEST_F(ParticleController, TheBackEndMakesParticleControllersOnlyWhileTheSystemRuns) {
+  const int32_t description = Describe(u"fx/lod.lua", {kLod});
+  ASSERT_GE(description, 0);
+  dsp::CrvInterfaceGraphic graphics;
+  std::unique_ptr<dsp::BaseController> made(graphics.CreateParticleController(description, 0));
+  auto* controller = dynamic_cast<ParticeSystemController*>(made.get());
+  ASSERT_NE(controller, nullptr);
+  EXPECT_NE(controller->Effect(), nullptr);
+  // An effect needs an engine-bound controller to go on.
+  EXPECT_FALSE(graphics.ApplyEffect(description, controller));
+  root->SetPaused(true, true);
+  EXPECT_EQ(graphics.CreateParticleController(description, 0), nullptr);
+  root->SetPaused(false, false);
 }
 
 TEST(ControllerFactory, MakesTheParticleControllerByItsName) {

@@ -40,6 +40,7 @@
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Controllers/SpeedTreeController.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Game/TutorialCommands.h"
@@ -277,6 +278,7 @@ const CatalogueRow kControllerRows[] = {
     {"dsp::CrvControlPointController", typeid(dsp::CrvControlPointController)},
     {"dsp::CrvPhantomController", typeid(dsp::CrvPhantomController)},
     {"dsp::CrvMultiUnitController", typeid(dsp::CrvMultiUnitController)},
+    {"dsp::SpeedTreeController", typeid(dsp::SpeedTreeController)},
 };
 
 // The trajectory trackers.
@@ -288,7 +290,6 @@ const CatalogueRow kTrackerRows[] = {
 
 // Names of classes still to come, by factory.
 const Pending kMorePending[] = {
-    {kController, "dsp::SpeedTreeController"},
     {kTrajectory, "dsp::FormationBase"},
     {kTrajectory, "dsp::TrajectoryPointBase"},
     {kTrajectory, "dsp::TrajectoryPointAir"},

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,16 +18,28 @@
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
+#include "dsp/Controllers/SpeedTreeController.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Landscape/HeightMapFiles.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Text/kvString.h"
 
 namespace {
@@ -35,6 +48,7 @@ constexpr uint32_t kClear = 0xFF3060C0u;
 constexpr const char16_t* kTank = u"data/Models/Sample/Tank/TankEntity.lua";
 constexpr const char16_t* kTruck = u"data/Models/Sample/Truck/TruckEntity.lua";
 constexpr const char16_t* kSoldier = u"data/Models/Sample/Soldier/SoldierEntity.lua";
+constexpr const char16_t* kPine = u"data/Models/PlantsSPT/Sample/pine.spt";
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The engine's message texts while a test runs.
@@ -68,6 +82,26 @@ class EngineItemsOnOpenGl : public test::ProgramFrameTest {
     EngineMessages().clear();
     crv::LogOutput::Instance().SetMessage(&KeepMessage);
     LookAt({12.0f, 16.0f, -10.0f}, {0.0f, 1.0f, 0.0f});
+  }
+  // The forest lists a folder's trees: the sample's folders on disk (the working folder holds
+  // "data").
+  void Configure(crvEngineInitParams& params) override { params.findFilesCallback = &ListSampleFiles; }
+  static void ListSampleFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& list,
+                              bool /*recursive*/) {
+    namespace fs = std::filesystem;
+    const std::string folder = kv::kvString(path).ToUtf8();
+    const std::string pattern = kv::kvString(filter).ToUtf8();
+    // Only the "*.ext" patterns the forest asks for.
+    const std::string extension = pattern.size() > 1 && pattern[0] == '*' ? pattern.substr(1) : std::string();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file(error) || name.size() < extension.size() ||
+          name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        continue;
+      }
+      list.push_back(kv::kvString::FromUtf8(folder + "/" + name));
+    }
   }
   void TearDown() override {
     crv::LogOutput::Instance().SetMessage(nullptr);
@@ -401,6 +435,12 @@ TEST_F(EngineItemsOnOpenGl, PhysicsFilesArePhsBeforeDaeFromANameThatDropsExactly
   // A name no longer than what it drops names no physics file at all.
   EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u"Entity.lua"), u"");
   EXPECT_EQ(dsp::CrvInterfaceGraphic::PhysicsFileFor(u""), u"");
+  // A name of more than 260 bytes as narrow text is refused whole (here 130 two-byte letters
+  // and ".phs": 264 bytes), one of 260 taken.
+  test::LogCapture log;
+  EXPECT_FALSE(dsp::CrvInterfaceGraphic::PhysicsNameFits(std::u16string(130, u'\u0416') + u".phs"));
+  EXPECT_NE(log.Text().find(u"is longer than 260 bytes"), std::u16string::npos);
+  EXPECT_TRUE(dsp::CrvInterfaceGraphic::PhysicsNameFits(std::u16string(128, u'\u0416') + u".phs"));
 }
 
 TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
@@ -409,6 +449,20 @@ TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
   dsp::BaseController* phantom = graphics.CreateCursorController(2, 3.0f, 2.0f);
   EXPECT_NE(dynamic_cast<dsp::CrvPhantomController*>(phantom), nullptr);
   graphics.RemoveController(phantom, false);
+  for (int32_t kind : {0, 1}) {
+    std::unique_ptr<dsp::BaseController> cursor(graphics.CreateCursorController(kind, 4.0f, 0.0f));
+    EXPECT_NE(Crv(cursor.get()), nullptr) << kind;
+  }
+  // The sample has no flagstaff: no control point is made, and no controller.
+  EXPECT_EQ(graphics.CreateControlPointController(100.0f), nullptr);
+  // A description that names no billboard gives a 2 x 2 x 2 box in its place.
+  std::unique_ptr<dsp::BaseController> box(graphics.CreateBillboardController(u"data/none_billboard.lua"));
+  ASSERT_NE(Crv(box.get()), nullptr);
+  crvVec3 low;
+  crvVec3 high;
+  box->GetBoundingBox(&low, &high, true);
+  EXPECT_NEAR(high.x - low.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(high.y - low.y, 2.0f, 1e-4f);
   // Flag 0x20: the item waits for its animation.
   auto soldier = Make(kSoldier, 0x20);
   ASSERT_NE(Crv(soldier.get()), nullptr);
@@ -461,6 +515,355 @@ TEST_F(EngineItemsOnOpenGl, TreesOfAModelTheForestCannotLoadGetIdZero) {
   graphics.HitTrees(12345, &east, true);
   EXPECT_EQ(forest->treeCount(), 0u);
   graphics.CleanUpScene();
+}
+
+TEST_F(EngineItemsOnOpenGl, ArrowsBordersEffectsAndTheModelsLevelOfDetailThroughTheBackEnd) {
+  dsp::StrategicArrowParams arrow;
+  arrow.positions = {{10.0f, 10.0f}, {30.0f, 20.0f}, {50.0f, 10.0f}};
+  arrow.tipWidth = 20.0f;
+  arrow.tipDepth = 10.0f;
+  arrow.tailStartWidth = 50.0f;
+  arrow.tailEndWidth = 10.0f;
+  arrow.color = 0x800000FFu;
+  arrow.time = 10.0f;
+  arrow.useRealTime = true;
+  std::unique_ptr<dsp::BaseController> made(graphics.CreateStrategicArrowController(&arrow));
+  ASSERT_NE(Crv(made.get()), nullptr);
+  EXPECT_NE(Crv(made.get())->GetItemController()->getItem(), nullptr);
+  EXPECT_EQ(graphics.CreateStrategicArrowController(nullptr), nullptr);
+
+  crvCubicSegment side;
+  side.Set({}, {}, {0.0f, 40.0f}, {5.0f, 5.0f});
+  const std::vector<crvCubicSegment> splines{side};
+  std::unique_ptr<dsp::BaseController> border(
+      graphics.CreateGameBorderController(&splines, u"data/gui/game/3d/GameBorder.dds", 0.5f, 1.0f));
+  ASSERT_NE(Crv(border.get()), nullptr);
+  EXPECT_NE(Crv(border.get())->GetItemController()->getItem(), nullptr);
+
+  // Without a running particle system no particle controller is made and no effect applied.
+  auto tank = Make(kTank);
+  const int32_t effect = graphics.FindEffect(u"data/SpecialEffects/descriptions/muzzle_flash.lua", 0);
+  ASSERT_GE(effect, 0);
+  EXPECT_EQ(graphics.CreateParticleController(effect, 0), nullptr);
+  EXPECT_FALSE(graphics.ApplyEffect(effect, tank.get()));
+  EXPECT_FALSE(graphics.ApplyEffect(effect, nullptr));
+
+  // The models' level-of-detail distances reach the main camera.
+  crv::Camera1* camera = crvMain::pRenderer->getMainCamera();
+  ASSERT_NE(camera, nullptr);
+  graphics.SetModelsLodsDistScale(2.0f);
+  graphics.SetModelsLodsDistShift(36.0f);
+  EXPECT_FLOAT_EQ(camera->getLodDistScale(), 2.0f);
+  EXPECT_FLOAT_EQ(camera->getLodDistShift(), 6.0f) << "the camera keeps a squared distance";
+  graphics.SetModelsLodsDistScale(1.0f);
+  graphics.SetModelsLodsDistShift(0.0f);
+}
+
+// ---- Deferred damage, slopes and the selection on the ground ----
+
+TEST_F(EngineItemsOnOpenGl, DamageIntoAnInvisibleLevelFadesAsOneMinusRSquaredAndSwitchesAfter15Seconds) {
+  auto tank = Make(kTank);
+  auto* unit = Crv(tank.get());
+  ASSERT_NE(unit, nullptr);
+  crv::ItemController* engine = unit->GetItemController();
+  auto* leveled = dynamic_cast<crv::DamagingItemLeveled*>(engine->getItem());
+  ASSERT_NE(leveled, nullptr);
+  // The wreck becomes an invisible last level, the kind whose switch waits for a fade.
+  leveled->setDamageNotVizibleState(2, 100.0f);
+  EXPECT_EQ(unit->GetDamageLevelFor(60.0f), 1);
+  EXPECT_EQ(unit->GetDamageLevelFor(99.5f), 2);
+  const crvVec3 hit{1.0f, 0.0f, 1.0f};
+  unit->SetDamage(&hit, 1.0f, 1.0f, 60.0f);
+  EXPECT_EQ(unit->GetDamageLevel(), 1) << "a visible level comes at once";
+  unit->SetDamage(&hit, 1.0f, 1.0f, 99.5f);
+  ASSERT_TRUE(leveled->fadeRunning());
+  EXPECT_EQ(unit->GetDamageLevel(), 1);
+  const float start = leveled->fade()->startTime;
+  EXPECT_FLOAT_EQ(leveled->fade()->endTime, start + 15.0f);
+  auto alpha = [&] {
+    crv::Item::Colour diffuse{};
+    crv::Item::Colour ambient{};
+    EXPECT_TRUE(leveled->getMaterialColors(&diffuse, &ambient));
+    return diffuse.a;
+  };
+  engine->update(start + 7.5f);
+  EXPECT_FLOAT_EQ(alpha(), 0.75f) << "r = 1/2 fades to 1 - r²";
+  EXPECT_EQ(unit->GetDamageLevel(), 1);
+  engine->update(start + 15.5f);
+  EXPECT_EQ(unit->GetDamageLevel(), 2) << "the switch completes after 15 s";
+  EXPECT_FALSE(leveled->fadeRunning());
+}
+
+TEST_F(EngineItemsOnOpenGl, OnASlopeMode1StandsTheItemOnTheGroundsNormalKeepingItsHeading) {
+  // Ground of height x / 2 + z / 4 over 1024 x 1024.
+  constexpr uint16_t kSamples = 64;
+  constexpr float kExtent = 1024.0f;
+  std::vector<float> heights;
+  const float cell = kExtent / kSamples;
+  for (uint16_t row = 0; row < kSamples; ++row) {
+    for (uint16_t column = 0; column < kSamples; ++column) heights.push_back(column * cell * 0.5f + row * cell * 0.25f);
+  }
+  const std::vector<uint8_t> bytes = test::HeightMapFile(kSamples, kSamples, heights);
+  auto map = std::make_unique<crv::HeightMap>();
+  ASSERT_TRUE(map->loadFromFileData(bytes.data(), bytes.size(), kExtent, kExtent, u"test"));
+  crvMain::pSceneManager->setHeightMap(std::move(map));
+  crvVec3 normal;
+  corvidEngGetPointMapNormal(normal, 300.0f, 200.0f);
+  ASSERT_LT(normal.y, 0.95f) << "no slope";
+  auto tank = Make(kTank);
+  ASSERT_NE(tank, nullptr);
+  tank->SetLandOrientation(1);
+  tank->SetPosition2D(200.0f, 300.0f, 0.8f, 0);
+  const crvMat34& t = *tank->GetTransform();
+  EXPECT_NEAR(t.y.x, normal.x, 1e-3f);
+  EXPECT_NEAR(t.y.y, normal.y, 1e-3f);
+  EXPECT_NEAR(t.y.z, normal.z, 1e-3f);
+  // The facing is kept: the new forward axis lies on the ground in the vertical plane of the
+  // heading's forward (-sin h, 0, cos h).
+  const crvVec3 facing{-std::sin(0.8f), 0.0f, std::cos(0.8f)};
+  const crvVec3 across = Unit(Cross(normal, facing));
+  EXPECT_NEAR(t.z.dot(normal), 0.0f, 1e-3f);
+  EXPECT_NEAR(t.z.dot(across), 0.0f, 1e-3f);
+  EXPECT_GT(t.z.dot(facing), 0.9f);
+  EXPECT_NEAR(tank->GetDirection(), 0.8f, 0.1f);
+  EXPECT_NEAR(t.translation.y, 300.0f * 0.5f + 200.0f * 0.25f, 0.5f);
+  // Mode 0 stands it upright on the same point.
+  tank->SetLandOrientation(0);
+  EXPECT_NEAR(tank->GetTransform()->y.y, 1.0f, 1e-6f);
+  tank.reset();
+  crvMain::pSceneManager->setHeightMap(nullptr);
+}
+
+TEST_F(EngineItemsOnOpenGl, TheSelectionColourShowsOnTheGroundAroundTheTank) {
+  dsp::SceneDescription scene;
+  scene.m_szSceneFile = u"data/scenes/sample_field.lua";
+  ASSERT_TRUE(graphics.LoadScene(&scene));
+  auto tank = Make(kTank);
+  ASSERT_NE(Crv(tank.get()), nullptr);
+  tank->SetPosition2D(30.0f, 30.0f, 0.0f, 0);
+  const crvVec3 at = *tank->GetPosition();
+  LookAt({at.x + 12.0f, at.y + 16.0f, at.z - 10.0f}, {at.x, at.y, at.z});
+  tank->SetRadius(5.0f);
+  const std::vector<uint32_t> plain = Frames(3);
+  tank->SetSelected(true, 0xFF00FF00u);
+  const std::vector<uint32_t> selected = Frames(3);
+  ASSERT_EQ(plain.size(), selected.size());
+  ASSERT_FALSE(plain.empty());
+  crvVec3 centre;
+  tank->GetScreenPosition(&centre);
+  // The pixels the selection changed: around the tank, the ring in the selection's green.
+  int changed = 0;
+  int green = 0;
+  int far = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint32_t was = plain[y * kWidth + x];
+      const uint32_t now = selected[y * kWidth + x];
+      if (was == now) continue;
+      ++changed;
+      const int r = static_cast<int>((now >> 16) & 0xFF);
+      const int g = static_cast<int>((now >> 8) & 0xFF);
+      const int b = static_cast<int>(now & 0xFF);
+      if (g > r + 100 && g > b + 100) ++green;
+      const float dx = static_cast<float>(x) - centre.x;
+      const float dy = static_cast<float>(y) - centre.y;
+      if (dx * dx + dy * dy > 300.0f * 300.0f) ++far;
+    }
+  }
+  EXPECT_GT(changed, 50) << "the selection is not drawn";
+  EXPECT_GT(green, 200) << "the selection's colour does not show";
+  EXPECT_EQ(far, 0) << "the selection is drawn away from the tank";
+  tank->SetSelected(false, 0);
+  EXPECT_EQ(Frames(2), plain) << "hiding the selection leaves the frame as it was";
+  tank.reset();
+  graphics.CleanUpScene();
+}
+
+// ---- Trees ----
+
+TEST_F(EngineItemsOnOpenGl, TreesPlacedScaledTurnedBoxedAndSelectedThroughTheirController) {
+  const crvVec3 at{40.0f, 0.0f, 50.0f};
+  // Scale 0 lets the forest choose; a positive scale is used as given.
+  std::unique_ptr<dsp::BaseController> chosen(graphics.CreateTreeController(kPine, &at, 0.5f, 0.0f));
+  auto* tree = dynamic_cast<dsp::SpeedTreeController*>(chosen.get());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->Scale(), 0.0f);
+  EXPECT_GT(tree->TreeId(), 0);
+  EXPECT_EQ(dsp::SpeedTreeController::FindTreeController(tree->TreeId()), tree);
+  EXPECT_GT(tree->GetRadius(), 0.0f) << "half the tree's size";
+  std::unique_ptr<dsp::BaseController> given(graphics.CreateTreeController(kPine, &at, 0.0f, 1.5f));
+  auto* sized = dynamic_cast<dsp::SpeedTreeController*>(given.get());
+  ASSERT_NE(sized, nullptr);
+  EXPECT_FLOAT_EQ(sized->Scale(), 1.5f);
+
+  // A model the forest cannot load: no controller, no instance, no registry entry.
+  crv::crvSpeedTreeForest* forest = graphics.GetForest();
+  const size_t trees = forest->treeCount();
+  const int32_t next = forest->nextId();
+  EXPECT_EQ(graphics.CreateTreeController(u"data/Models/PlantsSPT/Sample/none.spt", &at, 0.0f, 1.0f), nullptr);
+  EXPECT_EQ(forest->treeCount(), trees);
+  EXPECT_EQ(dsp::SpeedTreeController::FindTreeController(next), nullptr);
+
+  // SetPosition2D stands it at x = b, z = a and keeps its heading.
+  tree->SetPosition2D(12.0f, 34.0f, 2.0f, 0);
+  EXPECT_EQ(tree->GetPosition()->x, 34.0f);
+  EXPECT_EQ(tree->GetPosition()->z, 12.0f);
+  EXPECT_FLOAT_EQ(tree->GetDirection(), 0.5f);
+  float a = 0.0f;
+  float b = 0.0f;
+  tree->GetPosition2D(&a, &b);
+  EXPECT_EQ(a, 12.0f);
+  EXPECT_EQ(b, 34.0f);
+  const TreeInstance* instance = forest->findTree(tree->TreeId());
+  ASSERT_NE(instance, nullptr);
+  EXPECT_FLOAT_EQ(instance->position[0], 34.0f);
+  EXPECT_FLOAT_EQ(instance->position[2], 12.0f);
+
+  // A rotation scaled by 2: scale 2, the same heading, and the forest's tree with them.
+  const float h = 0.5f;
+  const float rotation[9] = {2 * std::cos(h), 0, -2 * std::sin(h), 0, 2, 0, 2 * std::sin(h), 0, 2 * std::cos(h)};
+  tree->SetRotation(rotation);
+  EXPECT_FLOAT_EQ(tree->Scale(), 2.0f);
+  EXPECT_NEAR(tree->GetDirection(), h, 1e-6f);
+  EXPECT_FLOAT_EQ(instance->scale, 2.0f);
+  EXPECT_NEAR(instance->rotation, h, 1e-6f);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(tree->GetRotation()[i], rotation[i], 1e-6f) << i;
+
+  // The forest's box, moved by the position unless local.
+  crvVec3 low;
+  crvVec3 high;
+  tree->GetBoundingBox(&low, &high, true);
+  EXPECT_LT(low.y, high.y);
+  crvVec3 worldLow;
+  crvVec3 worldHigh;
+  tree->GetBoundingBox(&worldLow, &worldHigh, false);
+  const crvVec3& p = *tree->GetPosition();
+  EXPECT_EQ(worldLow, low + p);
+  EXPECT_EQ(worldHigh, high + p);
+
+  // Selecting twice makes one marker; deselecting twice is harmless.
+  tree->SetSelected(true, 0xFF00FF00u);
+  const crv::crvSpeedTreeSelection* marker = tree->Selection();
+  ASSERT_NE(marker, nullptr);
+  tree->SetSelected(true, 0xFFFF0000u);
+  EXPECT_EQ(tree->Selection(), marker);
+  tree->SetSelected(false, 0);
+  EXPECT_EQ(tree->Selection(), nullptr);
+  tree->SetSelected(false, 0);
+
+  // The controller takes its tree with it.
+  const int32_t id = tree->TreeId();
+  chosen.reset();
+  EXPECT_EQ(forest->findTree(id), nullptr);
+  EXPECT_EQ(dsp::SpeedTreeController::FindTreeController(id), nullptr);
+  given.reset();
+  EXPECT_FALSE(dsp::SpeedTreeController::AnyTreeController());
+}
+
+TEST_F(EngineItemsOnOpenGl, AnItemAndATreeArePickedNearestFirst) {
+  dsp::SceneDescription scene;
+  scene.m_szSceneFile = u"data/scenes/sample_field.lua";
+  ASSERT_TRUE(graphics.LoadScene(&scene));
+  auto tank = Make(kTank);
+  ASSERT_NE(Crv(tank.get()), nullptr);
+  tank->SetPosition2D(10.0f, 20.0f, 0.0f, 0);
+  const crvVec3 at = *tank->GetPosition();
+  LookAt({at.x + 12.0f, at.y + 16.0f, at.z - 10.0f}, {at.x, at.y + 1.0f, at.z});
+  Frames(2);
+  crvVec3 screen;
+  tank->GetScreenPosition(&screen);
+  const int32_t x = static_cast<int32_t>(screen.x);
+  const int32_t y = static_cast<int32_t>(screen.y) - 6;
+  crvVec3 start;
+  crvVec3 direction;
+  graphics.GetPickRay(x, y, &start, &direction);
+  const crvVec3 toTank = at - start;
+  const float distance = std::sqrt(toTank.x * toTank.x + toTank.y * toTank.y + toTank.z * toTank.z);
+  // On the ray between the eye and the tank, half way (billboards, whose shader the sample has
+  // not, are picked in the billboard controller's tests).
+  const crvVec3 treePoint = start + direction * (distance / 2.0f) - crvVec3{0.0f, 1.0f, 0.0f};
+  std::unique_ptr<dsp::BaseController> tree(graphics.CreateTreeController(kPine, &treePoint, 0.0f, 1.0f));
+  ASSERT_NE(tree, nullptr);
+  std::vector<dsp::BaseController*> picked;
+  graphics.PickObjects(x, y, &picked);
+  ASSERT_GE(picked.size(), 2u);
+  EXPECT_EQ(picked[0], tree.get());
+  EXPECT_EQ(picked[1], tank.get());
+
+  // With its tree gone the tank is the nearest.
+  tree.reset();
+  graphics.PickObjects(x, y, &picked);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_EQ(picked.front(), tank.get());
+  tank.reset();
+  graphics.CleanUpScene();
+}
+
+// ---- The saved block ----
+
+template <class F>
+struct Pass {
+  F body;
+  void Serialize(kv::Archive& ar) { body(ar); }
+};
+
+TEST_F(EngineItemsOnOpenGl, ASceneWithAnItemAndATreeSavedAndLoadedGivesBothBack) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  auto made = Make(kTank);
+  ASSERT_NE(Crv(made.get()), nullptr);
+  made->SetPosition2D(7.0f, 9.0f, 0.25f, 0);
+  const crvVec3 treeAt{20.0f, 0.0f, 25.0f};
+  std::unique_ptr<dsp::BaseController> tree(graphics.CreateTreeController(kPine, &treeAt, 0.5f, 1.25f));
+  ASSERT_NE(tree, nullptr);
+  const int32_t treeId = dynamic_cast<dsp::SpeedTreeController*>(tree.get())->TreeId();
+
+  // As a game saves: the back end, then the controllers that refer to its items.
+  kv::kvMemStream stream;
+  dsp::BaseController* tank = made.get();
+  {
+    ArchiveHolder holder;
+    Pass saving{[&](kv::Archive& ar) {
+      graphics.Serialize(ar);
+      ar.Unnamed(kv::Owner(tank));
+    }};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saving));
+  }
+  // What was saved goes: the load must bring it back.
+  tree.reset();
+  made.reset();
+
+  Graphics loaded;
+  dsp::BaseController* back = nullptr;
+  test::LogCapture log;
+  stream.Seek(0, kv::kvSeekBegin);
+  {
+    ArchiveHolder holder;
+    Pass loading{[&](kv::Archive& ar) {
+      loaded.Serialize(ar);
+      ar.Unnamed(kv::Owner(back));
+    }};
+    EXPECT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, loading));
+  }
+  EXPECT_EQ(log.Text().find(u"FAILED"), std::u16string::npos) << kv::kvString(log.Text().c_str()).ToUtf8();
+  std::unique_ptr<dsp::BaseController> tankBack(back);
+  auto* unit = Crv(tankBack.get());
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->GetItemController(), nullptr);
+  EXPECT_EQ(unit->GetItemController()->getItem()->userData(), unit) << "the loaded item names its controller";
+  float a = 0.0f;
+  float b = 0.0f;
+  unit->GetPosition2D(&a, &b);
+  EXPECT_FLOAT_EQ(a, 7.0f);
+  EXPECT_FLOAT_EQ(b, 9.0f);
+  EXPECT_NEAR(unit->GetDirection(), 0.25f, 1e-4f);
+  ASSERT_NE(loaded.GetForest(), nullptr);
+  const TreeInstance* instance = loaded.GetForest()->findTree(treeId);
+  ASSERT_NE(instance, nullptr) << "the tree comes back with the forest";
+  EXPECT_FLOAT_EQ(instance->position[0], 20.0f);
+  EXPECT_FLOAT_EQ(instance->position[2], 25.0f);
+  EXPECT_FLOAT_EQ(instance->scale, 1.25f);
+  graphics.RemoveController(tankBack.release(), false);
+  loaded.CleanUpScene();
 }
 
 }  // namespace

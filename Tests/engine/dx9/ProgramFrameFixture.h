@@ -80,6 +80,7 @@ class ProgramFrameTest : public testing::Test {
     crvEngineInitParams params;
     params.width = kWidth;
     params.height = kHeight;
+    Configure(params);
     ASSERT_TRUE(corvidEngInit(params));
     m_started = true;
     renderer = dynamic_cast<crv::RendererDX9*>(crvMain::pRenderer);
@@ -97,6 +98,8 @@ class ProgramFrameTest : public testing::Test {
     corvidEngSetEngineFlag1(false);
     corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
   }
+  // A fixture's own start-up values (a file lister, say), given before the engine starts.
+  virtual void Configure(crvEngineInitParams& /*params*/) {}
   void TearDown() override {
     if (m_started) corvidEngCleanUpScene2();
     if (m_sourceSet) platform::d3d9::SetDrawExecutorSource(m_previousSource);
