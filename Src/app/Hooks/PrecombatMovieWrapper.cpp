@@ -1,6 +1,7 @@
 #include "app/Hooks/PrecombatMovieWrapper.h"
 
 #include "app/Hooks/UIGamePauser.h"
+#include "app/Process/ScreenFactory.h"
 #include "engine/Facade/corvidEng.h"
 
 namespace {
@@ -9,6 +10,12 @@ constexpr uint32_t kScenePause = 6;
 constexpr uint32_t kScenePauseEnd = 8;
 
 }  // namespace
+
+PrecombatMovieWrapper::PrecombatMovieWrapper(const kv::kvString& video) {
+  if (app::ScreenFactory* screens = app::FindScreenFactory("PrecombatMovieWrapper::PrecombatMovieWrapper")) {
+    m_window = screens->CreateMovieWindow(video, app::SceneMovieWindow::kSkippable);
+  }
+}
 
 PrecombatMovieWrapper::PrecombatMovieWrapper(std::unique_ptr<app::SceneMovieWindow> window)
     : m_window(std::move(window)) {}

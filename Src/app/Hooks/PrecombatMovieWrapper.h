@@ -1,27 +1,19 @@
 #pragma once
 // PrecombatMovieWrapper: a video played in a window over a scripted scene. While the video shows
 // the scene is not drawn and the game is paused; both come back when the wrapper goes. The window
-// itself is the interface's (app::SceneMovieWindow, which Src/ui/InGame implements), so this
-// layer holds only the rule of when rendering and the pause switch.
+// itself is the interface's (app::SceneMovieWindow, made by the screen factory), so this layer
+// holds only the rule of when rendering and the pause switch.
 // Rules: main thread (the interface's frame step and the dispatcher's commands).
 #include <memory>
 
-namespace app {
-
-// What the wrapper needs of the interface's movie window.
-class SceneMovieWindow {
- public:
-  virtual ~SceneMovieWindow() = default;
-  // True when the window and all its parents are visible.
-  virtual bool IsShownWithParents() const = 0;
-  // The window's own per-frame step.
-  virtual void Step() = 0;
-};
-
-}  // namespace app
+#include "app/Process/SceneMovieWindow.h"
+#include "zorez/Text/kvString.h"
 
 class PrecombatMovieWrapper {
  public:
+  // The video's window from the interface's screen factory, skippable; without a factory (one
+  // error record) there is no window and the video is over at once.
+  explicit PrecombatMovieWrapper(const kv::kvString& video);
   explicit PrecombatMovieWrapper(std::unique_ptr<app::SceneMovieWindow> window);
   PrecombatMovieWrapper(const PrecombatMovieWrapper&) = delete;
   PrecombatMovieWrapper& operator=(const PrecombatMovieWrapper&) = delete;
@@ -32,6 +24,8 @@ class PrecombatMovieWrapper {
   // window's own step.
   void Step();
   bool IsStartPending() const { return m_bStartPending; }
+  // The video is over, or there is no window to play it: the holder deletes the wrapper.
+  bool IsFinished() const { return m_window == nullptr || m_window->IsFinished(); }
 
  private:
   std::unique_ptr<app::SceneMovieWindow> m_window;

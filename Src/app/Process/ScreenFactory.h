@@ -6,13 +6,16 @@
 // touching the logic. The programs and the harnesses that build battles register it before the
 // logic runs; without one the logic goes on without screens.
 // Rules: registered on the main thread before the logic thread starts and kept until it ends (the
-// logic process records itself as its dependant); the Create functions run on the logic thread.
+// logic process records itself as its dependant); the Create functions run on the logic thread,
+// but for the movie window, which the display's commands make on the main thread.
 #include <cstdint>
 #include <memory>
 
 #include "app/Process/CombatScreen.h"
 #include "app/Process/CombatantHuds.h"
 #include "app/Process/FrontEndScreen.h"
+#include "app/Process/SceneMovieWindow.h"
+#include "zorez/Text/kvString.h"
 
 namespace app {
 
@@ -36,6 +39,10 @@ class ScreenFactory {
   virtual std::shared_ptr<FrontEndScreen> CreateCampaignScreen() = 0;
   virtual std::shared_ptr<FrontEndScreen> CreateLANGameScreen(int32_t kind) = 0;
   virtual std::shared_ptr<FrontEndScreen> CreateInetGameScreen(int32_t kind) = 0;
+
+  // The window of a video played over a scripted scene (options: SceneMovieWindow's), not shown
+  // yet; main thread.
+  virtual std::unique_ptr<SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) = 0;
 };
 
 // The registered screen factory; null with one error record naming `method` (the caller's

@@ -73,6 +73,13 @@ class DelayedClientCommand {
   virtual void Send() = 0;
 };
 
+// Archives a wrapper's command under the member name as the control command it holds (an owned
+// object of the logic's command factory, restored by its class name). The logic installs it at
+// start-up, as only the logic knows its control commands.
+using DelayedClientCommandArchiver = void (*)(kv::Archive& ar, const char* name,
+                                              std::unique_ptr<DelayedClientCommand>& command);
+bool SetDelayedClientCommandArchiver(DelayedClientCommandArchiver archiver);
+
 // Sends its command through the game client when its delay has run out, so that every client
 // applies it at one game time. A command never sent (the wrapper closed or deleted first) is
 // deleted with the wrapper.
@@ -80,6 +87,9 @@ class MOBDspClientCmdWrapper : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MOBDspClientCmdWrapper";
   bool Execute(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)", "m_cmd" (through the installed archiver). Without one the
+  // pass fails, with its reason logged, rather than save or load a wrapper without its command.
+  void Serialize(kv::Archive& ar) override;
   std::unique_ptr<DelayedClientCommand> m_cmd;  // owned; null once sent
 };
 

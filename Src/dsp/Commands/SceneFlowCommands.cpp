@@ -8,6 +8,8 @@
 namespace dsp::cmd {
 namespace {
 
+DelayedClientCommandArchiver g_delayedClientCommandArchiver = nullptr;
+
 // The twelve floats of a camera, rotation rows first, without field names.
 void CameraUnnamed(kv::Archive& ar, crvMat34& camera) {
   for (crvVec3* row : {&camera.x, &camera.y, &camera.z, &camera.translation}) {
@@ -43,6 +45,20 @@ void MOBSaveStartCamera::Serialize(kv::Archive& ar) {
 void MOBGamePause::Serialize(kv::Archive& ar) {
   ar.BaseClass<MOBCmdBase>(*this);
   ar.Member("m_isPause", m_isPause).Member("m_isFirst", m_isFirst);
+}
+
+bool SetDelayedClientCommandArchiver(DelayedClientCommandArchiver archiver) {
+  g_delayedClientCommandArchiver = archiver;
+  return true;
+}
+
+void MOBDspClientCmdWrapper::Serialize(kv::Archive& ar) {
+  ar.BaseClass<MOBCmdBase>(*this);
+  if (g_delayedClientCommandArchiver == nullptr) {
+    ar.MarkFailed("dsp::cmd::MOBDspClientCmdWrapper::Serialize", "no archiver for its control command is installed");
+    return;
+  }
+  g_delayedClientCommandArchiver(ar, "m_cmd", m_cmd);
 }
 
 bool MOBDspClientCmdWrapper::Execute(CmdDispatcherBase*) {

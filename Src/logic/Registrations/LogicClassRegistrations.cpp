@@ -54,6 +54,7 @@
 #include "logic/Scenario/BuyingInfo.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/Script/DelayedControlCommand.h"
 #include "logic/Scenario/Script/FLCompanyInfo.h"
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
@@ -558,6 +559,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("dsp::cmd::GUI_THAlert"),
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
+    dsp::cmd::SetDelayedClientCommandArchiver(&DelayedControlCommand::ArchiveWrapped),
 };
 
 // Data types of the logic: referenced so that their registrations link in.

@@ -5,6 +5,7 @@
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIMovieWrapper.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 static_assert(std::string_view(UIInGameScreens::kTypeName) == app::ScreenFactory::kTypeName,
@@ -34,6 +35,10 @@ std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateLANGameScreen(int32_
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32_t kind) {
   return std::make_shared<UIInetGame>(kind);
+}
+
+std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const kv::kvString& video, uint32_t options) {
+  return std::make_unique<UIMovieWrapper>(video, options);
 }
 
 app::ScreenFactory* RegisterInGameScreens() {

@@ -1,26 +1,25 @@
 // The video over a scene: the pause starts when its window first shows, ends when the wrapper
-// goes, and a video that never showed leaves the game as it was.
+// goes, and a video that never showed leaves the game as it was; without the interface's screens
+// there is no window and the video is over at once.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Hooks/PrecombatMovieWrapper.h"
 #include "app/Hooks/UIGamePauser.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/app/Hooks/RecordingPauseOverlay.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
-
-class RecordingOverlay : public app::PauseOverlay {
- public:
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override { return false; }
-  std::vector<uint32_t> requests;
-};
 
 class Window : public app::SceneMovieWindow {
  public:
   explicit Window(const bool* shown, int* steps) : m_shown(shown), m_steps(steps) {}
   bool IsShownWithParents() const override { return *m_shown; }
+  bool IsFinished() const override { return *m_steps >= 3; }
   void Step() override { ++*m_steps; }
 
  private:
@@ -32,7 +31,7 @@ class PrecombatMovie : public testing::Test {
  protected:
   void SetUp() override { UIGamePauser::SetOverlay(&overlay); }
   void TearDown() override { UIGamePauser::SetOverlay(nullptr); }
-  RecordingOverlay overlay;
+  test::RecordingPauseOverlay overlay;
   bool shown = false;
   int steps = 0;
 };
@@ -49,13 +48,31 @@ TEST_F(PrecombatMovie, ThePauseStartsOnceTheWindowShowsAndEndsWithTheWrapper) {
     EXPECT_EQ(overlay.requests, (std::vector<uint32_t>{6})) << "once";
     EXPECT_FALSE(movie.IsStartPending());
     EXPECT_EQ(steps, 3) << "the window steps every frame";
+    EXPECT_TRUE(movie.IsFinished()) << "the window's video is over";
   }
   EXPECT_EQ(overlay.requests, (std::vector<uint32_t>{6, 8}));
 }
 
 TEST_F(PrecombatMovie, AVideoThatNeverShowedUndoesNothing) {
-  { PrecombatMovieWrapper movie(std::make_unique<Window>(&shown, &steps)); movie.Step(); }
+  {
+    PrecombatMovieWrapper movie(std::make_unique<Window>(&shown, &steps));
+    movie.Step();
+    EXPECT_FALSE(movie.IsFinished());
+  }
   EXPECT_TRUE(overlay.requests.empty());
+}
+
+TEST_F(PrecombatMovie, WithoutTheInterfacesScreensThereIsNoWindowAndTheVideoIsOverAtOnce) {
+  test::LogCapture log;
+  {
+    PrecombatMovieWrapper movie(kv::kvString(u"video/intro.bik"));
+    EXPECT_TRUE(movie.IsFinished());
+    movie.Step();
+    EXPECT_TRUE(movie.IsStartPending());
+  }
+  EXPECT_TRUE(overlay.requests.empty());
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: PrecombatMovieWrapper::PrecombatMovieWrapper: there are no "
+                                                     u"interface screens (UIInGameScreens)"});
 }
 
 }  // namespace

@@ -326,6 +326,21 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
             152u) << "the catalogue's names and the three scene commands a save may hold";
 }
 
+// A name is registered once: a second registration, even of another class, is refused and the
+// name keeps making the class it was first given.
+TEST(DisplayCatalogue, ASecondRegistrationOfATakenNameIsRefusedAndKeepsTheFirstClass) {
+  auto& factory = kv::PatternFactory<dsp::CmdBase>::getInstance();
+  for (const CatalogueRow& row : kCommandRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(factory.Register<dsp::cmd::MOBGamePause>(row.name));
+    EXPECT_FALSE(factory.Register<dsp::CmdBase>(row.name));
+    EXPECT_EQ(factory.GetFactoryInfo(row.name)->ExactType(), row.type);
+    std::unique_ptr<dsp::CmdBase> made(factory.CreateById(StringId::Of(row.name)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), row.type);
+  }
+}
+
 TEST(DisplayCatalogue, EveryPatternIsADefaultInstanceOfItsClass) {
   auto& patterns = logic::PatternFactory<dsp::CmdBase>::instance();
   for (const CatalogueRow& row : kPatternRows) {

@@ -16,20 +16,16 @@
 #include "dsp/Entities/MOBEntity.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
+#include "engine/Scene/Nodes.h"
+#include "tests/app/Hooks/RecordingPauseOverlay.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Text/StringId.h"
 
 namespace {
-
-// Records the pause requests it is given; never counts as paused.
-class RecordingOverlay : public app::PauseOverlay {
- public:
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override { return false; }
-  std::vector<uint32_t> requests;
-};
 
 class CountingSend : public dsp::cmd::DelayedClientCommand {
  public:
@@ -66,13 +62,25 @@ class SceneFlow : public testing::Test {
     crv::getEngineTimer()->update();
     dispatcher.Update();
   }
+  // Looking along +X, rolled 30 degrees about the view.
   static crvMat34 Rolled() {
     crvMat34 rolled;
     rolled.z = crvVec3{1.0f, 0.0f, 0.0f};
-    rolled.x = crvVec3{0.0f, 0.6f, -0.8f};
+    rolled.x = crvVec3{0.0f, 0.5f, -0.8660254f};
     rolled.y = rolled.z.cross(rolled.x);
     rolled.translation = crvVec3{10.0f, 20.0f, 30.0f};
     return rolled;
+  }
+  // Every geometry of the controller's item is hidden (false without any).
+  static bool Hidden(const crv::ItemController& controller) {
+    bool any = false;
+    for (const auto& root : controller.getItem()->roots()) {
+      for (const auto& geometry : root->geometryNodes()) {
+        if (!geometry->hidden()) return false;
+        any = true;
+      }
+    }
+    return any;
   }
   static crvMat34 Camera() {
     crvMat34 now;
@@ -80,11 +88,15 @@ class SceneFlow : public testing::Test {
     return now;
   }
 
-  RecordingOverlay overlay;
+  test::RecordingPauseOverlay overlay;
   dsp::CmdDispatcher dispatcher;
 };
 
 TEST_F(SceneFlow, ASceneInPauseBeginsPausedAndItsStopPutsEverythingBack) {
+  crv::ItemController* border = corvidEngCreateCubeItemController(1.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+  ASSERT_NE(border, nullptr);
+  border->setName(u"map_border_controller");
+  ASSERT_FALSE(Hidden(*border));
   corvidEngSetCameraTransformation(Rolled());
   auto* begin = new dsp::cmd::MOBBegin();
   begin->m_isPause = true;
@@ -129,6 +141,7 @@ TEST_F(SceneFlow, ASceneInPauseBeginsPausedAndItsStopPutsEverythingBack) {
   const crvMat34 back = Camera();
   EXPECT_EQ(back.translation, Rolled().translation);
   EXPECT_EQ(back.x.y, 0.0f) << "the camera comes back level";
+  EXPECT_TRUE(Hidden(*border)) << "the map border is hidden again";
   ASSERT_TRUE(corvidEngGetDistanceBlending(blending, distance));
   EXPECT_TRUE(blending);
   EXPECT_EQ(distance, 1.5f);

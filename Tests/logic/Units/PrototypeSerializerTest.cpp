@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ TEST_F(PrototypeTest, DISABLED_SavesAGameForAnotherRun) {
 
 // The bytes the child run saved; empty when it failed.
 Bytes SaveInAnotherRun() {
-  const std::string path = testing::TempDir() + "prototype_store_other_run.bin";
+  // A name of this run's own: test runs of other checkouts share the temporary folder.
+  const std::string path =
+      testing::TempDir() + "prototype_store_other_run_" + std::to_string(std::random_device{}()) + ".bin";
   std::remove(path.c_str());
   setenv(kSaveToVariable, path.c_str(), 1);
   test::ChildProcess::Redirects quiet;

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/Hooks/PrecombatMovieWrapper.h"
+#include "app/Hooks/UIGamePauser.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxApplication.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/app/Hooks/RecordingPauseOverlay.h"
 #include "tests/app/Process/PublishedEventManager.h"
 #include "ui/InGame/UIInGameScreens.h"
+#include "ui/InGame/UIMovieWrapper.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWin.h"
@@ -31,6 +35,7 @@ class OtherScreens : public kv::SubsystemImpl<OtherScreens>, public app::ScreenF
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override { return nullptr; }
   std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t) override { return nullptr; }
   std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t) override { return nullptr; }
+  std::unique_ptr<app::SceneMovieWindow> CreateMovieWindow(const kv::kvString&, uint32_t) override { return nullptr; }
 };
 
 TEST(InGameScreens, AreFoundThroughTheirInterfaceWhileRegisteredAndAreMissedWithOneRecordOtherwise) {
@@ -159,6 +164,47 @@ TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrameAndKeepThe
   EXPECT_TRUE(battle->TakeEvents().empty());
   menu->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 2);
   EXPECT_EQ(menu->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 2}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Videos are not played yet: a scene's video window never shows, so the scene is neither paused
+// nor left undrawn, and it is over after its first frame; the process says once why.
+TEST(InGameScreens, AScenesVideoIsNotPlayedYetItsWindowNeverShowsAndIsOverAfterItsFirstFrame) {
+  ASSERT_NE(RegisterInGameScreens(), nullptr);
+  test::RecordingPauseOverlay overlay;
+  UIGamePauser::SetOverlay(&overlay);
+  std::unique_ptr<app::SceneMovieWindow> made = UIInGameScreens::Instance()->CreateMovieWindow(u"video/intro.bik", 2);
+  auto* window = dynamic_cast<UIMovieWrapper*>(made.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetMovieName(), u"video/intro.bik");
+  EXPECT_EQ(window->GetOptions(), 2u);
+  {
+    test::LogCapture log;
+    PrecombatMovieWrapper first(kv::kvString(u"video/intro.bik"));
+    EXPECT_FALSE(first.IsFinished());
+    first.Step();
+    EXPECT_TRUE(first.IsFinished());
+    EXPECT_TRUE(first.IsStartPending()) << "never shown";
+    // Once a process: another test may have stepped a window first.
+    EXPECT_LE(log.Lines().size(), 1u);
+    for (const std::u16string& line : log.Lines()) {
+      EXPECT_EQ(line, u"UIMovieWrapper: videos are not played yet; \"video/intro.bik\" is skipped");
+    }
+  }
+  {
+    test::LogCapture log;
+    PrecombatMovieWrapper second(kv::kvString(u"video/outro.bik"));
+    second.Step();
+    second.Step();
+    EXPECT_TRUE(second.IsFinished());
+    EXPECT_TRUE(log.Lines().empty()) << "said once";
+  }
+  EXPECT_TRUE(overlay.requests.empty()) << "no pause for a video not shown";
+  UIGamePauser::SetOverlay(nullptr);
+  kv::SubsystemRegistry::ShutdownSubsystem(UIInGameScreens::Instance());
 }
 
 }  // namespace

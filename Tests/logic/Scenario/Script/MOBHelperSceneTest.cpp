@@ -2,6 +2,7 @@
 // commands they queue, their delays and clocks, and what they refuse.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "logic/Scenario/Script/DelayedControlCommand.h"
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/logic/Scenario/Script/MOBScriptFixture.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -239,6 +243,71 @@ TEST_F(SceneTest, AddBlastQueuesOneWrapperThatSendsTheBlastOnlyWhenItIsDue) {
   held->Send();
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_NE(dynamic_cast<const control::AddBlastCmd*>(Sent()[0].get()), nullptr);
+}
+
+// A display command saved as the queue saves it: owned, restored by its class name.
+struct SavedCommand {
+  std::unique_ptr<dsp::CmdBase> command;
+  void Serialize(kv::Archive& ar) { ar.Member("Owner(command)", command); }
+};
+
+std::unique_ptr<dsp::CmdBase> SavedAndLoaded(std::unique_ptr<dsp::CmdBase> command) {
+  kv::kvMemStream stream;
+  {
+    SavedCommand saved{std::move(command)};
+    ArchiveHolder holder;
+    EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  }
+  stream.Seek(0, kv::kvSeekBegin);
+  SavedCommand loaded;
+  ArchiveHolder holder;
+  EXPECT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, loaded));
+  return std::move(loaded.command);
+}
+
+// The blast a wrapper still holds is saved with it, so a game saved before the wrapper is due
+// sends the same blast after the load.
+TEST_F(SceneTest, AWrapperSavedWhileItWaitsKeepsItsBlastAndSendsItAfterTheLoad) {
+  Run("mob:AddBlast(0, 10, 20, 'mortar')");
+  std::unique_ptr<dsp::CmdBase> loaded = SavedAndLoaded(QueuedOne<cmd::MOBDspClientCmdWrapper>());
+  auto* wrapper = dynamic_cast<cmd::MOBDspClientCmdWrapper*>(loaded.get());
+  ASSERT_NE(wrapper, nullptr);
+  auto* held = dynamic_cast<logic::DelayedControlCommand*>(wrapper->m_cmd.get());
+  ASSERT_NE(held, nullptr) << "the wrapped command came back";
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(wrapper->Process(nullptr)) << "due at its first run";
+  EXPECT_EQ(wrapper->m_cmd, nullptr);
+  ASSERT_EQ(Sent().size(), 1u);
+  const auto* blast = dynamic_cast<const control::AddBlastCmd*>(Sent()[0].get());
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->m_position.x, 10.0f);
+  EXPECT_EQ(blast->m_position.y, 20.0f);
+  EXPECT_EQ(blast->m_weapon, u"mortar");
+
+  // A wrapper without a command (one already sent) comes back without one and sends nothing.
+  auto empty = std::make_unique<cmd::MOBDspClientCmdWrapper>();
+  empty->SetDelay(1.5f);
+  loaded = SavedAndLoaded(std::move(empty));
+  wrapper = dynamic_cast<cmd::MOBDspClientCmdWrapper*>(loaded.get());
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->GetDelay(), 1.5f);
+  EXPECT_EQ(wrapper->m_cmd, nullptr);
+}
+
+// A wrapper holding a command the logic cannot restore fails the save with its reason, rather than
+// write a wrapper that would come back empty.
+TEST_F(SceneTest, AWrapperHoldingAnUnknownKindOfCommandIsNotSaved) {
+  struct Other : cmd::DelayedClientCommand {
+    void Send() override {}
+  };
+  SavedCommand saved{std::make_unique<cmd::MOBDspClientCmdWrapper>()};
+  static_cast<cmd::MOBDspClientCmdWrapper&>(*saved.command).m_cmd = std::make_unique<Other>();
+  kv::kvMemStream stream;
+  ArchiveHolder holder;
+  test::LogCapture log;
+  EXPECT_FALSE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: logic::DelayedControlCommand::ArchiveWrapped: the "
+                                                     u"wrapped command is no control command"});
 }
 
 TEST_F(SceneTest, ThePlayableZoneIsKeptLocallyOrSentForACombatant) {
