@@ -20,7 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/Trajectories/TrajectoryMath.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvVec.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -50,28 +51,28 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   virtual void Serialize(kv::Archive& ar);
   // The member's offset in the formation in force at the pivot key point, turned by the origin's
   // rotation; false without a pivot key point, without a formation there or for an id outside it.
-  virtual bool GetMemberPivotOffset(int32_t formationID, Vec3& out) const;
+  virtual bool GetMemberPivotOffset(int32_t formationID, crvVec3& out) const;
 
   // ----- placing the path and reading a member's pose -----
   // Places the path so that its reference point (the translation of its m_Origin) lands on the
   // transform's translation, turned about it by the transform's rotation. Without a trajectory the
   // reference point is (0, 0, 0).
-  virtual void SetOrigin(const Mat34& transform);
+  virtual void SetOrigin(const crvMat34& transform);
   // SetOrigin with the rotation by yaw about the up axis, [cos, 0, -sin; 0, 1, 0; sin, 0, cos],
   // at (x, terrain height at (x, z), z).
   virtual void SetOriginOnGround(float x, float z, float yaw);
   // The world transform of formation member formationID at the current time, and at the path's
   // last key point. False, out untouched, when the member has no place on the path; always so
   // here, without the timed path.
-  virtual bool GetMemberTransform(int32_t formationID, Mat34& out) const;
-  virtual bool GetMemberEndTransform(int32_t formationID, Mat34& out) const;
+  virtual bool GetMemberTransform(int32_t formationID, crvMat34& out) const;
+  virtual bool GetMemberEndTransform(int32_t formationID, crvMat34& out) const;
 
   const TrajectoryBase* GetTrajectory() const { return m_pTrajectory; }
 
   const TrajectoryBase* m_pTrajectory = nullptr;  // owned by the trajectory cache; may be none
   float m_fTime = 0.0f;
   float m_fPrevTime = 0.0f;
-  Mat34 m_Transformation;  // origin: a path point p lies at R·p + T
+  crvMat34 m_Transformation;  // origin: a path point p lies at R·p + T
 };
 
 // Where a member may come down: a sector of the ground ahead of it.
@@ -93,7 +94,7 @@ class TrajectoryAirTracker : public TrajectoryTrackerBase {
   // Binds the tracker: the path's pivot is placed on target and turned toward (dirX, dirZ)
   // (scaled to unit length), and the clock is set so that the pivot key point is reached after
   // delay seconds; the end time follows from the path and the map (width along x, depth along z).
-  virtual void Init(const TrajectoryBase* trajectory, const Vec3& target, float dirX, float dirZ, float delay,
+  virtual void Init(const TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ, float delay,
                     float mapWidth, float mapDepth);
   // True without a trajectory or once the clock is past m_fEndTime.
   bool IsFinished() const override;
@@ -102,7 +103,7 @@ class TrajectoryAirTracker : public TrajectoryTrackerBase {
   // The member's transform at the current time, banked in turns; also updates m_fSpeed and
   // m_fHeelAngle. False (out untouched) when the member has no place on the path now; always so
   // here, without the timed path.
-  virtual bool GetBankedMemberTransform(int32_t formationID, Mat34& out);
+  virtual bool GetBankedMemberTransform(int32_t formationID, crvMat34& out);
 
   // The ground sector ahead of the member where it would come down now.
   StrikeSector GetStrikeSector(int32_t formationID);
@@ -114,7 +115,7 @@ class TrajectoryAirTracker : public TrajectoryTrackerBase {
   float m_fEndTime = 0.0f;    // the tracker is finished once its clock passes this
   float m_fHeelAngle = 0.0f;  // bank angle, radians, within [-pi/2, pi/2]
   float m_fSpeed = 0.0f;      // speed at the last banked evaluation, per second
-  Vec3 m_vTarget;             // the point the pivot was placed on
+  crvVec3 m_vTarget;            // the point the pivot was placed on
 };
 
 }  // namespace dsp

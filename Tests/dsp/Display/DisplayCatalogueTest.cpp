@@ -40,6 +40,7 @@
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Game/TutorialCommands.h"
@@ -57,7 +58,7 @@ struct CatalogueRow {
   const std::type_info& type;
 };
 
-enum Factory { kCommand, kPattern, kController, kTrajectory };
+enum Factory { kCommand, kPattern, kController };
 
 struct Pending {
   Factory factory;
@@ -286,15 +287,27 @@ const CatalogueRow kTrackerRows[] = {
     {"class dsp::TrajectoryTrackerBase", typeid(dsp::TrajectoryTrackerBase)},
 };
 
+// The trajectories' own classes, each in the factory of its base: formations, key points,
+// trajectories and the trajectory cache's saved member.
+const CatalogueRow kFormationRows[] = {
+    {"dsp::FormationBase", typeid(dsp::FormationBase)},
+};
+const CatalogueRow kPointRows[] = {
+    {"dsp::TrajectoryPointBase", typeid(dsp::TrajectoryPointBase)},
+    {"dsp::TrajectoryPointAir", typeid(dsp::TrajectoryPointAir)},
+};
+const CatalogueRow kTrajectoryRows[] = {
+    {"dsp::TrajectoryBase", typeid(dsp::TrajectoryBase)},
+    {"dsp::TrajectoryAir", typeid(dsp::TrajectoryAir)},
+    {"dsp::TrajectoryGround", typeid(dsp::TrajectoryGround)},
+};
+const CatalogueRow kManagerRows[] = {
+    {"dsp::TrajectoryManager", typeid(dsp::TrajectoryManager)},
+};
+
 // Names of classes still to come, by factory.
 const Pending kMorePending[] = {
     {kController, "dsp::SpeedTreeController"},
-    {kTrajectory, "dsp::FormationBase"},
-    {kTrajectory, "dsp::TrajectoryPointBase"},
-    {kTrajectory, "dsp::TrajectoryPointAir"},
-    {kTrajectory, "dsp::TrajectoryBase"},
-    {kTrajectory, "dsp::TrajectoryAir"},
-    {kTrajectory, "dsp::TrajectoryGround"},
 };
 
 bool IsPending(Factory factory, const std::string& name) {
@@ -349,6 +362,13 @@ TEST(DisplayCatalogue, EveryControllerAndTrackerNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::TrajectoryTrackerBase>(std::begin(kTrackerRows), std::end(kTrackerRows));
 }
 
+TEST(DisplayCatalogue, EveryTrajectoryClassNameMakesItsClass) {
+  ExpectEachNameMakesItsClass<dsp::FormationBase>(std::begin(kFormationRows), std::end(kFormationRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryPointBase>(std::begin(kPointRows), std::end(kPointRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryBase>(std::begin(kTrajectoryRows), std::end(kTrajectoryRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryManager>(std::begin(kManagerRows), std::end(kManagerRows));
+}
+
 TEST(DisplayCatalogue, NamesStillToComeAreNotRegisteredYet) {
   test::LogCapture file(kv::kLogChannelFile, u"test://file");
   auto& commands = kv::PatternFactory<dsp::CmdBase>::getInstance();
@@ -371,8 +391,6 @@ TEST(DisplayCatalogue, NamesStillToComeAreNotRegisteredYet) {
           delete made;
           break;
         }
-        case kTrajectory:
-          break;  // their classes have no factory yet
       }
     }
   }

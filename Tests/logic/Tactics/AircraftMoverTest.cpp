@@ -80,7 +80,7 @@ class AircraftMoverTest : public AirstrikeTest {
 // --- weapons along the flight --------------------------------------------------------------------------
 
 TEST_F(AircraftMoverTest, KeyPointsSwitchWeaponsOnAndOffOnceAndInvalidIndicesAreLoggedOnce) {
-  airstrike_test::CacheTrajectory({u"", u"weapon_1: on;offset_1: 150;priority 0.9",
+  CacheTrajectory({u"", u"weapon_1: on;offset_1: 150;priority 0.9",
                                    u"weapon_1: off;weapon_7: on;weapon_-1: on", u""});
   test::LogCapture log;
   const int32_t wing = Company(red, airstrike_test::kWing);
@@ -143,10 +143,13 @@ TEST_F(AircraftMoverTest, WithoutATrajectoryNothingFliesAndTheAircraftAreRemoved
   };
   const Case cases[] = {
       {airstrike_test::kGrounded, true, "an item without trajectory nodes"},
-      {airstrike_test::kWing, false, "a trajectory name the cache does not hold"},
+      {airstrike_test::kWing, false, "a trajectory whose file is gone"},
   };
   for (const Case& c : cases) {
-    if (!c.cached) dsp::TrajectoryManager::Clear();
+    if (!c.cached) {
+      trajectories.Remove("AirstrikeTest/strike");
+      dsp::TrajectoryManager::Clear();
+    }
     const int32_t company = Company(red, c.prototype);
     const int32_t plane = Aircraft(company);
     Take<dsp::CmdBase>();
@@ -175,7 +178,7 @@ TEST_F(AircraftMoverTest, EveryHeldUnitTakesAPlaceAndAShortFormationIsLoggedAndF
   EXPECT_EQ(Plane(first).getTracker()->m_pTracker, mover.getTracker());
   EXPECT_EQ(Plane(first).m_formationPoint, (common::PointT<float>{0.0f, 10.0f})) << "the offset's x goes to y";
   EXPECT_EQ(Plane(third).m_formationPoint, (common::PointT<float>{0.0f, 0.0f})) << "no place: no offset";
-  EXPECT_NE(log.Text().find(u"Trajectory (AirstrikeTest/strike) has 2 formation point, but used with 3 "
+  EXPECT_NE(log.Text().find(u"Trajectory (trj/AirstrikeTest/strike) has 2 formation point, but used with 3 "
                             u"(AirstrikeTest Wing)"),
             std::u16string::npos);
   const auto flights = Take<dsp::CmdAircraft2>();
@@ -323,7 +326,7 @@ tactics_test::SavedBattle Battle(logic::CombatState& cs) {
 }
 
 TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
-  airstrike_test::CacheTrajectory({u"", u"weapon_2: on;offset_2: 30", u"weapon_2: off", u""});
+  CacheTrajectory({u"", u"weapon_2: on;offset_2: 30", u"weapon_2: off", u""});
   const int32_t enemyCompany = AddCompany(blue);
   Ground(enemyCompany, kAimX + 60.0f, kAimY + 30.0f);
   const int32_t wing = Company(red, airstrike_test::kPursuers);

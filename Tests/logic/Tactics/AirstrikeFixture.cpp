@@ -12,9 +12,9 @@ namespace airstrike_test {
 namespace {
 
 constexpr const char* kPreferences = R"(<root><preferences><aircrafts><trajectories>
-<item prototype="AirstrikeTest Wing"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
-<item prototype="AirstrikeTest Timed" target_time="4.5"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
-<item prototype="AirstrikeTest Pursuers" is_pursuer="1"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Wing"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Timed" target_time="4.5"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Pursuers" is_pursuer="1"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
 <item prototype="AirstrikeTest Grounded"/>
 </trajectories></aircrafts></preferences></root>)";
 
@@ -49,7 +49,7 @@ void RegisterOnce() {
 
 const logic::UnitPrototype* PlanePrototype() { return logic::GetUnitPrototype(u"AirstrikeTest Plane", false); }
 
-void CacheTrajectory(const std::vector<std::u16string>& weapons) {
+void AirstrikeTest::CacheTrajectory(const std::vector<std::u16string>& weapons) {
   auto trajectory = std::make_unique<dsp::TrajectoryAir>();
   trajectory->m_Pivot = 1;
   for (int32_t i = 0; i < 4; ++i) {
@@ -61,7 +61,10 @@ void CacheTrajectory(const std::vector<std::u16string>& weapons) {
   }
   trajectory->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
   trajectory->m_points[0].m_formation->m_LocalPosition = {{10.0f, 0.0f, 0.0f}, {-10.0f, 0.0f, -20.0f}};
-  dsp::TrajectoryManager::AddTrajectory(kTrajectory, std::move(trajectory));
+  EXPECT_EQ(trajectories.Put("AirstrikeTest/strike", std::move(trajectory)), kv::kvString(kTrajectory));
+  // A trajectory cached before is read again from the new file.
+  dsp::TrajectoryManager::Clear();
+  EXPECT_NE(dsp::TrajectoryManager::GetTrajectory(kTrajectory), nullptr);
 }
 
 AirstrikeTest::AirstrikeTest() {

@@ -3,7 +3,7 @@
 // plane company prototypes and an air trajectory in the trajectory cache, flown by a tracker that
 // moves every member in a straight line through the pivot at 50 per second.
 //
-// The trajectory "AirstrikeTest/strike" has key points at 0, 1, 2 and 3 s, the pivot at 1 s;
+// The trajectory "trj/AirstrikeTest/strike" (a file the tests' writer makes) has key points at 0, 1, 2 and 3 s, the pivot at 1 s;
 // key point 0 holds a formation of two places, (10, 0, 0) and (-10, 0, -20). The texts of its
 // "weapons" parameters are the fixture's to set.
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "zorez/Data/kvDataManager.h"
 
@@ -31,7 +32,7 @@ inline constexpr const char16_t* kWing = u"AirstrikeTest Wing";            // th
 inline constexpr const char16_t* kTimed = u"AirstrikeTest Timed";          // target_time 4.5
 inline constexpr const char16_t* kPursuers = u"AirstrikeTest Pursuers";    // is_pursuer
 inline constexpr const char16_t* kGrounded = u"AirstrikeTest Grounded";    // no trajectory node
-inline constexpr const char16_t* kTrajectory = u"AirstrikeTest/strike";
+inline constexpr const char16_t* kTrajectory = u"trj/AirstrikeTest/strike";
 inline constexpr float kSpeed = 50.0f;
 inline constexpr float kHeight = 120.0f;
 
@@ -42,21 +43,21 @@ class StraightTracker : public dsp::TrajectoryAirTracker {
  public:
   static constexpr const char* kTypeName = "class airstrike_test::StraightTracker";
 
-  void Init(const dsp::TrajectoryBase* trajectory, const dsp::Vec3& target, float dirX, float dirZ, float delay,
+  void Init(const dsp::TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ, float delay,
             float mapWidth, float mapDepth) override {
     TrajectoryAirTracker::Init(trajectory, target, dirX, dirZ, delay, mapWidth, mapDepth);
     m_fTime = m_fPrevTime = PivotTime() - delay;
     m_fEndTime = LastTime();
   }
-  bool GetBankedMemberTransform(int32_t id, dsp::Mat34& out) override {
-    dsp::Vec3 offset;
+  bool GetBankedMemberTransform(int32_t id, crvMat34& out) override {
+    crvVec3 offset;
     if (!GetMemberPivotOffset(id, offset)) return false;
-    const float dirX = m_Transformation.rows[0].x;
-    const float dirZ = m_Transformation.rows[2].x;
+    const float dirX = m_Transformation.x.x;
+    const float dirZ = m_Transformation.z.x;
     const float along = kSpeed * (m_fTime - PivotTime());
-    out.rows[0] = {dirZ, 0.0f, -dirX};
-    out.rows[1] = {0.0f, 1.0f, 0.0f};
-    out.rows[2] = {dirX, 0.0f, dirZ};
+    out.x = {dirZ, 0.0f, -dirX};
+    out.y = {0.0f, 1.0f, 0.0f};
+    out.z = {dirX, 0.0f, dirZ};
     out.translation = {m_vTarget.x + offset.x + dirX * along, kHeight, m_vTarget.z + offset.z + dirZ * along};
     m_fSpeed = kSpeed;
     return true;
@@ -91,8 +92,6 @@ void RegisterOnce();
 // The aircraft's unit prototype (50 hit points), the primary unit of every plane company.
 const logic::UnitPrototype* PlanePrototype();
 
-// Caches the trajectory with the "weapons" texts of its key points (empty: none).
-void CacheTrajectory(const std::vector<std::u16string>& weapons = {});
 
 class AirstrikeTest : public combat_test::CombatStateTest {
  protected:
@@ -112,7 +111,11 @@ class AirstrikeTest : public combat_test::CombatStateTest {
   std::unique_ptr<StraightMover> Mover(int32_t company, int32_t strikeMs = 1000);
   // Runs the battle to the time (the squads' repeaters included).
   void RunUntil(int32_t time);
+  // Writes the trajectory's file with the "weapons" texts of its key points (empty: none) and
+  // caches it anew.
+  void CacheTrajectory(const std::vector<std::u16string>& weapons = {});
 
+  test::TrajectoryFolder trajectories;
   kv::kvDataManager data;
   Map map;
   int32_t red = -1, blue = -1;

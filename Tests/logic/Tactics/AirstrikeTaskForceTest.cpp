@@ -137,7 +137,7 @@ TEST_F(AirstrikeTaskForceTest, TheDeathCommandFallsInSecondsToTheTerrainHeight) 
 
 TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThroughASavedQueue) {
   const dsp::TrajectoryBase* trajectory = dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory);
-  const dsp::Vec3 target{300.0f, 0.0f, 200.0f};
+  const crvVec3 target{300.0f, 0.0f, 200.0f};
   dsp::CmdAircraftAssault assault(trajectory, 1, target, 0.0f, 1.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f);
   EXPECT_FLOAT_EQ(assault.m_fHeading, std::atan2(1.0f, 0.0f));
   EXPECT_EQ(assault.m_vOriginFrom[0], 300.0f);
