@@ -335,6 +335,11 @@ TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
   Fly(Mover(wing));
   RunUntil(2250);
   const std::vector<uint8_t> saved = tactics_test::SaveBattle(Battle(cs));
+  // The battle never saved flies on first: the load reads the trajectories anew, and the old
+  // battle's trackers do not outlive their trajectories.
+  RunUntil(3550);
+  const std::vector<uint8_t> flownOn = tactics_test::SaveBattle(Battle(cs));
+  const logic::Position flownPosition = Plane(second).m_position;
 
   logic::CombatState loaded;
   ASSERT_TRUE(tactics_test::LoadBattle(saved, Battle(loaded)));
@@ -343,16 +348,16 @@ TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
   const auto* loadedPlane = dynamic_cast<logic::AirStrikeUnit*>(loaded.GetUnit(first));
   ASSERT_NE(loadedPlane, nullptr);
   ASSERT_NE(loadedPlane->getTracker(), nullptr);
-  EXPECT_NE(loadedPlane->getTracker()->m_pTracker, nullptr) << "the aircraft's record points at the loaded tracker";
+  ASSERT_NE(loadedPlane->getTracker()->m_pTracker, nullptr) << "the aircraft's record points at the loaded tracker";
+  EXPECT_EQ(loadedPlane->getTracker()->m_pTracker->GetTrajectory(),
+            dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory))
+      << "the loaded tracker flies the reloaded trajectory";
 
   loaded.m_evaluationQueue->RunUntil(3550);
-  const std::vector<uint8_t> fromLoaded = tactics_test::SaveBattle(Battle(loaded));
-  const logic::Position loadedPosition = loaded.GetUnit(second)->m_position;
+  EXPECT_EQ(loaded.GetUnit(second)->m_position, flownPosition);
+  EXPECT_EQ(tactics_test::SaveBattle(Battle(loaded)), flownOn);
   loaded.m_pMap = nullptr;
   logic::SetCurrentCombatState(&cs);
-  RunUntil(3550);
-  EXPECT_EQ(Plane(second).m_position, loadedPosition);
-  EXPECT_EQ(tactics_test::SaveBattle(Battle(cs)), fromLoaded);
 }
 
 }  // namespace
