@@ -189,15 +189,24 @@ TEST_F(AircraftMoverTest, EveryHeldUnitTakesAPlaceAndAShortFormationIsLoggedAndF
   EXPECT_NE(flights[0]->m_pTracker, nullptr);
 
   RunUntil(1501);
-  // The first flies its place (x = target + 10 + 50 per second past the pivot, the tracker having
-  // advanced 0.501 s); the third, without a place, stays where it was.
-  EXPECT_FLOAT_EQ(Plane(first).m_position.x, 500.0f + 10.0f + 50.0f * (0.501f - 1.0f));
-  EXPECT_FLOAT_EQ(Plane(first).m_position.y, 400.0f);
+  // The first flies its place (x = target + 50 per second past the pivot, the tracker having
+  // advanced 0.501 s, 10 to the right of the flight); the third, without a place, stays where it was.
+  EXPECT_NEAR(Plane(first).m_position.x, 500.0f + 50.0f * (0.501f - 1.0f), 1e-3f);
+  EXPECT_NEAR(Plane(first).m_position.y, 400.0f - 10.0f, 1e-4f);
   EXPECT_FLOAT_EQ(Plane(first).m_moveVector[0], 50.0f * 0.1f / 100.0f) << "distance per ms of one period";
   EXPECT_EQ(Plane(third).m_position, (logic::Position{0.0f, 0.0f, 0.0f}));
   EXPECT_FALSE(Plane(first).isUnrestricted(logic::Unit::kRestrictMovement));
 
+  // Past the last key point (3 s) the flight goes on along its final direction, banked level,
+  // until it is one map size (1000) beyond the map: (2000 - 600) / 50 = 28 s more.
   RunUntil(4200);
+  EXPECT_FALSE(Removed(first));
+  EXPECT_NEAR(Plane(first).m_position.x, 500.0f + 50.0f * (3.101f - 1.0f), 0.01f) << "the last step at 4101 ms";
+  RunUntil(31800);
+  EXPECT_FALSE(Removed(first));
+  EXPECT_GT(Plane(first).m_position.x, 1900.0f) << "far beyond the map's east edge";
+  EXPECT_EQ(Plane(first).getTracker()->m_pTracker->m_fHeelAngle, 0.0f);
+  RunUntil(32300);
   EXPECT_TRUE(Removed(first));
   EXPECT_TRUE(Removed(third));
   EXPECT_TRUE(Removed(ground)) << "every held unit goes with the flight";
@@ -303,7 +312,7 @@ TEST_F(AircraftMoverTest, AnAircraftsTrackerGivesItsFallSectorAndPlansItsFall) {
   EXPECT_FLOAT_EQ(area.heading, 0.0f);
   EXPECT_FLOAT_EQ(area.width, 1.5707964f);
   EXPECT_FLOAT_EQ(area.origin.x, Plane(plane).m_position.x);
-  EXPECT_FLOAT_EQ(area.origin.y, 400.0f);
+  EXPECT_FLOAT_EQ(area.origin.y, 400.0f - 10.0f) << "member 0 flies 10 to the right";
 
   dsp::AircraftFallData fall;
   const int32_t ms = tracker.computeFall({area.origin.x + 200.0f, 400.0f}, fall);

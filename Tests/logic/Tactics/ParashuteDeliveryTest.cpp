@@ -25,15 +25,15 @@ using logic::order::ParashuteDeliveryFirstStage;
 using logic::squad::ParashuteDeliveryMover;
 using logic::taskforce::ParashuteDelivery;
 
-// The straight flight, with formation member 0 passing every key point `lag` seconds after the
+// The game's air tracker, with formation member 0 passing every key point `lag` seconds after the
 // others.
-class LaggingTracker : public airstrike_test::StraightTracker {
+class LaggingTracker : public dsp::TrajectoryAirTracker {
  public:
   static constexpr const char* kTypeName = "class LaggingTracker";
   static constexpr float kLag = 0.5f;
 
   std::vector<int32_t> GetPassedPoints(int32_t member) const override {
-    if (member != 0) return StraightTracker::GetPassedPoints(member);
+    if (member != 0) return TrajectoryAirTracker::GetPassedPoints(member);
     std::vector<int32_t> passed;
     for (int32_t i = 0; i < m_pTrajectory->GetPointCount(); ++i) {
       const float t = m_pTrajectory->GetPoint(i)->m_fTime + kLag;
