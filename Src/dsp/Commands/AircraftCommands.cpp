@@ -5,13 +5,14 @@
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
+#include "engine/Math/crvMathArchive.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp {
 
 CmdAircraft2::CmdAircraft2() = default;
 
-CmdAircraft2::CmdAircraft2(const TrajectoryBase* trajectory, int32_t formationIndex, const Vec3& target, float dirX,
+CmdAircraft2::CmdAircraft2(const TrajectoryBase* trajectory, int32_t formationIndex, const crvVec3& target, float dirX,
                            float dirZ, int32_t unitPrototypeID, int32_t unitID, int32_t companyID,
                            int32_t companyPrototypeID, float timeToTarget, float mapWidth, float mapDepth)
     : m_pTracker(std::make_unique<TrajectoryAirTracker>()),
@@ -45,7 +46,7 @@ void CmdAircraft2::Serialize(kv::Archive& ar) {
       .Member("m_Destructiveness", m_Destructiveness);
 }
 
-CmdAircraftAssault::CmdAircraftAssault(const TrajectoryBase* trajectory, int32_t formationIndex, const Vec3& target,
+CmdAircraftAssault::CmdAircraftAssault(const TrajectoryBase* trajectory, int32_t formationIndex, const crvVec3& target,
                                        float dirX, float dirZ, int32_t unitPrototypeID, int32_t unitID,
                                        int32_t companyID, int32_t companyPrototypeID, float timeToTarget,
                                        float mapWidth, float mapDepth)

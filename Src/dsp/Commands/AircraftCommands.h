@@ -13,7 +13,8 @@
 
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Trajectories/AircraftFallData.h"
-#include "dsp/Trajectories/TrajectoryMath.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvVec.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Archive/Archive.h"
 
@@ -40,7 +41,7 @@ class CmdAircraft2 : public CmdBase {
   // A new tracker placed on the trajectory so that the formation passes target (its height is
   // ignored) along (dirX, dirZ) after timeToTarget seconds, on a map mapWidth by mapDepth;
   // m_Destructiveness 0.5 and m_destroyUnit set.
-  CmdAircraft2(const TrajectoryBase* trajectory, int32_t formationIndex, const Vec3& target, float dirX, float dirZ,
+  CmdAircraft2(const TrajectoryBase* trajectory, int32_t formationIndex, const crvVec3& target, float dirX, float dirZ,
                int32_t unitPrototypeID, int32_t unitID, int32_t companyID, int32_t companyPrototypeID,
                float timeToTarget, float mapWidth, float mapDepth);
   ~CmdAircraft2() override;
@@ -57,8 +58,8 @@ class CmdAircraft2 : public CmdBase {
   std::unique_ptr<Aircraft2DeathTracker> m_pDeathTracker; // while it falls
   bool m_bInitialized = false;
   int32_t m_iPrototypeID = -1;   // the aircraft's unit prototype index
-  Mat34 m_mLocalOffset;
-  Mat34 m_mTransform;
+  crvMat34 m_mLocalOffset;
+  crvMat34 m_mTransform;
   int32_t m_iFormationIndex = -1;
   int32_t m_iUnitID = -1;
   int32_t m_iCompanyID = -1;
@@ -77,7 +78,7 @@ class CmdAircraftAssault : public CmdAircraft2 {
 
   CmdAircraftAssault() = default;
   // As CmdAircraft2; the heading is atan2(dirZ, dirX) and the glide starts and ends at the target.
-  CmdAircraftAssault(const TrajectoryBase* trajectory, int32_t formationIndex, const Vec3& target, float dirX,
+  CmdAircraftAssault(const TrajectoryBase* trajectory, int32_t formationIndex, const crvVec3& target, float dirX,
                      float dirZ, int32_t unitPrototypeID, int32_t unitID, int32_t companyID,
                      int32_t companyPrototypeID, float timeToTarget, float mapWidth, float mapDepth);
 

@@ -229,18 +229,6 @@ const TrajectoryBase* TrajectoryManager::LoadFromFile(const kv::kvString& name) 
   return slot.get();
 }
 
-const TrajectoryBase* TrajectoryManager::AddTrajectory(const kv::kvString& name,
-                                                       std::unique_ptr<TrajectoryBase> trajectory) {
-  if (!trajectory) return nullptr;
-  // A cached trajectory is complete: its segments are built once, before anyone reads it.
-  trajectory->BuildSegments();
-  Cache& cache = TheCache();
-  std::lock_guard<std::recursive_mutex> hold(cache.lock);
-  std::unique_ptr<TrajectoryBase>& slot = cache.trajectories[name];
-  slot = std::move(trajectory);
-  return slot.get();
-}
-
 kv::kvString TrajectoryManager::FindName(const TrajectoryBase* trajectory) {
   Cache& cache = TheCache();
   std::lock_guard<std::recursive_mutex> hold(cache.lock);

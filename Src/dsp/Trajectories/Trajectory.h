@@ -185,9 +185,6 @@ class TrajectoryManager : public kv::UsingClassFactory<TrajectoryManager> {
   // (with an error record for a missing or malformed file, silently for a null root). A name
   // already cached answers the cached trajectory.
   static const TrajectoryBase* LoadFromFile(const kv::kvString& name);
-  // Builds the trajectory's segments and caches it under the name, replacing and deleting one
-  // cached before; null is ignored. Answers the cached trajectory.
-  static const TrajectoryBase* AddTrajectory(const kv::kvString& name, std::unique_ptr<TrajectoryBase> trajectory);
   // GetTrajectory with the result dropped: loads the name now so a later request finds it.
   static void Prefetch(const kv::kvString& name);
   // The name under which the trajectory is cached, or "not found".

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "dsp/Trajectories/AircraftFallData.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "engine/Math/FloatMath.h"
+#include "engine/Math/crvCubicSpline.h"
+#include "engine/Math/crvMathArchive.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Text/kvString.h"
+#include "zorez/Log/kvLog.h"
 
 namespace dsp {
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
 // Below this forward y a member dives.
 constexpr float kDiveSlope = -0.2f;
 // Bank angles beyond this turn the strike sector.
@@ -25,53 +28,296 @@ constexpr float kBankTurn = 0.1f;
 constexpr float kMinSectorHeight = 100.0f;
 // Chords that measure a fall curve.
 constexpr int32_t kFallChords = 10;
+// Lags are made up at the path's first speed only above this.
+constexpr float kLagSpeed = 0.001f;
+// Final directions nearer than this to an axis leave the map along the other one.
+constexpr float kAxisSlack = 0.001f;
+// Bisections of the arc-length walk back.
+constexpr int32_t kDelaySteps = 20;
 
-float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const crvVec3& v) { return std::sqrt(v.dot(v)); }
 
-Vec3 Scaled(const Vec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+crvVec3 Normalized(const crvVec3& v) {
+  const float length = Length(v);
+  return length > 0.0f ? v * (1.0f / length) : v;
+}
 
-// A trajectory's engine vector in the trackers' own form.
-Vec3 FromPath(const crvVec3& v) { return {v.x, v.y, v.z}; }
+// The rotation part of a transform applied to v.
+crvVec3 Rotate(const crvMat34& m, const crvVec3& v) { return m.x * v.x + m.y * v.y + m.z * v.z; }
 
-// The cubic Hermite curve from p0 with tangent t0 to p1 with tangent t1, measured along its chords.
-float HermiteLength(const Vec3& p0, const Vec3& t0, const Vec3& p1, const Vec3& t1) {
-  const Vec3 a{2 * p0.x - 2 * p1.x + t0.x + t1.x, 2 * p0.y - 2 * p1.y + t0.y + t1.y, 2 * p0.z - 2 * p1.z + t0.z + t1.z};
-  const Vec3 b{3 * p1.x - 3 * p0.x - 2 * t0.x - t1.x, 3 * p1.y - 3 * p0.y - 2 * t0.y - t1.y,
-               3 * p1.z - 3 * p0.z - 2 * t0.z - t1.z};
-  auto at = [&](float u) {
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    return Vec3{a.x * u3 + b.x * u2 + t0.x * u + p0.x, a.y * u3 + b.y * u2 + t0.y * u + p0.y,
-                a.z * u3 + b.z * u2 + t0.z * u + p0.z};
-  };
-  float length = 0.0f;
-  Vec3 previous = p0;
-  for (int32_t i = 1; i <= kFallChords; ++i) {
-    const Vec3 next = at(static_cast<float>(i) / static_cast<float>(kFallChords));
-    length += Length({next.x - previous.x, next.y - previous.y, next.z - previous.z});
-    previous = next;
+// The path's orientation at a key point as a transform at the translation.
+crvMat34 Oriented(const crvQuat& q, const crvVec3& translation) { return fromQuaternion(q.x, q.y, q.z, q.w, translation); }
+
+float Dot(const crvQuat& a, const crvQuat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+// The shorter-arc spherical blend of q0 and q1 by lambda, not renormalised.
+crvQuat Slerp(const crvQuat& q0, const crvQuat& q1, float lambda) {
+  float c = Dot(q0, q1);
+  float sign = 1.0f;
+  if (c < 0.0f) {
+    c = -c;
+    sign = -1.0f;
   }
-  return length;
+  if (1.0f - c * c < 1e-16f) return q0;
+  const float theta = logic::FloatAtan2(std::sqrt(1.0f - c * c), c);
+  const float s = logic::FloatSin(theta);
+  const float w0 = logic::FloatSin((1.0f - lambda) * theta) / s;
+  const float w1 = sign * logic::FloatSin(lambda * theta) / s;
+  return {w0 * q0.x + w1 * q1.x, w0 * q0.y + w1 * q1.y, w0 * q0.z + w1 * q1.z, w0 * q0.w + w1 * q1.w};
+}
+
+// The scales of a key point: an air point's own, 1 for a base point.
+void ScalesOf(const TrajectoryPointBase* point, float& scaleH, float& scaleV) {
+  const auto* air = dynamic_cast<const TrajectoryPointAir*>(point);
+  scaleH = air != nullptr ? air->m_scaleH : 1.0f;
+  scaleV = air != nullptr ? air->m_scaleV : 1.0f;
+}
+
+// The bank settings of a trajectory of either point kind; 0 for a bare base.
+void HeelSettingsOf(const TrajectoryBase* trajectory, float& previewTime, float& gain) {
+  previewTime = 0.0f;
+  gain = 0.0f;
+  if (const auto* air = dynamic_cast<const TrajectoryAir*>(trajectory)) {
+    previewTime = air->m_fHeelPreviewTime;
+    gain = air->m_fHeelK;
+  } else if (const auto* ground = dynamic_cast<const TrajectoryGround*>(trajectory)) {
+    previewTime = ground->m_fHeelPreviewTime;
+    gain = ground->m_fHeelK;
+  }
 }
 
 }  // namespace
+
+// ----- the base tracker ----------------------------------------------------------------------
+
+kv::kvString TrajectoryTrackerBase::TrajectoryName() const { return TrajectoryManager::FindName(m_pTrajectory); }
+
+bool TrajectoryTrackerBase::checkFormationID(int32_t formationID) const {
+  const TrajectoryPointBase* first = m_pTrajectory != nullptr ? m_pTrajectory->GetPoint(0) : nullptr;
+  if (first == nullptr) return false;
+  if (!first->m_formation) {
+    kv::kvLog::Error(u"%s(%s) : first point without formation", u"dsp::TrajectoryTrackerBase::checkFormationID",
+                     TrajectoryName().c_str());
+    return false;
+  }
+  const int32_t size = static_cast<int32_t>(first->m_formation->m_LocalPosition.size());
+  if (formationID >= 0 && formationID < size) return true;
+  kv::kvLog::Error(u"%s(%s) : FormationID greater out of range(ID: %d; FORMATION_SIZE: %d)",
+                   u"dsp::TrajectoryTrackerBase::checkFormationID", TrajectoryName().c_str(), formationID, size);
+  return false;
+}
+
+bool TrajectoryTrackerBase::GetFormationInfo(int32_t formationID, float time, crvVec3* offset, float* scaleH,
+                                             float* scaleV) const {
+  if (m_pTrajectory == nullptr) return false;
+  const int32_t i = m_pTrajectory->FindSegment(time);
+  if (i < 0) return false;
+  const TrajectoryPointBase* a = m_pTrajectory->GetPoint(i);
+  const TrajectoryPointBase* b = m_pTrajectory->GetPoint(i + 1);
+  if (a == nullptr) return false;
+  const int32_t next = b != nullptr ? i + 1 : i;
+  if (b == nullptr) b = a;
+  const FormationBase* f0 = m_pTrajectory->GetFormation(i);
+  const FormationBase* f1 = m_pTrajectory->GetFormation(next);
+  if (f0 == nullptr || f1 == nullptr) return false;
+  const auto id = static_cast<size_t>(formationID);
+  if (formationID < 0 || id >= f0->m_LocalPosition.size() || id >= f1->m_LocalPosition.size()) {
+    kv::kvLog::Error(u"dsp::TrajectoryTrackerBase::GetFormationInfo(%s) : Formation.size()[%d] <= formationID[%d]",
+                     TrajectoryName().c_str(), static_cast<int32_t>(f0->m_LocalPosition.size()), formationID);
+    return false;
+  }
+  // Not clamped: offsets extrapolate before the first and after the last key point.
+  const float lambda = m_pTrajectory->m_splines[static_cast<size_t>(i)].GetNormalizedTime(time);
+  if (offset != nullptr) *offset = f0->m_LocalPosition[id] * (1.0f - lambda) + f1->m_LocalPosition[id] * lambda;
+  float h0 = 1.0f, v0 = 1.0f, h1 = 1.0f, v1 = 1.0f;
+  ScalesOf(a, h0, v0);
+  ScalesOf(b, h1, v1);
+  if (scaleH != nullptr) *scaleH = (1.0f - lambda) * h0 + lambda * h1;
+  if (scaleV != nullptr) *scaleV = (1.0f - lambda) * v0 + lambda * v1;
+  return true;
+}
+
+bool TrajectoryTrackerBase::Evaluate(float time, int32_t formationID, crvVec3* position, crvQuat* orientation,
+                                     crvVec3* velocity, crvVec3* offset) const {
+  crvVec3 o;
+  float scaleH = 1.0f, scaleV = 1.0f;
+  if (!GetFormationInfo(formationID, time, &o, &scaleH, &scaleV)) return false;
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  float t = time;
+  // Members behind the leader follow its path late.
+  if (o.z < 0.0f) {
+    float distance = -o.z;
+    t = GetDelayedTime(time, distance);
+    if (distance > 0.0f && segments.front().m_fVelocity > kLagSpeed) {
+      t -= distance / segments.front().m_fVelocity;
+      o.z = 0.0f;
+    } else {
+      o.z = -distance;
+    }
+  }
+  // Outside the path a member moves on in a straight line at the boundary velocity.
+  crvVec3 extra;
+  size_t i = 0;
+  const TrajectorySegment& first = segments.front();
+  const TrajectorySegment& last = segments.back();
+  if (t <= first.m_fStartTime) {
+    extra = first.GetVelocityAt(first.m_fStartTime) * -(first.m_fStartTime - t);
+    t = first.m_fStartTime;
+  } else if (t > last.m_fEndTime) {
+    extra = last.GetVelocityAt(last.m_fEndTime) * (t - last.m_fEndTime);
+    t = last.m_fEndTime;
+    i = segments.size() - 1;
+  } else {
+    i = static_cast<size_t>(std::max(m_pTrajectory->FindSegment(t), 0));
+  }
+  const TrajectorySegment& segment = segments[i];
+  if (offset != nullptr) *offset = {o.x * scaleH, o.y * scaleV, o.z};
+  float lambda = segment.GetNormalizedTime(t);
+  if (position != nullptr) *position = segment.GetPositionAt(t, &lambda) + extra;
+  if (orientation != nullptr) {
+    const crvQuat q0 = m_pTrajectory->GetPoint(static_cast<int32_t>(i))->m_orientation;
+    const TrajectoryPointBase* next = m_pTrajectory->GetPoint(static_cast<int32_t>(i) + 1);
+    *orientation = Slerp(q0, next != nullptr ? next->m_orientation : q0, lambda);
+  }
+  if (velocity != nullptr) *velocity = segment.GetVelocityAt(t);
+  return true;
+}
+
+float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
+  if (time <= 0.0f) return time;
+  int32_t i = m_pTrajectory != nullptr ? m_pTrajectory->FindSegment(time) : -1;
+  if (i < 0) return 0.0f;
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  while (i >= 0) {
+    const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
+    const float covered = segment.GetDistanceAt(time);
+    if (covered > distance) break;
+    distance -= covered;
+    time = segment.m_fStartTime;
+    --i;
+  }
+  if (i < 0) return 0.0f;
+  const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
+  const float length = segment.m_fLength;
+  const float target = length - segment.GetDistanceAt(time) + distance;
+  float low = segment.m_fStartTime;
+  float high = time;
+  for (int32_t step = 0; step < kDelaySteps; ++step) {
+    const float middle = (low + high) / 2.0f;
+    if (length - segment.GetDistanceAt(middle) > target)
+      low = middle;
+    else
+      high = middle;
+  }
+  distance = 0.0f;
+  return (low + high) / 2.0f;
+}
+
+void TrajectoryTrackerBase::PlaceThroughOrigin(const crvMat34& local, crvMat34& out) const {
+  out = compose(m_Transformation, local);
+  if (m_pTrajectory->m_bMoveOnTerrain) out.translation.y = GetTerrainHeight(out.translation.x, out.translation.z);
+}
+
+bool TrajectoryTrackerBase::GetMemberTransform(int32_t formationID, crvMat34& out) const {
+  if (!checkFormationID(formationID)) return false;
+  crvVec3 position, offset;
+  crvQuat orientation;
+  if (!Evaluate(m_fTime, formationID, &position, &orientation, nullptr, &offset)) return false;
+  crvMat34 local = Oriented(orientation, {});
+  local.translation = position + Rotate(local, offset);
+  PlaceThroughOrigin(local, out);
+  return true;
+}
+
+bool TrajectoryTrackerBase::GetMemberEndTransform(int32_t formationID, crvMat34& out) const {
+  if (!checkFormationID(formationID) || m_pTrajectory->m_splines.empty()) return false;
+  crvVec3 position, offset;
+  crvQuat orientation;
+  if (!Evaluate(m_pTrajectory->m_splines.back().m_fEndTime, formationID, &position, &orientation, nullptr, &offset))
+    return false;
+  crvMat34 local = Oriented(orientation, {});
+  local.translation = position + Rotate(local, offset);
+  PlaceThroughOrigin(local, out);
+  return true;
+}
+
+bool TrajectoryTrackerBase::GetPointTransform(int32_t formationID, int32_t keyPoint, crvMat34& out) const {
+  const TrajectoryPointBase* point = m_pTrajectory != nullptr ? m_pTrajectory->GetPoint(keyPoint) : nullptr;
+  if (point == nullptr) return false;
+  crvVec3 translation = point->m_T;
+  if (const TrajectoryPointBase* pivot = m_pTrajectory->GetPoint(m_pTrajectory->m_Pivot)) translation = translation - pivot->m_T;
+  const FormationBase* formation = point->m_formation ? point->m_formation.get() : m_pTrajectory->GetPoint(0)->m_formation.get();
+  // An id outside the formation used here has no entry to add.
+  if (formation == nullptr || formationID < 0 || static_cast<size_t>(formationID) >= formation->m_LocalPosition.size())
+    return false;
+  translation = translation + formation->m_LocalPosition[static_cast<size_t>(formationID)];
+  PlaceThroughOrigin(Oriented(point->m_orientation, translation), out);
+  return true;
+}
+
+bool TrajectoryTrackerBase::GetMemberStartTransform(int32_t formationID, crvMat34& out) const {
+  return checkFormationID(formationID) && GetPointTransform(formationID, 0, out);
+}
+
+bool TrajectoryTrackerBase::IsFinished() const {
+  return m_pTrajectory == nullptr || m_pTrajectory->m_splines.empty() ||
+         m_pTrajectory->m_splines.back().m_fEndTime < m_fTime;
+}
 
 void TrajectoryTrackerBase::Advance(float seconds) {
   m_fPrevTime = m_fTime;
   m_fTime += seconds;
 }
 
-std::vector<int32_t> TrajectoryTrackerBase::GetPassedPoints(int32_t) const { return {}; }
+float TrajectoryTrackerBase::DelayedForMember(int32_t formationID, float time) const {
+  crvVec3 offset;
+  if (!GetFormationInfo(formationID, time, &offset, nullptr, nullptr) || offset.z >= 0.0f) return time;
+  float distance = -offset.z;
+  float delayed = GetDelayedTime(time, distance);
+  // As in Evaluate: a path that starts at rest makes up no leftover lag.
+  const float speed = m_pTrajectory->m_splines.front().m_fVelocity;
+  if (distance > 0.0f && speed > kLagSpeed) delayed -= distance / speed;
+  return delayed;
+}
+
+std::vector<int32_t> TrajectoryTrackerBase::GetPassedPoints(int32_t formationID) const {
+  std::vector<int32_t> passed;
+  if (!checkFormationID(formationID)) return passed;
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  if (segments.empty()) return passed;
+  const float current = DelayedForMember(formationID, m_fTime);
+  const float previous = DelayedForMember(formationID, m_fPrevTime);
+  for (size_t i = 0; i < segments.size(); ++i)
+    if (previous <= segments[i].m_fStartTime && segments[i].m_fStartTime < current)
+      passed.push_back(static_cast<int32_t>(i));
+  if (previous <= segments.back().m_fEndTime && segments.back().m_fEndTime < current)
+    passed.push_back(static_cast<int32_t>(segments.size()));
+  return passed;
+}
+
+std::vector<kv::kvString> TrajectoryTrackerBase::GetPassedTags(int32_t formationID) const {
+  std::vector<kv::kvString> tags;
+  for (int32_t i : GetPassedPoints(formationID)) tags.push_back(m_pTrajectory->GetPoint(i)->m_Parameters.Get(u"tag"));
+  return tags;
+}
+
+std::vector<kv::kvString> TrajectoryTrackerBase::GetPassedAnimations(int32_t formationID) const {
+  std::vector<kv::kvString> animations;
+  for (int32_t i : GetPassedPoints(formationID))
+    animations.push_back(m_pTrajectory->GetPoint(i)->m_Parameters.Get(u"animation"));
+  return animations;
+}
 
 void TrajectoryTrackerBase::Serialize(kv::Archive& ar) {
-  kv::kvString name = ar.IsSaving() && m_pTrajectory != nullptr ? TrajectoryManager::FindName(m_pTrajectory)
-                                                                 : kv::kvString();
-  ar.Member("m_trajectoryName", name);
-  if (ar.IsLoading()) m_pTrajectory = name.empty() ? nullptr : TrajectoryManager::GetTrajectory(name);
+  // The cache links its trajectories earlier in the same save; the reference binds to the
+  // reloaded object (or null, when its file is gone).
+  auto& trajectory = const_cast<TrajectoryBase*&>(m_pTrajectory);
+  if (ar.IsLoading()) trajectory = nullptr;
+  ar.Unnamed(kv::Cross(trajectory));
   ar.Member("m_fTime", m_fTime).Member("m_fPrevTime", m_fPrevTime).Member("m_Transformation", m_Transformation);
 }
 
-bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, Vec3& out) const {
+bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, crvVec3& out) const {
   if (m_pTrajectory == nullptr) return false;
   const int32_t pivot = m_pTrajectory->m_Pivot;
   if (pivot < 0 || pivot >= m_pTrajectory->GetPointCount()) return false;
@@ -79,35 +325,31 @@ bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, Vec3& out)
   if (formation == nullptr || formationID < 0 ||
       static_cast<size_t>(formationID) >= formation->m_LocalPosition.size())
     return false;
-  out = m_Transformation.Rotate(FromPath(formation->m_LocalPosition[static_cast<size_t>(formationID)]));
+  out = Rotate(m_Transformation, formation->m_LocalPosition[static_cast<size_t>(formationID)]);
   return true;
 }
 
-void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
-  const Vec3 reference = m_pTrajectory != nullptr ? FromPath(m_pTrajectory->m_Origin.translation) : Vec3{};
+void TrajectoryTrackerBase::SetOrigin(const crvMat34& transform) {
+  const crvVec3 reference = m_pTrajectory != nullptr ? m_pTrajectory->m_Origin.translation : crvVec3{};
   m_Transformation = transform;
-  const Vec3 turned = transform.Rotate(reference);
-  m_Transformation.translation = {transform.translation.x - turned.x, transform.translation.y - turned.y,
-                                  transform.translation.z - turned.z};
+  m_Transformation.translation = transform.translation - Rotate(transform, reference);
 }
 
 void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
   const float c = logic::FloatCos(yaw);
   const float s = logic::FloatSin(yaw);
-  Mat34 placed;
-  placed.rows[0] = {c, 0.0f, -s};
-  placed.rows[1] = {0.0f, 1.0f, 0.0f};
-  placed.rows[2] = {s, 0.0f, c};
+  crvMat34 placed;
+  placed.x = {c, 0.0f, -s};
+  placed.y = {0.0f, 1.0f, 0.0f};
+  placed.z = {s, 0.0f, c};
   placed.translation = {x, GetTerrainHeight(x, z), z};
   SetOrigin(placed);
 }
 
-bool TrajectoryTrackerBase::GetMemberTransform(int32_t, Mat34&) const { return false; }
+// ----- the air tracker -----------------------------------------------------------------------
 
-bool TrajectoryTrackerBase::GetMemberEndTransform(int32_t, Mat34&) const { return false; }
-
-void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const Vec3& target, float dirX, float dirZ,
-                                float delay, float, float) {
+void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ,
+                                float delay, float mapWidth, float mapDepth) {
   m_pTrajectory = trajectory;
   m_vTarget = target;
   m_fHeelAngle = 0.0f;
@@ -117,15 +359,45 @@ void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const Vec3& ta
     dirX /= length;
     dirZ /= length;
   }
-  m_Transformation.rows[0] = {dirX, 0.0f, -dirZ};
-  m_Transformation.rows[1] = {0.0f, 1.0f, 0.0f};
-  m_Transformation.rows[2] = {dirZ, 0.0f, dirX};
-  const Vec3 reference = trajectory != nullptr ? FromPath(trajectory->m_Origin.translation) : Vec3{};
-  const Vec3 turned = m_Transformation.Rotate(reference);
-  m_Transformation.translation = {target.x - turned.x, target.y - turned.y, target.z - turned.z};
-  // Without the timed path the pivot lies at time 0 and the path ends there.
-  m_fTime = m_fPrevTime = -delay;
-  m_fEndTime = 0.0f;
+  m_Transformation.x = {dirX, 0.0f, -dirZ};
+  m_Transformation.y = {0.0f, 1.0f, 0.0f};
+  m_Transformation.z = {dirZ, 0.0f, dirX};
+  const crvVec3 reference = trajectory != nullptr ? trajectory->m_Origin.translation : crvVec3{};
+  m_Transformation.translation = target - Rotate(m_Transformation, reference);
+
+  const std::vector<TrajectorySegment>* segments = trajectory != nullptr ? &trajectory->m_splines : nullptr;
+  if (segments == nullptr || segments->empty()) {
+    m_fTime = m_fPrevTime = -delay;
+    m_fEndTime = 0.0f;
+    return;
+  }
+  float start = segments->front().m_fStartTime;
+  const int32_t pivot = trajectory->m_Pivot;
+  if (pivot >= 0 && static_cast<size_t>(pivot) < segments->size()) {
+    start = (*segments)[static_cast<size_t>(pivot)].m_fStartTime;
+  } else {
+    kv::kvLog::Error(u"dsp::TrajectoryAirTracker::Init(%s) : pivot %d begins no segment, the first one is used",
+                     TrajectoryName().c_str(), pivot);
+  }
+  m_fTime = m_fPrevTime = start - delay;
+
+  // The formation flies on along its final direction until it is the larger map size beyond the
+  // map.
+  const TrajectorySegment& last = segments->back();
+  m_fEndTime = last.m_fEndTime;
+  const crvVec3 end = m_Transformation.transform(last.GetPositionAt(last.m_fEndTime));
+  const crvVec3 direction = Normalized(Rotate(m_Transformation, last.GetVelocityAt(last.m_fEndTime)));
+  const float margin = std::max(mapWidth, mapDepth);
+  float along = 3.4028235e38f;
+  if (std::fabs(direction.x) > kAxisSlack)
+    along = direction.x > 0.0f ? (mapWidth + margin - end.x) / direction.x : (-margin - end.x) / direction.x;
+  if (std::fabs(direction.z) > kAxisSlack) {
+    const float alongZ =
+        direction.z > 0.0f ? (mapDepth + margin - end.z) / direction.z : (-margin - end.z) / direction.z;
+    along = std::min(along, alongZ);
+  }
+  // A path that ends at rest never leaves: it ends at its last key point.
+  if (last.m_fVelocity > 0.0f) m_fEndTime += along / last.m_fVelocity;
 }
 
 bool TrajectoryAirTracker::IsFinished() const { return m_pTrajectory == nullptr || m_fEndTime < m_fTime; }
@@ -138,13 +410,65 @@ void TrajectoryAirTracker::Serialize(kv::Archive& ar) {
       .Member("m_vTarget", m_vTarget);
 }
 
-bool TrajectoryAirTracker::GetBankedMemberTransform(int32_t, Mat34&) { return false; }
+float TrajectoryAirTracker::GetDelayedTime(float time, float& distance) const {
+  if (m_pTrajectory == nullptr || m_pTrajectory->m_splines.empty()) return time;
+  const float speed = m_pTrajectory->m_splines.front().m_fStartVelocity;
+  // A path that starts at rest gives no lag in time.
+  if (speed == 0.0f) return time;
+  const float delayed = time - distance / speed;
+  distance = 0.0f;
+  return delayed;
+}
+
+bool TrajectoryAirTracker::GetBankedMemberTransform(int32_t formationID, crvMat34& out) {
+  crvVec3 position, velocity, offset;
+  if (!Evaluate(m_fTime, formationID, &position, nullptr, &velocity, &offset)) return false;
+  const float speed = Length(velocity);
+  // Without speed there is no flight direction to bank about.
+  if (!(speed > 0.0f)) return false;
+  float previewTime = 0.0f, gain = 0.0f;
+  HeelSettingsOf(m_pTrajectory, previewTime, gain);
+  crvVec3 ahead;
+  if (!Evaluate(m_fTime + previewTime, formationID, &ahead, nullptr, nullptr, nullptr)) return false;
+  m_fSpeed = speed;
+  const crvVec3 u = velocity * (1.0f / speed);
+  const crvVec3 f = Rotate(m_Transformation, u);
+
+  float heel = logic::FloatAtan2(ahead.z - position.z, ahead.x - position.x) - logic::FloatAtan2(u.z, u.x);
+  if (heel > kPi) heel -= kTwoPi;
+  if (heel < -kPi) heel += kTwoPi;
+  heel = std::clamp(heel * gain, -kHalfPi, kHalfPi);
+  m_fHeelAngle = heel;
+
+  const crvVec3 right = Normalized({f.z, 0.0f, -f.x});
+  const crvVec3 up = Normalized(f.cross(right));
+  // The bank turns the frame about its forward direction.
+  const float c = logic::FloatCos(heel);
+  const float s = logic::FloatSin(heel);
+  const float k = 1.0f - c;
+  crvMat34 bank;
+  bank.x = {c + k * f.x * f.x, k * f.x * f.y + s * f.z, k * f.x * f.z - s * f.y};
+  bank.y = {k * f.x * f.y - s * f.z, c + k * f.y * f.y, k * f.y * f.z + s * f.x};
+  bank.z = {k * f.x * f.z + s * f.y, k * f.y * f.z - s * f.x, c + k * f.z * f.z};
+  out.x = Rotate(bank, right);
+  out.y = Rotate(bank, up);
+  out.z = Rotate(bank, f);
+  // The offset uses the unbanked axes.
+  out.translation = m_Transformation.transform(position) + right * offset.x + up * offset.y + f * offset.z;
+  return true;
+}
+
+int32_t TrajectoryAirTracker::GetMoveType() const {
+  if (m_pTrajectory == nullptr) return 0;
+  const auto* point = dynamic_cast<const TrajectoryPointAir*>(m_pTrajectory->GetPoint(m_pTrajectory->FindSegment(m_fTime)));
+  return point != nullptr ? point->m_MoveType : 0;
+}
 
 StrikeSector TrajectoryAirTracker::GetStrikeSector(int32_t formationID) {
-  Mat34 transform;
+  crvMat34 transform;
   GetBankedMemberTransform(formationID, transform);
-  const Vec3& p = transform.translation;
-  const Vec3& f = transform.rows[2];
+  const crvVec3& p = transform.translation;
+  const crvVec3& f = transform.z;
   const float height = std::max(p.y - m_vTarget.y, kMinSectorHeight);
   StrikeSector sector;
   sector.x = p.x;
@@ -170,29 +494,36 @@ StrikeSector TrajectoryAirTracker::GetStrikeSector(int32_t formationID) {
 }
 
 float TrajectoryAirTracker::PlanFall(int32_t formationID, float x, float z, AircraftFallData& fall) {
-  const Vec3 ground{x, GetTerrainHeight(x, z), z};
-  Mat34 transform;
-  if (!GetBankedMemberTransform(formationID, transform)) transform = Mat34();
-  const Vec3& p = transform.translation;
-  const Vec3& f = transform.rows[2];
-  Vec3 end = f;
+  const crvVec3 ground{x, GetTerrainHeight(x, z), z};
+  crvMat34 transform;
+  if (!GetBankedMemberTransform(formationID, transform)) transform = crvMat34();
+  // Before any speed is known there is no fall to plan.
+  if (!(m_fSpeed > 0.0f)) {
+    fall.m_vDirection[0] = fall.m_vDirection[1] = fall.m_vDirection[2] = 0.0f;
+    return 0.0f;
+  }
+  const crvVec3& p = transform.translation;
+  const crvVec3& f = transform.z;
+  crvVec3 end = f;
   if (f.y >= kDiveSlope) {
     const float alpha = logic::FloatAtan2(ground.z - p.z, ground.x - p.x) + logic::FloatAtan2(f.z, f.x);
     const float invSqrt2 = 1.0f / std::sqrt(2.0f);
     end = {logic::FloatCos(alpha) * invSqrt2, -invSqrt2, logic::FloatSin(alpha) * invSqrt2};
   }
   const float endLength = Length(end);
-  const Vec3 endVelocity = endLength > 0.0f ? Scaled(end, m_fSpeed / endLength) : end;
-  const float length = HermiteLength(p, f, ground, endVelocity);
+  const crvVec3 endVelocity = endLength > 0.0f ? end * (m_fSpeed / endLength) : end;
+  crv::crvCubicSpline<crvVec3> curve;
+  curve.Build(p, f, ground, endVelocity);
+  const float length = curve.Length(kFallChords);
   const float fLength = Length(f);
   const float vLength = Length(endVelocity);
-  const Vec3 startTangent = fLength > 0.0f ? Scaled(f, length / fLength) : f;
-  const Vec3 endTangent = vLength > 0.0f ? Scaled(endVelocity, length / vLength) : endVelocity;
+  const crvVec3 startTangent = fLength > 0.0f ? f * (length / fLength) : f;
+  const crvVec3 endTangent = vLength > 0.0f ? endVelocity * (length / vLength) : endVelocity;
+  curve.Build(p, startTangent, ground, endTangent);
   fall.m_vDirection[0] = endTangent.x;
   fall.m_vDirection[1] = endTangent.y;
   fall.m_vDirection[2] = endTangent.z;
-  if (m_fSpeed <= 0.0f) return 0.0f;
-  return HermiteLength(p, startTangent, ground, endTangent) / m_fSpeed;
+  return curve.Length(kFallChords) / m_fSpeed;
 }
 
 }  // namespace dsp

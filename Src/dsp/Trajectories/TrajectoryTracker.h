@@ -2,27 +2,37 @@
 // The trajectory trackers: a tracker follows one cached trajectory over time for a whole formation,
 // with its own clock (seconds, moved only by Advance) and an origin transform that places the path
 // in the world.
-// - dsp::TrajectoryTrackerBase: the clock, the origin, the member's offset at the pivot key point
-//   and the key points a member passed in the last advance.
-// - dsp::TrajectoryAirTracker: an aircraft formation's tracker. Init places the path's pivot on a
-//   target point, turned to an approach direction, so that the pivot is reached after a delay; it
-//   adds the banked member transform, the strike sector ahead of a member and the plan of a
-//   member's fall.
-// The evaluation of a member's place along the path (the timed spline segments) is not part of
-// this build: the base trackers answer no member transform and no passed key point, and an air tracker is
-// finished once its clock has advanced past its pivot time. Classes derived from the air tracker
-// supply those answers.
+// - dsp::TrajectoryTrackerBase: places the path, and answers for each formation member (its
+//   formation id) where it is and how it is turned now, at the first and last key point or at any
+//   key point, which key points (with their tags and animations) it passed in the last advance,
+//   and whether the path is over. Members behind the leader (negative formation z) follow its path
+//   late by their distance; before the first and after the last key point members move on in a
+//   straight line at the path's boundary velocity.
+// - dsp::TrajectoryAirTracker: an aircraft formation's tracker. Init places the path's pivot key
+//   point on a target, turned to an approach direction, reached after a delay, and lets the
+//   formation fly on until it is one map size beyond the map. It adds the banked member
+//   transform, the movement kind of the current segment, the strike sector ahead of a member and
+//   the plan of a member's fall.
+// Transforms are the engine's crvMat34: its x, y and z rows are the rotation's rows, a point p of
+// the path lands at x·p.x + y·p.y + z·p.z + translation (crvMat34::transform), and the third row
+// is a member's forward direction.
 // Created by class name through kv::PatternFactory<dsp::TrajectoryTrackerBase>
-// ("dsp::TrajectoryTrackerBase", "dsp::TrajectoryAirTracker") when a saved state is loaded; a
-// tracker is archived with the name under which its trajectory is cached and finds it again there.
-// Rules: a tracker held by the logic is used on the logic thread only; it reads the shared
-// trajectory and never changes it.
+// ("dsp::TrajectoryTrackerBase", "class dsp::TrajectoryTrackerBase", "dsp::TrajectoryAirTracker")
+// when a saved state is loaded; a tracker saves its trajectory as a reference to the object the
+// trajectory cache linked earlier in the same save.
+// Rules: no lock; a tracker is used by one thread (the logic's air trackers by the logic thread,
+// scene units and cameras by the main thread). It reads the shared trajectory and never changes
+// it. The battle evaluates air trackers on every client: float maths with the battle's own
+// functions (engine/Math/FloatMath.h).
 #include <cstdint>
 #include <vector>
 
-#include "dsp/Trajectories/TrajectoryMath.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvQuat.h"
+#include "engine/Math/crvVec.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
+#include "zorez/Text/kvString.h"
 
 namespace dsp {
 
@@ -39,39 +49,76 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   TrajectoryTrackerBase& operator=(const TrajectoryTrackerBase&) = delete;
   virtual ~TrajectoryTrackerBase() = default;
 
-  // True without a trajectory; the evaluation along the path decides otherwise.
-  virtual bool IsFinished() const { return m_pTrajectory == nullptr; }
+  // The member's world transform at m_fTime: its place on the path (with its formation offset,
+  // turned by the path's orientation there), through the origin; on the terrain when the path
+  // moves on it. False, out untouched, for a member the formation lacks.
+  virtual bool GetMemberTransform(int32_t formationID, crvMat34& out) const;
+  // True without a trajectory, without segments, or once m_fTime is past the last segment's end.
+  virtual bool IsFinished() const;
+  // Copies the transform into the origin as it is.
+  virtual void SetOriginTransform(const crvMat34& transform) { m_Transformation = transform; }
+  virtual crvMat34 GetOrigin() const { return m_Transformation; }
+  // SetOrigin with the rotation [cos, 0, -sin; 0, 1, 0; sin, 0, cos] of yaw at
+  // (x, terrain height at (x, z), z).
+  virtual void SetOriginOnGround(float x, float z, float yaw);
+  // Places the path so that its reference point (the translation of its m_Origin) lands on the
+  // transform's translation, turned about it by the transform's rotation.
+  virtual void SetOrigin(const crvMat34& transform);
+  // The member at key point k: the point's orientation, its position (less the pivot's when there
+  // is one) plus the member's entry of the formation held by k, else by key point 0, through the
+  // origin. False without key point k, without such a formation or for an id outside it.
+  virtual bool GetPointTransform(int32_t formationID, int32_t keyPoint, crvMat34& out) const;
+  // GetPointTransform at key point 0, for a member the formation has.
+  virtual bool GetMemberStartTransform(int32_t formationID, crvMat34& out) const;
+  // GetMemberTransform at the last segment's end time.
+  virtual bool GetMemberEndTransform(int32_t formationID, crvMat34& out) const;
   // m_fPrevTime = m_fTime, then m_fTime += seconds.
   virtual void Advance(float seconds);
-  // The indices of the key points the member passed between m_fPrevTime and m_fTime, in path
-  // order. None here: it needs the timed path.
+  // The "tag", respectively "animation", parameter of each passed key point (empty when it has
+  // none), in the order of GetPassedPoints.
+  virtual std::vector<kv::kvString> GetPassedTags(int32_t formationID) const;
+  virtual std::vector<kv::kvString> GetPassedAnimations(int32_t formationID) const;
+  // The key points the member reached during the last advance, each delayed by the member's lag:
+  // those whose time lies in [previous time, time), in path order.
   virtual std::vector<int32_t> GetPassedPoints(int32_t formationID) const;
-  // The trajectory's cache name ("m_trajectoryName"), "m_fTime", "m_fPrevTime", "m_Transformation".
+  // The trajectory (an unnamed reference to the object the trajectory cache linked in the same
+  // save; none allowed), "m_fTime", "m_fPrevTime", "m_Transformation".
   virtual void Serialize(kv::Archive& ar);
-  // The member's offset in the formation in force at the pivot key point, turned by the origin's
-  // rotation; false without a pivot key point, without a formation there or for an id outside it.
-  virtual bool GetMemberPivotOffset(int32_t formationID, Vec3& out) const;
+  // The earlier time at which the path point lay `distance` units of arc length behind its place
+  // at time; distance keeps what the path could not supply (0 once used up).
+  virtual float GetDelayedTime(float time, float& distance) const;
+  // The member's entry of the formation in force at the pivot key point, turned by the origin's
+  // rotation; false without a pivot key point, a formation there or the member in it.
+  virtual bool GetMemberPivotOffset(int32_t formationID, crvVec3& out) const;
 
-  // ----- placing the path and reading a member's pose -----
-  // Places the path so that its reference point (the translation of its m_Origin) lands on the
-  // transform's translation, turned about it by the transform's rotation. Without a trajectory the
-  // reference point is (0, 0, 0).
-  virtual void SetOrigin(const Mat34& transform);
-  // SetOrigin with the rotation by yaw about the up axis, [cos, 0, -sin; 0, 1, 0; sin, 0, cos],
-  // at (x, terrain height at (x, z), z).
-  virtual void SetOriginOnGround(float x, float z, float yaw);
-  // The world transform of formation member formationID at the current time, and at the path's
-  // last key point. False, out untouched, when the member has no place on the path; always so
-  // here, without the timed path.
-  virtual bool GetMemberTransform(int32_t formationID, Mat34& out) const;
-  virtual bool GetMemberEndTransform(int32_t formationID, Mat34& out) const;
+  // True for a member of key point 0's formation; logs the reason otherwise (none without a
+  // trajectory or key points).
+  bool checkFormationID(int32_t formationID) const;
+  // The member's formation offset and the horizontal and vertical scales at time, blended between
+  // the segment's two key points (extrapolated outside it); false when a formation is missing,
+  // logged when the member lies outside one.
+  bool GetFormationInfo(int32_t formationID, float time, crvVec3* offset, float* scaleH, float* scaleV) const;
+  // The member's place on the path at time: position, orientation, velocity and formation offset
+  // (scaled, with the lag used up), each optional; false when GetFormationInfo fails or there are
+  // no segments.
+  bool Evaluate(float time, int32_t formationID, crvVec3* position, crvQuat* orientation, crvVec3* velocity,
+                crvVec3* offset) const;
 
   const TrajectoryBase* GetTrajectory() const { return m_pTrajectory; }
 
   const TrajectoryBase* m_pTrajectory = nullptr;  // owned by the trajectory cache; may be none
   float m_fTime = 0.0f;
   float m_fPrevTime = 0.0f;
-  Mat34 m_Transformation;  // origin: a path point p lies at R·p + T
+  crvMat34 m_Transformation;  // origin: a path point p lies at m_Transformation.transform(p)
+
+ protected:
+  // The time at which a member's lag has it where the leader was at time.
+  float DelayedForMember(int32_t formationID, float time) const;
+  // The cache name of the trajectory for records, or "not found".
+  kv::kvString TrajectoryName() const;
+  // Out = rotation and translation through the origin, then onto the terrain when the path moves
+  // on it.
+  void PlaceThroughOrigin(const crvMat34& local, crvMat34& out) const;
 };
 
 // Where a member may come down: a sector of the ground ahead of it.
@@ -90,31 +137,37 @@ class TrajectoryAirTracker : public TrajectoryTrackerBase {
 
   TrajectoryAirTracker() = default;
 
-  // Binds the tracker: the path's pivot is placed on target and turned toward (dirX, dirZ)
-  // (scaled to unit length), and the clock is set so that the pivot key point is reached after
-  // delay seconds; the end time follows from the path and the map (width along x, depth along z).
-  virtual void Init(const TrajectoryBase* trajectory, const Vec3& target, float dirX, float dirZ, float delay,
+  // Binds the tracker: the path's reference point is placed on target turned toward (dirX, dirZ)
+  // (scaled to unit length), the clock starts delay seconds before the segment that begins at the
+  // pivot key point, and the end time lets the formation fly on along its final direction until it
+  // is the larger map size beyond the map (width along x, depth along z).
+  virtual void Init(const TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ, float delay,
                     float mapWidth, float mapDepth);
   // True without a trajectory or once the clock is past m_fEndTime.
   bool IsFinished() const override;
   // The base part, then "m_fEndTime", "m_fHeelAngle", "m_fSpeed", "m_vTarget".
   void Serialize(kv::Archive& ar) override;
-  // The member's transform at the current time, banked in turns; also updates m_fSpeed and
-  // m_fHeelAngle. False (out untouched) when the member has no place on the path now; always so
-  // here, without the timed path.
-  virtual bool GetBankedMemberTransform(int32_t formationID, Mat34& out);
+  // Members trail the leader by their distance at the path's start speed: time - distance / that
+  // speed, distance then 0.
+  float GetDelayedTime(float time, float& distance) const override;
+  // The member's transform at m_fTime along its flight direction, banked into turns by the heel
+  // angle (updated, as m_fSpeed is); key point orientations and the terrain play no part. False,
+  // out and the fields untouched, when the member has no place or no speed now.
+  virtual bool GetBankedMemberTransform(int32_t formationID, crvMat34& out);
 
+  // The movement kind of the air key point that begins the current segment; 0 when none.
+  int32_t GetMoveType() const;
   // The ground sector ahead of the member where it would come down now.
   StrikeSector GetStrikeSector(int32_t formationID);
   // Plans the member's fall to the ground point (x, z) at its terrain height: writes the end
-  // velocity of the fall curve to fall and answers the fall's duration in seconds (0 when the
-  // member has no speed).
+  // velocity of the fall curve to fall and answers the fall's duration in seconds; 0 with a zero
+  // end velocity while the member has no speed.
   float PlanFall(int32_t formationID, float x, float z, AircraftFallData& fall);
 
   float m_fEndTime = 0.0f;    // the tracker is finished once its clock passes this
   float m_fHeelAngle = 0.0f;  // bank angle, radians, within [-pi/2, pi/2]
   float m_fSpeed = 0.0f;      // speed at the last banked evaluation, per second
-  Vec3 m_vTarget;             // the point the pivot was placed on
+  crvVec3 m_vTarget;          // the point the pivot was placed on
 };
 
 }  // namespace dsp

@@ -8,6 +8,7 @@
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
@@ -283,8 +284,14 @@ void LGameBase::Serialize(kv::Archive& ar) {
   // meanwhile.
   if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->Serialize(ar);
   if (ar.Failed()) return;
-  if (dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>())
+  if (dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>()) {
     dispatcher->Serialize(ar);
+  } else {
+    // A battle run without a display still holds air trackers, which refer to cached
+    // trajectories: the cache comes first, as the dispatcher would save it.
+    dsp::TrajectoryManager trajectories;
+    ar.Member("dsp::TrajectoryManager()", trajectories);
+  }
   if (ar.Failed()) return;
 
   if (ar.IsSaving()) {

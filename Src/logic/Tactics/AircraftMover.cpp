@@ -151,7 +151,7 @@ void AircraftMover::Prepare() {
 
   const float mapWidth = state->m_pMap != nullptr ? static_cast<float>(state->m_pMap->GetWidth()) : 0.0f;
   const float mapDepth = state->m_pMap != nullptr ? static_cast<float>(state->m_pMap->GetHeight()) : 0.0f;
-  const dsp::Vec3 origin{m_rAirstrikeBasePoint.x, 0.0f, m_rAirstrikeBasePoint.y};
+  const crvVec3 origin{m_rAirstrikeBasePoint.x, 0.0f, m_rAirstrikeBasePoint.y};
   const float dirCos = FloatCos(m_rArriveDirection);
   const float dirSin = FloatSin(m_rArriveDirection);
   m_pTr = CreateTracker();
@@ -169,7 +169,7 @@ void AircraftMover::Prepare() {
       aircraft->setTracker(std::make_unique<LTracker>(m_pTr.get(), member));
       aircraft->m_startTime = now;
       aircraft->m_finishTime = finish;
-      dsp::Vec3 offset;
+      crvVec3 offset;
       if (m_pTr->GetMemberPivotOffset(member, offset)) aircraft->m_formationPoint = {0.0f, offset.x};
       aircraft->m_targetPosition = {m_rAirstrikeBasePoint.x, m_rAirstrikeBasePoint.y};
       m_targetForAssault[unitID] = -1;
@@ -229,9 +229,9 @@ void AircraftMover::Step(CombatState& state) {
     if (aircraft == nullptr) continue;
     // A member without a place in the formation has no transform: it stays where it is until the
     // flight ends and removes it with the others.
-    dsp::Mat34 transform;
+    crvMat34 transform;
     if (!m_pTr->GetBankedMemberTransform(info.pathID, transform)) continue;
-    const float heading = FloatAtan2(transform.rows[2].z, transform.rows[2].x);
+    const float heading = FloatAtan2(transform.z.z, transform.z.x);
     const float x = aircraft->m_targetPosition.x + transform.translation.x - m_rAirstrikeBasePoint.x;
     const float y = aircraft->m_targetPosition.y + transform.translation.z - m_rAirstrikeBasePoint.y;
     aircraft->restrictFor(Unit::kRestrictMovement, INT32_MAX);

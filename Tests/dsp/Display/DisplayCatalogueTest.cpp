@@ -41,6 +41,7 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "dsp/Controllers/SpeedTreeController.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Game/TutorialCommands.h"
@@ -58,7 +59,7 @@ struct CatalogueRow {
   const std::type_info& type;
 };
 
-enum Factory { kCommand, kPattern, kController, kTrajectory };
+enum Factory { kCommand, kPattern, kController };
 
 struct Pending {
   Factory factory;
@@ -288,20 +289,28 @@ const CatalogueRow kTrackerRows[] = {
     {"class dsp::TrajectoryTrackerBase", typeid(dsp::TrajectoryTrackerBase)},
 };
 
-// Names of classes still to come, by factory.
-const Pending kMorePending[] = {
-    {kTrajectory, "dsp::FormationBase"},
-    {kTrajectory, "dsp::TrajectoryPointBase"},
-    {kTrajectory, "dsp::TrajectoryPointAir"},
-    {kTrajectory, "dsp::TrajectoryBase"},
-    {kTrajectory, "dsp::TrajectoryAir"},
-    {kTrajectory, "dsp::TrajectoryGround"},
+// The trajectories' own classes, each in the factory of its base: formations, key points,
+// trajectories and the trajectory cache's saved member.
+const CatalogueRow kFormationRows[] = {
+    {"dsp::FormationBase", typeid(dsp::FormationBase)},
 };
+const CatalogueRow kPointRows[] = {
+    {"dsp::TrajectoryPointBase", typeid(dsp::TrajectoryPointBase)},
+    {"dsp::TrajectoryPointAir", typeid(dsp::TrajectoryPointAir)},
+};
+const CatalogueRow kTrajectoryRows[] = {
+    {"dsp::TrajectoryBase", typeid(dsp::TrajectoryBase)},
+    {"dsp::TrajectoryAir", typeid(dsp::TrajectoryAir)},
+    {"dsp::TrajectoryGround", typeid(dsp::TrajectoryGround)},
+};
+const CatalogueRow kManagerRows[] = {
+    {"dsp::TrajectoryManager", typeid(dsp::TrajectoryManager)},
+};
+
 
 bool IsPending(Factory factory, const std::string& name) {
   auto is = [&](const Pending& p) { return p.factory == factory && name == p.name; };
-  return std::any_of(std::begin(kPending), std::end(kPending), is) ||
-         std::any_of(std::begin(kMorePending), std::end(kMorePending), is);
+  return std::any_of(std::begin(kPending), std::end(kPending), is);
 }
 
 template <class Base>
@@ -365,30 +374,33 @@ TEST(DisplayCatalogue, EveryControllerAndTrackerNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::TrajectoryTrackerBase>(std::begin(kTrackerRows), std::end(kTrackerRows));
 }
 
+TEST(DisplayCatalogue, EveryTrajectoryClassNameMakesItsClass) {
+  ExpectEachNameMakesItsClass<dsp::FormationBase>(std::begin(kFormationRows), std::end(kFormationRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryPointBase>(std::begin(kPointRows), std::end(kPointRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryBase>(std::begin(kTrajectoryRows), std::end(kTrajectoryRows));
+  ExpectEachNameMakesItsClass<dsp::TrajectoryManager>(std::begin(kManagerRows), std::end(kManagerRows));
+}
+
 TEST(DisplayCatalogue, NamesStillToComeAreNotRegisteredYet) {
   test::LogCapture file(kv::kLogChannelFile, u"test://file");
   auto& commands = kv::PatternFactory<dsp::CmdBase>::getInstance();
   auto& controllers = kv::PatternFactory<dsp::BaseController>::getInstance();
   auto& patterns = logic::PatternFactory<dsp::CmdBase>::instance();
-  for (const Pending* list : {std::begin(kPending), std::begin(kMorePending)}) {
-    const Pending* end = list == std::begin(kPending) ? std::end(kPending) : std::end(kMorePending);
-    for (const Pending* p = list; p != end; ++p) {
-      SCOPED_TRACE(p->name);
-      switch (p->factory) {
-        case kCommand:
-          EXPECT_FALSE(commands.HasId(StringId::Of(p->name))) << "registered: move it to the command rows";
-          break;
-        case kController:
-          EXPECT_FALSE(controllers.HasId(StringId::Of(p->name))) << "registered: move it to the controller rows";
-          break;
-        case kPattern: {
-          dsp::CmdBase* made = nullptr;
-          EXPECT_FALSE(patterns.getPatternInstance(made, p->name)) << "registered: move it to the pattern rows";
-          delete made;
-          break;
-        }
-        case kTrajectory:
-          break;  // their classes have no factory yet
+  for (const Pending& pending : kPending) {
+    const Pending* p = &pending;
+    SCOPED_TRACE(p->name);
+    switch (p->factory) {
+      case kCommand:
+        EXPECT_FALSE(commands.HasId(StringId::Of(p->name))) << "registered: move it to the command rows";
+        break;
+      case kController:
+        EXPECT_FALSE(controllers.HasId(StringId::Of(p->name))) << "registered: move it to the controller rows";
+        break;
+      case kPattern: {
+        dsp::CmdBase* made = nullptr;
+        EXPECT_FALSE(patterns.getPatternInstance(made, p->name)) << "registered: move it to the pattern rows";
+        delete made;
+        break;
       }
     }
   }

@@ -2,12 +2,18 @@
 // The tests' writer of trajectory files: the classes' own Serialize, saved as the loader reads
 // it (a binary archive signed "TRAJECTORY_v1" holding one owned dsp::TrajectoryBase).
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/Trajectories/Trajectory.h"
+#include "tests/Support/FileBytes.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace test {
@@ -22,6 +28,83 @@ inline std::vector<uint8_t> TrajectoryFileBytes(std::unique_ptr<dsp::TrajectoryB
   }
   return stream.ToBytes();
 }
+
+// The same of a trajectory of a derived class, taken over.
+template <class T>
+std::vector<uint8_t> TrajectoryFileBytes(std::unique_ptr<T>&& trajectory) {
+  std::unique_ptr<dsp::TrajectoryBase> root = std::move(trajectory);
+  return TrajectoryFileBytes(root);
+}
+
+// The state (a class with Serialize) saved as one member "state" of a named binary archive, as a
+// game saves the display state, and loaded back; false when the load failed.
+template <class State>
+std::vector<uint8_t> SaveInOnePass(State& state) {
+  kv::kvMemStream stream;
+  BinaryArchive archive("SAVE", 0, true);
+  BinaryArchive::Rebind(&archive, &stream, false);
+  {
+    kv::ArchiveScope scope(archive);
+    archive.Member("state", state);
+  }
+  return stream.ToBytes();
+}
+
+template <class State>
+bool RestoreInOnePass(const std::vector<uint8_t>& bytes, State& state) {
+  kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
+  BinaryArchive archive("SAVE", 0, true);
+  BinaryArchive::Rebind(&archive, &stream, true);
+  {
+    kv::ArchiveScope scope(archive);
+    archive.Member("state", state);
+  }
+  return !archive.Failed();
+}
+
+// Trajectory files of a test, read the way the game reads them: a fresh temporary folder mounted
+// as "trj" on a resource manager of its own, installed as the resource manager while the folder
+// lives (the one before comes back after). The trajectory cache is emptied when it is made and
+// when it goes, so no test sees another's trajectories.
+class TrajectoryFolder {
+ public:
+  TrajectoryFolder() : m_previous(kv::kvResourceManager::Instance()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trajectories_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    m_folder = pattern;
+    if (!m_resources.CreateProviders() || !m_resources.AddMount(u"trj", u"file", kv::kvString::FromUtf8(m_folder)))
+      std::abort();
+    m_resources.SetInstance(&m_resources);
+    dsp::TrajectoryManager::Clear();
+  }
+  TrajectoryFolder(const TrajectoryFolder&) = delete;
+  TrajectoryFolder& operator=(const TrajectoryFolder&) = delete;
+  ~TrajectoryFolder() {
+    dsp::TrajectoryManager::Clear();
+    m_resources.SetInstance(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+
+  // Writes the trajectory as the file (a name of the folder, "/" between its parts) and answers
+  // the resource path that loads it ("trj/<file>").
+  kv::kvString Put(const std::string& file, std::unique_ptr<dsp::TrajectoryBase> root) {
+    const std::filesystem::path path = std::filesystem::path(m_folder) / file;
+    std::filesystem::create_directories(path.parent_path());
+    WriteFileBytes(path.string(), TrajectoryFileBytes(root));
+    return kv::kvString::FromUtf8("trj/" + file);
+  }
+  // Deletes the file (a trajectory cached from it stays cached).
+  void Remove(const std::string& file) {
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(m_folder) / file, ignored);
+  }
+
+ private:
+  kv::kvResourceManager* m_previous;
+  kv::kvResourceManager m_resources;
+  std::string m_folder;
+};
 
 // A ground trajectory of key points at the positions, one second apart.
 inline std::unique_ptr<dsp::TrajectoryBase> GroundPath(const std::vector<crvVec3>& positions) {

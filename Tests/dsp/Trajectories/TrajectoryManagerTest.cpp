@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
+#include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "tests/Support/FileBytes.h"
 #include "tests/Support/LogCapture.h"
@@ -58,15 +60,39 @@ std::unique_ptr<dsp::TrajectoryBase> ThreePoints() {
   return test::GroundPath({{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 10.0f}});
 }
 
-TEST_F(TrajectoryFiles, AFileHoldsTheHeaderThenTheOwnedRootOfItsClassAndLoadsAsWritten) {
+// The two-point trajectories of the golden files: a ground one with a corner and a formation, an
+// air one with its scales and kinds.
+std::unique_ptr<dsp::TrajectoryBase> GoldenGround() {
   auto root = test::GroundPath({{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 3.0f}});
   auto& ground = static_cast<dsp::TrajectoryGround&>(*root);
   ground.m_Tag = u"road";
   ground.m_Pivot = 1;
   ground.m_fHeelK = 0.25f;
   ground.m_points[0].m_bSplineBreak = true;
+  ground.m_points[0].m_Parameters.Set(u"tag", u"start");
   ground.m_points[1].m_formation = std::make_unique<dsp::FormationBase>();
   ground.m_points[1].m_formation->m_LocalPosition = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+  ground.BuildSegments();
+  return root;
+}
+
+std::unique_ptr<dsp::TrajectoryBase> GoldenAir() {
+  auto air = std::make_unique<dsp::TrajectoryAir>();
+  for (int32_t i = 0; i < 2; ++i) {
+    dsp::TrajectoryPointAir& point = air->m_points.emplace_back();
+    point.m_T = {0.0f, 100.0f, 50.0f * static_cast<float>(i)};
+    point.m_fTime = static_cast<float>(i);
+    point.m_scaleH = 2.0f;
+    point.m_scaleV = 0.5f;
+    point.m_MoveType = i + 1;
+  }
+  air->m_fHeelPreviewTime = 0.5f;
+  air->m_fHeelK = 0.75f;
+  return air;
+}
+
+TEST_F(TrajectoryFiles, AFileHoldsTheHeaderThenTheOwnedRootOfItsClassAndLoadsAsWritten) {
+  auto root = GoldenGround();
   const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(root);
 
   const std::string header("TRAJECTORY_v1\r\nSL.02\r\n", 22);
@@ -92,6 +118,129 @@ TEST_F(TrajectoryFiles, AFileHoldsTheHeaderThenTheOwnedRootOfItsClassAndLoadsAsW
   EXPECT_EQ(loaded->GetFormation(1)->m_LocalPosition.size(), 2u);
   ASSERT_EQ(loaded->m_splines.size(), 1u);
   EXPECT_FLOAT_EQ(loaded->m_splines[0].m_fEndTime, 1.0f);
+}
+
+// The member names of the values a trajectory writes, in order, from the archive's named form.
+std::vector<std::string> ValueNames(std::unique_ptr<dsp::TrajectoryBase>& root) {
+  kv::kvMemStream stream;
+  {
+    BinaryArchive archive(dsp::TrajectoryManager::kSignature, 1, true);
+    BinaryArchive::Rebind(&archive, &stream, false);
+    kv::ArchiveScope scope(archive);
+    archive.Unnamed(root);
+  }
+  const std::vector<uint8_t> bytes = stream.ToBytes();
+  const std::string text(bytes.begin(), bytes.end());
+  // Value records read "[name = value  :type]", object records "[ Object name  : kind]"; a text
+  // value is followed by the record of its length under the same name, which is no field.
+  std::vector<std::string> names;
+  std::string previousType;
+  for (size_t at = text.find("\n["); at != std::string::npos; at = text.find("\n[", at + 2)) {
+    const size_t close = text.find("]", at);
+    if (close == std::string::npos) break;
+    const std::string record = text.substr(at + 2, close - at - 2);
+    if (record.rfind(" Object ", 0) == 0) {
+      const std::string name = record.substr(8, record.find("  : ") - 8);
+      if (record.find("ValueClass") != std::string::npos) names.push_back(name);
+      previousType.clear();
+      continue;
+    }
+    const size_t equals = record.find(" = ");
+    const size_t colon = record.rfind("  :");
+    if (equals == std::string::npos || colon == std::string::npos) continue;
+    const std::string name = record.substr(0, equals);
+    const std::string type = record.substr(colon + 3);
+    const bool textLength = !names.empty() && names.back() == name && previousType.find("String") != std::string::npos;
+    if (!textLength) names.push_back(name);
+    previousType = type;
+  }
+  return names;
+}
+
+// The exact bytes of both golden files, which are also the fuzz target's seeds. After a deliberate
+// change of the format: FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/dsp_tests --gtest_filter='*Golden*'
+TEST(TrajectoryFileGolden, TheWriterMakesTheCommittedBytesAndTheyLoadAsWritten) {
+  struct Golden {
+    const char* file;
+    std::unique_ptr<dsp::TrajectoryBase> (*make)();
+    const char* className;
+  };
+  const Golden goldens[] = {{"ground_two_points.trj", GoldenGround, "dsp::TrajectoryGround"},
+                            {"air_two_points.trj", GoldenAir, "dsp::TrajectoryAir"}};
+  const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN");
+  const bool renew = update != nullptr && *update != '\0' && std::string(update) != "0";
+  for (const Golden& golden : goldens) {
+    SCOPED_TRACE(golden.file);
+    const std::string path = std::string(FIELDRUN_TRAJECTORY_SEEDS) + "/" + golden.file;
+    auto root = golden.make();
+    const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(root);
+    if (renew) {
+      std::filesystem::create_directories(FIELDRUN_TRAJECTORY_SEEDS);
+      test::WriteFileBytes(path, bytes);
+      continue;
+    }
+    const std::vector<uint8_t> committed = test::ReadFileBytes(path);
+    ASSERT_EQ(committed, bytes) << path << " (FIELDRUN_UPDATE_GOLDEN=1 renews it)";
+    // The header with its NUL, then the owned-pointer record of the root's class.
+    ASSERT_GT(committed.size(), 35u);
+    EXPECT_EQ(std::string(committed.begin(), committed.begin() + 23), std::string("TRAJECTORY_v1\r\nSL.02\r\n\0", 23));
+    EXPECT_EQ(committed[23], 11);
+    uint32_t classId = 0;
+    std::memcpy(&classId, &committed[31], 4);
+    EXPECT_EQ(classId, StringId::Of(golden.className));
+
+    kv::kvResourceManager resources;
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"golden", u"file", kv::kvString::FromUtf8(FIELDRUN_TRAJECTORY_SEEDS)));
+    resources.SetInstance(&resources);
+    dsp::TrajectoryManager::Clear();
+    const dsp::TrajectoryBase* loaded =
+        dsp::TrajectoryManager::GetTrajectory(kv::kvString::FromUtf8(std::string("golden/") + golden.file));
+    const int32_t points = loaded != nullptr ? loaded->GetPointCount() : -1;
+    const size_t segments = loaded != nullptr ? loaded->m_splines.size() : 0u;
+    const bool sameClass = loaded != nullptr && typeid(*loaded) == typeid(*root);
+    dsp::TrajectoryManager::Clear();
+    resources.SetInstance(nullptr);
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(segments, 1u);
+    EXPECT_TRUE(sameClass);
+  }
+  if (renew) GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the golden trajectory files were written";
+}
+
+TEST(TrajectoryFileGolden, TheFieldsComeInTheirOrderWithTheCornerFlagTwice) {
+  const std::vector<std::string> base = {"m_Tag", "m_fStartVelocity", "m_Pivot"};
+  const std::vector<std::string> segment = {"m_fStartTime", "m_fEndTime", "m_fStartPosition", "m_fLength",
+                                            "m_fVelocity", "m_fStartVelocity", "m_bInitialized"};
+  const std::vector<std::string> afterSegments = {"m_bMoveOnTerrain", "m_originType", "m_editorType"};
+  const std::vector<std::string> point = {"m_Parameters", "m_fTime", "m_bSplineBreak", "m_bSplineBreak",
+                                          "m_fPosTangentLeft", "m_fPosTangentRight", "m_fTimeTangentLeft",
+                                          "m_fTimeTangentRight", "m_nTangentFlags"};
+  const std::vector<std::string> airPoint = {"m_scaleH", "m_scaleV", "m_MoveType"};
+  const std::vector<std::string> heel = {"m_fHeelPreviewTime", "m_fHeelK"};
+  auto Filtered = [](const std::vector<std::string>& names) {
+    // The engine values (vectors, quaternions, matrices, spline coefficients) and the containers'
+    // counts and elements are unnamed values; what is left are the fields of the tables.
+    static const std::vector<std::string> kFields = {
+        "m_Tag", "m_fStartVelocity", "m_Pivot", "m_fStartTime", "m_fEndTime", "m_fStartPosition", "m_fLength",
+        "m_fVelocity", "m_bInitialized", "m_bMoveOnTerrain", "m_originType", "m_editorType", "m_Parameters",
+        "m_fTime", "m_bSplineBreak", "m_fPosTangentLeft", "m_fPosTangentRight", "m_fTimeTangentLeft",
+        "m_fTimeTangentRight", "m_nTangentFlags", "m_scaleH", "m_scaleV", "m_MoveType", "m_fHeelPreviewTime",
+        "m_fHeelK"};
+    std::vector<std::string> kept;
+    for (const std::string& name : names)
+      if (std::find(kFields.begin(), kFields.end(), name) != kFields.end()) kept.push_back(name);
+    return kept;
+  };
+  auto Join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  auto ground = GoldenGround();
+  EXPECT_EQ(Filtered(ValueNames(ground)), Join({base, segment, afterSegments, point, point, heel}));
+  auto air = GoldenAir();  // no segments built: none stored
+  EXPECT_EQ(Filtered(ValueNames(air)), Join({base, afterSegments, point, airPoint, point, airPoint, heel}));
 }
 
 TEST_F(TrajectoryFiles, AirPointsKeepTheirKindsAndANegativeMoveTypeLoadsAsZero) {
@@ -226,6 +375,20 @@ TEST_F(TrajectoryFiles, TheCacheReadsANameOnceKeepsSpellingsApartAndRereadsAfter
   EXPECT_EQ(dsp::TrajectoryManager::FindName(&stranger), kv::kvString(u"not found"));
 }
 
+TEST_F(TrajectoryFiles, TheSceneStartEmptiesTheCacheSoANewBattleReadsTheFilesAgain) {
+  Put("road.trj", ThreePoints());
+  ASSERT_NE(dsp::TrajectoryManager::GetTrajectory(u"data/road.trj"), nullptr);
+  auto changed = ThreePoints();
+  changed->m_Tag = u"next battle";
+  Put("road.trj", std::move(changed));
+  dsp::cmd::SceneInit start;
+  EXPECT_TRUE(start.Process(nullptr));
+  EXPECT_TRUE(dsp::TrajectoryManager::CachedNames().empty());
+  const dsp::TrajectoryBase* again = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->m_Tag, kv::kvString(u"next battle"));
+}
+
 TEST_F(TrajectoryFiles, TwoThreadsAskingForOneNameGetOneObject) {
   Put("road.trj", ThreePoints());
   const dsp::TrajectoryBase* seen[2] = {nullptr, nullptr};
@@ -286,42 +449,20 @@ struct SavedState {
   }
 };
 
-std::vector<uint8_t> Save(SavedState& state) {
-  kv::kvMemStream stream;
-  BinaryArchive archive("SAVE", 0, true);
-  BinaryArchive::Rebind(&archive, &stream, false);
-  {
-    kv::ArchiveScope scope(archive);
-    archive.Member("state", state);
-  }
-  return stream.ToBytes();
-}
-
-bool Restore(const std::vector<uint8_t>& bytes, SavedState& state) {
-  kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
-  BinaryArchive archive("SAVE", 0, true);
-  BinaryArchive::Rebind(&archive, &stream, true);
-  {
-    kv::ArchiveScope scope(archive);
-    archive.Member("state", state);
-  }
-  return !archive.Failed();
-}
-
 TEST_F(TrajectoryFiles, ARestoreRereadsEveryFileAndBindsSavedReferencesToTheReloadedOnes) {
   Put("a.trj", ThreePoints());
   Put("b.trj", ThreePoints());
   SavedState saved;
   saved.first = const_cast<dsp::TrajectoryBase*>(dsp::TrajectoryManager::GetTrajectory(u"data/a.trj"));
   saved.second = const_cast<dsp::TrajectoryBase*>(dsp::TrajectoryManager::GetTrajectory(u"data/b.trj"));
-  const std::vector<uint8_t> bytes = Save(saved);
+  const std::vector<uint8_t> bytes = test::SaveInOnePass(saved);
 
   // Changed since the save: the restore must read the files, not the saved game.
   auto changed = ThreePoints();
   changed->m_Tag = u"changed";
   Put("a.trj", std::move(changed));
   SavedState restored;
-  ASSERT_TRUE(Restore(bytes, restored));
+  ASSERT_TRUE(test::RestoreInOnePass(bytes, restored));
   EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 2u);
   EXPECT_EQ(restored.first, dsp::TrajectoryManager::GetTrajectory(u"data/a.trj"));
   EXPECT_EQ(restored.second, dsp::TrajectoryManager::GetTrajectory(u"data/b.trj"));
@@ -332,7 +473,7 @@ TEST_F(TrajectoryFiles, ARestoreRereadsEveryFileAndBindsSavedReferencesToTheRelo
   Remove("b.trj");
   test::LogCapture log;
   SavedState gone;
-  ASSERT_TRUE(Restore(bytes, gone));
+  ASSERT_TRUE(test::RestoreInOnePass(bytes, gone));
   EXPECT_NE(gone.first, nullptr);
   EXPECT_EQ(gone.second, nullptr);
   EXPECT_EQ(dsp::TrajectoryManager::CachedNames().size(), 1u);

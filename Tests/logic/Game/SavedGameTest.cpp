@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameMultiplayer.h"
@@ -24,12 +27,14 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/Script/LuaState.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/logic/Scenario/SampleTracker.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvMemStream.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -112,6 +117,33 @@ TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksumWithEveryRecordOfItsTr
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
   EXPECT_EQ(logic::GetCurrentCombatState()->CalcCRC(0xF), before);
   EXPECT_EQ(logic::GetCurrentCombatState()->m_scenarioTracker->getTimer(1), 2.5f);
+}
+
+TEST_F(SavedGames, ABattleWithoutADisplaySavesTheTrajectoryCacheAndTheLoadReadsItsFilesAgain) {
+  test::TrajectoryFolder trajectories;
+  auto path = std::make_unique<dsp::TrajectoryAir>();
+  path->m_points.resize(2);
+  path->m_points[1].m_fTime = 1.0f;
+  path->m_points[1].m_T.x = 50.0f;
+  const kv::kvString name = trajectories.Put("strike.trj", std::move(path));
+  auto* game = new LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  ASSERT_EQ(kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>(), nullptr) << "a battle without a display";
+  ASSERT_NE(dsp::TrajectoryManager::GetTrajectory(name), nullptr);
+  logic::GAME_INFO info;
+  ASSERT_TRUE(game->FillSaveInfo(info));
+  ASSERT_TRUE(logic::SaveGameArchive(u"save/trajectories.simple", info));
+
+  auto changed = std::make_unique<dsp::TrajectoryAir>();
+  changed->m_points.resize(2);
+  changed->m_points[1].m_fTime = 4.0f;
+  changed->m_Tag = u"changed since the save";
+  trajectories.Put("strike.trj", std::move(changed));
+  ASSERT_TRUE(logic::LoadGameArchive(u"save/trajectories.simple"));
+  EXPECT_EQ(dsp::TrajectoryManager::CachedNames(), std::vector<kv::kvString>{name});
+  const dsp::TrajectoryBase* reloaded = dsp::TrajectoryManager::GetTrajectory(name);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->m_Tag, kv::kvString(u"changed since the save")) << "read from its file, not the save";
 }
 
 // The next draws of math.random in the current client's mission script state, as text.

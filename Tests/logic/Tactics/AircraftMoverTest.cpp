@@ -80,7 +80,7 @@ class AircraftMoverTest : public AirstrikeTest {
 // --- weapons along the flight --------------------------------------------------------------------------
 
 TEST_F(AircraftMoverTest, KeyPointsSwitchWeaponsOnAndOffOnceAndInvalidIndicesAreLoggedOnce) {
-  airstrike_test::CacheTrajectory({u"", u"weapon_1: on;offset_1: 150;priority 0.9",
+  CacheTrajectory({u"", u"weapon_1: on;offset_1: 150;priority 0.9",
                                    u"weapon_1: off;weapon_7: on;weapon_-1: on", u""});
   test::LogCapture log;
   const int32_t wing = Company(red, airstrike_test::kWing);
@@ -143,10 +143,13 @@ TEST_F(AircraftMoverTest, WithoutATrajectoryNothingFliesAndTheAircraftAreRemoved
   };
   const Case cases[] = {
       {airstrike_test::kGrounded, true, "an item without trajectory nodes"},
-      {airstrike_test::kWing, false, "a trajectory name the cache does not hold"},
+      {airstrike_test::kWing, false, "a trajectory whose file is gone"},
   };
   for (const Case& c : cases) {
-    if (!c.cached) dsp::TrajectoryManager::Clear();
+    if (!c.cached) {
+      trajectories.Remove("AirstrikeTest/strike");
+      dsp::TrajectoryManager::Clear();
+    }
     const int32_t company = Company(red, c.prototype);
     const int32_t plane = Aircraft(company);
     Take<dsp::CmdBase>();
@@ -175,7 +178,7 @@ TEST_F(AircraftMoverTest, EveryHeldUnitTakesAPlaceAndAShortFormationIsLoggedAndF
   EXPECT_EQ(Plane(first).getTracker()->m_pTracker, mover.getTracker());
   EXPECT_EQ(Plane(first).m_formationPoint, (common::PointT<float>{0.0f, 10.0f})) << "the offset's x goes to y";
   EXPECT_EQ(Plane(third).m_formationPoint, (common::PointT<float>{0.0f, 0.0f})) << "no place: no offset";
-  EXPECT_NE(log.Text().find(u"Trajectory (AirstrikeTest/strike) has 2 formation point, but used with 3 "
+  EXPECT_NE(log.Text().find(u"Trajectory (trj/AirstrikeTest/strike) has 2 formation point, but used with 3 "
                             u"(AirstrikeTest Wing)"),
             std::u16string::npos);
   const auto flights = Take<dsp::CmdAircraft2>();
@@ -186,15 +189,24 @@ TEST_F(AircraftMoverTest, EveryHeldUnitTakesAPlaceAndAShortFormationIsLoggedAndF
   EXPECT_NE(flights[0]->m_pTracker, nullptr);
 
   RunUntil(1501);
-  // The first flies its place (x = target + 10 + 50 per second past the pivot, the tracker having
-  // advanced 0.501 s); the third, without a place, stays where it was.
-  EXPECT_FLOAT_EQ(Plane(first).m_position.x, 500.0f + 10.0f + 50.0f * (0.501f - 1.0f));
-  EXPECT_FLOAT_EQ(Plane(first).m_position.y, 400.0f);
+  // The first flies its place (x = target + 50 per second past the pivot, the tracker having
+  // advanced 0.501 s, 10 to the right of the flight); the third, without a place, stays where it was.
+  EXPECT_NEAR(Plane(first).m_position.x, 500.0f + 50.0f * (0.501f - 1.0f), 1e-3f);
+  EXPECT_NEAR(Plane(first).m_position.y, 400.0f - 10.0f, 1e-4f);
   EXPECT_FLOAT_EQ(Plane(first).m_moveVector[0], 50.0f * 0.1f / 100.0f) << "distance per ms of one period";
   EXPECT_EQ(Plane(third).m_position, (logic::Position{0.0f, 0.0f, 0.0f}));
   EXPECT_FALSE(Plane(first).isUnrestricted(logic::Unit::kRestrictMovement));
 
+  // Past the last key point (3 s) the flight goes on along its final direction, banked level,
+  // until it is one map size (1000) beyond the map: (2000 - 600) / 50 = 28 s more.
   RunUntil(4200);
+  EXPECT_FALSE(Removed(first));
+  EXPECT_NEAR(Plane(first).m_position.x, 500.0f + 50.0f * (3.101f - 1.0f), 0.01f) << "the last step at 4101 ms";
+  RunUntil(31800);
+  EXPECT_FALSE(Removed(first));
+  EXPECT_GT(Plane(first).m_position.x, 1900.0f) << "far beyond the map's east edge";
+  EXPECT_EQ(Plane(first).getTracker()->m_pTracker->m_fHeelAngle, 0.0f);
+  RunUntil(32300);
   EXPECT_TRUE(Removed(first));
   EXPECT_TRUE(Removed(third));
   EXPECT_TRUE(Removed(ground)) << "every held unit goes with the flight";
@@ -300,7 +312,7 @@ TEST_F(AircraftMoverTest, AnAircraftsTrackerGivesItsFallSectorAndPlansItsFall) {
   EXPECT_FLOAT_EQ(area.heading, 0.0f);
   EXPECT_FLOAT_EQ(area.width, 1.5707964f);
   EXPECT_FLOAT_EQ(area.origin.x, Plane(plane).m_position.x);
-  EXPECT_FLOAT_EQ(area.origin.y, 400.0f);
+  EXPECT_FLOAT_EQ(area.origin.y, 400.0f - 10.0f) << "member 0 flies 10 to the right";
 
   dsp::AircraftFallData fall;
   const int32_t ms = tracker.computeFall({area.origin.x + 200.0f, 400.0f}, fall);
@@ -323,7 +335,7 @@ tactics_test::SavedBattle Battle(logic::CombatState& cs) {
 }
 
 TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
-  airstrike_test::CacheTrajectory({u"", u"weapon_2: on;offset_2: 30", u"weapon_2: off", u""});
+  CacheTrajectory({u"", u"weapon_2: on;offset_2: 30", u"weapon_2: off", u""});
   const int32_t enemyCompany = AddCompany(blue);
   Ground(enemyCompany, kAimX + 60.0f, kAimY + 30.0f);
   const int32_t wing = Company(red, airstrike_test::kPursuers);
@@ -332,6 +344,11 @@ TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
   Fly(Mover(wing));
   RunUntil(2250);
   const std::vector<uint8_t> saved = tactics_test::SaveBattle(Battle(cs));
+  // The battle never saved flies on first: the load reads the trajectories anew, and the old
+  // battle's trackers do not outlive their trajectories.
+  RunUntil(3550);
+  const std::vector<uint8_t> flownOn = tactics_test::SaveBattle(Battle(cs));
+  const logic::Position flownPosition = Plane(second).m_position;
 
   logic::CombatState loaded;
   ASSERT_TRUE(tactics_test::LoadBattle(saved, Battle(loaded)));
@@ -340,16 +357,16 @@ TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
   const auto* loadedPlane = dynamic_cast<logic::AirStrikeUnit*>(loaded.GetUnit(first));
   ASSERT_NE(loadedPlane, nullptr);
   ASSERT_NE(loadedPlane->getTracker(), nullptr);
-  EXPECT_NE(loadedPlane->getTracker()->m_pTracker, nullptr) << "the aircraft's record points at the loaded tracker";
+  ASSERT_NE(loadedPlane->getTracker()->m_pTracker, nullptr) << "the aircraft's record points at the loaded tracker";
+  EXPECT_EQ(loadedPlane->getTracker()->m_pTracker->GetTrajectory(),
+            dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory))
+      << "the loaded tracker flies the reloaded trajectory";
 
   loaded.m_evaluationQueue->RunUntil(3550);
-  const std::vector<uint8_t> fromLoaded = tactics_test::SaveBattle(Battle(loaded));
-  const logic::Position loadedPosition = loaded.GetUnit(second)->m_position;
+  EXPECT_EQ(loaded.GetUnit(second)->m_position, flownPosition);
+  EXPECT_EQ(tactics_test::SaveBattle(Battle(loaded)), flownOn);
   loaded.m_pMap = nullptr;
   logic::SetCurrentCombatState(&cs);
-  RunUntil(3550);
-  EXPECT_EQ(Plane(second).m_position, loadedPosition);
-  EXPECT_EQ(tactics_test::SaveBattle(Battle(cs)), fromLoaded);
 }
 
 }  // namespace

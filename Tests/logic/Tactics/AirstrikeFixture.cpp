@@ -12,9 +12,9 @@ namespace airstrike_test {
 namespace {
 
 constexpr const char* kPreferences = R"(<root><preferences><aircrafts><trajectories>
-<item prototype="AirstrikeTest Wing"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
-<item prototype="AirstrikeTest Timed" target_time="4.5"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
-<item prototype="AirstrikeTest Pursuers" is_pursuer="1"><trajectories><trajectory>AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Wing"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Timed" target_time="4.5"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
+<item prototype="AirstrikeTest Pursuers" is_pursuer="1"><trajectories><trajectory>trj/AirstrikeTest/strike</trajectory></trajectories></item>
 <item prototype="AirstrikeTest Grounded"/>
 </trajectories></aircrafts></preferences></root>)";
 
@@ -24,7 +24,6 @@ void RegisterOnce() {
   // The classes once per process; the prototypes at every call, as the store is emptied after each
   // test.
   static const bool classes = [] {
-    kv::PatternFactory<dsp::TrajectoryTrackerBase>::getInstance().Register<StraightTracker>("StraightTracker");
     kv::PatternFactory<logic::squad::SquadBase>::getInstance().Register<StraightMover>("StraightMover");
     return true;
   }();
@@ -49,19 +48,22 @@ void RegisterOnce() {
 
 const logic::UnitPrototype* PlanePrototype() { return logic::GetUnitPrototype(u"AirstrikeTest Plane", false); }
 
-void CacheTrajectory(const std::vector<std::u16string>& weapons) {
+void AirstrikeTest::CacheTrajectory(const std::vector<std::u16string>& weapons) {
   auto trajectory = std::make_unique<dsp::TrajectoryAir>();
   trajectory->m_Pivot = 1;
   for (int32_t i = 0; i < 4; ++i) {
     dsp::TrajectoryPointAir& point = trajectory->m_points.emplace_back();
     point.m_fTime = static_cast<float>(i);
-    point.m_T = {0.0f, kHeight, 50.0f * static_cast<float>(i - 1)};
+    point.m_T = {50.0f * static_cast<float>(i - 1), kHeight, 0.0f};
     if (static_cast<size_t>(i) < weapons.size() && !weapons[static_cast<size_t>(i)].empty())
       point.m_Parameters.Set(u"weapons", weapons[static_cast<size_t>(i)].c_str());
   }
   trajectory->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
-  trajectory->m_points[0].m_formation->m_LocalPosition = {{10.0f, 0.0f, 0.0f}, {-10.0f, 0.0f, -20.0f}};
-  dsp::TrajectoryManager::AddTrajectory(kTrajectory, std::move(trajectory));
+  trajectory->m_points[0].m_formation->m_LocalPosition = {{10.0f, 0.0f, 0.0f}, {-10.0f, 0.0f, 0.0f}};
+  EXPECT_EQ(trajectories.Put("AirstrikeTest/strike", std::move(trajectory)), kv::kvString(kTrajectory));
+  // A trajectory cached before is read again from the new file.
+  dsp::TrajectoryManager::Clear();
+  EXPECT_NE(dsp::TrajectoryManager::GetTrajectory(kTrajectory), nullptr);
 }
 
 AirstrikeTest::AirstrikeTest() {

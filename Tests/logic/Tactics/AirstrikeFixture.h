@@ -1,10 +1,11 @@
 #pragma once
 // A battle for air strikes: a 1000 x 800 map, two hostile sides, the flight preferences of four
-// plane company prototypes and an air trajectory in the trajectory cache, flown by a tracker that
-// moves every member in a straight line through the pivot at 50 per second.
+// plane company prototypes and an air trajectory file, which the game's air tracker flies.
 //
-// The trajectory "AirstrikeTest/strike" has key points at 0, 1, 2 and 3 s, the pivot at 1 s;
-// key point 0 holds a formation of two places, (10, 0, 0) and (-10, 0, -20). The texts of its
+// The trajectory "trj/AirstrikeTest/strike" (a file the tests' writer makes) runs straight along
+// its x at kHeight and 50 units a second, key points at 0, 1, 2 and 3 s, the pivot at 1 s; key
+// point 0 holds a formation of two places abreast, (10, 0, 0) and (-10, 0, 0): across the flight,
+// they fly 10 to its right (the map's -y) and to its left. The texts of its
 // "weapons" parameters are the fixture's to set.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "zorez/Data/kvDataManager.h"
 
@@ -31,59 +33,14 @@ inline constexpr const char16_t* kWing = u"AirstrikeTest Wing";            // th
 inline constexpr const char16_t* kTimed = u"AirstrikeTest Timed";          // target_time 4.5
 inline constexpr const char16_t* kPursuers = u"AirstrikeTest Pursuers";    // is_pursuer
 inline constexpr const char16_t* kGrounded = u"AirstrikeTest Grounded";    // no trajectory node
-inline constexpr const char16_t* kTrajectory = u"AirstrikeTest/strike";
+inline constexpr const char16_t* kTrajectory = u"trj/AirstrikeTest/strike";
 inline constexpr float kSpeed = 50.0f;
 inline constexpr float kHeight = 120.0f;
 
-// The straight flight: member m at time t lies at the target + its pivot offset + the direction
-// times kSpeed (t - the pivot's time), kHeight up, heading along the direction. The key points
-// passed are those whose time lies in [previous time, time).
-class StraightTracker : public dsp::TrajectoryAirTracker {
- public:
-  static constexpr const char* kTypeName = "class airstrike_test::StraightTracker";
-
-  void Init(const dsp::TrajectoryBase* trajectory, const dsp::Vec3& target, float dirX, float dirZ, float delay,
-            float mapWidth, float mapDepth) override {
-    TrajectoryAirTracker::Init(trajectory, target, dirX, dirZ, delay, mapWidth, mapDepth);
-    m_fTime = m_fPrevTime = PivotTime() - delay;
-    m_fEndTime = LastTime();
-  }
-  bool GetBankedMemberTransform(int32_t id, dsp::Mat34& out) override {
-    dsp::Vec3 offset;
-    if (!GetMemberPivotOffset(id, offset)) return false;
-    const float dirX = m_Transformation.rows[0].x;
-    const float dirZ = m_Transformation.rows[2].x;
-    const float along = kSpeed * (m_fTime - PivotTime());
-    out.rows[0] = {dirZ, 0.0f, -dirX};
-    out.rows[1] = {0.0f, 1.0f, 0.0f};
-    out.rows[2] = {dirX, 0.0f, dirZ};
-    out.translation = {m_vTarget.x + offset.x + dirX * along, kHeight, m_vTarget.z + offset.z + dirZ * along};
-    m_fSpeed = kSpeed;
-    return true;
-  }
-  std::vector<int32_t> GetPassedPoints(int32_t) const override {
-    std::vector<int32_t> passed;
-    for (int32_t i = 0; i < m_pTrajectory->GetPointCount(); ++i) {
-      const float t = m_pTrajectory->GetPoint(i)->m_fTime;
-      if (t >= m_fPrevTime && t < m_fTime) passed.push_back(i);
-    }
-    return passed;
-  }
-
- private:
-  float PivotTime() const { return m_pTrajectory->GetPoint(m_pTrajectory->m_Pivot)->m_fTime; }
-  float LastTime() const { return m_pTrajectory->GetPoint(m_pTrajectory->GetPointCount() - 1)->m_fTime; }
-};
-
-// An aircraft mover flying with the straight tracker.
+// The aircraft mover of the tests: the game's own, flying its aircraft with the game's air tracker.
 class StraightMover : public logic::squad::AircraftMover {
  public:
   static constexpr const char* kTypeName = "class airstrike_test::StraightMover";
-
- protected:
-  std::unique_ptr<dsp::TrajectoryAirTracker> CreateTracker() const override {
-    return std::make_unique<StraightTracker>();
-  }
 };
 
 // Registers the prototypes and the test classes once per process.
@@ -91,8 +48,6 @@ void RegisterOnce();
 // The aircraft's unit prototype (50 hit points), the primary unit of every plane company.
 const logic::UnitPrototype* PlanePrototype();
 
-// Caches the trajectory with the "weapons" texts of its key points (empty: none).
-void CacheTrajectory(const std::vector<std::u16string>& weapons = {});
 
 class AirstrikeTest : public combat_test::CombatStateTest {
  protected:
@@ -112,7 +67,11 @@ class AirstrikeTest : public combat_test::CombatStateTest {
   std::unique_ptr<StraightMover> Mover(int32_t company, int32_t strikeMs = 1000);
   // Runs the battle to the time (the squads' repeaters included).
   void RunUntil(int32_t time);
+  // Writes the trajectory's file with the "weapons" texts of its key points (empty: none) and
+  // caches it anew.
+  void CacheTrajectory(const std::vector<std::u16string>& weapons = {});
 
+  test::TrajectoryFolder trajectories;
   kv::kvDataManager data;
   Map map;
   int32_t red = -1, blue = -1;

@@ -137,7 +137,7 @@ TEST_F(AirstrikeTaskForceTest, TheDeathCommandFallsInSecondsToTheTerrainHeight) 
 
 TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThroughASavedQueue) {
   const dsp::TrajectoryBase* trajectory = dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory);
-  const dsp::Vec3 target{300.0f, 0.0f, 200.0f};
+  const crvVec3 target{300.0f, 0.0f, 200.0f};
   dsp::CmdAircraftAssault assault(trajectory, 1, target, 0.0f, 1.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f);
   EXPECT_FLOAT_EQ(assault.m_fHeading, std::atan2(1.0f, 0.0f));
   EXPECT_EQ(assault.m_vOriginFrom[0], 300.0f);
@@ -147,7 +147,7 @@ TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThrough
   ASSERT_NE(assault.m_pTracker, nullptr);
   EXPECT_EQ(assault.m_pTracker->GetTrajectory(), trajectory);
   EXPECT_EQ(assault.m_pTracker->m_vTarget.x, 300.0f);
-  EXPECT_FLOAT_EQ(assault.m_pTracker->m_fTime, -2.5f) << "the pivot 2.5 s ahead";
+  EXPECT_FLOAT_EQ(assault.m_pTracker->m_fTime, -1.5f) << "the pivot key point, at 1 s, 2.5 s ahead";
 
   std::unique_ptr<dsp::CmdBase> clone(assault.Clone());
   const auto* fresh = dynamic_cast<const dsp::CmdAircraftAssault*>(clone.get());
@@ -155,13 +155,23 @@ TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThrough
   EXPECT_EQ(fresh->m_iUnitID, -1);
   EXPECT_EQ(fresh->m_pTracker, nullptr);
 
-  dsp::CmdAircraft2 flight(trajectory, 1, target, 1.0f, 0.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f);
-  flight.m_pTracker->Advance(1.25f);
-  dsp::CmdAircraft2 loaded;
-  ASSERT_TRUE(order_test::Load(order_test::Save(flight), loaded));
+  // Saved with the trajectory cache, as the display saves its queue: the tracker refers to the
+  // trajectory the cache reloads.
+  struct SavedFlight {
+    dsp::TrajectoryManager trajectories;
+    dsp::CmdAircraft2 flight;
+    void Serialize(kv::Archive& ar) { ar.Member("dsp::TrajectoryManager()", trajectories).Member("flight", flight); }
+  };
+  SavedFlight saved{{}, {trajectory, 1, target, 1.0f, 0.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f}};
+  saved.flight.m_pTracker->Advance(1.25f);
+  SavedFlight restored;
+  ASSERT_TRUE(test::RestoreInOnePass(test::SaveInOnePass(saved), restored));
+  const dsp::CmdAircraft2& loaded = restored.flight;
   ASSERT_NE(loaded.m_pTracker, nullptr);
-  EXPECT_EQ(loaded.m_pTracker->GetTrajectory(), trajectory) << "found again by its cache name";
-  EXPECT_FLOAT_EQ(loaded.m_pTracker->m_fTime, -1.25f);
+  ASSERT_NE(loaded.m_pTracker->GetTrajectory(), nullptr);
+  EXPECT_EQ(loaded.m_pTracker->GetTrajectory(), dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory))
+      << "the reloaded trajectory";
+  EXPECT_FLOAT_EQ(loaded.m_pTracker->m_fTime, -0.25f);
   EXPECT_EQ(loaded.m_iFormationIndex, 1);
   EXPECT_EQ(loaded.m_iUnitID, 77);
   EXPECT_EQ(loaded.m_iCompanyID, 1001);

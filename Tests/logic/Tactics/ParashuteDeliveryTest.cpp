@@ -25,15 +25,15 @@ using logic::order::ParashuteDeliveryFirstStage;
 using logic::squad::ParashuteDeliveryMover;
 using logic::taskforce::ParashuteDelivery;
 
-// The straight flight, with formation member 0 passing every key point `lag` seconds after the
+// The game's air tracker, with formation member 0 passing every key point `lag` seconds after the
 // others.
-class LaggingTracker : public airstrike_test::StraightTracker {
+class LaggingTracker : public dsp::TrajectoryAirTracker {
  public:
   static constexpr const char* kTypeName = "class LaggingTracker";
   static constexpr float kLag = 0.5f;
 
   std::vector<int32_t> GetPassedPoints(int32_t member) const override {
-    if (member != 0) return StraightTracker::GetPassedPoints(member);
+    if (member != 0) return TrajectoryAirTracker::GetPassedPoints(member);
     std::vector<int32_t> passed;
     for (int32_t i = 0; i < m_pTrajectory->GetPointCount(); ++i) {
       const float t = m_pTrajectory->GetPoint(i)->m_fTime + kLag;
@@ -104,7 +104,7 @@ class ParashuteDeliveryTest : public AirstrikeTest {
 // in the step after 1000 + 1000 k ms, by the lagging plane (member 0) 500 ms later.
 
 TEST_F(ParashuteDeliveryTest, OnlySwitchingAWeaponOnEndsTheStageAndOnlyOnce) {
-  airstrike_test::CacheTrajectory({u"weapon_0: off", u"offset_0: 40", u"weapon_0: on", u"weapon_1: on"});
+  CacheTrajectory({u"weapon_0: off", u"offset_0: 40", u"weapon_0: on", u"weapon_1: on"});
   const int32_t company = PlaneCompany(2);
   ParashuteDelivery& delivery = Fly(company);
   Group(company).m_LastUpdateTime = 5;
@@ -131,7 +131,7 @@ TEST_F(ParashuteDeliveryTest, OnlySwitchingAWeaponOnEndsTheStageAndOnlyOnce) {
 }
 
 TEST_F(ParashuteDeliveryTest, TheFirstPlaneToPassEndsTheStageForItsCompany) {
-  airstrike_test::CacheTrajectory({u"", u"", u"weapon_2: on"});
+  CacheTrajectory({u"", u"", u"weapon_2: on"});
   const int32_t company = PlaneCompany(2);
   const int32_t other = PlaneCompany(1);  // another group, still on its way
   const ParashuteDelivery& delivery = Fly(company);

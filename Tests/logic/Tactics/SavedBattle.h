@@ -1,12 +1,15 @@
 #pragma once
 // A battle in a saved game's binary form, as the tactics tests save and reload it: the root
 // archives the dummy company and race prototypes and the extra prototypes the battle's records
-// refer to (a saved game archives the prototype store before the battle), then the battle.
+// refer to (a saved game archives the prototype store before the battle), then the trajectory
+// cache (which the air trackers' trajectories refer to), then the battle. Loading reloads the
+// cached trajectories from their files: a battle that flew before the load must not fly on after it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
@@ -30,6 +33,8 @@ struct SavedBattle {
     for (const logic::CompanyPrototype* p : companies)
       ar.Member("company", kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*p)));
     for (const logic::UnitPrototype* p : units) ar.Member("unit", kv::CrossTarget(const_cast<logic::UnitPrototype&>(*p)));
+    dsp::TrajectoryManager trajectories;
+    ar.Member("dsp::TrajectoryManager()", trajectories);
     ar.Member("(*m_combatState)", kv::CrossTarget(cs));
   }
 };

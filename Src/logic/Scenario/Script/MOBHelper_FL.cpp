@@ -84,7 +84,7 @@ CompanyTracker MakeCompanyTracker(const MOBHelper& helper, const FLCompanyInfo& 
     result.missing = carried.name;
     return result;
   }
-  dsp::Mat34 origin;
+  crvMat34 origin;
   carrier->GetMemberTransform(linkSlot, origin);
   result.tracker->SetOrigin(origin);
   return result;
@@ -93,12 +93,12 @@ CompanyTracker MakeCompanyTracker(const MOBHelper& helper, const FLCompanyInfo& 
 // The member's pose at the tracker's time, or at the path's end; the identity pose for a member
 // the tracker refuses.
 Position MemberPose(const dsp::TrajectoryTrackerBase& tracker, int32_t slot, bool atEnd) {
-  dsp::Mat34 transform;
+  crvMat34 transform;
   if (atEnd)
     tracker.GetMemberEndTransform(slot, transform);
   else
     tracker.GetMemberTransform(slot, transform);
-  return {transform.translation.x, transform.translation.z, FloatAtan2(transform.rows[2].z, transform.rows[0].z)};
+  return {transform.translation.x, transform.translation.z, FloatAtan2(transform.z.z, transform.x.z)};
 }
 
 // The link trajectory's record; false when it is the company's own that is missing.

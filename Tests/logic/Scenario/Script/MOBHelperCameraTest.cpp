@@ -14,7 +14,9 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "tests/Support/DecimalCommaLocale.h"
+#include "tests/Support/FileBytes.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Scenario/Script/MOBScriptFixture.h"
 #include "zorez/Resource/kvResourceManager.h"
 
@@ -186,19 +188,21 @@ TEST_F(CameraTest, TrajectoryTimesAreTheLastSegmentsEndTimeOrZero) {
     trajectory->m_points.emplace_back();
     trajectory->m_points.back().m_fTime = t;
   }
-  dsp::TrajectoryManager::AddTrajectory(u"fly.trj", std::move(trajectory));
+  test::WriteFileBytes(Home() + "/fly.trj", test::TrajectoryFileBytes(std::move(trajectory)));
   // One key point makes no segment, so the trajectory has no time.
   auto single = std::make_unique<dsp::TrajectoryGround>();
   single->m_points.emplace_back();
   single->m_points.back().m_fTime = 4.0f;
-  dsp::TrajectoryManager::AddTrajectory(u"empty.trj", std::move(single));
-  Run("known = mob:getTrjTime('fly.trj')\nunknown = mob:getTrjTime('none.trj')\nempty = mob:getTrjTime('empty.trj')\n"
-      "mob:PrefetchTrajectory('fly.trj')\nmob:PrefetchTrajectory('none.trj')");
+  test::WriteFileBytes(Home() + "/empty.trj", test::TrajectoryFileBytes(std::move(single)));
+  Run("known = mob:getTrjTime('data/fly.trj')\nunknown = mob:getTrjTime('data/none.trj')\n"
+      "empty = mob:getTrjTime('data/empty.trj')\n"
+      "mob:PrefetchTrajectory('data/fly.trj')\nmob:PrefetchTrajectory('data/none.trj')");
   EXPECT_EQ(Global("known"), "7.25");
   EXPECT_EQ(Global("unknown"), "0");
   EXPECT_EQ(Global("empty"), "0");
-  EXPECT_NE(dsp::TrajectoryManager::GetTrajectory(u"fly.trj"), nullptr);
-  EXPECT_EQ(dsp::TrajectoryManager::GetTrajectory(u"none.trj"), nullptr);
+  EXPECT_NE(dsp::TrajectoryManager::FindName(dsp::TrajectoryManager::GetTrajectory(u"data/fly.trj")),
+            kv::kvString(u"not found"));
+  EXPECT_EQ(dsp::TrajectoryManager::GetTrajectory(u"data/none.trj"), nullptr);
 }
 
 TEST_F(CameraTest, SaveStartCameraAndCameraLockQueueTheirFlags) {

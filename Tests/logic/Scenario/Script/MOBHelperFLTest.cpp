@@ -21,6 +21,7 @@
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Shape.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Scenario/Script/MOBHelperFixture.h"
 
 namespace {
@@ -53,19 +54,19 @@ class MOBHelperFLTest : public mob_test::MOBHelperTest {
  protected:
   void SetUp() override {
     MOBHelperTest::SetUp();
-    Cache(u"fl_10s", 10.0f);
-    Cache(u"fl_5s", 5.0f);
+    Cache("fl_10s", 10.0f);
+    Cache("fl_5s", 5.0f);
   }
   void TearDown() override {
     dsp::TrajectoryManager::Clear();
     MOBHelperTest::TearDown();
   }
-  // A ground trajectory of two key points, the last at seconds.
-  static void Cache(const char16_t* name, float seconds) {
+  // The file of a ground trajectory of two key points, the last at seconds ("trj/<file>").
+  void Cache(const char* file, float seconds) {
     auto path = std::make_unique<dsp::TrajectoryGround>();
     path->m_points.resize(2);
     path->m_points[1].m_fTime = seconds;
-    dsp::TrajectoryManager::AddTrajectory(name, std::move(path));
+    trajectories.Put(file, std::move(path));
   }
   logic::CombatState& State() { return *battle->GetCombatState(); }
   void At(int32_t time) {
@@ -74,7 +75,7 @@ class MOBHelperFLTest : public mob_test::MOBHelperTest {
   }
   // A company of count units made by the script, its display commands taken off.
   int32_t Company(int32_t count) {
-    const int32_t id = MOB().FLCreateCompany(u"fl_nobody", count, u"fl_10s", 0);
+    const int32_t id = MOB().FLCreateCompany(u"fl_nobody", count, u"trj/fl_10s", 0);
     TakeDisplay();
     return id;
   }
@@ -87,13 +88,14 @@ class MOBHelperFLTest : public mob_test::MOBHelperTest {
   }
 
   Commands m_taken;
+  test::TrajectoryFolder trajectories;
 };
 
 // ----- ids and creation ---------------------------------------------------------------------------
 
 TEST_F(MOBHelperFLTest, CompanyIdsCountUpFromZeroAndUnitIdsDownFromMinusTenAlsoAfterALoad) {
-  Run("assert(mob:FLCreateCompany('fl_nobody', 1, 'fl_10s', 0) == 0)\n"
-      "assert(mob:FLCreateCompany('fl_nobody', 3, 'fl_5s', 1.5) == 1)\n");
+  Run("assert(mob:FLCreateCompany('fl_nobody', 1, 'trj/fl_10s', 0) == 0)\n"
+      "assert(mob:FLCreateCompany('fl_nobody', 3, 'trj/fl_5s', 1.5) == 1)\n");
   EXPECT_EQ(Record(0).m_units, (std::vector<int32_t>{-10}));
   EXPECT_EQ(Record(1).m_units, (std::vector<int32_t>{-11, -12, -13}));
   EXPECT_EQ(MOB().m_flUnitSlots, (std::map<int32_t, int32_t>{{-10, 0}, {-11, 0}, {-12, 1}, {-13, 2}}));
@@ -112,7 +114,7 @@ TEST_F(MOBHelperFLTest, CompanyIdsCountUpFromZeroAndUnitIdsDownFromMinusTenAlsoA
     EXPECT_EQ(created[i]->m_zLogicalID, -10 - static_cast<int32_t>(i));
     EXPECT_EQ(created[i]->m_formationID, slots[i]);
     EXPECT_EQ(created[i]->m_FLCompanyID, i == 0 ? 0 : 1);
-    EXPECT_EQ(created[i]->m_TrajName, i == 0 ? u"fl_10s" : u"fl_5s");
+    EXPECT_EQ(created[i]->m_TrajName, i == 0 ? u"trj/fl_10s" : u"trj/fl_5s");
     EXPECT_EQ(created[i]->m_delay, i == 0 ? 0 : 1500);
     EXPECT_EQ(created[i]->m_nStateID, 0);
   }
@@ -121,16 +123,16 @@ TEST_F(MOBHelperFLTest, CompanyIdsCountUpFromZeroAndUnitIdsDownFromMinusTenAlsoA
   MOBHelper::SetFlCountersForTests(MOBHelper::kFirstFlCompanyId, MOBHelper::kFirstFlUnitId);
   MOBHelper loaded(0);
   ASSERT_TRUE(mob_test::Load(saved, loaded));
-  EXPECT_EQ(loaded.FLCreateCompany(u"fl_nobody", 1, u"fl_10s", 0), 2);
+  EXPECT_EQ(loaded.FLCreateCompany(u"fl_nobody", 1, u"trj/fl_10s", 0), 2);
   EXPECT_EQ(loaded.m_flCompanies.at(2)->m_units, (std::vector<int32_t>{-14}));
 }
 
 TEST_F(MOBHelperFLTest, ACompanyOfNoUnitsQueuesNothingAndOneAboveTheCapIsMadeAtTheCap) {
   test::LogCapture log;
-  const int32_t empty = MOB().FLCreateCompany(u"fl_nobody", 0, u"fl_10s", 0);
+  const int32_t empty = MOB().FLCreateCompany(u"fl_nobody", 0, u"trj/fl_10s", 0);
   EXPECT_TRUE(TakeDisplay().empty());
   EXPECT_TRUE(Record(empty).m_units.empty());
-  const int32_t huge = MOB().FLCreateCompany(u"fl_nobody", 1000000000, u"fl_10s", 0);
+  const int32_t huge = MOB().FLCreateCompany(u"fl_nobody", 1000000000, u"trj/fl_10s", 0);
   EXPECT_EQ(Record(huge).m_units.size(), static_cast<size_t>(logic::BattleRules::m_nMaxCompanyUnits));
   EXPECT_TRUE(Logged(log, u"logic::MOBHelper::FLCreateCompany"));
   EXPECT_EQ(TakeDisplay().size(), static_cast<size_t>(logic::BattleRules::m_nMaxCompanyUnits));
@@ -139,7 +141,7 @@ TEST_F(MOBHelperFLTest, ACompanyOfNoUnitsQueuesNothingAndOneAboveTheCapIsMadeAtT
 // ----- the trajectory that plays ------------------------------------------------------------------
 
 TEST_F(MOBHelperFLTest, TheActiveTrajectoryIsTheOneThatPlaysAtTheOffsetAndTheLastStaysPastItsEnd) {
-  const std::vector<kv::kvString> list{u"fl_10s", u"fl_5s"};
+  const std::vector<kv::kvString> list{u"trj/fl_10s", u"trj/fl_5s"};
   struct Row {
     std::vector<kv::kvString> list;
     int32_t offset;
@@ -147,11 +149,11 @@ TEST_F(MOBHelperFLTest, TheActiveTrajectoryIsTheOneThatPlaysAtTheOffsetAndTheLas
     int32_t time;
   };
   const Row rows[] = {
-      {list, 12000, u"fl_5s", 2000},
-      {list, 17000, u"fl_5s", 7000},
-      {list, -3000, u"fl_10s", -3000},
-      {list, 10000, u"fl_10s", 10000},
-      {{u"fl_missing", u"fl_5s"}, 3000, u"fl_5s", 3000},
+      {list, 12000, u"trj/fl_5s", 2000},
+      {list, 17000, u"trj/fl_5s", 7000},
+      {list, -3000, u"trj/fl_10s", -3000},
+      {list, 10000, u"trj/fl_10s", 10000},
+      {{u"trj/fl_missing", u"trj/fl_5s"}, 3000, u"trj/fl_5s", 3000},
       {{}, 5000, u"", 5000},
   };
   for (const Row& row : rows) {
@@ -183,13 +185,13 @@ TEST_F(MOBHelperFLTest, ACompanyThatNeverMovedOrHasNoSuchIdIsNowhere) {
 TEST_F(MOBHelperFLTest, AMovedCompanyIsAtItsUnitsMeanAndALinkToNoCompanyReportsTheLinkTrajectory) {
   const int32_t moved = Company(2);
   const int32_t empty = Company(0);
-  MOB().FLMoveCompany(moved, u"fl_10s", 0);
-  MOB().FLMoveCompany(empty, u"fl_10s", 0);
+  MOB().FLMoveCompany(moved, u"trj/fl_10s", 0);
+  MOB().FLMoveCompany(empty, u"trj/fl_10s", 0);
   // The trackers do not evaluate paths yet: every member counts as the identity pose.
   Run("local p = mob:FLGetCompanyPosition(0)\nassert(p.x == 0 and p.y == 0)\n"
       "local q = mob:FLGetCompanyPosition(1)\nassert(q.x == 0 and q.y == 0)\n");
   test::LogCapture log;
-  MOB().FLMoveCompanyLinkTo(moved, u"fl_10s", 99, 4000, 0);
+  MOB().FLMoveCompanyLinkTo(moved, u"trj/fl_10s", 99, 4000, 0);
   const common::PointT<float> nowhere = MOB().FLGetCompanyPosition(moved);
   EXPECT_EQ(nowhere, (common::PointT<float>{-10000.0f, -10000.0f}));
   EXPECT_TRUE(Logged(log, u"logic::MOBHelper::FLGetCompanyPosition : Not found linkTrajectory : "));
@@ -201,7 +203,7 @@ TEST_F(MOBHelperFLTest, AMovedCompanyIsAtItsUnitsMeanAndALinkToNoCompanyReportsT
 TEST_F(MOBHelperFLTest, ConvertingSendsOneHandOverDueAtTheStartPlusTheTimeAndDropsTheRecordAfterIt) {
   const int32_t id = Company(2);
   At(20000);
-  MOB().FLMoveCompany(id, u"fl_10s", 0);
+  MOB().FLMoveCompany(id, u"trj/fl_10s", 0);
   Run("mob:FLCreateLogicUnitsFromFL(0, 1, -1, nil, 6)\n");
   ASSERT_EQ(Sent().size(), 1u);
   const auto& delayed = SentAt<control::DelayedCreateCompaniesFromFL>(0);
@@ -227,7 +229,7 @@ TEST_F(MOBHelperFLTest, ConvertingSendsOneHandOverDueAtTheStartPlusTheTimeAndDro
 
 TEST_F(MOBHelperFLTest, AGivenPrototypeNameEvenAnEmptyOneReplacesTheRecordsOnlyInTheCommand) {
   const int32_t id = Company(1);
-  MOB().FLMoveCompany(id, u"fl_10s", 0);
+  MOB().FLMoveCompany(id, u"trj/fl_10s", 0);
   Run("mob:FLCreateLogicUnitsFromFL(0, 1, 5, 'fl_other', 1)\n"
       "mob:FLCreateLogicUnitsFromFL(0, 1, 5, '', 1)\n");
   ASSERT_EQ(Sent().size(), 2u);
@@ -239,7 +241,7 @@ TEST_F(MOBHelperFLTest, AGivenPrototypeNameEvenAnEmptyOneReplacesTheRecordsOnlyI
 
 TEST_F(MOBHelperFLTest, ACompanyThatNeverMovedIsHandedOverAtNowPlusTheTimeAndOneWithoutItsTrajectoryNever) {
   const int32_t listed = Company(1);
-  MOB().FLAddMovePath(listed, u"fl_10s");  // a trajectory list without a start time
+  MOB().FLAddMovePath(listed, u"trj/fl_10s");  // a trajectory list without a start time
   const int32_t plain = Company(1);
   At(3000);
   test::LogCapture log;
@@ -256,9 +258,9 @@ TEST_F(MOBHelperFLTest, ACompanyThatNeverMovedIsHandedOverAtNowPlusTheTimeAndOne
 
 TEST_F(MOBHelperFLTest, AMoveStartsAfterItsDelayWithAListOfOneNameAndTellsEveryUnitInSlotOrder) {
   const int32_t id = Company(2);
-  MOB().FLMoveCompany(id, u"fl_10s", 0);
-  MOB().FLAddMovePath(id, u"fl_5s");
-  MOB().FLAddMovePath(id, u"fl_5s");
+  MOB().FLMoveCompany(id, u"trj/fl_10s", 0);
+  MOB().FLAddMovePath(id, u"trj/fl_5s");
+  MOB().FLAddMovePath(id, u"trj/fl_5s");
   EXPECT_EQ(Record(id).m_traj.size(), 3u);
   const auto added = Taken<dsp::cmd::FLMoveAdd>();
   ASSERT_EQ(added.size(), 4u);
@@ -267,9 +269,9 @@ TEST_F(MOBHelperFLTest, AMoveStartsAfterItsDelayWithAListOfOneNameAndTellsEveryU
   EXPECT_EQ(added[1]->m_delay, dsp::cmd::kFLNoDelay) << "the add keeps the command's defaults";
 
   At(10000);
-  Run("mob:FLMoveCompany(0, 'fl_5s', 2)\n");
+  Run("mob:FLMoveCompany(0, 'trj/fl_5s', 2)\n");
   EXPECT_EQ(Record(id).m_StartMoveTime, 12000);
-  EXPECT_EQ(Record(id).m_traj, (std::vector<kv::kvString>{u"fl_5s"}));
+  EXPECT_EQ(Record(id).m_traj, (std::vector<kv::kvString>{u"trj/fl_5s"}));
   EXPECT_EQ(Record(id).m_LinkTime, MOBHelper::kNoTime);
   EXPECT_EQ(Record(id).m_flLinkToCompanyID, -1);
   const Commands queued = TakeDisplay();
@@ -280,7 +282,7 @@ TEST_F(MOBHelperFLTest, AMoveStartsAfterItsDelayWithAListOfOneNameAndTellsEveryU
     const dsp::cmd::FLMoveBase& move = *moves[static_cast<size_t>(slot)];
     EXPECT_EQ(move.m_FLID, -10 - slot);
     EXPECT_EQ(move.m_FormationID, slot);
-    EXPECT_EQ(move.m_TrajName, u"fl_5s");
+    EXPECT_EQ(move.m_TrajName, u"trj/fl_5s");
     EXPECT_EQ(move.m_MoveKindFlags, 0x41u);
     EXPECT_EQ(move.m_delay, 2000);
     EXPECT_EQ(move.m_Position[0], -10000.0f);
@@ -290,7 +292,7 @@ TEST_F(MOBHelperFLTest, AMoveStartsAfterItsDelayWithAListOfOneNameAndTellsEveryU
 
 TEST_F(MOBHelperFLTest, APlacedMoveKeepsItsPlaceInTheRecordWhileALaterPlainMoveSendsNoPlace) {
   const int32_t id = Company(1);
-  Run("mob:FLMoveCompany_transform(0, 'fl_10s', 100, 200, 90, -1)\n");
+  Run("mob:FLMoveCompany_transform(0, 'trj/fl_10s', 100, 200, 90, -1)\n");
   EXPECT_FLOAT_EQ(Record(id).m_position.heading, 1.5707963f);
   EXPECT_EQ(Record(id).m_position.x, 100.0f);
   EXPECT_EQ(Record(id).m_StartMoveTime, State().GetTime() - 1000) << "a negative delay starts in the past";
@@ -298,7 +300,7 @@ TEST_F(MOBHelperFLTest, APlacedMoveKeepsItsPlaceInTheRecordWhileALaterPlainMoveS
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0]->m_Position[1], 200.0f);
   EXPECT_FLOAT_EQ(placed[0]->m_Position[2], 1.5707963f);
-  Run("mob:FLMoveCompany(0, 'fl_10s', 0)\n");
+  Run("mob:FLMoveCompany(0, 'trj/fl_10s', 0)\n");
   EXPECT_EQ(Record(id).m_position.y, 200.0f);
   const auto plain = Taken<dsp::cmd::FLMoveBase>();
   ASSERT_EQ(plain.size(), 1u);
@@ -308,7 +310,7 @@ TEST_F(MOBHelperFLTest, APlacedMoveKeepsItsPlaceInTheRecordWhileALaterPlainMoveS
 TEST_F(MOBHelperFLTest, ALinkedMoveNamesTheLinkCompanysFirstUnitOrNoneAndKeepsTheLinkId) {
   const int32_t carrier = Company(2);
   const int32_t carried = Company(1);
-  Run("mob:FLMoveCompanyLinkTo(1, 'fl_5s', 0, 4, 1)\n");
+  Run("mob:FLMoveCompanyLinkTo(1, 'trj/fl_5s', 0, 4, 1)\n");
   EXPECT_EQ(Record(carried).m_flLinkToCompanyID, carrier);
   EXPECT_EQ(Record(carried).m_LinkTime, 4000);
   auto links = Taken<dsp::cmd::FLMoveLinkTo>();
@@ -317,7 +319,7 @@ TEST_F(MOBHelperFLTest, ALinkedMoveNamesTheLinkCompanysFirstUnitOrNoneAndKeepsTh
   EXPECT_EQ(links[0]->m_linkTime, 4000);
   EXPECT_EQ(links[0]->m_delay, 1000);
   EXPECT_EQ(links[0]->m_MoveKindFlags, 0x41u);
-  Run("mob:FLMoveCompanyLinkTo(1, 'fl_5s', 42, 4, 1)\n");
+  Run("mob:FLMoveCompanyLinkTo(1, 'trj/fl_5s', 42, 4, 1)\n");
   EXPECT_EQ(Record(carried).m_flLinkToCompanyID, 42);
   links = Taken<dsp::cmd::FLMoveLinkTo>();
   ASSERT_EQ(links.size(), 1u);
@@ -326,7 +328,7 @@ TEST_F(MOBHelperFLTest, ALinkedMoveNamesTheLinkCompanysFirstUnitOrNoneAndKeepsTh
 
 TEST_F(MOBHelperFLTest, TimesPlusDelaysSaturateBelowTheNoTimeValueInsteadOfWrapping) {
   const int32_t id = Company(1);
-  Run("mob:FLMoveCompany(0, 'fl_10s', 1e12)\nmob:FLKillCompany(0, false, 3e9)\n");
+  Run("mob:FLMoveCompany(0, 'trj/fl_10s', 1e12)\nmob:FLKillCompany(0, false, 3e9)\n");
   EXPECT_EQ(Record(id).m_StartMoveTime, MOBHelper::kNoTime - 1);
   EXPECT_EQ(Record(id).m_DeathTime, MOBHelper::kNoTime - 1);
   Run("mob:FLDeleteCompany(0, -1e12)\n");
@@ -434,14 +436,14 @@ TEST_F(MOBHelperFLTest, CompanyActionsQueueOneCommandPerUnitWithTheUnitCommandTh
 TEST_F(MOBHelperFLTest, AnAttackOnARangeTakesExactlyItsArgumentsAndAnyOtherCallDoesNothing) {
   Company(2);
   Run("mob:FLAttackRange(0, {}, 5, 6, 1)\n"
-      "mob:FLAttackRange(0, 'fl_10s', {}, 6, 1)\n"
-      "mob:FLAttackRange(0, 'fl_10s', 5, 6, 1, 7)\n");
+      "mob:FLAttackRange(0, 'trj/fl_10s', {}, 6, 1)\n"
+      "mob:FLAttackRange(0, 'trj/fl_10s', 5, 6, 1, 7)\n");
   EXPECT_TRUE(TakeDisplay().empty());
-  Run("mob:FLAttackRange(0, 'fl_10s', 5.5, 6.25, 1)\n");
+  Run("mob:FLAttackRange(0, 'trj/fl_10s', 5.5, 6.25, 1)\n");
   const auto attacks = Taken<dsp::cmd::FLFireBase>();
   ASSERT_EQ(attacks.size(), 2u);
   EXPECT_EQ(attacks[1]->m_FLID, -11);
-  EXPECT_EQ(attacks[1]->m_TrajName, u"fl_10s");
+  EXPECT_EQ(attacks[1]->m_TrajName, u"trj/fl_10s");
   EXPECT_EQ(attacks[1]->m_shotRadius, 5.5f);
   EXPECT_EQ(attacks[1]->m_FireTime, 6.25f);
   EXPECT_EQ(attacks[1]->m_delay, 1000);
@@ -461,11 +463,11 @@ TEST_F(MOBHelperFLTest, ACompanyWithoutUnitsGetsItsDeathTimeAndIsDroppedOnceItHa
 
 TEST_F(MOBHelperFLTest, FunctionsGivenAnIdOfNoCompanyDoNothing) {
   Company(1);
-  Run("mob:FLMoveCompany(5, 'fl_10s', 0)\n"
-      "mob:FLMoveCompany_transform(5, 'fl_10s', 1, 2, 3, 0)\n"
-      "mob:FLAddMovePath(5, 'fl_10s')\n"
-      "mob:FLMoveCompanyLinkTo(5, 'fl_10s', 0, 1, 0)\n"
-      "mob:FLAttackRange(5, 'fl_10s', 1, 1, 0)\n"
+  Run("mob:FLMoveCompany(5, 'trj/fl_10s', 0)\n"
+      "mob:FLMoveCompany_transform(5, 'trj/fl_10s', 1, 2, 3, 0)\n"
+      "mob:FLAddMovePath(5, 'trj/fl_10s')\n"
+      "mob:FLMoveCompanyLinkTo(5, 'trj/fl_10s', 0, 1, 0)\n"
+      "mob:FLAttackRange(5, 'trj/fl_10s', 1, 1, 0)\n"
       "mob:FLFire(5, 0)\n"
       "mob:FLChangeState(5, 1, 0)\n"
       "mob:FLRotateWeapon(5, 0, 10, 0)\n"
