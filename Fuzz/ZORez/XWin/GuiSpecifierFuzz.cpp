@@ -1,14 +1,16 @@
 // The GUI's short texts from screen and skin files: the input's lines are font specifiers, effect
-// strings, sprite strings and button region descriptions, read as a renderer's font table, an
-// effect, a sprite description and a button's hit region read them, at scale 1.5; each sprite is
-// composed at a small size, drawn and copied to a frame; each region is copied and asked for points
-// across the whole coordinate range.
+// strings, sprite strings, button region descriptions and label texts, read as a renderer's font
+// table, an effect, a sprite description, a button's hit region and the word wrapper read them, at
+// scale 1.5; each sprite is composed at a small size, drawn and copied to a frame; each region is
+// copied and asked for points across the whole coordinate range; each text is wrapped at widths
+// from none to wide, in the three alignments, by a fixed-metric font.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 #include "zorez/XWin/kvSpriteDesc.h"
@@ -17,7 +19,17 @@ namespace {
 
 class NullRenderer : public kv::kvGUIRenderer {
  public:
-  void MeasureText(int32_t, const char16_t*, kv::kvGUIRect&) override {}
+  // Fixed metrics: 7 per character, 13 per line.
+  void MeasureText(int32_t, const char16_t* text, kv::kvGUIRect& rect) override {
+    int32_t longest = 0, length = 0, lines = 1;
+    for (const char16_t* c = text; c != nullptr && *c != u'\0'; ++c) {
+      length = *c == u'\n' ? 0 : length + 1;
+      lines += *c == u'\n' ? 1 : 0;
+      longest = length > longest ? length : longest;
+    }
+    rect.right = rect.left + 7 * longest;
+    rect.bottom = rect.top + 13 * lines;
+  }
   void DrawText(int32_t, const char16_t*, const kv::kvGUIRect&, uint32_t, uint32_t) override {}
   void DrawTextAt(int32_t, const char16_t*, int32_t, int32_t, uint32_t) override {}
   std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
@@ -66,6 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    kv::XPoint{INT32_MIN, INT32_MAX}}) {
       (void)region.Contains(point);
       (void)copy.Contains(point);
+    }
+    for (const int32_t width : {0, 1, 10, 61, 400}) {
+      for (const int32_t alignment : {kv::kvTextWrapper::kLeft, kv::kvTextWrapper::kRight, kv::kvTextWrapper::kCenter}) {
+        kv::kvTextWrapper wrapper(&renderer);
+        (void)wrapper.Wrap(line, width, 0, alignment);
+        (void)wrapper.GetRect();
+      }
     }
     start = end + 1;
   }

@@ -1,5 +1,6 @@
-// The sample's screen (data/GUI/Sample/_init.lua with the sample's skin) built by the toolkit from
-// its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
+// The sample's screen (data/GUI/Sample/_init.lua with the sample's skin: a panel with a title bar,
+// a picture, a label, a check box and a gauge in a container, and two buttons) built by the
+// toolkit from its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
 // (offscreen), then used with the mouse through the window layer, the engine's input and
 // crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
 // mode (640 x 480); that part of the frame is compared with a golden image: every channel of
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,8 @@
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinServices.h"
@@ -243,6 +248,58 @@ TEST_F(SampleScreenTest, APressOnOkReleasedOverCancelClicksNothing) {
   Mouse(onCancel.x, onCancel.y, false);
   EXPECT_EQ(Clicks(), 0);
   EXPECT_EQ(ok->GetState() & kv::XButton::kPressed, 0u);
+}
+
+TEST_F(SampleScreenTest, ALabelInTheFixedMetricFaceLightsExactlyItsFiveCells) {
+  // Above the window, on the cleared screen: 8 x 16 cells, each glyph a block less a one-pixel
+  // border.
+  auto* label = new kv::XLabel(screen, kv::kvString(u"Hello"));
+  label->InitValue("text_font", kv::variant::FromNarrow("face:Fixed Metric, height:16"));
+  label->InitValue("text_color", kv::variant::FromNarrow("0xFFFFFFFF"));
+  label->InitValue("left", kv::variant::FromDouble(2));
+  label->InitValue("top", kv::variant::FromDouble(2));
+  label->InitValue("text", kv::variant::FromNarrow("Hello"));
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  const std::shared_ptr<d3d::Surface> shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(label->GetRect(), (kv::XRect{2, 2, 42, 18}));
+  int wrong = 0;
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 60; ++x) {
+      const int32_t cell = (x - 2) / 8;
+      const int32_t inCell = (x - 2) % 8;
+      const bool block = x >= 2 && cell < 5 && inCell >= 1 && inCell < 7 && y >= 3 && y < 17;
+      const uint32_t p = At(*shot, x, y);
+      const bool lit = ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80;
+      if (lit != block && ++wrong <= 5) ADD_FAILURE() << (lit ? "lit" : "dark") << " at " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
+  auto* box = dynamic_cast<kv::XCheckBox*>(screen->FindChildByName(kv::kvString(u"Music"), false));
+  ASSERT_NE(box, nullptr);
+  Frame(10.0f);
+  const kv::XPoint centre = Centre(*box);
+  const uint32_t before = At(*Frame(10.0f), centre.x, centre.y);
+  Mouse(centre.x, centre.y, false);
+  Mouse(centre.x, centre.y, true);
+  Mouse(centre.x, centre.y, false);
+  EXPECT_TRUE(box->IsChecked());
+  Mouse(5, 5, false);  // off the box: no over face
+  // The first frames compose the check mark's texture.
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  const uint32_t after = At(*Frame(10.0f), centre.x, centre.y);
+  // The skin's tick (checkbox.tga, the second frame: 250, 214, 90) crosses the centre: the box's
+  // dark grey turns yellow there. Sprites draw with the toolkit's blend mode 1 over what lies
+  // below, and the mark's strokes are three pixels wide, so the centre shows the tick's hue rather
+  // than its exact value.
+  const auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+  EXPECT_GT(channel(after, 16), channel(before, 16) + 64) << std::hex << before << " -> " << after;
+  EXPECT_GT(channel(after, 8), channel(before, 8) + 64) << std::hex << before << " -> " << after;
+  EXPECT_GT(channel(after, 16), channel(after, 0) + 24) << std::hex << after << ": yellow";
+  EXPECT_LT(std::abs(channel(before, 16) - channel(before, 0)), 16) << std::hex << before << ": grey";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/CLuaInitableObj.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XContainer.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinLua.h"
@@ -39,6 +42,15 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"AnimatedSprite", &Make<XAnimatedSprite>},
     {"Panel", &Make<XPanel>},
     {"Caption", &Make<XCaption>},
+    {"StaticText", &Make<XStaticText>},
+    {"Label", &Make<XLabel>},
+    {"LinkLabel", &Make<XLinkLabel>},
+    {"CheckBox", &Make<XCheckBox>},
+    {"Gauge", &Make<XGauge>},
+    {"Container", &Make<XContainer>},
+    {"Splitter", &Make<XSplitter>},
+    {"RadioGroup", &Make<XRadioGroup>},
+    {"RadioButton", &Make<XRadioButton>},
 };
 
 // The type name a provider may answer for every type nobody makes.

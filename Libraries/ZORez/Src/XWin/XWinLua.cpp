@@ -102,6 +102,12 @@ void XWinLua::Refresh() {
   XWin::Refresh();
 }
 
+void XWinLua::SetColorRGB(uint32_t colour) {
+  const uint32_t current = GetColour();
+  const uint32_t alpha = current == static_cast<uint32_t>(kUnset) ? 0xFF000000u : (current & 0xFF000000u);
+  SetColour(alpha | (colour & 0x00FFFFFFu));
+}
+
 void XWinLua::SetHint(const kvString& text) {
   m_hint = text;
   if (m_hint.empty()) {

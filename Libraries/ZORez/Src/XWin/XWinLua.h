@@ -106,6 +106,9 @@ class XWinLua : public XWin, public CLuaInitableObj {
   }
   uint32_t GetState() const { return m_state; }
   void SetState(uint32_t state) { m_state = state; }
+  // Recolours a text: an unset colour becomes the given red, green and blue, opaque; a set one
+  // keeps its alpha.
+  void SetColorRGB(uint32_t colour);
 
   // Pushes a script value of the type "XWinLua" naming the window (nil for null).
   static void PushLua(lua_State* state, XWinLua* window);
@@ -113,6 +116,10 @@ class XWinLua : public XWin, public CLuaInitableObj {
   static XWinLua* FromLua(lua_State* state, int index);
   // Registers the type "XWinLua" in the state.
   static void OpenLua(lua_State* state);
+
+ protected:
+  // Back to not created, so that the next draw creates (and lays out) the window again.
+  void MarkNotCreated() { m_created = false; }
 
  private:
   // The parent's client rectangle, the zero rectangle without a parent.

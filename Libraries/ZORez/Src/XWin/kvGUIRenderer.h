@@ -25,6 +25,7 @@ struct kvGUIRect {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
+  friend bool operator==(const kvGUIRect&, const kvGUIRect&) = default;
 };
 
 struct kvGUIRectF {

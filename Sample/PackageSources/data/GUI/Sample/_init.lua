@@ -1,7 +1,8 @@
--- The sample's screen: a window with a title bar, a picture and the two buttons "OK" and
--- "Cancel", within 320 x 240. The window, its title bar and the picture take their images from
--- the sample's skin images; the buttons take theirs, their size and their font from the skin
--- (appearance.lua) and brighten while the mouse is over them.
+-- The sample's screen: a window with a title bar, a picture, a column of options (a label, a
+-- check box and a gauge in a container) and the two buttons "OK" and "Cancel", within 320 x 240.
+-- The window, its title bar, the picture and the gauge take their images from the sample's skin
+-- images; the buttons, the label and the check box take theirs, their size and their font from
+-- the skin (appearance.lua); the buttons brighten while the mouse is over them.
 local dir = "data\\GUI\\common\\"
 
 local function button(screen, name, text, top)
@@ -32,6 +33,17 @@ function InitUI(screen)
   InitObject(picture, {
     left = 12, top = 40, width = 64, height = 64,
     sprite = "texture:" .. dir .. "checkbox.tga, src-rect:16|0|32|16, mode:stretch",
+  })
+  local options = CreateUI(window, "Container", "Options")
+  InitObject(options, { left = 90, top = 36, direction = "bottom", space_y = 6 })
+  local label = CreateUI(options, "Label", "Sound")
+  InitObject(label, { text = "Sound" })
+  CreateUI(options, "CheckBox", "Music")
+  local gauge = CreateUI(options, "Gauge", "Volume")
+  InitObject(gauge, {
+    width = 120, height = 12, value = 60,
+    sprite_back = "texture:" .. dir .. "scrollbar.tga, src-rect:0|0|16|16, mode:border, border:3",
+    sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:stretch",
   })
   button(window, "OK", "OK", 120)
   button(window, "Cancel", "Cancel", 152)

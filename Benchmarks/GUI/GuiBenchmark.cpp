@@ -1,0 +1,309 @@
+// The interface toolkit over a full screen of 200 controls (full_screen.lua): a frame as the
+// engine runs it (the tree's Run with the root's hover test at the mouse, resting on a button,
+// and the tree's drawing through
+// kv::kvEffectualRenderer) into a renderer that only counts, against a plain loop issuing the same
+// draws from a flat array into the same renderer; and the tree's Refresh against a plain loop
+// computing the same rectangles from a flat array of offsets. Both pairs run interleaved in the
+// same run; the summary gives the ratios and a steady frame's allocations.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchmarks/Support/AllocationCounter.h"
+#include "benchmarks/Support/RatioReport.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XWinLua.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/XWinServices.h"
+
+namespace {
+
+// Counts the draws that reach it; while recording, also keeps them. Fonts measure by fixed
+// metrics (half the height per character, a line per height).
+class CountingRenderer : public kv::kvGUIRenderer {
+ public:
+  enum class Kind { Texture, Text, TextAt };
+  struct Draw {
+    Kind kind;
+    int32_t id;
+    std::u16string text;
+    kv::kvGUIRect rect;
+    kv::kvGUIRect source;
+    uint32_t colour;
+    int32_t mode;
+  };
+
+  ~CountingRenderer() override = default;
+
+  void MeasureText(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) override {
+    const auto* font = dynamic_cast<const Font*>(GetFont(fontId));
+    if (font == nullptr || text == nullptr) return;
+    int32_t longest = 0, length = 0, lines = 1;
+    for (const char16_t* c = text; *c != u'\0'; ++c) {
+      if (*c == u'\n') {
+        ++lines;
+        length = 0;
+      } else {
+        longest = std::max(longest, ++length);
+      }
+    }
+    rect.right = rect.left + longest * (font->height / 2);
+    rect.bottom = rect.top + lines * font->height;
+  }
+  void DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour,
+                uint32_t format) override {
+    ++draws;
+    if (recording) recorded.push_back(Draw{Kind::Text, fontId, text, rect, {}, colour, static_cast<int32_t>(format)});
+  }
+  void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override {
+    ++draws;
+    if (recording) recorded.push_back(Draw{Kind::TextAt, fontId, text, kv::kvGUIRect{x, y, x, y}, {}, colour, 0});
+  }
+  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
+    return std::make_unique<Font>(m_fonts++, desc.height < 0 ? -desc.height : desc.height);
+  }
+  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString&) override { return nullptr; }
+  int32_t GetTextureEngineId(int32_t textureId) override { return textureId; }
+  void DrawTextureF(int32_t textureId, const kv::kvGUIRectF& destination, float, const kv::kvGUIRect& source,
+                    uint32_t colour, int32_t mode) override {
+    DrawTexture(textureId,
+                kv::kvGUIRect{static_cast<int32_t>(destination.left), static_cast<int32_t>(destination.top),
+                              static_cast<int32_t>(destination.right), static_cast<int32_t>(destination.bottom)},
+                0.0f, source, colour, mode);
+  }
+  void DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float, const kv::kvGUIRect& source,
+                   uint32_t colour, int32_t mode) override {
+    ++draws;
+    if (recording) recorded.push_back(Draw{Kind::Texture, textureId, {}, destination, source, colour, mode});
+  }
+  void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override { ++draws; }
+
+  uint64_t draws = 0;
+  bool recording = false;
+  std::vector<Draw> recorded;
+
+ protected:
+  kv::kvTexture* MakeTexture(int32_t width, int32_t height) override { return new Texture(width, height); }
+
+ private:
+  struct Font : kv::kvFont {
+    Font(int32_t id, int32_t h) : kv::kvFont(id), height(h) {}
+    int32_t height;
+  };
+  struct Texture : kv::kvTexture {
+    using kv::kvTexture::kvTexture;
+    bool Load(int32_t, const kv::kvDrawCommandList&, uint8_t) override { return true; }
+  };
+  int32_t m_fonts = 0;
+};
+
+// The application's side: the counting renderer as the engine's, a full-HD-ish screen, a clock
+// and the screen files read from disk into one interface Lua state.
+struct Services : kv::XWinServices {
+  float GetTimeSeconds(bool) override { return now; }
+  kv::kvGUIRect GetScreenRect() override { return kv::kvGUIRect{0, 0, 1280, 800}; }
+  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
+  void ExecScriptFile(const kv::kvString& path) override {
+    std::ifstream file(path.ToUtf8(), std::ios::binary);
+    if (!file) return;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    machine->ExecString(kv::kvString::FromUtf8(text));
+  }
+  void ExecScriptString(const kv::kvString& script) override { machine->ExecString(script); }
+  float now = 10.0f;
+  kv::kvGUIRenderer* renderer = nullptr;
+  kv::kvLuaMachine* machine = nullptr;
+};
+
+// One window's place as the plain loop computes it: the parent's client rectangle (by index, -1
+// the screen), the offset from it, the size and the padding.
+struct Placement {
+  int32_t parent;
+  int32_t x, y, width, height;
+  int32_t padLeft, padTop, padRight, padBottom;
+};
+
+struct Screen {
+  Screen() {
+    events = new kv::kvEventManager();
+    kv::SubsystemRegistry::RegisterSubsystem(events);
+    kv::SubsystemRegistry::BootSubsystem(events);
+    events->CreateQueue();
+    services.renderer = &engine;
+    services.machine = &machine;
+    kv::XWinServices::Install(&services);
+    kv::UICreator::Instance();
+    kv::UICreator::OpenLua(machine.GetState());
+    root = new kv::XWinMain(0);
+    root->CreateRenderers();
+    root->SetSize(1280, 800);
+    screen = new kv::XWinLua(root, kv::kvString(u"Bench"));
+    kv::UICreator::Instance().InitUI(screen, kv::kvString::FromUtf8(FIELDRUN_GUI_BENCH_SCREEN));
+    mouse = FirstButtonCentre();
+    MoveMouse(mouse);
+    // The first frames compose every texture and make every font.
+    for (int i = 0; i < 3; ++i) Frame();
+    engine.recording = true;
+    Frame();
+    engine.recording = false;
+    Collect(root, -1);
+  }
+  ~Screen() {
+    root->Destroy();
+    input.Unregister();
+    kv::XWinServices::Install(nullptr);
+    kv::SubsystemRegistry::DeactivateAll();
+  }
+
+  // The root's Run tests the hover at the mouse it last heard of.
+  void Frame() {
+    root->Run();
+    root->onDraw();
+  }
+  // The mouse as the engine's input handler reports it.
+  void MoveMouse(kv::XPoint point) {
+    input.SetName(&input, kv::kvString(u"Input"));
+    const int32_t moved = input.RegisterEvent(kv::kvString(u"OnMouseMove"));
+    kv::XMouseEvent event;
+    event.kind = 0;
+    event.x = point.x;
+    event.y = point.y;
+    events->PostEvent(moved, input.GetEventerId(), &event, sizeof event);
+    events->ProcessQueue(0);
+  }
+  kv::XPoint FirstButtonCentre() const {
+    const kv::XWin* button = screen->FindChildByName(kv::kvString(u"Button1"), false);
+    if (button == nullptr) return kv::XPoint{};
+    const kv::XRect& r = button->GetRect();
+    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void Collect(const kv::XWin* window, int32_t parent) {
+    const kv::XRect& r = window->GetRect();
+    const kv::XRect origin = parent < 0 ? kv::XRect{} : windows[static_cast<size_t>(parent)]->GetClientRect();
+    const int32_t index = static_cast<int32_t>(placements.size());
+    placements.push_back(Placement{parent, r.left - origin.left, r.top - origin.top, r.right - r.left, r.bottom - r.top,
+                                   window->GetProperty(4), window->GetProperty(6), window->GetProperty(5),
+                                   window->GetProperty(7)});
+    windows.push_back(window);
+    for (const kv::XWin* child : window->GetChildren()) Collect(child, index);
+  }
+  size_t ControlCount() const { return windows.size(); }
+
+  kv::kvEventManager* events = nullptr;
+  struct Input : kv::kvEventer {};
+  Input input;
+  CountingRenderer engine;
+  Services services;
+  kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+  kv::XWinMain* root = nullptr;
+  kv::XWinLua* screen = nullptr;
+  kv::XPoint mouse;
+  std::vector<Placement> placements;
+  std::vector<const kv::XWin*> windows;
+};
+
+Screen& TheScreen() {
+  static Screen* screen = new Screen();  // lives to the end: windows outlive no services
+  return *screen;
+}
+
+void ToolkitFrame(benchmark::State& state) {
+  Screen& s = TheScreen();
+  for (auto _ : state) {
+    s.Frame();
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
+}
+BENCHMARK(ToolkitFrame);
+
+void PlainDraws(benchmark::State& state) {
+  Screen& s = TheScreen();
+  CountingRenderer& engine = s.engine;
+  const std::vector<CountingRenderer::Draw>& draws = engine.recorded;
+  for (auto _ : state) {
+    for (const CountingRenderer::Draw& d : draws) {
+      switch (d.kind) {
+        case CountingRenderer::Kind::Texture: engine.DrawTexture(d.id, d.rect, 0.0f, d.source, d.colour, d.mode); break;
+        case CountingRenderer::Kind::Text:
+          engine.DrawText(d.id, d.text.c_str(), d.rect, d.colour, static_cast<uint32_t>(d.mode));
+          break;
+        case CountingRenderer::Kind::TextAt: engine.DrawTextAt(d.id, d.text.c_str(), d.rect.left, d.rect.top, d.colour); break;
+      }
+    }
+    benchmark::DoNotOptimize(engine.draws);
+  }
+}
+BENCHMARK(PlainDraws);
+
+void ToolkitRefresh(benchmark::State& state) {
+  Screen& s = TheScreen();
+  for (auto _ : state) {
+    s.root->Refresh();
+    benchmark::ClobberMemory();
+  }
+  // What the benchmark left for the next frame: the re-arrangement and the sprites' composing.
+  s.Frame();
+}
+BENCHMARK(ToolkitRefresh);
+
+void PlainRectangles(benchmark::State& state) {
+  Screen& s = TheScreen();
+  std::vector<kv::XRect> rects(s.placements.size());
+  std::vector<kv::XRect> clients(s.placements.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < s.placements.size(); ++i) {
+      const Placement& p = s.placements[i];
+      const kv::XRect origin = p.parent < 0 ? kv::XRect{} : clients[static_cast<size_t>(p.parent)];
+      const kv::XRect r{origin.left + p.x, origin.top + p.y, origin.left + p.x + p.width, origin.top + p.y + p.height};
+      rects[i] = r;
+      clients[i] = kv::XRect{r.left + p.padLeft, r.top + p.padTop, r.right - p.padRight, r.bottom - p.padBottom};
+    }
+    benchmark::DoNotOptimize(rects.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(PlainRectangles);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Screen& s = TheScreen();
+  for (int i = 0; i < 3; ++i) s.Frame();
+  // Steady frames: the mouse rests on a button, nothing changes.
+  constexpr int kSteadyFrames = 100;
+  uint64_t allocations = 0;
+  {
+    const bench::AllocationScope scope;
+    for (int i = 0; i < kSteadyFrames; ++i) s.Frame();
+    allocations = scope.made();
+  }
+  const uint64_t before = s.engine.draws;
+  s.Frame();
+  const uint64_t perFrame = s.engine.draws - before;
+
+  bench::InitializeWithRepetitions(argc, argv, 20, true, 0.05);
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::CpuOnOneThread);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double frame = reporter.Median("ToolkitFrame");
+  const double plain = reporter.Median("PlainDraws");
+  const double refresh = reporter.Median("ToolkitRefresh");
+  const double rectangles = reporter.Median("PlainRectangles");
+  if (frame <= 0.0 || plain <= 0.0 || refresh <= 0.0 || rectangles <= 0.0 || reporter.Failed()) return 1;
+  std::printf("\nfull screen of %zu windows, %llu draws a frame, %llu allocations in %d steady frames (goal 0)\n",
+              s.ControlCount(), static_cast<unsigned long long>(perFrame), static_cast<unsigned long long>(allocations), kSteadyFrames);
+  std::printf("frame (Run, hover, onDraw): toolkit %.2f us, plain draws %.2f us, ratio %.2f (goal below 3)\n",
+              frame * 1e6, plain * 1e6, frame / plain);
+  std::printf("Refresh of the tree: toolkit %.2f us, plain rectangles %.2f us, ratio %.2f (goal below 4)\n",
+              refresh * 1e6, rectangles * 1e6, refresh / rectangles);
+  return 0;
+}
