@@ -282,7 +282,25 @@ TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
   ASSERT_NE(box, nullptr);
   Frame(10.0f);
   const kv::XPoint centre = Centre(*box);
-  const uint32_t before = At(*Frame(10.0f), centre.x, centre.y);
+  // Pixels of the box that show the skin's tick (checkbox.tga, the second frame: 250, 214, 90)
+  // where its strokes cover them whole; sprites blend by their alpha, so the strokes' edges mix
+  // with the box's dark grey and are not counted.
+  const auto tickPixels = [&](const d3d::Surface& shot) {
+    const auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    const kv::XRect& r = box->GetRect();
+    int count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t p = At(shot, x, y);
+        if (std::abs(channel(p, 16) - 250) < 24 && std::abs(channel(p, 8) - 214) < 24 &&
+            std::abs(channel(p, 0) - 90) < 24) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(tickPixels(*Frame(10.0f)), 0) << "unchecked: no tick";
   Mouse(centre.x, centre.y, false);
   Mouse(centre.x, centre.y, true);
   Mouse(centre.x, centre.y, false);
@@ -290,16 +308,7 @@ TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
   Mouse(5, 5, false);  // off the box: no over face
   // The first frames compose the check mark's texture.
   for (int i = 0; i < 2; ++i) Frame(10.0f);
-  const uint32_t after = At(*Frame(10.0f), centre.x, centre.y);
-  // The skin's tick (checkbox.tga, the second frame: 250, 214, 90) crosses the centre: the box's
-  // dark grey turns yellow there. Sprites draw with the toolkit's blend mode 1 over what lies
-  // below, and the mark's strokes are three pixels wide, so the centre shows the tick's hue rather
-  // than its exact value.
-  const auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
-  EXPECT_GT(channel(after, 16), channel(before, 16) + 64) << std::hex << before << " -> " << after;
-  EXPECT_GT(channel(after, 8), channel(before, 8) + 64) << std::hex << before << " -> " << after;
-  EXPECT_GT(channel(after, 16), channel(after, 0) + 24) << std::hex << after << ": yellow";
-  EXPECT_LT(std::abs(channel(before, 16) - channel(before, 0)), 16) << std::hex << before << ": grey";
+  EXPECT_GE(tickPixels(*Frame(10.0f)), 4) << "checked: the tick's strokes show in its own colour";
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ technique TechDefault
     }
 }
 
-// Additive: glows and highlights.
+// The interface's sprites and skins: blended over what lies below by their alpha, so that a dark
+// panel darkens the scene behind it (an additive blend would only ever brighten it).
 technique TechBlend
 {
     pass P0
@@ -91,7 +92,7 @@ technique TechBlend
         CullMode = NONE;
         AlphaBlendEnable = TRUE;
         SrcBlend = SRCALPHA;
-        DestBlend = ONE;
+        DestBlend = INVSRCALPHA;
         VertexShader = compile vs_2_0 GuiVS();
         PixelShader = compile ps_2_0 GuiPS();
     }
