@@ -329,23 +329,28 @@ UnitEntity* CmdDispatcher::GetUnitEntityByTag(int32_t tag) const {
   return GetUnitEntity(tag & kOwnerTagIdMask);
 }
 
-UnitEntity* CmdDispatcher::AddUnitEntity(UnitEntity* entity, int32_t id) {
-  if (id == kNoSlot) return entity;
-  if (id < -1) {
-    if (entity != nullptr && !m_FLUnitEntities.IsPresent(-id)) {
-      entity->SetDispatcher(this);
-      m_FLUnitEntities.InsertAt(-id, entity);
-    }
-    return entity;
+UnitEntity* CmdDispatcher::AddUnitEntity(std::unique_ptr<UnitEntity> entity, int32_t id) {
+  if (entity == nullptr) return nullptr;
+  const bool scene = id < -1 && id != kNoSlot;
+  kv::kvMapVector<UnitEntity*>& table = scene ? m_FLUnitEntities : m_UnitEntities;
+  if (id == -1 || id == kNoSlot || table.IsPresent(scene ? -id : id)) {
+    // Handing a taken slot's entity back would leave its owner unclear: the one asked to store it
+    // frees it, so nothing leaks and nothing is freed twice.
+    kv::kvLog::WarningA("dsp::CmdDispatcher::AddUnitEntity: unit slot %d %s; the new entity is dropped", id,
+                        id == -1 || id == kNoSlot ? "is no slot" : "is taken");
+    return nullptr;
   }
-  if (entity == nullptr || m_UnitEntities.IsPresent(id)) return entity;
-  entity->m_logicalID = id;
-  entity->SetDispatcher(this);
-  // id -1: the entity's id and tag are set, but the table takes no negative slot.
-  m_UnitEntities.InsertAt(id, entity);
-  if (BaseController* controller = entity->GetItemController())
+  UnitEntity* stored = entity.release();
+  stored->SetDispatcher(this);
+  if (scene) {
+    m_FLUnitEntities.InsertAt(-id, stored);
+    return stored;
+  }
+  stored->m_logicalID = id;
+  m_UnitEntities.InsertAt(id, stored);
+  if (BaseController* controller = stored->GetItemController())
     controller->m_nOwnerTag = (id & kOwnerTagIdMask) | (kOwnerKindUnit << kOwnerTagKindShift);
-  return entity;
+  return stored;
 }
 
 void CmdDispatcher::DestroyUnitEntity(int32_t id) {

@@ -11,6 +11,12 @@
 // Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h)
 // and IsEmpty, which the logic thread reads while it holds the main thread's process parked.
 // Serialize runs between frames (the file work of a save or load), never inside a pass.
+// Ownership: the dispatcher owns and deletes everything it holds: the running commands (each one
+// the pass took from the queue, deleted when it finishes or is discarded), the unit entities (an
+// entity handed to AddUnitEntity is the dispatcher's whether stored or not), the records and
+// control points it stored (an Add... that answers false stored nothing and the caller keeps its
+// object), the animation configurations and the effect mapper. Loading a saved game deletes what
+// it held first. Lookups hand out borrowed pointers, valid until the entry is removed.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,9 +108,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitEntity* GetUnitEntity(int32_t id) const;
   // The unit entity of a controller's owner tag (kind 0x1), else null.
   UnitEntity* GetUnitEntityByTag(int32_t tag) const;
-  // Stores the entity under the id and takes it (see the .cpp for the refused cases, in which the
-  // caller keeps it). Returns the entity.
-  UnitEntity* AddUnitEntity(UnitEntity* entity, int32_t id);
+  // Takes the entity and stores it under the id: id >= 0 in the logic's table (its id and its
+  // controller's owner tag become the id), id < -1 in slot -id of the scene-only table. The
+  // dispatcher owns every entity handed here: an entity it cannot store (the slot is taken, or
+  // id -1, which is no slot) is deleted with one record and null is returned; else the stored
+  // entity.
+  UnitEntity* AddUnitEntity(std::unique_ptr<UnitEntity> entity, int32_t id);
   // Destroys and frees the entity of the id; nothing when there is none.
   void DestroyUnitEntity(int32_t id);
   // Map-entity records by map-entity id. AddMapEntity takes the record, sets its id and tags its

@@ -183,8 +183,8 @@ TEST_F(DisplayStateTest, ALoadedStateHasTheSameCommandsAndEntitiesAndRunsOn) {
     dispatcher.Update();
     auto* move = const_cast<dsp::CmdBase*>(dispatcher.GetFirstPending());
     dsp::CmdBase* fire = move->m_pNext;
-    auto* first = dispatcher.AddUnitEntity(new dsp::UnitEntity(), 3);
-    auto* second = dispatcher.AddUnitEntity(new dsp::UnitEntity(), -7);
+    auto* first = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), 3);
+    auto* second = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -7);
     first->Set(0, move);
     first->Set(4, fire);
     second->Set(1, fire);
