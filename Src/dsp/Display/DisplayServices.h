@@ -167,6 +167,16 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   const CmdBase* GetFirstPending() const { return m_Head.m_pNext; }
 
  private:
+  // The commands a pass took from the queue, by bucket (0, 1), linked; `place` is the next bucket
+  // to link in (2: none left).
+  struct NewCommands {
+    CmdBase* firsts[2] = {nullptr, nullptr};
+    CmdBase* lasts[2] = {nullptr, nullptr};
+    int place = 2;
+  };
+  // Links the next bucket of new commands in before `before` (null: at the end of the list) and
+  // steps each of them, writing the ones that go on at `out`; returns the new end of the output.
+  CmdBase** StepAdded(NewCommands& added, CmdBase* before, CmdBase** out);
   // Unlinks the command from the pending list and deletes it.
   void Discard(CmdBase* command);
   void DeletePending();
@@ -180,6 +190,22 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool m_bInPass = false;
   // Sentinel of the pending list; never processed, saved or deleted.
   CmdBase m_Head;
+  // How far ahead of the command it steps a pass asks for a pending command's memory.
+  static constexpr size_t kPrefetchDistance = 8;
+  // An array of commands that grows and is never shrunk (its memory is reused pass after pass);
+  // kPrefetchDistance slots past its capacity stay null.
+  struct CommandArray {
+    std::unique_ptr<CmdBase*[]> items;
+    size_t size = 0;
+    size_t capacity = 0;
+    // Room for `wanted` commands, the first `size` kept.
+    void Reserve(size_t wanted);
+    void Push(CmdBase* command);
+  };
+  // The pending list's commands in list order, which a pass walks (outside a pass always the
+  // list from m_Head), and the pass's array of the ones that go on.
+  CommandArray m_pending;
+  CommandArray m_passSurvivors;
   kv::kvMapVector<UnitEntity*> m_UnitEntities;
   std::map<int32_t, std::unique_ptr<MapEntityData>> m_mapEntities;
   std::map<int32_t, int32_t> m_SpeedTreeEntities;
