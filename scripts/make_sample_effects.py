@@ -22,9 +22,9 @@ EMITTER_BLOCK, EFFECT_BLOCK, NAME_SIZE = 1028, 132, 64
 # Emitter flags: the size and the colour follow their timelines.
 SIZE_TIMELINE, COLOUR_TIMELINE = 0x400, 0x800
 BATCHED_PARTICLE = 1
-# The sample's particle sprite sheet and the batched particles' shader.
-TEXTURE = 'ShellHoles/shellholes.tga'
-SHADER = 'shaders/particles/ps_batch.fx'
+# The sample's particle sprite sheet and the batched particles' shader, by their package paths.
+TEXTURE = 'data/ShellHoles/shellholes.tga'
+SHADER = 'data/shaders/particles/ps_batch.fx'
 
 
 class Block:
