@@ -1,7 +1,8 @@
 // The effects factory's particle side: stages that name a particle effect reach the particle
-// system through its effect interface; resolved ids are cached in the stages. Only particle stages
-// (class 70) go there: the source name of another class is a crater script or a physics file,
-// which the particle system would try to read as an effect record and log as broken.
+// system through its effect interface; resolved ids are cached in the stages. The stages whose
+// class names another kind of file (fluid particles, fluid emitter, force field: physics files;
+// shell hole: a crater script) stay out: the particle system would read that file as an effect
+// record and log it as broken.
 #include <string>
 
 #include "engine/Scene/tPS_Effect_interface.h"
@@ -26,7 +27,9 @@ std::u16string ParticleName(const std::string& sourceName) {
 
 uint32_t Code(int32_t code) { return EffectStage::listCode(code); }
 
-bool IsParticleStage(const EffectStage& stage) { return stage.stageClass == EffectStage::kParticleEffect; }
+bool IsParticleStage(const EffectStage& stage) {
+  return stage.stageClass < EffectStage::kFluidParticles || stage.stageClass > EffectStage::kShellHole;
+}
 
 }  // namespace
 

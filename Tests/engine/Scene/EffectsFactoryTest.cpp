@@ -184,12 +184,11 @@ TEST_F(EffectsFactoryTest, GlobalEffectsStartOnceAndLiveFifteenSeconds) {
   EXPECT_TRUE(Calls().empty());
 }
 
-// Particle stages only (class 70): the crater stage's script is no particle effect and is neither
-// played, resolved nor counted.
+// The crater stage's script (class 74, like the physics files of classes 71-73) is no particle
+// effect: it is neither played, resolved nor counted.
 TEST_F(EffectsFactoryTest, ParticleIdsAreResolvedOnceAndRefreshedInPreloadMode) {
   const int32_t id = Describe(u"fx/p.lua",
-                              "effect_description = { { class = 70, source_name = 'fire' }, "
-                              "{ class = 70, source_name = 'ghost' }, { class = 70 }, "
+                              "effect_description = { { source_name = 'fire' }, { source_name = 'ghost' }, {}, "
                               "{ class = 74, source_name = 'data/ShellHoles/crater.lua' } }");
   EXPECT_FALSE(Factory().playParticleEffectsAt(id, {4, 5, 6}));
   ASSERT_EQ(particles->plays.size(), 2u);
@@ -208,7 +207,9 @@ TEST_F(EffectsFactoryTest, ParticleIdsAreResolvedOnceAndRefreshedInPreloadMode) 
   for (const auto& play : particles->plays) EXPECT_NE(play.name, u"data/ShellHoles/crater.lua");
   EXPECT_EQ(particles->finds, (std::vector<std::u16string>{u"fire", u"ghost"}));
 
-  const int32_t crater = Describe(u"fx/c.lua", "effect_description = { { class = 74, source_name = 'c.lua' } }");
+  const int32_t crater = Describe(u"fx/c.lua",
+                                  "effect_description = { { class = 74, source_name = 'c.lua' }, "
+                                  "{ class = 71, source_name = 'fluid.xml' } }");
   particles->plays.clear();
   EXPECT_TRUE(Factory().playParticleEffectsAt(crater, {0, 0, 0})) << "no particle stage is missing its name";
   EXPECT_TRUE(particles->plays.empty());
