@@ -157,7 +157,8 @@ void CmdDispatcher::ProcessCommands() {
   CmdBase* const* it = m_pending.items.get();
   CmdBase* const* const end = it + m_pending.size;
   CmdBase** out = m_passSurvivors.items.get();
-  const bool& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
+  // Read at each command: a console line a command runs may set it.
+  const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
   int place = added.place;
   for (; it != end; ++it) {
     // The array keeps kPrefetchDistance slots beyond its commands, so this read stays inside it.
@@ -169,9 +170,9 @@ void CmdDispatcher::ProcessCommands() {
     }
     // One test of the three rare conditions keeps the common step short.
     if ((static_cast<int>(m_bEnableFrameRender) | static_cast<int>(m_bDisableCmdProcessing) |
-         static_cast<int>(ignoreAll)) != 0) {
+         static_cast<int>(ignoreAll.load())) != 0) {
       if (m_bEnableFrameRender) RenderFrameIfDue();
-      if (m_bDisableCmdProcessing || ignoreAll) {
+      if (m_bDisableCmdProcessing || ignoreAll.load()) {
         Discard(current);
         continue;
       }
@@ -200,11 +201,12 @@ CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase*
   if (before) before->m_pPrev = last;
   ++added.place;
   while (added.place < 2 && added.firsts[added.place] == nullptr) ++added.place;
-  const bool& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
+  // Read at each command: a console line a command runs may set it.
+  const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
   for (CmdBase* current = first; current != before;) {
     CmdBase* next = current->m_pNext;
     if (m_bEnableFrameRender) RenderFrameIfDue();
-    if (!m_bDisableCmdProcessing && !ignoreAll && !current->Process(this)) {
+    if (!m_bDisableCmdProcessing && !ignoreAll.load() && !current->Process(this)) {
       *out++ = current;
     } else {
       Discard(current);

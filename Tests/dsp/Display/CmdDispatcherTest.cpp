@@ -120,6 +120,23 @@ TEST(CmdDispatcher, IgnoredCommandsAreDeletedUnrun) {
   dsp::GetGameTweakables().ignore_all_dsp_commands = false;
   EXPECT_EQ(journal, (Journal{"~pending", "~new"}));
   EXPECT_TRUE(dispatcher.IsEmpty());
+
+  // Set by a command's own step (a console line it runs): the rest of that pass goes unrun, the
+  // pending commands after it and the new ones linked in after them.
+  journal.clear();
+  auto* setter = new JournalCmd(journal, "setter", 2);
+  int steps = 0;
+  setter->onStep = [&steps](dsp::CmdDispatcherBase*) {
+    if (++steps == 2) dsp::GetGameTweakables().ignore_all_dsp_commands = true;
+  };
+  Queue(setter);
+  Queue(new JournalCmd(journal, "other", 3));
+  dispatcher.Update();
+  Queue(new JournalCmd(journal, "late", 2, 1));
+  dispatcher.ProcessCommands();
+  dsp::GetGameTweakables().ignore_all_dsp_commands = false;
+  EXPECT_EQ(journal, (Journal{"setter", "other", "setter", "~setter", "~other", "~late"}));
+  EXPECT_TRUE(dispatcher.IsEmpty());
 }
 
 // DestroyEntities inside a pass: the entities go, the rest of the pass and the second pass delete
