@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Runs the sample-model generator into a temporary folder and compares what it writes with the
-committed models, byte for byte and file for file: a model edited by hand, or a generator change
-whose output was not committed, fails here.
+"""Runs a sample-data generator (the models', the particle effects') into a temporary folder and
+compares what it writes with the committed folder, byte for byte and file for file: a file edited
+by hand, or a generator change whose output was not committed, fails here.
 
-Usage: CheckSampleModels.py <make_sample_models.py> <committed Models/Sample folder>"""
+Usage: CheckSampleModels.py <generator, e.g. make_sample_models.py> <committed folder>"""
 import filecmp
 import os
 import subprocess

@@ -24,6 +24,9 @@ class MOBBegin;
 class MOBEnd;
 class MOBSaveStartCamera;
 class StopMOBCmd;
+class WeaponExplosion;
+class WeaponHitME;
+class WeaponHitUnit;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -60,6 +63,11 @@ class CmdDispatcherBase {
   // A due stop; its first run gives the scene entity its stop time (SetSceneStopTime).
   virtual bool Step(cmd::StopMOBCmd& /*command*/) { return true; }
   virtual void SetSceneStopTime(int32_t /*ms*/) {}
+  // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
+  // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
+  virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }
+  virtual bool Step(cmd::WeaponHitME& /*command*/) { return true; }
+  virtual bool Step(cmd::WeaponExplosion& /*command*/) { return true; }
   // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
   virtual MOBEntity* GetMOBEntity() { return nullptr; }
   // The scene registry of the scene entity: a scene command enters it at its first Process and

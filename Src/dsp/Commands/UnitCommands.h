@@ -94,9 +94,12 @@ class WeaponHitUnit : public WeaponHit {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHitUnit";
   CmdBase* Clone() const override { return new WeaponHitUnit(); }
-  // Deforms the unit's model at once (hit amount 60 x destructiveness, + 20 for life-cycle change
-  // 2; level by the health left); a hit below 0.01 without a life-cycle change only sounds.
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
   bool Process(CmdDispatcherBase* dispatcher) override;
+  // The step on a display: deforms the unit's model at once (hit amount 60 x destructiveness, + 20
+  // for life-cycle change 2; level by the health left); a hit below 0.01 without a life-cycle
+  // change only sounds. True when finished.
+  bool Show(WeaponHitDisplay& display);
   // "BaseClass<WeaponHit>(*this)".
   void Serialize(kv::Archive& ar) override;
   // The body or vehicle hit effect and sound; falling to half health plays mapped effect 13.

@@ -12,7 +12,6 @@ namespace {
 PrototypeIdArchiver g_prototypeIdArchiver = nullptr;
 
 // The display the dispatcher offers to these commands, or null.
-WeaponHitDisplay* DisplayOf(CmdDispatcherBase* dispatcher) { return dynamic_cast<WeaponHitDisplay*>(dispatcher); }
 
 // A map point archived as "x", "y".
 struct PointItem : kv::Detail::ItemWrapper {
@@ -84,14 +83,15 @@ bool WeaponHit::WaitStartDelay(WeaponHitDisplay& display) {
 
 void WeaponHitUnit::Serialize(kv::Archive& ar) { ar.BaseClass<WeaponHit>(*this); }
 
-bool WeaponHitUnit::Process(CmdDispatcherBase* dispatcher) {
-  WeaponHitDisplay* display = DisplayOf(dispatcher);
-  if (display == nullptr || !display->HasUnitEntity(m_zLogicalID)) return true;
-  if (WaitStartDelay(*display)) return false;
+bool WeaponHitUnit::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool WeaponHitUnit::Show(WeaponHitDisplay& display) {
+  if (!display.HasUnitEntity(m_zLogicalID)) return true;
+  if (WaitStartDelay(display)) return false;
   if (m_eLifeCycleChange == 0 && m_Destructiveness < 0.01f) return true;
-  const float point[3] = {m_Epicentre[0], display->GetLandscapeHeight(m_Epicentre[0], m_Epicentre[1]), m_Epicentre[1]};
+  const float point[3] = {m_Epicentre[0], display.GetLandscapeHeight(m_Epicentre[0], m_Epicentre[1]), m_Epicentre[1]};
   const float level = (1.0f - ClampedHealth(m_Health)) * 50.0f;
-  display->HitUnit(m_zLogicalID, point, m_rWeaponRadius, HitAmount(m_Destructiveness, m_eLifeCycleChange), level);
+  display.HitUnit(m_zLogicalID, point, m_rWeaponRadius, HitAmount(m_Destructiveness, m_eLifeCycleChange), level);
   return true;
 }
 
@@ -120,17 +120,18 @@ float WeaponHitME::GetDamageLevel() const {
   return m_isDeadBody ? 50.0f + (1.0f - h) * 35.0f : (1.0f - h) * 50.0f;
 }
 
-bool WeaponHitME::Process(CmdDispatcherBase* dispatcher) {
-  WeaponHitDisplay* display = DisplayOf(dispatcher);
-  if (display == nullptr || !display->HasMapEntity(m_zLogicalID)) return true;
-  if (WaitStartDelay(*display)) return false;
+bool WeaponHitME::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool WeaponHitME::Show(WeaponHitDisplay& display) {
+  if (!display.HasMapEntity(m_zLogicalID)) return true;
+  if (WaitStartDelay(display)) return false;
   if (m_eLifeCycleChange == 0) {
     if (m_Destructiveness < 0.01f && !m_bBirningProcess) return true;
     if (m_isDeadBody && m_isUnitDeadBody) return true;
   }
-  const float point[3] = {m_Epicentre[0], display->GetLandscapeHeight(m_Epicentre[0], m_Epicentre[1]), m_Epicentre[1]};
-  if (m_rWeaponRadius < 0.0f) m_rWeaponRadius = display->GetMapEntityRadius(m_zLogicalID);
-  display->HitMapEntity(m_zLogicalID, point, m_rWeaponRadius, HitAmount(m_Destructiveness, m_eLifeCycleChange),
+  const float point[3] = {m_Epicentre[0], display.GetLandscapeHeight(m_Epicentre[0], m_Epicentre[1]), m_Epicentre[1]};
+  if (m_rWeaponRadius < 0.0f) m_rWeaponRadius = display.GetMapEntityRadius(m_zLogicalID);
+  display.HitMapEntity(m_zLogicalID, point, m_rWeaponRadius, HitAmount(m_Destructiveness, m_eLifeCycleChange),
                         GetDamageLevel());
   return true;
 }
@@ -180,41 +181,41 @@ void WeaponExplosion::Serialize(kv::Archive& ar) {
   ar.Member("m_Epicentre", PointItem(m_Epicentre)).Member("m_DelayTime", m_DelayTime);
 }
 
-bool WeaponExplosion::Process(CmdDispatcherBase* dispatcher) {
-  WeaponHitDisplay* display = DisplayOf(dispatcher);
-  if (display == nullptr) return true;
+bool WeaponExplosion::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool WeaponExplosion::Show(WeaponHitDisplay& display) {
   const float x = m_Epicentre[0];
   const float y = m_Epicentre[1];
-  const float ground = display->GetLandscapeHeight(x, y);
+  const float ground = display.GetLandscapeHeight(x, y);
   const float point[3] = {x, ground, y};
   if (m_Phase == 0) {
-    m_fTimeToStart = static_cast<float>(display->GetStepTimeSeconds()) + static_cast<float>(m_DelayTime) * 0.001f;
+    m_fTimeToStart = static_cast<float>(display.GetStepTimeSeconds()) + static_cast<float>(m_DelayTime) * 0.001f;
     m_Phase = 1;
-    display->NotifyExplosionCamera(m_zWeaponPrototype, point, m_fTimeToStart);
+    display.NotifyExplosionCamera(m_zWeaponPrototype, point, m_fTimeToStart);
     return false;
   }
   if (m_Phase == 1) {
-    if (static_cast<float>(display->GetStepTimeSeconds()) < m_fTimeToStart) return false;
+    if (static_cast<float>(display.GetStepTimeSeconds()) < m_fTimeToStart) return false;
     m_Phase = 2;
   }
   if (m_Phase != 2) return true;
 
   int32_t kind = 5;
   if (m_HitMode == 0) {
-    const int32_t cell = display->GetGridCellFlags(x, y);
+    const int32_t cell = display.GetGridCellFlags(x, y);
     if (cell >= 0)
       kind = (cell & 0x8000) != 0 ? 4 : (cell & 0x100000) != 0 ? 7 : 3;
     else
-      kind = display->GetWaterLevel() >= ground ? 4 : 3;
+      kind = display.GetWaterLevel() >= ground ? 4 : 3;
   }
-  const int32_t effect = display->GetWeaponEffect(m_zWeaponPrototype, kind);
+  const int32_t effect = display.GetWeaponEffect(m_zWeaponPrototype, kind);
   if (effect >= 0) {
     const float dirX = DisplayRandomUnit() - 0.5f;
     const float dirY = DisplayRandomUnit() - 0.5f;
-    display->PlayGroundEffect(effect, point, dirX, dirY);
+    display.PlayGroundEffect(effect, point, dirX, dirY);
   }
-  if (kind == 3 || kind == 7) display->PlayWeaponSound(m_zWeaponPrototype, "hit_ground", point);
-  if (kind == 4) display->PlayWeaponSound(m_zWeaponPrototype, "hit_water", point);
+  if (kind == 3 || kind == 7) display.PlayWeaponSound(m_zWeaponPrototype, "hit_ground", point);
+  if (kind == 4) display.PlayWeaponSound(m_zWeaponPrototype, "hit_water", point);
   m_Phase = 3;
   return true;
 }

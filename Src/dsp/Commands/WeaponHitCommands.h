@@ -1,8 +1,9 @@
 #pragma once
 // The display commands of a weapon's hit besides the unit hit (dsp/Commands/UnitCommands.h): a
 // hit on a map entity (dsp::cmd::WeaponHitME) and a shot's explosion (dsp::cmd::WeaponExplosion),
-// and dsp::WeaponHitDisplay, what these commands use of the display: the dispatcher that runs
-// them implements it; run by a dispatcher that does not, they finish without showing anything.
+// and dsp::WeaponHitDisplay, what these commands use of the display. Their Process is the
+// dispatcher's Step for the class: a dispatcher with a display shows the hit through Show on its
+// display; the steps of dsp::CmdDispatcherBase finish at once without showing anything.
 // The commands only show things; they never reach the simulation. Their randomness is the
 // display's own (dsp/Commands/DisplayRandom.h).
 // Rules: filled on the logic thread, run on the main thread (dsp/Commands/CmdBase.h).
@@ -80,7 +81,9 @@ class WeaponHitME : public WeaponHit {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHitME";
   CmdBase* Clone() const override { return new WeaponHitME(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h); Show is that step on a display.
   bool Process(CmdDispatcherBase* dispatcher) override;
+  bool Show(WeaponHitDisplay& display);
   // "BaseClass<WeaponHit>(*this)", "m_isDeadBody", "m_isUnitDeadBody", "m_bBirningProcess".
   void Serialize(kv::Archive& ar) override;
   void OnStart(WeaponHitDisplay& display) override;
@@ -102,7 +105,9 @@ class WeaponExplosion : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponExplosion";
   CmdBase* Clone() const override { return new WeaponExplosion(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h); Show is that step on a display.
   bool Process(CmdDispatcherBase* dispatcher) override;
+  bool Show(WeaponHitDisplay& display);
   // "BaseClass<CmdBase>(*this)", "m_fTimeToStart", "m_Phase", "m_HitMode",
   // "ProtoID(m_zWeaponPrototype)", "m_Epicentre", "m_DelayTime".
   void Serialize(kv::Archive& ar) override;

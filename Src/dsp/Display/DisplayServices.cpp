@@ -1,5 +1,6 @@
 #include "dsp/Display/DisplayServices.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -131,60 +132,104 @@ void CmdDispatcher::ProcessCommands() {
   CmdBase* command = CmdQueue::getInstance()->TakeAll(taken);
   m_CmdCount += taken;
   // The taken commands by bucket, in queue order, relinked without allocating.
-  CmdBase* firsts[2] = {nullptr, nullptr};
-  CmdBase* lasts[2] = {nullptr, nullptr};
+  NewCommands added;
   while (command) {
     CmdBase* next = command->m_pNext;
     m_report.Observe(*command);
     const int bucket = command->m_Bucket > 0 ? 1 : 0;
     command->m_pNext = nullptr;
-    command->m_pPrev = lasts[bucket];
-    if (lasts[bucket]) {
-      lasts[bucket]->m_pNext = command;
+    command->m_pPrev = added.lasts[bucket];
+    if (added.lasts[bucket]) {
+      added.lasts[bucket]->m_pNext = command;
     } else {
-      firsts[bucket] = command;
+      added.firsts[bucket] = command;
     }
-    lasts[bucket] = command;
+    added.lasts[bucket] = command;
     command = next;
   }
-  int place = firsts[0] ? 0 : (firsts[1] ? 1 : 2);
-  auto advance = [&] {
-    ++place;
-    while (place < 2 && firsts[place] == nullptr) ++place;
-  };
-  // Links the bucket's list between the cursor and `before` and answers its first command.
-  auto splice = [&](CmdBase* cursor, CmdBase* before) {
-    CmdBase* first = firsts[place];
-    CmdBase* last = lasts[place];
-    cursor->m_pNext = first;
-    first->m_pPrev = cursor;
-    last->m_pNext = before;
-    if (before) before->m_pPrev = last;
-    advance();
-    return first;
-  };
+  added.place = added.firsts[0] ? 0 : (added.firsts[1] ? 1 : 2);
 
-  const GameTweakables& tweakables = GetGameTweakables();
-  CmdBase* cursor = &m_Head;
-  CmdBase* current = m_Head.m_pNext;
-  while (current != nullptr || place < 2) {
-    if (m_bEnableFrameRender) RenderFrameIfDue();
-    if (current == nullptr) {
-      current = splice(cursor, nullptr);
-    } else if (place < 2 && current->m_Bucket > place) {
-      current = splice(cursor, current);
+  // The pending commands are walked from the dispatcher's own array rather than along their links:
+  // the addresses are known ahead, so a long list does not wait on each command's memory in turn.
+  // The walk keeps its state in plain locals that the commands' Process calls cannot reach, so it
+  // stays in registers; the rare work (new commands, frames, discarding) is out of line.
+  m_passSurvivors.Reserve(m_pending.size + taken);
+  CmdBase* const* it = m_pending.items.get();
+  CmdBase* const* const end = it + m_pending.size;
+  CmdBase** out = m_passSurvivors.items.get();
+  // Read at each command: a console line a command runs may set it.
+  const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
+  int place = added.place;
+  for (; it != end; ++it) {
+    // The array keeps kPrefetchDistance slots beyond its commands, so this read stays inside it.
+    __builtin_prefetch(it[kPrefetchDistance]);
+    CmdBase* current = *it;
+    if (place < 2 && current->m_Bucket > place) {
+      out = StepAdded(added, current, out);
+      place = added.place;
     }
-    const bool run = !m_bDisableCmdProcessing && !tweakables.ignore_all_dsp_commands;
-    if (run && !current->Process(this)) {
-      cursor = current;
-      current = current->m_pNext;
-      continue;
+    // One test of the three rare conditions keeps the common step short.
+    if ((static_cast<int>(m_bEnableFrameRender) | static_cast<int>(m_bDisableCmdProcessing) |
+         static_cast<int>(ignoreAll.load())) != 0) {
+      if (m_bEnableFrameRender) RenderFrameIfDue();
+      if (m_bDisableCmdProcessing || ignoreAll.load()) {
+        Discard(current);
+        continue;
+      }
     }
+    if (!current->Process(this)) {
+      *out++ = current;
+    } else {
+      Discard(current);
+    }
+  }
+  while (added.place < 2) out = StepAdded(added, nullptr, out);
+  m_passSurvivors.size = static_cast<size_t>(out - m_passSurvivors.items.get());
+  std::swap(m_pending, m_passSurvivors);
+  m_bInPass = false;
+}
+
+CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase** out) {
+  CmdBase* const* survivors = m_passSurvivors.items.get();
+  CmdBase* first = added.firsts[added.place];
+  CmdBase* last = added.lasts[added.place];
+  // The list's tail at the end is the last command kept so far (all others went).
+  CmdBase* after = before != nullptr ? before->m_pPrev : (out == survivors ? &m_Head : out[-1]);
+  after->m_pNext = first;
+  first->m_pPrev = after;
+  last->m_pNext = before;
+  if (before) before->m_pPrev = last;
+  ++added.place;
+  while (added.place < 2 && added.firsts[added.place] == nullptr) ++added.place;
+  // Read at each command: a console line a command runs may set it.
+  const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
+  for (CmdBase* current = first; current != before;) {
     CmdBase* next = current->m_pNext;
-    Discard(current);
+    if (m_bEnableFrameRender) RenderFrameIfDue();
+    if (!m_bDisableCmdProcessing && !ignoreAll.load() && !current->Process(this)) {
+      *out++ = current;
+    } else {
+      Discard(current);
+    }
     current = next;
   }
-  m_bInPass = false;
+  return out;
+}
+
+void CmdDispatcher::CommandArray::Reserve(size_t wanted) {
+  if (wanted <= capacity) return;
+  size_t grown = capacity < 64 ? 64 : capacity * 2;
+  if (grown < wanted) grown = wanted;
+  // Zeroed, with the walk's prefetch slots past the end.
+  auto larger = std::make_unique<CmdBase*[]>(grown + kPrefetchDistance);
+  std::copy(items.get(), items.get() + size, larger.get());
+  items = std::move(larger);
+  capacity = grown;
+}
+
+void CmdDispatcher::CommandArray::Push(CmdBase* command) {
+  Reserve(size + 1);
+  items[size++] = command;
 }
 
 bool CmdDispatcher::Step(cmd::ExecutionProgress& command) {
@@ -329,23 +374,28 @@ UnitEntity* CmdDispatcher::GetUnitEntityByTag(int32_t tag) const {
   return GetUnitEntity(tag & kOwnerTagIdMask);
 }
 
-UnitEntity* CmdDispatcher::AddUnitEntity(UnitEntity* entity, int32_t id) {
-  if (id == kNoSlot) return entity;
-  if (id < -1) {
-    if (entity != nullptr && !m_FLUnitEntities.IsPresent(-id)) {
-      entity->SetDispatcher(this);
-      m_FLUnitEntities.InsertAt(-id, entity);
-    }
-    return entity;
+UnitEntity* CmdDispatcher::AddUnitEntity(std::unique_ptr<UnitEntity> entity, int32_t id) {
+  if (entity == nullptr) return nullptr;
+  const bool scene = id < -1 && id != kNoSlot;
+  kv::kvMapVector<UnitEntity*>& table = scene ? m_FLUnitEntities : m_UnitEntities;
+  if (id == -1 || id == kNoSlot || table.IsPresent(scene ? -id : id)) {
+    // Handing a taken slot's entity back would leave its owner unclear: the one asked to store it
+    // frees it, so nothing leaks and nothing is freed twice.
+    kv::kvLog::WarningA("dsp::CmdDispatcher::AddUnitEntity: unit slot %d %s; the new entity is dropped", id,
+                        id == -1 || id == kNoSlot ? "is no slot" : "is taken");
+    return nullptr;
   }
-  if (entity == nullptr || m_UnitEntities.IsPresent(id)) return entity;
-  entity->m_logicalID = id;
-  entity->SetDispatcher(this);
-  // id -1: the entity's id and tag are set, but the table takes no negative slot.
-  m_UnitEntities.InsertAt(id, entity);
-  if (BaseController* controller = entity->GetItemController())
+  UnitEntity* stored = entity.release();
+  stored->SetDispatcher(this);
+  if (scene) {
+    m_FLUnitEntities.InsertAt(-id, stored);
+    return stored;
+  }
+  stored->m_logicalID = id;
+  m_UnitEntities.InsertAt(id, stored);
+  if (BaseController* controller = stored->GetItemController())
     controller->m_nOwnerTag = (id & kOwnerTagIdMask) | (kOwnerKindUnit << kOwnerTagKindShift);
-  return entity;
+  return stored;
 }
 
 void CmdDispatcher::DestroyUnitEntity(int32_t id) {
@@ -394,7 +444,7 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
       ar.Unnamed(kv::Owner(command));
       if (command == nullptr) {
         if (!ar.Failed()) ar.MarkFailed(kWhere, "a pending command is missing");
-        return;
+        break;
       }
       // Each loaded command goes to the front: the loaded list runs in the reverse order.
       command->m_pPrev = &m_Head;
@@ -403,6 +453,10 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
       m_Head.m_pNext = command;
       ++m_CmdCount;
     }
+    // The pass walks the array: it lists what was read, also when the load stops half-way, so the
+    // commands read are run or deleted with the rest.
+    for (CmdBase* loaded = m_Head.m_pNext; loaded; loaded = loaded->m_pNext) m_pending.Push(loaded);
+    if (ar.Failed()) return;
   }
   ar.Member("m_bDisableCmdProcessing", m_bDisableCmdProcessing);
   ar.Member("m_bEnableFrameRender", m_bEnableFrameRender);
@@ -485,6 +539,7 @@ void CmdDispatcher::DeletePending() {
     command = next;
   }
   m_Head.m_pNext = nullptr;
+  m_pending.size = 0;
   m_CmdCount = 0;
 }
 

@@ -11,6 +11,12 @@
 // Rules: main thread only, except the graphics back-end pointer (dsp/Commands/CmdDispatcherBase.h)
 // and IsEmpty, which the logic thread reads while it holds the main thread's process parked.
 // Serialize runs between frames (the file work of a save or load), never inside a pass.
+// Ownership: the dispatcher owns and deletes everything it holds: the running commands (each one
+// the pass took from the queue, deleted when it finishes or is discarded), the unit entities (an
+// entity handed to AddUnitEntity is the dispatcher's whether stored or not), the records and
+// control points it stored (an Add... that answers false stored nothing and the caller keeps its
+// object), the animation configurations and the effect mapper. Loading a saved game deletes what
+// it held first. Lookups hand out borrowed pointers, valid until the entry is removed.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,9 +108,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitEntity* GetUnitEntity(int32_t id) const;
   // The unit entity of a controller's owner tag (kind 0x1), else null.
   UnitEntity* GetUnitEntityByTag(int32_t tag) const;
-  // Stores the entity under the id and takes it (see the .cpp for the refused cases, in which the
-  // caller keeps it). Returns the entity.
-  UnitEntity* AddUnitEntity(UnitEntity* entity, int32_t id);
+  // Takes the entity and stores it under the id: id >= 0 in the logic's table (its id and its
+  // controller's owner tag become the id), id < -1 in slot -id of the scene-only table. The
+  // dispatcher owns every entity handed here: an entity it cannot store (the slot is taken, or
+  // id -1, which is no slot) is deleted with one record and null is returned; else the stored
+  // entity.
+  UnitEntity* AddUnitEntity(std::unique_ptr<UnitEntity> entity, int32_t id);
   // Destroys and frees the entity of the id; nothing when there is none.
   void DestroyUnitEntity(int32_t id);
   // Visits every unit entity in the tables' order: the logic's units by ascending id, then the
@@ -167,6 +176,16 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   const CmdBase* GetFirstPending() const { return m_Head.m_pNext; }
 
  private:
+  // The commands a pass took from the queue, by bucket (0, 1), linked; `place` is the next bucket
+  // to link in (2: none left).
+  struct NewCommands {
+    CmdBase* firsts[2] = {nullptr, nullptr};
+    CmdBase* lasts[2] = {nullptr, nullptr};
+    int place = 2;
+  };
+  // Links the next bucket of new commands in before `before` (null: at the end of the list) and
+  // steps each of them, writing the ones that go on at `out`; returns the new end of the output.
+  CmdBase** StepAdded(NewCommands& added, CmdBase* before, CmdBase** out);
   // Unlinks the command from the pending list and deletes it.
   void Discard(CmdBase* command);
   void DeletePending();
@@ -180,6 +199,22 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool m_bInPass = false;
   // Sentinel of the pending list; never processed, saved or deleted.
   CmdBase m_Head;
+  // How far ahead of the command it steps a pass asks for a pending command's memory.
+  static constexpr size_t kPrefetchDistance = 8;
+  // An array of commands that grows and is never shrunk (its memory is reused pass after pass);
+  // kPrefetchDistance slots past its capacity stay null.
+  struct CommandArray {
+    std::unique_ptr<CmdBase*[]> items;
+    size_t size = 0;
+    size_t capacity = 0;
+    // Room for `wanted` commands, the first `size` kept.
+    void Reserve(size_t wanted);
+    void Push(CmdBase* command);
+  };
+  // The pending list's commands in list order, which a pass walks (outside a pass always the
+  // list from m_Head), and the pass's array of the ones that go on.
+  CommandArray m_pending;
+  CommandArray m_passSurvivors;
   kv::kvMapVector<UnitEntity*> m_UnitEntities;
   std::map<int32_t, std::unique_ptr<MapEntityData>> m_mapEntities;
   std::map<int32_t, int32_t> m_SpeedTreeEntities;

@@ -1,5 +1,8 @@
 // The effects factory's particle side: stages that name a particle effect reach the particle
-// system through its effect interface; resolved ids are cached in the stages.
+// system through its effect interface; resolved ids are cached in the stages. The stages whose
+// class names another kind of file (fluid particles, fluid emitter, force field: physics files;
+// shell hole: a crater script) stay out: the particle system would read that file as an effect
+// record and log it as broken.
 #include <string>
 
 #include "engine/Scene/tPS_Effect_interface.h"
@@ -24,6 +27,10 @@ std::u16string ParticleName(const std::string& sourceName) {
 
 uint32_t Code(int32_t code) { return EffectStage::listCode(code); }
 
+bool IsParticleStage(const EffectStage& stage) {
+  return stage.stageClass < EffectStage::kFluidParticles || stage.stageClass > EffectStage::kShellHole;
+}
+
 }  // namespace
 
 bool EffectsFactory::attachParticleEffects(int32_t id, ItemController* controller, int32_t flags) {
@@ -32,6 +39,7 @@ bool EffectsFactory::attachParticleEffects(int32_t id, ItemController* controlle
   Item* item = controller != nullptr ? controller->getItem() : nullptr;
   bool everyNode = true;
   for (EffectStage& stage : m_descriptions[static_cast<size_t>(id)]->stages) {
+    if (!IsParticleStage(stage)) continue;
     Node1* node = item != nullptr ? item->getFunctionNode(Code(stage.attachTo), 0) : nullptr;
     if (node == nullptr) {
       everyNode = false;
@@ -51,6 +59,7 @@ bool EffectsFactory::playParticleEffectsAt(int32_t id, const crvVec3& position) 
   tPS_Effect_interface* particles = ItemControllersManager::getParticleEffectInterface();
   bool every = true;
   for (EffectStage& stage : m_descriptions[static_cast<size_t>(id)]->stages) {
+    if (!IsParticleStage(stage)) continue;
     if (stage.particleEffectId >= 0) {
       particles->PlayEffectById(stage.particleEffectId, &position, nullptr);
     } else if (!stage.sourceName.empty()) {
@@ -68,8 +77,9 @@ void EffectsFactory::refreshParticleEffectIds() {
   for (const std::unique_ptr<EffectDescription>& description : m_descriptions) {
     if (!description) continue;
     for (EffectStage& stage : description->stages) {
-      stage.particleEffectId =
-          stage.sourceName.empty() ? -1 : particles->FindEffectId(ParticleName(stage.sourceName).c_str());
+      stage.particleEffectId = stage.sourceName.empty() || !IsParticleStage(stage)
+                                   ? -1
+                                   : particles->FindEffectId(ParticleName(stage.sourceName).c_str());
     }
   }
   particles->SetPreloadMode(false);

@@ -17,6 +17,9 @@ class FakeDisplay : public dsp::CmdDispatcherBase, public dsp::WeaponHitDisplay 
   void DestroyEntities() override {}
   void AttachGraphics() override {}
   bool IsEmpty() const override { return true; }
+  bool Step(dsp::cmd::WeaponHitUnit& command) override { return command.Show(*this); }
+  bool Step(dsp::cmd::WeaponHitME& command) override { return command.Show(*this); }
+  bool Step(dsp::cmd::WeaponExplosion& command) override { return command.Show(*this); }
 
   double GetStepTimeSeconds() override { return clock; }
   float GetLandscapeHeight(float, float) override { return 2.0f; }
@@ -181,6 +184,8 @@ TEST(WeaponHitCommands, WithoutADisplayTheyFinishAtOnce) {
   EXPECT_TRUE(dsp::cmd::WeaponHitME().Process(&plain));
   EXPECT_TRUE(dsp::cmd::WeaponExplosion().Process(&plain));
   EXPECT_TRUE(dsp::cmd::WeaponHit().Process(&plain));
+  EXPECT_TRUE(dsp::cmd::WeaponHitUnit().Process(nullptr)) << "a logic run without a display";
+  EXPECT_TRUE(dsp::cmd::WeaponExplosion().Process(nullptr));
 }
 
 }  // namespace

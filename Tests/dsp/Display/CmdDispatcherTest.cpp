@@ -1,6 +1,8 @@
 // The dispatcher's passes over the display commands: once per frame each, buckets, clean-up.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
@@ -9,6 +11,7 @@
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "platform/System/MonotonicClock.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/dsp/CmdJournal.h"
 
 namespace {
@@ -117,6 +120,23 @@ TEST(CmdDispatcher, IgnoredCommandsAreDeletedUnrun) {
   dsp::GetGameTweakables().ignore_all_dsp_commands = false;
   EXPECT_EQ(journal, (Journal{"~pending", "~new"}));
   EXPECT_TRUE(dispatcher.IsEmpty());
+
+  // Set by a command's own step (a console line it runs): the rest of that pass goes unrun, the
+  // pending commands after it and the new ones linked in after them.
+  journal.clear();
+  auto* setter = new JournalCmd(journal, "setter", 2);
+  int steps = 0;
+  setter->onStep = [&steps](dsp::CmdDispatcherBase*) {
+    if (++steps == 2) dsp::GetGameTweakables().ignore_all_dsp_commands = true;
+  };
+  Queue(setter);
+  Queue(new JournalCmd(journal, "other", 3));
+  dispatcher.Update();
+  Queue(new JournalCmd(journal, "late", 2, 1));
+  dispatcher.ProcessCommands();
+  dsp::GetGameTweakables().ignore_all_dsp_commands = false;
+  EXPECT_EQ(journal, (Journal{"setter", "other", "setter", "~setter", "~other", "~late"}));
+  EXPECT_TRUE(dispatcher.IsEmpty());
 }
 
 // DestroyEntities inside a pass: the entities go, the rest of the pass and the second pass delete
@@ -124,8 +144,8 @@ TEST(CmdDispatcher, IgnoredCommandsAreDeletedUnrun) {
 TEST(CmdDispatcher, DestroyEntitiesEndsThePassAndTheSecondPassFlushesTheQueue) {
   Journal journal;
   dsp::CmdDispatcher dispatcher;
-  dispatcher.AddUnitEntity(new dsp::UnitEntity(), 4);
-  dispatcher.AddUnitEntity(new dsp::UnitEntity(), -3);
+  dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), 4);
+  dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -3);
   Queue(new JournalCmd(journal, "pending", 2));
   dispatcher.Update();
   journal.clear();
@@ -202,23 +222,29 @@ TEST(CmdDispatcher, ALongPassDrawsAFrameEvery500MsAndAnEmptyPassReadsNoClock) {
 }
 
 TEST(CmdDispatcher, UnitEntitiesByIdAndTag) {
+  test::LogCapture log;
   dsp::CmdDispatcher dispatcher;
-  auto* unit = new dsp::UnitEntity();
+  auto owned = std::make_unique<dsp::UnitEntity>();
+  dsp::UnitEntity* unit = owned.get();
   auto* controller = new dsp::BaseController();
   delete unit->SetItemController(controller);
-  EXPECT_EQ(dispatcher.AddUnitEntity(unit, 5), unit);
+  EXPECT_EQ(dispatcher.AddUnitEntity(std::move(owned), 5), unit);
   EXPECT_EQ(unit->m_logicalID, 5);
   EXPECT_EQ(controller->m_nOwnerTag, 0x10000005);
-  dsp::UnitEntity other;
-  EXPECT_EQ(dispatcher.AddUnitEntity(&other, 5), &other) << "refused: the caller keeps it";
+  EXPECT_TRUE(log.Lines().empty());
+  // A taken slot and id -1 store nothing: the dispatcher frees the refused entity (the sanitizer
+  // build would report a leak otherwise) and says so once.
+  EXPECT_EQ(dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), 5), nullptr);
+  EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(dispatcher.GetUnitEntity(5), unit);
-  auto* scene = new dsp::UnitEntity();
-  dispatcher.AddUnitEntity(scene, -2);
+  auto* scene = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -2);
+  ASSERT_NE(scene, nullptr);
   EXPECT_EQ(dispatcher.GetUnitEntity(-2), scene);
   EXPECT_EQ(scene->m_logicalID, -1) << "scene units keep their ids";
-  dsp::UnitEntity stray;
-  dispatcher.AddUnitEntity(&stray, -1);
-  EXPECT_EQ(stray.m_logicalID, -1);
+  EXPECT_EQ(dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -2), nullptr);
+  EXPECT_EQ(dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -1), nullptr);
+  EXPECT_EQ(dispatcher.AddUnitEntity(nullptr, 6), nullptr);
+  EXPECT_EQ(log.Lines().size(), 3u) << "a null entity is no entity to drop";
   EXPECT_EQ(dispatcher.GetUnitEntity(-1), nullptr);
   EXPECT_EQ(dispatcher.GetUnitEntityByTag(0x10000005), unit);
   EXPECT_EQ(dispatcher.GetUnitEntityByTag(0x20000005), nullptr);

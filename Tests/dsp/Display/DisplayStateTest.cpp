@@ -183,8 +183,8 @@ TEST_F(DisplayStateTest, ALoadedStateHasTheSameCommandsAndEntitiesAndRunsOn) {
     dispatcher.Update();
     auto* move = const_cast<dsp::CmdBase*>(dispatcher.GetFirstPending());
     dsp::CmdBase* fire = move->m_pNext;
-    auto* first = dispatcher.AddUnitEntity(new dsp::UnitEntity(), 3);
-    auto* second = dispatcher.AddUnitEntity(new dsp::UnitEntity(), -7);
+    auto* first = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), 3);
+    auto* second = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -7);
     first->Set(0, move);
     first->Set(4, fire);
     second->Set(1, fire);
@@ -364,3 +364,37 @@ TEST_F(DisplayStateTest, PushesFromThreeThreadsDuringPassesRunFromTheNextPassInO
 }
 
 }  // namespace
+
+// A saved pending list that ends before its count: the load fails, and the commands it read are
+// still the dispatcher's, run by the next pass (in the loaded order, before what was queued since)
+// and deleted when they finish, none lost from the list and none left behind.
+struct TruncatedPendingList {
+  void Serialize(kv::Archive& ar) {
+    dsp::CmdQueue queue;
+    uint32_t count = 3;
+    ar.Member("CmdQueue::getInstance()", queue);
+    ar.Unnamed(count);
+    for (const char* name : {"A", "B"}) {
+      dsp::CmdBase* command = new SavedStepCmd(name, 2);
+      ar.Unnamed(kv::Owner(command));
+      delete command;
+    }
+  }
+};
+
+TEST_F(DisplayStateTest, CommandsReadBeforeAFailedLoadRunAndGoLikeTheOthers) {
+  TruncatedPendingList truncated;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(Save(truncated, stream));
+  journal.clear();
+  dsp::CmdDispatcher dispatcher;
+  EXPECT_FALSE(Load(dispatcher, stream));
+  EXPECT_EQ(dispatcher.GetCommandCount(), 2u);
+  Queue(new SavedStepCmd("C", 1));
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(journal, (Journal{"B", "A", "C", "~C"}));
+  journal.clear();
+  dispatcher.ProcessCommands();
+  EXPECT_EQ(journal, (Journal{"B", "~B", "A", "~A"}));
+  EXPECT_TRUE(dispatcher.IsEmpty());
+}

@@ -2,8 +2,10 @@
 // and from memory, the debug browser's kinds and labels, and the sample effects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,23 +143,50 @@ TEST_F(ParticleResources, TheBrowserHearsTheRootItsEffectsEmittersAndResources) 
   EXPECT_EQ(heard, expected);
 }
 
-TEST_F(ParticleResources, TheSampleEffectsLoadAndPlay) {
+// Every particle file the sample's effect descriptions name (source_name of a class-70 stage) is a
+// package file that loads as a resource and plays; the ones hung on a unit's node (attach_to) are
+// level-of-detail records, the only kind that starts on a node.
+TEST_F(ParticleResources, TheSampleEffectsTheDescriptionsNameLoadAndPlay) {
+  const std::string data = FIELDRUN_SAMPLE_DATA;
+  const std::regex stage(R"re(\{ action_type = 0, class = 70, source_name = "data/([^"]+)"([^}]*)\})re");
+  std::vector<std::pair<std::string, bool>> named;  // package path below data/, hung on a node
+  for (const auto& entry : std::filesystem::directory_iterator(data + "/SpecialEffects/descriptions")) {
+    std::ifstream file(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    for (std::sregex_iterator it(text.begin(), text.end(), stage), end; it != end; ++it)
+      named.emplace_back((*it)[1].str(), (*it)[2].str().find("attach_to") != std::string::npos);
+  }
+  ASSERT_GE(named.size(), 6u) << "muzzle flash, explosion, engine smoke, tracer, splash, dust";
+  std::vector<int32_t> ids;
+  for (const auto& [path, onNode] : named) {
+    SCOPED_TRACE(path);
+    std::ifstream file(data + "/" + path, std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string name = "data/" + path;
+    PutFile(std::u16string(name.begin(), name.end()), std::string(std::istreambuf_iterator<char>(file), {}));
+    const crv::ParticleResource* resource = resources().GetResource(std::u16string(name.begin(), name.end()), false);
+    ASSERT_NE(resource, nullptr);
+    if (onNode) {
+      EXPECT_EQ(crv::RecordKindOf(resource->bytes.data(), resource->bytes.size()), crv::ParticleLodEffectDesc::kKind);
+    }
+    ids.push_back(resource->id);
+  }
   for (const char* name : {"small_smoke.bin", "lod_smoke.bin"}) {
-    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/SpecialEffects/effects/" + name, std::ios::binary);
+    std::ifstream file(data + "/SpecialEffects/effects/" + name, std::ios::binary);
     ASSERT_TRUE(file) << name;
     const std::string path = std::string("Data/SpecialEffects/effects/") + name;
     PutFile(std::u16string(path.begin(), path.end()), std::string(std::istreambuf_iterator<char>(file), {}));
+    const crv::ParticleResource* resource = resources().GetResource(std::u16string(path.begin(), path.end()), false);
+    ASSERT_NE(resource, nullptr) << name;
+    ids.push_back(resource->id);
   }
-  const crv::ParticleResource* small = resources().GetResource(u"Data/SpecialEffects/effects/small_smoke.bin", false);
-  const crv::ParticleResource* lod = resources().GetResource(u"Data/SpecialEffects/effects/lod_smoke.bin", false);
-  ASSERT_NE(small, nullptr);
-  ASSERT_NE(lod, nullptr);
-  ASSERT_TRUE(crv::PlayEffect(small->id, 10, 0, 10, nullptr));
-  ASSERT_TRUE(crv::PlayEffect(lod->id, 10, 0, 10, nullptr));
+  for (int32_t id : ids) ASSERT_TRUE(crv::PlayEffect(id, 10, 0, 10, nullptr)) << id;
   const crvVec3 camera{0.0f, 5.0f, 0.0f};
-  for (int frame = 0; frame < 30; ++frame) root->FrameMove(0.033f, &camera, nullptr);
-  EXPECT_EQ(root->EffectList().Size(), 2u);
-  EXPECT_GT(root->EffectList().At(0)->GetParticleCount() + root->EffectList().At(1)->GetParticleCount(), 0);
+  for (int frame = 0; frame < 3; ++frame) root->FrameMove(0.033f, &camera, nullptr);
+  EXPECT_EQ(root->EffectList().Size(), ids.size());
+  int32_t particles = 0;
+  for (size_t i = 0; i < root->EffectList().Size(); ++i) particles += root->EffectList().At(i)->GetParticleCount();
+  EXPECT_GT(particles, 0);
 }
 
 TEST(ParticlePlayWithoutRoot, PlayingNeedsARoot) {

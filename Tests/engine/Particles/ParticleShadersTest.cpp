@@ -234,10 +234,11 @@ TEST_F(ParticleShaders, TheSampleBatchEffectBuildsWithAndWithoutFog) {
   for (const char* name : {"ps_batch.fx", "ps_common.fxh"}) {
     std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/particles/" + name, std::ios::binary);
     ASSERT_TRUE(file) << name;
-    PutFile(std::u16string(name, name + std::char_traits<char>::length(name)),
-            std::string(std::istreambuf_iterator<char>(file), {}));
+    // Under the names the package gives them, which the sample's effects and the include use.
+    const std::string path = std::string("data/shaders/particles/") + name;
+    PutFile(std::u16string(path.begin(), path.end()), std::string(std::istreambuf_iterator<char>(file), {}));
   }
-  tPS_ShaderFx* shader = Register(u"ps_batch.fx");
+  tPS_ShaderFx* shader = Register(u"data/shaders/particles/ps_batch.fx");
   ASSERT_NE(shader, nullptr);
   ASSERT_TRUE(shader->HasEffect()) << (test::SinkTexts().errors.empty() ? "" : test::SinkTexts().errors.back());
   EXPECT_FALSE(shader->FogValid());

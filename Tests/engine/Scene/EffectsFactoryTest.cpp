@@ -184,8 +184,12 @@ TEST_F(EffectsFactoryTest, GlobalEffectsStartOnceAndLiveFifteenSeconds) {
   EXPECT_TRUE(Calls().empty());
 }
 
+// The crater stage's script (class 74, like the physics files of classes 71-73) is no particle
+// effect: it is neither played, resolved nor counted.
 TEST_F(EffectsFactoryTest, ParticleIdsAreResolvedOnceAndRefreshedInPreloadMode) {
-  const int32_t id = Describe(u"fx/p.lua", "effect_description = { { source_name = 'fire' }, { source_name = 'ghost' }, {} }");
+  const int32_t id = Describe(u"fx/p.lua",
+                              "effect_description = { { source_name = 'fire' }, { source_name = 'ghost' }, {}, "
+                              "{ class = 74, source_name = 'data/ShellHoles/crater.lua' } }");
   EXPECT_FALSE(Factory().playParticleEffectsAt(id, {4, 5, 6}));
   ASSERT_EQ(particles->plays.size(), 2u);
   EXPECT_EQ(particles->plays[0].name, u"fire");
@@ -198,7 +202,17 @@ TEST_F(EffectsFactoryTest, ParticleIdsAreResolvedOnceAndRefreshedInPreloadMode) 
   Factory().refreshParticleEffectIds();
   EXPECT_EQ(Factory().getDescription(id)->stages[0].particleEffectId, 5);
   EXPECT_EQ(Factory().getDescription(id)->stages[1].particleEffectId, -1);
+  EXPECT_EQ(Factory().getDescription(id)->stages[3].particleEffectId, -1);
   EXPECT_EQ(particles->preload, (std::vector<bool>{true, false}));
+  for (const auto& play : particles->plays) EXPECT_NE(play.name, u"data/ShellHoles/crater.lua");
+  EXPECT_EQ(particles->finds, (std::vector<std::u16string>{u"fire", u"ghost"}));
+
+  const int32_t crater = Describe(u"fx/c.lua",
+                                  "effect_description = { { class = 74, source_name = 'c.lua' }, "
+                                  "{ class = 71, source_name = 'fluid.xml' } }");
+  particles->plays.clear();
+  EXPECT_TRUE(Factory().playParticleEffectsAt(crater, {0, 0, 0})) << "no particle stage is missing its name";
+  EXPECT_TRUE(particles->plays.empty());
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ class RecordingParticles : public crv::tPS_Effect_interface {
     ++attaches;
     return id;
   }
-  int32_t FindEffectId(const char16_t* name) override { return IdOf(name); }
+  int32_t FindEffectId(const char16_t* name) override {
+    finds.emplace_back(name);
+    return IdOf(name);
+  }
   crv::Node1* CreateEffectNodeByName(const char16_t* name, int32_t* id, int32_t flags) override {
     const int32_t found = IdOf(name);
     if (id != nullptr) *id = found;
@@ -68,6 +71,7 @@ class RecordingParticles : public crv::tPS_Effect_interface {
   std::vector<Play> plays;
   std::vector<int32_t> nodesMade;
   std::vector<bool> preload;
+  std::vector<std::u16string> finds;  // the names FindEffectId was asked for, in order
   int attaches = 0;
 };
 

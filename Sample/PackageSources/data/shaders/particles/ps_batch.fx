@@ -1,6 +1,6 @@
 // The particle batch effect: every particle's six vertices become a quad facing the camera, the
 // corner offsets scaled by the particle's size; with PS_USE_FOG the colour fades into the fog.
-#include "ps_common.fxh"
+#include "data/shaders/particles/ps_common.fxh"
 
 float4x4 mWorldViewProjection;
 texture ColorTexture;
