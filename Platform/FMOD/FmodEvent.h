@@ -296,3 +296,12 @@ class EventCategory {
 };
 
 }  // namespace FMOD
+
+namespace platform::fmod {
+
+// Whether the event system would find a project or sound file of this name below its media path,
+// read through the layer's file reader; nothing is logged either way. Split projects end at their
+// first missing part, which is no failure to report.
+bool EventMediaFileExists(FMOD::EventSystem* system, const char* name);
+
+}  // namespace platform::fmod

@@ -919,3 +919,20 @@ FMOD_RESULT EventCategory::stopAllEvents() {
 }
 
 }  // namespace FMOD
+
+namespace platform::fmod {
+
+bool EventMediaFileExists(FMOD::EventSystem* system, const char* name) {
+  if (system == nullptr || name == nullptr || *name == '\0') return false;
+  std::string file;
+  {
+    detail::EventSystemImpl& s = *detail::Impl(system);
+    Scope scope(*s.low);
+    file = s.MediaFile(name);
+  }
+  Vector<uint8_t> bytes;
+  std::string error;
+  return ReadSoundFile(file, bytes, error);
+}
+
+}  // namespace platform::fmod

@@ -673,6 +673,8 @@ bool SoundSystem::pvt_load_project(const kv::kvString& name, bool preload) {
     const kv::kvString partSuffix = kv::kvString::FromUtf8(suffix);
     kv::kvString partFile = stem + partSuffix + extension;
     app::LocalizePath(partFile);
+    // The first missing part ends the parts quietly: parts are optional and numbered from 1.
+    if (!platform::fmod::EventMediaFileExists(event_system(), snd_narrow(partFile).c_str())) break;
     FMOD::EventProject* part = pvt_load_fmod_project(partFile, preload);
     if (part == nullptr) break;
     record.projects.push_back(part);

@@ -388,6 +388,8 @@ TEST_F(SoundSystemTest, ProjectPartsAreNumberedWithoutGapsAndOnlyAOnePreloads) {
   EXPECT_EQ(gap.event_index.count(u"g/one"), 1u);
   EXPECT_EQ(gap.event_index.count(u"g/three"), 0u);
   EXPECT_EQ(reads["sound/gap_p03.xml"], 0);
+  for (const std::string& report : Reports())
+    EXPECT_EQ(report.find("EventSystem::load"), std::string::npos) << report << ": a missing part is no failure";
   EXPECT_EQ(Sound().projects().at(u"bare").projects.size(), 2u) << "a name without a dot: parts without extension";
   // The sound layer reads every sound of a project once as it loads it (to check it), and again
   // when it loads the event's data: with the project when preloaded, else once the event is wanted.
@@ -723,8 +725,7 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
     return true;
   });
   ASSERT_TRUE(Start());
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Fail on FMOD::EventSystem::load('sample_p01.xml')!"})
-      << "the end of the project's parts, nothing else";
+  EXPECT_EQ(Reports(), std::vector<std::string>{}) << "a project without parts is no failure";
   EXPECT_EQ(Sound().projects().count(u"sample"), 1u);
   for (const char16_t* name : {u"Rifle", u"TankGun", u"MediumTank", u"Truck", u"mob", u"ambient", u"music", u"gui"})
     EXPECT_NE(Sound().find_prototype(name), nullptr) << kv::kvString(name).ToUtf8();
@@ -791,10 +792,10 @@ class DisplaySoundTest : public SoundSystemTest {
   }
   // A unit entity of the dispatcher under the id, of the logic prototype (none: -1), with an item.
   dsp::UnitEntity* Unit(int32_t id, const char16_t* prototype, PlacedItem* item) {
-    auto* entity = new dsp::UnitEntity();
-    entity->m_companyID = 3;
-    if (prototype != nullptr) entity->m_prototypeID = logic::GetUnitPrototype(prototype, false)->prototypeID;
-    dispatcher->AddUnitEntity(entity, id);
+    auto owned = std::make_unique<dsp::UnitEntity>();
+    owned->m_companyID = 3;
+    if (prototype != nullptr) owned->m_prototypeID = logic::GetUnitPrototype(prototype, false)->prototypeID;
+    dsp::UnitEntity* entity = dispatcher->AddUnitEntity(std::move(owned), id);
     delete entity->SetItemController(item);
     return entity;
   }
