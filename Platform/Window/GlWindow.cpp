@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Window/MainLoop.h"
+#include "platform/Window/Mouse.h"
 #include "platform/Window/SdlInput.h"
 
 namespace platform {
@@ -35,6 +36,10 @@ std::unique_ptr<GlWindow> GlWindow::Create(const std::string& title, uint32_t wi
     why = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
+  // Where the client area starts on the screen until the desktop reports a move.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(window->m_window), &x, &y);
+  SetWindowOrigin({x, y});
   window->m_context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->m_window));
   if (!window->m_context) {
     why = std::string("SDL OpenGL 3.3 core context: ") + SDL_GetError();
