@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/Input/InputDevice.h"
 #include "platform/Input/KeyCodes.h"
 #include "platform/Input/Keyboard.h"
@@ -102,13 +104,22 @@ constexpr KeyTable kKeyTable;
 // The mouse between events: SDL reports one change at a time, the notification carries all.
 MouseNotification g_mouse;
 WindowActivationCallback g_activation = nullptr;
+// The picture's size and the window's, when they differ (a full-screen window shows the picture
+// scaled to the desktop): 0 until the window says.
+uint32_t g_pictureWidth = 0, g_pictureHeight = 0, g_windowWidth = 0, g_windowHeight = 0;
+
+int32_t Scale(int32_t value, uint32_t to, uint32_t from) {
+  if (to == 0 || from == 0 || to == from) return value;
+  return static_cast<int32_t>(static_cast<int64_t>(value) * to / from);
+}
 
 // The pointer's window position becomes the system cursor's screen position before the
 // notification goes out, so that whoever hears it reads where the cursor now is.
-void Moved(int32_t x, int32_t y) {
-  g_mouse.x = x;
-  g_mouse.y = y;
-  SetCursorPosition(WindowToScreen({x, y}));
+void Moved(int32_t windowX, int32_t windowY) {
+  const ScreenPoint picture = WindowToPicture({windowX, windowY});
+  g_mouse.x = picture.x;
+  g_mouse.y = picture.y;
+  SetCursorPosition(WindowToScreen(picture));
 }
 
 void Activated(bool active) {
@@ -176,6 +187,10 @@ bool DeliverSdlInputEvent(const SDL_Event& event) {
           g_mouse.left = g_mouse.right = g_mouse.middle = g_mouse.side1 = g_mouse.side2 = false;
           Activated(false);
           return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          g_windowWidth = static_cast<uint32_t>(std::max(event.window.data1, 0));
+          g_windowHeight = static_cast<uint32_t>(std::max(event.window.data2, 0));
+          return true;
         case SDL_WINDOWEVENT_MOVED:
           // SDL places windows by their client area, which is what the origin means.
           SetWindowOrigin({event.window.data1, event.window.data2});
@@ -191,7 +206,25 @@ bool DeliverSdlInputEvent(const SDL_Event& event) {
 void SetWindowActivationCallback(WindowActivationCallback callback) { g_activation = callback; }
 WindowActivationCallback GetWindowActivationCallback() { return g_activation; }
 
-void ResetSdlInput() { g_mouse = MouseNotification{}; }
+void SetWindowPictureSize(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t windowWidth, uint32_t windowHeight) {
+  g_pictureWidth = pictureWidth;
+  g_pictureHeight = pictureHeight;
+  g_windowWidth = windowWidth;
+  g_windowHeight = windowHeight;
+}
+
+ScreenPoint WindowToPicture(ScreenPoint window) {
+  return {Scale(window.x, g_pictureWidth, g_windowWidth), Scale(window.y, g_pictureHeight, g_windowHeight)};
+}
+
+ScreenPoint PictureToWindow(ScreenPoint picture) {
+  return {Scale(picture.x, g_windowWidth, g_pictureWidth), Scale(picture.y, g_windowHeight, g_pictureHeight)};
+}
+
+void ResetSdlInput() {
+  g_mouse = MouseNotification{};
+  SetWindowPictureSize(0, 0, 0, 0);
+}
 
 // Built events: the fields SDL itself fills for each kind, the rest zero.
 static_assert(sizeof(SDL_Event) <= sizeof(WindowEvent::bytes) && alignof(SDL_Event) <= alignof(WindowEvent));

@@ -9,6 +9,8 @@
 // Rules: main thread (the window's).
 #include <cstdint>
 
+#include "platform/Window/Mouse.h"
+
 union SDL_Event;
 
 namespace platform {
@@ -26,7 +28,15 @@ using WindowActivationCallback = void (*)(bool active);
 void SetWindowActivationCallback(WindowActivationCallback callback);
 WindowActivationCallback GetWindowActivationCallback();
 
-// Forgets the buttons and position held between events (tests); the activation listener stays.
+// The picture the window shows and the window's own size: a full-screen window scales the
+// picture to the desktop, and the mouse is reported in the picture's pixels. Equal sizes (or 0)
+// leave positions alone. The window sets it when made; its size changes update it.
+void SetWindowPictureSize(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t windowWidth, uint32_t windowHeight);
+ScreenPoint WindowToPicture(ScreenPoint window);
+ScreenPoint PictureToWindow(ScreenPoint picture);
+
+// Forgets the buttons and position held between events and the picture size (tests); the
+// activation listener stays.
 void ResetSdlInput();
 
 // An SDL event built without SDL's headers, for callers that may not include them (tests above

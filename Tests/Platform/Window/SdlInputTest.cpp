@@ -177,6 +177,24 @@ TEST_F(SdlInputTest, ThePointerMovesTheSystemCursorRelativeToTheWindowsOrigin) {
   EXPECT_EQ(platform::GetCursorPosition(), (platform::ScreenPoint{112, 72}));
 }
 
+TEST_F(SdlInputTest, AScaledWindowReportsTheMouseInThePicturesPixels) {
+  // An 800 x 600 picture on a 1600 x 1200 desktop.
+  platform::SetWindowPictureSize(800, 600, 1600, 1200);
+  platform::DeliverWindowEvent(platform::WindowEvent::Motion(400, 300));
+  ASSERT_EQ(g_mouse.size(), 1u);
+  EXPECT_EQ(g_mouse[0].x, 200);
+  EXPECT_EQ(g_mouse[0].y, 150);
+  EXPECT_EQ(platform::GetCursorPosition(), (platform::ScreenPoint{200, 150}));
+  EXPECT_EQ(platform::PictureToWindow({200, 150}), (platform::ScreenPoint{400, 300}));
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 800;
+  resized.window.data2 = 600;
+  EXPECT_TRUE(platform::DeliverSdlInputEvent(resized));
+  EXPECT_EQ(platform::WindowToPicture({400, 300}), (platform::ScreenPoint{400, 300}));
+}
+
 std::vector<bool> g_activations;
 void RecordActivation(bool active) { g_activations.push_back(active); }
 
