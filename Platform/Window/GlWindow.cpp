@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/System/Utf.h"
 #include "platform/Window/MainLoop.h"
 #include "platform/Window/Mouse.h"
 #include "platform/Window/SdlInput.h"
@@ -14,6 +15,7 @@ namespace {
 // The window the cursor calls act on, and the cursor made from the device's image.
 SDL_Window* g_cursorWindow = nullptr;
 SDL_Cursor* g_cursor = nullptr;
+std::u16string g_clipboard;
 
 void FreeCursor() {
   if (g_cursor != nullptr) SDL_FreeCursor(g_cursor);
@@ -131,6 +133,19 @@ void WarpWindowCursor(int32_t x, int32_t y) {
   if (g_cursorWindow == nullptr) return;
   const ScreenPoint shown = PictureToWindow({x, y});
   SDL_WarpMouseInWindow(g_cursorWindow, shown.x, shown.y);
+}
+
+void SetClipboardText(std::u16string_view text) {
+  g_clipboard = std::u16string(text);
+  if (g_cursorWindow != nullptr) SDL_SetClipboardText(ToUtf8(text).c_str());
+}
+
+std::u16string GetClipboardText() {
+  if (g_cursorWindow == nullptr) return g_clipboard;
+  char* text = SDL_GetClipboardText();
+  std::u16string result = text != nullptr ? FromUtf8(text) : std::u16string();
+  SDL_free(text);
+  return result;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -44,5 +45,10 @@ void SetWindowCursorImage(const uint32_t* pixels, uint32_t width, uint32_t heigh
                           uint32_t hotSpotY);
 void ShowWindowCursor(bool show);
 void WarpWindowCursor(int32_t x, int32_t y);  // in the picture's pixels (SdlInput.h)
+
+// The clipboard: the desktop's while a window exists, else a text of this process (which tests
+// read back).
+void SetClipboardText(std::u16string_view text);
+std::u16string GetClipboardText();
 
 }  // namespace platform

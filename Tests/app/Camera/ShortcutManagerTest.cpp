@@ -19,6 +19,7 @@
 #include "platform/Window/Mouse.h"
 #include "platform/Window/SdlInput.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/app/Camera/WindowInputFixture.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Events/kvEventManager.h"
@@ -27,69 +28,26 @@
 
 namespace {
 
-// SDL's scancodes: the USB keyboard usages.
-constexpr int32_t kScanA = 4;
-constexpr int32_t kScanS = 22;
-constexpr int32_t kScanF1 = 58;
-constexpr int32_t kScanPause = 72;
-constexpr int32_t kScanLeftCtrl = 224;
-constexpr int32_t kScanRightCtrl = 228;
+using namespace test;
 
 kv::kvEnvironmentVariables* Store() { return kv::kvEnvironmentVariables::getInstance(); }
 
-class ShortcutManagerTest : public testing::Test {
+class ShortcutManagerTest : public test::WindowInputFixture {
  protected:
   void SetUp() override {
-    test::ResetEngineFacade();
-    platform::ResetMouse();
-    platform::ResetSdlInput();
-    platform::KeyboardDevice::ResetSystemKeyboard();
-    platform::SetKeyboardLocks({false, true});
-    platform::d3d9::ResetFramework();
-    auto* events = new kv::kvEventManager();
-    kv::SubsystemRegistry::RegisterSubsystem(events);
-    ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
-    ASSERT_EQ(events->CreateQueue(), 0);
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = 800;
-    params.height = 600;
-    ASSERT_TRUE(corvidEngInit(params));
-    corvidEngSetNewCameraHandler(nullptr);
-    m_input = std::make_unique<crv::InputHandler>();
-    // The camera handler stands as booted: its own prerequisites are the engine's service.
-    auto* camera = new app::CameraHandler();
-    kv::SubsystemRegistry::RegisterSubsystem(camera);
-    camera->SetState(kv::Subsystem::State::Active);
-    m_shortcuts = new app::ShortcutManager();
-    kv::SubsystemRegistry::RegisterSubsystem(m_shortcuts);
-    ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(m_shortcuts));
-    Frame();  // the engine's first read takes the whole key state
+    WindowInputFixture::SetUp();
+    m_shortcuts = shortcuts;
   }
   void TearDown() override {
     // The store has no removal: the names go back to what an empty store reads as.
     Store()->Set(u"x", u"");
     Store()->Set(u"KEY_CAMERA_MOVE_FORWARD", u"DIK_UP");
     kv::kvConsole::getInstance()->SetShellAllowed(false);
-    m_input.reset();
-    kv::SubsystemRegistry::DeactivateAll();
-    test::ResetEngineFacade();
-    platform::ResetMouse();
-    platform::ResetSdlInput();
-    platform::KeyboardDevice::ResetSystemKeyboard();
-    platform::SetKeyboardLocks({});
-    platform::d3d9::ResetFramework();
+    WindowInputFixture::TearDown();
   }
-  // One engine frame (it reads the keyboard), then the main thread's queue.
-  static void Frame() {
-    corvidEngInvokeEvent(4, 0, nullptr);
-    kv::kvEventManager::Instance()->ProcessQueue(0);
-  }
-  static void Key(int32_t scancode, bool down) { platform::DeliverWindowEvent(platform::WindowEvent::Key(scancode, down)); }
   static bool Run(const char16_t* line) { return kv::kvConsole::getInstance()->Execute(line); }
   static std::u16string X() { return Store()->Get(u"x", u""); }
 
-  std::unique_ptr<crv::InputHandler> m_input;
   app::ShortcutManager* m_shortcuts = nullptr;
 };
 
