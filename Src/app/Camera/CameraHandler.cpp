@@ -42,7 +42,23 @@ crvMat34 Local() {
   return m;
 }
 
-void Move(float dx, float dz) { corvidEngMoveCamera(dx, dz); }
+crvVec3 Normalised(const crvVec3& v);
+
+// In the ground plane along the camera's own axes: dx along the horizontal part of its right
+// axis, dz along that of its view axis (looking steeply down or up, the up axis, negated when
+// looking up, gives the way ahead). The engine's own move goes along the world's axes.
+void Move(float dx, float dz) {
+  crvMat34 m = Local();
+  const crvVec3 side = Normalised({m.x.x, 0.0f, m.x.z});
+  crvVec3 ahead{m.z.x, 0.0f, m.z.z};
+  if (m.z.y < -0.5f) {
+    ahead = {m.y.x, 0.0f, m.y.z};
+  } else if (m.z.y > 0.5f) {
+    ahead = {-m.y.x, 0.0f, -m.y.z};
+  }
+  m.translation = m.translation + side * dx + Normalised(ahead) * dz;
+  corvidEngSetCameraTransformation(m);
+}
 void Climb(float dy) { corvidEngClimbCamera(dy); }
 void Turn(float d) { corvidEngRotatePitchRollCamera(0.0f, d); }
 void PitchBy(float d) { corvidEngRotatePitchRollCamera(d, 0.0f); }

@@ -148,17 +148,29 @@ crv::Object* crvMain::getShaderParametersSetByName(const char16_t* name) {
   return renderer != nullptr ? renderer->getShaderParametersSet(name) : nullptr;
 }
 
+namespace {
+
+// Moves the renderer's main camera by a world offset.
+void MoveMainCamera(crv::Renderer& renderer, const crvVec3& offset) {
+  if (crv::Camera1* camera = renderer.getMainCamera()) {
+    crvMat34 transformation = camera->transformation();
+    transformation.translation = transformation.translation + offset;
+    camera->setTransformation(transformation);
+  }
+}
+
+}  // namespace
+
 void crvMain::moveCamera(float dx, float dz) {
-  // Along the camera's own ground-plane axes, as the camera's move does.
-  if (crv::Renderer* renderer = RendererFor(u"moveCamera(dx, dz)")) renderer->moveCamera(dx, dz);
+  if (crv::Renderer* renderer = RendererFor(u"moveCamera(dx, dz)")) MoveMainCamera(*renderer, {dx, 0.0f, dz});
 }
 
 void crvMain::moveCamera2(float dx, float dy, float dz) {
-  if (crv::Renderer* renderer = RendererFor(u"moveCamera(dx, dy, dz)")) renderer->moveCamera(dx, dy, dz);
+  if (crv::Renderer* renderer = RendererFor(u"moveCamera(dx, dy, dz)")) MoveMainCamera(*renderer, {dx, dy, dz});
 }
 
 void crvMain::climbCamera(float dz) {
-  if (crv::Renderer* renderer = RendererFor(u"climbCamera(dz)")) renderer->climbCamera(dz);
+  if (crv::Renderer* renderer = RendererFor(u"climbCamera(dz)")) MoveMainCamera(*renderer, {0.0f, dz, 0.0f});
 }
 
 void crvMain::rotatePitchRollCamera(float pitchDelta, float rollDelta) {

@@ -204,6 +204,40 @@ TEST_F(CameraFlightTest, OneWheelNotchReachesTheNextLevelWithTheOvershootAndLand
   EXPECT_NEAR(Camera().translation.y, 1.3f - 10.0f, 1e-3f);
 }
 
+TEST_F(CameraFlightTest, UnboundAboveTheHighestLevelEachNotchGoes30Higher) {
+  ASSERT_TRUE(Run(u"camera unbound"));
+  Put({500.0f, 140.0f, 500.0f});
+  for (int i = 0; i < 12; ++i) Step(120);
+  Window(platform::WindowEvent::Wheel(-2));  // the first turn is one notch, whatever its size
+  for (int i = 0; i < 40; ++i) Step(120);
+  EXPECT_NEAR(Camera().translation.y, 170.0f, 1e-3f);
+  Window(platform::WindowEvent::Wheel(-1));
+  for (int i = 0; i < 40; ++i) Step(120);
+  EXPECT_NEAR(Camera().translation.y, 200.0f, 1e-3f);
+}
+
+TEST_F(CameraFlightTest, WithLeftAltTheWheelFliesAlongTheRayUnderTheCursor) {
+  Put({500.0f, 50.0f, 500.0f});
+  crvMat34 level = Camera();
+  level.z = {1.0f, 0.0f, 0.0f};
+  level.y = {0.0f, 1.0f, 0.0f};
+  level.x = {0.0f, 0.0f, -1.0f};
+  corvidEngSetCameraTransformation(level);
+  Window(platform::WindowEvent::Motion(400, 300));  // the middle of the picture
+  Key(kScanLeftAlt, true);
+  for (int i = 0; i < 12; ++i) Step(120);
+  const crvVec3 start = Camera().translation;
+  crvVec3 rayStart{}, direction{};
+  ASSERT_TRUE(corvidEngGetPickRay(400, 300, rayStart, direction));
+  Window(platform::WindowEvent::Wheel(1));
+  for (int i = 0; i < 40; ++i) Step(120);
+  const crvVec3 end = Camera().translation;
+  // (height above the lowest level x 0.28 + 4) a notch, flown twice over along the ray.
+  const float expected = 2.0f * ((50.0f - 1.3f) * 0.28f + 4.0f);
+  const crvVec3 moved = end - start;
+  EXPECT_NEAR(moved.x * direction.x + moved.y * direction.y + moved.z * direction.z, expected, 0.3f);
+}
+
 TEST_F(CameraFlightTest, BoundAtTheLowestLevelANotchDownMovesNothing) {
   Put({500.0f, 1.3f, 500.0f});
   for (int i = 0; i < 20; ++i) Step();
