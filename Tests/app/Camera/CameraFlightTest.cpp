@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Scene/SceneManager.h"
 #include "platform/Window/GlWindow.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/app/Camera/WindowInputFixture.h"
+#include "tests/engine/Landscape/HeightMapFiles.h"
 #include "zorez/Console/kvConsole.h"
 
 namespace {
@@ -236,6 +241,44 @@ TEST_F(CameraFlightTest, WithLeftAltTheWheelFliesAlongTheRayUnderTheCursor) {
   const float expected = 2.0f * ((50.0f - 1.3f) * 0.28f + 4.0f);
   const crvVec3 moved = end - start;
   EXPECT_NEAR(moved.x * direction.x + moved.y * direction.y + moved.z * direction.z, expected, 0.3f);
+}
+
+// Ground rising by 0.1 a unit along x (64 samples over 1024 units).
+std::unique_ptr<crv::HeightMap> Slope() {
+  constexpr uint16_t kSamples = 64;
+  std::vector<float> heights;
+  for (uint16_t row = 0; row < kSamples; ++row) {
+    for (uint16_t column = 0; column < kSamples; ++column) heights.push_back(0.1f * column * 1024.0f / kSamples);
+  }
+  const std::vector<uint8_t> bytes = test::HeightMapFile(kSamples, kSamples, heights);
+  auto map = std::make_unique<crv::HeightMap>();
+  EXPECT_TRUE(map->loadFromFileData(bytes.data(), bytes.size(), 1024.0f, 1024.0f, u"slope"));
+  return map;
+}
+
+TEST_F(CameraFlightTest, UpASlopeFromTheLowestLevelTheCameraEndsOneTerrainStepAbove) {
+  crvMain::pSceneManager->setHeightMap(Slope());
+  crvMain::pSceneManager->setHeightMap_Ext(Slope());
+  const float g = corvidEngGetPointMapHeight_Ext(500.0f, 500.0f);
+  ASSERT_GT(g, 10.0f);
+  Put({500.0f, g + 1.3f, 500.0f});
+  for (int i = 0; i < 12; ++i) Step();
+  crvVec3 before = Camera().translation;
+  ASSERT_NEAR(before.y - g, 1.3f, 1e-3f);
+  Key(kScanUp, true);
+  bool climbed = false;
+  for (int i = 0; i < 10 && !climbed; ++i) {
+    Step();
+    const crvVec3 now = Camera().translation;
+    if (now.x == before.x) continue;
+    climbed = true;
+    const float g0 = corvidEngGetPointMapHeight_Ext(before.x, before.z);
+    const float g1 = corvidEngGetPointMapHeight_Ext(now.x, now.z);
+    ASSERT_GT(g1, g0);
+    // Terrain following, then the lowest-level limit measured from the height before it.
+    EXPECT_NEAR(now.y - g1, 1.3f + (g1 - g0), 1e-3f);
+  }
+  EXPECT_TRUE(climbed);
 }
 
 TEST_F(CameraFlightTest, BoundAtTheLowestLevelANotchDownMovesNothing) {
