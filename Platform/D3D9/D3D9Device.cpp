@@ -7,6 +7,8 @@
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/Window/GlWindow.h"
+#include "platform/Window/Mouse.h"
 
 namespace platform::d3d9 {
 namespace {
@@ -867,6 +869,8 @@ Result Device::SetCursorProperties(uint32_t hotSpotX, uint32_t hotSpotY, const S
     std::memcpy(m_cursor.pixels.data() + static_cast<size_t>(y) * desc.width,
                 image.Bytes().data() + static_cast<size_t>(y) * image.Pitch(), static_cast<size_t>(desc.width) * 4);
   }
+  // In a window the image becomes the system cursor's.
+  SetWindowCursorImage(m_cursor.pixels.data(), desc.width, desc.height, hotSpotX, hotSpotY);
   return Result::Ok;
 }
 
@@ -874,12 +878,16 @@ void Device::SetCursorPosition(int32_t x, int32_t y) {
   auto guard = Lock();
   m_cursor.x = x;
   m_cursor.y = y;
+  // Screen coordinates; the window moves its pointer by its own.
+  const ScreenPoint inWindow = ScreenToWindow({x, y});
+  WarpWindowCursor(inWindow.x, inWindow.y);
 }
 
 bool Device::ShowCursor(bool show) {
   auto guard = Lock();
   const bool previous = m_cursor.visible;
   m_cursor.visible = show;
+  ShowWindowCursor(show);
   return previous;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/Window/Mouse.h"
+#include "platform/Window/SdlInput.h"
 
 namespace platform::d3d9 {
 namespace {
@@ -25,8 +26,14 @@ struct FrameState {
   SurfaceDesc backBuffer;
 };
 
+void OnWindowActivation(bool active);
+
 FrameState& State() {
   static FrameState state;
+  // The window's focus is the application window's activity: the window layer tells it from the
+  // first use of the frame state on.
+  static const bool hooked = (SetWindowActivationCallback(&OnWindowActivation), true);
+  (void)hooked;
   return state;
 }
 
@@ -46,6 +53,8 @@ void OnWindowMouse(const MouseNotification& mouse) {
   }
   if (callback != nullptr) callback(mouse);
 }
+
+void OnWindowActivation(bool active) { SetWindowActive(active); }
 
 }  // namespace
 

@@ -4,10 +4,25 @@
 
 #include <cstdlib>
 
+#include "platform/System/Utf.h"
 #include "platform/Window/MainLoop.h"
+#include "platform/Window/Mouse.h"
 #include "platform/Window/SdlInput.h"
 
 namespace platform {
+namespace {
+
+// The window the cursor calls act on, and the cursor made from the device's image.
+SDL_Window* g_cursorWindow = nullptr;
+SDL_Cursor* g_cursor = nullptr;
+std::u16string g_clipboard;
+
+void FreeCursor() {
+  if (g_cursor != nullptr) SDL_FreeCursor(g_cursor);
+  g_cursor = nullptr;
+}
+
+}  // namespace
 
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -15,7 +30,8 @@ bool DisplayAvailable() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-std::unique_ptr<GlWindow> GlWindow::Create(const std::string& title, uint32_t width, uint32_t height, std::string& why) {
+std::unique_ptr<GlWindow> GlWindow::Create(const std::string& title, uint32_t width, uint32_t height, std::string& why,
+                                           bool fullScreen) {
   if (!DisplayAvailable()) {
     why = "no display";
     return nullptr;
@@ -30,20 +46,34 @@ std::unique_ptr<GlWindow> GlWindow::Create(const std::string& title, uint32_t wi
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   window->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-                                      static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                      static_cast<int>(height),
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN |
+                                          (fullScreen ? static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u));
   if (!window->m_window) {
     why = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
+  // Where the client area starts on the screen until the desktop reports a move.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(window->m_window), &x, &y);
+  SetWindowOrigin({x, y});
+  int shownWidth = 0, shownHeight = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window->m_window), &shownWidth, &shownHeight);
+  SetWindowPictureSize(width, height, static_cast<uint32_t>(shownWidth), static_cast<uint32_t>(shownHeight));
   window->m_context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->m_window));
   if (!window->m_context) {
     why = std::string("SDL OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
+  g_cursorWindow = static_cast<SDL_Window*>(window->m_window);
   return window;
 }
 
 GlWindow::~GlWindow() {
+  if (g_cursorWindow == m_window) {
+    FreeCursor();
+    g_cursorWindow = nullptr;
+  }
   if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
   if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -77,6 +107,45 @@ uint32_t GlWindow::Height() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &w, &h);
   return static_cast<uint32_t>(h);
+}
+
+void SetWindowCursorImage(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t hotSpotX,
+                          uint32_t hotSpotY) {
+  if (g_cursorWindow == nullptr || pixels == nullptr || width == 0 || height == 0) return;
+  // A8R8G8B8 words are SDL's ARGB8888 format.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), static_cast<int>(width),
+                                                            static_cast<int>(height), 32, static_cast<int>(width * 4),
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, static_cast<int>(hotSpotX), static_cast<int>(hotSpotY));
+  SDL_FreeSurface(surface);
+  if (cursor == nullptr) return;
+  SDL_SetCursor(cursor);
+  FreeCursor();
+  g_cursor = cursor;
+}
+
+void ShowWindowCursor(bool show) {
+  if (g_cursorWindow != nullptr) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WarpWindowCursor(int32_t x, int32_t y) {
+  if (g_cursorWindow == nullptr) return;
+  const ScreenPoint shown = PictureToWindow({x, y});
+  SDL_WarpMouseInWindow(g_cursorWindow, shown.x, shown.y);
+}
+
+void SetClipboardText(std::u16string_view text) {
+  g_clipboard = std::u16string(text);
+  if (g_cursorWindow != nullptr) SDL_SetClipboardText(ToUtf8(text).c_str());
+}
+
+std::u16string GetClipboardText() {
+  if (g_cursorWindow == nullptr) return g_clipboard;
+  char* text = SDL_GetClipboardText();
+  std::u16string result = text != nullptr ? FromUtf8(text) : std::u16string();
+  SDL_free(text);
+  return result;
 }
 
 }  // namespace platform

@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 class GlWindow {
  public:
   // Null, with the reason in `why`, when there is no display or SDL gives no 3.3 core context.
-  static std::unique_ptr<GlWindow> Create(const std::string& title, uint32_t width, uint32_t height, std::string& why);
+  // Full screen is the desktop's mode (the picture is scaled to it), so that the player sees the
+  // full-screen word of the display settings without a mode change.
+  static std::unique_ptr<GlWindow> Create(const std::string& title, uint32_t width, uint32_t height, std::string& why,
+                                          bool fullScreen = false);
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
   ~GlWindow();
@@ -33,5 +37,18 @@ class GlWindow {
 
 // Whether the process runs inside a desktop session (X11 or Wayland).
 bool DisplayAvailable();
+
+// The system cursor over the window that exists (the last one made): its image (A8R8G8B8 pixels,
+// rows top first, with its hot spot), whether it shows, and moving it to a window position.
+// Without a window nothing happens; the device keeps its own cursor state either way.
+void SetWindowCursorImage(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t hotSpotX,
+                          uint32_t hotSpotY);
+void ShowWindowCursor(bool show);
+void WarpWindowCursor(int32_t x, int32_t y);  // in the picture's pixels (SdlInput.h)
+
+// The clipboard: the desktop's while a window exists, else a text of this process (which tests
+// read back).
+void SetClipboardText(std::u16string_view text);
+std::u16string GetClipboardText();
 
 }  // namespace platform

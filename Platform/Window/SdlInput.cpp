@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/Input/InputDevice.h"
 #include "platform/Input/KeyCodes.h"
 #include "platform/Input/Keyboard.h"
@@ -70,6 +72,25 @@ constexpr ScancodeKey kKeys[] = {
     {SDL_SCANCODE_PAGEDOWN, DIK_NEXT},   {SDL_SCANCODE_INSERT, DIK_INSERT},
     {SDL_SCANCODE_DELETE, DIK_DELETE},   {SDL_SCANCODE_LGUI, DIK_LWIN},
     {SDL_SCANCODE_RGUI, DIK_RWIN},       {SDL_SCANCODE_APPLICATION, DIK_APPS},
+    // The extra function keys, the Japanese and Brazilian keys and the keypad's extra keys.
+    {SDL_SCANCODE_F13, DIK_F13},         {SDL_SCANCODE_F14, DIK_F14},
+    {SDL_SCANCODE_F15, DIK_F15},         {SDL_SCANCODE_INTERNATIONAL1, DIK_ABNT_C1},
+    {SDL_SCANCODE_INTERNATIONAL2, DIK_KANA}, {SDL_SCANCODE_INTERNATIONAL3, DIK_YEN},
+    {SDL_SCANCODE_INTERNATIONAL4, DIK_CONVERT}, {SDL_SCANCODE_INTERNATIONAL5, DIK_NOCONVERT},
+    {SDL_SCANCODE_KP_EQUALS, DIK_NUMPADEQUALS}, {SDL_SCANCODE_KP_COMMA, DIK_NUMPADCOMMA},
+    {SDL_SCANCODE_STOP, DIK_STOP},
+    // The media, browser and power keys.
+    {SDL_SCANCODE_AUDIOPREV, DIK_PREVTRACK}, {SDL_SCANCODE_AUDIONEXT, DIK_NEXTTRACK},
+    {SDL_SCANCODE_AUDIOMUTE, DIK_MUTE},  {SDL_SCANCODE_MUTE, DIK_MUTE},
+    {SDL_SCANCODE_CALCULATOR, DIK_CALCULATOR}, {SDL_SCANCODE_AUDIOPLAY, DIK_PLAYPAUSE},
+    {SDL_SCANCODE_AUDIOSTOP, DIK_MEDIASTOP}, {SDL_SCANCODE_VOLUMEDOWN, DIK_VOLUMEDOWN},
+    {SDL_SCANCODE_VOLUMEUP, DIK_VOLUMEUP}, {SDL_SCANCODE_AC_HOME, DIK_WEBHOME},
+    {SDL_SCANCODE_POWER, DIK_POWER},     {SDL_SCANCODE_SLEEP, DIK_SLEEP},
+    {SDL_SCANCODE_AC_SEARCH, DIK_WEBSEARCH}, {SDL_SCANCODE_AC_BOOKMARKS, DIK_WEBFAVORITES},
+    {SDL_SCANCODE_AC_REFRESH, DIK_WEBREFRESH}, {SDL_SCANCODE_AC_STOP, DIK_WEBSTOP},
+    {SDL_SCANCODE_AC_FORWARD, DIK_WEBFORWARD}, {SDL_SCANCODE_AC_BACK, DIK_WEBBACK},
+    {SDL_SCANCODE_COMPUTER, DIK_MYCOMPUTER}, {SDL_SCANCODE_MAIL, DIK_MAIL},
+    {SDL_SCANCODE_MEDIASELECT, DIK_MEDIASELECT},
 };
 
 struct KeyTable {
@@ -82,6 +103,29 @@ constexpr KeyTable kKeyTable;
 
 // The mouse between events: SDL reports one change at a time, the notification carries all.
 MouseNotification g_mouse;
+WindowActivationCallback g_activation = nullptr;
+// The picture's size and the window's, when they differ (a full-screen window shows the picture
+// scaled to the desktop): 0 until the window says.
+uint32_t g_pictureWidth = 0, g_pictureHeight = 0, g_windowWidth = 0, g_windowHeight = 0;
+
+int32_t Scale(int32_t value, uint32_t to, uint32_t from) {
+  if (to == 0 || from == 0 || to == from) return value;
+  return static_cast<int32_t>(static_cast<int64_t>(value) * to / from);
+}
+
+// The pointer's window position becomes the system cursor's screen position before the
+// notification goes out, so that whoever hears it reads where the cursor now is.
+void Moved(int32_t windowX, int32_t windowY) {
+  const ScreenPoint picture = WindowToPicture({windowX, windowY});
+  g_mouse.x = picture.x;
+  g_mouse.y = picture.y;
+  SetCursorPosition(WindowToScreen(picture));
+}
+
+void Activated(bool active) {
+  KeyboardDevice::ReportFocus(active);
+  if (g_activation != nullptr) g_activation(active);
+}
 
 void SetButton(uint8_t button, bool down) {
   switch (button) {
@@ -116,14 +160,12 @@ bool DeliverSdlInputEvent(const SDL_Event& event) {
       DeliverKey(event.key);
       return true;
     case SDL_MOUSEMOTION:
-      g_mouse.x = event.motion.x;
-      g_mouse.y = event.motion.y;
+      Moved(event.motion.x, event.motion.y);
       InjectMouse(g_mouse);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      g_mouse.x = event.button.x;
-      g_mouse.y = event.button.y;
+      Moved(event.button.x, event.button.y);
       SetButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
       InjectMouse(g_mouse);
       return true;
@@ -136,22 +178,121 @@ bool DeliverSdlInputEvent(const SDL_Event& event) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        KeyboardDevice::ReportFocus(true);
-        return true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Activated(true);
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Buttons released outside the window are never reported.
+          g_mouse.left = g_mouse.right = g_mouse.middle = g_mouse.side1 = g_mouse.side2 = false;
+          Activated(false);
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          g_windowWidth = static_cast<uint32_t>(std::max(event.window.data1, 0));
+          g_windowHeight = static_cast<uint32_t>(std::max(event.window.data2, 0));
+          return true;
+        case SDL_WINDOWEVENT_MOVED:
+          // SDL places windows by their client area, which is what the origin means.
+          SetWindowOrigin({event.window.data1, event.window.data2});
+          return true;
+        default:
+          return false;
       }
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        // Buttons released outside the window are never reported.
-        g_mouse.left = g_mouse.right = g_mouse.middle = g_mouse.side1 = g_mouse.side2 = false;
-        KeyboardDevice::ReportFocus(false);
-        return true;
-      }
-      return false;
     default:
       return false;
   }
 }
 
-void ResetSdlInput() { g_mouse = MouseNotification{}; }
+void SetWindowActivationCallback(WindowActivationCallback callback) { g_activation = callback; }
+WindowActivationCallback GetWindowActivationCallback() { return g_activation; }
+
+void SetWindowPictureSize(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t windowWidth, uint32_t windowHeight) {
+  g_pictureWidth = pictureWidth;
+  g_pictureHeight = pictureHeight;
+  g_windowWidth = windowWidth;
+  g_windowHeight = windowHeight;
+}
+
+ScreenPoint WindowToPicture(ScreenPoint window) {
+  return {Scale(window.x, g_pictureWidth, g_windowWidth), Scale(window.y, g_pictureHeight, g_windowHeight)};
+}
+
+ScreenPoint PictureToWindow(ScreenPoint picture) {
+  return {Scale(picture.x, g_windowWidth, g_pictureWidth), Scale(picture.y, g_windowHeight, g_pictureHeight)};
+}
+
+void ResetSdlInput() {
+  g_mouse = MouseNotification{};
+  SetWindowPictureSize(0, 0, 0, 0);
+}
+
+// Built events: the fields SDL itself fills for each kind, the rest zero.
+static_assert(sizeof(SDL_Event) <= sizeof(WindowEvent::bytes) && alignof(SDL_Event) <= alignof(WindowEvent));
+
+namespace {
+SDL_Event& Sdl(WindowEvent& event) { return *reinterpret_cast<SDL_Event*>(event.bytes); }
+}  // namespace
+
+WindowEvent WindowEvent::Key(int32_t scancode, bool down, bool repeat, uint16_t lockMods) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  event.key.keysym.mod = lockMods;
+  return built;
+}
+
+WindowEvent WindowEvent::Motion(int32_t x, int32_t y) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  return built;
+}
+
+WindowEvent WindowEvent::Button(int32_t button, bool down, int32_t x, int32_t y) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = static_cast<uint8_t>(button);
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  return built;
+}
+
+WindowEvent WindowEvent::Wheel(int32_t notches) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return built;
+}
+
+WindowEvent WindowEvent::Focus(bool gained) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  return built;
+}
+
+WindowEvent WindowEvent::Moved(int32_t x, int32_t y) {
+  WindowEvent built;
+  SDL_Event& event = Sdl(built);
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_MOVED;
+  event.window.data1 = x;
+  event.window.data2 = y;
+  return built;
+}
+
+bool DeliverWindowEvent(const WindowEvent& event) {
+  return DeliverSdlInputEvent(*reinterpret_cast<const SDL_Event*>(event.bytes));
+}
 
 }  // namespace platform

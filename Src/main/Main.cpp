@@ -51,7 +51,7 @@ void InstallDrawBackEnd(const kv::kvCommandLine& commandLine) {
   }
   d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
     auto executor = d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, FIELDRUN_PROGRAM_NAME,
-                                          present.backBufferWidth, present.backBufferHeight);
+                                          present.backBufferWidth, present.backBufferHeight, !present.windowed);
     if (const auto* opengl = dynamic_cast<const d3d::gl::GlExecutor*>(executor.get())) {
       kv::kvLog::MessageA("main: the Direct3D 9 device draws through %s", opengl->Description().c_str());
     }

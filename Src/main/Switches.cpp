@@ -24,7 +24,7 @@ constexpr std::array<SwitchLine, 10> kSwitches{{
     {"cfg", "-cfg=<file>", "a console script run after autoexec.cfg (relative: from the current folder)"},
     {"rm", "-rm=<file>", "another resource configuration (relative: from the current folder)"},
     {"cheats", "-cheats=1", "enables the developer's console forms (profile, game start, shop ...)"},
-    {"fullscreen", "-fullscreen=0|1", "windowed or full screen (no window yet: only recorded)"},
+    {"fullscreen", "-fullscreen=0|1", "a window or full screen in the desktop's mode"},
     {"width", "-width=<pixels>", "the screen width (the window's, or the offscreen picture's without a display)"},
     {"height", "-height=<pixels>", "the screen height (the window's, or the offscreen picture's without a display)"},
     {"screenshot", "-screenshot=<file>",

@@ -11,13 +11,13 @@
 namespace platform::d3d9 {
 
 std::unique_ptr<DrawExecutor> MakeDrawExecutor(DrawBackEnd backEnd, const std::string& title, uint32_t width,
-                                               uint32_t height) {
+                                               uint32_t height, bool fullScreen) {
   if (backEnd == DrawBackEnd::OpenGl) {
     std::string why;
     if (DisplayAvailable()) {
       std::string windowWhy;
       if (auto executor = gl::GlExecutor::Create(
-              gl::GlContext::CreateForWindow(GlWindow::Create(title, width, height, windowWhy), windowWhy))) {
+              gl::GlContext::CreateForWindow(GlWindow::Create(title, width, height, windowWhy, fullScreen), windowWhy))) {
         return executor;
       }
       why = "no window (" + windowWhy + "), ";

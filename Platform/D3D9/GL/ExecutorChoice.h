@@ -13,9 +13,9 @@ namespace platform::d3d9 {
 
 enum class DrawBackEnd : uint8_t { Recorder, OpenGl };
 
-// Never null. `title`, `width` and `height` make the window when there is a display. Main
-// thread; the OpenGL executor stays on the thread that made it.
+// Never null. `title`, `width`, `height` and `fullScreen` (the desktop's mode) make the window when
+// there is a display. Main thread; the OpenGL executor stays on the thread that made it.
 std::unique_ptr<DrawExecutor> MakeDrawExecutor(DrawBackEnd backEnd, const std::string& title = "fieldrun",
-                                               uint32_t width = 1280, uint32_t height = 720);
+                                               uint32_t width = 1280, uint32_t height = 720, bool fullScreen = false);
 
 }  // namespace platform::d3d9

@@ -6,6 +6,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/Input/InputDevice.h"
+#include "platform/Window/GlWindow.h"
 #include "platform/Window/Mouse.h"
 
 namespace crv {
@@ -158,6 +159,8 @@ int32_t Input::SetMousePosition(int32_t x, int32_t y, bool bLocal) {
   storeX(point.x);
   storeY(point.y);
   platform::SetCursorPosition(platform::WindowToScreen({m_mouse.x, m_mouse.y}));
+  // In a window the desktop's pointer goes there too (nothing without one).
+  platform::WarpWindowCursor(m_mouse.x, m_mouse.y);
   return 0;
 }
 

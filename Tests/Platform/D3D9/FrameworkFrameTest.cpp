@@ -8,7 +8,9 @@
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/FrameworkTimer.h"
 #include "platform/D3D9/FrameworkTimes.h"
+#include "platform/Input/InputDevice.h"
 #include "platform/Window/Mouse.h"
+#include "platform/Window/SdlInput.h"
 
 namespace {
 
@@ -88,6 +90,15 @@ TEST_F(FrameworkFrameTest, TheWindowCountsAsInactiveWhileLostPausedOrNotTheActiv
     c.undo();
     EXPECT_FALSE(IsDeviceWindowActive());
   }
+}
+
+TEST_F(FrameworkFrameTest, TheWindowLosingTheFocusMakesItInactiveUntilItRegainsIt) {
+  EXPECT_FALSE(IsDeviceWindowActive());
+  platform::DeliverWindowEvent(platform::WindowEvent::Focus(false));
+  EXPECT_TRUE(IsDeviceWindowActive());
+  platform::DeliverWindowEvent(platform::WindowEvent::Focus(true));
+  EXPECT_FALSE(IsDeviceWindowActive());
+  platform::KeyboardDevice::ResetSystemKeyboard();
 }
 
 TEST_F(FrameworkFrameTest, PausesNestAndAResumeWithoutAPauseCountsNothing) {

@@ -1,6 +1,8 @@
 // The US keyboard layout's characters and the machine facts.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/Input/KeyCodes.h"
 #include "platform/Input/Keyboard.h"
 #include "platform/System/MachineInfo.h"
@@ -46,6 +48,32 @@ TEST(KeyboardTest, EveryNamedKeyFindsItsCodeAgain) {
     }
   }
   EXPECT_EQ(platform::KeyCodeName(256), "");
+}
+
+TEST(KeyboardTest, TheKeyTableHas159NamesFor144CodesAndACodeReadsAsItsSecondName) {
+  std::set<uint8_t> codes;
+  for (const platform::NamedKey& key : platform::KeyNames()) codes.insert(key.code);
+  EXPECT_EQ(platform::KeyNames().size(), platform::kKeyNameCount);
+  EXPECT_EQ(codes.size(), platform::kKeyCodeCount);
+  EXPECT_EQ(platform::KeyNames().front().name, "DIK_ESCAPE");
+  EXPECT_EQ(platform::KeyNames().back().name, "DIK_PGDN");
+  struct Case {
+    const char* name;
+    int32_t code;
+    const char* codeName;
+  };
+  const Case cases[] = {
+      {"DIK_LMENU", 0x38, "DIK_LALT"},        {"DIK_LALT", 0x38, "DIK_LALT"},
+      {"DIK_BACK", 0x0E, "DIK_BACKSPACE"},    {"DIK_NEXT", 0xD1, "DIK_PGDN"},
+      {"DIK_MEDIASELECT", 0xED, "DIK_MEDIASELECT"}, {"DIK_NUMPADENTER", 0x9C, "DIK_NUMPADENTER"},
+      {"DIK_F13", 0x64, "DIK_F13"},           {"DIK_RMENU", 0xB8, "DIK_RALT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::KeyCodeFromName(c.name), c.code) << c.name;
+    EXPECT_EQ(platform::KeyCodeName(static_cast<uint32_t>(c.code)), c.codeName) << c.name;
+  }
+  EXPECT_EQ(platform::KeyCodeFromName("dik_a"), -1);
+  EXPECT_EQ(platform::KeyCodeName(0x54), "");
 }
 
 TEST(MachineInfoTest, TheMachineHasMemoryAndASupportedSystemVersion) {

@@ -95,7 +95,7 @@ TEST_F(SdlInputTest, FocusChangesReachTheKeyboard) {
   event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
   platform::DeliverSdlInputEvent(event);
   EXPECT_TRUE(platform::KeyboardDevice::HasFocus());
-  event.window.event = SDL_WINDOWEVENT_MOVED;
+  event.window.event = SDL_WINDOWEVENT_EXPOSED;
   EXPECT_FALSE(platform::DeliverSdlInputEvent(event));
 }
 
@@ -130,6 +130,83 @@ TEST_F(SdlInputTest, MouseEventsCarryTheButtonsHeldAndTheWheelIn120ANotch) {
   EXPECT_EQ(g_mouse[2].x, 31);
   EXPECT_FALSE(g_mouse[3].left);
   EXPECT_EQ(g_mouse[3].wheelDelta, 0);
+}
+
+TEST_F(SdlInputTest, KeyEventsReportTheirDirectInputCodes) {
+  struct Case {
+    SDL_Scancode scancode;
+    uint32_t code;
+  };
+  const Case cases[] = {{SDL_SCANCODE_A, 0x1E},     {SDL_SCANCODE_UP, 0xC8},          {SDL_SCANCODE_KP_ENTER, 0x9C},
+                        {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_RALT, 0xB8},        {SDL_SCANCODE_PRINTSCREEN, 0xB7},
+                        {SDL_SCANCODE_PAUSE, 0xC5}, {SDL_SCANCODE_F13, 0x64},         {SDL_SCANCODE_AUDIOMUTE, 0xA0},
+                        {SDL_SCANCODE_MAIL, 0xEC},  {SDL_SCANCODE_INTERNATIONAL3, 0x7D}};
+  for (const Case& c : cases) {
+    platform::DeliverSdlInputEvent(KeyEvent(c.scancode, true));
+    platform::DeliverSdlInputEvent(KeyEvent(c.scancode, false));
+    const std::vector<platform::InputEvent> keys = Keys();
+    ASSERT_EQ(keys.size(), 2u) << c.scancode;
+    EXPECT_EQ(keys[0].code, c.code) << c.scancode;
+    EXPECT_EQ(keys[1].code, c.code) << c.scancode;
+  }
+}
+
+TEST_F(SdlInputTest, BuiltEventsGoThroughTheSameFunction) {
+  EXPECT_TRUE(platform::DeliverWindowEvent(platform::WindowEvent::Key(SDL_SCANCODE_S, true)));
+  EXPECT_TRUE(platform::DeliverWindowEvent(platform::WindowEvent::Key(SDL_SCANCODE_S, true, true)));
+  EXPECT_TRUE(platform::DeliverWindowEvent(platform::WindowEvent::Key(SDL_SCANCODE_S, false, false, KMOD_CAPS)));
+  const std::vector<platform::InputEvent> keys = Keys();
+  ASSERT_EQ(keys.size(), 2u) << "the repeat reports nothing";
+  EXPECT_EQ(keys[0].code, platform::DIK_S);
+  EXPECT_TRUE(platform::GetKeyboardLocks().capsLock);
+  platform::DeliverWindowEvent(platform::WindowEvent::Button(SDL_BUTTON_RIGHT, true, 5, 6));
+  platform::DeliverWindowEvent(platform::WindowEvent::Wheel(1));
+  ASSERT_EQ(g_mouse.size(), 2u);
+  EXPECT_TRUE(g_mouse[0].right);
+  EXPECT_EQ(g_mouse[1].wheelDelta, 120);
+}
+
+TEST_F(SdlInputTest, ThePointerMovesTheSystemCursorRelativeToTheWindowsOrigin) {
+  EXPECT_TRUE(platform::DeliverWindowEvent(platform::WindowEvent::Moved(100, 50)));
+  EXPECT_EQ(platform::WindowToScreen({0, 0}), (platform::ScreenPoint{100, 50}));
+  platform::DeliverWindowEvent(platform::WindowEvent::Motion(10, 20));
+  EXPECT_EQ(platform::GetCursorPosition(), (platform::ScreenPoint{110, 70}));
+  ASSERT_EQ(g_mouse.size(), 1u);
+  EXPECT_EQ(g_mouse[0].x, 10) << "the notification stays in window coordinates";
+  platform::DeliverWindowEvent(platform::WindowEvent::Button(SDL_BUTTON_LEFT, true, 12, 22));
+  EXPECT_EQ(platform::GetCursorPosition(), (platform::ScreenPoint{112, 72}));
+}
+
+TEST_F(SdlInputTest, AScaledWindowReportsTheMouseInThePicturesPixels) {
+  // An 800 x 600 picture on a 1600 x 1200 desktop.
+  platform::SetWindowPictureSize(800, 600, 1600, 1200);
+  platform::DeliverWindowEvent(platform::WindowEvent::Motion(400, 300));
+  ASSERT_EQ(g_mouse.size(), 1u);
+  EXPECT_EQ(g_mouse[0].x, 200);
+  EXPECT_EQ(g_mouse[0].y, 150);
+  EXPECT_EQ(platform::GetCursorPosition(), (platform::ScreenPoint{200, 150}));
+  EXPECT_EQ(platform::PictureToWindow({200, 150}), (platform::ScreenPoint{400, 300}));
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 800;
+  resized.window.data2 = 600;
+  EXPECT_TRUE(platform::DeliverSdlInputEvent(resized));
+  EXPECT_EQ(platform::WindowToPicture({400, 300}), (platform::ScreenPoint{400, 300}));
+}
+
+std::vector<bool> g_activations;
+void RecordActivation(bool active) { g_activations.push_back(active); }
+
+TEST_F(SdlInputTest, TheActivationListenerHearsFocusChangesAfterTheKeyboard) {
+  const platform::WindowActivationCallback before = platform::GetWindowActivationCallback();
+  g_activations.clear();
+  platform::SetWindowActivationCallback(&RecordActivation);
+  platform::DeliverWindowEvent(platform::WindowEvent::Focus(false));
+  EXPECT_FALSE(platform::KeyboardDevice::HasFocus());
+  platform::DeliverWindowEvent(platform::WindowEvent::Focus(true));
+  platform::SetWindowActivationCallback(before);
+  EXPECT_EQ(g_activations, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -49,8 +49,10 @@ TEST_F(CameraHandlerTest, ABattleStartsAtItsStartViewAndKeepsTheWorldSizeAndTheS
   crvVec3 sun;
   corvidEngGetSunLightDir(sun);
   m_handler.SetWorldSize(64, 48);
-  EXPECT_EQ(m_handler.GetWorldSizeX(), 64);
-  EXPECT_EQ(m_handler.GetWorldSizeZ(), 48);
+  int32_t x = 0, z = 0;
+  m_handler.GetWorldSize(x, z);
+  EXPECT_EQ(x, 64);
+  EXPECT_EQ(z, 48);
   EXPECT_EQ(m_handler.GetSavedSunDirection(), sun);
   const crvMat34 start = Camera();
   EXPECT_EQ(start.x, (crvVec3{0.0f, 0.0f, -1.0f}));
@@ -85,8 +87,10 @@ TEST_F(CameraHandlerTest, BoundBorderAndUnknownWords) {
   EXPECT_TRUE(Run(u"camera bound"));
   EXPECT_TRUE(m_handler.IsBound());
   EXPECT_TRUE(Run(u"camera border 128 96"));
-  EXPECT_EQ(m_handler.GetWorldSizeX(), 128);
-  EXPECT_EQ(m_handler.GetWorldSizeZ(), 96);
+  int32_t x = 0, z = 0;
+  m_handler.GetWorldSize(x, z);
+  EXPECT_EQ(x, 128);
+  EXPECT_EQ(z, 96);
 
   // Values go to the console and the log, the error to the console only.
   test::LogCapture log(kv::kLogChannelFile);
