@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 
 #include "platform/D3D9/GL/GlConventions.h"
@@ -389,6 +390,72 @@ bool EntryParametersHaveNames(std::string_view hlsl, const std::string& fileName
   return true;
 }
 
+// glslang's HLSL front end gathers the file's global variables into one uniform block and crashes
+// (growGlobalUniformBlock) when a name comes again with another type (float2 uv; float uv). Every
+// file-scope declaration is looked at before glslang sees the text; false, with the record, for a
+// name declared again with another type (the same type again glslang takes).
+bool GlobalsKeepTheirTypes(std::string_view hlsl, const std::string& fileName, std::string& errors) {
+  const HlslTokens all = TokeniseHlsl(hlsl, fileName);
+  const std::vector<HlslToken>& tokens = all.tokens;
+  std::map<std::string, std::string> types;  // global name -> the words of its type
+  size_t start = 0;           // the first token of the current file-scope statement
+  std::string listType;       // the type of the statement's first declarator, for a list's others
+  bool listed = false;
+  int depth = 0;              // parentheses, brackets and braces
+  bool functionBody = false;  // the open brace at file scope began a function's body
+  for (size_t i = 0; i < tokens.size() && tokens[i].kind != HlslToken::Kind::End; ++i) {
+    const HlslToken& t = tokens[i];
+    const char p = t.kind == HlslToken::Kind::Punctuation ? t.text[0] : '\0';
+    if (p == '{' && depth == 0) {
+      bool typeBody = i > 0 && IsPunctuation(tokens[i - 1], '=');
+      for (size_t k = start; k < i && !typeBody; ++k) {
+        typeBody = IsNameToken(tokens[k]) && (tokens[k].text == "struct" || tokens[k].text == "cbuffer" ||
+                                               tokens[k].text == "tbuffer");
+      }
+      functionBody = !typeBody;
+    }
+    if (p == '(' || p == '[' || p == '{') ++depth;
+    if ((p == ')' || p == ']' || p == '}') && depth > 0) {
+      --depth;
+      if (p == '}' && depth == 0 && functionBody) {
+        functionBody = false;
+        start = i + 1;
+        listed = false;
+      }
+      continue;
+    }
+    if (depth != 0) continue;
+    if (p == ';') {
+      start = i + 1;
+      listed = false;
+      continue;
+    }
+    if (!IsNameToken(t) || i == 0 || i < start) continue;
+    const HlslToken& before = tokens[i - 1];
+    const HlslToken& after = tokens[i + 1];
+    const bool declarator = (IsNameToken(before) || IsPunctuation(before, '>') || IsPunctuation(before, '}') ||
+                             IsPunctuation(before, ',')) &&
+                            (after.kind == HlslToken::Kind::End || IsPunctuation(after, ';') ||
+                             IsPunctuation(after, ':') || IsPunctuation(after, '=') || IsPunctuation(after, '[') ||
+                             IsPunctuation(after, ','));
+    if (!declarator || (IsPunctuation(before, ',') && !listed)) continue;
+    std::string type;
+    if (IsPunctuation(before, ',')) {
+      type = listType;
+    } else {
+      for (size_t k = start; k < i; ++k) type += tokens[k].text + " ";
+      listType = type;
+      listed = true;
+    }
+    const auto [known, added] = types.emplace(t.text, type);
+    if (added || known->second == type) continue;
+    errors += all.files[t.file] + "(" + std::to_string(t.line) + "): the global " + t.text +
+              " is declared again with another type\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string StripEffectSyntax(std::string_view source) {
@@ -461,7 +528,8 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
     return std::nullopt;
   }
   const std::string hlsl = StripEffectSyntax(source);
-  if (!EntryParametersHaveNames(hlsl, fileName, entry, errors)) return std::nullopt;
+  if (!EntryParametersHaveNames(hlsl, fileName, entry, errors) || !GlobalsKeepTheirTypes(hlsl, fileName, errors))
+    return std::nullopt;
   StartGlslang();
   const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
   glslang::TShader shader(language);

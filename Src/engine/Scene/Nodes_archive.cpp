@@ -1,6 +1,7 @@
 // The saved form of crv::Node1, its wheel record and its placement, and what a load derives again.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,12 +27,42 @@ void rRootTransforms::serialize(kv::Archive& ar) {
   archive::reference(ar, const_cast<crvMat34*&>(transform));
 }
 
+namespace {
+
+// The nodes of this thread whose load runs, outermost first.
+std::vector<const Node1*>& NodesBeingRead() {
+  thread_local std::vector<const Node1*> nodes;
+  return nodes;
+}
+
+struct NodeBeingRead {
+  explicit NodeBeingRead(const Node1* node) { NodesBeingRead().push_back(node); }
+  ~NodeBeingRead() { NodesBeingRead().pop_back(); }
+  NodeBeingRead(const NodeBeingRead&) = delete;
+  NodeBeingRead& operator=(const NodeBeingRead&) = delete;
+};
+
+}  // namespace
+
 void Node1::serialize(kv::Archive& ar) {
+  const bool loading = ar.IsLoading();
+  std::optional<NodeBeingRead> reading;
+  if (loading) reading.emplace(this);
   archive::baseClass<NodeBase>(ar, *this);
   archive::pointerSequenceReadNow(ar, m_geometries);
   archive::embedded(ar, m_geometryBindings);
   archive::embedded(ar, m_skinTransform);
   archive::pointerSequenceReadNow(ar, m_children);
+  // A child is read whole before the list goes on, or named when read before: one whose load still
+  // runs is the node itself or a node it lies under, and the tree would be a circle that every walk
+  // (updates, dispose) follows until the stack ends. The load fails and the entry is dropped.
+  if (loading) {
+    const std::vector<const Node1*>& open = NodesBeingRead();
+    const bool circular = std::erase_if(m_children, [&open](const Pointer<Node1>& child) {
+                            return std::find(open.begin(), open.end(), child.get()) != open.end();
+                          }) != 0;
+    if (circular && !ar.Failed()) ar.MarkFailed("Node1::serialize", "a child entry names the node or a node it lies under");
+  }
   // The parent links of a load may arrive after the child lists: no stamp reaches every ancestor.
   noteStructureChange();
   invalidateAllFlatOrders();
@@ -57,7 +88,7 @@ void Node1::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_placement);
   archive::reference(ar, m_skeletonRoot);
   archive::embedded(ar, m_modelTransform);
-  if (ar.IsLoading()) afterLoad();
+  if (loading) afterLoad();
 }
 
 void Node1::serializeAnimators(kv::Archive& ar) {

@@ -99,9 +99,14 @@ void crvSpeedTreeForest::Serialize(kv::Archive& ar) {
     const bool broken = std::erase_if(m_groups, [](const auto& g) { return g == nullptr || g->renderer == nullptr; }) != 0;
     if (broken && !ar.Failed()) ar.MarkFailed("crvSpeedTreeForest::Serialize", "a group of the forest names no trees");
   }
-  ar.Member("id map", ids).Member("handle map", handles);
+  // The maps and the node are read into locals, gone when this returns: a reference among them
+  // whose target is not read yet stays null instead of waiting for the end of the pass, which
+  // would write into freed memory. The maps name the groups just read (checked below).
   SpeedTreeGeometryObject* node = m_sceneNode;
+  if (ar.IsLoading()) ar.BlockWaiting(true);
+  ar.Member("id map", ids).Member("handle map", handles);
   ar.Member("scene node", kv::Cross(node));
+  if (ar.IsLoading()) ar.BlockWaiting(false);
   if (!ar.IsLoading()) return;
   if (ar.Failed()) return;
   const auto known = [&](const TreeHandle& h) {

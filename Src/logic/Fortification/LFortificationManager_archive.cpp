@@ -32,7 +32,8 @@ void LFortificationManager::Serialize(kv::Archive& ar) {
     serializeCache(ar);
     return;
   }
-  if (ar.IsLoading()) clear();
+  const bool loading = ar.IsLoading();
+  if (loading) clear();
   ar.Member("m_vecUnitIDsForTeleportation", m_vecUnitIDsForTeleportation)
       .Member("m_conPosReferences", m_conPosReferences)
       .Member("m_vecTemp", m_vecTemp)
@@ -41,13 +42,19 @@ void LFortificationManager::Serialize(kv::Archive& ar) {
       .Member("ContainerMethod(m_mapVectorPrototypeIDs, ProtoIDContainerMethod())", m_mapVectorPrototypeIDs)
       .Member("m_sLastFullFileName", m_sLastFullFileName)
       .Member("m_conFortifications", m_conFortifications)
-      .Member("m_PrimaryCompanyID", m_PrimaryCompanyID)
-      .Member("ContainerMethod(m_DecorationFortHouse, CrossMethod())", m_DecorationFortHouse)
+      .Member("m_PrimaryCompanyID", m_PrimaryCompanyID);
+  // A house map names houses of m_conFortifications, all read by now: an entry whose house is not
+  // read yet names none of them and stays null (and fails the check below) instead of waiting
+  // for the end of the pass, so that no entry the archive would still fill in is left when a
+  // failed load empties the maps.
+  if (loading) ar.BlockWaiting(true);
+  ar.Member("ContainerMethod(m_DecorationFortHouse, CrossMethod())", m_DecorationFortHouse)
       .Member("ContainerMethod(m_FirePointlCompanyFortHouse, CrossMethod())", m_FirePointlCompanyFortHouse)
-      .Member("ContainerMethod(m_SimpleCompanyFort, CrossMethod())", m_SimpleCompanyFort)
-      .Member("m_nGenericFortID", m_nGenericFortID)
+      .Member("ContainerMethod(m_SimpleCompanyFort, CrossMethod())", m_SimpleCompanyFort);
+  if (loading) ar.BlockWaiting(false);
+  ar.Member("m_nGenericFortID", m_nGenericFortID)
       .Member("m_UnregisteredUnitIDs", m_UnregisteredUnitIDs);
-  if (!ar.IsLoading()) return;
+  if (!loading) return;
   // Every fortification entry is called through: one that names nothing fails the load.
   if (std::erase(m_conFortifications, nullptr) != 0 && !ar.Failed()) {
     ar.MarkFailed("LFortificationManager::Serialize", "an entry of m_conFortifications names no fortification");

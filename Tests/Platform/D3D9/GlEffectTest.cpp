@@ -382,4 +382,39 @@ TEST(HlslTranslatorTest, AnEntryPointParameterWithoutANameIsRefusedBeforeCompili
   }
 }
 
+// glslang's HLSL front end puts the file's globals into one uniform block: a name declared again
+// with another type crashes it (the fuzz inputs "float2 uv; float uv" and "float W; struct {} W").
+// Such a file is refused before glslang sees it; the same type again, the same name inside a
+// struct, a function or a parameter, and a list of globals still pass.
+TEST(HlslTranslatorTest, AGlobalDeclaredAgainWithAnotherTypeIsRefusedBeforeCompiling) {
+  using platform::d3d9::gl::ShaderStage;
+  const std::string body = "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return float4(uv, 0, 1); }";
+  const char* refused[] = {
+      "float2 uv;\nfloat uv;",
+      "float W;\nstruct { int a; } W;",
+      "float4 tint : COLOR0, shade;\nfloat3 shade;",
+      "struct S { float a; };\nS value;\nfloat value = 1;",
+  };
+  for (const char* globals : refused) {
+    SCOPED_TRACE(globals);
+    std::string errors;
+    EXPECT_FALSE(platform::d3d9::gl::TranslateHlsl(globals + body, "x.fx", "PS", "ps_2_0", ShaderStage::Pixel, errors));
+    EXPECT_NE(errors.find("x.fx("), std::string::npos) << errors;
+    EXPECT_NE(errors.find("): the global "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("is declared again with another type"), std::string::npos) << errors;
+  }
+  const char* kept[] = {
+      "float4 tint;\nfloat4 tint;",
+      "struct V { float2 uv; };\nfloat4 uv2;",
+      "float4 a, b;\nfloat4 Helper(float4 tint) { float4 a = tint; return a; }",
+      "float4 tint : COLOR0 = {1, 1, 1, 1};\nfloat scale[2] = {1, 2};",
+  };
+  for (const char* globals : kept) {
+    SCOPED_TRACE(globals);
+    std::string errors;
+    EXPECT_TRUE(platform::d3d9::gl::TranslateHlsl(globals + body, "x.fx", "PS", "ps_2_0", ShaderStage::Pixel, errors))
+        << errors;
+  }
+}
+
 }  // namespace

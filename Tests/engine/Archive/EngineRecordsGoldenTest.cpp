@@ -378,8 +378,9 @@ TEST(EngineRecordsGolden, EachClassWritesTheBytesOfItsGoldenFile) {
 }
 
 // Inputs that once crashed a load through a null entry (an item's root, a water geometry's offset
-// matrices whose buffer step is absent) fail it with the record that names the fault, and what was
-// read is disposed of safely.
+// matrices whose buffer step is absent) or a circle of nodes (a child list that names a node it
+// lies under, walked until the stack ended) fail it with the record that names the fault, and what
+// was read is disposed of safely.
 TEST(EngineRecordsGolden, TheReproducersOfPastCrashesFailTheirLoadWithTheirRecord) {
   ASSERT_TRUE(crv::RegisterEngineClasses());
   const struct {
@@ -388,6 +389,7 @@ TEST(EngineRecordsGolden, TheReproducersOfPastCrashesFailTheirLoadWithTheirRecor
   } reproducers[] = {
       {"item_root_names_no_node.dat", u"a node entry of the item names no node"},
       {"water_offset_buffer_unread.dat", u"an offset matrix buffer names no matrices"},
+      {"node_lists_its_ancestor_as_child.dat", u"a child entry names the node or a node it lies under"},
   };
   for (const auto& reproducer : reproducers) {
     SCOPED_TRACE(reproducer.file);

@@ -23,6 +23,7 @@
 #include "platform/D3D9/FrameworkTimes.h"
 #include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 
 namespace test {
 
@@ -91,9 +92,9 @@ class EngineMainTest : public testing::Test {
   void SetUp() override {
     m_previousBackEnd = crv::EngineBackEnd::installed();
     crv::EngineBackEnd::install(&backEnd);
-    // The engine timer lives for the whole process: every test starts on a game clock at 0, as
-    // the program does, whatever an earlier test left on it.
-    crv::getEngineTimer()->reset();
+    // Every test starts on a new engine timer, as the program does, whatever an earlier test left
+    // on the process-wide one.
+    StartFreshEngineTimer();
     params.width = 800;
     params.height = 600;
     // The engine's effect files; a test that serves files of its own replaces the callback.

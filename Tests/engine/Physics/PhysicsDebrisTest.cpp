@@ -42,6 +42,7 @@ class PhysicsDebris : public test::PhysicsDataTest {
     crv::Renderer::instance()->setCurrentCamera(camera.get());
   }
   void TearDown() override {
+    crv::getEngineTimer()->setFixedFrameRate(0);  // the process-wide timer, as the test found it
     crv::Renderer::instance()->setCurrentCamera(nullptr);
     PhysicsDataTest::TearDown();
   }

@@ -11,6 +11,7 @@
 #include "engine/Core/Timer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 
 namespace {
 
@@ -304,15 +305,10 @@ TEST_F(DrawQueueTest, ACursorIndexOutsideTheTableIsLoggedAndRefused) {
 }
 
 TEST_F(DrawQueueTest, ACursorOfFourFramesAtTenAFrameShowsFrameTwoAtAQuarterSecondAndFrameZeroAtPointFour) {
-  // The engine timer's real total goes back to 0 (a step of minus itself), so that the float sums
-  // of the steps below stay exact whatever earlier tests did; then it steps by a twentieth.
+  // A new engine timer's real total of 0 keeps the float sums of the steps below exact whatever
+  // earlier tests did; it steps by a twentieth.
+  test::StartFreshEngineTimer();
   crv::Timer& timer = *crv::getEngineTimer();
-  timer.setFixedFrameRate(0);
-  timer.setFrameTimes(0.0, 0.0, 0.0f);
-  timer.update();
-  const double total = timer.getRealTotalTime();
-  timer.setFrameTimes(-total, -total, 0.0f);
-  timer.update();
   ASSERT_EQ(timer.getRealTotalTime(), 0.0f);
   timer.setFixedFrameRate(20);
   crv::CursorImageProperties properties;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/Core/Timer.h"
@@ -394,6 +397,27 @@ TEST_F(ForestTrees, AnEmptyForestKeepsNextIdOneAndAHandleWithoutItsGroupFailsThe
   kv::kvMemStream broken(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   EXPECT_FALSE(kv::LoadRoot(*holder.CreateSimple(), broken, other));
   EXPECT_EQ(other.treeCount(), 0u) << "no id map holds a null group";
+}
+
+// A saved forest (the fuzz reproducer) whose handle map names a group stored after it: the handle
+// was read into a list that is gone when the forest's load returns, and the archive filled it in
+// at the end of the pass (a write into freed memory). The handle stays null and fails the load, in
+// either archive kind.
+TEST_F(ForestTrees, AHandleThatNamesAGroupStoredLaterFailsTheLoadWithoutWaitingForIt) {
+  std::ifstream in(std::string(FIELDRUN_FOREST_ARCHIVE_SEEDS) + "/handle_names_a_group_read_later.bin", std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 1u);
+  for (bool simple : {false, true}) {
+    SCOPED_TRACE(simple ? "simple" : "binary");
+    std::vector<uint8_t> copy = bytes;
+    test::LogCapture log;
+    Forest other;
+    ArchiveHolder holder;
+    kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    kv::Archive* archive = simple ? holder.CreateSimple() : holder.CreateBinary();
+    EXPECT_FALSE(kv::LoadRoot(*archive, stream, other));
+    EXPECT_EQ(other.treeCount(), 0u);
+  }
 }
 
 // A saved forest whose group list holds an entry that names nothing (the fuzz reproducer's bytes, in

@@ -36,6 +36,7 @@
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/D3D9/RecordingExecutor.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 
 namespace test {
 
@@ -72,6 +73,8 @@ class ProgramFrameTest : public testing::Test {
       return d3d::MakeDrawExecutor(backEnd, "program_frame_test", present.backBufferWidth, present.backBufferHeight);
     });
     m_sourceSet = true;
+    // The program's frames run on a new engine timer (an earlier test's fixed rate would step them).
+    StartFreshEngineTimer();
     m_previousBackEnd = crv::EngineBackEnd::installed();
     crv::EngineBackEnd::install(&crv::BackEndDX9());
     ASSERT_TRUE(crv::RegisterEngineStartUpNames());

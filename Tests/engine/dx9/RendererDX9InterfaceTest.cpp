@@ -33,6 +33,7 @@
 #include "platform/D3D9/SampleFramework.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace {
@@ -486,14 +487,9 @@ TEST_F(RendererDX9Interface, TheAnimatedCursorsNewFrameBecomesTheDeviceCursor) {
   std::vector<uint8_t> tga;
   ASSERT_EQ(d3d::SaveTextureToFileInMemory(d3d::ImageFileFormat::Tga, *image, tga), d3d::Result::Ok);
   test::DeviceOwnerFiles()[u"cursors/busy.tga"] = tga;
-  // The engine timer's real total back at 0, then a twentieth of a second a step.
+  // A new engine timer (real total 0), then a twentieth of a second a step.
+  test::StartFreshEngineTimer();
   crv::Timer& timer = *crv::getEngineTimer();
-  timer.setFixedFrameRate(0);
-  timer.setFrameTimes(0.0, 0.0, 0.0f);
-  timer.update();
-  const double total = timer.getRealTotalTime();
-  timer.setFrameTimes(-total, -total, 0.0f);
-  timer.update();
   timer.setFixedFrameRate(20);
   crv::CursorImageProperties properties;
   properties.frameCount = 2;

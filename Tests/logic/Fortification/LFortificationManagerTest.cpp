@@ -376,37 +376,54 @@ TEST_F(FortManager, ABattleSavedMidOccupationRunsOnWithTheChecksumsOfTheUnsavedR
   logic::SetCurrentCombatState(&cs);
 }
 
-// An extra house owned outside the manager, saved before it, that its house maps may name.
+// An extra house owned outside the manager, saved before it (or after it), that its house maps
+// may name.
 struct StrayHouse {
   logic::CombatState& cs;
   std::unique_ptr<LFortification> stray;
+  bool strayAfter = false;
   void Serialize(kv::Archive& ar) {
     ar.Member("company prototype", kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("stray", stray)
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
+        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())));
+    if (!strayAfter) ar.Member("stray", stray);
+    ar.Member("(*m_combatState)", kv::CrossTarget(cs));
+    if (strayAfter) ar.Member("stray", stray);
   }
 };
 
+// A house saved after the manager would be a target the archive fills in at the end of the
+// pass, into the map entry: the failed load must not have freed that entry by then (all three
+// maps, the entries of the others left standing around it).
 TEST_F(FortManager, AHouseMapEntryThatNamesNoHouseOfTheManagerFailsTheLoad) {
-  for (bool null : {false, true}) {
-    SCOPED_TRACE(null ? "a null entry" : "a house owned elsewhere");
-    StrayHouse game{cs, std::make_unique<LFortificationHouse>()};
-    manager().m_SimpleCompanyFort[company] =
-        null ? nullptr : dynamic_cast<LFortificationHouse*>(game.stray.get());
+  enum Case { kElsewhere, kNull, kSavedAfter, kSavedAfterDecoration, kSavedAfterFirepoint };
+  for (Case which : {kElsewhere, kNull, kSavedAfter, kSavedAfterDecoration, kSavedAfterFirepoint}) {
+    SCOPED_TRACE(which);
+    const bool after = which >= kSavedAfter;
+    StrayHouse game{cs, std::make_unique<LFortificationHouse>(), after};
+    auto* strayHouse = dynamic_cast<LFortificationHouse*>(game.stray.get());
+    LFortificationHouse* house = which == kNull ? nullptr : strayHouse;
+    LFortificationManager::HouseMap& map = which == kSavedAfterDecoration ? manager().m_DecorationFortHouse
+                                           : which == kSavedAfterFirepoint ? manager().m_FirePointlCompanyFortHouse
+                                                                            : manager().m_SimpleCompanyFort;
+    map[company] = house;
+    if (after) manager().m_SimpleCompanyFort[other] = house;
     ArchiveHolder holder;
     kv::kvMemStream stream;
     ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
     Bytes bytes = stream.ToBytes();
-    manager().m_SimpleCompanyFort.clear();
+    map.erase(company);
+    manager().m_SimpleCompanyFort.erase(other);
 
     test::LogCapture log;
     logic::CombatState loaded;
-    StrayHouse into{loaded, nullptr};
+    StrayHouse into{loaded, nullptr, after};
     kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
     ArchiveHolder loader;
     EXPECT_FALSE(kv::LoadRoot(*loader.CreateBinary(), in, into));
-    EXPECT_TRUE(loaded.m_poFortificationManager->m_SimpleCompanyFort.empty()) << "no pointer is kept";
+    const LFortificationManager& back = *loaded.m_poFortificationManager;
+    EXPECT_TRUE(back.m_SimpleCompanyFort.empty()) << "no pointer is kept";
+    EXPECT_TRUE(back.m_DecorationFortHouse.empty());
+    EXPECT_TRUE(back.m_FirePointlCompanyFortHouse.empty());
     bool named = false;
     for (const auto& line : log.Lines()) named |= line.find(u"LFortificationManager::Serialize") != std::u16string::npos;
     EXPECT_TRUE(named);

@@ -12,6 +12,25 @@
 
 namespace snd_evt {
 
+// The caller's place in the source. Compilers whose library lacks std::source_location (clang
+// before 15 over the GNU library, the fuzz build's) take the same three builtins it is made of.
+#if defined(__cpp_lib_source_location)
+using snd_place = std::source_location;
+#else
+struct snd_place {
+  static constexpr snd_place current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                     const char* function = __builtin_FUNCTION()) noexcept {
+    return snd_place{file, line, function};
+  }
+  constexpr const char* file_name() const noexcept { return m_file; }
+  constexpr unsigned line() const noexcept { return m_line; }
+  constexpr const char* function_name() const noexcept { return m_function; }
+  const char* m_file;
+  unsigned m_line;
+  const char* m_function;
+};
+#endif
+
 // The report hook: the unit, the line and the signature of the reporting function, the FMOD
 // result (0 when the failure is not one) and a wide format (the framework's rules) with its
 // arguments. It writes one warning per report; a text reported more than a few times within a
@@ -26,7 +45,7 @@ void snd_reset_report_limits();
 template <class... Args>
 struct snd_report {
   snd_report(FMOD_RESULT result, const char16_t* format, Args... args,
-             const std::source_location& where = std::source_location::current()) {
+             const snd_place& where = snd_place::current()) {
     snd_report_error(where.file_name(), static_cast<int>(where.line()), where.function_name(), result, format,
                      args...);
   }

@@ -19,7 +19,7 @@ namespace {
 struct InitializeFailed {};
 
 void Check(FMOD_RESULT result, const char16_t* text,
-           const std::source_location& where = std::source_location::current()) {
+           const snd_place& where = snd_place::current()) {
   if (result == FMOD_OK) return;
   snd_report_error(where.file_name(), static_cast<int>(where.line()), where.function_name(), result, text);
   throw InitializeFailed{};

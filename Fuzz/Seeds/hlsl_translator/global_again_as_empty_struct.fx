@@ -1,0 +1,1 @@
+float W;struct{}W
