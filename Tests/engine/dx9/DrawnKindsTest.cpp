@@ -195,10 +195,14 @@ TEST_P(DrawnKind, AFireRangeDrawsItsOutlineAroundItsUnit) {
   const std::vector<uint32_t> drawsWithout = OnOpenGl() ? std::vector<uint32_t>{} : OneFramesDraws();
   constexpr uint32_t kRed = 0xFFE04020u;
   firing->setFireRange(2.0f, 4.0f, 6.2831855f, static_cast<int32_t>(kRed));
+  // The cluster's outline is computed by its worker thread and taken up by the first frame after
+  // the worker is done: a loaded machine may need more than a few frames for it, so wait for it.
+  Frames(1);
+  crv::FireRangeCluster* cluster = crvMain::pSceneManager->fireRangeFactory().findCluster(kRed);
+  ASSERT_NE(cluster, nullptr);
+  ASSERT_TRUE(cluster->waitForWorker(10000));
   const std::vector<uint32_t> with = Frames(kSettleFrames);
   if (!OnOpenGl()) {
-    const crv::FireRangeCluster* cluster = crvMain::pSceneManager->fireRangeFactory().findCluster(kRed);
-    ASSERT_NE(cluster, nullptr);
     ASSERT_NE(cluster->geometryNode(), nullptr);
     const crv::Vertices* outline = cluster->geometryNode()->getBody(0)->vertices.get();
     ASSERT_NE(outline, nullptr);
