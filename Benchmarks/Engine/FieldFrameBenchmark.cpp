@@ -40,8 +40,9 @@ namespace {
 namespace d3d = platform::d3d9;
 
 constexpr uint32_t kWidth = 1024, kHeight = 768;
-// The program's clear colour (opaque black) and the scenario's start view ("camera set" of its
-// start-up console command: the position, then the three rows).
+// The program's clear colour (opaque black) and a view from south-west of the field looking
+// north-east over the crates (the position, then the three rows): the scenario's start view until
+// the camera kept inside the map, placed here directly, so that the figures stay comparable.
 constexpr uint32_t kClearColour = 0xFF000000u;
 constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
                                   0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};

@@ -7,6 +7,7 @@ struct MouseState {
   MouseCallback callback = nullptr;
   ScreenPoint origin;
   ScreenPoint cursor;
+  bool cursorKnown = false;
 };
 
 MouseState& State() {
@@ -37,8 +38,12 @@ ScreenPoint ScreenToWindow(ScreenPoint screen) {
 
 uint32_t GetDoubleClickTime() { return kDoubleClickMilliseconds; }
 
-void SetCursorPosition(ScreenPoint screen) { State().cursor = screen; }
+void SetCursorPosition(ScreenPoint screen) {
+  State().cursor = screen;
+  State().cursorKnown = true;
+}
 ScreenPoint GetCursorPosition() { return State().cursor; }
+bool CursorPositionKnown() { return State().cursorKnown; }
 
 void ResetMouse() { State() = MouseState(); }
 

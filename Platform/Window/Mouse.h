@@ -42,6 +42,9 @@ ScreenPoint ScreenToWindow(ScreenPoint screen);
 // The system cursor, in screen coordinates.
 void SetCursorPosition(ScreenPoint screen);
 ScreenPoint GetCursorPosition();
+// Whether anything has placed the cursor yet (the window's events, the engine, a test). Headless,
+// nothing does, and its position (the origin) is no place the user put it.
+bool CursorPositionKnown();
 
 // The longest time between the two clicks of a double click, in milliseconds (the desktop's
 // default; the interface's mouse hint waits as long).

@@ -426,8 +426,9 @@ void CameraHandler::Update() {
     };
     if (KeyHeld(KEY_CAMERA_TILTING_DOWN)) tiltKey(0.2f * rotateStep);
     if (KeyHeld(KEY_CAMERA_TILTING_UP)) tiltKey(-0.2f * rotateStep);
-    // 12. Screen borders, in full screen only.
-    if (display.fullScreen != 0) {
+    // 12. Screen borders, in full screen only, and only once the cursor has a place: without a
+    // window (headless) it rests at the origin, the top left corner, which would scroll for ever.
+    if (display.fullScreen != 0 && platform::CursorPositionKnown()) {
       const int32_t zone = m_nCursorZoneSize, w = display.width, h = display.height;
       const bool left = origin.x <= cursor.x && cursor.x <= origin.x + zone;
       const bool right = origin.x + w - zone <= cursor.x && cursor.x <= origin.x + w;

@@ -124,6 +124,16 @@ TEST_F(CameraBorderTest, ACornerFiresTwoZonesAndBorderActionZeroRotatesAndTilts)
   EXPECT_EQ(camera->GetMotionFlags(), app::CameraHandler::kRotated | app::CameraHandler::kTilted);
 }
 
+TEST_F(CameraBorderTest, BeforeAnythingPlacesTheCursorTheBordersDoNothing) {
+  // Headless, no window event ever places the cursor: it rests at the origin, a corner.
+  ASSERT_FALSE(platform::CursorPositionKnown());
+  const crvMat34 start = Camera();
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(Camera().translation.x, start.translation.x);
+  EXPECT_EQ(Camera().translation.z, start.translation.z);
+  EXPECT_EQ(camera->GetMotionFlags() & app::CameraHandler::kMoved, 0u);
+}
+
 TEST_F(CameraFlightTest, ThePitchBandNarrowsWithTheAltitude) {
   const float lo = 10.0f, hi = 150.0f;
   EXPECT_NEAR(app::CameraHandler::BandLower(app::CameraHandler::BandFraction(lo, lo, hi)), -25.0f * kDegree, 1e-5f);

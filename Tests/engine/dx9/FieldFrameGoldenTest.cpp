@@ -44,7 +44,8 @@ namespace fs = std::filesystem;
 constexpr int kTolerance = 10;            // per channel, of 255
 constexpr double kOutlierShare = 0.01;    // of the pixels, that may differ by more
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "field_frame.dds";
-// The scenario's start view (position, then the three rows).
+// A view from south-west of the field, looking north-east over the crates (position, then the three
+// rows): the scenario's start view until the camera kept inside the map; placed here directly.
 constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
                                   0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};
 
