@@ -312,6 +312,17 @@ class Reader {
         seen[at] = true;
         if (event.parameters.size() <= at) event.parameters.resize(at + 1);
         event.parameters[at] = std::move(parameter);
+      } else if (c.name == "property") {
+        if (event.properties.size() >= kMaxEventProperties) return Fail(c, "too many properties in one event");
+        EventPropertyDesc property;
+        if (!Allowed(c, {"name", "value"}) || !Name(c, "name", property.name) ||
+            !Integer(c, "value", -1000000, 1000000, property.value)) {
+          return false;
+        }
+        if (!c.children.empty()) return Fail(c, "a property has no elements inside");
+        for (const EventPropertyDesc& other : event.properties)
+          if (other.name == property.name) return Fail(c, "property name twice");
+        event.properties.push_back(std::move(property));
       } else {
         return Fail(c, "unknown element in <event>");
       }

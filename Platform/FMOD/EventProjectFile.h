@@ -26,6 +26,7 @@ inline constexpr size_t kMaxProjectCategories = 256;
 inline constexpr size_t kMaxProjectReverbs = 64;
 inline constexpr size_t kMaxEventSounds = 64;
 inline constexpr size_t kMaxEventParameters = 32;
+inline constexpr size_t kMaxEventProperties = 32;
 inline constexpr size_t kMaxCurvePoints = 32;
 inline constexpr int kMaxEventInstances = 64;
 inline constexpr size_t kMaxProjectElements = 65536;
@@ -47,6 +48,12 @@ struct ParameterDesc {
   bool sustain = false;
   float release = 0.0f;  // seconds of the fade after keyOff
   Curve volume, pitch;   // volume factor 0 to 1; pitch factor 1/16 to 16
+};
+
+// A user property of an event: a named whole number the program reads and writes.
+struct EventPropertyDesc {
+  std::string name;
+  int value = 0;
 };
 
 struct SoundDesc {
@@ -71,6 +78,7 @@ struct EventDesc {
   std::vector<SoundDesc> sounds;
   std::string programmer;  // a programmer sound's name instead of sounds; empty for none
   std::vector<ParameterDesc> parameters;  // by index
+  std::vector<EventPropertyDesc> properties;  // in file order
   int group = -1;  // index into ProjectDesc::groups
 };
 

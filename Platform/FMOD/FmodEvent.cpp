@@ -472,6 +472,30 @@ FMOD_RESULT Event::setCallback(FMOD_EVENT_CALLBACK callback, void* userdata) {
   return FMOD_OK;
 }
 
+FMOD_RESULT Event::getProperty(const char* name, int* value) {
+  if (!name || !value) return FMOD_ERR_INVALID_PARAM;
+  FIELDRUN_EVENT_CALL;
+  const Vector<int32_t>& values = e.definition->properties;
+  for (size_t i = 0; i < e.desc->properties.size() && i < values.size(); ++i) {
+    if (e.desc->properties[i].name != name) continue;
+    *value = values[i];
+    return FMOD_OK;
+  }
+  return FMOD_ERR_EVENT_NOT_FOUND;
+}
+
+FMOD_RESULT Event::setProperty(const char* name, const int* value) {
+  if (!name || !value) return FMOD_ERR_INVALID_PARAM;
+  FIELDRUN_EVENT_CALL;
+  Vector<int32_t>& values = e.definition->properties;
+  for (size_t i = 0; i < e.desc->properties.size() && i < values.size(); ++i) {
+    if (e.desc->properties[i].name != name) continue;
+    values[i] = *value;
+    return FMOD_OK;
+  }
+  return FMOD_ERR_EVENT_NOT_FOUND;
+}
+
 FMOD_RESULT Event::getNumParameters(int* count) {
   if (!count) return FMOD_ERR_INVALID_PARAM;
   FIELDRUN_EVENT_CALL;

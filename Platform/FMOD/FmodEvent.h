@@ -230,6 +230,10 @@ class Event {
   // The instance's own channel group (its channels while it has a voice); needs init.
   FMOD_RESULT getChannelGroup(ChannelGroup** group);
   FMOD_RESULT setCallback(FMOD_EVENT_CALLBACK callback, void* userdata);
+  // A user property of the event (a whole number its file gives, shared by the event and its
+  // instances); FMOD_ERR_EVENT_NOT_FOUND for a name the event does not have.
+  FMOD_RESULT getProperty(const char* name, int* value);
+  FMOD_RESULT setProperty(const char* name, const int* value);
   FMOD_RESULT getNumParameters(int* count);
   FMOD_RESULT getParameterByIndex(int index, EventParameter** parameter);
   FMOD_RESULT getParameter(const char* name, EventParameter** parameter);

@@ -71,6 +71,8 @@ struct EventImpl final : FMOD::Event, Allocated {
   Vector<ParameterImpl*> parameters;
   FMOD_EVENT_CALLBACK callback = nullptr;
   void* userdata = nullptr;
+  // The info-only event's: the user properties' values, by their place in the description.
+  Vector<int32_t> properties;
 
   // The info-only event's: its instances, its sounds and the next one in order.
   Vector<EventImpl*> instances;

@@ -362,6 +362,7 @@ FMOD_RESULT EventSystem::load(const char* name, const void* load_info, EventProj
       event->systemId = s.nextSystemId++;
       event->definition = event;
       event->category = e.category.empty() ? s.master : s.FindCategory(e.category, true);
+      for (const EventPropertyDesc& property : e.properties) event->properties.push_back(property.value);
       for (size_t p = 0; p < e.parameters.size(); ++p) {
         auto* parameter = new ParameterImpl;
         parameter->event = event;

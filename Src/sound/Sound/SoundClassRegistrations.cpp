@@ -3,6 +3,7 @@
 #include "sound/Sound/Events/snd_closeup_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "sound/Sound/SoundCloseupLayers.h"
 #include "sound/Sound/SoundSources.h"
 #include "sound/Sound/SoundSupervisor3D.h"
 #include "zorez/Log/kvLog.h"
@@ -34,8 +35,13 @@ bool RegisterAll() {
                            "supervisor_infantry_class", "supervisor_artillery_class", "supervisor_aircraft_class"})
     all = Register<_snd_supervisor, SoundSupervisor3D>(name) && all;
   all = Register<_snd_supervisor, _snd_master_supervisor>("master") && all;
-  all = Register<_snd_closeupper, _snd_closeupper>("snd_evt::closeupper") && all;
+  // Every generator name makes the same class: a generator is what its layers make it.
+  for (const char* name : {"snd_evt::closeupper", "SoundCloseupper", "closeupper_infantry", "closeupper_artillery"})
+    all = Register<_snd_closeupper, _snd_closeupper>(name) && all;
   all = Register<_snd_closeup_layer, _snd_closeup_layer>("snd_evt::closeup_layer") && all;
+  all = Register<_snd_closeup_layer, SoundCloseupLayer>("SoundCloseupLayer") && all;
+  all = Register<_snd_closeup_layer, InfantryCloseupLayer>("closeup_layer_infantry") && all;
+  all = Register<_snd_closeup_layer, ArtilleryCloseupLayer>("closeup_layer_artillery") && all;
   return all;
 }
 

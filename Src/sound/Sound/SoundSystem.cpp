@@ -26,6 +26,7 @@
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
+#include "sound/Sound/SoundCloseupLayers.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
@@ -233,6 +234,7 @@ bool SoundSystem::on_initialize(bool) {
   make(m_ambient, u"ambient", false);  // on once a saved game or a mission switches it on
   make(m_music, u"music", true);
   make(m_gui, u"gui", true);
+  register_console_command();
   return true;
 }
 
@@ -299,6 +301,7 @@ bool SoundSystem::on_disable(bool reinitialize) {
 }
 
 bool SoundSystem::on_shutdown(bool reinitialize) {
+  unregister_console_command();
   release_loaded(reinitialize);
   return true;
 }
@@ -316,8 +319,12 @@ void SoundSystem::release_loaded(bool keep) {
       supervisors().erase(supervisors().begin());
       delete supervisor;
     }
-    for (auto& [name, closeupper] : closeuppers()) delete closeupper;
-    closeuppers().clear();
+    // Out of the map before it goes (its destructor would leave the map itself).
+    while (!closeuppers().empty()) {
+      snd_evt::_snd_closeupper* closeupper = closeuppers().begin()->second;
+      closeuppers().erase(closeuppers().begin());
+      delete closeupper;
+    }
     m_ambient = m_music = m_gui = m_mob = nullptr;
   }
   std::vector<snd_evt::_snd_prototype*> prototypes;
@@ -407,15 +414,20 @@ bool SoundSystem::pvt_load_closeupper(kv::kvDMNode* node) {
     snd_report(FMOD_OK, u"Can't create a closeupper with no class_name!");
     return false;
   }
-  if (create_closeupper(snd_narrow(className).c_str(), name.c_str()) == nullptr) return false;
+  // A closeupper named again keeps its layers; the new ones follow them.
+  snd_evt::_snd_closeupper* closeupper = create_closeupper(snd_narrow(className).c_str(), name.c_str());
+  if (closeupper == nullptr) return false;
   for (kv::kvDMNode* layer = node->GetChild(u"layer"); layer != nullptr; layer = layer->GetNextSibling()) {
     const kv::kvString layerClass = Attribute(layer, u"class_name");
     if (layerClass.empty()) {
       snd_report(FMOD_OK, u"Can't create a closeup layer with no class_name!");
       continue;
     }
-    // No layer class reads its data yet; a layer that cannot load is refused.
-    delete create_closeup_layer(snd_narrow(layerClass).c_str());
+    // A layer of a class without settings of its own (the bare base) cannot serve the data.
+    std::unique_ptr<snd_evt::_snd_closeup_layer> made(create_closeup_layer(snd_narrow(layerClass).c_str()));
+    auto* loadable = dynamic_cast<SoundCloseupLayer*>(made.get());
+    if (loadable == nullptr || !loadable->initialize(this) || !loadable->load(layer)) continue;
+    closeupper->add_layer(std::move(made));
   }
   return true;
 }

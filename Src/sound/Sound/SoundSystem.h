@@ -23,6 +23,7 @@
 #include "logic/Game/SavedSoundPart.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "zorez/Console/kvConsole.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Text/kvString.h"
@@ -78,6 +79,7 @@ class SoundUnitPrototype : public snd_evt::_snd_prototype {
 };
 
 class SoundSystem : public snd_evt::_snd_system,
+                    public kv::kvConsoleCommandProvider,
                     public kv::SubsystemImpl<SoundSystem>,
                     public app::GuiSoundPlayer,
                     public dsp::DisplaySound,
@@ -193,6 +195,12 @@ class SoundSystem : public snd_evt::_snd_system,
   // Slot 1 of the ambient source is the terrain, slot 0 the cannonade.
   void EnableAmbient(bool terrain, bool cannonade) override;
 
+  // The console command "snd" (registered by on_initialize, removed by on_shutdown): state,
+  // figures, switching and the categories' settings. True when the command ran, error lines
+  // included; false for a malformed line.
+  bool Execute(const kv::kvConsoleArgs& arguments) override { return ExecuteConsoleCommand(arguments); }
+  bool ExecuteConsoleCommand(const kv::kvConsoleArgs& arguments);
+
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
 
@@ -214,6 +222,8 @@ class SoundSystem : public snd_evt::_snd_system,
  private:
   class _snd_frame_handler;
 
+  void register_console_command();
+  void unregister_console_command();
   bool music_playing() const;
   bool trigger_music(const kv::kvString& name);
   // on_enable's steps; on_enable undoes them when one fails.
