@@ -386,9 +386,16 @@ void SoundSystem::effect_sound_hook(const crv::AppEffectRecord& record) {
 // ---- sound data -----------------------------------------------------------------------------
 
 bool SoundSystem::load_closeuppers() {
-  for (kv::kvDMNode* node : DataNodes(u"/root/preferences/sounds/closeuppers/closeupper"))
-    if (!pvt_load_closeupper(node)) return false;
-  return true;
+  m_closeuppersLoaded.clear();
+  bool ok = true;
+  for (kv::kvDMNode* node : DataNodes(u"/root/preferences/sounds/closeuppers/closeupper")) {
+    if (!pvt_load_closeupper(node)) {
+      ok = false;
+      break;
+    }
+  }
+  m_closeuppersLoaded.clear();
+  return ok;
 }
 
 bool SoundSystem::load_parent_supervisors() {
@@ -417,6 +424,12 @@ bool SoundSystem::pvt_load_closeupper(kv::kvDMNode* node) {
   // A closeupper named again keeps its layers; the new ones follow them.
   snd_evt::_snd_closeupper* closeupper = create_closeupper(snd_narrow(className).c_str(), name.c_str());
   if (closeupper == nullptr) return false;
+  // A closeupper kept from before this load (a restart keeps them) gets its layers afresh:
+  // appending to the old ones would double its chatter at every restart.
+  if (std::find(m_closeuppersLoaded.begin(), m_closeuppersLoaded.end(), closeupper) == m_closeuppersLoaded.end()) {
+    closeupper->clear_layers(true);
+    m_closeuppersLoaded.push_back(closeupper);
+  }
   for (kv::kvDMNode* layer = node->GetChild(u"layer"); layer != nullptr; layer = layer->GetNextSibling()) {
     const kv::kvString layerClass = Attribute(layer, u"class_name");
     if (layerClass.empty()) {

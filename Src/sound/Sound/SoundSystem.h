@@ -12,7 +12,8 @@
 // - Main thread only (start-up, the options screen's restart, the frame handler, saved games).
 // - Sound never stops the program: every sound failure leaves Initialize true with sound off.
 // - With the reinitialize flag (a restart that applies new settings) the sources, supervisors,
-//   the company supervisor map and the closeuppers stay; templates and prototypes are read again.
+//   the company supervisor map and the closeuppers stay (their layers are made again from the
+//   data); templates and prototypes are read again.
 #include <map>
 #include <memory>
 #include <string>
@@ -248,4 +249,6 @@ class SoundSystem : public snd_evt::_snd_system,
   kv::kvString m_missionProject;
   kv::kvString m_missionProjectKey;  // the loaded mission project's own name
   kv::kvString m_musicName;
+  // The closeuppers the sound data named so far in the current load.
+  std::vector<snd_evt::_snd_closeupper*> m_closeuppersLoaded;
 };

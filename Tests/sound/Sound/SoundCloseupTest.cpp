@@ -100,6 +100,8 @@ class Closeup : public SoundEvents {
     app::SingletonRandom::Instance().Seed(7);
   }
   void TearDown() override {
+    // The event layer's maps own nothing: its service deletes the generators; here the test.
+    while (!system->closeuppers().empty()) delete system->closeuppers().begin()->second;
     units.clear();
     SoundEvents::TearDown();
   }
