@@ -607,6 +607,37 @@ std::string ManyPoints(int count) {
   return text + "</volume></parameter></event></group></project>";
 }
 
+TEST_F(EventTest, UserPropertiesAreTheEventsSharedByItsInstancesUntilTheProjectLoadsAgain) {
+  Init();
+  const std::string text = "<project name=\"p\"><group name=\"g\"><event name=\"e\" instances=\"2\">"
+                           "<sound file=\"tone_quarter.wav\"/><property name=\"turn\" value=\"3\"/>"
+                           "<property name=\"zero\"/></event></group></project>";
+  files["sound/props.xml"].assign(text.begin(), text.end());
+  FMOD::EventProject* project = nullptr;
+  ASSERT_EQ(events->load("props.xml", nullptr, &project), FMOD_OK);
+  FMOD::Event* info = Get("p/g/e", FMOD_EVENT_INFOONLY);
+  FMOD::Event* one = Get("p/g/e");
+  ASSERT_EQ(one->start(), FMOD_OK);
+  FMOD::Event* two = Get("p/g/e");
+  ASSERT_NE(one, two);
+  int value = 0;
+  ASSERT_EQ(two->getProperty("turn", &value), FMOD_OK);
+  EXPECT_EQ(value, 3);
+  ASSERT_EQ(info->getProperty("zero", &value), FMOD_OK);
+  EXPECT_EQ(value, 0) << "the default";
+  const int next = 4;
+  ASSERT_EQ(one->setProperty("turn", &next), FMOD_OK);
+  ASSERT_EQ(two->getProperty("turn", &value), FMOD_OK);
+  EXPECT_EQ(value, 4) << "one value for the event and its instances";
+  EXPECT_EQ(info->getProperty("other", &value), FMOD_ERR_EVENT_NOT_FOUND);
+  EXPECT_EQ(info->setProperty("other", &next), FMOD_ERR_EVENT_NOT_FOUND);
+  EXPECT_EQ(info->getProperty("turn", nullptr), FMOD_ERR_INVALID_PARAM);
+  ASSERT_EQ(project->release(), FMOD_OK);
+  ASSERT_EQ(events->load("props.xml", nullptr, nullptr), FMOD_OK);
+  ASSERT_EQ(Get("p/g/e", FMOD_EVENT_INFOONLY)->getProperty("turn", &value), FMOD_OK);
+  EXPECT_EQ(value, 3) << "the file's value again";
+}
+
 TEST_F(EventTest, BadProjectFilesFailTheLoadWithOneRecordAndLeaveTheRestAsItWas) {
   Init();
   ASSERT_EQ(events->load("sfx.xml", nullptr, nullptr), FMOD_OK);
@@ -635,6 +666,10 @@ TEST_F(EventTest, BadProjectFilesFailTheLoadWithOneRecordAndLeaveTheRestAsItWas)
       {"a number out of range", "<project name=\"x\"><group name=\"g\"><event name=\"e\" volume=\"2\"/></group></project>",
        FMOD_ERR_FORMAT},
       {"an unknown attribute", "<project name=\"x\" size=\"1\"/>", FMOD_ERR_FORMAT},
+      {"a property name twice", "<project name=\"x\"><group name=\"g\"><event name=\"e\"><property name=\"p\"/>"
+                                "<property name=\"p\" value=\"2\"/></event></group></project>", FMOD_ERR_FORMAT},
+      {"a property that is no whole number", "<project name=\"x\"><group name=\"g\"><event name=\"e\"><property "
+                                             "name=\"p\" value=\"1.5\"/></event></group></project>", FMOD_ERR_FORMAT},
       {"a document type", "<!DOCTYPE project [<!ENTITY a \"b\">]><project name=\"x\"/>", FMOD_ERR_FORMAT},
       {"groups nested too deep", std::string("<project name=\"x\">") + [] {
          std::string nest;
