@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample's short sounds (mono 16-bit WAV, 22050 Hz) into
-Sample/PackageSources/data/sound/: a rifle shot, a gun shot, an explosion, an engine loop, wind
-and an interface click; with --music FILE also the few seconds of music (a WAV) that were encoded
+Sample/PackageSources/data/sound/: a rifle shot, a gun shot, an explosion, an engine loop, wind,
+an interface click and the soldiers' shouts of the battle chatter (a calm and an alarmed one per
+side, voices of two pitches); with --music FILE also the few seconds of music (a WAV) that were encoded
 once into data/sound/music.ogg (oggenc -q 2). Noise from a fixed generator, so every run writes
 the same bytes."""
 import math
@@ -72,6 +73,25 @@ def click():
     return [0.6 * math.sin(2 * math.pi * 2000 * i / RATE) * math.exp(-i / (RATE * 0.004)) for i in range(n)]
 
 
+def shout(f0, syllables, seconds, formants):
+    # A voice: harmonics of a wavering pitch, shaped by two formants, in syllables that rise and
+    # fall; silent at both ends.
+    n = int(RATE * seconds)
+    out = []
+    phase = 0.0
+    harmonics = range(1, int(3000 / f0) + 1)
+    weights = [sum(1.0 / (1.0 + ((k * f0 - f) / 150.0) ** 2) for f in formants) / k ** 0.5 for k in harmonics]
+    for i in range(n):
+        t = i / RATE
+        pitch = f0 * (1.0 + 0.04 * math.sin(2 * math.pi * 5 * t) + 0.1 * (1.0 - t / seconds))
+        phase += 2 * math.pi * pitch / RATE
+        syllable = math.sin(math.pi * ((t * syllables / seconds) % 1.0)) ** 2
+        value = sum(w * math.sin(k * phase) for k, w in zip(harmonics, weights))
+        out.append(0.25 * syllable * value)
+    peak = max(abs(v) for v in out)
+    return [0.8 * v / peak for v in out]
+
+
 def music(seconds):
     # A slow march of four chords, each note with its first overtones.
     chords = [(196.0, 246.9, 293.7), (174.6, 220.0, 261.6), (164.8, 207.7, 246.9), (196.0, 246.9, 293.7)]
@@ -97,6 +117,10 @@ def main():
     write_wav(os.path.join(root, 'engine_loop.wav'), engine(1.0))
     write_wav(os.path.join(root, 'wind.wav'), wind(2.0))
     write_wav(os.path.join(root, 'click.wav'), click())
+    write_wav(os.path.join(root, 'shout_allies_calm.wav'), shout(115.0, 2, 0.6, (700.0, 1200.0)))
+    write_wav(os.path.join(root, 'shout_allies_alarm.wav'), shout(160.0, 3, 0.7, (800.0, 1300.0)))
+    write_wav(os.path.join(root, 'shout_axis_calm.wav'), shout(130.0, 2, 0.6, (500.0, 1000.0)))
+    write_wav(os.path.join(root, 'shout_axis_alarm.wav'), shout(180.0, 3, 0.7, (600.0, 1100.0)))
     if len(sys.argv) == 3 and sys.argv[1] == '--music':
         write_wav(sys.argv[2], music(6.0))
     elif len(sys.argv) != 1:

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +18,10 @@
 #include "sound/Sound/Events/snd_category_evt.h"
 #include "sound/Sound/Events/snd_closeup_evt.h"
 #include "sound/Sound/Events/snd_common_evt.h"
+#include "logic/Units/Prototypes.h"
 #include "sound/Sound/SoundCloseupLayers.h"
+#include "sound/Sound/SoundSources.h"
+#include "sound/Sound/SoundStateProcessor.h"
 #include "sound/Sound/SoundSystem.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
@@ -86,12 +92,16 @@ class SoundConsole : public ::testing::Test {
     data = std::make_unique<kv::kvDataManager>();
     data->SetInstance(data.get());
     ASSERT_TRUE(data->Initialize());
-    data->SetResourceReader([](const kv::kvString& path, std::string& bytes) {
-      if (path != u"main.xml") return false;
-      bytes = kData;
+    texts["main.xml"] = kData;
+    data->SetResourceReader([this](const kv::kvString& path, std::string& bytes) {
+      const auto found = texts.find(path.ToUtf8());
+      if (found == texts.end()) return false;
+      bytes = found->second;
       return true;
     });
-    ASSERT_TRUE(data->LoadRoot(u"main.xml"));
+    if (loadsTestData) {
+      ASSERT_TRUE(data->LoadRoot(u"main.xml"));
+    }
     console = std::make_unique<test::LogCapture>(kv::kLogChannelConsole, u"test://console");
     sound = std::make_unique<MappedSettingsSound>();
   }
@@ -133,8 +143,11 @@ class SoundConsole : public ::testing::Test {
     return soundtest::ToneLevel(block, 1000.0);
   }
 
+  // False in fixtures that load data of their own.
+  bool loadsTestData = true;
   soundtest::ManualClock clock;
   std::map<std::string, std::vector<uint8_t>> sounds;
+  std::map<std::string, std::string> texts;  // the data tree's files
   std::unique_ptr<kv::kvDataManager> data;
   std::unique_ptr<test::LogCapture> console;
   std::unique_ptr<MappedSettingsSound> sound;
@@ -316,6 +329,93 @@ TEST_F(SoundConsole, TheSoundDataMakesTheCloseupLayersThatLoad) {
   check(3);
   ASSERT_TRUE(sound->shutdown(false));
   EXPECT_TRUE(sound->closeuppers().empty());
+}
+
+// A soldier's source with its sound state, standing in for the display's unit sources.
+class Soldier : public SoundSourceBase {
+ public:
+  static constexpr const char* kTypeName = "class test::ChatterSoldier";
+  SoundStateProcessor* get_state_processor() override { return &processor; }
+  SoundStateProcessor processor{this};
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SampleChatter : public SoundConsole {
+ protected:
+  void SetUp() override {
+    kv::PatternFactory<snd_evt::_snd_source>::getInstance().Register<Soldier>("test_chatter_soldier");
+    loadsTestData = false;
+    SoundConsole::SetUp();
+    // The sample folder is linked beside the test binaries.
+    folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    texts["game/main.xml"] = Slurp(folder + "/game/main.xml");
+    ASSERT_FALSE(texts["game/main.xml"].empty());
+    ASSERT_TRUE(data->LoadRoot(u"game/main.xml"));
+    platform::fmod::SetFileReader([this](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
+      const std::string text = Slurp(folder + "/PackageSources/" + std::string(name));
+      if (text.empty()) {
+        error = "no such file";
+        return false;
+      }
+      bytes.assign(text.begin(), text.end());
+      return true;
+    });
+  }
+  void TearDown() override {
+    soldier.reset();
+    SoundConsole::TearDown();
+    logic::ResetPrototypeStoreForTests();  // its prototypes point into this test's data tree
+  }
+  std::string folder;
+  std::unique_ptr<Soldier> soldier;
+};
+
+TEST_F(SampleChatter, TheSampleBattlesRiflemenNearTheCameraSpeak) {
+  ASSERT_TRUE(Start());
+  for (const char16_t* project : {u"emotes_allies", u"emotes_axis"})
+    EXPECT_EQ(sound->projects().count(project), 1u) << kv::kvString(project).ToUtf8();
+  snd_evt::_snd_closeupper* infantry = sound->closeuppers().at(u"infantry");
+  ASSERT_EQ(infantry->layers().size(), 1u);
+  auto* layer = dynamic_cast<InfantryCloseupLayer*>(infantry->layers()[0].get());
+  ASSERT_NE(layer, nullptr);
+  // A rifleman of the allied squad, moving, three metres to the right of the camera and ahead.
+  snd_evt::_snd_supervisor* company = sound->create_company_supervisor(u"RifleSquad");
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->closeupper_name, u"infantry");
+  ASSERT_TRUE(sound->register_company_supervisor(1, company));
+  soldier.reset(static_cast<Soldier*>(sound->create_source_by_class("test_chatter_soldier")));
+  soldier->set_supervisor(company);
+  soldier->position = FMOD_VECTOR{3.0f, 0.0f, 4.0f};
+  soldier->processor.set_value(u"race", Variant::fromWString(u"allies"));
+  soldier->processor.set_value(u"danger", Variant::fromFloat(0.3f));
+  soldier->processor.set_state(SoundStateProcessor::kMoving, 0, true);
+  std::string spoke;
+  double left = 0, right = 0;
+  float now = 0.0f;
+  // The layer's first delay is 2 to 4 seconds; the shout lasts 0.6.
+  for (int step = 0; step < 120 && spoke.empty(); ++step) {
+    now += 0.05f;
+    sound->update(now);
+    std::vector<float> block(4800);
+    ASSERT_EQ(platform::fmod::RenderLoopback(sound->low_level_system(), block.data(), 2400), FMOD_OK);
+    clock.Advance(0.05);
+    for (const auto& [slot, playback] : layer->slots()) {
+      char* name = nullptr;
+      if (playback->event != nullptr && playback->event->getInfo(nullptr, &name, nullptr) == FMOD_OK) spoke = name;
+    }
+  }
+  EXPECT_EQ(spoke, "danger_2_move");
+  sound->event_system()->update();
+  std::vector<float> block(9600);
+  ASSERT_EQ(platform::fmod::RenderLoopback(sound->low_level_system(), block.data(), 4800), FMOD_OK);
+  left = soundtest::ChannelRms(block, 0);
+  right = soundtest::ChannelRms(block, 1);
+  EXPECT_GT(right, 0.01) << "the shout is heard";
+  EXPECT_GT(right, 1.5 * left) << "from the soldier's side";
 }
 
 }  // namespace
