@@ -4,23 +4,13 @@
 #include "sound/Sound/Events/snd_category_evt.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "sound/Sound/SoundDataValues.h"
 #include "sound/Sound/SoundSources.h"
 #include "sound/Sound/SoundStateProcessor.h"
-#include "zorez/Data/kvDMNode.h"
 
 bool SoundCloseupLayer::load(kv::kvDMNode*) { return false; }
 
 namespace {
-
-float ChildFloat(kv::kvDMNode* node, std::u16string_view name, float fallback) {
-  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
-  return child != nullptr ? child->getValue().toFloat() : fallback;
-}
-
-int ChildInteger(kv::kvDMNode* node, std::u16string_view name, int fallback) {
-  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
-  return child != nullptr ? child->getValue().toInt() : fallback;
-}
 
 int Quadrant(const FMOD_VECTOR& at, const FMOD_VECTOR& listener) {
   if (at.z > listener.z) return at.x > listener.x ? 0 : 1;
@@ -55,11 +45,11 @@ void SoundUnitCloseupLayer::reset() {
 }
 
 bool SoundUnitCloseupLayer::load(kv::kvDMNode* node) {
-  m_minDistance = ChildFloat(node, u"min_distance", 0.0f);
-  m_maxDistance = ChildFloat(node, u"max_distance", 0.0f);
-  m_timeSpawn = ChildFloat(node, u"time_spawn", 0.0f);
+  m_minDistance = snd_data::ChildReal(node, u"min_distance", 0.0f);
+  m_maxDistance = snd_data::ChildReal(node, u"max_distance", 0.0f);
+  m_timeSpawn = snd_data::ChildReal(node, u"time_spawn", 0.0f);
   // Read as unsigned a negative count would ask for billions of slots.
-  const int playbacks = ChildInteger(node, u"max_playbacks", 0);
+  const int playbacks = snd_data::ChildInt(node, u"max_playbacks", 0);
   m_maxPlaybacks = playbacks < 0 ? 0 : playbacks;
   return true;
 }

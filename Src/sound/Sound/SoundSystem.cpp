@@ -27,6 +27,7 @@
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
 #include "sound/Sound/SoundCloseupLayers.h"
+#include "sound/Sound/SoundDataValues.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
@@ -70,15 +71,8 @@ kv::kvString Attribute(kv::kvDMNode* node, std::u16string_view name) {
   return text != nullptr ? *text : kv::kvString();
 }
 
-int ChildInt(kv::kvDMNode* node, std::u16string_view name, int fallback) {
-  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
-  return child != nullptr ? child->getValue().toInt() : fallback;
-}
-
-float ChildReal(kv::kvDMNode* node, std::u16string_view name, float fallback) {
-  kv::kvDMNode* child = node != nullptr ? node->GetChild(name) : nullptr;
-  return child != nullptr ? child->getValue().toFloat() : fallback;
-}
+using snd_data::ChildInt;
+using snd_data::ChildReal;
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,22 +23,14 @@
 #include "sound/Sound/SoundSystem.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
+#include "tests/sound/Sound/MappedSettingsSound.h"
+#include "tests/Support/FileBytes.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"
 
 namespace {
 
-// User settings from a map instead of the profile.
-class MappedSettingsSound : public SoundSystem {
- public:
-  std::map<std::u16string, Variant> values;
-
- protected:
-  Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const override {
-    const auto found = values.find(path);
-    return found == values.end() ? fallback : found->second;
-  }
-};
+using soundtest::MappedSettingsSound;
 
 // The project "game": categories "fx" and "music", the reverb "hall", fx/tone (a 2D loop of
 // 1 kHz in "fx").
@@ -339,11 +329,6 @@ class Soldier : public SoundSourceBase {
   SoundStateProcessor processor{this};
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class SampleChatter : public SoundConsole {
  protected:
   void SetUp() override {
@@ -352,17 +337,16 @@ class SampleChatter : public SoundConsole {
     SoundConsole::SetUp();
     // The sample folder is linked beside the test binaries.
     folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    texts["game/main.xml"] = Slurp(folder + "/game/main.xml");
+    const std::vector<uint8_t> main = test::ReadFileBytes(folder + "/game/main.xml");
+    texts["game/main.xml"].assign(main.begin(), main.end());
     ASSERT_FALSE(texts["game/main.xml"].empty());
     ASSERT_TRUE(data->LoadRoot(u"game/main.xml"));
+    // The sample's sound files as the packages hold them.
     platform::fmod::SetFileReader([this](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
-      const std::string text = Slurp(folder + "/PackageSources/" + std::string(name));
-      if (text.empty()) {
-        error = "no such file";
-        return false;
-      }
-      bytes.assign(text.begin(), text.end());
-      return true;
+      bytes = test::ReadFileBytes(folder + "/PackageSources/" + std::string(name));
+      if (!bytes.empty()) return true;
+      error = "no such file";
+      return false;
     });
   }
   void TearDown() override {

@@ -34,6 +34,7 @@
 #include "sound/Sound/SoundSources.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
+#include "tests/sound/Sound/MappedSettingsSound.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/SimpleArchive.h"
 #include "zorez/Data/kvDataManager.h"
@@ -54,10 +55,9 @@ TEST(SoundSystem, TheServiceIsOffAndTheInterfaceSoundHookPlaysNothingThroughIt) 
   EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), nullptr);
 }
 
-// The user settings come from a map instead of the profile.
-class SettingsSoundSystem : public SoundSystem {
+// The user settings come from a map instead of the profile; the camera is the test's.
+class SettingsSoundSystem : public soundtest::MappedSettingsSound {
  public:
-  std::map<std::u16string, Variant> values;
   crvMat34 camera;
   std::vector<std::string> steps;
 
@@ -78,11 +78,6 @@ class SettingsSoundSystem : public SoundSystem {
   bool CameraTransformation(crvMat34& out) const override {
     out = camera;
     return true;
-  }
-
-  Variant ReadSetting(const kv::kvString& path, const Variant& fallback) const override {
-    const auto found = values.find(path);
-    return found == values.end() ? fallback : found->second;
   }
 };
 
