@@ -415,11 +415,11 @@ bool SoundSystem::pvt_load_closeupper(kv::kvDMNode* node) {
     snd_report(FMOD_OK, u"Can't create a closeupper with no class_name!");
     return false;
   }
-  // A closeupper named again keeps its layers; the new ones follow them.
   snd_evt::_snd_closeupper* closeupper = create_closeupper(snd_narrow(className).c_str(), name.c_str());
   if (closeupper == nullptr) return false;
-  // A closeupper kept from before this load (a restart keeps them) gets its layers afresh:
-  // appending to the old ones would double its chatter at every restart.
+  // Named a second time in the data, a closeupper keeps the layers of its first entry and the
+  // new ones follow them. One kept from before this load (a restart keeps them) gets its layers
+  // afresh: appending to the old ones would double its chatter at every restart.
   if (std::find(m_closeuppersLoaded.begin(), m_closeuppersLoaded.end(), closeupper) == m_closeuppersLoaded.end()) {
     closeupper->clear_layers(true);
     m_closeuppersLoaded.push_back(closeupper);
