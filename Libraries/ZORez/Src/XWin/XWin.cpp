@@ -431,4 +431,18 @@ XWin* XWin::FindById(int32_t id) {
   return it == g_windows.end() ? nullptr : it->second;
 }
 
+XWin* XWin::GetEventSender(int32_t queue) {
+  kvEventManager* events = kvEventManager::Instance();
+  const kvEventManager::CurrentEvent* current = events ? events->GetCurrentEvent(queue) : nullptr;
+  kvEventManager::EventerInfo info;
+  if (current == nullptr || !events->GetEventerInfo(current->sender, info) || info.object == nullptr) return nullptr;
+  // Windows register themselves as their eventer's object, but so may any other eventer: only a
+  // pointer that is a live window is one.
+  std::lock_guard<std::mutex> lock(g_windowsLock);
+  for (const auto& [id, window] : g_windows) {
+    if (static_cast<void*>(window) == info.object) return window;
+  }
+  return nullptr;
+}
+
 }  // namespace kv
