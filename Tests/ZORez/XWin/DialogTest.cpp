@@ -114,15 +114,8 @@ class DialogTest : public test::ControlFixture {
     auto* button = new kv::XButton(parent, kvString(name));
     Place(button, column * 90, top, 80, 24);
   }
-  static kv::XPoint Centre(const XWin& w) {
-    const XRect& r = w.GetRect();
-    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  void Click(kv::XPoint at) {
-    MoveMouse(at.x, at.y);
-    Press(at.x, at.y);
-    Release(at.x, at.y);
-  }
+  using ControlFixture::Click;
+  // A click on the dialog's button of the name.
   void Click(XWin* dialog, const char16_t* button) {
     XWin* found = dialog->FindChildByName(kvString(button), false);
     ASSERT_NE(found, nullptr) << kvString(button).ToUtf8();

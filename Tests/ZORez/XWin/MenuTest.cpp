@@ -65,15 +65,7 @@ class MenuTest : public test::ControlFixture {
     for (int i = 0; i < frames; ++i) root->Run();
     Frame();
   }
-  static kv::XPoint Centre(const XWin& w) {
-    const XRect& r = w.GetRect();
-    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  void Click(kv::XPoint at) {
-    MoveMouse(at.x, at.y);
-    Press(at.x, at.y);
-    Release(at.x, at.y);
-  }
+  using ControlFixture::Click;
   void Click(const XWin& window) { Click(Centre(window)); }
   // The popup shown, null while none is.
   XPopupMenu* Shown() const { return menu->GetDelegate() != nullptr ? menu->GetDelegate()->GetPopup() : nullptr; }

@@ -6,7 +6,6 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinMain.h"
-#include "zorez/XWin/kvEffect.h"
 
 namespace kv {
 
@@ -231,16 +230,7 @@ bool XPopupMenuDelegate::Run() {
 }
 
 void XPopupMenuDelegate::onDraw() {
-  XPopupMenu* popup = GetPopup();
-  if (popup == nullptr) return;
-  // As the tree draws a child with an effect, so that its fade reaches every draw inside it.
-  if (popup->HasFlag(kHasEffect)) {
-    kvEffectStackMark mark;
-    popup->ApplyEffect(mark);
-    popup->onDraw();
-  } else {
-    popup->onDraw();
-  }
+  if (XPopupMenu* popup = GetPopup()) popup->DrawAsChild();
 }
 
 }  // namespace kv

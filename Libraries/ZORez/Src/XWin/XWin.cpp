@@ -263,15 +263,19 @@ void XWin::onSize() {
 void XWin::onDraw() {
   if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
   for (XWin* child : m_children) {
-    if (!child->HasFlag(kVisible)) continue;
-    if (child->HasFlag(kHasEffect)) {
-      kvEffectStackMark mark;
-      child->ApplyEffect(mark);
-      child->onDraw();
-    } else {
-      child->onDraw();
-    }
+    if (child->HasFlag(kVisible)) child->DrawAsChild();
   }
+}
+
+void XWin::DrawAsChild() {
+  if (!HasFlag(kHasEffect)) {
+    onDraw();
+    return;
+  }
+  // The effect stays pushed for the whole subtree, so that a fade reaches every draw inside it.
+  kvEffectStackMark mark;
+  ApplyEffect(mark);
+  onDraw();
 }
 
 void XWin::onDrawFocus() {}

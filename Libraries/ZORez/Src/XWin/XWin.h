@@ -110,6 +110,9 @@ class XWin : public virtual kvEventer {
   virtual int32_t onDeactivate();
   virtual void Refresh();
 
+  // Draws the window as its parent's drawing does: within its timed effect when it has one.
+  void DrawAsChild();
+
   int32_t GetId() const { return m_id; }
   const kvString& GetWindowName() const { return m_name; }
   // Renames the window; its eventer keeps the name it was registered under.
