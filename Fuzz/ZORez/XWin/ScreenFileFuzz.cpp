@@ -1,6 +1,8 @@
 // Screen files: the input is run as a screen's Lua file in a sandboxed interface state with the
 // toolkit's functions, its InitUI started on a screen window, the tree laid out, drawn, laid out
 // again and reset, as a screen reference from data would have it built.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
@@ -20,9 +22,21 @@ struct FuzzServices : kv::XWinServices {
   const std::string* bytes = nullptr;
 };
 
+// A file may make state keepers, which write their window's state into the profile when they go:
+// this process keeps its profile in its scratch folder, never in the user's.
+void KeepTheProfileInTheScratchFolder() {
+  static const bool moved = [] {
+    const uint8_t nothing = 0;
+    const std::string marker = fuzz::WriteScratchFile(&nothing, 0, ".config");
+    return ::setenv("XDG_CONFIG_HOME", std::filesystem::path(marker).parent_path().c_str(), 1) == 0;
+  }();
+  (void)moved;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KeepTheProfileInTheScratchFolder();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   kv::kvLuaMachine machine(nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface);
   kv::UICreator::OpenLua(machine.GetState());

@@ -32,6 +32,10 @@ class AppXWinServices : public kv::XWinServices {
   // The toolkit asks only for PlaySoundW's asynchronous give-up-when-busy file play, which the
   // sound layer's wave player is.
   void PlayWaveFile(const char16_t* path, uint32_t /*flags*/) override { AppPlayWaveFile(path); }
+  // Dialogs run the application's nested loop: the engine keeps stepping frames through the
+  // framework, so the interface is drawn and its events delivered while a dialog waits.
+  void RunModalLoop() override { AppRunModalLoop(); }
+  void EndModalLoop() override { AppEndModalLoop(); }
 };
 
 // The main thread's event queue, where the root window's listeners run.

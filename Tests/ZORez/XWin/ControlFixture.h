@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the controls' tests: the GUI fixture with a recording renderer as the engine's
 // (fixed-metric fonts: "face:F, height:20" draws every character 10 wide and a line 20 high), the
-// root made 1280 x 800, Lua-style key setters and a listener that counts one event's posts.
+// root made 1280 x 800, Lua-style key setters, clicks and a listener that counts one event's posts.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -48,6 +48,17 @@ class ControlFixture : public GuiFixture {
     Set(window, "top", top);
     Set(window, "width", width);
     Set(window, "height", height);
+  }
+  // The centre of the window's rectangle.
+  static kv::XPoint Centre(const kv::XWin& window) {
+    const kv::XRect& r = window.GetRect();
+    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // A left click at the point, the mouse moved there first.
+  void Click(kv::XPoint at) {
+    MoveMouse(at.x, at.y);
+    Press(at.x, at.y);
+    Release(at.x, at.y);
   }
   // Counts the posts of the window's event ("OnClick", "OnChange").
   void Listen(kv::XWin* window, const char16_t* event) {

@@ -111,8 +111,13 @@ class EngineOnOpenGl {
   // A copy of the back buffer in system memory after one engine frame; null (and a failure) when
   // it cannot be read or is not of the size.
   std::shared_ptr<platform::d3d9::Surface> Frame(uint32_t width, uint32_t height) {
-    namespace d3d = platform::d3d9;
     crvMain::pRenderer->frame();
+    return BackBuffer(width, height);
+  }
+  // The same copy of what the last frame showed, without a frame of its own (from inside a frame
+  // that another loop runs, say).
+  std::shared_ptr<platform::d3d9::Surface> BackBuffer(uint32_t width, uint32_t height) {
+    namespace d3d = platform::d3d9;
     const std::shared_ptr<d3d::Surface> back = Device().GetBackBuffer();
     if (!back) return nullptr;
     const d3d::SurfaceDesc desc = back->GetDesc();

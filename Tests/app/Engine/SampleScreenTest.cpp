@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,9 +33,12 @@
 
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
+#include "app/Hooks/AppHooks.h"
+#include "engine/Core/crvEventHandler.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/Input/InputDevice.h"
+#include "platform/Window/MainLoop.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
@@ -44,6 +48,7 @@
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XDialog.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLua.h"
@@ -86,6 +91,10 @@ struct ScreenServices : test::GuiTestServices {
   void ExecScriptString(const kv::kvString& script) override {
     if (machine) machine->ExecString(script);
   }
+  // Dialogs run the application's own nested loop, in which the engine steps its frames through
+  // the framework.
+  void RunModalLoop() override { AppRunModalLoop(); }
+  void EndModalLoop() override { AppEndModalLoop(); }
   kv::kvLuaMachine* machine = nullptr;
 };
 
@@ -145,7 +154,10 @@ class SampleScreenTest : public test::GuiFixture {
   // screen's part of the back buffer as an opaque A8R8G8B8 surface.
   std::shared_ptr<d3d::Surface> Frame(float now) {
     m_services.now = now;
-    const std::shared_ptr<d3d::Surface> copy = engine.Frame(kWidth, kHeight);
+    return Crop(engine.Frame(kWidth, kHeight));
+  }
+  // The screen's part of a copy of the back buffer.
+  std::shared_ptr<d3d::Surface> Crop(const std::shared_ptr<d3d::Surface>& copy) {
     std::shared_ptr<d3d::Surface> shot;
     if (!copy) return nullptr;
     EXPECT_EQ(engine.Device().CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, d3d::Format::A8R8G8B8,
@@ -309,6 +321,85 @@ TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
   // The first frames compose the check mark's texture.
   for (int i = 0; i < 2; ++i) Frame(10.0f);
   EXPECT_GE(tickPixels(*Frame(10.0f)), 4) << "checked: the tick's strokes show in its own colour";
+}
+
+TEST_F(SampleScreenTest, OkAsksItsConfirmationWhichRunsModallyOverTheScreenUntilItsOwnOkIsClicked) {
+  for (int i = 0; i < 3; ++i) Frame(10.0f);
+  const std::shared_ptr<d3d::Surface> before = Frame(10.0f);
+  ASSERT_NE(before, nullptr);
+
+  // The screen's answer to its OK, as a screen class gives it: the confirmation, run modally.
+  struct Asker : kv::kvEventer {
+    void Ask() {
+      dialog = new kv::XDialog(nullptr, kv::kvString(u"data/GUI/Sample/Confirm.lua:InitConfirm"),
+                               kv::kvString(u"Confirm"));
+      result = dialog->DoModal();
+      dialog->Destroy();
+      dialog = nullptr;
+    }
+    kv::XDialog* dialog = nullptr;
+    int32_t result = -1;
+  } asker;
+  asker.SetName(&asker, kv::kvString(u"SampleConfirm"));
+  kv::kvEventManager::Instance()->AddListener(ok->GetEventerName() + u".OnClick", asker.GetEventerId(), &asker,
+                                              &Asker::Ask, 0);
+  // The engine's frames while the dialog is up: a picture, then a click on the dialog's OK, as
+  // the user gives it; a loop that goes on regardless is ended by the quit message.
+  struct FrameHook : crvEventHandler {
+    void handleEvent(int32_t kind, int32_t, void*) override {
+      if (kind == 20 && counting) ++drawn;
+      if (kind == 4 && onMove) onMove();
+    }
+    std::function<void()> onMove;
+    bool counting = false;
+    int moved = 0;
+    int drawn = 0;
+  } hook;
+  std::shared_ptr<d3d::Surface> during;
+  kv::XRect dialogRect{};
+  hook.onMove = [&] {
+    if (asker.dialog == nullptr) return;
+    hook.counting = true;
+    const int frame = ++hook.moved;
+    kv::XWin* button = asker.dialog->FindChildByName(kv::kvString(u"btnOk"), false);
+    ASSERT_NE(button, nullptr);
+    const kv::XPoint centre = Centre(*button);
+    if (frame == 3) {
+      dialogRect = asker.dialog->GetRect();
+      during = Crop(engine.BackBuffer(kWidth, kHeight));
+    }
+    if (frame >= 4 && frame <= 6) Mouse(centre.x, centre.y, frame == 5);
+    if (frame == 100) {
+      ADD_FAILURE() << "the dialog did not end";
+      platform::PostWindowMessage(platform::WindowMessage::Quit);
+    }
+  };
+
+  const kv::XPoint onOk = Centre(*ok);
+  Mouse(onOk.x, onOk.y, false);
+  Mouse(onOk.x, onOk.y, true);
+  Mouse(onOk.x, onOk.y, false);
+  platform::ClearWindowMessages();
+  hook.onMove = nullptr;
+  EXPECT_EQ(asker.result, 1) << "the dialog's OK";
+  EXPECT_GE(hook.moved, 6) << "the engine stepped its frames meanwhile";
+  EXPECT_GE(hook.drawn, 5) << "and drew the interface in them";
+  EXPECT_EQ(dialogRect, (kv::XRect{60, 60, 260, 180}));
+  ASSERT_NE(during, nullptr);
+  // The dialog's picture over the screen: most of its pixels differ from the screen's own.
+  int64_t changed = 0;
+  for (int32_t y = dialogRect.top; y < dialogRect.bottom; ++y) {
+    for (int32_t x = dialogRect.left; x < dialogRect.right; ++x) {
+      const uint32_t a = At(*before, x, y);
+      const uint32_t b = At(*during, x, y);
+      bool differs = false;
+      for (int shift : {0, 8, 16}) differs |= std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24;
+      changed += differs ? 1 : 0;
+    }
+  }
+  const int64_t area = int64_t{dialogRect.right - dialogRect.left} * (dialogRect.bottom - dialogRect.top);
+  EXPECT_GT(changed * 2, area) << changed << " of " << area << " pixels changed";
+  asker.Unregister();
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XMenu.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/XStateKeeper.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -51,6 +53,9 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"Splitter", &Make<XSplitter>},
     {"RadioGroup", &Make<XRadioGroup>},
     {"RadioButton", &Make<XRadioButton>},
+    {"StateKeeper", &Make<XStateKeeper>},
+    {"MenuItem", &Make<XMenuItem>},
+    {"MainMenu", &Make<XMainMenu>},
 };
 
 // The type name a provider may answer for every type nobody makes.

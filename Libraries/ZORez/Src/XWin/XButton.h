@@ -111,6 +111,10 @@ class XTextButton : public XButton {
   XPoint GetTextPosition() const { return XPoint{m_textX, m_textY}; }
   int32_t GetAlignment() const { return m_alignment; }
   kvFontRef& GetFont() { return m_font; }
+  // The caption's colours; kUnset (as 32 bits) until given or filled from the skin.
+  uint32_t GetTextColour() const { return m_textColour; }
+  uint32_t GetTextColourOver() const { return m_textColourOver; }
+  uint32_t GetTextColourDisabled() const { return m_textColourDisabled; }
 
  private:
   kvString m_caption;

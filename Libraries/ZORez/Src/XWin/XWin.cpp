@@ -263,15 +263,19 @@ void XWin::onSize() {
 void XWin::onDraw() {
   if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
   for (XWin* child : m_children) {
-    if (!child->HasFlag(kVisible)) continue;
-    if (child->HasFlag(kHasEffect)) {
-      kvEffectStackMark mark;
-      child->ApplyEffect(mark);
-      child->onDraw();
-    } else {
-      child->onDraw();
-    }
+    if (child->HasFlag(kVisible)) child->DrawAsChild();
   }
+}
+
+void XWin::DrawAsChild() {
+  if (!HasFlag(kHasEffect)) {
+    onDraw();
+    return;
+  }
+  // The effect stays pushed for the whole subtree, so that a fade reaches every draw inside it.
+  kvEffectStackMark mark;
+  ApplyEffect(mark);
+  onDraw();
 }
 
 void XWin::onDrawFocus() {}
@@ -429,6 +433,20 @@ XWin* XWin::FindById(int32_t id) {
   std::lock_guard<std::mutex> lock(g_windowsLock);
   auto it = g_windows.find(id);
   return it == g_windows.end() ? nullptr : it->second;
+}
+
+XWin* XWin::GetEventSender(int32_t queue) {
+  kvEventManager* events = kvEventManager::Instance();
+  const kvEventManager::CurrentEvent* current = events ? events->GetCurrentEvent(queue) : nullptr;
+  kvEventManager::EventerInfo info;
+  if (current == nullptr || !events->GetEventerInfo(current->sender, info) || info.object == nullptr) return nullptr;
+  // Windows register themselves as their eventer's object, but so may any other eventer: only a
+  // pointer that is a live window is one.
+  std::lock_guard<std::mutex> lock(g_windowsLock);
+  for (const auto& [id, window] : g_windows) {
+    if (static_cast<void*>(window) == info.object) return window;
+  }
+  return nullptr;
 }
 
 }  // namespace kv

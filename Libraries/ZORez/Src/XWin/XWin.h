@@ -110,6 +110,9 @@ class XWin : public virtual kvEventer {
   virtual int32_t onDeactivate();
   virtual void Refresh();
 
+  // Draws the window as its parent's drawing does: within its timed effect when it has one.
+  void DrawAsChild();
+
   int32_t GetId() const { return m_id; }
   const kvString& GetWindowName() const { return m_name; }
   // Renames the window; its eventer keeps the name it was registered under.
@@ -173,6 +176,9 @@ class XWin : public virtual kvEventer {
 
   // The live window with the id, null when none. Any thread.
   static XWin* FindById(int32_t id);
+  // The live window that sent the event being dispatched on the queue (its eventer's object);
+  // null when nothing is dispatched there or the sender is no live window. Main thread.
+  static XWin* GetEventSender(int32_t queue);
   // The id the next window made will get (when no other thread makes one first).
   static int32_t PeekNextId();
 

@@ -320,14 +320,7 @@ void XWinMain::DrawHint() {
   const int32_t x = mouse.x < 0 ? 0 : std::min(mouse.x, screenW - w);
   const int32_t y = mouse.y + 25 > screenH - h ? mouse.y - h - 5 : mouse.y + 20;
   hint->MoveTo(x, y);
-  // Drawn as the tree draws a child with an effect, so that its fade reaches every draw inside it.
-  if (hint->HasFlag(kHasEffect)) {
-    kvEffectStackMark mark;
-    hint->ApplyEffect(mark);
-    hint->onDraw();
-  } else {
-    hint->onDraw();
-  }
+  hint->DrawAsChild();
 }
 
 }  // namespace kv

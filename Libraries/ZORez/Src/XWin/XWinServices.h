@@ -1,12 +1,13 @@
 #pragma once
 // kv::XWinServices: what the window toolkit asks of the application that hosts it: the wall
-// clock, the screen, the engine's GUI renderer, scripts, translated texts and interface sounds.
+// clock, the screen, the engine's GUI renderer, scripts, translated texts, interface sounds and
+// the nested loop of modal dialogs.
 // The toolkit sits below the application, so the application installs its implementation at
 // start-up (as it installs the toolkit's script registration, UICreator.h) and removes it at
 // shutdown; tests install their own (an injected clock).
 // Rules: main thread only. While none is installed the toolkit uses the defaults of this base
-// class: time 0, an empty screen, no renderer, scripts and sounds do nothing, keys translate to
-// themselves.
+// class: time 0, an empty screen, no renderer, scripts and sounds do nothing, the modal loop
+// returns at once, keys translate to themselves.
 #include <cstdint>
 
 #include "zorez/Text/kvString.h"
@@ -37,6 +38,11 @@ class XWinServices {
   // skin's sounds: by file name, asynchronous, given up at once when the device is busy).
   static constexpr uint32_t kSoundFileAsyncNoWait = 0x22001;
   virtual void PlayWaveFile(const char16_t* /*path*/, uint32_t /*flags*/) {}
+  // The nested loop of a modal dialog: frames are drawn and events delivered until EndModalLoop
+  // ends it or the application quits; loops nest. Without an application it returns at once.
+  virtual void RunModalLoop() {}
+  // Makes the innermost running modal loop return after its current turn.
+  virtual void EndModalLoop() {}
 
   // Installs the services (null restores the defaults); the caller keeps ownership and removes
   // them before they go.
