@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
+#include "fuzz/ZORez/XWin/FixedMetricRenderer.h"
 #include "platform/Window/GlWindow.h"
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XWinMain.h"
@@ -16,36 +17,11 @@
 
 namespace {
 
-class NullRenderer : public kv::kvGUIRenderer {
- public:
-  // Fixed metrics: 7 per character, 13 per line.
-  void MeasureText(int32_t, const char16_t* text, kv::kvGUIRect& rect) override {
-    int32_t longest = 0, length = 0, lines = 1;
-    for (const char16_t* c = text; c != nullptr && *c != u'\0'; ++c) {
-      length = *c == u'\n' ? 0 : length + 1;
-      lines += *c == u'\n' ? 1 : 0;
-      longest = length > longest ? length : longest;
-    }
-    rect.right = rect.left + 7 * longest;
-    rect.bottom = rect.top + 13 * lines;
-  }
-  void DrawText(int32_t, const char16_t*, const kv::kvGUIRect&, uint32_t, uint32_t) override {}
-  void DrawTextAt(int32_t, const char16_t*, int32_t, int32_t, uint32_t) override {}
-  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
-    return std::make_unique<kv::kvFont>(desc.height);
-  }
-  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString&) override { return nullptr; }
-  int32_t GetTextureEngineId(int32_t) override { return -1; }
-  void DrawTextureF(int32_t, const kv::kvGUIRectF&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture(int32_t, const kv::kvGUIRect&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override {}
-};
-
 struct Services : kv::XWinServices {
   float GetTimeSeconds(bool) override { return now; }
   kv::kvGUIRect GetScreenRect() override { return {0, 0, 640, 480}; }
   kv::kvGUIRenderer* GetGUIRenderer() override { return &renderer; }
-  NullRenderer renderer;
+  fuzz::FixedMetricRenderer renderer;
   float now = 0.0f;
 };
 
