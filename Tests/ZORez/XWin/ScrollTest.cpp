@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/ZORez/XWin/ControlFixture.h"
 #include "zorez/XWin/UICreator.h"
@@ -199,6 +200,35 @@ TEST_F(ScrollTest, AnItemHalfInsideIsHiddenUntilScrollingBringsItWhollyInside) {
   pane->ScrollBy(-1);
   Deliver();
   EXPECT_FALSE(item->HasFlag(XWin::kVisible));
+}
+
+TEST_F(ScrollTest, ItemsDrawTheirMouseOverOrSelectionBackAcrossTheClientWidth) {
+  auto* pane = new XScrollPane(root, XScrollPane::kPlainArea, kv::kvString(u"Pane"));
+  Place(pane, 100, 100, 200, 300);
+  Set(pane, "mouseover_back", "texture:over.tga, mode:stretch");
+  Set(pane, "selection_back", "texture:selected.tga, mode:stretch");
+  auto* item = new XScrollItem(pane);
+  Place(item, 10, 20, 50, 16);
+  root->onGUICreate();
+  Deliver();
+  const auto backs = [&] {
+    std::vector<XRect> rects;
+    for (const auto& d : Frame()) {
+      if (d.call == "DrawTexture") rects.push_back(d.rect);
+    }
+    return rects;
+  };
+  EXPECT_TRUE(backs().empty());
+  item->SetState(XScrollItem::kHover | XScrollItem::kSelected);
+  EXPECT_EQ(backs(), (std::vector<XRect>{{100, 120, 284, 136}})) << "hover wins";
+  const int32_t overTexture = engine.draws.front().id;
+  item->SetState(XScrollItem::kSelected);
+  ASSERT_EQ(backs().size(), 1u);
+  EXPECT_NE(engine.draws.front().id, overTexture);
+  engine.draws.clear();
+  pane->DrawItemBack(nullptr, 1);
+  pane->DrawItemBack(item, 2);
+  EXPECT_TRUE(engine.draws.empty()) << "no item, or a kind without a back";
 }
 
 TEST_F(ScrollTest, KeysReachTheBarsAndTheAreaAndBadModesAndStepsAreHarmless) {
