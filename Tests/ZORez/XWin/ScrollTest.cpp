@@ -182,6 +182,23 @@ TEST_F(ScrollTest, TallContentScrollsByStepsWithTheBarAndTheWheel) {
   EXPECT_EQ(pane->GetScrollArea()->GetRect().top, 100 - 7 * 16);
 }
 
+TEST_F(ScrollTest, AResetPaneKeepsItsAreaAndBarsAndStillScrolls) {
+  XScrollPane* pane = Pane(150, 400);
+  pane->ResetContent();
+  Place(pane, 100, 100, 200, 300);
+  root->onGUICreate();
+  Deliver();
+  ASSERT_EQ(pane->FindChildByName(kv::kvString(u"Content"), false)->GetParent(), pane->GetScrollArea());
+  pane->GetVerticalBar()->SetValue(2.0f);
+  Deliver();
+  EXPECT_EQ(pane->GetScrollArea()->GetRect().top, 100 - 32);
+  pane->GetVerticalBar()->ResetContent();
+  pane->GetVerticalBar()->onGUICreate();
+  Click(*pane->GetVerticalBar()->GetDownButton());
+  Deliver();
+  EXPECT_EQ(pane->GetVerticalBar()->GetValue(), 3.0f);
+}
+
 TEST_F(ScrollTest, AnItemHalfInsideIsHiddenUntilScrollingBringsItWhollyInside) {
   auto* pane = new XScrollPane(root, XScrollPane::kPlainArea, kv::kvString(u"Pane"));
   Place(pane, 100, 100, 200, 300);
@@ -200,6 +217,38 @@ TEST_F(ScrollTest, AnItemHalfInsideIsHiddenUntilScrollingBringsItWhollyInside) {
   pane->ScrollBy(-1);
   Deliver();
   EXPECT_FALSE(item->HasFlag(XWin::kVisible));
+}
+
+TEST_F(ScrollTest, AListOfItemsKeepsItsPlacesWhileItemsScrollOutOfSight) {
+  auto* pane = new XScrollPane(root, XScrollPane::kContainerArea, kv::kvString(u"List"));
+  Place(pane, 100, 100, 200, 50);
+  Set(pane, "container_direction", "bottom");
+  std::vector<XScrollItem*> items;
+  for (int i = 0; i < 10; ++i) {
+    items.push_back(new XScrollItem(pane));
+    Set(items.back(), "width", 100);
+    Set(items.back(), "height", 16);
+  }
+  root->onGUICreate();
+  Deliver();
+  const auto tops = [&] {
+    std::vector<int32_t> result;
+    for (const XScrollItem* item : items) result.push_back(item->GetRect().top);
+    return result;
+  };
+  std::vector<int32_t> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back(100 + 16 * i);
+  EXPECT_EQ(tops(), expected);
+  EXPECT_TRUE(items[2]->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(items[3]->HasFlag(XWin::kVisible)) << "148..164 in 100..150";
+  pane->ScrollBy(3);
+  Deliver();
+  Frame();
+  Frame();
+  for (int32_t& top : expected) top -= 48;
+  EXPECT_EQ(tops(), expected) << "hidden items keep their places";
+  EXPECT_FALSE(items[2]->HasFlag(XWin::kVisible));
+  EXPECT_TRUE(items[3]->HasFlag(XWin::kVisible));
 }
 
 TEST_F(ScrollTest, ItemsDrawTheirMouseOverOrSelectionBackAcrossTheClientWidth) {

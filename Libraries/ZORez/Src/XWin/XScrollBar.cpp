@@ -62,13 +62,22 @@ XScrollBar::XScrollBar(XWin* parent, const kvString& name, bool horizontal)
     m_down->InitValue("child_align", variant::FromNarrow("right"));
   }
   m_slider->InitValue("child_align", variant::FromNarrow("center"));
-  if (kvEventManager* events = kvEventManager::Instance()) {
-    for (XTextButton* button : {m_up, m_down}) {
-      events->AddListener(button->GetEventerName() + u".OnClick", GetEventerId(), this, &XScrollBar::OnButtonClick,
-                          GetEventQueue());
-    }
-  }
+  ListenToButtons();
   m_depth = depth.AsInt();
+}
+
+void XScrollBar::ListenToButtons() {
+  kvEventManager* events = kvEventManager::Instance();
+  if (events == nullptr) return;
+  for (XTextButton* button : {m_up, m_down}) {
+    events->AddListener(button->GetEventerName() + u".OnClick", GetEventerId(), this, &XScrollBar::OnButtonClick,
+                        GetEventQueue());
+  }
+}
+
+void XScrollBar::ResetContent() {
+  XWinLua::ResetContent();
+  ListenToButtons();
 }
 
 int32_t XScrollBar::GetEventId(const kvString& eventName) const {

@@ -37,6 +37,8 @@ class XScrollBar : public XWinLua {
   int32_t onLeftButtonUp(XPoint point) override;
   int32_t onMouseMove(XPoint point, XPoint delta) override;
   void InitValue(const char* key, const variant& value) override;
+  // The buttons and the slider stay, and so does the bar's hold on the buttons' clicks.
+  void ResetContent() override;
   // Listener of both buttons' clicks: the up button steps back by 1, the down button on.
   virtual void OnButtonClick();
 
@@ -62,6 +64,7 @@ class XScrollBar : public XWinLua {
   kvSpriteDesc& GetTrackSprite() { return m_track; }
 
  private:
+  void ListenToButtons();
   // The slider's length, the track and the enabled state for the bar's size and fraction.
   void SizeSlider();
   // The slider at the value.

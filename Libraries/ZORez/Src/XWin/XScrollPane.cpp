@@ -45,20 +45,29 @@ XScrollPane::XScrollPane(XWin* parent, int32_t kind, const kvString& name) : XSp
   m_area->SetPosition(0, 0);
   m_area->InitValue("padding", variant::FromInt(m_contentMargin));
 
-  kvEventManager* events = kvEventManager::Instance();
   m_horizontal = new XScrollBar(this, kvString(u"HScroll"), true);
   m_horizontal->SetTag(kHorizontalTag);
   m_vertical = new XScrollBar(this, kvString(u"VScroll"), false);
   m_vertical->SetTag(kVerticalTag);
-  for (XScrollBar* bar : {m_horizontal, m_vertical}) {
-    bar->ModifyFlags(kKept, 0);
-    if (events != nullptr) {
-      events->AddListener(bar->GetEventerName() + u".OnChange", GetEventerId(), this, &XScrollPane::OnScrollBarChange,
-                          GetEventQueue());
-    }
-  }
+  m_horizontal->ModifyFlags(kKept, 0);
+  m_vertical->ModifyFlags(kKept, 0);
+  ListenToBars();
   m_scrollMode = kVertical;
   m_redirect = true;
+}
+
+void XScrollPane::ListenToBars() {
+  kvEventManager* events = kvEventManager::Instance();
+  if (events == nullptr) return;
+  for (XScrollBar* bar : {m_horizontal, m_vertical}) {
+    events->AddListener(bar->GetEventerName() + u".OnChange", GetEventerId(), this, &XScrollPane::OnScrollBarChange,
+                        GetEventQueue());
+  }
+}
+
+void XScrollPane::ResetContent() {
+  XSprite::ResetContent();
+  ListenToBars();
 }
 
 kvString XScrollPane::GetClassName() const { return kvString(u"XScrollPane"); }

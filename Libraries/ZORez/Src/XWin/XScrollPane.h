@@ -45,6 +45,8 @@ class XScrollPane : public XSprite {
   void onGUICreate() override;
   int32_t onMouseWheel(XPoint delta) override;
   void InitValue(const char* key, const variant& value) override;
+  // The area and the bars stay, and so does the pane's hold on the bars' changes.
+  void ResetContent() override;
 
   // Kind 1 the selection back, 0 the mouse-over back, over the client width at the item's height.
   virtual void DrawItemBack(XWin* item, int32_t kind);
@@ -71,6 +73,8 @@ class XScrollPane : public XSprite {
   kvSpriteDesc& GetMouseOverBack() { return m_mouseOverBack; }
 
  private:
+  void ListenToBars();
+
   XScrollBar* m_vertical = nullptr;
   XScrollBar* m_horizontal = nullptr;
   XWinLua* m_area = nullptr;
