@@ -1,8 +1,9 @@
 // The sample's screen (data/GUI/Sample/_init.lua with the sample's skin: a panel with a title bar,
-// a picture, a label, a check box and a gauge in a container, and two buttons) built by the
+// a picture, a label, a check box and a gauge in a container, a name field, a scrolling list of ten
+// items, and two buttons) built by the
 // toolkit from its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
-// (offscreen), then used with the mouse through the window layer, the engine's input and
-// crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
+// (offscreen), then used with the mouse and the keyboard through the window layer, the engine's
+// input and crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
 // mode (640 x 480); that part of the frame is compared with a golden image: every channel of
 // every pixel within kTolerance, except at most kOutlierShare of them (the drivers' freedom in
 // filtering and the font rasteriser's). On a failure the picture drawn and a difference image
@@ -35,10 +36,13 @@
 #include "app/Engine/InputHandler.h"
 #include "app/Hooks/AppHooks.h"
 #include "engine/Core/crvEventHandler.h"
+#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/Input/InputDevice.h"
+#include "platform/Input/KeyCodes.h"
 #include "platform/Window/MainLoop.h"
+#include "platform/Window/Mouse.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
@@ -49,7 +53,10 @@
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XDialog.h"
+#include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XScrollBar.h"
+#include "zorez/XWin/XScrollPane.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinServices.h"
@@ -400,6 +407,75 @@ TEST_F(SampleScreenTest, OkAsksItsConfirmationWhichRunsModallyOverTheScreenUntil
   const int64_t area = int64_t{dialogRect.right - dialogRect.left} * (dialogRect.bottom - dialogRect.top);
   EXPECT_GT(changed * 2, area) << changed << " of " << area << " pixels changed";
   asker.Unregister();
+}
+
+TEST_F(SampleScreenTest, KeysTypedThroughTheEngineShowInTheNameFieldAndTheWheelScrollsTheList) {
+  auto* name = dynamic_cast<kv::XEdit*>(screen->FindChildByName(kv::kvString(u"Name"), false));
+  auto* list = dynamic_cast<kv::XScrollPane*>(screen->FindChildByName(kv::kvString(u"List"), false));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(list, nullptr);
+  Listener changes;
+  changes.SetName(&changes, kv::kvString(u"NameField"));
+  kv::kvEventManager::Instance()->AddListener(name->GetEventerName() + u".OnChange", changes.GetEventerId(), &changes,
+                                              &Listener::Heard, 0);
+  // Pixels lit like the text colour (light grey), which the field's dark face never is.
+  const auto lit = [](const d3d::Surface& shot, const kv::XRect& r) {
+    int count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t p = At(shot, x, y);
+        if (((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80) ++count;
+      }
+    }
+    return count;
+  };
+  // One engine frame reads the keyboard; the main thread's queue then delivers what it posted.
+  const auto keyFrame = [] {
+    corvidEngInvokeEvent(4, 0, nullptr);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  };
+  Frame(10.0f);
+  const kv::XRect& box = name->GetRect();
+  const kv::XRect textArea{box.left + name->GetTextLeft(), box.top + name->GetTextTop(), box.right - name->GetTextLeft(),
+                           box.top + name->GetTextTop() + name->GetLineHeight()};
+  const std::shared_ptr<d3d::Surface> before = Frame(10.0f);
+  ASSERT_NE(before, nullptr);
+
+  const kv::XPoint centre = Centre(*name);
+  Mouse(centre.x, centre.y, false);
+  Mouse(centre.x, centre.y, true);
+  Mouse(centre.x, centre.y, false);
+  EXPECT_EQ(root->GetFocusWindow(), name);
+  keyFrame();  // the engine's first read takes the whole state
+  for (const platform::KeyCode key : {platform::DIK_H, platform::DIK_I, platform::DIK_BACK, platform::DIK_O}) {
+    platform::KeyboardDevice::ReportKey(key, true);
+    keyFrame();
+    platform::KeyboardDevice::ReportKey(key, false);
+    keyFrame();
+  }
+  EXPECT_EQ(name->GetText(), u"ho");
+  EXPECT_EQ(changes.heard, 4) << "one OnChange per key";
+  const std::shared_ptr<d3d::Surface> after = Frame(10.0f);
+  ASSERT_NE(after, nullptr);
+  // The glyphs lie before the caret, which is left out.
+  const kv::XRect glyphs{textArea.left, textArea.top, textArea.left + name->GetCaretRect().left, textArea.bottom};
+  EXPECT_EQ(lit(*before, textArea), 0) << "plain before";
+  EXPECT_GE(lit(*after, glyphs), 10) << "the text's glyphs";
+
+  // One notch down over the list: 120 / 16 steps of 16 pixels each.
+  const kv::XRect areaBefore = list->GetScrollArea()->GetRect();
+  const kv::XPoint onList = Centre(*list);
+  platform::MouseNotification wheel;
+  wheel.x = onList.x;
+  wheel.y = onList.y;
+  wheel.wheelDelta = -120;
+  platform::InjectMouse(wheel);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(list->GetVerticalBar()->GetValue(), 7.0f);
+  EXPECT_EQ(list->GetScrollArea()->GetRect().top, areaBefore.top - 7 * list->GetStepY());
+  changes.Unregister();
 }
 
 }  // namespace
