@@ -27,6 +27,7 @@ class StopMOBCmd;
 class WeaponExplosion;
 class WeaponHitME;
 class WeaponHitUnit;
+class UpdateFortState;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -68,6 +69,8 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponHitME& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponExplosion& /*command*/) { return true; }
+  // A fortification's occupation shown on its map-entity record (dsp/Commands/FortificationCommands.h).
+  virtual bool Step(cmd::UpdateFortState& /*command*/) { return true; }
   // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
   virtual MOBEntity* GetMOBEntity() { return nullptr; }
   // The scene registry of the scene entity: a scene command enters it at its first Process and

@@ -29,6 +29,11 @@ class CreateFortFirepoint : public Create {
 class UpdateFortState : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::UpdateFortState";
+  // Rewrites the map entity's record at once (the dispatcher's step); finished in one call.
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The record's new fort word: bit 20 says the state is known, bit 21 that the house is
+  // occupied, bits 0..19 hold the company (cut to its low 20 bits); higher bits are kept.
+  int32_t ApplyTo(int32_t fortFlags) const;
   // "BaseClass<CmdBase>(*this)", "m_bOccupied", "m_nMELogicID", "m_CompanyID".
   void Serialize(kv::Archive& ar) override;
 
