@@ -460,6 +460,7 @@ const bool kRows[] = {
     // the names their classes are saved under); classes still to come add their rows in place.
     Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
+    Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
     Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),

@@ -70,6 +70,7 @@ struct Pending {
 const CatalogueRow kCommandRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"Create", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -182,6 +183,7 @@ const CatalogueRow kCommandRows[] = {
 const CatalogueRow kPatternRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"CreateBase", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -199,7 +201,6 @@ const CatalogueRow kPatternRows[] = {
 const Pending kPending[] = {
     {kCommand, "WeaponVerticalGunlayer"},
     {kCommand, "class WeaponVerticalGunlayer"},
-    {kCommand, "CreateUniqUnit"},
     {kCommand, "pvt_InfantryDeathHelper"},
     {kCommand, "DestroyByDamage"},
     {kCommand, "DestroyWithVibration"},
@@ -240,7 +241,6 @@ const Pending kPending[] = {
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
-    {kPattern, "CreateUniqUnit"},
     {kPattern, "DestroyByDamage"},
     {kPattern, "DestroyWithVibration"},
     {kPattern, "DestroyInfantry"},
