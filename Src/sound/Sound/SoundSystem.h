@@ -23,6 +23,7 @@
 #include "logic/Game/SavedSoundPart.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "sound/Sound/SoundVoiceChat.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Text/kvString.h"
@@ -193,6 +194,14 @@ class SoundSystem : public snd_evt::_snd_system,
   // Slot 1 of the ambient source is the terrain, slot 0 the cannonade.
   void EnableAmbient(bool terrain, bool cannonade) override;
 
+  // Voice chat: the chat's settings from these and the user's record device (the buffers hold 2
+  // seconds, the clock is the wall clock), then the chat initialized with the playback event
+  // kVoicePlaybackEvent. The chat's update runs with the system's, and it is enabled and
+  // disabled with sound; a restart that applies new settings starts it again as it was.
+  static constexpr const char16_t* kVoicePlaybackEvent = u"voicechat/playbacks/playback_event";
+  bool start_voice_chat(bool keep, int codec_mode, int quality, float playback_delay);
+  SoundVoiceChat& voice_chat() { return m_voiceChat; }
+
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
 
@@ -238,4 +247,8 @@ class SoundSystem : public snd_evt::_snd_system,
   kv::kvString m_missionProject;
   kv::kvString m_missionProjectKey;  // the loaded mission project's own name
   kv::kvString m_musicName;
+  SoundVoiceSettings m_voiceSettings;
+  SoundVoiceChat m_voiceChat;
+  bool m_voiceStarted = false;        // start_voice_chat succeeded
+  bool m_voiceEnablePending = false;  // the chat is enabled at the first update once sound is on
 };
