@@ -244,7 +244,8 @@ bool SoundSystem::on_enable(bool reinitialize) {
   if (enable_steps(reinitialize)) {
     // A restart released the chat keeping its speakers: it starts again on the new system. Its
     // playbacks find their event only once sound is on, so the chat is enabled at the next update.
-    if (reinitialize && m_voiceStarted) m_voiceStarted = m_voiceChat.initialize(this, kVoicePlaybackEvent, &m_voiceSettings, true);
+    if (reinitialize && m_voiceStarted)
+      m_voiceStarted = m_voiceChat.initialize(this, kVoicePlaybackEvent, &m_voiceSettings, true);
     m_voiceEnablePending = true;
     return true;
   }

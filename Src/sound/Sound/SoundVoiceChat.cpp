@@ -1,8 +1,9 @@
 #include "sound/Sound/SoundVoiceChat.h"
 
+#include <speex/speex.h>
+
 #include <algorithm>
 #include <cmath>
-#include <speex/speex.h>
 
 #include "platform/FMOD/Fmod.h"
 
@@ -10,6 +11,9 @@ SoundVoiceChat::~SoundVoiceChat() { SoundVoiceChat::release(false); }
 
 bool SoundVoiceChat::initialize(snd_evt::_snd_system* system, const char16_t* playback_event,
                                 const SoundVoiceSettings* settings, bool keep) {
+  // Under the lock too: the online service may call in from its thread meanwhile, and must find
+  // the chat with its settings or without, never half made.
+  gs::LocableGuard lock(*this);
   release(keep);
   if (system == nullptr || settings == nullptr || settings->clock == nullptr || playback_event == nullptr ||
       playback_event[0] == 0) {
@@ -37,11 +41,21 @@ bool SoundVoiceChat::initialize(snd_evt::_snd_system* system, const char16_t* pl
   made->block_align = made->bits_per_sample / 8 * made->channels;
   made->bytes_per_second = made->block_align * made->sample_rate;
   switch (made->bits_per_sample) {
-    case 8: made->sound_format = FMOD_SOUND_FORMAT_PCM8; break;
-    case 16: made->sound_format = FMOD_SOUND_FORMAT_PCM16; break;
-    case 24: made->sound_format = FMOD_SOUND_FORMAT_PCM24; break;
-    case 32: made->sound_format = FMOD_SOUND_FORMAT_PCM32; break;
-    default: release(false); return false;
+    case 8:
+      made->sound_format = FMOD_SOUND_FORMAT_PCM8;
+      break;
+    case 16:
+      made->sound_format = FMOD_SOUND_FORMAT_PCM16;
+      break;
+    case 24:
+      made->sound_format = FMOD_SOUND_FORMAT_PCM24;
+      break;
+    case 32:
+      made->sound_format = FMOD_SOUND_FORMAT_PCM32;
+      break;
+    default:
+      release(false);
+      return false;
   }
   m_settings = std::move(made);
   if (!m_recorder.initialize(system, m_settings.get(), keep)) {
@@ -59,6 +73,7 @@ bool SoundVoiceChat::initialize(snd_evt::_snd_system* system, const char16_t* pl
 }
 
 void SoundVoiceChat::release(bool keep) {
+  gs::LocableGuard lock(*this);
   if (keep) {
     m_recorder.release(true);
     for (auto& [id, playback] : m_playbacks) playback->release(true);

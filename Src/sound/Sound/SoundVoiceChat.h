@@ -6,7 +6,8 @@
 // Rules:
 // - Every operation the online voice service calls, and update, enable and disable, hold the
 //   chat's lock for their whole run, any thread; the recorder's and the playbacks' locks are
-//   taken after it. initialize and release run on the sound system's side, not under the lock.
+//   taken after it. initialize and release (the sound system's side) take it as well, so that a
+//   call from another thread meanwhile finds the chat whole or without settings.
 // - Until initialize succeeds (and after release without keep) the chat has no settings: the
 //   codec operations answer false or 0 and add_playback -1.
 // - Encoded frames from peers are bounded (SoundVoiceEncoder::kMaxEncodedFrameBytes).

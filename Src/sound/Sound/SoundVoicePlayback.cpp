@@ -16,53 +16,21 @@ bool SoundVoicePlayback::initialize(snd_evt::_snd_system* system, const SoundVoi
   release(keep);
   if (system == nullptr || settings == nullptr) return false;
   gs::LocableGuard lock(*this);
-  m_state |= kInitialized;
   m_system = system;
   m_settings = settings;
   m_id = id;
-  if (!system->is_enabled()) return true;
-  enable();
+  switch_initialized(*system);
   return true;
 }
 
 void SoundVoicePlayback::release(bool) {
   gs::LocableGuard lock(*this);
-  stop();
-  end();
+  switch_released();
   m_system = nullptr;
   m_settings = nullptr;
-  m_state = 0;
   m_volume = 0.0f;
   m_muted = false;
   m_id = -1;
-}
-
-bool SoundVoicePlayback::start() {
-  gs::LocableGuard lock(*this);
-  if ((m_state & kInitialized) == 0 || (m_state & kEnabled) == 0) return false;
-  if ((m_state & kStarted) != 0) return true;
-  if (!begin()) return false;
-  m_state |= kStarted;
-  return true;
-}
-
-void SoundVoicePlayback::stop() {
-  gs::LocableGuard lock(*this);
-  if ((m_state & kInitialized) == 0) return;
-  end();
-  m_state &= ~kStarted;
-}
-
-void SoundVoicePlayback::enable() {
-  gs::LocableGuard lock(*this);
-  m_state |= kEnabled;
-  if ((m_state & kInitialized) != 0 && (m_state & kStarted) != 0 && !begin()) stop();
-}
-
-void SoundVoicePlayback::disable() {
-  gs::LocableGuard lock(*this);
-  end();
-  m_state &= ~kEnabled;
 }
 
 void SoundVoicePlayback::get_sound(FMOD::Sound** out) {
@@ -126,8 +94,7 @@ unsigned int SoundVoicePlayback::queue_cap() const { return m_settings != nullpt
 
 bool SoundVoicePlayback::push_packet(int sequence, float time, float duration, const void* data, int size) {
   gs::LocableGuard lock(*this);
-  constexpr uint32_t kRunning = kInitialized | kEnabled | kStarted;
-  if ((m_state & kRunning) != kRunning) return false;
+  if (!running()) return false;
   // A peer's packet: bounded before anything of it is kept.
   const unsigned int cap = queue_cap();
   if (data == nullptr || size <= 0 || static_cast<unsigned int>(size) > cap ||
@@ -195,8 +162,7 @@ void SoundVoicePlayback::fill(uint8_t* region, unsigned int bytes) {
 
 void SoundVoicePlayback::update() {
   gs::LocableGuard lock(*this);
-  constexpr uint32_t kRunning = kInitialized | kEnabled | kStarted;
-  if ((m_state & kRunning) != kRunning || m_channel == nullptr || m_soundLength == 0) return;
+  if (!running() || m_channel == nullptr || m_soundLength == 0) return;
   const float now = m_settings->clock();
   unsigned int position = 0;
   if (m_channel->getPosition(&position, FMOD_TIMEUNIT_PCM) != FMOD_OK || position >= m_soundLength) {
@@ -208,8 +174,8 @@ void SoundVoicePlayback::update() {
   m_lastPosition = position;
   if (m_playCursor == 0.0f || played == 0) return;
   if (m_writePosition == 0 && !(m_playCursor > now)) {
-    m_writePosition = position + static_cast<uint64_t>(static_cast<float>(m_settings->sample_rate) *
-                                                       m_settings->playback_delay);
+    m_writePosition =
+        position + static_cast<uint64_t>(static_cast<float>(m_settings->sample_rate) * m_settings->playback_delay);
   }
   if (m_writePosition == 0) return;
   const auto blockAlign = static_cast<unsigned int>(m_settings->block_align);

@@ -15,19 +15,16 @@
 #include <memory>
 #include <vector>
 
-#include "app/Process/gsLocable.h"
 #include "platform/FMOD/FmodEvent.h"
 #include "sound/Sound/SoundVoiceSettings.h"
+#include "sound/Sound/SoundVoiceStream.h"
 
 namespace snd_evt {
 class _snd_system;
 }
 
-class SoundVoicePlayback : public gs::Locable {
+class SoundVoicePlayback : public SoundVoiceSwitch {
  public:
-  static constexpr uint32_t kInitialized = 1u << 31;
-  static constexpr uint32_t kEnabled = 1u << 30;
-  static constexpr uint32_t kStarted = 1u << 29;
   // Packets after which the speaker's clock offset is taken again, as their mean.
   static constexpr int kClockPackets = 100;
 
@@ -45,10 +42,6 @@ class SoundVoicePlayback : public gs::Locable {
   virtual bool initialize(snd_evt::_snd_system* system, const SoundVoiceSettings* settings, bool keep, int id);
   virtual void release(bool keep);
   virtual void update();
-  virtual bool start();
-  virtual void stop();
-  virtual void enable();
-  virtual void disable();
   virtual void get_sound(FMOD::Sound** out);
 
   // Queues a speaker's packet of 16-bit samples, sent at the speaker's `time`. False unless
@@ -62,7 +55,6 @@ class SoundVoicePlayback : public gs::Locable {
   float volume() const { return m_volume; }
 
   int id() const { return m_id; }
-  uint32_t state() const { return m_state; }
   // What the tests look at.
   float play_cursor() const { return m_playCursor; }
   float clock_offset() const { return m_clockOffset; }
@@ -74,8 +66,8 @@ class SoundVoicePlayback : public gs::Locable {
  private:
   static FMOD_RESULT event_callback(FMOD::Event* event, FMOD_EVENT_CALLBACKTYPE type, void* param1, void* param2,
                                     void* userdata);
-  bool begin();
-  void end();
+  bool begin() override;
+  void end() override;
   // Fills one locked region of the stream from the queue, silence for the rest.
   void fill(uint8_t* region, unsigned int bytes);
   void drop_oldest();
@@ -84,7 +76,6 @@ class SoundVoicePlayback : public gs::Locable {
   int m_id = -1;
   snd_evt::_snd_system* m_system = nullptr;
   const SoundVoiceSettings* m_settings = nullptr;
-  uint32_t m_state = 0;
   float m_volume = 0.0f;
   bool m_muted = false;
   FMOD::Event* m_event = nullptr;
@@ -95,9 +86,9 @@ class SoundVoicePlayback : public gs::Locable {
   std::deque<Packet> m_packets;     // oldest first
   size_t m_queuedBytes = 0;
   float m_clockOffset = 0.0f;
-  float m_playCursor = 0.0f;      // 0: not yet set
-  uint64_t m_writePosition = 0;   // samples, not wrapped; 0: writing has not begun
-  int m_given = 0;                // bytes of the oldest packet already written
+  float m_playCursor = 0.0f;     // 0: not yet set
+  uint64_t m_writePosition = 0;  // samples, not wrapped; 0: writing has not begun
+  int m_given = 0;               // bytes of the oldest packet already written
   int m_packetCounter = 0;
   float m_offsetSum = 0.0f;
 };

@@ -74,49 +74,17 @@ bool SoundVoiceRecorder::initialize(snd_evt::_snd_system* system, const SoundVoi
   release(keep);
   if (system == nullptr || settings == nullptr) return false;
   gs::LocableGuard lock(*this);
-  m_state |= kInitialized;
   m_system = system;
   m_settings = settings;
-  if (!system->is_enabled()) return true;
-  enable();
+  switch_initialized(*system);
   return true;
 }
 
 void SoundVoiceRecorder::release(bool) {
   gs::LocableGuard lock(*this);
-  stop();
-  end();
+  switch_released();
   m_system = nullptr;
   m_settings = nullptr;
-  m_state = 0;
-}
-
-bool SoundVoiceRecorder::start() {
-  gs::LocableGuard lock(*this);
-  if ((m_state & kInitialized) == 0 || (m_state & kEnabled) == 0) return false;
-  if ((m_state & kStarted) != 0) return true;
-  if (!begin()) return false;
-  m_state |= kStarted;
-  return true;
-}
-
-void SoundVoiceRecorder::stop() {
-  gs::LocableGuard lock(*this);
-  if ((m_state & kInitialized) == 0) return;
-  end();
-  m_state &= ~kStarted;
-}
-
-void SoundVoiceRecorder::enable() {
-  gs::LocableGuard lock(*this);
-  m_state |= kEnabled;
-  if ((m_state & kInitialized) != 0 && (m_state & kStarted) != 0 && !begin()) stop();
-}
-
-void SoundVoiceRecorder::disable() {
-  gs::LocableGuard lock(*this);
-  end();
-  m_state &= ~kEnabled;
 }
 
 bool SoundVoiceRecorder::begin() {
@@ -150,13 +118,12 @@ void SoundVoiceRecorder::end() {
 
 void SoundVoiceRecorder::update() {
   gs::LocableGuard lock(*this);
-  constexpr uint32_t kRunning = kInitialized | kEnabled | kStarted;
-  if ((m_state & kRunning) != kRunning || m_sound == nullptr || m_soundLength == 0) return;
+  if (!running() || m_sound == nullptr || m_soundLength == 0) return;
   const float now = m_settings->clock();
   const auto blockAlign = static_cast<unsigned int>(m_settings->block_align);
   if (m_ring == nullptr) {
-    m_ring = std::make_unique<SoundVoiceRingBuffer>(size_t{blockAlign} * m_soundLength, now,
-                                                    m_settings->bytes_per_second);
+    m_ring =
+        std::make_unique<SoundVoiceRingBuffer>(size_t{blockAlign} * m_soundLength, now, m_settings->bytes_per_second);
   }
   FMOD::System* fmod = m_system->low_level_system();
   unsigned int position = 0;

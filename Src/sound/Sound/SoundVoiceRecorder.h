@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Process/gsLocable.h"
 #include "sound/Sound/SoundVoiceSettings.h"
+#include "sound/Sound/SoundVoiceStream.h"
 
 namespace FMOD {
 class Sound;
@@ -51,40 +51,30 @@ class SoundVoiceRingBuffer {
   int m_bytesPerSecond = 1;
 };
 
-class SoundVoiceRecorder : public gs::Locable {
+class SoundVoiceRecorder : public SoundVoiceSwitch {
  public:
-  static constexpr uint32_t kInitialized = 1u << 31;
-  static constexpr uint32_t kEnabled = 1u << 30;
-  static constexpr uint32_t kStarted = 1u << 29;
-
   SoundVoiceRecorder() = default;
   ~SoundVoiceRecorder() override;
 
   virtual bool initialize(snd_evt::_snd_system* system, const SoundVoiceSettings* settings, bool keep);
   virtual void release(bool keep);
   virtual void update();
-  virtual bool start();
-  virtual void stop();
-  virtual void enable();
-  virtual void disable();
 
   // Hands out up to `size` of the oldest recorded bytes with their start time and duration; with
   // null data, the bytes held. 0 before the first update after a start, or for a size of 0 or less.
   int read(float* time, float* duration, unsigned char* data, int size);
 
-  uint32_t state() const { return m_state; }
   // The ring buffer, null until the first update after a start.
   const SoundVoiceRingBuffer* ring() const { return m_ring.get(); }
 
  private:
-  bool begin();
-  void end();
+  bool begin() override;
+  void end() override;
 
   snd_evt::_snd_system* m_system = nullptr;
   const SoundVoiceSettings* m_settings = nullptr;
-  uint32_t m_state = 0;
   FMOD::Sound* m_sound = nullptr;
-  unsigned int m_soundLength = 0;    // samples
-  unsigned int m_lastPosition = 0;   // samples
+  unsigned int m_soundLength = 0;   // samples
+  unsigned int m_lastPosition = 0;  // samples
   std::unique_ptr<SoundVoiceRingBuffer> m_ring;
 };

@@ -1,6 +1,46 @@
 #include "sound/Sound/SoundVoiceStream.h"
 
 #include "platform/FMOD/Fmod.h"
+#include "sound/Sound/Events/snd_system_evt.h"
+
+bool SoundVoiceSwitch::start() {
+  gs::LocableGuard lock(*this);
+  if ((m_state & kInitialized) == 0 || (m_state & kEnabled) == 0) return false;
+  if ((m_state & kStarted) != 0) return true;
+  if (!begin()) return false;
+  m_state |= kStarted;
+  return true;
+}
+
+void SoundVoiceSwitch::stop() {
+  gs::LocableGuard lock(*this);
+  if ((m_state & kInitialized) == 0) return;
+  end();
+  m_state &= ~kStarted;
+}
+
+void SoundVoiceSwitch::enable() {
+  gs::LocableGuard lock(*this);
+  m_state |= kEnabled;
+  if ((m_state & kInitialized) != 0 && (m_state & kStarted) != 0 && !begin()) stop();
+}
+
+void SoundVoiceSwitch::disable() {
+  gs::LocableGuard lock(*this);
+  end();
+  m_state &= ~kEnabled;
+}
+
+void SoundVoiceSwitch::switch_initialized(const snd_evt::_snd_system& system) {
+  m_state |= kInitialized;
+  if (system.is_enabled()) enable();
+}
+
+void SoundVoiceSwitch::switch_released() {
+  stop();
+  end();
+  m_state = 0;
+}
 
 namespace soundvoice {
 

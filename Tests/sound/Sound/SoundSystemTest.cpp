@@ -699,8 +699,7 @@ TEST_F(SoundSystemTest, TheVoiceChatRunsWithTheServiceAndARestartStartsItAgain) 
   Play(0.2);
   EXPECT_NE(chat.recorder().ring(), nullptr) << "the system's update polls the recorder";
   EXPECT_GT(chat.read_recorded(nullptr, nullptr, nullptr, 0), 0);
-  constexpr uint32_t kRunning = SoundVoicePlayback::kInitialized | SoundVoicePlayback::kEnabled |
-                                SoundVoicePlayback::kStarted;
+  constexpr uint32_t kRunning = SoundVoicePlayback::kRunning;
   ASSERT_TRUE(Sound().disable(false));
   EXPECT_EQ(chat.playback(id)->state(), kRunning & ~SoundVoicePlayback::kEnabled);
   EXPECT_EQ(chat.recorder().ring(), nullptr);

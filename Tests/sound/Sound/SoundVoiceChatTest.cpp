@@ -2,8 +2,6 @@
 // recorder over injected record samples and a driven clock, the playbacks' timing, queue bounds
 // and stream filling, what the mix lets a listener hear, the chat called from two threads, and
 // the microphone level.
-#include "sound/Sound/SoundVoiceChat.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 #include "platform/FMOD/Fmod.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/SoundMicrophone.h"
+#include "sound/Sound/SoundVoiceChat.h"
 #include "sound/Sound/SoundVoiceEncoder.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 
@@ -40,7 +39,8 @@ class TestChat : public SoundVoiceChat {
 std::vector<int16_t> Tone(size_t count, double hz, int rate, double amplitude, size_t from = 0) {
   std::vector<int16_t> out(count);
   for (size_t i = 0; i < count; ++i)
-    out[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(from + i) / rate)));
+    out[i] =
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(from + i) / rate)));
   return out;
 }
 
@@ -124,7 +124,8 @@ TEST(SoundVoiceEncoder, EachModeGivesItsFrameAndRateAndAnUnknownModeNothing) {
     bool ok;
     int frame, rate;
   };
-  for (const Row& row : {Row{0, true, 160, 8000}, Row{1, true, 320, 16000}, Row{2, false, 0, 0}, Row{-1, false, 0, 0}}) {
+  for (const Row& row :
+       {Row{0, true, 160, 8000}, Row{1, true, 320, 16000}, Row{2, false, 0, 0}, Row{-1, false, 0, 0}}) {
     SCOPED_TRACE(row.mode);
     SoundVoiceEncoder encoder;
     EXPECT_EQ(encoder.initialize(row.mode, 5), row.ok);
@@ -221,7 +222,8 @@ TEST_F(VoiceChat, DecodedSamplesBeyondFullScaleAreClampedAndBadLengthsTouchNothi
   EXPECT_EQ(chat->write_encoded(written, -1), 0);
   EXPECT_EQ(written[0], 9);
   std::vector<char> big(SoundVoiceEncoder::kMaxEncodedFrameBytes + 1, 0x55);
-  for (int length : {0, -1, SoundVoiceEncoder::kMaxEncodedFrameBytes + 1}) EXPECT_FALSE(chat->decode(big.data(), length));
+  for (int length : {0, -1, SoundVoiceEncoder::kMaxEncodedFrameBytes + 1})
+    EXPECT_FALSE(chat->decode(big.data(), length));
   EXPECT_FALSE(chat->decode(nullptr, 10));
   ASSERT_EQ(chat->read_decoded(out, 7), 7);
   EXPECT_EQ(out[0], 32767) << "the refused frames left the decoded one as it was";
@@ -335,7 +337,8 @@ TEST_F(VoiceChat, TheFirstPacketTimesTheSpeakerAndWritingBeginsAtItsLocalTime) {
   const unsigned int position = speaker.last_play_position();
   const unsigned int played = (position + 16000 - before) % 16000;
   ASSERT_GT(played, 0u);
-  EXPECT_EQ(speaker.write_position(), uint64_t{position} + 4000 + played) << "begun at the play position + rate x delay";
+  EXPECT_EQ(speaker.write_position(), uint64_t{position} + 4000 + played)
+      << "begun at the play position + rate x delay";
   const std::vector<int16_t> stream = Stream(speaker);
   ASSERT_EQ(stream.size(), 16000u);
   const size_t at = (position + 4000) % 16000;
