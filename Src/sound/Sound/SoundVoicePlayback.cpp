@@ -43,6 +43,9 @@ FMOD_RESULT SoundVoicePlayback::event_callback(FMOD::Event*, FMOD_EVENT_CALLBACK
   // The event plays the stream this playback fills.
   if (type == FMOD_EVENT_CALLBACKTYPE_SOUNDDEF_CREATE && userdata != nullptr)
     static_cast<SoundVoicePlayback*>(userdata)->get_sound(static_cast<FMOD::Sound**>(param2));
+  // A speaker's instance is never handed to another speaker: this playback keeps using it, and
+  // the other's start fails instead.
+  if (type == FMOD_EVENT_CALLBACKTYPE_STOLEN) return FMOD_ERR_EVENT_KEEP;
   return FMOD_OK;
 }
 

@@ -451,6 +451,18 @@ TEST_F(VoiceChat, PacketsOutOfBoundsAreRefusedAndUnknownIdsDoNothing) {
   EXPECT_EQ(chat->add_playback(), 1) << "ids are not given again";
 }
 
+TEST_F(VoiceChat, ASpeakerBeyondTheEventsInstancesTakesNoneFromAnother) {
+  ASSERT_TRUE(StartChat(0.5f));
+  std::vector<SoundVoicePlayback*> speakers;
+  for (int i = 0; i < 8; ++i) speakers.push_back(&Speaker());
+  const int extra = chat->add_playback();
+  ASSERT_GE(extra, 0);
+  EXPECT_FALSE(chat->start_playback(extra)) << "the project lets eight play";
+  for (int i = 0; i < 3; ++i) Step();
+  for (SoundVoicePlayback* speaker : speakers) EXPECT_EQ(speaker->state(), SoundVoicePlayback::kRunning);
+  EXPECT_EQ(chat->playback(extra)->state() & SoundVoicePlayback::kStarted, 0u);
+}
+
 TEST_F(VoiceChat, ASpeakersToneIsHeardAfterTheDelayWithSilenceInItsGap) {
   ASSERT_TRUE(StartChat(0.5f));
   SoundVoicePlayback& speaker = Speaker();
