@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/FMOD/Fmod.h"
+#include "zorez/Log/kvLog.h"
 
 SoundVoiceChat::~SoundVoiceChat() { SoundVoiceChat::release(false); }
 
@@ -84,6 +85,7 @@ void SoundVoiceChat::release(bool keep) {
     m_nextPlaybackId = 0;
   }
   m_encoder.release();
+  m_decodeRefusalLogged = false;
   m_encodeFrame.reset();
   m_decodeFrame.reset();
   m_settings.reset();
@@ -123,7 +125,13 @@ int SoundVoiceChat::write_encoded(char* buffer, int capacity) {
 bool SoundVoiceChat::decode(const char* data, int length) {
   gs::LocableGuard lock(*this);
   if (m_settings == nullptr || m_decodeFrame == nullptr) return false;
-  return m_encoder.decode(data, length, *m_decodeFrame);
+  if (m_encoder.decode(data, length, *m_decodeFrame)) return true;
+  // Once per start of the chat: a peer's bad frames do not fill the log.
+  if (!m_decodeRefusalLogged) {
+    kv::kvLog::ErrorA("SoundVoiceChat::decode: a frame of %d bytes is no Speex frame of this chat", length);
+    m_decodeRefusalLogged = true;
+  }
+  return false;
 }
 
 int SoundVoiceChat::read_decoded(short* out, int capacity) {

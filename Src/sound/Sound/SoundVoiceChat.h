@@ -85,4 +85,5 @@ class SoundVoiceChat : public gs::Locable {
   int m_nextPlaybackId = 0;
   std::map<int, std::unique_ptr<SoundVoicePlayback>> m_playbacks;
   SoundVoiceRecorder m_recorder;
+  bool m_decodeRefusalLogged = false;  // a refused frame was reported since the chat started
 };

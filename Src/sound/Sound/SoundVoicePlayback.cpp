@@ -8,6 +8,7 @@
 #include "platform/FMOD/Fmod.h"
 #include "sound/Sound/Events/snd_system_evt.h"
 #include "sound/Sound/SoundVoiceStream.h"
+#include "zorez/Log/kvLog.h"
 
 SoundVoicePlayback::~SoundVoicePlayback() { SoundVoicePlayback::release(false); }
 
@@ -91,6 +92,7 @@ void SoundVoicePlayback::end() {
   m_clockOffset = 0.0f;
   m_writePosition = 0;
   m_given = 0;
+  m_refusalLogged = false;
 }
 
 unsigned int SoundVoicePlayback::queue_cap() const { return m_settings != nullptr ? m_settings->buffer_bytes() : 0u; }
@@ -103,6 +105,11 @@ bool SoundVoicePlayback::push_packet(int sequence, float time, float duration, c
   if (data == nullptr || size <= 0 || static_cast<unsigned int>(size) > cap ||
       size % std::max(m_settings->block_align, 1) != 0 || m_queuedBytes + static_cast<size_t>(size) > cap ||
       !std::isfinite(time) || !std::isfinite(duration)) {
+    // Once per stream: a peer that keeps sending such packets does not fill the log.
+    if (!m_refusalLogged) {
+      kv::kvLog::ErrorA("SoundVoicePlayback::push_packet: speaker %d: a packet of %d bytes is refused", m_id, size);
+      m_refusalLogged = true;
+    }
     return false;
   }
   Packet packet;

@@ -91,4 +91,5 @@ class SoundVoicePlayback : public SoundVoiceSwitch {
   int m_given = 0;               // bytes of the oldest packet already written
   int m_packetCounter = 0;
   float m_offsetSum = 0.0f;
+  bool m_refusalLogged = false;  // a refused packet was reported during this stream
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "sound/Sound/SoundVoiceChat.h"
 #include "sound/Sound/SoundVoiceEncoder.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
 
@@ -110,6 +112,14 @@ class VoiceChat : public soundtest::SoundEvents {
     std::memcpy(out.data(), p1, n1);
     sound->unlock(p1, p2, n1, n2);
     return out;
+  }
+
+  // The log records naming this text since the test began.
+  size_t Records(const char* text) const {
+    size_t count = 0;
+    for (const std::u16string& line : log->Lines())
+      count += kv::kvString(line).ToUtf8().find(text) != std::string::npos;
+    return count;
   }
 
   SoundVoiceSettings settings;
@@ -225,6 +235,8 @@ TEST_F(VoiceChat, DecodedSamplesBeyondFullScaleAreClampedAndBadLengthsTouchNothi
   for (int length : {0, -1, SoundVoiceEncoder::kMaxEncodedFrameBytes + 1})
     EXPECT_FALSE(chat->decode(big.data(), length));
   EXPECT_FALSE(chat->decode(nullptr, 10));
+  EXPECT_EQ(Records("SoundVoiceChat::decode: a frame of 0 bytes is no Speex frame of this chat"), 1u);
+  EXPECT_EQ(Records("SoundVoiceChat::decode"), 1u);
   ASSERT_EQ(chat->read_decoded(out, 7), 7);
   EXPECT_EQ(out[0], 32767) << "the refused frames left the decoded one as it was";
 }
@@ -434,6 +446,8 @@ TEST_F(VoiceChat, PacketsOutOfBoundsAreRefusedAndUnknownIdsDoNothing) {
   }
   SoundVoicePlayback& speaker = *chat->playback(id);
   EXPECT_EQ(speaker.queued_packets(), 0u);
+  EXPECT_EQ(Records("SoundVoicePlayback::push_packet: speaker 0: a packet of 0 bytes is refused"), 1u)
+      << "one record for the stream, whatever the peer keeps sending";
   EXPECT_EQ(speaker.play_cursor(), 0.0f) << "a refused packet times nothing";
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(chat->push_packet(id, i, 1.0f + 0.02f * i, 0.02f, samples.data(), 320));
   EXPECT_EQ(speaker.queued_bytes(), 32000u);
