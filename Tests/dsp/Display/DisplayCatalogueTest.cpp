@@ -28,8 +28,10 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -119,6 +121,7 @@ const CatalogueRow kCommandRows[] = {
     {"MOBCmdBase", typeid(dsp::cmd::MOBCmdBase)},
     {"MOBGamePause", typeid(dsp::cmd::MOBGamePause)},
     {"MOBBegin", typeid(dsp::cmd::MOBBegin)},
+    {"MOBSkipMovieBegin", typeid(dsp::cmd::MOBSkipMovieBegin)},
     {"MOBSkipMovieEnd", typeid(dsp::cmd::MOBSkipMovieEnd)},
     {"StopMOBCmd", typeid(dsp::cmd::StopMOBCmd)},
     {"GUI_ShowMovieBorder", typeid(dsp::cmd::GUI_ShowMovieBorder)},
@@ -130,6 +133,9 @@ const CatalogueRow kCommandRows[] = {
     {"MOBSaveStartCamera", typeid(dsp::cmd::MOBSaveStartCamera)},
     {"MOBEnd", typeid(dsp::cmd::MOBEnd)},
     {"MOBFinalize", typeid(MOBFinalize)},
+    {"MOBSkipGraphic", typeid(dsp::cmd::MOBSkipGraphic)},
+    {"FadeInCmdBasic", typeid(dsp::cmd::FadeInCmdBasic)},
+    {"FadeOutCmdBasic", typeid(dsp::cmd::FadeOutCmdBasic)},
     {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
     {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
     {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
@@ -226,10 +232,7 @@ const Pending kPending[] = {
     {kCommand, "ChangeStateAntiaircraft"},
     {kCommand, "FLCollapseBuilding"},
     {kCommand, "SelectionControlPoint"},
-    {kCommand, "MOBSkipMovieBegin"},
     {kCommand, "CameraFancyManeuver"},
-    {kCommand, "FadeInCmdBasic"},
-    {kCommand, "FadeOutCmdBasic"},
     {kCommand, "dsp::CmdAircraftDeath"},
     {kCommand, "class dsp::CmdAircraftDeath"},
     {kCommand, "CmdAircraftDeath"},
