@@ -35,6 +35,8 @@ class FadeCmdBase : public MOBCmdBase {
 
  protected:
   FadeCmdBase() = default;
+  // A fade of the seconds after the delay (seconds on the command's clock).
+  FadeCmdBase(float fadeTime, float delay) : m_fadeTime(fadeTime) { SetDelay(delay); }
   // Starts the fade at its first call (showing the overlay) and gives the share of the fade
   // time that has passed (above 1 once it is over; a fade time of 0 is over at once). False,
   // with nothing changed, without a movie screen.
@@ -46,10 +48,7 @@ class FadeInCmdBasic : public FadeCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FadeInCmdBasic";
   FadeInCmdBasic() = default;
-  FadeInCmdBasic(float fadeTime, float delay) {
-    m_fadeTime = fadeTime;
-    SetDelay(delay);
-  }
+  FadeInCmdBasic(float fadeTime, float delay) : FadeCmdBase(fadeTime, delay) {}
   bool Execute(CmdDispatcherBase* dispatcher) override;
 };
 
@@ -58,10 +57,7 @@ class FadeOutCmdBasic : public FadeCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FadeOutCmdBasic";
   FadeOutCmdBasic() = default;
-  FadeOutCmdBasic(float fadeTime, float delay) {
-    m_fadeTime = fadeTime;
-    SetDelay(delay);
-  }
+  FadeOutCmdBasic(float fadeTime, float delay) : FadeCmdBase(fadeTime, delay) {}
   bool Execute(CmdDispatcherBase* dispatcher) override;
 };
 

@@ -335,7 +335,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            152u) << "the catalogue's names and the three scene commands a save may hold";
+            153u) << "the catalogue's names and the four scene commands a save may hold";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the

@@ -13,29 +13,15 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/dsp/Display/SceneSkipFakes.h"
-#include "tests/engine/Facade/FacadeReset.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
-class SceneFade : public testing::Test {
+class SceneFade : public test::SceneFrames {
  protected:
-  void SetUp() override {
-    dsp::CmdQueue::getInstance()->Clear();
-    test::ResetEngineFacade();
-    ASSERT_TRUE(test::StartEngineFacade(64, 48));
-    corvidEngResetTimer();
-    corvidEngSetTimeMode(4, 1.0f);  // quarter-second frames
-  }
   void TearDown() override {
     dispatcher.DestroyEntities();
-    dsp::CmdQueue::getInstance()->Clear();
-    corvidEngSetTimeMode(0, 1.0f);
-    corvidEngResetTimer();
-    test::ResetEngineFacade();
+    SceneFrames::TearDown();
   }
-  static void Queue(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->PushLocked(command); }
   // One frame: the engine timer moves a quarter second, then the commands run.
   void Frame() {
     crv::getEngineTimer()->update();
@@ -123,30 +109,13 @@ TEST_F(SceneFade, WithoutAMovieScreenAFadeIsDoneAtOnceAndDuringASkipAScriptFadeT
   EXPECT_EQ(skipped.Seen(), 0);
 }
 
-template <class T>
-struct Root {
-  T* object;
-  void Serialize(kv::Archive& ar) { object->Serialize(ar); }
-};
-
 TEST_F(SceneFade, AFadeSavedHalfwayLoadsAndEndsInTheFrameItWouldHaveEnded) {
   Queue(Make<dsp::cmd::FadeInCmdScript>(0.0f, 2.0f));
   dispatcher.Update();
   for (int frame = 0; frame < 4; ++frame) Frame();
   ASSERT_EQ(screen.Seen(), 127);
-  kv::kvMemStream stream;
-  {
-    ArchiveHolder holder;
-    Root<dsp::CmdDispatcher> root{&dispatcher};
-    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
-  }
   dsp::CmdDispatcher loaded;
-  stream.Seek(0, kv::kvSeekBegin);
-  {
-    ArchiveHolder holder;
-    Root<dsp::CmdDispatcher> root{&loaded};
-    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
-  }
+  ASSERT_TRUE(test::SaveAndLoad(dispatcher, loaded));
   dispatcher.DestroyEntities();
   std::vector<int32_t> seen;
   int endFrame = -1;

@@ -23,9 +23,6 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/dsp/Display/SceneSkipFakes.h"
-#include "tests/engine/Facade/FacadeReset.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
@@ -84,14 +81,10 @@ struct Seen {
   float firstRequestAt = -1.0f;  // game time of the first pause request after the scene's own
 };
 
-class SceneSkip : public testing::Test {
+class SceneSkip : public test::SceneFrames {
  protected:
   void SetUp() override {
-    dsp::CmdQueue::getInstance()->Clear();
-    test::ResetEngineFacade();
-    ASSERT_TRUE(test::StartEngineFacade(64, 48));
-    corvidEngResetTimer();
-    corvidEngSetTimeMode(4, 1.0f);  // quarter-second frames
+    SceneFrames::SetUp();
     UIGamePauser::SetOverlay(&overlay);
     m_previousLink = dsp::cmd::GetSceneSkipLink();
     dsp::cmd::SetSceneSkipLink(&link);
@@ -106,13 +99,8 @@ class SceneSkip : public testing::Test {
     dsp::cmd::SetSceneSkipLink(m_previousLink);
     UIGamePauser::SetOverlay(nullptr);
     dispatcher.DestroyEntities();
-    dsp::CmdQueue::getInstance()->Clear();
-    corvidEngSetTimerPaused(false);
-    corvidEngSetTimeMode(0, 1.0f);
-    corvidEngResetTimer();
-    test::ResetEngineFacade();
+    SceneFrames::TearDown();
   }
-  static void Queue(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->PushLocked(command); }
   static bool Rendering() {
     auto* renderer = dynamic_cast<crv::HeadlessRenderer*>(crv::Renderer::instance());
     return renderer == nullptr || renderer->sceneRenderEnabled();
@@ -307,36 +295,18 @@ TEST_F(SceneSkip, TheOlderFastForwardStepEndsWhenTheNewerTakesTheEngineClock) {
   crv::getEngineTimer()->setMaxFrameTime(0.25f);
 }
 
-template <class T>
-struct Root {
-  T* object;
-  void Serialize(kv::Archive& ar) { object->Serialize(ar); }
-};
-
 TEST_F(SceneSkip, AGameSavedDuringTheFastForwardLoadsInAFreshProgramAndTheSkipEnds) {
   BeginScene(false, 10.0f);
   Queue(new dsp::cmd::MOBSkipMovieBegin());
   Run(6.0f);  // black, muted, fast-forwarding
   ASSERT_TRUE(dispatcher.GetMOBEntity()->m_isSkipedMovie);
   ASSERT_GE(server.steps, 1);
-  kv::kvMemStream stream;
-  {
-    ArchiveHolder holder;
-    Root<dsp::CmdDispatcher> root{&dispatcher};
-    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
-  }
-  dsp::CmdQueue::getInstance()->Clear();
-  dispatcher.DestroyEntities();
   // A new program: its own dispatcher, the player's volume, the scene drawn.
+  dsp::CmdDispatcher loaded;
+  ASSERT_TRUE(test::SaveAndLoad(dispatcher, loaded));  // loading the queue replaces what it held
+  dispatcher.DestroyEntities();
   sound->volumes[u"master"] = 0.8f;
   corvidEngEnableSceneRender(true);
-  dsp::CmdDispatcher loaded;
-  stream.Seek(0, kv::kvSeekBegin);
-  {
-    ArchiveHolder holder;
-    Root<dsp::CmdDispatcher> root{&loaded};
-    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
-  }
   EXPECT_TRUE(loaded.GetMOBEntity()->m_isSkipedMovie);
   current = &loaded;
   const Seen seen = Run(60.0f);
