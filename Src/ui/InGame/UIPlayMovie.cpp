@@ -1,7 +1,5 @@
 #include "ui/InGame/UIPlayMovie.h"
 
-#include <cstring>
-
 #include "app/Engine/InputHandler.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneSkipCommands.h"
@@ -76,13 +74,8 @@ void UIPlayMovie::OnKey(int32_t keyCode, bool pressed) {
 }
 
 void UIPlayMovie::OnKeyChange() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  if (events == nullptr) return;
-  const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(GetEventQueue());
-  if (current == nullptr || current->payload == nullptr || current->size != sizeof(crv::InputKeyChangeEvent)) return;
   crv::InputKeyChangeEvent change{};
-  std::memcpy(&change, current->payload, sizeof change);
-  OnKey(change.keyCode, change.pressed != 0);
+  if (crv::CurrentKeyChange(GetEventQueue(), change)) OnKey(change.keyCode, change.pressed != 0);
 }
 
 void UIPlayMovie::Enter(int32_t mode) {
