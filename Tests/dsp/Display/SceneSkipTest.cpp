@@ -263,6 +263,44 @@ TEST_F(SceneSkip, ASkipWaitsWhileThePlayerPausesAndASecondEscapeDoesNothing) {
   EXPECT_FALSE(seen.sceneRunningAtEnd);
 }
 
+TEST_F(SceneSkip, TheSceneEndDuringTheFadeToBlackWaitsForItAndAStopLongPastOnlyDips) {
+  // The battle passes the stop while the screen still fades to black: the script's one end of
+  // the scene comes then, and waits for the fade rather than be lost.
+  BeginScene(false, 10.0f);
+  Queue(new dsp::cmd::MOBSkipMovieBegin());
+  Run(1.0f);
+  server.endQueued = true;
+  Queue(new dsp::cmd::MOBSkipMovieEnd());
+  Seen seen = Run(30.0f);
+  EXPECT_EQ(seen.requests, (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(seen.masterAtEnd, 0.8f);
+  EXPECT_TRUE(seen.renderAtEnd);
+  EXPECT_EQ(seen.overlayAtEnd, -1);
+  EXPECT_FALSE(seen.skippedAtEnd);
+  EXPECT_FALSE(seen.sceneRunningAtEnd);
+
+  // A stop the battle has long passed (a scene without a stop of its own): nothing to run the
+  // battle to, and no end would bring the picture back, so the screen only dips.
+  TearDown();
+  SetUp();
+  overlay.requests.clear();
+  screen.black = false;
+  server = FastForwardServer();
+  link.targets.clear();
+  server.battle = 30000;
+  dsp::CmdQueue::getInstance()->SetBattleTime(30000);
+  BeginScene(false, 10.0f);
+  Queue(new dsp::cmd::MOBSkipMovieBegin());
+  seen = Run(6.0f);
+  EXPECT_TRUE(seen.targets.empty());
+  EXPECT_TRUE(seen.requests.empty());
+  EXPECT_TRUE(seen.everBlack);
+  EXPECT_EQ(seen.overlayAtEnd, -1);
+  EXPECT_EQ(seen.masterLowest, 0.8f);
+  EXPECT_FALSE(seen.renderEverOff);
+  EXPECT_FALSE(seen.skippedAtEnd);
+}
+
 TEST_F(SceneSkip, TheOlderFastForwardStepEndsWhenTheNewerTakesTheEngineClock) {
   // Without the engine's longest frame a fast-forwarded frame is one second of game time.
   crv::getEngineTimer()->setMaxFrameTime(0.0f);
