@@ -23,6 +23,11 @@ class MOBCmdBase;
 class MOBBegin;
 class MOBEnd;
 class MOBSaveStartCamera;
+class MOBSkipGraphic;
+class MOBSkipMovieBegin;
+class MOBSkipMovieEnd;
+class PostProcess;
+class ScreenFade;
 class StopMOBCmd;
 class WeaponExplosion;
 class WeaponHitME;
@@ -68,6 +73,16 @@ class CmdDispatcherBase {
   // A due stop; its first run gives the scene entity its stop time (SetSceneStopTime).
   virtual bool Step(cmd::StopMOBCmd& /*command*/) { return true; }
   virtual void SetSceneStopTime(int32_t /*ms*/) {}
+  // Skipping a scene (dsp/Commands/SceneSkipCommands.h) on the scene entity, the engine timer,
+  // the sound and the server; while a skip runs the scripts' fades are done at once.
+  virtual bool Step(cmd::MOBSkipMovieBegin& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBSkipMovieEnd& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBSkipGraphic& /*command*/) { return true; }
+  virtual bool IsSceneSkipped() const { return false; }
+  // The screen hider of a script's screen fade and the engine's post-processing switch
+  // (dsp/Commands/FadeCommands.h).
+  virtual bool Step(cmd::ScreenFade& /*command*/) { return true; }
+  virtual bool Step(cmd::PostProcess& /*command*/) { return true; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }

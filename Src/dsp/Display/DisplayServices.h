@@ -106,6 +106,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::CreateFortFirepoint& command) override;
   bool Step(cmd::AbsolutePlacement& command) override;
   void SetSceneStopTime(int32_t ms) override;
+  // Skipping a scene, the screen fade and post-processing (SceneSkipSteps.cpp).
+  bool Step(cmd::MOBSkipMovieBegin& command) override;
+  bool Step(cmd::MOBSkipMovieEnd& command) override;
+  bool Step(cmd::MOBSkipGraphic& command) override;
+  bool IsSceneSkipped() const override;
+  bool Step(cmd::ScreenFade& command) override;
+  bool Step(cmd::PostProcess& command) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
@@ -199,6 +206,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void RenderFrameIfDue();
   void DestroyUnitTables();
   void DestroyRecordTables();
+  // Closes every running step of the scene (its Close, given this dispatcher).
+  void CloseSceneSteps();
   void RetagLoadedRecords();
 
   bool m_bDisableCmdProcessing = false;
@@ -233,6 +242,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitAnimationConfig::Table m_UnitAnimationConfigs;
   std::unique_ptr<EffectMapper> m_pEffectMapper;
   MOBEntity m_mobEntity;
+  // A scene skip of this program lowered the master volume (not saved: a loaded game's skip
+  // leaves the volume it finds).
+  bool m_bSkipMutedMaster = false;
   const logic::CombatProfile* m_pCombatProfile = nullptr;
   uint32_t m_CmdCount = 0;
   std::function<void()> m_renderFrame;

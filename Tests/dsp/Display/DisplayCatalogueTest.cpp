@@ -28,8 +28,10 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -120,6 +122,7 @@ const CatalogueRow kCommandRows[] = {
     {"MOBCmdBase", typeid(dsp::cmd::MOBCmdBase)},
     {"MOBGamePause", typeid(dsp::cmd::MOBGamePause)},
     {"MOBBegin", typeid(dsp::cmd::MOBBegin)},
+    {"MOBSkipMovieBegin", typeid(dsp::cmd::MOBSkipMovieBegin)},
     {"MOBSkipMovieEnd", typeid(dsp::cmd::MOBSkipMovieEnd)},
     {"StopMOBCmd", typeid(dsp::cmd::StopMOBCmd)},
     {"GUI_ShowMovieBorder", typeid(dsp::cmd::GUI_ShowMovieBorder)},
@@ -131,6 +134,9 @@ const CatalogueRow kCommandRows[] = {
     {"MOBSaveStartCamera", typeid(dsp::cmd::MOBSaveStartCamera)},
     {"MOBEnd", typeid(dsp::cmd::MOBEnd)},
     {"MOBFinalize", typeid(MOBFinalize)},
+    {"MOBSkipGraphic", typeid(dsp::cmd::MOBSkipGraphic)},
+    {"FadeInCmdBasic", typeid(dsp::cmd::FadeInCmdBasic)},
+    {"FadeOutCmdBasic", typeid(dsp::cmd::FadeOutCmdBasic)},
     {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
     {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
     {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
@@ -227,10 +233,7 @@ const Pending kPending[] = {
     {kCommand, "ChangeStateAntiaircraft"},
     {kCommand, "FLCollapseBuilding"},
     {kCommand, "SelectionControlPoint"},
-    {kCommand, "MOBSkipMovieBegin"},
     {kCommand, "CameraFancyManeuver"},
-    {kCommand, "FadeInCmdBasic"},
-    {kCommand, "FadeOutCmdBasic"},
     {kCommand, "dsp::CmdAircraftDeath"},
     {kCommand, "class dsp::CmdAircraftDeath"},
     {kCommand, "CmdAircraftDeath"},
@@ -332,7 +335,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            152u) << "the catalogue's names and the three scene commands a save may hold";
+            153u) << "the catalogue's names and the four scene commands a save may hold";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the
