@@ -8,6 +8,9 @@ namespace app {
 
 MOBCameraManeuver::MOBCameraManeuver() = default;
 
+MOBCameraManeuver::MOBCameraManeuver(const MOBCameraManeuver& other)
+    : FancyManeuver(other), kv::CLuaInitableObj(), company(other.company), unitIdx(other.unitIdx), isStatic(other.isStatic) {}
+
 MOBCameraManeuver::~MOBCameraManeuver() = default;
 
 void MOBCameraManeuver::InitValue(const char* key, const kv::variant& value) {

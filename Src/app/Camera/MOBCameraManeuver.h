@@ -2,8 +2,10 @@
 // app::MOBCameraManeuver: a camera object of a mission script: a cinematic camera maneuver that
 // the script configures from a Lua table (InitObject). A static camera takes its pose from a
 // transform file ("XYZ" format); a trajectory camera follows a trajectory file and may track one
-// unit of a company. The mission helper owns every one it makes; display commands point at it.
-// Rules: logic thread while the script configures it; not saved.
+// unit of a company. The mission helper owns every one it makes; the display command of a move
+// gets a copy of it, made when the move is queued, so that what the script changes afterwards
+// never reaches the main thread.
+// Rules: logic thread while the script configures it; a copy belongs to its command. Not saved.
 #include <cstdint>
 
 #include "app/Camera/FancyManeuver.h"
@@ -15,6 +17,9 @@ class MOBCameraManeuver : public FancyManeuver, public kv::CLuaInitableObj {
  public:
   // A static camera, tracking no company; pre-speed 1000000.
   MOBCameraManeuver();
+  // The maneuver's values; the copy is a script object of its own, which no script names.
+  MOBCameraManeuver(const MOBCameraManeuver& other);
+  MOBCameraManeuver& operator=(const MOBCameraManeuver&) = delete;
   ~MOBCameraManeuver() override;
 
   // "preSpeed" (float), "attach" (data-tree value text: a number, "0x" hexadecimal or a "$"
