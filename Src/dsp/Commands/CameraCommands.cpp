@@ -116,6 +116,9 @@ bool CameraMoveTime::Advance() {
     // again before its end gives them back.
     JoinHandler();
   }
+  // A clock that went back (a game loaded into a clock started anew) would hold the camera
+  // until it caught up with the glide's start: the glide starts over from now instead.
+  if (now < time) time = now;
   if (now < time + m_endTime) return false;
   // The handler runs the modifiers after this pass, so the glide's last frame puts the camera
   // on its target itself; a glide of no time has moved nothing and leaves the camera.

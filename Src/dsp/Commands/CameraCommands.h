@@ -43,6 +43,7 @@ class CameraSet : public CmdBase {
 // glide ends on toM34 (made orthonormal). A glide of no time ends in its first run and leaves the
 // camera where it is. From its first run to its end it is a camera modifier in the handler's list
 // and holds one of the handler's scripted-controller count; its destruction gives both back.
+// Should game time go back behind the glide's start, the glide starts over from then.
 class CameraMoveTime : public CmdBase, public app::CameraModifier {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::CameraMoveTime";

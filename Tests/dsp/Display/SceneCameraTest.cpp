@@ -279,6 +279,36 @@ TEST_F(SceneCamera, TheJumpAndTheGlideWaitWhileASceneRuns) {
   EXPECT_TRUE(dispatcher->IsEmpty());
 }
 
+// A glide queued inside a scene, as a mission's opening scene queues its way to the battle view:
+// it waits through the scene, and once the finalisation has put the start camera back it glides
+// from there, frame by frame.
+TEST_F(SceneCamera, AGlideQueuedInASceneGlidesFromTheStartCameraOnceTheSceneIsOver) {
+  const crvMat34 start = Yawed(20.0f, {300.0f, 40.0f, 200.0f});
+  corvidEngSetCameraTransformation(start);
+  Queue(new cmd::MOBBegin());
+  auto* glide = new cmd::CameraMoveTime();
+  glide->time = 1.0f;
+  glide->toM34 = Yawed(80.0f, {340.0f, 60.0f, 240.0f});
+  Queue(glide);
+  Queue(new cmd::StopMOBCmd(1.0f, 0));
+  Frame();
+  corvidEngSetCameraTransformation(Yawed(0.0f, {0.0f, 90.0f, 0.0f}));  // the scene's camera work
+  for (int frame = 0; frame < 4; ++frame) Frame();  // the stop at 1 s, the finalisation after it
+  EXPECT_FALSE(Scene().m_bSceneRunning);
+  ExpectNear(Camera(), start, 1e-5f);
+  EXPECT_TRUE(handler->GetModifiers().empty()) << "the glide waited through the scene";
+  for (int frame = 0; frame <= 4; ++frame) {
+    SCOPED_TRACE(frame);
+    Frame();
+    const float t = frame / 4.0f;
+    EXPECT_EQ(handler->GetModifiers().size(), frame < 4 ? 1u : 0u);
+    ExpectNear(Camera().translation, crvVec3{300.0f + 40.0f * t, 40.0f + 20.0f * t, 200.0f + 40.0f * t});
+    EXPECT_NEAR(YawOf(Camera()), 20.0f + 60.0f * t, 1e-2f);
+  }
+  EXPECT_TRUE(dispatcher->IsEmpty());
+  EXPECT_EQ(handler->GetLockCount(), 0);
+}
+
 // The handler's list and count are not saved: the loaded glide takes both again, so its end
 // gives back only what it took and the count returns to where it was before the glide.
 TEST_F(SceneCamera, AGlideSavedAndLoadedMidwayRunsOnAndGivesTheCountBack) {
@@ -313,6 +343,24 @@ TEST_F(SceneCamera, AGlideSavedAndLoadedMidwayRunsOnAndGivesTheCountBack) {
   EXPECT_EQ(handler->GetLockCount(), 1) << "back to its value before the glide";
   EXPECT_TRUE(handler->GetModifiers().empty());
   handler->DecrementLockCount();
+}
+
+TEST_F(SceneCamera, AGlideWhoseClockWentBackStartsOverAndStillEnds) {
+  for (int frame = 0; frame < 40; ++frame) Frame();  // 10 s of game time
+  auto* glide = new cmd::CameraMoveTime();
+  glide->time = 1.0f;
+  glide->toM34 = Yawed(0.0f, {20.0f, 30.0f, 20.0f});
+  Queue(glide);
+  Frame();
+  Frame();
+  corvidEngResetTimer();  // game time starts again at 0
+  corvidEngSetTimeMode(4, 1.0f);
+  for (int frame = 0; frame < 4; ++frame) Frame();
+  EXPECT_EQ(handler->GetLockCount(), 1) << "gliding again from the clock's new start";
+  Frame();
+  EXPECT_TRUE(dispatcher->IsEmpty());
+  EXPECT_EQ(handler->GetLockCount(), 0);
+  ExpectNear(Camera(), Yawed(0.0f, {20.0f, 30.0f, 20.0f}), 1e-5f);
 }
 
 // --- the lock ----------------------------------------------------------------------------------

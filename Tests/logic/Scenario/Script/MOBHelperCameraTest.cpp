@@ -81,14 +81,17 @@ class CameraTest : public mob_test::MOBScriptTest {
 };
 
 TEST_F(CameraTest, AStaticCameraOnATrajectoryFileOfAnyCaseIsRefusedAndStaysWithTheHelper) {
-  test::LogCapture log;
-  Run("camera = mob:CreateStaticCamera()\n"
-      "InitObject(camera, {dataFileName = 'cams/x.TRJ'})\n"
-      "mob:AddSpeedCamera(1, camera, 20)");
-  EXPECT_TRUE(Queued().empty());
-  EXPECT_NE(log.Text().find(u"MOB Invalid file format type. (Static camera using XYZ format type.)"),
-            std::u16string::npos);
-  EXPECT_EQ(MOB().GetCameraCount(), 1u);
+  for (const char* file : {"cams/x.TRJ", "CAM.TRJ", "cam.tRj"}) {
+    SCOPED_TRACE(file);
+    test::LogCapture log;
+    Run(std::string("camera = mob:CreateStaticCamera()\n"
+                    "InitObject(camera, {dataFileName = '") + file + "'})\n"
+                    "mob:AddSpeedCamera(1, camera, 20)");
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_NE(log.Text().find(u"MOB Invalid file format type. (Static camera using XYZ format type.)"),
+              std::u16string::npos);
+  }
+  EXPECT_EQ(MOB().GetCameraCount(), 3u);
   ASSERT_NE(LastCamera(), nullptr);
   EXPECT_EQ(LastCamera()->mainSpeed, 20.0f) << "speed and time are set before the check";
 
