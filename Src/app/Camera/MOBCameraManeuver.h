@@ -7,11 +7,14 @@
 // never reaches the main thread.
 // Rules: logic thread while the script configures it; a copy belongs to its command. Not saved.
 #include <cstdint>
+#include <memory>
 
 #include "app/Camera/FancyManeuver.h"
 #include "zorez/XWin/CLuaInitableObj.h"
 
 namespace app {
+
+class FancyBuzzing;
 
 class MOBCameraManeuver : public FancyManeuver, public kv::CLuaInitableObj {
  public:
@@ -26,6 +29,11 @@ class MOBCameraManeuver : public FancyManeuver, public kv::CLuaInitableObj {
   // named constant), "dataFileName" (wide path), "company" (int) and "unitIdx" (int); any other
   // key goes to the cinematic maneuver's own initialisation.
   void InitValue(const char* key, const kv::variant& value) override;
+
+  // The algorithm that flies the maneuver, started: the algorithm id chosen (a static camera 2, a
+  // trajectory camera 3 following the unit, 1 without one; the unit's logic id, -1 none) and the
+  // tracking modes derived first. Null when no algorithm is made for the id.
+  std::unique_ptr<FancyBuzzing> MakeAlgorithm(int32_t unit, bool wallClock);
 
   int32_t company = -1;  // company whose unit the camera tracks; -1 none
   int32_t unitIdx = -1;  // index among the company's units; -1 the first

@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "app/Camera/CameraHandler.h"
-#include "app/Camera/FancyBuzzingFactory.h"
-#include "app/Camera/TrackingModes.h"
+#include "app/Camera/FancyBuzzing.h"
 #include "app/Hooks/AppTime.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "engine/Math/crvMathArchive.h"
@@ -230,13 +229,7 @@ std::unique_ptr<app::FancyBuzzing> CameraManeuver::Build(CmdDispatcherBase& disp
   if (m_executor != nullptr || m_maneuver == nullptr) return nullptr;
   app::MOBCameraManeuver& maneuver = *m_maneuver;
   const int32_t unit = maneuver.company == -1 ? -1 : dispatcher.FindCompanyUnit(maneuver.company, maneuver.unitIdx);
-  maneuver.algType = maneuver.isStatic ? app::FancyManeuver::kStatic
-                     : unit != -1      ? app::FancyManeuver::kTrajectoryTracking
-                                       : app::FancyManeuver::kTrajectoryFree;
-  app::FancyEventOccurrence target;
-  if (unit != -1) target.unitIds.push_back(unit);
-  app::TrackingModes::Resolve(maneuver);
-  std::unique_ptr<app::FancyBuzzing> algorithm = app::FancyBuzzingFactory::Create(maneuver.algType, IsAppTime());
+  std::unique_ptr<app::FancyBuzzing> algorithm = maneuver.MakeAlgorithm(unit, IsAppTime());
   if (algorithm == nullptr) {
     if (!m_bNoAlgorithmLogged) {
       kv::kvLog::WarningA("dsp::cmd::CameraManeuver: no camera algorithm %d; the camera keeps its pose", maneuver.algType);
@@ -244,7 +237,6 @@ std::unique_ptr<app::FancyBuzzing> CameraManeuver::Build(CmdDispatcherBase& disp
     }
     return nullptr;
   }
-  algorithm->Start(maneuver, target);
   crvMat34 end;
   algorithm->GetFinalTransform(end);
   dispatcher.SetSceneEndCamera(end);

@@ -552,7 +552,7 @@ TEST_F(SceneCamera, CameraCommandsSavedBeforeTheyRanLoadAndRunOn) {
   lock->isLock = true;
   Queue(lock);
   auto* nothing = new cmd::CameraFancyManeuver();
-  nothing->SetDelay(60.0f);
+  nothing->SetDelay(1.5f);
   Queue(nothing);
   kv::kvMemStream queued;
   Save(*dispatcher, queued);
@@ -587,7 +587,7 @@ TEST_F(SceneCamera, CameraCommandsSavedBeforeTheyRanLoadAndRunOn) {
   Frame();
   ExpectNear(Camera(), Yawed(60.0f, {15.0f, 25.0f, 5.0f}), 1e-5f);
   EXPECT_EQ(handler->GetLockCount(), 0);
-  EXPECT_EQ(dispatcher->GetCommandCount(), 1u);
+  EXPECT_TRUE(dispatcher->HasNoPendingCommands()) << "the command that does nothing ended after its delay";
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <cctype>
 #include <memory>
 
-#include "app/Camera/FancyBuzzingFactory.h"
-#include "app/Camera/TrackingModes.h"
+#include "app/Camera/FancyBuzzing.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
@@ -59,15 +58,8 @@ void MOBHelper::AddCamera(float delaySeconds, app::MOBCameraManeuver& camera) {
     return;
   }
   if (m_bMovieAppTime) {
-    app::FancyEventOccurrence target;
     const int32_t unit = TrackedUnit(camera, GetConstCombatState());
-    if (unit != -1) target.unitIds.push_back(unit);
-    camera.algType = camera.isStatic ? app::FancyManeuver::kStatic
-                     : unit != -1    ? app::FancyManeuver::kTrajectoryTracking
-                                     : app::FancyManeuver::kTrajectoryFree;
-    app::TrackingModes::Resolve(camera);
-    if (std::unique_ptr<app::FancyBuzzing> algorithm = app::FancyBuzzingFactory::Create(camera.algType, true)) {
-      algorithm->Start(camera, target);
+    if (std::unique_ptr<app::FancyBuzzing> algorithm = camera.MakeAlgorithm(unit, true)) {
       crvMat34 end;
       algorithm->GetFinalTransform(end);
       const crvVec3* rows[3] = {&end.x, &end.y, &end.z};
