@@ -12,12 +12,18 @@ class Archive;
 }
 
 class MOBFinalize;
+struct crvMat34;
 
 namespace dsp {
 
+class CmdBase;
 class InterfaceGraphic;
 class MOBEntity;
 namespace cmd {
+class CameraLock;
+class CameraManeuver;
+class CameraMoveTime;
+class CameraSet;
 class ExecutionProgress;
 class MOBCmdBase;
 class MOBBegin;
@@ -96,6 +102,20 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
   virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
   virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
+  // The scene camera commands (dsp/Commands/CameraCommands.h): the jump and the glide wait while
+  // a scene runs, the lock goes to the scene entity, a due maneuver flies on its channel 2.
+  virtual bool Step(cmd::CameraSet& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraMoveTime& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraLock& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraManeuver& /*command*/) { return true; }
+  // The logic id of the company's unit that a scene camera follows: among the unit entities of
+  // the company in table order the first for an index <= 0, else the one at the index (from 0),
+  // the last when there are fewer; -1 when the company has none.
+  virtual int32_t FindCompanyUnit(int32_t /*company*/, int32_t /*index*/) const { return -1; }
+  // The camera the scene leaves the player with when it does not return to its start camera.
+  virtual void SetSceneEndCamera(const crvMat34& /*camera*/) {}
+  // Frees the scene entity's channel when the command holds it.
+  virtual void ReleaseSceneChannel(int32_t /*channel*/, CmdBase* /*command*/) {}
   // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
   virtual MOBEntity* GetMOBEntity() { return nullptr; }
   // The scene registry of the scene entity: a scene command enters it at its first Process and

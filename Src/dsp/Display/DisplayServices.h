@@ -113,6 +113,14 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool IsSceneSkipped() const override;
   bool Step(cmd::ScreenFade& command) override;
   bool Step(cmd::PostProcess& command) override;
+  // The scene camera commands (CameraSteps.cpp).
+  bool Step(cmd::CameraSet& command) override;
+  bool Step(cmd::CameraMoveTime& command) override;
+  bool Step(cmd::CameraLock& command) override;
+  bool Step(cmd::CameraManeuver& command) override;
+  int32_t FindCompanyUnit(int32_t company, int32_t index) const override;
+  void SetSceneEndCamera(const crvMat34& camera) override;
+  void ReleaseSceneChannel(int32_t channel, CmdBase* command) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }

@@ -541,6 +541,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CameraLock>("CameraLock"),
     Row<dsp::CmdBase, dsp::cmd::CameraMoveTime>("CameraMoveTime"),
     Row<dsp::CmdBase, dsp::cmd::CameraSet>("CameraSet"),
+    Row<dsp::CmdBase, dsp::cmd::CameraFancyManeuver>("CameraFancyManeuver"),
     Row<dsp::CmdBase, dsp::cmd::ScreenFade>("ScreenFade"),
     Row<dsp::CmdBase, dsp::cmd::SetSelection>("SetSelection"),
     Row<dsp::CmdBase, dsp::cmd::RemoveAllAlerts>("RemoveAllAlerts"),

@@ -169,6 +169,7 @@ TEST_F(MOBEntityTest, TheCameraLockMovesTheHandlersCountByOneAtMost) {
     scene.LockCamera(true);
   }
   EXPECT_TRUE(handler->GetModifiers().empty()) << "a destroyed entity leaves no modifier behind";
+  EXPECT_EQ(handler->GetLockCount(), 1) << "nor its lock in the count";
 }
 
 TEST_F(MOBEntityTest, TheRestoredCameraAndTheLevelledStartCamera) {
