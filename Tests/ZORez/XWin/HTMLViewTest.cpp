@@ -112,22 +112,23 @@ TEST_F(HTMLViewTest, APageBecomesTextAndImageElementsAtItsLaidOutPlaces) {
         "<p><b>bold <a href=\"pages/next.htm\">link</a></b></p>\n"
         "<p><font color=\"#ff0000\">red</font><img src=\"pic.tga\" width=\"20\" height=\"10\"></p>");
   XHTMLView* view = View("page.htm");
-  const std::string plain = "face:Fixed Metric,height:16,width:0,weight:400,italic:0,charset:1,quality:4";
   const std::vector<Piece> pieces = Texts(view);
   ASSERT_EQ(pieces.size(), 6u);
+  // The specifiers as set (the font is made on first draw): the size is the page's points x 1.6.
+  const char* plain = "face:Fixed Metric,size:16,weight:400";
+  const char* bold = "face:Fixed Metric,size:16,weight:700";
   const struct {
     const char* text;
     XRect rect;
     uint32_t colour;
-    std::string font;
+    const char* font;
     const char* link;
   } expected[] = {
-      {"Title", {0, 0, 95, 38}, 0xFF000000u, "face:Fixed Metric,height:38,width:0,weight:400,italic:0,charset:1,quality:4", ""},
+      {"Title", {0, 0, 95, 38}, 0xFF000000u, "face:Fixed Metric,size:38,weight:400", ""},
       {"aaaa bbbb cccc dddd eeee", {0, 38, 192, 54}, 0xFF000000u, plain, ""},
       {"ffff gggg", {0, 54, 72, 70}, 0xFF000000u, plain, ""},
-      {"bold ", {0, 70, 40, 86}, 0xFF000000u, "face:Fixed Metric,height:16,width:0,weight:700,italic:0,charset:1,quality:4", ""},
-      {"link", {40, 70, 72, 86}, 0xFF000000u, "face:Fixed Metric,height:16,width:0,weight:700,italic:0,charset:1,quality:4",
-       "pages/next.htm"},
+      {"bold ", {0, 70, 40, 86}, 0xFF000000u, bold, ""},
+      {"link", {40, 70, 72, 86}, 0xFF000000u, bold, "pages/next.htm"},
       {"red", {0, 86, 24, 102}, 0xFFFF0000u, plain, ""},
   };
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -135,12 +136,9 @@ TEST_F(HTMLViewTest, APageBecomesTextAndImageElementsAtItsLaidOutPlaces) {
     EXPECT_EQ(pieces[i].text, expected[i].text);
     EXPECT_EQ(pieces[i].rect, expected[i].rect);
     EXPECT_EQ(pieces[i].colour, expected[i].colour);
-    // The font is made on first draw; its specifier then reads as the renderer keeps it.
+    EXPECT_EQ(pieces[i].font, expected[i].font);
     EXPECT_EQ(pieces[i].link, expected[i].link);
   }
-  // The specifier as set: the size is the layout's points times 1.6.
-  EXPECT_EQ(FindText(view, "Title")->GetFont().GetSpecifier().ToUtf8(), "face:Fixed Metric,size:38,weight:400");
-  EXPECT_EQ(FindText(view, "link")->GetFont().GetSpecifier().ToUtf8(), "face:Fixed Metric,size:16,weight:700");
   EXPECT_TRUE(FindText(view, "link")->HasFlag(kv::XWin::kTransparent) == false);
   EXPECT_TRUE(FindText(view, "red")->HasFlag(kv::XWin::kTransparent));
 
@@ -228,6 +226,11 @@ TEST_F(HTMLViewTest, AClickOnALinkPostsItsTargetThenShowsTheTargetPage) {
   // A target that climbs back into the program's folder is still inside it.
   ASSERT_NE(FindText(view, "back"), nullptr);
   EXPECT_EQ(FindText(view, "back")->GetLink().ToUtf8(), "page.htm");
+  // An injected click through the root goes the same way.
+  Click(Centre(*FindText(view, "back")));
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_NE(FindText(view, "there"), nullptr);
+  EXPECT_EQ(payloads.received.size(), 2u);
   payloads.Unregister();
 }
 
