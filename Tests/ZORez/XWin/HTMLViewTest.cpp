@@ -4,11 +4,10 @@
 // names, failed loads, link clicks and hovering, and the targets that never become links.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,7 @@ class HTMLViewTest : public test::ControlFixture {
     ControlFixture::SetUp();
     root->GetSkinManager()->InitValue("scrollpane_content_margin", kv::variant::FromInt(0));
     m_before = std::filesystem::current_path();
-    char pattern[] = "/tmp/html_view_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
+    m_folder = std::filesystem::temp_directory_path() / ("html_view_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(m_folder / "pages");
     std::filesystem::current_path(m_folder);
   }
