@@ -163,6 +163,22 @@ TEST_F(HTMLViewTest, APageTallerThan1000PixelsIsLaidOutTopToBottomAndScrolls) {
   EXPECT_TRUE(FindText(view, "line0")->HasFlag(kv::XWin::kVisible));
 }
 
+TEST_F(HTMLViewTest, AnImageIsShownWhileItOverlapsTheViewAtAll) {
+  Write("page.htm", "<p><img src='tall.tga' width='10' height='400'></p><p><img src='far.tga' width='10' height='10'></p>");
+  XHTMLView* view = View("page.htm", "vertical");
+  std::vector<XHTMLImage*> images;
+  for (kv::XWin* child : view->GetScrollArea()->GetChildren()) {
+    if (auto* image = dynamic_cast<XHTMLImage*>(child)) images.push_back(image);
+  }
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_TRUE(images[0]->HasFlag(kv::XWin::kVisible)) << "taller than the view, but overlapping it";
+  EXPECT_FALSE(images[1]->HasFlag(kv::XWin::kVisible)) << "wholly below the view";
+  images[0]->Offset(0, -400);
+  images[1]->Offset(0, -400);
+  EXPECT_FALSE(images[0]->HasFlag(kv::XWin::kVisible));
+  EXPECT_TRUE(images[1]->HasFlag(kv::XWin::kVisible));
+}
+
 TEST_F(HTMLViewTest, AnEmptyFileBuildsNothingAndAMissingOneLogsOneRecordAndLeavesAUsableView) {
   test::LogCapture capture;
   XHTMLView* empty = View("");

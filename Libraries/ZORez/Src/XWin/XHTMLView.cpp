@@ -129,6 +129,8 @@ void XHTMLElement::Init(const XHTMLStyle* style, const XRect* rect) {
   if (rect != nullptr) {
     SetPosition(rect->left, rect->top);
     SetSize(Span(rect->left, rect->right), Span(rect->top, rect->bottom));
+    // Placed at no size first: the visibility rule applies again to the whole rectangle.
+    Offset(0, 0);
   }
   if (style != nullptr && style->href[0] != u'\0') {
     ModifyFlags(0, kTransparent);
