@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,15 +46,6 @@ int32_t IntegerOf(std::u16string_view text, bool hex) {
     value = std::min<int64_t>(value * (hex ? 16 : 10) + digit, 0xFFFFFFFFll);
   }
   return static_cast<int32_t>(static_cast<uint32_t>(negative ? -value : value));
-}
-
-kvString Text(const std::u16string& s) { return kvString(s); }
-
-// The layout's faces: the Direct3D 9 layer's, which the engine draws the text with.
-platform::html::Options LayoutOptions(int32_t width) {
-  platform::html::Options options;
-  options.width = width;
-  return options;
 }
 
 }  // namespace
@@ -244,8 +234,11 @@ void XHTMLParser::ParseHTMLFile(const kvString& fileName) {
   full = full.lexically_normal();
   m_baseFolder = kvString(FolderOf(kvString::FromUtf8(full.generic_string())));
 
+  // Measured with the Direct3D 9 layer's faces, which the engine draws the text with.
+  platform::html::Options options;
   const XRect client = m_view->GetClientRect();
-  platform::html::Result result = platform::html::LayOutFile(kvString(path).ToUtf8(), LayoutOptions(Span(client.left, client.right)));
+  options.width = Span(client.left, client.right);
+  const platform::html::Result result = platform::html::LayOutFile(kvString(path).ToUtf8(), options);
   for (const std::string& message : result.messages) {
     kvLog::Warning(u"%s: %S: %S", kFunction, kvString(path).ToUtf8().c_str(), message.c_str());
   }
@@ -294,7 +287,7 @@ void XHTMLParser::createXImage(const platform::html::Element& element, int32_t x
   const platform::html::Rect& b = element.box;
   auto* image = new XHTMLImage(m_view);
   const XRect r{b.left + x, b.top + y, b.right + x, b.bottom + y};
-  image->Init(&style, &r, MakeRelativePath(Text(element.src)).c_str());
+  image->Init(&style, &r, MakeRelativePath(kvString(element.src)).c_str());
 }
 
 void XHTMLParser::fillXHTMLStyle(XHTMLStyle* style, const platform::html::Element* element) const {
@@ -311,7 +304,7 @@ void XHTMLParser::fillXHTMLStyle(XHTMLStyle* style, const platform::html::Elemen
   if (const std::u16string face = platform::html::FirstFamily(element->fontFamily); !face.empty()) {
     CopyBounded(style->face, XHTMLStyle::kFaceSize, face);
   }
-  if (element->anchor) CopyBounded(style->href, XHTMLStyle::kHrefSize, MakeRelativePath(Text(element->href)));
+  if (element->anchor) CopyBounded(style->href, XHTMLStyle::kHrefSize, MakeRelativePath(kvString(element->href)));
 }
 
 kvString XHTMLParser::MakeRelativePath(const kvString& given) const {
