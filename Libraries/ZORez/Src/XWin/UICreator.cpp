@@ -12,6 +12,7 @@
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XMenu.h"
 #include "zorez/XWin/XScrollBar.h"
@@ -81,6 +82,7 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"StateKeeper", &Make<XStateKeeper>},
     {"MenuItem", &Make<XMenuItem>},
     {"MainMenu", &Make<XMainMenu>},
+    {"HTMLView", &Make<XHTMLView>},
 };
 
 // The type name a provider may answer for every type nobody makes.
