@@ -412,9 +412,12 @@ TEST_F(SampleEffectsOnOpenGl, TheSkinnedMaterialColouredEffectPlacesItsBonesInTh
   // The left half of the target in clip space, facing -z, on bone 1: the bone moves it a quarter
   // of the target to the right in its item and the item's place half the target to the left, so
   // that it covers the left quarter (without the item's place, the middle half).
-  const Vertex quad[6] = {{{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}},  {{0, 1, 0.5f}, {0, 0, -1}, {1, 0}, {1, 0, 0, 0}},
-                          {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},  {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},
-                          {{-1, -1, 0.5f}, {0, 0, -1}, {0, 1}, {1, 0, 0, 0}}, {{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}}};
+  const Vertex quad[6] = {{{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}},
+                          {{0, 1, 0.5f}, {0, 0, -1}, {1, 0}, {1, 0, 0, 0}},
+                          {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},
+                          {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},
+                          {{-1, -1, 0.5f}, {0, 0, -1}, {0, 1}, {1, 0, 0, 0}},
+                          {{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}}};
   const d3d::Matrix identity = d3d::MatrixIdentity();
   d3d::Matrix bones[2] = {identity, d3d::MatrixTranslation(0.5f, 0, 0)};
   effect->SetMatrixArray(effect->GetParameterBySemantic(0, "BonesToWorldArray"), bones, 2);
@@ -427,36 +430,26 @@ TEST_F(SampleEffectsOnOpenGl, TheSkinnedMaterialColouredEffectPlacesItsBonesInTh
   effect->SetTexture(effect->GetParameterBySemantic(0, "DiffuseTexture"), texture);
 
   const auto draw = [&] {
-    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
-    device->BeginScene();
-    device->SetVertexDeclaration(declaration);
-    uint32_t passes = 0;
-    EXPECT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-      effect->BeginPass(pass);
-      EXPECT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
-      effect->EndPass();
-    }
-    effect->End();
-    device->EndScene();
+    DrawEveryPass(*device, *effect, declaration, quad, 0xFF000000u);
     return ReadBackBuffer();
   };
+  const auto left = [&](const std::vector<uint32_t>& pixels) { return At(pixels, kSize / 8, kSize / 2); };
   // A new item's colours: white.
   effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{1, 1, 1, 1});
   effect->SetVector(effect->GetParameterBySemantic(0, "AmbientMaterialColor"), d3d::Vector4{1, 1, 1, 1});
   std::vector<uint32_t> pixels = draw();
-  EXPECT_TRUE(tests::d3d9::Near(At(pixels, kSize / 8, kSize / 2), 0xFF4080C0u, 2)) << std::hex << At(pixels, kSize / 8, kSize / 2);
+  EXPECT_TRUE(tests::d3d9::Near(left(pixels), 0xFF4080C0u, 2)) << std::hex << left(pixels);
   EXPECT_EQ(At(pixels, kSize * 3 / 8, kSize / 2), 0xFF000000u) << std::hex << At(pixels, kSize * 3 / 8, kSize / 2);
   EXPECT_EQ(At(pixels, kSize * 5 / 8, kSize / 2), 0xFF000000u) << std::hex << At(pixels, kSize * 5 / 8, kSize / 2);
   // Half the sun's light, all of the ambient: (0.25 + 0.75 / 2) of the texel.
   effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{0.5f, 0.5f, 0.5f, 1});
   pixels = draw();
-  EXPECT_TRUE(tests::d3d9::Near(At(pixels, kSize / 8, kSize / 2), 0xFF285078u, 2)) << std::hex << At(pixels, kSize / 8, kSize / 2);
+  EXPECT_TRUE(tests::d3d9::Near(left(pixels), 0xFF285078u, 2)) << std::hex << left(pixels);
   // No ambient light of the item's and no sun on it: black.
   effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{0, 0, 0, 1});
   effect->SetVector(effect->GetParameterBySemantic(0, "AmbientMaterialColor"), d3d::Vector4{0, 0, 0, 1});
   pixels = draw();
-  EXPECT_EQ(At(pixels, kSize / 8, kSize / 2), 0xFF000000u) << std::hex << At(pixels, kSize / 8, kSize / 2);
+  EXPECT_EQ(left(pixels), 0xFF000000u) << std::hex << left(pixels);
   for (const std::string& record : log) ADD_FAILURE() << record;
 }
 
