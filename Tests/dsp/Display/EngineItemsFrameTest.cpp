@@ -49,6 +49,7 @@ constexpr uint32_t kClear = 0xFF3060C0u;
 constexpr const char16_t* kTank = u"data/Models/Sample/Tank/TankEntity.lua";
 constexpr const char16_t* kTruck = u"data/Models/Sample/Truck/TruckEntity.lua";
 constexpr const char16_t* kSoldier = u"data/Models/Sample/Soldier/SoldierEntity.lua";
+constexpr const char16_t* kGun = u"data/Models/Sample/Gun/GunEntity.lua";
 constexpr const char16_t* kPine = u"data/Models/PlantsSPT/Sample/pine.spt";
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -160,6 +161,42 @@ TEST_F(EngineItemsOnOpenGl, TheTankMadeByCreateItemIsDrawnWhereItsScreenPosition
   EXPECT_EQ(At(Frames(2), screen), kClear) << "the hidden tank is still drawn";
   tank->SetVisible(true);
   EXPECT_NE(At(Frames(2), screen), kClear) << "the tank shown again is not drawn";
+}
+
+// The sample's unit models draw with material-coloured materials ("rdm.msd", skinned "sdm.msd"):
+// under a sun shining the way the camera looks, each shows its texture lit, not a black
+// silhouette. The brightest pixel around the middle of the item's box (not the clear colour) has
+// the green of its texture (between 84 and 108 of 255) at least half lit.
+TEST_F(EngineItemsOnOpenGl, TheSampleUnitModelsAreLitInTheirTexturesColours) {
+  // Away from the world's origin, where a mesh whose bones were never placed would draw.
+  const crvVec3 at{7.0f, 1.0f, 5.0f};
+  const crvVec3 eye{at.x + 12.0f, at.y + 15.0f, at.z - 10.0f};
+  LookAt(eye, at);
+  corvidEngSetSunLightDir(Unit({at.x - eye.x, at.y - eye.y, at.z - eye.z}));
+  corvidEngSetSunLightDiffuse({0.8f, 0.8f, 0.8f});
+  corvidEngSetSunLightAmbient({0.3f, 0.3f, 0.3f});
+  for (const char16_t* model : {kTank, kTruck, kGun, kSoldier}) {
+    SCOPED_TRACE(kv::kvString(model).ToUtf8());
+    auto unit = Make(model);
+    ASSERT_NE(Crv(unit.get()), nullptr);
+    unit->SetPosition2D(at.x, at.z, 0.5f, 0);
+    const std::vector<uint32_t> frame = Frames(3);
+    crvVec3 centre;
+    crvVec3 radius;
+    Crv(unit.get())->GetItemController()->getItem()->getBoundingBox(&centre, &radius, false);
+    crvVec3 screen;
+    graphics.GetScreenPosition(&screen, centre.x, centre.y, centre.z);
+    uint32_t brightest = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        const uint32_t pixel = At(frame, {screen.x + static_cast<float>(dx), screen.y + static_cast<float>(dy), 0.0f});
+        if (pixel != kClear && ((pixel >> 8) & 0xFF) > ((brightest >> 8) & 0xFF)) brightest = pixel;
+      }
+    }
+    EXPECT_GE((brightest >> 8) & 0xFF, 42u) << std::hex << brightest << "; the frame: " << SaveShot("unit_lit");
+    // Lit in its own colours: a green-olive or grey paint, never the clear blue.
+    EXPECT_LE(brightest & 0xFF, (brightest >> 8) & 0xFF) << std::hex << brightest;
+  }
 }
 
 TEST_F(EngineItemsOnOpenGl, TurningTheGunAQuarterTurnMovesItsPixels) {
