@@ -58,15 +58,18 @@ float Wrap(float angle) { return logic::WrapAngle(angle, kPi); }
 bool StartLeg(cmd::MoveBase& command, UnitEntity& entity, BaseController& controller) {
   std::vector<cmd::MoveBase::Step>& steps = command.m_Steps;
   if (steps.empty()) return false;
+  // Where the item stands (engine x is logic x, engine z logic y); the heading it is shown with
+  // is the one the display keeps in block 0, made from the item's own at the first leg.
   float placement[3];
-  if (!steps::ReadPlacement(entity, placement)) {
-    const crvMat34* transform = controller.GetItemTransform();
-    if (transform == nullptr) return false;
+  const bool shown = steps::ReadPlacement(entity, placement);
+  if (const crvMat34* transform = controller.GetItemTransform()) {
+    if (!shown) placement[2] = Wrap(controller.GetDirection());
     placement[0] = transform->translation.z;
     placement[1] = transform->translation.x;
-    placement[2] = Wrap(controller.GetDirection());
-    steps::WritePlacement(entity, placement);
+  } else if (!shown) {
+    return false;
   }
+  if (!shown) steps::WritePlacement(entity, placement);
   // The item in logic coordinates: the display point (a, b) is (y, x).
   const float itemX = placement[1];
   const float itemY = placement[0];

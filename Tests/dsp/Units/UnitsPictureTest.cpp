@@ -41,14 +41,6 @@ constexpr int kTolerance = 8;
 constexpr double kOutlierShare = 0.005;
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "units_on_the_field.dds";
 
-crvVec3 Cross(const crvVec3& a, const crvVec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-crvVec3 Normalised(const crvVec3& v) {
-  const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return {v.x / n, v.y / n, v.z / n};
-}
-
 class UnitsPicture : public test::ProgramFrameTest {
  protected:
   UnitsPicture() : ProgramFrameTest(platform::d3d9::DrawBackEnd::OpenGl) {}
@@ -62,14 +54,7 @@ class UnitsPicture : public test::ProgramFrameTest {
     corvidEngInvokeEvent(12, 0, nullptr);
     // Game time in fixed steps, so that the commands and the clips run the same on every machine.
     corvidEngSetTimeMode(10, 1.0f);
-    const crvVec3 eye{6.0f, 9.0f, -7.0f};
-    const crvVec3 target{7.0f, 0.0f, 5.0f};
-    crvMat34 view;
-    view.z = Normalised({target.x - eye.x, target.y - eye.y, target.z - eye.z});
-    view.x = Normalised(Cross({0.0f, 1.0f, 0.0f}, view.z));
-    view.y = Cross(view.z, view.x);
-    view.translation = eye;
-    corvidEngSetCameraTransformation(view);
+    LookAt({6.0f, 9.0f, -7.0f}, {7.0f, 0.0f, 5.0f});
   }
   void TearDown() override {
     dispatcher.DestroyEntities();
