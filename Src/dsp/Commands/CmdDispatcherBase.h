@@ -39,6 +39,10 @@ class JumpInfantry;
 class ChangeStateBase;
 class ChangeStateInfantry;
 class ChangeStatePassiveAttacker;
+class Create;
+class CreateUniqUnit;
+class CreateFortFirepoint;
+class AbsolutePlacement;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -95,6 +99,12 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::WeaponExplosion& /*command*/) { return true; }
   // A fortification's occupation shown on its map-entity record (dsp/Commands/FortificationCommands.h).
   virtual bool Step(cmd::UpdateFortState& /*command*/) { return true; }
+  // A unit appears, takes over its decoration, a fortification's fire point appears, a unit is put
+  // down at a point (dsp/Commands/UnitCommands.h, FortificationCommands.h, AbsolutePlacement.h).
+  virtual bool Step(cmd::Create& /*command*/) { return true; }
+  virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
+  virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
+  virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
   // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
   virtual MOBEntity* GetMOBEntity() { return nullptr; }
   // The scene registry of the scene entity: a scene command enters it at its first Process and

@@ -7,6 +7,10 @@ namespace dsp::cmd {
 
 bool UpdateFortState::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
+bool CreateFortFirepoint::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
 int32_t UpdateFortState::ApplyTo(int32_t fortFlags) const {
   constexpr uint32_t kKnown = 0x100000u;
   constexpr uint32_t kOccupied = 0x200000u;

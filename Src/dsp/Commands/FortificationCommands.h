@@ -2,8 +2,8 @@
 // The display commands through which the fortification code shows what happens to houses,
 // firepoints and the units that occupy them: a firepoint unit appears at its window
 // (CreateFortFirepoint), a house is shown occupied or free (UpdateFortState), a unit goes into or
-// out of its fortification (FortOccupy, FortLeave). Data classes until the display runs them: each
-// is finished at once.
+// out of its fortification (FortOccupy, FortLeave). The first two run on a display in one step;
+// the last two are data classes until the display runs them, each finished at once.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -12,11 +12,12 @@
 
 namespace dsp::cmd {
 
-// A firepoint unit appears at its window. Always created directly: Interrupt and Clone are those
-// of Create.
+// A firepoint unit appears at its window: an invisible unit without an engine item (the
+// dispatcher's step). Always created directly: Interrupt and Clone are those of Create.
 class CreateFortFirepoint : public Create {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::CreateFortFirepoint";
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<Create>(*this)", "m_nLogicID", "m_Position", "m_DeltaH".
   void Serialize(kv::Archive& ar) override;
 

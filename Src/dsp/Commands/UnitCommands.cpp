@@ -1,6 +1,7 @@
 #include "dsp/Commands/UnitCommands.h"
 
 #include "dsp/Commands/AbsolutePlacement.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "zorez/Archive/ArchiveItems.h"
 
@@ -15,6 +16,16 @@ void Create::Serialize(kv::Archive& ar) {
   ar.Member("m_fPos", kv::Array(m_fPos, 2)).Member("m_fRotationAngle", m_fRotationAngle);
   ArchivePrototypeId(ar, "ProtoID(m_zCompanyPrototypeID)", m_zCompanyPrototypeID);
   ar.Member("m_nStateID", m_nStateID).Member("m_bHiddenState", m_bHiddenState);
+}
+
+bool Create::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool CreateUniqUnit::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void CreateUniqUnit::Serialize(kv::Archive& ar) { ar.BaseClass<Create>(*this); }
+
+bool AbsolutePlacement::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
 }
 
 void DestroyBase::Serialize(kv::Archive& ar) {

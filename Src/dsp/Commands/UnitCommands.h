@@ -14,11 +14,14 @@ class WeaponHitDisplay;
 namespace dsp::cmd {
 
 // A unit appears: cloned from its prototype's creation pattern and filled by the logic. A clone
-// carries the construction values, never the fields of the pattern it was made from.
+// carries the construction values, never the fields of the pattern it was made from. On a display
+// it makes the unit's item at its place and the unit's display entity in one step (the
+// dispatcher's step, dsp/Commands/CmdDispatcherBase.h); without one it is finished at once.
 class Create : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Create";
   CmdBase* Clone() const override { return new Create(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // Nothing to give back when a channel is lost.
   void Interrupt(int32_t) override {}
   // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zLogicalCompanyID", "m_zLogicalCombatantID",
@@ -35,6 +38,18 @@ class Create : public CmdBase {
   int32_t m_zCompanyPrototypeID = -1;    // company prototype index
   int32_t m_nStateID = 0;                // the unit's state
   bool m_bHiddenState = false;           // created out of sight (inside a transport)
+};
+
+// A unit that already stands on the map as a decoration of its model: it takes over the nearest
+// such decoration's item within its prototype's radius instead of making one, and is created as
+// a plain Create when there is none.
+class CreateUniqUnit : public Create {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::CreateUniqUnit";
+  CmdBase* Clone() const override { return new CreateUniqUnit(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<Create>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
 // The base of destruction commands.

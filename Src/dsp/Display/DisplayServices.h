@@ -113,6 +113,11 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::ChangeStatePassiveAttacker& command) override;
   // Writes the fort word of the command's map-entity record; a missing record changes nothing.
   bool Step(cmd::UpdateFortState& command) override;
+  // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
+  bool Step(cmd::Create& command) override;
+  bool Step(cmd::CreateUniqUnit& command) override;
+  bool Step(cmd::CreateFortFirepoint& command) override;
+  bool Step(cmd::AbsolutePlacement& command) override;
   void SetSceneStopTime(int32_t ms) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.

@@ -463,6 +463,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, WeaponVerticalGunlayer>(WeaponVerticalGunlayer::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
+    Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
     Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),

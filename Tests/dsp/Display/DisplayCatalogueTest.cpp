@@ -73,6 +73,7 @@ const CatalogueRow kCommandRows[] = {
     {"class WeaponVerticalGunlayer", typeid(WeaponVerticalGunlayer)},
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"Create", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -192,6 +193,7 @@ const CatalogueRow kCommandRows[] = {
 const CatalogueRow kPatternRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"CreateBase", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
@@ -214,7 +216,6 @@ const CatalogueRow kPatternRows[] = {
     {"FortLeave", typeid(dsp::cmd::FortLeave)},
 };
 const Pending kPending[] = {
-    {kCommand, "CreateUniqUnit"},
     {kCommand, "pvt_InfantryDeathHelper"},
     {kCommand, "DestroyByDamage"},
     {kCommand, "DestroyWithVibration"},
@@ -248,7 +249,6 @@ const Pending kPending[] = {
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
-    {kPattern, "CreateUniqUnit"},
     {kPattern, "DestroyByDamage"},
     {kPattern, "DestroyWithVibration"},
     {kPattern, "DestroyInfantry"},

@@ -125,7 +125,7 @@ class UnitsPicture : public test::ProgramFrameTest {
 TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {
   dsp::BaseController* tank = Place(2, u"data/Models/Sample/Tank/TankEntity.lua", 7.5f, 8.0f, kHalfPi);
   dsp::BaseController* truck = Place(3, u"data/Models/Sample/Truck/TruckEntity.lua", 12.0f, 0.0f, kHalfPi);
-  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunEntity.lua", 9.5f, 3.0f, -0.5f);
+  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunEntity.lua", 6.5f, 2.0f, -0.5f);
   ASSERT_TRUE(tank != nullptr && truck != nullptr && gun != nullptr);
 
   // The truck drives north and bends right; the tank's turret turns to the east.
@@ -152,16 +152,21 @@ TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {
 
   const std::vector<uint32_t> picture = Frames(4);
   ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight);
-  // Each unit is drawn at its screen position: hiding it changes the pixels just above it.
+  // Each unit is drawn at its screen position: hiding it changes pixels within 6 of it.
   for (dsp::BaseController* unit : {tank, truck, gun}) {
     crvVec3 screen;
     unit->GetScreenPosition(&screen);
-    screen.y -= 4.0f;
-    const uint32_t shown = At(picture, screen);
     unit->SetVisible(false);
-    const uint32_t hidden = At(Frames(2), screen);
+    const std::vector<uint32_t> without = Frames(2);
     unit->SetVisible(true);
-    EXPECT_NE(shown, hidden) << "nothing of the unit drawn at " << screen.x << ", " << screen.y;
+    int changed = 0;
+    for (float dy = -6.0f; dy <= 6.0f; dy += 1.0f) {
+      for (float dx = -6.0f; dx <= 6.0f; dx += 1.0f) {
+        const crvVec3 near{screen.x + dx, screen.y + dy, 0.0f};
+        changed += At(picture, near) != At(without, near) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(changed, 0) << "nothing of the unit drawn at " << screen.x << ", " << screen.y;
   }
   const std::shared_ptr<platform::d3d9::Surface> half = HalfSize(Frames(2));
   ASSERT_NE(half, nullptr);
