@@ -18,14 +18,6 @@ namespace dsp {
 
 namespace {
 
-// UA_ kinds.
-constexpr int32_t kUaDefault = 1;
-constexpr int32_t kUaIdle = 6;
-constexpr int32_t kUaFiringIdle = 7;
-constexpr int32_t kUaFiringDefault = 13;
-constexpr int32_t kUaFire0Stage3 = 18;
-constexpr int32_t kUaSpecial2 = 25;
-
 // Sound-state bits of an idle unit.
 constexpr uint32_t kSoundIdle = 0x10000000u;
 constexpr uint32_t kSoundFiring = 0x800000u;
@@ -69,10 +61,10 @@ bool CmdDispatcher::Step(cmd::IdleInfantry& command) {
   app::SingletonRandom& random = app::SingletonRandom::Instance();
   if (entity->m_FireState.isFiring) {
     if (now < entity->m_FireState.uptime + kFiringStance) {
-      entity->PlayAnimationKinds(3, kUaFiringIdle, kUaFiringDefault, -1);
+      entity->PlayAnimationKinds(3, steps::kUaFiringIdle, steps::kUaFiringDefault, -1);
     } else {
       entity->m_FireState.isFiring = false;
-      entity->PlayAnimationKinds(3, kUaFire0Stage3, kUaDefault, -1);
+      entity->PlayAnimationKinds(3, steps::kUaFire0Stage3, steps::kUaDefault, -1);
     }
   } else {
     int32_t subset = entity->m_Animation.currentSubset;
@@ -81,7 +73,7 @@ bool CmdDispatcher::Step(cmd::IdleInfantry& command) {
       subset = random.Next(state != nullptr ? static_cast<int32_t>(state->subsetCount) : 1);
     }
     if (subset == entity->m_Animation.currentSubset) {
-      entity->PlayAnimationKinds(3, kUaIdle, entity->GetMotionAnimationKind(), -1);
+      entity->PlayAnimationKinds(3, steps::kUaIdle, entity->GetMotionAnimationKind(), -1);
     } else {
       entity->m_Animation.currentSubset = subset;
       entity->PlayAnimationKinds(2, entity->GetMotionAnimationKind(), -1, -1);
@@ -97,7 +89,7 @@ bool CmdDispatcher::Step(cmd::JumpInfantry& command) {
   if (entity == nullptr) return true;
   if (steps::Now() < command.m_time - kJumpLead) return false;
   if (entity->GetOtherHolder(3, &command) == nullptr) {
-    entity->PlayAnimationKinds(3, kUaSpecial2, entity->GetMotionAnimationKind(), -1);
+    entity->PlayAnimationKinds(3, steps::kUaSpecial2, entity->GetMotionAnimationKind(), -1);
   }
   return true;
 }
@@ -118,7 +110,7 @@ bool CmdDispatcher::Step(cmd::ChangeStateInfantry& command) {
     entity->PlayAnimationKinds(1, entity->GetMotionAnimationKind(), -1, -1);
   } else {
     entity->m_Animation.currentSubset = 0;
-    const AnimationEntry transition = entity->GetTransitionInfo(kUaDefault, from, kUaDefault, to);
+    const AnimationEntry transition = entity->GetTransitionInfo(steps::kUaDefault, from, steps::kUaDefault, to);
     entity->PlayAnimation(transition, 1);
     entity->SetState(to);
     entity->PlayAnimationKinds(UnitEntity::kNoTransition | (transition.animation >= 0 ? 2 : 1),

@@ -35,15 +35,6 @@ constexpr uint32_t kSoundMoving = 0x80000000u;
 constexpr uint32_t kSoundBackwards = 0x40000000u;
 constexpr uint32_t kSoundTurning = 0x20000000u;
 
-// UA_ and UE_ kinds.
-constexpr int32_t kUaDefault = 1;
-constexpr int32_t kUaRun = 9;
-constexpr int32_t kUaTurnLeft = 10;
-constexpr int32_t kUeRunGround = 5;
-constexpr int32_t kUeRunBackGround = 7;
-constexpr int32_t kUeStart = 11;
-constexpr int32_t kUeStop = 12;
-
 // Steps that lie this far behind the item along the leg are dropped.
 constexpr float kBehind = -0.01f;
 // A turn smaller than this leaves the item's heading alone.
@@ -151,13 +142,13 @@ void ApplyMovementState(const cmd::MoveBase& command, UnitEntity& entity) {
   const auto before = static_cast<uint32_t>(entity.m_Movement.MoveFlags);
   if (entity.m_Movement.isMoving != moving) {
     entity.SetMoving(moving);
-    entity.PlayMappedEffect(moving ? kUeStart : kUeStop, false);
+    entity.PlayMappedEffect(moving ? steps::kUeStart : steps::kUeStop, false);
   }
   if (before != flags) {
     entity.m_Movement.MoveFlags = static_cast<int32_t>(flags);
     entity.Stop(3);
     entity.PlayAnimationKinds(UnitEntity::kKeepIfPlaying | 0x1, entity.GetMotionAnimationKind(), -1, -1);
-    entity.PlayMappedEffect((flags & kBackwards) != 0 ? kUeRunBackGround : kUeRunGround,
+    entity.PlayMappedEffect((flags & kBackwards) != 0 ? steps::kUeRunBackGround : steps::kUeRunGround,
                             (flags & (kMoving | kTurning)) == 0);
   }
   entity.SetSoundMotion(entity.m_Movement.isCrawling ? 1 : 0, false);
@@ -253,7 +244,7 @@ void Steer(cmd::MoveWheelVehicle& command, UnitEntity& entity, BaseController& c
     s = turn;
     if (auto* unit = dynamic_cast<UnitController*>(&controller)) unit->SetWheelsTurn(s);
     steps::WriteFloat(entity, 2, s);
-    entity.PlayAnimationKinds(1, kUaRun, -1, -1);
+    entity.PlayAnimationKinds(1, steps::kUaRun, -1, -1);
   };
   if ((((f & kTurnLeft) != 0 && forward) || ((f & kTurnRight) != 0 && backwards)) && s > -0.5f) apply(s - 0.01f);
   if ((((f & kTurnLeft) != 0 && backwards) || ((f & kTurnRight) != 0 && forward)) && s < 0.5f) apply(s + 0.01f);
@@ -285,10 +276,10 @@ bool CmdDispatcher::Step(cmd::UnmovableInfantry& command) {
   const bool turned = std::fabs(command.m_fWeaponAngle - yaw) > FLT_EPSILON;
   if (turned && !entity->m_Movement.isMoving) {
     entity->SetMoving(true);
-    entity->PlayAnimationKind(kUaTurnLeft, 1);
+    entity->PlayAnimationKind(steps::kUaTurnLeft, 1);
   } else if (!turned && entity->m_Movement.isMoving) {
     entity->SetMoving(false);
-    entity->PlayAnimationKind(kUaDefault, 3);
+    entity->PlayAnimationKind(steps::kUaDefault, 3);
   }
   return true;
 }

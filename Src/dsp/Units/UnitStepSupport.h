@@ -16,6 +16,20 @@ class UnitEntity;
 
 namespace steps {
 
+// The unit animation kinds (UA_) and unit effect kinds (UE_) the unit commands play.
+constexpr int32_t kUaDefault = 1;
+constexpr int32_t kUaIdle = 6;
+constexpr int32_t kUaFiringIdle = 7;
+constexpr int32_t kUaRun = 9;
+constexpr int32_t kUaTurnLeft = 10;
+constexpr int32_t kUaFiringDefault = 13;
+constexpr int32_t kUaFire0Stage3 = 18;
+constexpr int32_t kUaSpecial2 = 25;
+constexpr int32_t kUeRunGround = 5;
+constexpr int32_t kUeRunBackGround = 7;
+constexpr int32_t kUeStart = 11;
+constexpr int32_t kUeStop = 12;
+
 // The unit entity of the id, or null when there is none or the unit is dying or gone
 // (m_companyID -1): a unit command then finishes at once.
 UnitEntity* LiveUnit(const CmdDispatcher& dispatcher, int32_t id);
