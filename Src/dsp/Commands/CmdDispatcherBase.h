@@ -13,6 +13,7 @@ class Archive;
 
 class MOBFinalize;
 struct crvMat34;
+class WeaponVerticalGunlayer;
 
 namespace dsp {
 
@@ -39,6 +40,16 @@ class WeaponExplosion;
 class WeaponHitME;
 class WeaponHitUnit;
 class UpdateFortState;
+class MoveBase;
+class MoveInfantry;
+class MoveWheelVehicle;
+class UnmovableInfantry;
+class RotateWeapon;
+class IdleInfantry;
+class JumpInfantry;
+class ChangeStateBase;
+class ChangeStateInfantry;
+class ChangeStatePassiveAttacker;
 class Create;
 class CreateUniqUnit;
 class CreateFortFirepoint;
@@ -89,6 +100,19 @@ class CmdDispatcherBase {
   // (dsp/Commands/FadeCommands.h).
   virtual bool Step(cmd::ScreenFade& /*command*/) { return true; }
   virtual bool Step(cmd::PostProcess& /*command*/) { return true; }
+  // A unit's movement leg, weapon turning and laying, idling, jump and change of state
+  // (dsp/Commands/UnitCommands.h, UnitMotionCommands.h, MapEntityCommands.h).
+  virtual bool Step(cmd::MoveBase& /*command*/) { return true; }
+  virtual bool Step(cmd::MoveInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::MoveWheelVehicle& /*command*/) { return true; }
+  virtual bool Step(cmd::UnmovableInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::RotateWeapon& /*command*/) { return true; }
+  virtual bool Step(::WeaponVerticalGunlayer& /*command*/) { return true; }
+  virtual bool Step(cmd::IdleInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::JumpInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateBase& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStatePassiveAttacker& /*command*/) { return true; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }

@@ -24,6 +24,8 @@ class JumpInfantry : public CmdBase {
   // The default time: never reached, so a command the logic did not fill never jumps.
   static constexpr float kNever = 1e20f;
   CmdBase* Clone() const override { return new JumpInfantry(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // Losing the unit's channel ends the command at its next step.
   void Interrupt(int32_t) override { m_logicalID = -1; }
   // "BaseClass<CmdBase>(*this)", "m_currentAnimation", "m_logicalID", "m_time".

@@ -166,6 +166,8 @@ class MoveBase : public CmdBase {
   static constexpr int32_t kPhaseMoving = 1;
   static constexpr int32_t kPhaseStop = 10;
   CmdBase* Clone() const override { return new MoveBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   void Interrupt(int32_t) override { m_Phase = kPhaseStop; }
   // "BaseClass<CmdBase>(*this)", "m_Phase", "m_fElapsedTime", "m_zLogicalID", "m_fStepTime",
   // "m_Steps", "m_MoveKindFlags".
@@ -192,6 +194,8 @@ class ChangeStateBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ChangeStateBase";
   CmdBase* Clone() const override { return new ChangeStateBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // Nothing to give back when a channel is lost.
   void Interrupt(int32_t) override {}
   // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zStateID", "m_bStopNeeded", "m_bForced".
@@ -215,6 +219,8 @@ class RotateWeapon : public CmdBase {
   // The freeze point's "none".
   static constexpr float kNoFreezePoint = -10000.0f;
   CmdBase* Clone() const override { return new RotateWeapon(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   void Interrupt(int32_t) override { m_Phase = kPhaseStop; }
   // "BaseClass<CmdBase>(*this)", "m_Phase", "m_zLogicalID", "m_zWeaponID", "m_bFreezed",
   // "m_bCanFreeze", "m_fLifeTime", "m_fAbsAngleLast", "m_fAbsAngleTo", "m_FreezePoint".

@@ -98,6 +98,19 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::MOBSaveStartCamera& command) override;
   bool Step(::MOBFinalize& command) override;
   bool Step(cmd::StopMOBCmd& command) override;
+  // The unit's movement legs (dsp/Units/MovementSteps.cpp), weapon turning and laying
+  // (WeaponAimingSteps.cpp), idling, jumps and changes of state (IdleStateSteps.cpp).
+  bool Step(cmd::MoveBase& command) override;
+  bool Step(cmd::MoveInfantry& command) override;
+  bool Step(cmd::MoveWheelVehicle& command) override;
+  bool Step(cmd::UnmovableInfantry& command) override;
+  bool Step(cmd::RotateWeapon& command) override;
+  bool Step(::WeaponVerticalGunlayer& command) override;
+  bool Step(cmd::IdleInfantry& command) override;
+  bool Step(cmd::JumpInfantry& command) override;
+  bool Step(cmd::ChangeStateBase& command) override;
+  bool Step(cmd::ChangeStateInfantry& command) override;
+  bool Step(cmd::ChangeStatePassiveAttacker& command) override;
   // Writes the fort word of the command's map-entity record; a missing record changes nothing.
   bool Step(cmd::UpdateFortState& command) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).

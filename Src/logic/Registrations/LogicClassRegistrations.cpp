@@ -26,6 +26,7 @@
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
@@ -461,6 +462,8 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
     // The display commands by their plain names, in the catalogue's order (the rows above keep
     // the names their classes are saved under); classes still to come add their rows in place.
+    Row<dsp::CmdBase, WeaponVerticalGunlayer>("WeaponVerticalGunlayer"),
+    Row<dsp::CmdBase, WeaponVerticalGunlayer>(WeaponVerticalGunlayer::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
     Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
@@ -470,11 +473,18 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntity>("DestroyMapEntity"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntityInstantly>("DestroyMapEntityInstantly"),
     Row<dsp::CmdBase, dsp::cmd::MoveBase>("MoveBase"),
+    Row<dsp::CmdBase, dsp::cmd::MoveInfantry>("MoveInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::NotMove>("NotMove"),
+    Row<dsp::CmdBase, dsp::cmd::UnmovableInfantry>("UnmovableInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::MoveWheelVehicle>("MoveWheelVehicle"),
     Row<dsp::CmdBase, dsp::cmd::AbsolutePlacement>("AbsolutePlacement"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>("RotateWeapon"),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>("ChangeStateBase"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateInfantry>("ChangeStateInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStatePassiveAttacker>("ChangeStatePassiveAttacker"),
     Row<dsp::CmdBase, dsp::cmd::FireBase>("FireBase"),
     Row<dsp::CmdBase, dsp::cmd::IdleBase>("IdleBase"),
+    Row<dsp::CmdBase, dsp::cmd::IdleInfantry>("IdleInfantry"),
     Row<dsp::CmdBase, dsp::cmd::JumpInfantry>("JumpInfantry"),
     Row<dsp::CmdBase, dsp::cmd::TransportLoading>("TransportLoading"),
     Row<dsp::CmdBase, dsp::cmd::TransportLeaving>("TransportLeaving"),
