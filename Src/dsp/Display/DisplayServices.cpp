@@ -103,9 +103,9 @@ bool CmdDispatcher::Shutdown() {
 }
 
 void CmdDispatcher::Update() {
-  m_bDisableCmdProcessing = false;
+  m_switches.m_bDisableCmdProcessing = false;
   ProcessCommands();
-  if (m_bDisableCmdProcessing) {
+  if (m_switches.m_bDisableCmdProcessing) {
     // The entities went with the battle: its report starts again with the next one.
     m_report.Reset();
     ProcessCommands();
@@ -123,6 +123,13 @@ void CmdDispatcher::RenderFrameIfDue() {
   if (m_renderFrame) m_renderFrame();
   m_lastRenderMs = now;
 }
+
+namespace {
+
+// The pass's bucket threshold for the next new bucket `place` (2: none left).
+int32_t AddedThreshold(int place) { return place < 2 ? place : std::numeric_limits<int32_t>::max(); }
+
+}  // namespace
 
 void CmdDispatcher::ProcessCommands() {
   if (m_bInPass) return;
@@ -156,29 +163,29 @@ void CmdDispatcher::ProcessCommands() {
   // stays in registers; the rare work (new commands, frames, discarding) is out of line.
   m_passSurvivors.Reserve(m_pending.size + taken);
   CmdBase* const* it = m_pending.items.get();
-  CmdBase* const* const end = it + m_pending.size;
   CmdBase** out = m_passSurvivors.items.get();
   // Read at each command: a console line a command runs may set it.
   const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
-  int place = added.place;
-  for (; it != end; ++it) {
+  // The bucket above which a pending command has the next new bucket linked in before it; with
+  // no new bucket left, above every bucket, so that one compare serves both cases.
+  int32_t linkAbove = AddedThreshold(added.place);
+  for (size_t left = m_pending.size; left != 0; --left, ++it) {
     // The array keeps kPrefetchDistance slots beyond its commands, so this read stays inside it.
     __builtin_prefetch(it[kPrefetchDistance]);
     CmdBase* current = *it;
-    if (place < 2 && current->m_Bucket > place) {
+    if (current->m_Bucket > linkAbove) [[unlikely]] {
       out = StepAdded(added, current, out);
-      place = added.place;
+      linkAbove = AddedThreshold(added.place);
     }
     // One test of the three rare conditions keeps the common step short.
-    if ((static_cast<int>(m_bEnableFrameRender) | static_cast<int>(m_bDisableCmdProcessing) |
-         static_cast<int>(ignoreAll.load())) != 0) {
-      if (m_bEnableFrameRender) RenderFrameIfDue();
-      if (m_bDisableCmdProcessing || ignoreAll.load()) {
+    if (m_switches.Any() || ignoreAll.load()) [[unlikely]] {
+      if (m_switches.m_bEnableFrameRender) RenderFrameIfDue();
+      if (m_switches.m_bDisableCmdProcessing || ignoreAll.load()) {
         Discard(current);
         continue;
       }
     }
-    if (!current->Process(this)) {
+    if (!current->Process(this)) [[likely]] {
       *out++ = current;
     } else {
       Discard(current);
@@ -206,8 +213,8 @@ CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase*
   const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
   for (CmdBase* current = first; current != before;) {
     CmdBase* next = current->m_pNext;
-    if (m_bEnableFrameRender) RenderFrameIfDue();
-    if (!m_bDisableCmdProcessing && !ignoreAll.load() && !current->Process(this)) {
+    if (m_switches.m_bEnableFrameRender) RenderFrameIfDue();
+    if (!m_switches.m_bDisableCmdProcessing && !ignoreAll.load() && !current->Process(this)) {
       *out++ = current;
     } else {
       Discard(current);
@@ -234,12 +241,12 @@ void CmdDispatcher::CommandArray::Push(CmdBase* command) {
 }
 
 bool CmdDispatcher::Step(cmd::ExecutionProgress& command) {
-  m_bEnableFrameRender = command.m_bBegin;
+  m_switches.m_bEnableFrameRender = command.m_bBegin;
   return true;
 }
 
 void CmdDispatcher::DestroyEntities() {
-  m_bDisableCmdProcessing = true;
+  m_switches.m_bDisableCmdProcessing = true;
   DeleteAll(m_UnitEntities);
   DestroyRecordTables();
   DeleteAll(m_FLUnitEntities);
@@ -464,8 +471,8 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
     for (CmdBase* loaded = m_Head.m_pNext; loaded; loaded = loaded->m_pNext) m_pending.Push(loaded);
     if (ar.Failed()) return;
   }
-  ar.Member("m_bDisableCmdProcessing", m_bDisableCmdProcessing);
-  ar.Member("m_bEnableFrameRender", m_bEnableFrameRender);
+  ar.Member("m_bDisableCmdProcessing", m_switches.m_bDisableCmdProcessing);
+  ar.Member("m_bEnableFrameRender", m_switches.m_bEnableFrameRender);
   if (ar.IsLoading()) {
     DestroyUnitTables();
     DestroyRecordTables();

@@ -18,6 +18,7 @@
 // object), the animation configurations and the effect mapper. Loading a saved game deletes what
 // it held first. Lookups hand out borrowed pointers, valid until the entry is removed.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,7 +89,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool IsEmpty() const override;
   // The saved display state (see the .cpp). Fails the archive inside a pass.
   void Serialize(kv::Archive& ar) override;
-  void SetEnableFrameRender(bool enable) { m_bEnableFrameRender = enable; }
+  void SetEnableFrameRender(bool enable) { m_switches.m_bEnableFrameRender = enable; }
   using CmdDispatcherBase::Step;
   // Frame drawing on at the start of the scene's set-up batch, off at its end.
   bool Step(cmd::ExecutionProgress& command) override;
@@ -137,7 +138,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
-  bool IsFrameRenderEnabled() const { return m_bEnableFrameRender; }
+  bool IsFrameRenderEnabled() const { return m_switches.m_bEnableFrameRender; }
 
   // Unit entities: id >= 0 the logic's units, id < 0 scene-only units (slot -id). Null when absent.
   UnitEntity* GetUnitEntity(int32_t id) const;
@@ -231,8 +232,19 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void CloseSceneSteps();
   void RetagLoadedRecords();
 
-  bool m_bDisableCmdProcessing = false;
-  bool m_bEnableFrameRender = false;
+  // The two switches a pass tests at every command, side by side so that one read tests both.
+  struct PassSwitches {
+    bool m_bDisableCmdProcessing = false;
+    bool m_bEnableFrameRender = false;
+    // True when either is set.
+    bool Any() const {
+      uint16_t both = 0;
+      static_assert(sizeof(PassSwitches) == sizeof(both));
+      std::memcpy(&both, this, sizeof(both));
+      return both != 0;
+    }
+  };
+  PassSwitches m_switches;
   bool m_bInPass = false;
   // Sentinel of the pending list; never processed, saved or deleted.
   CmdBase m_Head;
