@@ -162,17 +162,23 @@ void CmdDispatcher::ProcessCommands() {
   // The walk keeps its state in plain locals that the commands' Process calls cannot reach, so it
   // stays in registers; the rare work (new commands, frames, discarding) is out of line.
   m_passSurvivors.Reserve(m_pending.size + taken);
-  CmdBase* const* it = m_pending.items.get();
+  // The walk stops at a null slot written after the last pending command (the array always has
+  // room for it); an empty list is walked from a lone null.
+  static CmdBase* const kNoCommands = nullptr;
+  CmdBase* const* it = &kNoCommands;
+  if (m_pending.size != 0) {
+    m_pending.items[m_pending.size] = nullptr;
+    it = m_pending.items.get();
+  }
   CmdBase** out = m_passSurvivors.items.get();
   // Read at each command: a console line a command runs may set it.
   const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
   // The bucket above which a pending command has the next new bucket linked in before it; with
   // no new bucket left, above every bucket, so that one compare serves both cases.
   int32_t linkAbove = AddedThreshold(added.place);
-  for (size_t left = m_pending.size; left != 0; --left, ++it) {
-    // The array keeps kPrefetchDistance slots beyond its commands, so this read stays inside it.
+  for (CmdBase* current = *it; current != nullptr; current = *++it) {
+    // The array keeps kPrefetchDistance slots beyond its capacity, so this read stays inside it.
     __builtin_prefetch(it[kPrefetchDistance]);
-    CmdBase* current = *it;
     if (current->m_Bucket > linkAbove) [[unlikely]] {
       out = StepAdded(added, current, out);
       linkAbove = AddedThreshold(added.place);

@@ -251,7 +251,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // How far ahead of the command it steps a pass asks for a pending command's memory.
   static constexpr size_t kPrefetchDistance = 8;
   // An array of commands that grows and is never shrunk (its memory is reused pass after pass);
-  // kPrefetchDistance slots past its capacity stay null.
+  // kPrefetchDistance slots past its capacity stay null, so the slot after the last command
+  // always exists (a pass writes its stop mark there).
   struct CommandArray {
     std::unique_ptr<CmdBase*[]> items;
     size_t size = 0;
