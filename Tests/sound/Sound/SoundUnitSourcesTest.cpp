@@ -25,10 +25,24 @@ using Processor = SoundStateProcessor;
 // only names itself; those are not played).
 std::vector<std::string>* g_journal = nullptr;
 
+// Type names of their own, apart from the unit sources' in the factory's tables.
+template <class T>
+constexpr const char* kRecordedType = nullptr;
+template <>
+constexpr const char* kRecordedType<InfantryStateProcessor> = "class test::Recorded<Infantry>";
+template <>
+constexpr const char* kRecordedType<TankStateProcessor> = "class test::Recorded<Tank>";
+template <>
+constexpr const char* kRecordedType<VehicleStateProcessor> = "class test::Recorded<Vehicle>";
+template <>
+constexpr const char* kRecordedType<ArtilleryStateProcessor> = "class test::Recorded<Artillery>";
+template <>
+constexpr const char* kRecordedType<AircraftStateProcessor> = "class test::Recorded<Aircraft>";
+
 template <class T>
 class Recorded : public SoundSource3D<T> {
  public:
-  static constexpr const char* kTypeName = T::kSourceTypeName;
+  static constexpr const char* kTypeName = kRecordedType<T>;
   using SoundSource3D<T>::apply;
   bool apply(const snd_evt::_snd_work_record* record) override {
     const std::string event = record != nullptr ? record->event.ToUtf8() : std::string("null");
