@@ -219,10 +219,10 @@ TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItH
 
 // The sample battle heard: its mission script switches the ambience on (the wind, in the middle),
 // and the battle's sounds (engines, shots, hits) come from the units' places, so the captured mix
-// is not silent after its first second and its two channels differ. Off until the display runs
-// the steps that make these sounds: the units' creation (which gives a unit entity its item and
-// so its source), their fire and hits, and the scene commands' sound steps (the ambience); until
-// then the capture holds silence.
+// is not silent after its first second and its two channels differ. Off until the display's
+// unit creation steps run (they give a unit entity its item and so its source, whose "create"
+// starts the engines); until then the capture holds silence. The shots, the hits and the wind
+// come later still, with the fire and hit steps and the scene commands' sound steps.
 TEST_F(ProgramStartTest, DISABLED_TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
   LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
