@@ -16,6 +16,7 @@ namespace {
 SDL_Window* g_cursorWindow = nullptr;
 SDL_Cursor* g_cursor = nullptr;
 std::u16string g_clipboard;
+bool g_clipboardUnavailable = false;
 
 void FreeCursor() {
   if (g_cursor != nullptr) SDL_FreeCursor(g_cursor);
@@ -147,5 +148,25 @@ std::u16string GetClipboardText() {
   SDL_free(text);
   return result;
 }
+
+bool TryWriteClipboardText(std::u16string_view text) {
+  if (g_cursorWindow == nullptr) {
+    if (g_clipboardUnavailable) return false;
+    g_clipboard = std::u16string(text);
+    return true;
+  }
+  return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
+}
+
+std::optional<std::u16string> TryReadClipboardText() {
+  if (g_cursorWindow == nullptr) {
+    if (g_clipboardUnavailable) return std::nullopt;
+    return g_clipboard;
+  }
+  if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+  return GetClipboardText();
+}
+
+void SetClipboardUnavailable(bool unavailable) { g_clipboardUnavailable = unavailable; }
 
 }  // namespace platform

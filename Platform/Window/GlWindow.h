@@ -5,6 +5,7 @@
 // Rules: main thread; one window per executor.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,12 @@ void WarpWindowCursor(int32_t x, int32_t y);  // in the picture's pixels (SdlInp
 // read back).
 void SetClipboardText(std::u16string_view text);
 std::u16string GetClipboardText();
+// The same as one opening of the clipboard, which may fail (another program holds the desktop's,
+// or a test holds this process's closed): writing answers false and changes nothing, reading
+// answers nothing; reading also answers nothing while the clipboard holds no text.
+bool TryWriteClipboardText(std::u16string_view text);
+std::optional<std::u16string> TryReadClipboardText();
+// Tests: whether this process's clipboard refuses to open.
+void SetClipboardUnavailable(bool unavailable);
 
 }  // namespace platform

@@ -9,46 +9,18 @@
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
+#include "fuzz/ZORez/XWin/FixedMetricRenderer.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 
-namespace {
-
-class NullRenderer : public kv::kvGUIRenderer {
- public:
-  // Fixed metrics: 7 per character, 13 per line.
-  void MeasureText(int32_t, const char16_t* text, kv::kvGUIRect& rect) override {
-    int32_t longest = 0, length = 0, lines = 1;
-    for (const char16_t* c = text; c != nullptr && *c != u'\0'; ++c) {
-      length = *c == u'\n' ? 0 : length + 1;
-      lines += *c == u'\n' ? 1 : 0;
-      longest = length > longest ? length : longest;
-    }
-    rect.right = rect.left + 7 * longest;
-    rect.bottom = rect.top + 13 * lines;
-  }
-  void DrawText(int32_t, const char16_t*, const kv::kvGUIRect&, uint32_t, uint32_t) override {}
-  void DrawTextAt(int32_t, const char16_t*, int32_t, int32_t, uint32_t) override {}
-  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
-    return std::make_unique<kv::kvFont>(desc.height);
-  }
-  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString&) override { return nullptr; }
-  int32_t GetTextureEngineId(int32_t) override { return -1; }
-  void DrawTextureF(int32_t, const kv::kvGUIRectF&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture(int32_t, const kv::kvGUIRect&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   kv::kvGUIRenderer::ResetScale();
   kv::kvGUIRenderer::PushScale(1.5f);
-  NullRenderer renderer;
+  fuzz::FixedMetricRenderer renderer;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
+#include "fuzz/ZORez/XWin/FixedMetricRenderer.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -14,22 +15,7 @@
 
 namespace {
 
-class NullRenderer : public kv::kvGUIRenderer {
- public:
-  void MeasureText(int32_t, const char16_t*, kv::kvGUIRect&) override {}
-  void DrawText(int32_t, const char16_t*, const kv::kvGUIRect&, uint32_t, uint32_t) override {}
-  void DrawTextAt(int32_t, const char16_t*, int32_t, int32_t, uint32_t) override {}
-  std::unique_ptr<kv::kvFont> CreateFontObject(const kv::kvFontDesc& desc) override {
-    return std::make_unique<kv::kvFont>(desc.height);
-  }
-  std::unique_ptr<kv::kvFont> CreateFontFromFile(const kv::kvString&) override { return nullptr; }
-  int32_t GetTextureEngineId(int32_t) override { return -1; }
-  void DrawTextureF(int32_t, const kv::kvGUIRectF&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture(int32_t, const kv::kvGUIRect&, float, const kv::kvGUIRect&, uint32_t, int32_t) override {}
-  void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override {}
-};
-
-// Every file is the input; the renderer is the one above.
+// Every file is the input; the renderer measures by fixed metrics.
 struct FuzzServices : kv::XWinServices {
   kv::kvGUIRect GetScreenRect() override { return {0, 0, 1280, 800}; }
   kv::kvGUIRenderer* GetGUIRenderer() override { return &renderer; }
@@ -37,7 +23,7 @@ struct FuzzServices : kv::XWinServices {
   void ExecScriptString(const kv::kvString& script) override { machine->ExecString(script); }
   kv::kvLuaMachine* machine = nullptr;
   const std::string* bytes = nullptr;
-  NullRenderer renderer;
+  fuzz::FixedMetricRenderer renderer;
 };
 
 constexpr const char* kKeys[] = {"button_sprite_normal", "button_text_font", "button_text_color", "button_width",

@@ -17,8 +17,10 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -48,6 +50,7 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/SceneSkipLink.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
@@ -460,6 +463,7 @@ const bool kRows[] = {
     // the names their classes are saved under); classes still to come add their rows in place.
     Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
+    Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
     Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),
@@ -504,6 +508,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::MOBCmdBase>("MOBCmdBase"),
     Row<dsp::CmdBase, dsp::cmd::MOBGamePause>("MOBGamePause"),
     Row<dsp::CmdBase, dsp::cmd::MOBBegin>("MOBBegin"),
+    Row<dsp::CmdBase, dsp::cmd::MOBSkipMovieBegin>("MOBSkipMovieBegin"),
     Row<dsp::CmdBase, dsp::cmd::MOBSkipMovieEnd>("MOBSkipMovieEnd"),
     Row<dsp::CmdBase, dsp::cmd::StopMOBCmd>("StopMOBCmd"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowMovieBorder>("GUI_ShowMovieBorder"),
@@ -517,6 +522,10 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::MOBSaveStartCamera>("MOBSaveStartCamera"),
     Row<dsp::CmdBase, dsp::cmd::MOBEnd>("MOBEnd"),
     Row<dsp::CmdBase, MOBFinalize>("MOBFinalize"),
+    // A fast-forward step of a skip: a game saved during a skip would otherwise not load.
+    Row<dsp::CmdBase, dsp::cmd::MOBSkipGraphic>("MOBSkipGraphic"),
+    Row<dsp::CmdBase, dsp::cmd::FadeInCmdBasic>("FadeInCmdBasic"),
+    Row<dsp::CmdBase, dsp::cmd::FadeOutCmdBasic>("FadeOutCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::FadeOutCmdScript>("FadeOutCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::GUI_PlaySound>("GUI_PlaySound"),
@@ -532,6 +541,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CameraLock>("CameraLock"),
     Row<dsp::CmdBase, dsp::cmd::CameraMoveTime>("CameraMoveTime"),
     Row<dsp::CmdBase, dsp::cmd::CameraSet>("CameraSet"),
+    Row<dsp::CmdBase, dsp::cmd::CameraFancyManeuver>("CameraFancyManeuver"),
     Row<dsp::CmdBase, dsp::cmd::ScreenFade>("ScreenFade"),
     Row<dsp::CmdBase, dsp::cmd::SetSelection>("SetSelection"),
     Row<dsp::CmdBase, dsp::cmd::RemoveAllAlerts>("RemoveAllAlerts"),
@@ -560,6 +570,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
     dsp::cmd::SetDelayedClientCommandArchiver(&DelayedControlCommand::ArchiveWrapped),
+    dsp::cmd::SetSceneSkipLink(&GameClientSkipLink::Instance()),
 };
 
 // Data types of the logic: referenced so that their registrations link in.

@@ -104,6 +104,7 @@ bool RegisterDefaultDisplayPatterns() {
   bool all = true;
   all &= factory.Register(dsp::cmd::SceneCleanup(), "SceneCleanup");
   all &= factory.Register(dsp::cmd::Create(), "CreateBase");
+  all &= factory.Register(dsp::cmd::CreateUniqUnit(), "CreateUniqUnit");
   all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
   all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
   all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");

@@ -1,8 +1,9 @@
 // The sample's screen (data/GUI/Sample/_init.lua with the sample's skin: a panel with a title bar,
-// a picture, a label, a check box and a gauge in a container, and two buttons) built by the
+// a picture, a label, a check box and a gauge in a container, a name field, a scrolling list of ten
+// items, and two buttons) built by the
 // toolkit from its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
-// (offscreen), then used with the mouse through the window layer, the engine's input and
-// crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
+// (offscreen), then used with the mouse and the keyboard through the window layer, the engine's
+// input and crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
 // mode (640 x 480); that part of the frame is compared with a golden image: every channel of
 // every pixel within kTolerance, except at most kOutlierShare of them (the drivers' freedom in
 // filtering and the font rasteriser's). On a failure the picture drawn and a difference image
@@ -35,10 +36,13 @@
 #include "app/Engine/InputHandler.h"
 #include "app/Hooks/AppHooks.h"
 #include "engine/Core/crvEventHandler.h"
+#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/Input/InputDevice.h"
+#include "platform/Input/KeyCodes.h"
 #include "platform/Window/MainLoop.h"
+#include "platform/Window/Mouse.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
@@ -49,7 +53,11 @@
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XDialog.h"
+#include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XScrollBar.h"
+#include "zorez/XWin/XScrollPane.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinServices.h"
@@ -289,6 +297,84 @@ TEST_F(SampleScreenTest, ALabelInTheFixedMetricFaceLightsExactlyItsFiveCells) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(SampleScreenTest, AnHtmlViewLightsItsRedGlyphCellsOnlyInsideItselfAndAClickOnItsLinkShowsTheTarget) {
+  // The pages in a folder of their own, which becomes the program's folder for the test.
+  const fs::path before = fs::current_path();
+  const fs::path folder = fs::path(testing::TempDir()) / "html_view_pixels";
+  fs::create_directories(folder);
+  const std::string body = "<html><body style=\"font-family:'Fixed Metric'; font-size:10pt\">";
+  std::ofstream(folder / "page.htm") << body
+                                     << "<p><font color='#ff0000'>red <a href='next.htm'>go</a> more more</font></p>"
+                                        "<p><font color='#ff0000'>below the view</font></p></body></html>";
+  std::ofstream(folder / "next.htm") << body << "<p><font color='#00ff00'>green</font></p></body></html>";
+  fs::current_path(folder);
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{before};
+
+  auto* view = new kv::XHTMLView(root, kv::kvString(u"Help"));
+  view->InitValue("scroll", kv::variant::FromNarrow("none"));
+  view->InitValue("left", kv::variant::FromDouble(200));
+  view->InitValue("top", kv::variant::FromDouble(150));
+  view->InitValue("width", kv::variant::FromDouble(110));
+  view->InitValue("height", kv::variant::FromDouble(40));
+  view->InitValue("html_file", kv::variant::FromNarrow("page.htm"));
+  view->onGUICreate();
+  const auto text = [view](const char* wanted) -> kv::XHTMLTextElement* {
+    for (kv::XWin* child : view->GetScrollArea()->GetChildren()) {
+      auto* t = dynamic_cast<kv::XHTMLTextElement*>(child);
+      if (t != nullptr && t->GetText().ToUtf8() == wanted) return t;
+    }
+    return nullptr;
+  };
+  kv::XHTMLTextElement* red = text("red ");
+  kv::XHTMLTextElement* go = text("go");
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(go, nullptr);
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  std::shared_ptr<d3d::Surface> shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  const auto isRed = [](uint32_t p) { return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  const auto isGreen = [](uint32_t p) { return ((p >> 8) & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  // "red " and "go": a block of each glyph's 8 x 16 cell less a one-pixel border, the blank dark.
+  const auto cells = [&](const kv::XRect& r, int32_t glyphs, const std::function<bool(uint32_t)>& lit) {
+    int wrong = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.left + 8 * glyphs; ++x) {
+        const int32_t inCell = (x - r.left) % 8;
+        const bool block = inCell >= 1 && inCell < 7 && y > r.top && y < r.bottom - 1;
+        if (lit(At(*shot, x, y)) != block && ++wrong <= 5) ADD_FAILURE() << "at " << x << "," << y;
+      }
+    }
+    return wrong;
+  };
+  EXPECT_EQ(cells(red->GetRect(), 3, isRed), 0);
+  EXPECT_EQ(cells(go->GetRect(), 2, isRed), 0);
+  // Nothing red outside the view: the second paragraph lies below it.
+  const kv::XRect& v = view->GetRect();
+  int outside = 0;
+  for (int32_t y = 0; y < static_cast<int32_t>(kScreenHeight); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(kScreenWidth); ++x) {
+      const bool in = x >= v.left && x < v.right && y >= v.top && y < v.bottom;
+      if (!in && isRed(At(*shot, x, y))) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+
+  const kv::XPoint at = Centre(*go);
+  Mouse(at.x, at.y, false);
+  Mouse(at.x, at.y, true);
+  Mouse(at.x, at.y, false);
+  kv::XHTMLTextElement* green = text("green");
+  ASSERT_NE(green, nullptr) << "the target page is shown";
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(cells(green->GetRect(), 5, isGreen), 0);
+  view->Destroy();
+}
+
 TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
   auto* box = dynamic_cast<kv::XCheckBox*>(screen->FindChildByName(kv::kvString(u"Music"), false));
   ASSERT_NE(box, nullptr);
@@ -400,6 +486,75 @@ TEST_F(SampleScreenTest, OkAsksItsConfirmationWhichRunsModallyOverTheScreenUntil
   const int64_t area = int64_t{dialogRect.right - dialogRect.left} * (dialogRect.bottom - dialogRect.top);
   EXPECT_GT(changed * 2, area) << changed << " of " << area << " pixels changed";
   asker.Unregister();
+}
+
+TEST_F(SampleScreenTest, KeysTypedThroughTheEngineShowInTheNameFieldAndTheWheelScrollsTheList) {
+  auto* name = dynamic_cast<kv::XEdit*>(screen->FindChildByName(kv::kvString(u"Name"), false));
+  auto* list = dynamic_cast<kv::XScrollPane*>(screen->FindChildByName(kv::kvString(u"List"), false));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(list, nullptr);
+  Listener changes;
+  changes.SetName(&changes, kv::kvString(u"NameField"));
+  kv::kvEventManager::Instance()->AddListener(name->GetEventerName() + u".OnChange", changes.GetEventerId(), &changes,
+                                              &Listener::Heard, 0);
+  // Pixels lit like the text colour (light grey), which the field's dark face never is.
+  const auto lit = [](const d3d::Surface& shot, const kv::XRect& r) {
+    int count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t p = At(shot, x, y);
+        if (((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80) ++count;
+      }
+    }
+    return count;
+  };
+  // One engine frame reads the keyboard; the main thread's queue then delivers what it posted.
+  const auto keyFrame = [] {
+    corvidEngInvokeEvent(4, 0, nullptr);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  };
+  Frame(10.0f);
+  const kv::XRect& box = name->GetRect();
+  const kv::XRect textArea{box.left + name->GetTextLeft(), box.top + name->GetTextTop(), box.right - name->GetTextLeft(),
+                           box.top + name->GetTextTop() + name->GetLineHeight()};
+  const std::shared_ptr<d3d::Surface> before = Frame(10.0f);
+  ASSERT_NE(before, nullptr);
+
+  const kv::XPoint centre = Centre(*name);
+  Mouse(centre.x, centre.y, false);
+  Mouse(centre.x, centre.y, true);
+  Mouse(centre.x, centre.y, false);
+  EXPECT_EQ(root->GetFocusWindow(), name);
+  keyFrame();  // the engine's first read takes the whole state
+  for (const platform::KeyCode key : {platform::DIK_H, platform::DIK_I, platform::DIK_BACK, platform::DIK_O}) {
+    platform::KeyboardDevice::ReportKey(key, true);
+    keyFrame();
+    platform::KeyboardDevice::ReportKey(key, false);
+    keyFrame();
+  }
+  EXPECT_EQ(name->GetText(), u"ho");
+  EXPECT_EQ(changes.heard, 4) << "one OnChange per key";
+  const std::shared_ptr<d3d::Surface> after = Frame(10.0f);
+  ASSERT_NE(after, nullptr);
+  // The glyphs lie before the caret, which is left out.
+  const kv::XRect glyphs{textArea.left, textArea.top, textArea.left + name->GetCaretRect().left, textArea.bottom};
+  EXPECT_EQ(lit(*before, textArea), 0) << "plain before";
+  EXPECT_GE(lit(*after, glyphs), 10) << "the text's glyphs";
+
+  // One notch down over the list: 120 / 16 steps of 16 pixels each.
+  const kv::XRect areaBefore = list->GetScrollArea()->GetRect();
+  const kv::XPoint onList = Centre(*list);
+  platform::MouseNotification wheel;
+  wheel.x = onList.x;
+  wheel.y = onList.y;
+  wheel.wheelDelta = -120;
+  platform::InjectMouse(wheel);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(list->GetVerticalBar()->GetValue(), 7.0f);
+  EXPECT_EQ(list->GetScrollArea()->GetRect().top, areaBefore.top - 7 * list->GetStepY());
+  changes.Unregister();
 }
 
 }  // namespace

@@ -28,8 +28,10 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -70,6 +72,7 @@ struct Pending {
 const CatalogueRow kCommandRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"Create", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -119,6 +122,7 @@ const CatalogueRow kCommandRows[] = {
     {"MOBCmdBase", typeid(dsp::cmd::MOBCmdBase)},
     {"MOBGamePause", typeid(dsp::cmd::MOBGamePause)},
     {"MOBBegin", typeid(dsp::cmd::MOBBegin)},
+    {"MOBSkipMovieBegin", typeid(dsp::cmd::MOBSkipMovieBegin)},
     {"MOBSkipMovieEnd", typeid(dsp::cmd::MOBSkipMovieEnd)},
     {"StopMOBCmd", typeid(dsp::cmd::StopMOBCmd)},
     {"GUI_ShowMovieBorder", typeid(dsp::cmd::GUI_ShowMovieBorder)},
@@ -130,6 +134,9 @@ const CatalogueRow kCommandRows[] = {
     {"MOBSaveStartCamera", typeid(dsp::cmd::MOBSaveStartCamera)},
     {"MOBEnd", typeid(dsp::cmd::MOBEnd)},
     {"MOBFinalize", typeid(MOBFinalize)},
+    {"MOBSkipGraphic", typeid(dsp::cmd::MOBSkipGraphic)},
+    {"FadeInCmdBasic", typeid(dsp::cmd::FadeInCmdBasic)},
+    {"FadeOutCmdBasic", typeid(dsp::cmd::FadeOutCmdBasic)},
     {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
     {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
     {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
@@ -146,6 +153,7 @@ const CatalogueRow kCommandRows[] = {
     {"CameraLock", typeid(dsp::cmd::CameraLock)},
     {"CameraMoveTime", typeid(dsp::cmd::CameraMoveTime)},
     {"CameraSet", typeid(dsp::cmd::CameraSet)},
+    {"CameraFancyManeuver", typeid(dsp::cmd::CameraFancyManeuver)},
     {"ScreenFade", typeid(dsp::cmd::ScreenFade)},
     {"SetSelection", typeid(dsp::cmd::SetSelection)},
     {"RemoveAllAlerts", typeid(dsp::cmd::RemoveAllAlerts)},
@@ -182,6 +190,7 @@ const CatalogueRow kCommandRows[] = {
 const CatalogueRow kPatternRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"CreateBase", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -199,7 +208,6 @@ const CatalogueRow kPatternRows[] = {
 const Pending kPending[] = {
     {kCommand, "WeaponVerticalGunlayer"},
     {kCommand, "class WeaponVerticalGunlayer"},
-    {kCommand, "CreateUniqUnit"},
     {kCommand, "pvt_InfantryDeathHelper"},
     {kCommand, "DestroyByDamage"},
     {kCommand, "DestroyWithVibration"},
@@ -226,10 +234,6 @@ const Pending kPending[] = {
     {kCommand, "ChangeStateAntiaircraft"},
     {kCommand, "FLCollapseBuilding"},
     {kCommand, "SelectionControlPoint"},
-    {kCommand, "MOBSkipMovieBegin"},
-    {kCommand, "CameraFancyManeuver"},
-    {kCommand, "FadeInCmdBasic"},
-    {kCommand, "FadeOutCmdBasic"},
     {kCommand, "dsp::CmdAircraftDeath"},
     {kCommand, "class dsp::CmdAircraftDeath"},
     {kCommand, "CmdAircraftDeath"},
@@ -240,7 +244,6 @@ const Pending kPending[] = {
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
-    {kPattern, "CreateUniqUnit"},
     {kPattern, "DestroyByDamage"},
     {kPattern, "DestroyWithVibration"},
     {kPattern, "DestroyInfantry"},
@@ -332,7 +335,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            152u) << "the catalogue's names and the three scene commands a save may hold";
+            153u) << "the catalogue's names and the four scene commands a save may hold";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the

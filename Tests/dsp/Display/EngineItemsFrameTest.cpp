@@ -20,6 +20,7 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/SpeedTreeController.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "dsp/Units/UnitCreationSteps.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/HeightMap.h"
@@ -226,6 +227,19 @@ TEST_F(EngineItemsOnOpenGl, SetPosition2DGivesItsPointAndHeadingBackUnderEveryLa
       EXPECT_FLOAT_EQ(tank->GetPosition()->x, -7.25f);
       EXPECT_FLOAT_EQ(tank->GetPosition()->z, 3.5f);
     }
+  }
+  // A unit placed at a logic heading points its model's front (+z) the logic's way: the logic
+  // direction (cos h, sin h) at engine (x, z).
+  tank->SetLandOrientation(0);
+  for (float logic : {0.0f, 0.6f, 2.0f, -1.2f, kPi}) {
+    SCOPED_TRACE(logic);
+    const dsp::DisplayPlacement at = dsp::ToDisplayPlacement(10.0f, 20.0f, logic);
+    tank->SetPosition2D(at.a, at.b, at.heading, 0);
+    const crvMat34& t = *tank->GetTransform();
+    EXPECT_NEAR(t.z.x, std::cos(logic), 1e-5f);
+    EXPECT_NEAR(t.z.z, std::sin(logic), 1e-5f);
+    EXPECT_FLOAT_EQ(t.translation.x, 10.0f);
+    EXPECT_FLOAT_EQ(t.translation.z, 20.0f);
   }
   // An unknown mode is reported and the transform used as given.
   EngineMessages().clear();
@@ -619,12 +633,14 @@ TEST_F(EngineItemsOnOpenGl, OnASlopeMode1StandsTheItemOnTheGroundsNormalKeepingI
   EXPECT_NEAR(t.y.y, normal.y, 1e-3f);
   EXPECT_NEAR(t.y.z, normal.z, 1e-3f);
   // The facing is kept: the new forward axis lies on the ground in the vertical plane of the
-  // heading's forward (-sin h, 0, cos h).
-  const crvVec3 facing{-std::sin(0.8f), 0.0f, std::cos(0.8f)};
+  // heading's forward (sin h, 0, cos h).
+  const crvVec3 facing{std::sin(0.8f), 0.0f, std::cos(0.8f)};
   const crvVec3 across = Unit(Cross(normal, facing));
   EXPECT_NEAR(t.z.dot(normal), 0.0f, 1e-3f);
   EXPECT_NEAR(t.z.dot(across), 0.0f, 1e-3f);
-  EXPECT_GT(t.z.dot(facing), 0.9f);
+  // Tilted by the ground's rise along the facing, m = 0.5 sin h + 0.25 cos h: cos(atan m).
+  const float rise = 0.5f * std::sin(0.8f) + 0.25f * std::cos(0.8f);
+  EXPECT_NEAR(t.z.dot(facing), 1.0f / std::sqrt(1.0f + rise * rise), 2e-3f);
   EXPECT_NEAR(tank->GetDirection(), 0.8f, 0.1f);
   EXPECT_NEAR(t.translation.y, 300.0f * 0.5f + 200.0f * 0.25f, 0.5f);
   // Mode 0 stands it upright on the same point.

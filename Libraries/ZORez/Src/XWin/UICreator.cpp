@@ -11,8 +11,12 @@
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
+#include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XMenu.h"
+#include "zorez/XWin/XScrollBar.h"
+#include "zorez/XWin/XScrollPane.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XStateKeeper.h"
@@ -35,6 +39,21 @@ template <class Control>
 XWinLua* Make(XWinLua* parent, const kvString& name) {
   return new Control(parent, name);
 }
+template <int32_t kKind>
+XWinLua* MakePane(XWinLua* parent, const kvString& name) {
+  return new XScrollPane(parent, kKind, name);
+}
+template <bool kHorizontal>
+XWinLua* MakeBar(XWinLua* parent, const kvString& name) {
+  return new XScrollBar(parent, name, kHorizontal);
+}
+// Items belong in a pane (under its name they end up in its area); elsewhere a plain window.
+XWinLua* MakeItem(XWinLua* parent, const kvString& name) {
+  auto* pane = dynamic_cast<XScrollPane*>(parent);
+  if (pane != nullptr && parent->GetClassName() == u"XScrollPane") return new XScrollItem(pane);
+  kvLog::Error(u"XScrollItem: invalid parent: %s", parent != nullptr ? parent->GetFullName().c_str() : u"");
+  return new XWinLua(parent, name);
+}
 constexpr BuiltInType kBuiltInTypes[] = {
     {"Button", &Make<XButton>},
     {"TextButton", &Make<XTextButton>},
@@ -44,11 +63,18 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"AnimatedSprite", &Make<XAnimatedSprite>},
     {"Panel", &Make<XPanel>},
     {"Caption", &Make<XCaption>},
+    {"Edit", &Make<XEdit>},
+    {"Memo", &Make<XMemo>},
     {"StaticText", &Make<XStaticText>},
     {"Label", &Make<XLabel>},
     {"LinkLabel", &Make<XLinkLabel>},
     {"CheckBox", &Make<XCheckBox>},
     {"Gauge", &Make<XGauge>},
+    {"ScrollPane", &MakePane<XScrollPane::kPlainArea>},
+    {"ScrollContainer", &MakePane<XScrollPane::kContainerArea>},
+    {"ScrollBarVer", &MakeBar<false>},
+    {"ScrollBarHor", &MakeBar<true>},
+    {"ScrollItem", &MakeItem},
     {"Container", &Make<XContainer>},
     {"Splitter", &Make<XSplitter>},
     {"RadioGroup", &Make<XRadioGroup>},
@@ -56,6 +82,7 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"StateKeeper", &Make<XStateKeeper>},
     {"MenuItem", &Make<XMenuItem>},
     {"MainMenu", &Make<XMainMenu>},
+    {"HTMLView", &Make<XHTMLView>},
 };
 
 // The type name a provider may answer for every type nobody makes.

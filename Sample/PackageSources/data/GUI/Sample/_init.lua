@@ -1,8 +1,9 @@
 -- The sample's screen: a window with a title bar, a picture, a column of options (a label, a
--- check box and a gauge in a container) and the two buttons "OK" and "Cancel", within 320 x 240.
--- The window, its title bar, the picture and the gauge take their images from the sample's skin
--- images; the buttons, the label and the check box take theirs, their size and their font from
--- the skin (appearance.lua); the buttons brighten while the mouse is over them.
+-- check box and a gauge in a container), a name field, a list of ten items that scrolls, and the
+-- two buttons "OK" and "Cancel", within 320 x 240. The window, its title bar, the picture and the
+-- gauge take their images from the sample's skin images; the buttons, the label, the check box,
+-- the name field and the list take theirs, their size and their font from the skin
+-- (appearance.lua); the buttons brighten while the mouse is over them.
 local dir = "data\\GUI\\common\\"
 
 local function button(screen, name, text, top)
@@ -45,6 +46,16 @@ function InitUI(screen)
     sprite_back = "texture:" .. dir .. "scrollbar.tga, src-rect:0|0|16|16, mode:border, border:3",
     sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:stretch",
   })
+  local name = CreateUI(window, "Edit", "Name")
+  InitObject(name, { left = 6, top = 110, width = 136, height = 20, max_chars = 32 })
+  local list = CreateUI(window, "ScrollContainer", "List")
+  InitObject(list, { left = 6, top = 134, width = 136, height = 52, container_direction = "bottom" })
+  for i = 1, 10 do
+    local item = CreateUI(list, "ScrollItem", "")
+    InitObject(item, { width = 110, height = 16 })
+    local text = CreateUI(item, "Label", "Item" .. i)
+    InitObject(text, { left = 4, text = "Item " .. i })
+  end
   button(window, "OK", "OK", 120)
   button(window, "Cancel", "Cancel", 152)
 end
