@@ -217,13 +217,11 @@ TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItH
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
-// The sample battle heard: its mission script switches the ambience on (the wind, in the middle),
-// and the battle's sounds (engines, shots, hits) come from the units' places, so the captured mix
-// is not silent after its first second and its two channels differ. Off until the display's
-// unit creation steps run (they give a unit entity its item and so its source, whose "create"
-// starts the engines); until then the capture holds silence. The shots, the hits and the wind
-// come later still, with the fire and hit steps and the scene commands' sound steps.
-TEST_F(ProgramStartTest, DISABLED_TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
+// The sample battle heard: the battle's sounds (the engines its units' creation starts) come
+// from the units' places, so the captured mix is not silent after its first second and its two
+// channels differ. The shots, the hits and the wind come later, with the fire and hit steps and
+// the scene commands' sound steps.
+TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
   LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
   ASSERT_EQ(Run({"-cheats=1", "-soundcapture=battle.wav"}), 0);
