@@ -471,6 +471,27 @@ TEST_F(MultiListBoxTest, ARowClickedInOneColumnIsSelectedInAllAndScrollingTheLas
   }
 }
 
+TEST_F(MultiListBoxTest, AResetKeepsTheColumnsInStepAndTheComboBoxItsParts) {
+  XMultiListBox* table = Table(2);
+  for (int row = 0; row < 3; ++row) table->AddRow();
+  table->ResetContent();
+  ASSERT_EQ(table->GetColumnCount(), 2);
+  ASSERT_EQ(table->GetColumn(1)->GetParent(), table);
+  Payloads& changes = Record(table, u"OnChange");
+  table->GetColumn(1)->SetSelected(2, true);
+  Deliver();
+  EXPECT_EQ(table->GetColumn(0)->GetSelected(), 2);
+  EXPECT_EQ(changes.values, (std::vector<int32_t>{2}));
+
+  XComboBox* combo = Combo(2);
+  combo->ResetContent();
+  ASSERT_EQ(combo->GetList()->GetParent(), combo);
+  root->onDraw();
+  Click(Centre(*combo->GetButton()));
+  Deliver();
+  EXPECT_TRUE(combo->IsDropped()) << "created again, its button bound again";
+}
+
 // ---- The type table ----
 
 TEST_F(ListBoxTest, TheTypeTableMakesTheListsAndTheComboBox) {

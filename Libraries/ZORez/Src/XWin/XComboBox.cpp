@@ -129,8 +129,10 @@ XComboBox::XComboBox(XWin* parent, const kvString& name) : XWinLua(parent, name)
   m_edit = new XEdit(this, kvString(u"edit"));
   m_list = new XComboListBox(this, kvString(u"list"));
   m_button = new XTextButton(this, kvString(u"btnExpand"));
+  // The combo box keeps pointers to its parts: they survive a reset of its content.
   for (XWinLua* part : {static_cast<XWinLua*>(m_edit), static_cast<XWinLua*>(m_list), static_cast<XWinLua*>(m_button)}) {
     part->MarkCreated();
+    part->ModifyFlags(kKept, 0);
   }
   m_edit->SetTag(-1);
   ModifyFlags(kTabStop, 0);

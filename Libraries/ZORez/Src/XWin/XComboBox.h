@@ -9,7 +9,8 @@
 // combo box moves or goes, and at the next frame once the combo box is hidden along its parents.
 // The combo box posts "OnChange" (no payload) when the shown index changes with notification,
 // never while muted (0x1000); its parts keep their own events.
-// Rules: main thread only. The shown index lives in the edit's tag (-1: none). Keys "edit_..."
+// Rules: main thread only. The shown index lives in the edit's tag (-1: none). The parts survive a
+// reset of the combo box's content, which creates them again at its next drawing. Keys "edit_..."
 // and "listbox_..." go to those parts; the skin's "combobox_" sprites and the list's padding are
 // applied at creation whatever the screen gave. The delegate outlives a close by one frame.
 #include <cstdint>

@@ -44,21 +44,34 @@ void XMultiListBox::SetColumnCount(int32_t n) {
     column.caption->Destroy();
   }
   m_columns.assign(static_cast<size_t>(n), Column{});
-  kvEventManager* events = kvEventManager::Instance();
   for (int32_t i = 0; i < n; ++i) {
     Column& column = m_columns[static_cast<size_t>(i)];
     column.list = new XListBox(this, kvString::Format(u"column%d", i));
     column.list->SetTag(i);
     column.caption = new XTextButton(this, kvString());
     column.caption->SetTag(i);
-    column.caption->ModifyFlags(kDisabled, 0);
-    if (events != nullptr) {
-      events->AddListener(column.list->GetEventerName() + u".OnChange", GetEventerId(), this,
-                          &XMultiListBox::OnColumnChange, GetEventQueue());
-      events->AddListener(column.list->GetVerticalBar()->GetEventerName() + u".OnChange", GetEventerId(), this,
-                          &XMultiListBox::OnColumnScroll, GetEventQueue());
-    }
+    // Disabled: a caption shows its text and takes no clicks. Kept: the box holds pointers to
+    // its columns, which survive a reset of its content.
+    column.caption->ModifyFlags(kDisabled | kKept, 0);
+    column.list->ModifyFlags(kKept, 0);
   }
+  ListenToColumns();
+}
+
+void XMultiListBox::ListenToColumns() {
+  kvEventManager* events = kvEventManager::Instance();
+  if (events == nullptr) return;
+  for (const Column& column : m_columns) {
+    events->AddListener(column.list->GetEventerName() + u".OnChange", GetEventerId(), this,
+                        &XMultiListBox::OnColumnChange, GetEventQueue());
+    events->AddListener(column.list->GetVerticalBar()->GetEventerName() + u".OnChange", GetEventerId(), this,
+                        &XMultiListBox::OnColumnScroll, GetEventQueue());
+  }
+}
+
+void XMultiListBox::ResetContent() {
+  XSprite::ResetContent();
+  ListenToColumns();
 }
 
 bool XMultiListBox::ColumnKey(const char* givenKey, const variant& value) {

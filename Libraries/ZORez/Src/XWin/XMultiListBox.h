@@ -34,6 +34,8 @@ class XMultiListBox : public XSprite {
   // Lays the captions and columns out over the client rectangle.
   void onGUICreate() override;
   void InitValue(const char* key, const variant& value) override;
+  // The columns stay, and so does the box's hold on their events.
+  void ResetContent() override;
 
   virtual void Clear();
   virtual int32_t GetSelected() const;
@@ -71,6 +73,7 @@ class XMultiListBox : public XSprite {
   };
   // A column key cut at its digit; false for a key the columns do not take.
   bool ColumnKey(const char* key, const variant& value);
+  void ListenToColumns();
   // Listeners: a column's "OnChange" and its vertical bar's "OnChange".
   void OnColumnChange();
   void OnColumnScroll();
