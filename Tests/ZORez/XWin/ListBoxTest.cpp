@@ -363,6 +363,22 @@ TEST_F(ListBoxTest, AHiddenParentAMoveFocusLossOrDestructionClosesTheList) {
   EXPECT_EQ(root->FindChildByName(kvString(u"XComboListBoxDrawer"), true), nullptr);
 }
 
+TEST_F(ListBoxTest, AComboBoxDeletedWithItsListOpenLeavesAListThatClosesNothing) {
+  XComboBox* combo = Combo(3);
+  combo->SetDropped(true);
+  kv::XComboListBox* list = combo->GetList();
+  XWin* edit = combo->GetEdit();
+  XWin* button = combo->GetButton();
+  delete combo;
+  EXPECT_EQ(list->GetCombo(), nullptr);
+  EXPECT_EQ(list->GetDelegate(), nullptr);
+  EXPECT_FALSE(list->HasFlag(XWin::kVisible));
+  list->onDeactivate();
+  list->onLeftButtonUp(XPoint{1, 1});
+  Frame();
+  for (XWin* part : {static_cast<XWin*>(list), edit, button}) part->Destroy();
+}
+
 TEST_F(ListBoxTest, TheComboKeysReachItsPartsAndTheSkinsAlwaysWin) {
   root->GetSkinManager()->InitValue("combobox_droplist_back", kv::variant::FromNarrow(""));
   root->GetSkinManager()->InitValue("combobox_droplist_padding", kv::variant::FromInt(3));

@@ -129,6 +129,7 @@ XComboBox::XComboBox(XWin* parent, const kvString& name) : XWinLua(parent, name)
   m_edit = new XEdit(this, kvString(u"edit"));
   m_list = new XComboListBox(this, kvString(u"list"));
   m_button = new XTextButton(this, kvString(u"btnExpand"));
+  m_listId = m_list->GetId();
   // The combo box keeps pointers to its parts: they survive a reset of its content.
   for (XWinLua* part : {static_cast<XWinLua*>(m_edit), static_cast<XWinLua*>(m_list), static_cast<XWinLua*>(m_button)}) {
     part->MarkCreated();
@@ -137,6 +138,14 @@ XComboBox::XComboBox(XWin* parent, const kvString& name) : XWinLua(parent, name)
   m_edit->SetTag(-1);
   ModifyFlags(kTabStop, 0);
   m_changeEvent = RegisterEvent(kvString(u"OnChange"));
+}
+
+XComboBox::~XComboBox() {
+  // Its parts are gone already when it was destroyed; deleted directly, they outlive it.
+  auto* list = dynamic_cast<XComboListBox*>(FindChildById(m_listId, true));
+  if (list == nullptr) return;
+  SetDropped(false);
+  list->m_combo = nullptr;
 }
 
 kvString XComboBox::GetClassName() const { return kvString(u"XComboBox"); }

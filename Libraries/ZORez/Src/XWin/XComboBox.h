@@ -55,8 +55,9 @@ class XComboListBox : public XListBox {
 
  private:
   friend class XComboListBoxDelegate;
+  friend class XComboBox;
 
-  XComboBox* m_combo = nullptr;  // the parent, which outlives the list
+  XComboBox* m_combo = nullptr;  // the parent; cleared when it goes first
   XComboListBoxDelegate* m_delegate = nullptr;
   int32_t m_outbackId = -1;
 };
@@ -87,7 +88,8 @@ class XComboBox : public XWinLua {
  public:
   // The parts in the order edit, list, button, counted as created (the combo box creates them).
   explicit XComboBox(XWin* parent = nullptr, const kvString& name = kvString());
-  ~XComboBox() override = default;
+  // Closes the list; a list left behind (the combo box deleted without Destroy) forgets it.
+  ~XComboBox() override;
 
   kvString GetClassName() const override;
   int32_t GetEventId(const kvString& eventName) const override;
@@ -141,6 +143,7 @@ class XComboBox : public XWinLua {
   XEdit* m_edit = nullptr;
   XComboListBox* m_list = nullptr;
   XTextButton* m_button = nullptr;
+  int32_t m_listId = -1;
 };
 
 }  // namespace kv
