@@ -219,6 +219,16 @@ TEST_F(ListBoxTest, TextItemsDrawInTheirStatesColourWithFullAlpha) {
     if (draw.call == "DrawText") colours.push_back(draw.colour);
   }
   EXPECT_EQ(colours, (std::vector<uint32_t>{0xFF203040u, 0xFFFF0000u}));
+
+  // An item made on its own takes the defaults for what nobody gave.
+  auto* own = new kv::XScrollTextItem(list, kvString(u"Own"));
+  own->InitValue("selected_color", kv::variant::FromDouble(0xFF010203));
+  own->InitValue("width", kv::variant::FromInt(50));  // no key of a text item: ignored
+  own->onGUICreate();
+  EXPECT_EQ(own->GetTextColour(), 0xFFFFFF00u);
+  EXPECT_EQ(own->GetSelectedColour(), 0xFF010203u);
+  EXPECT_EQ(own->GetOverColour(), 0xFFFFFFFFu);
+  EXPECT_EQ(own->GetRect().right - own->GetRect().left, 184) << "the pane's client width";
 }
 
 // ---- Combo boxes ----
