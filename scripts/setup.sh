@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev
   zlib1g-dev libexpat1-dev libcurl4-openssl-dev libspeex-dev libtinyxml-dev
+  libxml2-dev
   libfreetype-dev
   libfontconfig-dev
   fonts-liberation2

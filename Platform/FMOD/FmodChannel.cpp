@@ -89,7 +89,8 @@ uint32_t SystemImpl::FillBuffer(VoiceImpl& v, ALuint buffer, uint32_t& start) {
   uint32_t n = 0;
   start = v.readFrame;
   if (sound.kind == SoundKind::User) {
-    n = v.loops() ? kStreamChunkFrames : std::min(kStreamChunkFrames, sound.frames - v.readFrame);
+    const uint32_t chunk = UserChunkFrames(sound.rate);
+    n = v.loops() ? chunk : std::min(chunk, sound.frames - v.readFrame);
     uint32_t done = 0;
     while (done < n) {
       const uint32_t run = std::min(n - done, sound.frames - v.readFrame);

@@ -62,6 +62,13 @@ bool ReadSoundFile(std::string_view name, Vector<uint8_t>& bytes, std::string& e
 
 inline constexpr int kStreamBuffers = 4;
 inline constexpr uint32_t kStreamChunkFrames = 2048;
+// A user sound is streamed in chunks of a twentieth of a second (256 to kStreamChunkFrames
+// frames): the program writes into it shortly ahead of the play position (a voice stream), and
+// what is queued already plays as it was, so its queue may reach only so far ahead.
+inline uint32_t UserChunkFrames(int rate) {
+  const uint32_t frames = rate > 0 ? static_cast<uint32_t>(rate) / 20u : kStreamChunkFrames;
+  return frames < 256u ? 256u : (frames > kStreamChunkFrames ? kStreamChunkFrames : frames);
+}
 // Frames rendered between two refills of the streams: at most a quarter of a stream buffer is
 // played in between, whatever the rates and pitch.
 inline constexpr uint32_t kRenderChunkFrames = 256;

@@ -17,6 +17,7 @@
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/TutorialCommands.h"
+#include "logic/Lockstep/ServerClock.h"
 #include "online/Online/gsEngine.h"
 #include "sound/Sound/SoundSystem.h"
 #include "ui/InGame/UIInGameScreens.h"
@@ -84,6 +85,9 @@ void CreateLogicSubsystems() {
   RegisterInGameScreens();
   // The tutorial panel's delays count on the engine's step clock.
   dsp::cmd::SetTutorialClock([] { return GetTimeSeconds(false); });
+  // The game server steps the battle on the engine's game time: a pause of the engine timer holds
+  // the battle, and a skipped scene's fast-forward waits for the frames that step the timer.
+  logic::SetStepClockSource([] { return GetTimeSeconds(false); });
 }
 
 int RunProgram() {

@@ -158,6 +158,24 @@ void CameraHandler::RemoveModifier(CameraModifier* modifier) {
   if (found != m_lModifiers.end()) m_lModifiers.erase(found);
 }
 
+crvMat34 CameraHandler::Orthonormalised(const crvMat34& m) {
+  crvMat34 out = m;
+  out.x = Normalised(Cross(out.y, out.z));
+  out.y = Normalised(Cross(out.z, out.x));
+  out.z = Normalised(out.z);
+  return out;
+}
+
+void CameraHandler::PlaceCamera(const crvMat34& m) {
+  if (corvidEngIsCreated()) corvidEngSetCameraTransformation(Orthonormalised(m));
+}
+
+bool CameraHandler::ReadCamera(crvMat34& out) {
+  if (!corvidEngIsCreated()) return false;
+  corvidEngGetCameraTransformation(out);
+  return true;
+}
+
 void CameraHandler::SetWorldSize(int32_t x, int32_t z) {
   m_nWorldSizeX = x;
   m_nWorldSizeZ = z;
@@ -528,11 +546,7 @@ void CameraHandler::Update() {
     }
   }
   // 22. Orthonormal rows.
-  crvMat34 m = Local();
-  m.x = Normalised(Cross(m.y, m.z));
-  m.y = Normalised(Cross(m.z, m.x));
-  m.z = Normalised(m.z);
-  corvidEngSetCameraTransformation(m);
+  corvidEngSetCameraTransformation(Orthonormalised(Local()));
   // 23.
   if (!m_bScriptedCamera && IsBound()) ClampSkyAndGround();
 }

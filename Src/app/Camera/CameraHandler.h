@@ -90,6 +90,15 @@ class CameraHandler : public kv::kvEventer,
   void SetScriptedCamera(bool scripted) { m_bScriptedCamera = scripted; }
   bool IsScriptedCamera() const { return m_bScriptedCamera; }
 
+  // The rows made orthonormal, the view row kept: r0 = r1 x r2, r1 = r2 x r0, r2, each normalised
+  // (a row of length 0 stays as it is); the translation is kept.
+  static crvMat34 Orthonormalised(const crvMat34& m);
+  // Sets the engine camera to the transformation made orthonormal; nothing without an engine.
+  // Scripted camera commands place the camera through it.
+  static void PlaceCamera(const crvMat34& m);
+  // The engine camera's transformation; false, and out unchanged, without an engine.
+  static bool ReadCamera(crvMat34& out);
+
   // Zoom (altitude levels).
   bool ZoomStep(float d, float lo, float hi);
   bool ZoomByKeys(float d, float lo, float hi);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/Math/crvMatrix.h"
 #include "zorez/Text/kvString.h"
 
 namespace app {
@@ -20,6 +21,11 @@ namespace app {
 using CameraTransform = std::array<float, 12>;
 constexpr CameraTransform kIdentityCameraTransform = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                                                       0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+
+// The engine's 3 x 4 transformation of a transform: the rows, then the position.
+inline crvMat34 ToCameraMatrix(const CameraTransform& t) {
+  return {{t[0], t[1], t[2]}, {t[3], t[4], t[5]}, {t[6], t[7], t[8]}, {t[9], t[10], t[11]}};
+}
 
 // The transform the text holds (read up to its first NUL). Never fails: what cannot be read keeps
 // its start value. Numbers that are not finite end the reading.

@@ -10,9 +10,11 @@ std::atomic<FancyBuzzingFactory::Maker> g_maker{nullptr};
 
 }  // namespace
 
-std::unique_ptr<FancyBuzzing> FancyBuzzingFactory::Create(int32_t trackingMode, bool appTime) {
+std::unique_ptr<FancyBuzzing> FancyBuzzingFactory::Create(int32_t algorithm, bool wallClock) {
   const Maker maker = g_maker.load();
-  return maker ? maker(trackingMode, appTime) : nullptr;
+  std::unique_ptr<FancyBuzzing> made = maker ? maker(algorithm, wallClock) : nullptr;
+  if (made != nullptr) made->SetWallClock(wallClock);
+  return made;
 }
 
 void FancyBuzzingFactory::SetMakerForTests(Maker maker) { g_maker.store(maker); }

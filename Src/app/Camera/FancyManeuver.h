@@ -4,7 +4,7 @@
 // from that (TrackingModes::Resolve). Scripted camera objects extend it (MOBCameraManeuver).
 // Its own keys from a Lua table come with the cinematic camera; until then InitFancyValue logs
 // every key it is given and changes nothing.
-// Rules: main or logic thread, whichever owns the record; no locks.
+// Rules: main or logic thread, whichever owns the record; no locks. Copies are plain values.
 #include <cstdint>
 
 #include "zorez/Text/kvString.h"
@@ -20,8 +20,8 @@ class FancyManeuver {
   static constexpr int32_t kTrajectoryTracking = 3;  // along a trajectory, tracking a unit
 
   FancyManeuver() = default;
-  FancyManeuver(const FancyManeuver&) = delete;
-  FancyManeuver& operator=(const FancyManeuver&) = delete;
+  FancyManeuver(const FancyManeuver&) = default;
+  FancyManeuver& operator=(const FancyManeuver&) = default;
   virtual ~FancyManeuver() = default;
 
   // One key of the cinematic camera's own maneuver table: logged as not understood

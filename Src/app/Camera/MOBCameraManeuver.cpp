@@ -2,11 +2,16 @@
 
 #include <cstring>
 
+#include "app/Camera/FancyBuzzingFactory.h"
+#include "app/Camera/TrackingModes.h"
 #include "zorez/Data/kvDataManager.h"
 
 namespace app {
 
 MOBCameraManeuver::MOBCameraManeuver() = default;
+
+MOBCameraManeuver::MOBCameraManeuver(const MOBCameraManeuver& other)
+    : FancyManeuver(other), kv::CLuaInitableObj(), company(other.company), unitIdx(other.unitIdx), isStatic(other.isStatic) {}
 
 MOBCameraManeuver::~MOBCameraManeuver() = default;
 
@@ -27,6 +32,17 @@ void MOBCameraManeuver::InitValue(const char* key, const kv::variant& value) {
   } else {
     InitFancyValue(key, value);
   }
+}
+
+std::unique_ptr<FancyBuzzing> MOBCameraManeuver::MakeAlgorithm(int32_t unit, bool wallClock) {
+  algType = isStatic ? kStatic : unit != -1 ? kTrajectoryTracking : kTrajectoryFree;
+  TrackingModes::Resolve(*this);
+  std::unique_ptr<FancyBuzzing> algorithm = FancyBuzzingFactory::Create(algType, wallClock);
+  if (algorithm == nullptr) return nullptr;
+  FancyEventOccurrence target;
+  if (unit != -1) target.unitIds.push_back(unit);
+  algorithm->Start(*this, target);
+  return algorithm;
 }
 
 }  // namespace app

@@ -144,4 +144,13 @@ void InputHandler::Send(int32_t eventId, const void* payload, uint32_t size) {
   events->PostEvent(eventId, GetEventerId(), payload, size);
 }
 
+bool CurrentKeyChange(int32_t queue, InputKeyChangeEvent& change) {
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (events == nullptr) return false;
+  const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(queue);
+  if (current == nullptr || current->payload == nullptr || current->size != sizeof change) return false;
+  std::memcpy(&change, current->payload, sizeof change);
+  return true;
+}
+
 }  // namespace crv

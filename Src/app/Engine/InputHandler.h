@@ -39,6 +39,10 @@ struct InputKeyChangeEvent {
   const uint8_t* keyState;
 };
 
+// For a listener of "Input.OnKeyChange": the key change the queue is dispatching now; false when
+// none is being dispatched there or its payload is no key change.
+bool CurrentKeyChange(int32_t queue, InputKeyChangeEvent& change);
+
 class InputHandler : public kv::kvEventer, public crvEventHandler {
  public:
   // Engine mouse sub-commands, as the engine input raises them.

@@ -14,6 +14,7 @@
 #include "app/Process/CombatScreen.h"
 #include "app/Process/CombatantHuds.h"
 #include "app/Process/FrontEndScreen.h"
+#include "app/Process/MovieScreen.h"
 #include "app/Process/SceneMovieWindow.h"
 #include "zorez/Text/kvString.h"
 
@@ -43,6 +44,15 @@ class ScreenFactory {
   // The window of a video played over a scripted scene (options: SceneMovieWindow's), not shown
   // yet; main thread.
   virtual std::unique_ptr<SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) = 0;
+  // The in-mission movie screen, opened in the mode and published (app/Process/MovieScreen.h);
+  // it belongs to the interface and closes itself. Main thread. A factory without one answers
+  // null.
+  virtual MovieScreen* OpenMovieScreen(int32_t /*mode*/) { return nullptr; }
+  // The screen hider: a full-screen cover that fades in over `fade` seconds, stays `hold`
+  // seconds, fades out and closes itself, on application time; with `schedule` it is shown
+  // through the main window's schedule, with `noCover` it takes the mouse without darkening.
+  // It belongs to the interface. Main thread. A factory without one opens nothing.
+  virtual void OpenScreenHider(float /*hold*/, float /*fade*/, bool /*schedule*/, bool /*noCover*/) {}
 };
 
 // The registered screen factory; null with one error record naming `method` (the caller's

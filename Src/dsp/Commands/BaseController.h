@@ -13,8 +13,9 @@
 // add theirs after their base's.
 //
 // Conventions: a 2D display point (a, b) is placed by the engine-bound controllers at engine
-// x = b, z = a (engine y up); a heading h turns the item about the vertical by -h. Transforms are
-// crvMat34 (rotation rows right, up, forward, then the translation). Node functions are the
+// x = b, z = a (engine y up); a heading h turns the item about the vertical so that its forward
+// row (its +z, the models' front) is (sin h, 0, cos h). Transforms are crvMat34 (rotation rows
+// right, up, forward, then the translation). Node functions are the
 // engine's 1-based codes (1 none, 2 fire range, 3 selection, 4 root, ...); a weapon number w
 // selects the first (w <= 0) or second (w > 0) node of a pair. Colours are ARGB words where an
 // operation takes a uint32_t, else a ControllerColor.

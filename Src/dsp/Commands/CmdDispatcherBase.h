@@ -12,21 +12,48 @@ class Archive;
 }
 
 class MOBFinalize;
+struct crvMat34;
+class WeaponVerticalGunlayer;
 
 namespace dsp {
 
+class CmdBase;
 class InterfaceGraphic;
 class MOBEntity;
 namespace cmd {
+class CameraLock;
+class CameraManeuver;
+class CameraMoveTime;
+class CameraSet;
 class ExecutionProgress;
 class MOBCmdBase;
 class MOBBegin;
 class MOBEnd;
 class MOBSaveStartCamera;
+class MOBSkipGraphic;
+class MOBSkipMovieBegin;
+class MOBSkipMovieEnd;
+class PostProcess;
+class ScreenFade;
 class StopMOBCmd;
 class WeaponExplosion;
 class WeaponHitME;
 class WeaponHitUnit;
+class UpdateFortState;
+class MoveBase;
+class MoveInfantry;
+class MoveWheelVehicle;
+class UnmovableInfantry;
+class RotateWeapon;
+class IdleInfantry;
+class JumpInfantry;
+class ChangeStateBase;
+class ChangeStateInfantry;
+class ChangeStatePassiveAttacker;
+class Create;
+class CreateUniqUnit;
+class CreateFortFirepoint;
+class AbsolutePlacement;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -63,11 +90,56 @@ class CmdDispatcherBase {
   // A due stop; its first run gives the scene entity its stop time (SetSceneStopTime).
   virtual bool Step(cmd::StopMOBCmd& /*command*/) { return true; }
   virtual void SetSceneStopTime(int32_t /*ms*/) {}
+  // Skipping a scene (dsp/Commands/SceneSkipCommands.h) on the scene entity, the engine timer,
+  // the sound and the server; while a skip runs the scripts' fades are done at once.
+  virtual bool Step(cmd::MOBSkipMovieBegin& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBSkipMovieEnd& /*command*/) { return true; }
+  virtual bool Step(cmd::MOBSkipGraphic& /*command*/) { return true; }
+  virtual bool IsSceneSkipped() const { return false; }
+  // The screen hider of a script's screen fade and the engine's post-processing switch
+  // (dsp/Commands/FadeCommands.h).
+  virtual bool Step(cmd::ScreenFade& /*command*/) { return true; }
+  virtual bool Step(cmd::PostProcess& /*command*/) { return true; }
+  // A unit's movement leg, weapon turning and laying, idling, jump and change of state
+  // (dsp/Commands/UnitCommands.h, UnitMotionCommands.h, MapEntityCommands.h).
+  virtual bool Step(cmd::MoveBase& /*command*/) { return true; }
+  virtual bool Step(cmd::MoveInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::MoveWheelVehicle& /*command*/) { return true; }
+  virtual bool Step(cmd::UnmovableInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::RotateWeapon& /*command*/) { return true; }
+  virtual bool Step(::WeaponVerticalGunlayer& /*command*/) { return true; }
+  virtual bool Step(cmd::IdleInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::JumpInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateBase& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStatePassiveAttacker& /*command*/) { return true; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponHitME& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponExplosion& /*command*/) { return true; }
+  // A fortification's occupation shown on its map-entity record (dsp/Commands/FortificationCommands.h).
+  virtual bool Step(cmd::UpdateFortState& /*command*/) { return true; }
+  // A unit appears, takes over its decoration, a fortification's fire point appears, a unit is put
+  // down at a point (dsp/Commands/UnitCommands.h, FortificationCommands.h, AbsolutePlacement.h).
+  virtual bool Step(cmd::Create& /*command*/) { return true; }
+  virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
+  virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
+  virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
+  // The scene camera commands (dsp/Commands/CameraCommands.h): the jump and the glide wait while
+  // a scene runs, the lock goes to the scene entity, a due maneuver flies on its channel 2.
+  virtual bool Step(cmd::CameraSet& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraMoveTime& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraLock& /*command*/) { return true; }
+  virtual bool Step(cmd::CameraManeuver& /*command*/) { return true; }
+  // The logic id of the company's unit that a scene camera follows: among the unit entities of
+  // the company in table order the first for an index <= 0, else the one at the index (from 0),
+  // the last when there are fewer; -1 when the company has none.
+  virtual int32_t FindCompanyUnit(int32_t /*company*/, int32_t /*index*/) const { return -1; }
+  // The camera the scene leaves the player with when it does not return to its start camera.
+  virtual void SetSceneEndCamera(const crvMat34& /*camera*/) {}
+  // Frees the scene entity's channel when the command holds it.
+  virtual void ReleaseSceneChannel(int32_t /*channel*/, CmdBase* /*command*/) {}
   // The scripted-scene entity (dsp/Entities/MOBEntity.h), null without a display.
   virtual MOBEntity* GetMOBEntity() { return nullptr; }
   // The scene registry of the scene entity: a scene command enters it at its first Process and

@@ -1,8 +1,25 @@
 #include "dsp/Commands/FortificationCommands.h"
 
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp::cmd {
+
+bool UpdateFortState::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool CreateFortFirepoint::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+int32_t UpdateFortState::ApplyTo(int32_t fortFlags) const {
+  constexpr uint32_t kKnown = 0x100000u;
+  constexpr uint32_t kOccupied = 0x200000u;
+  constexpr uint32_t kCompanyBits = 0xFFFFFu;
+  uint32_t flags = static_cast<uint32_t>(fortFlags);
+  flags = m_bOccupied ? (flags | kKnown | kOccupied) : ((flags & ~kOccupied) | kKnown);
+  flags = (flags & ~kCompanyBits) | (static_cast<uint32_t>(m_CompanyID) & kCompanyBits);
+  return static_cast<int32_t>(flags);
+}
 
 void CreateFortFirepoint::Serialize(kv::Archive& ar) {
   ar.BaseClass<Create>(*this);

@@ -2,8 +2,8 @@
 // The display commands through which the fortification code shows what happens to houses,
 // firepoints and the units that occupy them: a firepoint unit appears at its window
 // (CreateFortFirepoint), a house is shown occupied or free (UpdateFortState), a unit goes into or
-// out of its fortification (FortOccupy, FortLeave). Data classes until the display runs them: each
-// is finished at once.
+// out of its fortification (FortOccupy, FortLeave). The first two run on a display in one step;
+// the last two are data classes until the display runs them, each finished at once.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -12,11 +12,12 @@
 
 namespace dsp::cmd {
 
-// A firepoint unit appears at its window. Always created directly: Interrupt and Clone are those
-// of Create.
+// A firepoint unit appears at its window: an invisible unit without an engine item (the
+// dispatcher's step). Always created directly: Interrupt and Clone are those of Create.
 class CreateFortFirepoint : public Create {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::CreateFortFirepoint";
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<Create>(*this)", "m_nLogicID", "m_Position", "m_DeltaH".
   void Serialize(kv::Archive& ar) override;
 
@@ -29,6 +30,11 @@ class CreateFortFirepoint : public Create {
 class UpdateFortState : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::UpdateFortState";
+  // Rewrites the map entity's record at once (the dispatcher's step); finished in one call.
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The record's new fort word: bit 20 says the state is known, bit 21 that the house is
+  // occupied, bits 0..19 hold the company (cut to its low 20 bits); higher bits are kept.
+  int32_t ApplyTo(int32_t fortFlags) const;
   // "BaseClass<CmdBase>(*this)", "m_bOccupied", "m_nMELogicID", "m_CompanyID".
   void Serialize(kv::Archive& ar) override;
 

@@ -22,4 +22,9 @@ void DestroyBase::ComputeForce(float epicentreX, float epicentreY, float entityX
   m_ForceVector[1] = dy / length * force;
 }
 
+void JumpInfantry::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_currentAnimation", m_currentAnimation).Member("m_logicalID", m_logicalID).Member("m_time", m_time);
+}
+
 }  // namespace dsp::cmd

@@ -116,13 +116,6 @@ class SetPlayableZone : public CmdBase {
   int32_t m_combatantID = 0;
 };
 
-// Ends a skipped scripted scene.
-class MOBSkipMovieEnd : public CmdBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::MOBSkipMovieEnd";
-  CmdBase* Clone() const override { return new MOBSkipMovieEnd(); }
-};
-
 // Shows or hides a control point's marker.
 class ShowControlPoint : public CmdBase {
  public:

@@ -1,12 +1,14 @@
 #pragma once
 // The display commands of scripted scenes: scene start and end, pauses, fades and letterbox
 // borders, texts and message boxes, and the wrapper that sends a control command when its delay
-// has run out. The scene flow (begin, end, finalisation, the pause and the wrapper) runs; the
-// fades, borders, texts and boxes are data classes still, each finishing at its first run.
+// has run out. The scene flow (begin, end, finalisation, the pause and the wrapper) runs, and the
+// fades (dsp/Commands/FadeCommands.h); the borders, texts and boxes are data classes still, each
+// finishing at its first run.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <memory>
 
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/MOBCmdBase.h"
 #include "engine/Math/crvMatrix.h"
 #include "zorez/Text/kvString.h"
@@ -91,28 +93,6 @@ class MOBDspClientCmdWrapper : public MOBCmdBase {
   // pass fails, with its reason logged, rather than save or load a wrapper without its command.
   void Serialize(kv::Archive& ar) override;
   std::unique_ptr<DelayedClientCommand> m_cmd;  // owned; null once sent
-};
-
-// Fades the screen in or out over the duration (seconds) after the delay.
-class FadeInCmdScript : public MOBCmdBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::FadeInCmdScript";
-  float m_duration = 0.0f;
-  float m_second = -1.0f;  // the scripts' fades leave it unset
-};
-
-class FadeOutCmdScript : public MOBCmdBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::FadeOutCmdScript";
-  float m_duration = 0.0f;
-  float m_second = -1.0f;
-};
-
-// The screen fade of the given time, at once.
-class ScreenFade : public CmdBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::ScreenFade";
-  float time = 0.0f;
 };
 
 // The letterbox border and the fancy camera's frame, shown or hidden after the delay.

@@ -1,8 +1,10 @@
 #pragma once
-// The display commands of mission scripts for music, sounds, videos and post-processing. Data
-// classes until the sound system and the scene player run them: each finishes at once.
+// The display commands of mission scripts for music, sounds and videos (post-processing:
+// dsp/Commands/FadeCommands.h). Data classes until the sound system and the scene player run
+// them: each finishes at once.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Commands/MissionCommands.h"
 #include "zorez/Text/kvString.h"
@@ -49,14 +51,6 @@ class GUI_PlayVideo : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_PlayVideo";
   kv::kvString filePath;
-};
-
-// Turns a post-processing shader on (by name) or off.
-class PostProcess : public MOBCmdBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::PostProcess";
-  bool isOn = false;
-  kv::kvString shaderName;
 };
 
 }  // namespace dsp::cmd

@@ -1,5 +1,7 @@
 #include "dsp/Commands/UnitCommands.h"
 
+#include "dsp/Commands/AbsolutePlacement.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "zorez/Archive/ArchiveItems.h"
 
@@ -16,6 +18,16 @@ void Create::Serialize(kv::Archive& ar) {
   ar.Member("m_nStateID", m_nStateID).Member("m_bHiddenState", m_bHiddenState);
 }
 
+bool Create::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool CreateUniqUnit::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void CreateUniqUnit::Serialize(kv::Archive& ar) { ar.BaseClass<Create>(*this); }
+
+bool AbsolutePlacement::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
 void DestroyBase::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_zLogicalID", m_zLogicalID)
@@ -29,6 +41,30 @@ void DestroyBase::Serialize(kv::Archive& ar) {
   ArchiveWeaponId(ar, m_nWeaponPrototypeID);
 }
 
+void AbsolutePlacement::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_Position", kv::Array(m_Position, 3))
+      .Member("m_Altitude", m_Altitude);
+}
+
+void IdleBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_LogicalID", m_LogicalID).Member("m_DelayTime", m_DelayTime);
+}
+
+void MoveBase::Step::Serialize(kv::Archive& ar) { ar.Unnamed(x).Unnamed(y).Unnamed(heading); }
+
+void MoveBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_Phase", m_Phase)
+      .Member("m_fElapsedTime", m_fElapsedTime)
+      .Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_fStepTime", m_fStepTime)
+      .Member("m_Steps", m_Steps)
+      .Member("m_MoveKindFlags", m_MoveKindFlags);
+}
+
 void ChangeStateBase::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_zLogicalID", m_zLogicalID)
@@ -39,11 +75,14 @@ void ChangeStateBase::Serialize(kv::Archive& ar) {
 
 void RotateWeapon::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
-  ar.Member("m_zLogicalID", m_zLogicalID)
+  ar.Member("m_Phase", m_Phase)
+      .Member("m_zLogicalID", m_zLogicalID)
       .Member("m_zWeaponID", m_zWeaponID)
-      .Member("m_fAbsAngleTo", m_fAbsAngleTo)
-      .Member("m_fLifeTime", m_fLifeTime)
+      .Member("m_bFreezed", m_bFreezed)
       .Member("m_bCanFreeze", m_bCanFreeze)
+      .Member("m_fLifeTime", m_fLifeTime)
+      .Member("m_fAbsAngleLast", m_fAbsAngleLast)
+      .Member("m_fAbsAngleTo", m_fAbsAngleTo)
       .Member("m_FreezePoint", kv::Array(m_FreezePoint, 2));
 }
 

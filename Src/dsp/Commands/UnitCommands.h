@@ -14,11 +14,14 @@ class WeaponHitDisplay;
 namespace dsp::cmd {
 
 // A unit appears: cloned from its prototype's creation pattern and filled by the logic. A clone
-// carries the construction values, never the fields of the pattern it was made from.
+// carries the construction values, never the fields of the pattern it was made from. On a display
+// it makes the unit's item at its place and the unit's display entity in one step (the
+// dispatcher's step, dsp/Commands/CmdDispatcherBase.h); without one it is finished at once.
 class Create : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Create";
   CmdBase* Clone() const override { return new Create(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // Nothing to give back when a channel is lost.
   void Interrupt(int32_t) override {}
   // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zLogicalCompanyID", "m_zLogicalCombatantID",
@@ -35,6 +38,18 @@ class Create : public CmdBase {
   int32_t m_zCompanyPrototypeID = -1;    // company prototype index
   int32_t m_nStateID = 0;                // the unit's state
   bool m_bHiddenState = false;           // created out of sight (inside a transport)
+};
+
+// A unit that already stands on the map as a decoration of its model: it takes over the nearest
+// such decoration's item within its prototype's radius instead of making one, and is created as
+// a plain Create when there is none.
+class CreateUniqUnit : public Create {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::CreateUniqUnit";
+  CmdBase* Clone() const override { return new CreateUniqUnit(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<Create>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
 // The base of destruction commands.
@@ -127,33 +142,51 @@ class FireBase : public CmdBase {
   float m_size = 0.0f;
 };
 
+// A unit has nothing to do. The base shows nothing: it is finished at once.
 class IdleBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::IdleBase";
   CmdBase* Clone() const override { return new IdleBase(); }
+  // Nothing to give back when a channel is lost.
+  void Interrupt(int32_t) override {}
+  // "BaseClass<CmdBase>(*this)", "m_LogicalID", "m_DelayTime".
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_LogicalID = -1;  // the idling unit
   int32_t m_DelayTime = 0;   // ms before the animation starts
 };
 
-// The movement of a unit: its poses a fixed time apart, starting now.
+// The movement of a unit: its poses a fixed time apart, starting now. It holds command channel 0
+// of the unit's entity while it moves; losing it asks the command to stop at its next step.
 class MoveBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MoveBase";
+  // Phases: 0 start, 1 moving; any other value ends the command at its next step.
+  static constexpr int32_t kPhaseStart = 0;
+  static constexpr int32_t kPhaseMoving = 1;
+  static constexpr int32_t kPhaseStop = 10;
   CmdBase* Clone() const override { return new MoveBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override { m_Phase = kPhaseStop; }
+  // "BaseClass<CmdBase>(*this)", "m_Phase", "m_fElapsedTime", "m_zLogicalID", "m_fStepTime",
+  // "m_Steps", "m_MoveKindFlags".
+  void Serialize(kv::Archive& ar) override;
 
-  // One pose of the unit: map x, y and heading in radians.
+  // One pose of the unit: map x, y and heading in radians (display order a, b, heading once the
+  // command has started).
   struct Step {
     float x = 0.0f;
     float y = 0.0f;
     float heading = 0.0f;
+    void Serialize(kv::Archive& ar);
   };
+  int32_t m_Phase = kPhaseStart;
+  float m_fElapsedTime = 0.0f;   // seconds of the leg played so far
   int32_t m_zLogicalID = -1;
-  int32_t m_Phase = 0;
-  uint32_t m_MoveKindFlags = 0;  // the logic's move-kind bits (moving, backward, turning, starting ...)
-  std::vector<Step> m_Steps;
   float m_fStepTime = 0.0f;      // seconds between steps
-  float m_fElapsedTime = 0.0f;
+  std::vector<Step> m_Steps;
+  uint32_t m_MoveKindFlags = 0;  // the logic's move-kind bits (moving, backward, turning, run)
 };
 
 // A unit changes its state.
@@ -161,30 +194,47 @@ class ChangeStateBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ChangeStateBase";
   CmdBase* Clone() const override { return new ChangeStateBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // Nothing to give back when a channel is lost.
+  void Interrupt(int32_t) override {}
   // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zStateID", "m_bStopNeeded", "m_bForced".
   void Serialize(kv::Archive& ar) override;
 
   int32_t m_zLogicalID = -1;   // the unit
   int32_t m_zStateID = 0;      // its new state index
-  bool m_bStopNeeded = false;  // the change stops the unit
-  bool m_bForced = false;
+  bool m_bStopNeeded = false;  // the state may change only once the unit stands still
+  bool m_bForced = false;      // saved; the display does not read it
 };
 
-// One turn of a unit's weapon toward an absolute angle.
+// One turn of a unit's weapon toward an absolute heading within its life time, optionally
+// locking onto a ground point once it points at it.
 class RotateWeapon : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::RotateWeapon";
+  // Phases: 0 start, 1 turning, 10 stop requested.
+  static constexpr int32_t kPhaseStart = 0;
+  static constexpr int32_t kPhaseTurning = 1;
+  static constexpr int32_t kPhaseStop = 10;
+  // The freeze point's "none".
+  static constexpr float kNoFreezePoint = -10000.0f;
   CmdBase* Clone() const override { return new RotateWeapon(); }
-  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zWeaponID", "m_fAbsAngleTo", "m_fLifeTime",
-  // "m_bCanFreeze", "m_FreezePoint".
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override { m_Phase = kPhaseStop; }
+  // "BaseClass<CmdBase>(*this)", "m_Phase", "m_zLogicalID", "m_zWeaponID", "m_bFreezed",
+  // "m_bCanFreeze", "m_fLifeTime", "m_fAbsAngleLast", "m_fAbsAngleTo", "m_FreezePoint".
   void Serialize(kv::Archive& ar) override;
 
+  int32_t m_Phase = kPhaseStart;
+  float m_fAbsAngleLast = 0.0f;    // display heading the weapon has now
+  bool m_bFreezed = false;         // the weapon has locked onto m_FreezePoint
   int32_t m_zLogicalID = -1;       // the unit
-  int32_t m_zWeaponID = -1;        // the weapon slot
-  float m_fAbsAngleTo = 0.0f;      // radians
-  float m_fLifeTime = 0.0f;        // seconds
-  bool m_bCanFreeze = false;       // keep the weapon on m_FreezePoint afterwards
-  float m_FreezePoint[2] = {0.0f, 0.0f};
+  int32_t m_zWeaponID = -1;        // the weapon slot; only slot 0 turns
+  float m_fLifeTime = 0.0f;        // seconds left to reach the target heading
+  float m_fAbsAngleTo = 0.0f;      // radians: logic heading when filled, display heading once started
+  bool m_bCanFreeze = false;       // the weapon may lock onto m_FreezePoint
+  float m_FreezePoint[2] = {kNoFreezePoint, kNoFreezePoint};  // logic x, y; (-10000, -10000) none
 };
 
 // Units that vanish without a destruction show.

@@ -96,13 +96,16 @@ void CrvController<T>::SetSelected(bool show, uint32_t color) {
 template <class T>
 void CrvController<T>::SetPosition2D(float a, float b, float heading, int32_t /*unused*/) {
   if (m_pItemController == nullptr) return;
-  // A heading turns the item about the vertical by its negative.
+  // The models face their +z. A display heading pi/2 - h must point that axis along the logic
+  // direction (cos h, sin h), which stands at engine (x, z) = (cos h, sin h): the forward row is
+  // (sin heading, 0, cos heading), the turn the engine's own turning nodes make. The transposed
+  // rows would show every unit mirrored across the logic y axis, facing away from where it goes.
   const float c = std::cos(heading);
   const float s = std::sin(heading);
   crvMat34 t;
-  t.x = {c, 0.0f, s};
+  t.x = {c, 0.0f, -s};
   t.y = {0.0f, 1.0f, 0.0f};
-  t.z = {-s, 0.0f, c};
+  t.z = {s, 0.0f, c};
   t.translation = {b, corvidEngGetPointMapHeight(b, a), a};
   m_pItemController->placeAt(t);
 }
@@ -122,7 +125,7 @@ float CrvController<T>::GetDirection() {
   if (f.y * f.y >= 0.99999976f) return 0.0f;
   const float h = std::acos(std::clamp(f.z / std::sqrt(f.x * f.x + f.z * f.z), -1.0f, 1.0f));
   // Float noise in the rows of a half turn must not read back as -pi.
-  return f.x > 0.0f && h < std::numbers::pi_v<float> ? -h : h;
+  return f.x < 0.0f && h < std::numbers::pi_v<float> ? -h : h;
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Commands/MemInfo.h"
@@ -303,6 +304,11 @@ bool CmdDispatcher::AddMapEntity(MapEntityData* record, int32_t id) {
 }
 
 MapEntityData* CmdDispatcher::GetMapEntity(int32_t id) const { return FindIn(m_mapEntities, id); }
+
+bool CmdDispatcher::Step(cmd::UpdateFortState& command) {
+  if (MapEntityData* record = GetMapEntity(command.m_nMELogicID)) record->m_fortFlags = command.ApplyTo(record->m_fortFlags);
+  return true;
+}
 
 MapEntityData* CmdDispatcher::GetMapEntityByTag(int32_t tag) const {
   const int32_t id = TaggedId(tag, kOwnerKindMapEntity);

@@ -98,7 +98,42 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::MOBSaveStartCamera& command) override;
   bool Step(::MOBFinalize& command) override;
   bool Step(cmd::StopMOBCmd& command) override;
+  // The unit's movement legs (dsp/Units/MovementSteps.cpp), weapon turning and laying
+  // (WeaponAimingSteps.cpp), idling, jumps and changes of state (IdleStateSteps.cpp).
+  bool Step(cmd::MoveBase& command) override;
+  bool Step(cmd::MoveInfantry& command) override;
+  bool Step(cmd::MoveWheelVehicle& command) override;
+  bool Step(cmd::UnmovableInfantry& command) override;
+  bool Step(cmd::RotateWeapon& command) override;
+  bool Step(::WeaponVerticalGunlayer& command) override;
+  bool Step(cmd::IdleInfantry& command) override;
+  bool Step(cmd::JumpInfantry& command) override;
+  bool Step(cmd::ChangeStateBase& command) override;
+  bool Step(cmd::ChangeStateInfantry& command) override;
+  bool Step(cmd::ChangeStatePassiveAttacker& command) override;
+  // Writes the fort word of the command's map-entity record; a missing record changes nothing.
+  bool Step(cmd::UpdateFortState& command) override;
+  // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
+  bool Step(cmd::Create& command) override;
+  bool Step(cmd::CreateUniqUnit& command) override;
+  bool Step(cmd::CreateFortFirepoint& command) override;
+  bool Step(cmd::AbsolutePlacement& command) override;
   void SetSceneStopTime(int32_t ms) override;
+  // Skipping a scene, the screen fade and post-processing (SceneSkipSteps.cpp).
+  bool Step(cmd::MOBSkipMovieBegin& command) override;
+  bool Step(cmd::MOBSkipMovieEnd& command) override;
+  bool Step(cmd::MOBSkipGraphic& command) override;
+  bool IsSceneSkipped() const override;
+  bool Step(cmd::ScreenFade& command) override;
+  bool Step(cmd::PostProcess& command) override;
+  // The scene camera commands (CameraSteps.cpp).
+  bool Step(cmd::CameraSet& command) override;
+  bool Step(cmd::CameraMoveTime& command) override;
+  bool Step(cmd::CameraLock& command) override;
+  bool Step(cmd::CameraManeuver& command) override;
+  int32_t FindCompanyUnit(int32_t company, int32_t index) const override;
+  void SetSceneEndCamera(const crvMat34& camera) override;
+  void ReleaseSceneChannel(int32_t channel, CmdBase* command) override;
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
@@ -192,6 +227,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void RenderFrameIfDue();
   void DestroyUnitTables();
   void DestroyRecordTables();
+  // Closes every running step of the scene (its Close, given this dispatcher).
+  void CloseSceneSteps();
   void RetagLoadedRecords();
 
   bool m_bDisableCmdProcessing = false;
@@ -226,6 +263,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitAnimationConfig::Table m_UnitAnimationConfigs;
   std::unique_ptr<EffectMapper> m_pEffectMapper;
   MOBEntity m_mobEntity;
+  // A scene skip of this program lowered the master volume (not saved: a loaded game's skip
+  // leaves the volume it finds).
+  bool m_bSkipMutedMaster = false;
   const logic::CombatProfile* m_pCombatProfile = nullptr;
   uint32_t m_CmdCount = 0;
   std::function<void()> m_renderFrame;

@@ -1,7 +1,5 @@
 // The dispatcher's share of the scene flow: the scene entity, the engine's camera, distance
 // blending and map border, and the interface's pause requests.
-#include <vector>
-
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/UIGamePauser.h"
 #include "dsp/Commands/CameraCommands.h"
@@ -47,10 +45,7 @@ void CmdDispatcher::SetSceneStopTime(int32_t ms) { m_mobEntity.m_nSceneEndTime =
 bool CmdDispatcher::Step(cmd::StopMOBCmd&) {
   // A skip ends the scene through its own commands.
   if (m_mobEntity.m_isSkipedMovie) return true;
-  // Closing changes nothing in the list (each step leaves it at its own next Process), but a
-  // copy keeps the walk safe from any step that would.
-  const std::vector<cmd::MOBCmdBase*> running = m_mobEntity.GetCommands();
-  for (cmd::MOBCmdBase* step : running) step->Close(this);
+  CloseSceneSteps();
   if (m_mobEntity.m_isPauseRuning) {
     UIGamePauser::RequestPause(kScenePauseEnd, false);
     m_mobEntity.m_isPauseRuning = false;

@@ -111,8 +111,9 @@ void MOBSoundFader::Stop() {
 MOBEntity::MOBEntity() { m_lockModifier.SetActive(true); }
 
 MOBEntity::~MOBEntity() {
-  if (m_bCameraLocked && m_pLockHandler != nullptr && m_pLockHandler == app::CameraHandler::Instance())
-    m_pLockHandler->RemoveModifier(&m_lockModifier);
+  // The lock goes with the entity, the handler's count with it: a handler left counting a lock
+  // nobody holds would keep the player from the camera for good.
+  LockCamera(false);
   delete m_pPlayableZone;
   for (auto& [id, arrow] : m_mapArrows) delete arrow;
 }

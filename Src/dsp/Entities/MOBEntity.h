@@ -103,7 +103,7 @@ class MOBEntity : public CommandChannels {
   MOBEntity(const MOBEntity&) = delete;
   MOBEntity& operator=(const MOBEntity&) = delete;
   // Deletes the zone controller and the arrows without touching their engine items (the
-  // dispatcher resets the entity first) and takes the lock modifier out of its handler.
+  // dispatcher resets the entity first) and unlocks the camera (the lock modifier and its count).
   ~MOBEntity();
 
   // The scene registry: a registered command's delay raises the scene length.

@@ -5,7 +5,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
-#include "dsp/Commands/MOBSkipGraphic.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
@@ -77,7 +77,7 @@ void GameServer::Tick() {
         m_skipClientTarget = LocalClientTime() + step;
       }
       AdvanceBy(step);
-      dsp::CmdQueue::getInstance()->PushLocked(new dsp::cmd::MOBSkipGraphic(1, static_cast<float>(m_skipDeadline)));
+      dsp::CmdQueue::getInstance()->PushLocked(new dsp::cmd::MOBSkipGraphic(true, static_cast<float>(m_skipDeadline)));
     } else {
       m_skipDeadline = 0.0;
       // Game time never goes back: a step clock behind the game time starts a new time base.

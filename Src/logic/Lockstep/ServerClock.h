@@ -18,10 +18,17 @@ class ServerClock {
   virtual void Sleep(uint32_t milliseconds) = 0;
 };
 
-// The clock in force: a test's replacement, else the process's own (both clocks on the monotonic
-// clock until the engine timer reaches the logic).
+// The clock in force: a test's replacement, else the process's own: the real clock on the
+// monotonic clock, the step clock on the installed step source (SetStepClockSource), else on the
+// monotonic clock too.
 ServerClock& GetServerClock();
 // Replaces the clock; null restores the process's own.
 void SetServerClock(ServerClock* clock);
+// The seconds the process's own step clock reads (the program gives the engine's game time, as
+// its frames publish it, so that the battle stops with the engine timer and a scene's skip
+// steps with its frames); null goes back to the monotonic clock. Set before the logic thread
+// starts.
+using StepClockSource = float (*)();
+void SetStepClockSource(StepClockSource source);
 
 }  // namespace logic

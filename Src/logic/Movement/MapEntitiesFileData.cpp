@@ -178,4 +178,10 @@ kv::kvString ModelKeyOf(const kv::kvString& name) {
   return key;
 }
 
+const MapEntities::ItemData* GetMapEntityFileDataByIndex(int32_t index) {
+  return MapEntities::getMapEntityDataByIndex(index);
+}
+
+kv::kvString MapEntityModelName(const MapEntities::ItemData& data) { return LowerCaseKey(data.name); }
+
 }  // namespace logic

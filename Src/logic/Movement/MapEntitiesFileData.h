@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Movement/MapEntities.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Text/kvString.h"
@@ -16,7 +17,6 @@
 namespace logic {
 
 class CombatState;
-class MapEntities;
 
 // A placed object. Kinds: 0 base (no map entity), 1 model object, 2 tree cluster, 3 single tree,
 // 4 billboard.
@@ -127,5 +127,13 @@ class MapEntitiesFileData {
 
 // The model key of a model name: lower case, without folders ("\" or "/") and from the first ".".
 kv::kvString ModelKeyOf(const kv::kvString& name);
+
+// The map entity class of a map-entity prototype index (a logic::MEProtoID, the class's place in
+// the registry's load order), read under the registry's lock; null when the index is out of
+// range. The display shows a decoration of the class by the class's model name.
+const MapEntities::ItemData* GetMapEntityFileDataByIndex(int32_t index);
+// The model name of a class: its registry key, the lower-case name that is also the model key of
+// its decorations and the key of their effects.
+kv::kvString MapEntityModelName(const MapEntities::ItemData& data);
 
 }  // namespace logic

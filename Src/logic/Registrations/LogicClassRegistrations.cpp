@@ -17,13 +17,16 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
@@ -48,6 +51,7 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/SceneSkipLink.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
@@ -458,19 +462,29 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
     // The display commands by their plain names, in the catalogue's order (the rows above keep
     // the names their classes are saved under); classes still to come add their rows in place.
+    Row<dsp::CmdBase, WeaponVerticalGunlayer>("WeaponVerticalGunlayer"),
+    Row<dsp::CmdBase, WeaponVerticalGunlayer>(WeaponVerticalGunlayer::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::SceneCleanup>("SceneCleanup"),
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
+    Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
     Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntity>("DestroyMapEntity"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntityInstantly>("DestroyMapEntityInstantly"),
     Row<dsp::CmdBase, dsp::cmd::MoveBase>("MoveBase"),
+    Row<dsp::CmdBase, dsp::cmd::MoveInfantry>("MoveInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::NotMove>("NotMove"),
+    Row<dsp::CmdBase, dsp::cmd::UnmovableInfantry>("UnmovableInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::MoveWheelVehicle>("MoveWheelVehicle"),
     Row<dsp::CmdBase, dsp::cmd::AbsolutePlacement>("AbsolutePlacement"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>("RotateWeapon"),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>("ChangeStateBase"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateInfantry>("ChangeStateInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStatePassiveAttacker>("ChangeStatePassiveAttacker"),
     Row<dsp::CmdBase, dsp::cmd::FireBase>("FireBase"),
     Row<dsp::CmdBase, dsp::cmd::IdleBase>("IdleBase"),
+    Row<dsp::CmdBase, dsp::cmd::IdleInfantry>("IdleInfantry"),
     Row<dsp::CmdBase, dsp::cmd::JumpInfantry>("JumpInfantry"),
     Row<dsp::CmdBase, dsp::cmd::TransportLoading>("TransportLoading"),
     Row<dsp::CmdBase, dsp::cmd::TransportLeaving>("TransportLeaving"),
@@ -504,6 +518,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::MOBCmdBase>("MOBCmdBase"),
     Row<dsp::CmdBase, dsp::cmd::MOBGamePause>("MOBGamePause"),
     Row<dsp::CmdBase, dsp::cmd::MOBBegin>("MOBBegin"),
+    Row<dsp::CmdBase, dsp::cmd::MOBSkipMovieBegin>("MOBSkipMovieBegin"),
     Row<dsp::CmdBase, dsp::cmd::MOBSkipMovieEnd>("MOBSkipMovieEnd"),
     Row<dsp::CmdBase, dsp::cmd::StopMOBCmd>("StopMOBCmd"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowMovieBorder>("GUI_ShowMovieBorder"),
@@ -517,6 +532,10 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::MOBSaveStartCamera>("MOBSaveStartCamera"),
     Row<dsp::CmdBase, dsp::cmd::MOBEnd>("MOBEnd"),
     Row<dsp::CmdBase, MOBFinalize>("MOBFinalize"),
+    // A fast-forward step of a skip: a game saved during a skip would otherwise not load.
+    Row<dsp::CmdBase, dsp::cmd::MOBSkipGraphic>("MOBSkipGraphic"),
+    Row<dsp::CmdBase, dsp::cmd::FadeInCmdBasic>("FadeInCmdBasic"),
+    Row<dsp::CmdBase, dsp::cmd::FadeOutCmdBasic>("FadeOutCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::FadeOutCmdScript>("FadeOutCmdScript"),
     Row<dsp::CmdBase, dsp::cmd::GUI_PlaySound>("GUI_PlaySound"),
@@ -532,6 +551,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CameraLock>("CameraLock"),
     Row<dsp::CmdBase, dsp::cmd::CameraMoveTime>("CameraMoveTime"),
     Row<dsp::CmdBase, dsp::cmd::CameraSet>("CameraSet"),
+    Row<dsp::CmdBase, dsp::cmd::CameraFancyManeuver>("CameraFancyManeuver"),
     Row<dsp::CmdBase, dsp::cmd::ScreenFade>("ScreenFade"),
     Row<dsp::CmdBase, dsp::cmd::SetSelection>("SetSelection"),
     Row<dsp::CmdBase, dsp::cmd::RemoveAllAlerts>("RemoveAllAlerts"),
@@ -560,6 +580,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
     dsp::cmd::SetDelayedClientCommandArchiver(&DelayedControlCommand::ArchiveWrapped),
+    dsp::cmd::SetSceneSkipLink(&GameClientSkipLink::Instance()),
 };
 
 // Data types of the logic: referenced so that their registrations link in.

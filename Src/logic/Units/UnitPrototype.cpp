@@ -7,6 +7,7 @@
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
@@ -104,13 +105,21 @@ bool RegisterDefaultDisplayPatterns() {
   bool all = true;
   all &= factory.Register(dsp::cmd::SceneCleanup(), "SceneCleanup");
   all &= factory.Register(dsp::cmd::Create(), "CreateBase");
+  all &= factory.Register(dsp::cmd::CreateUniqUnit(), "CreateUniqUnit");
   all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
   all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
+  all &= factory.Register(dsp::cmd::MoveInfantry(), "MoveInfantry");
+  all &= factory.Register(dsp::cmd::UnmovableInfantry(), "UnmovableInfantry");
+  all &= factory.Register(dsp::cmd::NotMove(), "NotMove");
+  all &= factory.Register(dsp::cmd::MoveWheelVehicle(), "MoveWheelVehicle");
   all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
   all &= factory.Register(dsp::cmd::WeaponHitME(), "WeaponHitME");
   all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
   all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
+  all &= factory.Register(dsp::cmd::IdleInfantry(), "IdleInfantry");
   all &= factory.Register(dsp::cmd::ChangeStateBase(), "StateBase");
+  all &= factory.Register(dsp::cmd::ChangeStateInfantry(), "StateInfantry");
+  all &= factory.Register(dsp::cmd::ChangeStatePassiveAttacker(), "StatePassiveAttacker");
   all &= factory.Register(dsp::cmd::TransportLoading(), "TransportLoading");
   all &= factory.Register(dsp::cmd::TransportLeaving(), "TransportLeaving");
   all &= factory.Register(dsp::cmd::Disappear(), "Disappear");

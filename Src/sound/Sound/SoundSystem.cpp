@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Localization/Localization.h"
+#include "app/Hooks/AppTime.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
 #include "dsp/Commands/BaseController.h"
@@ -75,6 +76,9 @@ using snd_data::ChildInt;
 using snd_data::ChildReal;
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+// The voice chat's clock: the wall clock, which any thread may read.
+float VoiceClock() { return GetTimeSeconds(true); }
 
 }  // namespace
 
@@ -233,7 +237,14 @@ bool SoundSystem::on_initialize(bool) {
 }
 
 bool SoundSystem::on_enable(bool reinitialize) {
-  if (enable_steps(reinitialize)) return true;
+  if (enable_steps(reinitialize)) {
+    // A restart released the chat keeping its speakers: it starts again on the new system. Its
+    // playbacks find their event only once sound is on, so the chat is enabled at the next update.
+    if (reinitialize && m_voiceStarted)
+      m_voiceStarted = m_voiceChat.initialize(this, kVoicePlaybackEvent, &m_voiceSettings, true);
+    m_voiceEnablePending = true;
+    return true;
+  }
   // The event layer's disable does nothing for a system that never became enabled: what this
   // enable loaded (projects, categories) is released here, or it would stay for good.
   on_disable(reinitialize);
@@ -276,6 +287,8 @@ bool SoundSystem::enable_steps(bool reinitialize) {
 }
 
 bool SoundSystem::on_disable(bool reinitialize) {
+  m_voiceEnablePending = false;
+  m_voiceChat.disable();
   m_frameHandler.reset();
   corvidEngSetEffectCallback(nullptr);
   if (m_gui != nullptr) m_gui->stop_all(true);
@@ -296,6 +309,9 @@ bool SoundSystem::on_disable(bool reinitialize) {
 
 bool SoundSystem::on_shutdown(bool reinitialize) {
   unregister_console_command();
+  // The chat's sounds and events belong to the system that goes now.
+  m_voiceChat.release(reinitialize);
+  if (!reinitialize) m_voiceStarted = false;
   release_loaded(reinitialize);
   return true;
 }
@@ -330,7 +346,24 @@ void SoundSystem::release_loaded(bool keep) {
 }
 
 void SoundSystem::update_system(float) {
+  if (m_voiceEnablePending) {
+    m_voiceEnablePending = false;
+    m_voiceChat.enable();
+  }
+  m_voiceChat.update();
   if (event_system() != nullptr) event_system()->update();
+}
+
+bool SoundSystem::start_voice_chat(bool keep, int codec_mode, int quality, float playback_delay) {
+  m_voiceSettings.record_driver =
+      ReadSetting(u"settings/sound/voice/record_device_id", Variant::fromInt(settings.record_device)).toInt();
+  m_voiceSettings.codec_mode = codec_mode;
+  m_voiceSettings.quality = quality;
+  m_voiceSettings.buffer_length = 2.0f;
+  m_voiceSettings.playback_delay = playback_delay;
+  m_voiceSettings.clock = &VoiceClock;
+  m_voiceStarted = m_voiceChat.initialize(this, kVoicePlaybackEvent, &m_voiceSettings, keep);
+  return m_voiceStarted;
 }
 
 bool SoundSystem::CameraTransformation(crvMat34& out) const {

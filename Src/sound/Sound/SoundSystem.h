@@ -24,6 +24,7 @@
 #include "logic/Game/SavedSoundPart.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "sound/Sound/SoundVoiceChat.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
@@ -201,6 +202,13 @@ class SoundSystem : public snd_evt::_snd_system,
   // included; false for a malformed line.
   bool Execute(const kv::kvConsoleArgs& arguments) override { return ExecuteConsoleCommand(arguments); }
   bool ExecuteConsoleCommand(const kv::kvConsoleArgs& arguments);
+  // Voice chat: the chat's settings from these and the user's record device (the buffers hold 2
+  // seconds, the clock is the wall clock), then the chat initialized with the playback event
+  // kVoicePlaybackEvent. The chat's update runs with the system's, and it is enabled and
+  // disabled with sound; a restart that applies new settings starts it again as it was.
+  static constexpr const char16_t* kVoicePlaybackEvent = u"voicechat/playbacks/playback_event";
+  bool start_voice_chat(bool keep, int codec_mode, int quality, float playback_delay);
+  SoundVoiceChat& voice_chat() { return m_voiceChat; }
 
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
@@ -251,4 +259,8 @@ class SoundSystem : public snd_evt::_snd_system,
   kv::kvString m_musicName;
   // The closeuppers the sound data named so far in the current load.
   std::vector<snd_evt::_snd_closeupper*> m_closeuppersLoaded;
+  SoundVoiceSettings m_voiceSettings;
+  SoundVoiceChat m_voiceChat;
+  bool m_voiceStarted = false;        // start_voice_chat succeeded
+  bool m_voiceEnablePending = false;  // the chat is enabled at the first update once sound is on
 };

@@ -6,7 +6,11 @@
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIMovieWrapper.h"
+#include "ui/InGame/UIPlayMovie.h"
+#include "ui/InGame/UIScreenHider.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XWinMain.h"
 
 static_assert(std::string_view(UIInGameScreens::kTypeName) == app::ScreenFactory::kTypeName,
               "the logic finds the screen factory under the name of its interface");
@@ -39,6 +43,26 @@ std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32
 
 std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const kv::kvString& video, uint32_t options) {
   return std::make_unique<UIMovieWrapper>(video, options);
+}
+
+app::MovieScreen* UIInGameScreens::OpenMovieScreen(int32_t mode) { return new UIPlayMovie(mode); }
+
+void UIInGameScreens::OpenScreenHider(float hold, float fade, bool schedule, bool noCover) {
+  static bool s_noRootLogged = false;  // main thread
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (root == nullptr) {
+    if (!s_noRootLogged) {
+      s_noRootLogged = true;
+      kv::kvLog::Warning(u"UIInGameScreens::OpenScreenHider: no interface root; the screen is not hidden");
+    }
+    return;
+  }
+  new UIScreenHider(root, hold, fade, schedule, noCover);
+}
+
+bool UIInGameScreens::Shutdown() {
+  UIPlayMovie::CloseCurrent();
+  return true;
 }
 
 app::ScreenFactory* RegisterInGameScreens() {

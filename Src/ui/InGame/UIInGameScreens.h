@@ -1,7 +1,8 @@
 #pragma once
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows. For now it makes the stand-ins of
-// this folder (UICombat, the combatant HUDs, UICommon's pages, UIMovieWrapper); the real screens
+// this folder (UICombat, the combatant HUDs, UICommon's pages, UIMovieWrapper, UIPlayMovie,
+// UIScreenHider); the real screens
 // replace them here.
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
 // no state. The registry name sorts below the other services' names, so the factory shuts down
@@ -26,6 +27,12 @@ class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::S
   std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t kind) override;
   std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t kind) override;
   std::unique_ptr<app::SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) override;
+  // The stand-ins of the movie screen (UIPlayMovie) and the screen hider (UIScreenHider, under
+  // the interface root; none without one, said once in the log).
+  app::MovieScreen* OpenMovieScreen(int32_t mode) override;
+  void OpenScreenHider(float hold, float fade, bool schedule, bool noCover) override;
+  // Closes a movie screen still open.
+  bool Shutdown() override;
 };
 
 // Registers the screen factory unless one is registered (a test's own stays); the one in force.

@@ -382,6 +382,77 @@ TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
   for (const std::string& record : log) ADD_FAILURE() << record;
 }
 
+// A skinned mesh through the material-coloured effect, as the sample's units draw ("sdm.msd"):
+// its vertices follow their bone, placed in its item, and the item's place puts them in the world;
+// the item's diffuse material colour scales the sun's light, its ambient one the ambient light,
+// and without colours of its own the item shows its texture lit as a plain material does.
+TEST_F(SampleEffectsOnOpenGl, TheSkinnedMaterialColouredEffectPlacesItsBonesInTheItemAndTakesItsColours) {
+  const std::optional<std::string> source = ReadText(*SampleFile("DATA/SHADERS/common.fx"));
+  ASSERT_TRUE(source.has_value());
+  SampleIncludes includes;
+  std::shared_ptr<d3d::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d::CreateEffect(*device, *source, "DATA/SHADERS/common.fx", MaterialDefines(0x2000), &includes, nullptr,
+                              effect, &errors),
+            d3d::Result::Ok)
+      << errors;
+  const std::shared_ptr<d3d::Texture> texture = SolidTexture(*device, 0xFF4080C0u);
+  ASSERT_NE(texture, nullptr);
+  const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+                                         {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
+                                         {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+                                         {0, 32, d3d::DeclType::UByte4, 0, d3d::DeclUsage::BlendIndices, 0},
+                                         d3d::kDeclarationEnd};
+  std::shared_ptr<d3d::VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), d3d::Result::Ok);
+  struct Vertex {
+    float position[3], normal[3], uv[2];
+    uint8_t bone[4];
+  };
+  // The left half of the target in clip space, facing -z, on bone 1: the bone moves it a quarter
+  // of the target to the right in its item and the item's place half the target to the left, so
+  // that it covers the left quarter (without the item's place, the middle half).
+  const Vertex quad[6] = {{{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}},
+                          {{0, 1, 0.5f}, {0, 0, -1}, {1, 0}, {1, 0, 0, 0}},
+                          {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},
+                          {{0, -1, 0.5f}, {0, 0, -1}, {1, 1}, {1, 0, 0, 0}},
+                          {{-1, -1, 0.5f}, {0, 0, -1}, {0, 1}, {1, 0, 0, 0}},
+                          {{-1, 1, 0.5f}, {0, 0, -1}, {0, 0}, {1, 0, 0, 0}}};
+  const d3d::Matrix identity = d3d::MatrixIdentity();
+  d3d::Matrix bones[2] = {identity, d3d::MatrixTranslation(0.5f, 0, 0)};
+  effect->SetMatrixArray(effect->GetParameterBySemantic(0, "BonesToWorldArray"), bones, 2);
+  effect->SetMatrix(effect->GetParameterBySemantic(0, "Root_Node_World"), d3d::MatrixTranslation(-1.0f, 0, 0));
+  effect->SetMatrix(effect->GetParameterBySemantic(0, "ViewProjection"), identity);
+  effect->SetVector(effect->GetParameterBySemantic(0, "GlobalAmbient"), d3d::Vector4{0.25f, 0.25f, 0.25f, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "GlobalDiffuse"), d3d::Vector4{0.75f, 0.75f, 0.75f, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "FogColor"), d3d::Vector4{1, 0, 0, 0});  // fog off
+  effect->SetVector(effect->GetParameterBySemantic(0, "SunLightDirection"), d3d::Vector4{0, 0, 1, 0});
+  effect->SetTexture(effect->GetParameterBySemantic(0, "DiffuseTexture"), texture);
+
+  const auto draw = [&] {
+    DrawEveryPass(*device, *effect, declaration, quad, 0xFF000000u);
+    return ReadBackBuffer();
+  };
+  const auto left = [&](const std::vector<uint32_t>& pixels) { return At(pixels, kSize / 8, kSize / 2); };
+  // A new item's colours: white.
+  effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{1, 1, 1, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "AmbientMaterialColor"), d3d::Vector4{1, 1, 1, 1});
+  std::vector<uint32_t> pixels = draw();
+  EXPECT_TRUE(tests::d3d9::Near(left(pixels), 0xFF4080C0u, 2)) << std::hex << left(pixels);
+  EXPECT_EQ(At(pixels, kSize * 3 / 8, kSize / 2), 0xFF000000u) << std::hex << At(pixels, kSize * 3 / 8, kSize / 2);
+  EXPECT_EQ(At(pixels, kSize * 5 / 8, kSize / 2), 0xFF000000u) << std::hex << At(pixels, kSize * 5 / 8, kSize / 2);
+  // Half the sun's light, all of the ambient: (0.25 + 0.75 / 2) of the texel.
+  effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{0.5f, 0.5f, 0.5f, 1});
+  pixels = draw();
+  EXPECT_TRUE(tests::d3d9::Near(left(pixels), 0xFF285078u, 2)) << std::hex << left(pixels);
+  // No ambient light of the item's and no sun on it: black.
+  effect->SetVector(effect->GetParameterBySemantic(0, "DiffuseMaterialColor"), d3d::Vector4{0, 0, 0, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "AmbientMaterialColor"), d3d::Vector4{0, 0, 0, 1});
+  pixels = draw();
+  EXPECT_EQ(left(pixels), 0xFF000000u) << std::hex << left(pixels);
+  for (const std::string& record : log) ADD_FAILURE() << record;
+}
+
 // The water surface over a green bottom, in blue with half its alpha, under a red reflection:
 // looking straight down the bottom shows through and the water's own colour leads; at a grazing
 // look the reflection leads and hides the bottom.

@@ -27,6 +27,18 @@ class MixTest : public LoopbackTest {
     EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, tone, false, &channel), FMOD_OK);
     return channel;
   }
+  // An empty mono 16-bit user sound of `frames` frames.
+  FMOD::Sound* UserSound(int rate, uint32_t frames, FMOD_MODE mode) {
+    FMOD_CREATESOUNDEXINFO info;
+    info.cbsize = sizeof(info);
+    info.numchannels = 1;
+    info.defaultfrequency = rate;
+    info.format = FMOD_SOUND_FORMAT_PCM16;
+    info.length = frames * 2;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(nullptr, FMOD_OPENUSER | mode, &info, &sound), FMOD_OK);
+    return sound;
+  }
   // One block to settle, then the block measured.
   std::vector<float> Settled() {
     Render(4800);
@@ -135,14 +147,8 @@ TEST_F(MixTest, TheListenersTurnMovesTheVoiceToTheOtherSide) {
 
 TEST_F(MixTest, ALoopingUserSoundFilledAcrossTheWrapPlaysTheBytesInOrder) {
   constexpr uint32_t kFrames = 4096;
-  FMOD_CREATESOUNDEXINFO info;
-  info.cbsize = sizeof(info);
-  info.numchannels = 1;
-  info.defaultfrequency = 48000;
-  info.format = FMOD_SOUND_FORMAT_PCM16;
-  info.length = kFrames * 2;
-  FMOD::Sound* sound = nullptr;
-  ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_2D | FMOD_LOOP_NORMAL, &info, &sound), FMOD_OK);
+  FMOD::Sound* sound = UserSound(48000, kFrames, FMOD_2D | FMOD_LOOP_NORMAL);
+  ASSERT_NE(sound, nullptr);
   unsigned int length = 0;
   ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
   EXPECT_EQ(length, kFrames);
@@ -177,6 +183,30 @@ TEST_F(MixTest, ALoopingUserSoundFilledAcrossTheWrapPlaysTheBytesInOrder) {
   unsigned int position = 0;
   ASSERT_EQ(channel->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
   EXPECT_EQ(position, (kFrames * 5 / 2) % kFrames);
+}
+
+TEST_F(MixTest, WhatIsWrittenAFifthOfASecondAheadOfAPlayingUserSoundIsHeardThen) {
+  // A voice stream: 8000 Hz, two seconds, looping, silent until the program writes into it.
+  constexpr uint32_t kFrames = 16000;
+  FMOD::Sound* sound = UserSound(8000, kFrames, FMOD_2D | FMOD_LOOP_NORMAL);
+  ASSERT_NE(sound, nullptr);
+  FMOD::Channel* channel = nullptr;
+  ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+  Render(4800);
+  unsigned int position = 0;
+  ASSERT_EQ(channel->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
+  // 0.1 s of full tone from 0.25 s ahead of the play position.
+  constexpr uint32_t kAhead = 2000, kLength = 800;
+  void *p1 = nullptr, *p2 = nullptr;
+  unsigned int n1 = 0, n2 = 0;
+  ASSERT_EQ(sound->lock((position + kAhead) % kFrames * 2, kLength * 2, &p1, &p2, &n1, &n2), FMOD_OK);
+  const std::vector<int16_t> tone = Tone(kLength, kToneAmplitude, 8000);
+  std::memcpy(p1, tone.data(), n1);
+  if (n2 > 0) std::memcpy(p2, tone.data() + n1 / 2, n2);
+  ASSERT_EQ(sound->unlock(p1, p2, n1, n2), FMOD_OK);
+  EXPECT_EQ(PeakOf(Render(9600)), 0.0) << "silence until then";
+  Render(2400);
+  EXPECT_GT(PeakOf(Render(2400)), 0.1) << "the tone where it was written";
 }
 
 TEST_F(MixTest, ALockIsBoundedByTheSoundAndOfferedOnUserSoundsOnly) {

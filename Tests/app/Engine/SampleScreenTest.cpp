@@ -55,6 +55,7 @@
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XDialog.h"
 #include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XScrollBar.h"
 #include "zorez/XWin/XScrollPane.h"
@@ -301,6 +302,84 @@ TEST_F(SampleScreenTest, ALabelInTheFixedMetricFaceLightsExactlyItsFiveCells) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SampleScreenTest, AnHtmlViewLightsItsRedGlyphCellsOnlyInsideItselfAndAClickOnItsLinkShowsTheTarget) {
+  // The pages in a folder of their own, which becomes the program's folder for the test.
+  const fs::path before = fs::current_path();
+  const fs::path folder = fs::path(testing::TempDir()) / "html_view_pixels";
+  fs::create_directories(folder);
+  const std::string body = "<html><body style=\"font-family:'Fixed Metric'; font-size:10pt\">";
+  std::ofstream(folder / "page.htm") << body
+                                     << "<p><font color='#ff0000'>red <a href='next.htm'>go</a> more more</font></p>"
+                                        "<p><font color='#ff0000'>below the view</font></p></body></html>";
+  std::ofstream(folder / "next.htm") << body << "<p><font color='#00ff00'>green</font></p></body></html>";
+  fs::current_path(folder);
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{before};
+
+  auto* view = new kv::XHTMLView(root, kv::kvString(u"Help"));
+  view->InitValue("scroll", kv::variant::FromNarrow("none"));
+  view->InitValue("left", kv::variant::FromDouble(200));
+  view->InitValue("top", kv::variant::FromDouble(150));
+  view->InitValue("width", kv::variant::FromDouble(110));
+  view->InitValue("height", kv::variant::FromDouble(40));
+  view->InitValue("html_file", kv::variant::FromNarrow("page.htm"));
+  view->onGUICreate();
+  const auto text = [view](const char* wanted) -> kv::XHTMLTextElement* {
+    for (kv::XWin* child : view->GetScrollArea()->GetChildren()) {
+      auto* t = dynamic_cast<kv::XHTMLTextElement*>(child);
+      if (t != nullptr && t->GetText().ToUtf8() == wanted) return t;
+    }
+    return nullptr;
+  };
+  kv::XHTMLTextElement* red = text("red ");
+  kv::XHTMLTextElement* go = text("go");
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(go, nullptr);
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  std::shared_ptr<d3d::Surface> shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  const auto isRed = [](uint32_t p) { return ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  const auto isGreen = [](uint32_t p) { return ((p >> 8) & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  // "red " and "go": a block of each glyph's 8 x 16 cell less a one-pixel border, the blank dark.
+  const auto cells = [&](const kv::XRect& r, int32_t glyphs, const std::function<bool(uint32_t)>& lit) {
+    int wrong = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.left + 8 * glyphs; ++x) {
+        const int32_t inCell = (x - r.left) % 8;
+        const bool block = inCell >= 1 && inCell < 7 && y > r.top && y < r.bottom - 1;
+        if (lit(At(*shot, x, y)) != block && ++wrong <= 5) ADD_FAILURE() << "at " << x << "," << y;
+      }
+    }
+    return wrong;
+  };
+  EXPECT_EQ(cells(red->GetRect(), 3, isRed), 0);
+  EXPECT_EQ(cells(go->GetRect(), 2, isRed), 0);
+  // Nothing red outside the view: the second paragraph lies below it.
+  const kv::XRect& v = view->GetRect();
+  int outside = 0;
+  for (int32_t y = 0; y < static_cast<int32_t>(kScreenHeight); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(kScreenWidth); ++x) {
+      const bool in = x >= v.left && x < v.right && y >= v.top && y < v.bottom;
+      if (!in && isRed(At(*shot, x, y))) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+
+  const kv::XPoint at = Centre(*go);
+  Mouse(at.x, at.y, false);
+  Mouse(at.x, at.y, true);
+  Mouse(at.x, at.y, false);
+  kv::XHTMLTextElement* green = text("green");
+  ASSERT_NE(green, nullptr) << "the target page is shown";
+  for (int i = 0; i < 2; ++i) Frame(10.0f);
+  shot = Frame(10.0f);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(cells(green->GetRect(), 5, isGreen), 0);
+  view->Destroy();
 }
 
 TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {

@@ -5,6 +5,7 @@
 
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/SceneSetUp.h"
@@ -256,6 +257,43 @@ TEST(CmdDispatcher, UnitEntitiesByIdAndTag) {
   dispatcher.DestroyUnitEntity(-2);
   EXPECT_EQ(dispatcher.GetUnitEntity(5), nullptr);
   EXPECT_TRUE(dispatcher.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The fort word of a house's record: bit 20 known, bit 21 occupied, bits 0..19 the company.
+TEST(CmdDispatcher, UpdateFortStateRewritesTheRecordsFortWord) {
+  struct Case {
+    bool occupied;
+    int32_t company;
+    int32_t before;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {true, 31, 0, 0x300000 | 31},
+      {false, 31, 0x300000 | 7, 0x100000 | 31},              // free keeps "known", clears "occupied"
+      {true, 0x123456, 0, 0x300000 | 0x23456},               // companies above 0xFFFFF are cut
+      {false, -1, 0x40000000, 0x40000000 | 0x100000 | 0xFFFFF},  // higher bits stay
+  };
+  dsp::CmdDispatcher dispatcher;
+  auto* record = new dsp::MapEntityData();
+  ASSERT_TRUE(dispatcher.AddMapEntity(record, 7));
+  for (const Case& c : cases) {
+    record->m_fortFlags = c.before;
+    dsp::cmd::UpdateFortState command;
+    command.m_bOccupied = c.occupied;
+    command.m_nMELogicID = 7;
+    command.m_CompanyID = c.company;
+    EXPECT_TRUE(command.Process(&dispatcher));
+    EXPECT_EQ(record->m_fortFlags, c.after) << c.occupied << " " << c.company;
+  }
+  dsp::cmd::UpdateFortState missing;
+  missing.m_nMELogicID = 8;
+  missing.m_bOccupied = true;
+  EXPECT_TRUE(missing.Process(&dispatcher)) << "a missing record finishes without effect";
+  EXPECT_TRUE(missing.Process(nullptr));
 }
 
 }  // namespace

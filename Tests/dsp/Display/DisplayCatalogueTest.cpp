@@ -28,13 +28,16 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/FadeCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Controllers/BillboardController.h"
 #include "dsp/Controllers/CrvController.h"
@@ -68,8 +71,11 @@ struct Pending {
 
 // The command factory: each name in the catalogue's order (plain names, then the other rows).
 const CatalogueRow kCommandRows[] = {
+    {"WeaponVerticalGunlayer", typeid(WeaponVerticalGunlayer)},
+    {"class WeaponVerticalGunlayer", typeid(WeaponVerticalGunlayer)},
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"Create", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
@@ -78,12 +84,19 @@ const CatalogueRow kCommandRows[] = {
     {"DestroyMapEntity", typeid(dsp::cmd::DestroyMapEntity)},
     {"DestroyMapEntityInstantly", typeid(dsp::cmd::DestroyMapEntityInstantly)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
+    {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
+    {"NotMove", typeid(dsp::cmd::NotMove)},
+    {"UnmovableInfantry", typeid(dsp::cmd::UnmovableInfantry)},
+    {"MoveWheelVehicle", typeid(dsp::cmd::MoveWheelVehicle)},
     {"AbsolutePlacement", typeid(dsp::cmd::AbsolutePlacement)},
     {"RotateWeapon", typeid(dsp::cmd::RotateWeapon)},
     {"ChangeStateBase", typeid(dsp::cmd::ChangeStateBase)},
+    {"ChangeStateInfantry", typeid(dsp::cmd::ChangeStateInfantry)},
+    {"ChangeStatePassiveAttacker", typeid(dsp::cmd::ChangeStatePassiveAttacker)},
     {"WeaponExplosion", typeid(dsp::cmd::WeaponExplosion)},
     {"FireBase", typeid(dsp::cmd::FireBase)},
     {"IdleBase", typeid(dsp::cmd::IdleBase)},
+    {"IdleInfantry", typeid(dsp::cmd::IdleInfantry)},
     {"JumpInfantry", typeid(dsp::cmd::JumpInfantry)},
     {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
     {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
@@ -119,6 +132,7 @@ const CatalogueRow kCommandRows[] = {
     {"MOBCmdBase", typeid(dsp::cmd::MOBCmdBase)},
     {"MOBGamePause", typeid(dsp::cmd::MOBGamePause)},
     {"MOBBegin", typeid(dsp::cmd::MOBBegin)},
+    {"MOBSkipMovieBegin", typeid(dsp::cmd::MOBSkipMovieBegin)},
     {"MOBSkipMovieEnd", typeid(dsp::cmd::MOBSkipMovieEnd)},
     {"StopMOBCmd", typeid(dsp::cmd::StopMOBCmd)},
     {"GUI_ShowMovieBorder", typeid(dsp::cmd::GUI_ShowMovieBorder)},
@@ -130,6 +144,9 @@ const CatalogueRow kCommandRows[] = {
     {"MOBSaveStartCamera", typeid(dsp::cmd::MOBSaveStartCamera)},
     {"MOBEnd", typeid(dsp::cmd::MOBEnd)},
     {"MOBFinalize", typeid(MOBFinalize)},
+    {"MOBSkipGraphic", typeid(dsp::cmd::MOBSkipGraphic)},
+    {"FadeInCmdBasic", typeid(dsp::cmd::FadeInCmdBasic)},
+    {"FadeOutCmdBasic", typeid(dsp::cmd::FadeOutCmdBasic)},
     {"FadeInCmdScript", typeid(dsp::cmd::FadeInCmdScript)},
     {"FadeOutCmdScript", typeid(dsp::cmd::FadeOutCmdScript)},
     {"GUI_PlaySound", typeid(dsp::cmd::GUI_PlaySound)},
@@ -146,6 +163,7 @@ const CatalogueRow kCommandRows[] = {
     {"CameraLock", typeid(dsp::cmd::CameraLock)},
     {"CameraMoveTime", typeid(dsp::cmd::CameraMoveTime)},
     {"CameraSet", typeid(dsp::cmd::CameraSet)},
+    {"CameraFancyManeuver", typeid(dsp::cmd::CameraFancyManeuver)},
     {"ScreenFade", typeid(dsp::cmd::ScreenFade)},
     {"SetSelection", typeid(dsp::cmd::SetSelection)},
     {"RemoveAllAlerts", typeid(dsp::cmd::RemoveAllAlerts)},
@@ -182,13 +200,21 @@ const CatalogueRow kCommandRows[] = {
 const CatalogueRow kPatternRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"CreateBase", typeid(dsp::cmd::Create)},
+    {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
+    {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
+    {"UnmovableInfantry", typeid(dsp::cmd::UnmovableInfantry)},
+    {"NotMove", typeid(dsp::cmd::NotMove)},
+    {"MoveWheelVehicle", typeid(dsp::cmd::MoveWheelVehicle)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"FireBase", typeid(dsp::cmd::FireBase)},
     {"IdleBase", typeid(dsp::cmd::IdleBase)},
+    {"IdleInfantry", typeid(dsp::cmd::IdleInfantry)},
     {"StateBase", typeid(dsp::cmd::ChangeStateBase)},
+    {"StateInfantry", typeid(dsp::cmd::ChangeStateInfantry)},
+    {"StatePassiveAttacker", typeid(dsp::cmd::ChangeStatePassiveAttacker)},
     {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
     {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
     {"Disappear", typeid(dsp::cmd::Disappear)},
@@ -197,22 +223,12 @@ const CatalogueRow kPatternRows[] = {
     {"FortLeave", typeid(dsp::cmd::FortLeave)},
 };
 const Pending kPending[] = {
-    {kCommand, "WeaponVerticalGunlayer"},
-    {kCommand, "class WeaponVerticalGunlayer"},
-    {kCommand, "CreateUniqUnit"},
     {kCommand, "pvt_InfantryDeathHelper"},
     {kCommand, "DestroyByDamage"},
     {kCommand, "DestroyWithVibration"},
     {kCommand, "DestroyInfantry"},
-    {kCommand, "MoveInfantry"},
-    {kCommand, "NotMove"},
-    {kCommand, "UnmovableInfantry"},
-    {kCommand, "MoveWheelVehicle"},
-    {kCommand, "ChangeStateInfantry"},
-    {kCommand, "ChangeStatePassiveAttacker"},
     {kCommand, "ToggleSelection"},
     {kCommand, "FireInfantry"},
-    {kCommand, "IdleInfantry"},
     {kCommand, "ShowMapEntities"},
     {kCommand, "Test"},
     {kCommand, "Bullet"},
@@ -226,10 +242,6 @@ const Pending kPending[] = {
     {kCommand, "ChangeStateAntiaircraft"},
     {kCommand, "FLCollapseBuilding"},
     {kCommand, "SelectionControlPoint"},
-    {kCommand, "MOBSkipMovieBegin"},
-    {kCommand, "CameraFancyManeuver"},
-    {kCommand, "FadeInCmdBasic"},
-    {kCommand, "FadeOutCmdBasic"},
     {kCommand, "dsp::CmdAircraftDeath"},
     {kCommand, "class dsp::CmdAircraftDeath"},
     {kCommand, "CmdAircraftDeath"},
@@ -240,21 +252,13 @@ const Pending kPending[] = {
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
-    {kPattern, "CreateUniqUnit"},
     {kPattern, "DestroyByDamage"},
     {kPattern, "DestroyWithVibration"},
     {kPattern, "DestroyInfantry"},
-    {kPattern, "MoveInfantry"},
-    {kPattern, "UnmovableInfantry"},
-    {kPattern, "NotMove"},
-    {kPattern, "MoveWheelVehicle"},
     {kPattern, "FireInfantry"},
     {kPattern, "MoveCannon"},
     {kPattern, "FireCannon"},
     {kPattern, "FireZorvet"},
-    {kPattern, "IdleInfantry"},
-    {kPattern, "StateInfantry"},
-    {kPattern, "StatePassiveAttacker"},
     {kPattern, "DestroyUniqUnit"},
     {kPattern, "CreateCannon"},
     {kPattern, "DestroyCannon"},
@@ -332,7 +336,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            152u) << "the catalogue's names and the three scene commands a save may hold";
+            153u) << "the catalogue's names and the four scene commands a save may hold";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the

@@ -20,6 +20,7 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/SpeedTreeController.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "dsp/Units/UnitCreationSteps.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/HeightMap.h"
@@ -48,6 +49,7 @@ constexpr uint32_t kClear = 0xFF3060C0u;
 constexpr const char16_t* kTank = u"data/Models/Sample/Tank/TankEntity.lua";
 constexpr const char16_t* kTruck = u"data/Models/Sample/Truck/TruckEntity.lua";
 constexpr const char16_t* kSoldier = u"data/Models/Sample/Soldier/SoldierEntity.lua";
+constexpr const char16_t* kGun = u"data/Models/Sample/Gun/GunEntity.lua";
 constexpr const char16_t* kPine = u"data/Models/PlantsSPT/Sample/pine.spt";
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -161,6 +163,42 @@ TEST_F(EngineItemsOnOpenGl, TheTankMadeByCreateItemIsDrawnWhereItsScreenPosition
   EXPECT_NE(At(Frames(2), screen), kClear) << "the tank shown again is not drawn";
 }
 
+// The sample's unit models draw with material-coloured materials ("rdm.msd", skinned "sdm.msd"):
+// under a sun shining the way the camera looks, each shows its texture lit, not a black
+// silhouette. The brightest pixel around the middle of the item's box (not the clear colour) has
+// the green of its texture (between 84 and 108 of 255) at least half lit.
+TEST_F(EngineItemsOnOpenGl, TheSampleUnitModelsAreLitInTheirTexturesColours) {
+  // Away from the world's origin, where a mesh whose bones were never placed would draw.
+  const crvVec3 at{7.0f, 1.0f, 5.0f};
+  const crvVec3 eye{at.x + 12.0f, at.y + 15.0f, at.z - 10.0f};
+  LookAt(eye, at);
+  corvidEngSetSunLightDir(Unit({at.x - eye.x, at.y - eye.y, at.z - eye.z}));
+  corvidEngSetSunLightDiffuse({0.8f, 0.8f, 0.8f});
+  corvidEngSetSunLightAmbient({0.3f, 0.3f, 0.3f});
+  for (const char16_t* model : {kTank, kTruck, kGun, kSoldier}) {
+    SCOPED_TRACE(kv::kvString(model).ToUtf8());
+    auto unit = Make(model);
+    ASSERT_NE(Crv(unit.get()), nullptr);
+    unit->SetPosition2D(at.x, at.z, 0.5f, 0);
+    const std::vector<uint32_t> frame = Frames(3);
+    crvVec3 centre;
+    crvVec3 radius;
+    Crv(unit.get())->GetItemController()->getItem()->getBoundingBox(&centre, &radius, false);
+    crvVec3 screen;
+    graphics.GetScreenPosition(&screen, centre.x, centre.y, centre.z);
+    uint32_t brightest = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        const uint32_t pixel = At(frame, {screen.x + static_cast<float>(dx), screen.y + static_cast<float>(dy), 0.0f});
+        if (pixel != kClear && ((pixel >> 8) & 0xFF) > ((brightest >> 8) & 0xFF)) brightest = pixel;
+      }
+    }
+    EXPECT_GE((brightest >> 8) & 0xFF, 42u) << std::hex << brightest << "; the frame: " << SaveShot("unit_lit");
+    // Lit in its own colours: a green-olive or grey paint, never the clear blue.
+    EXPECT_LE(brightest & 0xFF, (brightest >> 8) & 0xFF) << std::hex << brightest;
+  }
+}
+
 TEST_F(EngineItemsOnOpenGl, TurningTheGunAQuarterTurnMovesItsPixels) {
   auto tank = Make(kTank);
   ASSERT_NE(Crv(tank.get()), nullptr);
@@ -226,6 +264,19 @@ TEST_F(EngineItemsOnOpenGl, SetPosition2DGivesItsPointAndHeadingBackUnderEveryLa
       EXPECT_FLOAT_EQ(tank->GetPosition()->x, -7.25f);
       EXPECT_FLOAT_EQ(tank->GetPosition()->z, 3.5f);
     }
+  }
+  // A unit placed at a logic heading points its model's front (+z) the logic's way: the logic
+  // direction (cos h, sin h) at engine (x, z).
+  tank->SetLandOrientation(0);
+  for (float logic : {0.0f, 0.6f, 2.0f, -1.2f, kPi}) {
+    SCOPED_TRACE(logic);
+    const dsp::DisplayPlacement at = dsp::ToDisplayPlacement(10.0f, 20.0f, logic);
+    tank->SetPosition2D(at.a, at.b, at.heading, 0);
+    const crvMat34& t = *tank->GetTransform();
+    EXPECT_NEAR(t.z.x, std::cos(logic), 1e-5f);
+    EXPECT_NEAR(t.z.z, std::sin(logic), 1e-5f);
+    EXPECT_FLOAT_EQ(t.translation.x, 10.0f);
+    EXPECT_FLOAT_EQ(t.translation.z, 20.0f);
   }
   // An unknown mode is reported and the transform used as given.
   EngineMessages().clear();
@@ -619,12 +670,14 @@ TEST_F(EngineItemsOnOpenGl, OnASlopeMode1StandsTheItemOnTheGroundsNormalKeepingI
   EXPECT_NEAR(t.y.y, normal.y, 1e-3f);
   EXPECT_NEAR(t.y.z, normal.z, 1e-3f);
   // The facing is kept: the new forward axis lies on the ground in the vertical plane of the
-  // heading's forward (-sin h, 0, cos h).
-  const crvVec3 facing{-std::sin(0.8f), 0.0f, std::cos(0.8f)};
+  // heading's forward (sin h, 0, cos h).
+  const crvVec3 facing{std::sin(0.8f), 0.0f, std::cos(0.8f)};
   const crvVec3 across = Unit(Cross(normal, facing));
   EXPECT_NEAR(t.z.dot(normal), 0.0f, 1e-3f);
   EXPECT_NEAR(t.z.dot(across), 0.0f, 1e-3f);
-  EXPECT_GT(t.z.dot(facing), 0.9f);
+  // Tilted by the ground's rise along the facing, m = 0.5 sin h + 0.25 cos h: cos(atan m).
+  const float rise = 0.5f * std::sin(0.8f) + 0.25f * std::cos(0.8f);
+  EXPECT_NEAR(t.z.dot(facing), 1.0f / std::sqrt(1.0f + rise * rise), 2e-3f);
   EXPECT_NEAR(tank->GetDirection(), 0.8f, 0.1f);
   EXPECT_NEAR(t.translation.y, 300.0f * 0.5f + 200.0f * 0.25f, 0.5f);
   // Mode 0 stands it upright on the same point.

@@ -19,6 +19,7 @@
 #include "dsp/Entities/MOBEntity.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/dsp/Display/SceneSkipFakes.h"
 #include "tests/dsp/SavedStepCmd.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "engine/Facade/corvidEng.h"
@@ -78,44 +79,7 @@ class RemovalGraphics : public test::NullGraphics {
   std::vector<bool> removed;
 };
 
-// A sound system with four categories and a scene sound source whose state the test sets.
-class CategorySound : public kv::SubsystemImpl<CategorySound>, public dsp::DisplaySound {
- public:
-  static constexpr const char* kTypeName = "SoundSystem";
-  bool IsSoundEnabled() const override { return true; }
-  int32_t CreateUnitSource(int32_t, const kv::kvString&, const kv::kvString&) override { return -1; }
-  bool IsSource(int32_t) const override { return false; }
-  void DeleteSource(int32_t) override {}
-  void PlaceSource(int32_t, const crvVec3&, const crvVec3&) override {}
-  void PlaySourceWork(int32_t, const char16_t*) override {}
-  void SetSourceText(int32_t, const char16_t*, const kv::kvString&) override {}
-  dsp::SoundStateObject* GetSoundState(int32_t) override { return nullptr; }
-  bool GetCategoryVolume(const char16_t* category, float& volume) override {
-    auto it = volumes.find(category);
-    if (it == volumes.end()) return false;
-    volume = it->second;
-    return true;
-  }
-  void SetCategoryVolume(const char16_t* category, float volume) override { volumes[category] = volume; }
-  void PlaySceneSound(const std::vector<dsp::SceneSoundWork>& works) override {
-    played = works;
-    playing = true;
-  }
-  bool IsSceneSoundPlaying() override { return playing; }
-  bool GetSceneSoundState(int32_t entry, float& value) override {
-    value = entry == 1 ? state : 0.0f;
-    return true;
-  }
-  void StopSceneSound() override {
-    playing = false;
-    stops += 1;
-  }
-  std::map<std::u16string, float> volumes;
-  std::vector<dsp::SceneSoundWork> played;
-  bool playing = false;
-  float state = 0.0f;
-  int32_t stops = 0;
-};
+using test::CategorySound;
 
 template <class T>
 struct Root {
@@ -205,6 +169,7 @@ TEST_F(MOBEntityTest, TheCameraLockMovesTheHandlersCountByOneAtMost) {
     scene.LockCamera(true);
   }
   EXPECT_TRUE(handler->GetModifiers().empty()) << "a destroyed entity leaves no modifier behind";
+  EXPECT_EQ(handler->GetLockCount(), 1) << "nor its lock in the count";
 }
 
 TEST_F(MOBEntityTest, TheRestoredCameraAndTheLevelledStartCamera) {

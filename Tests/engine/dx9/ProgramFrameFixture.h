@@ -10,6 +10,7 @@
 // draw must not pass for one that can.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,20 @@ class ProgramFrameTest : public testing::Test {
     view.z = z;
     view.translation = position;
     corvidEngSetCameraTransformation(view);
+  }
+
+  // The camera at `eye` looking at `target`, the world's y up.
+  static void LookAt(const crvVec3& eye, const crvVec3& target) {
+    auto unit = [](const crvVec3& v) {
+      const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      return crvVec3{v.x / n, v.y / n, v.z / n};
+    };
+    auto cross = [](const crvVec3& a, const crvVec3& b) {
+      return crvVec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const crvVec3 z = unit({target.x - eye.x, target.y - eye.y, target.z - eye.z});
+    const crvVec3 x = unit(cross({0.0f, 1.0f, 0.0f}, z));
+    PlaceCamera(eye, x, cross(z, x), z);
   }
 
   // Draws `frames` frames; on OpenGL the frame as the back buffer holds it after the last one,

@@ -11,6 +11,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/CRCCommands.h"
@@ -296,6 +297,7 @@ TEST_F(GameServerSteps, AFiveSecondSkipRunsInGatedChunksOf1900And1900And1200) {
   const int32_t start = m_server->GetGameTime();
   m_host.Send(std::make_unique<protocol::SkipMOB>(start + 5000));
   Process();
+  const double skipStartClock = m_clock.step;
   std::vector<int32_t> steps;
   int32_t last = start;
   auto tick = [&] {
@@ -321,7 +323,25 @@ TEST_F(GameServerSteps, AFiveSecondSkipRunsInGatedChunksOf1900And1900And1200) {
   tick();
   EXPECT_EQ(steps, (std::vector<int32_t>{1900, 1900, 1200, 15}));
   EXPECT_EQ(dsp::CmdQueue::getInstance()->GetCount(), 3u) << "one skip graphic per chunk";
-  dsp::CmdQueue::getInstance()->Clear();
+  // Each chunk's end on the step clock: the first chunk's clock plus 1.9 s, then 1.9 s and
+  // 1.2 s more; every one a fast-forward step.
+  uint32_t count = 0;
+  std::vector<float> ends;
+  for (dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count); command != nullptr;) {
+    dsp::CmdBase* next = command->m_pNext;
+    auto* graphic = dynamic_cast<dsp::cmd::MOBSkipGraphic*>(command);
+    EXPECT_NE(graphic, nullptr);
+    if (graphic != nullptr) {
+      EXPECT_TRUE(graphic->m_bFastForward);
+      ends.push_back(graphic->m_fEndTime);
+    }
+    delete command;
+    command = next;
+  }
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_NEAR(ends[0], static_cast<float>(skipStartClock + 1.9), 1e-3);
+  EXPECT_NEAR(ends[1] - ends[0], 1.9f, 1e-3);
+  EXPECT_NEAR(ends[2] - ends[1], 1.2f, 1e-3);
 
   m_host.Send(std::make_unique<protocol::SkipMOB>(m_server->GetGameTime()));
   m_host.Send(std::make_unique<protocol::SkipMOB>(INT32_MIN));

@@ -665,6 +665,58 @@ TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) 
   EXPECT_TRUE(Sound().closeuppers().empty());
 }
 
+// The service's voice chat: its settings from the user's record device, its update with the
+// system's, enabled and disabled with sound, and started again, speakers kept, by a restart.
+TEST_F(SoundSystemTest, TheVoiceChatRunsWithTheServiceAndARestartStartsItAgain) {
+  sounds["sound/voicechat.xml"] = Bytes(R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project name="voicechat"><group name="playbacks"><event name="playback_event"><programmer name="speaker"/></event></group></project>
+)xml");
+  Data(R"xml(<system><projects path="sound"><project name="game.xml"/><project name="voicechat.xml"/></projects></system>)xml");
+  Sound().values[u"settings/sound/voice/record_device_id"] = Variant::fromInt(3);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Sound().start_voice_chat(false, 0, 6, 0.25f));
+  SoundVoiceChat& chat = Sound().voice_chat();
+  ASSERT_NE(chat.settings(), nullptr);
+  EXPECT_EQ(chat.settings()->record_driver, 3);
+  EXPECT_EQ(chat.settings()->quality, 6);
+  EXPECT_EQ(chat.settings()->buffer_length, 2.0f);
+  EXPECT_EQ(chat.settings()->playback_delay, 0.25f);
+  EXPECT_NE(chat.settings()->clock, nullptr);
+  EXPECT_EQ(chat.settings()->playback_event, SoundSystem::kVoicePlaybackEvent);
+  EXPECT_FALSE(chat.start_recording()) << "the loopback system records from driver 0 only";
+
+  Sound().values[u"settings/sound/voice/record_device_id"] = Variant::fromInt(0);
+  ASSERT_TRUE(Sound().start_voice_chat(false, 1, 6, 0.25f));
+  EXPECT_EQ(chat.settings()->sample_rate, 16000);
+  ASSERT_TRUE(chat.start_recording());
+  const int id = chat.add_playback();
+  ASSERT_TRUE(chat.start_playback(id));
+  Play(0.2);
+  EXPECT_NE(chat.recorder().ring(), nullptr) << "the system's update polls the recorder";
+  EXPECT_GT(chat.read_recorded(nullptr, nullptr, nullptr, 0), 0);
+  constexpr uint32_t kRunning = SoundVoicePlayback::kRunning;
+  ASSERT_TRUE(Sound().disable(false));
+  EXPECT_EQ(chat.playback(id)->state(), kRunning & ~SoundVoicePlayback::kEnabled);
+  EXPECT_EQ(chat.recorder().ring(), nullptr);
+  ASSERT_TRUE(Sound().enable(false));
+  Play(0.1);
+  EXPECT_EQ(chat.playback(id)->state(), kRunning) << "enabled again, it plays on";
+  EXPECT_NE(chat.recorder().ring(), nullptr);
+
+  ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true));
+  EXPECT_EQ(chat.settings(), nullptr);
+  ASSERT_TRUE(Sound().initialize(true) && Sound().enable(true));
+  ASSERT_NE(chat.settings(), nullptr);
+  EXPECT_EQ(chat.settings()->sample_rate, 16000);
+  ASSERT_NE(chat.playback(id), nullptr) << "the speakers stay";
+  Play(0.1);
+  EXPECT_EQ(chat.playback(id)->state(), kRunning & ~SoundVoicePlayback::kStarted);
+  EXPECT_TRUE(chat.start_playback(id));
+  ASSERT_TRUE(Sound().disable(false) && Sound().shutdown(false));
+  EXPECT_EQ(chat.settings(), nullptr);
+  EXPECT_EQ(chat.playback_count(), 0u);
+}
+
 TEST_F(SoundSystemTest, AGameSavedWithoutSoundLoadsWithSound) {
   Data(kSystem);
   ASSERT_TRUE(Start());
@@ -739,7 +791,8 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   EXPECT_TRUE(gun) << "the weapon table holds the gun's prototype";
   EXPECT_GE(Sound().find_prototype(u"TankGun")->logic_reference(), 0);
   EXPECT_NE(Sound().create_company_supervisor(u"RifleSquad"), nullptr);
-  for (const char16_t* event : {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle"})
+  for (const char16_t* event :
+       {u"sample/world/explosion", u"sample/world/gun_shot", u"sample/weapons/rifle", SoundSystem::kVoicePlaybackEvent})
     EXPECT_NE(Sound().get_fmod_event(event, true, true), nullptr) << kv::kvString(event).ToUtf8();
 
   Sound().PlayMusic(u"theme");

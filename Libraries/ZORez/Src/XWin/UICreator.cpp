@@ -13,6 +13,7 @@
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XMenu.h"
@@ -88,6 +89,7 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"StateKeeper", &Make<XStateKeeper>},
     {"MenuItem", &Make<XMenuItem>},
     {"MainMenu", &Make<XMainMenu>},
+    {"HTMLView", &Make<XHTMLView>},
 };
 
 // The type name a provider may answer for every type nobody makes.

@@ -5,7 +5,10 @@
 //   SPECULARMAP_ENABLED   highlights scaled by the gloss texture's red channel
 //   GLOSS_VALUE           highlights scaled by the body's gloss value
 //   TWO_UV_ENABLED        the second diffuse texture over the second coordinates (a detail layer)
-//   MATERIALCOLOR_ENABLED the node's material colour, where MATERIALCOLORMAP_ENABLED's map says
+//   MATERIALCOLOR_ENABLED the item's material colours (white until an item's colours are set: by
+//                         its script, a highlight or a fade): the diffuse one scales the sun's
+//                         light and carries the alpha, the ambient one the ambient light; where
+//                         MATERIALCOLORMAP_ENABLED's map says
 //   LUMINANCE_ENABLED     the luminosity texture glows, pulsing with LuminosityPower
 //   CLIP_BY_ALPHA_LESS_05 texels below half alpha are dropped
 //   ALPHA_TEST_LNS, ALPHA_BLEND_LNS  alpha tested or blended
@@ -65,7 +68,10 @@ float GlossValue : GlossValue = 0.5;
 #endif
 
 #ifdef MATERIALCOLOR_ENABLED
-float4 MaterialColour : User_1_Float4 = {1.0, 1.0, 1.0, 1.0};
+// Not User_1_Float4: that is the colour a node is drawn in for one draw (debris pieces, particle
+// models), black on every node nobody sets it for, such as every unit's.
+float4 DiffuseColour : DiffuseMaterialColor = {1.0, 1.0, 1.0, 1.0};
+float4 AmbientColour : AmbientMaterialColor = {1.0, 1.0, 1.0, 1.0};
 #ifdef MATERIALCOLORMAP_ENABLED
 texture MaterialColourMap : MaterialColorMap;
 sampler MaterialColourSampler = sampler_state
@@ -175,12 +181,17 @@ float4 MaterialPS(MaterialPixel input) : COLOR
 #ifdef TWO_UV_ENABLED
     colour.rgb *= tex2D(DetailSampler, input.Uv.zw).rgb * 2.0;
 #endif
+    float3 ambientLight = GlobalAmbient.rgb;
+    float3 sunLight = GlobalDiffuse.rgb;
 #ifdef MATERIALCOLOR_ENABLED
 #ifdef MATERIALCOLORMAP_ENABLED
-    colour.rgb = lerp(colour.rgb, colour.rgb * MaterialColour.rgb, tex2D(MaterialColourSampler, input.Uv.xy).r);
+    float coloured = tex2D(MaterialColourSampler, input.Uv.xy).r;
 #else
-    colour.rgb *= MaterialColour.rgb;
+    float coloured = 1.0;
 #endif
+    ambientLight *= lerp(float3(1.0, 1.0, 1.0), AmbientColour.rgb, coloured);
+    sunLight *= lerp(float3(1.0, 1.0, 1.0), DiffuseColour.rgb, coloured);
+    colour.a *= DiffuseColour.a;
 #endif
     float3 normal = normalize(input.Normal);
 #ifdef NORMALMAP_ENABLED
@@ -190,7 +201,7 @@ float4 MaterialPS(MaterialPixel input) : COLOR
     normal = normalize(texel.x * tangent + texel.y * bitangent + texel.z * normal);
 #endif
     float sun = saturate(dot(normal, -SunLightDirection.xyz)) * SunVisibility(input.WorldFog.xyz);
-    float3 lit = colour.rgb * (GlobalAmbient.rgb + GlobalDiffuse.rgb * sun);
+    float3 lit = colour.rgb * (ambientLight + sunLight * sun);
     float gloss = 0.0;
 #ifdef SPECULARMAP_ENABLED
     gloss = tex2D(GlossSampler, input.Uv.xy).r;

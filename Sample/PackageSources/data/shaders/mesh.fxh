@@ -2,6 +2,8 @@
 // water passes), switched by the variant's defines:
 //   RIGID_MESH         the node's World places the mesh; without it each vertex follows its bone
 //                      (BLENDINDICES0.x into BonesToWorldArray)
+//   MESH_ROOT_OFFSET   (the engine always defines it) the bones are placed in their item, which
+//                      the item's place (Root_Node_World) puts in the world
 //   ANIMATIONS_BLEND   skinned vertices blend from the previous bones by AnimationBlendWeight
 //   NORMALMAP_ENABLED  the vertices carry a tangent for the normal map
 //   VERTTEXT_ENABLED   the vertices carry a colour
@@ -36,6 +38,9 @@ MeshVertex InputVertexDeclaration;
 
 #ifndef RIGID_MESH
 float4x4 BonesToWorldArray[MAX_BONES] : BonesToWorldArray;
+#ifdef MESH_ROOT_OFFSET
+float4x4 RootNodeWorld : Root_Node_World;
+#endif
 #ifdef ANIMATIONS_BLEND
 float4x4 BonesToWorldArray2[MAX_BONES] : BonesToWorldArray2;
 float AnimationBlendWeight : AnimationBlendWeight = 1.0;
@@ -53,9 +58,14 @@ float4x4 MeshToWorld(MeshVertex input)
 #else
     int bone = (int)input.Bone.x;
 #ifdef ANIMATIONS_BLEND
-    return BonesToWorldArray2[bone] * (1.0 - AnimationBlendWeight) + BonesToWorldArray[bone] * AnimationBlendWeight;
+    float4x4 toItem = BonesToWorldArray2[bone] * (1.0 - AnimationBlendWeight) + BonesToWorldArray[bone] * AnimationBlendWeight;
 #else
-    return BonesToWorldArray[bone];
+    float4x4 toItem = BonesToWorldArray[bone];
+#endif
+#ifdef MESH_ROOT_OFFSET
+    return mul(toItem, RootNodeWorld);
+#else
+    return toItem;
 #endif
 #endif
 }

@@ -10,6 +10,7 @@
 #include "dsp/Commands/InterfaceCommands.h"
 #include "dsp/Commands/MinimapMarkerCommands.h"
 #include "dsp/Commands/MissionCommands.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"

@@ -142,8 +142,8 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   app::MOBCameraManeuver* CreateCamera(bool isStatic);
   // Whether the object is one of this helper's cameras.
   bool OwnsCamera(const app::MOBCameraManeuver* camera) const;
-  // Queues the move of one of this helper's cameras after the delay (speed and time already set).
-  // A static camera on a ".trj" file (any case) is refused with a log record. In a scene on
+  // Queues the move of one of this helper's cameras after the delay (speed and time already set),
+  // with a copy of the camera made now, which the display flies. A static camera on a ".trj" file (any case) is refused with a log record. In a scene on
   // application time the end-of-scene camera becomes where the move ends.
   void AddCamera(float delaySeconds, app::MOBCameraManeuver& camera);
   const float* GetEndCameraRotation() const { return m_endCameraRotation; }

@@ -3,8 +3,7 @@
 #include <cctype>
 #include <memory>
 
-#include "app/Camera/FancyBuzzingFactory.h"
-#include "app/Camera/TrackingModes.h"
+#include "app/Camera/FancyBuzzing.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
@@ -59,19 +58,25 @@ void MOBHelper::AddCamera(float delaySeconds, app::MOBCameraManeuver& camera) {
     return;
   }
   if (m_bMovieAppTime) {
-    app::TrackingTarget target;
-    target.unitId = TrackedUnit(camera, GetConstCombatState());
-    camera.algType = camera.isStatic              ? app::FancyManeuver::kStatic
-                     : target.unitId != -1        ? app::FancyManeuver::kTrajectoryTracking
-                                                  : app::FancyManeuver::kTrajectoryFree;
-    app::TrackingModes::Resolve(camera);
-    if (std::unique_ptr<app::FancyBuzzing> movement = app::FancyBuzzingFactory::Create(camera.algType, true)) {
-      movement->Init(camera, target);
-      movement->GetEndTransform(m_endCameraRotation, m_endCameraPosition);
+    const int32_t unit = TrackedUnit(camera, GetConstCombatState());
+    if (std::unique_ptr<app::FancyBuzzing> algorithm = camera.MakeAlgorithm(unit, true)) {
+      crvMat34 end;
+      algorithm->GetFinalTransform(end);
+      const crvVec3* rows[3] = {&end.x, &end.y, &end.z};
+      for (int row = 0; row < 3; ++row) {
+        m_endCameraRotation[row * 3] = rows[row]->x;
+        m_endCameraRotation[row * 3 + 1] = rows[row]->y;
+        m_endCameraRotation[row * 3 + 2] = rows[row]->z;
+      }
+      m_endCameraPosition[0] = end.translation.x;
+      m_endCameraPosition[1] = end.translation.y;
+      m_endCameraPosition[2] = end.translation.z;
     }
   }
   auto* command = new dsp::cmd::CameraManeuver();
-  command->m_dsp = &camera;
+  // The command flies a copy: the script may change or free its camera object while the main
+  // thread reads the command's.
+  command->m_maneuver = std::make_unique<app::MOBCameraManeuver>(camera);
   DisplayScene(command, delaySeconds, TimeBase::Movie);
 }
 

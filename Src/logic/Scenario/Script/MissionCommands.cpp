@@ -4,6 +4,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MissionCommands.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScEvent.h"

@@ -55,7 +55,7 @@ int CameraMoveTime(lua_State* L) {
   if (!ReadTransform(Text(L, 3), transform)) return 0;
   auto* command = new dsp::cmd::CameraMoveTime();
   command->time = ArgFloat(L, 2);
-  command->toM34 = transform;
+  command->toM34 = app::ToCameraMatrix(transform);
   MOBHelper::Display(command);
   return 0;
 }
@@ -64,7 +64,7 @@ int CameraSet(lua_State* L) {
   app::CameraTransform transform = app::kIdentityCameraTransform;
   if (!ReadTransform(Text(L, 2), transform)) return 0;
   auto* command = new dsp::cmd::CameraSet();
-  command->camM34 = transform;
+  command->camM34 = app::ToCameraMatrix(transform);
   MOBHelper::Display(command);
   return 0;
 }

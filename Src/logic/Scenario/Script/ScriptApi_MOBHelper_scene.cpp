@@ -122,11 +122,11 @@ void Fade(MOBHelper* self, bool in, float delay, float duration) {
   dsp::cmd::MOBCmdBase* command = nullptr;
   if (in) {
     auto* fade = new dsp::cmd::FadeInCmdScript();
-    fade->m_duration = duration;
+    fade->m_fadeTime = duration;
     command = fade;
   } else {
     auto* fade = new dsp::cmd::FadeOutCmdScript();
-    fade->m_duration = duration;
+    fade->m_fadeTime = duration;
     command = fade;
   }
   self->DisplayScene(command, delay, TimeBase::Movie);

@@ -34,12 +34,17 @@ Recorded g_recorded;
 
 class RecordingMovement : public app::FancyBuzzing {
  public:
-  void Init(const app::FancyManeuver&, const app::TrackingTarget& target) override { g_recorded.unitId = target.unitId; }
-  void GetEndTransform(float rotation[9], float position[3]) const override {
-    for (int i = 0; i < 9; ++i) rotation[i] = static_cast<float>(i + 1);
-    position[0] = 10.0f;
-    position[1] = 20.0f;
-    position[2] = 30.0f;
+  int32_t GetType() const override { return g_recorded.mode; }
+  void Update() override {}
+  void Start(const app::FancyManeuver&, const app::FancyEventOccurrence& target) override {
+    g_recorded.unitId = target.unitIds.empty() ? -1 : target.unitIds.front();
+  }
+  float GetDuration() const override { return 0.0f; }
+  void GetFinalTransform(crvMat34& out) const override {
+    out.x = {1.0f, 2.0f, 3.0f};
+    out.y = {4.0f, 5.0f, 6.0f};
+    out.z = {7.0f, 8.0f, 9.0f};
+    out.translation = {10.0f, 20.0f, 30.0f};
   }
 };
 
@@ -76,14 +81,17 @@ class CameraTest : public mob_test::MOBScriptTest {
 };
 
 TEST_F(CameraTest, AStaticCameraOnATrajectoryFileOfAnyCaseIsRefusedAndStaysWithTheHelper) {
-  test::LogCapture log;
-  Run("camera = mob:CreateStaticCamera()\n"
-      "InitObject(camera, {dataFileName = 'cams/x.TRJ'})\n"
-      "mob:AddSpeedCamera(1, camera, 20)");
-  EXPECT_TRUE(Queued().empty());
-  EXPECT_NE(log.Text().find(u"MOB Invalid file format type. (Static camera using XYZ format type.)"),
-            std::u16string::npos);
-  EXPECT_EQ(MOB().GetCameraCount(), 1u);
+  for (const char* file : {"cams/x.TRJ", "CAM.TRJ", "cam.tRj"}) {
+    SCOPED_TRACE(file);
+    test::LogCapture log;
+    Run(std::string("camera = mob:CreateStaticCamera()\n"
+                    "InitObject(camera, {dataFileName = '") + file + "'})\n"
+                    "mob:AddSpeedCamera(1, camera, 20)");
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_NE(log.Text().find(u"MOB Invalid file format type. (Static camera using XYZ format type.)"),
+              std::u16string::npos);
+  }
+  EXPECT_EQ(MOB().GetCameraCount(), 3u);
   ASSERT_NE(LastCamera(), nullptr);
   EXPECT_EQ(LastCamera()->mainSpeed, 20.0f) << "speed and time are set before the check";
 
@@ -91,7 +99,11 @@ TEST_F(CameraTest, AStaticCameraOnATrajectoryFileOfAnyCaseIsRefusedAndStaysWithT
       "InitObject(camera, {dataFileName = 'cams/x.TRJ'})\n"
       "mob:AddTimeCamera(1.5, camera, 8)");
   const auto move = QueuedOne<cmd::CameraManeuver>();
-  EXPECT_EQ(move->m_dsp, LastCamera());
+  ASSERT_NE(move->m_maneuver, nullptr);
+  EXPECT_NE(move->m_maneuver.get(), LastCamera()) << "the command flies a copy of its own";
+  EXPECT_EQ(move->m_maneuver->dataFileName, u"cams/x.TRJ");
+  EXPECT_EQ(move->m_maneuver->accomplishingTime, 8.0f);
+  EXPECT_FALSE(move->m_maneuver->isStatic);
   EXPECT_EQ(move->GetDelay(), 1.5f);
   EXPECT_EQ(LastCamera()->accomplishingTime, 8.0f);
   EXPECT_EQ(LastCamera()->mainSpeed, -1.0f);
@@ -99,6 +111,30 @@ TEST_F(CameraTest, AStaticCameraOnATrajectoryFileOfAnyCaseIsRefusedAndStaysWithT
 
   Run("mob:AddTimeCamera(1, {}, 8)\nmob:AddTimeCamera(1, nil, 8)");
   EXPECT_TRUE(Queued().empty()) << "anything but a camera of this helper does nothing";
+}
+
+// The script may change or free its camera object once the move is queued; the main thread
+// reads the command's copy, which keeps the values of the moment it was queued.
+TEST_F(CameraTest, AQueuedMoveKeepsTheCameraAsItWasWhenQueued) {
+  Run("camera = mob:CreateTrajectoryCamera()\n"
+      "InitObject(camera, {company = 5, unitIdx = 1, dataFileName = 'cams/a.trj', preSpeed = 3})\n"
+      "mob:AddSpeedCamera(2, camera, 40)\n"
+      "InitObject(camera, {company = 9, unitIdx = 0, dataFileName = 'cams/b.trj', preSpeed = 4})\n"
+      "mob:AddTimeCamera(1, camera, 6)");
+  mob_test::Queue queue = Queued();
+  ASSERT_EQ(queue.size(), 2u);
+  const auto& first = *dynamic_cast<const cmd::CameraManeuver&>(*queue[0]).m_maneuver;
+  EXPECT_EQ(first.company, 5);
+  EXPECT_EQ(first.unitIdx, 1);
+  EXPECT_EQ(first.dataFileName, u"cams/a.trj");
+  EXPECT_EQ(first.preSpeed, 3.0f);
+  EXPECT_EQ(first.mainSpeed, 40.0f);
+  EXPECT_EQ(first.accomplishingTime, -1.0f);
+  const auto& second = *dynamic_cast<const cmd::CameraManeuver&>(*queue[1]).m_maneuver;
+  EXPECT_EQ(second.company, 9);
+  EXPECT_EQ(second.dataFileName, u"cams/b.trj");
+  EXPECT_EQ(second.mainSpeed, -1.0f);
+  EXPECT_EQ(second.accomplishingTime, 6.0f);
 }
 
 TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex) {
@@ -170,7 +206,8 @@ TEST_F(CameraTest, CameraSetAndCameraMoveTimeReadTheFileInAnyLocaleOrQueueNothin
     }
     mob_test::Queue queue = Queued();
     ASSERT_EQ(queue.size(), 2u);
-    const app::CameraTransform expected = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.5f, 20.25f, -3.0f};
+    crvMat34 expected;
+    expected.translation = {10.5f, 20.25f, -3.0f};
     EXPECT_EQ(dynamic_cast<const cmd::CameraSet&>(*queue[0]).camM34, expected);
     const auto& glide = dynamic_cast<const cmd::CameraMoveTime&>(*queue[1]);
     EXPECT_EQ(glide.toM34, expected);

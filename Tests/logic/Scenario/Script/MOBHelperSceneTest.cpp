@@ -40,10 +40,10 @@ TEST_F(SceneTest, FadeQueuesAFadeInAndAFadeOutThatStartsAfterTheFadeInAndTheHold
   const auto* out = dynamic_cast<const cmd::FadeOutCmdScript*>(queue[1].get());
   ASSERT_TRUE(in && out);
   EXPECT_EQ(in->GetDelay(), 1.0f);
-  EXPECT_EQ(in->m_duration, 2.0f);
-  EXPECT_EQ(in->m_second, -1.0f);
+  EXPECT_EQ(in->m_fadeTime, 2.0f);
+  EXPECT_EQ(in->m_creationTime, -1.0f) << "not started";
   EXPECT_EQ(out->GetDelay(), 6.0f);
-  EXPECT_EQ(out->m_duration, 4.0f);
+  EXPECT_EQ(out->m_fadeTime, 4.0f);
 }
 
 TEST_F(SceneTest, EndMovieHandsTheEndCameraOnOnlyAfterAScenePlayedOnApplicationTime) {

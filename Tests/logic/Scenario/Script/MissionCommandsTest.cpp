@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/Commands/MissionCommands.h"
+#include "dsp/Commands/SceneSkipCommands.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ReinforcementCommands.h"

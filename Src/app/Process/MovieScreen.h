@@ -1,0 +1,62 @@
+#pragma once
+// app::MovieScreen: the in-mission movie screen as the rest of the program reaches it: the
+// full-screen overlay of a battle for scripted scenes (letterbox bars, subtitles, a speaker's
+// head, a black overlay the scene fades animate, a skip overlay), the fancy camera and the end of
+// the battle. The interface builds it (ScreenFactory::OpenMovieScreen); while one exists it is
+// published here, so the display's scene commands find it each time they need it. It keeps a stack
+// of the modes pushed onto it and closes itself when the last one is popped.
+// Rules: main thread only. The published screen is borrowed: valid until it closes (a pop of its
+// last mode, or the interface's shutdown).
+#include <cstdint>
+
+#include "zorez/Text/kvString.h"
+
+namespace app {
+
+class MovieScreen {
+ public:
+  // The modes of the screen; 0 is the state of none.
+  static constexpr int32_t kModeNone = 0;
+  static constexpr int32_t kModeScene = 1;           // a scripted scene: the movie borders
+  static constexpr int32_t kModeFancy = 2;           // the player's fancy camera
+  static constexpr int32_t kModeEndOfGame = 3;       // the end of the battle
+  static constexpr int32_t kModeScriptedFancy = 4;   // the scripted fancy camera
+
+  virtual ~MovieScreen() = default;
+
+  // The full-screen black overlay: its visible flag and its ARGB colour word (the fades write
+  // black with the alpha in the top byte).
+  virtual void ShowBlackOverlay() = 0;
+  virtual void HideBlackOverlay() = 0;
+  virtual bool IsBlackOverlayShown() const = 0;
+  virtual void SetOverlayColor(uint32_t argb) = 0;
+  virtual uint32_t GetOverlayColor() const = 0;
+  // The overlay shown while a scene is being skipped.
+  virtual void ShowSkipOverlay(bool show) = 0;
+  virtual bool IsSkipOverlayShown() const = 0;
+  // The current mode (kModeNone before the first one is entered).
+  virtual int32_t GetMode() const = 0;
+  // Enters the mode on this screen (the current one again changes nothing).
+  virtual void PushUI(int32_t mode) = 0;
+  // Leaves the current mode for the one below; with none left the screen closes, after which
+  // the caller must not touch it.
+  virtual void PopUI() = 0;
+  // A subtitle of the localisation key, centred; the speaker's picture hidden.
+  virtual void ShowText(const kv::kvString& key) = 0;
+  // A subtitle of the key beside the speaker's picture (a sprite description).
+  virtual void ShowHeadText(const kv::kvString& picture, const kv::kvString& key) = 0;
+
+  // The screen that exists now, or null.
+  static MovieScreen* Current();
+  // Enters the mode on the screen that exists, or opens one in that mode through the interface's
+  // screen factory (none registered: one error record and no screen). The screen, or null.
+  static MovieScreen* Push(int32_t mode);
+
+ protected:
+  // The implementation publishes itself while it exists: from its construction (the screen) to
+  // its destruction (null, when it is the published one).
+  static void Publish(MovieScreen* screen);
+  static void Withdraw(MovieScreen* screen);
+};
+
+}  // namespace app
