@@ -1,21 +1,25 @@
 #include "app/Process/CombatAlerts.h"
 
+#include <atomic>
+
 #include "zorez/Log/kvLog.h"
 
 namespace app {
 namespace {
 
-CombatAlerts* g_current = nullptr;
+// Published where the battle window is made (the logic thread), read on the main thread.
+std::atomic<CombatAlerts*> g_current{nullptr};
 ToolMessageBoxFunction g_box = nullptr;
 
 }  // namespace
 
-CombatAlerts* CombatAlerts::Current() { return g_current; }
+CombatAlerts* CombatAlerts::Current() { return g_current.load(std::memory_order_acquire); }
 
-void CombatAlerts::Publish(CombatAlerts* alerts) { g_current = alerts; }
+void CombatAlerts::Publish(CombatAlerts* alerts) { g_current.store(alerts, std::memory_order_release); }
 
 void CombatAlerts::Withdraw(CombatAlerts* alerts) {
-  if (g_current == alerts) g_current = nullptr;
+  CombatAlerts* expected = alerts;
+  g_current.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
 MessageBoxButtons MessageBoxButtonsOf(int32_t type) {

@@ -8,7 +8,8 @@
 // - app::ShowToolMessageBox: the modal tool message box; the interface installs it, without one
 //   the text is logged and Cancel is the answer.
 // The HUD's ordinary alert list is its child "allertContainer", a kv::XContainer.
-// Rules: main thread only. Windows are borrowed; the window tree owns them.
+// Rules: main thread only, except publishing (the battle window is made on the logic thread).
+// Windows are borrowed; the window tree owns them.
 #include <cstdint>
 
 #include "zorez/Text/kvString.h"
