@@ -18,6 +18,7 @@
 #include "dsp/Entities/MOBEntity.h"
 #include "engine/Core/Timer.h"
 #include "tests/dsp/Display/SceneSkipFakes.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XContainer.h"
 
 namespace {
@@ -237,6 +238,48 @@ TEST_F(SceneAlertTest, HideAlertsClearsTheOrdinaryAlertsAndLeavesTheTalkingHead)
   EXPECT_NE(interface.Window(0), nullptr);
   EXPECT_EQ(interface.huds.at(1)->FindChildByName(app::CombatAlerts::kAlertContainer, false)->GetChildren().size(), 2u);
   EXPECT_EQ(dispatcher.GetCommandCount(), 1u) << "the alert goes on";
+}
+
+TEST_F(SceneAlertTest, ASpokenAlertStaysWhileItsVoicePlaysAndTwoSecondsAfter) {
+  auto* sound = new test::CategorySound();
+  kv::SubsystemRegistry::RegisterSubsystem(sound);
+  sound->SetState(kv::Subsystem::State::Active);
+  sound->state = 1.0f;  // the voice sounds
+  float wall = 0.0f;
+  dispatcher.GetMOBEntity()->GetSoundFader().SetClock([&wall] { return wall; });
+  auto* alert = Alert(u"spoken");
+  alert->m_volume = 0.2f;
+  Queue(alert);
+  dispatcher.Update();
+  ASSERT_EQ(sound->played.size(), 2u);
+  EXPECT_EQ(sound->played[1].name, u"mobs_COMMON/mobs/spoken");
+  AlertWindow* window = interface.Window(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text, u"spoken");
+  // While it speaks (40 frames, far beyond 58 ms a character) the window stays 2 s ahead.
+  for (int i = 0; i < 40; ++i) {
+    wall += 0.25f;
+    Frame();
+  }
+  EXPECT_FLOAT_EQ(window->hideTime, GetTimeSeconds(true) + 2.0f);
+  // A saved game holds no alert, and so no voice in the scene's sound channel.
+  {
+    dsp::CmdDispatcher loaded;
+    ASSERT_TRUE(test::SaveAndLoad(dispatcher, loaded));
+    EXPECT_EQ(loaded.GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), nullptr);
+  }
+  sound->playing = false;
+  int frames = 0;
+  while (!dispatcher.HasNoPendingCommands() && frames < 40) {
+    wall += 0.25f;
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 8) << "2 s after the voice's last frame";
+  EXPECT_LE(frames, 10);
+  EXPECT_EQ(interface.Window(0), nullptr);
+  dispatcher.GetMOBEntity()->GetSoundFader().Stop();
+  kv::SubsystemRegistry::ShutdownSubsystem(sound);
 }
 
 TEST_F(SceneAlertTest, ASavedAlertIsLoadedEmptyAndEndsAtItsFirstStepTheOthersRunOn) {
