@@ -291,11 +291,14 @@ TEST_F(SceneAlertTest, ASavedAlertIsLoadedEmptyAndEndsAtItsFirstStepTheOthersRun
   Queue(text);
   dispatcher.Update();
   ASSERT_EQ(dispatcher.GetCommandCount(), 3u) << "the alert shows, the box and the text wait";
+  Queue(new dsp::cmd::RemoveAllAlerts(1));  // still in the queue when the game is saved
   dsp::CmdDispatcher loaded;
   ASSERT_TRUE(test::SaveAndLoad(dispatcher, loaded));
-  ASSERT_EQ(loaded.GetCommandCount(), 3u);
+  kv::XWin* container = interface.huds.at(1)->FindChildByName(app::CombatAlerts::kAlertContainer, false);
+  ASSERT_EQ(container->GetChildren().size(), 2u);
   loaded.Update();
   EXPECT_EQ(loaded.GetCommandCount(), 2u) << "the loaded alert had no text";
+  EXPECT_TRUE(container->GetChildren().empty()) << "the loaded removal kept its combatant";
   g_boxes.clear();
   app::SetToolMessageBox(&RecordBox);
   TextMovieScreen screen;
