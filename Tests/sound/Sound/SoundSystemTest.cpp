@@ -19,6 +19,8 @@
 
 #include "app/Hooks/AppHooks.h"
 #include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -1118,6 +1120,79 @@ TEST_F(DisplaySoundTest, TheDisplaysStateCallsReachTheUnitsProcessorAndPlayItsWo
   EXPECT_EQ(tank->GetSoundState(), nullptr);
   tank->SetSoundStateBits(SoundStateProcessor::kMoving, 0, true);
   Play(0.3);
+
+// The scene sound commands as the dispatcher runs them, heard in the mix.
+TEST_F(DisplaySoundTest, SceneSoundCommandsAreHeardThroughTheDispatcher) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  Play(0.1);
+  // The fader on the test's clock.
+  dispatcher->GetMOBEntity()->GetSoundFader().SetClock([this] { return static_cast<float>(now); });
+  const auto run = [this](dsp::CmdBase* command) {
+    dsp::CmdQueue::getInstance()->PushLocked(command);
+    dispatcher->Update();
+    Sound().update(now += 0.05f);
+  };
+  const auto shot = [] {
+    auto* command = new dsp::cmd::GUI_Play3DSound();
+    command->m_name = u"game/world/shot";
+    command->m_x = -20.0f;
+    return command;
+  };
+  run(shot());
+  auto [left, right] = Sides();
+  EXPECT_GT(left, 2.0 * right) << "at its map point, to the left";
+  const double full = left;
+  Play(0.5);
+
+  // A mute silences the effects until its unmute; "game" and "ambient" are not in these data.
+  auto* mute = new dsp::cmd::GUI_MuteSound();
+  mute->m_mute = true;
+  run(mute);
+  run(shot());
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.001);
+  Play(0.5);
+  auto* unmute = new dsp::cmd::GUI_MuteSound();
+  run(unmute);
+  run(shot());
+  std::tie(left, right) = Sides();
+  EXPECT_GT(left, 0.5 * full) << "heard again";
+  Play(0.5);
+
+  // The mission project, then its talk as the scene's music on the mob source.
+  auto* project = new dsp::cmd::GUI_LoadMOBSoundProject();
+  project->m_sProjectName = u"mission.xml";
+  run(project);
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  auto* talk = new dsp::cmd::GUI_PlaySound();
+  talk->m_work = u"mission/talk/hello";
+  run(talk);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  EXPECT_EQ(dispatcher->GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), talk);
+  // Another project stops it; the music's step sees it over and turns the fade back, and the
+  // next one ends it and gives the channel back.
+  auto* other = new dsp::cmd::GUI_LoadMOBSoundProject();
+  other->m_sProjectName = u"mission.xml";
+  run(other);
+  for (int i = 0; i < 2; ++i) {
+    Sound().update(now += 0.05f);
+    dispatcher->Update();
+  }
+  EXPECT_EQ(dispatcher->GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), nullptr);
+  Sound().update(now += 0.05f);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+
+  // The cannonade of the ambience.
+  auto* ambience = new dsp::cmd::GUI_EnableAmbient();
+  ambience->m_bEnabledCannonade = true;
+  run(ambience);
+  EXPECT_TRUE(Sound().ambient()->active);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  run(new dsp::cmd::GUI_EnableAmbient());
+  EXPECT_FALSE(Sound().ambient()->active);
+  EXPECT_TRUE(dispatcher->HasNoPendingCommands());
 }
 
 }  // namespace
