@@ -37,7 +37,10 @@ constexpr float kLagSpeed = 0.001f;
 constexpr float kAxisSlack = 0.001f;
 // Bisections of the arc-length walk back.
 constexpr int32_t kDelaySteps = 20;
-// Newton steps of the guess that steers the bisection.
+// Newton steps of the guess that steers the bisection: where the covered distance provably never
+// falls a narrow bracket around a rough guess settles it; elsewhere every midpoint the guess
+// mispredicts costs a step of its own.
+constexpr int32_t kRisingGuessSteps = 1;
 constexpr int32_t kGuessSteps = 3;
 // Probes that bracket the guessed crossing.
 constexpr int32_t kBracketProbes = 6;
@@ -243,14 +246,15 @@ class RisingTest {
 // has covered `coveredAtHigh`): Newton steps on the distance from the straight-line guess. Only
 // a guess: it steers which bisection midpoints are checked first, never the answer. Each covered
 // distance it computes is handed to test, when there is one.
-float GuessCrossing(const TrajectorySegment& segment, float high, float coveredAtHigh, float goal, RisingTest* test) {
+float GuessCrossing(const TrajectorySegment& segment, float high, float coveredAtHigh, float goal, int32_t steps,
+                    RisingTest* test) {
   const float low = segment.m_fStartTime;
   const float duration = segment.m_fEndTime - segment.m_fStartTime;
   float guess = coveredAtHigh > 0.0f ? low + (high - low) * (goal / coveredAtHigh) : (low + high) / 2.0f;
   if (!(duration > 0.0f)) return guess;
   const EasingCubic& time = segment.m_timeCubic;
   const EasingCubic& along = segment.m_distanceCubic;
-  for (int32_t step = 0; step < kGuessSteps; ++step) {
+  for (int32_t step = 0; step < steps; ++step) {
     const float v = segment.GetProfileParameter(guess);
     const float covered = segment.GetDistanceAtParameter(v);
     if (test != nullptr) test->Computed(guess, covered);
@@ -271,7 +275,7 @@ float GuessCrossing(const TrajectorySegment& segment, float high, float coveredA
 float RisingWalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh, float target) {
   RisingTest test(segment, high, target);
   const float start = segment.m_fStartTime;
-  const float guess = GuessCrossing(segment, high, coveredAtHigh, segment.m_fLength - target, &test);
+  const float guess = GuessCrossing(segment, high, coveredAtHigh, segment.m_fLength - target, kRisingGuessSteps, &test);
   // Probes a few bisection widths apart, widening, until the crossing is bracketed.
   float width = (high - start) / static_cast<float>(1 << (kDelaySteps - 2));
   for (int32_t probe = 0; probe < kBracketProbes && !test.Bracketed(); ++probe) {
@@ -300,7 +304,7 @@ float WalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh
   // checked decisions, as far as they agree with the prediction, gives the plain bisection's
   // answer to the bit. From the first disagreement on it bisects one step at a time.
   const float length = segment.m_fLength;
-  const float guess = GuessCrossing(segment, high, coveredAtHigh, length - target, nullptr);
+  const float guess = GuessCrossing(segment, high, coveredAtHigh, length - target, kGuessSteps, nullptr);
   float middles[kDelaySteps];
   bool predicted[kDelaySteps];
   float low = segment.m_fStartTime;
