@@ -207,7 +207,6 @@ crvVec3 TrajectorySegment::GetPositionAt(float t, float* distanceFraction) const
   return GetPointAtDistance(sigma * m_fLength);
 }
 
-
 crvVec3 TrajectorySegment::GetVelocityAt(float t) const {
   float later = t - kVelocityStep;
   float factor = -100.0f;

@@ -85,7 +85,7 @@ void ScalesOf(const TrajectoryPointBase* point, float& scaleH, float& scaleV) {
     return;
   }
   const auto* air = type == typeid(TrajectoryPointAir) ? static_cast<const TrajectoryPointAir*>(point)
-                                                        : dynamic_cast<const TrajectoryPointAir*>(point);
+                                                       : dynamic_cast<const TrajectoryPointAir*>(point);
   scaleH = air != nullptr ? air->m_scaleH : 1.0f;
   scaleV = air != nullptr ? air->m_scaleV : 1.0f;
 }
