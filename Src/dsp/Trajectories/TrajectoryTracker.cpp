@@ -348,9 +348,9 @@ float WalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh
 
 float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
   if (time <= 0.0f) return time;
-  int32_t i = m_pTrajectory != nullptr ? m_pTrajectory->FindSegment(time) : -1;
-  if (i < 0) return 0.0f;
+  if (m_pTrajectory == nullptr) return 0.0f;
   const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  // Remembered walks have segments: an empty path never matches and answers 0 below.
   LastWalk& last = m_lastWalk;
   const uint32_t timeBits = std::bit_cast<uint32_t>(time);
   const uint32_t distanceBits = std::bit_cast<uint32_t>(distance);
@@ -359,6 +359,8 @@ float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
     distance = last.left;
     return last.delayed;
   }
+  int32_t i = m_pTrajectory->FindSegment(time);
+  if (i < 0) return 0.0f;
   last = {m_pTrajectory, segments.data(), segments.size(), timeBits, distanceBits, 0.0f, 0.0f, false};
   float covered = 0.0f;
   while (i >= 0) {
