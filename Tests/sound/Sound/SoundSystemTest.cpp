@@ -1120,6 +1120,7 @@ TEST_F(DisplaySoundTest, TheDisplaysStateCallsReachTheUnitsProcessorAndPlayItsWo
   EXPECT_EQ(tank->GetSoundState(), nullptr);
   tank->SetSoundStateBits(SoundStateProcessor::kMoving, 0, true);
   Play(0.3);
+}
 
 // The scene sound commands as the dispatcher runs them, heard in the mix.
 TEST_F(DisplaySoundTest, SceneSoundCommandsAreHeardThroughTheDispatcher) {
