@@ -2,7 +2,7 @@
 -- with the globals `scenario` (the scenario's data as tables) and `properties`; each side the
 -- computer leads then calls LogicMain(combatant id, first run) on its schedule.
 --
--- On its first run each side asks for its companies at its reinforcement point, facing the other
+-- On its first run each side switches the battle's ambience on and asks for its companies at its reinforcement point, facing the other
 -- side's point: infantry, machine guns, vehicles and a gun, in one line or, in the large field,
 -- in eight lines side by side (in the huge field, three rows of fourteen lines, one behind the
 -- other). Then the sides fight without orders, by the battle's victory rule (the start
@@ -81,6 +81,9 @@ function LogicMain(combatantId, firstRun)
   local helper = getScriptHelper()
   helper:PreProcess()
   if firstRun == 1 then
+    -- The battlefield's ambience from the start: the ground's sounds and the cannonade (the
+    -- sample's wind); the second side's call finds it on already.
+    helper.MOB:EnableAmbient_Terrain_Cannonade(true, true)
     PlaceCompanies(helper, combatantId)
   else
     CheckAnnihilation(helper, combatantId)

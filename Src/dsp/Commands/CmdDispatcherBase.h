@@ -26,6 +26,13 @@ class CameraManeuver;
 class CameraMoveTime;
 class CameraSet;
 class ExecutionProgress;
+class GUI_EnableAmbient;
+class GUI_LoadMOBSoundProject;
+class GUI_MuteSound;
+class GUI_Play3DSound;
+class GUI_PlaySound;
+class GUI_PlayVideo;
+class GUI_THAlert;
 class MOBCmdBase;
 class MOBBegin;
 class MOBEnd;
@@ -113,6 +120,20 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::ChangeStateBase& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStateInfantry& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStatePassiveAttacker& /*command*/) { return true; }
+  // The scene sound and video commands (dsp/Commands/SoundVideoCommands.h) on the sound system,
+  // the scene entity's sound player and channel 3, the ground height and the video window. Done
+  // at once here, and a mute changes nothing.
+  virtual bool Step(cmd::GUI_PlaySound& /*command*/) { return true; }
+  virtual bool Step(cmd::GUI_Play3DSound& /*command*/) { return true; }
+  virtual bool Step(cmd::GUI_LoadMOBSoundProject& /*command*/) { return true; }
+  virtual bool Step(cmd::GUI_EnableAmbient& /*command*/) { return true; }
+  virtual bool Step(cmd::GUI_MuteSound& /*command*/) { return true; }
+  virtual bool Step(cmd::GUI_PlayVideo& /*command*/) { return true; }
+  // A sound command going away: channel 3 of the scene entity is freed when it holds it.
+  virtual void ReleaseSceneSound(cmd::GUI_PlaySound& /*command*/) {}
+  // A talking-head alert in a combatant's HUD, in its turn in the combatant's queue of alerts
+  // on the scene entity (dsp/Commands/GUI_THAlert.h).
+  virtual bool Step(cmd::GUI_THAlert& /*command*/) { return true; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }

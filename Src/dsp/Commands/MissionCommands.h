@@ -24,13 +24,17 @@ struct MapPoint {
   friend bool operator==(const MapPoint&, const MapPoint&) = default;
 };
 
-// Removes the alerts a combatant's interface shows.
+// Removes the ordinary alerts a combatant's HUD shows (the children of its "allertContainer");
+// a talking-head alert stays. Done in every case.
 class RemoveAllAlerts : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::RemoveAllAlerts";
   RemoveAllAlerts() = default;
   explicit RemoveAllAlerts(int32_t combatant) : combatantID(combatant) {}
   CmdBase* Clone() const override { return new RemoveAllAlerts(combatantID); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<dsp::CmdBase>(*this)", "combatantID".
+  void Serialize(kv::Archive& ar) override;
 
   int32_t combatantID = -1;
 };

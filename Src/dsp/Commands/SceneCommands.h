@@ -2,8 +2,8 @@
 // The display commands of scripted scenes: scene start and end, pauses, fades and letterbox
 // borders, texts and message boxes, and the wrapper that sends a control command when its delay
 // has run out. The scene flow (begin, end, finalisation, the pause and the wrapper) runs, and the
-// fades (dsp/Commands/FadeCommands.h); the borders, texts and boxes are data classes still, each
-// finishing at its first run.
+// fades (dsp/Commands/FadeCommands.h), the texts and the boxes; the borders are data classes
+// still, each finishing at its first run.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <memory>
@@ -116,21 +116,29 @@ class GUI_HideFancy : public MOBCmdBase {
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_HideFancy";
 };
 
-// A subtitle text, and a text under a speaker picture (a texture description).
+// A subtitle (a localisation key) on the movie screen, and one beside a speaker's picture (a
+// sprite description); without a movie screen they are done without effect.
 class GUI_ShowText : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowText";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)", "m_text".
+  void Serialize(kv::Archive& ar) override;
   kv::kvString m_text;
 };
 
 class GUI_ShowHeadText : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowHeadText";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)", "m_text", "m_texture".
+  void Serialize(kv::Archive& ar) override;
   kv::kvString m_text;
   kv::kvString m_texture;
 };
 
-// A message box of the type with the text, after the delay.
+// A modal message box of the type (app::MessageBoxButtonsOf) with the text, after the delay; the
+// button pressed is not used.
 class GUI_MessageBox : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_MessageBox";
@@ -138,14 +146,21 @@ class GUI_MessageBox : public MOBCmdBase {
   GUI_MessageBox(float delay, int32_t type, const kv::kvString& message) : m_Type(type), m_sMessage(message) {
     SetDelay(delay);
   }
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)", "m_Type", "m_sMessage".
+  void Serialize(kv::Archive& ar) override;
   int32_t m_Type = 0;
   kv::kvString m_sMessage;
 };
 
-// Removes the talking-head alert.
+// Destroys the combatant's talking-head alert window (the alert that owned it notices and ends);
+// done in every case. Saved as nothing at all.
 class GUI_THRemoveAlert : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_THRemoveAlert";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Serialize(kv::Archive& /*ar*/) override {}
+  int32_t m_combatantID = 0;
 };
 
 }  // namespace dsp::cmd

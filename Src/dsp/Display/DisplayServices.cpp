@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
+#include "app/Hooks/PrecombatMovieWrapper.h"
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/FortificationCommands.h"
@@ -104,6 +105,7 @@ bool CmdDispatcher::Shutdown() {
 
 void CmdDispatcher::Update() {
   m_switches.m_bDisableCmdProcessing = false;
+  StepVideos();
   ProcessCommands();
   if (m_switches.m_bDisableCmdProcessing) {
     // The entities went with the battle: its report starts again with the next one.

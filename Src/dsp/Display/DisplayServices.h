@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/Engine/DisplayDispatcher.h"
 #include "dsp/Commands/CmdBase.h"
@@ -40,6 +41,7 @@
 namespace logic {
 class CombatProfile;
 }
+class PrecombatMovieWrapper;
 
 namespace dsp {
 
@@ -135,6 +137,18 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   int32_t FindCompanyUnit(int32_t company, int32_t index) const override;
   void SetSceneEndCamera(const crvMat34& camera) override;
   void ReleaseSceneChannel(int32_t channel, CmdBase* command) override;
+  // The scene sound and video commands and the talking-head alerts (SceneSoundSteps.cpp).
+  bool Step(cmd::GUI_PlaySound& command) override;
+  bool Step(cmd::GUI_Play3DSound& command) override;
+  bool Step(cmd::GUI_LoadMOBSoundProject& command) override;
+  bool Step(cmd::GUI_EnableAmbient& command) override;
+  bool Step(cmd::GUI_MuteSound& command) override;
+  bool Step(cmd::GUI_PlayVideo& command) override;
+  void ReleaseSceneSound(cmd::GUI_PlaySound& command) override;
+  bool Step(cmd::GUI_THAlert& command) override;
+  // The videos the scenes started, stepped once a frame before the commands run; a finished
+  // one is deleted.
+  size_t GetVideoCount() const { return m_videos.size(); }
   // What drawing a frame during a pass does; by default the root window's frame work and drawing
   // and one engine frame. Tests put a counter in.
   void SetFrameRenderer(std::function<void()> renderer) { m_renderFrame = std::move(renderer); }
@@ -230,6 +244,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void DestroyRecordTables();
   // Closes every running step of the scene (its Close, given this dispatcher).
   void CloseSceneSteps();
+  void StepVideos();
   void RetagLoadedRecords();
 
   // The two switches a pass tests at every command, side by side so that one read tests both.
@@ -276,6 +291,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   UnitAnimationConfig::Table m_UnitAnimationConfigs;
   std::unique_ptr<EffectMapper> m_pEffectMapper;
   MOBEntity m_mobEntity;
+  std::vector<std::unique_ptr<PrecombatMovieWrapper>> m_videos;
   // A scene skip of this program lowered the master volume (not saved: a loaded game's skip
   // leaves the volume it finds).
   bool m_bSkipMutedMaster = false;

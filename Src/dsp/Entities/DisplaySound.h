@@ -15,14 +15,21 @@
 
 namespace dsp {
 
-// The state object of a unit's 3D sound source.
+// The state object of a unit's 3D sound source. The unit's sound calls are SetState (the word
+// := (word AND NOT clear) OR set; posture and state index are bits of it), Commit and
+// SetWeaponState; a sound system overrides them to reach its own state of the unit. By default
+// they keep the words below: a commit that changed the word is notified and becomes the applied
+// one, a committed weapon word is triggered and goes back to 0.
 class SoundStateObject {
  public:
   virtual ~SoundStateObject() = default;
+  virtual void SetState(uint32_t set, uint32_t clear, bool commit);
+  virtual void Commit();
+  virtual void SetWeaponState(int32_t weapon, uint32_t set, uint32_t clear, bool commit);
   // Makes the sound system react to the current word.
-  virtual void Notify() = 0;
+  virtual void Notify() {}
   // Plays the weapon's state word.
-  virtual void TriggerWeapon(int32_t weapon, uint32_t word) = 0;
+  virtual void TriggerWeapon(int32_t /*weapon*/, uint32_t /*word*/) {}
   // A named parameter of the source ("danger").
   virtual void SetParameter(const char16_t* name, float value) = 0;
 

@@ -257,4 +257,18 @@ void MOBEntity::Serialize(kv::Archive& ar) {
   }
 }
 
+int32_t MOBEntity::TakeAlertTicket(int32_t combatant) { return m_alertQueues[combatant].next++; }
+
+bool MOBEntity::IsLastAlertTicket(int32_t ticket, int32_t combatant) const {
+  const auto found = m_alertQueues.find(combatant);
+  return (found != m_alertQueues.end() ? found->second.next : 0) == ticket + 1;
+}
+
+void MOBEntity::NextAlert(int32_t combatant) { m_alertQueues[combatant].served += 1; }
+
+int32_t MOBEntity::GetServedAlertTicket(int32_t combatant) const {
+  const auto found = m_alertQueues.find(combatant);
+  return found != m_alertQueues.end() ? found->second.served : 0;
+}
+
 }  // namespace dsp

@@ -143,6 +143,14 @@ class MOBEntity : public CommandChannels {
 
   MOBSoundFader& GetSoundFader() { return m_soundFader; }
 
+  // The talking-head alerts' queue per combatant (not saved): the next ticket (then counted up),
+  // whether no later alert took one after this ticket, and the turn passed to the next ticket.
+  int32_t TakeAlertTicket(int32_t combatant);
+  bool IsLastAlertTicket(int32_t ticket, int32_t combatant) const;
+  void NextAlert(int32_t combatant);
+  // The ticket whose turn it is.
+  int32_t GetServedAlertTicket(int32_t combatant) const;
+
   // Empties the channels and the registry, drops the zone, unlocks the camera and removes the
   // arrows through the back end (deleting them without one). Flags, cameras and fader stay.
   void Reset(InterfaceGraphic* graphics);
@@ -173,6 +181,11 @@ class MOBEntity : public CommandChannels {
   BaseController* m_pPlayableZone = nullptr;
   PlayableZoneParams m_zoneParams;
   bool m_bZonePending = false;
+  struct AlertQueue {
+    int32_t served = 0;
+    int32_t next = 0;
+  };
+  std::map<int32_t, AlertQueue> m_alertQueues;
 };
 
 }  // namespace dsp

@@ -131,21 +131,8 @@ SoundStateObject* UnitEntity::GetSoundState() const {
   return sound != nullptr && sound->IsSource(m_soundSourceID) ? sound->GetSoundState(m_soundSourceID) : nullptr;
 }
 
-namespace {
-
-void ApplyIfChanged(SoundStateObject& state, bool apply) {
-  if (!apply) return;
-  if (state.current != state.applied) state.Notify();
-  state.applied = state.current;
-}
-
-}  // namespace
-
 void UnitEntity::SetSoundStateBits(uint32_t set, uint32_t mask, bool apply) {
-  if (SoundStateObject* state = GetSoundState()) {
-    state->current = (state->current & ~mask) | set;
-    ApplyIfChanged(*state, apply);
-  }
+  if (SoundStateObject* state = GetSoundState()) state->SetState(set, mask, apply);
 }
 
 void UnitEntity::SetSoundMotion(int32_t mode, bool apply) {
@@ -157,17 +144,11 @@ void UnitEntity::SetSoundStateId(int32_t state, bool apply) {
 }
 
 void UnitEntity::ApplySoundState() {
-  if (SoundStateObject* state = GetSoundState()) ApplyIfChanged(*state, true);
+  if (SoundStateObject* state = GetSoundState()) state->Commit();
 }
 
 void UnitEntity::SetWeaponSoundState(int32_t weapon, uint32_t set, uint32_t mask, bool apply) {
-  SoundStateObject* state = GetSoundState();
-  if (state == nullptr) return;
-  uint32_t& word = state->weapons[weapon];
-  word = (word & ~mask) | set;
-  if (!apply) return;
-  state->TriggerWeapon(weapon, word);
-  word = 0;
+  if (SoundStateObject* state = GetSoundState()) state->SetWeaponState(weapon, set, mask, apply);
 }
 
 void UnitEntity::ApplyStateFlags(int32_t set, int32_t mask) {

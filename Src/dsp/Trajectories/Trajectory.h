@@ -115,7 +115,7 @@ class TrajectoryBase : public kv::UsingClassFactory<TrajectoryBase> {
   virtual void BuildSegments() {}
   // The formation in force at key point i (walking back to key point 0); null when none or when
   // the key point does not exist.
-  const FormationBase* GetFormation(int32_t i) const;
+  virtual const FormationBase* GetFormation(int32_t i) const;
   // The index of the segment that holds time t: the first whose end time lies after t (a time on
   // a boundary belongs to the later segment), else the last; -1 without segments.
   int32_t FindSegment(float t) const;
@@ -147,6 +147,13 @@ class Trajectory : public TrajectoryBase {
     return i >= 0 && i < GetPointCount() ? &m_points[static_cast<size_t>(i)] : nullptr;
   }
   void BuildSegments() override { BuildSegmentsFromPoints(); }
+  // The base's walk back, over the points themselves.
+  const FormationBase* GetFormation(int32_t i) const override {
+    if (i >= GetPointCount()) return nullptr;
+    for (; i >= 0; --i)
+      if (const auto& formation = m_points[static_cast<size_t>(i)].m_formation) return formation.get();
+    return nullptr;
+  }
 
   // The base part, the key points (each of the point class P, no class name per point), then
   // the bank angle's look-ahead and factor.

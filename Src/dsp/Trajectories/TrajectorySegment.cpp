@@ -176,10 +176,28 @@ void TrajectorySegment::Initialize() {
   }
 }
 
-float TrajectorySegment::GetNormalizedTime(float t) const {
+bool TrajectorySegment::DistanceNeverFalls(float high, float coveredAtHigh) const {
+  // Each step below is a float operation that keeps order (a difference, a quotient by a positive
+  // number, sums and products of values at or above 0), so the whole chain keeps it as long as
+  // nothing turns into NaN; finite values at both ends rule that out.
   const float duration = m_fEndTime - m_fStartTime;
-  if (duration == 0.0f) return t < m_fEndTime ? 0.0f : 1.0f;
-  return (t - m_fStartTime) / duration;
+  if (!(duration > 0.0f) || !logic::IsFiniteFloat(duration)) return false;
+  if (!logic::IsFiniteFloat(m_fStartTime) || !logic::IsFiniteFloat(high) || !(m_fStartTime <= high)) return false;
+  if (!logic::IsFiniteFloat(m_fStartTime + high)) return false;
+  // The solver's line branch: v = -(d - x) / c whatever the bounds.
+  const CubicSolver& s = m_timeSolver;
+  if (!logic::IsFiniteFloat(s.m_a) || !logic::IsFiniteFloat(s.m_b) || !logic::IsFiniteFloat(s.m_c) ||
+      !logic::IsFiniteFloat(s.m_d))
+    return false;
+  if (!(logic::FloatAbs(s.m_a) <= s.m_fTolerance) || !(logic::FloatAbs(s.m_b) < s.m_fTolerance) ||
+      !(s.m_c >= s.m_fTolerance) || !(s.m_fTolerance > 0.0f) || !(s.m_d <= 0.0f))
+    return false;
+  const EasingCubic& e = m_distanceCubic;
+  if (!(e.a >= 0.0f) || !(e.b >= 0.0f) || !(e.c >= 0.0f) || !logic::IsFiniteFloat(e.a) || !logic::IsFiniteFloat(e.b) ||
+      !logic::IsFiniteFloat(e.c) || !logic::IsFiniteFloat(e.d))
+    return false;
+  if (!(m_fLength >= 0.0f) || !logic::IsFiniteFloat(m_fLength)) return false;
+  return logic::IsFiniteFloat(coveredAtHigh);
 }
 
 crvVec3 TrajectorySegment::GetPositionAt(float t, float* distanceFraction) const {
@@ -187,11 +205,6 @@ crvVec3 TrajectorySegment::GetPositionAt(float t, float* distanceFraction) const
   const float sigma = m_distanceCubic.Evaluate(v);
   if (distanceFraction != nullptr) *distanceFraction = sigma;
   return GetPointAtDistance(sigma * m_fLength);
-}
-
-float TrajectorySegment::GetDistanceAt(float t) const {
-  const float v = m_timeSolver.Solve(GetNormalizedTime(t), 0.0f, 1.0f);
-  return m_distanceCubic.Evaluate(v) * m_fLength;
 }
 
 crvVec3 TrajectorySegment::GetVelocityAt(float t) const {

@@ -79,13 +79,27 @@ class TrajectorySegment : public kv::UsingClassFactory<TrajectorySegment> {
 
   // The fraction of the segment's duration passed at time t. A segment without duration (two
   // equal key times) has none to divide by: it counts 0 before its end time and 1 from it.
-  float GetNormalizedTime(float t) const;
+  float GetNormalizedTime(float t) const {
+    const float duration = m_fEndTime - m_fStartTime;
+    if (duration == 0.0f) return t < m_fEndTime ? 0.0f : 1.0f;
+    return (t - m_fStartTime) / duration;
+  }
   // The position at time t; the distance fraction used, when asked for.
   crvVec3 GetPositionAt(float t, float* distanceFraction = nullptr) const;
   // The velocity at time t: a difference quotient over 0.01 s, looking back near the end.
   crvVec3 GetVelocityAt(float t) const;
-  // The arc length covered since the segment's start at time t.
-  float GetDistanceAt(float t) const;
+  // The arc length covered since the segment's start at time t: GetDistanceAtParameter of
+  // GetProfileParameter(t).
+  float GetDistanceAt(float t) const { return GetDistanceAtParameter(GetProfileParameter(t)); }
+  // The profile parameter at time t: the time cubic solved for the fraction of the duration passed.
+  float GetProfileParameter(float t) const { return m_timeSolver.Solve(GetNormalizedTime(t), 0.0f, 1.0f); }
+  // The arc length covered at the profile parameter v.
+  float GetDistanceAtParameter(float v) const { return m_distanceCubic.Evaluate(v) * m_fLength; }
+  // True when GetDistanceAt, as computed in float, provably never falls between the start time and
+  // high: a duration, a time cubic the solver takes as a rising line through a start at or above
+  // 0, a distance cubic of coefficients at or above 0 and nothing overflowing up to high, where
+  // the segment has covered coveredAtHigh (GetDistanceAt(high), which the caller has at hand).
+  bool DistanceNeverFalls(float high, float coveredAtHigh) const;
   // The point at arc length s along the curve; before the start and past the end along the
   // curve's end directions.
   crvVec3 GetPointAtDistance(float s) const;

@@ -1,7 +1,10 @@
 #include "dsp/Trajectories/TrajectoryTracker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 #include "dsp/Trajectories/AircraftFallData.h"
 #include "dsp/Trajectories/TerrainHeight.h"
@@ -34,6 +37,13 @@ constexpr float kLagSpeed = 0.001f;
 constexpr float kAxisSlack = 0.001f;
 // Bisections of the arc-length walk back.
 constexpr int32_t kDelaySteps = 20;
+// Newton steps of the guess that steers the bisection: where the covered distance provably never
+// falls a narrow bracket around a rough guess settles it; elsewhere every midpoint the guess
+// mispredicts costs a step of its own.
+constexpr int32_t kRisingGuessSteps = 1;
+constexpr int32_t kGuessSteps = 3;
+// Probes that bracket the guessed crossing.
+constexpr int32_t kBracketProbes = 6;
 
 float Length(const crvVec3& v) { return std::sqrt(v.dot(v)); }
 
@@ -68,7 +78,14 @@ crvQuat Slerp(const crvQuat& q0, const crvQuat& q1, float lambda) {
 
 // The scales of a key point: an air point's own, 1 for a base point.
 void ScalesOf(const TrajectoryPointBase* point, float& scaleH, float& scaleV) {
-  const auto* air = dynamic_cast<const TrajectoryPointAir*>(point);
+  // The two exact kinds first: a type comparison is far cheaper than a cast search.
+  const std::type_info& type = typeid(*point);
+  if (type == typeid(TrajectoryPointBase)) {
+    scaleH = scaleV = 1.0f;
+    return;
+  }
+  const auto* air = type == typeid(TrajectoryPointAir) ? static_cast<const TrajectoryPointAir*>(point)
+                                                       : dynamic_cast<const TrajectoryPointAir*>(point);
   scaleH = air != nullptr ? air->m_scaleH : 1.0f;
   scaleV = air != nullptr ? air->m_scaleV : 1.0f;
 }
@@ -118,7 +135,8 @@ bool TrajectoryTrackerBase::GetFormationInfo(int32_t formationID, float time, cr
   const int32_t next = b != nullptr ? i + 1 : i;
   if (b == nullptr) b = a;
   const FormationBase* f0 = m_pTrajectory->GetFormation(i);
-  const FormationBase* f1 = m_pTrajectory->GetFormation(next);
+  // The formation in force at the next key point is its own, else the one in force at i.
+  const FormationBase* f1 = next != i && b->m_formation ? b->m_formation.get() : f0;
   if (f0 == nullptr || f1 == nullptr) return false;
   const auto id = static_cast<size_t>(formationID);
   if (formationID < 0 || id >= f0->m_LocalPosition.size() || id >= f1->m_LocalPosition.size()) {
@@ -183,34 +201,187 @@ bool TrajectoryTrackerBase::Evaluate(float time, int32_t formationID, crvVec3* p
   return true;
 }
 
+namespace {
+
+// What is known of the walk back's test "the distance left to the segment's end is above target"
+// over [start, high] of a segment where the covered distance never falls (DistanceNeverFalls):
+// true at and below the latest time seen true, false at and above the earliest seen false.
+class RisingTest {
+ public:
+  RisingTest(const TrajectorySegment& segment, float high, float target)
+      : m_segment(segment), m_high(high), m_target(target) {}
+
+  // The test at time, from what is known or else computed (and then known); only times within
+  // [start, high] are remembered, where the order holds.
+  bool At(float time) {
+    if (time <= m_trueUpTo) return true;
+    if (time >= m_falseFrom) return false;
+    return Computed(time, m_segment.GetDistanceAt(time));
+  }
+  // The test at time from its covered distance, computed as GetDistanceAt does.
+  bool Computed(float time, float covered) {
+    const bool above = m_segment.m_fLength - covered > m_target;
+    if (m_segment.m_fStartTime <= time && time <= m_high) {
+      if (above)
+        m_trueUpTo = std::max(m_trueUpTo, time);
+      else
+        m_falseFrom = std::min(m_falseFrom, time);
+    }
+    return above;
+  }
+  bool Knows(float time) const { return time <= m_trueUpTo || time >= m_falseFrom; }
+  bool KnownAt(float time) const { return time <= m_trueUpTo; }
+  bool Bracketed() const { return m_trueUpTo > -kHuge && m_falseFrom < kHuge; }
+
+ private:
+  static constexpr float kHuge = 3.4028235e38f;
+  const TrajectorySegment& m_segment;
+  float m_high;
+  float m_target;
+  float m_trueUpTo = -kHuge;
+  float m_falseFrom = kHuge;
+};
+
+// Where, near enough, the segment has covered `goal` between its start time and `high` (where it
+// has covered `coveredAtHigh`): Newton steps on the distance from the straight-line guess. Only
+// a guess: it steers which bisection midpoints are checked first, never the answer. Each covered
+// distance it computes is handed to test, when there is one.
+float GuessCrossing(const TrajectorySegment& segment, float high, float coveredAtHigh, float goal, int32_t steps,
+                    RisingTest* test) {
+  const float low = segment.m_fStartTime;
+  const float duration = segment.m_fEndTime - segment.m_fStartTime;
+  float guess = coveredAtHigh > 0.0f ? low + (high - low) * (goal / coveredAtHigh) : (low + high) / 2.0f;
+  if (!(duration > 0.0f)) return guess;
+  const EasingCubic& time = segment.m_timeCubic;
+  const EasingCubic& along = segment.m_distanceCubic;
+  for (int32_t step = 0; step < steps; ++step) {
+    const float v = segment.GetProfileParameter(guess);
+    const float covered = segment.GetDistanceAtParameter(v);
+    if (test != nullptr) test->Computed(guess, covered);
+    const float slopeTime = (time.a3 * v + time.b2) * v + time.c;
+    const float slopeAlong = (along.a3 * v + along.b2) * v + along.c;
+    // d(covered)/d(time) = length * slopeAlong / (slopeTime * duration).
+    const float rise = segment.m_fLength * slopeAlong;
+    if (!(rise > 0.0f) || !(slopeTime > 0.0f)) break;
+    guess -= (covered - goal) * (slopeTime * duration) / rise;
+    guess = std::clamp(guess, low, high);
+  }
+  return guess;
+}
+
+// The plain bisection over a segment whose covered distance never falls: each midpoint's test is
+// known from the times tested before, or computed. A narrow bracket around the guess, tested
+// first, decides all but the last few midpoints.
+float RisingWalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh, float target) {
+  RisingTest test(segment, high, target);
+  const float start = segment.m_fStartTime;
+  const float guess = GuessCrossing(segment, high, coveredAtHigh, segment.m_fLength - target, kRisingGuessSteps, &test);
+  // Probes a few bisection widths apart, widening, until the crossing is bracketed.
+  float width = (high - start) / static_cast<float>(1 << (kDelaySteps - 2));
+  for (int32_t probe = 0; probe < kBracketProbes && !test.Bracketed(); ++probe) {
+    test.At(std::clamp(test.At(guess) ? guess + width : guess - width, start, high));
+    width *= 4.0f;
+  }
+  float low = start;
+  float top = high;
+  for (int32_t step = 0; step < kDelaySteps; ++step) {
+    const float middle = (low + top) / 2.0f;
+    // Written as selections: the known side is rarely predictable, the unknown case is rare.
+    const bool above = test.Knows(middle) ? test.KnownAt(middle) : test.At(middle);
+    low = above ? middle : low;
+    top = above ? top : middle;
+  }
+  return (low + top) / 2.0f;
+}
+
+// The time in the segment, between its start and high, at which the plain bisection of the walk
+// back puts the member: the last one where the distance left to the segment's end is above target.
+float WalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh, float target) {
+  if (segment.DistanceNeverFalls(high, coveredAtHigh)) return RisingWalkBack(segment, high, coveredAtHigh, target);
+  // The bisection's answer is fixed by its kDelaySteps decisions, each a comparison at a midpoint
+  // that depends on the decisions before it. Guessing the crossing predicts every midpoint at
+  // once; checking them all together (independent work instead of a chain) and following the
+  // checked decisions, as far as they agree with the prediction, gives the plain bisection's
+  // answer to the bit. From the first disagreement on it bisects one step at a time.
+  const float length = segment.m_fLength;
+  const float guess = GuessCrossing(segment, high, coveredAtHigh, length - target, kGuessSteps, nullptr);
+  float middles[kDelaySteps];
+  bool predicted[kDelaySteps];
+  float low = segment.m_fStartTime;
+  float top = high;
+  for (int32_t step = 0; step < kDelaySteps; ++step) {
+    const float middle = (low + top) / 2.0f;
+    middles[step] = middle;
+    predicted[step] = middle < guess;
+    if (predicted[step])
+      low = middle;
+    else
+      top = middle;
+  }
+  bool checked[kDelaySteps];
+  for (int32_t step = 0; step < kDelaySteps; ++step)
+    checked[step] = length - segment.GetDistanceAt(middles[step]) > target;
+  low = segment.m_fStartTime;
+  top = high;
+  int32_t step = 0;
+  for (; step < kDelaySteps; ++step) {
+    if (checked[step])
+      low = middles[step];
+    else
+      top = middles[step];
+    if (checked[step] != predicted[step]) {
+      ++step;
+      break;
+    }
+  }
+  for (; step < kDelaySteps; ++step) {
+    const float middle = (low + top) / 2.0f;
+    if (length - segment.GetDistanceAt(middle) > target)
+      low = middle;
+    else
+      top = middle;
+  }
+  return (low + top) / 2.0f;
+}
+
+}  // namespace
+
 float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
   if (time <= 0.0f) return time;
-  int32_t i = m_pTrajectory != nullptr ? m_pTrajectory->FindSegment(time) : -1;
-  if (i < 0) return 0.0f;
+  if (m_pTrajectory == nullptr) return 0.0f;
   const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  // Remembered walks have segments: an empty path never matches and answers 0 below.
+  LastWalk& last = m_lastWalk;
+  const uint32_t timeBits = std::bit_cast<uint32_t>(time);
+  const uint32_t distanceBits = std::bit_cast<uint32_t>(distance);
+  if (last.valid && last.trajectory == m_pTrajectory && last.segments == segments.data() &&
+      last.count == segments.size() && last.time == timeBits && last.distance == distanceBits) {
+    distance = last.left;
+    return last.delayed;
+  }
+  int32_t i = m_pTrajectory->FindSegment(time);
+  if (i < 0) return 0.0f;
+  last = {m_pTrajectory, segments.data(), segments.size(), timeBits, distanceBits, 0.0f, 0.0f, false};
+  float covered = 0.0f;
   while (i >= 0) {
     const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
-    const float covered = segment.GetDistanceAt(time);
+    covered = segment.GetDistanceAt(time);
     if (covered > distance) break;
     distance -= covered;
     time = segment.m_fStartTime;
     --i;
   }
-  if (i < 0) return 0.0f;
-  const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
-  const float length = segment.m_fLength;
-  const float target = length - segment.GetDistanceAt(time) + distance;
-  float low = segment.m_fStartTime;
-  float high = time;
-  for (int32_t step = 0; step < kDelaySteps; ++step) {
-    const float middle = (low + high) / 2.0f;
-    if (length - segment.GetDistanceAt(middle) > target)
-      low = middle;
-    else
-      high = middle;
+  float delayed = 0.0f;
+  if (i >= 0) {
+    const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
+    const float target = segment.m_fLength - covered + distance;
+    distance = 0.0f;
+    delayed = WalkBack(segment, time, covered, target);
   }
-  distance = 0.0f;
-  return (low + high) / 2.0f;
+  last.delayed = delayed;
+  last.left = distance;
+  last.valid = true;
+  return delayed;
 }
 
 void TrajectoryTrackerBase::PlaceThroughOrigin(const crvMat34& local, crvMat34& out) const {
@@ -313,6 +484,7 @@ void TrajectoryTrackerBase::Serialize(kv::Archive& ar) {
   // reloaded object (or null, when its file is gone).
   auto& trajectory = const_cast<TrajectoryBase*&>(m_pTrajectory);
   if (ar.IsLoading()) trajectory = nullptr;
+  ForgetLastWalk();
   ar.Unnamed(kv::Cross(trajectory));
   ar.Member("m_fTime", m_fTime).Member("m_fPrevTime", m_fPrevTime).Member("m_Transformation", m_Transformation);
 }
@@ -351,6 +523,7 @@ void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
 void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ,
                                 float delay, float mapWidth, float mapDepth) {
   m_pTrajectory = trajectory;
+  ForgetLastWalk();
   m_vTarget = target;
   m_fHeelAngle = 0.0f;
   m_fSpeed = 0.0f;

@@ -119,6 +119,24 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   // Out = rotation and translation through the origin, then onto the terrain when the path moves
   // on it.
   void PlaceThroughOrigin(const crvMat34& local, crvMat34& out) const;
+  // Forgets the last walk back (the trajectory may be another one at the same address).
+  void ForgetLastWalk() const { m_lastWalk.valid = false; }
+
+ private:
+  // The last walk back of the base's GetDelayedTime, by the exact bits of its time and distance:
+  // the members of one formation row lag by the same distance and are asked for one after the
+  // other. Only a copy of a computed answer; the trajectory is read-only while tracked.
+  struct LastWalk {
+    const TrajectoryBase* trajectory = nullptr;
+    const void* segments = nullptr;
+    size_t count = 0;
+    uint32_t time = 0;
+    uint32_t distance = 0;
+    float delayed = 0.0f;
+    float left = 0.0f;
+    bool valid = false;
+  };
+  mutable LastWalk m_lastWalk;
 };
 
 // Where a member may come down: a sector of the ground ahead of it.

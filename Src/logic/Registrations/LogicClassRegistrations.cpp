@@ -534,6 +534,15 @@ const bool kRows[] = {
     Row<dsp::CmdBase, MOBFinalize>("MOBFinalize"),
     // A fast-forward step of a skip: a game saved during a skip would otherwise not load.
     Row<dsp::CmdBase, dsp::cmd::MOBSkipGraphic>("MOBSkipGraphic"),
+    // Scene sound, video and alert commands that wait (their delay, a sound system not ready yet):
+    // a game saved meanwhile would otherwise lose them, a mute never released, a project never
+    // loaded.
+    Row<dsp::CmdBase, dsp::cmd::GUI_Play3DSound>("GUI_Play3DSound"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_LoadMOBSoundProject>("GUI_LoadMOBSoundProject"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_EnableAmbient>("GUI_EnableAmbient"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_MuteSound>("GUI_MuteSound"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_PlayVideo>("GUI_PlayVideo"),
+    Row<dsp::CmdBase, dsp::cmd::GUI_THRemoveAlert>("GUI_THRemoveAlert"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdBasic>("FadeInCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeOutCmdBasic>("FadeOutCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),

@@ -6,6 +6,7 @@
 #include "sound/Sound/SoundCloseupLayers.h"
 #include "sound/Sound/SoundSources.h"
 #include "sound/Sound/SoundSupervisor3D.h"
+#include "sound/Sound/SoundUnitSources.h"
 #include "zorez/Log/kvLog.h"
 
 namespace snd_evt {
@@ -20,12 +21,16 @@ bool Register(const char* name) {
 }
 
 // The base classes under their namespaced names, the game's classes under their own names and the
-// aliases the sound data gives them. The five unit source names ("source_infantry_class" ...)
-// come with the unit sources; until then they give the base source, as any unknown name does.
+// aliases the sound data gives them.
 bool RegisterAll() {
   bool all = Register<_snd_source, _snd_source>("snd_evt::source");
   all = Register<_snd_source, SoundSourceBase>("SoundSourceBase") && all;
   all = Register<_snd_source, SoundSource3DSpot>("SoundSource3DSpot") && all;
+  all = Register<_snd_source, SoundSource3DInfantry>("source_infantry_class") && all;
+  all = Register<_snd_source, SoundSource3DTank>("source_tank_class") && all;
+  all = Register<_snd_source, SoundSource3DVehicle>("source_vehicle_class") && all;
+  all = Register<_snd_source, SoundSource3DArtillery>("source_artillery_class") && all;
+  all = Register<_snd_source, SoundSource3DAircraft>("source_aircraft_class") && all;
   for (const char* name : {"SoundSource2D", "source_music_class", "source_gui_class", "source_mob_class"})
     all = Register<_snd_source, SoundSource2D>(name) && all;
   for (const char* name : {"SoundSource2DAmbient", "source_ambient_class"})

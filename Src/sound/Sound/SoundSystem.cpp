@@ -29,6 +29,8 @@
 #include "sound/Sound/Events/snd_supervisor_evt.h"
 #include "sound/Sound/SoundCloseupLayers.h"
 #include "sound/Sound/SoundDataValues.h"
+#include "sound/Sound/SoundSources.h"
+#include "sound/Sound/SoundStateProcessor.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
@@ -320,6 +322,7 @@ void SoundSystem::release_loaded(bool keep) {
   if (!keep) {
     for (snd_evt::_snd_source* source : std::vector<snd_evt::_snd_source*>(sources())) delete source;
     m_companySupervisors.clear();
+    m_unitStates.clear();
     if (snd_evt::_snd_supervisor* master = master_supervisor()) {
       set_master_supervisor(nullptr);
       delete master;
@@ -967,6 +970,7 @@ int32_t SoundSystem::CreateUnitSource(int32_t companyID, const kv::kvString& com
 
 void SoundSystem::DeleteSource(int32_t id) {
   delete source_at(id);  // leaves the table and its supervisor
+  m_unitStates.erase(id);
 }
 
 void SoundSystem::PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) {
@@ -984,11 +988,46 @@ void SoundSystem::PlaySourceWork(int32_t id, const char16_t* work) {
     source->apply(found);
 }
 
-void SoundSystem::SetSourceText(int32_t, const char16_t*, const kv::kvString&) {
-  // A source without a state processor keeps no named values.
+namespace {
+
+SoundStateProcessor* ProcessorOf(snd_evt::_snd_source* source) {
+  auto* unit = dynamic_cast<SoundSourceBase*>(source);
+  return unit != nullptr ? unit->get_state_processor() : nullptr;
 }
 
-dsp::SoundStateObject* SoundSystem::GetSoundState(int32_t) { return nullptr; }
+}  // namespace
+
+// The display's sound calls on a unit, passed to the processor of the unit's source.
+class SoundSystem::UnitSoundState : public dsp::SoundStateObject {
+ public:
+  void SetState(uint32_t set, uint32_t clear, bool commit) override { processor->set_state(set, clear, commit); }
+  void Commit() override { processor->commit(); }
+  void SetWeaponState(int32_t weapon, uint32_t set, uint32_t clear, bool commit) override {
+    // Weapon slots are numbered from 0.
+    if (weapon >= 0) processor->set_weapon_state(weapon, set, clear, commit);
+  }
+  void SetParameter(const char16_t* name, float value) override {
+    if (name != nullptr) processor->set_value(name, Variant::fromFloat(value));
+  }
+
+  SoundStateProcessor* processor = nullptr;
+};
+
+void SoundSystem::SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) {
+  SoundStateProcessor* processor = ProcessorOf(source_at(id));
+  if (processor != nullptr && name != nullptr) processor->set_value(name, Variant::fromWString(value));
+}
+
+dsp::SoundStateObject* SoundSystem::GetSoundState(int32_t id) {
+  SoundStateProcessor* processor = ProcessorOf(source_at(id));
+  if (processor == nullptr) return nullptr;
+  std::unique_ptr<UnitSoundState>& state = m_unitStates[id];
+  if (!state) state = std::make_unique<UnitSoundState>();
+  // A source index is used again after a delete behind the display's back, and a source's
+  // processor is made anew by each initialize: the processor is looked up at every call.
+  state->processor = processor;
+  return state.get();
+}
 
 snd_evt::_snd_category* SoundSystem::category_named(const char16_t* name) {
   if (name == nullptr) return nullptr;

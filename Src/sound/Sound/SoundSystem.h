@@ -178,8 +178,11 @@ class SoundSystem : public snd_evt::_snd_system,
   // Position and forward axis, the displacement started again.
   void PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) override;
   void PlaySourceWork(int32_t id, const char16_t* work) override;
-  // Named values of a unit's sound live in its state processor, which the unit sources bring.
+  // Named values of a unit's sound live in its state processor, which the unit sources bring;
+  // a source without one (a class other than the five unit sources) keeps none.
   void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) override;
+  // The display's calls on the unit source's state processor (null without one); the object
+  // stays valid while the sound system lives and always reaches the source's current processor.
   dsp::SoundStateObject* GetSoundState(int32_t id) override;
   bool GetCategoryVolume(const char16_t* category, float& volume) override;
   void SetCategoryVolume(const char16_t* category, float volume) override;
@@ -230,6 +233,7 @@ class SoundSystem : public snd_evt::_snd_system,
 
  private:
   class _snd_frame_handler;
+  class UnitSoundState;
 
   void register_console_command();
   void unregister_console_command();
@@ -250,6 +254,8 @@ class SoundSystem : public snd_evt::_snd_system,
   std::unique_ptr<_snd_frame_handler> m_frameHandler;
   std::map<kv::kvString, CompanyTemplate> m_companyTemplates;
   std::map<int, snd_evt::_snd_supervisor*> m_companySupervisors;
+  // The display's state objects by source index (SoundSystem.cpp).
+  std::map<int32_t, std::unique_ptr<UnitSoundState>> m_unitStates;
   snd_evt::_snd_source* m_ambient = nullptr;
   snd_evt::_snd_source* m_music = nullptr;
   snd_evt::_snd_source* m_gui = nullptr;

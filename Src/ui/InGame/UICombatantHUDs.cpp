@@ -1,6 +1,8 @@
 #include "ui/InGame/UICombatantHUDs.h"
 
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
+#include "zorez/XWin/XContainer.h"
 
 bool UICombatantHuman::s_withObjectiveContainer = true;
 
@@ -18,6 +20,8 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
     : m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
+  // The HUD's list of ordinary alerts.
+  new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
   if (parent) parent->AdoptWindow(this);
 }
 

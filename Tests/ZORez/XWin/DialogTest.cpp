@@ -18,9 +18,12 @@
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XDialog.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
+#include "zorez/XWin/XScrollBar.h"
 #include "zorez/XWin/XSkinManager.h"
 
 namespace {
@@ -281,14 +284,6 @@ TEST_F(DialogTest, TheEventThatOpenedTheDialogReachesNoFurtherListener) {
 // The demonstration dialog from the test data's "XDialogs.lua", in a sandboxed interface state.
 class TestDialogTest : public DialogTest {
  protected:
-  // Plain windows for the types the toolkit does not make.
-  struct StandIns : kv::UIProvider {
-    kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* type, const kvString& name) override {
-      const std::string wanted(type);
-      return wanted == "ListBox" || wanted == "ComboBox" ? new kv::XWinLua(parent, name) : nullptr;
-    }
-  };
-
   void SetUp() override {
     DialogTest::SetUp();
     ASSERT_TRUE(m_resources.CreateProviders());
@@ -311,26 +306,42 @@ class TestDialogTest : public DialogTest {
   kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
 };
 
-TEST_F(TestDialogTest, ItsGaugeButtonAndLabelWorkAndAMissingListBoxEndsTheSetUp) {
+TEST_F(TestDialogTest, ItsWholeSetUpRunsAndItsButtonAndGaugeWork) {
   test::LogCapture errors;
   auto* dialog = new kv::XTestDialog(root);
   EXPECT_EQ(dialog->GetParent(), root);
   auto* gauge = Find<kv::XGauge>(dialog, u"Gauge1");
   ASSERT_NE(gauge, nullptr) << "the file was not run";
   EXPECT_EQ(gauge->GetValue(), 40);
-  const std::vector<std::u16string> lines = errors.Lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), u"ERROR: UIInit: control not found - ListBox1");
-  EXPECT_EQ(Find<kv::XRadioGroup>(dialog, u"rgTest1")->GetChildCount(), 2) << "the set-up ended before it";
+  for (const std::u16string& line : errors.Lines()) {
+    EXPECT_EQ(line.find(u"control not found"), std::u16string::npos) << "the whole set-up runs: " << kvString(line).ToUtf8();
+  }
+  auto* list = Find<kv::XListBox>(dialog, u"ListBox1");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 40);
+  EXPECT_EQ(kvString(list->GetItemText(39)), u"Listbox item 39 (very-very-very long string)");
+  auto* combo = Find<kv::XComboBox>(dialog, u"cbTest1");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetCount(), 20);
+  EXPECT_EQ(combo->GetText(), u"Combo item 0");
+  auto* group = Find<kv::XRadioGroup>(dialog, u"rgTest1");
+  EXPECT_EQ(group->GetChildCount(), 3);
+  EXPECT_EQ(group->GetSelected(), 1);
 
   gauge->SetValue(55, true);
   kv::kvEventManager::Instance()->ProcessQueue(0);
   EXPECT_EQ(Find<kv::XStaticText>(dialog, u"Label1")->GetText(), u"55%");
 
+  // The button hides the check box and scrolls the list by the gauge's value (as far as it goes).
+  gauge->SetValue(3, true);
+  root->onGUICreate();
+  kv::kvEventManager::Instance()->ProcessQueue(0);
   XWin* check = Find<XWin>(dialog, u"chkBox1");
   ASSERT_TRUE(check->HasFlag(XWin::kVisible));
+  const float before = list->GetVerticalBar()->GetValue();
   Click(dialog, u"btnTest");
   EXPECT_FALSE(check->HasFlag(XWin::kVisible)) << "btnTest hides the check box";
+  EXPECT_EQ(list->GetVerticalBar()->GetValue(), before + 3.0f);
   Click(dialog, u"btnTest");
   EXPECT_TRUE(check->HasFlag(XWin::kVisible)) << "and shows it again";
 
@@ -338,16 +349,6 @@ TEST_F(TestDialogTest, ItsGaugeButtonAndLabelWorkAndAMissingListBoxEndsTheSetUp)
     if (turn == 0) Click(dialog, u"btnCancel");
   };
   EXPECT_EQ(dialog->DoModal(), 2);
-  dialog->Destroy();
-}
-
-TEST_F(TestDialogTest, WithItsListsPresentTheRadioGroupGetsAnItemAndTheSecondChoice) {
-  StandIns standIns;
-  auto* dialog = new kv::XTestDialog(nullptr);
-  auto* group = Find<kv::XRadioGroup>(dialog, u"rgTest1");
-  ASSERT_NE(group, nullptr);
-  EXPECT_EQ(group->GetChildCount(), 3);
-  EXPECT_EQ(group->GetSelected(), 1);
   dialog->Destroy();
 }
 

@@ -1,6 +1,6 @@
 // The sample's screen (data/GUI/Sample/_init.lua with the sample's skin: a panel with a title bar,
 // a picture, a label, a check box and a gauge in a container, a name field, a scrolling list of ten
-// items, and two buttons) built by the
+// items, a combo box of four entries and two buttons) built by the
 // toolkit from its Lua file and drawn by the engine's Direct3D 9 back end through the OpenGL executor
 // (offscreen), then used with the mouse and the keyboard through the window layer, the engine's
 // input and crv::InputHandler. The screen lies in the top-left 320 x 240 pixels of the smallest display
@@ -52,6 +52,7 @@
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XDialog.h"
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XHTMLView.h"
@@ -141,6 +142,11 @@ class SampleScreenTest : public test::GuiFixture {
     cancel = dynamic_cast<kv::XTextButton*>(screen->FindChildByName(kv::kvString(u"Cancel"), false));
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
+    // The screen's code fills its combo box, as screens do.
+    choice = dynamic_cast<kv::XComboBox*>(screen->FindChildByName(kv::kvString(u"Choice"), false));
+    ASSERT_NE(choice, nullptr);
+    for (const char16_t* entry : {u"Infantry", u"Armour", u"Artillery", u"Aircraft"}) choice->AddItem(kv::kvString(entry), 0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
     m_listener.SetName(&m_listener, kv::kvString(u"SampleScreen"));
     kv::kvEventManager::Instance()->AddListener(ok->GetEventerName() + u".OnClick", m_listener.GetEventerId(),
                                                 &m_listener, &Listener::Heard, 0);
@@ -214,6 +220,7 @@ class SampleScreenTest : public test::GuiFixture {
   kv::XWinLua* screen = nullptr;
   kv::XTextButton* ok = nullptr;
   kv::XTextButton* cancel = nullptr;
+  kv::XComboBox* choice = nullptr;
 
  private:
   ScreenServices m_services;
@@ -554,6 +561,36 @@ TEST_F(SampleScreenTest, KeysTypedThroughTheEngineShowInTheNameFieldAndTheWheelS
   kv::kvEventManager::Instance()->ProcessQueue(0);
   EXPECT_EQ(list->GetVerticalBar()->GetValue(), 7.0f);
   EXPECT_EQ(list->GetScrollArea()->GetRect().top, areaBefore.top - 7 * list->GetStepY());
+  changes.Unregister();
+}
+
+TEST_F(SampleScreenTest, AClickOnTheComboBoxOpensItsListAndAClickOnTheThirdRowChoosesThatEntry) {
+  Listener changes;
+  changes.SetName(&changes, kv::kvString(u"SampleChoice"));
+  kv::kvEventManager::Instance()->AddListener(choice->GetEventerName() + u".OnChange", changes.GetEventerId(), &changes,
+                                              &Listener::Heard, 0);
+  Frame(10.0f);
+  const kv::XRect field = choice->GetRect();
+  // Under the field, where the open list's rows lie.
+  const kv::XRect under{field.left + 4, field.bottom + 4, field.right - 4, field.bottom + 40};
+  const int64_t closed = Brightness(*Frame(10.0f), under);
+  const kv::XPoint centre = Centre(*choice->GetEdit());
+  Mouse(centre.x, centre.y, true);
+  Mouse(centre.x, centre.y, false);
+  ASSERT_TRUE(choice->IsDropped());
+  const int64_t open = Brightness(*Frame(10.1f), under);
+  EXPECT_NE(open, closed) << "the list's rows show under the field";
+
+  const kv::XRect list = choice->GetList()->GetContentRect();
+  const int32_t step = choice->GetList()->GetStepY();
+  const kv::XPoint third{list.left + 10, list.top + 2 * step + step / 2};
+  Mouse(third.x, third.y, true);
+  Mouse(third.x, third.y, false);
+  Frame(10.2f);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_FALSE(choice->IsDropped());
+  EXPECT_EQ(choice->GetText(), u"Artillery");
+  EXPECT_EQ(changes.heard, 1);
   changes.Unregister();
 }
 

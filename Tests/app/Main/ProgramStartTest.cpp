@@ -1,6 +1,7 @@
 // The real program, started headless on a small game folder of its own: start-up and its
 // failures (boot order, the sample battle's start, settings files, the switches, exit codes
 // and what the terminal is told).
+#include <cmath>
 #include <regex>
 
 #include "tests/app/Main/ProgramRun.h"
@@ -213,6 +214,32 @@ TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItH
   EXPECT_LE(LogLines("SoundSystem::Initialize: no sound device; sound runs on the no-sound output").size(), 1u);
   for (const std::string& line : Log())
     EXPECT_EQ(line.find("Fail on FMOD::EventCategory"), std::string::npos) << "the sample's categories load: " << line;
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+}
+
+// The sample battle heard: the battle's sounds (the engines its units' creation starts) come
+// from the units' places, so the captured mix is not silent after its first second and its two
+// channels differ. The shots, the hits and the wind come later, with the fire and hit steps and
+// the scene commands' sound steps.
+TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
+  LinkTheBuiltSample();
+  Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
+  ASSERT_EQ(Run({"-cheats=1", "-soundcapture=battle.wav"}), 0);
+  const std::string wave = ReadFile(m_folder + "/battle.wav");
+  ASSERT_GT(wave.size(), 44u + 48000u * 4u) << "more than a second of 16-bit stereo at 48000 Hz";
+  double energy = 0.0, difference = 0.0;
+  size_t frames = 0;
+  for (size_t at = 44 + 48000 * 4; at + 4 <= wave.size(); at += 4, ++frames) {
+    const auto sample = [&](size_t i) {
+      return static_cast<int16_t>(static_cast<uint8_t>(wave[i]) | (static_cast<uint8_t>(wave[i + 1]) << 8));
+    };
+    const double left = sample(at), right = sample(at + 2);
+    energy += left * left + right * right;
+    difference += (left - right) * (left - right);
+  }
+  ASSERT_GT(frames, 0u);
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(frames)), 30.0) << "not silent after the first second";
+  EXPECT_GT(std::sqrt(difference / static_cast<double>(frames)), 3.0) << "sources off the centre";
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 

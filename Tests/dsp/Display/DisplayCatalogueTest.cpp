@@ -167,6 +167,12 @@ const CatalogueRow kCommandRows[] = {
     {"ScreenFade", typeid(dsp::cmd::ScreenFade)},
     {"SetSelection", typeid(dsp::cmd::SetSelection)},
     {"RemoveAllAlerts", typeid(dsp::cmd::RemoveAllAlerts)},
+    {"GUI_Play3DSound", typeid(dsp::cmd::GUI_Play3DSound)},
+    {"GUI_LoadMOBSoundProject", typeid(dsp::cmd::GUI_LoadMOBSoundProject)},
+    {"GUI_EnableAmbient", typeid(dsp::cmd::GUI_EnableAmbient)},
+    {"GUI_MuteSound", typeid(dsp::cmd::GUI_MuteSound)},
+    {"GUI_PlayVideo", typeid(dsp::cmd::GUI_PlayVideo)},
+    {"GUI_THRemoveAlert", typeid(dsp::cmd::GUI_THRemoveAlert)},
     {"EnableFancyCameraButton", typeid(dsp::cmd::EnableFancyCameraButton)},
     {"EnableMinimap", typeid(dsp::cmd::EnableMinimap)},
     {"SetScanKey", typeid(dsp::cmd::SetScanKey)},
@@ -336,7 +342,8 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            153u) << "the catalogue's names and the four scene commands a save may hold";
+            159u) << "the catalogue's names, the four scene commands a save may hold and the six waiting "
+                     "sound, video and alert commands";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the

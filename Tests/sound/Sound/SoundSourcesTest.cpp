@@ -11,6 +11,7 @@
 
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/SoundSources.h"
+#include "sound/Sound/SoundUnitSources.h"
 #include "sound/Sound/SoundSupervisor3D.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 
@@ -235,7 +236,11 @@ TEST_F(GameSources, ClassNamesSelectTheGameClasses) {
       {"SoundSource2DAmbient", typeid(SoundSource2DAmbient)},
       {"source_ambient_class", typeid(SoundSource2DAmbient)},
       {"snd_evt::source", typeid(snd_evt::_snd_source)},
-      {"source_infantry_class", typeid(snd_evt::_snd_source)},
+      {"source_infantry_class", typeid(SoundSource3D<InfantryStateProcessor>)},
+      {"source_tank_class", typeid(SoundSource3D<TankStateProcessor>)},
+      {"source_vehicle_class", typeid(SoundSource3D<VehicleStateProcessor>)},
+      {"source_artillery_class", typeid(SoundSource3D<ArtilleryStateProcessor>)},
+      {"source_aircraft_class", typeid(SoundSource3D<AircraftStateProcessor>)},
       {"no_such_class", typeid(snd_evt::_snd_source)},
   };
   for (const Row& row : rows) {

@@ -19,6 +19,8 @@
 
 #include "app/Hooks/AppHooks.h"
 #include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -32,6 +34,8 @@
 #include "sound/Sound/Events/snd_source_evt.h"
 #include "sound/Sound/Events/snd_supervisor_evt.h"
 #include "sound/Sound/SoundSources.h"
+#include "sound/Sound/SoundStateProcessor.h"
+#include "sound/Sound/SoundUnitSources.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 #include "tests/sound/Sound/MappedSettingsSound.h"
@@ -177,8 +181,12 @@ class PlacedSource : public SoundSourceBase {
   int resets = 0;
 };
 
-// The logic's unit prototype of the display's test unit.
-const char* kLogicPrototypes = R"xml(<prototypes><units><unit name="Tankette"><states><state name="S0"/></states></unit></units></prototypes>)xml";
+// The logic's prototypes of the display's test units: "Tankette", and "Panzer" with its cannon
+// under weapon index 1, of the company "Armour" (race axis).
+const char* kLogicPrototypes = R"xml(<prototypes><weapons><weapon name="Cannon"/></weapons><units>
+  <unit name="Tankette"><states><state name="S0"/></states></unit>
+  <unit name="Panzer"><states><state name="S0"><weapons><w><prototype>Cannon</prototype><weaponID>1</weaponID></w></weapons></state></states></unit>
+  </units><companies><company name="Armour"><primary_unit>Panzer</primary_unit><race>axis</race></company></companies></prototypes>)xml";
 
 class SoundSystemTest : public ::testing::Test {
  protected:
@@ -1017,6 +1025,175 @@ TEST_F(DisplaySoundTest, TheAmbienceOfAScene) {
   EXPECT_FALSE(ambient->active);
   Sound().update(now += 0.05f);
   EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+}
+
+// A tank of the five unit classes: its state calls reach its processor through the display's
+// state object and play its works (the engine loop on "create", a shot on "stand_move", the
+// loop's stop on "death", the cannon on a fire event), each from its side of the listener.
+const char* kTankBody = R"xml(
+  <parent_supervisors><supervisor name="armour" class_name="SoundSupervisor3D"/></parent_supervisors>
+  <company_supervisors>
+    <company name="(default)" class_name="supervisor_tank_class" parent="armour"><max_playbacks>4</max_playbacks></company>
+  </company_supervisors>
+  <weapons><prototype name="Cannon"><work name="fire"><record event="game/world/shot"/></work></prototype></weapons>
+  <units>
+    <prototype name="Panzer" class_name="source_tank_class">
+      <work name="create"><record event="game/world/engine"><tag>0</tag></record></work>
+      <work name="stand_move"><record event="game/world/shot"/></work>
+      <work name="death"><record><tag>0</tag><stop/></record></work>
+    </prototype>
+    <prototype name="Tankette" class_name="test_placed_source"/>
+  </units>
+  <prototype name="mob" class_name="source_mob_class"/>
+  <prototype name="ambient" class_name="source_ambient_class"/>
+  <prototype name="music" class_name="source_music_class"/>
+  <prototype name="gui" class_name="source_gui_class"/>)xml";
+
+TEST_F(DisplaySoundTest, TheDisplaysStateCallsReachTheUnitsProcessorAndPlayItsWorks) {
+  Data(kSystem, kTankBody);
+  ASSERT_TRUE(Start()) << ::testing::PrintToString(Reports());
+  Register();
+  auto owned = std::make_unique<dsp::UnitEntity>();
+  owned->m_companyID = 3;
+  owned->m_prototypeID = static_cast<int32_t>(logic::GetUnitPrototype(u"Panzer", false)->prototypeID);
+  owned->m_companyPrototypeID = static_cast<int32_t>(logic::GetCompanyPrototype(u"Armour")->prototypeID);
+  dsp::UnitEntity* tank = dispatcher->AddUnitEntity(std::move(owned), 0);
+  auto* item = new PlacedItem(20.0f, 0.0f);
+  delete tank->SetItemController(item);
+  ASSERT_GE(tank->m_soundSourceID, 0);
+  auto* source = dynamic_cast<SoundSource3D<TankStateProcessor>*>(Sound().sources()[static_cast<size_t>(tank->m_soundSourceID)]);
+  ASSERT_NE(source, nullptr) << "the class the unit's prototype names";
+  SoundStateProcessor* processor = source->get_state_processor();
+  ASSERT_NE(processor, nullptr);
+  EXPECT_EQ(processor->value_text(u"race"), u"axis") << "the company prototype's race";
+  ASSERT_NE(source->playback(0), nullptr) << "\"create\" started the engine loop";
+  Play(0.3);
+  auto [left, right] = Sides();
+  EXPECT_GT(right, 2.0 * left) << "the engine at the tank's side";
+
+  // The display's helpers: state index and motion without commit, then bits with it.
+  tank->SetSoundStateId(2, false);
+  tank->SetSoundMotion(1, false);
+  EXPECT_EQ(processor->pending(), 2u | (1u << 3));
+  EXPECT_EQ(processor->applied(), 0u);
+  tank->SetSoundStateBits(SoundStateProcessor::kMoving, 0, true);
+  EXPECT_EQ(processor->applied(), SoundStateProcessor::kMoving | 2u | (1u << 3));
+  EXPECT_EQ(source->slots().size(), 1u) << "stand_move plays once, without a slot";
+  if (dsp::SoundStateObject* state = tank->GetSoundState()) state->SetParameter(u"danger", 0.25f);
+  EXPECT_FLOAT_EQ(processor->value_float(u"danger", 0.0f), 0.25f);
+
+  // The cannon under weapon index 1: load alone plays nothing, fire the cannon's work.
+  Play(0.5);
+  tank->SetWeaponSoundState(1, SoundStateProcessor::kWeaponLoad, 0xE0000000u, true);
+  Sound().update(now += 0.05f);
+  const double engine = Sides(2400).second;
+  tank->SetWeaponSoundState(1, SoundStateProcessor::kWeaponFire, 0xE0000000u, true);
+  EXPECT_EQ(processor->weapon_state(1), 0u);
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides(2400);
+  EXPECT_GT(right, 1.3 * engine) << "the shot on top of the engine";
+  EXPECT_GT(right, 2.0 * left);
+
+  // Destroyed: "death" stops the engine.
+  tank->SetSoundStateBits(SoundStateProcessor::kDestroyed, SoundStateProcessor::kMoving, true);
+  Play(0.5);
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.01);
+
+  // A class other than the five: no race, no state object, the calls do nothing.
+  owned = std::make_unique<dsp::UnitEntity>();
+  owned->m_companyID = 3;
+  owned->m_prototypeID = static_cast<int32_t>(logic::GetUnitPrototype(u"Tankette", false)->prototypeID);
+  owned->m_companyPrototypeID = tank->m_companyPrototypeID;
+  dsp::UnitEntity* other = dispatcher->AddUnitEntity(std::move(owned), 1);
+  delete other->SetItemController(new PlacedItem(0.0f, 0.0f));
+  ASSERT_GE(other->m_soundSourceID, 0);
+  EXPECT_EQ(other->GetSoundState(), nullptr);
+  other->SetSoundStateBits(SoundStateProcessor::kMoving, 0, true);
+  other->SetWeaponSoundState(0, SoundStateProcessor::kWeaponFire, 0, true);
+
+  // Losing the controller deletes the source; the next update skips the unit.
+  const int32_t id = tank->m_soundSourceID;
+  delete tank->SetItemController(nullptr);
+  EXPECT_EQ(tank->m_soundSourceID, -1);
+  EXPECT_FALSE(Sound().IsSource(id));
+  EXPECT_EQ(tank->GetSoundState(), nullptr);
+  tank->SetSoundStateBits(SoundStateProcessor::kMoving, 0, true);
+  Play(0.3);
+}
+
+// The scene sound commands as the dispatcher runs them, heard in the mix.
+TEST_F(DisplaySoundTest, SceneSoundCommandsAreHeardThroughTheDispatcher) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  Play(0.1);
+  // The fader on the test's clock.
+  dispatcher->GetMOBEntity()->GetSoundFader().SetClock([this] { return static_cast<float>(now); });
+  const auto run = [this](dsp::CmdBase* command) {
+    dsp::CmdQueue::getInstance()->PushLocked(command);
+    dispatcher->Update();
+    Sound().update(now += 0.05f);
+  };
+  const auto shot = [] {
+    auto* command = new dsp::cmd::GUI_Play3DSound();
+    command->m_name = u"game/world/shot";
+    command->m_x = -20.0f;
+    return command;
+  };
+  run(shot());
+  auto [left, right] = Sides();
+  EXPECT_GT(left, 2.0 * right) << "at its map point, to the left";
+  const double full = left;
+  Play(0.5);
+
+  // A mute silences the effects until its unmute; "game" and "ambient" are not in these data.
+  auto* mute = new dsp::cmd::GUI_MuteSound();
+  mute->m_mute = true;
+  run(mute);
+  run(shot());
+  std::tie(left, right) = Sides();
+  EXPECT_LT(left + right, 0.001);
+  Play(0.5);
+  auto* unmute = new dsp::cmd::GUI_MuteSound();
+  run(unmute);
+  run(shot());
+  std::tie(left, right) = Sides();
+  EXPECT_GT(left, 0.5 * full) << "heard again";
+  Play(0.5);
+
+  // The mission project, then its talk as the scene's music on the mob source.
+  auto* project = new dsp::cmd::GUI_LoadMOBSoundProject();
+  project->m_sProjectName = u"mission.xml";
+  run(project);
+  EXPECT_EQ(Sound().mission_project(), u"mission.xml");
+  auto* talk = new dsp::cmd::GUI_PlaySound();
+  talk->m_work = u"mission/talk/hello";
+  run(talk);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  EXPECT_EQ(dispatcher->GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), talk);
+  // Another project stops it; the music's step sees it over and turns the fade back, and the
+  // next one ends it and gives the channel back.
+  auto* other = new dsp::cmd::GUI_LoadMOBSoundProject();
+  other->m_sProjectName = u"mission.xml";
+  run(other);
+  for (int i = 0; i < 2; ++i) {
+    Sound().update(now += 0.05f);
+    dispatcher->Update();
+  }
+  EXPECT_EQ(dispatcher->GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), nullptr);
+  Sound().update(now += 0.05f);
+  EXPECT_LT(soundtest::ToneLevel(Render(2400), 1000.0), 0.01);
+
+  // The cannonade of the ambience.
+  auto* ambience = new dsp::cmd::GUI_EnableAmbient();
+  ambience->m_bEnabledCannonade = true;
+  run(ambience);
+  EXPECT_TRUE(Sound().ambient()->active);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  run(new dsp::cmd::GUI_EnableAmbient());
+  EXPECT_FALSE(Sound().ambient()->active);
+  EXPECT_TRUE(dispatcher->HasNoPendingCommands());
 }
 
 }  // namespace

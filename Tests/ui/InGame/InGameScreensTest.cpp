@@ -9,16 +9,19 @@
 
 #include "app/Hooks/PrecombatMovieWrapper.h"
 #include "app/Hooks/UIGamePauser.h"
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxApplication.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
 #include "tests/app/Process/PublishedEventManager.h"
+#include "ui/InGame/UICombat.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XWin.h"
 
 namespace {
@@ -116,6 +119,31 @@ TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfa
   const int32_t id = human->GetId();
   battle.reset();
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+}
+
+TEST_F(InGameScreensMade, TheBattleWindowGivesTheSceneCommandsTheHumanHudsAndTheirAlertWindows) {
+  EXPECT_EQ(app::CombatAlerts::Current(), nullptr);
+  std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
+  app::CombatAlerts* alerts = app::CombatAlerts::Current();
+  ASSERT_NE(alerts, nullptr) << "published while it exists";
+  app::HumanHud* human = screens.CreateHumanHud(*battle, 1, 1);
+  screens.CreateObserverHud(*battle, 2, 1);
+  EXPECT_EQ(alerts->GetCombatantHud(1), human);
+  EXPECT_EQ(alerts->GetCombatantHud(2), nullptr) << "an observer has no alerts";
+  EXPECT_NE(dynamic_cast<kv::XContainer*>(human->FindChildByName(app::CombatAlerts::kAlertContainer, false)), nullptr);
+  app::TalkHeadAlertWindow* window = alerts->CreateTalkHeadAlert(human);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(human->FindChildByName(u"talkHeadAllert", false), window);
+  window->SetText(u"alert.key");
+  window->SetPicture(u"texture: head");
+  window->SetHideTime(12.5f);
+  auto* button = dynamic_cast<UITHAllertButton*>(window);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetText(), u"alert.key");
+  EXPECT_EQ(button->GetPicture(), u"texture: head");
+  EXPECT_EQ(button->GetHideTime(), 12.5f);
+  battle.reset();
+  EXPECT_EQ(app::CombatAlerts::Current(), nullptr);
 }
 
 TEST_F(InGameScreensMade, TheFrontEndScreensRaiseTheEventsOfTheirPagesOnly) {

@@ -10,11 +10,14 @@
 #include "zorez/XWin/CLuaInitableObj.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XHTMLView.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XMenu.h"
+#include "zorez/XWin/XMultiListBox.h"
 #include "zorez/XWin/XScrollBar.h"
 #include "zorez/XWin/XScrollPane.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -75,6 +78,10 @@ constexpr BuiltInType kBuiltInTypes[] = {
     {"ScrollBarVer", &MakeBar<false>},
     {"ScrollBarHor", &MakeBar<true>},
     {"ScrollItem", &MakeItem},
+    {"ListBox", &Make<XListBox>},
+    {"CustomListBox", &Make<XCustomListBox>},
+    {"MultiListBox", &Make<XMultiListBox>},
+    {"ComboBox", &Make<XComboBox>},
     {"Container", &Make<XContainer>},
     {"Splitter", &Make<XSplitter>},
     {"RadioGroup", &Make<XRadioGroup>},

@@ -4,8 +4,10 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XCheckBox.h"
+#include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
 
@@ -127,10 +129,14 @@ XTestDialog::XTestDialog(XWin* parent) : XDialog(parent, kvString(u"XDialogs.lua
     kvLog::Error(u"UI control not found - %s", kTestButton);
   }
   Listen(*gauge, u"OnChange", this, &XTestDialog::OnGaugeChange);
-  // The list box and the combo box get their demonstration items once those controls exist in
-  // the toolkit; until then only their presence is required.
-  if (FindControl<XWinLua>(*this, kListBox) == nullptr) return;
-  if (FindControl<XWinLua>(*this, kComboBox) == nullptr) return;
+  auto* list = FindControl<XListBox>(*this, kListBox);
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < 40; ++i) {
+    list->AddTextItem(kvString::Format(u"Listbox item %d (very-very-very long string)", i), 0);
+  }
+  auto* combo = FindControl<XComboBox>(*this, kComboBox);
+  if (combo == nullptr) return;
+  for (int32_t i = 0; i < 20; ++i) combo->AddItem(kvString::Format(u"Combo item %d", i), 0);
   auto* group = FindControl<XRadioGroup>(*this, kRadioGroup);
   if (group == nullptr) return;
   group->AddItem("Added by the dialog's code", 0);
@@ -145,9 +151,9 @@ void XTestDialog::OnTestClick() {
   } else {
     check->ModifyFlags(kVisible, 0);
   }
-  if (FindControl<XGauge>(*this, kGauge) == nullptr) return;
-  // Scrolling the list box by the gauge's value waits for the scrolling list box.
-  FindControl<XWinLua>(*this, kListBox);
+  auto* gauge = FindControl<XGauge>(*this, kGauge);
+  if (gauge == nullptr) return;
+  if (auto* list = FindControl<XListBox>(*this, kListBox)) list->ScrollBy(gauge->GetValue());
 }
 
 void XTestDialog::OnGaugeChange() {

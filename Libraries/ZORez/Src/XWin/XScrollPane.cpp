@@ -228,17 +228,17 @@ void XScrollPane::ScrollBy(int32_t n) { m_vertical->SetValue(m_vertical->GetValu
 void XScrollPane::OnScrolled() {}
 
 void XScrollPane::OnScrollBarChange() {
-  kvEventManager* events = kvEventManager::Instance();
-  const kvEventManager::CurrentEvent* current = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  if (current == nullptr) return;
+  // Any bar by its tag, not only the pane's own: panes that scroll in step (the columns of a
+  // table) follow a neighbour's bar this way.
+  const auto* bar = dynamic_cast<const XScrollBar*>(GetEventSender(GetEventQueue()));
+  if (bar == nullptr) return;
   const XRect r = GetClientRect();
   const XRect& area = m_area->GetRect();
-  if (current->sender == m_vertical->GetEventerId()) {
-    const float v = m_vertical->GetValue();
+  const float v = bar->GetValue();
+  if (bar->GetTag() == kVerticalTag) {
     m_area->MoveTo(area.left, Bounded(int64_t{r.top} - static_cast<int64_t>(std::trunc(static_cast<double>(m_stepY) * v))));
     m_vertical->SetValue(v);
-  } else if (current->sender == m_horizontal->GetEventerId()) {
-    const float v = m_horizontal->GetValue();
+  } else if (bar->GetTag() == kHorizontalTag) {
     m_area->MoveTo(Bounded(int64_t{r.left} - static_cast<int64_t>(std::trunc(static_cast<double>(m_stepX) * v))), area.top);
     m_horizontal->SetValue(v);
   } else {

@@ -54,7 +54,8 @@ class XScrollPane : public XSprite {
   virtual void ScrollBy(int32_t n);
   // Called after every scroll.
   virtual void OnScrolled();
-  // Listener of both bars' change events: moves the area to the bar's value.
+  // Listener of the bars' change events: the area and the own bar of the sender's direction (its
+  // tag) take the sending bar's value.
   virtual void OnScrollBarChange();
 
   // The client rectangle shrunk by the content margin.

@@ -95,6 +95,8 @@ class XWinLua : public XWin, public CLuaInitableObj {
   static int32_t AlignFromName(const char* name);
 
   bool IsCreated() const { return m_created; }
+  // Counts as created without being laid out: for windows whose owner places and creates them.
+  void MarkCreated() { m_created = true; }
   int32_t GetX() const { return m_x; }
   int32_t GetY() const { return m_y; }
   int32_t GetWidth() const { return m_width; }

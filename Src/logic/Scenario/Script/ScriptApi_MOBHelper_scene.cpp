@@ -406,8 +406,9 @@ int PlayMusic(lua_State* L) {
 int PlaySound(lua_State* L) {
   MOBHelper* self = Self(L);
   auto* command = new dsp::cmd::GUI_Play3DSound();
-  command->m_position = {ArgFloat(L, 3), ArgFloat(L, 4)};
-  command->m_work = Text(L, 5);
+  command->m_x = ArgFloat(L, 3);
+  command->m_y = ArgFloat(L, 4);
+  command->m_name = Text(L, 5);
   self->DisplayScene(command, ArgFloat(L, 2), TimeBase::Default);
   return 0;
 }

@@ -1,6 +1,7 @@
 -- The sample's screen: a window with a title bar, a picture, a column of options (a label, a
 -- check box and a gauge in a container), a name field, a list of ten items that scrolls, and the
--- two buttons "OK" and "Cancel", within 320 x 240. The window, its title bar, the picture and the
+-- two buttons "OK" and "Cancel" under a combo box whose four entries the screen's code adds, within
+-- 320 x 240. The window, its title bar, the picture and the
 -- gauge take their images from the sample's skin images; the buttons, the label, the check box,
 -- the name field and the list take theirs, their size and their font from the skin
 -- (appearance.lua); the buttons brighten while the mouse is over them.
@@ -56,6 +57,8 @@ function InitUI(screen)
     local text = CreateUI(item, "Label", "Item" .. i)
     InitObject(text, { left = 4, text = "Item " .. i })
   end
+  local choice = CreateUI(window, "ComboBox", "Choice")
+  InitObject(choice, { left = 150, top = 94, width = 110, height = 20 })
   button(window, "OK", "OK", 120)
   button(window, "Cancel", "Cancel", 152)
 end
