@@ -115,6 +115,34 @@ TEST_F(ContainerTest, OnlyARecursiveContainerSeesAGrandchildShown) {
   EXPECT_EQ(Xs(*linear), (std::vector<int32_t>{0, 10}));
 }
 
+// A frame counts the arranged children again only when some window came, went, showed or hid
+// since the last count, or the way of counting changed; what each of these changes is caught.
+TEST_F(ContainerTest, TheCountIsTakenAgainAfterAWayOfCountingChangesAChildGoesOrFlagsAreSet) {
+  XContainer* row = MakeContainer("right");
+  auto* holder = new XContainer(row);
+  Set(holder, "direction", "none");
+  Set(holder, "minimal_width", 10);
+  Set(holder, "minimal_height", 10);
+  XWinLua* grandchild = Child(holder, 30, 5);
+  grandchild->ModifyFlags(0, kv::XWin::kVisible);
+  XWinLua* second = Child(row, 10, 10);
+  XWinLua* third = Child(row, 10, 10);
+  root->onGUICreate();
+  grandchild->ModifyFlags(kv::XWin::kVisible, 0);
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 10, 20})) << "linear: a grandchild is not counted";
+  row->SetReorder(XContainer::kRecurse);
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 30, 40})) << "counted again the recursive way";
+  second->Destroy();
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 30})) << "a child gone";
+  third->SetFlags(third->GetFlags() & ~kv::XWin::kVisible);
+  grandchild->SetFlags(grandchild->GetFlags() & ~kv::XWin::kVisible);
+  Frame();
+  EXPECT_EQ(row->GetRect().right - row->GetRect().left, 10) << "hidden by SetFlags: only the holder's 10 remain";
+}
+
 TEST_F(ContainerTest, FitToScreenWrapsTheCrossingChildToANewRowAboveTheFirst) {
   services.screen = kv::kvGUIRect{0, 0, 200, 800};
   XContainer* row = MakeContainer("right");
