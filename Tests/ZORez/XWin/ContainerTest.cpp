@@ -36,6 +36,17 @@ class ContainerTest : public test::ControlFixture {
     if (align != nullptr) Set(child, "child_align", align);
     return child;
   }
+  // A container with no direction keeps its minimal size (10 x 10) and bounds only its visible
+  // children: one 30 x 5, hidden, which is returned.
+  XWinLua* HolderOfAHiddenChild(kv::XWin* parent) {
+    auto* holder = new XContainer(parent);
+    Set(holder, "direction", "none");
+    Set(holder, "minimal_width", 10);
+    Set(holder, "minimal_height", 10);
+    XWinLua* hidden = Child(holder, 30, 5);
+    hidden->ModifyFlags(0, kv::XWin::kVisible);
+    return hidden;
+  }
   // Positions relative to the container.
   static std::vector<int32_t> Xs(const XContainer& container) {
     std::vector<int32_t> xs;
@@ -96,14 +107,7 @@ TEST_F(ContainerTest, OnlyARecursiveContainerSeesAGrandchildShown) {
   XContainer* linear = MakeContainer("right");
   std::vector<XWinLua*> grandchildren;
   for (XContainer* c : {recursive, linear}) {
-    // A container with no direction keeps its minimal size and bounds only its visible children.
-    auto* holder = new XContainer(c);
-    Set(holder, "direction", "none");
-    Set(holder, "minimal_width", 10);
-    Set(holder, "minimal_height", 10);
-    XWinLua* grandchild = Child(holder, 30, 5);
-    grandchild->ModifyFlags(0, kv::XWin::kVisible);
-    grandchildren.push_back(grandchild);
+    grandchildren.push_back(HolderOfAHiddenChild(c));
     Child(c, 10, 10);
   }
   root->onGUICreate();
@@ -119,12 +123,7 @@ TEST_F(ContainerTest, OnlyARecursiveContainerSeesAGrandchildShown) {
 // since the last count, or the way of counting changed; what each of these changes is caught.
 TEST_F(ContainerTest, TheCountIsTakenAgainAfterAWayOfCountingChangesAChildGoesOrFlagsAreSet) {
   XContainer* row = MakeContainer("right");
-  auto* holder = new XContainer(row);
-  Set(holder, "direction", "none");
-  Set(holder, "minimal_width", 10);
-  Set(holder, "minimal_height", 10);
-  XWinLua* grandchild = Child(holder, 30, 5);
-  grandchild->ModifyFlags(0, kv::XWin::kVisible);
+  XWinLua* grandchild = HolderOfAHiddenChild(row);
   XWinLua* second = Child(row, 10, 10);
   XWinLua* third = Child(row, 10, 10);
   root->onGUICreate();

@@ -38,6 +38,16 @@ class ControlsTest : public test::ControlFixture {
     if (slider) Set(gauge, "mode", "slider");
     return gauge;
   }
+  // A handle 8 thick on the given edge of a 200 x 100 panel at the root's corner, created.
+  kv::XSplitter* MakeSplitter(const char* edge, const char* thickness, kv::XWinLua*& panel) {
+    panel = new kv::XWinLua(root, kv::kvString(u"Panel"));
+    Place(panel, 0, 0, 200, 100);
+    auto* splitter = new kv::XSplitter(panel, kv::kvString(u"Handle"));
+    Set(splitter, "child_align", edge);
+    Set(splitter, thickness, 8);
+    root->onGUICreate();
+    return splitter;
+  }
   int TextureDraws() {
     int count = 0;
     for (const auto& draw : Frame()) count += draw.call == "DrawTexture" ? 1 : 0;
@@ -189,12 +199,8 @@ TEST_F(ControlsTest, SetRangeOrdersItsEndsAndSetValueClampsToThem) {
 }
 
 TEST_F(ControlsTest, ASplitterAlignedRightResizesItsParentButNeverBelowFifty) {
-  auto* panel = new kv::XWinLua(root, kv::kvString(u"Panel"));
-  Place(panel, 0, 0, 200, 100);
-  auto* splitter = new kv::XSplitter(panel, kv::kvString(u"Handle"));
-  Set(splitter, "child_align", "right");
-  Set(splitter, "width", 8);
-  root->onGUICreate();
+  kv::XWinLua* panel = nullptr;
+  kv::XSplitter* splitter = MakeSplitter("right", "width", panel);
   EXPECT_EQ(splitter->GetRect(), (XRect{192, 0, 200, 100}));
   EXPECT_NE(splitter->onMouseMove({250, 50}, {}), 0) << "not dragging";
   splitter->onLeftButtonDown({196, 50});
@@ -208,12 +214,8 @@ TEST_F(ControlsTest, ASplitterAlignedRightResizesItsParentButNeverBelowFifty) {
 }
 
 TEST_F(ControlsTest, ASplitterAlignedBottomResizesItsParentsHeightButNeverBelowFifty) {
-  auto* panel = new kv::XWinLua(root, kv::kvString(u"Panel"));
-  Place(panel, 0, 0, 200, 100);
-  auto* splitter = new kv::XSplitter(panel, kv::kvString(u"Handle"));
-  Set(splitter, "child_align", "bottom");
-  Set(splitter, "height", 8);
-  root->onGUICreate();
+  kv::XWinLua* panel = nullptr;
+  kv::XSplitter* splitter = MakeSplitter("bottom", "height", panel);
   EXPECT_EQ(splitter->GetRect(), (XRect{0, 92, 200, 100}));
   splitter->onLeftButtonDown({100, 96});
   EXPECT_EQ(XWin::GetCaptureWindow(), splitter);
