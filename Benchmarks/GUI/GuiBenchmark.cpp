@@ -305,5 +305,10 @@ int main(int argc, char** argv) {
               frame * 1e6, plain * 1e6, frame / plain);
   std::printf("Refresh of the tree: toolkit %.2f us, plain rectangles %.2f us, ratio %.2f (goal below 4)\n",
               refresh * 1e6, rectangles * 1e6, refresh / rectangles);
+  // A steady frame that allocates is a fault, not a slow figure: the run fails.
+  if (allocations != 0) {
+    std::fprintf(stderr, "error: steady frames allocated %llu times\n", static_cast<unsigned long long>(allocations));
+    return 2;
+  }
   return 0;
 }

@@ -36,6 +36,17 @@ class ContainerTest : public test::ControlFixture {
     if (align != nullptr) Set(child, "child_align", align);
     return child;
   }
+  // A container with no direction keeps its minimal size (10 x 10) and bounds only its visible
+  // children: one 30 x 5, hidden, which is returned.
+  XWinLua* HolderOfAHiddenChild(kv::XWin* parent) {
+    auto* holder = new XContainer(parent);
+    Set(holder, "direction", "none");
+    Set(holder, "minimal_width", 10);
+    Set(holder, "minimal_height", 10);
+    XWinLua* hidden = Child(holder, 30, 5);
+    hidden->ModifyFlags(0, kv::XWin::kVisible);
+    return hidden;
+  }
   // Positions relative to the container.
   static std::vector<int32_t> Xs(const XContainer& container) {
     std::vector<int32_t> xs;
@@ -96,14 +107,7 @@ TEST_F(ContainerTest, OnlyARecursiveContainerSeesAGrandchildShown) {
   XContainer* linear = MakeContainer("right");
   std::vector<XWinLua*> grandchildren;
   for (XContainer* c : {recursive, linear}) {
-    // A container with no direction keeps its minimal size and bounds only its visible children.
-    auto* holder = new XContainer(c);
-    Set(holder, "direction", "none");
-    Set(holder, "minimal_width", 10);
-    Set(holder, "minimal_height", 10);
-    XWinLua* grandchild = Child(holder, 30, 5);
-    grandchild->ModifyFlags(0, kv::XWin::kVisible);
-    grandchildren.push_back(grandchild);
+    grandchildren.push_back(HolderOfAHiddenChild(c));
     Child(c, 10, 10);
   }
   root->onGUICreate();
@@ -113,6 +117,29 @@ TEST_F(ContainerTest, OnlyARecursiveContainerSeesAGrandchildShown) {
   Frame();
   EXPECT_EQ(Xs(*recursive), (std::vector<int32_t>{0, 30})) << "the holder's bounding rectangle grew";
   EXPECT_EQ(Xs(*linear), (std::vector<int32_t>{0, 10}));
+}
+
+// A frame counts the arranged children again only when some window came, went, showed or hid
+// since the last count, or the way of counting changed; what each of these changes is caught.
+TEST_F(ContainerTest, TheCountIsTakenAgainAfterAWayOfCountingChangesAChildGoesOrFlagsAreSet) {
+  XContainer* row = MakeContainer("right");
+  XWinLua* grandchild = HolderOfAHiddenChild(row);
+  XWinLua* second = Child(row, 10, 10);
+  XWinLua* third = Child(row, 10, 10);
+  root->onGUICreate();
+  grandchild->ModifyFlags(kv::XWin::kVisible, 0);
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 10, 20})) << "linear: a grandchild is not counted";
+  row->SetReorder(XContainer::kRecurse);
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 30, 40})) << "counted again the recursive way";
+  second->Destroy();
+  Frame();
+  EXPECT_EQ(Xs(*row), (std::vector<int32_t>{0, 30})) << "a child gone";
+  third->SetFlags(third->GetFlags() & ~kv::XWin::kVisible);
+  grandchild->SetFlags(grandchild->GetFlags() & ~kv::XWin::kVisible);
+  Frame();
+  EXPECT_EQ(row->GetRect().right - row->GetRect().left, 10) << "hidden by SetFlags: only the holder's 10 remain";
 }
 
 TEST_F(ContainerTest, FitToScreenWrapsTheCrossingChildToANewRowAboveTheFirst) {

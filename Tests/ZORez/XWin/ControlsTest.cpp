@@ -38,6 +38,16 @@ class ControlsTest : public test::ControlFixture {
     if (slider) Set(gauge, "mode", "slider");
     return gauge;
   }
+  // A handle 8 thick on the given edge of a 200 x 100 panel at the root's corner, created.
+  kv::XSplitter* MakeSplitter(const char* edge, const char* thickness, kv::XWinLua*& panel) {
+    panel = new kv::XWinLua(root, kv::kvString(u"Panel"));
+    Place(panel, 0, 0, 200, 100);
+    auto* splitter = new kv::XSplitter(panel, kv::kvString(u"Handle"));
+    Set(splitter, "child_align", edge);
+    Set(splitter, thickness, 8);
+    root->onGUICreate();
+    return splitter;
+  }
   int TextureDraws() {
     int count = 0;
     for (const auto& draw : Frame()) count += draw.call == "DrawTexture" ? 1 : 0;
@@ -165,6 +175,18 @@ TEST_F(ControlsTest, DraggingAGaugeRoundsToTheNearestStepAndPostsChanges) {
   EXPECT_EQ(Posts(), 5) << "muted";
 }
 
+TEST_F(ControlsTest, ADisabledSliderDrawsItsBackButNoThumb) {
+  XGauge* gauge = MakeGauge(200, true);
+  Set(gauge, "value", 50);
+  root->onGUICreate();
+  gauge->ModifyFlags(XWin::kDisabled, 0);
+  const auto& draws = Frame();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].rect, (XRect{10, 10, 210, 30})) << "the back only";
+  gauge->ModifyFlags(0, XWin::kDisabled);
+  ASSERT_EQ(Frame().size(), 2u) << "enabled again, the thumb is back";
+}
+
 TEST_F(ControlsTest, SetRangeOrdersItsEndsAndSetValueClampsToThem) {
   XGauge* gauge = MakeGauge(100, false);
   gauge->SetRange(10, 0);
@@ -177,12 +199,8 @@ TEST_F(ControlsTest, SetRangeOrdersItsEndsAndSetValueClampsToThem) {
 }
 
 TEST_F(ControlsTest, ASplitterAlignedRightResizesItsParentButNeverBelowFifty) {
-  auto* panel = new kv::XWinLua(root, kv::kvString(u"Panel"));
-  Place(panel, 0, 0, 200, 100);
-  auto* splitter = new kv::XSplitter(panel, kv::kvString(u"Handle"));
-  Set(splitter, "child_align", "right");
-  Set(splitter, "width", 8);
-  root->onGUICreate();
+  kv::XWinLua* panel = nullptr;
+  kv::XSplitter* splitter = MakeSplitter("right", "width", panel);
   EXPECT_EQ(splitter->GetRect(), (XRect{192, 0, 200, 100}));
   EXPECT_NE(splitter->onMouseMove({250, 50}, {}), 0) << "not dragging";
   splitter->onLeftButtonDown({196, 50});
@@ -193,6 +211,22 @@ TEST_F(ControlsTest, ASplitterAlignedRightResizesItsParentButNeverBelowFifty) {
   EXPECT_EQ(panel->GetRect(), (XRect{0, 0, 50, 100}));
   splitter->onLeftButtonUp({20, 50});
   EXPECT_FALSE(splitter->IsDragging());
+}
+
+TEST_F(ControlsTest, ASplitterAlignedBottomResizesItsParentsHeightButNeverBelowFifty) {
+  kv::XWinLua* panel = nullptr;
+  kv::XSplitter* splitter = MakeSplitter("bottom", "height", panel);
+  EXPECT_EQ(splitter->GetRect(), (XRect{0, 92, 200, 100}));
+  splitter->onLeftButtonDown({100, 96});
+  EXPECT_EQ(XWin::GetCaptureWindow(), splitter);
+  splitter->onMouseMove({160, 146}, {});
+  EXPECT_EQ(panel->GetRect(), (XRect{0, 0, 200, 150})) << "the width stays";
+  EXPECT_EQ(splitter->GetRect(), (XRect{0, 142, 200, 150})) << "the handle follows the edge";
+  splitter->onMouseMove({100, -40}, {});
+  EXPECT_EQ(panel->GetRect(), (XRect{0, 0, 200, 50}));
+  splitter->onLeftButtonUp({100, -40});
+  EXPECT_FALSE(splitter->IsDragging());
+  EXPECT_EQ(XWin::GetCaptureWindow(), nullptr);
 }
 
 TEST_F(ControlsTest, ARadioButtonPlacesItsCaptionLabelAndTakesItsBoxSize) {

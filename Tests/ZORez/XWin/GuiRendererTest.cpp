@@ -1,6 +1,8 @@
 // The toolkit's GUI renderer: fonts from specifiers, textures from recipes, the scale stack.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,39 @@ TEST_F(GuiRendererTest, TheScaleStackAndItsRounding) {
   EXPECT_EQ(kvGUIRenderer::UnscaleValue(7), 4);
   kvGUIRenderer::ResetScale();
   EXPECT_EQ(kvGUIRenderer::UnscaleValue(7), 7) << "no scale set: pixels";
+}
+
+// Unscaled, every value still converts as v + 0.5 truncated towards zero in floats: a negative
+// one moves up by one, one beyond a float's exact integers takes the float's rounding.
+TEST_F(GuiRendererTest, UnscaledConversionsMatchTheFloatFormEvenAtTheExtremes) {
+  const auto reference = [](int32_t v) {
+    const float r = static_cast<float>(v) + 0.5f;
+    if (r >= 2147483520.0f) return INT32_MAX;
+    if (r <= -2147483520.0f) return INT32_MIN;
+    return static_cast<int32_t>(r);
+  };
+  kvGUIRenderer::ResetScale();
+  for (float scale : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    if (scale > 0.0f) kvGUIRenderer::PushScale(scale);
+    for (int32_t v : {0, 1, -1, -3, 4194303, -4194303, 4194304, -4194304, 20000001, -20000001, INT32_MAX, INT32_MIN}) {
+      SCOPED_TRACE(v);
+      EXPECT_EQ(kvGUIRenderer::ScaleValue(v), reference(v));
+      EXPECT_EQ(kvGUIRenderer::UnscaleValue(v), reference(v));
+    }
+    for (const kvGUIRect& r : {kvGUIRect{-3, -1, 5, 7}, kvGUIRect{10, 10, 4, 4}, kvGUIRect{0, 0, 20000001, 3},
+                               kvGUIRect{-4194304, 2, 0, 9}}) {
+      const kvGUIRect s = kvGUIRenderer::ScaleRect(r);
+      const int32_t width = reference(std::abs(r.right - r.left));
+      const int32_t height = reference(std::abs(r.bottom - r.top));
+      const std::vector<int32_t> expected{reference(r.left), reference(r.top), reference(r.left) + width,
+                                          reference(r.top) + height};
+      EXPECT_EQ((std::vector<int32_t>{s.left, s.top, s.right, s.bottom}), expected);
+      const kvGUIRect u = kvGUIRenderer::UnscaleRect(r);
+      EXPECT_EQ((std::vector<int32_t>{u.left, u.top, u.right, u.bottom}), expected);
+    }
+  }
+  kvGUIRenderer::ResetScale();
 }
 
 TEST_F(GuiRendererTest, TheRecordingRendererMeasuresByFixedMetrics) {

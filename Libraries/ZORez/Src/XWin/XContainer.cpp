@@ -77,8 +77,19 @@ void XContainer::onGUICreate() {
 
 void XContainer::onDraw() {
   if (!IsCreated()) onGUICreate();
-  if (m_reorder != kManual && CountArranged() != m_arranged) Arrange();
+  if (m_reorder != kManual && CountChanged()) Arrange();
   XSprite::onDraw();
+}
+
+bool XContainer::CountChanged() {
+  // The count depends only on the tree's shape and the way of counting: while neither changed
+  // since the last count, it is the count the last arrangement (or Refresh's -1) was checked
+  // against, and the children need not be walked again.
+  const uint64_t shape = GetShapeEpoch();
+  if (m_arranged != -1 && shape == m_countedShape && m_reorder == m_countedReorder) return false;
+  m_countedShape = shape;
+  m_countedReorder = m_reorder;
+  return CountArranged() != m_arranged;
 }
 
 void XContainer::Refresh() {

@@ -59,6 +59,12 @@ class XContainer : public XSprite {
   int32_t m_fitToScreen = 0;
   int32_t m_reorder = kLinear;
   int32_t m_arranged = -1;
+
+ private:
+  // Whether the arranged children's count differs from the one arranged for.
+  bool CountChanged();
+  uint64_t m_countedShape = 0;
+  int32_t m_countedReorder = -1;
 };
 
 class XRadioGroup : public XContainer {

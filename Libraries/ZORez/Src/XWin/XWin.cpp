@@ -49,6 +49,7 @@ XWin::~XWin() {
   for (XWin* child : m_children) {
     child->m_parent = nullptr;
   }
+  if (!m_children.empty()) NoteShapeChange();
   m_children.clear();
   m_activeChild = nullptr;
   if (g_capture == this) g_capture = nullptr;
@@ -70,6 +71,7 @@ void XWin::AddChild(XWin* child) { InsertChild(child, true); }
 void XWin::InsertChild(XWin* child, bool atEnd) {
   if (child == nullptr || child == this) return;
   LinkChild(child, atEnd);
+  NoteShapeChange();
   child->m_parent = this;
   if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
 }
@@ -100,6 +102,7 @@ void XWin::RemoveChild(XWin* child) {
                          [child](const XWin* c) { return c->GetId() == child->GetId(); });
   if (it == m_children.end()) return;
   m_children.erase(it);
+  NoteShapeChange();
   child->m_parent = nullptr;
   child->SetActive(false);
   if (m_activeChild == child) m_activeChild = nullptr;

@@ -12,6 +12,7 @@
 //   from its parent and leaves its children alive and parentless.
 // - Input handlers return 0 when they consumed the event and non-zero to pass it to the parent.
 // - Ids come from one counter starting at 1 and are never reused.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -128,8 +129,19 @@ class XWin : public virtual kvEventer {
 
   uint32_t GetFlags() const { return m_flags; }
   bool HasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
-  void SetFlags(uint32_t flags) { m_flags = flags; }
-  void ModifyFlags(uint32_t set, uint32_t clear) { m_flags = set | (m_flags & ~clear); }
+  void SetFlags(uint32_t flags) {
+    NoteFlags(flags);
+    m_flags = flags;
+  }
+  void ModifyFlags(uint32_t set, uint32_t clear) {
+    const uint32_t flags = set | (m_flags & ~clear);
+    NoteFlags(flags);
+    m_flags = flags;
+  }
+  // Grows whenever any window of any tree is shown or hidden, or a child is linked or unlinked:
+  // what depends only on which windows are where and visible (a container's count of arranged
+  // children) stays valid while it stays the same.
+  static uint64_t GetShapeEpoch() { return s_shapeEpoch.load(std::memory_order_relaxed); }
   // flags := set | (flags & ~clear) on the window and every descendant.
   void ModifyFlagsRecursive(uint32_t set, uint32_t clear);
   const XRect& GetRect() const { return m_rect; }
@@ -186,6 +198,12 @@ class XWin : public virtual kvEventer {
   XRect m_rect;
 
  private:
+  // Windows may be built on another thread: the epoch is atomic (relaxed: it orders nothing).
+  static inline std::atomic<uint64_t> s_shapeEpoch{0};
+  static void NoteShapeChange() { s_shapeEpoch.fetch_add(1, std::memory_order_relaxed); }
+  void NoteFlags(uint32_t flags) const {
+    if (((flags ^ m_flags) & kVisible) != 0) NoteShapeChange();
+  }
   void LinkChild(XWin* child, bool atEnd);
   static void FocusTabStop(XWin* window, int step);
 

@@ -47,10 +47,14 @@ class XWinServices {
   // Installs the services (null restores the defaults); the caller keeps ownership and removes
   // them before they go.
   static void Install(XWinServices* services);
-  // The installed services, or the defaults; never null.
-  static XWinServices& Get();
+  // The installed services, or the defaults; never null. Inline: every draw asks for them.
+  static XWinServices& Get() { return s_installed != nullptr ? *s_installed : Defaults(); }
   // True while an application's (or a test's) services are installed.
-  static bool IsInstalled();
+  static bool IsInstalled() { return s_installed != nullptr; }
+
+ private:
+  static XWinServices& Defaults();
+  static inline XWinServices* s_installed = nullptr;
 };
 
 }  // namespace kv
