@@ -12,6 +12,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -19,12 +20,15 @@
 #include "engine/Facade/corvidEng.h"
 #include "logic/Movement/MapEntities.h"
 #include "logic/Movement/MapEntitiesFileData.h"
+#include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
@@ -32,6 +36,8 @@ namespace {
 // An item that notes its effects and damage and answers its damage states and radius.
 class HitItem : public dsp::ActorController {
  public:
+  static constexpr const char* kTypeName = "class HitItem";
+  static void Register() { kv::PatternFactory<dsp::BaseController>::getInstance().Register<HitItem>("HitItem"); }
   void PlayEffect(int32_t effect, int32_t param, float) override { effects.push_back(effect * 10 + param); }
   void SetDamage(const crvVec3* point, float radius, float force, float damage) override {
     hits.push_back({point->x, point->y, point->z, radius, force, damage});
@@ -87,6 +93,8 @@ class WeaponHitSteps : public test::DisplayDataTest {
  protected:
   void SetUp() override {
     Load(kPreferences);
+    HitItem::Register();
+    dsp::CmdQueue::getInstance()->Clear();
     logic::MapEntities::instance().ResetForTests();
     logic::MapEntities::instance().load();
     graphics = new HitGraphics();
@@ -101,6 +109,7 @@ class WeaponHitSteps : public test::DisplayDataTest {
     weapon = logic::GetWeaponPrototype(u"Shell")->prototypeID;
   }
   void TearDown() override {
+    dsp::CmdQueue::getInstance()->Clear();
     dispatcher.reset();
     corvidEngSetTimeMode(0, 1.0f);
     test::StartFreshEngineTimer();
@@ -289,6 +298,59 @@ TEST_F(WeaponHitSteps, ClonesAreDefaultAndWithoutADisplayTheyFinishAtOnce) {
   EXPECT_TRUE(dsp::cmd::WeaponHit().Process(&plain));
   EXPECT_TRUE(dsp::cmd::WeaponHitUnit().Process(nullptr)) << "a logic run without a display";
   EXPECT_TRUE(dsp::cmd::WeaponExplosion().Process(nullptr));
+}
+
+// The prototype store goes first, as in a saved game: the weapon is saved as a reference to it.
+struct Root {
+  dsp::CmdDispatcher* dispatcher;
+  void Serialize(kv::Archive& ar) {
+    logic::SerializePrototypeStore(ar);
+    dispatcher->Serialize(ar);
+  }
+};
+
+TEST_F(WeaponHitSteps, AHitAndAnExplosionSavedDuringTheirDelaysGoOnAfterLoading) {
+  AddBarn(9);
+  auto hit = Filled<dsp::cmd::WeaponHitME>(9, 0.5f, 0.5f, 1);
+  auto* explosion = new dsp::cmd::WeaponExplosion();
+  explosion->m_zWeaponPrototype = weapon;
+  explosion->m_HitMode = 1;
+  explosion->m_DelayTime = 600;
+  dsp::CmdQueue::getInstance()->PushLocked(hit.release());
+  dsp::CmdQueue::getInstance()->PushLocked(explosion);
+  crv::getEngineTimer()->update();
+  dispatcher->ProcessCommands();
+  ASSERT_EQ(dispatcher->GetCommandCount(), 2u) << "both wait";
+  kv::kvMemStream stream;
+  {
+    ArchiveHolder holder;
+    Root root{dispatcher.get()};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+  }
+  dsp::CmdDispatcher loaded;
+  {
+    stream.Seek(0, kv::kvSeekBegin);
+    ArchiveHolder holder;
+    Root root{&loaded};
+    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
+  }
+  ASSERT_EQ(loaded.GetCommandCount(), 2u);
+  loaded.AttachGraphics();
+  auto* barn = dynamic_cast<HitItem*>(loaded.GetMapEntity(9)->m_pItemCtrl);
+  ASSERT_NE(barn, nullptr);
+  crv::getEngineTimer()->update();
+  loaded.ProcessCommands();
+  EXPECT_EQ(loaded.GetCommandCount(), 1u) << "the hit's 200 ms are over";
+  ASSERT_EQ(barn->hits.size(), 1u);
+  EXPECT_TRUE(barn->effects.empty()) << "its start effects played before the save";
+  EXPECT_FLOAT_EQ(barn->hits[0][5], 25.0f);
+  crv::getEngineTimer()->update();
+  loaded.ProcessCommands();
+  EXPECT_EQ(loaded.GetCommandCount(), 1u);
+  crv::getEngineTimer()->update();
+  loaded.ProcessCommands();
+  EXPECT_EQ(loaded.GetCommandCount(), 0u) << "600 ms after its first run";
+  EXPECT_EQ(graphics->played, std::vector<int32_t>{5});
 }
 
 }  // namespace
