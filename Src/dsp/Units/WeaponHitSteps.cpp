@@ -109,8 +109,10 @@ bool WeaponHitME::PlayDamageStateEffects(CmdDispatcherBase* dispatcher, BaseCont
   const int32_t to = actor->GetDamageLevelFor(damage);
   if (from > kLastDamageState || to > kLastDamageState)
     kv::kvLog::ErrorA("%s", "dsp::WeaponHitME::Process: damage level is too large!!!");
+  // A controller that knows no state yet starts at the first (a negative state would name other
+  // decoration effects).
   bool found = false;
-  for (int32_t state = from; state < to && state < kLastDamageState; ++state) {
+  for (int32_t state = from < 0 ? 0 : from; state < to && state < kLastDamageState; ++state) {
     const int32_t effect = display->GetEffectMapper().GetDecorationEffect(model, kDeDamageState1 + state);
     found = effect >= 0;
     if (found) PlayTwice(*actor, effect);
