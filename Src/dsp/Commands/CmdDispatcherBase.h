@@ -47,6 +47,10 @@ class WeaponExplosion;
 class WeaponHitME;
 class WeaponHitUnit;
 class UpdateFortState;
+class FortOccupy;
+class FortLeave;
+class TransportLoading;
+class TransportLeaving;
 class MoveBase;
 class MoveInfantry;
 class MoveWheelVehicle;
@@ -135,12 +139,22 @@ class CmdDispatcherBase {
   // on the scene entity (dsp/Commands/GUI_THAlert.h).
   virtual bool Step(cmd::GUI_THAlert& /*command*/) { return true; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
-  // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
+  // WeaponHitCommands.h), and the hits' effects and sounds at their start (OnHitStart).
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponHitME& /*command*/) { return true; }
   virtual bool Step(cmd::WeaponExplosion& /*command*/) { return true; }
+  virtual void OnHitStart(cmd::WeaponHitUnit& /*command*/) {}
+  virtual void OnHitStart(cmd::WeaponHitME& /*command*/) {}
   // A fortification's occupation shown on its map-entity record (dsp/Commands/FortificationCommands.h).
   virtual bool Step(cmd::UpdateFortState& /*command*/) { return true; }
+  // A unit enters or leaves a fortification, a passenger rides with or leaves its transport
+  // (dsp/Commands/FortificationCommands.h, TransportCommands.h).
+  virtual bool Step(cmd::FortOccupy& /*command*/) { return true; }
+  virtual bool Step(cmd::FortLeave& /*command*/) { return true; }
+  virtual bool Step(cmd::TransportLoading& /*command*/) { return true; }
+  virtual bool Step(cmd::TransportLeaving& /*command*/) { return true; }
+  // Frees the unit entity's channel when the command holds it; nothing without the entity.
+  virtual void ReleaseUnitChannel(int32_t /*unit*/, int32_t /*channel*/, CmdBase* /*command*/) {}
   // A unit appears, takes over its decoration, a fortification's fire point appears, a unit is put
   // down at a point (dsp/Commands/UnitCommands.h, FortificationCommands.h, AbsolutePlacement.h).
   virtual bool Step(cmd::Create& /*command*/) { return true; }

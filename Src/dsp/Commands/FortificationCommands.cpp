@@ -7,6 +7,10 @@ namespace dsp::cmd {
 
 bool UpdateFortState::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
+bool FortOccupy::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool FortLeave::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
 bool CreateFortFirepoint::Process(CmdDispatcherBase* dispatcher) {
   return dispatcher == nullptr || dispatcher->Step(*this);
 }

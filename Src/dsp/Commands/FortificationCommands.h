@@ -2,8 +2,8 @@
 // The display commands through which the fortification code shows what happens to houses,
 // firepoints and the units that occupy them: a firepoint unit appears at its window
 // (CreateFortFirepoint), a house is shown occupied or free (UpdateFortState), a unit goes into or
-// out of its fortification (FortOccupy, FortLeave). The first two run on a display in one step;
-// the last two are data classes until the display runs them, each finished at once.
+// out of its fortification (FortOccupy, FortLeave). Each runs on a display in one step (the last
+// two in dsp/Units/TransportSteps.cpp).
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -59,6 +59,7 @@ class FortOccupy : public FortUnitCommand {
   static constexpr const char* kTypeName = "class dsp::cmd::FortOccupy";
   // A new default command of this class (a prototype's pattern).
   CmdBase* Clone() const override { return new FortOccupy(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
 };
 
 // A unit leaves its fortification.
@@ -67,6 +68,7 @@ class FortLeave : public FortUnitCommand {
   static constexpr const char* kTypeName = "class dsp::cmd::FortLeave";
   // A new default command of this class (a prototype's pattern).
   CmdBase* Clone() const override { return new FortLeave(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
 };
 
 }  // namespace dsp::cmd

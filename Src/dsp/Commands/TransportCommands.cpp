@@ -1,8 +1,23 @@
 #include "dsp/Commands/TransportCommands.h"
 
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp::cmd {
+
+TransportLoading::~TransportLoading() {
+  if (!m_bIsInitialized || m_pDispatcher == nullptr) return;
+  m_pDispatcher->ReleaseUnitChannel(m_nTrailedLogicalUnitID, 0, this);
+  m_pDispatcher->ReleaseUnitChannel(m_nTrailedLogicalUnitID, 3, this);
+}
+
+bool TransportLoading::Process(CmdDispatcherBase* dispatcher) {
+  if (dispatcher == nullptr) return true;
+  m_pDispatcher = dispatcher;
+  return dispatcher->Step(*this);
+}
+
+bool TransportLeaving::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
 void TransportLoading::Interrupt(int32_t channel) {
   (void)channel;

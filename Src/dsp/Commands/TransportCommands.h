@@ -2,7 +2,8 @@
 // The display commands through which the transport squads show passengers getting on and off:
 // a soldier climbs into a vehicle or a gun is hooked to its tractor (TransportLoading, which then
 // keeps the passenger with its vehicle every frame), and a passenger is set down again
-// (TransportLeaving). Data classes until the display runs them: each is finished at once.
+// (TransportLeaving). Their steps on the display entities are the dispatcher's
+// (dsp/Units/TransportSteps.cpp); without a display each is finished at once.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -17,7 +18,14 @@ class TransportLoading : public CmdBase {
   static constexpr const char* kTypeName = "class dsp::cmd::TransportLoading";
   // Runs after the frame's movement commands have moved the vehicle.
   TransportLoading() { m_Bucket = 1; }
+  // Once started, gives the passenger's channels 0 and 3 back where this command still holds them.
+  ~TransportLoading() override;
+  TransportLoading(const TransportLoading&) = delete;
+  TransportLoading& operator=(const TransportLoading&) = delete;
   CmdBase* Clone() const override { return new TransportLoading(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h); the dispatcher is kept for the
+  // destructor.
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // The command goes on no longer.
   void Interrupt(int32_t channel) override;
   // "BaseClass<CmdBase>(*this)", "m_nTransportLogicalUnitID", "m_nTrailedLogicalUnitID",
@@ -42,6 +50,7 @@ class TransportLoading : public CmdBase {
   float m_PassengerPointAtTheLastFrame[2] = {0.0f, 0.0f};
   float m_rTransportPositionAtTheLastFrame[3] = {0.0f, 0.0f, 0.0f};
   float m_rlastFrameTime = 0.0f;
+  CmdDispatcherBase* m_pDispatcher = nullptr;  // the one that last ran it; not saved
 };
 
 // A passenger leaves its vehicle at a place.
@@ -49,6 +58,7 @@ class TransportLeaving : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::TransportLeaving";
   CmdBase* Clone() const override { return new TransportLeaving(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "m_nTransportLogicalUnitID", "m_nTrailedLogicalUnitID",
   // "m_PassengerPosition", "m_bInfantry".
   void Serialize(kv::Archive& ar) override;

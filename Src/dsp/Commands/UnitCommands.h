@@ -8,7 +8,6 @@
 #include "dsp/Commands/CmdBase.h"
 
 namespace dsp {
-class WeaponHitDisplay;
 }  // namespace dsp
 
 namespace dsp::cmd {
@@ -78,7 +77,8 @@ class DestroyBase : public CmdBase {
 };
 
 // A weapon hit on something (dsp/Commands/WeaponHitCommands.h has the map-entity hit and the
-// explosion). The base shows nothing: it is finished at once.
+// explosion). The base shows nothing: it is finished at once. The hits' steps on the display
+// entities are the dispatcher's (dsp/Units/WeaponHitSteps.cpp).
 class WeaponHit : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHit";
@@ -88,11 +88,12 @@ class WeaponHit : public CmdBase {
   // "m_StopDelayTime".
   void Serialize(kv::Archive& ar) override;
   // Runs once, on the first run: the hit's sound and effects. The base does nothing.
-  virtual void OnStart(WeaponHitDisplay& display) { (void)display; }
-  // How long after the first run the hit picture shows, ms.
+  virtual void OnHitStart(CmdDispatcherBase* dispatcher) { (void)dispatcher; }
+  // How long after the first run the damage reaction follows, ms.
   virtual int32_t GetStartDelay() const { return 0; }
-  // True while the start delay runs; the first call runs OnStart and starts the delay.
-  bool WaitStartDelay(WeaponHitDisplay& display);
+  // The start-delay gate, true while waiting: the first call runs OnHitStart and starts the delay
+  // (a display step: defined with the steps).
+  bool IsDelaying(CmdDispatcherBase* dispatcher);
 
   int32_t m_zLogicalID = -1;
   float m_Epicentre[2] = {0.0f, 0.0f};
@@ -100,25 +101,21 @@ class WeaponHit : public CmdBase {
   float m_Destructiveness = 0.5f;
   float m_Health = 1.0f;
   int32_t m_zWeaponPrototype = -1;
-  int32_t m_eLifeCycleChange = 0;
-  int32_t m_StopDelayTime = 0;
+  int32_t m_eLifeCycleChange = 0;  // 0 none, 1 damaged, 2 destroyed, 3 substituted, 4 states played
+  int32_t m_StopDelayTime = 0;     // game time, ms; 0: no delay running
 };
 
-// A weapon hit on a unit.
+// A weapon hit on a unit: the body or vehicle hit effect and sound at once, then the model's
+// damage reaction.
 class WeaponHitUnit : public WeaponHit {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHitUnit";
   CmdBase* Clone() const override { return new WeaponHitUnit(); }
   // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
   bool Process(CmdDispatcherBase* dispatcher) override;
-  // The step on a display: deforms the unit's model at once (hit amount 60 x destructiveness, + 20
-  // for life-cycle change 2; level by the health left); a hit below 0.01 without a life-cycle
-  // change only sounds. True when finished.
-  bool Show(WeaponHitDisplay& display);
   // "BaseClass<WeaponHit>(*this)".
   void Serialize(kv::Archive& ar) override;
-  // The body or vehicle hit effect and sound; falling to half health plays mapped effect 13.
-  void OnStart(WeaponHitDisplay& display) override;
+  void OnHitStart(CmdDispatcherBase* dispatcher) override;
 };
 
 // The base of the fire commands.

@@ -116,6 +116,18 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::ChangeStatePassiveAttacker& command) override;
   // Writes the fort word of the command's map-entity record; a missing record changes nothing.
   bool Step(cmd::UpdateFortState& command) override;
+  // Weapon hits and explosions (dsp/Units/WeaponHitSteps.cpp).
+  bool Step(cmd::WeaponHitUnit& command) override;
+  bool Step(cmd::WeaponHitME& command) override;
+  bool Step(cmd::WeaponExplosion& command) override;
+  void OnHitStart(cmd::WeaponHitUnit& command) override;
+  void OnHitStart(cmd::WeaponHitME& command) override;
+  // Fortifications and transports (dsp/Units/TransportSteps.cpp).
+  bool Step(cmd::FortOccupy& command) override;
+  bool Step(cmd::FortLeave& command) override;
+  bool Step(cmd::TransportLoading& command) override;
+  bool Step(cmd::TransportLeaving& command) override;
+  void ReleaseUnitChannel(int32_t unit, int32_t channel, CmdBase* command) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;
