@@ -13,6 +13,7 @@ class Archive;
 
 class MOBFinalize;
 struct crvMat34;
+struct crvVec3;
 class WeaponVerticalGunlayer;
 
 namespace dsp {
@@ -54,6 +55,11 @@ class Create;
 class CreateUniqUnit;
 class CreateFortFirepoint;
 class AbsolutePlacement;
+class FireBase;
+class FireInfantry;
+class FireVerticalPointing;
+class Bullet;
+class ArtilleryShot;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -113,6 +119,15 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::ChangeStateBase& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStateInfantry& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStatePassiveAttacker& /*command*/) { return true; }
+  // A shot in its timed phases, the projectile it sends and a far gun's sound
+  // (dsp/Commands/UnitCommands.h, FireCommands.h, SupportCommands.h). Launch makes a bullet's
+  // shell and trace at the shooter's muzzle node and aims it; false: nothing can be shown.
+  virtual bool Step(cmd::FireBase& /*command*/) { return true; }
+  virtual bool Step(cmd::FireInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::FireVerticalPointing& /*command*/) { return true; }
+  virtual bool Step(cmd::Bullet& /*command*/) { return true; }
+  virtual bool Step(cmd::ArtilleryShot& /*command*/) { return true; }
+  virtual bool Launch(cmd::Bullet& /*bullet*/, int32_t /*nodeFunction*/, const crvVec3& /*target*/) { return false; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h): the dispatcher with a display shows them through their Show.
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }

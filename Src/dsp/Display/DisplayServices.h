@@ -113,6 +113,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::ChangeStatePassiveAttacker& command) override;
   // Writes the fort word of the command's map-entity record; a missing record changes nothing.
   bool Step(cmd::UpdateFortState& command) override;
+  bool Step(cmd::FireBase& command) override;
+  bool Step(cmd::FireInfantry& command) override;
+  bool Step(cmd::FireVerticalPointing& command) override;
+  bool Step(cmd::Bullet& command) override;
+  bool Step(cmd::ArtilleryShot& command) override;
+  bool Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvVec3& target) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;
