@@ -117,6 +117,7 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::WeaponHitME(), "WeaponHitME");
   all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
   all &= factory.Register(dsp::cmd::FireInfantry(), "FireInfantry");
+  all &= factory.Register(dsp::cmd::FireVerticalPointing(), "FireZorvet");
   all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
   all &= factory.Register(dsp::cmd::IdleInfantry(), "IdleInfantry");
   all &= factory.Register(dsp::cmd::ChangeStateBase(), "StateBase");
