@@ -432,6 +432,30 @@ TEST_F(BulletFlight, ATargetBelowTheMuzzleGetsAStraightFlight) {
   EXPECT_NEAR(end.x, 3.0f, 1e-4f);
 }
 
+TEST_F(BulletFlight, ItFollowsAMovingTargetUnit) {
+  AddUnit(1, u"Tank");
+  Shooter* target = AddUnit(2, u"Tank");
+  target->position = crvVec3{0.0f, 0.0f, 20.0f};
+  auto bullet = std::make_unique<dsp::cmd::Bullet>();
+  ASSERT_TRUE(bullet->Launch(2.0f, WeaponOf(u"Cannon"), 1, 8, target->position, 2, dispatcher.get()));
+  target->position = crvVec3{0.0f, 3.0f, 26.0f};
+  EXPECT_FALSE(Frame(*bullet));
+  const crvVec3 end = At(*bullet, bullet->m_fDistance);
+  EXPECT_NEAR(end.y, 4.0f, 1e-4f);
+  EXPECT_NEAR(end.z, 26.0f, 1e-4f);
+}
+
+TEST_F(FireSteps, AFarGunIsHeardFromTenThousandUnitsBackAfterItsDelay) {
+  dsp::cmd::ArtilleryShot shot(100.0f, 50.0f, 0.0f, WeaponOf(u"Cannon"), 500);
+  EXPECT_FALSE(Frame(shot));
+  EXPECT_TRUE(shot.m_bInitialized);
+  EXPECT_EQ(shot.m_FromPoint[0], 100.0f - 10000.0f);
+  EXPECT_EQ(shot.m_FromPoint[1], 50.0f);
+  EXPECT_FALSE(Frame(shot));
+  EXPECT_FALSE(Frame(shot));
+  EXPECT_TRUE(Frame(shot));
+}
+
 // The command alone through an archive, as the display queue saves it.
 template <class T>
 std::unique_ptr<T> SavedAndLoaded(T& command) {
