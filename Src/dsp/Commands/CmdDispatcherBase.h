@@ -13,6 +13,7 @@ class Archive;
 
 class MOBFinalize;
 struct crvMat34;
+struct crvVec3;
 class WeaponVerticalGunlayer;
 
 namespace dsp {
@@ -65,6 +66,11 @@ class Create;
 class CreateUniqUnit;
 class CreateFortFirepoint;
 class AbsolutePlacement;
+class FireBase;
+class FireInfantry;
+class FireVerticalPointing;
+class Bullet;
+class ArtilleryShot;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -138,6 +144,15 @@ class CmdDispatcherBase {
   // A talking-head alert in a combatant's HUD, in its turn in the combatant's queue of alerts
   // on the scene entity (dsp/Commands/GUI_THAlert.h).
   virtual bool Step(cmd::GUI_THAlert& /*command*/) { return true; }
+  // A shot in its timed phases, the projectile it sends and a far gun's sound
+  // (dsp/Commands/UnitCommands.h, FireCommands.h, SupportCommands.h). Launch makes a bullet's
+  // shell and trace at the shooter's muzzle node and aims it; false: nothing can be shown.
+  virtual bool Step(cmd::FireBase& /*command*/) { return true; }
+  virtual bool Step(cmd::FireInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::FireVerticalPointing& /*command*/) { return true; }
+  virtual bool Step(cmd::Bullet& /*command*/) { return true; }
+  virtual bool Step(cmd::ArtilleryShot& /*command*/) { return true; }
+  virtual bool Launch(cmd::Bullet& /*bullet*/, int32_t /*nodeFunction*/, const crvVec3& /*target*/) { return false; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h), and the hits' effects and sounds at their start (OnHitStart).
   virtual bool Step(cmd::WeaponHitUnit& /*command*/) { return true; }

@@ -12,7 +12,7 @@ void ArtilleryShot::Serialize(kv::Archive& ar) {
   ar.Member("m_ToPoint", kv::Array(m_ToPoint, 2))
       .Member("m_rFromDirection", m_rFromDirection)
       .Member("m_timeDelay", m_timeDelay);
-  ArchiveWeaponId(ar, m_nWeaponPrototypeID);
+  ArchivePrototypeId(ar, "ProtoID(m_nWeaponPrototypeID)", m_nWeaponPrototypeID);
   ar.Member("m_FromPoint", kv::Array(m_FromPoint, 2))
       .Member("m_rActionTyme", m_rActionTyme)
       .Member("m_bInitialized", m_bInitialized);

@@ -4,7 +4,7 @@
 //   units back from where it lands, along the direction it comes from.
 // - SupportMarker: the smoke marker at the point a strike is called on, with a floating countdown
 //   of the seconds left until it lands.
-// Both are data classes until the display processes them: they are finished at once.
+// The marker is a data class until the display processes it: it is finished at once.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
 
@@ -23,6 +23,10 @@ class ArtilleryShot : public CmdBase {
 
   // A new default command, not a copy.
   CmdBase* Clone() const override { return new ArtilleryShot(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // Nothing holds a channel.
+  void Interrupt(int32_t) override {}
   // "BaseClass<CmdBase>(*this)", "m_ToPoint", "m_rFromDirection", "m_timeDelay",
   // "ProtoID(m_nWeaponPrototypeID)", "m_FromPoint", "m_rActionTyme", "m_bInitialized".
   void Serialize(kv::Archive& ar) override;

@@ -118,25 +118,36 @@ class WeaponHitUnit : public WeaponHit {
   void OnHitStart(CmdDispatcherBase* dispatcher) override;
 };
 
-// The base of the fire commands.
+// The base of the fire commands: one shot of a unit's weapon, played in timed phases (0 start,
+// 1 start delay, 2 ready time, 3 pre-fire time, 4 post-fire time; 10 after Interrupt). The shot
+// plays the muzzle effect and sends a Bullet to the target; each phase boundary sets the weapon's
+// sound word. Game-specific guns (FireCannon, ...) are registered under this class.
 class FireBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FireBase";
+  static constexpr int32_t kPhaseInterrupted = 10;
   CmdBase* Clone() const override { return new FireBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override { m_Phase = kPhaseInterrupted; }
+  // "BaseClass<CmdBase>(*this)", "m_fTimeToStart", "m_Phase", "ProtoID(m_zUnitPrototype)",
+  // "m_zUnitID", "ProtoID(m_zWeaponPrototype)", "m_zWeaponID", "m_zShotInBurst", "m_shotPoint",
+  // "m_bulletTripTime", "m_size", "m_zTargetUnitID", "m_StartDelayTime", "m_bDrawTracer".
+  void Serialize(kv::Archive& ar) override;
 
-  float m_fTimeToStart = 0.0f;
+  float m_fTimeToStart = 0.0f;   // game time at which the ready time begins
   int32_t m_Phase = 0;
-  int32_t m_StartDelayTime = 0;  // ms until the shot
+  int32_t m_StartDelayTime = 0;  // ms before the ready time
   int32_t m_zUnitPrototype = -1;
-  int32_t m_zUnitID = -1;
+  int32_t m_zUnitID = -1;        // the shooter
   int32_t m_zWeaponPrototype = -1;
-  int32_t m_zWeaponID = -1;
-  int32_t m_zShotInBurst = -1;
-  bool m_bDrawTracer = false;
-  float m_shotPoint[2] = {0.0f, 0.0f};
+  int32_t m_zWeaponID = 0;       // the shooter's weapon slot (0 primary, 1 secondary)
+  int32_t m_zShotInBurst = 0;    // this shot's index in its burst
+  bool m_bDrawTracer = true;     // a projectile is shown
+  float m_shotPoint[2] = {0.0f, 0.0f};  // logic x, y of the target point without a target unit
   int32_t m_zTargetUnitID = -1;
   int32_t m_bulletTripTime = 0;  // ms
-  float m_size = 0.0f;
+  float m_size = 0.0f;           // carried and saved; not shown
 };
 
 // A unit has nothing to do. The base shows nothing: it is finished at once.

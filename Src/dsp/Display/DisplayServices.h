@@ -128,6 +128,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::TransportLoading& command) override;
   bool Step(cmd::TransportLeaving& command) override;
   void ReleaseUnitChannel(int32_t unit, int32_t channel, CmdBase* command) override;
+  // A shot in its timed phases and the projectile it sends (dsp/Units/FireSteps.cpp).
+  bool Step(cmd::FireBase& command) override;
+  bool Step(cmd::FireInfantry& command) override;
+  bool Step(cmd::FireVerticalPointing& command) override;
+  bool Step(cmd::Bullet& command) override;
+  bool Step(cmd::ArtilleryShot& command) override;
+  bool Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvVec3& target) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;

@@ -18,6 +18,7 @@
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/FadeCommands.h"
+#include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Commands/SceneSkipCommands.h"
@@ -221,6 +222,9 @@ const bool kRows[] = {
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("class dsp::TrajectoryTrackerBase"),
+
+    // A shell's three parabolas, saved with it.
+    Row<dsp::cmd::Bullet::Parabola, dsp::cmd::Bullet::Parabola>(dsp::cmd::Bullet::Parabola::kTypeName),
 
     Row<LFortification, LFortification>("logic::LFortification"),
     Row<LFortification, LFortification>("class logic::LFortification"),
@@ -483,6 +487,10 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::ChangeStateInfantry>("ChangeStateInfantry"),
     Row<dsp::CmdBase, dsp::cmd::ChangeStatePassiveAttacker>("ChangeStatePassiveAttacker"),
     Row<dsp::CmdBase, dsp::cmd::FireBase>("FireBase"),
+    Row<dsp::CmdBase, dsp::cmd::FireInfantry>("FireInfantry"),
+    Row<dsp::CmdBase, dsp::cmd::Bullet>("Bullet"),
+    Row<dsp::CmdBase, dsp::cmd::FireVerticalPointing>("dsp::cmd::FireVerticalPointing"),
+    Row<dsp::CmdBase, dsp::cmd::FireVerticalPointing>(dsp::cmd::FireVerticalPointing::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::IdleBase>("IdleBase"),
     Row<dsp::CmdBase, dsp::cmd::IdleInfantry>("IdleInfantry"),
     Row<dsp::CmdBase, dsp::cmd::JumpInfantry>("JumpInfantry"),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/TransportCommands.h"
@@ -115,6 +116,8 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
   all &= factory.Register(dsp::cmd::WeaponHitME(), "WeaponHitME");
   all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
+  all &= factory.Register(dsp::cmd::FireInfantry(), "FireInfantry");
+  all &= factory.Register(dsp::cmd::FireVerticalPointing(), "FireZorvet");
   all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
   all &= factory.Register(dsp::cmd::IdleInfantry(), "IdleInfantry");
   all &= factory.Register(dsp::cmd::ChangeStateBase(), "StateBase");

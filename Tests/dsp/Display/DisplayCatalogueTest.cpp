@@ -16,6 +16,7 @@
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/FLCommands.h"
+#include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FirepointItemController.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
@@ -95,6 +96,10 @@ const CatalogueRow kCommandRows[] = {
     {"ChangeStatePassiveAttacker", typeid(dsp::cmd::ChangeStatePassiveAttacker)},
     {"WeaponExplosion", typeid(dsp::cmd::WeaponExplosion)},
     {"FireBase", typeid(dsp::cmd::FireBase)},
+    {"FireInfantry", typeid(dsp::cmd::FireInfantry)},
+    {"Bullet", typeid(dsp::cmd::Bullet)},
+    {"dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
+    {"class dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
     {"IdleBase", typeid(dsp::cmd::IdleBase)},
     {"IdleInfantry", typeid(dsp::cmd::IdleInfantry)},
     {"JumpInfantry", typeid(dsp::cmd::JumpInfantry)},
@@ -216,6 +221,8 @@ const CatalogueRow kPatternRows[] = {
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"FireBase", typeid(dsp::cmd::FireBase)},
+    {"FireInfantry", typeid(dsp::cmd::FireInfantry)},
+    {"FireZorvet", typeid(dsp::cmd::FireVerticalPointing)},
     {"IdleBase", typeid(dsp::cmd::IdleBase)},
     {"IdleInfantry", typeid(dsp::cmd::IdleInfantry)},
     {"StateBase", typeid(dsp::cmd::ChangeStateBase)},
@@ -234,10 +241,8 @@ const Pending kPending[] = {
     {kCommand, "DestroyWithVibration"},
     {kCommand, "DestroyInfantry"},
     {kCommand, "ToggleSelection"},
-    {kCommand, "FireInfantry"},
     {kCommand, "ShowMapEntities"},
     {kCommand, "Test"},
-    {kCommand, "Bullet"},
     {kCommand, "DestroyUniqUnit"},
     {kCommand, "CreateCannon"},
     {kCommand, "DestroyCannon"},
@@ -253,18 +258,14 @@ const Pending kPending[] = {
     {kCommand, "CmdAircraftDeath"},
     {kCommand, "dsp::CmdAircraftDestroy"},
     {kCommand, "class dsp::CmdAircraftDestroy"},
-    {kCommand, "dsp::cmd::FireVerticalPointing"},
-    {kCommand, "class dsp::cmd::FireVerticalPointing"},
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
     {kPattern, "DestroyByDamage"},
     {kPattern, "DestroyWithVibration"},
     {kPattern, "DestroyInfantry"},
-    {kPattern, "FireInfantry"},
     {kPattern, "MoveCannon"},
     {kPattern, "FireCannon"},
-    {kPattern, "FireZorvet"},
     {kPattern, "DestroyUniqUnit"},
     {kPattern, "CreateCannon"},
     {kPattern, "DestroyCannon"},
