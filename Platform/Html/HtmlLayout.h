@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/D3D9/D3D9Types.h"
 #include "platform/D3D9/D3DXFont.h"
 
 namespace platform::html {
@@ -37,13 +38,8 @@ inline constexpr size_t kMaxWords = 100000;
 inline constexpr int32_t kMaxImageSide = 4096;
 inline constexpr size_t kMaxMessages = 16;
 
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+// The device layer's rectangle: the layout measures and places with that layer's faces.
+using Rect = platform::d3d9::Rect;
 
 // One line's piece of a text run.
 struct TextLine {

@@ -194,12 +194,8 @@ void CameraHandler::SetWorldSize(int32_t x, int32_t z) {
 float CameraHandler::GetCameraTime() const { return m_bGameTime ? corvidEngGetGameTime() : corvidEngGetRealTotalTime(); }
 
 void CameraHandler::OnMouseEvent() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  if (events == nullptr) return;
-  const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(GetEventQueue());
-  if (current == nullptr || current->payload == nullptr || current->size != sizeof(crv::InputMouseEvent)) return;
   crv::InputMouseEvent mouse{};
-  std::memcpy(&mouse, current->payload, sizeof mouse);
+  if (!crv::CurrentMouseEvent(GetEventQueue(), mouse)) return;
   switch (mouse.what) {
     case 0: m_nMouseX = mouse.x; break;
     case 1: m_nMouseY = mouse.y; break;
@@ -217,12 +213,8 @@ void CameraHandler::OnMouseEvent() {
 }
 
 void CameraHandler::OnKeyChange() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  if (events == nullptr) return;
-  const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(GetEventQueue());
-  if (current == nullptr || current->payload == nullptr || current->size != sizeof(crv::InputKeyChangeEvent)) return;
   crv::InputKeyChangeEvent change{};
-  std::memcpy(&change, current->payload, sizeof change);
+  if (!crv::CurrentKeyChange(GetEventQueue(), change)) return;
   if (change.keyState != nullptr) std::memcpy(m_abKeys, change.keyState, sizeof m_abKeys);
 }
 

@@ -1,6 +1,5 @@
 #include "app/Camera/ShortcutManager.h"
 
-#include <cstring>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
@@ -238,12 +237,8 @@ bool ShortcutManager::RunShortcut(int32_t key, const uint8_t* keyState) {
 }
 
 void ShortcutManager::OnKeyChange() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  if (events == nullptr) return;
-  const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(GetEventQueue());
-  if (current == nullptr || current->payload == nullptr || current->size != sizeof(crv::InputKeyChangeEvent)) return;
   crv::InputKeyChangeEvent change{};
-  std::memcpy(&change, current->payload, sizeof change);
+  if (!crv::CurrentKeyChange(GetEventQueue(), change)) return;
   if ((change.pressed & 0xFF) == 0) return;
   RunShortcut(change.keyCode, change.keyState);
 }

@@ -144,13 +144,23 @@ void InputHandler::Send(int32_t eventId, const void* payload, uint32_t size) {
   events->PostEvent(eventId, GetEventerId(), payload, size);
 }
 
-bool CurrentKeyChange(int32_t queue, InputKeyChangeEvent& change) {
+namespace {
+
+// The payload of the event the queue dispatches now, copied when it has exactly the record's size.
+template <class Record>
+bool CurrentPayload(int32_t queue, Record& record) {
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events == nullptr) return false;
   const kv::kvEventManager::CurrentEvent* current = events->GetCurrentEvent(queue);
-  if (current == nullptr || current->payload == nullptr || current->size != sizeof change) return false;
-  std::memcpy(&change, current->payload, sizeof change);
+  if (current == nullptr || current->payload == nullptr || current->size != sizeof record) return false;
+  std::memcpy(&record, current->payload, sizeof record);
   return true;
 }
+
+}  // namespace
+
+bool CurrentKeyChange(int32_t queue, InputKeyChangeEvent& change) { return CurrentPayload(queue, change); }
+
+bool CurrentMouseEvent(int32_t queue, InputMouseEvent& mouse) { return CurrentPayload(queue, mouse); }
 
 }  // namespace crv

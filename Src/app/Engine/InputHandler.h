@@ -39,9 +39,10 @@ struct InputKeyChangeEvent {
   const uint8_t* keyState;
 };
 
-// For a listener of "Input.OnKeyChange": the key change the queue is dispatching now; false when
-// none is being dispatched there or its payload is no key change.
+// For a listener of "Input.OnKeyChange" or the mouse events: the key change or mouse event the
+// queue is dispatching now; false when none is being dispatched there or its payload is not one.
 bool CurrentKeyChange(int32_t queue, InputKeyChangeEvent& change);
+bool CurrentMouseEvent(int32_t queue, InputMouseEvent& mouse);
 
 class InputHandler : public kv::kvEventer, public crvEventHandler {
  public:

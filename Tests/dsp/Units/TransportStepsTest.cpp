@@ -208,11 +208,6 @@ TEST_F(TransportSteps, MissingUnitsEndTheCommandsAtOnce) {
   EXPECT_EQ(loading.m_Bucket, 1);
 }
 
-struct Root {
-  dsp::CmdDispatcher* dispatcher;
-  void Serialize(kv::Archive& ar) { dispatcher->Serialize(ar); }
-};
-
 TEST_F(TransportSteps, ATowSavedInProgressGoesOnAlongTheSameTrack) {
   Add(1, u"Launcher", 0.0f, 0.0f, 0.0f);
   Add(2, u"Howitzer", -3.0f, 0.0f, 0.3f);
@@ -234,18 +229,9 @@ TEST_F(TransportSteps, ATowSavedInProgressGoesOnAlongTheSameTrack) {
   }
   ASSERT_EQ(dispatcher.GetCommandCount(), 1u);
   kv::kvMemStream stream;
-  {
-    ArchiveHolder holder;
-    Root root{&dispatcher};
-    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
-  }
+  ASSERT_TRUE(test::SaveDispatcher(dispatcher, stream));
   dsp::CmdDispatcher loaded;
-  {
-    stream.Seek(0, kv::kvSeekBegin);
-    ArchiveHolder holder;
-    Root root{&loaded};
-    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
-  }
+  ASSERT_TRUE(test::LoadDispatcher(stream, loaded));
   ASSERT_EQ(loaded.GetCommandCount(), 1u);
   EXPECT_NE(loaded.GetUnitEntity(2)->Get(0), nullptr) << "the tow holds the gun's channel again";
   for (int frame = 8; frame < 24; ++frame) {

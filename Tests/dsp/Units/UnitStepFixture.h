@@ -21,7 +21,9 @@
 #include "engine/Facade/corvidEng.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace test {
 
@@ -180,5 +182,23 @@ class UnitStepTest : public DisplayDataTest {
 
   dsp::CmdDispatcher dispatcher;
 };
+
+// The whole dispatcher through a binary archive, as a saved game holds it: saved into the stream,
+// then loaded from its start into another dispatcher.
+struct DispatcherRoot {
+  dsp::CmdDispatcher* dispatcher;
+  void Serialize(kv::Archive& ar) { dispatcher->Serialize(ar); }
+};
+inline bool SaveDispatcher(dsp::CmdDispatcher& from, kv::kvMemStream& stream) {
+  ArchiveHolder holder;
+  DispatcherRoot root{&from};
+  return kv::SaveRoot(*holder.CreateBinary(), stream, root);
+}
+inline bool LoadDispatcher(kv::kvMemStream& stream, dsp::CmdDispatcher& into) {
+  stream.Seek(0, kv::kvSeekBegin);
+  ArchiveHolder holder;
+  DispatcherRoot root{&into};
+  return kv::LoadRoot(*holder.CreateBinary(), stream, root);
+}
 
 }  // namespace test

@@ -13,11 +13,6 @@
 
 namespace {
 
-struct Root {
-  dsp::CmdDispatcher* dispatcher;
-  void Serialize(kv::Archive& ar) { dispatcher->Serialize(ar); }
-};
-
 class UnitStepsSaved : public test::UnitStepTest {
  protected:
   void SetUp() override {
@@ -63,18 +58,9 @@ TEST_F(UnitStepsSaved, ALegATurretTurnAndAGunLayingGoOnFromTheSamePlace) {
   ASSERT_EQ(dispatcher.GetCommandCount(), 3u);
 
   kv::kvMemStream stream;
-  {
-    ArchiveHolder holder;
-    Root root{&dispatcher};
-    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
-  }
+  ASSERT_TRUE(test::SaveDispatcher(dispatcher, stream));
   dsp::CmdDispatcher loaded;
-  {
-    stream.Seek(0, kv::kvSeekBegin);
-    ArchiveHolder holder;
-    Root root{&loaded};
-    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
-  }
+  ASSERT_TRUE(test::LoadDispatcher(stream, loaded));
   ASSERT_EQ(loaded.GetCommandCount(), 3u);
   EXPECT_NE(loaded.GetUnitEntity(1)->Get(0), nullptr) << "the leg holds its channel again";
   EXPECT_NE(loaded.GetUnitEntity(2)->Get(1), nullptr);
