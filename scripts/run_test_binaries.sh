@@ -43,6 +43,7 @@ done
 wait
 
 failed=()
+failed_logs=()
 for name in "${names[@]}"; do
   line="  $name:"
   for run in whole shuffled; do
@@ -54,12 +55,19 @@ for name in "${names[@]}"; do
       else
         failed+=("$name (shuffled, seed $seed, see $bin/$name.shuffled.log)")
       fi
+      failed_logs+=("$bin/$name.$run.log")
       line+=" (FAILED)"
     fi
   done
   echo "$line"
 done
 if ((${#failed[@]})); then
+  # A clean machine's run keeps no build folder to look into afterwards: the failing test's name and
+  # its last lines go to the output itself.
+  for log in "${failed_logs[@]}"; do
+    echo "--- the last lines of $log"
+    tail -n 60 "$log"
+  done
   printf 'FAILED: %s\n' "${failed[@]}"
   exit 1
 fi
