@@ -11,6 +11,7 @@
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/EffectMapper.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "dsp/Units/UnitStepSupport.h"
@@ -334,9 +335,17 @@ bool CmdDispatcher::Step(cmd::ArtilleryShot& command) {
     command.m_FromPoint[0] = command.m_ToPoint[0] - std::cos(command.m_rFromDirection) * 10000.0f;
     command.m_FromPoint[1] = command.m_ToPoint[1] - std::sin(command.m_rFromDirection) * 10000.0f;
   }
-  // The far gun's "fire" is heard once the sound projects exist; until then the command only keeps
-  // its time.
-  return now > command.m_rActionTyme;
+  if (!(now > command.m_rActionTyme)) return false;
+  // The far gun's "fire", once, where it stands.
+  const logic::UnitWeaponInfo* weapon = Weapon(command.m_nWeaponPrototypeID);
+  DisplaySound* sound = DisplaySound::Find();
+  if (weapon != nullptr && sound != nullptr) {
+    InterfaceGraphic* graphics = GetGraphics();
+    const float x = command.m_FromPoint[0];
+    const float y = command.m_FromPoint[1];
+    sound->PlayWeaponSound(weapon->name, u"fire", crvVec3{x, graphics != nullptr ? graphics->GetHeight(x, y) : 0.0f, y});
+  }
+  return true;
 }
 
 }  // namespace dsp
