@@ -6,6 +6,11 @@
 // hidden), and the picture, each 2 x 2 block averaged into a 320 x 240 one, is compared with its
 // golden image: every channel within 8, at most 0.5 % of the pixels off.
 //
+// The units in action, with the sample's prototypes and effects, frame by frame at the program's
+// rate: a tank's shot (the muzzle flash at its "fire0" node, the shell along its curve in each
+// frame of its flight, nothing where its items were made, the explosion at the target) and a gun
+// towed behind a truck through a turn, each found by the pixels it changes.
+//
 // To make the golden image again after a deliberate change of the models, the scene or the
 // drawing, run
 //     FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/dsp_tests --gtest_filter='UnitsPicture.*'
