@@ -11,6 +11,7 @@
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/EffectMapper.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "dsp/Units/UnitStepSupport.h"
@@ -237,6 +238,34 @@ void Bullet::Aim(const crvVec3& target, bool grenade) {
 
 namespace dsp {
 
+// The shell and its trace where the flight has carried them after t seconds, facing along the
+// curve; the shell tumbles about its side axis.
+static void PlaceInFlight(cmd::Bullet& command, float t) {
+  const float s = t * command.m_fDistance / command.m_fTripTime;
+  const crvVec3 at{command.m_pParaX->At(s), command.m_pParaY->At(s), command.m_pParaZ->At(s)};
+  const crvVec3 along =
+      Normalized(crvVec3{command.m_pParaX->SlopeAt(s), command.m_pParaY->SlopeAt(s), command.m_pParaZ->SlopeAt(s)});
+  const crvVec3 side = Normalized(crvVec3{0.0f, 1.0f, 0.0f}.cross(along));
+  const crvVec3 up = Normalized(along.cross(side));
+  crvMat34 pose;
+  pose.x = side;
+  pose.y = up;
+  pose.z = along;
+  pose.translation = at;
+  if (command.m_pItem) {
+    crvMat34 shell = pose;
+    if (command.m_fRotationSpeed != 0.0f) {
+      const float angle = -command.m_fRotationSpeed * t;
+      const float c = std::cos(angle);
+      const float sn = std::sin(angle);
+      shell.y = up * c + along * sn;
+      shell.z = along * c - up * sn;
+    }
+    command.m_pItem->SetTransform(&shell);
+  }
+  if (command.m_pTrace) command.m_pTrace->SetTransform(&pose);
+}
+
 bool CmdDispatcher::Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvVec3& target) {
   const logic::UnitWeaponInfo* weapon = Weapon(bullet.m_iWeaponPrototype);
   UnitEntity* shooter = GetUnitEntity(bullet.m_iUnitID);
@@ -268,6 +297,14 @@ bool CmdDispatcher::Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvV
   bullet.m_afStartDir[2] = node.z.z;
   bullet.Aim(target, grenade);
   bullet.m_fStartTime = corvidEngGetGameTime();
+  // The new shell and trace stand at the world's origin until placed: they are drawn before the
+  // bullet's first step, so they start at the muzzle (or stay hidden when there is no flight).
+  if (bullet.m_fTripTime > 0.0f) {
+    PlaceInFlight(bullet, 0.0f);
+  } else {
+    if (bullet.m_pItem) bullet.m_pItem->SetVisible(false);
+    if (bullet.m_pTrace) bullet.m_pTrace->SetVisible(false);
+  }
   return true;
 }
 
@@ -286,30 +323,7 @@ bool CmdDispatcher::Step(cmd::Bullet& command) {
   }
   const float t = corvidEngGetGameTime() - command.m_fStartTime;
   if (!(t < command.m_fTripTime)) return true;
-  const float s = t * command.m_fDistance / command.m_fTripTime;
-  const crvVec3 at{command.m_pParaX->At(s), command.m_pParaY->At(s), command.m_pParaZ->At(s)};
-  const crvVec3 along =
-      Normalized(crvVec3{command.m_pParaX->SlopeAt(s), command.m_pParaY->SlopeAt(s), command.m_pParaZ->SlopeAt(s)});
-  const crvVec3 side = Normalized(crvVec3{0.0f, 1.0f, 0.0f}.cross(along));
-  const crvVec3 up = Normalized(along.cross(side));
-  crvMat34 pose;
-  pose.x = side;
-  pose.y = up;
-  pose.z = along;
-  pose.translation = at;
-  if (command.m_pItem) {
-    crvMat34 shell = pose;
-    if (command.m_fRotationSpeed != 0.0f) {
-      // Tumbling about the side axis.
-      const float angle = -command.m_fRotationSpeed * t;
-      const float c = std::cos(angle);
-      const float sn = std::sin(angle);
-      shell.y = up * c + along * sn;
-      shell.z = along * c - up * sn;
-    }
-    command.m_pItem->SetTransform(&shell);
-  }
-  if (command.m_pTrace) command.m_pTrace->SetTransform(&pose);
+  PlaceInFlight(command, t);
   return false;
 }
 
@@ -321,9 +335,17 @@ bool CmdDispatcher::Step(cmd::ArtilleryShot& command) {
     command.m_FromPoint[0] = command.m_ToPoint[0] - std::cos(command.m_rFromDirection) * 10000.0f;
     command.m_FromPoint[1] = command.m_ToPoint[1] - std::sin(command.m_rFromDirection) * 10000.0f;
   }
-  // The far gun's "fire" is heard once the sound projects exist; until then the command only keeps
-  // its time.
-  return now > command.m_rActionTyme;
+  if (!(now > command.m_rActionTyme)) return false;
+  // The far gun's "fire", once, where it stands.
+  const logic::UnitWeaponInfo* weapon = Weapon(command.m_nWeaponPrototypeID);
+  DisplaySound* sound = DisplaySound::Find();
+  if (weapon != nullptr && sound != nullptr) {
+    InterfaceGraphic* graphics = GetGraphics();
+    const float x = command.m_FromPoint[0];
+    const float y = command.m_FromPoint[1];
+    sound->PlayWeaponSound(weapon->name, u"fire", crvVec3{x, graphics != nullptr ? graphics->GetHeight(x, y) : 0.0f, y});
+  }
+  return true;
 }
 
 }  // namespace dsp

@@ -40,12 +40,14 @@ class ShotItem : public dsp::BaseController {
  public:
   static constexpr const char* kTypeName = "class ShotItem";
   void SetTransform(const crvMat34* transform) override { poses.push_back(*transform); }
+  void SetVisible(bool shown) override { visible = shown; }
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<dsp::BaseController>(*this);
     ar.Member("name", name);
   }
   std::string name;
   std::vector<crvMat34> poses;
+  bool visible = true;
 };
 
 // The shooter's and the target's item: its muzzle node and the effects played on it.
@@ -385,6 +387,27 @@ TEST_F(BulletFlight, ItLeavesWithinTenDegreesOfTheMuzzleAndArrivesAboveTheTarget
   EXPECT_EQ(graphics->land, 2);
 }
 
+// The frame drawn between the shot and the bullet's first step shows the shell and its trace at the
+// muzzle, not where their items were made.
+TEST_F(BulletFlight, TheShellAndTraceStartAtTheMuzzle) {
+  Shooter* tank = AddUnit(1, u"Tank");
+  tank->muzzle = crvVec3{3.0f, 2.0f, 4.0f};
+  tank->forward = crvVec3{0.0f, 0.0f, 1.0f};
+  // The cannon shows a shell, the rifle a trace.
+  for (const char16_t* weapon : {u"Cannon", u"Rifle"}) {
+    auto bullet = Launched(weapon, crvVec3{3.0f, 0.0f, 24.0f});
+    dsp::BaseController* item = bullet->m_pItem ? bullet->m_pItem.get() : bullet->m_pTrace.get();
+    ASSERT_NE(item, nullptr);
+    const std::vector<crvMat34>& poses = static_cast<ShotItem*>(item)->poses;
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0].translation.x, 3.0f);
+    EXPECT_EQ(poses[0].translation.y, 2.0f);
+    EXPECT_EQ(poses[0].translation.z, 4.0f);
+    EXPECT_NEAR(poses[0].z.z, 1.0f, 1e-5f) << "along the barrel";
+    EXPECT_TRUE(static_cast<ShotItem*>(item)->visible);
+  }
+}
+
 TEST_F(BulletFlight, AGrenadeLeavesAtFortyFiveDegreesAndTumbles) {
   AddUnit(1, u"Tank");
   for (int i = 0; i < 20; ++i) {
@@ -400,9 +423,9 @@ TEST_F(BulletFlight, AGrenadeLeavesAtFortyFiveDegreesAndTumbles) {
   Frame(*bullet);
   Frame(*bullet);
   auto* shell = static_cast<ShotItem*>(bullet->m_pItem.get());
-  ASSERT_EQ(shell->poses.size(), 2u);
-  EXPECT_NEAR(shell->poses[0].x.x, shell->poses[1].x.x, 1e-5f) << "the side axis stays";
-  EXPECT_GT(std::fabs(shell->poses[0].z.y - shell->poses[1].z.y), 0.1f);
+  ASSERT_EQ(shell->poses.size(), 3u) << "placed at the launch, then at each step";
+  EXPECT_NEAR(shell->poses[1].x.x, shell->poses[2].x.x, 1e-5f) << "the side axis stays";
+  EXPECT_GT(std::fabs(shell->poses[1].z.y - shell->poses[2].z.y), 0.1f);
 }
 
 TEST_F(BulletFlight, NothingToShowOrNoTimeOrALostShooterEndIt) {
@@ -414,6 +437,7 @@ TEST_F(BulletFlight, NothingToShowOrNoTimeOrALostShooterEndIt) {
   auto instant = Launched(u"Rifle", crvVec3{0.0f, 0.0f, 5.0f}, 0.0f);
   EXPECT_TRUE(Frame(*instant));
   EXPECT_TRUE(static_cast<ShotItem*>(instant->m_pTrace.get())->poses.empty());
+  EXPECT_FALSE(static_cast<ShotItem*>(instant->m_pTrace.get())->visible) << "never drawn where it was made";
 
   auto flying = Launched(u"Rifle", crvVec3{0.0f, 0.0f, 5.0f});
   EXPECT_FALSE(Frame(*flying));

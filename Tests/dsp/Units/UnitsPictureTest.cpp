@@ -6,6 +6,11 @@
 // hidden), and the picture, each 2 x 2 block averaged into a 320 x 240 one, is compared with its
 // golden image: every channel within 8, at most 0.5 % of the pixels off.
 //
+// The units in action, with the sample's prototypes and effects, frame by frame at the program's
+// rate: a tank's shot (the muzzle flash at its "fire0" node, the shell along its curve in each
+// frame of its flight, nothing where its items were made, the explosion at the target) and a gun
+// towed behind a truck through a turn, each found by the pixels it changes.
+//
 // To make the golden image again after a deliberate change of the models, the scene or the
 // drawing, run
 //     FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/dsp_tests --gtest_filter='UnitsPicture.*'
@@ -16,21 +21,34 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/TransportCommands.h"
+#include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/EffectMapper.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Particles/PS_Globals.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/ItemController.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace {
 
@@ -174,6 +192,224 @@ TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {
       tests::d3d9::GoldenOutcome::Updated) {
     GTEST_SKIP() << "wrote the golden image " << kGolden.string();
   }
+}
+
+// The sample's units in action: the sample's prototypes and effect tables read from its main data,
+// the back end registered for the dispatcher (the shell's model and the effects' names come through
+// it), the game time in steps of 1/60 s, as the program runs; a frame of the program is the display's pass, then the
+// frame drawn.
+class UnitsInAction : public UnitsPicture {
+ protected:
+  void SetUp() override {
+    UnitsPicture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::ifstream in(fs::path(FIELDRUN_SAMPLE_DATA).parent_path().parent_path() / "game" / "main.xml", std::ios::binary);
+    const std::string main((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The preferences only: the rest of the main data reads other files.
+    const size_t begin = main.find("<preferences>");
+    const size_t end = main.find("</preferences>");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+    preferences = "<root>" + main.substr(begin, end + 14 - begin) + "</root>";
+    ASSERT_TRUE(data.Initialize());
+    data.SetResourceReader([this](const kv::kvString&, std::string& bytes) {
+      bytes = preferences;
+      return true;
+    });
+    ASSERT_TRUE(data.LoadRoot(u"prefs.xml"));
+    data.SetInstance(&data);
+    logic::ResetPrototypeStoreForTests();
+    graphics.SetInstance(&graphics);
+    dispatcher.AttachGraphics();
+    // The program's particle system, as its particles subsystem starts it after the engine.
+    crv::PS_Startup();
+    particles = true;
+    corvidEngSetTimeMode(60, 1.0f);
+  }
+  void TearDown() override {
+    // Commands of units that are gone end at their next pass, their engine items with them, while
+    // the engine still runs.
+    dispatcher.DestroyEntities();
+    dispatcher.ProcessCommands();
+    if (particles) {
+      crv::PS_Shutdown();
+      // Its frames stepped the process-wide wind.
+      crv::PS_ResetGlobals();
+    }
+    UnitsPicture::TearDown();
+    graphics.SetInstance(nullptr);
+    logic::ResetPrototypeStoreForTests();
+    data.SetInstance(nullptr);
+  }
+
+  bool Idle() const { return dispatcher.HasNoPendingCommands() && dsp::CmdQueue::getInstance()->GetCount() == 0; }
+  std::vector<uint32_t> Step() {
+    dispatcher.ProcessCommands();
+    return Frames(1);
+  }
+  // Where the engine point is drawn.
+  static crvVec3 Screen(const crvVec3& point) {
+    crvVec3 out;
+    const crv::Renderer* renderer = crv::Renderer::pRenderer;
+    crv::projectToScreen(out, point, renderer->viewMatrix(), renderer->projectionMatrix(), renderer->getScreenWidth(),
+                         renderer->getScreenHeight());
+    return out;
+  }
+  static bool OnScreen(const crvVec3& screen) {
+    return screen.x >= 8.0f && screen.y >= 8.0f && screen.x < kWidth - 8.0f && screen.y < kHeight - 8.0f;
+  }
+  // The pixels within `radius` of the screen point that differ from the reference's by more than
+  // 24 in a channel (and are of the kind `pick` takes).
+  int Changed(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& reference, const crvVec3& screen,
+              int radius, const std::function<bool(uint32_t)>& pick = {}) const {
+    int changed = 0;
+    for (int dy = -radius; dy <= radius; ++dy) {
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const crvVec3 near{screen.x + static_cast<float>(dx), screen.y + static_cast<float>(dy), 0.0f};
+        const uint32_t now = At(frame, near);
+        const uint32_t was = At(reference, near);
+        bool differs = false;
+        for (int shift = 0; shift < 24; shift += 8)
+          differs = differs || std::abs(static_cast<int>((now >> shift) & 0xFF) - static_cast<int>((was >> shift) & 0xFF)) > 24;
+        if (differs && (!pick || pick(now))) ++changed;
+      }
+    }
+    return changed;
+  }
+  // Fire's colours: bright, red over blue.
+  static bool Fiery(uint32_t pixel) {
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    return r >= 170 && g >= 80 && r >= b + 60;
+  }
+
+  std::string preferences;
+  kv::kvDataManager data;
+  bool particles = false;
+};
+
+TEST_F(UnitsInAction, ATankShotFlashesAtTheMuzzleFliesAlongItsCurveAndExplodesAtTheTarget) {
+  // The tank faces west (to the left of the picture) and fires at the ground 10 m ahead of its gun.
+  dsp::BaseController* tank = Place(2, u"data/Models/Sample/Tank/TankEntity.lua", 13.0f, 6.0f, std::numbers::pi_v<float>);
+  const logic::UnitWeaponInfo* weapon = logic::GetWeaponPrototype(u"TankGun");
+  ASSERT_TRUE(tank != nullptr && weapon != nullptr);
+  const std::vector<uint32_t> before = Frames(2);
+  crvMat34 muzzle;
+  tank->GetNodeWorldTransformation(&muzzle, 8, 0);  // FN_FIRE0: the gun's "fire0"
+  const crvVec3 start = muzzle.translation;
+  const float flat = std::hypot(muzzle.z.x, muzzle.z.z);
+  ASSERT_GT(flat, 0.9f) << "the barrel lies level";
+  ASSERT_LT(muzzle.z.x, -0.9f) << "and points west";
+  const float distance = 10.0f;
+  crvVec3 target{start.x + muzzle.z.x / flat * distance, 0.0f, start.z + muzzle.z.z / flat * distance};
+  target.y = graphics.GetHeight(target.x, target.z);
+  const crvVec3 origin = Screen(crvVec3{0.0f, graphics.GetHeight(0.0f, 0.0f), 0.0f});
+  ASSERT_TRUE(OnScreen(Screen(start)) && OnScreen(Screen(target)) && OnScreen(origin));
+
+  constexpr int32_t kTripMs = 500;
+  auto* fire = new dsp::cmd::FireBase();
+  fire->m_zUnitID = 2;
+  fire->m_zWeaponPrototype = static_cast<int32_t>(weapon->prototypeID);
+  fire->m_shotPoint[0] = target.x;
+  fire->m_shotPoint[1] = target.z;
+  fire->m_bulletTripTime = kTripMs;
+  dsp::CmdQueue::getInstance()->PushLocked(fire);
+  const float fired = corvidEngGetGameTime();
+  // The shell from the muzzle along the barrel to 1 above the target, at the pace of its flight:
+  // P(s) = S + F·D·s + (E − S − F·D)·s², s the share of the flight.
+  const crvVec3 leave = crvVec3{muzzle.z.x, muzzle.z.y, muzzle.z.z} * (distance / flat);
+  const crvVec3 end = target + crvVec3{0.0f, 1.0f, 0.0f};
+  const auto along = [&](float t) {
+    const float s = t * 1000.0f / static_cast<float>(kTripMs);
+    return start + leave * s + (end - start - leave) * (s * s);
+  };
+  // Each frame of the flight: the pass places the shell where it is at that game time, the frame
+  // then draws it. The muzzle flash lasts a tenth of a second (the particle system shows new
+  // particles a few frames late); nothing is drawn where the shell's items were made.
+  int inFlight = 0;
+  int flash = 0;
+  std::vector<uint32_t> frame;
+  for (; inFlight < 60; ++inFlight) {
+    const float t = corvidEngGetGameTime() - fired;
+    frame = Step();
+    if (Idle()) break;
+    if (t < 0.1f) flash = std::max(flash, Changed(frame, before, Screen(start), 6, Fiery));
+    const crvVec3 screen = Screen(along(t));
+    EXPECT_GT(Changed(frame, before, screen, 4), 0)
+        << "no shell at " << screen.x << ", " << screen.y << " after " << t << " s: " << SaveShot("shell_frame");
+    EXPECT_EQ(Changed(frame, before, origin, 4), 0) << "drawn at the world's origin: " << SaveShot("origin_frame");
+  }
+  EXPECT_GT(flash, 4) << "no muzzle flash at " << Screen(start).x << ", " << Screen(start).y;
+  EXPECT_NEAR(inFlight, kTripMs * 60 / 1000, 1) << "the shell flies its flight time";
+
+  // The logic shows the impact when the shell lands; the explosion follows at the next pass.
+  auto* explosion = new dsp::cmd::WeaponExplosion();
+  explosion->m_zWeaponPrototype = static_cast<int32_t>(weapon->prototypeID);
+  explosion->m_Epicentre[0] = target.x;
+  explosion->m_Epicentre[1] = target.z;
+  dsp::CmdQueue::getInstance()->PushLocked(explosion);
+  // Around the target only the tracer's last sparks are left.
+  const int landed = Changed(frame, before, Screen(target), 24);
+  int blast = 0;
+  for (int i = 0; i < 12; ++i) blast = std::max(blast, Changed(Step(), before, Screen(target), 24));
+  EXPECT_GT(blast, landed + 30) << "no explosion at the target: " << SaveShot("explosion_frame");
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Changed(Frames(1), before, Screen(start), 6, Fiery), 0) << "the flash is over";
+}
+
+TEST_F(UnitsInAction, ATowedGunTrailsBehindItsTruckThroughATurn) {
+  dsp::BaseController* truck = Place(3, u"data/Models/Sample/Truck/TruckEntity.lua", 4.0f, 0.0f, kHalfPi);
+  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunEntity.lua", 4.0f, -4.5f, kHalfPi);
+  ASSERT_TRUE(truck != nullptr && gun != nullptr);
+  constexpr float kTransportDistance = 2.0f;
+  constexpr float kBar = 2.5f;
+  auto* tow = new dsp::cmd::TransportLoading();
+  tow->m_nTransportLogicalUnitID = 3;
+  tow->m_nTrailedLogicalUnitID = 4;
+  tow->m_rTransportDistance = kTransportDistance;
+  tow->m_rPasengerDistance = kBar;
+  // The truck drives north, turns right and drives on east.
+  auto* leg = new dsp::cmd::MoveWheelVehicle();
+  leg->m_zLogicalID = 3;
+  leg->m_fStepTime = 0.5f;
+  leg->m_MoveKindFlags = 0x05;
+  leg->m_Steps = {{4.0f, 0.0f, kHalfPi}, {4.0f, 2.5f, kHalfPi}, {4.6f, 5.0f, 1.1f},  {6.0f, 6.8f, 0.5f},
+                  {8.0f, 7.5f, 0.1f},    {10.0f, 7.7f, 0.0f},  {12.0f, 7.7f, 0.0f}, {14.0f, 7.7f, 0.0f}};
+  dsp::CmdQueue::getInstance()->PushLocked(tow);
+  dsp::CmdQueue::getInstance()->PushLocked(leg);
+  // Passes at the program's rate until the leg is over (the tow goes on).
+  for (int pass = 0; pass < 4 * 60 + 10; ++pass) {
+    crv::getEngineTimer()->update();
+    dispatcher.ProcessCommands();
+  }
+  float ta = 0.0f, tb = 0.0f, ga = 0.0f, gb = 0.0f;
+  truck->GetPosition2D(&ta, &tb);
+  gun->GetPosition2D(&ga, &gb);
+  ASSERT_NEAR(tb, 14.0f, 1e-3f) << "the leg's last step";
+  ASSERT_NEAR(ta, 7.7f, 1e-3f);
+  const float heading = truck->GetDirection();
+  // Straight behind the truck on its bar, the turn worked out of it.
+  const float behind = std::atan2(gb - tb, ga - ta);
+  EXPECT_NEAR(std::remainder(behind - heading - std::numbers::pi_v<float>, 2.0f * std::numbers::pi_v<float>), 0.0f, 0.15f);
+  EXPECT_NEAR(std::hypot(ga - ta, gb - tb), kTransportDistance + kBar, 0.1f);
+
+  // On screen: hiding the gun changes pixels where that point behind the truck is drawn.
+  Frames(2);
+  const crvVec3 expected = Screen(crvVec3{tb - std::sin(heading) * (kTransportDistance + kBar), graphics.GetHeight(gb, ga),
+                                          ta - std::cos(heading) * (kTransportDistance + kBar)});
+  ASSERT_TRUE(OnScreen(expected)) << expected.x << ", " << expected.y;
+  crvVec3 screen;
+  gun->GetScreenPosition(&screen);
+  EXPECT_NEAR(screen.x, expected.x, 6.0f);
+  EXPECT_NEAR(screen.y, expected.y, 6.0f);
+  const std::vector<uint32_t> with = Frames(1);
+  gun->SetVisible(false);
+  const std::vector<uint32_t> without = Frames(1);
+  gun->SetVisible(true);
+  EXPECT_GT(Changed(with, without, expected, 6), 10) << "no gun behind the truck: " << SaveShot("tow_frame");
+  crvVec3 front;
+  truck->GetScreenPosition(&front);
+  EXPECT_EQ(Changed(with, without, front, 6), 0) << "the gun is drawn over the truck";
 }
 
 }  // namespace

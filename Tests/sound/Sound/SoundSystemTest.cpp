@@ -21,6 +21,9 @@
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SoundVideoCommands.h"
+#include "dsp/Commands/SupportCommands.h"
+#include "dsp/Commands/UnitCommands.h"
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -29,6 +32,7 @@
 #include "logic/Game/SavedSoundPart.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "platform/FMOD/FmodLayer.h"
 #include "sound/Sound/Events/snd_common_evt.h"
 #include "sound/Sound/Events/snd_source_evt.h"
@@ -77,6 +81,12 @@ class SettingsSoundSystem : public soundtest::MappedSettingsSound {
     steps.push_back("sources");
     SoundSystem::update_sources(now);
   }
+  // The display's requests for weapons' sounds, "weapon/sound", then played.
+  void PlayWeaponSound(const kv::kvString& weapon, const char16_t* sound, const crvVec3& point) override {
+    weaponSounds.push_back(weapon.ToUtf8() + "/" + kv::kvString(sound != nullptr ? sound : u"").ToUtf8());
+    SoundSystem::PlayWeaponSound(weapon, sound, point);
+  }
+  std::vector<std::string> weaponSounds;
 
  protected:
   bool CameraTransformation(crvMat34& out) const override {
@@ -831,6 +841,15 @@ class PlacedItem : public dsp::BaseController {
   crvMat34 at;
 };
 
+// An engine item of a unit that takes hits, standing where the test puts it.
+class PlacedActor : public dsp::ActorController {
+ public:
+  static constexpr const char* kTypeName = "class test::PlacedActor";
+  explicit PlacedActor(float x, float z) { at.translation = crvVec3{x, 0.0f, z}; }
+  const crvMat34* GetTransform() override { return &at; }
+  crvMat34 at;
+};
+
 // The sound system and a display dispatcher registered as the program registers them; both are
 // shut down (the dispatcher first, as its entities give their sources back) however the test ends.
 class DisplaySoundTest : public SoundSystemTest {
@@ -854,6 +873,16 @@ class DisplaySoundTest : public SoundSystemTest {
     dsp::UnitEntity* entity = dispatcher->AddUnitEntity(std::move(owned), id);
     delete entity->SetItemController(item);
     return entity;
+  }
+  // The tank "Panzer" of the company "Armour" under the id, with the item.
+  dsp::UnitEntity* Panzer(int32_t id, dsp::BaseController* item) {
+    auto owned = std::make_unique<dsp::UnitEntity>();
+    owned->m_companyID = 3;
+    owned->m_prototypeID = static_cast<int32_t>(logic::GetUnitPrototype(u"Panzer", false)->prototypeID);
+    owned->m_companyPrototypeID = static_cast<int32_t>(logic::GetCompanyPrototype(u"Armour")->prototypeID);
+    dsp::UnitEntity* tank = dispatcher->AddUnitEntity(std::move(owned), id);
+    delete tank->SetItemController(item);
+    return tank;
   }
   std::pair<double, double> Sides(uint32_t frames = 4800) {
     const std::vector<float> block = Render(frames);
@@ -1053,13 +1082,7 @@ TEST_F(DisplaySoundTest, TheDisplaysStateCallsReachTheUnitsProcessorAndPlayItsWo
   Data(kSystem, kTankBody);
   ASSERT_TRUE(Start()) << ::testing::PrintToString(Reports());
   Register();
-  auto owned = std::make_unique<dsp::UnitEntity>();
-  owned->m_companyID = 3;
-  owned->m_prototypeID = static_cast<int32_t>(logic::GetUnitPrototype(u"Panzer", false)->prototypeID);
-  owned->m_companyPrototypeID = static_cast<int32_t>(logic::GetCompanyPrototype(u"Armour")->prototypeID);
-  dsp::UnitEntity* tank = dispatcher->AddUnitEntity(std::move(owned), 0);
-  auto* item = new PlacedItem(20.0f, 0.0f);
-  delete tank->SetItemController(item);
+  dsp::UnitEntity* tank = Panzer(0, new PlacedItem(20.0f, 0.0f));
   ASSERT_GE(tank->m_soundSourceID, 0);
   auto* source = dynamic_cast<SoundSource3D<TankStateProcessor>*>(Sound().sources()[static_cast<size_t>(tank->m_soundSourceID)]);
   ASSERT_NE(source, nullptr) << "the class the unit's prototype names";
@@ -1101,7 +1124,7 @@ TEST_F(DisplaySoundTest, TheDisplaysStateCallsReachTheUnitsProcessorAndPlayItsWo
   EXPECT_LT(left + right, 0.01);
 
   // A class other than the five: no race, no state object, the calls do nothing.
-  owned = std::make_unique<dsp::UnitEntity>();
+  auto owned = std::make_unique<dsp::UnitEntity>();
   owned->m_companyID = 3;
   owned->m_prototypeID = static_cast<int32_t>(logic::GetUnitPrototype(u"Tankette", false)->prototypeID);
   owned->m_companyPrototypeID = tank->m_companyPrototypeID;
@@ -1193,6 +1216,101 @@ TEST_F(DisplaySoundTest, SceneSoundCommandsAreHeardThroughTheDispatcher) {
   EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
   run(new dsp::cmd::GUI_EnableAmbient());
   EXPECT_FALSE(Sound().ambient()->active);
+  EXPECT_TRUE(dispatcher->HasNoPendingCommands());
+}
+
+
+// The weapons' sounds as the unit commands give them through the dispatcher: the shot plays the
+// fire work of the weapon under the shooter's slot on the shooter's source; a damaging hit plays
+// the weapon's hit sound where it struck and sets the hit bit, which makes the tank burn
+// ("damages_burn", a loop in slot 1); the explosion plays its impact sound at its ground point;
+// a far gun's shot asks for the weapon's "fire" where the gun stands.
+std::string WeaponBody() {
+  std::string body = kTankBody;
+  const auto insert = [&body](const std::string& before, const std::string& added) {
+    const size_t at = body.find(before);
+    EXPECT_NE(at, std::string::npos) << before;
+    if (at != std::string::npos) body.insert(at, added);
+  };
+  insert(R"(</prototype></weapons>)", R"(<work name="hit_vehicle"><record event="game/world/boom"/></work>)"
+                                     R"(<work name="hit_ground"><record event="game/world/boom"/></work>)"
+                                     R"(<work name="hit_water"><record event="game/world/boom"/></work>)");
+  insert(R"(<work name="death">)", R"(<work name="damages_burn"><record event="game/world/engine"><tag>1</tag></record></work>)");
+  return body;
+}
+
+TEST_F(DisplaySoundTest, TheWeaponsShotsHitsAndExplosionsAreHeard) {
+  Data(kSystem, WeaponBody());
+  ASSERT_TRUE(Start()) << ::testing::PrintToString(Reports());
+  Register();
+  // The tank to the right of the listener, the hits and the explosion to its left.
+  dsp::UnitEntity* tank = Panzer(0, new PlacedActor(20.0f, 0.0f));
+  auto* source = dynamic_cast<SoundSource3D<TankStateProcessor>*>(Sound().sources()[static_cast<size_t>(tank->m_soundSourceID)]);
+  ASSERT_NE(source, nullptr);
+  const auto cannon = static_cast<int32_t>(logic::GetWeaponPrototype(u"Cannon")->prototypeID);
+  const auto run = [this](dsp::CmdBase* command) {
+    dsp::CmdQueue::getInstance()->PushLocked(command);
+    dispatcher->Update();
+    Sound().update(now += 0.05f);
+  };
+  Play(0.3);
+  const auto [quiet, engine] = Sides(2400);
+
+  // The cannon under weapon index 1 fires (no ready, aiming or recovery time: one pass).
+  auto* fire = new dsp::cmd::FireBase();
+  fire->m_zUnitID = 0;
+  fire->m_zWeaponID = 1;
+  fire->m_zWeaponPrototype = cannon;
+  fire->m_bDrawTracer = false;
+  run(fire);
+  auto [left, right] = Sides(2400);
+  EXPECT_GT(right, 1.3 * engine) << "the shot on top of the engine";
+  EXPECT_TRUE(dispatcher->HasNoPendingCommands());
+  Play(0.5);
+
+  // A damaging hit from the left.
+  EXPECT_EQ(source->playback(1), nullptr);
+  auto* hit = new dsp::cmd::WeaponHitUnit();
+  hit->m_zLogicalID = 0;
+  hit->m_zWeaponPrototype = cannon;
+  hit->m_eLifeCycleChange = 1;
+  hit->m_Epicentre[0] = -20.0f;
+  run(hit);
+  EXPECT_EQ(Sound().weaponSounds, std::vector<std::string>{"Cannon/hit_vehicle"});
+  EXPECT_NE(source->get_state_processor()->applied() & 0x4000000u, 0u) << "hit with damage";
+  EXPECT_NE(source->playback(1), nullptr) << "the tank burns";
+  std::tie(left, right) = Sides(2400);
+  EXPECT_GT(left, 4.0 * quiet) << "the hit is heard where it struck";
+  Play(0.5);
+  // A hit without damage puts the fire out.
+  auto* graze = new dsp::cmd::WeaponHitUnit();
+  graze->m_zLogicalID = 0;
+  graze->m_zWeaponPrototype = cannon;
+  graze->m_Destructiveness = 0.005f;
+  run(graze);
+  EXPECT_EQ(source->get_state_processor()->applied() & 0x4000000u, 0u);
+  Play(0.5);
+
+  // The explosion on the ground at the left: its impact sound at the second pass.
+  const size_t heard = Sound().weaponSounds.size();
+  auto* explosion = new dsp::cmd::WeaponExplosion();
+  explosion->m_zWeaponPrototype = cannon;
+  explosion->m_Epicentre[0] = -20.0f;
+  run(explosion);
+  EXPECT_EQ(Sound().weaponSounds.size(), heard);
+  dispatcher->Update();
+  Sound().update(now += 0.05f);
+  ASSERT_EQ(Sound().weaponSounds.size(), heard + 1);
+  EXPECT_TRUE(Sound().weaponSounds.back() == "Cannon/hit_ground" || Sound().weaponSounds.back() == "Cannon/hit_water")
+      << Sound().weaponSounds.back();
+  std::tie(left, right) = Sides(2400);
+  EXPECT_GT(left, 4.0 * quiet) << "the impact at its point";
+  Play(0.5);
+
+  // A far gun: its "fire" once its delay has passed.
+  run(new dsp::cmd::ArtilleryShot(-20.0f, 0.0f, 0.0f, cannon, 0));
+  for (int pass = 0; pass < 100 && !dispatcher->HasNoPendingCommands(); ++pass) dispatcher->Update();
+  EXPECT_EQ(Sound().weaponSounds.back(), "Cannon/fire");
   EXPECT_TRUE(dispatcher->HasNoPendingCommands());
 }
 
