@@ -46,3 +46,22 @@ UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t comb
   m_keyDown = RegisterEvent(u"TutorialKeyDown");
   m_controlCmd = RegisterEvent(u"TutorialControlCmd");
 }
+
+void UICombatantTutorial::EnableTaskButtons(bool enable) {
+  m_nextEnabled = enable;
+  // The back button shares its lock count with the script's own locks.
+  EnableRollbackButton(enable);
+}
+
+void UICombatantTutorial::EnableRollbackButton(bool enable) {
+  if (enable) {
+    if (m_taskButtonLocks-- == 1) m_rollbackEnabled = true;
+  } else {
+    if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
+  }
+}
+
+void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
+  m_scanKey = keyCode;
+  m_scanKeyText = text;
+}
