@@ -40,6 +40,8 @@ class MinimapWindow : public kv::XWin {
 class CombatAlerts {
  public:
   static constexpr const char16_t* kAlertContainer = u"allertContainer";
+  // A HUD's survival clock window.
+  static constexpr const char16_t* kSurvivalClock = u"survivalClock";
 
   virtual ~CombatAlerts() = default;
   // The HUD of the combatant index, or null.

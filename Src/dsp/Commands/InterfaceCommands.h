@@ -159,7 +159,6 @@ class SetScanKey : public CmdBase {
 class GUI_ShowSurvivalClock : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowSurvivalClock";
-  static constexpr const char16_t* kClockName = u"survivalClock";
   bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override { return new GUI_ShowSurvivalClock(); }
   // The base part, then the flag, without field names.

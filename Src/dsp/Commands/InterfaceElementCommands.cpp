@@ -22,6 +22,8 @@ bool GUI_ShowMovieBorder::Execute(CmdDispatcherBase* /*dispatcher*/) {
 void GUI_ShowMovieBorder::Serialize(kv::Archive& ar) { ar.BaseClass<MOBCmdBase>(*this); }
 
 bool GUI_HideMovieBorder::Execute(CmdDispatcherBase* dispatcher) {
+  // Closed by the skip, it has popped its mode already: its last run must not pop another.
+  if (IsClosed()) return true;
   // A scene being skipped closes its commands itself, this one among them.
   if (dispatcher != nullptr && dispatcher->IsSceneSkipped()) return false;
   Close(dispatcher);
@@ -62,7 +64,7 @@ void GUI_HideFancy::Serialize(kv::Archive& ar) { ar.BaseClass<MOBCmdBase>(*this)
 bool GUI_ShowSurvivalClock::Process(CmdDispatcherBase* /*dispatcher*/) {
   app::CombatAlerts* combat = app::CombatAlerts::Current();
   kv::XWin* hud = combat != nullptr ? combat->GetCombatantHud(0) : nullptr;
-  kv::XWin* clock = hud != nullptr ? hud->FindChildByName(kClockName, false) : nullptr;
+  kv::XWin* clock = hud != nullptr ? hud->FindChildByName(app::CombatAlerts::kSurvivalClock, false) : nullptr;
   if (clock != nullptr) {
     if (m_show)
       clock->ModifyFlags(kv::XWin::kVisible, 0);

@@ -16,12 +16,26 @@ int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* ev
 
 }  // namespace
 
+void UIMinimap::AddMarkerWindow(kv::XWin* marker, float x, float z) {
+  if (marker != nullptr) m_markers.push_back({marker->GetId(), x, z});
+}
+
+std::vector<UIMinimap::Marker> UIMinimap::GetMarkers() const {
+  std::vector<Marker> markers;
+  for (const Marker& marker : m_markers)
+    if (kv::XWin::FindById(marker.windowId) != nullptr) markers.push_back(marker);
+  return markers;
+}
+
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts.
   new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
+  new UIMinimap(this);
+  auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
+  clock->ModifyFlags(0, kv::XWin::kVisible);
   if (parent) parent->AdoptWindow(this);
 }
 

@@ -11,16 +11,37 @@
 #include <utility>
 #include <vector>
 
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatantHuds.h"
 
 namespace app {
 class CombatScreen;
 }
 
-// The human player's mission HUD. The interface is a virtual base: the tutorial HUD builds on this
+// The HUD's minimap ("minimap"). Until the minimap is built, this stand-in keeps the marker
+// windows it was given with their map points; a marker destroyed by its owner drops out.
+class UIMinimap : public app::MinimapWindow {
+ public:
+  struct Marker {
+    int32_t windowId;
+    float x;
+    float z;
+  };
+  explicit UIMinimap(kv::XWin* hud) : app::MinimapWindow(hud, kName) {}
+  void AddMarkerWindow(kv::XWin* marker, float x, float z) override;
+  // The markers that still exist, oldest first.
+  std::vector<Marker> GetMarkers() const;
+
+ private:
+  std::vector<Marker> m_markers;
+};
+
+// The human player's mission HUD, with its minimap and its survival clock ("survivalClock", hidden
+// until a survival mission shows it). The interface is a virtual base: the tutorial HUD builds on this
 // one and is still one window.
 class UICombatantHuman : public virtual app::HumanHud {
  public:
+
   // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
   static bool s_withObjectiveContainer;
 

@@ -159,7 +159,7 @@ class InterfaceCommandsTest : public test::SceneFrames {
     kv::SubsystemRegistry::RegisterSubsystem(sound);
     sound->SetState(kv::Subsystem::State::Active);
     human = (interface.huds[0] = std::make_unique<kv::XWin>(nullptr, u"hud")).get();
-    new kv::XWin(human, GUI_ShowSurvivalClock::kClockName);
+    new kv::XWin(human, app::CombatAlerts::kSurvivalClock);
     minimap = new RecordingMinimap(human);
     Frame();
   }
@@ -230,19 +230,22 @@ TEST_F(InterfaceCommandsTest, MovieBordersOpenAndCloseTheScreenAfterTheirDelays)
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, HidingTheBordersDuringASkipWaitsForTheSkipAndPopsThen) {
+TEST_F(InterfaceCommandsTest, HidingTheBordersDuringASkipWaitsForTheSkipAndPopsThenOnce) {
+  Queue(Scene<dsp::cmd::GUI_ShowFancy>(0.0f));
   Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(0.0f));
   Queue(Scene<dsp::cmd::GUI_HideMovieBorder>(0.0f));
   dsp::MOBEntity& scene = *dispatcher.GetMOBEntity();
   scene.m_isSkipedMovie = true;
   Frames(3);
-  EXPECT_EQ(Modes(), std::vector<int32_t>{1});
+  EXPECT_EQ(Modes(), (std::vector<int32_t>{4, 1}));
   ASSERT_EQ(scene.GetCommands().size(), 1u);
-  // The skip closes the scene's commands.
+  // The skip closes the scene's commands, and ends.
   for (dsp::cmd::MOBCmdBase* command : std::vector<dsp::cmd::MOBCmdBase*>(scene.GetCommands())) command->Close(&dispatcher);
+  EXPECT_EQ(Modes(), std::vector<int32_t>{4});
   scene.m_isSkipedMovie = false;
-  EXPECT_EQ(Screen(), nullptr);
+  // Its last run pops nothing more.
   Frame();
+  EXPECT_EQ(Modes(), std::vector<int32_t>{4});
   EXPECT_FALSE(Pending());
 }
 
@@ -326,7 +329,7 @@ TEST_F(InterfaceCommandsTest, TheStatusDialogWaitsOutItsGameTimeDelayAndKeepsIts
 }
 
 TEST_F(InterfaceCommandsTest, TheSurvivalClockOfCombatantZeroShowsAndHides) {
-  kv::XWin* clock = human->FindChildByName(GUI_ShowSurvivalClock::kClockName, false);
+  kv::XWin* clock = human->FindChildByName(app::CombatAlerts::kSurvivalClock, false);
   clock->ModifyFlags(0, kv::XWin::kVisible);
   for (bool show : {true, false}) {
     auto* command = new GUI_ShowSurvivalClock();
@@ -371,14 +374,24 @@ TEST_F(InterfaceCommandsTest, TutorialCommandsWaitForTheTaskPanelAndThenActOnce)
   auto* show = new dsp::cmd::TutorialShowTask();
   show->isVisible = true;
   Queue(show);
+  Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(2.0f));
   Frames(3);
-  EXPECT_TRUE(Pending());
+  EXPECT_EQ(dispatcher.GetCommandCount(), 7u);
   EXPECT_TRUE(hud->calls.empty());
+  // Saved while they wait, loaded, and run on in the loaded game.
+  dsp::CmdDispatcher loaded;
+  ASSERT_TRUE(test::SaveAndLoad(dispatcher, loaded));
+  ASSERT_EQ(loaded.GetCommandCount(), 7u);
   hud->hasPanel = true;
-  Frames(2);
-  EXPECT_FALSE(Pending());
-  EXPECT_EQ(hud->calls, (std::vector<std::string>{"fancy off", "minimap on", "rollback off", "key 57 OnSpace",
-                                                  "select 4", "select 7", "show on"}));
+  for (int frame = 0; frame < 6; ++frame) {
+    crv::getEngineTimer()->update();
+    loaded.Update();
+  }
+  EXPECT_TRUE(loaded.HasNoPendingCommands());
+  // A loaded pending list runs in the reverse order; each selection keeps its own order.
+  EXPECT_EQ(hud->calls, (std::vector<std::string>{"show on", "select 4", "select 7", "key 57 OnSpace",
+                                                  "rollback off", "minimap on", "fancy off"}));
+  EXPECT_EQ(Modes(), std::vector<int32_t>{1});
 }
 
 TEST_F(InterfaceCommandsTest, SetSelectionEndsWhenThePublishedHudIsGoneWhileTheLocksWait) {

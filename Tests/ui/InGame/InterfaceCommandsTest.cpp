@@ -1,14 +1,17 @@
 // The tutorial's display commands on the tutorial HUD's stand-in, on the engine's game time (a
 // quarter second a step): the task and back buttons' counted lock, as overlapping tasks and the
-// script's own locks share it.
+// script's own locks share it; the survival clock and the reinforcement marker on the human HUD's
+// stand-in and its minimap.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "app/Hooks/AppTime.h"
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Commands/InterfaceCommands.h"
+#include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/TutorialCommands.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
@@ -119,6 +122,37 @@ TEST_F(TutorialHudCommands, SelectionLeavesTheLastCompanySelected) {
   selection.idList = {3, 5, 9};
   EXPECT_TRUE(selection.Process(nullptr));
   EXPECT_EQ(hud->GetSelectionList(), std::vector<int32_t>{9});
+}
+
+TEST_F(TutorialHudCommands, TheSurvivalClockShowsInTheFirstCombatantsHud) {
+  kv::XWin* clock = hud->FindChildByName(app::CombatAlerts::kSurvivalClock, false);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_FALSE(clock->HasFlag(kv::XWin::kVisible));
+  dsp::cmd::GUI_ShowSurvivalClock show;
+  show.m_show = true;
+  EXPECT_TRUE(show.Process(nullptr));
+  EXPECT_TRUE(clock->HasFlag(kv::XWin::kVisible));
+}
+
+TEST_F(TutorialHudCommands, TheReinforcementMarkerSitsOnTheMinimapAtItsPointUntilItsTimeIsOver) {
+  auto* minimap = dynamic_cast<UIMinimap*>(hud->FindChildByName(app::MinimapWindow::kName, false));
+  ASSERT_NE(minimap, nullptr);
+  std::vector<std::unique_ptr<dsp::CmdBase>> commands;
+  auto call = std::make_unique<dsp::cmd::CallReinforcement>();
+  call->m_combatantID = 0;
+  call->m_point[0] = 50.0f;
+  call->m_point[1] = 75.0f;
+  commands.push_back(std::move(call));
+  Step(commands);
+  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_EQ(minimap->GetMarkers()[0].x, 50.0f);
+  EXPECT_EQ(minimap->GetMarkers()[0].z, 75.0f);
+  EXPECT_EQ(kv::XWin::FindById(minimap->GetMarkers()[0].windowId)->GetParent(), minimap);
+  for (int step = 0; step < 16; ++step) Step(commands);
+  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  Step(commands);
+  EXPECT_TRUE(AllDone(commands));
+  EXPECT_TRUE(minimap->GetMarkers().empty());
 }
 
 }  // namespace
