@@ -148,7 +148,7 @@ class Interface : public app::CombatAlerts {
   std::map<int32_t, std::unique_ptr<kv::XWin>> huds;
 };
 
-class InterfaceCommandsTest : public test::SceneFrames {
+class SceneInterfaceTest : public test::SceneFrames {
  protected:
   void SetUp() override {
     SceneFrames::SetUp();
@@ -218,7 +218,7 @@ class InterfaceCommandsTest : public test::SceneFrames {
   dsp::CmdDispatcher dispatcher;
 };
 
-TEST_F(InterfaceCommandsTest, MovieBordersOpenAndCloseTheScreenAfterTheirDelays) {
+TEST_F(SceneInterfaceTest, MovieBordersOpenAndCloseTheScreenAfterTheirDelays) {
   Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(0.5f));
   Queue(Scene<dsp::cmd::GUI_HideMovieBorder>(1.5f));
   Frame();
@@ -230,7 +230,7 @@ TEST_F(InterfaceCommandsTest, MovieBordersOpenAndCloseTheScreenAfterTheirDelays)
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, HidingTheBordersDuringASkipWaitsForTheSkipAndPopsThenOnce) {
+TEST_F(SceneInterfaceTest, HidingTheBordersDuringASkipWaitsForTheSkipAndPopsThenOnce) {
   Queue(Scene<dsp::cmd::GUI_ShowFancy>(0.0f));
   Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(0.0f));
   Queue(Scene<dsp::cmd::GUI_HideMovieBorder>(0.0f));
@@ -249,7 +249,7 @@ TEST_F(InterfaceCommandsTest, HidingTheBordersDuringASkipWaitsForTheSkipAndPopsT
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, HideFancyPopsOnlyTheFancyViewAndOtherwiseWritesTheRecord) {
+TEST_F(SceneInterfaceTest, HideFancyPopsOnlyTheFancyViewAndOtherwiseWritesTheRecord) {
   Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(0.0f));
   Queue(Scene<dsp::cmd::GUI_ShowFancy>(0.0f));
   Frame();
@@ -272,7 +272,7 @@ TEST_F(InterfaceCommandsTest, HideFancyPopsOnlyTheFancyViewAndOtherwiseWritesThe
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST_F(InterfaceCommandsTest, TheStatusDialogStaysThroughHideMovieBorderAndPlaysItsMusic) {
+TEST_F(SceneInterfaceTest, TheStatusDialogStaysThroughHideMovieBorderAndPlaysItsMusic) {
   Queue(Scene<dsp::cmd::GUI_ShowMovieBorder>(0.0f));
   Queue(Dialog(true));
   Frame();
@@ -295,7 +295,7 @@ TEST_F(InterfaceCommandsTest, TheStatusDialogStaysThroughHideMovieBorderAndPlays
   EXPECT_FALSE(Screen()->status->victory);
 }
 
-TEST_F(InterfaceCommandsTest, AStatusDialogForAHiddenOrMissingHudShowsNothingAndPlaysNothing) {
+TEST_F(SceneInterfaceTest, AStatusDialogForAHiddenOrMissingHudShowsNothingAndPlaysNothing) {
   human->ModifyFlags(0, kv::XWin::kVisible);
   Queue(Dialog(true));
   Queue(Dialog(true, 5));
@@ -305,7 +305,7 @@ TEST_F(InterfaceCommandsTest, AStatusDialogForAHiddenOrMissingHudShowsNothingAnd
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, TheStatusDialogWaitsOutItsGameTimeDelayAndKeepsItsSavedForm) {
+TEST_F(SceneInterfaceTest, TheStatusDialogWaitsOutItsGameTimeDelayAndKeepsItsSavedForm) {
   auto* dialog = Dialog(true);
   dialog->SetDelay(1.0f);
   dialog->SetAppTime(false);
@@ -328,7 +328,7 @@ TEST_F(InterfaceCommandsTest, TheStatusDialogWaitsOutItsGameTimeDelayAndKeepsIts
   EXPECT_TRUE(loaded.HasNoPendingCommands());
 }
 
-TEST_F(InterfaceCommandsTest, TheSurvivalClockOfCombatantZeroShowsAndHides) {
+TEST_F(SceneInterfaceTest, TheSurvivalClockOfCombatantZeroShowsAndHides) {
   kv::XWin* clock = human->FindChildByName(app::CombatAlerts::kSurvivalClock, false);
   clock->ModifyFlags(0, kv::XWin::kVisible);
   for (bool show : {true, false}) {
@@ -341,7 +341,7 @@ TEST_F(InterfaceCommandsTest, TheSurvivalClockOfCombatantZeroShowsAndHides) {
   }
 }
 
-TEST_F(InterfaceCommandsTest, TutorialCommandsEndAtOnceWithoutATutorial) {
+TEST_F(SceneInterfaceTest, TutorialCommandsEndAtOnceWithoutATutorial) {
   auto* task = new dsp::cmd::TutorialTask();
   task->descriptionDelay = 5.0f;
   Queue(task);
@@ -355,7 +355,7 @@ TEST_F(InterfaceCommandsTest, TutorialCommandsEndAtOnceWithoutATutorial) {
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, TutorialCommandsWaitForTheTaskPanelAndThenActOnce) {
+TEST_F(SceneInterfaceTest, TutorialCommandsWaitForTheTaskPanelAndThenActOnce) {
   RecordingTutorialHud* hud = Tutorial();
   hud->hasPanel = false;
   auto* fancy = new dsp::cmd::EnableFancyCameraButton();
@@ -394,7 +394,7 @@ TEST_F(InterfaceCommandsTest, TutorialCommandsWaitForTheTaskPanelAndThenActOnce)
   EXPECT_EQ(Modes(), std::vector<int32_t>{1});
 }
 
-TEST_F(InterfaceCommandsTest, SetSelectionEndsWhenThePublishedHudIsGoneWhileTheLocksWait) {
+TEST_F(SceneInterfaceTest, SetSelectionEndsWhenThePublishedHudIsGoneWhileTheLocksWait) {
   Tutorial();
   delete tutorial;
   tutorial = nullptr;
@@ -407,7 +407,7 @@ TEST_F(InterfaceCommandsTest, SetSelectionEndsWhenThePublishedHudIsGoneWhileTheL
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, ATaskLocksTheButtonsUntilItsTextShowsOnGameTime) {
+TEST_F(SceneInterfaceTest, ATaskLocksTheButtonsUntilItsTextShowsOnGameTime) {
   RecordingTutorialHud* hud = Tutorial();
   auto* task = new dsp::cmd::TutorialTask();
   task->description = u"text";
@@ -430,7 +430,7 @@ TEST_F(InterfaceCommandsTest, ATaskLocksTheButtonsUntilItsTextShowsOnGameTime) {
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, ATaskSavedMidWayShowsItsTextAtItsSavedTime) {
+TEST_F(SceneInterfaceTest, ATaskSavedMidWayShowsItsTextAtItsSavedTime) {
   RecordingTutorialHud* hud = Tutorial();
   auto* task = new dsp::cmd::TutorialTask();
   task->description = u"later";
@@ -460,7 +460,7 @@ dsp::cmd::CallReinforcement* Reinforcement(int32_t combatant) {
   return call;
 }
 
-TEST_F(InterfaceCommandsTest, AReinforcementWithoutAMinimapShowsNothingAndEnds) {
+TEST_F(SceneInterfaceTest, AReinforcementWithoutAMinimapShowsNothingAndEnds) {
   interface.huds[2] = std::make_unique<kv::XWin>(nullptr, u"hud");  // no minimap
   Queue(Reinforcement(2));
   Queue(Reinforcement(7));  // no HUD
@@ -469,7 +469,7 @@ TEST_F(InterfaceCommandsTest, AReinforcementWithoutAMinimapShowsNothingAndEnds) 
   EXPECT_EQ(minimap->markerId, 0);
 }
 
-TEST_F(InterfaceCommandsTest, TheReinforcementMarkerStaysFourSecondsOfGameTimeThroughAPause) {
+TEST_F(SceneInterfaceTest, TheReinforcementMarkerStaysFourSecondsOfGameTimeThroughAPause) {
   Queue(Reinforcement(0));
   Frame();
   ASSERT_NE(minimap->markerId, 0);
@@ -487,7 +487,7 @@ TEST_F(InterfaceCommandsTest, TheReinforcementMarkerStaysFourSecondsOfGameTimeTh
   EXPECT_FALSE(Pending());
 }
 
-TEST_F(InterfaceCommandsTest, ASavedReinforcementEndsAtItsSavedRemoveTimeWithoutAMarker) {
+TEST_F(SceneInterfaceTest, ASavedReinforcementEndsAtItsSavedRemoveTimeWithoutAMarker) {
   Queue(Reinforcement(0));
   Frames(4);  // shown since the first of these frames: 0.75 s
   dsp::CmdDispatcher loaded;
