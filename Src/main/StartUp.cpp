@@ -16,7 +16,6 @@
 #include "dsp/Display/DisplayServices.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayManager.h"
-#include "logic/Game/TutorialCommands.h"
 #include "logic/Lockstep/ServerClock.h"
 #include "online/Online/gsEngine.h"
 #include "sound/Sound/SoundSystem.h"
@@ -83,8 +82,6 @@ void CreateLogicSubsystems() {
   Create<logic::ReplayManager>();
   // The screens the logic shows come from the interface, found by the logic through the registry.
   RegisterInGameScreens();
-  // The tutorial panel's delays count on the engine's step clock.
-  dsp::cmd::SetTutorialClock([] { return GetTimeSeconds(false); });
   // The game server steps the battle on the engine's game time: a pause of the engine timer holds
   // the battle, and a skipped scene's fast-forward waits for the frames that step the timer.
   logic::SetStepClockSource([] { return GetTimeSeconds(false); });

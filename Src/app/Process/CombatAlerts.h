@@ -3,6 +3,8 @@
 // - app::TalkHeadAlertWindow: the talking-head alert window of a HUD ("talkHeadAllert"): the
 //   text key, the speaker's picture (a sprite description) and the app time at which it hides
 //   (fading out during the half second before).
+// - app::MinimapWindow: a HUD's minimap ("minimap"), which carries marker windows placed on map
+//   points (the reinforcement marker).
 // - app::CombatAlerts: the in-mission interface (UICombat), published while it exists: a
 //   combatant's HUD by index, and a new alert window made as a HUD's child.
 // - app::ShowToolMessageBox: the modal tool message box; the interface installs it, without one
@@ -26,9 +28,20 @@ class TalkHeadAlertWindow : public kv::XWin {
   virtual void SetHideTime(float appTime) = 0;
 };
 
+class MinimapWindow : public kv::XWin {
+ public:
+  static constexpr const char16_t* kName = u"minimap";
+  using kv::XWin::XWin;
+  // Takes the marker (made as the minimap's child) and keeps it centred on the map point (x, z)
+  // as the map scrolls; the marker stays the minimap's child until destroyed.
+  virtual void AddMarkerWindow(kv::XWin* marker, float x, float z) = 0;
+};
+
 class CombatAlerts {
  public:
   static constexpr const char16_t* kAlertContainer = u"allertContainer";
+  // A HUD's survival clock window.
+  static constexpr const char16_t* kSurvivalClock = u"survivalClock";
 
   virtual ~CombatAlerts() = default;
   // The HUD of the combatant index, or null.

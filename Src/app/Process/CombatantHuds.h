@@ -5,11 +5,12 @@
 // (app/Process/ScreenFactory.h) makes each one as a window adopted by the battle's
 // app::CombatScreen, which owns it from then on. The logic finds their children by name, listens
 // to their events and hands each its viewer's colour profile; the tutorial display commands find
-// the tutorial HUD by window id and drive its panel.
+// the tutorial HUD by the window id its side publishes here and drive its panel.
 // Rules: created on the logic thread, then run on the main thread; the colour profile is not
 // changed after it is handed over.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zorez/Text/kvString.h"
@@ -53,22 +54,50 @@ class TutorialHud : public virtual HumanHud {
   virtual int32_t GetTutorialKeyDownEventId() const = 0;
   virtual int32_t GetTutorialControlCmdEventId() const = 0;
 
-  // The panel, as the tutorial display commands drive it (main thread); the commands wait while
-  // it is not ready.
-  virtual bool IsReady() const = 0;
-  virtual void SetReady(bool ready) = 0;
-  virtual void EnablePanelButton(bool enabled) = 0;
-  virtual void SetPanelIcon(const kv::kvString& icon) = 0;
-  virtual void SetPanelText(const kv::kvString& text) = 0;
-  virtual void ShowPanel(bool visible) = 0;
-  virtual bool IsPanelButtonEnabled() const = 0;
-  virtual const kv::kvString& GetPanelIcon() const = 0;
-  virtual const kv::kvString& GetPanelText() const = 0;
-  virtual bool IsPanelVisible() const = 0;
+  // The task panel and the locks, as the tutorial display commands drive them (main thread);
+  // the commands wait while the panel does not exist.
+  virtual bool HasTaskPanel() const = 0;
+  virtual void ShowTaskPanel(bool visible) = 0;
+  // The task text, shown as given (the commands localise it), and the task icon (a sprite
+  // description).
+  virtual void SetTaskText(const kv::kvString& text) = 0;
+  virtual void SetTaskIcon(const kv::kvString& sprite) = 0;
+  // Counted with the back button's lock: false disables the next button, the back button when
+  // nothing locks it yet, and adds a lock; true enables the next button, takes a lock away and
+  // enables the back button when that was the last.
+  virtual void EnableTaskButtons(bool enable) = 0;
+  // The back button alone, on the same count: enabled only when every false was matched by a
+  // true; a true with no lock leaves the count at -1, so the next false only brings it to 0.
+  virtual void EnableRollbackButton(bool enable) = 0;
+  // The cinematic-camera button takes input and its lock sprite hides (true), or the reverse.
+  virtual void EnableFancyCameraButton(bool enable) = 0;
+  // The minimap's cover hides and lets clicks through (true), or covers it and takes them.
+  virtual void EnableMinimap(bool enable) = 0;
+  // The key (DirectInput code) whose press posts "TutorialKeyDown" with the text; the next key
+  // press ends the wait, whatever key it is.
+  virtual void SetScanKey(int32_t keyCode, const std::string& text) = 0;
+  // Selects the company alone (no toggling), as a click on its button does without its voice.
+  virtual void SelectCompany(int32_t companyId) = 0;
+
+  // What the panel shows now.
+  virtual bool IsTaskPanelVisible() const = 0;
+  virtual const kv::kvString& GetTaskText() const = 0;
+  virtual const kv::kvString& GetTaskIcon() const = 0;
+  virtual bool IsNextButtonEnabled() const = 0;
+  virtual bool IsRollbackButtonEnabled() const = 0;
 
   // The companies selected in the HUD, in selection order (main thread, or while it is parked).
   virtual std::vector<int32_t> GetSelectionList() const = 0;
   virtual void SetSelectionList(std::vector<int32_t> ids) = 0;
+
+  // The window id of the running tutorial's HUD, which the tutorial side publishes when it made
+  // its HUD and withdraws when it ends: -1 without a tutorial or before its HUD exists. Any
+  // thread; the window itself belongs to the main thread.
+  static void PublishWindowId(int32_t id);
+  static int32_t PublishedWindowId();
+  // The published HUD, looked up by its id through the window manager (main thread): null when
+  // the window is not there (yet) or is no tutorial HUD. noTutorial: the id is -1.
+  static TutorialHud* FindPublished(bool& noTutorial);
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/Process/MovieScreen.h"
 
+#include <utility>
+
 #include "app/Process/ScreenFactory.h"
 
 namespace app {
@@ -18,6 +20,12 @@ MovieScreen* MovieScreen::Push(int32_t mode) {
   }
   ScreenFactory* factory = FindScreenFactory("app::MovieScreen::Push");
   return factory != nullptr ? factory->OpenMovieScreen(mode) : nullptr;
+}
+
+MovieScreen* MovieScreen::Push(int32_t mode, std::unique_ptr<GameStatusRecord> record) {
+  MovieScreen* screen = Push(mode);
+  if (screen != nullptr) screen->SetGameStatus(std::move(record));
+  return screen;
 }
 
 void MovieScreen::Publish(MovieScreen* screen) { g_current = screen; }

@@ -8,10 +8,30 @@
 // Rules: main thread only. The published screen is borrowed: valid until it closes (a pop of its
 // last mode, or the interface's shutdown).
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 
 namespace app {
+
+// What the end-of-battle status dialog shows (the mode kModeEndOfGame): made by the display's
+// status dialog command, owned by the screen from its push on.
+struct GameStatusRecord {
+  int32_t mode = 3;
+  int32_t raceId = -1;
+  int32_t combatantId = -1;
+  kv::kvString moviePath;
+  bool victory = true;
+  std::vector<kv::kvString> medals;
+  bool statistic = true;
+  bool surrender = false;
+  bool aborted = false;
+  bool survival = false;
+  int32_t missionRating = -1;
+  int32_t gameTime = 0;  // game ms at the end of the battle
+  int32_t resultSide = -1;  // the side the end of the game refers to
+};
 
 class MovieScreen {
  public:
@@ -41,6 +61,9 @@ class MovieScreen {
   // Leaves the current mode for the one below; with none left the screen closes, after which
   // the caller must not touch it.
   virtual void PopUI() = 0;
+  // Takes the status record of the end-of-game mode over (the one held before goes). A screen
+  // that shows no status dialog drops it.
+  virtual void SetGameStatus(std::unique_ptr<GameStatusRecord> /*record*/) {}
   // A subtitle of the localisation key, centred; the speaker's picture hidden.
   virtual void ShowText(const kv::kvString& key) = 0;
   // A subtitle of the key beside the speaker's picture (a sprite description).
@@ -51,6 +74,8 @@ class MovieScreen {
   // Enters the mode on the screen that exists, or opens one in that mode through the interface's
   // screen factory (none registered: one error record and no screen). The screen, or null.
   static MovieScreen* Push(int32_t mode);
+  // Push, then the record handed to the screen; without a screen the record goes.
+  static MovieScreen* Push(int32_t mode, std::unique_ptr<GameStatusRecord> record);
 
  protected:
   // The implementation publishes itself while it exists: from its construction (the screen) to

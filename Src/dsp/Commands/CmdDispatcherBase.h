@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "zorez/Text/kvString.h"
+
 namespace kv {
 class Archive;
 }
@@ -139,6 +141,9 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::GUI_EnableAmbient& /*command*/) { return true; }
   virtual bool Step(cmd::GUI_MuteSound& /*command*/) { return true; }
   virtual bool Step(cmd::GUI_PlayVideo& /*command*/) { return true; }
+  // Starts the music event on the sound system's music source unless it is the one started last
+  // (the end-of-game dialog's victory or defeat music). Nothing here.
+  virtual void PlayMusicEvent(const kv::kvString& /*name*/) {}
   // A sound command going away: channel 3 of the scene entity is freed when it holds it.
   virtual void ReleaseSceneSound(cmd::GUI_PlaySound& /*command*/) {}
   // A talking-head alert in a combatant's HUD, in its turn in the combatant's queue of alerts

@@ -111,6 +111,8 @@ struct GameTweakables {
   // Game-time milliseconds a full capture (or neutralisation) of a control point takes. Fixed,
   // bound to no console variable: the capture step of every client moves by the same amount.
   static constexpr int32_t cp_capture_time = 20000;
+  // Game-time seconds a reinforcement's marker stays on the minimap. Fixed, no console variable.
+  static constexpr float reinforcement_marker_time = 4.0f;
 };
 
 // The console variables of the destruction and aircraft display commands (each its own help

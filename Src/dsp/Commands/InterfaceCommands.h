@@ -1,7 +1,9 @@
 #pragma once
 // The display commands through which mission scripts drive the battle interface: minimap marker
 // removal, map arrows, flashing controls, selection, interface switches and the survival clock.
-// Data classes until the in-game interface runs them: each finishes at once.
+// The tutorial's selection, locks and scan key (dsp/Commands/TutorialCommands.cpp) and the
+// survival clock run on the interface's faces, looked up at each step; the others are data
+// classes until the in-game interface runs them: each finishes at once.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -94,42 +96,73 @@ class FlashFireRangesCtrl : public CmdBase {
   int32_t m_companyID = -1;  // -1: every company
 };
 
-// Selects these companies (ascending, without duplicates).
+// Selects these companies in the tutorial HUD, one after the other (the last one stays
+// selected). Ends without effect when the HUD's window is not there; waits for its task panel.
 class SetSelection : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SetSelection";
-  std::vector<int32_t> idList;
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new SetSelection(); }
+  // "BaseClass<dsp::CmdBase>(*this)", "idList".
+  void Serialize(kv::Archive& ar) override;
+  std::vector<int32_t> idList;  // ascending, without duplicates
 };
 
+// The tutorial's locks on its HUD (app::TutorialHud): each waits for the task panel and ends
+// without effect when no tutorial runs.
 class EnableFancyCameraButton : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::EnableFancyCameraButton";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new EnableFancyCameraButton(); }
+  // "isEnable" only, no base part.
+  void Serialize(kv::Archive& ar) override;
   bool isEnable = false;
 };
 
 class EnableMinimap : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::EnableMinimap";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new EnableMinimap(); }
+  // "isEnable" only, no base part.
+  void Serialize(kv::Archive& ar) override;
   bool isEnable = false;
 };
 
+// Counted: see app::TutorialHud::EnableRollbackButton.
 class EnableRollbackButton : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::EnableRollbackButton";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new EnableRollbackButton(); }
+  // "isEnabled" only, no base part.
+  void Serialize(kv::Archive& ar) override;
   bool isEnabled = false;
 };
 
-// The key that raises the script's Lua event (its name as narrow text).
+// The key (DirectInput code) whose press in the tutorial HUD raises the script's Lua event (its
+// name as narrow text); waits like the locks.
 class SetScanKey : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SetScanKey";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new SetScanKey(); }
+  // "key", "luaEvent" (no base part).
+  void Serialize(kv::Archive& ar) override;
   int32_t m_keyCode = 0;
   std::string luaEvent;
 };
 
+// Shows or hides the "survivalClock" of combatant 0's HUD (the one survival clock); done in every
+// case.
 class GUI_ShowSurvivalClock : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowSurvivalClock";
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  CmdBase* Clone() const override { return new GUI_ShowSurvivalClock(); }
+  // The base part, then the flag, without field names.
+  void Serialize(kv::Archive& ar) override;
   bool m_show = false;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // The display commands of companies that join a battle:
 // - CallReinforcement: marks where a bought company arrives on its combatant's minimap for four
-//   seconds. Until the mission HUD can show it, it is finished at once, as it is without a HUD.
+//   seconds of game time (a pause holds it): a window started by the HUD script's
+//   "InitReinforcementMarker", carried by the minimap (app::MinimapWindow). Without the
+//   interface, the HUD or its minimap it shows nothing and is finished at once.
 // - FLChangeFLUnitsToLUnits: a scripted scene's unit becomes a logic unit. A data class until the
 //   scene units are built: it is finished at once.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h).
@@ -14,6 +16,17 @@ namespace dsp::cmd {
 class CallReinforcement : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::CallReinforcement";
+  // The screen reference the marker is started with.
+  static constexpr const char16_t* kMarkerScreen = u"data/GUI/Game/UICombatantHuman.lua:InitReinforcementMarker";
+
+  CallReinforcement() = default;
+  CallReinforcement(const CallReinforcement&) = delete;
+  CallReinforcement& operator=(const CallReinforcement&) = delete;
+  // A marker still shown goes with the command.
+  ~CallReinforcement() override;
+  // First run: the marker at the point, the remove time now + 4 s; then waits until the game
+  // time has passed it, and the marker goes.
+  bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override { return new CallReinforcement(); }
   // "BaseClass<CmdBase>(*this)", "m_point", "m_combatantID", "m_bFirstRun", "m_removeTime".
   void Serialize(kv::Archive& ar) override;
@@ -21,7 +34,14 @@ class CallReinforcement : public CmdBase {
   float m_point[2] = {0.0f, 0.0f};  // where the company arrives
   int32_t m_combatantID = -1;       // whose minimap
   bool m_bFirstRun = true;
-  float m_removeTime = 0.0f;  // step-clock seconds at which the marker goes
+  float m_removeTime = 0.0f;  // game-time seconds at which the marker goes
+
+ private:
+  // Destroys the marker when its window is still there.
+  void RemoveMarker();
+  // The marker's window id, 0 for none; looked up when it goes (the minimap may have taken it
+  // down with itself). Not saved: a loaded command waits out its time without a marker.
+  int32_t m_markerId = 0;
 };
 
 class FLChangeFLUnitsToLUnits : public CmdBase {

@@ -1,9 +1,8 @@
 #pragma once
 // The display commands of scripted scenes: scene start and end, pauses, fades and letterbox
 // borders, texts and message boxes, and the wrapper that sends a control command when its delay
-// has run out. The scene flow (begin, end, finalisation, the pause and the wrapper) runs, and the
-// fades (dsp/Commands/FadeCommands.h), the texts and the boxes; the borders are data classes
-// still, each finishing at its first run.
+// has run out. The scene flow (begin, end, finalisation, the pause and the wrapper), the fades
+// (dsp/Commands/FadeCommands.h), the texts, the boxes and the movie screen's modes all run.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <memory>
@@ -95,25 +94,50 @@ class MOBDspClientCmdWrapper : public MOBCmdBase {
   std::unique_ptr<DelayedClientCommand> m_cmd;  // owned; null once sent
 };
 
-// The letterbox border and the fancy camera's frame, shown or hidden after the delay.
+// The movie borders of a scripted scene (the movie screen's mode 1) and the scripted fancy view
+// (mode 4), entered and left after the delay; the status dialog's mode 3 is never left by these.
+// ShowMovieBorder enters mode 1, opening the screen when none is open.
 class GUI_ShowMovieBorder : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowMovieBorder";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
+// Leaves the current mode unless it is the status dialog's. While the scene is being skipped it
+// waits: the skip closes it, and it leaves the mode then.
 class GUI_HideMovieBorder : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_HideMovieBorder";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  void Close(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
+// Enters mode 4. Its Close does the same without marking the command closed, so a scene cut short
+// enters the view then, and the command enters it again when its delay runs out.
 class GUI_ShowFancy : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_ShowFancy";
+  bool Execute(CmdDispatcherBase* dispatcher) override;
+  void Close(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<MOBCmdBase>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
+// Leaves mode 4 when the command goes (after its delay, or dropped unprocessed): an open screen
+// in another mode stays as it is, with the error record "GUI_HideFancy: Invalid call...".
 class GUI_HideFancy : public MOBCmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_HideFancy";
+  GUI_HideFancy() = default;
+  GUI_HideFancy(const GUI_HideFancy&) = delete;
+  GUI_HideFancy& operator=(const GUI_HideFancy&) = delete;
+  ~GUI_HideFancy() override;
+  // "BaseClass<MOBCmdBase>(*this)".
+  void Serialize(kv::Archive& ar) override;
 };
 
 // A subtitle (a localisation key) on the movie screen, and one beside a speaker's picture (a

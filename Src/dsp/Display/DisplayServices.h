@@ -164,6 +164,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::GUI_MuteSound& command) override;
   bool Step(cmd::GUI_PlayVideo& command) override;
   void ReleaseSceneSound(cmd::GUI_PlaySound& command) override;
+  // Through the sound system's music switch (nothing without a sound system).
+  void PlayMusicEvent(const kv::kvString& name) override;
   bool Step(cmd::GUI_THAlert& command) override;
   // The videos the scenes started, stepped once a frame before the commands run; a finished
   // one is deleted.

@@ -57,6 +57,10 @@ void CmdDispatcher::ReleaseSceneSound(cmd::GUI_PlaySound& command) {
   m_mobEntity.Release(MOBEntity::kSoundChannel, &command);
 }
 
+void CmdDispatcher::PlayMusicEvent(const kv::kvString& name) {
+  if (DisplaySound* sound = DisplaySound::Find()) sound->PlayMusic(name);
+}
+
 bool CmdDispatcher::Step(cmd::GUI_Play3DSound& command) {
   DisplaySound* sound = DisplaySound::Find();
   if (sound == nullptr) return true;

@@ -7,13 +7,14 @@
 #include <mutex>
 #include <string>
 
+#include "app/Process/CombatantHuds.h"
 #include "app/Process/ScreenFactory.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/CombatantEntryEvents.h"
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Game/TutorialCommands.h"
+#include "dsp/Commands/TutorialCommands.h"
 #include "logic/Game/TutorialSteps.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/Script/LuaState.h"
@@ -66,11 +67,13 @@ HumanTutorial::HumanTutorial(hrxLogicEntry* parent, const char16_t* kindText, in
     : Human(parent, kindText, combatantId) {
   if (g_currentTutorial.load() != nullptr) kv::kvLog::Error(u"HumanTutorial - more instance.");
   g_currentTutorial.store(this);
+  // The new tutorial has no HUD yet: the display commands find none until it makes one.
+  app::TutorialHud::PublishWindowId(-1);
 }
 
 HumanTutorial::~HumanTutorial() {
   HumanTutorial* self = this;
-  g_currentTutorial.compare_exchange_strong(self, nullptr);
+  if (g_currentTutorial.compare_exchange_strong(self, nullptr)) app::TutorialHud::PublishWindowId(-1);
 }
 
 HumanTutorial* HumanTutorial::GetCurrent() { return g_currentTutorial.load(); }
@@ -84,10 +87,12 @@ bool HumanTutorial::onInitInstance() {
   app::ScreenFactory* screens = app::FindScreenFactory("logic::HumanTutorial::onInitInstance");
   if (screens == nullptr) return result;
   app::TutorialHud* hud = screens->CreateTutorialHud(*window, GetCombatantId(), 1);
+  if (hud == nullptr) return result;
   hud->SetCombatProfile(MakeCombatProfile());
   m_pTutorialHud = hud;
   m_pHud = hud;
   m_hudWindowId.store(hud->GetId());
+  if (g_currentTutorial.load() == this) app::TutorialHud::PublishWindowId(hud->GetId());
   BindHudEvents(*hud);
   const kv::kvString name = hud->GetEventerName();
   ListenTo(*this, name, u"NextTutorialStep", &HumanTutorial::onNextStep);

@@ -9,7 +9,7 @@
 #include "app/Process/hrxLogicEntry.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Game/CameraCheker.h"
-#include "logic/Game/TutorialCommands.h"
+#include "dsp/Commands/TutorialCommands.h"
 #include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Events/kvEventManager.h"

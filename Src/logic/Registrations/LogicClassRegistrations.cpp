@@ -45,7 +45,7 @@
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Game/CombatProfile.h"
-#include "logic/Game/TutorialCommands.h"
+#include "dsp/Commands/TutorialCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/CommandContainer.h"

@@ -16,12 +16,26 @@ int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* ev
 
 }  // namespace
 
+void UIMinimap::AddMarkerWindow(kv::XWin* marker, float x, float z) {
+  if (marker != nullptr) m_markers.push_back({marker->GetId(), x, z});
+}
+
+std::vector<UIMinimap::Marker> UIMinimap::GetMarkers() const {
+  std::vector<Marker> markers;
+  for (const Marker& marker : m_markers)
+    if (kv::XWin::FindById(marker.windowId) != nullptr) markers.push_back(marker);
+  return markers;
+}
+
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts.
   new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
+  new UIMinimap(this);
+  auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
+  clock->ModifyFlags(0, kv::XWin::kVisible);
   if (parent) parent->AdoptWindow(this);
 }
 
@@ -45,4 +59,23 @@ UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t comb
   m_rollback = RegisterEvent(u"RollbackTutorialStep");
   m_keyDown = RegisterEvent(u"TutorialKeyDown");
   m_controlCmd = RegisterEvent(u"TutorialControlCmd");
+}
+
+void UICombatantTutorial::EnableTaskButtons(bool enable) {
+  m_nextEnabled = enable;
+  // The back button shares its lock count with the script's own locks.
+  EnableRollbackButton(enable);
+}
+
+void UICombatantTutorial::EnableRollbackButton(bool enable) {
+  if (enable) {
+    if (m_taskButtonLocks-- == 1) m_rollbackEnabled = true;
+  } else {
+    if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
+  }
+}
+
+void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
+  m_scanKey = keyCode;
+  m_scanKeyText = text;
 }

@@ -2,13 +2,16 @@
 // UIPlayMovie: the in-mission movie screen (app::MovieScreen). Until the interface builds and
 // draws the real screen, this stand-in keeps what the scene commands set and read (the modes
 // pushed onto it, the black overlay and its colour word, the skip overlay, the subtitle and the
-// speaker's picture), draws nothing (the first one of the process says so in the log) and hears
-// the player's keys from the input layer ("Input.OnKeyChange"): Escape during a scripted scene
-// queues one skip of the scene (dsp::cmd::MOBSkipMovieBegin), once per screen.
+// speaker's picture, the end-of-game status record), draws nothing (the first one of the process
+// says so in the log) and hears the player's keys from the input layer ("Input.OnKeyChange"):
+// Escape during a scripted scene queues one skip of the scene (dsp::cmd::MOBSkipMovieBegin), once
+// per screen.
 // Rules: main thread. Opened by the screen factory (UIInGameScreens::OpenMovieScreen), published
 // from its construction to its destruction; it deletes itself when its last mode is popped, and
 // the interface's shutdown deletes one still open (CloseCurrent).
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/Process/MovieScreen.h"
@@ -39,6 +42,7 @@ class UIPlayMovie : public app::MovieScreen, public kv::kvEventer {
   int32_t GetMode() const override { return m_state; }
   void PushUI(int32_t mode) override;
   void PopUI() override;
+  void SetGameStatus(std::unique_ptr<app::GameStatusRecord> record) override { m_status = std::move(record); }
   void ShowText(const kv::kvString& key) override;
   void ShowHeadText(const kv::kvString& picture, const kv::kvString& key) override;
 
@@ -52,6 +56,8 @@ class UIPlayMovie : public app::MovieScreen, public kv::kvEventer {
   bool IsTextCentred() const { return m_bTextCentred; }
   bool IsPictureShown() const { return m_bPictureShown; }
   const kv::kvString& GetPicture() const { return m_picture; }
+  // The end-of-game status record, null before one came.
+  const app::GameStatusRecord* GetGameStatus() const { return m_status.get(); }
 
  private:
   void OnKeyChange();
@@ -69,4 +75,5 @@ class UIPlayMovie : public app::MovieScreen, public kv::kvEventer {
   kv::kvString m_text;
   bool m_bPictureShown = false;
   kv::kvString m_picture;
+  std::unique_ptr<app::GameStatusRecord> m_status;
 };

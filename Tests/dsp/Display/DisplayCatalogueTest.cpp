@@ -48,7 +48,7 @@
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/Core/PatternFactory.h"
-#include "logic/Game/TutorialCommands.h"
+#include "dsp/Commands/TutorialCommands.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"

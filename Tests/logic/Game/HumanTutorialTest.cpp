@@ -8,7 +8,8 @@
 #include "logic/Game/CameraCheker.h"
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Game/TutorialCommands.h"
+#include "app/Process/CombatantHuds.h"
+#include "dsp/Commands/TutorialCommands.h"
 #include "logic/Game/TutorialSteps.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/SidesFixture.h"
@@ -17,21 +18,16 @@ namespace {
 
 CameraMatrix g_camera;
 CameraMatrix Camera() { return g_camera; }
-float g_now = 0.0f;
-float Now() { return g_now; }
 
 class Tutorial : public sides_test::SidesTest {
  protected:
   void SetUp() override {
     sides_test::SidesTest::SetUp();
     g_camera = CameraMatrix();
-    g_now = 0.0f;
     CameraCheker::SetCameraSource(Camera);
-    dsp::cmd::SetTutorialClock(Now);
   }
   void TearDown() override {
     CameraCheker::SetCameraSource(nullptr);
-    dsp::cmd::SetTutorialClock(nullptr);
     std::vector<dsp::CmdBase*> rest = TakeCommands();
     DeleteCommands(rest);
     sides_test::SidesTest::TearDown();
@@ -154,39 +150,25 @@ TEST_F(Tutorial, ARequestedStepBeyondTheCountIsLoggedAndEndsTheTutorial) {
     ASSERT_NE(hide, nullptr);
     EXPECT_FALSE(hide->isVisible);
     EXPECT_TRUE(hide->Process(nullptr));
-    EXPECT_FALSE(tutorial->GetTutorialHud()->IsPanelVisible());
+    EXPECT_FALSE(tutorial->GetTutorialHud()->IsTaskPanelVisible());
     DeleteCommands(commands);
     tutorial->Destroy();
     battle->Destroy();
   }
 }
 
-TEST_F(Tutorial, TaskDelaysShowTextAndUnlockTheButtonOnTheClock) {
+TEST_F(Tutorial, ItsHudIsPublishedForTheDisplayCommandsUntilTheTutorialEnds) {
   Start("{ {} }");
-  app::TutorialHud& hud = *tutorial->GetTutorialHud();
-  struct Case {
-    float descriptionDelay, buttonLockTime;
-    float textAt, buttonAt;
-  };
-  for (const Case& c : {Case{2, 1, 2, 2}, Case{0, 3, 0, 3}}) {
-    g_now = 10.0f;
-    hud.SetPanelText(u"");
-    dsp::cmd::TutorialTask task;
-    task.description = u"text";
-    task.descriptionDelay = c.descriptionDelay;
-    task.buttonLockTime = c.buttonLockTime;
-    bool done = false;
-    for (float t = 0.0f; t <= 4.0f && !done; t += 0.5f) {
-      g_now = 10.0f + t;
-      done = task.Process(nullptr);
-      EXPECT_EQ(hud.GetPanelText() == u"text", t >= c.textAt) << t;
-      EXPECT_EQ(hud.IsPanelButtonEnabled(), t >= c.buttonAt) << t;
-    }
-    EXPECT_TRUE(done);
-  }
-  hud.SetReady(false);
-  dsp::cmd::TutorialTask waiting;
-  EXPECT_FALSE(waiting.Process(nullptr));
+  bool noTutorial = true;
+  EXPECT_EQ(app::TutorialHud::FindPublished(noTutorial), tutorial->GetTutorialHud());
+  EXPECT_FALSE(noTutorial);
+  EXPECT_EQ(app::TutorialHud::PublishedWindowId(), tutorial->GetHudWindowId());
+  tutorial->Destroy();
+  tutorial = nullptr;
+  EXPECT_EQ(app::TutorialHud::PublishedWindowId(), -1);
+  EXPECT_EQ(app::TutorialHud::FindPublished(noTutorial), nullptr);
+  EXPECT_TRUE(noTutorial);
+  battle->Destroy();
 }
 
 TEST_F(Tutorial, HudKeysCallFunctionsByNameAndControlCommandsRunTheirText) {

@@ -1,0 +1,158 @@
+// The tutorial's display commands on the tutorial HUD's stand-in, on the engine's game time (a
+// quarter second a step): the task and back buttons' counted lock, as overlapping tasks and the
+// script's own locks share it; the survival clock and the reinforcement marker on the human HUD's
+// stand-in and its minimap.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Hooks/AppTime.h"
+#include "app/Process/CombatAlerts.h"
+#include "app/Process/CombatantHuds.h"
+#include "dsp/Commands/InterfaceCommands.h"
+#include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/TutorialCommands.h"
+#include "engine/Core/Timer.h"
+#include "engine/Facade/corvidEng.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "ui/InGame/UICombat.h"
+#include "ui/InGame/UICombatantHUDs.h"
+
+namespace {
+
+class TutorialHudCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngineFacade();
+    ASSERT_TRUE(test::StartEngineFacade(64, 48));
+    corvidEngResetTimer();
+    corvidEngSetTimeMode(4, 1.0f);
+    battle = std::make_shared<UICombat>();
+    hud = new UICombatantTutorial(battle.get(), 0, 1);
+    app::TutorialHud::PublishWindowId(hud->GetId());
+    crv::getEngineTimer()->update();
+  }
+  void TearDown() override {
+    app::TutorialHud::PublishWindowId(-1);
+    battle.reset();
+    corvidEngSetTimeMode(0, 1.0f);
+    corvidEngResetTimer();
+    test::ResetEngineFacade();
+  }
+  // One quarter second of game time, then a step of each command not done yet.
+  static void Step(std::vector<std::unique_ptr<dsp::CmdBase>>& commands) {
+    crv::getEngineTimer()->update();
+    for (auto& command : commands)
+      if (command != nullptr && command->Process(nullptr)) command.reset();
+  }
+  static bool AllDone(const std::vector<std::unique_ptr<dsp::CmdBase>>& commands) {
+    for (const auto& command : commands)
+      if (command != nullptr) return false;
+    return true;
+  }
+  static std::unique_ptr<dsp::CmdBase> Task(float descriptionDelay, float buttonLockTime) {
+    auto task = std::make_unique<dsp::cmd::TutorialTask>();
+    task->description = u"text";
+    task->descriptionDelay = descriptionDelay;
+    task->buttonLockTime = buttonLockTime;
+    return task;
+  }
+
+  std::shared_ptr<UICombat> battle;
+  UICombatantTutorial* hud = nullptr;
+};
+
+TEST_F(TutorialHudCommands, TheRollbackButtonIsEnabledOnlyWhenEveryLockWasMatched) {
+  struct Call {
+    bool enable;
+    bool enabledAfter;
+  };
+  // false, false, true: still disabled; a second true enables it; a third true leaves the count
+  // at -1, so the next false only brings it back to 0 and the button stays enabled.
+  for (const Call& call : {Call{false, false}, Call{false, false}, Call{true, false}, Call{true, true},
+                           Call{true, true}, Call{false, true}, Call{false, false}}) {
+    dsp::cmd::EnableRollbackButton command;
+    command.isEnabled = call.enable;
+    EXPECT_TRUE(command.Process(nullptr));
+    EXPECT_EQ(hud->IsRollbackButtonEnabled(), call.enabledAfter) << hud->GetTaskButtonLocks();
+  }
+}
+
+TEST_F(TutorialHudCommands, ATaskShowsItsTextAndUnlocksTheButtonsOnGameTime) {
+  struct Case {
+    float descriptionDelay, buttonLockTime;
+    float textAt, buttonAt;
+  };
+  for (const Case& c : {Case{2, 1, 2, 2}, Case{0, 3, 0, 3}, Case{0, 0, 0, 0}, Case{-1, 1, 0, 1}}) {
+    hud->SetTaskText(u"");
+    std::vector<std::unique_ptr<dsp::CmdBase>> commands;
+    commands.push_back(Task(c.descriptionDelay, c.buttonLockTime));
+    const float start = GetTimeSeconds(false) + 0.25f;
+    for (int step = 0; step < 20 && !AllDone(commands); ++step) {
+      Step(commands);
+      const float t = GetTimeSeconds(false) - start;
+      EXPECT_EQ(hud->GetTaskText() == u"text", t >= c.textAt) << t;
+      EXPECT_EQ(hud->IsNextButtonEnabled(), t >= c.buttonAt) << t;
+      EXPECT_EQ(hud->IsRollbackButtonEnabled(), t >= c.buttonAt) << t;
+    }
+    EXPECT_TRUE(AllDone(commands));
+    EXPECT_EQ(hud->GetTaskButtonLocks(), 0);
+  }
+}
+
+TEST_F(TutorialHudCommands, OverlappingTasksKeepTheBackButtonLockedUntilBothUnlocked) {
+  std::vector<std::unique_ptr<dsp::CmdBase>> commands;
+  commands.push_back(Task(0, 1));
+  Step(commands);
+  commands.push_back(Task(0, 1));
+  for (int step = 0; step < 4; ++step) Step(commands);  // the first unlocked at 1 s
+  EXPECT_EQ(commands[0], nullptr);
+  EXPECT_NE(commands[1], nullptr);
+  EXPECT_FALSE(hud->IsRollbackButtonEnabled());
+  EXPECT_EQ(hud->GetTaskButtonLocks(), 1);
+  Step(commands);
+  EXPECT_TRUE(AllDone(commands));
+  EXPECT_TRUE(hud->IsRollbackButtonEnabled());
+  EXPECT_TRUE(hud->IsNextButtonEnabled());
+}
+
+TEST_F(TutorialHudCommands, SelectionLeavesTheLastCompanySelected) {
+  dsp::cmd::SetSelection selection;
+  selection.idList = {3, 5, 9};
+  EXPECT_TRUE(selection.Process(nullptr));
+  EXPECT_EQ(hud->GetSelectionList(), std::vector<int32_t>{9});
+}
+
+TEST_F(TutorialHudCommands, TheSurvivalClockShowsInTheFirstCombatantsHud) {
+  kv::XWin* clock = hud->FindChildByName(app::CombatAlerts::kSurvivalClock, false);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_FALSE(clock->HasFlag(kv::XWin::kVisible));
+  dsp::cmd::GUI_ShowSurvivalClock show;
+  show.m_show = true;
+  EXPECT_TRUE(show.Process(nullptr));
+  EXPECT_TRUE(clock->HasFlag(kv::XWin::kVisible));
+}
+
+TEST_F(TutorialHudCommands, TheReinforcementMarkerSitsOnTheMinimapAtItsPointUntilItsTimeIsOver) {
+  auto* minimap = dynamic_cast<UIMinimap*>(hud->FindChildByName(app::MinimapWindow::kName, false));
+  ASSERT_NE(minimap, nullptr);
+  std::vector<std::unique_ptr<dsp::CmdBase>> commands;
+  auto call = std::make_unique<dsp::cmd::CallReinforcement>();
+  call->m_combatantID = 0;
+  call->m_point[0] = 50.0f;
+  call->m_point[1] = 75.0f;
+  commands.push_back(std::move(call));
+  Step(commands);
+  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_EQ(minimap->GetMarkers()[0].x, 50.0f);
+  EXPECT_EQ(minimap->GetMarkers()[0].z, 75.0f);
+  EXPECT_EQ(kv::XWin::FindById(minimap->GetMarkers()[0].windowId)->GetParent(), minimap);
+  for (int step = 0; step < 16; ++step) Step(commands);
+  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  Step(commands);
+  EXPECT_TRUE(AllDone(commands));
+  EXPECT_TRUE(minimap->GetMarkers().empty());
+}
+
+}  // namespace
