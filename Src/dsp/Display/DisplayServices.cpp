@@ -133,7 +133,9 @@ int32_t AddedThreshold(int place) { return place < 2 ? place : std::numeric_limi
 
 }  // namespace
 
-void CmdDispatcher::ProcessCommands() {
+// At a fixed alignment: the speed of the walk's short loop otherwise moves by a tenth or more with
+// where the code before it in the program ends.
+[[gnu::aligned(64)]] void CmdDispatcher::ProcessCommands() {
   if (m_bInPass) return;
   m_bInPass = true;
   ActiveScope active(this);
@@ -163,29 +165,62 @@ void CmdDispatcher::ProcessCommands() {
   // the addresses are known ahead, so a long list does not wait on each command's memory in turn.
   // The walk keeps its state in plain locals that the commands' Process calls cannot reach, so it
   // stays in registers; the rare work (new commands, frames, discarding) is out of line.
+  // Both arrays can take every command of the pass: the pending one for the new commands when the
+  // walk changed nothing, the other for the survivors once it did.
+  m_pending.Reserve(m_pending.size + taken);
   m_passSurvivors.Reserve(m_pending.size + taken);
   // The walk stops at a null slot written after the last pending command (the array always has
   // room for it); an empty list is walked from a lone null.
   static CmdBase* const kNoCommands = nullptr;
   CmdBase* const* it = &kNoCommands;
+  CmdBase** const pending = m_pending.items.get();
   if (m_pending.size != 0) {
-    m_pending.items[m_pending.size] = nullptr;
-    it = m_pending.items.get();
+    pending[m_pending.size] = nullptr;
+    it = pending;
   }
-  CmdBase** out = m_passSurvivors.items.get();
   // Read at each command: a console line a command runs may set it.
   const RelaxedAtomic<bool>& ignoreAll = GetGameTweakables().ignore_all_dsp_commands;
   // The bucket above which a pending command has the next new bucket linked in before it; with
   // no new bucket left, above every bucket, so that one compare serves both cases.
   int32_t linkAbove = AddedThreshold(added.place);
-  for (CmdBase* current = *it; current != nullptr; current = *++it) {
+
+  // First, as long as every command walked stays and nothing is linked in before it, the pending
+  // array is its own list of survivors: the common step writes nothing.
+  CmdBase* current = *it;
+  bool finished = false;
+  for (; current != nullptr; current = *++it) {
     // The array keeps kPrefetchDistance slots beyond its capacity, so this read stays inside it.
     __builtin_prefetch(it[kPrefetchDistance]);
+    // One test of the four rare conditions keeps the common step short.
+    if (current->m_Bucket > linkAbove || m_switches.Any() || ignoreAll.load()) [[unlikely]]
+      break;
+    if (current->Process(this)) [[unlikely]] {
+      finished = true;
+      break;
+    }
+  }
+  if (current == nullptr) {
+    // Every pending command stays where it is; the new ones left join the end.
+    CmdBase** out = pending + m_pending.size;
+    while (added.place < 2) out = StepAdded(added, nullptr, out, pending);
+    m_pending.size = static_cast<size_t>(out - pending);
+    m_bInPass = false;
+    return;
+  }
+
+  // From the first change on, the survivors go to the other array, after the commands walked.
+  CmdBase** const survivors = m_passSurvivors.items.get();
+  CmdBase** out = std::copy(pending, pending + (it - pending), survivors);
+  if (finished) {
+    Discard(current);
+    current = *++it;
+  }
+  for (; current != nullptr; current = *++it) {
+    __builtin_prefetch(it[kPrefetchDistance]);
     if (current->m_Bucket > linkAbove) [[unlikely]] {
-      out = StepAdded(added, current, out);
+      out = StepAdded(added, current, out, survivors);
       linkAbove = AddedThreshold(added.place);
     }
-    // One test of the three rare conditions keeps the common step short.
     if (m_switches.Any() || ignoreAll.load()) [[unlikely]] {
       if (m_switches.m_bEnableFrameRender) RenderFrameIfDue();
       if (m_switches.m_bDisableCmdProcessing || ignoreAll.load()) {
@@ -199,14 +234,13 @@ void CmdDispatcher::ProcessCommands() {
       Discard(current);
     }
   }
-  while (added.place < 2) out = StepAdded(added, nullptr, out);
-  m_passSurvivors.size = static_cast<size_t>(out - m_passSurvivors.items.get());
+  while (added.place < 2) out = StepAdded(added, nullptr, out, survivors);
+  m_passSurvivors.size = static_cast<size_t>(out - survivors);
   std::swap(m_pending, m_passSurvivors);
   m_bInPass = false;
 }
 
-CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase** out) {
-  CmdBase* const* survivors = m_passSurvivors.items.get();
+CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase** out, CmdBase* const* survivors) {
   CmdBase* first = added.firsts[added.place];
   CmdBase* last = added.lasts[added.place];
   // The list's tail at the end is the last command kept so far (all others went).

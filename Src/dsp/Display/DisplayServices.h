@@ -255,8 +255,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
     int place = 2;
   };
   // Links the next bucket of new commands in before `before` (null: at the end of the list) and
-  // steps each of them, writing the ones that go on at `out`; returns the new end of the output.
-  CmdBase** StepAdded(NewCommands& added, CmdBase* before, CmdBase** out);
+  // steps each of them, writing the ones that go on at `out` of the output array `survivors`
+  // (whose last entry before `out` ends the list); returns the new end of the output.
+  CmdBase** StepAdded(NewCommands& added, CmdBase* before, CmdBase** out, CmdBase* const* survivors);
   // Unlinks the command from the pending list and deletes it.
   void Discard(CmdBase* command);
   void DeletePending();

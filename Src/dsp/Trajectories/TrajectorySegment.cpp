@@ -72,6 +72,9 @@ void CubicSolver::Set(float ta, float tb, float tc, float td) {
 float CubicSolver::SolveQuadratic(float k2, float k1, float k0, float low, float high) const {
   if (logic::FloatAbs(k2) < m_fTolerance) {
     // A line; its root may lie outside the interval.
+    // A slope of exactly 1 (the even easing) divides by nothing: the same value without the
+    // division.
+    if (k1 == 1.0f) return -k0;
     if (logic::FloatAbs(k1) >= m_fTolerance) return -k0 / k1;
     return low;
   }

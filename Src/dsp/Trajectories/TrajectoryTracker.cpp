@@ -76,6 +76,13 @@ crvQuat Slerp(const crvQuat& q0, const crvQuat& q1, float lambda) {
   return {w0 * q0.x + w1 * q1.x, w0 * q0.y + w1 * q1.y, w0 * q0.z + w1 * q1.z, w0 * q0.w + w1 * q1.w};
 }
 
+// The path's orientation in segment i, blended by lambda between its key points.
+crvQuat OrientationIn(const TrajectoryBase& trajectory, size_t i, float lambda) {
+  const crvQuat q0 = trajectory.GetPoint(static_cast<int32_t>(i))->m_orientation;
+  const TrajectoryPointBase* next = trajectory.GetPoint(static_cast<int32_t>(i) + 1);
+  return Slerp(q0, next != nullptr ? next->m_orientation : q0, lambda);
+}
+
 // The scales of a key point: an air point's own, 1 for a base point.
 void ScalesOf(const TrajectoryPointBase* point, float& scaleH, float& scaleV) {
   // The two exact kinds first: a type comparison is far cheaper than a cast search.
@@ -124,44 +131,125 @@ bool TrajectoryTrackerBase::checkFormationID(int32_t formationID) const {
   return false;
 }
 
-bool TrajectoryTrackerBase::GetFormationInfo(int32_t formationID, float time, crvVec3* offset, float* scaleH,
-                                             float* scaleV) const {
-  if (m_pTrajectory == nullptr) return false;
+TrajectoryTrackerBase::CacheKey TrajectoryTrackerBase::KeyAt(float time) const {
+  CacheKey key;
+  key.trajectory = m_pTrajectory;
+  if (m_pTrajectory != nullptr) {
+    key.segments = m_pTrajectory->m_splines.data();
+    key.count = m_pTrajectory->m_splines.size();
+  }
+  key.time = std::bit_cast<uint32_t>(time);
+  key.valid = true;
+  return key;
+}
+
+void TrajectoryTrackerBase::ForgetCaches() const {
+  m_timeFacts.key.valid = false;
+  m_pathPoint.key.valid = false;
+  m_lastWalk.key.valid = false;
+  m_segmentCovered.key.valid = false;
+  m_placed.valid = false;
+}
+
+const TrajectoryTrackerBase::TimeFacts& TrajectoryTrackerBase::FactsAt(float time) const {
+  TimeFacts& facts = m_timeFacts;
+  const CacheKey key = KeyAt(time);
+  if (facts.key.Matches(key)) return facts;
+  facts.key = key;
+  facts.segment = -1;
+  facts.found = false;
+  facts.hasCovered = false;
+  if (m_pTrajectory == nullptr) return facts;
   const int32_t i = m_pTrajectory->FindSegment(time);
-  if (i < 0) return false;
+  facts.segment = i;
+  if (i < 0) return facts;
   const TrajectoryPointBase* a = m_pTrajectory->GetPoint(i);
   const TrajectoryPointBase* b = m_pTrajectory->GetPoint(i + 1);
-  if (a == nullptr) return false;
+  if (a == nullptr) return facts;
   const int32_t next = b != nullptr ? i + 1 : i;
   if (b == nullptr) b = a;
   const FormationBase* f0 = m_pTrajectory->GetFormation(i);
   // The formation in force at the next key point is its own, else the one in force at i.
   const FormationBase* f1 = next != i && b->m_formation ? b->m_formation.get() : f0;
-  if (f0 == nullptr || f1 == nullptr) return false;
+  if (f0 == nullptr || f1 == nullptr) return facts;
+  // Not clamped: offsets extrapolate before the first and after the last key point.
+  const float lambda = m_pTrajectory->m_splines[static_cast<size_t>(i)].GetNormalizedTime(time);
+  float h0 = 1.0f, v0 = 1.0f, h1 = 1.0f, v1 = 1.0f;
+  ScalesOf(a, h0, v0);
+  ScalesOf(b, h1, v1);
+  facts.from = f0;
+  facts.to = f1;
+  facts.lambda = lambda;
+  facts.scaleH = (1.0f - lambda) * h0 + lambda * h1;
+  facts.scaleV = (1.0f - lambda) * v0 + lambda * v1;
+  facts.found = true;
+  return facts;
+}
+
+bool TrajectoryTrackerBase::GetFormationInfo(int32_t formationID, float time, crvVec3* offset, float* scaleH,
+                                             float* scaleV) const {
+  const TimeFacts& facts = FactsAt(time);
+  if (!facts.found) return false;
+  const FormationBase* f0 = facts.from;
+  const FormationBase* f1 = facts.to;
   const auto id = static_cast<size_t>(formationID);
   if (formationID < 0 || id >= f0->m_LocalPosition.size() || id >= f1->m_LocalPosition.size()) {
     kv::kvLog::Error(u"dsp::TrajectoryTrackerBase::GetFormationInfo(%s) : Formation.size()[%d] <= formationID[%d]",
                      TrajectoryName().c_str(), static_cast<int32_t>(f0->m_LocalPosition.size()), formationID);
     return false;
   }
-  // Not clamped: offsets extrapolate before the first and after the last key point.
-  const float lambda = m_pTrajectory->m_splines[static_cast<size_t>(i)].GetNormalizedTime(time);
+  const float lambda = facts.lambda;
   if (offset != nullptr) *offset = f0->m_LocalPosition[id] * (1.0f - lambda) + f1->m_LocalPosition[id] * lambda;
-  float h0 = 1.0f, v0 = 1.0f, h1 = 1.0f, v1 = 1.0f;
-  ScalesOf(a, h0, v0);
-  ScalesOf(b, h1, v1);
-  if (scaleH != nullptr) *scaleH = (1.0f - lambda) * h0 + lambda * h1;
-  if (scaleV != nullptr) *scaleV = (1.0f - lambda) * v0 + lambda * v1;
+  if (scaleH != nullptr) *scaleH = facts.scaleH;
+  if (scaleV != nullptr) *scaleV = facts.scaleV;
   return true;
 }
 
-bool TrajectoryTrackerBase::Evaluate(float time, int32_t formationID, crvVec3* position, crvQuat* orientation,
-                                     crvVec3* velocity, crvVec3* offset) const {
+size_t TrajectoryTrackerBase::OntoPath(float& t, crvVec3& extra) const {
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  const TrajectorySegment& first = segments.front();
+  const TrajectorySegment& last = segments.back();
+  extra = crvVec3{};
+  if (t <= first.m_fStartTime) {
+    extra = first.GetVelocityAt(first.m_fStartTime) * -(first.m_fStartTime - t);
+    t = first.m_fStartTime;
+    return 0;
+  }
+  if (t > last.m_fEndTime) {
+    extra = last.GetVelocityAt(last.m_fEndTime) * (t - last.m_fEndTime);
+    t = last.m_fEndTime;
+    return segments.size() - 1;
+  }
+  return static_cast<size_t>(std::max(m_pTrajectory->FindSegment(t), 0));
+}
+
+TrajectoryTrackerBase::PathPoint& TrajectoryTrackerBase::PointAt(float time, bool withOrientation) const {
+  PathPoint& point = m_pathPoint;
+  const CacheKey key = KeyAt(time);
+  if (!point.key.Matches(key)) {
+    // Field by field: a whole new entry costs more than the evaluation it spares.
+    point.key = key;
+    point.hasOrientation = false;
+    point.lambda = 0.0f;
+    float t = time;
+    crvVec3 extra;
+    point.segment = OntoPath(t, extra);
+    point.time = t;
+    point.position = m_pTrajectory->m_splines[point.segment].GetPositionAt(t, &point.lambda) + extra;
+  }
+  if (withOrientation && !point.hasOrientation) {
+    point.orientation = OrientationIn(*m_pTrajectory, point.segment, point.lambda);
+    point.hasOrientation = true;
+  }
+  return point;
+}
+
+bool TrajectoryTrackerBase::MemberTime(float time, int32_t formationID, float& t, crvVec3& offset) const {
   crvVec3 o;
   float scaleH = 1.0f, scaleV = 1.0f;
   if (!GetFormationInfo(formationID, time, &o, &scaleH, &scaleV)) return false;
   const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
-  float t = time;
+  t = time;
   // Members behind the leader follow its path late.
   if (o.z < 0.0f) {
     float distance = -o.z;
@@ -173,30 +261,31 @@ bool TrajectoryTrackerBase::Evaluate(float time, int32_t formationID, crvVec3* p
       o.z = -distance;
     }
   }
+  offset = {o.x * scaleH, o.y * scaleV, o.z};
+  return true;
+}
+
+bool TrajectoryTrackerBase::Evaluate(float time, int32_t formationID, crvVec3* position, crvQuat* orientation,
+                                     crvVec3* velocity, crvVec3* offset) const {
+  float t = time;
+  crvVec3 o;
+  if (!MemberTime(time, formationID, t, o)) return false;
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  if (offset != nullptr) *offset = o;
   // Outside the path a member moves on in a straight line at the boundary velocity.
+  if (position != nullptr) {
+    // The orientation blends by the distance fraction of the position.
+    const PathPoint& at = PointAt(t, orientation != nullptr);
+    *position = at.position;
+    if (orientation != nullptr) *orientation = at.orientation;
+    if (velocity != nullptr) *velocity = segments[at.segment].GetVelocityAt(at.time);
+    return true;
+  }
+  // Without the position the orientation blends by the time fraction.
   crvVec3 extra;
-  size_t i = 0;
-  const TrajectorySegment& first = segments.front();
-  const TrajectorySegment& last = segments.back();
-  if (t <= first.m_fStartTime) {
-    extra = first.GetVelocityAt(first.m_fStartTime) * -(first.m_fStartTime - t);
-    t = first.m_fStartTime;
-  } else if (t > last.m_fEndTime) {
-    extra = last.GetVelocityAt(last.m_fEndTime) * (t - last.m_fEndTime);
-    t = last.m_fEndTime;
-    i = segments.size() - 1;
-  } else {
-    i = static_cast<size_t>(std::max(m_pTrajectory->FindSegment(t), 0));
-  }
+  const size_t i = OntoPath(t, extra);
   const TrajectorySegment& segment = segments[i];
-  if (offset != nullptr) *offset = {o.x * scaleH, o.y * scaleV, o.z};
-  float lambda = segment.GetNormalizedTime(t);
-  if (position != nullptr) *position = segment.GetPositionAt(t, &lambda) + extra;
-  if (orientation != nullptr) {
-    const crvQuat q0 = m_pTrajectory->GetPoint(static_cast<int32_t>(i))->m_orientation;
-    const TrajectoryPointBase* next = m_pTrajectory->GetPoint(static_cast<int32_t>(i) + 1);
-    *orientation = Slerp(q0, next != nullptr ? next->m_orientation : q0, lambda);
-  }
+  if (orientation != nullptr) *orientation = OrientationIn(*m_pTrajectory, i, segment.GetNormalizedTime(t));
   if (velocity != nullptr) *velocity = segment.GetVelocityAt(t);
   return true;
 }
@@ -294,9 +383,76 @@ float RisingWalkBack(const TrajectorySegment& segment, float high, float covered
   return (low + top) / 2.0f;
 }
 
+// Whether the easing cubic never falls over [0, 1]: its slope 3a v^2 + 2b v + c is at or above 0
+// at both ends and, where it turns inside, at its lowest; it must also rise overall.
+bool RisesOnUnit(const EasingCubic& e) {
+  if (!logic::IsFiniteFloat(e.a) || !logic::IsFiniteFloat(e.b) || !logic::IsFiniteFloat(e.c) ||
+      !logic::IsFiniteFloat(e.d))
+    return false;
+  if (!(e.c >= 0.0f) || !(e.a3 + e.b2 + e.c >= 0.0f) || !(e.Evaluate(1.0f) > e.Evaluate(0.0f))) return false;
+  // A slope opening downwards (or a line) is lowest at an end.
+  if (!(e.a > 0.0f)) return true;
+  const float turn = -e.b / e.a3;
+  if (!(turn > 0.0f && turn < 1.0f)) return true;
+  return e.c - e.b * e.b / e.a3 >= 0.0f;
+}
+
+// Newton steps of the easing inverse; each keeps inside the bracket, so the last few are halvings
+// at worst, and a rising cubic settles to the float's resolution well before.
+constexpr int32_t kInverseSteps = 12;
+
+// The v in [0, 1] at which a cubic that rises over [0, 1] (RisesOnUnit) reaches value.
+float InverseOfRising(const EasingCubic& e, float value) {
+  const float atLow = e.Evaluate(0.0f);
+  const float atHigh = e.Evaluate(1.0f);
+  if (!(value > atLow)) return 0.0f;
+  if (!(value < atHigh)) return 1.0f;
+  // The even easing (both tangents 1), the usual one: the answer the steps below find at once.
+  if (e.a == 0.0f && e.b == 0.0f && e.c == 1.0f && e.d == 0.0f) return value;
+  float low = 0.0f;
+  float high = 1.0f;
+  float v = (value - atLow) / (atHigh - atLow);
+  for (int32_t step = 0; step < kInverseSteps; ++step) {
+    const float miss = e.Evaluate(v) - value;
+    if (miss == 0.0f) return v;
+    if (miss > 0.0f)
+      high = v;
+    else
+      low = v;
+    const float slope = (e.a3 * v + e.b2) * v + e.c;
+    float next = slope > 0.0f ? v - miss / slope : (low + high) / 2.0f;
+    if (!(next > low && next < high)) next = (low + high) / 2.0f;
+    if (next == v) break;
+    v = next;
+  }
+  return v;
+}
+
+// The walk back's answer in closed form where both easings of the segment rise (easingsRise,
+// RisesOnUnit of each) and high lies in
+// it: the covered distance L D(v) is reached at the profile parameter v = D^-1(goal / L), which the
+// time easing turns into the fraction of the duration passed. The bisection it replaces settles
+// the same crossing to a millionth of the span; false where the closed form does not apply.
+bool ClosedWalkBack(const TrajectorySegment& segment, bool easingsRise, float high, float target, float& delayed) {
+  const float start = segment.m_fStartTime;
+  const float duration = segment.m_fEndTime - start;
+  const float length = segment.m_fLength;
+  if (!(duration > 0.0f) || !logic::IsFiniteFloat(duration) || !(start < high) || !(high <= segment.m_fEndTime))
+    return false;
+  if (!(length > 0.0f) || !logic::IsFiniteFloat(length)) return false;
+  if (!easingsRise) return false;
+  const float goal = length - target;
+  if (!(goal >= 0.0f)) return false;
+  const float v = InverseOfRising(segment.m_distanceCubic, goal / length);
+  delayed = std::clamp(start + duration * segment.m_timeCubic.Evaluate(v), start, high);
+  return true;
+}
+
 // The time in the segment, between its start and high, at which the plain bisection of the walk
 // back puts the member: the last one where the distance left to the segment's end is above target.
-float WalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh, float target) {
+float WalkBack(const TrajectorySegment& segment, bool easingsRise, float high, float coveredAtHigh, float target) {
+  float delayed = 0.0f;
+  if (ClosedWalkBack(segment, easingsRise, high, target, delayed)) return delayed;
   if (segment.DistanceNeverFalls(high, coveredAtHigh)) return RisingWalkBack(segment, high, coveredAtHigh, target);
   // The bisection's answer is fixed by its kDelaySteps decisions, each a comparison at a midpoint
   // that depends on the decisions before it. Guessing the crossing predicts every midpoint at
@@ -346,41 +502,77 @@ float WalkBack(const TrajectorySegment& segment, float high, float coveredAtHigh
 
 }  // namespace
 
+TrajectoryTrackerBase::SegmentCovered& TrajectoryTrackerBase::SegmentConstants() const {
+  SegmentCovered& cache = m_segmentCovered;
+  const CacheKey key = KeyAt(0.0f);
+  if (!cache.key.Matches(key)) {
+    cache.key = key;
+    cache.covered.assign(key.count, 0.0f);
+    cache.known.assign(key.count, 0);
+  }
+  return cache;
+}
+
+float TrajectoryTrackerBase::CoveredBefore(SegmentCovered& cache, size_t segment) const {
+  if ((cache.known[segment] & 1) == 0) {
+    const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+    cache.covered[segment] = segments[segment].GetDistanceAt(segments[segment + 1].m_fStartTime);
+    cache.known[segment] |= 1;
+  }
+  return cache.covered[segment];
+}
+
+bool TrajectoryTrackerBase::EasingsRise(SegmentCovered& cache, size_t segment) const {
+  if ((cache.known[segment] & 4) == 0) {
+    const TrajectorySegment& s = m_pTrajectory->m_splines[segment];
+    const bool rise = RisesOnUnit(s.m_timeCubic) && RisesOnUnit(s.m_distanceCubic);
+    cache.known[segment] |= static_cast<uint8_t>(rise ? 6 : 4);
+  }
+  return (cache.known[segment] & 2) != 0;
+}
+
 float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
   if (time <= 0.0f) return time;
   if (m_pTrajectory == nullptr) return 0.0f;
   const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
   // Remembered walks have segments: an empty path never matches and answers 0 below.
   LastWalk& last = m_lastWalk;
-  const uint32_t timeBits = std::bit_cast<uint32_t>(time);
+  const CacheKey key = KeyAt(time);
   const uint32_t distanceBits = std::bit_cast<uint32_t>(distance);
-  if (last.valid && last.trajectory == m_pTrajectory && last.segments == segments.data() &&
-      last.count == segments.size() && last.time == timeBits && last.distance == distanceBits) {
+  if (last.key.Matches(key) && last.distance == distanceBits) {
     distance = last.left;
     return last.delayed;
   }
-  int32_t i = m_pTrajectory->FindSegment(time);
+  FactsAt(time);
+  TimeFacts& facts = m_timeFacts;
+  int32_t i = facts.segment;
   if (i < 0) return 0.0f;
-  last = {m_pTrajectory, segments.data(), segments.size(), timeBits, distanceBits, 0.0f, 0.0f, false};
-  float covered = 0.0f;
-  while (i >= 0) {
-    const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
-    covered = segment.GetDistanceAt(time);
+  // The walk starts in the time's segment, then crosses whole segments: the first distance is the
+  // same for every member at this time, the others are the trajectory's own.
+  if (!facts.hasCovered) {
+    facts.covered = segments[static_cast<size_t>(i)].GetDistanceAt(time);
+    facts.hasCovered = true;
+  }
+  float covered = facts.covered;
+  SegmentCovered& constants = SegmentConstants();
+  while (true) {
     if (covered > distance) break;
     distance -= covered;
-    time = segment.m_fStartTime;
-    --i;
+    time = segments[static_cast<size_t>(i)].m_fStartTime;
+    if (--i < 0) break;
+    covered = CoveredBefore(constants, static_cast<size_t>(i));
   }
   float delayed = 0.0f;
   if (i >= 0) {
     const TrajectorySegment& segment = segments[static_cast<size_t>(i)];
     const float target = segment.m_fLength - covered + distance;
     distance = 0.0f;
-    delayed = WalkBack(segment, time, covered, target);
+    delayed = WalkBack(segment, EasingsRise(constants, static_cast<size_t>(i)), time, covered, target);
   }
+  last.key = key;
+  last.distance = distanceBits;
   last.delayed = delayed;
   last.left = distance;
-  last.valid = true;
   return delayed;
 }
 
@@ -389,26 +581,37 @@ void TrajectoryTrackerBase::PlaceThroughOrigin(const crvMat34& local, crvMat34& 
   if (m_pTrajectory->m_bMoveOnTerrain) out.translation.y = GetTerrainHeight(out.translation.x, out.translation.z);
 }
 
+void TrajectoryTrackerBase::PlaceMember(const PathPoint& point, const crvVec3& offset, crvMat34& out) const {
+  Placed& placed = m_placed;
+  if (!placed.valid || std::memcmp(&placed.orientation, &point.orientation, sizeof(crvQuat)) != 0 ||
+      std::memcmp(&placed.origin, &m_Transformation, sizeof(crvMat34)) != 0) {
+    placed.orientation = point.orientation;
+    placed.origin = m_Transformation;
+    placed.local = Oriented(point.orientation, {});
+    placed.placed = compose(m_Transformation, placed.local);
+    placed.valid = true;
+  }
+  // compose(origin, local) with the local translation position + the local rotation of offset.
+  out = placed.placed;
+  out.translation = m_Transformation.transform(point.position + Rotate(placed.local, offset));
+  if (m_pTrajectory->m_bMoveOnTerrain) out.translation.y = GetTerrainHeight(out.translation.x, out.translation.z);
+}
+
 bool TrajectoryTrackerBase::GetMemberTransform(int32_t formationID, crvMat34& out) const {
   if (!checkFormationID(formationID)) return false;
-  crvVec3 position, offset;
-  crvQuat orientation;
-  if (!Evaluate(m_fTime, formationID, &position, &orientation, nullptr, &offset)) return false;
-  crvMat34 local = Oriented(orientation, {});
-  local.translation = position + Rotate(local, offset);
-  PlaceThroughOrigin(local, out);
+  float t = 0.0f;
+  crvVec3 offset;
+  if (!MemberTime(m_fTime, formationID, t, offset)) return false;
+  PlaceMember(PointAt(t, true), offset, out);
   return true;
 }
 
 bool TrajectoryTrackerBase::GetMemberEndTransform(int32_t formationID, crvMat34& out) const {
   if (!checkFormationID(formationID) || m_pTrajectory->m_splines.empty()) return false;
-  crvVec3 position, offset;
-  crvQuat orientation;
-  if (!Evaluate(m_pTrajectory->m_splines.back().m_fEndTime, formationID, &position, &orientation, nullptr, &offset))
-    return false;
-  crvMat34 local = Oriented(orientation, {});
-  local.translation = position + Rotate(local, offset);
-  PlaceThroughOrigin(local, out);
+  float t = 0.0f;
+  crvVec3 offset;
+  if (!MemberTime(m_pTrajectory->m_splines.back().m_fEndTime, formationID, t, offset)) return false;
+  PlaceMember(PointAt(t, true), offset, out);
   return true;
 }
 
@@ -484,7 +687,7 @@ void TrajectoryTrackerBase::Serialize(kv::Archive& ar) {
   // reloaded object (or null, when its file is gone).
   auto& trajectory = const_cast<TrajectoryBase*&>(m_pTrajectory);
   if (ar.IsLoading()) trajectory = nullptr;
-  ForgetLastWalk();
+  ForgetCaches();
   ar.Unnamed(kv::Cross(trajectory));
   ar.Member("m_fTime", m_fTime).Member("m_fPrevTime", m_fPrevTime).Member("m_Transformation", m_Transformation);
 }
@@ -523,7 +726,7 @@ void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
 void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const crvVec3& target, float dirX, float dirZ,
                                 float delay, float mapWidth, float mapDepth) {
   m_pTrajectory = trajectory;
-  ForgetLastWalk();
+  ForgetCaches();
   m_vTarget = target;
   m_fHeelAngle = 0.0f;
   m_fSpeed = 0.0f;

@@ -37,6 +37,7 @@
 namespace dsp {
 
 class AircraftFallData;
+class FormationBase;
 class TrajectoryBase;
 
 class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase> {
@@ -119,24 +120,100 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   // Out = rotation and translation through the origin, then onto the terrain when the path moves
   // on it.
   void PlaceThroughOrigin(const crvMat34& local, crvMat34& out) const;
-  // Forgets the last walk back (the trajectory may be another one at the same address).
-  void ForgetLastWalk() const { m_lastWalk.valid = false; }
+  // Forgets what the caches below hold (the trajectory may be another one at the same address).
+  void ForgetCaches() const;
 
  private:
-  // The last walk back of the base's GetDelayedTime, by the exact bits of its time and distance:
-  // the members of one formation row lag by the same distance and are asked for one after the
-  // other. Only a copy of a computed answer; the trajectory is read-only while tracked.
-  struct LastWalk {
+  // The trajectory a cached answer was computed on (with its segment storage, in case another
+  // trajectory takes the same address) and the exact bits of the time it was asked for.
+  struct CacheKey {
     const TrajectoryBase* trajectory = nullptr;
     const void* segments = nullptr;
     size_t count = 0;
     uint32_t time = 0;
+    bool valid = false;
+    bool Matches(const CacheKey& other) const {
+      return time == other.time && valid && other.valid && trajectory == other.trajectory &&
+             segments == other.segments && count == other.count;
+    }
+  };
+  // What GetFormationInfo finds for every member at one time: the segment (FindSegment's answer),
+  // the formations in force at its two key points, the blend and the scales; found is false where
+  // GetFormationInfo fails whatever the member. The formation tracks every member at the same
+  // time, so one lookup serves them all.
+  struct TimeFacts {
+    CacheKey key;
+    int32_t segment = -1;
+    const FormationBase* from = nullptr;
+    const FormationBase* to = nullptr;
+    float lambda = 0.0f;
+    float scaleH = 1.0f;
+    float scaleV = 1.0f;
+    bool found = false;
+    bool hasCovered = false;
+    float covered = 0.0f;  // the segment's GetDistanceAt(time), once a walk back asked for it
+  };
+  // The path point at one (delayed) time as Evaluate finds it: the segment and time after the
+  // path's ends are accounted for, the position with the straight line beyond them, the distance
+  // fraction, and the orientation once asked for. Members side by side ask for the same time.
+  struct PathPoint {
+    CacheKey key;
+    size_t segment = 0;
+    float time = 0.0f;
+    crvVec3 position;
+    float lambda = 0.0f;
+    bool hasOrientation = false;
+    crvQuat orientation;
+  };
+  // The member transforms' rotation at one orientation through one origin (by their exact bits):
+  // the orientation's own, and composed with the origin. Members at the same orientation, often a
+  // whole stretch of a path, share it.
+  struct Placed {
+    bool valid = false;
+    crvQuat orientation;
+    crvMat34 origin;
+    crvMat34 local;
+    crvMat34 placed;
+  };
+  // The last walk back of the base's GetDelayedTime, by the exact bits of its time and distance:
+  // the members of one formation row lag by the same distance and are asked for one after the
+  // other.
+  struct LastWalk {
+    CacheKey key;
     uint32_t distance = 0;
     float delayed = 0.0f;
     float left = 0.0f;
-    bool valid = false;
   };
+  // Constants of the trajectory's segments, each found once: GetDistanceAt of each segment at the
+  // next one's start time, which every walk back crossing it subtracts, and whether both its
+  // easings rise (its walk back has a closed form).
+  struct SegmentCovered {
+    CacheKey key;  // its time bits unused
+    std::vector<float> covered;
+    std::vector<uint8_t> known;   // bit 0: covered, bit 1: rising, bit 2: rising known
+  };
+
+  CacheKey KeyAt(float time) const;
+  const TimeFacts& FactsAt(float time) const;
+  PathPoint& PointAt(float time, bool withOrientation) const;
+  // Evaluate's first half: the time on the path the member is at (delayed by its lag) and its
+  // offset; false where Evaluate fails.
+  bool MemberTime(float time, int32_t formationID, float& t, crvVec3& offset) const;
+  // GetMemberTransform's placing of the member at the path point (with its orientation) by offset.
+  void PlaceMember(const PathPoint& point, const crvVec3& offset, crvMat34& out) const;
+  SegmentCovered& SegmentConstants() const;
+  float CoveredBefore(SegmentCovered& constants, size_t segment) const;
+  bool EasingsRise(SegmentCovered& constants, size_t segment) const;
+  // The segment Evaluate reads at t, with t moved onto the path and extra set to the straight line
+  // beyond its ends.
+  size_t OntoPath(float& t, crvVec3& extra) const;
+
+  // Only copies of computed answers; the trajectory is read-only while tracked.
+  mutable TimeFacts m_timeFacts;
+  mutable PathPoint m_pathPoint;
+  mutable Placed m_placed;
   mutable LastWalk m_lastWalk;
+  mutable SegmentCovered m_segmentCovered;
 };
 
 // Where a member may come down: a sector of the ground ahead of it.

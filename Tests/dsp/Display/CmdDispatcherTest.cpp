@@ -1,7 +1,9 @@
 // The dispatcher's passes over the display commands: once per frame each, buckets, clean-up.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -107,6 +109,53 @@ TEST(CmdDispatcher, ACommandThatIsNotFinishedStepsOncePerPass) {
   dispatcher.ProcessCommands();
   EXPECT_EQ(journal, (Journal{"slow", "slow", "slow", "~slow"}));
   EXPECT_EQ(dispatcher.GetCommandCount(), 0u);
+}
+
+// The pass leaves the pending array as it is until a command finishes (or a bucket is linked in
+// before one), then copies what it walked and goes on in the other array: wherever that happens,
+// or if it never does, the list (saves and lookups follow its links) and the next pass's order
+// are the same, with a new command at the end.
+TEST(CmdDispatcher, TheListAndTheNextPassAgreeWhereverAPassFirstChangesIt) {
+  struct Row {
+    const char* finishing;  // the pending command that finishes in the second pass; "" for none
+    Journal order;          // what stays, in order
+  };
+  const Row rows[] = {
+      {"", {"a", "b", "c", "new"}},
+      {"a", {"b", "c", "new"}},
+      {"b", {"a", "c", "new"}},
+      {"c", {"a", "b", "new"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.finishing);
+    Journal journal;
+    dsp::CmdDispatcher dispatcher;
+    std::map<const dsp::CmdBase*, std::string> names;
+    for (const char* name : {"a", "b", "c"}) {
+      auto* command = new JournalCmd(journal, name, std::string(name) == row.finishing ? 2 : 5);
+      names[command] = name;
+      Queue(command);
+    }
+    dispatcher.Update();
+    auto* added = new JournalCmd(journal, "new", 5);
+    names[added] = "new";
+    Queue(added);
+    dispatcher.Update();
+    Journal linked;
+    const dsp::CmdBase* previous = nullptr;
+    for (const dsp::CmdBase* command = dispatcher.GetFirstPending(); command != nullptr; command = command->m_pNext) {
+      if (previous != nullptr) {
+        EXPECT_EQ(command->m_pPrev, previous);
+      }
+      linked.push_back(names[command]);
+      previous = command;
+    }
+    EXPECT_EQ(linked, row.order);
+    journal.clear();
+    dispatcher.Update();
+    EXPECT_EQ(journal, row.order);
+    journal.clear();
+  }
 }
 
 TEST(CmdDispatcher, IgnoredCommandsAreDeletedUnrun) {
