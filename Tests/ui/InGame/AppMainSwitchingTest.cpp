@@ -1,0 +1,183 @@
+// The main window's screen switching: the pending requests, the history, blocking and no-history
+// screens, closing a screen, the screen's music; the interface scale of the back buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/Support/LogCapture.h"
+#include "tests/ui/InGame/MainWindowFixture.h"
+#include "ui/InGame/UIAppMain.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class AppMainSwitching : public test::MainWindowFixture {};
+
+TEST_F(AppMainSwitching, AScheduledScreenBecomesCurrentAtTheNextFrameAndTheCurrentOneIsNotQueuedAgain) {
+  test::NotingScreen* a = Screen(u"A");
+  main->ScheduleShow(a, true);
+  EXPECT_FALSE(a->HasFlag(kv::XWin::kVisible)) << "hidden while pending";
+  EXPECT_EQ(main->GetCurrentScreen(), nullptr);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), a);
+  EXPECT_TRUE(a->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(main->GetChildren().back(), a);
+
+  main->ScheduleShow(a, true);
+  EXPECT_EQ(main->GetPendingCount(), 0u);
+  EXPECT_TRUE(a->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(main->GetHistoryCount(), 0u);
+}
+
+TEST_F(AppMainSwitching, AScreenThatClosesItselfBringsBackTheLastOneOfTheHistoryWithAnUpdateFirst) {
+  test::NotingScreen* a = Screen(u"A");
+  test::NotingScreen* b = Screen(u"B");
+  test::NotingScreen* c = Screen(u"C");
+  for (test::NotingScreen* screen : {a, b, c}) {
+    main->ScheduleShow(screen, true);
+    Frame();
+  }
+  ASSERT_EQ(main->GetCurrentScreen(), c);
+  ASSERT_EQ(main->GetHistoryCount(), 2u);
+  EXPECT_FALSE(a->HasFlag(kv::XWin::kVisible));
+  EXPECT_FALSE(b->HasFlag(kv::XWin::kVisible));
+
+  log.clear();
+  c->QueueEvent(UICommon::kEventClose, 0);
+  Frame();  // C closes itself while its frame runs
+  Frame();  // the main window finds no current screen and goes back
+  EXPECT_EQ(main->GetCurrentScreen(), b);
+  EXPECT_TRUE(b->HasFlag(kv::XWin::kVisible));
+  // The update was queued before B was activated, and B handled it in its first frame back.
+  EXPECT_EQ(log, (Lines{"C.close 0", "B.update 0"}));
+}
+
+TEST_F(AppMainSwitching, AScreenGoneFromTheHistoryIsSkippedAndTheOneBelowTriedAFrameLater) {
+  test::NotingScreen* a = Screen(u"A");
+  test::NotingScreen* b = Screen(u"B");
+  test::NotingScreen* c = Screen(u"C");
+  for (test::NotingScreen* screen : {a, b, c}) {
+    main->ScheduleShow(screen, true);
+    Frame();
+  }
+  b->Destroy();
+  c->Destroy();
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), nullptr) << "B is gone: nothing this frame, A not tried yet";
+  EXPECT_EQ(main->GetHistoryCount(), 1u);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), a);
+}
+
+TEST_F(AppMainSwitching, BackClosesTheCurrentScreenOnlyAndReturnsToThePreviousOne) {
+  test::NotingScreen* a = Screen(u"A");
+  test::NotingScreen* b = Screen(u"B");
+  main->ScheduleShow(a, true);
+  Frame();
+  main->ScheduleShow(b, true);
+  Frame();
+
+  main->ScheduleBack(a, true);  // not the current screen: dropped
+  main->ScheduleBack(nullptr, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), b);
+  EXPECT_EQ(main->GetPendingCount(), 0u);
+  EXPECT_EQ(main->GetHistoryCount(), 1u);
+
+  main->ScheduleBack(b, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), a);
+  EXPECT_FALSE(b->HasFlag(kv::XWin::kVisible)) << "hidden, not destroyed";
+  EXPECT_TRUE(Alive(b->GetId()));
+  EXPECT_EQ(main->GetHistoryCount(), 0u);
+}
+
+TEST_F(AppMainSwitching, ABlockingScreenHoldsLaterRequestsUntilItClearsItsBit) {
+  test::NotingScreen* a = Screen(u"A");
+  test::NotingScreen* loading = Screen(u"Loading");
+  test::NotingScreen* b = Screen(u"B");
+  main->ScheduleShow(a, true);
+  Frame();
+  loading->ModifyFlags(UIAppMain::kBlocking, 0);
+  main->ScheduleShow(loading, true);
+  main->ScheduleShow(b, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), loading) << "the queue stops behind a blocking screen";
+  EXPECT_EQ(main->GetPendingCount(), 1u);
+  for (int frame = 0; frame < 3; ++frame) Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), loading);
+  loading->ModifyFlags(0, UIAppMain::kBlocking);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), b);
+}
+
+TEST_F(AppMainSwitching, ANoHistoryScreenIsNeverReturnedTo) {
+  test::NotingScreen* a = Screen(u"A");
+  test::NotingScreen* movie = Screen(u"Movie");
+  test::NotingScreen* b = Screen(u"B");
+  movie->ModifyFlags(UIAppMain::kNoHistory, 0);
+  for (test::NotingScreen* screen : {a, movie, b}) {
+    main->ScheduleShow(screen, true);
+    Frame();
+  }
+  EXPECT_EQ(main->GetHistoryCount(), 1u);
+  main->ScheduleBack(b, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), a);
+}
+
+TEST_F(AppMainSwitching, AWindowThatIsNoScreenOfTheMainWindowIsRefused) {
+  test::NotingScreen* a = Screen(u"A");
+  auto* nested = new test::NotingScreen(a, u"Nested", &log);
+  test::LogCapture capture;
+  main->ScheduleShow(nested, true);
+  EXPECT_EQ(main->GetPendingCount(), 0u);
+  EXPECT_EQ(capture.Lines(), std::vector<std::u16string>{
+                                 u"ERROR: UIAppMain::ScheduleShow: window 'Nested' is not a screen of the main window"});
+}
+
+TEST_F(AppMainSwitching, AnEventTwoFadesTheScreenOutAndDestroysIt) {
+  test::NotingScreen* a = Screen(u"A");
+  const int32_t id = a->GetId();
+  a->QueueEvent(UICommon::kEventFadeOutAndClose, 0);
+  a->QueueEvent(UICommon::kEventUpdateContent, 0);
+  Frame();
+  EXPECT_FALSE(Alive(id));
+  EXPECT_EQ(log, Lines{}) << "the fade ends at once, until the cross-fader comes: nothing after it";
+}
+
+struct ScaleCase {
+  int32_t width;
+  int32_t height;
+  float scale;
+};
+
+TEST_F(AppMainSwitching, TheInterfaceScaleFollowsTheBackBuffer) {
+  for (const ScaleCase& c : {ScaleCase{1280, 800, 1.0f}, ScaleCase{1366, 768, 1.0f}, ScaleCase{640, 480, 0.5f},
+                             ScaleCase{3840, 2160, 2.7f}, ScaleCase{1440, 900, 1.0f}, ScaleCase{64, 48, 0.1f},
+                             ScaleCase{100000, 100000, 10.0f}}) {
+    EXPECT_FLOAT_EQ(UIAppMain::InterfaceScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+  }
+  services.screen = kv::kvGUIRect{0, 0, 640, 480};
+  main->Refresh();
+  EXPECT_FLOAT_EQ(kv::kvGUIRenderer::GetScale(), 0.5f);
+  services.screen = kv::kvGUIRect{0, 0, 3840, 2160};
+  main->Refresh();
+  EXPECT_FLOAT_EQ(kv::kvGUIRenderer::GetScale(), 2.7f) << "the previous scale is replaced, not stacked on";
+  EXPECT_FLOAT_EQ(kv::kvGUIRenderer::PopScale(), 2.7f);
+  EXPECT_FLOAT_EQ(kv::kvGUIRenderer::PopScale(), -1.0f) << "only one entry of the main window's";
+}
+
+TEST_F(AppMainSwitching, TheConsoleKeyIsTheKanjiKeyAndTheGraveAccentOnlyWhenPermitted) {
+  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x94, false));
+  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x94, true));
+  EXPECT_FALSE(UIAppMain::IsConsoleKey(0x29, false));
+  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x29, true));
+  EXPECT_FALSE(UIAppMain::IsConsoleKey(0x1E, true));
+  EXPECT_EQ(main->onKeyDown(0x94, 0), 1) << "no console window yet: the key is left to others";
+}
+
+}  // namespace
