@@ -2,6 +2,7 @@
 // screens, closing a screen, the screen's music; the interface scale of the back buffer.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class AppMainSwitching : public test::MainWindowFixture {};
+class AppMainSwitching : public test::MainWindowFixture {
+ protected:
+  // Each screen shown in turn, a frame each.
+  void ShowInTurn(std::initializer_list<test::NotingScreen*> screens) {
+    for (test::NotingScreen* screen : screens) {
+      main->ScheduleShow(screen, true);
+      Frame();
+    }
+  }
+};
 
 TEST_F(AppMainSwitching, AScheduledScreenBecomesCurrentAtTheNextFrameAndTheCurrentOneIsNotQueuedAgain) {
   test::NotingScreen* a = Screen(u"A");
@@ -36,10 +46,7 @@ TEST_F(AppMainSwitching, AScreenThatClosesItselfBringsBackTheLastOneOfTheHistory
   test::NotingScreen* a = Screen(u"A");
   test::NotingScreen* b = Screen(u"B");
   test::NotingScreen* c = Screen(u"C");
-  for (test::NotingScreen* screen : {a, b, c}) {
-    main->ScheduleShow(screen, true);
-    Frame();
-  }
+  ShowInTurn({a, b, c});
   ASSERT_EQ(main->GetCurrentScreen(), c);
   ASSERT_EQ(main->GetHistoryCount(), 2u);
   EXPECT_FALSE(a->HasFlag(kv::XWin::kVisible));
@@ -59,10 +66,7 @@ TEST_F(AppMainSwitching, AScreenGoneFromTheHistoryIsSkippedAndTheOneBelowTriedAF
   test::NotingScreen* a = Screen(u"A");
   test::NotingScreen* b = Screen(u"B");
   test::NotingScreen* c = Screen(u"C");
-  for (test::NotingScreen* screen : {a, b, c}) {
-    main->ScheduleShow(screen, true);
-    Frame();
-  }
+  ShowInTurn({a, b, c});
   b->Destroy();
   c->Destroy();
   Frame();
@@ -75,10 +79,7 @@ TEST_F(AppMainSwitching, AScreenGoneFromTheHistoryIsSkippedAndTheOneBelowTriedAF
 TEST_F(AppMainSwitching, BackClosesTheCurrentScreenOnlyAndReturnsToThePreviousOne) {
   test::NotingScreen* a = Screen(u"A");
   test::NotingScreen* b = Screen(u"B");
-  main->ScheduleShow(a, true);
-  Frame();
-  main->ScheduleShow(b, true);
-  Frame();
+  ShowInTurn({a, b});
 
   main->ScheduleBack(a, true);  // not the current screen: dropped
   main->ScheduleBack(nullptr, true);
@@ -119,10 +120,7 @@ TEST_F(AppMainSwitching, ANoHistoryScreenIsNeverReturnedTo) {
   test::NotingScreen* movie = Screen(u"Movie");
   test::NotingScreen* b = Screen(u"B");
   movie->ModifyFlags(UIAppMain::kNoHistory, 0);
-  for (test::NotingScreen* screen : {a, movie, b}) {
-    main->ScheduleShow(screen, true);
-    Frame();
-  }
+  ShowInTurn({a, movie, b});
   EXPECT_EQ(main->GetHistoryCount(), 1u);
   main->ScheduleBack(b, true);
   Frame();

@@ -47,10 +47,7 @@ class NotingScreen : public UICommon {
 class MainWindowFixture : public testing::Test {
  protected:
   void SetUp() override {
-    auto* events = new kv::kvEventManager();
-    kv::SubsystemRegistry::RegisterSubsystem(events);
-    ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
-    ASSERT_EQ(events->CreateQueue(), 0);
+    BootEventManagerWithMainQueue();
     kv::kvGUIRenderer::ResetScale();
     kv::XWinServices::Install(&services);
     main = new UIAppMain(0);

@@ -5,12 +5,9 @@
 // must not pass for one that can.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,37 +36,13 @@ std::vector<uint8_t> FlatTga(uint32_t rgb) {
 }
 
 // The engine's files: the two flat pictures, everything else (the interface's effect) from the
-// sample's data folder (the package stores its names in lower case).
+// sample's data folder.
 int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
-  std::string narrow;
-  for (const char16_t* c = name; *c != u'\0'; ++c) {
-    narrow.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c < 0x80 ? *c : u'?'))));
-  }
-  std::vector<uint8_t> content;
-  if (narrow == "gui/red16.tga") content = FlatTga(kRed);
-  if (narrow == "gui/blue16.tga") content = FlatTga(kBlue);
-  if (content.empty()) {
-    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow, std::ios::binary);
-    if (!file) return 0;
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (content.empty()) return 0;
-  if (buffer != nullptr) {
-    *buffer = new uint8_t[content.size()];
-    std::memcpy(*buffer, content.data(), content.size());
-  }
-  if (size != nullptr) *size = static_cast<int32_t>(content.size());
-  return static_cast<int32_t>(content.size());
+  const std::string narrow = test::LowerFileName(name);
+  if (narrow == "gui/red16.tga") return test::ServeBytes(FlatTga(kRed), buffer, size);
+  if (narrow == "gui/blue16.tga") return test::ServeBytes(FlatTga(kBlue), buffer, size);
+  return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
 }
-
-struct Services : kv::XWinServices {
-  float GetTimeSeconds(bool /*wallClock*/) override { return 10.0f; }
-  kv::kvGUIRect GetScreenRect() override {
-    return kv::kvGUIRect{0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
-  }
-  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
-  kv::kvGUIRenderer* renderer = nullptr;
-};
 
 int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
 bool Near(uint32_t pixel, uint32_t rgb) {
@@ -124,7 +97,7 @@ class ScreensPixelTest : public testing::Test {
   }
 
   test::EngineOnOpenGl engine;
-  Services services;
+  test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
   UIAppMain* main = nullptr;
 };
