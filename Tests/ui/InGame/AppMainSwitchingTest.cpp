@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Hooks/GuiSoundPlayer.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIAppMain.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace {
@@ -145,6 +148,31 @@ TEST_F(AppMainSwitching, AnEventTwoFadesTheScreenOutAndDestroysIt) {
   Frame();
   EXPECT_FALSE(Alive(id));
   EXPECT_EQ(log, Lines{}) << "the fade ends at once, until the cross-fader comes: nothing after it";
+}
+
+// The sound system's music switch as the main window reaches it, noting the names it is given.
+class NotingMusic : public kv::SubsystemImpl<NotingMusic>, public app::GuiSoundPlayer {
+ public:
+  static constexpr const char* kTypeName = app::GuiSoundPlayer::kTypeName;
+  void PlayGuiSound(const char16_t* /*name*/) override {}
+  bool PlayMusic(const kv::kvString& name) override {
+    names.push_back(name.ToUtf8());
+    return true;
+  }
+  std::vector<std::string> names;
+};
+
+TEST_F(AppMainSwitching, AScreenThatBecomesCurrentAsksForItsMusicAndOneWithoutKeepsTheMusicOn) {
+  auto* music = static_cast<NotingMusic*>(kv::SubsystemRegistry::RegisterSubsystem(new NotingMusic()));
+  test::NotingScreen* menu = Screen(u"Menu");
+  test::NotingScreen* options = Screen(u"Options");
+  menu->music = u"menu_theme";
+  ShowInTurn({menu, options});
+  main->ScheduleBack(options, true);
+  Frame();
+  EXPECT_EQ(music->names, (Lines{"menu_theme", "", "menu_theme"})) << "an empty name lets the music go on";
+  EXPECT_EQ(main->SetCursor(3), -1);
+  EXPECT_EQ(main->GetLastCursor(), 3);
 }
 
 struct ScaleCase {
