@@ -5,21 +5,11 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
-#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvGUIRenderer.h"
-
-namespace {
-
-// The console's keys (DirectInput codes): the grave accent, and the Kanji key of Japanese
-// keyboards, which have no grave accent key of their own.
-constexpr int32_t kKeyGrave = 0x29;
-constexpr int32_t kKeyKanji = 0x94;
-
-}  // namespace
 
 UIAppMain::UIAppMain(int32_t queue) : kv::XWinMain(queue) {
   ModifyFlags(kTransparent, 0);
@@ -42,20 +32,6 @@ bool UIAppMain::CreateRenderers() {
 
 void UIAppMain::onDraw() {
   if (HasFlag(kVisible)) kv::XWinMain::onDraw();
-}
-
-bool UIAppMain::IsConsoleKey(int32_t key, bool permitted) {
-  return key == kKeyKanji || (permitted && key == kKeyGrave);
-}
-
-int32_t UIAppMain::onKeyDown(int32_t key, int32_t /*modifiers*/) {
-  if (m_consolePermitted < 0) {
-    const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
-    m_consolePermitted = commandLine.GetOption("console").AsInt() == 1 || commandLine.GetOption("cheats").AsInt() == 1;
-  }
-  // The console window comes with its own screen; until then the key stays free for others.
-  (void)IsConsoleKey(key, m_consolePermitted == 1);
-  return 1;
 }
 
 float UIAppMain::InterfaceScale(int32_t width, int32_t height) {

@@ -11,6 +11,8 @@
 //   returned to, and the music of the screen that becomes current;
 // - shows the application hint in one panel ("_HintPanel") wrapped at 200 pixels;
 // - passes cursor changes to the engine's GUI renderer.
+// The console window, the pause overlay and the loading screen it makes, the console key and the
+// cross-fades come with those windows.
 // Window flag bits the switching reads (the screens set them): kBlocking and kNoHistory.
 // Rules: main thread only, every operation. One instance for the program's life. ScheduleShow
 // takes only direct children of the main window: any other window is refused with an error
@@ -53,8 +55,6 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   bool Run() override;
   // Draws the tree only while the main window is visible.
   void onDraw() override;
-  // The console key; 1 (not used) while no console window exists.
-  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   // The interface scale of the back buffer, then the tree's layout; onSize when it changed.
   void Refresh() override;
   // The application hint: the hint panel's id, -1 for a null or empty text.
@@ -81,8 +81,6 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
 
   // The scale a back buffer of that size gives (Refresh).
   static float InterfaceScale(int32_t width, int32_t height);
-  // Whether the key toggles the console: 0x94 always, 0x29 only when permitted.
-  static bool IsConsoleKey(int32_t key, bool permitted);
 
   // Diagnostics and tests.
   int32_t GetCurrentScreenId() const { return m_zCurrentScreen; }
@@ -115,6 +113,5 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   kv::kvString m_lastHint;
   int32_t m_hintLayouts = 0;
   int32_t m_cursor = -1;
-  int8_t m_consolePermitted = -1;  // worked out on the first key
   UIPrivateFonts m_fonts;
 };

@@ -134,14 +134,14 @@ class InterprocessCmd_ReleaseScreen : public hrxInterprocessCmd {
     m_windowId = -1;
   }
 
-  // The tree keeps a screen that hangs in it; a detached one (never attached, or closed while
-  // held) is deleted.
+  // The screen is the logic's: it goes with the logic's last reference, from the tree too, so
+  // that the screens of entries made and ended again do not pile up hidden under the main window.
   static void Release(int32_t windowId) {
     if (windowId < 0) return;
     auto* screen = dynamic_cast<UICommon*>(kv::XWin::FindById(windowId));
     if (screen == nullptr) return;
     screen->MarkReleased();
-    if (screen->GetParent() == nullptr) screen->Destroy();
+    screen->Destroy();
   }
 
  private:

@@ -16,8 +16,8 @@
 //   append only. Run takes the lock for each removal and handles the event without it, so a
 //   handler may queue further events on any screen. Everything else is main-thread only.
 // - A screen the logic holds (MakeHeld) is not deleted under it: while held, destroying it only
-//   detaches it from the tree and empties it; the last release of the logic's reference posts its
-//   deletion (or its hand-over to the tree, when it still hangs there) to the main thread.
+//   detaches it from the tree and empties it. The last release of the logic's reference posts the
+//   screen's destruction to the main thread (done at once without an application process).
 #include <atomic>
 #include <cstdint>
 #include <deque>

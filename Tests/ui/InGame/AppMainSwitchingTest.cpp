@@ -197,13 +197,4 @@ TEST_F(AppMainSwitching, TheInterfaceScaleFollowsTheBackBuffer) {
   EXPECT_FLOAT_EQ(kv::kvGUIRenderer::PopScale(), -1.0f) << "only one entry of the main window's";
 }
 
-TEST_F(AppMainSwitching, TheConsoleKeyIsTheKanjiKeyAndTheGraveAccentOnlyWhenPermitted) {
-  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x94, false));
-  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x94, true));
-  EXPECT_FALSE(UIAppMain::IsConsoleKey(0x29, false));
-  EXPECT_TRUE(UIAppMain::IsConsoleKey(0x29, true));
-  EXPECT_FALSE(UIAppMain::IsConsoleKey(0x1E, true));
-  EXPECT_EQ(main->onKeyDown(0x94, 0), 1) << "no console window yet: the key is left to others";
-}
-
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrame) {
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
 }
 
-TEST_F(InGameScreensMade, AScreenTheLogicLetsGoStaysInTheTreeThatHoldsIt) {
+TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
   std::shared_ptr<app::FrontEndScreen> menu = screens.CreateCampaignScreen();
   auto* window = dynamic_cast<kv::XWin*>(menu.get());
   ASSERT_NE(window, nullptr);
@@ -218,11 +218,9 @@ TEST_F(InGameScreensMade, AScreenTheLogicLetsGoStaysInTheTreeThatHoldsIt) {
   kv::XWinMain root(0);
   root.AddChild(window);
   menu.reset();
-  EXPECT_EQ(root.FindChildById(id, true), window) << "no application: released at once, kept by the tree";
-  window->Destroy();
+  EXPECT_EQ(root.FindChildById(id, true), nullptr) << "no application: released at once";
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
 
-  // Never attached: deleted with the last reference.
   std::shared_ptr<app::FrontEndScreen> lan = screens.CreateLANGameScreen(1);
   const int32_t lanId = dynamic_cast<kv::XWin*>(lan.get())->GetId();
   lan.reset();
