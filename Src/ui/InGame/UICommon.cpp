@@ -102,17 +102,20 @@ void UICommon::RegisterPageEvents(std::initializer_list<const char16_t*> events)
   for (const char16_t* event : events) m_pageEvents.emplace_back(event, RegisterEvent(event));
 }
 
-int32_t UICommon::GetEventId(const kv::kvString& eventName) const {
+int32_t UICommon::PageEventId(const kv::kvString& eventName) const {
   for (const auto& [name, id] : m_pageEvents)
     if (name == eventName) return id;
-  return kv::XWinLua::GetEventId(eventName);
+  return -1;
+}
+
+int32_t UICommon::GetEventId(const kv::kvString& eventName) const {
+  const int32_t id = PageEventId(eventName);
+  return id >= 0 ? id : kv::XWinLua::GetEventId(eventName);
 }
 
 bool UICommon::Raise(const kv::kvString& eventName, const kv::kvString& payload) {
   kv::kvEventManager* manager = kv::kvEventManager::Instance();
-  int32_t id = -1;
-  for (const auto& [name, eventId] : m_pageEvents)
-    if (name == eventName) id = eventId;
+  const int32_t id = PageEventId(eventName);
   if (manager == nullptr || id < 0) return false;
   manager->PostEvent(id, GetEventerId(), payload.c_str(), static_cast<uint32_t>((payload.size() + 1) * 2));
   return true;

@@ -85,6 +85,8 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
 
  private:
   static void ReleaseHeld(UICommon* screen);
+  // The id of the page's event of that name, -1 when the page has none.
+  int32_t PageEventId(const kv::kvString& eventName) const;
   // The first queued event, under the UI lock; false when the queue is empty.
   bool TakeEvent(app::ScreenEvent& event);
   // Handles one event; false when the screen is gone or closed by it.
