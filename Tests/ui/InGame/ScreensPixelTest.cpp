@@ -17,6 +17,7 @@
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvGUIRenderer.h"
@@ -114,6 +115,22 @@ TEST_F(ScreensPixelTest, TheCentreShowsTheScreenScheduledLast) {
   main->ScheduleBack(blue, true);
   const uint32_t back = CentreAfterFrame();
   EXPECT_TRUE(Near(back, kRed)) << std::hex << back << ": back to the screen below";
+}
+
+TEST_F(ScreensPixelTest, ALongHintIsWrappedAtTwoHundredPixels) {
+  // At the design size, where GUI and screen pixels are one.
+  services.screen = kv::kvGUIRect{0, 0, 1280, 800};
+  main->Refresh();
+  const char16_t* text = u"Hold the crossroads until the reinforcements arrive from the north road at dawn";
+  ASSERT_GE(main->ShowHint(text, kv::XPoint{}), 0);
+  auto* label = static_cast<kv::XLabel*>(main->GetHintLabel());
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->GetText().find(u'\n'), std::u16string::npos) << "one line: " << label->GetText().ToUtf8();
+  const kv::XRect rect = label->GetRect();
+  EXPECT_GT(rect.right - rect.left, 0);
+  EXPECT_LE(rect.right - rect.left, UIAppMain::kHintWidth);
+  const kv::XRect panel = main->GetHintPanel()->GetRect();
+  EXPECT_GE(panel.bottom - panel.top, rect.bottom - rect.top) << "the panel holds the label";
 }
 
 }  // namespace
