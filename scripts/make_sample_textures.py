@@ -223,6 +223,8 @@ def main():
                        'common')
     os.makedirs(gui, exist_ok=True)
     write_skin(gui)
+    # The plain white picture of the interface's placeholders and covers (16 x 16, opaque).
+    write_dds(os.path.join(gui, '..', 'white.dds'), 16, 16, lambda x, y: (255, 255, 255, 255))
     return 0
 
 

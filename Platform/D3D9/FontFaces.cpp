@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,6 +18,7 @@
 
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3DXFont.h"
+#include "platform/D3D9/PrivateFonts.h"
 #include "platform/System/Utf.h"
 
 namespace platform::d3d9 {
@@ -74,10 +77,14 @@ std::string Substitute(const std::string& family) {
   return it == kTwins.end() ? family : it->second;
 }
 
+using FontBytes = std::shared_ptr<const std::vector<FT_Byte>>;
+
 class FreeTypeFace final : public FontFace {
  public:
-  FreeTypeFace(FT_Face face, std::string name, int32_t pixels, bool bold, bool italic)
-      : m_face(face),
+  // `bytes`: the memory a private face was opened from, kept while the face lives.
+  FreeTypeFace(FT_Face face, std::string name, int32_t pixels, bool bold, bool italic, FontBytes bytes = nullptr)
+      : m_bytes(std::move(bytes)),
+        m_face(face),
         m_name(std::move(name)),
         m_emboldened(bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0),
         m_slanted(italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
@@ -142,6 +149,7 @@ class FreeTypeFace final : public FontFace {
     return true;
   }
 
+  FontBytes m_bytes;
   FT_Face m_face;
   std::string m_name;
   bool m_emboldened;
@@ -157,6 +165,61 @@ class FreeTypeFace final : public FontFace {
     return table;
   }
 };
+
+// The process's own faces (PrivateFonts.h), by the family names FreeType reads from them.
+struct PrivateFace {
+  uintptr_t handle = 0;
+  FontBytes bytes;
+  FT_Long index = 0;
+  std::string family;
+  bool bold = false;
+  bool italic = false;
+};
+
+struct PrivateFaces {
+  std::mutex lock;
+  std::vector<PrivateFace> faces;
+  uintptr_t nextHandle = 1;
+};
+
+PrivateFaces& Privates() {
+  static PrivateFaces privates;
+  return privates;
+}
+
+// Family names match without regard to ASCII case, as the system's font names do.
+bool SameFamily(const std::string& a, const std::string& b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A private face of the family, the one whose style matches best; null when none is registered.
+std::unique_ptr<FontFace> OpenPrivate(const FontDesc& desc) {
+  const std::string family = ToUtf8(desc.faceName);
+  const bool bold = desc.weight >= 600;
+  PrivateFace chosen;
+  {
+    PrivateFaces& privates = Privates();
+    std::lock_guard hold(privates.lock);
+    int best = -1;
+    for (const PrivateFace& face : privates.faces) {
+      if (!SameFamily(face.family, family)) continue;
+      const int score = (face.bold == bold ? 2 : 0) + (face.italic == desc.italic ? 1 : 0);
+      if (score > best) {
+        best = score;
+        chosen = face;
+      }
+    }
+    if (best < 0) return nullptr;
+  }
+  std::lock_guard lock(FreeTypeMutex());
+  FT_Face face = nullptr;
+  if (!Library() || FT_New_Memory_Face(Library(), chosen.bytes->data(), static_cast<FT_Long>(chosen.bytes->size()),
+                                       chosen.index, &face) != 0) {
+    return nullptr;
+  }
+  return std::make_unique<FreeTypeFace>(face, chosen.family, PixelHeight(desc), bold, desc.italic, chosen.bytes);
+}
 
 // One fontconfig configuration for the process, loaded on first use.
 FcConfig* FontConfiguration() {
@@ -210,8 +273,61 @@ bool IsFixedMetric(std::u16string_view face) {
 
 }  // namespace
 
+uintptr_t AddFontMemResource(const void* data, size_t size, uint32_t* faces) {
+  if (faces != nullptr) *faces = 0;
+  if (data == nullptr || size == 0) return 0;
+  const auto* begin = static_cast<const FT_Byte*>(data);
+  auto bytes = std::make_shared<const std::vector<FT_Byte>>(begin, begin + size);
+  std::vector<PrivateFace> found;
+  {
+    std::lock_guard lock(FreeTypeMutex());
+    if (!Library()) return 0;
+    FT_Long count = 1;
+    for (FT_Long index = 0; index < count; ++index) {
+      FT_Face face = nullptr;
+      if (FT_New_Memory_Face(Library(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &face) != 0) break;
+      count = face->num_faces;
+      if (face->family_name != nullptr) {
+        PrivateFace entry;
+        entry.bytes = bytes;
+        entry.index = index;
+        entry.family = face->family_name;
+        entry.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        entry.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        found.push_back(std::move(entry));
+      }
+      FT_Done_Face(face);
+    }
+  }
+  if (found.empty()) return 0;
+  PrivateFaces& privates = Privates();
+  std::lock_guard hold(privates.lock);
+  const uintptr_t handle = privates.nextHandle++;
+  for (PrivateFace& face : found) {
+    face.handle = handle;
+    privates.faces.push_back(std::move(face));
+  }
+  if (faces != nullptr) *faces = static_cast<uint32_t>(found.size());
+  return handle;
+}
+
+bool RemoveFontMemResource(uintptr_t handle) {
+  PrivateFaces& privates = Privates();
+  std::lock_guard hold(privates.lock);
+  const auto before = privates.faces.size();
+  std::erase_if(privates.faces, [handle](const PrivateFace& face) { return face.handle == handle; });
+  return handle != 0 && privates.faces.size() != before;
+}
+
+size_t PrivateFaceCount() {
+  PrivateFaces& privates = Privates();
+  std::lock_guard hold(privates.lock);
+  return privates.faces.size();
+}
+
 std::unique_ptr<FontFace> OpenFontFace(const FontDesc& desc) {
   if (IsFixedMetric(desc.faceName)) return std::make_unique<FixedMetricFace>(desc);
+  if (auto face = OpenPrivate(desc)) return face;
   if (auto face = OpenFreeType(desc)) return face;
   LogOnce("font fallback", "OpenFontFace", "fontconfig found no face; text uses the fixed metric");
   return std::make_unique<FixedMetricFace>(desc);

@@ -156,6 +156,8 @@ void GUI_Renderer::OnDeviceLost() {
   for (VideoTextureOwner* window : m_videoWindows) window->ReleaseTexture();
 }
 
+bool GUI_Renderer::SetCurrentCursor(int32_t cursorId) { return corvidEngIsCreated() && corvidEngSetRenderCurrentCursor(cursorId); }
+
 void GUI_Renderer::RegisterVideoWindow(VideoTextureOwner* window) {
   if (window != nullptr) m_videoWindows.insert(window);
 }

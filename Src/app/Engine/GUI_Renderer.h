@@ -87,6 +87,10 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
   int32_t EngineFontId(int32_t fontId) const;
   int32_t EngineTextureId(int32_t textureId) const;
 
+  // Shows the mouse cursor of the id (0 and above; the cursors the engine loaded); false when the
+  // engine has no such cursor.
+  bool SetCurrentCursor(int32_t cursorId);
+
   void RegisterVideoWindow(VideoTextureOwner* window);
   void UnregisterVideoWindow(VideoTextureOwner* window);
 

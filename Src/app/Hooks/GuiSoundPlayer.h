@@ -1,9 +1,12 @@
 #pragma once
 // app::GuiSoundPlayer: what the application asks of the sound system, which lives in a layer
-// above: the interface's click sounds (AppPlayGuiSound), the skin's wave files (AppPlayWaveFile) and being up before the interface
+// above: the interface's click sounds (AppPlayGuiSound), the skin's wave files (AppPlayWaveFile),
+// the screens' music (the main window's switch) and being up before the interface
 // (app::AppGUISubsystem boots it). The sound system ("SoundSystem") implements it and is found
 // through SubsystemRegistry::Find<GuiSoundPlayer> and Require<GuiSoundPlayer>.
 // Rules: main thread only.
+
+#include "zorez/Text/kvString.h"
 
 namespace app {
 
@@ -19,6 +22,10 @@ class GuiSoundPlayer {
   // Plays a wave file (a resource path) once, asynchronously, and gives up while the previous one
   // still sounds: the skin's sounds. Nothing without an output.
   virtual void PlayWaveFile(const char16_t* /*path*/) {}
+  // The music switch: an empty name lets the current music go on (started again once it ended:
+  // the result of that start, false while it still plays); the current name is true and changes
+  // nothing; any other name becomes the current music. False without a music source.
+  virtual bool PlayMusic(const kv::kvString& /*name*/) { return false; }
 };
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "app/Main/MainProcess.h"
+#include "app/Process/ScreenFactory.h"
 #include "platform/Window/Mouse.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -56,17 +58,24 @@ bool AppGUISubsystem::Initialize() {
       !kv::SubsystemRegistry::Require<GuiSoundPlayer>(this, kMethod)) {
     return false;
   }
+  // The interface above makes the main window: the application knows it only as the tree's root.
+  ScreenFactory* screens = kv::SubsystemRegistry::Require<ScreenFactory>(this, kMethod);
+  if (screens == nullptr) return false;
   if (m_root != nullptr) return true;
   m_services = std::make_unique<AppXWinServices>();
   kv::XWinServices::Install(m_services.get());
   // Made after the camera and the key bindings bound their input listeners: the root's run first,
   // and what a window consumes never reaches them.
-  m_root = new kv::XWinMain(kInterfaceQueue);
+  m_root = screens->CreateMainWindow(kInterfaceQueue);
+  if (m_root == nullptr) {
+    kv::kvLog::Error(u"%S: the screen factory made no main window", kMethod);
+    DestroyTree();
+    return false;
+  }
   MainProcess::Instance()->GetFrameSteps().Set(FrameSlot::Interface, [] {
     if (kv::XWinMain* root = kv::XWinMain::GetRoot()) root->Run();
   });
-  m_root->CreateRenderers();
-  return true;
+  return m_root->CreateRenderers();
 }
 
 bool AppGUISubsystem::Shutdown() {

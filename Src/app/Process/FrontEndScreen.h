@@ -5,10 +5,9 @@
 // (app/Process/ScreenFactory.h), has it attached to the interface on the main thread, listens to
 // the named events the screen raises ("StartCampaign", "StartCombat", ...) through the eventer and
 // sends it interface events (1: close, 3: update content).
-// Rules: created on the logic thread; Raise and the events may be used from any thread. Shared: the
-// logic entry and the attach command hold it.
+// Rules: created on the logic thread; Raise and the events may be used from any thread. Shared:
+// the interface keeps the screen alive while the logic entry holds it.
 #include <cstdint>
-#include <vector>
 
 #include "app/Process/ScreenEvent.h"
 #include "zorez/Events/kvEventer.h"
@@ -35,12 +34,8 @@ class FrontEndScreen : public virtual kv::kvEventer {
   virtual bool Raise(const kv::kvString& eventName, const kv::kvString& payload) = 0;
   // Queues the interface event for the screen's next run on the main thread. Any thread.
   virtual void QueueEvent(int32_t id, int32_t value) = 0;
-  // The events queued and not yet handled, in the order queued; the screen no longer holds them.
-  virtual std::vector<Event> TakeEvents() = 0;
-  // Whether the attach command has run on the main thread.
-  virtual bool IsAttached() const = 0;
-  // Posts the attach of the screen to the application process; the command holds the screen until
-  // it has run. Without an application process it logs and does nothing.
+  // Posts the attach of the screen under the interface's main window to the application process.
+  // Without an application process it logs and does nothing.
   virtual void PostAttach() = 0;
 };
 

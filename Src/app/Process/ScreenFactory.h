@@ -18,6 +18,10 @@
 #include "app/Process/SceneMovieWindow.h"
 #include "zorez/Text/kvString.h"
 
+namespace kv {
+class XWinMain;
+}
+
 namespace app {
 
 class ScreenFactory {
@@ -53,6 +57,11 @@ class ScreenFactory {
   // through the main window's schedule, with `noCover` it takes the mouse without darkening.
   // It belongs to the interface. Main thread. A factory without one opens nothing.
   virtual void OpenScreenHider(float /*hold*/, float /*fade*/, bool /*schedule*/, bool /*noCover*/) {}
+
+  // The program's main window: the root of the window tree, listening on the event queue, on
+  // which the interface hangs its screens. The GUI subsystem asks for it once and destroys it at
+  // shutdown. Main thread. A factory without an interface answers null.
+  virtual kv::XWinMain* CreateMainWindow(int32_t /*queue*/) { return nullptr; }
 };
 
 // The registered screen factory; null with one error record naming `method` (the caller's

@@ -1,64 +1,99 @@
 #pragma once
-// UICommon: a front-end screen (app::FrontEndScreen) and its pages. Until the interface builds the
-// real pages, a screen is an eventer under its own name with the events of its page registered,
-// and an inbox of the interface events the interface drains.
-// Rules: created on the logic thread; Raise and the inbox may be used from any thread (the inbox
-// has its own lock). Made shared (the screen factory does), since the attach command holds the
-// screen too.
+// UICommon: the base of every screen of the game (the battle's interface, the front-end pages, the
+// loading screen, the pause overlay, the movie and fade windows): a Lua window with
+// - a cross-thread event queue: any thread queues {code, value} (QueueEvent); the screen handles
+//   the queued events on the main thread at the start of its next frame: 1 closes it (OnClose),
+//   2 fades it out and destroys it, 3 updates its content (OnUpdateContent), any other code goes
+//   to OnEvent;
+// - a job list: steps of interface work (UIJobBase) run front first, one after another, each for
+//   as many frames as it needs.
+// It is also the front-end screen the logic sees (app::FrontEndScreen): the page's named events
+// are registered under the window's eventer, and PostAttach hangs the window under the main window
+// on the main thread.
+//
+// Rules:
+// - QueueEvent is the one operation any thread may call; it holds the UI lock (UILock) for the
+//   append only. Run takes the lock for each removal and handles the event without it, so a
+//   handler may queue further events on any screen. Everything else is main-thread only.
+// - A screen the logic holds (MakeHeld) is not deleted under it: while held, destroying it only
+//   detaches it from the tree and empties it. The last release of the logic's reference posts the
+//   screen's destruction to the main thread (done at once without an application process).
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/Process/FrontEndScreen.h"
-#include "ui/InGame/ScreenInbox.h"
+#include "app/Process/ScreenEvent.h"
 #include "zorez/Text/kvString.h"
+#include "zorez/XWin/XWinLua.h"
 
-class UICommon : public app::FrontEndScreen, public std::enable_shared_from_this<UICommon> {
+class UIJobBase;
+
+class UICommon : public kv::XWinLua, public app::FrontEndScreen {
  public:
-  // Registers the screen under name and the page's events under it; without an event manager the
-  // screen raises nothing (every GetEventId is -1).
-  UICommon(const kv::kvString& name, std::initializer_list<const char16_t*> events);
-  ~UICommon() override = default;
+  // The codes Run gives a meaning of its own.
+  static constexpr int32_t kEventFadeOutAndClose = 2;
 
+  // A screen under the parent (none: hung into the tree later) with the name.
+  UICommon(kv::XWin* parent, const kv::kvString& name);
+  // Drops the events still queued and deletes the jobs still waiting.
+  ~UICommon() override;
+
+  kv::kvString GetClassName() const override;
+  // The queued events, then the jobs, then the children. False when the screen closed itself.
+  bool Run() override;
+  void Close() override;
+
+  // The screen's own operations, in order.
+  virtual void OnUpdateContent(int32_t value);
+  // Destroys the window.
+  virtual void OnClose(int32_t value);
+  virtual void OnEvent(const app::ScreenEvent& event);
+  // The music the main window plays while the screen is current; false (name untouched) when
+  // the screen has none.
+  virtual bool GetMusicName(kv::kvString& name);
+
+  // Appends the job (null is ignored); the screen owns it. Main thread.
+  void AddJob(UIJobBase* job);
+  size_t GetJobCount() const { return m_lJobs.size(); }
+
+  // app::FrontEndScreen: the page's events, the queue and the attach under the main window.
   int32_t GetEventId(const kv::kvString& eventName) const override;
   bool Raise(const kv::kvString& eventName, const kv::kvString& payload) override;
-  void QueueEvent(int32_t id, int32_t value) override { m_inbox.Queue(id, value); }
-  std::vector<Event> TakeEvents() override { return m_inbox.Take(); }
-  bool IsAttached() const override { return m_inbox.IsAttached(); }
-  // PostAttachScreen of this screen.
+  void QueueEvent(int32_t code, int32_t value) override;
   void PostAttach() override;
 
+  // Hands a new screen to the logic: the shared reference keeps it from being deleted while the
+  // logic holds it (see Rules).
+  template <class T>
+  static std::shared_ptr<T> MakeHeld(T* screen) {
+    screen->m_held.store(true);
+    return std::shared_ptr<T>(screen, [](T* held) { ReleaseHeld(held); });
+  }
+  bool IsHeld() const { return m_held.load(); }
+  // The logic's last reference is gone (main thread): destroying the screen deletes it again.
+  void MarkReleased() { m_held.store(false); }
+
+ protected:
+  // Registers the page's events under the window's eventer ("StartCombat", ...).
+  void RegisterPageEvents(std::initializer_list<const char16_t*> events);
+
  private:
-  friend void PostAttachScreen(std::shared_ptr<UICommon> screen);
-  ScreenInbox m_inbox;
-  std::vector<std::pair<kv::kvString, int32_t>> m_events;  // page event name -> event id
-};
+  static void ReleaseHeld(UICommon* screen);
+  // The id of the page's event of that name, -1 when the page has none.
+  int32_t PageEventId(const kv::kvString& eventName) const;
+  // The first queued event, under the UI lock; false when the queue is empty.
+  bool TakeEvent(app::ScreenEvent& event);
+  // Handles one event; false when the screen is gone or closed by it.
+  bool Handle(const app::ScreenEvent& event);
 
-// The main menu: starts of every game kind, loads, saves, replays, the return to the menu.
-class UIMainMenu : public UICommon {
- public:
-  UIMainMenu();
+  std::list<UIJobBase*> m_lJobs;             // owned, front first
+  std::deque<app::ScreenEvent> m_lEvents;    // first in, first out; guarded by the UI lock
+  std::vector<std::pair<kv::kvString, int32_t>> m_pageEvents;  // name -> event id
+  std::atomic<bool> m_held{false};
 };
-
-// The campaign screen: a mission start and the update of its parameters.
-class UICampaign : public UICommon {
- public:
-  UICampaign();
-};
-
-// The LAN match screen (kind 1: the host's or the joiner's page).
-class UILANGame : public UICommon {
- public:
-  explicit UILANGame(int32_t kind);
-};
-
-// The Internet match screen.
-class UIInetGame : public UICommon {
- public:
-  explicit UIInetGame(int32_t kind);
-};
-
-// Posts the attach of the screen to the application process; the command holds the screen until
-// it has run. Without an application process it logs and does nothing.
-void PostAttachScreen(std::shared_ptr<UICommon> screen);

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
+#include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIFrontEndScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
 #include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UIScreenHider.h"
@@ -29,16 +30,18 @@ app::TutorialHud* UIInGameScreens::CreateTutorialHud(app::CombatScreen& parent, 
   return new UICombatantTutorial(&parent, combatantId, flags);
 }
 
-std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateMainMenu() { return std::make_shared<UIMainMenu>(); }
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateMainMenu() { return UICommon::MakeHeld(new UIMainMenu()); }
 
-std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateCampaignScreen() { return std::make_shared<UICampaign>(); }
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateCampaignScreen() {
+  return UICommon::MakeHeld(new UICampaign());
+}
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateLANGameScreen(int32_t kind) {
-  return std::make_shared<UILANGame>(kind);
+  return UICommon::MakeHeld(new UILANGame(kind));
 }
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32_t kind) {
-  return std::make_shared<UIInetGame>(kind);
+  return UICommon::MakeHeld(new UIInetGame(kind));
 }
 
 std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const kv::kvString& video, uint32_t options) {
@@ -59,6 +62,8 @@ void UIInGameScreens::OpenScreenHider(float hold, float fade, bool schedule, boo
   }
   new UIScreenHider(root, hold, fade, schedule, noCover);
 }
+
+kv::XWinMain* UIInGameScreens::CreateMainWindow(int32_t queue) { return new UIAppMain(queue); }
 
 bool UIInGameScreens::Shutdown() {
   UIPlayMovie::CloseCurrent();

@@ -1,9 +1,9 @@
 #pragma once
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
-// one door through which the logic gets the screens it shows. For now it makes the stand-ins of
-// this folder (UICombat, the combatant HUDs, UICommon's pages, UIMovieWrapper, UIPlayMovie,
-// UIScreenHider); the real screens
-// replace them here.
+// one door through which the logic gets the screens it shows and the application its main window
+// (UIAppMain). For the rest it makes the stand-ins of this folder (UICombat, the combatant HUDs,
+// the front-end screens, UIMovieWrapper, UIPlayMovie, UIScreenHider); the real screens replace
+// them here.
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
 // no state. The registry name sorts below the other services' names, so the factory shuts down
 // last and the others keep their order; the logic process, which makes screens until its thread
@@ -31,6 +31,8 @@ class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::S
   // the interface root; none without one, said once in the log).
   app::MovieScreen* OpenMovieScreen(int32_t mode) override;
   void OpenScreenHider(float hold, float fade, bool schedule, bool noCover) override;
+  // The game's main window (UIAppMain).
+  kv::XWinMain* CreateMainWindow(int32_t queue) override;
   // Closes a movie screen still open.
   bool Shutdown() override;
 };

@@ -105,13 +105,20 @@ class TestRoot : public kv::XWinMain {
   std::u16string hintText;
 };
 
+// Registers and boots an event manager with the main thread's queue (0), as the program's start
+// does; the registry's DeactivateAll at the test's end removes it.
+inline void BootEventManagerWithMainQueue() {
+  auto* events = new kv::kvEventManager();
+  kv::SubsystemRegistry::RegisterSubsystem(events);
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
+  ASSERT_EQ(events->CreateQueue(), 0);
+}
+
 class GuiFixture : public testing::Test {
  protected:
   void SetUp() override {
-    auto* events = new kv::kvEventManager();
-    kv::SubsystemRegistry::RegisterSubsystem(events);
-    ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
-    ASSERT_EQ(events->CreateQueue(), 0);
+    BootEventManagerWithMainQueue();
+    kv::kvEventManager* events = kv::kvEventManager::Instance();
     kv::kvGUIRenderer::ResetScale();
     kv::XWinServices::Install(&services);
     // The input handler's eventer and events, then the camera's listener, then the root.

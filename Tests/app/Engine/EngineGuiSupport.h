@@ -6,11 +6,16 @@
 // draw must not pass for one that can (test::SkipWithoutOpenGl).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/FileSystemManager.h"
@@ -30,8 +35,49 @@
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/Window/Mouse.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/XWin/XWinServices.h"
 
 namespace test {
+
+// An engine file request's name in lower case, as the package stores its names (non-ASCII
+// characters as '?').
+inline std::string LowerFileName(const char16_t* name) {
+  std::string narrow;
+  for (const char16_t* c = name; *c != u'\0'; ++c) {
+    narrow.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c < 0x80 ? *c : u'?'))));
+  }
+  return narrow;
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Hands the bytes to the engine as its file callback does (a new[] buffer that the engine frees,
+// when it asks for one); their size, 0 for none.
+inline int32_t ServeBytes(const std::vector<uint8_t>& content, uint8_t** buffer, int32_t* size) {
+  if (content.empty()) return 0;
+  if (buffer != nullptr) {
+    *buffer = new uint8_t[content.size()];
+    std::memcpy(*buffer, content.data(), content.size());
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(content.size());
+  return static_cast<int32_t>(content.size());
+}
+
+// The toolkit's services of a drawing test: a still wall clock at 10 s, a back buffer of the
+// given size and the engine's GUI renderer.
+struct StillGuiServices : kv::XWinServices {
+  StillGuiServices(int32_t width, int32_t height) : screen{0, 0, width, height} {}
+  float GetTimeSeconds(bool /*wallClock*/) override { return 10.0f; }
+  kv::kvGUIRect GetScreenRect() override { return screen; }
+  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
+  kv::kvGUIRect screen;
+  kv::kvGUIRenderer* renderer = nullptr;
+};
 
 // The mouse at (x, y) with the left button as given, through the window layer.
 inline void InjectMouse(int32_t x, int32_t y, bool left) {

@@ -8,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,38 +69,11 @@ std::vector<uint8_t> NinePieceTga() {
 // The engine's files: the generated sprites, everything else from the sample's data folder (the package
 // stores its names in lower case).
 int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
-  std::string narrow;
-  for (const char16_t* c = name; *c != u'\0'; ++c) {
-    narrow.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c < 0x80 ? *c : u'?'))));
-  }
-  std::vector<uint8_t> content;
-  if (narrow == "gui/red16.tga") {
-    content = RedTga();
-  } else if (narrow == "gui/ninepiece32.tga") {
-    content = NinePieceTga();
-  } else {
-    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow, std::ios::binary);
-    if (!file) return 0;
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (content.empty()) return 0;
-  if (buffer != nullptr) {
-    *buffer = new uint8_t[content.size()];
-    std::memcpy(*buffer, content.data(), content.size());
-  }
-  if (size != nullptr) *size = static_cast<int32_t>(content.size());
-  return static_cast<int32_t>(content.size());
+  const std::string narrow = test::LowerFileName(name);
+  if (narrow == "gui/red16.tga") return test::ServeBytes(RedTga(), buffer, size);
+  if (narrow == "gui/ninepiece32.tga") return test::ServeBytes(NinePieceTga(), buffer, size);
+  return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
 }
-
-// The toolkit's services: a still wall clock and the engine's GUI renderer.
-struct Services : kv::XWinServices {
-  float GetTimeSeconds(bool /*wallClock*/) override { return 10.0f; }
-  kv::kvGUIRect GetScreenRect() override {
-    return kv::kvGUIRect{0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
-  }
-  kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
-  kv::kvGUIRenderer* renderer = nullptr;
-};
 
 struct Picture {
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top first
@@ -177,7 +147,7 @@ class GuiRendererPixelTest : public testing::Test {
   }
 
   test::EngineOnOpenGl engine;
-  Services services;
+  test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
   std::optional<kv::kvEffectualRenderer> effectual{std::in_place};
   crv::RendererDX9* renderer = nullptr;

@@ -80,16 +80,7 @@ const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "sample_screen.dds";
 int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   std::string path;
   for (const char16_t* c = name; *c != u'\0'; ++c) path.push_back(*c == u'\\' ? '/' : static_cast<char>(*c < 0x80 ? *c : u'?'));
-  std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + path, std::ios::binary);
-  if (!file) return 0;
-  const std::vector<uint8_t> content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (content.empty()) return 0;
-  if (buffer != nullptr) {
-    *buffer = new uint8_t[content.size()];
-    std::memcpy(*buffer, content.data(), content.size());
-  }
-  if (size != nullptr) *size = static_cast<int32_t>(content.size());
-  return static_cast<int32_t>(content.size());
+  return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + path), buffer, size);
 }
 
 // The application's side: the injected clock, the back buffer, the engine's GUI renderer and one

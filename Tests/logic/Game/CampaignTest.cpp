@@ -14,6 +14,7 @@
 #include "logic/Game/LGameCampaign.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
+#include "tests/ui/InGame/InGameScreensForTests.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -76,7 +77,7 @@ class Campaign : public test::GameModeTest {
       state->m_isEndGame = true;
       if (won) state->GetCombatant(0)->m_combatantState |= logic::Combatant::kStateWon;
     }
-    game->GetScreen()->TakeEvents();
+    test::TakeScreenEvents(*game->GetScreen());
     return game;
   }
 
@@ -97,7 +98,7 @@ TEST_F(Campaign, AWonFirstMissionRecordsProgressOpensTheMissionTellsTheScreenAnd
   EXPECT_TRUE(game->StopGame());
   EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/mission"), 1);
   EXPECT_EQ(Text(u"settings/single_scenario/open_missions"), u"a, c, scen");
-  EXPECT_EQ(game->GetScreen()->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 2}}));
+  EXPECT_EQ(test::TakeScreenEvents(*game->GetScreen()), (std::vector<app::ScreenEvent>{{3, 2}}));
   ASSERT_TRUE(std::filesystem::exists("save"));
   ASSERT_FALSE(std::filesystem::is_empty("save"));
   EXPECT_EQ(std::filesystem::directory_iterator("save")->path().extension(), ".nest");
@@ -109,7 +110,7 @@ TEST_F(Campaign, ALostMissionChangesNothingAndSavesNothing) {
   EXPECT_TRUE(game->StopGame());
   EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/mission"), -1);
   EXPECT_EQ(Text(u"settings/single_scenario/open_missions"), u"c, a");
-  EXPECT_TRUE(game->GetScreen()->TakeEvents().empty());
+  EXPECT_TRUE(test::TakeScreenEvents(*game->GetScreen()).empty());
   EXPECT_FALSE(std::filesystem::exists("save"));
 }
 

@@ -17,6 +17,7 @@
 #include "logic/Game/SavedGame.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
+#include "tests/ui/InGame/InGameScreensForTests.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {
@@ -88,10 +89,10 @@ TEST_F(MainMenu, AReplayWithoutStartParametersStillStartsTheReplayGameWithDefaul
 
 TEST_F(MainMenu, AFailedLoadLeavesNoModeAndReturnsTheScreenToTheMenu) {
   new logic::LGameSkirmish();
-  m_menu->GetScreen()->TakeEvents();
+  test::TakeScreenEvents(*m_menu->GetScreen());
   Request(u"LoadGame", u"filename=save/none.simple");
   EXPECT_EQ(GetCurrentGame(), nullptr);
-  EXPECT_EQ(m_menu->GetScreen()->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 0}}));
+  EXPECT_EQ(test::TakeScreenEvents(*m_menu->GetScreen()), (std::vector<app::ScreenEvent>{{3, 0}}));
 }
 
 TEST_F(MainMenu, StartsMakeTheirModes) {

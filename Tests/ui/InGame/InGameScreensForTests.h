@@ -2,11 +2,21 @@
 // The interface's screens for the test executables of the areas below it (the logic's): a test
 // executable that links this file's library ("in_game_screens_for_tests") registers and boots the
 // screen factory before its first test, as the programs do at start-up, so the logic makes its
-// screens through the registry; after every test the stand-ins' layout switch is set back.
+// screens through the registry; after every test the stand-ins' layout switch is set back. Its
+// front-end screens note the events they handle, for TakeScreenEvents.
+#include <vector>
+
+#include "app/Process/FrontEndScreen.h"
+#include "app/Process/ScreenEvent.h"
+
 namespace test {
 
 // Whether the human HUDs made from now on get their "objectiveContainer" child (true again after
 // every test).
 void SetHudsWithObjectiveContainer(bool with);
+
+// Handles the events queued on a front-end screen of the factory, as its next frame on the main
+// thread does, and returns them in the order handled (a close ends them, as it ends the frame).
+std::vector<app::ScreenEvent> TakeScreenEvents(app::FrontEndScreen& screen);
 
 }  // namespace test

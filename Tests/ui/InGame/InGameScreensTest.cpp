@@ -23,6 +23,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinMain.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(InGameScreensMade, TheFrontEndScreensRaiseTheEventsOfTheirPagesOnly) {
   EXPECT_EQ(pages[0].screen->GetEventId(u"StartCombat"), -1) << "the main menu starts no combat itself";
 }
 
-TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrameAndKeepTheirEventsUntilTaken) {
+TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrame) {
   std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
   std::shared_ptr<app::FrontEndScreen> menu = screens.CreateMainMenu();
   {
@@ -175,23 +176,55 @@ TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrameAndKeepThe
     battle->PostAttach();
     menu->PostAttach();
     EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: PostAttachCombatUI: there is no application process",
-                                                        u"ERROR: PostAttachScreen: there is no application process"}));
+                                                        u"ERROR: PostAttachUI: there is no application process"}));
   }
   hrxApplication application;
+  kv::XWinMain root(0);
   battle->PostAttach();
   menu->PostAttach();
   EXPECT_FALSE(battle->IsAttached());
-  EXPECT_FALSE(menu->IsAttached());
+  auto* window = dynamic_cast<kv::XWin*>(menu.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetParent(), nullptr);
   application.Step();
   EXPECT_TRUE(battle->IsAttached());
-  EXPECT_TRUE(menu->IsAttached());
+  EXPECT_EQ(window->GetParent(), &root) << "a front-end screen hangs under the main window";
+  EXPECT_FALSE(window->HasFlag(kv::XWin::kVisible)) << "hidden until the switching shows it";
 
   battle->QueueEvent(app::CombatScreen::kEventTargetTime, 0);
   battle->QueueEvent(app::CombatScreen::kEventClose, 0);
   EXPECT_EQ(battle->TakeEvents(), (std::vector<app::CombatScreen::Event>{{101, 0}, {1, 0}}));
   EXPECT_TRUE(battle->TakeEvents().empty());
-  menu->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 2);
-  EXPECT_EQ(menu->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 2}}));
+
+  // The logic's close: the window leaves the tree at its next frame, and stays alive for the
+  // logic's reference until that is released.
+  const int32_t id = window->GetId();
+  menu->QueueEvent(app::FrontEndScreen::kEventClose, 0);
+  window->Run();
+  EXPECT_EQ(root.FindChildById(id, true), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(id), window);
+  menu->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 0);
+  menu.reset();
+  EXPECT_EQ(kv::XWin::FindById(id), window) << "deleted on the main thread, by the application's next step";
+  application.Step();
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+}
+
+TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
+  std::shared_ptr<app::FrontEndScreen> menu = screens.CreateCampaignScreen();
+  auto* window = dynamic_cast<kv::XWin*>(menu.get());
+  ASSERT_NE(window, nullptr);
+  const int32_t id = window->GetId();
+  kv::XWinMain root(0);
+  root.AddChild(window);
+  menu.reset();
+  EXPECT_EQ(root.FindChildById(id, true), nullptr) << "no application: released at once";
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+
+  std::shared_ptr<app::FrontEndScreen> lan = screens.CreateLANGameScreen(1);
+  const int32_t lanId = dynamic_cast<kv::XWin*>(lan.get())->GetId();
+  lan.reset();
+  EXPECT_EQ(kv::XWin::FindById(lanId), nullptr);
 }
 
 }  // namespace

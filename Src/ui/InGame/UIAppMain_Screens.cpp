@@ -1,0 +1,95 @@
+// UIAppMain's screen switching: the pending requests, the history and the activation of a screen.
+#include "ui/InGame/UIAppMain.h"
+#include "ui/InGame/UICommon.h"
+#include "zorez/Log/kvLog.h"
+
+void UIAppMain::ScheduleShow(UICommon* screen, bool instant) {
+  if (screen == nullptr) return;
+  if (screen->GetParent() != this) {
+    kv::kvLog::Error(u"UIAppMain::ScheduleShow: window '%s' is not a screen of the main window",
+                     screen->GetWindowName().c_str());
+    return;
+  }
+  if (m_lPending.empty() && screen->GetId() == m_zCurrentScreen) return;
+  screen->ModifyFlags(0, kVisible);
+  m_lPending.push_back({screen->GetId(), instant});
+}
+
+void UIAppMain::ScheduleBack(UICommon* screen, bool instant) {
+  if (screen == nullptr) return;
+  m_lPending.push_back({-screen->GetId(), instant});
+}
+
+void UIAppMain::FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags) {
+  if (to != nullptr) to->ModifyFlags(kVisible, 0);
+  if (from == nullptr || from == to) return;
+  if ((flags & 0x100) != 0) {
+    from->Destroy();
+  } else {
+    from->ModifyFlags(0, kVisible);
+  }
+}
+
+kv::XWin* UIAppMain::GetCurrentScreen() { return m_zCurrentScreen >= 0 ? FindChildById(m_zCurrentScreen, true) : nullptr; }
+
+bool UIAppMain::Run() {
+  if (kv::XWin* current = GetCurrentScreen()) {
+    if (!current->HasFlag(kBlocking) && !m_lPending.empty()) ProcessScheduled(current);
+  } else if (!m_lPending.empty()) {
+    ProcessScheduled(nullptr);
+  } else if (!m_lHistory.empty()) {
+    const Request back = m_lHistory.back();
+    m_lHistory.pop_back();
+    auto* screen = dynamic_cast<UICommon*>(FindChildById(back.id, true));
+    // A screen gone meanwhile is dropped; the one below it is tried in the next frame.
+    if (screen == nullptr) return true;
+    screen->QueueEvent(UICommon::kEventUpdateContent, 0);
+    ActivateScreen(back, nullptr, screen);
+  }
+  return kv::XWinMain::Run();
+}
+
+void UIAppMain::ProcessScheduled(kv::XWin* old) {
+  kv::XWin* previous = old;
+  kv::XWin* found = nullptr;
+  Request last{m_zCurrentScreen, true};
+  while (!m_lPending.empty()) {
+    const Request request = m_lPending.front();
+    m_lPending.erase(m_lPending.begin());
+    if (request.id >= 0) {
+      found = FindChildById(request.id, true);
+      if (previous != nullptr && !previous->HasFlag(kNoHistory)) m_lHistory.push_back({previous->GetId(), request.instant});
+      previous = found;
+      last = request;
+      if (found != nullptr && found->HasFlag(kBlocking)) break;
+    } else if (-request.id == m_zCurrentScreen) {
+      found = nullptr;
+      last = request;
+      while (!m_lHistory.empty() && found == nullptr) {
+        last = {m_lHistory.back().id, request.instant};
+        m_lHistory.pop_back();
+        found = FindChildById(last.id, true);
+      }
+      m_zCurrentScreen = last.id;
+      previous = found;
+    }
+    // A close request for a screen that is not current is dropped.
+  }
+  if (found != nullptr) ActivateScreen(last, old, found);
+}
+
+void UIAppMain::ActivateScreen(Request request, kv::XWin* old, kv::XWin* screen) {
+  m_zCurrentScreen = request.id;
+  RemoveChild(screen);
+  InsertChild(screen, true);
+  screen->ModifyFlags(kVisible, 0);
+  screen->SetFocus();
+  if (request.instant) {
+    if (old != nullptr && old != screen) old->ModifyFlags(0, kVisible);
+  } else {
+    FadeBetween(old, screen, 1);
+  }
+  kv::kvString music;
+  if (auto* common = dynamic_cast<UICommon*>(screen)) common->GetMusicName(music);
+  PlayMusic(music);
+}

@@ -1,0 +1,136 @@
+// The main window's screens drawn: the engine with its Direct3D 9 back end drawing through the
+// OpenGL executor (offscreen), the game's main window as the interface's root and two flat-colour
+// screens of the test's own; the centre pixel of each frame shows the current screen.
+// Without an OpenGL context the test is skipped, except when CI=true: a machine that cannot draw
+// must not pass for one that can.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
+#include "ui/InGame/UIAppMain.h"
+#include "ui/InGame/UICommon.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 640, kHeight = 480;  // the smallest display mode
+constexpr uint32_t kRed = 0xFF0000u, kBlue = 0x0000FFu;
+
+// A 16 x 16 opaque TGA of one colour (0xRRGGBB; 32 bits, top row first).
+std::vector<uint8_t> FlatTga(uint32_t rgb) {
+  std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
+  for (int i = 0; i < 16 * 16; ++i) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16), 0xFF});
+  }
+  return bytes;
+}
+
+// The engine's files: the two flat pictures, everything else (the interface's effect) from the
+// sample's data folder.
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  const std::string narrow = test::LowerFileName(name);
+  if (narrow == "gui/red16.tga") return test::ServeBytes(FlatTga(kRed), buffer, size);
+  if (narrow == "gui/blue16.tga") return test::ServeBytes(FlatTga(kBlue), buffer, size);
+  return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
+}
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
+bool Near(uint32_t pixel, uint32_t rgb) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(Channel(pixel, shift) - Channel(rgb, shift)) > 8) return false;
+  }
+  return true;
+}
+
+class ScreensPixelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FIELDRUN_REQUIRE_OPENGL();
+    kv::kvGUIRenderer::ResetScale();
+    engine.Start(kWidth, kHeight, &ServeFile, "ui_screens_pixel_test", [this] {
+      gui.emplace();
+      services.renderer = &*gui;
+      kv::XWinServices::Install(&services);
+    });
+    main = new UIAppMain(0);
+    ASSERT_TRUE(main->CreateRenderers());
+  }
+  void TearDown() override {
+    if (main != nullptr) main->Destroy();
+    main = nullptr;
+    kv::kvGUIRenderer::ResetScale();
+    if (!engine.Started()) return;
+    engine.Stop();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+  }
+
+  // A screen over the whole back buffer filled with the picture.
+  UICommon* FlatScreen(const char16_t* name, const char* picture) {
+    auto* screen = new UICommon(main, kv::kvString(name));
+    screen->InitValue("child_align", kv::variant::FromNarrow("screen"));
+    auto* fill = new kv::XSprite(screen, kv::kvString(u"fill"));
+    fill->InitValue("child_align", kv::variant::FromNarrow("client"));
+    fill->InitValue("sprite", kv::variant::FromNarrow(picture));
+    screen->onGUICreate();
+    return screen;
+  }
+  // The main window's frame, then the engine's (which draws the interface), then the pixel at
+  // the centre of the back buffer.
+  uint32_t CentreAfterFrame() {
+    main->Run();
+    const std::shared_ptr<platform::d3d9::Surface> copy = engine.Frame(kWidth, kHeight);
+    if (!copy) return 0;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, copy->Bytes().data() + (kHeight / 2) * copy->Pitch() + (kWidth / 2) * 4, sizeof pixel);
+    return pixel & 0x00FFFFFFu;
+  }
+
+  test::EngineOnOpenGl engine;
+  test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  std::optional<crv::GUI_Renderer> gui;
+  UIAppMain* main = nullptr;
+};
+
+TEST_F(ScreensPixelTest, TheCentreShowsTheScreenScheduledLast) {
+  UICommon* red = FlatScreen(u"A", "texture:gui/red16.tga");
+  UICommon* blue = FlatScreen(u"B", "texture:gui/blue16.tga");
+  main->ScheduleShow(red, true);
+  const uint32_t first = CentreAfterFrame();
+  EXPECT_TRUE(Near(first, kRed)) << std::hex << first;
+  main->ScheduleShow(blue, true);
+  const uint32_t second = CentreAfterFrame();
+  EXPECT_TRUE(Near(second, kBlue)) << std::hex << second;
+  main->ScheduleBack(blue, true);
+  const uint32_t back = CentreAfterFrame();
+  EXPECT_TRUE(Near(back, kRed)) << std::hex << back << ": back to the screen below";
+}
+
+TEST_F(ScreensPixelTest, ALongHintIsWrappedAtTwoHundredPixels) {
+  // At the design size, where GUI and screen pixels are one.
+  services.screen = kv::kvGUIRect{0, 0, 1280, 800};
+  main->Refresh();
+  const char16_t* text = u"Hold the crossroads until the reinforcements arrive from the north road at dawn";
+  ASSERT_GE(main->ShowHint(text, kv::XPoint{}), 0);
+  auto* label = static_cast<kv::XLabel*>(main->GetHintLabel());
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->GetText().find(u'\n'), std::u16string::npos) << "one line: " << label->GetText().ToUtf8();
+  const kv::XRect rect = label->GetRect();
+  EXPECT_GT(rect.right - rect.left, 0);
+  EXPECT_LE(rect.right - rect.left, UIAppMain::kHintWidth);
+  const kv::XRect panel = main->GetHintPanel()->GetRect();
+  EXPECT_GE(panel.bottom - panel.top, rect.bottom - rect.top) << "the panel holds the label";
+}
+
+}  // namespace
