@@ -93,6 +93,7 @@ struct TestState {
   // them back through ResetConsoleTestState).
   std::vector<BaseController*> kept;
   BaseController* arrow = nullptr;
+  BaseController* border = nullptr;
   bool pauseSwitch = true;
 };
 
@@ -214,26 +215,57 @@ void Marker() {
   point->SetCircleRadius(10.0f);
 }
 
-bool Arrow(const kv::kvConsoleArgs& words) {
+// The closed path through the points: one Hermite segment from each point to the next (the last
+// back to the first), the tangent at a point half the difference of its two neighbours.
+std::vector<crvCubicSegment> ClosedPath(const std::vector<crvVec2>& points) {
+  std::vector<crvCubicSegment> path(points.size());
+  const size_t n = points.size();
+  auto tangent = [&](size_t i) {
+    const crvVec2& next = points[(i + 1) % n];
+    const crvVec2& previous = points[(i + n - 1) % n];
+    return crvVec2{(next.x - previous.x) * 0.5f, (next.y - previous.y) * 0.5f};
+  };
+  for (size_t i = 0; i < n; ++i) path[i].Build(points[i], tangent(i), points[(i + 1) % n], tangent((i + 1) % n));
+  return path;
+}
+
+// The test arrow and border toggle: the one there is goes; else, with at least two points
+// (x z pairs from token 2), `make` builds one through them.
+template <class Make>
+bool Toggle(BaseController*& slot, const kv::kvConsoleArgs& words, Make make) {
   CrvInterfaceGraphic* graphics = BackEnd();
-  TestState& state = State();
-  if (state.arrow != nullptr) {
-    if (graphics != nullptr) graphics->RemoveController(state.arrow, false);
-    state.arrow = nullptr;
+  if (slot != nullptr) {
+    if (graphics != nullptr) graphics->RemoveController(slot, false);
+    slot = nullptr;
     return true;
   }
   if (words.GetCount() < 6 || graphics == nullptr) return true;
-  StrategicArrowParams params;
-  for (int32_t i = 2; i + 1 < words.GetCount(); i += 2) params.positions.push_back({Float(words, i), Float(words, i + 1)});
-  params.tipWidth = 20.0f;
-  params.tipDepth = 10.0f;
-  params.tailStartWidth = 50.0f;
-  params.tailEndWidth = 10.0f;
-  params.color = 0x800000FFu;
-  params.time = 10.0f;
-  params.useRealTime = true;
-  state.arrow = graphics->CreateStrategicArrowController(&params);
+  std::vector<crvVec2> points;
+  for (int32_t i = 2; i + 1 < words.GetCount(); i += 2) points.push_back({Float(words, i), Float(words, i + 1)});
+  slot = make(*graphics, std::move(points));
   return true;
+}
+
+bool Arrow(const kv::kvConsoleArgs& words) {
+  return Toggle(State().arrow, words, [](CrvInterfaceGraphic& graphics, std::vector<crvVec2> points) {
+    StrategicArrowParams params;
+    params.positions = std::move(points);
+    params.tipWidth = 20.0f;
+    params.tipDepth = 10.0f;
+    params.tailStartWidth = 50.0f;
+    params.tailEndWidth = 10.0f;
+    params.color = 0x800000FFu;
+    params.time = 10.0f;
+    params.useRealTime = true;
+    return graphics.CreateStrategicArrowController(&params);
+  });
+}
+
+bool Border(const kv::kvConsoleArgs& words) {
+  return Toggle(State().border, words, [](CrvInterfaceGraphic& graphics, std::vector<crvVec2> points) {
+    const std::vector<crvCubicSegment> path = ClosedPath(points);
+    return graphics.CreateGameBorderController(&path, u"data/gui/game/3d/GameBorder.dds", 0.5f, 1.0f);
+  });
 }
 
 void Rot() {
@@ -546,6 +578,7 @@ bool TestObjectRow(const kv::kvConsoleArgs& words, bool& handled) {
     return true;
   }
   if (SameIgnoringCase(word, u"arrow")) return Arrow(words);
+  if (SameIgnoringCase(word, u"border")) return Border(words);
   if (word == u"rot") {
     Rot();
     return true;
@@ -683,7 +716,8 @@ void DeleteTestControllerContainer() {
 void ResetConsoleTestState() {
   TestState& state = State();
   DeleteTestControllerContainer();
-  if (state.arrow != nullptr) state.kept.push_back(state.arrow);
+  for (BaseController* toggled : {state.arrow, state.border})
+    if (toggled != nullptr) state.kept.push_back(toggled);
   for (BaseController* item : state.kept) {
     if (CrvInterfaceGraphic* graphics = BackEnd()) graphics->RemoveController(item, false);
     else delete item;
@@ -691,6 +725,7 @@ void ResetConsoleTestState() {
   state.kept.clear();
   state.madeItems.clear();
   state.arrow = nullptr;
+  state.border = nullptr;
   state.pauseSwitch = true;
 }
 

@@ -46,7 +46,13 @@ class CountingGraphics : public dsp::CrvInterfaceGraphic {
     ++controlPoints;
     return CrvInterfaceGraphic::CreateControlPointController(radius);
   }
+  dsp::BaseController* CreateGameBorderController(const std::vector<crvCubicSegment>* splines, const char16_t* texture,
+                                                  float width, float textureLength) override {
+    border = *splines;
+    return CrvInterfaceGraphic::CreateGameBorderController(splines, texture, width, textureLength);
+  }
   int32_t controlPoints = 0;
+  std::vector<crvCubicSegment> border;
 };
 
 // A game mode whose rule word is the multiplayer one.
@@ -249,6 +255,30 @@ TEST_F(EngineConsoleTest, TheMarkerWordIgnoresCaseAndInitDoesNot) {
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"Init"})));
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"PS_WF", u"ON"}))) << "in the help text, done by nothing";
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"nonsense"})));
+}
+
+// The border's path is closed and passes through every point with the tangent of its neighbours;
+// a second call takes it away.
+TEST_F(EngineConsoleTest, TheTestBorderIsAClosedSplineThroughThePointsAndToggles) {
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"border", u"0", u"0", u"10", u"0", u"10", u"10"})));
+  const std::vector<crvVec2> points = {{0, 0}, {10, 0}, {10, 10}};
+  ASSERT_EQ(m_graphics->border.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const crvCubicSegment& segment = m_graphics->border[i];
+    const crvVec2 start = segment.Evaluate(0.0f);
+    const crvVec2 end = segment.Evaluate(1.0f);
+    EXPECT_NEAR(start.x, points[i].x, 1e-4f) << i;
+    EXPECT_NEAR(start.y, points[i].y, 1e-4f) << i;
+    EXPECT_NEAR(end.x, points[(i + 1) % 3].x, 1e-4f) << i;
+    EXPECT_NEAR(end.y, points[(i + 1) % 3].y, 1e-4f) << i;
+  }
+  // At (10, 0) the neighbours are (0, 0) and (10, 10): the tangent is (5, 5).
+  EXPECT_NEAR(m_graphics->border[1].c.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(m_graphics->border[1].c.y, 5.0f, 1e-4f);
+  m_graphics->border.clear();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"BORDER"}))) << "the second call removes it";
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"border", u"0", u"0", u"5", u"5"})));
+  EXPECT_EQ(m_graphics->border.size(), 2u) << "made again";
 }
 
 TEST_F(EngineConsoleTest, AnUpShotWithFiveTokensHandsTheDefaultRequestOverAndFails) {
