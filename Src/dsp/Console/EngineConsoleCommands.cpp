@@ -94,6 +94,8 @@ struct TestState {
   std::vector<BaseController*> kept;
   BaseController* arrow = nullptr;
   BaseController* border = nullptr;
+  BaseController* infantry = nullptr;  // "test2"
+  bool infantryWaits = false;
   bool pauseSwitch = true;
 };
 
@@ -573,6 +575,36 @@ bool TestObjectRow(const kv::kvConsoleArgs& words, bool& handled) {
     }
     return true;
   }
+  if (word == u"test2") {
+    if (state.infantry == nullptr) {
+      state.infantry = MakeItem(u"data\\models\\UnitsGerman\\Infantry\\GInfantry_MP40\\GInfantry_MP40Entity.lua",
+                                {500.0f, 250.0f, 530.0f});
+      if (state.infantry != nullptr) {
+        state.kept.push_back(state.infantry);
+        if (auto* actor = dynamic_cast<ActorController*>(state.infantry)) actor->PlayAnimation(1, false, 1.0f, 0.0f);
+      }
+    } else {
+      state.infantryWaits = !state.infantryWaits;
+      state.infantry->SetWaitAnimation(state.infantryWaits);
+    }
+    return true;
+  }
+  if (word == u"testcloth") {
+    constexpr const char16_t* kModel = u"data\\models\\Test\\m5_VVV_Entity.lua";
+    BaseController* first = MakeItem(kModel, {530.0f, corvidEngGetPointMapHeight(530.0f, 530.0f), 530.0f});
+    if (first == nullptr) return true;
+    state.kept.push_back(first);
+    first->SetClothState(0);
+    const int32_t states = first->GetClothStateCount();
+    for (int32_t i = 1; i < states; ++i) {
+      const float x = 530.0f - 10.0f * static_cast<float>(i);
+      if (BaseController* item = MakeItem(kModel, {x, corvidEngGetPointMapHeight(x, 530.0f), 530.0f})) {
+        state.kept.push_back(item);
+        item->SetClothState(i);
+      }
+    }
+    return true;
+  }
   if (SameIgnoringCase(word, u"marker")) {
     Marker();
     return true;
@@ -726,6 +758,8 @@ void ResetConsoleTestState() {
   state.madeItems.clear();
   state.arrow = nullptr;
   state.border = nullptr;
+  state.infantry = nullptr;
+  state.infantryWaits = false;
   state.pauseSwitch = true;
 }
 

@@ -38,6 +38,21 @@ kv::kvConsoleArgs Words(std::initializer_list<const char16_t*> words) {
   return kv::kvConsoleArgs(std::move(list));
 }
 
+// An item that notes what the console asks of it.
+class NotedItem : public dsp::ActorController {
+ public:
+  explicit NotedItem(std::vector<std::u16string>& notes) : m_notes(notes) {}
+  void PlayAnimation(int32_t index, bool, float speed, float) override {
+    m_notes.push_back(u"play " + kv::kvString::FromUtf8(std::to_string(index) + " " + std::to_string(speed)));
+  }
+  void SetWaitAnimation(bool wait) override { m_notes.push_back(wait ? u"wait" : u"go"); }
+  int32_t GetClothStateCount() override { return 3; }
+  void SetClothState(int32_t state) override { m_notes.push_back(u"cloth " + kv::kvString::FromUtf8(std::to_string(state))); }
+
+ private:
+  std::vector<std::u16string>& m_notes;
+};
+
 // The engine back end with its forest, counting the control points it is asked for.
 class CountingGraphics : public dsp::CrvInterfaceGraphic {
  public:
@@ -51,8 +66,13 @@ class CountingGraphics : public dsp::CrvInterfaceGraphic {
     border = *splines;
     return CrvInterfaceGraphic::CreateGameBorderController(splines, texture, width, textureLength);
   }
+  dsp::BaseController* CreateItem(const dsp::ItemCreateInfo* info) override {
+    notes.push_back(info->m_szModel);
+    return new NotedItem(notes);
+  }
   int32_t controlPoints = 0;
   std::vector<crvCubicSegment> border;
+  std::vector<std::u16string> notes;
 };
 
 // A game mode whose rule word is the multiplayer one.
@@ -279,6 +299,16 @@ TEST_F(EngineConsoleTest, TheTestBorderIsAClosedSplineThroughThePointsAndToggles
   EXPECT_TRUE(SceneCommand(Words({u"scene", u"BORDER"}))) << "the second call removes it";
   EXPECT_TRUE(SceneCommand(Words({u"scene", u"border", u"0", u"0", u"5", u"5"})));
   EXPECT_EQ(m_graphics->border.size(), 2u) << "made again";
+}
+
+TEST_F(EngineConsoleTest, TheInfantryTestPlaysOnceThenTogglesWaitingAndTheClothTestMakesOneItemPerState) {
+  const std::u16string infantry = u"data\\models\\UnitsGerman\\Infantry\\GInfantry_MP40\\GInfantry_MP40Entity.lua";
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(SceneCommand(Words({u"scene", u"test2"})));
+  EXPECT_EQ(m_graphics->notes, (std::vector<std::u16string>{infantry, u"play 1 1.000000", u"wait", u"go"}));
+  m_graphics->notes.clear();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"testcloth"})));
+  const std::u16string cloth = u"data\\models\\Test\\m5_VVV_Entity.lua";
+  EXPECT_EQ(m_graphics->notes, (std::vector<std::u16string>{cloth, u"cloth 0", cloth, u"cloth 1", cloth, u"cloth 2"}));
 }
 
 TEST_F(EngineConsoleTest, AnUpShotWithFiveTokensHandsTheDefaultRequestOverAndFails) {
