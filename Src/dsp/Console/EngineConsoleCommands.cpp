@@ -170,6 +170,7 @@ struct DumpRoot {
 
 bool DebugDump(bool save) {
   InterfaceGraphic* graphics = InterfaceGraphic::Instance();
+  if (graphics == nullptr) graphics = BackEnd();
   if (graphics == nullptr) return true;
   const std::string path = DebugDumpPath();
   if (save) platform::CreateDirectories(platform::JoinPath(platform::StateFolder(), "fieldrun"));

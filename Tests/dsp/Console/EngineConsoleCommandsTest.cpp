@@ -14,14 +14,19 @@
 #include "dsp/Console/EngineConsoleCommands.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Particles/ParticleSettings.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
+#include "platform/System/Files.h"
+#include "platform/System/UserFolders.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
 #include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
@@ -82,9 +87,10 @@ class MultiplayerMode : public logic::LGameBase {
   bool FillSaveInfo(logic::GAME_INFO& /*info*/) override { return false; }
 };
 
-class EngineConsoleTest : public testing::Test {
+class EngineConsoleTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
+    test::TempHomeTest::SetUp();
     test::ResetEngineFacade();
     ASSERT_TRUE(test::StartEngineFacade(320, 240));
     m_graphics = std::make_unique<CountingGraphics>();
@@ -98,6 +104,7 @@ class EngineConsoleTest : public testing::Test {
     dsp::console::SetLuaCommandPoster(nullptr);
     m_graphics.reset();
     test::ResetEngineFacade();
+    test::TempHomeTest::TearDown();
   }
   static crv::Renderer* TheRenderer() { return corvidEngGetMain()->getRenderer(); }
 
@@ -364,6 +371,24 @@ TEST_F(EngineConsoleTest, TheWordsWithoutEffectReplyAsListed) {
     EXPECT_FALSE(SceneCommand(Words({u"scene", word}))) << kv::kvString(word).ToUtf8();
   }
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"AIR"}))) << "compared case-sensitively";
+}
+
+// The debug dump of the back end lives in the user's state folder, never at a fixed path.
+TEST_F(EngineConsoleTest, SceneSaveAndLoadDumpTheBackEndInTheUsersStateFolder) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  ASSERT_TRUE(crv::RegisterStandInClasses());
+  {
+    test::LogCapture log(kv::kLogChannelConsole);
+    EXPECT_FALSE(SceneCommand(Words({u"scene", u"load"}))) << "nothing saved yet";
+    EXPECT_NE(log.Text().find(u"scene load: cannot open"), std::u16string::npos);
+  }
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"save"})));
+  const std::string dump = platform::JoinPath(platform::JoinPath(platform::StateFolder(), "fieldrun"), "scene_debug_dump.dat");
+  EXPECT_EQ(dump.rfind(Home(), 0), 0u) << dump;
+  EXPECT_TRUE(platform::FileExists(dump)) << dump;
+  crv::crvSpeedTreeForest* before = m_graphics->GetForest();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"load"})));
+  EXPECT_NE(m_graphics->GetForest(), before) << "the forest read back replaces the one there was";
 }
 
 TEST_F(EngineConsoleTest, SseChangesNothingAndContentLoadsNothing) {
