@@ -11,7 +11,10 @@
 #include "app/Hooks/AppScripts.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Core/crvEventHandler.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/LandscapeText.h"
+#include "engine/Landscape/PatchMerger.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleSettings.h"
@@ -500,6 +503,25 @@ bool PhysicsRow(const kv::kvConsoleArgs& words, bool& handled) {
   if (word == u"ps_alpha" && count == 3) {
     if (Float(words, 2) < 0.0f) return false;
     crv::setParticlesAlphaMultiplicator(Float(words, 2));
+    return true;
+  }
+  if (word == u"reset_separate") {
+    crv::PatchMerger::getInstance().reset();
+    return true;
+  }
+  if (word == u"separate_ex_s" || word == u"separate_ex_d") {
+    crv::PatchMerger& merger = crv::PatchMerger::getInstance();
+    merger.reset();
+    const crv::PatchMergeStats stats = merger.separate(count == 3 ? Int(words, 2) : 3, word == u"separate_ex_d");
+    // The number of outer nodes, the largest vertex count and the largest index count, shown by
+    // the landscape's text lines.
+    crv::crvPostLandscapeText(kv::kvString::Format(u"Число внешних узлов: %d", stats.nodes).c_str());
+    crv::crvPostLandscapeText(kv::kvString::Format(u"Максимальное число вершин: %d", stats.vertices).c_str());
+    crv::crvPostLandscapeText(kv::kvString::Format(u"Максимальное число индексов: %d", stats.triangles * 3).c_str());
+    return true;
+  }
+  if (word == u"s_test") {
+    crv::crvInvokeEngineEvent(crv::EngineMessageKind::kConsoleTest, 0, nullptr);
     return true;
   }
   if (word == u"stats") {

@@ -371,6 +371,10 @@ TEST_F(EngineConsoleTest, TheWordsWithoutEffectReplyAsListed) {
     EXPECT_FALSE(SceneCommand(Words({u"scene", word}))) << kv::kvString(word).ToUtf8();
   }
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"AIR"}))) << "compared case-sensitively";
+  // The landscape's test words work on a scene without a landscape too.
+  for (const auto& words : {Words({u"scene", u"reset_separate"}), Words({u"scene", u"separate_ex_s"}),
+                            Words({u"scene", u"separate_ex_d", u"2"}), Words({u"scene", u"s_test"})})
+    EXPECT_TRUE(SceneCommand(words)) << words.Word(1).ToUtf8();
 }
 
 // The debug dump of the back end lives in the user's state folder, never at a fixed path.
