@@ -5,11 +5,22 @@
 #include <map>
 #include <memory>
 
+#include "app/Engine/EngineResourceFiles.h"
+#include "app/Hooks/AppTime.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "app/Transport/hrxTransport.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Controllers/ControllerRegistrations.h"
+#include "dsp/Display/CrvInterfaceGraphic.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Trajectories/TerrainHeight.h"
+#include "engine/Core/Timer.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Main/EngineStartUpNames.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Game/LGameQuickCombat.h"
@@ -31,6 +42,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace logic {
 
@@ -119,12 +131,14 @@ class Surroundings {
   }
 
   // One turn of the logic thread: the tree's tick, then its events; between them, inTurn (when
-  // given). Nothing shows the display commands the battle writes, so they are dropped.
-  void Turn(const std::function<void()>& inTurn) {
+  // given). Then the display's frame when it runs; else nothing shows the display commands the
+  // battle writes, so they are dropped.
+  void Turn(const std::function<void()>& inTurn, const std::function<void()>& displayFrame) {
     m_root->Tick();
     if (inTurn) inTurn();
     m_events.ProcessQueue(m_queue);
-    dsp::CmdQueue::getInstance()->Clear();
+    if (displayFrame) displayFrame();
+    else dsp::CmdQueue::getInstance()->Clear();
   }
 
  private:
@@ -139,6 +153,74 @@ class Surroundings {
   int32_t m_queue = -1;
   hrxTransport m_transport;
   hrxLogicEntryMain* m_root = nullptr;
+};
+
+// The engine back end as the program's activation leaves it: with the scene's (empty) forest.
+class HarnessGraphics : public dsp::CrvInterfaceGraphic {
+ public:
+  HarnessGraphics() { m_SpeedTreeForest = new crv::crvSpeedTreeForest(); }
+};
+
+// The display of one battle: the engine (the process's, or one started here), the graphics back
+// end and the dispatcher registered as the program registers them, and the engine timer at the
+// turn's pace. Everything is withdrawn again in reverse order.
+class Display {
+ public:
+  static constexpr int32_t kFramesPerSecond = 1000 / static_cast<int32_t>(kTurnMs);
+
+  bool Start() {
+    if (!corvidEngIsCreated()) {
+      corvidEngCreateMain();
+      m_ownsEngine = true;
+      crvEngineInitParams params;
+      params.width = 640;
+      params.height = 480;
+      params.getFileCallback = &ReadResourceFile;
+      params.findFilesCallback = &ListResourceFiles;
+      if (!corvidEngInit(params)) return Fail(u"the engine did not start");
+    }
+    // The classes of the engine's scene state and of the display's controllers, which a saved
+    // game's display part names (the back end's own classes are the executable's to register).
+    if (!crv::RegisterEngineStartUpNames()) return Fail(u"the engine classes did not register");
+    if (!dsp::RegisterDisplayControllers()) return Fail(u"the display controllers did not register");
+    AppUseEngineTimer(true);
+    corvidEngSetTimeMode(kFramesPerSecond, 1.0f);
+    m_graphics = new HarnessGraphics();
+    kv::SubsystemRegistry::RegisterSubsystem(m_graphics);
+    m_dispatcher = new dsp::CmdDispatcher();
+    kv::SubsystemRegistry::RegisterSubsystem(m_dispatcher);
+    // What the dispatcher's activation and the logic thread's start would do.
+    dsp::SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
+    m_dispatcher->AttachGraphics();
+    // No window to draw during long passes.
+    m_dispatcher->SetFrameRenderer([] {});
+    return true;
+  }
+
+  // One frame: the engine timer moves one turn's time, then the dispatcher runs its pass.
+  void Frame() {
+    crv::getEngineTimer()->update();
+    PublishFrameClocks();
+    m_dispatcher->Update();
+  }
+
+  ~Display() {
+    if (m_dispatcher != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(m_dispatcher);
+    if (m_graphics != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(m_graphics);
+    corvidEngSetTimeMode(0, 1.0f);
+    AppUseEngineTimer(false);
+    if (m_ownsEngine && corvidEngIsCreated()) corvidEngCleanUpScene2();
+  }
+
+ private:
+  static bool Fail(const char16_t* why) {
+    kv::kvLog::Error(u"RunHeadlessBattle: %s", why);
+    return false;
+  }
+
+  bool m_ownsEngine = false;
+  HarnessGraphics* m_graphics = nullptr;
+  dsp::CmdDispatcher* m_dispatcher = nullptr;
 };
 
 // Sets the checksum tweakables for one battle and puts the old values back.
@@ -194,6 +276,14 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   RegisterInGameScreens();
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;
+  // After the surroundings (the engine reads through their resource mounts), withdrawn before them.
+  std::unique_ptr<Display> display;
+  std::function<void()> displayFrame;
+  if (options.display) {
+    display = std::make_unique<Display>();
+    if (!display->Start()) return result;
+    displayFrame = [&display] { display->Frame(); };
+  }
 
   if (!options.load.empty()) {
     result.started = LoadGameArchive(options.load);
@@ -203,6 +293,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     }
     // A saved game keeps no rule flags: the loaded battle runs its rounds as the saved one did.
     if (LGameBase* loaded = GetCurrentGame()) loaded->m_ruleFlags |= kRuleChecksums;
+    if (options.loaded) options.loaded();
   } else {
     COMBAT_PARAMS params = options.params;
     params.mode = COMBAT_PARAMS::kModeLocal;
@@ -230,7 +321,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   int32_t lastRoundTime = -1;
   size_t nextOrder = 0;
   for (int32_t turn = 0; options.maxTurns == 0 || turn < options.maxTurns; ++turn) {
-    surroundings.Turn(inTurn);
+    surroundings.Turn(inTurn, displayFrame);
     clock.m_ms += kTurnMs;
     GameClient* client = GetCurrentGameClient();
     if (client == nullptr || client->GetPhase() == ClientPhase::Error) {

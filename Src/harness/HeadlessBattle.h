@@ -76,6 +76,16 @@ struct HeadlessBattleOptions {
   // Called on every turn between the logic tree's tick and its events, with the battle's game time:
   // the packets of the turn are still in flight (tests save the battle there).
   std::function<void(int32_t gameTime)> inTurn;
+  // Run the display as the program does: the display dispatcher and the engine's graphics back
+  // end (registered for the battle, on the engine the process runs, else on one started for the
+  // battle with the back end the executable links), the engine timer stepped by the turn's game
+  // time at a fixed 10 frames a second, and the dispatcher's Update once a turn after the logic's.
+  // Without it nothing shows the display commands and each turn drops them. A game saved with the
+  // display holds its display part; one saved without it does not, and each loads only where
+  // the same holds.
+  bool display = false;
+  // Called once a saved game has loaded (`load`), before the first turn.
+  std::function<void()> loaded;
 };
 
 // Runs the battle; the log says why when it did not start or run.

@@ -8,6 +8,7 @@
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Console/EngineConsoleCommands.h"
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Main/EngineStartUpNames.h"
@@ -84,6 +85,8 @@ int main() {
   if (kv::kvLog* log = kv::kvLog::Get()) log->ShowConsoleChannelHeadless();
   app::RegisterDiagnosticCommands();
   app::RegisterMarkCommands();
+  // "scene", "lua", "spt" and "physx": registered once, for the life of the program.
+  dsp::console::RegisterEngineConsoleCommands();
   // The logic's and the engine's classes, named constants and console variables and the display
   // tweakables exist before any archive, data file or console script reads them.
   if (!logic::RegisterLogicClasses()) {

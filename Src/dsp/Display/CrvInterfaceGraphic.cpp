@@ -1,6 +1,7 @@
 #include "dsp/Display/CrvInterfaceGraphic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/Random/SingletonRandom.h"
@@ -9,10 +10,12 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/ParticeSystemController.h"
 #include "dsp/Controllers/SpeedTreeController.h"
+#include "dsp/Console/EngineConsoleCommands.h"
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/aPS_Effect_interface.h"
 #include "engine/Particles/tPS_main.h"
@@ -59,9 +62,15 @@ std::string Narrow(const char16_t* text) { return text != nullptr ? kv::kvString
 
 }  // namespace
 
+CrvInterfaceGraphic* CrvInterfaceGraphic::s_pInstance = nullptr;
+
+CrvInterfaceGraphic::CrvInterfaceGraphic() { s_pInstance = this; }
+
 CrvInterfaceGraphic::~CrvInterfaceGraphic() {
+  console::DeleteTestControllerContainer();
   delete m_SpeedTreeForest;
   m_SpeedTreeForest = nullptr;
+  if (s_pInstance == this) s_pInstance = nullptr;
 }
 
 bool CrvInterfaceGraphic::Initialize() {
@@ -458,6 +467,40 @@ bool CrvInterfaceGraphic::ApplyEffect(int32_t effect, BaseController* target) {
   if (ParticlesOff()) return false;
   crv::ItemController* engine = EngineControllerOf(target);
   return engine != nullptr && engine->playEffect(effect, 0);
+}
+
+void CrvInterfaceGraphic::SetShadowDark(float k) {
+  if (!corvidEngIsCreated()) return;
+  corvidEngSetShadowDarkMin(k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k));
+}
+
+void CrvInterfaceGraphic::SetAmbient(float r, float g, float b) {
+  if (corvidEngIsCreated()) corvidEngSetSunLightAmbient({r, g, b});
+}
+
+void CrvInterfaceGraphic::SetDiffuse(float r, float g, float b) {
+  if (corvidEngIsCreated()) corvidEngSetSunLightDiffuse({r, g, b});
+}
+
+void CrvInterfaceGraphic::SetFogColor(float r, float g, float b) {
+  crv::PS_SetFogColor(r, g, b, 1.0f);
+  if (corvidEngIsCreated()) corvidEngSetFogColor(r, g, b);
+}
+
+void CrvInterfaceGraphic::SetFogDistance(float start, float end) {
+  crv::PS_SetFogDistances(start, end);
+  if (corvidEngIsCreated()) corvidEngSetFogParams(start, end);
+}
+
+void CrvInterfaceGraphic::SetPseudoFogDistance(float start, float end) {
+  if (corvidEngIsCreated()) corvidEngSetPseudoFogParams(start, end);
+}
+
+void CrvInterfaceGraphic::SetSunDirection(float x, float y, float z) {
+  crvVec3 direction{x, y, z};
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (length != 0.0f) direction = {x / length, y / length, z / length};
+  if (corvidEngIsCreated()) corvidEngSetSunLightDir(direction);
 }
 
 void CrvInterfaceGraphic::SetModelsLodsDistScale(float scale) {

@@ -23,8 +23,12 @@ class CrvBaseController;
 
 class CrvInterfaceGraphic : public InterfaceGraphic {
  public:
-  CrvInterfaceGraphic() = default;
-  // Deletes the forest.
+  // The engine back end while it exists: the constructor sets it, the destructor clears it. The
+  // engine console commands (dsp/Console) reach the back end through it.
+  static CrvInterfaceGraphic* s_pInstance;
+
+  CrvInterfaceGraphic();
+  // Deletes the console's test controller container and the forest, then clears s_pInstance.
   ~CrvInterfaceGraphic() override;
 
   // The interface's activation; on success the scene's (empty) forest is made.
@@ -107,6 +111,16 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   // Attaches the effect's particle effects to an engine-bound controller's item; false while the
   // particle system is off, for any other controller, or when a part found no node.
   bool ApplyEffect(int32_t effect, BaseController* target) override;
+  // Settings of the console's "scene": the shadow darkness clamped to [0, 1]; the sun's ambient
+  // and diffuse colours; the fog colour and range, given to the particle system's fog as well;
+  // the pseudo fog's range; the sun's direction, normalised (a zero vector is passed as it is).
+  void SetShadowDark(float k);
+  void SetAmbient(float r, float g, float b);
+  void SetDiffuse(float r, float g, float b);
+  void SetFogColor(float r, float g, float b);
+  void SetFogDistance(float start, float end);
+  void SetPseudoFogDistance(float start, float end);
+  void SetSunDirection(float x, float y, float z);
   // The distance scale and shift of the models' levels of detail.
   void SetModelsLodsDistScale(float scale);
   void SetModelsLodsDistShift(float shift);

@@ -11,6 +11,7 @@
 #include "dsp/Entities/EffectMapper.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/PrototypeData.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
@@ -372,7 +373,11 @@ void UnitEntity::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   // The prototypes travel by name, so that a game loads into a prototype table with other ids.
   if (ar.IsSaving()) {
-    std::u16string unitName = UnitPrototypeName(m_prototypeID);
+    // An entity without a prototype of the data (the lookup's stand-in answers for it) saves no
+    // name: the stand-in's name is no prototype a load could find.
+    const logic::UnitPrototype* prototype = logic::GetUnitPrototypeByID(static_cast<uint32_t>(m_prototypeID));
+    std::u16string unitName = prototype != nullptr && !logic::IsDummyUnitPrototype(prototype) ? std::u16string(prototype->name)
+                                                                                             : std::u16string();
     const logic::CompanyPrototype* company = logic::GetCompanyPrototypeByID(static_cast<uint32_t>(m_companyPrototypeID));
     std::u16string companyName = company != nullptr ? std::u16string(company->name) : std::u16string();
     ar.Write(unitName);
@@ -383,7 +388,7 @@ void UnitEntity::Serialize(kv::Archive& ar) {
     ar.Read(unitName);
     ar.Read(companyName);
     if (ar.Failed()) return;
-    const logic::UnitPrototype* unit = logic::GetUnitPrototype(kv::kvString(unitName), true);
+    const logic::UnitPrototype* unit = unitName.empty() ? nullptr : logic::GetUnitPrototype(kv::kvString(unitName), true);
     const logic::CompanyPrototype* company = logic::GetCompanyPrototype(kv::kvString(companyName), true);
     m_prototypeID = unit != nullptr ? unit->prototypeID : -1;
     m_companyPrototypeID = company != nullptr ? company->prototypeID : -1;

@@ -47,9 +47,9 @@ AnimationTrack::AnimationTrack() {
 }
 
 AnimationTrack::~AnimationTrack() {
-  if (m_inLiveList) {
-    if (Renderer* renderer = Renderer::instance()) renderer->removeLiveTrack(this);
-  }
+  // Also a track that a loaded scene put into the pool (made while the scene was read, so never
+  // marked): the pool must not keep the address of a dead track.
+  if (Renderer* renderer = Renderer::instance()) renderer->removeLiveTrack(this);
 }
 
 void AnimationTrack::setName(const char16_t* name) {

@@ -300,7 +300,7 @@ void Renderer::addLiveTrack(AnimationTrack* track) {
 }
 
 void Renderer::removeLiveTrack(AnimationTrack* track) {
-  if (track == nullptr || !track->inLiveList()) return;
+  if (track == nullptr) return;
   m_animationTracks.pool().remove(track);
   track->setInLiveList(false);
 }

@@ -645,7 +645,8 @@ class Renderer : public crvEventHandler {
   // ---- end of the sun light camera ----
 
   // ---- Animation tracks: every live one in the pool (a track enters when it is made, not while a
-  // scene is read, and leaves when it dies), the named ones in the container.
+  // scene is read, and leaves when it dies, also one a loaded pool holds), the named ones in the
+  // container.
   void addLiveTrack(AnimationTrack* track);
   void removeLiveTrack(AnimationTrack* track);
   const std::vector<AnimationTrack*>& liveTracks() const;

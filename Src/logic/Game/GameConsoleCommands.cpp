@@ -57,22 +57,9 @@ class InterprocessCmdConsole : public hrxInterprocessCmd {
   bool m_fromScript = false;
 };
 
-// A console line of "lua 1 <code>" carried to the logic thread: the code runs in the battle's
-// mission-script state, which keeps running whatever the code does.
-class InterprocessLuaCmdConsole : public hrxInterprocessCmd {
- public:
-  explicit InterprocessLuaCmdConsole(kv::kvString code) : m_code(std::move(code)) {}
-  void Run(hrxProcess& /*target*/) override { RunConsoleLua(m_code); }
-
- private:
-  kv::kvString m_code;
-};
-
 }  // namespace console
 
 namespace {
-
-constexpr const char16_t* kLuaHelp = u"Execute lua code\nSyntax: lua <process> <string>\n  app process: 0, logic process: 1";
 
 constexpr const char16_t* kGameHelp =
     u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game pause [1|0]\n"
@@ -243,14 +230,12 @@ void RegisterGameConsoleCommands() {
   kv::kvConsole* console = kv::kvConsole::getInstance();
   console->RegisterCommand(u"game", kGameHelp, OnGameConsoleCommand);
   console->RegisterCommand(u"shop", kShopHelp, OnGameConsoleCommand);
-  console->RegisterCommand(u"lua", kLuaHelp, OnLuaConsoleCommand);
 }
 
 void UnregisterGameConsoleCommands() {
   if (kv::kvConsole* console = kv::kvConsole::Existing()) {
     console->Unregister(u"game");
     console->Unregister(u"shop");
-    console->Unregister(u"lua");
   }
 }
 
@@ -283,20 +268,10 @@ bool OnGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
   return true;
 }
 
-bool OnLuaConsoleCommand(const kv::kvConsoleArgs& arguments) {
-  if (arguments.GetCount() < 3 || arguments.Word(0) != u"lua") return false;
-  kv::kvString code = arguments.Word(2);
-  for (int32_t i = 3; i < arguments.GetCount(); ++i) code += u" " + arguments.Word(i);
-  const kv::kvString& process = arguments.Word(1);
-  if (process == u"0") {
-    AppExecScriptString(code);
-    return true;
-  }
-  if (process != u"1") return false;
-  MainProcess* logic = MainProcess::Instance();
-  if (!logic || static_cast<const kv::Subsystem&>(*logic).GetState() != kv::Subsystem::State::Active) return false;
-  logic->PostCommand(std::make_unique<console::InterprocessLuaCmdConsole>(std::move(code)));
-  return true;
+bool MultiplayerBattleRuns() {
+  CurrentGameLock hold;
+  const LGameBase* game = GetCurrentGame();
+  return game != nullptr && (game->m_ruleFlags & kRuleMultiplayerOnly) != 0;
 }
 
 void RunConsoleLua(const kv::kvString& code) {
@@ -311,6 +286,11 @@ void RunConsoleLua(const kv::kvString& code) {
   if (GetCurrentGameServer() == nullptr) {
     kv::kvLog::MessageOn(kv::kLogChannelConsole,
                          u"Error: lua runs in the battle's scripts only on the host or in a single-player battle.");
+    return;
+  }
+  if (MultiplayerBattleRuns()) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole,
+                         u"Error: lua 1 is refused while a multiplayer battle runs: the battle's scripts must run alike on every client.");
     return;
   }
   client->GetLuaState().ExecuteStringW(code, true);

@@ -4,8 +4,8 @@
 // ("game fps", "game ratio") act at once on the console's thread; every other form is posted to
 // the logic thread, where pause, win and lose, start and the shop's operations are carried out.
 // Most forms need the command-line switch "cheats" 1, read when the commands are registered.
-// "lua <process> <code>" runs code: process 0 in the engine's script engine at once, process 1 on
-// the logic thread in the battle's mission-script state (kept alive whatever the code does).
+// "lua <process> <code>" belongs to the display's engine console (dsp/Console); its logic-thread
+// part is RunConsoleLua below.
 // Rules: Register and Unregister on the main thread (the logic process's Initialize and Shutdown).
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 
 namespace logic {
 
-// Reads the cheats switch and registers "game", "shop" and "lua" with their help texts.
+// Reads the cheats switch and registers "game" and "shop" with their help texts.
 void RegisterGameConsoleCommands();
 // Removes both.
 void UnregisterGameConsoleCommands();
@@ -24,12 +24,14 @@ bool OnGameConsoleCommand(const kv::kvConsoleArgs& arguments);
 // correct" on the console, for every form not recognised.
 bool ExecuteGameConsoleCommand(const kv::kvConsoleArgs& arguments);
 
-// The console's handler of "lua": false for fewer than three words or a process other than 0 or 1.
-bool OnLuaConsoleCommand(const kv::kvConsoleArgs& arguments);
-// On the logic thread: runs the code in the current game client's mission-script state, with the
-// state kept alive; refused (on the console) without a game client, and on a client of a
-// multiplayer battle that does not host it.
+// On the logic thread, the code of a console line "lua 1 <code>" (dsp/Console): runs it in the
+// current game client's mission-script state, with the state kept alive; refused (on the console)
+// without a game client, on a client of a multiplayer battle that does not host it, and while a
+// multiplayer battle runs at all (its mission scripts must run alike on every client).
 void RunConsoleLua(const kv::kvString& code);
+// Whether the current game mode is a multiplayer one (its rule word carries the multiplayer bit).
+// Any thread: read under the current game's lock.
+bool MultiplayerBattleRuns();
 
 // The cheats switch as the commands see it (tests set it).
 bool GameConsoleCheats();

@@ -269,6 +269,20 @@ void LGameBase::Serialize(kv::Archive& ar) {
     Status(u"Done:");
     return;
   }
+  // A game saved where no display runs (tools, the harness without its display) holds
+  // no display part, and one saved with a display holds it: each is refused where the other kind
+  // of program loads it, before anything of the battle is read.
+  dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>();
+  bool display = dispatcher != nullptr;
+  ar.Member("display", display);
+  if (ar.Failed()) return;
+  if (ar.IsLoading() && display != (dispatcher != nullptr)) {
+    ar.MarkFailed("logic::LGameBase::Serialize",
+                  display ? "the saved game holds the display's part, but no display runs here"
+                          : "the saved game was written without a display (by a tool or the headless harness) and "
+                            "holds no display part: it cannot be loaded where the battle is shown");
+    return;
+  }
   if (ar.IsLoading()) {
     RemoveModifiedPrototypes();
     modifier::ResetModifierRegistry();
@@ -284,7 +298,7 @@ void LGameBase::Serialize(kv::Archive& ar) {
   // meanwhile.
   if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->Serialize(ar);
   if (ar.Failed()) return;
-  if (dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>()) {
+  if (dispatcher != nullptr) {
     dispatcher->Serialize(ar);
   } else {
     // A battle run without a display still holds air trackers, which refer to cached

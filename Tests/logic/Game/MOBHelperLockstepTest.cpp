@@ -85,12 +85,26 @@ TEST_F(MOBHelperLockstep, AScriptThatLoopsEndsWithinItsBudgetOnEachClientAndBoth
   ExpectTheSameChecksums();
 }
 
-TEST_F(MOBHelperLockstep, TheConsolesLuaRunsInTheHostsStateWhichAnErrorDoesNotStop) {
+// The console's "lua 1" code in a battle's mission-script state: refused on every client while the
+// battle is a multiplayer one (the code would run on one client alone); in a battle of one player
+// it runs in the host's state, which an error in the code does not stop.
+TEST_F(MOBHelperLockstep, TheConsolesLuaIsRefusedInAMultiplayerBattleAndRunsInTheHostsStateOtherwise) {
   ASSERT_TRUE(StartBattle());
   ASSERT_TRUE(RunUntilBothPlay(300));
-  EXPECT_FALSE(logic::OnLuaConsoleCommand(kv::kvConsoleArgs(std::vector<kv::kvString>{u"lua", u"2", u"x = 1"})));
-  EXPECT_FALSE(logic::OnLuaConsoleCommand(kv::kvConsoleArgs(std::vector<kv::kvString>{u"lua", u"1"})));
   test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelConsole);
+  ASSERT_TRUE(logic::MultiplayerBattleRuns());
+  for (RecordedClient* client : {m_host, m_guest}) {
+    logic::CurrentGameClientScope current(client);
+    logic::RunConsoleLua(u"refused = 1");
+    lua_getglobal(client->GetLuaState().GetState(), "refused");
+    EXPECT_TRUE(lua_isnil(client->GetLuaState().GetState(), -1));
+    lua_pop(client->GetLuaState().GetState(), 1);
+  }
+  EXPECT_NE(log.Text().find(u"Error: lua 1 is refused while a multiplayer battle runs"), std::u16string::npos);
+  log.Clear();
+  // The same battle as a game mode of one player has it.
+  m_game->m_ruleFlags &= ~logic::kRuleMultiplayerOnly;
+  EXPECT_FALSE(logic::MultiplayerBattleRuns());
   {
     logic::CurrentGameClientScope current(m_host);
     logic::RunConsoleLua(u"typo(");

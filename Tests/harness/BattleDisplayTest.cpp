@@ -1,0 +1,209 @@
+// The sample battle with its display (the dispatcher and the engine back end on the headless
+// engine): saved with the display's part and loaded, the display state comes back as it was
+// saved and the battle runs on with the checksum rounds of the battle never saved; a save written
+// without a display and one written with it are each refused where the other kind of run loads it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "dsp/Display/CrvInterfaceGraphic.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "harness/HeadlessBattle.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/SavedGame.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
+
+namespace {
+
+constexpr int32_t kSaveMs = 20000;
+constexpr int32_t kRunOnMs = 10000;
+
+// One unit entity as the display shows it.
+struct ShownUnit {
+  std::vector<uint8_t> block0;             // the scratch block 0 ({a, b, heading} once placed)
+  std::vector<float> transform;            // the item's transform, 12 floats; empty without an item
+  std::map<int32_t, std::string> holders;  // channel -> the holder's class
+  bool operator==(const ShownUnit&) const = default;
+};
+
+// What the test compares of the display before the save and after the load.
+struct DisplayPicture {
+  std::map<int32_t, ShownUnit> units;
+  std::vector<std::string> pending;  // the classes of the dispatcher's running commands, in order
+  std::vector<uint8_t> forest;       // the forest's saved form, written again
+  std::vector<uint8_t> particles;    // the particle system's block, written again
+  bool operator==(const DisplayPicture&) const = default;
+};
+
+template <class F>
+struct Pass {
+  F body;
+  void Serialize(kv::Archive& ar) { body(ar); }
+};
+
+template <class F>
+std::vector<uint8_t> Written(F body) {
+  kv::kvMemStream stream;
+  ArchiveHolder holder;
+  Pass<F> root{body};
+  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+  uint32_t size = 0;
+  EXPECT_TRUE(stream.GetSize(size));
+  std::vector<uint8_t> bytes(size);
+  stream.Seek(0, kv::kvSeekBegin);
+  uint32_t done = 0;
+  if (!bytes.empty()) stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+  bytes.resize(done);
+  return bytes;
+}
+
+DisplayPicture Picture() {
+  DisplayPicture picture;
+  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  EXPECT_NE(dispatcher, nullptr);
+  if (dispatcher == nullptr) return picture;
+  dispatcher->ForEachUnitEntity([&](dsp::UnitEntity& unit) {
+    ShownUnit& shown = picture.units[unit.m_logicalID];
+    if (const uint8_t* block = unit.GetSimpleData(0)) shown.block0.assign(block, block + unit.GetSimpleDataSize(0));
+    const crvMat34* m = unit.GetItemController() != nullptr ? unit.GetItemController()->GetItemTransform() : nullptr;
+    if (m != nullptr) {
+      for (const crvVec3* v : {&m->x, &m->y, &m->z, &m->translation}) shown.transform.insert(shown.transform.end(), {v->x, v->y, v->z});
+    }
+    for (const auto& [channel, holder] : unit.GetChannels())
+      if (holder) shown.holders[channel] = typeid(*holder).name();
+  });
+  for (const dsp::CmdBase* command = dispatcher->GetFirstPending(); command != nullptr; command = command->m_pNext)
+    picture.pending.push_back(typeid(*command).name());
+  auto* graphics = dynamic_cast<dsp::CrvInterfaceGraphic*>(dsp::InterfaceGraphic::Instance());
+  EXPECT_NE(graphics, nullptr);
+  if (graphics != nullptr && graphics->GetForest() != nullptr)
+    picture.forest = Written([&](kv::Archive& ar) { graphics->GetForest()->Serialize(ar); });
+  picture.particles = Written([](kv::Archive& ar) { crv::PS_SerializeState(ar); });
+  return picture;
+}
+
+class BattleDisplay : public test::TempHomeTest {
+ protected:
+  // The headless engine's classes, as the program registers its back end's.
+  static void SetUpTestSuite() { ASSERT_TRUE(crv::RegisterStandInClasses()); }
+  // The error records of the log that the battle without a display does not write.
+  static std::vector<std::u16string> DisplayErrors(const std::vector<std::u16string>& lines,
+                                                   const std::vector<std::u16string>& headless) {
+    std::vector<std::u16string> errors;
+    for (const std::u16string& line : lines)
+      if (line.find(u"ERROR") != std::u16string::npos && std::find(headless.begin(), headless.end(), line) == headless.end())
+        errors.push_back(line);
+    return errors;
+  }
+  static logic::HeadlessBattleOptions Options(int32_t endTimeMs, bool display) {
+    logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_field", endTimeMs, 2000);
+    options.display = display;
+    return options;
+  }
+  static bool Save(const char16_t* name) {
+    logic::GAME_INFO info;
+    return logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(name, info);
+  }
+  static size_t Partners(const std::vector<logic::ChecksumRound>& rounds, const std::vector<logic::ChecksumRound>& reference,
+                         int32_t after) {
+    size_t partners = 0;
+    for (const logic::ChecksumRound& round : rounds) {
+      if (round.time <= after) continue;
+      const auto same = std::find_if(reference.begin(), reference.end(), [&](const auto& r) { return r.time == round.time; });
+      if (same == reference.end()) continue;
+      ++partners;
+      EXPECT_EQ(round.checksum, same->checksum) << "round at game time " << round.time;
+    }
+    return partners;
+  }
+};
+
+TEST_F(BattleDisplay, TheSampleBattleShowsItsUnitsAndSavesAndLoadsWithItsDisplay) {
+  test::WorkingFolder inHome(Home());
+  std::vector<std::u16string> headless;
+  logic::HeadlessBattleResult reference;
+  {
+    test::LogCapture log;
+    reference = RunHeadlessBattle(Options(kSaveMs + kRunOnMs, false));
+    ASSERT_TRUE(reference.ran);
+    headless = log.Lines();
+  }
+
+  test::LogCapture log;
+  DisplayPicture before;
+  logic::HeadlessBattleOptions saving = Options(kSaveMs, true);
+  saving.atEnd = [&] {
+    before = Picture();
+    ASSERT_TRUE(Save(u"save/shown.simple"));
+  };
+  const logic::HeadlessBattleResult saved = RunHeadlessBattle(saving);
+  ASSERT_TRUE(saved.ran);
+  EXPECT_GE(before.units.size(), 20u) << "every unit of the sample field has its entity";
+  EXPECT_FALSE(before.pending.empty());
+  EXPECT_GT(before.particles.size(), 8u);
+  size_t placed = 0;
+  for (const auto& [id, unit] : before.units) placed += unit.transform.empty() ? 0 : 1;
+  EXPECT_EQ(placed, before.units.size()) << "and its item";
+  EXPECT_EQ(Partners(saved.rounds, reference.rounds, 0), saved.rounds.size()) << "the display changes nothing of the battle";
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "loaded" : "loaded again, after a scene clean-up and another battle");
+    if (pass == 1) {
+      ASSERT_TRUE(RunHeadlessBattle(Options(3000, true)).ran);
+    }
+    DisplayPicture after;
+    logic::HeadlessBattleOptions loading = Options(kSaveMs + kRunOnMs, true);
+    loading.load = u"save/shown.simple";
+    loading.loaded = [&] { after = Picture(); };
+    const logic::HeadlessBattleResult loaded = RunHeadlessBattle(loading);
+    ASSERT_TRUE(loaded.ran);
+    EXPECT_EQ(after.units, before.units);
+    // A loaded list runs in the reverse of the saved order (later passes merge new commands in).
+    EXPECT_EQ(after.pending, std::vector<std::string>(before.pending.rbegin(), before.pending.rend())) << "the running commands";
+    EXPECT_TRUE(after.forest == before.forest) << "the forest";
+    EXPECT_TRUE(after.particles == before.particles) << "the particle block";
+    EXPECT_GE(Partners(loaded.rounds, reference.rounds, kSaveMs), 8u);
+  }
+  for (const std::u16string& line : DisplayErrors(log.Lines(), headless)) ADD_FAILURE() << kv::kvString(line).ToUtf8();
+}
+
+TEST_F(BattleDisplay, ASaveIsRefusedWhereTheDisplayIsNotAsItWasSaved) {
+  test::WorkingFolder inHome(Home());
+  struct Case {
+    const char* name;
+    bool savedWithDisplay;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"saved headless, loaded with the display", false, u"holds no display part: it cannot be loaded where the battle is shown"},
+      {"saved with the display, loaded headless", true, u"holds the display's part, but no display runs here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logic::HeadlessBattleOptions saving = Options(3000, c.savedWithDisplay);
+    saving.atEnd = [] { ASSERT_TRUE(Save(u"save/other.simple")); };
+    ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+    test::LogCapture log;
+    logic::HeadlessBattleOptions loading = Options(6000, !c.savedWithDisplay);
+    loading.load = u"save/other.simple";
+    const logic::HeadlessBattleResult loaded = RunHeadlessBattle(loading);
+    EXPECT_FALSE(loaded.started);
+    EXPECT_EQ(logic::GetCurrentGame(), nullptr) << "nothing half-loaded stays";
+    EXPECT_NE(log.Text().find(c.reason), std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+  }
+}
+
+}  // namespace
