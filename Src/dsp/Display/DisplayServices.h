@@ -38,6 +38,9 @@
 #include "zorez/Containers/kvMapVector.h"
 #include "zorez/Subsystem/Subsystem.h"
 
+namespace crv {
+class crvWireframe;
+}
 namespace logic {
 class CombatProfile;
 }
@@ -107,6 +110,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::DestroyMapEntity& command) override;
   bool Step(cmd::DestroyMapEntityInstantly& command) override;
   bool Step(cmd::ShowMapEntities& command) override;
+  // The wireframes the current segment display shows, one per segment (process-wide, as the
+  // display's counter is).
+  static const std::vector<crv::crvWireframe*>& GetSegmentFrames();
   // The scene flow (SceneFlowSteps.cpp).
   bool Step(cmd::MOBBegin& command) override;
   bool Step(cmd::MOBEnd& command) override;

@@ -81,13 +81,15 @@ std::vector<crv::crvWireframe*>& ShownFrames() {
 }
 
 void ClearShownFrames() {
-  for (crv::crvWireframe* frame : ShownFrames()) delete frame;
+  for (crv::crvWireframe* frame : ShownFrames()) frame->release();
   ShownFrames().clear();
 }
 
 int32_t CountShownFrames() { return static_cast<int32_t>(ShownFrames().size()); }
 
 }  // namespace
+
+const std::vector<crv::crvWireframe*>& CmdDispatcher::GetSegmentFrames() { return ShownFrames(); }
 
 bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
   const int32_t id = command.m_zLogicalID;
@@ -246,6 +248,7 @@ bool CmdDispatcher::Step(cmd::ShowMapEntities& command) {
   for (const cmd::ShowMapEntities::StSegmentInfo& segment : command.m_listSegmentsInfo) {
     crv::crvWireframe* frame = corvidEngCreateWireframe();
     if (frame == nullptr) continue;
+    frame->retain();
     const float* s = segment.logicSegment;
     const float h1 = graphics != nullptr ? graphics->GetHeight(s[0], s[1]) : 0.0f;
     const float h2 = graphics != nullptr ? graphics->GetHeight(s[2], s[3]) : 0.0f;

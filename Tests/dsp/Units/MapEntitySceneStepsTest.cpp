@@ -29,6 +29,8 @@
 #include "tests/dsp/Entities/DisplayDataFixture.h"
 #include "tests/dsp/Units/UnitStepFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "engine/Landscape/crvWireframe.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -310,6 +312,36 @@ TEST_F(MapEntitySteps, TwoSegmentDisplaysInOneFrameTheSecondReplacesTheFirstWhic
   EXPECT_EQ(ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter, start + 4);
 }
 
+TEST_F(MapEntitySteps, SegmentsShowAsWireframesHalfAUnitAboveTheGroundUntilTheNextDisplayReplacesThem) {
+  using dsp::cmd::ShowMapEntities;
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  auto first = std::make_unique<ShowMapEntities>();
+  for (int i = 0; i < 3; ++i)
+    first->m_listSegmentsInfo.push_back({0xFF102030u, {float(i), 1.0f, float(i) + 1.0f, 5.0f}});
+  EXPECT_FALSE(first->Process(dispatcher.get()));
+  const auto& frames = dsp::CmdDispatcher::GetSegmentFrames();
+  ASSERT_EQ(frames.size(), 3u);
+  for (const crv::crvWireframe* frame : frames) {
+    ASSERT_EQ(frame->points.size(), 2u);
+    ASSERT_EQ(frame->lines.size(), 1u);
+    EXPECT_FLOAT_EQ(frame->points[0].position.y, 2.5f);
+    EXPECT_EQ(frame->points[1].color, 0xFF102030u);
+    EXPECT_EQ(frame->lines[0].color, 0xFF102030u);
+  }
+  EXPECT_FLOAT_EQ(frames[2]->points[0].position.x, 2.0f);
+  EXPECT_FLOAT_EQ(frames[2]->points[1].position.z, 5.0f);
+  auto second = std::make_unique<ShowMapEntities>();
+  second->m_listSegmentsInfo.push_back({0xFFFFFFFFu, {0.0f, 0.0f, 1.0f, 1.0f}});
+  EXPECT_FALSE(second->Process(dispatcher.get()));
+  EXPECT_EQ(frames.size(), 1u) << "the first display's lines went";
+  first.reset();
+  EXPECT_EQ(frames.size(), 1u) << "a replaced display leaves the current lines";
+  second.reset();
+  EXPECT_TRUE(frames.empty()) << "the current display takes its lines with it";
+  test::ResetEngineFacade();
+}
+
 TEST(ComputeForce, AHitOnTheSpotDrawsADirectionFromTheDisplaySourceAndTheWeakestPushIsATenth) {
   dsp::cmd::GetDamageDisplaySettings() = {};
   dsp::SeedDisplayRandom(99);
@@ -442,6 +474,53 @@ TEST_F(SceneSteps, CleanupEmptiesEveryTableAtOnceTheSceneInTheNextPassAndASecond
   dispatcher->Update();
   EXPECT_EQ(dispatcher->GetMapEntity(6), nullptr);
   EXPECT_EQ(graphics->controllersOnly, 1);
+}
+
+TEST_F(SceneSteps, QueuedSceneMapEntityAndUnitCommandsAreSavedLoadedAndRunOn) {
+  AddBarn(4);
+  auto* toggle = new dsp::cmd::ToggleSelection();
+  toggle->m_CompaniesToSelect = {10, 12};
+  toggle->m_CompaniesToUnselect = {11};
+  toggle->m_Attachments = 2;
+  auto* owner = new dsp::cmd::ChangeCombatant();
+  owner->m_unitsID = {1, -3};
+  owner->m_newCombatant = 5;
+  auto* scene = new dsp::cmd::SceneInit();
+  scene->m_sLandscapePath = u"data/scenes/night.lua";
+  scene->m_wWidth = 32;
+  scene->m_wHeight = 16;
+  scene->m_bNightScene = true;
+  auto* segments = new dsp::cmd::ShowMapEntities();
+  segments->m_listSegmentsInfo.push_back({0xFF0000FFu, {1.0f, 2.0f, 3.0f, 4.0f}});
+  dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
+  for (dsp::CmdBase* command : std::vector<dsp::CmdBase*>{toggle, owner, scene, new dsp::cmd::Test(), segments,
+                                                          new dsp::cmd::DestroyMapEntityInstantly(4)})
+    queue->PushLocked(command);
+  kv::kvMemStream stream;
+  ASSERT_TRUE(test::SaveDispatcher(*dispatcher, stream));
+  queue->Clear();
+  dispatcher->DestroyEntities();
+
+  dsp::CmdDispatcher loaded;
+  ASSERT_TRUE(test::LoadDispatcher(stream, loaded));
+  loaded.AttachGraphics();
+  ASSERT_EQ(queue->GetCount(), 6u);
+  ASSERT_NE(loaded.GetMapEntity(4), nullptr);
+  auto unit = std::make_unique<dsp::UnitEntity>();
+  unit->m_companyID = 12;
+  dsp::UnitEntity* one = loaded.AddUnitEntity(std::move(unit), 1);
+  auto sceneUnit = std::make_unique<dsp::UnitEntity>();
+  dsp::UnitEntity* three = loaded.AddUnitEntity(std::move(sceneUnit), -3);
+  loaded.Update();
+  EXPECT_EQ(one->m_Attachments & 2, 2);
+  EXPECT_EQ(one->m_combatantID, 5);
+  EXPECT_EQ(three->m_combatantID, 5);
+  EXPECT_EQ(graphics->loaded, std::vector<std::u16string>{u"data/scenes/night.lua"});
+  EXPECT_TRUE(dsp::cmd::IsNightScene());
+  EXPECT_EQ(loaded.GetMapEntity(4), nullptr) << "the instant destruction kept its entity id";
+  EXPECT_EQ(loaded.GetCommandCount(), 1u) << "the segment display stays while it is the current one";
+  dsp::cmd::SetNightScene(false);
+  dsp::cmd::GetDamageDisplaySettings() = {};
 }
 
 }  // namespace
