@@ -27,6 +27,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
+#include "tests/dsp/Units/GraphicsStepFixture.h"
 #include "tests/dsp/Units/UnitStepFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/Facade/FacadeReset.h"
@@ -103,47 +104,14 @@ constexpr const char* kPreferences = R"(<root><preferences>
   <effects><decorations><decoration prototype="barn"><item path="final" type="5"/></decoration></decorations></effects>
 </preferences></root>)";
 
-class MapEntitySteps : public test::DisplayDataTest {
+class MapEntitySteps : public test::GraphicsStepTest<RuinGraphics> {
  protected:
   void SetUp() override {
-    Load(kPreferences);
+    StartDisplay(kPreferences);
     RuinItem::Register();
-    dsp::CmdQueue::getInstance()->Clear();
-    logic::MapEntities::instance().ResetForTests();
-    logic::MapEntities::instance().load();
-    graphics = new RuinGraphics();
-    kv::SubsystemRegistry::RegisterSubsystem(graphics);
-    graphics->SetState(kv::Subsystem::State::Active);
-    dispatcher = std::make_unique<dsp::CmdDispatcher>();
-    dispatcher->AttachGraphics();
-    AppUseEngineTimer(true);
-    test::StartFreshEngineTimer();
-    corvidEngSetTimeMode(4, 1.0f);
-    app::SingletonRandom::Instance().Seed(7);
     dsp::cmd::GetDamageDisplaySettings() = {};
   }
-  void TearDown() override {
-    dsp::CmdQueue::getInstance()->Clear();
-    dispatcher.reset();
-    corvidEngSetTimeMode(0, 1.0f);
-    test::StartFreshEngineTimer();
-    AppUseEngineTimer(false);
-    kv::SubsystemRegistry::ShutdownSubsystem(graphics);
-    logic::MapEntities::instance().ResetForTests();
-    test::DisplayDataTest::TearDown();
-  }
-  RuinItem* AddBarn(int32_t id) {
-    auto* record = new dsp::MapEntityData();
-    auto* item = new RuinItem();
-    record->m_pItemCtrl = item;
-    for (int32_t index = 0; index < 8; ++index) {
-      const logic::MapEntities::ItemData* data = logic::GetMapEntityFileDataByIndex(index);
-      if (data != nullptr && logic::MapEntityModelName(*data) == u"barn") record->m_prototypeID.m_id = index;
-    }
-    record->m_fortFlags = 0x00300005;
-    EXPECT_TRUE(dispatcher->AddMapEntity(record, id));
-    return item;
-  }
+  RuinItem* AddBarn(int32_t id) { return AddDecoration<RuinItem>(id, u"barn"); }
   std::unique_ptr<dsp::cmd::DestroyMapEntity> Destroy(int32_t id, uint32_t properties) {
     auto command = std::make_unique<dsp::cmd::DestroyMapEntity>();
     command->m_zLogicalID = id;
@@ -153,19 +121,12 @@ class MapEntitySteps : public test::DisplayDataTest {
     command->m_Destructiveness = 1.0f;
     return command;
   }
-  bool Frame(dsp::CmdBase& command) {
-    crv::getEngineTimer()->update();
-    return command.Process(dispatcher.get());
-  }
   // Frames of a quarter second until done; the seconds it took, -1 past the limit.
   float Seconds(dsp::CmdBase& command, int limit = 400) {
     for (int frame = 1; frame <= limit; ++frame)
       if (Frame(command)) return static_cast<float>(frame) * 0.25f;
     return -1.0f;
   }
-
-  RuinGraphics* graphics = nullptr;
-  std::unique_ptr<dsp::CmdDispatcher> dispatcher;
 };
 
 TEST_F(MapEntitySteps, BothPropertyBitsFellATreeBurningOrAWiredItemAndLeaveTheRecordAlone) {
@@ -242,7 +203,6 @@ TEST_F(MapEntitySteps, AMissingRecordIsAwaitedFor30sAndTheWaitSurvivesASave) {
 
 TEST_F(MapEntitySteps, TwoStagesPlayTheFinalEffectHideAndDamageThenShowTheRuinAndRemoveIt) {
   RuinItem* barn = AddBarn(5);
-  dispatcher->GetSpeedTreeEntity(5);
   auto stages = Destroy(5, 0);
   EXPECT_FALSE(Frame(*stages));
   EXPECT_EQ(barn->effects, (std::vector<int32_t>{51, 50}));
