@@ -32,6 +32,9 @@
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "engine/Landscape/crvWireframe.h"
+#include "engine/Main/crvMain.h"
+#include "engine/Renderer/Renderer.h"
+#include "dsp/Entities/DisplaySound.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -330,6 +333,24 @@ TEST(ComputeForce, AHitOnTheSpotDrawsADirectionFromTheDisplaySourceAndTheWeakest
 
 // ---- The scene and the unit entities ----
 
+// A sound system that notes the scene's end in order.
+class EndingSound : public kv::SubsystemImpl<EndingSound>, public dsp::DisplaySound {
+ public:
+  static constexpr const char* kTypeName = "SoundSystem";
+  bool IsSoundEnabled() const override { return true; }
+  int32_t CreateUnitSource(int32_t, const kv::kvString&, const kv::kvString&) override { return -1; }
+  bool IsSource(int32_t) const override { return false; }
+  void DeleteSource(int32_t) override {}
+  void PlaceSource(int32_t, const crvVec3&, const crvVec3&) override {}
+  void PlaySourceWork(int32_t, const char16_t*) override {}
+  void SetSourceText(int32_t, const char16_t*, const kv::kvString&) override {}
+  dsp::SoundStateObject* GetSoundState(int32_t) override { return nullptr; }
+  void StopCategoryEvents(const char16_t* category) override { calls.push_back(u"stop " + std::u16string(category)); }
+  void StopAmbientSource() override { calls.push_back(u"ambient off"); }
+  void DeleteAllSources() override { calls.push_back(u"sources gone"); }
+  std::vector<std::u16string> calls;
+};
+
 class SceneSteps : public MapEntitySteps {
  protected:
   dsp::UnitEntity* AddUnit(int32_t id, int32_t company) {
@@ -434,6 +455,26 @@ TEST_F(SceneSteps, CleanupEmptiesEveryTableAtOnceTheSceneInTheNextPassAndASecond
   dispatcher->Update();
   EXPECT_EQ(dispatcher->GetMapEntity(6), nullptr);
   EXPECT_EQ(graphics->controllersOnly, 1);
+}
+
+TEST_F(SceneSteps, TheNextPassStopsTheEffectsAndAmbienceDeletesTheSourcesAndClearsToBlack) {
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  crvMain::pRenderer->setClearColor(0xFF336699u);
+  auto* sound = new EndingSound();
+  kv::SubsystemRegistry::RegisterSubsystem(sound);
+  sound->SetState(kv::Subsystem::State::Active);
+  AddUnit(1, 10);
+  dsp::CmdQueue::getInstance()->PushLocked(new dsp::cmd::SceneCleanup());
+  dispatcher->ProcessCommands();
+  EXPECT_TRUE(sound->calls.empty());
+  EXPECT_EQ(crvMain::pRenderer->clearColor(), 0xFF336699u);
+  dispatcher->ProcessCommands();
+  EXPECT_EQ(sound->calls, (std::vector<std::u16string>{u"stop effects", u"ambient off", u"sources gone"}));
+  EXPECT_EQ(graphics->cleanUps, 1);
+  EXPECT_EQ(crvMain::pRenderer->clearColor(), 0xFF000000u);
+  kv::SubsystemRegistry::ShutdownSubsystem(sound);
+  test::ResetEngineFacade();
 }
 
 TEST_F(SceneSteps, QueuedSceneMapEntityAndUnitCommandsAreSavedLoadedAndRunOn) {
