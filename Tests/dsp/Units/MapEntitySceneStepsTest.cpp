@@ -26,6 +26,7 @@
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/dsp/Entities/QuietDisplaySound.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
 #include "tests/dsp/Units/GraphicsStepFixture.h"
 #include "tests/dsp/Units/UnitStepFixture.h"
@@ -334,17 +335,9 @@ TEST(ComputeForce, AHitOnTheSpotDrawsADirectionFromTheDisplaySourceAndTheWeakest
 // ---- The scene and the unit entities ----
 
 // A sound system that notes the scene's end in order.
-class EndingSound : public kv::SubsystemImpl<EndingSound>, public dsp::DisplaySound {
+class EndingSound : public kv::SubsystemImpl<EndingSound>, public test::QuietDisplaySound {
  public:
   static constexpr const char* kTypeName = "SoundSystem";
-  bool IsSoundEnabled() const override { return true; }
-  int32_t CreateUnitSource(int32_t, const kv::kvString&, const kv::kvString&) override { return -1; }
-  bool IsSource(int32_t) const override { return false; }
-  void DeleteSource(int32_t) override {}
-  void PlaceSource(int32_t, const crvVec3&, const crvVec3&) override {}
-  void PlaySourceWork(int32_t, const char16_t*) override {}
-  void SetSourceText(int32_t, const char16_t*, const kv::kvString&) override {}
-  dsp::SoundStateObject* GetSoundState(int32_t) override { return nullptr; }
   void StopCategoryEvents(const char16_t* category) override { calls.push_back(u"stop " + std::u16string(category)); }
   void StopAmbientSource() override { calls.push_back(u"ambient off"); }
   void DeleteAllSources() override { calls.push_back(u"sources gone"); }
