@@ -29,6 +29,15 @@ class CameraManeuver;
 class CameraMoveTime;
 class CameraSet;
 class ExecutionProgress;
+class SceneInit;
+class SceneCleanup;
+class ToggleSelection;
+class AssignPrototype;
+class AssignCompanyPrototype;
+class ChangeCombatant;
+class DestroyMapEntity;
+class DestroyMapEntityInstantly;
+class ShowMapEntities;
 class GUI_EnableAmbient;
 class GUI_LoadMOBSoundProject;
 class GUI_MuteSound;
@@ -101,6 +110,23 @@ class CmdDispatcherBase {
   // and shows nothing, so a logic run without a display finishes every command at once.
   // The start or end of the scene's set-up batch: switches the drawing of frames in long passes.
   virtual bool Step(cmd::ExecutionProgress& /*command*/) { return true; }
+  // The scene's build and its clean-up, selection marks and prototype and owner changes on the
+  // unit entities (dsp/Commands/SceneSetUp.h, SceneCleanup.h, SelectionCommands.h). Without a
+  // display the clean-up only deletes the entities.
+  virtual bool Step(cmd::SceneInit& /*command*/) { return true; }
+  virtual bool Step(cmd::SceneCleanup& /*command*/) {
+    DestroyEntities();
+    return true;
+  }
+  virtual bool Step(cmd::ToggleSelection& /*command*/) { return true; }
+  virtual bool Step(cmd::AssignPrototype& /*command*/) { return true; }
+  virtual bool Step(cmd::AssignCompanyPrototype& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeCombatant& /*command*/) { return true; }
+  // A map entity destroyed in stages or at once, line segments over the ground
+  // (dsp/Commands/MapEntityCommands.h, MissionCommands.h).
+  virtual bool Step(cmd::DestroyMapEntity& /*command*/) { return true; }
+  virtual bool Step(cmd::DestroyMapEntityInstantly& /*command*/) { return true; }
+  virtual bool Step(cmd::ShowMapEntities& /*command*/) { return true; }
   // The scene flow on the scene entity (dsp/Commands/SceneCommands.h, StopMOBCmd.h).
   virtual bool Step(cmd::MOBBegin& /*command*/) { return true; }
   virtual bool Step(cmd::MOBEnd& /*command*/) { return true; }

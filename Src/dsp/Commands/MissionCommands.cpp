@@ -1,5 +1,7 @@
 #include "dsp/Commands/MissionCommands.h"
 
+#include "dsp/Commands/CmdDispatcherBase.h"
+
 namespace dsp::cmd {
 
 CmdBase* ObjectiveAttachMapPoint::Clone() const {
@@ -23,6 +25,15 @@ CmdBase* ObjectiveAttachTaggedObject::Clone() const {
   copy->m_height = m_height;
   copy->m_mapEntityIDs = m_mapEntityIDs;
   return copy;
+}
+
+bool DestroyMapEntityInstantly::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void DestroyMapEntityInstantly::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Unnamed(m_zLogicalID);
 }
 
 CmdBase* SetPlayableZone::Clone() const {

@@ -92,15 +92,20 @@ class RemoveObjectiveMarker : public CmdBase {
   int32_t combatantID = -1;
 };
 
-// Removes a map entity's item at once, without its destruction picture.
+// Destroys a map entity at once, without its destruction picture: the ruined model stays standing
+// without a controller, its record goes. Finished in its first run (the dispatcher's step,
+// dsp/Units/MapEntitySteps.cpp).
 class DestroyMapEntityInstantly : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::DestroyMapEntityInstantly";
   DestroyMapEntityInstantly() = default;
-  explicit DestroyMapEntityInstantly(int32_t entity) : mapEntityID(entity) {}
-  CmdBase* Clone() const override { return new DestroyMapEntityInstantly(mapEntityID); }
+  explicit DestroyMapEntityInstantly(int32_t entity) : m_zLogicalID(entity) {}
+  CmdBase* Clone() const override { return new DestroyMapEntityInstantly(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The base part, then the id, without names.
+  void Serialize(kv::Archive& ar) override;
 
-  int32_t mapEntityID = -1;
+  int32_t m_zLogicalID = -1;  // the map entity
 };
 
 // The playable-zone border of this client's combatant; no points clear it. The texture and the

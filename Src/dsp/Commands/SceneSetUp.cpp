@@ -1,9 +1,6 @@
 #include "dsp/Commands/SceneSetUp.h"
 
-#include "app/Camera/CameraHandler.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
-#include "dsp/Commands/InterfaceGraphic.h"
-#include "dsp/Trajectories/Trajectory.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
@@ -14,7 +11,15 @@ namespace {
 DamageDisplaySettings g_damageSettings;
 bool g_bNightScene = false;
 
-void ReadDamageSettings() {
+}  // namespace
+
+DamageDisplaySettings& GetDamageDisplaySettings() { return g_damageSettings; }
+
+bool IsNightScene() { return g_bNightScene; }
+
+bool SceneInit::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void ReadDamageDisplaySettings() {
   const kv::kvEnvironmentVariables* store = kv::kvEnvironmentVariables::getInstance();
   DamageDisplaySettings& s = g_damageSettings;
   s.damage_range_power_begin = store->GetFloat(u"damage_range_power_begin", s.damage_range_power_begin);
@@ -26,35 +31,7 @@ void ReadDamageSettings() {
   s.force_multiplier = store->GetFloat(u"force_multiplier", s.force_multiplier);
 }
 
-}  // namespace
-
-DamageDisplaySettings& GetDamageDisplaySettings() { return g_damageSettings; }
-
-bool IsNightScene() { return g_bNightScene; }
-
-bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
-  if (m_bPostinitMode) {
-    // Rebuilding the physics terrain from the loaded landscape needs a way from the commands to the
-    // engine's physics, which the graphics back end does not offer yet.
-    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Almost done");
-    return true;
-  }
-  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Landscape...");
-  TrajectoryManager::Clear();
-  if (InterfaceGraphic* graphics = dispatcher != nullptr ? dispatcher->GetGraphics() : nullptr) {
-    SceneDescription scene;
-    scene.m_szSceneFile = m_sLandscapePath.c_str();
-    scene.m_nWidth = static_cast<int32_t>(m_wWidth);
-    scene.m_nHeight = static_cast<int32_t>(m_wHeight);
-    graphics->LoadScene(&scene);
-  }
-  if (app::CameraHandler* camera = app::CameraHandler::Instance()) {
-    camera->SetWorldSize(static_cast<int32_t>(m_wWidth), static_cast<int32_t>(m_wHeight));
-  }
-  ReadDamageSettings();
-  g_bNightScene = m_bNightScene;
-  return true;
-}
+void SetNightScene(bool night) { g_bNightScene = night; }
 
 bool ExecutionProgress::Process(CmdDispatcherBase* dispatcher) {
   return dispatcher == nullptr || dispatcher->Step(*this);

@@ -28,14 +28,16 @@ class ExecutionProgress : public CmdBase {
 
 // Builds the scene of the battle (m_bPostinitMode false: loads the landscape through the graphics
 // back end, starts the camera's view and re-reads the damage display settings) or finishes it once
-// every other set-up command ran (m_bPostinitMode true). Each writes its status line.
+// every other set-up command ran (m_bPostinitMode true: rebuilds the physics terrain from the
+// loaded landscape). Each writes its status line. The work is the dispatcher's step
+// (dsp/Units/SceneSteps.cpp); finished after one call.
 class SceneInit : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SceneInit";
   SceneInit() = default;
   explicit SceneInit(bool postinitMode) : m_bPostinitMode(postinitMode) {}
-  // Runs once; finished after this call.
   bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t /*channel*/) override {}
   CmdBase* Clone() const override;
   // "BaseClass<CmdBase>(*this)", "m_wWidth", "m_wHeight", "m_sLandscapePath", "m_bPostinitMode",
   // "m_bNightScene".
@@ -58,8 +60,12 @@ struct DamageDisplaySettings {
   float force_multiplier = 1.0f;                          // scale of a map entity's push
 };
 DamageDisplaySettings& GetDamageDisplaySettings();
+// Re-reads the five settings from the settings store, each keeping its value when the store has
+// none (a landscape load does).
+void ReadDamageDisplaySettings();
 // Whether the battle's scene is a night scene (the last landscape load's flag; false at start).
 bool IsNightScene();
+void SetNightScene(bool night);
 
 // The unit prototype names whose models the display loads before the battle shows.
 class UnitPrecaching : public CmdBase {

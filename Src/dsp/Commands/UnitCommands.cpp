@@ -91,17 +91,23 @@ void Disappear::Serialize(kv::Archive& ar) {
   ar.Member("m_listDisappearingUnits", m_listDisappearingUnits);
 }
 
+bool AssignPrototype::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
 void AssignPrototype::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_unitID", m_unitID);
   // The logic's prototype reference archiver serves every prototype kind.
-  ArchiveWeaponId(ar, m_prototypeID);
+  ArchivePrototypeId(ar, "ProtoID(m_prototypeID)", m_prototypeID);
+}
+
+bool AssignCompanyPrototype::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
 }
 
 void AssignCompanyPrototype::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_unitID", m_unitID);
-  ArchiveWeaponId(ar, m_PrototypeID);
+  ArchivePrototypeId(ar, "ProtoID(m_PrototypeID)", m_PrototypeID);
 }
 
 void FluentlyShowHide::Serialize(kv::Archive& ar) {

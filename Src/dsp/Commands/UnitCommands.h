@@ -256,11 +256,14 @@ class Disappear : public CmdBase {
   std::vector<int32_t> m_listDisappearingUnits;
 };
 
-// A unit's new prototype for its display entity.
+// A unit's new prototype for its display entity: the entity keeps the id and takes its fire
+// ranges from it; a unit without entity changes nothing. Finished in its first run.
 class AssignPrototype : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::AssignPrototype";
   CmdBase* Clone() const override { return new AssignPrototype(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "m_unitID", "ProtoID(m_prototypeID)".
   void Serialize(kv::Archive& ar) override;
 
@@ -269,11 +272,13 @@ class AssignPrototype : public CmdBase {
 };
 
 // The company prototype of a unit's company changed (a company modifier); the display keeps it
-// with the unit's entity.
+// with the unit's entity. Finished in its first run.
 class AssignCompanyPrototype : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::AssignCompanyPrototype";
   CmdBase* Clone() const override { return new AssignCompanyPrototype(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "m_unitID", "ProtoID(m_PrototypeID)".
   void Serialize(kv::Archive& ar) override;
 

@@ -38,6 +38,9 @@
 #include "zorez/Containers/kvMapVector.h"
 #include "zorez/Subsystem/Subsystem.h"
 
+namespace crv {
+class crvWireframe;
+}
 namespace logic {
 class CombatProfile;
 }
@@ -95,6 +98,21 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   using CmdDispatcherBase::Step;
   // Frame drawing on at the start of the scene's set-up batch, off at its end.
   bool Step(cmd::ExecutionProgress& command) override;
+  // The scene's build and clean-up, selection marks, prototype and owner changes
+  // (dsp/Units/SceneSteps.cpp).
+  bool Step(cmd::SceneInit& command) override;
+  bool Step(cmd::SceneCleanup& command) override;
+  bool Step(cmd::ToggleSelection& command) override;
+  bool Step(cmd::AssignPrototype& command) override;
+  bool Step(cmd::AssignCompanyPrototype& command) override;
+  bool Step(cmd::ChangeCombatant& command) override;
+  // Map entities destroyed in stages or at once, segments over the ground (MapEntitySteps.cpp).
+  bool Step(cmd::DestroyMapEntity& command) override;
+  bool Step(cmd::DestroyMapEntityInstantly& command) override;
+  bool Step(cmd::ShowMapEntities& command) override;
+  // The wireframes the current segment display shows, one per segment (process-wide, as the
+  // display's counter is).
+  static const std::vector<crv::crvWireframe*>& GetSegmentFrames();
   // The scene flow (SceneFlowSteps.cpp).
   bool Step(cmd::MOBBegin& command) override;
   bool Step(cmd::MOBEnd& command) override;

@@ -98,6 +98,11 @@ class DisplaySound {
   // The battlefield ambience of a scene: on with the terrain or the cannonade, off with neither;
   // the cannonade starts when it does not play; each part is muted when it is not asked for.
   virtual void EnableAmbient(bool /*terrain*/, bool /*cannonade*/) {}
+  // A scene's end: every event playing in the category stops; the ambient source stops all its
+  // sounds and is switched off; every source of the table is deleted.
+  virtual void StopCategoryEvents(const char16_t* /*category*/) {}
+  virtual void StopAmbientSource() {}
+  virtual void DeleteAllSources() {}
 };
 
 }  // namespace dsp

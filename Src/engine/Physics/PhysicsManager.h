@@ -267,6 +267,8 @@ class PhysicsManager {
   // Takes the main map (null removes it): makes sure the SDK exists, releases the terrain patches
   // and, with SDK, scene and map, builds 1024 patches of 32 x 32 units over (0, 0)-(1024, 1024).
   void setTerrain(std::unique_ptr<HeightMap> map);
+  // Builds the terrain patches again from the current main map (after a landscape load).
+  void rebuildTerrain();
   // Releases every terrain patch.
   void releaseTerrain();
   size_t terrainPatchCount() const { return m_terrainActors.size(); }

@@ -109,12 +109,7 @@ void PhysicsManager::setEnabled(bool enabled) {
   m_enabled = enabled && !isForcedDisable();
   if (m_enabled && m_sdk == nullptr) {
     // The terrain is built again from the current map; the map itself stays.
-    std::unique_ptr<HeightMap> map;
-    {
-      const MapWriteLock lock(*this);
-      map = std::move(m_heightMap);
-    }
-    setTerrain(std::move(map));
+    rebuildTerrain();
   }
   if (!m_enabled && m_sdk != nullptr) releaseSDK();
 }

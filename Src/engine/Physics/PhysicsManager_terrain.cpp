@@ -46,6 +46,15 @@ void PhysicsManager::setTerrain(std::unique_ptr<HeightMap> map) {
   }
 }
 
+void PhysicsManager::rebuildTerrain() {
+  std::unique_ptr<HeightMap> map;
+  {
+    const MapWriteLock lock(*this);
+    map = std::move(m_heightMap);
+  }
+  setTerrain(std::move(map));
+}
+
 void PhysicsManager::releaseTerrain() {
   if (m_scene != nullptr) {
     for (NxActor* actor : m_terrainActors) m_scene->releaseActor(*actor);

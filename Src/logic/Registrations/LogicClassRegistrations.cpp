@@ -22,6 +22,7 @@
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Commands/SceneSkipCommands.h"
+#include "dsp/Commands/SelectionCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -476,6 +477,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntity>("DestroyMapEntity"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntityInstantly>("DestroyMapEntityInstantly"),
+    Row<dsp::CmdBase, dsp::cmd::ShowMapEntities>("ShowMapEntities"),
     Row<dsp::CmdBase, dsp::cmd::MoveBase>("MoveBase"),
     Row<dsp::CmdBase, dsp::cmd::MoveInfantry>("MoveInfantry"),
     Row<dsp::CmdBase, dsp::cmd::NotMove>("NotMove"),
@@ -497,6 +499,8 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::TransportLoading>("TransportLoading"),
     Row<dsp::CmdBase, dsp::cmd::TransportLeaving>("TransportLeaving"),
     Row<dsp::CmdBase, dsp::cmd::ChangeCombatant>("ChangeCombatant"),
+    Row<dsp::CmdBase, dsp::cmd::ToggleSelection>("ToggleSelection"),
+    Row<dsp::CmdBase, dsp::cmd::Test>("Test"),
     Row<dsp::CmdBase, dsp::cmd::ExecutionProgress>("ExecutionProgress"),
     Row<dsp::CmdBase, dsp::cmd::SceneInit>("SceneInit"),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>("FortOccupy"),

@@ -33,6 +33,7 @@
 #include "dsp/Commands/SceneCommands.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Commands/SceneSkipCommands.h"
+#include "dsp/Commands/SelectionCommands.h"
 #include "dsp/Commands/SoundVideoCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -84,6 +85,7 @@ const CatalogueRow kCommandRows[] = {
     {"FluentlyShowHide", typeid(dsp::cmd::FluentlyShowHide)},
     {"DestroyMapEntity", typeid(dsp::cmd::DestroyMapEntity)},
     {"DestroyMapEntityInstantly", typeid(dsp::cmd::DestroyMapEntityInstantly)},
+    {"ShowMapEntities", typeid(dsp::cmd::ShowMapEntities)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
     {"NotMove", typeid(dsp::cmd::NotMove)},
@@ -106,6 +108,8 @@ const CatalogueRow kCommandRows[] = {
     {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
     {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
     {"ChangeCombatant", typeid(dsp::cmd::ChangeCombatant)},
+    {"ToggleSelection", typeid(dsp::cmd::ToggleSelection)},
+    {"Test", typeid(dsp::cmd::Test)},
     {"ArtilleryShot", typeid(dsp::cmd::ArtilleryShot)},
     {"ExecutionProgress", typeid(dsp::cmd::ExecutionProgress)},
     {"SceneInit", typeid(dsp::cmd::SceneInit)},
@@ -240,9 +244,6 @@ const Pending kPending[] = {
     {kCommand, "DestroyByDamage"},
     {kCommand, "DestroyWithVibration"},
     {kCommand, "DestroyInfantry"},
-    {kCommand, "ToggleSelection"},
-    {kCommand, "ShowMapEntities"},
-    {kCommand, "Test"},
     {kCommand, "DestroyUniqUnit"},
     {kCommand, "CreateCannon"},
     {kCommand, "DestroyCannon"},

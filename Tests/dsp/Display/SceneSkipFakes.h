@@ -17,6 +17,7 @@
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "engine/Facade/corvidEng.h"
+#include "tests/dsp/Entities/QuietDisplaySound.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -61,17 +62,9 @@ class RecordingSkipLink : public dsp::cmd::SceneSkipLink {
 
 // A sound system with named categories (for a skip "master" at 0.8, unless a test sets others) and
 // a scene sound source whose state the test sets.
-class CategorySound : public kv::SubsystemImpl<CategorySound>, public dsp::DisplaySound {
+class CategorySound : public kv::SubsystemImpl<CategorySound>, public QuietDisplaySound {
  public:
   static constexpr const char* kTypeName = "SoundSystem";
-  bool IsSoundEnabled() const override { return true; }
-  int32_t CreateUnitSource(int32_t, const kv::kvString&, const kv::kvString&) override { return -1; }
-  bool IsSource(int32_t) const override { return false; }
-  void DeleteSource(int32_t) override {}
-  void PlaceSource(int32_t, const crvVec3&, const crvVec3&) override {}
-  void PlaySourceWork(int32_t, const char16_t*) override {}
-  void SetSourceText(int32_t, const char16_t*, const kv::kvString&) override {}
-  dsp::SoundStateObject* GetSoundState(int32_t) override { return nullptr; }
   bool GetCategoryVolume(const char16_t* category, float& volume) override {
     auto it = volumes.find(category);
     if (it == volumes.end()) return false;

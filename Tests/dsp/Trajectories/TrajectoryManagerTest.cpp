@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Display/DisplayServices.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "tests/Support/FileBytes.h"
 #include "tests/Support/LogCapture.h"
@@ -382,7 +383,8 @@ TEST_F(TrajectoryFiles, TheSceneStartEmptiesTheCacheSoANewBattleReadsTheFilesAga
   changed->m_Tag = u"next battle";
   Put("road.trj", std::move(changed));
   dsp::cmd::SceneInit start;
-  EXPECT_TRUE(start.Process(nullptr));
+  dsp::CmdDispatcher display;
+  EXPECT_TRUE(start.Process(&display));
   EXPECT_TRUE(dsp::TrajectoryManager::CachedNames().empty());
   const dsp::TrajectoryBase* again = dsp::TrajectoryManager::GetTrajectory(u"data/road.trj");
   ASSERT_NE(again, nullptr);

@@ -133,8 +133,7 @@ class UnitCreation : public test::DisplayDataTest {
     Item::journal = nullptr;
     test::SavedStepCmd::journal = nullptr;
     kv::SubsystemRegistry::ShutdownSubsystem(graphics);
-    dsp::cmd::SceneInit day;
-    day.Process(nullptr);
+    dsp::cmd::SetNightScene(false);
     logic::MapEntities::instance().ResetForTests();
     test::DisplayDataTest::TearDown();
   }
@@ -239,7 +238,7 @@ TEST_F(UnitCreation, TheSubsetIsDrawnFromTheFirstStateAndKeptWithinTheNewOnes) {
 TEST_F(UnitCreation, AHiddenCreationPlaysItsEffectsButNoClipAndANightSceneAddsTheNightEffect) {
   dsp::cmd::SceneInit night;
   night.m_bNightScene = true;
-  night.Process(nullptr);
+  night.Process(dispatcher.get());
   auto hidden = Command(u"Rifleman", 4, 1.0f, 1.0f);
   hidden->m_bHiddenState = true;
   EXPECT_TRUE(hidden->Process(dispatcher.get()));

@@ -26,6 +26,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
+#include "tests/dsp/Units/GraphicsStepFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -89,34 +90,12 @@ constexpr const char* kPreferences = R"(<root><preferences>
   </effects>
 </preferences></root>)";
 
-class WeaponHitSteps : public test::DisplayDataTest {
+class WeaponHitSteps : public test::GraphicsStepTest<HitGraphics> {
  protected:
   void SetUp() override {
-    Load(kPreferences);
+    StartDisplay(kPreferences);
     HitItem::Register();
-    dsp::CmdQueue::getInstance()->Clear();
-    logic::MapEntities::instance().ResetForTests();
-    logic::MapEntities::instance().load();
-    graphics = new HitGraphics();
-    kv::SubsystemRegistry::RegisterSubsystem(graphics);
-    graphics->SetState(kv::Subsystem::State::Active);
-    dispatcher = std::make_unique<dsp::CmdDispatcher>();
-    dispatcher->AttachGraphics();
-    AppUseEngineTimer(true);
-    test::StartFreshEngineTimer();
-    corvidEngSetTimeMode(4, 1.0f);
-    app::SingletonRandom::Instance().Seed(7);
     weapon = logic::GetWeaponPrototype(u"Shell")->prototypeID;
-  }
-  void TearDown() override {
-    dsp::CmdQueue::getInstance()->Clear();
-    dispatcher.reset();
-    corvidEngSetTimeMode(0, 1.0f);
-    test::StartFreshEngineTimer();
-    AppUseEngineTimer(false);
-    kv::SubsystemRegistry::ShutdownSubsystem(graphics);
-    logic::MapEntities::instance().ResetForTests();
-    test::DisplayDataTest::TearDown();
   }
   HitItem* AddUnit(int32_t id, const char16_t* prototype) {
     auto entity = std::make_unique<dsp::UnitEntity>();
@@ -127,18 +106,7 @@ class WeaponHitSteps : public test::DisplayDataTest {
     delete stored->SetItemController(item);
     return item;
   }
-  HitItem* AddBarn(int32_t id) {
-    auto* record = new dsp::MapEntityData();
-    auto* item = new HitItem();
-    record->m_pItemCtrl = item;
-    for (int32_t index = 0; index < 8; ++index) {
-      const logic::MapEntities::ItemData* data = logic::GetMapEntityFileDataByIndex(index);
-      if (data != nullptr && logic::MapEntityModelName(*data) == u"barn") record->m_prototypeID.m_id = index;
-    }
-    record->m_fortFlags = 0x00300005;
-    EXPECT_TRUE(dispatcher->AddMapEntity(record, id));
-    return item;
-  }
+  HitItem* AddBarn(int32_t id) { return AddDecoration<HitItem>(id, u"barn"); }
   template <class Hit>
   std::unique_ptr<Hit> Filled(int32_t target, float destructiveness, float health, int32_t change) {
     auto made = std::make_unique<Hit>();
@@ -153,17 +121,7 @@ class WeaponHitSteps : public test::DisplayDataTest {
     hit.m_zWeaponPrototype = weapon;
     return made;
   }
-  bool Frame(dsp::CmdBase& command) {
-    crv::getEngineTimer()->update();
-    return command.Process(dispatcher.get());
-  }
-  template <class T>
-  bool Frame(const std::unique_ptr<T>& command) {
-    return Frame(*command);
-  }
 
-  HitGraphics* graphics = nullptr;
-  std::unique_ptr<dsp::CmdDispatcher> dispatcher;
   int32_t weapon = -1;
 };
 

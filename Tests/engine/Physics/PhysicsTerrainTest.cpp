@@ -60,6 +60,20 @@ TEST_F(PhysicsTerrainTest, AFlatMapsNormalIsUpWithinTheApproximation) {
   EXPECT_NEAR(normal.y, 1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTerrainTest, ARebuildMakesThePatchesAgainFromTheMapItKeeps) {
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(7.0f));
+  const crv::HeightMap* map = physics.getHeightMap();
+  physics.releaseTerrain();
+  physics.rebuildTerrain();
+  EXPECT_EQ(physics.terrainPatchCount(), 1024u);
+  EXPECT_EQ(physics.getHeightMap(), map);
+  EXPECT_FLOAT_EQ(physics.getPointMapHeight(100.0f, 100.0f), 7.0f);
+  crv::PhysicsManager empty;
+  empty.rebuildTerrain();
+  EXPECT_EQ(empty.terrainPatchCount(), 0u) << "no map, no patches";
+}
+
 TEST_F(PhysicsTerrainTest, ReleasingTheTerrainEmptiesThePatchListAndTheScene) {
   crv::PhysicsManager physics;
   physics.setTerrain(FlatMap(1.0f));

@@ -84,7 +84,7 @@ TEST_F(DestroyAllInZone, ABuildingWhollyInsideGoesAtOnceOnScreenAndInTheBattleAn
   EXPECT_EQ(Record(onBorder).HP, 50);
   const auto instantly = Take<dsp::cmd::DestroyMapEntityInstantly>();
   ASSERT_EQ(instantly.size(), 1u);
-  EXPECT_EQ(instantly[0]->mapEntityID, house);
+  EXPECT_EQ(instantly[0]->m_zLogicalID, house);
 }
 
 TEST_F(DestroyAllInZone, AMoveAcrossTheOutlineCostsTheBlockedCostOnEveryLayerAndOneInsideDoesNot) {
