@@ -23,6 +23,7 @@ namespace dsp {
 class CmdBase;
 class InterfaceGraphic;
 class MOBEntity;
+class UnitEntity;
 namespace cmd {
 class CameraLock;
 class CameraManeuver;
@@ -82,6 +83,14 @@ class FireInfantry;
 class FireVerticalPointing;
 class Bullet;
 class ArtilleryShot;
+class DestroyBase;
+class DestroyByDamage;
+class DestroyUniqUnit;
+class DestroyWithVibration;
+class DestroyInfantry;
+class pvt_InfantryDeathHelper;
+class Disappear;
+class FluentlyShowHide;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -207,6 +216,19 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
   virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
   virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
+  // A unit's death and its wreck or body, units that vanish and fades (dsp/Commands/UnitCommands.h,
+  // DestructionCommands.h). RemoveUnit deletes the unit's entity (a decoration's model stays as
+  // scenery); StartDeath shows the start of a vehicle's death on its entity.
+  virtual bool Step(cmd::DestroyBase& /*command*/) { return true; }
+  virtual bool Step(cmd::DestroyByDamage& /*command*/) { return true; }
+  virtual bool Step(cmd::DestroyWithVibration& /*command*/) { return true; }
+  virtual bool Step(cmd::DestroyInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::pvt_InfantryDeathHelper& /*command*/) { return true; }
+  virtual bool Step(cmd::Disappear& /*command*/) { return true; }
+  virtual bool Step(cmd::FluentlyShowHide& /*command*/) { return true; }
+  virtual void RemoveUnit(cmd::DestroyBase& /*command*/) {}
+  virtual void RemoveUnit(cmd::DestroyUniqUnit& /*command*/) {}
+  virtual void StartDeath(cmd::DestroyByDamage& /*command*/, UnitEntity& /*entity*/) {}
   // The scene camera commands (dsp/Commands/CameraCommands.h): the jump and the glide wait while
   // a scene runs, the lock goes to the scene entity, a due maneuver flies on its channel 2.
   virtual bool Step(cmd::CameraSet& /*command*/) { return true; }

@@ -113,10 +113,20 @@ void AssignCompanyPrototype::Serialize(kv::Archive& ar) {
 void FluentlyShowHide::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_unitID", m_unitID)
-      .Member("m_bShow", m_bShow)
-      .Member("m_bProlonged", m_bProlonged)
+      .Member("m_nPhase", m_nPhase)
       .Member("m_fStartTime", m_fStartTime)
-      .Member("m_nPhase", m_nPhase);
+      .Member("m_bShow", m_bShow)
+      .Member("m_bProlonged", m_bProlonged);
+}
+
+bool FluentlyShowHide::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool Disappear::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+bool DestroyBase::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void DestroyBase::RemoveUnit(CmdDispatcherBase* dispatcher) {
+  if (dispatcher != nullptr) dispatcher->RemoveUnit(*this);
 }
 
 }  // namespace dsp::cmd

@@ -51,11 +51,16 @@ class CreateUniqUnit : public Create {
   void Serialize(kv::Archive& ar) override;
 };
 
-// The base of destruction commands.
+// The base of destruction commands: the hit that destroyed the unit (epicentre, radius,
+// destructiveness, health left, push) and, for a wreck that stays as scenery, its map entity.
+// The base marks the unit's sound as dying and removes its entity with its item at once
+// (dsp/Commands/DestructionCommands.h has the commands that show the death).
 class DestroyBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::DestroyBase";
   CmdBase* Clone() const override { return new DestroyBase(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_Epicentre", "m_rWeaponRadius",
   // "m_Destructiveness", "m_Health", "m_MapEntityLogicalID", "MEProtoID(m_MapEntityProtoID)",
   // "m_ForceVector", "ProtoID(m_nWeaponPrototypeID)".
@@ -64,6 +69,8 @@ class DestroyBase : public CmdBase {
   // thing scaled by force; a random direction (display randomness, never the battle's) when the
   // two lie closer than 0.01.
   void ComputeForce(float epicentreX, float epicentreY, float entityX, float entityY, float force);
+  // Deletes the unit's entity with its item (the dispatcher's DestroyUnitEntity).
+  virtual void RemoveUnit(CmdDispatcherBase* dispatcher);
 
   int32_t m_zLogicalID = -1;
   float m_Epicentre[2] = {0.0f, 0.0f};
@@ -245,11 +252,14 @@ class RotateWeapon : public CmdBase {
   float m_FreezePoint[2] = {kNoFreezePoint, kNoFreezePoint};  // logic x, y; (-10000, -10000) none
 };
 
-// Units that vanish without a destruction show.
+// Units that vanish without a destruction show: each entity goes once no fade holds its
+// channel 6 any more; finished when the list is empty.
 class Disappear : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Disappear";
   CmdBase* Clone() const override { return new Disappear(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "m_listDisappearingUnits".
   void Serialize(kv::Archive& ar) override;
 
@@ -286,19 +296,24 @@ class AssignCompanyPrototype : public CmdBase {
   int32_t m_PrototypeID = -1;  // a company prototype index
 };
 
-// Shows or hides a unit's display entity, fading over one second or at once. Only its data and
-// saving are here yet; until the unit display fades entities it finishes at once.
+// Shows or hides a unit's display entity, fading over one second or at once, holding the
+// entity's channel 6 while it fades.
 class FluentlyShowHide : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FluentlyShowHide";
+  static constexpr int32_t kPhaseInterrupted = 10;
   CmdBase* Clone() const override { return new FluentlyShowHide(); }
-  // "BaseClass<CmdBase>(*this)", "m_unitID", "m_bShow", "m_bProlonged", "m_fStartTime", "m_nPhase".
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // Losing channel 6 ends the fade at the next step.
+  void Interrupt(int32_t) override { m_nPhase = kPhaseInterrupted; }
+  // "BaseClass<CmdBase>(*this)", "m_unitID", "m_nPhase", "m_fStartTime", "m_bShow", "m_bProlonged".
   void Serialize(kv::Archive& ar) override;
 
   int32_t m_unitID = 0;
   bool m_bShow = true;
   bool m_bProlonged = true;  // fade over one second
-  int32_t m_nPhase = 0;      // 0 start, 1 fading, 2 done
+  int32_t m_nPhase = 0;      // 0 start, 1 fading, 2 done; 10 after an interrupt
   float m_fStartTime = 0.0f; // engine seconds at which the fade started
 };
 

@@ -153,6 +153,18 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::Bullet& command) override;
   bool Step(cmd::ArtilleryShot& command) override;
   bool Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvVec3& target) override;
+  // A unit's death, its wreck or body, units that vanish and fades (dsp/Units/DestructionSteps.cpp;
+  // the jumping wreck in VibrationSteps.cpp).
+  bool Step(cmd::DestroyBase& command) override;
+  bool Step(cmd::DestroyByDamage& command) override;
+  bool Step(cmd::DestroyWithVibration& command) override;
+  bool Step(cmd::DestroyInfantry& command) override;
+  bool Step(cmd::pvt_InfantryDeathHelper& command) override;
+  bool Step(cmd::Disappear& command) override;
+  bool Step(cmd::FluentlyShowHide& command) override;
+  void RemoveUnit(cmd::DestroyBase& command) override;
+  void RemoveUnit(cmd::DestroyUniqUnit& command) override;
+  void StartDeath(cmd::DestroyByDamage& command, UnitEntity& entity) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;

@@ -3,6 +3,7 @@
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/FLCommands.h"
@@ -473,8 +474,12 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::Create>("Create"),
     Row<dsp::CmdBase, dsp::cmd::CreateUniqUnit>("CreateUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::DestroyBase>("DestroyBase"),
+    Row<dsp::CmdBase, dsp::cmd::pvt_InfantryDeathHelper>("pvt_InfantryDeathHelper"),
     Row<dsp::CmdBase, dsp::cmd::Disappear>("Disappear"),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>("FluentlyShowHide"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyByDamage>("DestroyByDamage"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyWithVibration>("DestroyWithVibration"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyInfantry>("DestroyInfantry"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntity>("DestroyMapEntity"),
     Row<dsp::CmdBase, dsp::cmd::DestroyMapEntityInstantly>("DestroyMapEntityInstantly"),
     Row<dsp::CmdBase, dsp::cmd::ShowMapEntities>("ShowMapEntities"),
@@ -505,6 +510,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::SceneInit>("SceneInit"),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>("FortOccupy"),
     Row<dsp::CmdBase, dsp::cmd::FortLeave>("FortLeave"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyUniqUnit>("DestroyUniqUnit"),
     Row<dsp::CmdBase, dsp::cmd::AssignPrototype>("AssignPrototype"),
     Row<dsp::CmdBase, dsp::cmd::FLCreate>("FLCreate"),
     Row<dsp::CmdBase, dsp::cmd::FLDestroyBase>("FLDestroyBase"),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
@@ -108,6 +109,9 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::Create(), "CreateBase");
   all &= factory.Register(dsp::cmd::CreateUniqUnit(), "CreateUniqUnit");
   all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
+  all &= factory.Register(dsp::cmd::DestroyByDamage(), "DestroyByDamage");
+  all &= factory.Register(dsp::cmd::DestroyWithVibration(), "DestroyWithVibration");
+  all &= factory.Register(dsp::cmd::DestroyInfantry(), "DestroyInfantry");
   all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
   all &= factory.Register(dsp::cmd::MoveInfantry(), "MoveInfantry");
   all &= factory.Register(dsp::cmd::UnmovableInfantry(), "UnmovableInfantry");
@@ -129,6 +133,7 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::FluentlyShowHide(), "FluentlyShowHide");
   all &= factory.Register(dsp::cmd::FortOccupy(), "FortOccupy");
   all &= factory.Register(dsp::cmd::FortLeave(), "FortLeave");
+  all &= factory.Register(dsp::cmd::DestroyUniqUnit(), "DestroyUniqUnit");
   return all;
 }
 const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();

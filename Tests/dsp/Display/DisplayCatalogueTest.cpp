@@ -15,6 +15,7 @@
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FirepointItemController.h"
@@ -79,10 +80,14 @@ const CatalogueRow kCommandRows[] = {
     {"Create", typeid(dsp::cmd::Create)},
     {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
+    {"pvt_InfantryDeathHelper", typeid(dsp::cmd::pvt_InfantryDeathHelper)},
     {"WeaponHitME", typeid(dsp::cmd::WeaponHitME)},
     {"WeaponHitUnit", typeid(dsp::cmd::WeaponHitUnit)},
     {"Disappear", typeid(dsp::cmd::Disappear)},
     {"FluentlyShowHide", typeid(dsp::cmd::FluentlyShowHide)},
+    {"DestroyByDamage", typeid(dsp::cmd::DestroyByDamage)},
+    {"DestroyWithVibration", typeid(dsp::cmd::DestroyWithVibration)},
+    {"DestroyInfantry", typeid(dsp::cmd::DestroyInfantry)},
     {"DestroyMapEntity", typeid(dsp::cmd::DestroyMapEntity)},
     {"DestroyMapEntityInstantly", typeid(dsp::cmd::DestroyMapEntityInstantly)},
     {"ShowMapEntities", typeid(dsp::cmd::ShowMapEntities)},
@@ -115,6 +120,7 @@ const CatalogueRow kCommandRows[] = {
     {"SceneInit", typeid(dsp::cmd::SceneInit)},
     {"FortOccupy", typeid(dsp::cmd::FortOccupy)},
     {"FortLeave", typeid(dsp::cmd::FortLeave)},
+    {"DestroyUniqUnit", typeid(dsp::cmd::DestroyUniqUnit)},
     {"AssignPrototype", typeid(dsp::cmd::AssignPrototype)},
     {"AssignCompanyPrototype", typeid(dsp::cmd::AssignCompanyPrototype)},
     {"FLCreate", typeid(dsp::cmd::FLCreate)},
@@ -217,6 +223,9 @@ const CatalogueRow kPatternRows[] = {
     {"CreateBase", typeid(dsp::cmd::Create)},
     {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
     {"DestroyBase", typeid(dsp::cmd::DestroyBase)},
+    {"DestroyByDamage", typeid(dsp::cmd::DestroyByDamage)},
+    {"DestroyWithVibration", typeid(dsp::cmd::DestroyWithVibration)},
+    {"DestroyInfantry", typeid(dsp::cmd::DestroyInfantry)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
     {"UnmovableInfantry", typeid(dsp::cmd::UnmovableInfantry)},
@@ -238,13 +247,9 @@ const CatalogueRow kPatternRows[] = {
     {"FluentlyShowHide", typeid(dsp::cmd::FluentlyShowHide)},
     {"FortOccupy", typeid(dsp::cmd::FortOccupy)},
     {"FortLeave", typeid(dsp::cmd::FortLeave)},
+    {"DestroyUniqUnit", typeid(dsp::cmd::DestroyUniqUnit)},
 };
 const Pending kPending[] = {
-    {kCommand, "pvt_InfantryDeathHelper"},
-    {kCommand, "DestroyByDamage"},
-    {kCommand, "DestroyWithVibration"},
-    {kCommand, "DestroyInfantry"},
-    {kCommand, "DestroyUniqUnit"},
     {kCommand, "CreateCannon"},
     {kCommand, "DestroyCannon"},
     {kCommand, "MoveCannon"},
@@ -262,12 +267,8 @@ const Pending kPending[] = {
     {kCommand, "dsp::cmd::FireFirepoint"},
     {kCommand, "class dsp::cmd::FireFirepoint"},
     {kPattern, "DestroyAircraft"},
-    {kPattern, "DestroyByDamage"},
-    {kPattern, "DestroyWithVibration"},
-    {kPattern, "DestroyInfantry"},
     {kPattern, "MoveCannon"},
     {kPattern, "FireCannon"},
-    {kPattern, "DestroyUniqUnit"},
     {kPattern, "CreateCannon"},
     {kPattern, "DestroyCannon"},
     {kPattern, "StateCannon"},

@@ -47,6 +47,7 @@
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
+#include "tests/dsp/Units/UnitsPictureFixture.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
 #include "zorez/Data/kvDataManager.h"
 
@@ -54,64 +55,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
+using test::kHalfPi;
 constexpr int kTolerance = 8;
 constexpr double kOutlierShare = 0.005;
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "units_on_the_field.dds";
 
-class UnitsPicture : public test::ProgramFrameTest {
+class UnitsPicture : public test::UnitsPictureTest {
  protected:
-  UnitsPicture() : ProgramFrameTest(platform::d3d9::DrawBackEnd::OpenGl) {}
-
-  void SetUp() override {
-    ProgramFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    dsp::CmdQueue::getInstance()->Clear();
-    ASSERT_TRUE(corvidEngInsertItemFromFile(u"data/scenes/sample_field.lua"));
-    corvidEngInvokeEvent(18, 0, nullptr);
-    corvidEngInvokeEvent(12, 0, nullptr);
-    // Game time in fixed steps, so that the commands and the clips run the same on every machine.
-    corvidEngSetTimeMode(10, 1.0f);
-    LookAt({6.0f, 9.0f, -7.0f}, {7.0f, 0.0f, 5.0f});
-  }
-  void TearDown() override {
-    dispatcher.DestroyEntities();
-    dsp::CmdQueue::getInstance()->Clear();
-    corvidEngSetTimeMode(0, 1.0f);
-    ProgramFrameTest::TearDown();
-  }
-
-  // A unit of the model at the logic point, facing the logic heading, under the id.
-  dsp::BaseController* Place(int32_t id, const char16_t* model, float x, float y, float heading) {
-    dsp::ItemCreateInfo info;
-    info.m_szModel = model;
-    dsp::BaseController* item = graphics.CreateItem(&info);
-    EXPECT_NE(item, nullptr) << kv::kvString(model).ToUtf8();
-    if (item == nullptr) return nullptr;
-    auto entity = std::make_unique<dsp::UnitEntity>();
-    entity->m_companyID = 1;
-    dsp::UnitEntity* stored = dispatcher.AddUnitEntity(std::move(entity), id);
-    delete stored->SetItemController(item);
-    item->SetPosition2D(y, x, kHalfPi - heading, 0);
-    return item;
-  }
-  // Frames of game time until no command runs (at most `limit`).
-  void RunCommands(int limit = 200) {
-    for (int frame = 0; frame < limit; ++frame) {
-      crv::getEngineTimer()->update();
-      dispatcher.ProcessCommands();
-      if (dispatcher.HasNoPendingCommands() && dsp::CmdQueue::getInstance()->GetCount() == 0) return;
-    }
-    ADD_FAILURE() << "the commands did not finish";
-  }
-  uint32_t At(const std::vector<uint32_t>& frame, const crvVec3& screen) const {
-    const auto x = static_cast<uint32_t>(screen.x);
-    const auto y = static_cast<uint32_t>(screen.y);
-    EXPECT_LT(x, kWidth);
-    EXPECT_LT(y, kHeight);
-    if (x >= kWidth || y >= kHeight || frame.size() != static_cast<size_t>(kWidth) * kHeight) return 0;
-    return frame[static_cast<size_t>(y) * kWidth + x];
-  }
   // The frame with each 2 x 2 block of pixels averaged, channel by channel, on a surface of its own.
   std::shared_ptr<platform::d3d9::Surface> HalfSize(const std::vector<uint32_t>& frame) {
     namespace d3d = platform::d3d9;
@@ -135,9 +85,6 @@ class UnitsPicture : public test::ProgramFrameTest {
     }
     return half;
   }
-
-  dsp::CrvInterfaceGraphic graphics;
-  dsp::CmdDispatcher dispatcher;
 };
 
 TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {

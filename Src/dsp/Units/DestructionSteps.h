@@ -1,0 +1,48 @@
+#pragma once
+// What the destruction steps share (DestructionSteps.cpp, VibrationSteps.cpp), and their rules
+// that depend on nothing but their inputs.
+// Rules: main thread, inside the dispatcher's pass.
+#include <cstdint>
+#include <string>
+
+#include "engine/Math/crvMatrix.h"
+
+namespace dsp {
+
+class BaseController;
+class CmdDispatcher;
+class UnitEntity;
+
+namespace cmd {
+class DestroyBase;
+class DestroyByDamage;
+}  // namespace cmd
+
+namespace steps {
+
+// The display clock in whole milliseconds.
+int32_t NowMs();
+// The model's damage at the point when the item is an actor's; nothing otherwise.
+void SetDamage(BaseController& controller, const crvVec3& point, float radius, float power, float level);
+// The hit's point on the ground: (x, ground height, y) of the epicentre, the height from the
+// back end (0 without one).
+crvVec3 HitPoint(const CmdDispatcher& dispatcher, const cmd::DestroyBase& command);
+// The damage power of the hit: between the display settings' begin and end by destructiveness.
+float DamagePower(const cmd::DestroyBase& command);
+// The first damage level of a wreck: 85 for a plain wreck, 50 (full health) to 100 (none left)
+// for one that becomes a map entity.
+float WreckDamageLevel(const cmd::DestroyBase& command);
+// The wreck becomes the map entity of the command's id with the unit's item and sound source, and
+// the unit's entity goes. When the id is taken the record is dropped and the wreck goes with its
+// unit at once.
+void MakeMapEntityWreck(CmdDispatcher& dispatcher, cmd::DestroyByDamage& command, UnitEntity& entity);
+
+// The body's physics description: the model path less its last 10 characters, plus ".phs";
+// empty (no physics) for a path of 10 characters or fewer.
+std::u16string BodyPhysicsPath(const std::u16string& model);
+// Whether a dying soldier's push is kept: its length is at least 1 and the battle-grid cell under
+// him (its flag word, -1 when there is no battle map) lacks flag 0x400000.
+bool KeepsInfantryPush(const float push[2], int32_t cellFlags);
+
+}  // namespace steps
+}  // namespace dsp
