@@ -29,9 +29,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
@@ -298,9 +298,9 @@ TEST_F(SampleScreenTest, ALabelInTheFixedMetricFaceLightsExactlyItsFiveCells) {
 
 TEST_F(SampleScreenTest, AnHtmlViewLightsItsRedGlyphCellsOnlyInsideItselfAndAClickOnItsLinkShowsTheTarget) {
   // The pages in a folder of their own, which becomes the program's folder for the test (one per
-  // process: two builds' tests may run at once on one machine).
+  // run: two builds' tests may run at once on one machine).
   const fs::path before = fs::current_path();
-  const fs::path folder = fs::path(testing::TempDir()) / ("html_view_pixels_" + std::to_string(::getpid()));
+  const fs::path folder = fs::path(testing::TempDir()) / ("html_view_pixels_" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
   const std::string body = "<html><body style=\"font-family:'Fixed Metric'; font-size:10pt\">";
   std::ofstream(folder / "page.htm") << body
