@@ -10,6 +10,7 @@
 
 #include "app/Process/hrxProcess.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Lockstep/GameClient.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
@@ -101,8 +102,17 @@ TEST_F(GatherersLockstep, PathTasksPlannedOnOneClientKeepBothClientsChecksumsEqu
   }
   EXPECT_GT(planned, 100u);
   {
+    // Copied after the battle's step of the last tick: the records show the companies as they
+    // stand now.
     std::lock_guard<std::recursive_mutex> guard(executer->companies.GetLock());
-    EXPECT_FALSE(executer->companies.GetCompanies().empty());
+    ASSERT_FALSE(executer->companies.GetCompanies().empty());
+    for (const auto& [id, record] : executer->companies.GetCompanies()) {
+      const logic::Company* company = BattleOf(*m_host).GetCompany(id);
+      ASSERT_NE(company, nullptr) << id;
+      const logic::Position centre = company->GetCenterAndDirection();
+      EXPECT_EQ(record.centreX, centre.x) << id;
+      EXPECT_EQ(record.centreY, centre.y) << id;
+    }
   }
 
   const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
@@ -112,6 +122,8 @@ TEST_F(GatherersLockstep, PathTasksPlannedOnOneClientKeepBothClientsChecksumsEqu
     EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
   }
   executer.reset();  // its entry stays under the host's client, cut off from it
+  for (int32_t i = 0; i < 5; ++i) Turn();
+  EXPECT_GE(m_host->reports.size(), rounds);
 }
 
 }  // namespace
