@@ -67,7 +67,7 @@ void FillControlPoint(const logic::ControlPoint& point, bool whole, ControlPoint
 
 void CombatProperties::Gather(logic::CombatState& state) {
   std::lock_guard<std::recursive_mutex> guard(GetLock());
-  m_gameTime = state.GetTime();
+  m_gameTime.store(state.GetTime(), std::memory_order_release);
 
   m_size = state.m_combatants.Capacity();
   m_enemies.assign(static_cast<size_t>(m_size) * static_cast<size_t>(m_size), -1);

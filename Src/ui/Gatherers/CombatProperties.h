@@ -6,6 +6,7 @@
 // lock (GetLock) while it looks a record up and copies what it needs. Code that also needs the
 // companies gatherer takes that gatherer's lock first. The changed flag is never set: readers look
 // at the data whenever they draw.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -79,7 +80,8 @@ class CombatProperties : public GathererBase {
   const std::vector<std::unique_ptr<logic::ScEventBasic>>& GetEvents() const { return m_events; }
   const std::map<int32_t, ObjectiveData>& GetObjectives() const { return m_objectives; }
   const std::map<int32_t, ControlPointData>& GetControlPoints() const { return m_controlPoints; }
-  int32_t GetGameTime() const { return m_gameTime; }
+  // The game time of the last run, ms; read without the lock as well.
+  int32_t GetGameTime() const { return m_gameTime.load(std::memory_order_acquire); }
 
  private:
   std::vector<int32_t> m_enemies;  // row-major, m_size x m_size
@@ -87,7 +89,7 @@ class CombatProperties : public GathererBase {
   std::map<int32_t, ControlPointData> m_controlPoints;
   std::map<int32_t, CombatantData> m_combatants;
   std::map<int32_t, ObjectiveData> m_objectives;
-  int32_t m_gameTime = 0;
+  std::atomic<int32_t> m_gameTime{0};
   logic::ScEventCursor m_eventCursor;
   std::vector<std::unique_ptr<logic::ScEventBasic>> m_events;
   std::map<kv::kvString, int32_t> m_namedCounters;

@@ -7,6 +7,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Combat/EvaluationQueue.h"
 #include "logic/Scenario/CombatantInfo.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScEvent.h"
@@ -41,7 +42,9 @@ TEST_F(CombatPropertiesTest, EnemiesAreReadPerColumnAndIdsOutsideTheMatrixAreNoE
   state.GetCombatant(a)->m_Enemies = {b};
   state.GetCombatant(b)->m_Enemies = {a};
   state.GetCombatant(c)->m_Enemies = {a};  // one-sided: a does not count c
+  state.m_evaluationQueue->RunUntil(700);
   properties.Gather(state);
+  EXPECT_EQ(properties.GetGameTime(), 700);
   std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
   EXPECT_TRUE(properties.IsEnemy(a, b));
   EXPECT_TRUE(properties.IsEnemy(b, a));
