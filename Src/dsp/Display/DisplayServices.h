@@ -253,6 +253,11 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   ControlPointEntity* GetControlPointEntityByTag(int32_t tag) const;
   // Deletes the entity and its item; nothing when absent.
   void RemoveControlPointEntity(int32_t id) { m_CPEntities.erase(id); }
+  // Visits every control-point entity by ascending id. The visit must not add or remove any.
+  template <class Visit>
+  void ForEachControlPointEntity(Visit&& visit) const {
+    for (const auto& entry : m_CPEntities) visit(*entry.second);
+  }
   SupportMarkersEntity* GetSupportMarkersEntity() { return &m_SupportMarkerEntity; }
   // The scripted-scene entity.
   MOBEntity* GetMOBEntity() override { return &m_mobEntity; }

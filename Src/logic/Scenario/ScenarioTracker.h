@@ -167,6 +167,10 @@ class ScenarioTracker : public CombatStateAccessor {
   const CombatantInfo* getCombatantInfo(int32_t combatantId) const;
   const MissionObjectiveInfo* getObjective(int32_t objectiveId) const;
   const BuyingInfo* getBuyingInfo(const kv::kvString& companyName) const;
+  // The whole catalogue, by company prototype name, and the objectives by id (the interface's
+  // copies read them).
+  const std::map<kv::kvString, std::unique_ptr<BuyingInfo>>& getBuyingInfos() const { return m_buyingInfos; }
+  const std::map<int32_t, MissionObjectiveInfo>& getObjectives() const { return m_mobs; }
 
   // Control points. Lookups by id; a point loaded without description is left out of the
   // position search and the objective marks.

@@ -1,0 +1,167 @@
+// The companies and groups gatherers over a battle state built by hand: health pips, the damage
+// flash, the companies the player cannot command, the changed flag and the groups' copy.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Core/LogicMessages.h"
+#include "logic/Orders/Group.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+
+namespace {
+
+class CompaniesGathererTest : public testing::Test {
+ protected:
+  CompaniesGathererTest() {
+    infantry.max_HP = 100;
+    infantry.unit_class = 1;
+    aircraft.max_HP = 100;
+    aircraft.unit_class = 4;
+    player = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  }
+  // A company of `count` regular units of the prototype, all at full health; its unit ids.
+  int32_t AddCompany(int32_t count, const logic::UnitPrototype& prototype, int32_t combatant = -2) {
+    auto company = std::make_unique<logic::Company>();
+    company->m_regularUnitCount = count;
+    const int32_t id = state.AddCompany(std::move(company), combatant == -2 ? player : combatant, -1);
+    for (int32_t i = 0; i < count; ++i) {
+      auto unit = std::make_unique<logic::Unit>();
+      unit->m_pPrototype = &prototype;
+      unit->m_HP = prototype.max_HP;
+      state.AddUnit(std::move(unit), id);
+    }
+    return id;
+  }
+  logic::Company& Company(int32_t id) { return *state.GetCompany(id); }
+  logic::Unit& Unit(int32_t companyID, size_t index) {
+    auto it = Company(companyID).m_units.begin();
+    std::advance(it, static_cast<long>(index));
+    return *state.GetUnit(*it);
+  }
+  const gatherer::CompanyInfo& Record(int32_t id) {
+    const gatherer::CompanyInfo* info = companies.Find(id, true);
+    EXPECT_NE(info, nullptr);
+    static const gatherer::CompanyInfo none;
+    return info != nullptr ? *info : none;
+  }
+  struct Pips {
+    int32_t green, yellow, red, empty;
+    bool operator==(const Pips&) const = default;
+  };
+  Pips PipsOf(int32_t id) {
+    const gatherer::CompanyInfo& info = Record(id);
+    return {info.greenPips, info.yellowPips, info.redPips, info.emptyPips};
+  }
+
+  logic::CombatState state;  // binds its message bus, which the gatherers subscribe to
+  logic::UnitPrototype infantry;
+  logic::UnitPrototype aircraft;
+  int32_t player = -1;
+  gatherer::CompaniesBase companies;
+  gatherer::GroupsBase groups;
+};
+
+TEST_F(CompaniesGathererTest, PipsFollowTheChunksOfTheRegularUnits) {
+  const int32_t fourteen = AddCompany(14, infantry);
+  const int32_t wounded = AddCompany(14, infantry);
+  const int32_t three = AddCompany(3, infantry);
+  const int32_t thirteen = AddCompany(13, infantry);
+  for (int i = 0; i < 10; ++i) state.RemoveUnit(Company(wounded).m_units.back());
+  Unit(three, 1).m_HP = 40;
+  Unit(three, 2).m_HP = 20;
+  companies.Gather(state);
+
+  EXPECT_EQ(PipsOf(fourteen), (Pips{7, 0, 0, 0}));
+  EXPECT_EQ(PipsOf(wounded), (Pips{2, 0, 0, 5}));
+  EXPECT_EQ(PipsOf(three), (Pips{1, 1, 1, 0}));
+  // Chunks of two: the last pip is one unit over two units' hit points.
+  EXPECT_EQ(PipsOf(thirteen), (Pips{6, 1, 0, 0}));
+  EXPECT_FLOAT_EQ(Record(wounded).healthRatio, 4.0f / 14.0f);
+  EXPECT_EQ(Record(fourteen).unitCount, 14);
+  EXPECT_EQ(Record(fourteen).pipCapacity, 7);
+}
+
+TEST_F(CompaniesGathererTest, ADamageOfMoreThanOnePercentFlashesTenRunsLong) {
+  const int32_t id = AddCompany(3, infantry);
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).damageFlash, 0);
+  Unit(id, 0).m_HP = 95;  // 5 of 300: above 1 %
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).damageFlash, 10);
+  for (int run = 9; run >= 0; --run) {
+    companies.Gather(state);
+    EXPECT_EQ(Record(id).damageFlash, run);
+  }
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).damageFlash, 0);
+  Unit(id, 0).m_HP = 93;  // 2 of 300: below 1 %
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).damageFlash, 0);
+}
+
+TEST_F(CompaniesGathererTest, AircraftWithdrawnAndFlaggedCombatantsCompaniesAreDisabled) {
+  const int32_t ground = AddCompany(2, infantry);
+  const int32_t planes = AddCompany(2, aircraft);
+  const int32_t withdrawn = AddCompany(2, infantry);
+  Company(withdrawn).m_companyState |= logic::Company::kStateWithdrawn;
+  const int32_t flaggedOwner = state.AddCombatant(std::make_unique<logic::Combatant>(1));
+  const int32_t flagged = AddCompany(2, infantry, flaggedOwner);
+  companies.Gather(state);
+
+  EXPECT_NE(companies.Find(ground, false), nullptr);
+  for (int32_t id : {planes, withdrawn, flagged}) {
+    EXPECT_EQ(companies.Find(id, false), nullptr) << id;
+    ASSERT_NE(companies.Find(id, true), nullptr) << id;
+    EXPECT_TRUE(companies.Find(id, true)->disabled) << id;
+  }
+  EXPECT_EQ(companies.GetFlags(planes), gatherer::CompanyInfo::kFlagAircraftOrLoading);
+  EXPECT_EQ(companies.GetFlags(12345), 0);
+}
+
+TEST_F(CompaniesGathererTest, OneMessageSetsTheChangedFlagOnceAndRemovedCompaniesLoseTheirRecord) {
+  const int32_t id = AddCompany(2, infantry);
+  logic::DispatchLogicMessages();
+  companies.Gather(state);  // the first run always reports a change
+  EXPECT_TRUE(companies.IsChanged());
+  companies.SetChanged(false);
+  companies.Gather(state);
+  EXPECT_FALSE(companies.IsChanged());
+
+  state.RemoveCompany(id);
+  logic::DispatchLogicMessages();
+  companies.Gather(state);
+  EXPECT_TRUE(companies.IsChanged());
+  EXPECT_EQ(companies.Find(id, true), nullptr);
+  companies.SetChanged(false);
+  companies.Gather(state);
+  EXPECT_FALSE(companies.IsChanged());
+}
+
+TEST_F(CompaniesGathererTest, GroupsAreCopiedOnlyAfterAGroupOrCompanyMessage) {
+  const int32_t a = AddCompany(1, infantry);
+  const int32_t b = AddCompany(1, infantry);
+  const int32_t group = state.CreateGroupFromCompanies({a, b});
+  ASSERT_GE(group, 0);
+  logic::DispatchLogicMessages();
+  groups.Gather(state);
+  ASSERT_NE(groups.Find(group), nullptr);
+  EXPECT_EQ(groups.Find(group)->combatantID, player);
+  EXPECT_EQ(groups.Find(group)->companyIDs, (std::list<int32_t>{a, b}));
+  EXPECT_TRUE(groups.IsChanged());
+
+  groups.SetChanged(false);
+  groups.Gather(state);  // no message: nothing copied
+  EXPECT_FALSE(groups.IsChanged());
+  EXPECT_EQ(groups.Find(group + 1), nullptr);
+  EXPECT_EQ(groups.Find(-1), nullptr);
+}
+
+}  // namespace
