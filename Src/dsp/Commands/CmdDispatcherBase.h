@@ -18,7 +18,14 @@ class WeaponVerticalGunlayer;
 
 namespace dsp {
 
+class CmdAircraft2;
+class CmdAircraft2Death;
+class CmdAircraftAssault;
+class CmdAircraftChangeOrigin;
+class CmdAircraftDeath;
+class CmdAircraftDestroy;
 class CmdBase;
+class Paratrooper;
 class InterfaceGraphic;
 class MOBEntity;
 namespace cmd {
@@ -176,6 +183,16 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
   virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
   virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
+  // The aircraft of air strikes and paratroop drops (dsp/Commands/AircraftCommands.h,
+  // ParatrooperCommand.h): flights, origin changes, deaths in the air, falls and crashes, and the
+  // troopers' jumps.
+  virtual bool Step(CmdAircraft2& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftAssault& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftChangeOrigin& /*command*/) { return true; }
+  virtual bool Step(CmdAircraft2Death& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftDeath& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftDestroy& /*command*/) { return true; }
+  virtual bool Step(Paratrooper& /*command*/) { return true; }
   // The scene camera commands (dsp/Commands/CameraCommands.h): the jump and the glide wait while
   // a scene runs, the lock goes to the scene entity, a due maneuver flies on its channel 2.
   virtual bool Step(cmd::CameraSet& /*command*/) { return true; }
