@@ -601,6 +601,8 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::CmdAircraftAssault>("class dsp::CmdAircraftAssault"),
     Row<dsp::CmdBase, dsp::CmdAircraft2Death>("dsp::CmdAircraft2Death"),
     Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("class dsp::CmdAircraftChangeOrigin"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDeath>("class dsp::CmdAircraftDeath"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDestroy>("class dsp::CmdAircraftDestroy"),
     Row<dsp::CmdBase, dsp::cmd::FLDamageUnit>("class dsp::cmd::FLDamageUnit"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("dsp::cmd::GUI_ShowHeadText"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("class dsp::cmd::GUI_ShowHeadText"),
@@ -608,6 +610,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
     // The fall of a shot-down aircraft, saved with its flight command.
     Row<dsp::Aircraft2DeathTracker, dsp::Aircraft2DeathTracker>("dsp::Aircraft2DeathTracker"),
+    Row<dsp::Aircraft2DeathTracker, dsp::Aircraft2DeathTracker>("class dsp::Aircraft2DeathTracker"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
     dsp::SetCompanyPrototypeNameQuery(&CompanyPrototypeName),
     dsp::cmd::SetDelayedClientCommandArchiver(&DelayedControlCommand::ArchiveWrapped),
