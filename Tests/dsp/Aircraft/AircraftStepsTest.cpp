@@ -420,4 +420,42 @@ TEST_F(AircraftSaved, AFlightAndAFallSavedMidwayGoOnFromTheSamePlace) {
   }
 }
 
+TEST_F(AircraftSaved, ALoadedAssaultKeepsItsOriginUntilItsFirstOriginChangeThenGlidesFromThere) {
+  test::TrajectoryFolder folder;
+  const kv::kvString name = folder.Put("air.trj", AirPath());
+  const dsp::TrajectoryBase* cached = dsp::TrajectoryManager::GetTrajectory(name);
+  ASSERT_NE(cached, nullptr);
+  auto frame = [](dsp::CmdDispatcher& on) {
+    crv::getEngineTimer()->update();
+    on.ProcessCommands();
+  };
+  dsp::CmdQueue::getInstance()->PushLocked(new dsp::CmdAircraftAssault(
+      cached, 0, {10.0f, 0.0f, 0.0f}, 1.0f, 0.0f, UnitIndex(u"Plane"), 7, 3, -1, 1.0f, 100.0f, 100.0f));
+  frame(*dispatcher);
+  dsp::CmdQueue::getInstance()->PushLocked(new dsp::CmdAircraftChangeOrigin(7, 30.0f, 0.0f, 1.0f, 0.0f, 1.0f));
+  frame(*dispatcher);
+  frame(*dispatcher);
+  kv::kvMemStream stream;
+  ASSERT_TRUE(test::SaveDispatcher(*dispatcher, stream));
+  dispatcher->DestroyEntities();
+  dispatcher->Update();
+  dsp::CmdDispatcher loaded;
+  ASSERT_TRUE(test::LoadDispatcher(stream, loaded));
+  auto* assault = dynamic_cast<dsp::CmdAircraftAssault*>(const_cast<dsp::CmdBase*>(loaded.GetFirstPending()));
+  ASSERT_NE(assault, nullptr);
+  const float kept = assault->m_pTracker->GetOrigin().translation.x;
+  EXPECT_GT(kept, 10.0f) << "saved mid-glide";
+  EXPECT_LT(kept, 30.0f);
+  for (int n = 0; n < 3; ++n) {
+    frame(loaded);
+    EXPECT_EQ(assault->m_pTracker->GetOrigin().translation.x, kept) << "no glide of its own yet";
+  }
+  dsp::CmdQueue::getInstance()->PushLocked(new dsp::CmdAircraftChangeOrigin(7, 50.0f, 0.0f, 1.0f, 0.0f, 1.0f));
+  frame(loaded);
+  frame(loaded);
+  EXPECT_NEAR(assault->m_pTracker->GetOrigin().translation.x, kept + 0.25f * (50.0f - kept), 1e-3f)
+      << "the glide starts where the origin was";
+  loaded.DestroyEntities();
+}
+
 }  // namespace
