@@ -140,7 +140,8 @@ inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningPath() {
 
 // The sample's air path ("data/scenes/sample_air.trj"): a pair of aircraft, the wing man 12 to
 // the right and 8 behind, level at 40 along +x over 300 m in 6 s, through the pivot key point
-// 40 above the path's reference point at 3 s, diving there and climbing off to 50.
+// 40 above the path's reference point at 3 s, diving there and climbing off to 50; the first
+// weapon on from the pivot to the last key point.
 inline std::unique_ptr<dsp::TrajectoryBase> SampleAirPath() {
   auto path = std::make_unique<dsp::TrajectoryAir>();
   path->m_Tag = u"sample_air";
@@ -153,6 +154,9 @@ inline std::unique_ptr<dsp::TrajectoryBase> SampleAirPath() {
     path->m_points.back().m_fTime = 3.0f * static_cast<float>(i);
     path->m_points.back().m_MoveType = kinds[i];
   }
+  // Over the target the first weapon goes on: the strike's bombs, the transport's jumps.
+  path->m_points[1].m_Parameters.Set(u"weapons", u"weapon_0: on");
+  path->m_points[2].m_Parameters.Set(u"weapons", u"weapon_0: off");
   path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
   path->m_points[0].m_formation->m_LocalPosition = {{0.0f, 0.0f, 0.0f}, {12.0f, 0.0f, -8.0f}};
   path->m_Pivot = 1;
