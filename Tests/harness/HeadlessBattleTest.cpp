@@ -198,8 +198,10 @@ TEST_F(HeadlessBattle, WithoutOrdersBothSidesFireAndLoseUnits) {
   };
   const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
   ASSERT_TRUE(result.ran);
-  EXPECT_EQ(result.unitsCreated, 24);
-  EXPECT_LT(result.unitsLiving, 24);
+  // Twelve a side, and the support the script calls: the allies' two aircraft, the axis' transport
+  // and its six grenadiers.
+  EXPECT_EQ(result.unitsCreated, 33);
+  EXPECT_LT(result.unitsLiving, 33);
   for (int32_t side : {0, 1}) EXPECT_LT(living[side], 12) << "side " << side;
 }
 
@@ -282,7 +284,8 @@ TEST_F(HeadlessBattle, TheRecordedReplayPlayedBackGivesTheSameChecksumLog) {
   EXPECT_EQ(logic::FormatChecksumRounds(recorded.rounds), logic::FormatChecksumRounds(played.rounds));
   EXPECT_TRUE(after == file) << "playing the last replay back does not overwrite it";
   EXPECT_EQ(params, 1u);
-  EXPECT_EQ(orders, 9u);
+  // The companies' orders and the sample field's support: an aviation direction and a call a side.
+  EXPECT_EQ(orders, 13u);
 }
 
 TEST_F(HeadlessBattle, TheSameBattleTwiceGivesTheSameChecksumLog) {
@@ -551,6 +554,43 @@ TEST_F(HeadlessBattle, ACompanyPutSomewhereAtOnceStaysThereMarchingOrStanding) {
       EXPECT_LT(std::hypot(end->second.x - at.x, end->second.y - at.y), 0.05f) << "unit " << unit;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample field's script calls for support once per side: the allies' two aircraft fly their
+// strike over the axis' point and leave the map, the axis' transport flies in and its grenadiers
+// come down by parachute near the axis' point, a second grenadier company of six.
+TEST_F(HeadlessBattle, TheSampleFieldsSupportFliesItsAircraftAndDropsItsGrenadiers) {
+  logic::HeadlessBattleOptions options = SampleOptions(30000);
+  std::map<int32_t, std::pair<std::u16string, size_t>> most;  // company id: prototype, most units
+  options.inTurn = [&](int32_t) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    for (const auto& [id, company] : state->m_companies) {
+      auto& entry = most[id];
+      entry.first = company->GetPrototype()->name;
+      entry.second = std::max(entry.second, company->m_units.size());
+    }
+  };
+  size_t aircraftLeft = 0;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    for (const auto& [id, company] : state->m_companies) {
+      const std::u16string& name = company->GetPrototype()->name;
+      if (name == u"AlliedPlanes" || name == u"A_A.C47Skytrain") aircraftLeft += company->m_units.size();
+    }
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  std::map<std::u16string, std::vector<size_t>> companies;
+  for (const auto& [id, entry] : most) companies[entry.first].push_back(entry.second);
+  EXPECT_EQ(companies[u"AlliedPlanes"], std::vector<size_t>{2});
+  EXPECT_EQ(companies[u"A_A.C47Skytrain"], std::vector<size_t>{1});
+  EXPECT_EQ(companies[u"Grenadiers"], (std::vector<size_t>{6, 6})) << "the placed company and the dropped one";
+  EXPECT_EQ(result.unitsCreated, 33);
+  EXPECT_EQ(aircraftLeft, 0u) << "the aircraft have flown off";
 }
 
 }  // namespace

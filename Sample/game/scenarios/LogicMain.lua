@@ -30,6 +30,27 @@ local function Points(combatantId)
   return own, other
 end
 
+-- In the small field each side calls for support once, its aircraft coming in from its own side:
+-- the allies an air strike of two aircraft on the axis' point, the axis a drop of grenadiers ten
+-- metres before its own point, both due in eight seconds.
+local kSupport = { allies = { "AirStrike", "AlliedPlanes" }, axis = { "Parashute", "Grenadiers" } }
+
+local function CallSupport(helper, combatantId)
+  if helper:getScenarioName() ~= "sample_field" then return end
+  local own, other = Points(combatantId)
+  local support = kSupport[helper:getCombatantRace()]
+  if own == nil or other == nil or support == nil then return end
+  local dx, dy = other.x - own.x, other.y - own.y
+  local length = math.sqrt(dx * dx + dy * dy)
+  helper.MOB:setCombatantAviationDirectionAndReloadTime(combatantId, math.floor(math.deg(math.atan2(dy, dx)) + 0.5), 0)
+  if support[1] == "AirStrike" then
+    helper.AI:do_AirStrike(support[2], other.x, other.y, 2, -1, 8)
+  else
+    helper.AI:do_Parashute(support[2], own.x + dx / length * 10, own.y + dy / length * 10,
+      math.deg(math.atan2(dy, dx)), -1, 8)
+  end
+end
+
 local function PlaceCompanies(helper, combatantId)
   local own, other = Points(combatantId)
   local line = kLine[helper:getCombatantRace()]
@@ -85,6 +106,7 @@ function LogicMain(combatantId, firstRun)
     -- sample's wind); the second side's call finds it on already.
     helper.MOB:EnableAmbient_Terrain_Cannonade(true, true)
     PlaceCompanies(helper, combatantId)
+    CallSupport(helper, combatantId)
   else
     CheckAnnihilation(helper, combatantId)
   end

@@ -20,7 +20,14 @@ class WeaponVerticalGunlayer;
 
 namespace dsp {
 
+class CmdAircraft2;
+class CmdAircraft2Death;
+class CmdAircraftAssault;
+class CmdAircraftChangeOrigin;
+class CmdAircraftDeath;
+class CmdAircraftDestroy;
 class CmdBase;
+class Paratrooper;
 class InterfaceGraphic;
 class MOBEntity;
 class UnitEntity;
@@ -229,6 +236,16 @@ class CmdDispatcherBase {
   virtual void RemoveUnit(cmd::DestroyBase& /*command*/) {}
   virtual void RemoveUnit(cmd::DestroyUniqUnit& /*command*/) {}
   virtual void StartDeath(cmd::DestroyByDamage& /*command*/, UnitEntity& /*entity*/) {}
+  // The aircraft of air strikes and paratroop drops (dsp/Commands/AircraftCommands.h,
+  // ParatrooperCommand.h): flights, origin changes, deaths in the air, falls and crashes, and the
+  // troopers' jumps.
+  virtual bool Step(CmdAircraft2& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftAssault& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftChangeOrigin& /*command*/) { return true; }
+  virtual bool Step(CmdAircraft2Death& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftDeath& /*command*/) { return true; }
+  virtual bool Step(CmdAircraftDestroy& /*command*/) { return true; }
+  virtual bool Step(Paratrooper& /*command*/) { return true; }
   // The scene camera commands (dsp/Commands/CameraCommands.h): the jump and the glide wait while
   // a scene runs, the lock goes to the scene entity, a due maneuver flies on its channel 2.
   virtual bool Step(cmd::CameraSet& /*command*/) { return true; }

@@ -1,18 +1,19 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 
-#include <memory>
-
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp {
 
+Paratrooper::~Paratrooper() { delete m_pParachute; }
+
+bool Paratrooper::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
 void Paratrooper::Serialize(kv::Archive& ar) {
   ar.BaseClass<cmd::Create>(*this);
   ar.Unnamed(kv::Array(m_vVelocity, 3)).Unnamed(m_nFallDuration).Unnamed(m_nStartTime).Unnamed(m_Phase);
-  // The parachute's controller exists on the display side only, from the landing on; this side
-  // keeps the slot and drops whatever a loaded one held.
-  std::unique_ptr<CmdBase> parachute;
-  ar.Unnamed(parachute);
+  ar.Unnamed(kv::Owner(m_pParachute));
   ar.Unnamed(m_nPlaneID).Unnamed(m_fHeightFactor).Unnamed(m_nDelay);
 }
 

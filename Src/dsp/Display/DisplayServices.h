@@ -171,6 +171,15 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::CreateFortFirepoint& command) override;
   bool Step(cmd::AbsolutePlacement& command) override;
   void SetSceneStopTime(int32_t ms) override;
+  // The aircraft's flights, deaths, falls and crashes (dsp/Aircraft/AircraftSteps.cpp) and the
+  // paratroopers' jumps (ParatrooperSteps.cpp).
+  bool Step(CmdAircraft2& command) override;
+  bool Step(CmdAircraftAssault& command) override;
+  bool Step(CmdAircraftChangeOrigin& command) override;
+  bool Step(CmdAircraft2Death& command) override;
+  bool Step(CmdAircraftDeath& command) override;
+  bool Step(CmdAircraftDestroy& command) override;
+  bool Step(Paratrooper& command) override;
   // Skipping a scene, the screen fade and post-processing (SceneSkipSteps.cpp).
   bool Step(cmd::MOBSkipMovieBegin& command) override;
   bool Step(cmd::MOBSkipMovieEnd& command) override;

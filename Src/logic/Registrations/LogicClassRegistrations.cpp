@@ -105,10 +105,12 @@
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Transport/TransportUnloaders.h"
 #include "logic/Units/AirStrikeUnit.h"
+#include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeModifiers.h"
 #include "logic/Units/PrototypeSerializer.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitsIntersections.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -120,6 +122,12 @@ namespace {
 // A display command's prototype id, as a prototype reference.
 void ArchivePrototypeReference(kv::Archive& ar, const char* name, int32_t& prototypeID) {
   ar.Member(name, ProtoID(prototypeID));
+}
+
+// The company prototype's name for the display's aircraft altitude scan; empty for an unknown id.
+kv::kvString CompanyPrototypeName(int32_t id) {
+  const CompanyPrototype* prototype = id >= 0 ? GetCompanyPrototypeByID(static_cast<uint32_t>(id)) : nullptr;
+  return prototype != nullptr ? prototype->name : kv::kvString();
 }
 
 // One row: T under key in the factory of Base.
@@ -449,6 +457,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::CmdAircraft2>("dsp::CmdAircraft2"),
     Row<dsp::CmdBase, dsp::CmdAircraftAssault>("dsp::CmdAircraftAssault"),
     Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("dsp::CmdAircraftChangeOrigin"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDeath>("dsp::CmdAircraftDeath"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDeath>("CmdAircraftDeath"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDestroy>("dsp::CmdAircraftDestroy"),
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::GUI_CreateMinimapMarker>("GUI_CreateMinimapMarker"),
     Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
@@ -600,12 +611,18 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::CmdAircraftAssault>("class dsp::CmdAircraftAssault"),
     Row<dsp::CmdBase, dsp::CmdAircraft2Death>("dsp::CmdAircraft2Death"),
     Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("class dsp::CmdAircraftChangeOrigin"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDeath>("class dsp::CmdAircraftDeath"),
+    Row<dsp::CmdBase, dsp::CmdAircraftDestroy>("class dsp::CmdAircraftDestroy"),
     Row<dsp::CmdBase, dsp::cmd::FLDamageUnit>("class dsp::cmd::FLDamageUnit"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("dsp::cmd::GUI_ShowHeadText"),
     Row<dsp::CmdBase, dsp::cmd::GUI_ShowHeadText>("class dsp::cmd::GUI_ShowHeadText"),
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("dsp::cmd::GUI_THAlert"),
     Row<dsp::CmdBase, dsp::cmd::GUI_THAlert>("class dsp::cmd::GUI_THAlert"),
+    // The fall of a shot-down aircraft, saved with its flight command.
+    Row<dsp::Aircraft2DeathTracker, dsp::Aircraft2DeathTracker>("dsp::Aircraft2DeathTracker"),
+    Row<dsp::Aircraft2DeathTracker, dsp::Aircraft2DeathTracker>("class dsp::Aircraft2DeathTracker"),
     dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
+    dsp::SetCompanyPrototypeNameQuery(&CompanyPrototypeName),
     dsp::cmd::SetDelayedClientCommandArchiver(&DelayedControlCommand::ArchiveWrapped),
     dsp::cmd::SetSceneSkipLink(&GameClientSkipLink::Instance()),
 };

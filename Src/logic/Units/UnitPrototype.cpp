@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
@@ -134,6 +135,7 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::FortOccupy(), "FortOccupy");
   all &= factory.Register(dsp::cmd::FortLeave(), "FortLeave");
   all &= factory.Register(dsp::cmd::DestroyUniqUnit(), "DestroyUniqUnit");
+  all &= factory.Register(dsp::CmdAircraftDeath(), "DestroyAircraft");
   return all;
 }
 const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();

@@ -99,7 +99,7 @@ class SampleDisplayDataTest : public test::DisplayDataTest {
 
 TEST_F(SampleDisplayDataTest, EveryUnitNamesAPackageModelAndFindsAllItsClips) {
   const std::vector<std::u16string> names = UnitNames();
-  ASSERT_EQ(names.size(), 5u);
+  ASSERT_EQ(names.size(), 7u) << "five on the ground, the aircraft and the parachute";
   UnitAnimationConfig::Table table;
   for (const std::u16string& name : names) {
     SCOPED_TRACE(kv::kvString(name).ToUtf8());

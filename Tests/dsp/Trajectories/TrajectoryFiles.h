@@ -138,4 +138,31 @@ inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningPath() {
   return path;
 }
 
+// The sample's air path ("data/scenes/sample_air.trj"): a pair of aircraft, the wing man 12 to
+// the right and 8 behind, level at 40 along +x over 300 m in 6 s, through the pivot key point
+// 40 above the path's reference point at 3 s, diving there and climbing off to 50; the first
+// weapon on from the pivot to the last key point.
+inline std::unique_ptr<dsp::TrajectoryBase> SampleAirPath() {
+  auto path = std::make_unique<dsp::TrajectoryAir>();
+  path->m_Tag = u"sample_air";
+  path->m_bMoveOnTerrain = false;
+  const crvVec3 keys[] = {{-150.0f, 40.0f, 0.0f}, {0.0f, 40.0f, 0.0f}, {150.0f, 50.0f, 0.0f}};
+  const int32_t kinds[] = {0, 1, 2};
+  for (int32_t i = 0; i < 3; ++i) {
+    path->m_points.emplace_back();
+    path->m_points.back().m_T = keys[i];
+    path->m_points.back().m_fTime = 3.0f * static_cast<float>(i);
+    path->m_points.back().m_MoveType = kinds[i];
+  }
+  // Over the target the first weapon goes on: the strike's bombs, the transport's jumps.
+  path->m_points[1].m_Parameters.Set(u"weapons", u"weapon_0: on");
+  path->m_points[2].m_Parameters.Set(u"weapons", u"weapon_0: off");
+  path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
+  path->m_points[0].m_formation->m_LocalPosition = {{0.0f, 0.0f, 0.0f}, {12.0f, 0.0f, -8.0f}};
+  path->m_Pivot = 1;
+  path->m_fHeelPreviewTime = 0.5f;
+  path->m_fHeelK = 1.0f;
+  return path;
+}
+
 }  // namespace test

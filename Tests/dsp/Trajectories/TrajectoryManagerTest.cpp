@@ -433,6 +433,33 @@ TEST(SampleTrajectory, TheCommittedOpeningPathIsTheWritersAndLoadsFromTheSampleD
   EXPECT_EQ(end, 8.0f);
 }
 
+// The same of the sample's air path, which the aircraft companies of the sample fly.
+TEST(SampleTrajectory, TheCommittedAirPathIsTheWritersAndLoadsFromTheSampleData) {
+  const std::string file = std::string(FIELDRUN_SAMPLE_DATA) + "/scenes/sample_air.trj";
+  auto path = test::SampleAirPath();
+  const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(path);
+  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
+    test::WriteFileBytes(file, bytes);
+    GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the sample trajectory was written to " << file;
+  }
+  ASSERT_EQ(test::ReadFileBytes(file), bytes) << file << " (FIELDRUN_UPDATE_GOLDEN=1 renews it)";
+
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  dsp::TrajectoryManager::Clear();
+  const auto* loaded = dynamic_cast<const dsp::TrajectoryAir*>(dsp::TrajectoryManager::GetTrajectory(u"data/scenes/sample_air.trj"));
+  const int32_t points = loaded != nullptr ? loaded->GetPointCount() : -1;
+  const int32_t pivot = loaded != nullptr ? loaded->m_Pivot : -1;
+  const float end = loaded != nullptr && !loaded->m_splines.empty() ? loaded->m_splines.back().m_fEndTime : 0.0f;
+  dsp::TrajectoryManager::Clear();
+  resources.SetInstance(nullptr);
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(pivot, 1);
+  EXPECT_EQ(end, 6.0f);
+}
+
 TEST(TrajectoryManagerClass, TheDisplayStateCreatesItByNameAndACreatedOneIsEmpty) {
   auto& factory = kv::PatternFactory<dsp::TrajectoryManager>::getInstance();
   ASSERT_TRUE(factory.HasId(StringId::Of("dsp::TrajectoryManager")));
