@@ -186,9 +186,6 @@ class CmdAircraft2Death : public cmd::DestroyBase {
   bool Process(CmdDispatcherBase* dispatcher) override;
   // A new default command, not a copy: the logic fills the clone.
   CmdBase* Clone() const override { return new CmdAircraft2Death(); }
-  // The fall is not shown yet: finished at once, leaving the aircraft to its flight command
-  // (the unit destruction's step would take it off the sky at once).
-  bool Process(CmdDispatcherBase*) override { return true; }
   // "BaseClass<DestroyBase>(*this)", "m_fFallTime", "m_vFallPoint", "m_FallData".
   void Serialize(kv::Archive& ar) override;
 
