@@ -4,7 +4,9 @@
 //   text key, the speaker's picture (a sprite description) and the app time at which it hides
 //   (fading out during the half second before).
 // - app::MinimapWindow: a HUD's minimap ("minimap"), which carries marker windows placed on map
-//   points (the reinforcement marker).
+//   points (the reinforcement marker) and the mission script's markers by script id.
+// - app::FloatingMarkerManager: a human HUD's "floatingCtrlManager", which owns the objectives'
+//   floating markers by marker id.
 // - app::CombatAlerts: the in-mission interface (UICombat), published while it exists: a
 //   combatant's HUD by index, and a new alert window made as a HUD's child.
 // - app::ShowToolMessageBox: the modal tool message box; the interface installs it, without one
@@ -13,6 +15,7 @@
 // Rules: main thread only, except publishing (the battle window is made on the logic thread).
 // Windows are borrowed; the window tree owns them.
 #include <cstdint>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
@@ -35,6 +38,41 @@ class MinimapWindow : public kv::XWin {
   // Takes the marker (made as the minimap's child) and keeps it centred on the map point (x, z)
   // as the map scrolls; the marker stays the minimap's child until destroyed.
   virtual void AddMarkerWindow(kv::XWin* marker, float x, float z) = 0;
+
+  // A mission script's marker: at the map point (x, y), or over the company when it is not -1,
+  // with the time handed over with it.
+  struct ScriptMarker {
+    int32_t scriptId = 0;
+    int32_t companyId = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    float timer = 0.0f;
+  };
+  // The sprite of a script marker: its name follows this table's reference.
+  static constexpr const char16_t* kMarkerSprites = u"data/GUI/Game/UIMarkers.lua:";
+  // Shows the marker with the sprite of that name; a marker whose script id is shown already is
+  // dropped.
+  virtual void AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) = 0;
+  // Hides and forgets the script marker of the id; nothing when there is none.
+  virtual void RemoveMarker(int32_t scriptId) = 0;
+};
+
+// The objectives' floating markers over the battlefield. A marker id of -1 takes the next free
+// id; an attach under an id in use drops the new marker. Each marker is listed under its
+// objective too.
+class FloatingMarkerManager : public kv::XWin {
+ public:
+  static constexpr const char16_t* kName = u"floatingCtrlManager";
+  using kv::XWin::XWin;
+  // A marker standing at (x, height, z).
+  virtual void AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) = 0;
+  // A marker following the companies.
+  virtual void AttachGroup(int32_t objective, const std::vector<int32_t>& companies, int32_t markerId) = 0;
+  // A marker at height over the map entities.
+  virtual void AttachTaggedObject(int32_t objective, float height, const std::vector<int32_t>& objects,
+                                  int32_t markerId) = 0;
+  // Nothing for -1 or an unknown id.
+  virtual void RemoveMarker(int32_t markerId) = 0;
 };
 
 class CombatAlerts {

@@ -33,6 +33,15 @@ class HumanHud : public kv::XWin {
   virtual int32_t GetPressFlashBottonEventId() const = 0;
   // The id of "ShowObjectiveInfo" of the objective container, -1 without one.
   virtual int32_t GetShowObjectiveInfoEventId() const = 0;
+
+  // The effect of a flash frame: its name follows this table's reference.
+  static constexpr const char16_t* kFlashEffects = u"data/GUI/Game/UIEffect.lua:";
+  // Frames the HUD's control of that name with a flashing "flashBorder" of the effect, which
+  // raises the Lua event when used; false when the HUD has no such control (yet).
+  virtual bool AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
+                               const kv::kvString& controlName) = 0;
+  // Takes the HUD's "flashBorder" frame away; nothing without one.
+  virtual void RemoveFlashControl() = 0;
 };
 
 // The observer's HUD; its child "btnEndGame" raises "OnClick".
@@ -78,6 +87,17 @@ class TutorialHud : public virtual HumanHud {
   virtual void SetScanKey(int32_t keyCode, const std::string& text) = 0;
   // Selects the company alone (no toggling), as a click on its button does without its voice.
   virtual void SelectCompany(int32_t companyId) = 0;
+
+  // The floating unit markers: the layer with its companion window, shown or hidden together;
+  // their "on" state; the check box "switchMarkers" that lets the player switch them.
+  virtual bool GetFloatingMarkersVisible() const = 0;
+  virtual void ShowFloatingMarkers(bool show) = 0;
+  virtual void SetFloatingMarkersOn(bool on) = 0;
+  virtual void EnableMarkersSwitch(bool enable) = 0;
+  // The fire-range window and its check box "switchFireRanges".
+  virtual bool GetFireRangesVisible() const = 0;
+  virtual void ShowFireRangesWindow(bool show) = 0;
+  virtual void EnableFireRangesSwitch(bool enable) = 0;
 
   // What the panel shows now.
   virtual bool IsTaskPanelVisible() const = 0;

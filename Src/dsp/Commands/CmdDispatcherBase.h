@@ -26,6 +26,7 @@ class CmdAircraftAssault;
 class CmdAircraftChangeOrigin;
 class CmdAircraftDeath;
 class CmdAircraftDestroy;
+class BaseController;
 class CmdBase;
 class Paratrooper;
 class InterfaceGraphic;
@@ -266,6 +267,15 @@ class CmdDispatcherBase {
   // leaves it at its last (dsp/Commands/MOBCmdBase.h). Without a display there is none.
   virtual void AddSceneCommand(cmd::MOBCmdBase* /*command*/) {}
   virtual void RemoveSceneCommand(cmd::MOBCmdBase* /*command*/) {}
+  // The scene entity's map arrows (dsp::MOBEntity::AddMapArrow, TakeMapArrow): kept under their
+  // id (an id in use is logged and refused: false, the caller keeps the arrow), and taken out
+  // again (the caller owns it; null for none). Without a display nothing is kept.
+  virtual bool AddMapArrow(int32_t /*id*/, BaseController* /*arrow*/) { return false; }
+  virtual BaseController* TakeMapArrow(int32_t /*id*/) { return nullptr; }
+  // A control point's highlight intensity: false when there is no entity of the id or it has no
+  // item controller; setting it reaches the entity and its controller.
+  virtual bool GetControlPointHighlight(int32_t /*id*/, float& /*intensity*/) { return false; }
+  virtual void SetControlPointHighlight(int32_t /*id*/, float /*intensity*/) {}
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

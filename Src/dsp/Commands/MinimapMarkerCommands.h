@@ -1,7 +1,7 @@
 #pragma once
 // dsp::cmd::GUI_CreateMinimapMarker: a marker on the minimap of one combatant's interface, at a
-// map point or over a company, for a time or until the script removes it. Only its data is here
-// yet: the minimap that shows it comes with the in-game interface, so for now it finishes at once.
+// map point or over a company, for a time or until the script removes it. It hands the marker to
+// the HUD's minimap (app::MinimapWindow, dsp/Commands/FlashCommands.cpp) and is done in every case.
 // The mission script helper keeps a copy of every live marker and queues the copy again after a
 // saved game was loaded, so the command has a saved form ("GUI_CreateMinimapMarker") and a Clone.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
@@ -18,6 +18,7 @@ class GUI_CreateMinimapMarker : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::GUI_CreateMinimapMarker";
 
+  bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override;
   // "BaseClass<CmdBase>(*this)", "combatantID", "companyID", "scriptID", "point", "timer",
   // "markerName".

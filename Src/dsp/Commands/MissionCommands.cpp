@@ -1,8 +1,86 @@
 #include "dsp/Commands/MissionCommands.h"
 
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "app/Process/CombatAlerts.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp::cmd {
+
+namespace {
+
+// The marker manager of the combatant's HUD, when it is there. noHud: the command is to end.
+app::FloatingMarkerManager* FindMarkerManager(int32_t combatant, bool& noHud) {
+  app::CombatAlerts* combat = app::CombatAlerts::Current();
+  kv::XWin* hud = combat != nullptr ? combat->GetCombatantHud(combatant) : nullptr;
+  noHud = hud == nullptr;
+  return hud != nullptr ? dynamic_cast<app::FloatingMarkerManager*>(
+                              hud->FindChildByName(app::FloatingMarkerManager::kName, false))
+                        : nullptr;
+}
+
+template <class Action>
+bool OnMarkerManager(int32_t combatant, Action action) {
+  bool noHud = false;
+  app::FloatingMarkerManager* manager = FindMarkerManager(combatant, noHud);
+  if (noHud) return true;
+  if (manager == nullptr) return false;
+  action(*manager);
+  return true;
+}
+
+}  // namespace
+
+bool ObjectiveAttachMapPoint::Process(CmdDispatcherBase* /*dispatcher*/) {
+  return OnMarkerManager(m_marker.combatantID, [this](app::FloatingMarkerManager& manager) {
+    manager.AttachMapPoint(m_marker.objectiveID, m_point.x, m_point.y, m_height, m_marker.markerIndex);
+  });
+}
+
+void ObjectiveAttachMapPoint::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this)
+      .Unnamed(m_marker.combatantID)
+      .Unnamed(m_marker.markerIndex)
+      .Unnamed(m_marker.objectiveID)
+      .Unnamed(m_point)
+      .Unnamed(m_height);
+}
+
+bool ObjectiveAttachGroup::Process(CmdDispatcherBase* /*dispatcher*/) {
+  return OnMarkerManager(m_marker.combatantID, [this](app::FloatingMarkerManager& manager) {
+    manager.AttachGroup(m_marker.objectiveID, m_companyIDs, m_marker.markerIndex);
+  });
+}
+
+void ObjectiveAttachGroup::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this)
+      .Unnamed(m_marker.objectiveID)
+      .Unnamed(m_marker.markerIndex)
+      .Unnamed(m_marker.combatantID)
+      .Unnamed(m_companyIDs);
+}
+
+bool ObjectiveAttachTaggedObject::Process(CmdDispatcherBase* /*dispatcher*/) {
+  return OnMarkerManager(m_marker.combatantID, [this](app::FloatingMarkerManager& manager) {
+    manager.AttachTaggedObject(m_marker.objectiveID, m_height, m_mapEntityIDs, m_marker.markerIndex);
+  });
+}
+
+void ObjectiveAttachTaggedObject::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this)
+      .Unnamed(m_marker.objectiveID)
+      .Unnamed(m_marker.markerIndex)
+      .Unnamed(m_marker.combatantID)
+      .Unnamed(m_height)
+      .Unnamed(m_mapEntityIDs);
+}
+
+bool RemoveObjectiveMarker::Process(CmdDispatcherBase* /*dispatcher*/) {
+  return OnMarkerManager(combatantID, [this](app::FloatingMarkerManager& manager) { manager.RemoveMarker(markerIndex); });
+}
+
+void RemoveObjectiveMarker::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this).Unnamed(combatantID).Unnamed(markerIndex);
+}
 
 CmdBase* ObjectiveAttachMapPoint::Clone() const {
   auto* copy = new ObjectiveAttachMapPoint();

@@ -1,9 +1,12 @@
 #pragma once
 // The display commands the mission script's control commands push: alerts removed, objective
 // markers attached and removed, map entities removed at once, the playable-zone border, the end of
-// a skipped scripted scene and a control point shown or hidden. Data classes until the interface
-// and the scripted scenes run them: each is finished at once. Clone makes an equal copy, so that
-// the commands the script side keeps can be queued again.
+// a skipped scripted scene and a control point shown or hidden. The objective markers go to the
+// floating-marker manager of the combatant's human HUD (app::FloatingMarkerManager): without a HUD
+// for the combatant on this machine they end without effect, while the HUD has no manager yet
+// they wait. The others are data classes until the interface and the scripted scenes run them:
+// each is finished at once. Clone makes an equal copy, so that the commands the script side keeps
+// can be queued again.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -39,8 +42,8 @@ class RemoveAllAlerts : public CmdBase {
   int32_t combatantID = -1;
 };
 
-// What every objective marker names: the objective, the script's marker index and the combatant
-// whose interface shows it.
+// What every objective marker names: the objective, the script's marker index (-1: the manager
+// takes the next free one) and the combatant whose interface shows it.
 struct ObjectiveMarker {
   int32_t objectiveID = -1;
   int32_t markerIndex = -1;
@@ -53,6 +56,9 @@ class ObjectiveAttachMapPoint : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachMapPoint";
   CmdBase* Clone() const override;
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass", then unnamed: combatant, marker id, objective id, the point, height.
+  void Serialize(kv::Archive& ar) override;
 
   ObjectiveMarker m_marker;
   MapPoint m_point;
@@ -64,6 +70,9 @@ class ObjectiveAttachGroup : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachGroup";
   CmdBase* Clone() const override;
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass", then unnamed: objective id, marker id, combatant, the companies.
+  void Serialize(kv::Archive& ar) override;
 
   ObjectiveMarker m_marker;
   std::vector<int32_t> m_companyIDs;
@@ -74,19 +83,25 @@ class ObjectiveAttachTaggedObject : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachTaggedObject";
   CmdBase* Clone() const override;
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass", then unnamed: objective id, marker id, combatant, height, the map entities.
+  void Serialize(kv::Archive& ar) override;
 
   ObjectiveMarker m_marker;
   float m_height = 0.0f;
   std::vector<int32_t> m_mapEntityIDs;
 };
 
-// Removes a combatant's marker of that index.
+// Removes a combatant's marker of that index (-1 removes nothing).
 class RemoveObjectiveMarker : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::RemoveObjectiveMarker";
   RemoveObjectiveMarker() = default;
   RemoveObjectiveMarker(int32_t marker, int32_t combatant) : markerIndex(marker), combatantID(combatant) {}
   CmdBase* Clone() const override { return new RemoveObjectiveMarker(markerIndex, combatantID); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass", then unnamed: combatant, marker id.
+  void Serialize(kv::Archive& ar) override;
 
   int32_t markerIndex = -1;
   int32_t combatantID = -1;

@@ -206,6 +206,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // Through the sound system's music switch (nothing without a sound system).
   void PlayMusicEvent(const kv::kvString& name) override;
   bool Step(cmd::GUI_THAlert& command) override;
+  // The map arrows on the scene entity, the control points' highlight (the entity's shProgress and
+  // its controller's circle parameter) and the logic units' attachment bits by company
+  // (dsp/Display/HighlightSteps.cpp).
+  bool AddMapArrow(int32_t id, BaseController* arrow) override { return m_mobEntity.AddMapArrow(id, arrow); }
+  BaseController* TakeMapArrow(int32_t id) override { return m_mobEntity.TakeMapArrow(id); }
+  bool GetControlPointHighlight(int32_t id, float& intensity) override;
+  void SetControlPointHighlight(int32_t id, float intensity) override;
   // The videos the scenes started, stepped once a frame before the commands run; a finished
   // one is deleted.
   size_t GetVideoCount() const { return m_videos.size(); }

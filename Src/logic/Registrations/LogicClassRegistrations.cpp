@@ -572,6 +572,10 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::GUI_MuteSound>("GUI_MuteSound"),
     Row<dsp::CmdBase, dsp::cmd::GUI_PlayVideo>("GUI_PlayVideo"),
     Row<dsp::CmdBase, dsp::cmd::GUI_THRemoveAlert>("GUI_THRemoveAlert"),
+    // A frame's removal and a marker switch that wait in the queue: a game saved meanwhile would
+    // otherwise lose them.
+    Row<dsp::CmdBase, dsp::cmd::GUI_RemoveFlashControl>("GUI_RemoveFlashControl"),
+    Row<dsp::CmdBase, dsp::cmd::ShowMinimarkerCtrl>("ShowMinimarkerCtrl"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdBasic>("FadeInCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeOutCmdBasic>("FadeOutCmdBasic"),
     Row<dsp::CmdBase, dsp::cmd::FadeInCmdScript>("FadeInCmdScript"),

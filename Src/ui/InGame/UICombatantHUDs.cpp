@@ -27,6 +27,37 @@ std::vector<UIMinimap::Marker> UIMinimap::GetMarkers() const {
   return markers;
 }
 
+void UIMinimap::AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) {
+  for (const ShownScriptMarker& shown : m_scriptMarkers)
+    if (shown.marker.scriptId == marker.scriptId) return;
+  m_scriptMarkers.push_back({marker, kv::kvString(kMarkerSprites) + markerName});
+}
+
+void UIMinimap::RemoveMarker(int32_t scriptId) {
+  std::erase_if(m_scriptMarkers, [scriptId](const ShownScriptMarker& shown) { return shown.marker.scriptId == scriptId; });
+}
+
+void UIFloatingManager::Attach(Marker marker, int32_t markerId) {
+  if (markerId == -1) {
+    while (m_markers.contains(m_nextId)) ++m_nextId;
+    markerId = m_nextId++;
+  }
+  m_markers.emplace(markerId, std::move(marker));
+}
+
+void UIFloatingManager::AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) {
+  Attach({Kind::MapPoint, objective, x, z, height, {}}, markerId);
+}
+
+void UIFloatingManager::AttachGroup(int32_t objective, const std::vector<int32_t>& companies, int32_t markerId) {
+  Attach({Kind::Group, objective, 0.0f, 0.0f, 0.0f, companies}, markerId);
+}
+
+void UIFloatingManager::AttachTaggedObject(int32_t objective, float height, const std::vector<int32_t>& objects,
+                                           int32_t markerId) {
+  Attach({Kind::TaggedObject, objective, 0.0f, 0.0f, height, objects}, markerId);
+}
+
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
@@ -34,9 +65,29 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   // The HUD's list of ordinary alerts.
   new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
   new UIMinimap(this);
+  new UIFloatingManager(this);
   auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
   clock->ModifyFlags(0, kv::XWin::kVisible);
   if (parent) parent->AdoptWindow(this);
+}
+
+bool UICombatantHuman::AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
+                                       const kv::kvString& controlName) {
+  if (FindChildByName(controlName, false) == nullptr) return false;
+  auto* frame = new UIFlashControl(this, controlName, kv::kvString(kFlashEffects) + effectName, luaEvent);
+  m_flashControls.push_back(frame->GetId());
+  return true;
+}
+
+void UICombatantHuman::RemoveFlashControl() {
+  if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->Destroy();
+}
+
+std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
+  std::vector<UIFlashControl*> frames;
+  for (int32_t id : m_flashControls)
+    if (auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(id))) frames.push_back(frame);
+  return frames;
 }
 
 void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {

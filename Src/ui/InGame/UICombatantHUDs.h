@@ -6,6 +6,7 @@
 // Rules: created on the logic thread, then run on the main thread; the colour profile is not
 // changed after it is handed over.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,7 +20,8 @@ class CombatScreen;
 }
 
 // The HUD's minimap ("minimap"). Until the minimap is built, this stand-in keeps the marker
-// windows it was given with their map points; a marker destroyed by its owner drops out.
+// windows it was given with their map points (a marker destroyed by its owner drops out) and the
+// script markers with their sprite descriptions; it draws nothing.
 class UIMinimap : public app::MinimapWindow {
  public:
   struct Marker {
@@ -27,17 +29,71 @@ class UIMinimap : public app::MinimapWindow {
     float x;
     float z;
   };
+  struct ShownScriptMarker {
+    ScriptMarker marker;
+    kv::kvString sprite;
+  };
   explicit UIMinimap(kv::XWin* hud) : app::MinimapWindow(hud, kName) {}
   void AddMarkerWindow(kv::XWin* marker, float x, float z) override;
   // The markers that still exist, oldest first.
   std::vector<Marker> GetMarkers() const;
+  void AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) override;
+  void RemoveMarker(int32_t scriptId) override;
+  // Oldest first.
+  const std::vector<ShownScriptMarker>& GetScriptMarkers() const { return m_scriptMarkers; }
 
  private:
   std::vector<Marker> m_markers;
+  std::vector<ShownScriptMarker> m_scriptMarkers;
 };
 
-// The human player's mission HUD, with its minimap and its survival clock ("survivalClock", hidden
-// until a survival mission shows it). The interface is a virtual base: the tutorial HUD builds on this
+// The HUD's "floatingCtrlManager". Until the floating markers are built, this stand-in keeps each
+// marker's kind and target by its id and draws nothing.
+class UIFloatingManager : public app::FloatingMarkerManager {
+ public:
+  enum class Kind { MapPoint, Group, TaggedObject };
+  struct Marker {
+    Kind kind;
+    int32_t objective;
+    float x = 0.0f;  // map point
+    float z = 0.0f;
+    float height = 0.0f;  // map point and tagged objects
+    std::vector<int32_t> ids;  // companies or map entities
+  };
+  explicit UIFloatingManager(kv::XWin* hud) : app::FloatingMarkerManager(hud, kName) {}
+  void AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) override;
+  void AttachGroup(int32_t objective, const std::vector<int32_t>& companies, int32_t markerId) override;
+  void AttachTaggedObject(int32_t objective, float height, const std::vector<int32_t>& objects,
+                          int32_t markerId) override;
+  void RemoveMarker(int32_t markerId) override { m_markers.erase(markerId); }
+  const std::map<int32_t, Marker>& GetMarkers() const { return m_markers; }
+
+ private:
+  void Attach(Marker marker, int32_t markerId);
+  std::map<int32_t, Marker> m_markers;
+  int32_t m_nextId = 0;
+};
+
+// A flash frame ("flashBorder") around a HUD control: its effect, Lua event and control, until the
+// HUD draws it.
+class UIFlashControl : public kv::XWin {
+ public:
+  static constexpr const char16_t* kName = u"flashBorder";
+  UIFlashControl(kv::XWin* hud, const kv::kvString& controlName, const kv::kvString& effect, const kv::kvString& luaEvent)
+      : kv::XWin(hud, kName), m_control(controlName), m_effect(effect), m_luaEvent(luaEvent) {}
+  const kv::kvString& GetControlName() const { return m_control; }
+  // "data/GUI/Game/UIEffect.lua:<effect name>".
+  const kv::kvString& GetEffect() const { return m_effect; }
+  const kv::kvString& GetLuaEvent() const { return m_luaEvent; }
+
+ private:
+  kv::kvString m_control;
+  kv::kvString m_effect;
+  kv::kvString m_luaEvent;
+};
+
+// The human player's mission HUD, with its minimap, its floating-marker manager, its flash frames
+// and its survival clock ("survivalClock", hidden until a survival mission shows it). The interface is a virtual base: the tutorial HUD builds on this
 // one and is still one window.
 class UICombatantHuman : public virtual app::HumanHud {
  public:
@@ -53,8 +109,14 @@ class UICombatantHuman : public virtual app::HumanHud {
   const logic::CombatProfile* GetCombatProfile() const override { return m_profile.get(); }
   int32_t GetPressFlashBottonEventId() const override { return m_pressFlashBotton; }
   int32_t GetShowObjectiveInfoEventId() const override { return m_showObjectiveInfo; }
+  bool AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
+                       const kv::kvString& controlName) override;
+  void RemoveFlashControl() override;
+  // The flash frames made, by window id (a frame taken away drops out).
+  std::vector<UIFlashControl*> GetFlashControls() const;
 
  private:
+  std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
   std::shared_ptr<logic::CombatProfile> m_profile;
   int32_t m_pressFlashBotton = -1;
@@ -100,6 +162,13 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   void EnableMinimap(bool enable) override { m_minimapEnabled = enable; }
   void SetScanKey(int32_t keyCode, const std::string& text) override;
   void SelectCompany(int32_t companyId) override { m_selection.assign(1, companyId); }
+  bool GetFloatingMarkersVisible() const override { return m_markersVisible; }
+  void ShowFloatingMarkers(bool show) override { m_markersVisible = show; }
+  void SetFloatingMarkersOn(bool on) override { m_markersOn = on; }
+  void EnableMarkersSwitch(bool enable) override { m_markersSwitchEnabled = enable; }
+  bool GetFireRangesVisible() const override { return m_fireRangesVisible; }
+  void ShowFireRangesWindow(bool show) override { m_fireRangesVisible = show; }
+  void EnableFireRangesSwitch(bool enable) override { m_fireRangesSwitchEnabled = enable; }
   bool IsTaskPanelVisible() const override { return m_panelVisible; }
   const kv::kvString& GetTaskText() const override { return m_text; }
   const kv::kvString& GetTaskIcon() const override { return m_icon; }
@@ -116,8 +185,16 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   // The key waited for (0: none) and its text.
   int32_t GetScanKey() const { return m_scanKey; }
   const std::string& GetScanKeyText() const { return m_scanKeyText; }
+  bool AreFloatingMarkersOn() const { return m_markersOn; }
+  bool IsMarkersSwitchEnabled() const { return m_markersSwitchEnabled; }
+  bool IsFireRangesSwitchEnabled() const { return m_fireRangesSwitchEnabled; }
 
  private:
+  bool m_markersVisible = true;
+  bool m_markersOn = false;
+  bool m_markersSwitchEnabled = true;
+  bool m_fireRangesVisible = false;
+  bool m_fireRangesSwitchEnabled = true;
   int32_t m_next = -1;
   int32_t m_rollback = -1;
   int32_t m_keyDown = -1;

@@ -188,6 +188,8 @@ const CatalogueRow kCommandRows[] = {
     {"GUI_MuteSound", typeid(dsp::cmd::GUI_MuteSound)},
     {"GUI_PlayVideo", typeid(dsp::cmd::GUI_PlayVideo)},
     {"GUI_THRemoveAlert", typeid(dsp::cmd::GUI_THRemoveAlert)},
+    {"GUI_RemoveFlashControl", typeid(dsp::cmd::GUI_RemoveFlashControl)},
+    {"ShowMinimarkerCtrl", typeid(dsp::cmd::ShowMinimarkerCtrl)},
     {"EnableFancyCameraButton", typeid(dsp::cmd::EnableFancyCameraButton)},
     {"EnableMinimap", typeid(dsp::cmd::EnableMinimap)},
     {"SetScanKey", typeid(dsp::cmd::SetScanKey)},
@@ -345,8 +347,8 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            159u) << "the catalogue's names, the four scene commands a save may hold and the six waiting "
-                     "sound, video and alert commands";
+            161u) << "the catalogue's names, the four scene commands a save may hold, the six waiting "
+                     "sound, video and alert commands and the two waiting interface commands";
 }
 
 // A name is registered once: a second registration, even of another class, is refused and the

@@ -610,6 +610,41 @@ TEST_F(EngineItemsOnOpenGl, ArrowsBordersEffectsAndTheModelsLevelOfDetailThrough
   graphics.SetModelsLodsDistShift(0.0f);
 }
 
+// A scene's map arrow as its command makes it: seen from above under a sun shining down, its
+// colour lies along its path, and the ground beside it keeps the clear colour.
+TEST_F(EngineItemsOnOpenGl, AMapArrowIsDrawnInItsColourAlongItsPathAndNothingBesideIt) {
+  LookAt({20.0f, 30.0f, -2.0f}, {20.0f, 0.0f, 10.0f});
+  corvidEngSetSunLightDir({0.0f, -1.0f, 0.0f});
+  corvidEngSetSunLightDiffuse({0.8f, 0.8f, 0.8f});
+  corvidEngSetSunLightAmbient({0.3f, 0.3f, 0.3f});
+  dsp::StrategicArrowParams params;
+  params.positions = {{8.0f, 10.0f}, {32.0f, 10.0f}};
+  params.tipWidth = 6.0f;
+  params.tipDepth = 4.0f;
+  params.tailStartWidth = 3.0f;
+  params.tailEndWidth = 3.0f;
+  params.color = 0xFFFF0000u;
+  params.time = 0.001f;  // grown at once
+  params.useRealTime = true;
+  std::unique_ptr<dsp::BaseController, std::function<void(dsp::BaseController*)>> arrow(
+      graphics.CreateStrategicArrowController(&params), [this](dsp::BaseController* c) { graphics.RemoveController(c, false); });
+  ASSERT_NE(Crv(arrow.get()), nullptr);
+  const std::vector<uint32_t> frame = Frames(4);
+  auto pixel = [&](float x, float z) {
+    crvVec3 screen;
+    graphics.GetScreenPosition(&screen, x, 0.0f, z);
+    return At(frame, screen);
+  };
+  for (float x : {12.0f, 20.0f, 27.0f, 30.0f}) {
+    const uint32_t on = pixel(x, 10.0f);
+    EXPECT_GE((on >> 16) & 0xFF, 128u) << std::hex << on << " at " << x << "; the frame: " << SaveShot("map_arrow");
+    EXPECT_LE((on >> 8) & 0xFF, 48u) << std::hex << on << " at " << x;
+    EXPECT_LE(on & 0xFF, 48u) << std::hex << on << " at " << x;
+  }
+  for (auto [x, z] : {std::pair{20.0f, 16.0f}, std::pair{20.0f, 4.0f}, std::pair{4.0f, 10.0f}, std::pair{37.0f, 10.0f}})
+    EXPECT_EQ(pixel(x, z), kClear) << x << "," << z;
+}
+
 // ---- Deferred damage, slopes and the selection on the ground ----
 
 TEST_F(EngineItemsOnOpenGl, DamageIntoAnInvisibleLevelFadesAsOneMinusRSquaredAndSwitchesAfter15Seconds) {

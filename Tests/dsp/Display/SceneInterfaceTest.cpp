@@ -83,6 +83,8 @@ class RecordingMinimap : public app::MinimapWindow {
     markerId = marker->GetId();
     at = {x, z};
   }
+  void AddMarker(const ScriptMarker&, const kv::kvString&) override {}
+  void RemoveMarker(int32_t) override {}
   int32_t markerId = 0;
   std::pair<float, float> at{-1.0f, -1.0f};
 };
@@ -95,6 +97,8 @@ class RecordingTutorialHud : public app::TutorialHud {
   const logic::CombatProfile* GetCombatProfile() const override { return nullptr; }
   int32_t GetPressFlashBottonEventId() const override { return -1; }
   int32_t GetShowObjectiveInfoEventId() const override { return -1; }
+  bool AddFlashControl(const kv::kvString&, const kv::kvString&, const kv::kvString&) override { return false; }
+  void RemoveFlashControl() override {}
   int32_t GetNextTutorialStepEventId() const override { return -1; }
   int32_t GetRollbackTutorialStepEventId() const override { return -1; }
   int32_t GetTutorialKeyDownEventId() const override { return -1; }
@@ -117,6 +121,13 @@ class RecordingTutorialHud : public app::TutorialHud {
     calls.push_back("key " + std::to_string(keyCode) + " " + text);
   }
   void SelectCompany(int32_t companyId) override { calls.push_back("select " + std::to_string(companyId)); }
+  bool GetFloatingMarkersVisible() const override { return false; }
+  void ShowFloatingMarkers(bool) override {}
+  void SetFloatingMarkersOn(bool) override {}
+  void EnableMarkersSwitch(bool) override {}
+  bool GetFireRangesVisible() const override { return false; }
+  void ShowFireRangesWindow(bool) override {}
+  void EnableFireRangesSwitch(bool) override {}
   bool IsTaskPanelVisible() const override { return true; }
   const kv::kvString& GetTaskText() const override { return text; }
   const kv::kvString& GetTaskIcon() const override { return icon; }

@@ -1,7 +1,8 @@
 // The tutorial's display commands on the tutorial HUD's stand-in, on the engine's game time (a
 // quarter second a step): the task and back buttons' counted lock, as overlapping tasks and the
-// script's own locks share it; the survival clock and the reinforcement marker on the human HUD's
-// stand-in and its minimap.
+// script's own locks share it; the survival clock, the reinforcement marker, the flash frames and
+// the script and objective markers on the human HUD's stand-in, its minimap and its
+// floating-marker manager.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Commands/InterfaceCommands.h"
+#include "dsp/Commands/MinimapMarkerCommands.h"
+#include "dsp/Commands/MissionCommands.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/TutorialCommands.h"
 #include "engine/Core/Timer.h"
@@ -153,6 +156,79 @@ TEST_F(TutorialHudCommands, TheReinforcementMarkerSitsOnTheMinimapAtItsPointUnti
   Step(commands);
   EXPECT_TRUE(AllDone(commands));
   EXPECT_TRUE(minimap->GetMarkers().empty());
+}
+
+TEST_F(TutorialHudCommands, AFlashFrameSurroundsAnExistingControlAndItsRemovalTakesItAway) {
+  dsp::cmd::GUI_FlashControl flash;
+  flash.flashEffectName = u"blink";
+  flash.luaEventName = u"OnFlash";
+  flash.attachControlName = u"btnLater";
+  EXPECT_FALSE(flash.Process(nullptr));
+  EXPECT_TRUE(hud->GetFlashControls().empty());
+  new kv::XWin(hud, u"btnLater");
+  EXPECT_TRUE(flash.Process(nullptr));
+  ASSERT_EQ(hud->GetFlashControls().size(), 1u);
+  UIFlashControl* frame = hud->GetFlashControls()[0];
+  EXPECT_EQ(frame->GetWindowName(), u"flashBorder");
+  EXPECT_EQ(frame->GetEffect(), u"data/GUI/Game/UIEffect.lua:blink");
+  EXPECT_EQ(frame->GetLuaEvent(), u"OnFlash");
+  EXPECT_EQ(frame->GetControlName(), u"btnLater");
+  dsp::cmd::GUI_RemoveFlashControl remove;
+  EXPECT_TRUE(remove.Process(nullptr));
+  EXPECT_TRUE(hud->GetFlashControls().empty());
+}
+
+TEST_F(TutorialHudCommands, TheMinimapShowsOneMarkerPerScriptIdUntilItIsRemoved) {
+  auto* minimap = dynamic_cast<UIMinimap*>(hud->FindChildByName(app::MinimapWindow::kName, false));
+  ASSERT_NE(minimap, nullptr);
+  for (auto [id, name] : {std::pair{1, u"flag"}, std::pair{2, u"flag"}, std::pair{1, u"other"}}) {
+    dsp::cmd::GUI_CreateMinimapMarker marker;
+    marker.scriptID = id;
+    marker.companyID = 4;
+    marker.markerName = name;
+    EXPECT_TRUE(marker.Process(nullptr));
+  }
+  ASSERT_EQ(minimap->GetScriptMarkers().size(), 2u);
+  EXPECT_EQ(minimap->GetScriptMarkers()[0].sprite, u"data/GUI/Game/UIMarkers.lua:flag");
+  dsp::cmd::GUI_RemoveMinimapMarker remove;
+  remove.scriptID = 1;
+  EXPECT_TRUE(remove.Process(nullptr));
+  ASSERT_EQ(minimap->GetScriptMarkers().size(), 1u);
+  EXPECT_EQ(minimap->GetScriptMarkers()[0].marker.scriptId, 2);
+  EXPECT_EQ(minimap->GetScriptMarkers()[0].marker.companyId, 4);
+}
+
+TEST_F(TutorialHudCommands, AnObjectiveMarkerOfIdMinusOneTakesTheNextFreeIdAndAUsedIdDropsTheNewOne) {
+  auto* manager = dynamic_cast<UIFloatingManager*>(hud->FindChildByName(app::FloatingMarkerManager::kName, false));
+  ASSERT_NE(manager, nullptr);
+  auto point = [](int32_t objective, int32_t marker) {
+    dsp::cmd::ObjectiveAttachMapPoint command;
+    command.m_marker = {objective, marker, 0};
+    command.m_point = {5.0f, 6.0f};
+    return command.Process(nullptr);
+  };
+  EXPECT_TRUE(point(1, 1));
+  EXPECT_TRUE(point(2, -1));
+  EXPECT_TRUE(point(3, -1));
+  EXPECT_TRUE(point(4, 0));  // taken: dropped
+  dsp::cmd::ObjectiveAttachGroup group;
+  group.m_marker = {5, -1, 0};
+  group.m_companyIDs = {8};
+  EXPECT_TRUE(group.Process(nullptr));
+  const auto& markers = manager->GetMarkers();
+  ASSERT_EQ(markers.size(), 4u);
+  EXPECT_EQ(markers.at(0).objective, 2);
+  EXPECT_EQ(markers.at(1).objective, 1);
+  EXPECT_EQ(markers.at(2).objective, 3);
+  EXPECT_EQ(markers.at(3).kind, UIFloatingManager::Kind::Group);
+  EXPECT_EQ(markers.at(0).x, 5.0f);
+  EXPECT_EQ(markers.at(0).z, 6.0f);
+  dsp::cmd::RemoveObjectiveMarker remove(1, 0);
+  EXPECT_TRUE(remove.Process(nullptr));
+  dsp::cmd::RemoveObjectiveMarker none(-1, 0);
+  EXPECT_TRUE(none.Process(nullptr));
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_FALSE(markers.contains(1));
 }
 
 }  // namespace
