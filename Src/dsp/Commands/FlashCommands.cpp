@@ -1,6 +1,6 @@
 // The flash frames, the minimap's script markers, the floating-marker and fire-range flashers and
 // the control point's pulse, on the interface's faces (app/Process) and the dispatcher.
-include <list>
+#include <list>
 #include <utility>
 
 #include "app/Hooks/AppTime.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dsp/Commands/MOBCmdBase.h"
-include "dsp/Commands/MissionCommands.h"
+#include "dsp/Commands/MissionCommands.h"
 #include "dsp/Commands/SelectionCommands.h"
 #include "zorez/Text/kvString.h"
 
