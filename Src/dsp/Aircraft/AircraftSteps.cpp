@@ -15,6 +15,7 @@
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
+#include "dsp/Units/DestructionSteps.h"
 #include "dsp/Units/UnitStepSupport.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
@@ -26,8 +27,6 @@ namespace {
 // Unit effect kinds (UE_) of the aircraft.
 constexpr int32_t kEffectInit = 1;
 constexpr int32_t kEffectDeathInAir = 4;
-constexpr int32_t kEffectRunGround = 5;
-constexpr int32_t kEffectDeath = 3;
 constexpr int32_t kEffectDamaged = 13;
 // The model's node the aircraft is turned about, and the item's placement as given.
 constexpr int32_t kNodeRotateVehicle = 5;
@@ -42,12 +41,9 @@ constexpr uint32_t kSoundCrashClears = 0xFDE00000u;
 constexpr float kCrashDrift = 2.0f;
 constexpr float kWreckPowerMin = 20.0f;
 constexpr float kWreckPowerMax = 80.0f;
-constexpr float kWreckLevelNoEntity = 85.0f;
 constexpr int32_t kPhaseStart = 0;
 constexpr int32_t kPhaseWreck = 10;
 constexpr int32_t kPhaseDrift = 20;
-
-int32_t NowMs() { return static_cast<int32_t>(steps::Now() * 1000.0f); }
 
 const logic::UnitPrototype* PrototypeOf(int32_t id) {
   return id >= 0 ? logic::GetUnitPrototypeByID(static_cast<uint32_t>(id)) : nullptr;
@@ -245,27 +241,6 @@ bool CmdDispatcher::Step(CmdAircraft2Death& command) {
 
 namespace {
 
-// The start of a damage death: the unit leaves its company, stops moving and turning, loses its
-// selection and rings, and plays its ground-run effect, then its death effect (in the world at
-// the item's transform when asked to) and its death sound.
-void StartDeath(CmdDispatcher& dispatcher, AircraftDamagePart& command, UnitEntity& entity) {
-  entity.m_companyID = -1;
-  entity.Stop(0);
-  entity.Stop(1);
-  entity.ApplyStateFlags(0, 0xFFFF);
-  entity.PlayMappedEffect(kEffectRunGround, true);
-  BaseController* controller = entity.GetItemController();
-  const crvMat34* transform = controller != nullptr ? controller->GetTransform() : nullptr;
-  InterfaceGraphic* graphics = dispatcher.GetGraphics();
-  if (command.m_playGlobalEffect && transform != nullptr && graphics != nullptr) {
-    const int32_t effect = dispatcher.GetEffectMapper().GetUnitEffect(entity.m_prototypeID, kEffectDeath);
-    graphics->PlayGlobalEffect(effect, &transform->translation, transform);
-  } else {
-    entity.PlayMappedEffect(kEffectDeath, false);
-  }
-  entity.SetSoundStateBits(kSoundDying, ~(0x001FFFFFu | 0x02000000u), true);
-}
-
 // The wreck the crash leaves on the map entity it hit: a second item of the aircraft's model,
 // damaged and put on the ground where the aircraft is, which takes the aircraft's sound source.
 void LeaveWreck(CmdDispatcher& dispatcher, CmdAircraftDestroy& command, UnitEntity& entity) {
@@ -279,12 +254,10 @@ void LeaveWreck(CmdDispatcher& dispatcher, CmdAircraftDestroy& command, UnitEnti
   info.m_nMarkFlags = kMarkFlags;
   BaseController* wreck = graphics->CreateItem(&info);
   if (wreck == nullptr) return;
-  const crvVec3 hit{command.m_Epicentre[0], graphics->GetHeight(command.m_Epicentre[0], command.m_Epicentre[1]),
-                    command.m_Epicentre[1]};
+  // The crash's power range is its own, not the display settings' of a vehicle's wreck.
   const float power = kWreckPowerMin + (kWreckPowerMax - kWreckPowerMin) * command.m_Destructiveness;
-  const float level = command.m_MapEntityLogicalID < 0 ? kWreckLevelNoEntity
-                                                        : (2.0f - std::clamp(command.m_Health, 0.0f, 1.0f)) * 50.0f;
-  if (auto* actor = dynamic_cast<ActorController*>(wreck)) actor->SetDamage(&hit, command.m_rWeaponRadius, power, level);
+  steps::SetDamage(*wreck, steps::HitPoint(dispatcher, command), command.m_rWeaponRadius, power,
+                   steps::WreckDamageLevel(command));
   if (const crvMat34* at = aircraft->GetTransform()) {
     crvMat34 placed = *at;
     placed.translation.y = GetTerrainHeight(placed.translation.x, placed.translation.z);
@@ -323,18 +296,18 @@ bool CmdDispatcher::Step(CmdAircraftDestroy& command) {
   }
   switch (command.m_Phase) {
     case kPhaseStart:
-      StartDeath(*this, command, *entity);
-      command.m_nextPhaseTime = NowMs() + command.m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT;
+      command.StartDeath(this, *entity);
+      command.m_nextPhaseTime = steps::NowMs() + command.m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT;
       command.m_Phase = kPhaseWreck;
       return false;
     case kPhaseWreck:
-      if (NowMs() < command.m_nextPhaseTime) return false;
+      if (steps::NowMs() < command.m_nextPhaseTime) return false;
       if (command.m_MapEntityLogicalID != -1) LeaveWreck(*this, command, *entity);
       command.m_Phase = kPhaseDrift;
       return false;
     case kPhaseDrift:
       if (command.m_time > 0.0f) return false;
-      DestroyUnitEntity(command.m_zLogicalID);
+      command.RemoveUnit(this);
       return true;
     default:
       return true;

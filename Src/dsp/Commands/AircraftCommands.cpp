@@ -271,15 +271,6 @@ bool CmdAircraftDeath::Process(CmdDispatcherBase* dispatcher) { return dispatche
 
 void CmdAircraftDeath::Serialize(kv::Archive& ar) { ar.BaseClass<cmd::DestroyBase>(*this); }
 
-void AircraftDamagePart::Serialize(kv::Archive& ar) {
-  ar.BaseClass<cmd::DestroyBase>(*this);
-  ar.Member("m_Phase", m_Phase)
-      .Member("m_nextPhaseTime", m_nextPhaseTime)
-      .Member("m_LAST_PHASE_TIME", m_LAST_PHASE_TIME)
-      .Member("m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT", m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT)
-      .Member("m_playGlobalEffect", m_playGlobalEffect);
-}
-
 CmdAircraftDestroy::CmdAircraftDestroy() {
   m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT = GetDisplayCommandVariables().time_for_dead_air.Get();
 }
@@ -287,7 +278,7 @@ CmdAircraftDestroy::CmdAircraftDestroy() {
 bool CmdAircraftDestroy::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
 void CmdAircraftDestroy::Serialize(kv::Archive& ar) {
-  ar.BaseClass<AircraftDamagePart>(*this);
+  ar.BaseClass<cmd::DestroyByDamage>(*this);
   ar.Member("m_speed", m_speed)
       .Member("m_time", m_time)
       .Member("m_finalPosition", m_finalPosition)

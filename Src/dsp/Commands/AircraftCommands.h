@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Trajectories/AircraftFallData.h"
 #include "engine/Math/crvCubicSpline.h"
@@ -206,25 +207,10 @@ class CmdAircraftDeath : public cmd::DestroyBase {
   void Serialize(kv::Archive& ar) override;
 };
 
-// The damage destruction's part of the crash: its phase, its wait and how its death effect plays,
-// saved as that class's part is ("BaseClass<DestroyBase>(*this)", "m_Phase", "m_nextPhaseTime",
-// "m_LAST_PHASE_TIME", "m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT", "m_playGlobalEffect").
-class AircraftDamagePart : public cmd::DestroyBase {
- public:
-  static constexpr const char* kTypeName = "class dsp::cmd::DestroyByDamage";
-  void Serialize(kv::Archive& ar) override;
-
-  int32_t m_Phase = 0;
-  int32_t m_nextPhaseTime = 0;                       // ms of the display clock
-  int32_t m_LAST_PHASE_TIME = 15000;                 // ms
-  int32_t m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT = 0;   // ms between the death effect and the wreck
-  bool m_playGlobalEffect = false;                   // the death effect plays in the world
-};
-
 // The crash of a fallen aircraft: the item drifts on at m_speed for m_time seconds while the death
 // effect plays (phase 0), a wreck is left on the map entity it hit after time_for_dead_air ms
 // (phase 10), and the unit entity goes when the drift is over (phase 20).
-class CmdAircraftDestroy : public AircraftDamagePart {
+class CmdAircraftDestroy : public cmd::DestroyByDamage {
  public:
   static constexpr const char* kTypeName = "class dsp::CmdAircraftDestroy";
 
