@@ -171,8 +171,8 @@ TEST_F(BattleDisplay, TheSampleBattleShowsItsUnitsAndSavesAndLoadsWithItsDisplay
     const logic::HeadlessBattleResult loaded = RunHeadlessBattle(loading);
     ASSERT_TRUE(loaded.ran);
     EXPECT_EQ(after.units, before.units);
-    // A loaded list runs in the reverse of the saved order (later passes merge new commands in).
-    EXPECT_EQ(after.pending, std::vector<std::string>(before.pending.rbegin(), before.pending.rend())) << "the running commands";
+    // A loaded list runs in its saved order.
+    EXPECT_EQ(after.pending, before.pending) << "the running commands";
     EXPECT_TRUE(after.forest == before.forest) << "the forest";
     EXPECT_TRUE(after.particles == before.particles) << "the particle block";
     EXPECT_GE(Partners(loaded.rounds, reference.rounds, kSaveMs), 8u);

@@ -469,7 +469,7 @@ EffectMapper& CmdDispatcher::GetEffectMapper() {
   return *m_pEffectMapper;
 }
 
-// The queue, the pending commands (count, then each; loaded ones run reversed), the two flags, the
+// The queue, the pending commands (count, then each, in their order), the two flags, the
 // unit entities, the map-entity records, the trees, the control points, the scene entity, the
 // general channel storage, the scene-only units, the tagged records, the trajectory names and the
 // support markers. The commands come first so that the entities' channels and the scene's registry
@@ -490,6 +490,7 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
     SaveCommandList(ar, m_Head.m_pNext, kWhere);
   } else {
     DeletePending();
+    CmdBase* last = &m_Head;
     uint32_t count = 0;
     ar.Unnamed(count);
     if (ar.Failed()) return;
@@ -501,11 +502,12 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
         if (!ar.Failed()) ar.MarkFailed(kWhere, "a pending command is missing");
         break;
       }
-      // Each loaded command goes to the front: the loaded list runs in the reverse order.
-      command->m_pPrev = &m_Head;
-      command->m_pNext = m_Head.m_pNext;
-      if (m_Head.m_pNext) m_Head.m_pNext->m_pPrev = command;
-      m_Head.m_pNext = command;
+      // Each loaded command goes to the back: the loaded list runs in the saved order, so a game
+      // goes on as it was saved (a marker's attach still comes before its removal).
+      command->m_pPrev = last;
+      command->m_pNext = nullptr;
+      last->m_pNext = command;
+      last = command;
       ++m_CmdCount;
     }
     // The pass walks the array: it lists what was read, also when the load stops half-way, so the

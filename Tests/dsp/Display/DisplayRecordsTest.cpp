@@ -368,9 +368,9 @@ TEST_F(DisplayRecordsTest, TheRecordsSaveLoadIntoAFreshDispatcherAndRunOn) {
   EXPECT_TRUE(three->flagTexture.empty()) << "the flag texture is not saved";
   ASSERT_NE(eight->itemCtrl, nullptr);
   EXPECT_EQ(loaded.GetControlPointEntityByTag(0x30000008), eight);
-  // The loaded list runs in the reverse order: select, then capture.
-  EXPECT_EQ(three->Get(0), second);
-  EXPECT_EQ(eight->Get(1), first);
+  // The loaded list runs in its saved order: capture, then select.
+  EXPECT_EQ(three->Get(0), first);
+  EXPECT_EQ(eight->Get(1), second);
 
   dsp::SupportMarkersEntity* markers = loaded.GetSupportMarkersEntity();
   EXPECT_EQ(markers->GetMarkerIds(), (std::vector<int32_t>{1}));
@@ -378,7 +378,7 @@ TEST_F(DisplayRecordsTest, TheRecordsSaveLoadIntoAFreshDispatcherAndRunOn) {
   EXPECT_EQ(markers->GetMarker(1)->time, 3.0f);
 
   loaded.Update();
-  EXPECT_EQ(journal, (Journal{"select", "capture"}));
+  EXPECT_EQ(journal, (Journal{"capture", "select"}));
   journal.clear();
   three->Set(0, nullptr);
   EXPECT_EQ(journal, (Journal{"capture lost 0"}));

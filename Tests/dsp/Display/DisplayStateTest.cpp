@@ -215,9 +215,9 @@ TEST_F(DisplayStateTest, ALoadedStateHasTheSameCommandsAndEntitiesAndRunsOn) {
   for (const dsp::CmdBase* c = loaded.GetFirstPending(); c; c = c->m_pNext)
     pending.push_back(static_cast<const SavedStepCmd*>(c));
   ASSERT_EQ(pending.size(), 3u);
-  EXPECT_EQ(pending[0]->m_name, "C");
-  EXPECT_EQ(pending[2]->m_name, "A");
-  EXPECT_EQ(pending[0]->m_steps, 4);
+  EXPECT_EQ(pending[0]->m_name, "A");
+  EXPECT_EQ(pending[2]->m_name, "C");
+  EXPECT_EQ(pending[2]->m_steps, 4);
 
   dsp::UnitEntity* first = loaded.GetUnitEntity(3);
   dsp::UnitEntity* second = loaded.GetUnitEntity(-7);
@@ -229,7 +229,7 @@ TEST_F(DisplayStateTest, ALoadedStateHasTheSameCommandsAndEntitiesAndRunsOn) {
   EXPECT_EQ(first->m_Attachments, dsp::UnitEntity::kSelected) << "no controller: nothing clears it";
   EXPECT_EQ(second->m_Movement.MoveFlags, 0x42);
   // The channels resolve to the loaded commands: A held channel 0, B channels 4 and 1.
-  EXPECT_EQ(first->Get(0), pending[2]);
+  EXPECT_EQ(first->Get(0), pending[0]);
   EXPECT_EQ(first->Get(4), pending[1]);
   EXPECT_EQ(second->Get(1), pending[1]);
   ASSERT_EQ(first->GetSimpleDataSize(0), 12u);
@@ -238,12 +238,13 @@ TEST_F(DisplayStateTest, ALoadedStateHasTheSameCommandsAndEntitiesAndRunsOn) {
   EXPECT_EQ(place[1], 2.0f);
   ASSERT_EQ(second->GetSimpleDataSize(2), 4u);
 
-  // The queued command runs from the next pass, after the pending ones, which run as C, B, A.
+  // The queued command runs from the next pass, after the pending ones, which run as A, B, C: in
+  // the order they ran before the save.
   loaded.Update();
-  EXPECT_EQ(journal, (Journal{"C", "B", "A", "Q", "~Q"}));
+  EXPECT_EQ(journal, (Journal{"A", "B", "C", "Q", "~Q"}));
   journal.clear();
   loaded.Update();
-  EXPECT_EQ(journal, (Journal{"C", "B", "A"}));
+  EXPECT_EQ(journal, (Journal{"A", "B", "C"}));
   first->Set(0, nullptr);
   EXPECT_EQ(journal.back(), "A lost 0");
 }
@@ -392,9 +393,9 @@ TEST_F(DisplayStateTest, CommandsReadBeforeAFailedLoadRunAndGoLikeTheOthers) {
   EXPECT_EQ(dispatcher.GetCommandCount(), 2u);
   Queue(new SavedStepCmd("C", 1));
   dispatcher.ProcessCommands();
-  EXPECT_EQ(journal, (Journal{"B", "A", "C", "~C"}));
+  EXPECT_EQ(journal, (Journal{"A", "B", "C", "~C"}));
   journal.clear();
   dispatcher.ProcessCommands();
-  EXPECT_EQ(journal, (Journal{"B", "~B", "A", "~A"}));
+  EXPECT_EQ(journal, (Journal{"A", "~A", "B", "~B"}));
   EXPECT_TRUE(dispatcher.IsEmpty());
 }

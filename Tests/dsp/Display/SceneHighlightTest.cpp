@@ -352,9 +352,9 @@ TEST_F(SceneHighlightTest, ObjectiveMarkersWaitForTheManagerAndEndWithoutAHud) {
   manager = new RecordingManager(hud);
   Frame();
   EXPECT_FALSE(Pending());
-  // A loaded list runs in the reverse order.
+  // A loaded list runs in the order the commands were queued: the removal after the attachments.
   EXPECT_EQ(manager->calls,
-            (std::vector<std::string>{"remove 4", "tagged 8 5 6 1", "group 7 4 2", "point 7 -1 10,3,20"}));
+            (std::vector<std::string>{"point 7 -1 10,3,20", "group 7 4 2", "tagged 8 5 6 1", "remove 4"}));
 }
 
 // ---- Floating markers ----

@@ -399,9 +399,9 @@ TEST_F(SceneInterfaceTest, TutorialCommandsWaitForTheTaskPanelAndThenActOnce) {
     loaded.Update();
   }
   EXPECT_TRUE(loaded.HasNoPendingCommands());
-  // A loaded pending list runs in the reverse order; each selection keeps its own order.
-  EXPECT_EQ(hud->calls, (std::vector<std::string>{"show on", "select 4", "select 7", "key 57 OnSpace",
-                                                  "rollback off", "minimap on", "fancy off"}));
+  // A loaded pending list runs in the order the commands were queued; each selection keeps its own.
+  EXPECT_EQ(hud->calls, (std::vector<std::string>{"fancy off", "minimap on", "rollback off", "key 57 OnSpace",
+                                                  "select 4", "select 7", "show on"}));
   EXPECT_EQ(Modes(), std::vector<int32_t>{1});
 }
 

@@ -409,16 +409,16 @@ TEST_F(MOBEntityTest, TheRegisteredCommandsSaveAsReferencesAndRunOn) {
   EXPECT_TRUE(scene->m_isSkipedMovie);
   EXPECT_EQ(scene->m_lastDelay, 9.0f);
   ASSERT_EQ(scene->GetCommands().size(), 2u);
-  // The pending list runs reversed after loading: text, then camera; the registry keeps its order.
+  // The pending list runs in its saved order after loading (camera, then text), as the registry.
   const dsp::CmdBase* first = loaded.GetFirstPending();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(scene->GetCommands()[0], first->m_pNext);
-  EXPECT_EQ(scene->GetCommands()[1], first);
-  EXPECT_EQ(scene->Get(dsp::MOBEntity::kCameraChannel), first->m_pNext);
+  EXPECT_EQ(scene->GetCommands()[0], first);
+  EXPECT_EQ(scene->GetCommands()[1], first->m_pNext);
+  EXPECT_EQ(scene->Get(dsp::MOBEntity::kCameraChannel), first);
 
   loaded.Update();
   loaded.Update();
-  EXPECT_EQ(journal, (Journal{"text", "camera", "text", "camera"}));
+  EXPECT_EQ(journal, (Journal{"camera", "text", "camera", "text"}));
   EXPECT_TRUE(scene->GetCommands().empty()) << "finished commands unregister";
   EXPECT_EQ(scene->m_lastDelay, 9.0f);
   loaded.DestroyEntities();
