@@ -151,7 +151,9 @@ TEST_F(BattleDisplay, TheSampleBattleShowsItsUnitsAndSavesAndLoadsWithItsDisplay
   };
   const logic::HeadlessBattleResult saved = RunHeadlessBattle(saving);
   ASSERT_TRUE(saved.ran);
-  EXPECT_GE(before.units.size(), 20u) << "every unit of the sample field has its entity";
+  // By 20 s the battle has killed some of its 24 units, and a dead unit's entity goes with its
+  // death (a body or wreck lives on as its own record).
+  EXPECT_GE(before.units.size(), 10u) << "the units still alive have their entities";
   EXPECT_FALSE(before.pending.empty());
   EXPECT_GT(before.particles.size(), 8u);
   size_t placed = 0;

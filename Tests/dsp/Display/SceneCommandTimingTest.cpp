@@ -74,8 +74,11 @@ TEST_F(SceneCommandTiming, GameTimeWaitsOutAPauseAppTimeDoesNot) {
   corvidEngSetTimerPaused(true);
   CountingCmd onGame;
   onGame.SetDelay(2.0f);
+  // App time is the timer's real total, which no reset clears: after the tests before this one it
+  // may be large enough that eight quarter seconds add up to a hair under 2 s. A delay between 7
+  // and 8 frames keeps the count exact whatever the total.
   CountingCmd onApp;
-  onApp.SetDelay(2.0f);
+  onApp.SetDelay(1.9f);
   onApp.SetAppTime(true);
   int appFrames = 0;
   bool appDone = false;
@@ -89,7 +92,7 @@ TEST_F(SceneCommandTiming, GameTimeWaitsOutAPauseAppTimeDoesNot) {
   }
   EXPECT_EQ(onGame.executed, 0);
   EXPECT_TRUE(Registered(&onGame));
-  // 2 s of app time are 8 frames of a quarter second.
+  // 1.9 s of app time take 8 frames of a quarter second.
   EXPECT_EQ(onApp.executed, 1);
   EXPECT_EQ(appFrames, 8);
   corvidEngSetTimerPaused(false);
