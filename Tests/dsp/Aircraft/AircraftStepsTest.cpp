@@ -39,6 +39,20 @@ dsp::AircraftFallData Dive(float x, float y, float z) {
   return fall;
 }
 
+// The crash of unit 7 onto map entity 12 (prototype 4), drifting down at 10 units a second for
+// `drift` seconds from `now`, its death effect in the world.
+std::unique_ptr<dsp::CmdAircraftDestroy> CrashOfSeven(float drift, float now) {
+  auto crash = std::make_unique<dsp::CmdAircraftDestroy>();
+  crash->m_zLogicalID = 7;
+  crash->m_MapEntityLogicalID = 12;
+  crash->m_MapEntityProtoID = 4;
+  crash->m_time = drift;
+  crash->m_speed = {0.0f, -10.0f, 0.0f};
+  crash->m_last_run_time = now;
+  crash->m_playGlobalEffect = true;
+  return crash;
+}
+
 class AircraftSteps : public test::AircraftStepTest {};
 
 TEST_F(AircraftSteps, TheTrajectoryStartsAtTheTerrainHeightRaisedToTheHighestScannedSample) {
@@ -288,15 +302,8 @@ TEST_F(AircraftSteps, TheCrashLeavesItsWreckAfterTheDelayAndTheEntityGoesAfterTh
     sound->states[5];
     dispatcher->GetUnitEntity(7)->Release(0, flight.get());
     flight.reset();
-    auto crash = std::make_unique<dsp::CmdAircraftDestroy>();
+    std::unique_ptr<dsp::CmdAircraftDestroy> crash = CrashOfSeven(c.drift, Now());
     EXPECT_EQ(crash->m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT, c.delay);
-    crash->m_zLogicalID = 7;
-    crash->m_MapEntityLogicalID = 12;
-    crash->m_MapEntityProtoID = 4;
-    crash->m_time = c.drift;
-    crash->m_speed = {0.0f, -10.0f, 0.0f};
-    crash->m_last_run_time = Now();
-    crash->m_playGlobalEffect = true;
     int wreck = 0;
     int frame = 1;
     for (; frame < 40; ++frame) {
@@ -428,16 +435,9 @@ TEST_F(AircraftSaved, ACrashSavedBeforeItsWreckKeepsItsDamagePhaseAndDelayAndEnd
   dispatcher->GetUnitEntity(7)->Release(0, flight.get());
   flight.reset();
   variables.time_for_dead_air.Set(500);
-  auto* crash = new dsp::CmdAircraftDestroy();
-  crash->m_zLogicalID = 7;
-  crash->m_MapEntityLogicalID = 12;
-  crash->m_MapEntityProtoID = 4;
+  dsp::CmdAircraftDestroy* crash = CrashOfSeven(2.0f, Now()).release();
   crash->m_Destructiveness = 0.25f;
   crash->m_Health = 0.75f;
-  crash->m_time = 2.0f;
-  crash->m_speed = {0.0f, -10.0f, 0.0f};
-  crash->m_last_run_time = Now();
-  crash->m_playGlobalEffect = true;
   dsp::CmdQueue::getInstance()->PushLocked(crash);
   crv::getEngineTimer()->update();
   dispatcher->ProcessCommands();
