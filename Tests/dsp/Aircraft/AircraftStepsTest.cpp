@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Entities/MapEntityData.h"
 #include "tests/dsp/Aircraft/AircraftStepFixture.h"
 #include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/dsp/Units/UnitStepFixture.h"
@@ -36,6 +37,20 @@ dsp::AircraftFallData Dive(float x, float y, float z) {
   fall.m_vDirection[1] = y;
   fall.m_vDirection[2] = z;
   return fall;
+}
+
+// The crash of unit 7 onto map entity 12 (prototype 4), drifting down at 10 units a second for
+// `drift` seconds from `now`, its death effect in the world.
+std::unique_ptr<dsp::CmdAircraftDestroy> CrashOfSeven(float drift, float now) {
+  auto crash = std::make_unique<dsp::CmdAircraftDestroy>();
+  crash->m_zLogicalID = 7;
+  crash->m_MapEntityLogicalID = 12;
+  crash->m_MapEntityProtoID = 4;
+  crash->m_time = drift;
+  crash->m_speed = {0.0f, -10.0f, 0.0f};
+  crash->m_last_run_time = now;
+  crash->m_playGlobalEffect = true;
+  return crash;
 }
 
 class AircraftSteps : public test::AircraftStepTest {};
@@ -287,15 +302,8 @@ TEST_F(AircraftSteps, TheCrashLeavesItsWreckAfterTheDelayAndTheEntityGoesAfterTh
     sound->states[5];
     dispatcher->GetUnitEntity(7)->Release(0, flight.get());
     flight.reset();
-    auto crash = std::make_unique<dsp::CmdAircraftDestroy>();
+    std::unique_ptr<dsp::CmdAircraftDestroy> crash = CrashOfSeven(c.drift, Now());
     EXPECT_EQ(crash->m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT, c.delay);
-    crash->m_zLogicalID = 7;
-    crash->m_MapEntityLogicalID = 12;
-    crash->m_MapEntityProtoID = 4;
-    crash->m_time = c.drift;
-    crash->m_speed = {0.0f, -10.0f, 0.0f};
-    crash->m_last_run_time = Now();
-    crash->m_playGlobalEffect = true;
     int wreck = 0;
     int frame = 1;
     for (; frame < 40; ++frame) {
@@ -418,6 +426,68 @@ TEST_F(AircraftSaved, AFlightAndAFallSavedMidwayGoOnFromTheSamePlace) {
     dispatcher->Update();
     loaded.DestroyEntities();
   }
+}
+
+TEST_F(AircraftSaved, ACrashSavedBeforeItsWreckKeepsItsDamagePhaseAndDelayAndEndsAsTheRunningOne) {
+  dsp::DisplayCommandVariables& variables = dsp::GetDisplayCommandVariables();
+  auto flight = Flight();
+  EXPECT_FALSE(Frame(flight));
+  dispatcher->GetUnitEntity(7)->Release(0, flight.get());
+  flight.reset();
+  variables.time_for_dead_air.Set(500);
+  dsp::CmdAircraftDestroy* crash = CrashOfSeven(2.0f, Now()).release();
+  crash->m_Destructiveness = 0.25f;
+  crash->m_Health = 0.75f;
+  dsp::CmdQueue::getInstance()->PushLocked(crash);
+  crv::getEngineTimer()->update();
+  dispatcher->ProcessCommands();
+  ASSERT_EQ(crash->m_Phase, 10) << "the death effect played, the wreck is due";
+  // A loaded crash keeps the saved delay, not the one a new command would take now.
+  variables.time_for_dead_air.Set(100);
+  kv::kvMemStream stream;
+  ASSERT_TRUE(test::SaveDispatcher(*dispatcher, stream));
+  dsp::CmdDispatcher loaded;
+  loaded.AttachGraphics();
+  ASSERT_TRUE(test::LoadDispatcher(stream, loaded));
+  const auto* restored = dynamic_cast<const dsp::CmdAircraftDestroy*>(loaded.GetFirstPending());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->m_Phase, 10);
+  EXPECT_EQ(restored->m_nextPhaseTime, crash->m_nextPhaseTime);
+  EXPECT_EQ(restored->m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT, 500);
+  EXPECT_TRUE(restored->m_playGlobalEffect);
+  EXPECT_EQ(restored->m_zLogicalID, 7);
+  EXPECT_EQ(restored->m_MapEntityLogicalID, 12);
+  EXPECT_EQ(restored->m_Health, 0.75f);
+  EXPECT_EQ(restored->m_time, crash->m_time);
+  ExpectNear(restored->m_speed, crash->m_speed, 0.0f);
+  int wreck[2] = {0, 0};
+  int gone[2] = {0, 0};
+  dsp::CmdDispatcher* both[2] = {dispatcher.get(), &loaded};
+  for (int frame = 1; frame < 20 && (gone[0] == 0 || gone[1] == 0); ++frame) {
+    BothFrames(loaded);
+    for (int i = 0; i < 2; ++i) {
+      if (wreck[i] == 0 && both[i]->GetMapEntity(12) != nullptr) wreck[i] = frame;
+      if (gone[i] == 0 && both[i]->GetUnitEntity(7) == nullptr) gone[i] = frame;
+    }
+    if (gone[0] == 0 && gone[1] == 0) ExpectNear(Shown(loaded), Shown(*dispatcher), 1e-5f);
+  }
+  EXPECT_EQ(wreck[0], 2) << "500 ms after the death effect";
+  EXPECT_EQ(wreck[1], wreck[0]);
+  EXPECT_GT(gone[0], wreck[0]) << "after the drift";
+  EXPECT_EQ(gone[1], gone[0]);
+  for (dsp::CmdDispatcher* on : both) {
+    const dsp::MapEntityData* left = on->GetMapEntity(12);
+    ASSERT_NE(left, nullptr);
+    const auto* item = dynamic_cast<const AirItem*>(left->m_pItemCtrl);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->damages.size(), 1u);
+    EXPECT_NEAR(item->damages[0].first, 20.0f + 60.0f * 0.25f, 1e-4f);
+    EXPECT_NEAR(item->damages[0].second, (2.0f - 0.75f) * 50.0f, 1e-4f);
+  }
+  EXPECT_EQ(loaded.GetCommandCount(), 0u);
+  dispatcher->DestroyEntities();
+  dispatcher->Update();
+  loaded.DestroyEntities();
 }
 
 TEST_F(AircraftSaved, ALoadedAssaultKeepsItsOriginUntilItsFirstOriginChangeThenGlidesFromThere) {
