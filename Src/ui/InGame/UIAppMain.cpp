@@ -5,6 +5,7 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "ui/InGame/UIGamePauser.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -27,6 +28,7 @@ UIAppMain* UIAppMain::Get() { return dynamic_cast<UIAppMain*>(kv::XWinMain::GetR
 bool UIAppMain::CreateRenderers() {
   Refresh();
   kv::XWinMain::CreateRenderers();
+  new UIGamePauser(this);
   return true;
 }
 
