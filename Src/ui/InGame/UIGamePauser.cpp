@@ -3,7 +3,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "app/Hooks/GuiSoundPlayer.h"
 #include "engine/Facade/corvidEng.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "ui/InGame/UILock.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/XWin/XLabel.h"
@@ -12,6 +14,7 @@ namespace {
 std::atomic<UIGamePauser*> g_pauser{nullptr};
 
 constexpr uint32_t kCodeMask = 0xFFFF;
+constexpr const char16_t* kEffects = u"effects";
 }  // namespace
 
 void UIGamePauser::Apply(State& state, uint32_t request) {
@@ -118,16 +121,28 @@ void UIGamePauser::Update() {
   for (uint32_t request : m_lRequests) Apply(m_state, request);
   m_lRequests.clear();
   kv::XWin* label = GetLabel();
+  app::GuiSoundPlayer* sound = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>();
   if (m_state.mode == -1 || (m_state.active <= 0 && m_state.mode != 1)) {
     ModifyFlags(0, kVisible);
     m_state.labelled = 0;
     corvidEngSetTimerPaused(false);
     m_state.entries.clear();
     if (label != nullptr) label->ModifyFlags(0, kVisible);
+    if (sound != nullptr) {
+      if (m_bEffectsPaused) sound->ChangeCategoryPause(kEffects, false);
+      m_bEffectsPaused = false;
+      sound->SetPauseGroupPaused(false);
+    }
     return;
   }
   ModifyFlags(kVisible, 0);
   corvidEngSetTimerPaused(true);
+  if (sound != nullptr) {
+    if (!m_bEffectsPaused) sound->ChangeCategoryPause(kEffects, true);
+    m_bEffectsPaused = true;
+    // A forced pause (a scene) keeps the interface's events going.
+    if (m_state.mode != 1) sound->SetPauseGroupPaused(true);
+  }
   if (label == nullptr) return;
   if (m_state.mode == 1) {
     label->ModifyFlags(0, kVisible);

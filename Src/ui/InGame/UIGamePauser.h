@@ -4,7 +4,8 @@
 // interface), behind which the overlay installs itself while it exists; once a frame, when
 // requests are pending, the overlay applies them, works out whether the game is paused, stops or
 // restarts the engine timer and shows or hides the "paused" label. Its visible bit is the paused
-// state the player sees.
+// state the player sees. While paused it holds one pause of the sound category "effects" and,
+// unless a scene forced the pause, pauses the sound system's pause group.
 // Requests (low 16 bits the code, app::PauseRequests::kLabelBit asks for the label): 1 push,
 // 2 pop, 3 toggle, 4 clear, 5 pause once (codes 1-5 are ignored while forced), 6 force pause,
 // 7 force run, 8 end forcing; other codes are ignored. A forced mode outranks the counters.
@@ -59,4 +60,5 @@ class UIGamePauser : public UICommon, public app::PauseOverlay {
   State m_state;
   std::vector<uint32_t> m_lRequests;  // guarded by the UI lock
   int32_t m_labelId = -1;
+  bool m_bEffectsPaused = false;  // this overlay holds one pause of the "effects" category
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/Hooks/AppTime.h"
+#include "app/Hooks/GuiSoundPlayer.h"
 #include "app/Hooks/PauseRequests.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
@@ -21,10 +24,25 @@ namespace {
 using test::MainWindowFixture;
 constexpr uint32_t L = app::PauseRequests::kLabelBit;
 
+// The sound system as the overlay reaches it: the holds on each category and the group's state.
+class HoldingSound : public kv::SubsystemImpl<HoldingSound>, public app::GuiSoundPlayer {
+ public:
+  static constexpr const char* kTypeName = app::GuiSoundPlayer::kTypeName;
+  void PlayGuiSound(const char16_t* /*name*/) override {}
+  void ChangeCategoryPause(const char16_t* category, bool up) override {
+    int& count = holds[kv::kvString(category).ToUtf8()];
+    count = up ? count + 1 : (count > 0 ? count - 1 : 0);
+  }
+  void SetPauseGroupPaused(bool paused) override { groupPaused = paused; }
+  std::map<std::string, int> holds;
+  bool groupPaused = false;
+};
+
 class PauseOverlayTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
+    sound = static_cast<HoldingSound*>(kv::SubsystemRegistry::RegisterSubsystem(new HoldingSound()));
     corvidEngSetTimerPaused(false);
     pauser = new UIGamePauser(main);
   }
@@ -32,9 +50,11 @@ class PauseOverlayTest : public MainWindowFixture {
     corvidEngSetTimerPaused(false);
     MainWindowFixture::TearDown();
   }
+  int32_t state_mode() const { return pauser->GetState().mode; }
   bool LabelShown() const { return pauser->GetLabel() != nullptr && pauser->GetLabel()->HasFlag(kv::XWin::kVisible); }
 
   UIGamePauser* pauser = nullptr;
+  HoldingSound* sound = nullptr;
 };
 
 struct PauseStep {
@@ -72,6 +92,8 @@ TEST_F(PauseOverlayTest, RequestTable) {
       Frame();
       EXPECT_EQ(pauser->HasFlag(kv::XWin::kVisible), s.paused);
       EXPECT_EQ(corvidEngIsTimerPaused(), s.paused);
+      EXPECT_EQ(sound->holds["effects"], s.paused ? 1 : 0) << "one hold of the overlay's";
+      EXPECT_EQ(sound->groupPaused, s.paused && state_mode() != 1) << "a forced pause keeps the events";
       EXPECT_EQ(app::PauseRequests::IsPaused(), s.active > 0);
       const UIGamePauser::State state = pauser->GetState();
       EXPECT_EQ(state.active, s.active);
