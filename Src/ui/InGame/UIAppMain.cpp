@@ -6,6 +6,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "ui/InGame/UIGamePauser.h"
+#include "ui/InGame/UIShadowLabel.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -72,6 +73,7 @@ kv::XWinLua* UIAppMain::CreateControl(kv::XWinLua* parent, const char* typeName,
     placeholder->InitValue("sprite", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
     return placeholder;
   }
+  if (std::strcmp(typeName, "ShadowLabel") == 0) return new UIShadowLabel(parent, controlName);
   return nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "ui/InGame/UILock.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
-#include "zorez/XWin/XLabel.h"
+#include "ui/InGame/UIShadowLabel.h"
 
 namespace {
 std::atomic<UIGamePauser*> g_pauser{nullptr};
@@ -73,7 +73,7 @@ UIGamePauser::UIGamePauser(kv::XWin* parent) : UICommon(parent, kv::kvString(u"U
   InitValue("child_align", kv::variant::FromNarrow("screen"));
   InitValue("transparent", kv::variant::FromNarrow("1"));
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) == 0) {
-    auto* label = new kv::XLabel(this, kv::kvString(u"_Label"));
+    auto* label = new UIShadowLabel(this, kv::kvString(u"_Label"));
     label->InitValue("text_font", kv::variant::FromNarrow("face: Arial, size:24, weight:700"));
     label->InitValue("text_color", kv::variant::FromNarrow("0xFFFFFF"));
     label->InitValue("child_align", kv::variant::FromNarrow("center"));
