@@ -2,9 +2,19 @@
 // colour, and the main window's control provider.
 #include <gtest/gtest.h>
 
+#include <list>
+
+#include "app/Hooks/AppTime.h"
+#include "engine/Core/Timer.h"
+#include "engine/Facade/corvidEng.h"
+#include "tests/Support/TempHome.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIShadowLabel.h"
+#include "ui/InGame/UISlider.h"
+#include "zorez/Settings/kvProfile.h"
 #include "zorez/Text/kvVariant.h"
+#include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XSprite.h"
 
 namespace {
 
@@ -36,6 +46,118 @@ TEST_F(CommonControls, TheMainWindowMakesTheGameControlsByTypeName) {
   ASSERT_NE(dynamic_cast<UIShadowLabel*>(made), nullptr);
   EXPECT_EQ(made->GetParent(), parent);
   EXPECT_EQ(main->CreateControl(parent, "NoSuchControl", kv::kvString(u"X")), nullptr);
+}
+
+// The slider and the pop-up on the engine's real time in quarter-second frames, the profile in a
+// home of the test's own.
+class Animated : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    home.SetUp();
+    MainWindowFixture::SetUp();
+    corvidEngResetTimer();
+    corvidEngSetTimeMode(4, 1.0f);
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    corvidEngSetTimeMode(0, 1.0f);
+    corvidEngResetTimer();
+    home.TearDown();
+  }
+  void Step() {
+    crv::getEngineTimer()->update();
+    Frame();
+  }
+  // A panel (100, 100)-(300, 400) with a slider handle 40 wide at its left edge and its buttons.
+  UISlider* Panel(int32_t velocity) {
+    panel = new kv::XWinLua(main, kv::kvString(u"SlidePanel"));
+    panel->MoveTo(100, 100);
+    panel->SetSize(200, 300);
+    auto* slider = new UISlider(panel, kv::kvString(u"Slider"));
+    slider->MoveTo(100, 100);
+    slider->SetSize(40, 300);
+    open = new kv::XButton(slider, kv::kvString(u"btnSliderOpen"));
+    close = new kv::XButton(slider, kv::kvString(u"btnSliderClose"));
+    slider->InitValue("slider_side", kv::variant::FromNarrow("left"));
+    slider->InitValue("slider_side", kv::variant::FromNarrow("middle"));
+    slider->InitValue("slider_vel", kv::variant::FromInt(velocity));
+    return slider;
+  }
+  int32_t Stored() const {
+    return kv::kvProfile::getInstance()->ReadInt(kv::kvString(UISlider::kProfileSection), kv::kvString(u"SlidePanel"), -1);
+  }
+
+  struct Home : test::TempHomeTest {
+    void TestBody() override {}
+    using TempHomeTest::SetUp;
+    using TempHomeTest::TearDown;
+  } home;
+  kv::XWinLua* panel = nullptr;
+  kv::XWin* open = nullptr;
+  kv::XWin* close = nullptr;
+};
+
+TEST_F(Animated, ASliderStoredClosedStartsClosedWithoutAnimation) {
+  ASSERT_TRUE(kv::kvProfile::getInstance()->WriteInt(kv::kvString(UISlider::kProfileSection), kv::kvString(u"SlidePanel"), 0));
+  UISlider* slider = Panel(100);
+  EXPECT_EQ(slider->GetSide(), UISlider::kLeft) << "an unknown side changes nothing";
+  slider->onGUICreate();
+  EXPECT_FALSE(slider->IsOpen());
+  EXPECT_FALSE(slider->IsMoving());
+  EXPECT_EQ(panel->GetRect().left, 140) << "moved away from its side by the slider's width";
+  EXPECT_EQ(panel->GetRect().top, 100);
+  EXPECT_TRUE(open->HasFlag(kv::XWin::kVisible));
+  EXPECT_FALSE(close->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(Stored(), 0);
+  // Opened with 100 px/s: 40 px in 0.4 s, in quarter-second frames.
+  EXPECT_TRUE(slider->Open(false));
+  Step();
+  EXPECT_TRUE(slider->IsMoving());
+  EXPECT_EQ(panel->GetRect().left, 115);
+  Step();
+  EXPECT_FALSE(slider->IsMoving());
+  EXPECT_EQ(panel->GetRect().left, 100);
+  EXPECT_EQ(Stored(), 1);
+}
+
+TEST_F(Animated, ASliderWithoutVelocityNeverEndsAMoveAndRefusesASecond) {
+  UISlider* slider = Panel(0);
+  slider->onGUICreate();
+  EXPECT_TRUE(slider->IsOpen());
+  EXPECT_EQ(Stored(), 1) << "the default is written back";
+  EXPECT_TRUE(slider->Close(false));
+  for (int i = 0; i < 8; ++i) Step();
+  EXPECT_TRUE(slider->IsMoving()) << "velocity 0 never arrives";
+  EXPECT_EQ(panel->GetRect().left, 100);
+  EXPECT_FALSE(slider->Open(false)) << "a move is running";
+  EXPECT_EQ(Stored(), 1) << "but the state is written";
+  EXPECT_FALSE(open->HasFlag(kv::XWin::kVisible));
+  EXPECT_TRUE(close->HasFlag(kv::XWin::kVisible));
+}
+
+TEST_F(Animated, APopUpGrowsOutOfItsWindowAndHandsTheChildrenBack) {
+  EXPECT_EQ(UIPopuper::ScaleAt(0.0f), 0.0f);
+  EXPECT_EQ(UIPopuper::ScaleAt(1.0f / 116.0f - 0.0005f), 0.0f);
+  EXPECT_FLOAT_EQ(UIPopuper::ScaleAt(0.2245f), 1.16f);
+  EXPECT_FLOAT_EQ(UIPopuper::ScaleAt(0.2325f), 1.16f);
+  EXPECT_FLOAT_EQ(UIPopuper::ScaleAt(0.24f), 1.152f);
+  EXPECT_FLOAT_EQ(UIPopuper::ScaleAt(0.3f), 1.0f);
+
+  auto* box = new kv::XSprite(main, kv::kvString(u"Box"));
+  auto* first = new kv::XWin(box, kv::kvString(u"First"));
+  auto* second = new kv::XWin(box, kv::kvString(u"Second"));
+  auto* popuper = new UIPopuper(box);
+  const int32_t popuperId = popuper->GetId();
+  ASSERT_EQ(box->GetChildren().size(), 1u);
+  EXPECT_EQ(box->GetChildren().front(), popuper);
+  EXPECT_EQ(box->GetColour(), 0x00FFFFFFu);
+  EXPECT_EQ(popuper->GetChildren().size(), 2u);
+  Frame();
+  EXPECT_TRUE(Alive(popuperId)) << "no time has passed";
+  Step();
+  EXPECT_FALSE(Alive(popuperId)) << "0.25 s";
+  EXPECT_EQ(box->GetChildren(), (std::list<kv::XWin*>{first, second})) << "in order";
+  EXPECT_EQ(box->GetColour(), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // must not pass for one that can.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
+#include "app/Hooks/PauseRequests.h"
+#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIGamePauser.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
@@ -97,6 +101,23 @@ class ScreensPixelTest : public testing::Test {
     return pixel & 0x00FFFFFFu;
   }
 
+  // The pixels of the back buffer after one frame at least this bright in some channel, within
+  // the rectangle (back-buffer pixels).
+  int LitPixelsAfterFrame(kv::XRect area) {
+    main->Run();
+    const std::shared_ptr<platform::d3d9::Surface> copy = engine.Frame(kWidth, kHeight);
+    if (!copy) return -1;
+    int lit = 0;
+    for (int32_t y = std::max(area.top, 0); y < std::min<int32_t>(area.bottom, kHeight); ++y) {
+      for (int32_t x = std::max(area.left, 0); x < std::min<int32_t>(area.right, kWidth); ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
+        if (Channel(pixel, 0) > 96 || Channel(pixel, 8) > 96 || Channel(pixel, 16) > 96) ++lit;
+      }
+    }
+    return lit;
+  }
+
   test::EngineOnOpenGl engine;
   test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
@@ -131,6 +152,22 @@ TEST_F(ScreensPixelTest, ALongHintIsWrappedAtTwoHundredPixels) {
   EXPECT_LE(rect.right - rect.left, UIAppMain::kHintWidth);
   const kv::XRect panel = main->GetHintPanel()->GetRect();
   EXPECT_GE(panel.bottom - panel.top, rect.bottom - rect.top) << "the panel holds the label";
+}
+
+TEST_F(ScreensPixelTest, APausedFrameShowsThePauseLabelInTheMiddle) {
+  ASSERT_NE(UIGamePauser::Get(), nullptr) << "made with the renderers";
+  // The middle of the back buffer, where the label is centred.
+  const kv::XRect middle{static_cast<int32_t>(kWidth) / 2 - 120, static_cast<int32_t>(kHeight) / 2 - 40,
+                         static_cast<int32_t>(kWidth) / 2 + 120, static_cast<int32_t>(kHeight) / 2 + 40};
+  EXPECT_EQ(LitPixelsAfterFrame(middle), 0) << "running: no label";
+  app::PauseRequests::RequestPause(1, true);
+  EXPECT_GT(LitPixelsAfterFrame(middle), 20) << "paused: the label's glyphs";
+  const kv::XWin* label = UIGamePauser::Get()->GetLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->HasFlag(kv::XWin::kVisible));
+  app::PauseRequests::RequestPause(2, true);
+  EXPECT_EQ(LitPixelsAfterFrame(middle), 0) << "running again";
+  EXPECT_FALSE(corvidEngIsTimerPaused());
 }
 
 }  // namespace
