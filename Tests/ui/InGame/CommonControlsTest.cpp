@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string>
+#include <vector>
 
 #include "app/Hooks/AppTime.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
+#include "ui/InGame/UIAutoWrappedListBox.h"
 #include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UISlider.h"
 #include "zorez/Settings/kvProfile.h"
@@ -46,6 +50,48 @@ TEST_F(CommonControls, TheMainWindowMakesTheGameControlsByTypeName) {
   ASSERT_NE(dynamic_cast<UIShadowLabel*>(made), nullptr);
   EXPECT_EQ(made->GetParent(), parent);
   EXPECT_EQ(main->CreateControl(parent, "NoSuchControl", kv::kvString(u"X")), nullptr);
+}
+
+struct WrapCase {
+  const char16_t* text;
+  std::vector<std::u16string> lines;
+};
+
+TEST_F(CommonControls, AWrappedListBreaksAfterTheLastBreakThatFits) {
+  test::RecordingRenderer recorder;
+  services.renderer = &recorder;
+  auto* list = new UIAutoWrappedListBox(main, kv::kvString(u"Wrapped"));
+  list->InitValue("text_font", kv::variant::FromNarrow("face: Arial, size:12"));
+  kv::kvFontRef font;
+  font.SetSpecifier(list->GetItemFont());
+  kv::kvGUIRect one{0, 0, 0, 0};
+  recorder.MeasureText(font.Acquire(&recorder), u"A", one);
+  const int32_t glyph = one.right - one.left;
+  ASSERT_GT(glyph, 0) << "fixed metrics";
+  // A client rectangle six characters wide.
+  list->SetSize(200, 100);
+  const kv::XRect client = list->GetClientRect();
+  list->SetSize(200 + 6 * glyph - (client.right - client.left), 100);
+  ASSERT_EQ(list->GetClientRect().right - list->GetClientRect().left, 6 * glyph);
+  const std::vector<WrapCase> cases = {
+      {u"ABCD EFGH", {u"ABCD ", u"EFGH"}},
+      {u"ABCDEFGHIJ", {u"ABCDEF", u"GHIJ"}},
+      {u"", {}},
+      {u"AB\nCD", {u"AB\nCD"}},
+      {u"AB,CDEFGH", {u"AB,", u"CDEFGH"}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.text).ToUtf8());
+    list->Clear();
+    list->AddWrappedText(0xFF336699u, kv::kvString(c.text));
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < list->GetCount(); ++i) lines.emplace_back(list->GetItemText(i));
+    EXPECT_EQ(lines, c.lines);
+  }
+  EXPECT_EQ(list->GetItemTextColour(), 0xFF336699u) << "the lines take the colour";
+  EXPECT_EQ(list->GetItemOverColour(), 0xFF336699u);
+  list->Destroy();
+  services.renderer = nullptr;
 }
 
 // The slider and the pop-up on the engine's real time in quarter-second frames, the profile in a
