@@ -13,11 +13,14 @@
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIAutoWrappedListBox.h"
+#include "ui/InGame/UICommonScrollItem.h"
 #include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UISlider.h"
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XSprite.h"
 
 namespace {
@@ -50,6 +53,78 @@ TEST_F(CommonControls, TheMainWindowMakesTheGameControlsByTypeName) {
   ASSERT_NE(dynamic_cast<UIShadowLabel*>(made), nullptr);
   EXPECT_EQ(made->GetParent(), parent);
   EXPECT_EQ(main->CreateControl(parent, "NoSuchControl", kv::kvString(u"X")), nullptr);
+}
+
+// Drawn through the recording renderer: what each control asks of the GUI renderer.
+class DrawnControls : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    services.renderer = &recorder;
+    ASSERT_TRUE(main->CreateRenderers());
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    services.renderer = nullptr;
+  }
+  std::vector<test::RecordingRenderer::Draw> DrawsOf(const char* call) const {
+    std::vector<test::RecordingRenderer::Draw> found;
+    for (const auto& draw : recorder.draws) {
+      if (draw.call == call) found.push_back(draw);
+    }
+    return found;
+  }
+  test::RecordingRenderer recorder;
+};
+
+TEST_F(DrawnControls, AShadowLabelDrawsItsShadowFirstAndMoved) {
+  auto* label = new UIShadowLabel(main, kv::kvString(u"Shadowed"));
+  label->InitValue("text_font", kv::variant::FromNarrow("face: Arial, size:12"));
+  label->InitValue("shadow_x", kv::variant::FromNarrow("2"));
+  label->onGUICreate();
+  label->SetText(kv::kvString(u"Hold"));
+  label->SetColour(0xFFFFFFFFu);
+  recorder.draws.clear();
+  label->onDraw();
+  const auto texts = DrawsOf("DrawText");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].colour, 0xFF666666u);
+  EXPECT_EQ(texts[0].rect.left, texts[1].rect.left + 2);
+  EXPECT_EQ(texts[0].rect.top, texts[1].rect.top + 1);
+  EXPECT_EQ(texts[1].colour, 0xFFFFFFFFu);
+  label->InitValue("show_shadow", kv::variant::FromNarrow("0"));
+  recorder.draws.clear();
+  label->onDraw();
+  EXPECT_EQ(DrawsOf("DrawText").size(), 1u);
+}
+
+TEST_F(DrawnControls, AListItemSelectedAndHoveredTakesTheSelectedColourAndBothSprites) {
+  auto* list = new kv::XListBox(main, kv::kvString(u"List"));
+  list->SetSize(300, 200);
+  auto* item = new UICommonScrollItem(list);
+  item->InitValue("text_color_normal", kv::variant::FromNarrow("0x111111"));
+  item->InitValue("text_color_selected", kv::variant::FromNarrow("0x222222"));
+  item->InitValue("text_color_over", kv::variant::FromNarrow("0x333333"));
+  item->InitValue("sprite_normal", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
+  item->InitValue("sprite_selected", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
+  item->InitValue("sprite_over", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
+  auto* text = new kv::XStaticText(item, kv::kvString(u"Text"));
+  item->onGUICreate();
+  EXPECT_EQ(text->GetColour(), 0xFF111111u);
+  item->SetState(item->GetState() | UICommonScrollItem::kHover);
+  item->Run();
+  EXPECT_EQ(text->GetColour(), 0xFF333333u);
+  item->SetState(item->GetState() | UICommonScrollItem::kSelected);
+  item->Run();
+  EXPECT_EQ(text->GetColour(), 0xFF222222u) << "selected before hovered";
+  item->SetSize(100, 20);
+  recorder.draws.clear();
+  item->onDraw();
+  size_t sprites = 0;
+  for (const auto& draw : recorder.draws) {
+    if (draw.call.rfind("DrawTexture", 0) == 0) ++sprites;
+  }
+  EXPECT_EQ(sprites, 3u) << "normal, selected and over";
 }
 
 struct WrapCase {
