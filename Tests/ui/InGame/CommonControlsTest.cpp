@@ -2,6 +2,7 @@
 // colour, and the main window's control provider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -9,11 +10,14 @@
 #include "app/Hooks/AppTime.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIAutoWrappedListBox.h"
 #include "ui/InGame/UICommonScrollItem.h"
+#include "ui/InGame/UIFlashSprite.h"
+#include "ui/InGame/UIVerticalTextButton.h"
 #include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UISlider.h"
 #include "zorez/Settings/kvProfile.h"
@@ -125,6 +129,42 @@ TEST_F(DrawnControls, AListItemSelectedAndHoveredTakesTheSelectedColourAndBothSp
     if (draw.call.rfind("DrawTexture", 0) == 0) ++sprites;
   }
   EXPECT_EQ(sprites, 3u) << "normal, selected and over";
+}
+
+TEST_F(DrawnControls, AVerticalButtonDrawsItsCaptionTextureTurnedAndReleasesIt) {
+  auto* button = new UIVerticalTextButton(main, kv::kvString(u"Vertical"));
+  button->InitValue("width", kv::variant::FromNarrow("30"));
+  button->InitValue("height", kv::variant::FromNarrow("120"));
+  button->InitValue("text_font", kv::variant::FromNarrow("face: Arial, size:12"));
+  button->InitValue("text_color", kv::variant::FromNarrow("0x00AA00"));
+  button->InitValue("text", kv::variant::FromNarrow("Orders"));
+  const int32_t before = recorder.LiveTextures();
+  button->onGUICreate();
+  ASSERT_GT(button->GetCaptionTexture(), 0);
+  ASSERT_FALSE(recorder.builds.empty());
+  const auto& build = recorder.builds.back();
+  EXPECT_EQ(build.width, 120) << "the caption runs along the button's height";
+  EXPECT_EQ(build.height, 30);
+  ASSERT_EQ(build.commands.size(), 2u);
+  EXPECT_EQ(build.commands[0].kind, kv::kvDrawCommand::kSpriteFromFile) << "transparent first";
+  EXPECT_EQ(build.commands[1].kind, kv::kvDrawCommand::kText);
+  EXPECT_EQ(std::u16string(build.commands[1].text.text), u"Orders");
+  recorder.draws.clear();
+  button->onDraw();
+  bool caption = false;
+  for (const auto& draw : recorder.draws) {
+    if (draw.call == "DrawTexture" && draw.id == button->GetCaptionTexture()) {
+      caption = true;
+      EXPECT_EQ(draw.colour, 0xFF00AA00u) << "the text colour made opaque";
+      EXPECT_EQ(draw.rect.right - draw.rect.left, 120);
+    }
+    EXPECT_NE(draw.call, "DrawText") << "no horizontal caption";
+  }
+  EXPECT_TRUE(caption);
+  button->onGUICreate();
+  EXPECT_EQ(recorder.LiveTextures(), before + 1) << "the old caption texture went";
+  button->Destroy();
+  EXPECT_EQ(recorder.LiveTextures(), before);
 }
 
 struct WrapCase {
@@ -254,6 +294,48 @@ TEST_F(Animated, ASliderWithoutVelocityNeverEndsAMoveAndRefusesASecond) {
   EXPECT_EQ(Stored(), 1) << "but the state is written";
   EXPECT_FALSE(open->HasFlag(kv::XWin::kVisible));
   EXPECT_TRUE(close->HasFlag(kv::XWin::kVisible));
+}
+
+TEST_F(Animated, AFlashSpriteSweepsBetweenItsBoundsAndHandsInputToItsTarget) {
+  corvidEngSetTimeMode(100, 1.0f);  // hundredth-second frames
+  auto* holder = new kv::XWinLua(main, kv::kvString(u"Holder"));
+  auto* target = new test::TestWin(holder, u"Target", kv::XRect{50, 60, 90, 80}, &log);
+  auto* flash = new UIFlashSprite(holder, kv::kvString(u"Flash"));
+  flash->InitValue("attach", kv::variant::FromNarrow("Target"));
+  flash->InitValue("flash_time", kv::variant::FromNarrow("1.0"));
+  flash->InitValue("border_size", kv::variant::FromNarrow("4"));
+  flash->InitValue("color", kv::variant::FromNarrow("0x123456"));
+  flash->onGUICreate();
+  EXPECT_EQ(flash->GetRect().left, 46);
+  EXPECT_EQ(flash->GetRect().top, 56);
+  Step();
+  EXPECT_EQ(flash->GetColour() >> 24, 255u) << "the first update clamps at 1";
+  EXPECT_EQ(flash->GetColour() & 0xFFFFFFu, 0x123456u);
+  int frames = 0;
+  uint32_t lowest = 255;
+  while (flash->GetColour() >> 24 != 76 && frames < 200) {
+    Step();
+    ++frames;
+    lowest = std::min(lowest, flash->GetColour() >> 24);
+  }
+  EXPECT_NEAR(frames, 70, 1) << "0.7 x flash_time from 1 to 0.3";
+  EXPECT_EQ(lowest, 76u);
+  Step();
+  EXPECT_TRUE(flash->IsRising()) << "clamped at 0.3, it turns";
+  Step();
+  EXPECT_GT(flash->GetColour() >> 24, 76u);
+  log.clear();
+  flash->onLeftButtonUp(kv::XPoint{50, 60});
+  EXPECT_FALSE(flash->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(log, std::vector<std::string>{"Target.onLeftButtonUp"}) << "the release goes on to the target";
+  EXPECT_EQ(flash->GetTarget(), target);
+
+  test::LogCapture capture;
+  auto* lost = new UIFlashSprite(holder, kv::kvString(u"Lost"));
+  lost->InitValue("attach", kv::variant::FromNarrow("Nowhere"));
+  lost->onGUICreate();
+  EXPECT_EQ(lost->GetTarget(), nullptr);
+  EXPECT_EQ(capture.Lines(), std::vector<std::u16string>{u"ERROR: UIInit: control not found - Nowhere"});
 }
 
 TEST_F(Animated, APopUpGrowsOutOfItsWindowAndHandsTheChildrenBack) {
