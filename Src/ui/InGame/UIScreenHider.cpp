@@ -35,6 +35,8 @@ UIScreenHider::UIScreenHider(kv::XWin* parent, float hold, float fade, bool sche
     cover->InitValue("child_align", kv::variant::FromNarrow("screen"));
     cover->InitValue("sprite", kv::variant::FromNarrow("texture: data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF000000"));
   }
+  // Laid out over the screen now: it covers from its first frame.
+  onGUICreate();
   StartFade(this, 0.0f, 1.0f, fade);
   SetCursorIdRecursive(1);
   UIAppMain* main = UIAppMain::Get();

@@ -21,6 +21,7 @@
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIGamePauser.h"
+#include "ui/InGame/UIScreenHider.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
@@ -46,6 +47,10 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   const std::string narrow = test::LowerFileName(name);
   if (narrow == "gui/red16.tga") return test::ServeBytes(FlatTga(kRed), buffer, size);
   if (narrow == "gui/blue16.tga") return test::ServeBytes(FlatTga(kBlue), buffer, size);
+  // The sample keeps its folder's capitals; the names come lowered.
+  if (narrow == "data/gui/white.dds") {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
+  }
   return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
 }
 
@@ -168,6 +173,30 @@ TEST_F(ScreensPixelTest, APausedFrameShowsThePauseLabelInTheMiddle) {
   app::PauseRequests::RequestPause(2, true);
   EXPECT_EQ(LitPixelsAfterFrame(middle), 0) << "running again";
   EXPECT_FALSE(corvidEngIsTimerPaused());
+}
+
+TEST_F(ScreensPixelTest, AScreenHiderIsBlackOnceFadedInAndGoneAfterItsTime) {
+  UICommon* red = FlatScreen(u"A", "texture:gui/red16.tga");
+  main->ScheduleShow(red, true);
+  ASSERT_TRUE(Near(CentreAfterFrame(), kRed));
+  // Quarter-second frames of the engine's real time; the toolkit's clock moved by the test.
+  corvidEngSetTimeMode(4, 1.0f);
+  auto* hider = new UIScreenHider(main, 0.0f, 0.3f, false, false);
+  const int32_t id = hider->GetId();
+  services.now += 0.3f;
+  const uint32_t covered = CentreAfterFrame();
+  EXPECT_TRUE(Near(covered, 0x000000u)) << std::hex << covered << ": faded in at 0.3 s";
+  services.now += 0.3f;
+  int frames = 1;
+  while (kv::XWin::FindById(id) != nullptr && frames < 8) {
+    CentreAfterFrame();
+    ++frames;
+  }
+  corvidEngSetTimeMode(0, 1.0f);
+  // The first frame after the switch to fixed frames still runs on the real clock (short).
+  EXPECT_LE(frames, 4) << "0.6 s of quarter-second frames";
+  const uint32_t after = CentreAfterFrame();
+  EXPECT_TRUE(Near(after, kRed)) << std::hex << after << ": the cover is gone";
 }
 
 }  // namespace
