@@ -1,25 +1,36 @@
 #include "app/Hooks/PauseRequests.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace app {
 namespace {
-std::atomic<PauseOverlay*> g_overlay{nullptr};
+// Held around every use of the overlay, so that an overlay removed on the main thread is never
+// called on another thread after its removal returned. The overlay takes its own lock inside.
+std::mutex& DoorLock() {
+  static std::mutex lock;
+  return lock;
+}
+PauseOverlay* g_overlay = nullptr;
 }  // namespace
 
 void PauseRequests::RequestPause(uint32_t code, bool label) {
-  if (PauseOverlay* overlay = g_overlay.load()) overlay->QueueRequest(label ? code | kLabelBit : code);
+  const std::lock_guard<std::mutex> hold(DoorLock());
+  if (g_overlay != nullptr) g_overlay->QueueRequest(label ? code | kLabelBit : code);
 }
 
 void PauseRequests::ClearRequests() {
-  if (PauseOverlay* overlay = g_overlay.load()) overlay->QueueRequest(kClear);
+  const std::lock_guard<std::mutex> hold(DoorLock());
+  if (g_overlay != nullptr) g_overlay->QueueRequest(kClear);
 }
 
 bool PauseRequests::IsPaused() {
-  const PauseOverlay* overlay = g_overlay.load();
-  return overlay != nullptr && overlay->IsPaused();
+  const std::lock_guard<std::mutex> hold(DoorLock());
+  return g_overlay != nullptr && g_overlay->IsPaused();
 }
 
-void PauseRequests::SetOverlay(PauseOverlay* overlay) { g_overlay.store(overlay); }
+void PauseRequests::SetOverlay(PauseOverlay* overlay) {
+  const std::lock_guard<std::mutex> hold(DoorLock());
+  g_overlay = overlay;
+}
 
 }  // namespace app

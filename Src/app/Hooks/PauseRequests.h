@@ -5,7 +5,9 @@
 // without it a request is dropped and the game never counts as paused.
 // A request is a code in the low 16 bits (1 push, 2 pop, 3 toggle, 4 clear, 5 pause once,
 // 6 force pause, 7 force run, 8 end forcing) with kLabelBit when it asks for the "paused" label.
-// Rules: any thread. The overlay guards its queue with the interface lock, which it takes itself.
+// Rules: any thread. The door holds its own lock around every call of the overlay (so an overlay
+// is never called after SetOverlay removed it), and the overlay guards its queue with the
+// interface lock inside: an overlay must not hold that lock while it installs or removes itself.
 #include <cstdint>
 
 namespace app {

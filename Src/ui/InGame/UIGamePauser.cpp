@@ -88,7 +88,7 @@ UIGamePauser::UIGamePauser(kv::XWin* parent) : UICommon(parent, kv::kvString(u"U
 }
 
 UIGamePauser::~UIGamePauser() {
-  std::lock_guard<std::recursive_mutex> hold(UILock());
+  // Not under the UI lock: the door's lock comes first (see app::PauseRequests).
   UIGamePauser* self = this;
   if (g_pauser.compare_exchange_strong(self, nullptr)) app::PauseRequests::SetOverlay(nullptr);
 }
