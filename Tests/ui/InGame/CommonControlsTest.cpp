@@ -56,6 +56,11 @@ TEST_F(CommonControls, TheMainWindowMakesTheGameControlsByTypeName) {
   kv::XWinLua* made = main->CreateControl(parent, "ShadowLabel", kv::kvString(u"L"));
   ASSERT_NE(dynamic_cast<UIShadowLabel*>(made), nullptr);
   EXPECT_EQ(made->GetParent(), parent);
+  EXPECT_NE(dynamic_cast<UIFlashSprite*>(main->CreateControl(parent, "FlashSprite", kv::kvString(u"F"))), nullptr);
+  EXPECT_NE(dynamic_cast<UIVerticalTextButton*>(main->CreateControl(parent, "VerticalTextButton", kv::kvString(u"V"))),
+            nullptr);
+  EXPECT_NE(dynamic_cast<UIAutoWrappedListBox*>(main->CreateControl(parent, "AutoWrappedListBox", kv::kvString(u"W"))),
+            nullptr);
   EXPECT_EQ(main->CreateControl(parent, "NoSuchControl", kv::kvString(u"X")), nullptr);
 }
 
