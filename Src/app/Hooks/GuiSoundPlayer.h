@@ -26,6 +26,11 @@ class GuiSoundPlayer {
   // the result of that start, false while it still plays); the current name is true and changes
   // nothing; any other name becomes the current music. False without a music source.
   virtual bool PlayMusic(const kv::kvString& /*name*/) { return false; }
+  // The pause overlay: takes (up) or releases one pause of the named category ("effects"); the
+  // category is paused while any is taken. Nothing for a missing category.
+  virtual void ChangeCategoryPause(const char16_t* /*category*/, bool /*up*/) {}
+  // The pause overlay: pauses or resumes every event of the sound system's pause group.
+  virtual void SetPauseGroupPaused(bool /*paused*/) {}
 };
 
 }  // namespace app

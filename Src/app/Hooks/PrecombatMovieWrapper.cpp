@@ -1,6 +1,6 @@
 #include "app/Hooks/PrecombatMovieWrapper.h"
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "app/Process/ScreenFactory.h"
 #include "engine/Facade/corvidEng.h"
 
@@ -23,7 +23,7 @@ PrecombatMovieWrapper::PrecombatMovieWrapper(std::unique_ptr<app::SceneMovieWind
 PrecombatMovieWrapper::~PrecombatMovieWrapper() {
   if (!m_bStartPending) {
     if (corvidEngIsCreated()) corvidEngEnableSceneRender(true);
-    UIGamePauser::RequestPause(kScenePauseEnd, false);
+    app::PauseRequests::RequestPause(kScenePauseEnd, false);
   }
 }
 
@@ -31,7 +31,7 @@ void PrecombatMovieWrapper::Step() {
   if (m_window == nullptr) return;
   if (m_bStartPending && m_window->IsShownWithParents()) {
     if (corvidEngIsCreated()) corvidEngEnableSceneRender(false);
-    UIGamePauser::RequestPause(kScenePause, false);
+    app::PauseRequests::RequestPause(kScenePause, false);
     m_bStartPending = false;
   }
   m_window->Step();

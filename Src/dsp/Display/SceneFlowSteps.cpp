@@ -1,7 +1,7 @@
 // The dispatcher's share of the scene flow: the scene entity, the engine's camera, distance
 // blending and map border, and the interface's pause requests.
 #include "app/Hooks/AppHooks.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneCommands.h"
@@ -22,7 +22,7 @@ constexpr uint32_t kScenePauseEnd = 8;
 bool CmdDispatcher::Step(cmd::MOBBegin& command) {
   m_mobEntity.m_isPauseRuning = command.m_isPause;
   // The overlay pauses the engine timer, so the scene's game time stops with the game.
-  if (command.m_isPause) UIGamePauser::RequestPause(kScenePause, false);
+  if (command.m_isPause) app::PauseRequests::RequestPause(kScenePause, false);
   if (corvidEngIsCreated()) corvidEngSetDistanceBlending(false, 0.0f);
   m_mobEntity.m_fSceneStartTime = GetTimeSeconds(false);
   m_mobEntity.SaveStartCamera();
@@ -47,7 +47,7 @@ bool CmdDispatcher::Step(cmd::StopMOBCmd&) {
   if (m_mobEntity.m_isSkipedMovie) return true;
   CloseSceneSteps();
   if (m_mobEntity.m_isPauseRuning) {
-    UIGamePauser::RequestPause(kScenePauseEnd, false);
+    app::PauseRequests::RequestPause(kScenePauseEnd, false);
     m_mobEntity.m_isPauseRuning = false;
   }
   CmdQueue::getInstance()->PushLocked(new MOBFinalize());

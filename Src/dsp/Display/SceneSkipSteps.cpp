@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Hooks/AppTime.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "app/Process/MovieScreen.h"
 #include "app/Process/ScreenFactory.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -63,7 +63,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieBegin& command) {
   const float now = command.GetTime();
   if (command.m_isFirstRunSkip) {
     // The player's own pause holds the skip back until the game runs again.
-    if (!scene.m_isPauseRuning && UIGamePauser::IsPaused()) return false;
+    if (!scene.m_isPauseRuning && app::PauseRequests::IsPaused()) return false;
     if (scene.m_isSkipedMovie || scene.GetOtherHolder(MOBEntity::kSkipChannel, &command) != nullptr) return true;
     // The server fast-forwards only for the host; anyone else's picture would stay black and
     // silent until the scene's own end.
@@ -76,7 +76,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieBegin& command) {
     if (scene.m_isPauseRuning) {
       CloseSceneSteps();
       scene.Release(MOBEntity::kSkipChannel, &command);
-      UIGamePauser::RequestPause(kScenePauseEnd, false);
+      app::PauseRequests::RequestPause(kScenePauseEnd, false);
       Queue(new MOBFinalize());
       return true;
     }
@@ -91,7 +91,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieBegin& command) {
       scene.Release(MOBEntity::kSkipChannel, &command);
       return true;
     }
-    UIGamePauser::RequestPause(kRunThroughPauses, false);
+    app::PauseRequests::RequestPause(kRunThroughPauses, false);
     command.m_isFirstRunSkip = false;
     command.m_endFadeInTime = now + cmd::MOBSkipMovieBegin::kFadeTime;
     Queue(new cmd::FadeInCmdBasic(cmd::MOBSkipMovieBegin::kFadeTime, 0.0f));
@@ -136,7 +136,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieEnd& command) {
   ShowSkipOverlay(false);
   EnableSceneRender(true);
   Queue(new cmd::FadeOutCmdBasic(cmd::MOBSkipMovieBegin::kFadeTime, 0.0f));
-  UIGamePauser::RequestPause(kScenePauseEnd, false);
+  app::PauseRequests::RequestPause(kScenePauseEnd, false);
   return true;
 }
 

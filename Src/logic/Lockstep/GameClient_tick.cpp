@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Random/Random.h"
 #include "app/Transport/TransportPacket.h"
@@ -191,9 +191,9 @@ void GameClient::WaitForPlayer(const platform::EventHandle& event) {
   // Only the program's logic thread waits: elsewhere (tests, tools) nobody answers the prompt.
   MainProcess* process = MainProcess::Instance();
   if (!event || process == nullptr || process->GetThreadId() != platform::CurrentThreadId()) return;
-  UIGamePauser::RequestPause(1, true);
+  app::PauseRequests::RequestPause(1, true);
   process->WaitReadyEvent(*event);
-  UIGamePauser::RequestPause(2, true);
+  app::PauseRequests::RequestPause(2, true);
 }
 
 void GameClient::OnReceive() {

@@ -1,5 +1,5 @@
 // The Apply of the protocol commands that do more than forward to their receiver.
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/HandshakeCommands.h"
@@ -20,11 +20,11 @@ void StartCombat::Apply(ClientParam& context) {
 }
 
 void DoGamePause::Apply(ClientParam& context) {
-  UIGamePauser::RequestPause(m_kind, m_value);
+  app::PauseRequests::RequestPause(m_kind, m_value);
   if (context.client == nullptr || (context.client->GetGameFeatures() & kRuleNetPauseEvents) == 0) return;
   ScenarioTracker* tracker = context.client->GetScenarioTracker();
   if (tracker == nullptr) return;
-  const char16_t* name = UIGamePauser::IsPaused()                         ? u"GAME_NET_SET_PAUSE"
+  const char16_t* name = app::PauseRequests::IsPaused()                         ? u"GAME_NET_SET_PAUSE"
                          : m_requester == context.client->GetClientID() ? u"GAME_NET_SET_PAUSE_LIMIT"
                                                                           : u"GAME_NET_RESET_PAUSE";
   auto* event = new ScEvent<11>(kv::kvString(name));

@@ -1,6 +1,6 @@
 #include "logic/Orders/WinLoseCmd.h"
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 
@@ -24,7 +24,7 @@ bool WinLoseCmd::IsAdmittedFrom(const ControlSender& sender) const {
 
 void WinLoseCmd::Apply(CombatState& state) {
   // The end of the battle is never shown under a pause.
-  if (UIGamePauser::IsPaused()) UIGamePauser::ClearPauses();
+  if (app::PauseRequests::IsPaused()) app::PauseRequests::ClearRequests();
   bool statistics = m_isStatistic;
   {
     CurrentGameLock hold;

@@ -1035,6 +1035,15 @@ snd_evt::_snd_category* SoundSystem::category_named(const char16_t* name) {
   return found == categories().end() ? nullptr : found->second;
 }
 
+void SoundSystem::ChangeCategoryPause(const char16_t* category, bool up) {
+  snd_evt::_snd_category* found = category_named(category);
+  if (found == nullptr) return;
+  snd_evt::SoundPauseCounter& counter = m_pauseCounters[kv::kvString(category)];
+  // The category may have been made again (a restart with new settings): the count carries over.
+  counter.set_category(found);
+  counter.Change(up);
+}
+
 bool SoundSystem::GetCategoryVolume(const char16_t* category, float& volume) {
   snd_evt::_snd_category* found = category_named(category);
   float value = 0.0f;

@@ -22,6 +22,7 @@
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "logic/Game/SavedSoundPart.h"
+#include "sound/Sound/Events/snd_pause_evt.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
 #include "sound/Sound/SoundVoiceChat.h"
@@ -166,6 +167,11 @@ class SoundSystem : public snd_evt::_snd_system,
   // lets the current music go on, starting it again when it has ended. False when nothing was
   // started (no music source, no such work, or music still playing for an empty name).
   bool PlayMusic(const kv::kvString& name) override;
+  // The pause overlay's holds: the category's pause counter (made on first use) and the group.
+  void ChangeCategoryPause(const char16_t* category, bool up) override;
+  void SetPauseGroupPaused(bool paused) override { m_pauseGroup.SetPausedAll(paused, true); }
+  // The events the pause overlay pauses while the game is paused.
+  snd_evt::SoundEventGroup& pause_group() { return m_pauseGroup; }
 
   // What the display and the scenes ask (dsp::DisplaySound). Sources are named by their index in
   // the event layer's source table; "ready" is the enabled flag.
@@ -259,6 +265,8 @@ class SoundSystem : public snd_evt::_snd_system,
   snd_evt::_snd_source* m_ambient = nullptr;
   snd_evt::_snd_source* m_music = nullptr;
   snd_evt::_snd_source* m_gui = nullptr;
+  std::map<kv::kvString, snd_evt::SoundPauseCounter> m_pauseCounters;
+  snd_evt::SoundEventGroup m_pauseGroup;
   snd_evt::_snd_source* m_mob = nullptr;
   kv::kvString m_missionProject;
   kv::kvString m_missionProjectKey;  // the loaded mission project's own name

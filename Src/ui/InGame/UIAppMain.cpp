@@ -5,6 +5,11 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "ui/InGame/UIAutoWrappedListBox.h"
+#include "ui/InGame/UIFlashSprite.h"
+#include "ui/InGame/UIGamePauser.h"
+#include "ui/InGame/UIShadowLabel.h"
+#include "ui/InGame/UIVerticalTextButton.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -27,6 +32,7 @@ UIAppMain* UIAppMain::Get() { return dynamic_cast<UIAppMain*>(kv::XWinMain::GetR
 bool UIAppMain::CreateRenderers() {
   Refresh();
   kv::XWinMain::CreateRenderers();
+  new UIGamePauser(this);
   return true;
 }
 
@@ -70,6 +76,10 @@ kv::XWinLua* UIAppMain::CreateControl(kv::XWinLua* parent, const char* typeName,
     placeholder->InitValue("sprite", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
     return placeholder;
   }
+  if (std::strcmp(typeName, "FlashSprite") == 0) return new UIFlashSprite(parent, controlName);
+  if (std::strcmp(typeName, "ShadowLabel") == 0) return new UIShadowLabel(parent, controlName);
+  if (std::strcmp(typeName, "VerticalTextButton") == 0) return new UIVerticalTextButton(parent, controlName);
+  if (std::strcmp(typeName, "AutoWrappedListBox") == 0) return new UIAutoWrappedListBox(parent, controlName);
   return nullptr;
 }
 

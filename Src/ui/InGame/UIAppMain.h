@@ -11,8 +11,9 @@
 //   returned to, and the music of the screen that becomes current;
 // - shows the application hint in one panel ("_HintPanel") wrapped at 200 pixels;
 // - passes cursor changes to the engine's GUI renderer.
-// The console window, the pause overlay and the loading screen it makes, the console key and the
-// cross-fades come with those windows.
+// CreateRenderers makes the pause overlay (UIGamePauser); screens cross-fade through UIFader, and
+// no screen is switched while a fade runs. The console window and the loading screen it makes
+// and the console key come with those windows.
 // Window flag bits the switching reads (the screens set them): kBlocking and kNoHistory.
 // Rules: main thread only, every operation. One instance for the program's life. ScheduleShow
 // takes only direct children of the main window: any other window is refused with an error
@@ -62,8 +63,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   // Passes a new cursor id (negative as 0) to the engine's GUI renderer. Always -1.
   int32_t SetCursor(int32_t cursorId) override;
 
-  // kv::UIProvider: "<Unknown>" is a plain white sprite; the game's other control types come with
-  // their screens. Null for any other type.
+  // kv::UIProvider: "<Unknown>" is a plain white sprite; "FlashSprite", "ShadowLabel",
+  // "VerticalTextButton" and "AutoWrappedListBox" the game's common controls; the game's other
+  // control types come with their screens. Null for any other type.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
   // Asks for the screen to become current at the next frame (hidden until then); nothing when it
@@ -71,8 +73,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   void ScheduleShow(UICommon* screen, bool instant);
   // Asks for the screen to be closed and the previous one brought back; null does nothing.
   void ScheduleBack(UICommon* screen, bool instant);
-  // Switches from one window to the other: `to` shown, `from` hidden (flag 0x100: destroyed).
-  // At once, until the cross-fader comes.
+  // Ends the running cross-fade at once, then cross-fades from one window to the other (UIFader:
+  // `to` shown, `from` hidden at the end, with flag 0x100 destroyed); either may be null, both
+  // null start nothing.
   void FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags);
   // The direct child that is the current screen, or null.
   kv::XWin* GetCurrentScreen();

@@ -1,6 +1,7 @@
 // UIAppMain's screen switching: the pending requests, the history and the activation of a screen.
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIFader.h"
 #include "zorez/Log/kvLog.h"
 
 void UIAppMain::ScheduleShow(UICommon* screen, bool instant) {
@@ -21,18 +22,16 @@ void UIAppMain::ScheduleBack(UICommon* screen, bool instant) {
 }
 
 void UIAppMain::FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags) {
-  if (to != nullptr) to->ModifyFlags(kVisible, 0);
-  if (from == nullptr || from == to) return;
-  if ((flags & 0x100) != 0) {
-    from->Destroy();
-  } else {
-    from->ModifyFlags(0, kVisible);
-  }
+  // The running fade ends at once: its windows are left as its end leaves them.
+  if (UIFader* running = UIFader::GetRunning()) running->Destroy();
+  if (from != nullptr || to != nullptr) new UIFader(this, flags, from, to);
 }
 
 kv::XWin* UIAppMain::GetCurrentScreen() { return m_zCurrentScreen >= 0 ? FindChildById(m_zCurrentScreen, true) : nullptr; }
 
 bool UIAppMain::Run() {
+  // A cross-fade freezes the switching until it has finished.
+  if (UIFader::GetRunning() != nullptr) return kv::XWinMain::Run();
   if (kv::XWin* current = GetCurrentScreen()) {
     if (!current->HasFlag(kBlocking) && !m_lPending.empty()) ProcessScheduled(current);
   } else if (!m_lPending.empty()) {

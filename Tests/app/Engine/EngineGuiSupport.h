@@ -72,9 +72,10 @@ inline int32_t ServeBytes(const std::vector<uint8_t>& content, uint8_t** buffer,
 // given size and the engine's GUI renderer.
 struct StillGuiServices : kv::XWinServices {
   StillGuiServices(int32_t width, int32_t height) : screen{0, 0, width, height} {}
-  float GetTimeSeconds(bool /*wallClock*/) override { return 10.0f; }
+  float GetTimeSeconds(bool /*wallClock*/) override { return now; }
   kv::kvGUIRect GetScreenRect() override { return screen; }
   kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
+  float now = 10.0f;  // the toolkit's clock stands still unless a test moves it
   kv::kvGUIRect screen;
   kv::kvGUIRenderer* renderer = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Hooks/PrecombatMovieWrapper.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
 #include "zorez/Text/kvString.h"
@@ -29,8 +29,8 @@ class Window : public app::SceneMovieWindow {
 
 class PrecombatMovie : public testing::Test {
  protected:
-  void SetUp() override { UIGamePauser::SetOverlay(&overlay); }
-  void TearDown() override { UIGamePauser::SetOverlay(nullptr); }
+  void SetUp() override { app::PauseRequests::SetOverlay(&overlay); }
+  void TearDown() override { app::PauseRequests::SetOverlay(nullptr); }
   test::RecordingPauseOverlay overlay;
   bool shown = false;
   int steps = 0;

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 
 namespace test {
 
 class RecordingPauseOverlay : public app::PauseOverlay {
  public:
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override { return false; }
+  void QueueRequest(uint32_t request) override { requests.push_back(request); }
+  bool IsPaused() const override { return false; }
   std::vector<uint32_t> requests;
 };
 

@@ -13,7 +13,7 @@
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/FancyBuzzingFactory.h"
 #include "app/Camera/FancyManeuver.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneCommands.h"
@@ -128,7 +128,7 @@ class SceneCamera : public testing::Test {
     ASSERT_TRUE(test::StartEngineFacade(64, 48));
     corvidEngResetTimer();
     corvidEngSetTimeMode(4, 1.0f);
-    UIGamePauser::SetOverlay(&overlay);
+    app::PauseRequests::SetOverlay(&overlay);
     handler = new app::CameraHandler();
     kv::SubsystemRegistry::RegisterSubsystem(handler);
     handler->SetWorldSize(1024, 1024);
@@ -145,7 +145,7 @@ class SceneCamera : public testing::Test {
     EXPECT_TRUE(handler->GetModifiers().empty()) << "every modifier left the list";
     EXPECT_EQ(g_flights.alive, 0) << "every algorithm was deleted";
     kv::SubsystemRegistry::ShutdownSubsystem(handler);
-    UIGamePauser::SetOverlay(nullptr);
+    app::PauseRequests::SetOverlay(nullptr);
     corvidEngSetTimeMode(0, 1.0f);
     corvidEngResetTimer();
     test::ResetEngineFacade();

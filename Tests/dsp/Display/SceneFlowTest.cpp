@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneCommands.h"
@@ -46,10 +46,10 @@ class SceneFlow : public testing::Test {
     ASSERT_TRUE(test::StartEngineFacade(64, 48));
     corvidEngResetTimer();
     corvidEngSetTimeMode(4, 1.0f);  // quarter-second frames
-    UIGamePauser::SetOverlay(&overlay);
+    app::PauseRequests::SetOverlay(&overlay);
   }
   void TearDown() override {
-    UIGamePauser::SetOverlay(nullptr);
+    app::PauseRequests::SetOverlay(nullptr);
     dispatcher.DestroyEntities();
     dsp::CmdQueue::getInstance()->Clear();
     corvidEngSetTimerPaused(false);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "app/Process/MovieScreen.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneSkipCommands.h"
@@ -95,8 +95,8 @@ class CategorySound : public kv::SubsystemImpl<CategorySound>, public QuietDispl
 // Counts as paused while `paused` is set; records the requests.
 class SwitchPauseOverlay : public app::PauseOverlay {
  public:
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override { return paused; }
+  void QueueRequest(uint32_t request) override { requests.push_back(request); }
+  bool IsPaused() const override { return paused; }
   bool paused = false;
   std::vector<uint32_t> requests;
 };

@@ -85,7 +85,7 @@ class SceneSkip : public test::SceneFrames {
  protected:
   void SetUp() override {
     SceneFrames::SetUp();
-    UIGamePauser::SetOverlay(&overlay);
+    app::PauseRequests::SetOverlay(&overlay);
     m_previousLink = dsp::cmd::GetSceneSkipLink();
     dsp::cmd::SetSceneSkipLink(&link);
     sound = new test::CategorySound();
@@ -97,7 +97,7 @@ class SceneSkip : public test::SceneFrames {
     dsp::CmdQueue::getInstance()->SetBattleTime(-1);
     kv::SubsystemRegistry::ShutdownSubsystem(sound);
     dsp::cmd::SetSceneSkipLink(m_previousLink);
-    UIGamePauser::SetOverlay(nullptr);
+    app::PauseRequests::SetOverlay(nullptr);
     dispatcher.DestroyEntities();
     SceneFrames::TearDown();
   }

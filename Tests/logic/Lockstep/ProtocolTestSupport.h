@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "logic/Lockstep/ProtocolContext.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/ScenarioTracker.h"
@@ -80,10 +80,10 @@ class RecordingServer : public logic::cmd::protocol::ServerOperations {
 // A pause overlay installed for its lifetime, recording the queued requests.
 class RecordingPauseOverlay : public app::PauseOverlay {
  public:
-  RecordingPauseOverlay() { UIGamePauser::SetOverlay(this); }
-  ~RecordingPauseOverlay() override { UIGamePauser::SetOverlay(nullptr); }
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override { return paused; }
+  RecordingPauseOverlay() { app::PauseRequests::SetOverlay(this); }
+  ~RecordingPauseOverlay() override { app::PauseRequests::SetOverlay(nullptr); }
+  void QueueRequest(uint32_t request) override { requests.push_back(request); }
+  bool IsPaused() const override { return paused; }
 
   std::vector<uint32_t> requests;
   bool paused = false;  // what the overlay reports

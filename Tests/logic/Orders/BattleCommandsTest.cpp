@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/Disposition.h"
@@ -43,11 +43,11 @@ using logic::Unit;
 // A pause overlay that holds requests until it is asked to drop them.
 class Overlay : public app::PauseOverlay {
  public:
-  Overlay() { UIGamePauser::SetOverlay(this); }
-  ~Overlay() override { UIGamePauser::SetOverlay(nullptr); }
-  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
-  bool HasPauseRequests() const override {
-    return !requests.empty() && requests.back() != UIGamePauser::kClearAll;
+  Overlay() { app::PauseRequests::SetOverlay(this); }
+  ~Overlay() override { app::PauseRequests::SetOverlay(nullptr); }
+  void QueueRequest(uint32_t request) override { requests.push_back(request); }
+  bool IsPaused() const override {
+    return !requests.empty() && requests.back() != app::PauseRequests::kClear;
   }
   std::vector<uint32_t> requests;
 };
@@ -101,14 +101,14 @@ TEST_F(BattleCommands, AnOutcomeGivesTheDecidingSideItsResultAndItsEnemiesTheInv
   logic::GameClient client;
   client.SetState(logic::ClientPhase::Running);
   Overlay overlay;
-  overlay.requests = {1 | UIGamePauser::kPauseBit};
+  overlay.requests = {1 | app::PauseRequests::kLabelBit};
   WinLoseCmd defeat;  // as "StopSurvivalGame" sends it
   defeat.m_combatantID = first;
   defeat.m_isStatistic = true;
   defeat.m_isSurvival = true;
   defeat.Run(cs);
   EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Outcome);
-  EXPECT_EQ(overlay.requests.back(), UIGamePauser::kClearAll) << "the end is never shown under a pause";
+  EXPECT_EQ(overlay.requests.back(), app::PauseRequests::kClear) << "the end is never shown under a pause";
   auto dialogs = Take<dsp::cmd::GUI_ShowGameStatusDialog>();
   ASSERT_EQ(dialogs.size(), 3u);
   EXPECT_FALSE(dialogs[0]->isVictory);

@@ -146,8 +146,10 @@ TEST_F(AppMainSwitching, AnEventTwoFadesTheScreenOutAndDestroysIt) {
   a->QueueEvent(UICommon::kEventFadeOutAndClose, 0);
   a->QueueEvent(UICommon::kEventUpdateContent, 0);
   Frame();
+  EXPECT_TRUE(Alive(id)) << "fading out";
+  EXPECT_EQ(log, Lines{"A.update 0"}) << "the screen lives on while it fades";
+  main->FadeBetween(nullptr, nullptr, 0);  // ends the fade at once
   EXPECT_FALSE(Alive(id));
-  EXPECT_EQ(log, Lines{}) << "the fade ends at once, until the cross-fader comes: nothing after it";
 }
 
 // The sound system's music switch as the main window reaches it, noting the names it is given.

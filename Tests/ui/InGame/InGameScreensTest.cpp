@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Hooks/PrecombatMovieWrapper.h"
-#include "app/Hooks/UIGamePauser.h"
+#include "app/Hooks/PauseRequests.h"
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxApplication.h"
@@ -236,7 +236,7 @@ namespace {
 TEST(InGameScreens, AScenesVideoIsNotPlayedYetItsWindowNeverShowsAndIsOverAfterItsFirstFrame) {
   ASSERT_NE(RegisterInGameScreens(), nullptr);
   test::RecordingPauseOverlay overlay;
-  UIGamePauser::SetOverlay(&overlay);
+  app::PauseRequests::SetOverlay(&overlay);
   std::unique_ptr<app::SceneMovieWindow> made = UIInGameScreens::Instance()->CreateMovieWindow(u"video/intro.bik", 2);
   auto* window = dynamic_cast<UIMovieWrapper*>(made.get());
   ASSERT_NE(window, nullptr);
@@ -264,7 +264,7 @@ TEST(InGameScreens, AScenesVideoIsNotPlayedYetItsWindowNeverShowsAndIsOverAfterI
     EXPECT_TRUE(log.Lines().empty()) << "said once";
   }
   EXPECT_TRUE(overlay.requests.empty()) << "no pause for a video not shown";
-  UIGamePauser::SetOverlay(nullptr);
+  app::PauseRequests::SetOverlay(nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(UIInGameScreens::Instance());
 }
 

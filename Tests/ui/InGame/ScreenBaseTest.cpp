@@ -162,7 +162,10 @@ TEST_F(Pages, TheNamedPagesAreTaggedAndTheFirstIsShown) {
   paged->ShowPage(2);
   EXPECT_EQ(paged->GetCurrentPage(), 2);
   EXPECT_TRUE(panels[2]->HasFlag(kv::XWin::kVisible));
+  EXPECT_TRUE(panels[0]->HasFlag(kv::XWin::kVisible)) << "the pages cross-fade";
+  main->FadeBetween(nullptr, nullptr, 0);  // ends the cross-fade
   EXPECT_FALSE(panels[0]->HasFlag(kv::XWin::kVisible));
+  EXPECT_TRUE(panels[2]->HasFlag(kv::XWin::kVisible));
   EXPECT_EQ(paged->GetChildren().back(), panels[2]);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(buttons[i]->HasFlag(kv::XWin::kDisabled), i == 2);
   paged->ShowPage(2);

@@ -5,6 +5,7 @@
 // must not pass for one that can.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
+#include "app/Hooks/PauseRequests.h"
+#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIGamePauser.h"
+#include "ui/InGame/UIScreenHider.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
@@ -42,6 +47,10 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   const std::string narrow = test::LowerFileName(name);
   if (narrow == "gui/red16.tga") return test::ServeBytes(FlatTga(kRed), buffer, size);
   if (narrow == "gui/blue16.tga") return test::ServeBytes(FlatTga(kBlue), buffer, size);
+  // The sample keeps its folder's capitals; the names come lowered.
+  if (narrow == "data/gui/white.dds") {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
+  }
   return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
 }
 
@@ -97,6 +106,23 @@ class ScreensPixelTest : public testing::Test {
     return pixel & 0x00FFFFFFu;
   }
 
+  // The pixels of the back buffer after one frame at least this bright in some channel, within
+  // the rectangle (back-buffer pixels).
+  int LitPixelsAfterFrame(kv::XRect area) {
+    main->Run();
+    const std::shared_ptr<platform::d3d9::Surface> copy = engine.Frame(kWidth, kHeight);
+    if (!copy) return -1;
+    int lit = 0;
+    for (int32_t y = std::max(area.top, 0); y < std::min<int32_t>(area.bottom, kHeight); ++y) {
+      for (int32_t x = std::max(area.left, 0); x < std::min<int32_t>(area.right, kWidth); ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
+        if (Channel(pixel, 0) > 96 || Channel(pixel, 8) > 96 || Channel(pixel, 16) > 96) ++lit;
+      }
+    }
+    return lit;
+  }
+
   test::EngineOnOpenGl engine;
   test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
@@ -131,6 +157,46 @@ TEST_F(ScreensPixelTest, ALongHintIsWrappedAtTwoHundredPixels) {
   EXPECT_LE(rect.right - rect.left, UIAppMain::kHintWidth);
   const kv::XRect panel = main->GetHintPanel()->GetRect();
   EXPECT_GE(panel.bottom - panel.top, rect.bottom - rect.top) << "the panel holds the label";
+}
+
+TEST_F(ScreensPixelTest, APausedFrameShowsThePauseLabelInTheMiddle) {
+  ASSERT_NE(UIGamePauser::Get(), nullptr) << "made with the renderers";
+  // The middle of the back buffer, where the label is centred.
+  const kv::XRect middle{static_cast<int32_t>(kWidth) / 2 - 120, static_cast<int32_t>(kHeight) / 2 - 40,
+                         static_cast<int32_t>(kWidth) / 2 + 120, static_cast<int32_t>(kHeight) / 2 + 40};
+  EXPECT_EQ(LitPixelsAfterFrame(middle), 0) << "running: no label";
+  app::PauseRequests::RequestPause(1, true);
+  EXPECT_GT(LitPixelsAfterFrame(middle), 20) << "paused: the label's glyphs";
+  const kv::XWin* label = UIGamePauser::Get()->GetLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->HasFlag(kv::XWin::kVisible));
+  app::PauseRequests::RequestPause(2, true);
+  EXPECT_EQ(LitPixelsAfterFrame(middle), 0) << "running again";
+  EXPECT_FALSE(corvidEngIsTimerPaused());
+}
+
+TEST_F(ScreensPixelTest, AScreenHiderIsBlackOnceFadedInAndGoneAfterItsTime) {
+  UICommon* red = FlatScreen(u"A", "texture:gui/red16.tga");
+  main->ScheduleShow(red, true);
+  ASSERT_TRUE(Near(CentreAfterFrame(), kRed));
+  // Quarter-second frames of the engine's real time; the toolkit's clock moved by the test.
+  corvidEngSetTimeMode(4, 1.0f);
+  auto* hider = new UIScreenHider(main, 0.0f, 0.3f, false, false);
+  const int32_t id = hider->GetId();
+  services.now += 0.3f;
+  const uint32_t covered = CentreAfterFrame();
+  EXPECT_TRUE(Near(covered, 0x000000u)) << std::hex << covered << ": faded in at 0.3 s";
+  services.now += 0.3f;
+  int frames = 1;
+  while (kv::XWin::FindById(id) != nullptr && frames < 8) {
+    CentreAfterFrame();
+    ++frames;
+  }
+  corvidEngSetTimeMode(0, 1.0f);
+  // The first frame after the switch to fixed frames still runs on the real clock (short).
+  EXPECT_LE(frames, 4) << "0.6 s of quarter-second frames";
+  const uint32_t after = CentreAfterFrame();
+  EXPECT_TRUE(Near(after, kRed)) << std::hex << after << ": the cover is gone";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sound/Sound/Events/snd_category_evt.h"
+#include "sound/Sound/Events/snd_pause_evt.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 
 namespace soundtest {
@@ -179,6 +180,61 @@ TEST_F(Categories, TheListenerGoesToFmodUnderItsIndexAndMovesWhatIsHeard) {
   EXPECT_GT(std::max(ChannelRms(block, 0), ChannelRms(block, 1)), 0.05);
   EXPECT_LT(std::min(ChannelRms(block, 0), ChannelRms(block, 1)),
             0.01 * std::max(ChannelRms(block, 0), ChannelRms(block, 1)));
+}
+
+// The pause overlay's holds on a category: paused exactly while a hold is open, heard again after.
+TEST_F(Categories, PauseCounterPausesTheCategoryWhileAboveZero) {
+  FMOD::Event* loop = system->get_fmod_event(u"test/ui/solo", false, false);
+  ASSERT_NE(loop, nullptr);
+  ASSERT_EQ(loop->start(), FMOD_OK);
+  const double heard = Level();
+  ASSERT_GT(heard, 0.05);
+  snd_evt::SoundPauseCounter counter(&category);
+  auto paused = [&] {
+    bool value = false;
+    EXPECT_TRUE(category.get_paused(&value));
+    return value;
+  };
+  counter.Change(true);
+  counter.Change(true);
+  counter.Change(false);
+  EXPECT_EQ(counter.Count(), 1);
+  EXPECT_TRUE(paused());
+  EXPECT_LT(Level(), 0.001);
+  counter.Change(false);
+  counter.Change(false);
+  EXPECT_EQ(counter.Count(), 0) << "never below 0";
+  EXPECT_FALSE(paused());
+  EXPECT_NEAR(Level(), heard, heard * 0.05);
+  snd_evt::SoundPauseCounter none;
+  none.Change(true);  // without a category only the count moves
+  EXPECT_EQ(none.Count(), 1);
+}
+
+TEST_F(Categories, AnEventGroupPausesAndResumesItsEvents) {
+  FMOD::Event* loop = system->get_fmod_event(u"test/ui/solo", false, false);
+  ASSERT_NE(loop, nullptr);
+  ASSERT_EQ(loop->start(), FMOD_OK);
+  const double heard = Level();
+  snd_evt::SoundEventGroup group;
+  group.Add(loop);
+  group.Add(loop);
+  group.Add(nullptr);
+  EXPECT_EQ(group.Size(), 1u);
+  bool paused = false;
+  group.SetPausedAll(true, false);
+  ASSERT_EQ(loop->getPaused(&paused), FMOD_OK);
+  EXPECT_FALSE(paused) << "stored only";
+  group.SetPausedAll(true, true);
+  ASSERT_EQ(loop->getPaused(&paused), FMOD_OK);
+  EXPECT_TRUE(paused);
+  EXPECT_LT(Level(), 0.001);
+  group.SetPausedAll(false, true);
+  ASSERT_EQ(loop->getPaused(&paused), FMOD_OK);
+  EXPECT_FALSE(paused);
+  EXPECT_NEAR(Level(), heard, heard * 0.05);
+  group.Remove(loop);
+  EXPECT_EQ(group.Size(), 0u);
 }
 
 }  // namespace
