@@ -26,6 +26,9 @@ class GuiSoundPlayer {
   // the result of that start, false while it still plays); the current name is true and changes
   // nothing; any other name becomes the current music. False without a music source.
   virtual bool PlayMusic(const kv::kvString& /*name*/) { return false; }
+  // Takes (pause) or releases one pause of a sound category ("effects" while a loading screen
+  // shows); the category sounds again once every pause taken is released.
+  virtual void PauseCategory(const kv::kvString& /*category*/, bool /*pause*/) {}
 };
 
 }  // namespace app

@@ -5,6 +5,9 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "ui/InGame/UIConsole.h"
+#include "ui/InGame/UIOperationStatus.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -27,11 +30,34 @@ UIAppMain* UIAppMain::Get() { return dynamic_cast<UIAppMain*>(kv::XWinMain::GetR
 bool UIAppMain::CreateRenderers() {
   Refresh();
   kv::XWinMain::CreateRenderers();
+  if (m_pConsole == nullptr) m_pConsole = new UIConsole(this);
+  if (m_pOperationStatus == nullptr) m_pOperationStatus = new UIOperationStatus(this);
   return true;
+}
+
+int32_t UIAppMain::onKeyDown(int32_t key, int32_t /*modifiers*/) {
+  static const bool permitted = [] {
+    const kv::kvCommandLine& line = kv::kvCommandLine::Instance();
+    return line.GetOption("console").AsInt() == 1 || line.GetOption("cheats").AsInt() == 1;
+  }();
+  if (m_pConsole == nullptr || FindChildById(m_pConsole->GetId(), true) == nullptr) return 1;
+  if ((permitted && key == UIConsole::kKeyGrave) || key == UIConsole::kKeyKanji) {
+    m_pConsole->Toggle();
+    return 0;
+  }
+  return 1;
 }
 
 void UIAppMain::onDraw() {
   if (HasFlag(kVisible)) kv::XWinMain::onDraw();
+}
+
+void UIAppMain::MoveToEnd(kv::XWin* window) {
+  kv::XWin* parent = window != nullptr ? window->GetParent() : nullptr;
+  if (parent == nullptr) return;
+  // Inserting alone would list the window twice.
+  parent->RemoveChild(window);
+  parent->InsertChild(window, true);
 }
 
 float UIAppMain::InterfaceScale(int32_t width, int32_t height) {

@@ -11,8 +11,9 @@
 //   returned to, and the music of the screen that becomes current;
 // - shows the application hint in one panel ("_HintPanel") wrapped at 200 pixels;
 // - passes cursor changes to the engine's GUI renderer.
-// The console window, the pause overlay and the loading screen it makes, the console key and the
-// cross-fades come with those windows.
+// - makes the console window and the loading screen (CreateRenderers) and toggles the console on
+//   its key: 0x94 always, the grave accent (0x29) with the switch "console" or "cheats" at 1.
+// The pause overlay it makes and the cross-fades come with those windows.
 // Window flag bits the switching reads (the screens set them): kBlocking and kNoHistory.
 // Rules: main thread only, every operation. One instance for the program's life. ScheduleShow
 // takes only direct children of the main window: any other window is refused with an error
@@ -27,6 +28,8 @@
 #include "zorez/XWin/kvSpriteDesc.h"
 
 class UICommon;
+class UIConsole;
+class UIOperationStatus;
 
 class UIAppMain : public kv::XWinMain, public kv::UIProvider {
  public:
@@ -53,6 +56,8 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   bool CreateRenderers() override;
   // The screen switch, then the base's frame (hover, hint timer, children).
   bool Run() override;
+  // The console key (DirectInput codes): 0 when it toggled the console, 1 otherwise.
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   // Draws the tree only while the main window is visible.
   void onDraw() override;
   // The interface scale of the back buffer, then the tree's layout; onSize when it changed.
@@ -79,6 +84,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   // Passes the name to the sound system's music switch; false without a sound system.
   bool PlayMusic(const kv::kvString& name);
 
+  // Moves the window to the end of its parent's children (drawn over its siblings; the topmost
+  // ones stay last). Nothing without a parent.
+  static void MoveToEnd(kv::XWin* window);
   // The scale a back buffer of that size gives (Refresh).
   static float InterfaceScale(int32_t width, int32_t height);
 
@@ -92,6 +100,8 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   kv::XWin* GetHintPanel() const;
   kv::XWin* GetHintLabel() const;
   int32_t GetLastCursor() const { return m_cursor; }
+  UIConsole* GetConsole() const { return m_pConsole; }
+  UIOperationStatus* GetOperationStatus() const { return m_pOperationStatus; }
 
  private:
   struct Request {
@@ -114,4 +124,6 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   int32_t m_hintLayouts = 0;
   int32_t m_cursor = -1;
   UIPrivateFonts m_fonts;
+  UIConsole* m_pConsole = nullptr;                  // a child: the tree owns it
+  UIOperationStatus* m_pOperationStatus = nullptr;  // a child: the tree owns it
 };
