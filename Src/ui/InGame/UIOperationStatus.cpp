@@ -190,7 +190,7 @@ void UIOperationStatus::Interpret(const kv::kvString& line, kv::kvString& failur
   } else if (Begins(line, u"Message:")) {
     const kv::kvString message = Argument(line, 8);
     if (m_prompt != nullptr) {
-      m_prompt->SetText(!message.empty() && message.front() == u'$' ? app::Localize(message) : message);
+      m_prompt->SetText(app::LocalizeIfKey(message));
       m_prompt->ModifyFlags(kVisible, 0);
     }
     if (m_gauge != nullptr) m_gauge->SetValue(m_gauge->GetMax(), false);

@@ -78,6 +78,11 @@ TEST_F(LoadingScreenTest, TenProgressLinesFillAGaugeOfTenAndAMessageShowsTheProm
   EXPECT_EQ(gauge->GetValue(), 10);
   EXPECT_TRUE(screen->GetPromptLabel()->HasFlag(kv::XWin::kVisible));
   EXPECT_EQ(screen->GetPromptLabel()->GetText(), u"Press a key");
+  // A key without a text shows the key itself (and is reported once).
+  test::LogCapture log;
+  Status(u"Message: $UI_TEST_NO_SUCH_KEY");
+  Frame();
+  EXPECT_EQ(screen->GetPromptLabel()->GetText(), u"UI_TEST_NO_SUCH_KEY");
 }
 
 TEST_F(LoadingScreenTest, TheReadyEventIsSetOnlyOnceTheScreenIsVisibleAndFadedIn) {
