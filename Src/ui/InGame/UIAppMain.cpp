@@ -30,9 +30,17 @@ UIAppMain* UIAppMain::Get() { return dynamic_cast<UIAppMain*>(kv::XWinMain::GetR
 bool UIAppMain::CreateRenderers() {
   Refresh();
   kv::XWinMain::CreateRenderers();
-  if (m_pConsole == nullptr) m_pConsole = new UIConsole(this);
-  if (m_pOperationStatus == nullptr) m_pOperationStatus = new UIOperationStatus(this);
+  if (GetConsole() == nullptr) m_consoleId = (new UIConsole(this))->GetId();
+  if (GetOperationStatus() == nullptr) m_operationStatusId = (new UIOperationStatus(this))->GetId();
   return true;
+}
+
+UIConsole* UIAppMain::GetConsole() {
+  return m_consoleId >= 0 ? dynamic_cast<UIConsole*>(FindChildById(m_consoleId, true)) : nullptr;
+}
+
+UIOperationStatus* UIAppMain::GetOperationStatus() {
+  return m_operationStatusId >= 0 ? dynamic_cast<UIOperationStatus*>(FindChildById(m_operationStatusId, true)) : nullptr;
 }
 
 int32_t UIAppMain::onKeyDown(int32_t key, int32_t /*modifiers*/) {
@@ -40,9 +48,10 @@ int32_t UIAppMain::onKeyDown(int32_t key, int32_t /*modifiers*/) {
     const kv::kvCommandLine& line = kv::kvCommandLine::Instance();
     return line.GetOption("console").AsInt() == 1 || line.GetOption("cheats").AsInt() == 1;
   }();
-  if (m_pConsole == nullptr || FindChildById(m_pConsole->GetId(), true) == nullptr) return 1;
+  UIConsole* console = GetConsole();
+  if (console == nullptr) return 1;
   if ((permitted && key == UIConsole::kKeyGrave) || key == UIConsole::kKeyKanji) {
-    m_pConsole->Toggle();
+    console->Toggle();
     return 0;
   }
   return 1;

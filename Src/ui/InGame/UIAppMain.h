@@ -100,8 +100,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   kv::XWin* GetHintPanel() const;
   kv::XWin* GetHintLabel() const;
   int32_t GetLastCursor() const { return m_cursor; }
-  UIConsole* GetConsole() const { return m_pConsole; }
-  UIOperationStatus* GetOperationStatus() const { return m_pOperationStatus; }
+  // The console window and the loading screen while they exist; null otherwise.
+  UIConsole* GetConsole();
+  UIOperationStatus* GetOperationStatus();
 
  private:
   struct Request {
@@ -124,6 +125,7 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   int32_t m_hintLayouts = 0;
   int32_t m_cursor = -1;
   UIPrivateFonts m_fonts;
-  UIConsole* m_pConsole = nullptr;                  // a child: the tree owns it
-  UIOperationStatus* m_pOperationStatus = nullptr;  // a child: the tree owns it
+  // The permanent windows by id: the tree owns them and may destroy them.
+  int32_t m_consoleId = -1;
+  int32_t m_operationStatusId = -1;
 };

@@ -139,8 +139,18 @@ TEST_F(ConsoleWindowTest, TheConsoleKeyToggles) {
   EXPECT_TRUE(console->HasFlag(kv::XWin::kVisible));
   EXPECT_EQ(console->onKeyDown(UIConsole::kKeyKanji, kShift), 0);
   EXPECT_FALSE(console->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(main->onKeyDown(UIConsole::kKeyKanji, 0), 1) << "the main window's console is not made yet";
+  // The main window's own console: kanji always, grave only with "console" or "cheats".
+  ASSERT_TRUE(main->CreateRenderers());
+  UIConsole* own = main->GetConsole();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(main->GetOperationStatus(), nullptr);
   EXPECT_EQ(main->onKeyDown(UIConsole::kKeyGrave, 0), 1) << "without console or cheats";
-  EXPECT_EQ(main->onKeyDown(UIConsole::kKeyKanji, 0), 1) << "the main window's console is not made here";
+  EXPECT_FALSE(own->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(main->onKeyDown(UIConsole::kKeyKanji, 0), 0);
+  EXPECT_TRUE(own->HasFlag(kv::XWin::kVisible));
+  own->Destroy();
+  EXPECT_EQ(main->onKeyDown(UIConsole::kKeyKanji, 0), 1) << "a console gone is not used";
 }
 
 // A process that runs what is posted to it when the test says so.
