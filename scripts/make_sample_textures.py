@@ -225,7 +225,22 @@ def main():
     write_skin(gui)
     # The plain white picture of the interface's placeholders and covers (16 x 16, opaque).
     write_dds(os.path.join(gui, '..', 'white.dds'), 16, 16, lambda x, y: (255, 255, 255, 255))
+    # The loading screen's pictures, one flat colour per sample scenario (the screen picks one of
+    # the "common_*" pictures when an operation has none of its own).
+    loading = os.path.join(gui, '..', 'Scenarious', 'loading')
+    os.makedirs(loading, exist_ok=True)
+    for name, rgb in LOADING_PICTURES:
+        write_dds(os.path.join(loading, 'common_%s.dds' % name), 16, 16, lambda x, y, c=rgb: c + (255,))
     return 0
+
+
+# The flat colours of the loading screen's pictures, by sample scenario.
+LOADING_PICTURES = [
+    ('sample_field', (70, 110, 60)),
+    ('sample_field_large', (120, 90, 50)),
+    ('sample_field_huge', (60, 80, 120)),
+    ('sample_mission', (110, 60, 60)),
+]
 
 
 if __name__ == '__main__':

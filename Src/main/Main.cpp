@@ -33,7 +33,6 @@
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/System/Terminal.h"
 #include "platform/Window/MainLoop.h"
-#include "ui/InGame/UIOperationStatusLogModule.h"
 
 namespace {
 
@@ -135,8 +134,6 @@ int main() {
 #if defined(FIELDRUN_BACKEND_DX9)
   InstallDrawBackEnd(kv::kvCommandLine::Instance());
 #endif
-  // The loading screen's log module: threads waiting for the screen go on once it would show.
-  if (kv::kvLog* log = kv::kvLog::Get()) log->AddModule(new UIOperationStatusLogModule());
   // Every Lua state of the program (the application's script machine for data files and console
   // scripts, the engine's) takes its memory from the program's allocator.
   kv::kvLuaMachine::SetDefaultAllocator(AppLuaAlloc);

@@ -18,10 +18,16 @@ kv::kvString ItemName(int32_t index) {
 
 }  // namespace
 
+kv::kvString ConsoleHistory::Item(int32_t index) { return kv::kvProfile::Instance().ReadString(kSection, ItemName(index), u""); }
+
+int32_t ConsoleHistory::Start() {
+  const int32_t start = kv::kvProfile::Instance().ReadInt(kSection, u"LastItem", 0);
+  return start < 0 || start >= kItems ? 0 : start;
+}
+
 std::vector<kv::kvString> ConsoleHistory::Entries() {
   const kv::kvProfile& profile = kv::kvProfile::Instance();
-  int32_t start = profile.ReadInt(kSection, u"LastItem", 0);
-  if (start < 0 || start >= kItems) start = 0;
+  const int32_t start = Start();
   std::vector<kv::kvString> entries;
   for (int32_t i = 0; i < kItems; ++i) entries.push_back(profile.ReadString(kSection, ItemName((start + i) % kItems), u""));
   return entries;

@@ -18,6 +18,10 @@ class ConsoleHistory {
   // oldest goes when there are more than 20; the ring is written back from item 0 ("LastItem" 0).
   // Empty lines are not recorded.
   static void Record(const kv::kvString& line);
+  // Item `index` of the ring ("Item<index>"), "" when unset.
+  static kv::kvString Item(int32_t index);
+  // The index where the ring starts ("LastItem", 0 when unset or out of range).
+  static int32_t Start();
   // The entries from the oldest to the newest, empty ones included (20 of them).
   static std::vector<kv::kvString> Entries();
 };

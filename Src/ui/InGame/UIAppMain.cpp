@@ -10,6 +10,9 @@
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UIVerticalTextButton.h"
+#include "ui/InGame/UIConsole.h"
+#include "ui/InGame/UIOperationStatus.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
@@ -33,11 +36,43 @@ bool UIAppMain::CreateRenderers() {
   Refresh();
   kv::XWinMain::CreateRenderers();
   new UIGamePauser(this);
+  if (GetConsole() == nullptr) m_consoleId = (new UIConsole(this))->GetId();
+  if (GetOperationStatus() == nullptr) m_operationStatusId = (new UIOperationStatus(this))->GetId();
   return true;
+}
+
+UIConsole* UIAppMain::GetConsole() {
+  return m_consoleId >= 0 ? dynamic_cast<UIConsole*>(FindChildById(m_consoleId, true)) : nullptr;
+}
+
+UIOperationStatus* UIAppMain::GetOperationStatus() {
+  return m_operationStatusId >= 0 ? dynamic_cast<UIOperationStatus*>(FindChildById(m_operationStatusId, true)) : nullptr;
+}
+
+int32_t UIAppMain::onKeyDown(int32_t key, int32_t /*modifiers*/) {
+  static const bool permitted = [] {
+    const kv::kvCommandLine& line = kv::kvCommandLine::Instance();
+    return line.GetOption("console").AsInt() == 1 || line.GetOption("cheats").AsInt() == 1;
+  }();
+  UIConsole* console = GetConsole();
+  if (console == nullptr) return 1;
+  if ((permitted && key == UIConsole::kKeyGrave) || key == UIConsole::kKeyKanji) {
+    console->Toggle();
+    return 0;
+  }
+  return 1;
 }
 
 void UIAppMain::onDraw() {
   if (HasFlag(kVisible)) kv::XWinMain::onDraw();
+}
+
+void UIAppMain::MoveToEnd(kv::XWin* window) {
+  kv::XWin* parent = window != nullptr ? window->GetParent() : nullptr;
+  if (parent == nullptr) return;
+  // Inserting alone would list the window twice.
+  parent->RemoveChild(window);
+  parent->InsertChild(window, true);
 }
 
 float UIAppMain::InterfaceScale(int32_t width, int32_t height) {

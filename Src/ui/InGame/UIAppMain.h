@@ -11,9 +11,10 @@
 //   returned to, and the music of the screen that becomes current;
 // - shows the application hint in one panel ("_HintPanel") wrapped at 200 pixels;
 // - passes cursor changes to the engine's GUI renderer.
-// CreateRenderers makes the pause overlay (UIGamePauser); screens cross-fade through UIFader, and
-// no screen is switched while a fade runs. The console window and the loading screen it makes
-// and the console key come with those windows.
+// - makes the console window and the loading screen (CreateRenderers) and toggles the console on
+//   its key: 0x94 always, the grave accent (0x29) with the switch "console" or "cheats" at 1.
+// - makes the pause overlay (UIGamePauser) there too; screens cross-fade through UIFader, and no
+//   screen is switched while a fade runs.
 // Window flag bits the switching reads (the screens set them): kBlocking and kNoHistory.
 // Rules: main thread only, every operation. One instance for the program's life. ScheduleShow
 // takes only direct children of the main window: any other window is refused with an error
@@ -28,6 +29,8 @@
 #include "zorez/XWin/kvSpriteDesc.h"
 
 class UICommon;
+class UIConsole;
+class UIOperationStatus;
 
 class UIAppMain : public kv::XWinMain, public kv::UIProvider {
  public:
@@ -54,6 +57,8 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   bool CreateRenderers() override;
   // The screen switch, then the base's frame (hover, hint timer, children).
   bool Run() override;
+  // The console key (DirectInput codes): 0 when it toggled the console, 1 otherwise.
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   // Draws the tree only while the main window is visible.
   void onDraw() override;
   // The interface scale of the back buffer, then the tree's layout; onSize when it changed.
@@ -82,6 +87,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   // Passes the name to the sound system's music switch; false without a sound system.
   bool PlayMusic(const kv::kvString& name);
 
+  // Moves the window to the end of its parent's children (drawn over its siblings; the topmost
+  // ones stay last). Nothing without a parent.
+  static void MoveToEnd(kv::XWin* window);
   // The scale a back buffer of that size gives (Refresh).
   static float InterfaceScale(int32_t width, int32_t height);
 
@@ -95,6 +103,9 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   kv::XWin* GetHintPanel() const;
   kv::XWin* GetHintLabel() const;
   int32_t GetLastCursor() const { return m_cursor; }
+  // The console window and the loading screen while they exist; null otherwise.
+  UIConsole* GetConsole();
+  UIOperationStatus* GetOperationStatus();
 
  private:
   struct Request {
@@ -117,4 +128,7 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   int32_t m_hintLayouts = 0;
   int32_t m_cursor = -1;
   UIPrivateFonts m_fonts;
+  // The permanent windows by id: the tree owns them and may destroy them.
+  int32_t m_consoleId = -1;
+  int32_t m_operationStatusId = -1;
 };

@@ -77,6 +77,10 @@ class ProgramRun : public TempHomeTest {
           "<sound><channels>64</channels></sound></settings></default_settings></root>");
     Write("data/local/texts.txt",
           "APP_LANG\ten\nMSG_APP_ALREADY_STARTED\tThe game runs already.\nMSG_WARNING_CAPTION\tWarning\n");
+    // The sample's interface: the screens the main window makes at start (the console window and
+    // the loading screen) and the skin they are drawn with.
+    fs::copy(fs::path(platform::ExecutableDirectory()) / "PackageSources" / "data" / "GUI", fs::path(m_folder) / "data" / "GUI",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 
   void Write(const std::string& relative, const std::string& text) {

@@ -64,6 +64,8 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
 // it says so in the log (the file, then the start function that its script did not define); the
 // sample's package holds it and its start function runs without a word in the log.
 TEST_F(ProgramStartTest, TheSamplesSkinLoadsAtStartWithoutAnyRecord) {
+  // First a data folder without any interface files.
+  fs::remove_all(InHome("game_folder") + "/data/GUI");
   Write("autoexec.cfg", "quit 3\n");
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(LogHas("File not found: data\\GUI\\common\\appearance.lua"));

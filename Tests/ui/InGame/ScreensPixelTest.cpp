@@ -22,6 +22,10 @@
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIScreenHider.h"
+#include "ui/InGame/UIOperationStatus.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
@@ -50,6 +54,12 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   // The sample keeps its folder's capitals; the names come lowered.
   if (narrow == "data/gui/white.dds") {
     return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
+  }
+  // The loading screen's pictures keep the case of their folders on disk.
+  const std::string loading = "data/gui/scenarious/loading/";
+  if (narrow.starts_with(loading)) {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Scenarious/loading/" + narrow.substr(loading.size())),
+                            buffer, size);
   }
   return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
 }
@@ -197,6 +207,46 @@ TEST_F(ScreensPixelTest, AScreenHiderIsBlackOnceFadedInAndGoneAfterItsTime) {
   EXPECT_LE(frames, 4) << "0.6 s of quarter-second frames";
   const uint32_t after = CentreAfterFrame();
   EXPECT_TRUE(Near(after, kRed)) << std::hex << after << ": the cover is gone";
+}
+
+// The loading screen over the sample's pictures: "Start: sample_field" has no picture of its own,
+// so one of the flat "common_*" pictures fills the screen.
+TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  UIOperationStatus* screen = main->GetOperationStatus();
+  ASSERT_NE(screen, nullptr);
+  screen->InitValue("child_align", kv::variant::FromNarrow("screen"));
+  screen->InitValue("screen_art_specifier", kv::variant::FromNarrow("texture:%s, mode:stretch"));
+  auto* presentation = new kv::XWinLua(screen, kv::kvString(u"presentation_gui"));
+  presentation->InitValue("child_align", kv::variant::FromNarrow("client"));
+  auto* art = new kv::XSprite(presentation, kv::kvString(u"sptScreenArt"));
+  art->InitValue("child_align", kv::variant::FromNarrow("client"));
+  for (const char16_t* name : {u"wait_splash", u"races_place"}) new kv::XWinLua(screen, kv::kvString(name));
+  new kv::XGauge(screen, kv::kvString(u"progress_gauge"));
+  new kv::XLabel(screen, kv::kvString(u"txtPromptMessage"));
+  new kv::XLabel(screen, kv::kvString(u"log"));
+  screen->onGUICreate();
+  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Start: sample_field");
+  CentreAfterFrame();
+  const uint32_t centre = CentreAfterFrame();
+  resources.SetInstance(nullptr);
+  const kv::kvSpriteLayer* layer = art->GetSprite().FirstNamedLayer();
+  ASSERT_NE(layer, nullptr);
+  const std::string file = kv::kvString(layer->textureName).ToUtf8();
+  const std::pair<const char*, uint32_t> pictures[] = {{"common_sample_field.dds", 0x466E3Cu},
+                                                       {"common_sample_field_large.dds", 0x785A32u},
+                                                       {"common_sample_field_huge.dds", 0x3C5078u},
+                                                       {"common_sample_mission.dds", 0x6E3C3Cu}};
+  bool known = false;
+  for (const auto& [name, rgb] : pictures) {
+    if (!file.ends_with(std::string("/") + name)) continue;
+    known = true;
+    EXPECT_TRUE(Near(centre, rgb)) << std::hex << centre << " for " << file;
+  }
+  EXPECT_TRUE(known) << file;
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ class kvConsole : public kvSingleton<kvConsole> {
   // A line the user typed at the console window: the only way "shell" may start a program.
   bool ExecuteInteractive(const kvString& line);
 
+  // How deep executions nest now: 0 while no line runs.
+  int32_t ExecutionDepth() const { return m_nesting; }
   // Aliases: the command list of a name, or null.
   const kvString* GetAlias(const kvString& name) const;
   // True when a command of that name is registered.

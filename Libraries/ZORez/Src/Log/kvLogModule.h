@@ -2,6 +2,7 @@
 // kv::kvLogModule: one output of the log (the log file, the console window, the status panel).
 // Rules: the log owns its modules and calls them only under its lock, so a module needs no lock
 // of its own for what the log calls; Release deletes the module.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -26,14 +27,16 @@ class kvLogModule {
   virtual void Flush() = 0;
 
   // The channels the module accepts (a mask of kv::kvLog channel bits).
-  int32_t Channels() const { return m_channels; }
-  void AddChannels(int32_t channels) { m_channels |= channels; }
+  // The mask may change on the owner's thread while the log reads it under its lock.
+  int32_t Channels() const { return m_channels.load(std::memory_order_relaxed); }
+  void AddChannels(int32_t channels) { m_channels.fetch_or(channels, std::memory_order_relaxed); }
+  void SetChannels(int32_t channels) { m_channels.store(channels, std::memory_order_relaxed); }
   // The name that identifies the module for adding and removing.
   const kvString& Name() const { return m_name; }
 
  private:
   kvString m_name;
-  int32_t m_channels;
+  std::atomic<int32_t> m_channels;
 };
 
 }  // namespace kv
