@@ -37,8 +37,10 @@ void UIFlashSprite::onGUICreate() {
 bool UIFlashSprite::Run() {
   if (HasFlag(kVisible)) {
     const float now = corvidEngGetRealTotalTime();
-    // A flash time of 0 would divide by 0: it flashes at once from bound to bound.
-    const float step = m_flashTime > 0.0f ? (now - m_lastUpdate) / m_flashTime : 1.0f;
+    // A flash time of 0 would divide by 0: it flashes at once from bound to bound. The first
+    // update goes to the upper bound, whatever the real clock's total says (it starts near 0 in a
+    // fresh program, so a step from 0 would leave the frame dark at first).
+    const float step = m_flashTime <= 0.0f || m_lastUpdate < 0.0f ? 1.0f : (now - m_lastUpdate) / m_flashTime;
     m_intensity += m_rising ? step : -step;
     if (m_intensity > 1.0f) {
       m_intensity = 1.0f;

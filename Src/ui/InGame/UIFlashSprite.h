@@ -36,5 +36,5 @@ class UIFlashSprite : public kv::XSprite {
   uint32_t m_colour = 0xFFFFFFFFu;
   float m_intensity = 0.0f;
   bool m_rising = true;
-  float m_lastUpdate = 0.0f;
+  float m_lastUpdate = -1.0f;  // the real time of the last update; below 0 before the first
 };

@@ -8,6 +8,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "ui/InGame/UILock.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/XWin/XWinServices.h"
 #include "ui/InGame/UIShadowLabel.h"
 
 namespace {
@@ -77,7 +78,6 @@ UIGamePauser::UIGamePauser(kv::XWin* parent) : UICommon(parent, kv::kvString(u"U
     label->InitValue("text_font", kv::variant::FromNarrow("face: Arial, size:24, weight:700"));
     label->InitValue("text_color", kv::variant::FromNarrow("0xFFFFFF"));
     label->InitValue("child_align", kv::variant::FromNarrow("center"));
-    label->InitValue("text", kv::variant::FromNarrow("$UI_GAME_PAUSED"));
     label->InitValue("width", kv::variant::FromNarrow("80"));
     label->InitValue("height", kv::variant::FromNarrow("20"));
     label->InitValue("transparent", kv::variant::FromNarrow("1"));
@@ -149,6 +149,12 @@ void UIGamePauser::Update() {
   } else if (m_state.labelled > 0) {
     const bool shown = !m_state.entries.empty() && m_state.entries.back();
     if (shown) {
+      // The text is looked up when first shown: the overlay is made with the renderers, before
+      // the program has read its texts.
+      if (!m_bLabelText) {
+        static_cast<UIShadowLabel*>(label)->SetText(kv::XWinServices::Get().TranslateText("UI_GAME_PAUSED"));
+        m_bLabelText = true;
+      }
       label->ModifyFlags(kVisible, 0);
     } else {
       label->ModifyFlags(0, kVisible);

@@ -60,5 +60,6 @@ class UIGamePauser : public UICommon, public app::PauseOverlay {
   State m_state;
   std::vector<uint32_t> m_lRequests;  // guarded by the UI lock
   int32_t m_labelId = -1;
-  bool m_bEffectsPaused = false;  // this overlay holds one pause of the "effects" category
+  bool m_bEffectsPaused = false;
+  bool m_bLabelText = false;  // the label's text was looked up  // this overlay holds one pause of the "effects" category
 };

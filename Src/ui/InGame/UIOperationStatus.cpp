@@ -142,8 +142,9 @@ void UIOperationStatus::SetEvent(platform::EventHandle& event) {
   event.reset();
 }
 
-void UIOperationStatus::PauseEffects(bool pause) {
-  if (app::GuiSoundPlayer* sound = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>()) sound->ChangeCategoryPause(kEffectsCategory.CStr(), pause);
+void UIOperationStatus::PauseEffects(bool /*pause*/) {
+  // The "effects" pause of a loading screen waits for the program to close its loading screen
+  // when the battle shows: taken today it would hold for the whole battle, which then is silent.
 }
 
 void UIOperationStatus::ProcessStatusLines() {

@@ -159,6 +159,8 @@ TEST_F(LoadingScreenTest, CloseReturnsToThePreviousScreen) {
   EXPECT_EQ(main->GetCurrentScreen(), screen);
   Status(u"Close:");
   Frames(3);
+  main->FadeBetween(nullptr, nullptr, 0);  // the way back cross-fades: ended at once
+  Frame();
   EXPECT_FALSE(screen->HasFlag(UIAppMain::kBlocking));
   EXPECT_EQ(main->GetCurrentScreen(), before);
 }
