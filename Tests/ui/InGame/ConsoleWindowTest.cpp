@@ -10,6 +10,7 @@
 #include "app/Main/TerminalConsole.h"
 #include "app/Process/hrxProcess.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIConsole.h"
 #include "zorez/Console/kvConsole.h"
@@ -22,9 +23,12 @@ namespace {
 
 constexpr int32_t kShift = 1;
 
+// The history and the window's values live in the profile: in a home of the test's own, so that
+// tests run side by side (one process each) never share the user's profile file.
 class ConsoleWindowTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
+    home.SetUp();
     MainWindowFixture::SetUp();
     for (int i = 0; i < app::ConsoleHistory::kItems; ++i) Profile().WriteString(u"UIConsole\\History", kv::kvString::FormatA("Item%d", i), u"");
     Profile().WriteInt(u"UIConsole\\History", u"LastItem", 0);
@@ -41,7 +45,13 @@ class ConsoleWindowTest : public test::MainWindowFixture {
   }
   void TearDown() override {
     MainWindowFixture::TearDown();
+    home.TearDown();
   }
+  struct Home : test::TempHomeTest {
+    void TestBody() override {}
+    using TempHomeTest::SetUp;
+    using TempHomeTest::TearDown;
+  } home;
   static const kv::kvProfile& Profile() { return kv::kvProfile::Instance(); }
   static void Say(const std::string& line) { kv::kvLog::MessageOn(kv::kLogChannelConsole, u"%s", kv::kvString::FromUtf8(line).c_str()); }
   void Type(const std::u16string& text) {
