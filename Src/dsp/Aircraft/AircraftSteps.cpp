@@ -24,18 +24,13 @@ namespace dsp {
 
 namespace {
 
-// Unit effect kinds (UE_) of the aircraft.
-constexpr int32_t kEffectInit = 1;
-constexpr int32_t kEffectDeathInAir = 4;
-constexpr int32_t kEffectDamaged = 13;
 // The model's node the aircraft is turned about, and the item's placement as given.
 constexpr int32_t kNodeRotateVehicle = 5;
 constexpr int32_t kLandAsGiven = 2;
 constexpr int32_t kLandOnTerrain = 1;
 constexpr uint32_t kMarkFlags = 1;
-// Sound: motion 3 while falling; the death bit, and the bits a crash clears around it.
+// Sound: motion 3 while falling; the bits a crash clears around the dying bit.
 constexpr int32_t kMotionFalling = 3;
-constexpr uint32_t kSoundDying = 0x01000000u;
 constexpr uint32_t kSoundCrashClears = 0xFDE00000u;
 // The crash: the drift after the fall, and the wreck's damage.
 constexpr float kCrashDrift = 2.0f;
@@ -87,7 +82,7 @@ bool InitializeFlight(CmdDispatcher& dispatcher, CmdAircraft2& command) {
     return false;
   }
   entity->Set(0, &command);
-  entity->PlayMappedEffect(kEffectInit, false);
+  entity->PlayMappedEffect(steps::kUeInit, false);
   if (controller->HasNode(kNodeRotateVehicle, 0)) {
     if (const crvMat34* node = controller->GetNodeLocalTransformation(kNodeRotateVehicle, 0))
       command.m_mLocalOffset = inverse(*node);
@@ -101,7 +96,7 @@ void Explode(CmdDispatcher& dispatcher, CmdAircraft2& command, const crvVec3* po
   UnitEntity* entity = dispatcher.GetUnitEntity(command.m_iUnitID);
   if (entity == nullptr) return;
   if (InterfaceGraphic* graphics = dispatcher.GetGraphics()) {
-    const int32_t effect = dispatcher.GetEffectMapper().GetUnitEffect(command.m_iPrototypeID, kEffectDeathInAir);
+    const int32_t effect = dispatcher.GetEffectMapper().GetUnitEffect(command.m_iPrototypeID, steps::kUeDeathInAir);
     graphics->PlayGlobalEffect(effect, point != nullptr ? point : &command.m_mTransform.translation, nullptr);
   }
   command.m_destroyUnit = false;
@@ -127,7 +122,7 @@ void StartFalling(CmdDispatcher& dispatcher, CmdAircraft2& command, const crvVec
              air != nullptr ? air->m_fHeelK : 0.0f, command.m_pTracker->m_fSpeed, fallPoint, fallTime, fallData,
              high.z - low.z, static_cast<float>(app::SingletonRandom::Instance().Next(32768)) / 32768.0f);
   command.m_pDeathTracker = std::move(fall);
-  entity->PlayMappedEffect(kEffectDamaged, false);
+  entity->PlayMappedEffect(steps::kUeDamaged, false);
   command.m_pTracker.reset();
 }
 
@@ -147,7 +142,7 @@ void Crash(CmdAircraft2& command, UnitEntity& entity) {
   CmdQueue::getInstance()->PushLocked(crash);
   command.m_destroyUnit = false;
   entity.Release(0, &command);
-  entity.SetSoundStateBits(kSoundDying, kSoundCrashClears, true);
+  entity.SetSoundStateBits(steps::kSoundDying, kSoundCrashClears, true);
 }
 
 // The flight's end: the entity goes with the command unless it was handed over.

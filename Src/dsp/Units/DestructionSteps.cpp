@@ -30,9 +30,7 @@ namespace {
 
 constexpr int32_t kUaDeath = 4;
 constexpr int32_t kUaRunningDeath = 5;
-constexpr int32_t kUeDeath = 3;
-// The sound state's dying bit; a vehicle's death keeps bits 0..20 and 25 of the word besides.
-constexpr uint32_t kSoundDying = 0x1000000u;
+// Besides the dying bit, a vehicle's death keeps bits 0..20 and 25 of the sound state word.
 constexpr uint32_t kSoundKeptOnDeath = 0x001FFFFFu | 0x02000000u;
 // The moving flags of a running soldier.
 constexpr int32_t kMoveRunning = 0x42;
@@ -145,7 +143,7 @@ bool KeepsInfantryPush(const float push[2], int32_t cellFlags) {
 
 bool CmdDispatcher::Step(cmd::DestroyBase& command) {
   if (UnitEntity* entity = GetUnitEntity(command.m_zLogicalID)) {
-    entity->SetSoundStateBits(kSoundDying, 0, true);
+    entity->SetSoundStateBits(steps::kSoundDying, 0, true);
     command.RemoveUnit(this);
   }
   return true;
@@ -175,12 +173,12 @@ void CmdDispatcher::StartDeath(cmd::DestroyByDamage& command, UnitEntity& entity
   const crvMat34* transform = command.m_playGlobalEffect && controller != nullptr ? controller->GetTransform() : nullptr;
   InterfaceGraphic* graphics = GetGraphics();
   if (transform != nullptr && graphics != nullptr) {
-    graphics->PlayGlobalEffect(GetEffectMapper().GetUnitEffect(entity.m_prototypeID, kUeDeath), &transform->translation,
+    graphics->PlayGlobalEffect(GetEffectMapper().GetUnitEffect(entity.m_prototypeID, steps::kUeDeath), &transform->translation,
                                transform);
   } else {
-    entity.PlayMappedEffect(kUeDeath, false);
+    entity.PlayMappedEffect(steps::kUeDeath, false);
   }
-  entity.SetSoundStateBits(kSoundDying, ~kSoundKeptOnDeath, true);
+  entity.SetSoundStateBits(steps::kSoundDying, ~kSoundKeptOnDeath, true);
 }
 
 bool CmdDispatcher::Step(cmd::DestroyByDamage& command) {
@@ -228,13 +226,13 @@ bool CmdDispatcher::Step(cmd::DestroyInfantry& command) {
   const crvMat34* transform = controller != nullptr ? controller->GetTransform() : nullptr;
   const float x = transform != nullptr ? transform->translation.x : 0.0f;
   const float z = transform != nullptr ? transform->translation.z : 0.0f;
-  entity->SetSoundStateBits(kSoundDying, 0, true);
+  entity->SetSoundStateBits(steps::kSoundDying, 0, true);
   if ((entity->m_Movement.MoveFlags & kMoveRunning) != 0) {
     entity->PlayAnimationKind(kUaRunningDeath, 3);
   } else {
     entity->PlayAnimationKind(kUaDeath, 1);
   }
-  entity->PlayMappedEffect(kUeDeath, false);
+  entity->PlayMappedEffect(steps::kUeDeath, false);
   float push[2] = {command.m_ForceVector[0], command.m_ForceVector[1]};
   if (!steps::KeepsInfantryPush(push, logic::GetBattleGridCell(common::PointT<float>{x, z}))) push[0] = push[1] = 0.0f;
   if (controller != nullptr) {

@@ -14,6 +14,7 @@
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Units/UnitStepSupport.h"
 #include "logic/Core/Angles.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Units/Prototypes.h"
@@ -26,10 +27,7 @@ namespace {
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 constexpr int32_t kProgressEvery = 75;
-// Unit effect and animation kinds (UE_INIT, UE_INIT_NIGHT, UA_DEFAULT) and the restart mode.
-constexpr int32_t kEffectInit = 1;
-constexpr int32_t kEffectInitNight = 2;
-constexpr int32_t kAnimationDefault = 1;
+// The clips' restart mode.
 constexpr int32_t kRestart = 1;
 // Infantry (unit class 1 in the low four bits) chooses among its numbered model variants; the
 // other units get their physics file with a kinematic body.
@@ -69,12 +67,12 @@ UnitEntity* BuildUnitEntity(CmdDispatcher& dispatcher, const cmd::Create& comman
       app::SingletonRandom::Instance().Next(first != nullptr ? static_cast<int32_t>(first->subsetCount) : 0);
   entity->SetState(command.m_nStateID);
   if (controller != nullptr && prototype != nullptr) controller->SetRadius(prototype->selection_radius);
-  entity->PlayMappedEffect(kEffectInit, false);
-  if (cmd::IsNightScene()) entity->PlayMappedEffect(kEffectInitNight, false);
+  entity->PlayMappedEffect(steps::kUeInit, false);
+  if (cmd::IsNightScene()) entity->PlayMappedEffect(steps::kUeInitNight, false);
   if (command.m_bHiddenState) {
     if (controller != nullptr) controller->SetWaitAnimation(true);
   } else {
-    entity->PlayAnimationKind(kAnimationDefault, kRestart);
+    entity->PlayAnimationKind(steps::kUaDefault, kRestart);
   }
   return dispatcher.AddUnitEntity(std::move(entity), id);
 }

@@ -25,10 +25,17 @@ constexpr int32_t kUaTurnLeft = 10;
 constexpr int32_t kUaFiringDefault = 13;
 constexpr int32_t kUaFire0Stage3 = 18;
 constexpr int32_t kUaSpecial2 = 25;
+constexpr int32_t kUeInit = 1;
+constexpr int32_t kUeInitNight = 2;
+constexpr int32_t kUeDeath = 3;
+constexpr int32_t kUeDeathInAir = 4;
 constexpr int32_t kUeRunGround = 5;
 constexpr int32_t kUeRunBackGround = 7;
 constexpr int32_t kUeStart = 11;
 constexpr int32_t kUeStop = 12;
+constexpr int32_t kUeDamaged = 13;
+// The sound state word's bit of a dying unit.
+constexpr uint32_t kSoundDying = 0x01000000u;
 
 // The unit entity of the id, or null when there is none or the unit is dying or gone
 // (m_companyID -1): a unit command then finishes at once.

@@ -42,7 +42,6 @@ constexpr int32_t kDeDamaged = 2;
 constexpr int32_t kDeDeath = 3;
 constexpr int32_t kDeSubstitution = 4;
 constexpr int32_t kDeDamageState1 = 6;
-constexpr int32_t kUeDamaged = 13;
 constexpr int32_t kLastDamageState = 9;
 constexpr uint32_t kSoundHit = 0x4000000u;
 constexpr uint32_t kFortFlagsOfDeath = 0x00300000u;
@@ -143,7 +142,7 @@ void CmdDispatcher::OnHitStart(cmd::WeaponHitUnit& command) {
   PlayWeaponSound(command.m_zWeaponPrototype, infantry ? u"hit_body" : u"hit_vehicle", Epicentre(*this, command));
   const bool hurt = command.m_eLifeCycleChange >= 1 && command.m_eLifeCycleChange <= 3;
   entity->SetSoundStateBits(hurt ? kSoundHit : 0, hurt ? 0 : kSoundHit, true);
-  if (command.m_eLifeCycleChange == 1) entity->PlayMappedEffect(kUeDamaged, false);
+  if (command.m_eLifeCycleChange == 1) entity->PlayMappedEffect(steps::kUeDamaged, false);
   if (BaseController* item = entity->GetItemController(); item != nullptr && effect >= 0) item->PlayEffect(effect, 0, 0.0f);
 }
 
