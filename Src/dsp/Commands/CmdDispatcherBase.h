@@ -44,6 +44,11 @@ class ToggleSelection;
 class AssignPrototype;
 class AssignCompanyPrototype;
 class ChangeCombatant;
+class CreateControlPoint;
+class ChangePlayerControlPoint;
+class ProcessControlPoint;
+class SelectionControlPoint;
+class ShowControlPoint;
 class DestroyMapEntity;
 class DestroyMapEntityInstantly;
 class ShowMapEntities;
@@ -272,6 +277,13 @@ class CmdDispatcherBase {
   // again (the caller owns it; null for none). Without a display nothing is kept.
   virtual bool AddMapArrow(int32_t /*id*/, BaseController* /*arrow*/) { return false; }
   virtual BaseController* TakeMapArrow(int32_t /*id*/) { return nullptr; }
+  // The control points' rings and flags on their entities: made, shown or hidden, captured,
+  // given to a new owner, highlighted (dsp/Commands/ControlPointCommands.h).
+  virtual bool Step(cmd::CreateControlPoint& /*command*/) { return true; }
+  virtual bool Step(cmd::ShowControlPoint& /*command*/) { return true; }
+  virtual bool Step(cmd::ProcessControlPoint& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangePlayerControlPoint& /*command*/) { return true; }
+  virtual bool Step(cmd::SelectionControlPoint& /*command*/) { return true; }
   // A control point's highlight intensity: false when there is no entity of the id or it has no
   // item controller; setting it reaches the entity and its controller.
   virtual bool GetControlPointHighlight(int32_t /*id*/, float& /*intensity*/) { return false; }

@@ -4,9 +4,9 @@
 // a skipped scripted scene and a control point shown or hidden. The objective markers go to the
 // floating-marker manager of the combatant's human HUD (app::FloatingMarkerManager): without a HUD
 // for the combatant on this machine they end without effect, while the HUD has no manager yet
-// they wait. The others are data classes until the interface and the scripted scenes run them:
-// each is finished at once. Clone makes an equal copy, so that the commands the script side keeps
-// can be queued again.
+// they wait. The control point's show or hide runs on the dispatcher. The others are data classes
+// until the interface and the scripted scenes run them: each is finished at once. Clone makes an
+// equal copy, so that the commands the script side keeps can be queued again.
 // Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
 // thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
@@ -140,7 +140,9 @@ class SetPlayableZone : public CmdBase {
   int32_t m_combatantID = 0;
 };
 
-// Shows or hides a control point's marker.
+// Shows or hides a control point's ring and flag: a hidden point's item is released (its entity
+// keeps its owner, colours and flag), a shown one gets its item again, its flag raised unless
+// m_combatantID is -1. The dispatcher's step (dsp/Display/ControlPointSteps.cpp); done at once.
 class ShowControlPoint : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ShowControlPoint";
@@ -148,9 +150,12 @@ class ShowControlPoint : public CmdBase {
   ShowControlPoint(int32_t combatant, int32_t point, bool hide)
       : m_combatantID(combatant), m_pointID(point), m_isHide(hide) {}
   CmdBase* Clone() const override { return new ShowControlPoint(m_combatantID, m_pointID, m_isHide); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<CmdBase>(*this)", "m_pointID", "m_isHide", "m_combatantID".
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_combatantID = -1;  // the point's owner
-  int32_t m_pointID = -1;
+  int32_t m_pointID = 0;
   bool m_isHide = false;
 };
 

@@ -413,6 +413,10 @@ bool CmdDispatcher::AddControlPointEntity(ControlPointEntity* entity, int32_t id
 
 ControlPointEntity* CmdDispatcher::GetControlPointEntity(int32_t id) const { return FindIn(m_CPEntities, id); }
 
+void CmdDispatcher::TagControlPointItem(ControlPointEntity& entity) {
+  if (entity.itemCtrl != nullptr) entity.itemCtrl->m_nOwnerTag = OwnerTag(entity.id, kOwnerKindControlPoint);
+}
+
 ControlPointEntity* CmdDispatcher::GetControlPointEntityByTag(int32_t tag) const {
   const int32_t id = TaggedId(tag, kOwnerKindControlPoint);
   return id >= 0 ? GetControlPointEntity(id) : nullptr;

@@ -213,6 +213,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   BaseController* TakeMapArrow(int32_t id) override { return m_mobEntity.TakeMapArrow(id); }
   bool GetControlPointHighlight(int32_t id, float& intensity) override;
   void SetControlPointHighlight(int32_t id, float intensity) override;
+  // The control points' rings and flags (ControlPointSteps.cpp).
+  bool Step(cmd::CreateControlPoint& command) override;
+  bool Step(cmd::ShowControlPoint& command) override;
+  bool Step(cmd::ProcessControlPoint& command) override;
+  bool Step(cmd::ChangePlayerControlPoint& command) override;
+  bool Step(cmd::SelectionControlPoint& command) override;
   // The videos the scenes started, stepped once a frame before the commands run; a finished
   // one is deleted.
   size_t GetVideoCount() const { return m_videos.size(); }
@@ -319,6 +325,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void CloseSceneSteps();
   void StepVideos();
   void RetagLoadedRecords();
+  // A control point's ring made by the back end at the entity's place in its colours, with its
+  // flag raised unless flagOwner is -1; false when none was made.
+  bool MakeControlPointItem(ControlPointEntity& entity, int32_t flagOwner);
+  // Gives the entity's ring back to the back end (deleted without one); the entity keeps none.
+  void ReleaseControlPointItem(ControlPointEntity& entity);
+  // The entity's ring gets the owner tag of the entity's id.
+  void TagControlPointItem(ControlPointEntity& entity);
 
   // The two switches a pass tests at every command, side by side so that one read tests both.
   struct PassSwitches {

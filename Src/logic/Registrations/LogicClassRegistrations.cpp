@@ -542,6 +542,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CreateControlPoint>("CreateControlPoint"),
     Row<dsp::CmdBase, dsp::cmd::ChangePlayerControlPoint>("ChangePlayerControlPoint"),
     Row<dsp::CmdBase, dsp::cmd::ProcessControlPoint>("ProcessControlPoint"),
+    Row<dsp::CmdBase, dsp::cmd::SelectionControlPoint>("SelectionControlPoint"),
     Row<dsp::CmdBase, dsp::cmd::ShowControlPoint>("ShowControlPoint"),
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>("CallReinforcement"),
     Row<dsp::CmdBase, dsp::cmd::MOBCmdBase>("MOBCmdBase"),

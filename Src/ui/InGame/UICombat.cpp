@@ -23,6 +23,13 @@ kv::XWin* UICombat::GetCombatantHud(int32_t index) {
   return nullptr;
 }
 
+void UICombat::RunWindows() {
+  if (!IsAttached()) return;
+  for (int32_t id : m_windowIds) {
+    if (kv::XWin* window = kv::XWin::FindById(id)) window->Run();
+  }
+}
+
 void UICombat::PostAttach() { PostAttachCombatUI(weak_from_this().lock()); }
 
 void PostAttachCombatUI(std::shared_ptr<UICombat> window) {

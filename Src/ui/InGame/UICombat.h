@@ -45,6 +45,10 @@ class UICombat : public app::CombatScreen, public app::CombatAlerts, public std:
   void PostAttach() override;
   // The adopted human HUD of the combatant, or null.
   kv::XWin* GetCombatantHud(int32_t index) override;
+  // The battle window's frame (main thread, the interface root's run): once attached, each
+  // adopted window still alive runs, as the window's children would (the visible HUD gives the
+  // display its colour profile there).
+  void RunWindows();
   app::TalkHeadAlertWindow* CreateTalkHeadAlert(kv::XWin* hud) override { return new UITHAllertButton(hud); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
+#include "dsp/Display/DisplayServices.h"
 #include "zorez/XWin/XContainer.h"
 
 bool UICombatantHuman::s_withObjectiveContainer = true;
@@ -12,6 +13,19 @@ namespace {
 int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* eventName) {
   auto* child = new kv::XWin(&parent, kv::kvString(name));
   return child->RegisterEvent(eventName);
+}
+
+// A visible HUD's run: its colour profile becomes the display dispatcher's.
+void GiveProfile(const kv::XWin& hud, const logic::CombatProfile* profile) {
+  if (!hud.HasFlag(kv::XWin::kVisible)) return;
+  if (dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) dispatcher->SetCombatProfile(profile);
+}
+
+// A HUD going away takes its profile from the dispatcher when it is the one in force.
+void TakeProfileBack(const logic::CombatProfile* profile) {
+  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  if (dispatcher != nullptr && profile != nullptr && dispatcher->GetCombatProfile() == profile)
+    dispatcher->SetCombatProfile(nullptr);
 }
 
 }  // namespace
@@ -90,6 +104,13 @@ std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
   return frames;
 }
 
+UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_profile.get()); }
+
+bool UICombatantHuman::Run() {
+  GiveProfile(*this, m_profile.get());
+  return kv::XWin::Run();
+}
+
 void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
   m_profile = std::move(profile);
 }
@@ -98,6 +119,13 @@ UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t comb
     : m_combatantId(combatantId) {
   m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
   if (parent) parent->AdoptWindow(this);
+}
+
+UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); }
+
+bool UICombatantObserver::Run() {
+  GiveProfile(*this, m_profile.get());
+  return kv::XWin::Run();
 }
 
 void UICombatantObserver::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {

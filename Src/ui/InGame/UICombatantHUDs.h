@@ -103,6 +103,11 @@ class UICombatantHuman : public virtual app::HumanHud {
 
   // A HUD of the combatant adopted by the battle window (which may be null: then the caller owns it).
   UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
+  // Takes its colour profile back from the display dispatcher when it is the one in force there.
+  ~UICombatantHuman() override;
+  // While visible, the HUD's colour profile is the display dispatcher's (the control points'
+  // colours come from it); then the children run.
+  bool Run() override;
 
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override;
@@ -127,6 +132,9 @@ class UICombatantHuman : public virtual app::HumanHud {
 class UICombatantObserver : public app::ObserverHud {
  public:
   UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
+  // As the human HUD's.
+  ~UICombatantObserver() override;
+  bool Run() override;
 
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override;
