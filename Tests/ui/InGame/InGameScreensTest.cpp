@@ -12,6 +12,8 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxApplication.h"
+#include "dsp/Display/DisplayServices.h"
+#include "logic/Game/CombatProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
@@ -208,6 +210,39 @@ TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrame) {
   EXPECT_EQ(kv::XWin::FindById(id), window) << "deleted on the main thread, by the application's next step";
   application.Step();
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+}
+
+// The control points take their colours from the display's colour profile, which the visible HUD
+// gives it at each run of the battle window (once attached) and takes back when it goes.
+TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBackWhenItGoes) {
+  auto* dispatcher = new dsp::CmdDispatcher();
+  kv::SubsystemRegistry::RegisterSubsystem(dispatcher);
+  std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
+  app::HumanHud* human = screens.CreateHumanHud(*battle, 0, 1);
+  app::ObserverHud* observer = screens.CreateObserverHud(*battle, 1, 1);
+  human->SetCombatProfile(std::make_shared<logic::CombatProfile>(0, -1));
+  observer->SetCombatProfile(std::make_shared<logic::CombatProfile>(1, -1));
+  auto* window = dynamic_cast<UICombat*>(battle.get());
+  ASSERT_NE(window, nullptr);
+  window->RunWindows();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr) << "not before the window is attached";
+  hrxApplication application;
+  battle->PostAttach();
+  application.Step();
+  ASSERT_TRUE(battle->IsAttached());
+  observer->ModifyFlags(0, kv::XWin::kVisible);
+  window->RunWindows();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetCombatProfile()) << "the hidden observer gives none";
+  human->ModifyFlags(0, kv::XWin::kVisible);
+  observer->ModifyFlags(kv::XWin::kVisible, 0);
+  window->RunWindows();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
+  // Going, a HUD takes back only its own profile.
+  human->Destroy();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
+  battle.reset();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr);
+  kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
 }
 
 TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
