@@ -8,7 +8,7 @@ local white = "texture:data\\GUI\\white.dds"
 local function AppMessageBox(box, iconColor)
   InitObject(box, { child_align = "screen" })
   local background = CreateUI(box, "Sprite", "background")
-  InitObject(background, { child_align = "client", sprite = white, color = "0x80000000" })
+  InitObject(background, { child_align = "client", sprite = white, color = "0x000000", alpha = 0.5 })
   local window = CreateUI(box, "Sprite", "window")
   InitObject(window, {
     child_align = "center", width = 440, height = 150,
