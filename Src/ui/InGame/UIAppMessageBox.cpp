@@ -72,6 +72,12 @@ int32_t ShowOnMainThread(const char16_t* text, const char16_t* caption, int32_t 
     background->SetEffect(effect);
   }
   if (auto* frame = Required<kv::XSprite>(*box, u"window")) new UIPopuper(frame);
+  // A box without a single button (its screen file missing or broken) could never be ended.
+  if (!HasEndingButton(*box)) {
+    box->Destroy();
+    kv::kvLog::Error(u"ShowAppMessageBox: the box has no button to end it");
+    return Unanswered(text, caption, style);
+  }
   const int32_t result = box->DoModal();
   box->Destroy();
   return result;

@@ -13,6 +13,8 @@
 // - While the main window exists (InstallAppMessageBoxes) every platform::ShowMessageBox with the
 //   buttons OK, OK/Cancel or Yes/No comes here; others, and all before and after, stay the
 //   platform's. The scene's tool message box (app::ShowToolMessageBox) is installed then too.
+// A box whose screen made none of its buttons could never be ended: it is logged and answered as
+// one that nobody can answer.
 // Rules: a box that is posted and never run (the main process stopped ticking and deleted its
 // queue) releases its caller with 0. The posting thread holds its locks while it waits: the main
 // thread must not need them to draw the box.

@@ -29,11 +29,13 @@ Control* Required(kv::XWin& dialog, const char16_t* name) {
 
 bool NobodyToAnswer() { return !platform::InteractiveInputAvailable(); }
 
-// Runs the dialog modally, destroys it and gives its result.
-int32_t RunAndDestroy(kv::XDialog* dialog) {
-  const int32_t result = dialog->DoModal();
-  dialog->Destroy();
-  return result;
+// Runs the dialog modally (not at all, with 2, when nothing could end it).
+int32_t Run(kv::XDialog& dialog, const char* function) {
+  if (!HasEndingButton(dialog)) {
+    kv::kvLog::ErrorA("%s: the dialog has no button to end it", function);
+    return kv::XDialog::kResultCancel;
+  }
+  return dialog.DoModal();
 }
 
 kv::kvString WithoutTrailingSeparator(const kv::kvString& folder) {
@@ -133,13 +135,15 @@ int32_t ShowToolMessageBox(const kv::kvString& text, int32_t flags) {
   }
   box->ApplyLayout(box->GetAlign());
   box->onGUICreate();
-  return RunAndDestroy(box);
+  const int32_t result = box->DoModal();
+  box->Destroy();
+  return result;
 }
 
 int32_t ShowSimpleInputDialog(const kv::kvString& description, kv::kvString& value) {
   if (NobodyToAnswer()) return kv::XDialog::kResultCancel;
   auto* dialog = new XInputDlg(kv::XWinMain::GetRoot(), kv::kvString(kSimpleInputDialog), description, value);
-  const int32_t result = dialog->DoModal();
+  const int32_t result = Run(*dialog, "ShowSimpleInputDialog");
   if (result == kv::XDialog::kResultOk && dialog->GetEdit() != nullptr) value = dialog->GetEdit()->GetText();
   dialog->Destroy();
   return result;
@@ -153,7 +157,7 @@ int32_t ShowLoadFileDialog(const std::vector<kv::kvString>& names, kv::kvString&
     FillList(*list, names);
     if (!names.empty()) list->SetSelected(0, false);
   }
-  const int32_t result = dialog->DoModal();
+  const int32_t result = Run(*dialog, "ShowLoadFileDialog");
   const char16_t* selected = list != nullptr ? list->GetSelectedText() : nullptr;
   const bool picked = result == kv::XDialog::kResultOk && selected != nullptr;
   if (picked) chosen = kv::kvString(selected);
@@ -174,7 +178,7 @@ int32_t ShowSaveFileDialog(kv::kvString& chosen, const kv::kvString& folder, con
   if (NobodyToAnswer()) return kv::XDialog::kResultCancel;
   auto* dialog = new XDlgSaveDisposition(nullptr, kv::kvString(kSaveDialog), kv::kvString(u"Save File"));
   if (auto* list = Required<kv::XListBox>(*dialog, kFileList)) FillList(*list, ListFileNames(folder, extension));
-  const int32_t result = dialog->DoModal();
+  const int32_t result = Run(*dialog, "ShowSaveFileDialog");
   kv::kvString typed;
   if (auto* name = Required<kv::XEdit>(*dialog, u"edFileName")) typed = name->GetText();
   dialog->Destroy();
@@ -206,6 +210,13 @@ std::vector<kv::kvString> ListFileNames(const kv::kvString& folder, const kv::kv
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool HasEndingButton(kv::XWin& dialog) {
+  for (const char16_t* name : {u"btnOk", u"btnCancel", u"btnYes", u"btnNo", u"btnClose"}) {
+    if (dialog.FindChildByName(kv::kvString(name), false) != nullptr) return true;
+  }
+  return false;
 }
 
 bool IsPlainFileName(const kv::kvString& name) {

@@ -10,6 +10,8 @@
 // Nobody to answer (platform/Window/GlWindow.h: no desktop window, no test injecting input): a
 // dialog answers at once, a message box with Cancel if shown, else No, else OK, the other
 // dialogs with 2; the message box's text goes to the log.
+// A dialog whose screen made none of its ending buttons is not run: the error record
+// "<function>: the dialog has no button to end it" and 2.
 // Safety: the name typed in the save dialog must be a file name inside the dialog's folder: a
 // name with a separator, a drive, "." or "..", is refused with 2 (the caller writes nothing).
 // Rules: main thread only; the modal runs pump the interface from inside the call.
@@ -81,5 +83,8 @@ int32_t ShowSaveFileDialog(kv::kvString& chosen, const kv::kvString& folder, con
 // The names of the files in the resource folder with the extension, each without its last four
 // characters, sorted by name; empty when the folder is unknown.
 std::vector<kv::kvString> ListFileNames(const kv::kvString& folder, const kv::kvString& extension);
+// Whether the dialog has one of the standard buttons that end it ("btnOk", "btnCancel",
+// "btnYes", "btnNo", "btnClose"): one without could never be ended, so it is not run.
+bool HasEndingButton(kv::XWin& dialog);
 // Whether the typed text names a file inside a folder: no separator, drive, "." or "..".
 bool IsPlainFileName(const kv::kvString& name);

@@ -67,11 +67,14 @@ struct ModalServices : test::GuiTestServices {
   void EndModalLoop() override {
     if (!ended.empty()) ended.back() = true;
   }
-  void ExecScriptFile(const kvString& path) override { machine->ExecFile(path); }
+  void ExecScriptFile(const kvString& path) override {
+    if (!skipFiles) machine->ExecFile(path);
+  }
   void ExecScriptString(const kvString& script) override { machine->ExecString(script); }
   std::function<void(int turn)> onTurn;
   std::vector<bool> ended;
   int runs = 0;
+  bool skipFiles = false;
   kv::kvLuaMachine* machine = nullptr;
 };
 
@@ -231,6 +234,26 @@ TEST_F(MessageBoxesTest, EachStyleChoosesItsIconLayoutAndItsButtons) {
     EXPECT_EQ(OpenDialog(), nullptr) << "destroyed";
   }
   EXPECT_EQ(log.Lines(), Names{}) << "the screens make every control";
+}
+
+TEST_F(MessageBoxesTest, ABoxOrDialogWhoseScreenMadeNoButtonIsAnsweredAtOnceInsteadOfWaitingForEver) {
+  services.skipFiles = true;
+  test::LogCapture log;
+  EXPECT_EQ(ShowAppMessageBox(u"t", u"c", 0x24), 7);
+  // The dialogs too.
+  kvString value(u"v"), chosen(u"-");
+  EXPECT_EQ(ShowSimpleInputDialog(u"d", value), 2);
+  EXPECT_EQ(ShowLoadFileDialog({u"a"}, chosen), 2);
+  EXPECT_EQ(ShowSaveFileDialog(chosen, u"replay/", u"rmc"), 2);
+  EXPECT_EQ(ShowToolMessageBox(u"tool", 0), 2);
+  EXPECT_EQ(value, u"v");
+  EXPECT_EQ(chosen, u"-");
+  services.skipFiles = false;
+  EXPECT_EQ(services.runs, 0);
+  EXPECT_EQ(boxLines, std::vector<std::string>{"MessageBox (question) [c] t"});
+  const Names lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"ERROR: ShowAppMessageBox: the box has no button to end it"), lines.end());
+  EXPECT_EQ(OpenDialog(), nullptr);
 }
 
 TEST_F(MessageBoxesTest, ACaptionWithDollarIsLocalisedAndAnyOtherShownAsGiven) {
