@@ -13,6 +13,7 @@ namespace {
 struct BoxState {
   std::mutex mutex;
   MessageBoxSink sink;
+  MessageBoxHandler handler;
   bool echo = true;
 };
 
@@ -47,6 +48,21 @@ MessageBoxResult DefaultButton(MessageBoxButtons buttons) {
 
 MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view caption,
                                 MessageBoxIcon icon, MessageBoxButtons buttons) {
+  MessageBoxHandler handler;
+  {
+    BoxState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    handler = state.handler;
+  }
+  // Outside the lock: the handler may wait for the main thread, which may ask for a box too.
+  if (handler) {
+    if (const std::optional<MessageBoxResult> answer = handler(text, caption, icon, buttons)) return *answer;
+  }
+  RecordMessageBox(text, caption, icon);
+  return DefaultButton(buttons);
+}
+
+void RecordMessageBox(std::u16string_view text, std::u16string_view caption, MessageBoxIcon icon) {
   const std::string line =
       std::string("MessageBox (") + IconName(icon) + ") [" + ToUtf8(caption) + "] " + ToUtf8(text);
   MessageBoxSink sink;
@@ -59,7 +75,12 @@ MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view ca
   }
   if (sink) sink(line);
   if (echo) std::fprintf(stderr, "%s\n", line.c_str());
-  return DefaultButton(buttons);
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  BoxState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.handler = std::move(handler);
 }
 
 void SetMessageBoxSink(MessageBoxSink sink) {

@@ -3,6 +3,7 @@
 // to the log sink and to stderr and answered with its default button at once.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -11,10 +12,22 @@ enum class MessageBoxIcon : uint8_t { None, Information, Warning, Error, Questio
 enum class MessageBoxButtons : uint8_t { Ok, OkCancel, YesNo, RetryCancel, AbortRetryIgnore };
 enum class MessageBoxResult : uint8_t { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
-// Shows a box and returns the button chosen. Any thread.
+// Shows a box and returns the button chosen: through the handler when one is installed and
+// answers, else written to the sink (and stderr) and answered with its default button. Any thread.
 MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view caption,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok);
+
+// Who shows the boxes instead of the platform (the game's own box while its main window exists):
+// it answers, or gives nothing back, and then the platform answers as without a handler. Called on
+// the thread that asked, outside the platform's lock. Null removes it.
+using MessageBoxHandler = std::function<std::optional<MessageBoxResult>(
+    std::u16string_view text, std::u16string_view caption, MessageBoxIcon icon, MessageBoxButtons buttons)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Records a box that nobody answers, as ShowMessageBox does headless: one line
+// "MessageBox (<icon>) [<caption>] <text>" to the sink and (unless turned off) to stderr.
+void RecordMessageBox(std::u16string_view text, std::u16string_view caption, MessageBoxIcon icon);
 
 // Where a headless box is recorded besides stderr (the framework's log installs itself here).
 // The sink receives one UTF-8 line without line end. Null removes it.

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/System/Utf.h"
@@ -17,6 +18,9 @@ SDL_Window* g_cursorWindow = nullptr;
 SDL_Cursor* g_cursor = nullptr;
 std::u16string g_clipboard;
 bool g_clipboardUnavailable = false;
+// Desktop windows that exist, and whether a test injects its input: read by any thread.
+std::atomic<int32_t> g_desktopWindows{0};
+std::atomic<bool> g_inputInjected{false};
 
 void FreeCursor() {
   if (g_cursor != nullptr) SDL_FreeCursor(g_cursor);
@@ -24,6 +28,12 @@ void FreeCursor() {
 }
 
 }  // namespace
+
+bool InteractiveInputAvailable() {
+  return g_desktopWindows.load(std::memory_order_acquire) > 0 || g_inputInjected.load(std::memory_order_acquire);
+}
+
+void SetInputInjected(bool injected) { g_inputInjected.store(injected, std::memory_order_release); }
 
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -54,6 +64,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const std::string& title, uint32_t wi
     why = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
+  g_desktopWindows.fetch_add(1, std::memory_order_acq_rel);
   // Where the client area starts on the screen until the desktop reports a move.
   int x = 0, y = 0;
   SDL_GetWindowPosition(static_cast<SDL_Window*>(window->m_window), &x, &y);
@@ -76,7 +87,10 @@ GlWindow::~GlWindow() {
     g_cursorWindow = nullptr;
   }
   if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
-  if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+  if (m_window) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+    g_desktopWindows.fetch_sub(1, std::memory_order_acq_rel);
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

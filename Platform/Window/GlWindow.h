@@ -39,6 +39,14 @@ class GlWindow {
 // Whether the process runs inside a desktop session (X11 or Wayland).
 bool DisplayAvailable();
 
+// Whether anyone can answer what the program asks on screen: a desktop window exists (its events
+// bring the player's input), or a test declared that it injects input through this layer
+// (SdlInput.h, Mouse.h). Boxes and dialogs that nobody can answer answer themselves at once, so a
+// headless run never waits for a player. Any thread.
+bool InteractiveInputAvailable();
+// Tests that inject input declare it while they do (false when done).
+void SetInputInjected(bool injected);
+
 // The system cursor over the window that exists (the last one made): its image (A8R8G8B8 pixels,
 // rows top first, with its hot spot), whether it shows, and moving it to a window position.
 // Without a window nothing happens; the device keeps its own cursor state either way.

@@ -5,6 +5,7 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "ui/InGame/UIAppMessageBox.h"
 #include "ui/InGame/UIAutoWrappedListBox.h"
 #include "ui/InGame/UIFlashSprite.h"
 #include "ui/InGame/UIGamePauser.h"
@@ -22,9 +23,11 @@
 UIAppMain::UIAppMain(int32_t queue) : kv::XWinMain(queue) {
   ModifyFlags(kTransparent, 0);
   m_fonts.Load(kv::kvString(kFontFolder));
+  InstallAppMessageBoxes();
 }
 
 UIAppMain::~UIAppMain() {
+  RemoveAppMessageBoxes();
   if (kv::XWin* panel = GetHintPanel()) panel->Destroy();
   DestroyChildren();
   m_fonts.Free();

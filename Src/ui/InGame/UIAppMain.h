@@ -11,6 +11,8 @@
 //   returned to, and the music of the screen that becomes current;
 // - shows the application hint in one panel ("_HintPanel") wrapped at 200 pixels;
 // - passes cursor changes to the engine's GUI renderer.
+// - takes the platform's message boxes and the scenes' tool box while it exists
+//   (UIAppMessageBox.h).
 // - makes the console window and the loading screen (CreateRenderers) and toggles the console on
 //   its key: 0x94 always, the grave accent (0x29) with the switch "console" or "cheats" at 1.
 // - makes the pause overlay (UIGamePauser) there too; screens cross-fade through UIFader, and no

@@ -1,0 +1,86 @@
+#pragma once
+// The game's one message box, in place of the system's: a modal box drawn by the toolkit inside
+// the game window with a message, a caption, the buttons of the style and an icon picture.
+// - ShowAppMessageBox: any thread. On the main process's thread the box runs at once in the
+//   nested modal loop (frames keep running); any other thread posts it to the main process as an
+//   InterprocessCmd_ShowMessageBox and waits on an event of its own for the answer.
+// - Style and results are the Windows message box's: the button group (low bits: 1 OK/Cancel,
+//   4 Yes/No, anything else OK), the icon group (0xF0: 0x10 stop, 0x20 question, 0x30
+//   exclamation, 0x40 information); answers 1 OK, 2 Cancel, 6 Yes, 7 No. A style with bit 1
+//   (3, Yes/No/Cancel) shows OK and Cancel: the box has no three-button row.
+// - Nobody to answer (no desktop window and no test injecting input, platform/Window/GlWindow.h):
+//   the box logs its text and answers at once with Cancel if it has it, else No, else OK.
+// - While the main window exists (InstallAppMessageBoxes) every platform::ShowMessageBox with the
+//   buttons OK, OK/Cancel or Yes/No comes here; others, and all before and after, stay the
+//   platform's. The scene's tool message box (app::ShowToolMessageBox) is installed then too.
+// A box whose screen made none of its buttons could never be ended: it is logged and answered as
+// one that nobody can answer.
+// Rules: a box that is posted and never run (the main process stopped ticking and deleted its
+// queue) releases its caller with 0. The posting thread holds its locks while it waits: the main
+// thread must not need them to draw the box.
+#include <cstdint>
+
+#include "app/Process/hrxInterprocessCmd.h"
+#include "platform/System/Sync.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/XDialog.h"
+
+class XAppMessageBox : public kv::XDialog {
+ public:
+  // Style bits read.
+  static constexpr int32_t kOkCancel = 0x1;
+  static constexpr int32_t kYesNo = 0x4;
+  static constexpr int32_t kIconMask = 0xF0;
+  static constexpr int32_t kIconStop = 0x10;
+  static constexpr int32_t kIconQuestion = 0x20;
+  static constexpr int32_t kIconExclamation = 0x30;
+  static constexpr int32_t kIconInformation = 0x40;
+
+  // Made under the parent without a name; builds the layout of the style's icon at once.
+  XAppMessageBox(kv::XWin* parent, const kv::kvString& text, const kv::kvString& caption, int32_t style);
+  ~XAppMessageBox() override = default;
+
+  // After the dialog's own creation: the style's buttons, the localised caption and text, the
+  // frame grown by what the message label grew, the arrow cursor. A missing control is logged
+  // ("UIInit: control not found - %s") and ends the set-up there.
+  void onGUICreate() override;
+
+  // The screen function the icon group of the style chooses.
+  static const char16_t* LayoutOf(int32_t style);
+  // The answer of a box that nobody can answer: Cancel if shown, else No, else OK.
+  static int32_t UnansweredResult(int32_t style);
+
+ private:
+  kv::kvString m_text;
+  kv::kvString m_caption;
+  int32_t m_style;
+};
+
+// Shows the box and returns the code of the button pressed (see above). Any thread.
+int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t style);
+
+// The box posted from another thread: the main process runs it and signals the event; deleted
+// without running, it signals the event with the result 0.
+class InterprocessCmd_ShowMessageBox : public hrxInterprocessCmd {
+ public:
+  // Copies the texts; the event and the result belong to the waiting caller.
+  InterprocessCmd_ShowMessageBox(const char16_t* text, const char16_t* caption, int32_t style,
+                                 platform::ManualResetEvent* event, int32_t* result);
+  ~InterprocessCmd_ShowMessageBox() override;
+  // On the main thread: *result = ShowAppMessageBox (text, caption, style), then the event.
+  void Run(hrxProcess& target) override;
+
+ private:
+  kv::kvString m_text;
+  kv::kvString m_caption;
+  int32_t m_style;
+  platform::ManualResetEvent* m_event;
+  int32_t* m_result;
+  // Once the event is set the caller may be gone: nothing of it is touched again.
+  bool m_signalled = false;
+};
+
+// The platform's boxes and the scene's tool box go to the game's boxes from now on; the main
+// window installs them when it is made and removes them when it goes. Main thread.
+void InstallAppMessageBoxes();
+void RemoveAppMessageBoxes();
