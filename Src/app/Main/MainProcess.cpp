@@ -115,6 +115,9 @@ int MainProcess::Run() {
   m_terminalConsole.Start(*this);
   const int result = platform::RunMainLoop([] { platform::d3d9::RenderOneFrame(); });
   m_terminalConsole.Stop();
+  // No frame runs a posted command any more: a thread waiting for one (a message box asked by the
+  // logic thread) is released now, before the shutdown stops and joins that thread.
+  CloseCommands();
   return result;
 }
 

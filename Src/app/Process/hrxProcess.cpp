@@ -141,12 +141,34 @@ int32_t hrxProcess::GetQueueId() {
 
 void hrxProcess::PostCommand(std::unique_ptr<hrxInterprocessCmd> command) {
   if (!command) return;
-  hrxInterprocessCmd* cmd = command.release();
-  cmd->m_next = nullptr;
-  std::lock_guard<std::mutex> guard(m_lock);
-  if (m_lastCommand) m_lastCommand->m_next = cmd;
-  else m_firstCommand = cmd;
-  m_lastCommand = cmd;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_commandsClosed) {
+      hrxInterprocessCmd* cmd = command.release();
+      cmd->m_next = nullptr;
+      if (m_lastCommand) m_lastCommand->m_next = cmd;
+      else m_firstCommand = cmd;
+      m_lastCommand = cmd;
+      return;
+    }
+  }
+  // Closed: deleted outside the lock, since its destructor may wake the thread that posted it.
+  command.reset();
+}
+
+void hrxProcess::CloseCommands() {
+  hrxInterprocessCmd* taken;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_commandsClosed = true;
+    taken = m_firstCommand;
+    m_firstCommand = m_lastCommand = nullptr;
+  }
+  while (taken) {
+    hrxInterprocessCmd* next = taken->m_next;
+    delete taken;
+    taken = next;
+  }
 }
 
 platform::WaitResult hrxProcess::Suspend(uint32_t timeoutMs) {

@@ -61,8 +61,13 @@ class hrxProcess {
   // The event queue's index; created on first use. -1 when the event manager cannot give one.
   int32_t GetQueueId();
 
-  // Appends a command (null is ignored); the process owns it from now on. Any thread.
+  // Appends a command (null is ignored); the process owns it from now on. Any thread. Once the
+  // commands are closed the command is deleted at once, unrun.
   void PostCommand(std::unique_ptr<hrxInterprocessCmd> command);
+  // The process runs no more commands (its loop has ended): those queued are deleted unrun, and so
+  // is every command posted from now on. A command's destructor releases whoever waits for it, so
+  // a thread that posted one is never left waiting for a turn that will not come. Any thread.
+  void CloseCommands();
 
   // Asks the thread to park at its safe point and waits up to timeoutMs (kInfinite: no limit)
   // for it to do so. Signalled: the thread is parked until Resume or Stop. TimedOut: the request
@@ -119,4 +124,5 @@ class hrxProcess {
   uint64_t m_stateChanges = 0;
   hrxInterprocessCmd* m_firstCommand = nullptr;
   hrxInterprocessCmd* m_lastCommand = nullptr;
+  bool m_commandsClosed = false;
 };

@@ -190,6 +190,39 @@ TEST_F(ProcessTest, CommandsNotYetRunAreDeletedWithTheProcess) {
   EXPECT_TRUE(journal.runs.empty());
 }
 
+// A command whose destructor wakes the thread that posted it, as a posted message box does.
+class AnsweredCmd : public hrxInterprocessCmd {
+ public:
+  explicit AnsweredCmd(platform::ManualResetEvent& answered) : m_answered(answered) {}
+  ~AnsweredCmd() override { m_answered.Set(); }
+  void Run(hrxProcess&) override {}
+
+ private:
+  platform::ManualResetEvent& m_answered;
+};
+
+TEST_F(ProcessTest, ClosedCommandsAreDeletedUnrunAndReleaseTheirPosters) {
+  Journal journal;
+  Worker idle;  // never started: only its queue matters
+  idle.PostCommand(std::make_unique<RecordCmd>(journal, "queued"));
+  platform::ManualResetEvent waiting;
+  idle.PostCommand(std::make_unique<AnsweredCmd>(waiting));
+  idle.CloseCommands();
+  EXPECT_EQ(journal.deleted.load(), 1);
+  EXPECT_TRUE(waiting.IsSet());
+  // Posted after the close, from another thread that waits for its answer: released at once.
+  platform::ManualResetEvent late;
+  std::thread poster([&] {
+    idle.PostCommand(std::make_unique<AnsweredCmd>(late));
+    late.Wait();
+  });
+  poster.join();
+  idle.PostCommand(std::make_unique<RecordCmd>(journal, "late"));
+  EXPECT_EQ(journal.deleted.load(), 2);
+  idle.Tick();
+  EXPECT_TRUE(journal.runs.empty());
+}
+
 TEST_F(ProcessTest, EventsOfTheProcessQueueAreDeliveredOnItsThread) {
   Worker worker;
   ASSERT_TRUE(worker.StartThread());
