@@ -194,6 +194,11 @@ void XVideoWnd::UpdateLayout() {
   }
   bink::BinkGoto(m_bink, 0);
   ReleaseTexture();
+  // The movie starts over, its sound with it.
+  if (m_soundTrack >= 0) {
+    StopSound();
+    StartSound();
+  }
 }
 
 bool XVideoWnd::Run() {
