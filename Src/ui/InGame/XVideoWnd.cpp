@@ -221,6 +221,10 @@ void XVideoWnd::onDraw() {
         return;
       }
       platform::SleepMilliseconds(kFrameSleepMilliseconds);
+      m_bHasPicture = true;
+      BuildTexture();
+    } else if (m_textureId < 0 && m_bHasPicture) {
+      // Released (a lost device, a new layout): built again from the picture decoded last.
       BuildTexture();
     }
     DrawPicture();
@@ -353,4 +357,5 @@ void XVideoWnd::CloseMovie() {
   StopSound();
   bink::BinkClose(m_bink);
   m_bink = nullptr;
+  m_bHasPicture = false;
 }

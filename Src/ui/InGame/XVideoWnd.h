@@ -112,7 +112,8 @@ class XVideoWnd : public kv::XWinLua, public crv::VideoTextureOwner {
   int32_t m_textureWidth = 0;
   int32_t m_textureHeight = 0;
   bool m_bFinished = false;
-  bool m_bRefill = false;  // the texture waits for its next fill
+  bool m_bRefill = false;      // the texture waits for its next fill
+  bool m_bHasPicture = false;  // a frame of the open movie was decoded
   platform::bink::HBINK m_bink = nullptr;
   int32_t m_flags = 0;
   kv::XRect m_picture{0, 0, 0, 0};
