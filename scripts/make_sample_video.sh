@@ -29,3 +29,10 @@ ffmpeg "${common[@]}" "${inputs[@]}" -f lavfi -i "sine=frequency=440:sample_rate
 ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=4" "${output[@]}" -c:a libvorbis -q:a 0 -ac 1 "$out/intro.ogg"
 ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=880:sample_rate=22050:duration=4" "${output[@]}" -c:a libvorbis -q:a 0 -ac 1 "$out/local/intro.ogg"
 ls -l "$out/intro.bik" "$out/intro.ogg" "$out/local/intro.ogg"
+# A quarter second of a picture 4112 pixels wide (beyond the devices' 4096-pixel textures) for the
+# video window's tests.
+tests=Tests/Data/Platform/Bink
+mkdir -p "$tests"
+ffmpeg "${common[@]}" -f lavfi -i "color=c=0x808080:s=4112x16:r=12:d=0.25" "${output[@]}" -c:v mpeg4 -q:v 31 \
+  -f avi "$tests/wide.avi"
+ls -l "$tests/wide.avi"

@@ -15,6 +15,7 @@
 #include "platform/System/MonotonicClock.h"
 #include "tests/Support/FileBytes.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestData.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
@@ -91,6 +92,8 @@ class VideoWindowTest : public test::MainWindowFixture {
       } else if (name == "data/video/cut.bik") {
         bytes = test::ReadFileBytes(sample);
         bytes.resize(bytes.size() / 3);
+      } else if (name == "data/video/wide.bik") {
+        bytes = test::ReadFileBytes(test::TestDataPath("Platform/Bink/wide.avi"));
       } else if (name == "data/video/text.bik") {
         bytes.assign(500, 'x');
       } else {
@@ -234,6 +237,9 @@ TEST_F(VideoWindowTest, MoviesThatCannotPlayEndOnTheNoVideoPathWithOneRecord) {
       {u"data/video/text.bik", u"ERROR: XVideoWnd::Open: the movie \"data/video/text.bik\" is not played: not a movie file"},
       {u"data/video/cut.bik",
        u"ERROR: XVideoWnd::onDraw: the movie \"data/video/cut.bik\" is not played: the file ends before its last frame"},
+      {u"data/video/wide.bik",
+       u"ERROR: XVideoWnd::Open: the movie \"data/video/wide.bik\" is not played: the picture is larger than the "
+       u"device's textures"},
       {u"", nullptr},
   };
   for (const Case& c : cases) {
