@@ -204,8 +204,9 @@ void XVideoWnd::UpdateLayout() {
 bool XVideoWnd::Run() {
   if ((m_flags & kOpened) != 0 && m_bFinished && HasFlag(kVisible)) {
     ModifyFlags(0, kVisible);
-    StopSound();
     CloseMovie();
+    // Nothing is left to fill it from.
+    ReleaseTexture();
   }
   return false;
 }

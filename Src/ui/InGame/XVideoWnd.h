@@ -53,7 +53,8 @@ class XVideoWnd : public kv::XWinLua, public crv::VideoTextureOwner {
   kv::kvString GetClassName() const override;
   void InitValue(const char* key, const kv::variant& value) override;
   void onGUICreate() override;
-  // Once finished (opened) and visible: hides itself and closes the movie. Children are not run.
+  // Once finished (opened) and visible: hides itself, closes the movie and frees the texture.
+  // Children are not run.
   bool Run() override;
   // Opens on the first draw; the background, the due frames, the texture, the sprite, the children.
   void onDraw() override;
