@@ -20,7 +20,9 @@
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
 #include "ui/InGame/XVideoWnd.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XWinMain.h"
 
 namespace {
 
@@ -378,6 +380,35 @@ TEST_F(MovieWrapperTest, AMissingMovieRemovesTheScreenNextFrameAndThePreviousScr
   Step();
   EXPECT_EQ(main->GetCurrentScreenId(), previous->GetId());
   EXPECT_EQ(records.Lines().size(), 1u);
+}
+
+// The player's keys as the input layer reports them reach the movie through the main window's key
+// routing: the movie screen is focused when it becomes current, its video when it opens.
+TEST_F(MovieWrapperTest, ReturnFromTheInputLayerSkipsASkippableMovie) {
+  struct Input : kv::kvEventer {};
+  Input input;
+  input.SetName(&input, kv::kvString(u"Input"));
+  const int32_t keyChange = input.RegisterEvent(kv::kvString(u"OnKeyChange"));
+  uint8_t keys[256] = {};
+  const auto key = [&](int32_t code, bool down) {
+    keys[code] = down ? 0x80 : 0;
+    const kv::XKeyEvent event{code, down ? 1 : 0, keys};
+    kv::kvEventManager::Instance()->PostEvent(keyChange, input.GetEventerId(), &event, sizeof event);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  };
+  UIMovieWrapper* screen = UIMovieWrapper::PlayMovie(kMovie, UIMovieWrapper::kAllowSkip | UIMovieWrapper::kLooped);
+  const int32_t id = screen->GetId();
+  FrameAndDraw(id);
+  ASSERT_EQ(main->GetCurrentScreenId(), id);
+  key(57, true);
+  key(57, false);
+  EXPECT_FALSE(screen->GetVideo()->IsFinished()) << "the space bar";
+  key(XVideoWnd::kKeyReturn, true);
+  key(XVideoWnd::kKeyReturn, false);
+  EXPECT_TRUE(screen->GetVideo()->IsFinished());
+  Step();
+  EXPECT_FALSE(Alive(id));
+  input.Unregister();
 }
 
 TEST_F(MovieWrapperTest, AScenesVideoPlaysInAMovieScreenAndItsGoingRemovesTheScreen) {
