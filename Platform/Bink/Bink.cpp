@@ -245,6 +245,7 @@ struct Movie {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t frames = 0;
+  bool framesEstimated = false;  // the file gave no count: worked out from its duration
   uint32_t rateNumerator = 0;
   uint32_t rateDenominator = 1;
   uint32_t current = 0;
@@ -288,6 +289,7 @@ bool ReadTiming(Movie& movie) {
   movie.rateNumerator = static_cast<uint32_t>(rate.num);
   movie.rateDenominator = static_cast<uint32_t>(rate.den);
   double count = static_cast<double>(stream->nb_frames);
+  movie.framesEstimated = count <= 0;
   if (count <= 0 && stream->duration > 0 && stream->time_base.den > 0 && stream->time_base.num > 0) {
     count = static_cast<double>(stream->duration) * av_q2d(stream->time_base) * av_q2d(rate);
   }
@@ -386,7 +388,16 @@ int32_t BinkDoFrame(HBINK movie) {
   // A frame before the decoded one needs a new pass from the start.
   if (movie->decoded > static_cast<int64_t>(movie->current) && !StartVideo(*movie)) return -1;
   while (movie->decoded < static_cast<int64_t>(movie->current)) {
-    if (!DecodeOne(*movie)) return -1;
+    if (DecodeOne(*movie)) continue;
+    // A count worked out from the duration may be a frame or two more than there are: the end of
+    // the file is then the movie's end, its last picture the last frame.
+    if (!movie->framesEstimated || movie->decoded < 0 || std::string_view(g_error) != "the file ends before its last frame") {
+      return -1;
+    }
+    g_error.clear();
+    movie->frames = static_cast<uint32_t>(movie->decoded) + 1;
+    movie->current = movie->frames - 1;
+    return 0;
   }
   const uint32_t next = movie->current + 1;
   return next < movie->frames && Microseconds() >= DueAt(*movie, next) ? 1 : 0;

@@ -15,7 +15,9 @@
 //   or a frame rate that is not positive (or beyond its limit), and a file without a video
 //   stream the decoder knows are refused at the open (null; BinkGetError says why). A picture
 //   the decoder cannot make, or the file ending before its last frame, makes BinkDoFrame answer
-//   -1; the movie keeps its last picture.
+//   -1; the movie keeps its last picture. A file that gives no frame count has it worked out
+//   from its duration; there the end of the file is the movie's end (the count becomes what was
+//   decoded).
 // - Every copy stays inside both the frame and the caller's buffer.
 #include <cstddef>
 #include <cstdint>

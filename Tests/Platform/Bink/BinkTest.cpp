@@ -3,7 +3,9 @@
 // layer's file reader with a clock the test drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -170,6 +172,32 @@ TEST_F(BinkTest, ATruncatedFileDecodesItsFirstFramesThenEnds) {
       << "the last picture stays";
   const uint32_t last = buffer[45 * 160 + 80];
   EXPECT_TRUE(Near(last, 0xFF0000u) || Near(last, 0x00FF00u)) << std::hex << last;
+}
+
+// The sample's AVI header without its frame counts (the stream's length, the file's total): the
+// count comes from the duration, and the movie plays to its end.
+TEST_F(BinkTest, AFileWithoutAFrameCountHasItFromItsDuration) {
+  std::vector<uint8_t> bytes = ReadBytes(kMovie);
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t stream = text.find("strh");
+  const size_t header = text.find("avih");
+  ASSERT_NE(stream, std::string::npos);
+  ASSERT_NE(header, std::string::npos);
+  for (size_t at : {stream + 40, header + 24}) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 4, 0);
+  Serve(bytes);
+  movie = bink::BinkOpen("intro.bik", 0);
+  ASSERT_NE(movie, nullptr) << bink::BinkGetError();
+  const uint32_t count = bink::BinkGetFrameCount(movie);
+  EXPECT_GE(count, 47u);
+  EXPECT_LE(count, 49u);
+  uint32_t shown = 0;
+  while (bink::BinkGetFrameNumber(movie) + 1 < bink::BinkGetFrameCount(movie)) {
+    ASSERT_GE(bink::BinkDoFrame(movie), 0) << bink::BinkGetError() << " at " << bink::BinkGetFrameNumber(movie);
+    bink::BinkNextFrame(movie);
+    ASSERT_LT(++shown, 100u);
+  }
+  EXPECT_GE(bink::BinkDoFrame(movie), 0) << "the last frame";
+  EXPECT_EQ(bink::BinkGetFrameCount(movie), 48u) << "as many as the file holds";
 }
 
 TEST_F(BinkTest, FilesWithoutAVideoOpenAsNone) {
