@@ -21,6 +21,7 @@ packages=(
   glslang-dev libspirv-cross-c-shared-dev
   libsdl2-dev
   libopenal-dev libvorbis-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   python3
   "$@"
 )

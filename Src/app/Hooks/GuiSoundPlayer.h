@@ -6,6 +6,9 @@
 // through SubsystemRegistry::Find<GuiSoundPlayer> and Require<GuiSoundPlayer>.
 // Rules: main thread only.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "zorez/Text/kvString.h"
 
 namespace app {
@@ -31,6 +34,20 @@ class GuiSoundPlayer {
   virtual void ChangeCategoryPause(const char16_t* /*category*/, bool /*up*/) {}
   // The pause overlay: pauses or resumes every event of the sound system's pause group.
   virtual void SetPauseGroupPaused(bool /*paused*/) {}
+  // The movies' sound. Whether sound is on; the volume (0 to 1) of the named category ("master"),
+  // false (volume untouched) without it.
+  virtual bool IsSoundEnabled() const { return false; }
+  virtual bool GetCategoryVolume(const char16_t* /*category*/, float& /*volume*/) { return false; }
+  // A track of its own, 2D, looped or once, outside the categories: a sound file streamed (a
+  // resource path: Ogg Vorbis or WAV), or signed 16-bit interleaved samples (copied) at a volume
+  // of 0 to 1. Its id (0 and above), -1 when no sound could be made of it or sound is off.
+  virtual int32_t PlayTrackFile(const kv::kvString& /*path*/, bool /*looped*/) { return -1; }
+  virtual int32_t PlayTrackSamples(const int16_t* /*samples*/, size_t /*count*/, int32_t /*channels*/,
+                                   int32_t /*rate*/, float /*volume*/, bool /*looped*/) {
+    return -1;
+  }
+  // Stops the track and frees its sound; an unknown id is ignored.
+  virtual void StopTrack(int32_t /*id*/) {}
 };
 
 }  // namespace app

@@ -289,6 +289,7 @@ bool SoundSystem::enable_steps(bool reinitialize) {
 }
 
 bool SoundSystem::on_disable(bool reinitialize) {
+  stop_tracks();
   m_voiceEnablePending = false;
   m_voiceChat.disable();
   m_frameHandler.reset();

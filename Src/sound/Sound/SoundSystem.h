@@ -41,6 +41,8 @@ namespace crv {
 struct AppEffectRecord;
 }
 namespace FMOD {
+class Channel;
+class Sound;
 class EventProject;
 class EventCategory;
 }  // namespace FMOD
@@ -167,6 +169,13 @@ class SoundSystem : public snd_evt::_snd_system,
   // lets the current music go on, starting it again when it has ended. False when nothing was
   // started (no music source, no such work, or music still playing for an empty name).
   bool PlayMusic(const kv::kvString& name) override;
+  // The movies' tracks (SoundTracks.cpp): 2D voices of the low-level system outside the
+  // categories, a streamed file or a sound made of the samples; all stop when sound goes off.
+  int32_t PlayTrackFile(const kv::kvString& path, bool looped) override;
+  int32_t PlayTrackSamples(const int16_t* samples, size_t count, int32_t channels, int32_t rate, float volume,
+                           bool looped) override;
+  void StopTrack(int32_t id) override;
+  bool IsTrackPlaying(int32_t id) const;
   // The pause overlay's holds: the category's pause counter (made on first use) and the group.
   void ChangeCategoryPause(const char16_t* category, bool up) override;
   void SetPauseGroupPaused(bool paused) override { m_pauseGroup.SetPausedAll(paused, true); }
@@ -277,4 +286,12 @@ class SoundSystem : public snd_evt::_snd_system,
   SoundVoiceChat m_voiceChat;
   bool m_voiceStarted = false;        // start_voice_chat succeeded
   bool m_voiceEnablePending = false;  // the chat is enabled at the first update once sound is on
+  struct Track {
+    FMOD::Sound* sound = nullptr;
+    FMOD::Channel* channel = nullptr;
+  };
+  int32_t play_track(FMOD::Sound* sound, float volume);
+  void stop_tracks();
+  std::map<int32_t, Track> m_tracks;
+  int32_t m_nextTrack = 0;
 };

@@ -13,6 +13,7 @@
 #include "ui/InGame/UIVerticalTextButton.h"
 #include "ui/InGame/UIConsole.h"
 #include "ui/InGame/UIOperationStatus.h"
+#include "ui/InGame/XVideoWnd.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XLabel.h"
@@ -24,6 +25,7 @@ UIAppMain::UIAppMain(int32_t queue) : kv::XWinMain(queue) {
   ModifyFlags(kTransparent, 0);
   m_fonts.Load(kv::kvString(kFontFolder));
   InstallAppMessageBoxes();
+  XVideoWnd::ReadMoviesFromResources(true);
 }
 
 UIAppMain::~UIAppMain() {
@@ -31,6 +33,7 @@ UIAppMain::~UIAppMain() {
   if (kv::XWin* panel = GetHintPanel()) panel->Destroy();
   DestroyChildren();
   m_fonts.Free();
+  XVideoWnd::ReadMoviesFromResources(false);
 }
 
 UIAppMain* UIAppMain::Get() { return dynamic_cast<UIAppMain*>(kv::XWinMain::GetRoot()); }
@@ -114,6 +117,7 @@ kv::XWinLua* UIAppMain::CreateControl(kv::XWinLua* parent, const char* typeName,
     placeholder->InitValue("sprite", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
     return placeholder;
   }
+  if (std::strcmp(typeName, "VideoWnd") == 0) return new XVideoWnd(parent, controlName);
   if (std::strcmp(typeName, "FlashSprite") == 0) return new UIFlashSprite(parent, controlName);
   if (std::strcmp(typeName, "ShadowLabel") == 0) return new UIShadowLabel(parent, controlName);
   if (std::strcmp(typeName, "VerticalTextButton") == 0) return new UIVerticalTextButton(parent, controlName);

@@ -70,7 +70,7 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   // Passes a new cursor id (negative as 0) to the engine's GUI renderer. Always -1.
   int32_t SetCursor(int32_t cursorId) override;
 
-  // kv::UIProvider: "<Unknown>" is a plain white sprite; "FlashSprite", "ShadowLabel",
+  // kv::UIProvider: "<Unknown>" is a plain white sprite; "VideoWnd" the movie window; "FlashSprite", "ShadowLabel",
   // "VerticalTextButton" and "AutoWrappedListBox" the game's common controls; the game's other
   // control types come with their screens. Null for any other type.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;

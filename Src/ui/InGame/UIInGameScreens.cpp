@@ -45,7 +45,7 @@ std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32
 }
 
 std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const kv::kvString& video, uint32_t options) {
-  return std::make_unique<UIMovieWrapper>(video, options);
+  return std::make_unique<UISceneMovie>(video, options);
 }
 
 app::MovieScreen* UIInGameScreens::OpenMovieScreen(int32_t mode) { return new UIPlayMovie(mode); }

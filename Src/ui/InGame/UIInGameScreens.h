@@ -2,8 +2,8 @@
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows and the application its main window
 // (UIAppMain). For the rest it makes the stand-ins of this folder (UICombat, the combatant HUDs,
-// the front-end screens, UIMovieWrapper, UIPlayMovie, UIScreenHider); the real screens replace
-// them here.
+// the front-end screens, UIPlayMovie, UIScreenHider); the real screens replace them here. A
+// scene's video plays in the movie screen (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
 // no state. The registry name sorts below the other services' names, so the factory shuts down
 // last and the others keep their order; the logic process, which makes screens until its thread
@@ -26,6 +26,7 @@ class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::S
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override;
   std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t kind) override;
   std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t kind) override;
+  // Main thread (the dispatcher's video command): a movie screen under the main window.
   std::unique_ptr<app::SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) override;
   // The stand-ins of the movie screen (UIPlayMovie) and the screen hider (UIScreenHider, under
   // the interface root; none without one, said once in the log).

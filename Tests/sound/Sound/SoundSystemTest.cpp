@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -818,6 +819,40 @@ TEST_F(SoundSystemTest, TheSampleSoundDataLoadsAndPlays) {
   double music = 0;
   for (float v : Render(22050)) music += double{v} * v;
   EXPECT_GT(music, 1.0) << "the Ogg Vorbis music is heard";
+}
+
+// The movies' tracks: the movie screen's Ogg Vorbis file (the sample's intro.ogg, a 660 Hz tone)
+// and a video window's own sound (samples), outside the categories, until they are stopped.
+TEST_F(SoundSystemTest, TheMoviesTracksAreHeardUntilTheyStop) {
+  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  const std::string track = Slurp(folder + "/PackageSources/data/video/intro.ogg");
+  ASSERT_FALSE(track.empty());
+  sounds["data/video/intro.ogg"] = std::vector<uint8_t>(track.begin(), track.end());
+  EXPECT_EQ(Sound().PlayTrackFile(u"data/video/intro.ogg", false), -1) << "sound is not on yet";
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Sound().PlayTrackFile(u"data/video/missing.ogg", false), -1);
+  const int32_t file = Sound().PlayTrackFile(u"data/video/intro.ogg", true);
+  ASSERT_GE(file, 0);
+  Play(0.2);
+  EXPECT_GT(soundtest::ToneLevel(Render(4800), 660.0), 0.05);
+  EXPECT_TRUE(Sound().IsTrackPlaying(file));
+  Sound().StopTrack(file);
+  Sound().StopTrack(file);
+  EXPECT_FALSE(Sound().IsTrackPlaying(file));
+  Play(0.1);
+  EXPECT_LT(soundtest::ToneLevel(Render(4800), 660.0), 0.01);
+
+  std::vector<int16_t> tone(22050);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 22050.0));
+  EXPECT_EQ(Sound().PlayTrackSamples(tone.data(), tone.size(), 3, 22050, 1.0f, false), -1) << "three channels";
+  const int32_t own = Sound().PlayTrackSamples(tone.data(), tone.size(), 1, 22050, 1.0f, false);
+  ASSERT_GE(own, 0);
+  Play(0.2);
+  EXPECT_GT(soundtest::ToneLevel(Render(4800), 440.0), 0.05);
+  // Sound switched off stops every track.
+  ASSERT_TRUE(Sound().disable(false));
+  EXPECT_FALSE(Sound().IsTrackPlaying(own));
 }
 
 TEST_F(SoundSystemTest, AFailedEnableReleasesTheProjectsAndCategoriesItLoaded) {

@@ -266,37 +266,26 @@ TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
 
 namespace {
 
-// Videos are not played yet: a scene's video window never shows, so the scene is neither paused
-// nor left undrawn, and it is over after its first frame; the process says once why.
-TEST(InGameScreens, AScenesVideoIsNotPlayedYetItsWindowNeverShowsAndIsOverAfterItsFirstFrame) {
+// Without a main window a scene's video has no screen to play in: it is over at once, never shown
+// (so the scene is neither paused nor left undrawn), with one record.
+TEST(InGameScreens, WithoutAMainWindowAScenesVideoIsOverAtOnceAndNeverShows) {
   ASSERT_NE(RegisterInGameScreens(), nullptr);
   test::RecordingPauseOverlay overlay;
   app::PauseRequests::SetOverlay(&overlay);
   std::unique_ptr<app::SceneMovieWindow> made = UIInGameScreens::Instance()->CreateMovieWindow(u"video/intro.bik", 2);
-  auto* window = dynamic_cast<UIMovieWrapper*>(made.get());
+  auto* window = dynamic_cast<UISceneMovie*>(made.get());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetMovieName(), u"video/intro.bik");
   EXPECT_EQ(window->GetOptions(), 2u);
+  EXPECT_TRUE(window->IsFinished());
   {
     test::LogCapture log;
     PrecombatMovieWrapper first(kv::kvString(u"video/intro.bik"));
-    EXPECT_FALSE(first.IsFinished());
     first.Step();
     EXPECT_TRUE(first.IsFinished());
     EXPECT_TRUE(first.IsStartPending()) << "never shown";
-    // Once a process: another test may have stepped a window first.
-    EXPECT_LE(log.Lines().size(), 1u);
-    for (const std::u16string& line : log.Lines()) {
-      EXPECT_EQ(line, u"UIMovieWrapper: videos are not played yet; \"video/intro.bik\" is skipped");
-    }
-  }
-  {
-    test::LogCapture log;
-    PrecombatMovieWrapper second(kv::kvString(u"video/outro.bik"));
-    second.Step();
-    second.Step();
-    EXPECT_TRUE(second.IsFinished());
-    EXPECT_TRUE(log.Lines().empty()) << "said once";
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
+                               u"ERROR: UIMovieWrapper::PlayMovie: there is no main window; \"video/intro.bik\" is not played"});
   }
   EXPECT_TRUE(overlay.requests.empty()) << "no pause for a video not shown";
   app::PauseRequests::SetOverlay(nullptr);

@@ -23,6 +23,8 @@
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIScreenHider.h"
 #include "ui/InGame/UIOperationStatus.h"
+#include "ui/InGame/XVideoWnd.h"
+#include "platform/System/MonotonicClock.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/XWin/XCheckBox.h"
@@ -249,6 +251,104 @@ TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
     EXPECT_TRUE(Near(centre, rgb)) << std::hex << centre << " for " << file;
   }
   EXPECT_TRUE(known) << file;
+}
+
+// The sample's movie (data/video/intro.bik: 160 x 90, one flat colour a second: red, green, blue,
+// yellow) in a video window over the whole 640 x 480 back buffer, read through the resource
+// manager, on a clock the test moves.
+class VideoPixelTest : public ScreensPixelTest {
+ protected:
+  class ManualClock : public platform::MonotonicClock {
+   public:
+    uint64_t Milliseconds() override { return micros / 1000; }
+    uint64_t Microseconds() override { return micros; }
+    uint64_t micros = 1'000'000;
+  };
+
+  void SetUp() override {
+    ScreensPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    resources.SetInstance(&resources);
+    platform::SetMonotonicClock(&clock);
+  }
+  void TearDown() override {
+    if (video != nullptr) video->Destroy();
+    video = nullptr;
+    platform::SetMonotonicClock(nullptr);
+    if (kv::kvResourceManager::Instance() == &resources) resources.SetInstance(nullptr);
+    ScreensPixelTest::TearDown();
+  }
+  void Play(const char* resizeMode) {
+    video = new XVideoWnd(main, kv::kvString(u"video"));
+    video->InitValue("child_align", kv::variant::FromNarrow("screen"));
+    video->InitValue("movie", kv::variant::FromNarrow("data/video/intro.bik"));
+    if (resizeMode != nullptr) video->InitValue("resize_mode", kv::variant::FromNarrow(resizeMode));
+    video->onGUICreate();
+  }
+  // The movie's clock at the second (from the first draw, which opens it); two frames (the texture is filled at the frame after its
+  // request), then the back buffer's pixel.
+  uint32_t PixelAt(double second, int32_t x, int32_t y) {
+    clock.micros = start + static_cast<uint64_t>(second * 1e6);
+    Pixel(x, y);
+    return Pixel(x, y);
+  }
+  uint32_t Pixel(int32_t x, int32_t y) {
+    main->Run();
+    const std::shared_ptr<platform::d3d9::Surface> copy = engine.Frame(kWidth, kHeight);
+    if (!copy) return 0;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
+    return pixel & 0x00FFFFFFu;
+  }
+
+  kv::kvResourceManager resources;
+  ManualClock clock;
+  uint64_t start = 1'000'000;
+  XVideoWnd* video = nullptr;
+};
+
+TEST_F(VideoPixelTest, TheWindowsCentreShowsTheColourOfTheCurrentSecond) {
+  Play("stretch");
+  const uint32_t colours[] = {kRed, 0x00FF00u, kBlue, 0xFFFF00u};
+  for (int second = 0; second < 4; ++second) {
+    const uint32_t centre = PixelAt(second + 0.5, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(centre, colours[second])) << "second " << second << ": " << std::hex << centre;
+  }
+  EXPECT_EQ(video->GetTextureWidth(), 160) << "the whole frame";
+  EXPECT_EQ(video->GetTextureHeight(), 90);
+}
+
+TEST_F(VideoPixelTest, ClipFillsTheWindowAndStretchLeavesBandsAboveAndBelow) {
+  Play("clip");
+  for (int32_t x : {1, static_cast<int32_t>(kWidth) - 2}) {
+    const uint32_t edge = PixelAt(0.5, x, kHeight / 2);
+    EXPECT_TRUE(Near(edge, kRed)) << "x " << x << ": " << std::hex << edge;
+  }
+  EXPECT_TRUE(Near(PixelAt(0.5, kWidth / 2, 2), kRed)) << "no band at the top";
+  EXPECT_EQ(video->GetTextureWidth(), 120) << "the cut-out";
+  EXPECT_EQ(video->GetTextureHeight(), 90);
+  video->Destroy();
+  Play("stretch");
+  const uint32_t band = PixelAt(0.5, kWidth / 2, 20);
+  EXPECT_TRUE(Near(band, 0x000000u)) << std::hex << band << ": the band above";
+  EXPECT_TRUE(Near(PixelAt(0.5, kWidth / 2, kHeight - 20), 0x000000u)) << "the band below";
+  EXPECT_TRUE(Near(PixelAt(0.5, 1, kHeight / 2), kRed)) << "the whole width";
+}
+
+TEST_F(VideoPixelTest, ALostDeviceReleasesTheTextureAndTheNextDrawBuildsItAgain) {
+  Play(nullptr);
+  // The movie opens at its first draw: its first second from there.
+  ASSERT_TRUE(Near(PixelAt(0.0, kWidth / 2, kHeight / 2), kRed));
+  ASSERT_TRUE(Near(PixelAt(1.5, kWidth / 2, kHeight / 2), 0x00FF00u));
+  ASSERT_GE(video->GetTextureId(), 0);
+  gui->OnDeviceLost();
+  EXPECT_EQ(video->GetTextureId(), -1);
+  // The clock stands: no new frame is due, the picture decoded last is drawn again.
+  const uint32_t again = PixelAt(1.5, kWidth / 2, kHeight / 2);
+  EXPECT_GE(video->GetTextureId(), 0);
+  EXPECT_TRUE(Near(again, 0x00FF00u)) << std::hex << again;
 }
 
 }  // namespace
