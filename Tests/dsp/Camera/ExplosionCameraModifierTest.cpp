@@ -151,13 +151,13 @@ TEST_F(ExplosionShake, ALateFrameEndsTheShakeAtOnceWithTheCameraWhereItStood) {
   EXPECT_TRUE(shake->GetExplosions().empty());
   EXPECT_EQ(Camera(), before) << "no step was made";
 
-  // Two steps, then a frame 0.2 s after the last: the cycle is finished at once.
+  // Three steps (the camera 0.06 up), then a frame 0.2 s after the last: the cycle is finished
+  // at once.
   Rate(20);
   Blast(5.0f, Now());
-  Frame();
-  Frame();
-  EXPECT_EQ(shake->GetShakeStep(), 3);
-  EXPECT_FALSE(Camera() == before);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(shake->GetShakeStep(), 4);
+  EXPECT_NEAR(Camera().y, before.y + 0.06f, 1e-4f);
   Rate(5);
   Frame();
   EXPECT_EQ(shake->GetShakeStep(), 0);
