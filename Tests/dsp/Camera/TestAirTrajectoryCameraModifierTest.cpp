@@ -151,8 +151,7 @@ TEST_F(TestFlight, ANullTrackerIsRefusedAndASecondTestStartsFromTheCameraTheFirs
   Frame();
   Frame();
   EXPECT_FALSE(Camera() == kStart);
-  bool firstDeleted = deleted;
-  EXPECT_FALSE(firstDeleted);
+  EXPECT_FALSE(deleted);
   ASSERT_TRUE(flight->BeginTrajectoryTest(Tracker()));
   EXPECT_TRUE(deleted) << "the first tracker went";
   deleted = false;
