@@ -48,6 +48,8 @@ class Lightfx : public kv::SubsystemImpl<Lightfx> {
 
   bool IsEnabled() const { return m_enabled; }
   uint32_t GetBaseColour() const { return m_baseColour; }
+  // Pulses queued and not yet over (tests count the effects asked for).
+  size_t GetQueuedPulseCount() const { return m_effects.size(); }
 
  private:
   struct Effect {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/CameraTrajectory.h"
 #include "app/Camera/FancyBuzzing.h"
 #include "app/Hooks/AppTime.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
@@ -23,40 +24,6 @@ ManeuverExecutor* g_currentExecutor = nullptr;
 // Executors alive: the scripted-maneuver flag stays set until the last of them goes, so a
 // maneuver that takes the camera over from another keeps the terrain and sky correction off.
 int32_t g_executorsAlive = 0;
-
-// The unit quaternion of a 3 x 3 rotation given by its rows.
-crvQuat ToQuaternion(const crvMat34& m) {
-  const float r00 = m.x.x, r01 = m.x.y, r02 = m.x.z;
-  const float r10 = m.y.x, r11 = m.y.y, r12 = m.y.z;
-  const float r20 = m.z.x, r21 = m.z.y, r22 = m.z.z;
-  crvQuat q;
-  const float trace = r00 + r11 + r22;
-  if (trace > 0.0f) {
-    const float s = 2.0f * std::sqrt(trace + 1.0f);
-    q = {(r21 - r12) / s, (r02 - r20) / s, (r10 - r01) / s, 0.25f * s};
-  } else if (r00 > r11 && r00 > r22) {
-    const float s = 2.0f * std::sqrt(std::max(0.0f, 1.0f + r00 - r11 - r22));
-    q = {0.25f * s, (r01 + r10) / s, (r02 + r20) / s, (r21 - r12) / s};
-  } else if (r11 > r22) {
-    const float s = 2.0f * std::sqrt(std::max(0.0f, 1.0f + r11 - r00 - r22));
-    q = {(r01 + r10) / s, 0.25f * s, (r12 + r21) / s, (r02 - r20) / s};
-  } else {
-    const float s = 2.0f * std::sqrt(std::max(0.0f, 1.0f + r22 - r00 - r11));
-    q = {(r02 + r20) / s, (r12 + r21) / s, 0.25f * s, (r10 - r01) / s};
-  }
-  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  // A collapsed matrix (zero rows) has no rotation to give: it reads as none.
-  if (!(length > 0.0f) || !std::isfinite(length)) return crvQuat{};
-  return {q.x / length, q.y / length, q.z / length, q.w / length};
-}
-
-// The rotation rows of a unit quaternion, the translation kept.
-void SetRotation(crvMat34& m, const crvQuat& q) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  m.x = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - z * w), 2.0f * (x * z + y * w)};
-  m.y = {2.0f * (x * y + z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - x * w)};
-  m.z = {2.0f * (x * z - y * w), 2.0f * (y * z + x * w), 1.0f - 2.0f * (x * x + y * y)};
-}
 
 }  // namespace
 
@@ -140,21 +107,11 @@ crvMat34 CameraMoveTime::Interpolate(const crvMat34& from, const crvMat34& to, f
   out.translation = from.translation + (to.translation - from.translation) * t;
   // Rotations given with scaled or skewed rows (hand-written camera files) turn as the
   // orthonormal rotations they are placed as.
-  const crvQuat a = ToQuaternion(app::CameraHandler::Orthonormalised(from));
-  crvQuat b = ToQuaternion(app::CameraHandler::Orthonormalised(to));
-  float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  if (dot < 0.0f) {
-    // The shorter of the two arcs.
-    b = {-b.x, -b.y, -b.z, -b.w};
-    dot = -dot;
-  }
-  const float sine2 = 1.0f - dot * dot;
-  if (sine2 < 1e-16f) return out;  // the same rotation: the start's is kept
-  const float angle = std::atan2(std::sqrt(sine2), dot);
-  const float sine = std::sin(angle);
-  const float wa = std::sin((1.0f - t) * angle) / sine;
-  const float wb = std::sin(t * angle) / sine;
-  SetRotation(out, {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
+  const crvQuat a = app::RotationQuaternion(app::CameraHandler::Orthonormalised(from));
+  const crvQuat b = app::RotationQuaternion(app::CameraHandler::Orthonormalised(to));
+  crvQuat blended;
+  // The same rotation has no arc to follow: the start's is kept.
+  if (app::BlendRotations(a, b, t, blended)) app::SetRotation(out, blended);
   return out;
 }
 

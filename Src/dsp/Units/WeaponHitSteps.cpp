@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Random/SingletonRandom.h"
+#include "dsp/Camera/ExplosionCameraModifier.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Display/DisplayServices.h"
@@ -47,6 +48,8 @@ constexpr uint32_t kSoundHit = 0x4000000u;
 constexpr uint32_t kFortFlagsOfDeath = 0x00300000u;
 constexpr int32_t kCellWater = 0x8000;
 constexpr int32_t kCellSwamp = 0x100000;
+// The weapon's damage column of no armour ("direct_damage_np").
+constexpr uint32_t kArmourNp = 6;
 
 float Height(const CmdDispatcher& dispatcher, float x, float y) {
   InterfaceGraphic* graphics = dispatcher.GetGraphics();
@@ -189,7 +192,14 @@ bool CmdDispatcher::Step(cmd::WeaponExplosion& command) {
   if (command.m_Phase == 0) {
     command.m_fTimeToStart = now + static_cast<float>(command.m_DelayTime) * 0.001f;
     command.m_Phase = 1;
-    // The explosion camera modifier would be told here; there is none yet.
+    // The camera shakes when the shell lands, by the weapon's damage against no armour.
+    if (app::ExplosionCameraModifier* shake = app::ExplosionCameraModifier::Instance()) {
+      const int32_t weapon = command.m_zWeaponPrototype;
+      const logic::UnitWeaponInfo* info =
+          weapon >= 0 ? logic::GetWeaponPrototypeByID(static_cast<uint32_t>(weapon)) : nullptr;
+      if (info != nullptr)
+        shake->AddExplosion(x, y, Height(*this, x, y), command.m_fTimeToStart, info->direct_damage[kArmourNp]);
+    }
     return false;
   }
   if (command.m_Phase == 1) {

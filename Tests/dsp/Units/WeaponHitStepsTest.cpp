@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/Hooks/AppHooks.h"
+#include "app/Hooks/AppTime.h"
 #include "app/Random/SingletonRandom.h"
+#include "dsp/Camera/ExplosionCameraModifier.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/WeaponHitCommands.h"
@@ -229,6 +231,42 @@ TEST_F(WeaponHitSteps, AnExplosionShowsAtTheSecondCallWithARandomTurnAboutTheVer
   EXPECT_TRUE(Frame(armour));
   EXPECT_EQ(graphics->played.back(), 5);
   EXPECT_NE(graphics->turn.x.x, m.x.x);
+}
+
+TEST_F(WeaponHitSteps, AnExplosionTellsTheShakeOfItsPointGroundTimeAndNoArmourDamageWhenThereIsOne) {
+  dsp::cmd::WeaponExplosion unheard;
+  unheard.m_zWeaponPrototype = weapon;
+  EXPECT_FALSE(Frame(unheard)) << "no shake modifier: nobody is told";
+
+  auto mortar = std::make_unique<logic::UnitWeaponInfo>();
+  mortar->name = u"WeaponHitSteps mortar";
+  mortar->direct_damage[6] = 420;  // direct_damage_np
+  mortar->direct_damage[0] = 1;
+  const logic::UnitWeaponInfo* registered = logic::RegisterWeaponPrototype(std::move(mortar));
+  ASSERT_NE(registered, nullptr);
+  app::ExplosionCameraModifier* shake = app::ExplosionCameraModifier::Create(false);
+  dsp::cmd::WeaponExplosion explosion;
+  explosion.m_zWeaponPrototype = registered->prototypeID;
+  explosion.m_Epicentre[0] = 3.0f;
+  explosion.m_Epicentre[1] = 5.0f;
+  explosion.m_DelayTime = 500;
+  EXPECT_FALSE(Frame(explosion));
+  ASSERT_EQ(shake->GetExplosions().size(), 1u);
+  const app::ExplosionCameraModifier::Explosion& told = shake->GetExplosions().front();
+  EXPECT_EQ(told.x, 3.0f);
+  EXPECT_EQ(told.y, 5.0f);
+  EXPECT_EQ(told.height, 2.0f) << "the back end's ground";
+  EXPECT_EQ(told.time, explosion.m_fTimeToStart);
+  EXPECT_FLOAT_EQ(told.time, GetTimeSeconds(false) + 0.5f);
+  EXPECT_FALSE(Frame(explosion));
+  EXPECT_EQ(shake->GetExplosions().size(), 1u) << "told once";
+
+  // The shell's no-armour damage (0) is below the threshold.
+  dsp::cmd::WeaponExplosion weak;
+  weak.m_zWeaponPrototype = weapon;
+  EXPECT_FALSE(Frame(weak));
+  EXPECT_EQ(shake->GetExplosions().size(), 1u);
+  app::ExplosionCameraModifier::Release();
 }
 
 TEST_F(WeaponHitSteps, ClonesAreDefaultAndWithoutADisplayTheyFinishAtOnce) {

@@ -34,6 +34,17 @@ TEST(CubicSpline, ACatmullRomSegmentOfEvenlySpacedPointsIsAStraightLineOfItsChor
   EXPECT_NEAR(crv::splineSegmentLength(segment, 10), 50.0f, 1e-4f);
 }
 
+TEST(CubicSpline, TenChordsOfAStraightSegmentMeasureItsLength) {
+  // The Hermite segment whose tangents are its chord runs straight and evenly.
+  const crvVec3 p0{1.0f, -2.0f, 4.0f};
+  const crvVec3 p1{4.0f, 2.0f, 16.0f};
+  crv::crvCubicSpline<crvVec3> segment;
+  segment.Build(p0, p1 - p0, p1, p1 - p0);
+  EXPECT_EQ(segment.a, (crvVec3{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(segment.b, (crvVec3{0.0f, 0.0f, 0.0f}));
+  EXPECT_NEAR(segment.Length(10), 13.0f, 1e-4f);
+}
+
 TEST(CubicSpline, LengthSumsItsChordsAndIsZeroWithoutChords) {
   crv::crvCubicSpline2 curve;
   // P(t) = (t, t^2): chords through t = 0, 0.5, 1.
