@@ -20,6 +20,7 @@
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIFader.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIScreenHider.h"
 #include "ui/InGame/UIOperationStatus.h"
@@ -212,8 +213,6 @@ TEST_F(ScreensPixelTest, AScreenHiderIsBlackOnceFadedInAndGoneAfterItsTime) {
 // The loading screen over the sample's pictures: "Start: sample_field" has no picture of its own,
 // so one of the flat "common_*" pictures fills the screen.
 TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
-  GTEST_SKIP() << "with the pause overlay and the cross-fades in the main window the loading screen's centre "
-                  "draws black although the screen is current and its picture chosen; open until mended";
   kv::kvResourceManager resources;
   ASSERT_TRUE(resources.CreateProviders());
   ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
@@ -232,8 +231,17 @@ TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
   new kv::XLabel(screen, kv::kvString(u"log"));
   screen->onGUICreate();
   kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Start: sample_field");
-  CentreAfterFrame();
-  const uint32_t centre = CentreAfterFrame();
+  // The screen comes in through the main window's cross-fade: held transparent for three drawn
+  // frames, then faded in over a quarter of a second of the toolkit's clock.
+  int frames = 0;
+  uint32_t centre = CentreAfterFrame();
+  while ((UIFader::GetRunning() != nullptr || frames < 2) && frames < 12) {
+    services.now += 0.1f;
+    centre = CentreAfterFrame();
+    ++frames;
+  }
+  EXPECT_EQ(UIFader::GetRunning(), nullptr) << "the fade-in ended";
+  EXPECT_EQ(main->GetCurrentScreen(), screen);
   resources.SetInstance(nullptr);
   const kv::kvSpriteLayer* layer = art->GetSprite().FirstNamedLayer();
   ASSERT_NE(layer, nullptr);
