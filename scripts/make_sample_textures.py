@@ -7,7 +7,8 @@ the shape in the alpha, so that the overlay's colour shows as it is) into
 Sample/PackageSources/data/GUI/game/3D/: the selection ring's band and the fire range's dashed
 edge. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
-skin's sprite strings keep the frame unscaled. Value noise from a fixed hash, so every run writes
+skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
+Sample/PackageSources/data/GUI/cursors/. Value noise from a fixed hash, so every run writes
 the same bytes."""
 import math
 import os
@@ -231,7 +232,35 @@ def main():
     os.makedirs(loading, exist_ok=True)
     for name, rgb in LOADING_PICTURES:
         write_dds(os.path.join(loading, 'common_%s.dds' % name), 16, 16, lambda x, y, c=rgb: c + (255,))
+    # The cursor pictures game/system.cfg loads, in the order of the interface's cursor ids: 0 the
+    # arrow, 1 the busy cursor (four 32 x 32 frames side by side).
+    cursors = os.path.join(gui, '..', 'cursors')
+    os.makedirs(cursors, exist_ok=True)
+    write_dds(os.path.join(cursors, 'arrow.dds'), 32, 32, arrow_cursor)
+    write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
     return 0
+
+
+def arrow_cursor(x, y):
+    # A white arrow with a black edge, its tip at the top left corner (the hot spot 0, 0).
+    def inside(px, py):
+        return 0 <= py < 20 and 0 <= px <= py * 0.6 and not (py > 14 and px > 20 - py)
+    if inside(x, y):
+        edge = not (inside(x - 1, y) and inside(x + 1, y) and inside(x, y - 1) and inside(x, y + 1))
+        return (0, 0, 0, 255) if edge else (255, 255, 255, 255)
+    return (0, 0, 0, 0)
+
+
+def busy_cursor(x, y):
+    # A ring of eight dots around the centre of each frame; the bright dot moves on a step a frame.
+    frame, fx = divmod(x, 32)
+    for dot in range(8):
+        angle = dot * math.pi / 4
+        cx, cy = 16 + 10 * math.cos(angle), 16 + 10 * math.sin(angle)
+        if (fx + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= 9:
+            level = 255 if dot % 4 == frame else 110
+            return (level, level, level, 255)
+    return (0, 0, 0, 0)
 
 
 # The flat colours of the loading screen's pictures, by sample scenario.

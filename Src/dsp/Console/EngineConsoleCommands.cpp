@@ -435,8 +435,11 @@ bool ScreenRow(const kv::kvConsoleArgs& words, bool& handled) {
     return true;
   }
   if (word == u"cursor_load") {
+    // The line succeeds only when a cursor was added with its picture: the start-up script that
+    // loads the cursors (game/system.cfg) then runs through, and a missing picture is reported.
+    int32_t added = -1;
     if (count == 3) {
-      if (graphics != nullptr) corvidEngAddRenderCursorImage(words.Word(2).c_str(), nullptr);
+      if (graphics != nullptr) added = corvidEngAddRenderCursorImage(words.Word(2).c_str(), nullptr);
     } else if (count >= 7) {
       crv::CursorImageProperties properties;
       properties.frameCount = Int(words, 3);
@@ -447,9 +450,12 @@ bool ScreenRow(const kv::kvConsoleArgs& words, bool& handled) {
         properties.hotSpotX = Int(words, 7);
         properties.hotSpotY = Int(words, 8);
       }
-      corvidEngAddRenderCursorImage(words.Word(2).c_str(), &properties);
+      added = corvidEngAddRenderCursorImage(words.Word(2).c_str(), &properties);
     }
-    return false;
+    crvMain* engine = corvidEngGetMain();
+    const crv::Renderer* renderer = engine != nullptr ? engine->getRenderer() : nullptr;
+    const crv::CursorEntry* entry = renderer != nullptr ? renderer->cursor(added) : nullptr;
+    return entry != nullptr && entry->texture;
   }
   if (word == u"cursor_set") {
     if (count != 3) return false;

@@ -14,6 +14,7 @@
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/CursorTexture.h"
 #include "engine/StandIn/HeadlessEffect.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
@@ -22,6 +23,22 @@ namespace {
 
 // The engine event of the interface's drawing pass.
 constexpr int32_t kDrawInterfaceEvent = 20;
+
+// A cursor image without a device: loaded when its file can be read whole, shown nowhere. So a
+// cursor whose picture is missing fails here as it does on a device.
+class HeadlessCursorTexture : public CursorTexture {
+ public:
+  using CursorTexture::CursorTexture;
+  bool Load() override {
+    if (crvMain::current == nullptr) return false;
+    uint8_t* raw = nullptr;
+    int32_t size = -1;
+    const bool read = crvMain::current->getFile(fileName().c_str(), &raw, &size) >= 0 && raw != nullptr && size > 0;
+    delete[] raw;
+    return read;
+  }
+  void ApplyFrame(int32_t /*frame*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) override {}
+};
 
 class Headless : public EngineBackEnd {
  public:
@@ -168,9 +185,12 @@ void HeadlessRenderer::computeView() {
   updateViewMatrix();
 }
 
-CursorTexture* HeadlessRenderer::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
-                                               int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
+CursorTexture* HeadlessRenderer::createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth,
+                                               int32_t frameHeight, int32_t hotSpotX, int32_t hotSpotY) {
   record("createCursorTexture");
+  auto* texture = new HeadlessCursorTexture(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
+  if (texture->Load()) return texture;
+  delete texture;
   return nullptr;
 }
 

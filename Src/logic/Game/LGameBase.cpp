@@ -328,6 +328,8 @@ void LGameBase::Serialize(kv::Archive& ar) {
   }
   if (ar.Failed()) return;
   SerializeRuntimeData(ar);
+  // A loaded battle runs on from its saved time: no start comes to close the loading screen.
+  if (ar.IsLoading() && !ar.Failed()) Status(u"Close:");
 }
 
 void LGameBase::SerializeRuntimeData(kv::Archive& ar) {

@@ -16,6 +16,9 @@ void ServerHandshake::Apply(ServerParam& context) {
 
 void StartCombat::Apply(ClientParam& context) {
   kv::kvLog::Message(u"Done:");
+  // The battle shows from here: the loading screen (which reads the status channel only) closes,
+  // so that neither its lines nor its gauge stay over the battle, and its "effects" pause ends.
+  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Close:");
   if (context.client) context.client->SetState(ClientPhase::Started);
 }
 

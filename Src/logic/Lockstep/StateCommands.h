@@ -31,7 +31,8 @@ class StartCombat : public Command<ClientParam> {
  public:
   static constexpr const char* kTypeName = "class logic::cmd::protocol::StartCombat";
   void Serialize(kv::Archive&) override {}
-  // Logs "Done:" (the loading screen's status line) and moves the client to its started phase.
+  // Logs "Done:", closes the loading screen ("Close:" on the status channel) and moves the client
+  // to its started phase.
   void Apply(ClientParam& context) override;
 };
 

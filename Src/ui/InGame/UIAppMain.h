@@ -78,7 +78,8 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   // Asks for the screen to become current at the next frame (hidden until then); nothing when it
   // is the current screen and nothing is pending.
   void ScheduleShow(UICommon* screen, bool instant);
-  // Asks for the screen to be closed and the previous one brought back; null does nothing.
+  // Asks for the screen to be closed and the previous one brought back; null does nothing. With
+  // no screen left to return to, the closed screen is hidden (faded out unless instant).
   void ScheduleBack(UICommon* screen, bool instant);
   // Ends the running cross-fade at once, then cross-fades from one window to the other (UIFader:
   // `to` shown, `from` hidden at the end, with flag 0x100 destroyed); either may be null, both

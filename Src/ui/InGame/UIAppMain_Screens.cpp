@@ -56,6 +56,9 @@ void UIAppMain::ProcessScheduled(kv::XWin* old) {
   kv::XWin* previous = old;
   kv::XWin* found = nullptr;
   Request last{m_zCurrentScreen, true};
+  // A screen closed with no screen left to return to (the loading screen of a battle started
+  // from the console, say): nothing replaces it, so it goes by itself.
+  Request unreplaced{-1, true};
   while (!m_lPending.empty()) {
     const Request request = m_lPending.front();
     m_lPending.erase(m_lPending.begin());
@@ -75,10 +78,20 @@ void UIAppMain::ProcessScheduled(kv::XWin* old) {
       }
       m_zCurrentScreen = last.id;
       previous = found;
+      unreplaced = found == nullptr ? Request{-request.id, request.instant} : Request{-1, true};
     }
     // A close request for a screen that is not current is dropped.
   }
-  if (found != nullptr) ActivateScreen(last, old, found);
+  if (found != nullptr) {
+    ActivateScreen(last, old, found);
+  } else if (kv::XWin* closed = unreplaced.id >= 0 ? FindChildById(unreplaced.id, true) : nullptr) {
+    // Hidden, not destroyed, as a screen left for another is.
+    if (unreplaced.instant) {
+      closed->ModifyFlags(0, kVisible);
+    } else {
+      FadeBetween(closed, nullptr, 1);
+    }
+  }
 }
 
 void UIAppMain::ActivateScreen(Request request, kv::XWin* old, kv::XWin* screen) {

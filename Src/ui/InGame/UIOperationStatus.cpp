@@ -142,9 +142,10 @@ void UIOperationStatus::SetEvent(platform::EventHandle& event) {
   event.reset();
 }
 
-void UIOperationStatus::PauseEffects(bool /*pause*/) {
-  // The "effects" pause of a loading screen waits for the program to close its loading screen
-  // when the battle shows: taken today it would hold for the whole battle, which then is silent.
+void UIOperationStatus::PauseEffects(bool pause) {
+  // The battle's sounds stay quiet under the screen; the pause is released once it is hidden.
+  if (app::GuiSoundPlayer* sound = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>())
+    sound->ChangeCategoryPause(kEffectsCategory.c_str(), pause);
 }
 
 void UIOperationStatus::ProcessStatusLines() {

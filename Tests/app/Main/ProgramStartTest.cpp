@@ -1,6 +1,7 @@
 // The real program, started headless on a small game folder of its own: start-up and its
 // failures (boot order, the sample battle's start, settings files, the switches, exit codes
 // and what the terminal is told).
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -58,6 +59,28 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
   EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
+// The sample's start-up script loads the cursor pictures the interface's ids name (0 the arrow,
+// 1 the busy cursor): its lines succeed, and each id then reaches the renderer with a picture
+// ("scene cursor_set" fails for an id without one, and a failed start-up line fails the run).
+TEST_F(ProgramStartTest, TheSamplesCursorsLoadAtStartAndEachIdHasItsPicture) {
+  LinkTheBuiltSample();
+  Write("autoexec.cfg", "scene cursor_set 1\nscene cursor_set 0\nquit 3\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{}) << "no picture is missing";
+  EXPECT_EQ(LogLines("FAILED Renderer::setCurrentCursor"), Lines{});
+  // The scripts' pass once the engine runs (the one before it has no engine for "scene").
+  const Lines log = Log();
+  const auto pass = std::find(log.rbegin(), log.rend(), ">scene cursor_clear");
+  ASSERT_NE(pass, log.rend());
+  EXPECT_EQ(std::find(log.rbegin(), pass, "failed"), pass) << "every cursor line succeeded";
+  EXPECT_NE(std::find(log.rbegin(), pass, ">scene cursor_set 1"), pass);
+
+  // An id the script loaded no picture for fails its line, and with it the run.
+  Write("autoexec.cfg", "scene cursor_set 2\nquit 3\n");
+  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR: startup::RunProgram: the console script's line 'scene cursor_set 2' failed").size(), 1u);
 }
 
 // The interface root loads the skin "data\\GUI\\common\\appearance.lua" as it starts. A folder without

@@ -69,6 +69,12 @@ TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   EXPECT_TRUE(HasStatus(u"Prompt:"));
   const auto file = FileLines();
   EXPECT_NE(std::find(file.begin(), file.end(), u"Done:"), file.end()) << "StartCombat arrived";
+  // The loading screen closes once the battle runs: after the player's answer, as the last line.
+  const auto status = StatusLines();
+  const auto prompt = std::find(status.begin(), status.end(), u"Prompt:");
+  ASSERT_NE(prompt, status.end());
+  EXPECT_NE(std::find(prompt, status.end(), u"Close:"), status.end());
+  EXPECT_EQ(status.back(), u"Close:");
   EXPECT_FALSE(HasStatus(u"Message: $UI_LOADING_WAITING_PLAYERS")) << "only the multiplayer mode waits";
   EXPECT_TRUE(Boxes().empty());
 

@@ -110,9 +110,16 @@ TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksumWithEveryRecordOfItsTr
   ASSERT_TRUE(game->FillSaveInfo(info));
   ASSERT_TRUE(logic::SaveGameArchive(u"save/battle.simple", info));
 
+  ClearCaptures();
   ASSERT_TRUE(logic::LoadGameArchive(u"save/battle.simple"));
   ASSERT_NE(GetCurrentGameClient(), nullptr);
   EXPECT_TRUE(GetCurrentGameClient()->IsRestored());
+  // The loaded battle runs on: the loading screen closes once its client is back (the mode it
+  // replaced closed it before).
+  const auto status = StatusLines();
+  const auto restored = std::find(status.begin(), status.end(), u"GameClient initializing...");
+  ASSERT_NE(restored, status.end());
+  EXPECT_NE(std::find(restored, status.end(), u"Close:"), status.end());
   ASSERT_NE(GetCurrentGameClient()->GetCombat(), nullptr);
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
   EXPECT_EQ(logic::GetCurrentCombatState()->CalcCRC(0xF), before);

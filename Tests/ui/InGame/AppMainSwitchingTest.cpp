@@ -10,8 +10,10 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
 #include "ui/InGame/UIAppMain.h"
+#include "ui/InGame/UIFader.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace {
@@ -97,6 +99,40 @@ TEST_F(AppMainSwitching, BackClosesTheCurrentScreenOnlyAndReturnsToThePreviousOn
   EXPECT_FALSE(b->HasFlag(kv::XWin::kVisible)) << "hidden, not destroyed";
   EXPECT_TRUE(Alive(b->GetId()));
   EXPECT_EQ(main->GetHistoryCount(), 0u);
+}
+
+TEST_F(AppMainSwitching, AScreenClosedWithNothingToReturnToGoesByItself) {
+  // The loading screen of a battle started from the console: no screen below it.
+  test::NotingScreen* loading = Screen(u"Loading");
+  loading->ModifyFlags(UIAppMain::kNoHistory, 0);
+  main->ScheduleShow(loading, true);
+  Frame();
+  ASSERT_EQ(main->GetCurrentScreen(), loading);
+  main->ScheduleBack(loading, true);
+  Frame();
+  EXPECT_FALSE(loading->HasFlag(kv::XWin::kVisible)) << "closed at once, not left drawn";
+  EXPECT_TRUE(Alive(loading->GetId())) << "hidden, not destroyed";
+  EXPECT_EQ(main->GetCurrentScreen(), nullptr);
+  main->ScheduleBack(loading, true);
+  Frame();
+  EXPECT_EQ(main->GetPendingCount(), 0u) << "a second close is dropped";
+
+  // Shown again, then closed through a fade: hidden once the fade-out has run.
+  main->ScheduleShow(loading, true);
+  Frame();
+  ASSERT_EQ(main->GetCurrentScreen(), loading);
+  main->ScheduleBack(loading, false);
+  Frame();
+  EXPECT_TRUE(loading->HasFlag(kv::XWin::kVisible)) << "fading out";
+  for (int frame = 0; frame < 6 && loading->HasFlag(kv::XWin::kVisible); ++frame) {
+    // Drawn as a frame would: the fader's frame count, then the window's effect at the clock.
+    if (UIFader* fader = UIFader::GetRunning()) fader->onDraw();
+    services.now += 0.1f;
+    uint32_t colour = 0xFFFFFFFFu;
+    if (kv::kvEffect* effect = loading->GetEffect()) effect->Apply(colour);
+    Frame();
+  }
+  EXPECT_FALSE(loading->HasFlag(kv::XWin::kVisible));
 }
 
 TEST_F(AppMainSwitching, ABlockingScreenHoldsLaterRequestsUntilItClearsItsBit) {

@@ -20,6 +20,7 @@
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIFader.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIScreenHider.h"
 #include "ui/InGame/UIOperationStatus.h"
@@ -27,9 +28,11 @@
 #include "platform/System/MonotonicClock.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -73,6 +76,18 @@ bool Near(uint32_t pixel, uint32_t rgb) {
   }
   return true;
 }
+
+// The still clock, and the interface's scripts run in a Lua state when a test gives one.
+struct ScriptedStillServices : test::StillGuiServices {
+  using test::StillGuiServices::StillGuiServices;
+  void ExecScriptFile(const kv::kvString& path) override {
+    if (machine != nullptr) machine->ExecFile(path);
+  }
+  void ExecScriptString(const kv::kvString& script) override {
+    if (machine != nullptr) machine->ExecString(script);
+  }
+  kv::kvLuaMachine* machine = nullptr;
+};
 
 class ScreensPixelTest : public testing::Test {
  protected:
@@ -135,8 +150,39 @@ class ScreensPixelTest : public testing::Test {
     return lit;
   }
 
+  // "Start: sample_field" (no picture of its own: one of the flat "common_*" pictures), frames
+  // until the main window's cross-fade has brought the screen in (held transparent for three
+  // drawn frames, then faded in over a quarter of a second of the toolkit's clock), then the
+  // centre shows the chosen picture's colour.
+  void ExpectTheLoadingPicture(UIOperationStatus* screen, kv::XSprite* art) {
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Start: sample_field");
+    int frames = 0;
+    uint32_t centre = CentreAfterFrame();
+    while ((UIFader::GetRunning() != nullptr || frames < 2) && frames < 12) {
+      services.now += 0.1f;
+      centre = CentreAfterFrame();
+      ++frames;
+    }
+    EXPECT_EQ(UIFader::GetRunning(), nullptr) << "the fade-in ended";
+    EXPECT_EQ(main->GetCurrentScreen(), screen);
+    const kv::kvSpriteLayer* layer = art->GetSprite().FirstNamedLayer();
+    ASSERT_NE(layer, nullptr);
+    const std::string file = kv::kvString(layer->textureName).ToUtf8();
+    const std::pair<const char*, uint32_t> pictures[] = {{"common_sample_field.dds", 0x466E3Cu},
+                                                         {"common_sample_field_large.dds", 0x785A32u},
+                                                         {"common_sample_field_huge.dds", 0x3C5078u},
+                                                         {"common_sample_mission.dds", 0x6E3C3Cu}};
+    bool known = false;
+    for (const auto& [name, rgb] : pictures) {
+      if (!file.ends_with(std::string("/") + name)) continue;
+      known = true;
+      EXPECT_TRUE(Near(centre, rgb)) << std::hex << centre << " for " << file;
+    }
+    EXPECT_TRUE(known) << file;
+  }
+
   test::EngineOnOpenGl engine;
-  test::StillGuiServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  ScriptedStillServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
   UIAppMain* main = nullptr;
 };
@@ -214,8 +260,6 @@ TEST_F(ScreensPixelTest, AScreenHiderIsBlackOnceFadedInAndGoneAfterItsTime) {
 // The loading screen over the sample's pictures: "Start: sample_field" has no picture of its own,
 // so one of the flat "common_*" pictures fills the screen.
 TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
-  GTEST_SKIP() << "with the pause overlay and the cross-fades in the main window the loading screen's centre "
-                  "draws black although the screen is current and its picture chosen; open until mended";
   kv::kvResourceManager resources;
   ASSERT_TRUE(resources.CreateProviders());
   ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
@@ -233,24 +277,31 @@ TEST_F(ScreensPixelTest, TheLoadingScreenShowsItsPicture) {
   new kv::XLabel(screen, kv::kvString(u"txtPromptMessage"));
   new kv::XLabel(screen, kv::kvString(u"log"));
   screen->onGUICreate();
-  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Start: sample_field");
-  CentreAfterFrame();
-  const uint32_t centre = CentreAfterFrame();
+  ExpectTheLoadingPicture(screen, art);
   resources.SetInstance(nullptr);
-  const kv::kvSpriteLayer* layer = art->GetSprite().FirstNamedLayer();
-  ASSERT_NE(layer, nullptr);
-  const std::string file = kv::kvString(layer->textureName).ToUtf8();
-  const std::pair<const char*, uint32_t> pictures[] = {{"common_sample_field.dds", 0x466E3Cu},
-                                                       {"common_sample_field_large.dds", 0x785A32u},
-                                                       {"common_sample_field_huge.dds", 0x3C5078u},
-                                                       {"common_sample_mission.dds", 0x6E3C3Cu}};
-  bool known = false;
-  for (const auto& [name, rgb] : pictures) {
-    if (!file.ends_with(std::string("/") + name)) continue;
-    known = true;
-    EXPECT_TRUE(Near(centre, rgb)) << std::hex << centre << " for " << file;
-  }
-  EXPECT_TRUE(known) << file;
+}
+
+// The same with the screen the sample's Lua makes ("data/GUI/Outgame/Loading/WaitSplash.lua"), as
+// the program shows it: the picture fills the screen, whatever the main window's own rectangle.
+TEST_F(ScreensPixelTest, TheSamplesLoadingScreenShowsItsPicture) {
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  UIOperationStatus* screen = main->GetOperationStatus();
+  ASSERT_NE(screen, nullptr);
+  // Made with the renderers, before the test's files and scripts were there: started again.
+  kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+  kv::UICreator::OpenLua(machine.GetState());
+  services.machine = &machine;
+  kv::UICreator::Instance().InitUI(screen, kv::kvString(UIOperationStatus::kScript));
+  screen->onGUICreate();
+  auto* art = dynamic_cast<kv::XSprite*>(screen->FindChildByName(kv::kvString(u"sptScreenArt"), false));
+  ASSERT_NE(art, nullptr);
+  ASSERT_NE(screen->GetGauge(), nullptr);
+  ExpectTheLoadingPicture(screen, art);
+  services.machine = nullptr;
+  resources.SetInstance(nullptr);
 }
 
 // The sample's movie (data/video/intro.bik: 160 x 90, one flat colour a second: red, green, blue,

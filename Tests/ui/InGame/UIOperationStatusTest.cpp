@@ -2,12 +2,17 @@
 // the screen's Lua would make, then writes status lines on channel 8 and runs frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
+#include "app/Hooks/GuiSoundPlayer.h"
 #include "platform/System/NamedEvent.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
+#include "ui/InGame/UIFader.h"
 #include "ui/InGame/UIOperationStatus.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
@@ -163,6 +168,56 @@ TEST_F(LoadingScreenTest, CloseReturnsToThePreviousScreen) {
   Frame();
   EXPECT_FALSE(screen->HasFlag(UIAppMain::kBlocking));
   EXPECT_EQ(main->GetCurrentScreen(), before);
+}
+
+// The sound system as the loading screen reaches it: the "effects" pauses it holds.
+class CountingPauses : public kv::SubsystemImpl<CountingPauses>, public app::GuiSoundPlayer {
+ public:
+  static constexpr const char* kTypeName = app::GuiSoundPlayer::kTypeName;
+  void PlayGuiSound(const char16_t* /*name*/) override {}
+  void ChangeCategoryPause(const char16_t* category, bool up) override {
+    if (kv::kvString(category) != u"effects") return;
+    held += up ? 1 : -1;
+    lowest = std::min(lowest, held);
+  }
+  int held = 0;
+  int lowest = 0;
+};
+
+TEST_F(LoadingScreenTest, TheEffectsArePausedUnderTheScreenAndHeardAgainOnceTheBattleClosesIt) {
+  auto* sound = static_cast<CountingPauses*>(kv::SubsystemRegistry::RegisterSubsystem(new CountingPauses()));
+  Status(u"Start: op");
+  Frames(2);
+  EXPECT_EQ(sound->held, 1) << "the battle's sounds wait under the screen";
+  Status(u"Start: again");
+  Frames(2);
+  EXPECT_EQ(sound->held, 1) << "one pause however often the screen is shown";
+  // The battle starts with no screen beneath the loading screen (a start from the console): the
+  // screen fades out by itself.
+  Status(u"Close:");
+  Frame();
+  EXPECT_EQ(sound->held, 1) << "still shown while it fades out";
+  for (int frame = 0; frame < 10 && screen->HasFlag(kv::XWin::kVisible); ++frame) {
+    // Drawn as a frame would: the fader's frame count, then the window's effect at the clock.
+    if (UIFader* fader = UIFader::GetRunning()) fader->onDraw();
+    services.now += 0.1f;
+    uint32_t colour = 0xFFFFFFFFu;
+    if (kv::kvEffect* effect = screen->GetEffect()) effect->Apply(colour);
+    Frame();
+  }
+  ASSERT_FALSE(screen->HasFlag(kv::XWin::kVisible)) << "the battle is not covered";
+  Frame();
+  EXPECT_EQ(sound->held, 0) << "the battle is not left silent";
+  EXPECT_EQ(sound->lowest, 0);
+  Frames(3);
+  EXPECT_EQ(sound->held, 0) << "released once";
+
+  // A screen destroyed while it holds the pause gives it back.
+  Status(u"Start: op");
+  Frames(2);
+  ASSERT_EQ(sound->held, 1);
+  screen->Destroy();
+  EXPECT_EQ(sound->held, 0);
 }
 
 // A screen destroyed while a thread waits on its events lets the thread go.

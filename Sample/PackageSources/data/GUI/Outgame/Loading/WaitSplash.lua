@@ -1,11 +1,12 @@
 -- The loading screen: the operation's picture over the whole screen, its caption at the top, the
 -- progress gauge and the prompt near the bottom, the status log in the lower left corner, and a
 -- plain panel for developers (shown instead of the picture when "dev_gui" is set). The screen
--- formats "screen_art_specifier" with the picture's file.
+-- formats "screen_art_specifier" with the picture's file. The screen covers the back buffer
+-- ("screen"): the main window itself has no rectangle to fill as a client.
 local dir = "data\\GUI\\common\\"
 
 function NiceSplash(screen)
-  InitObject(screen, { child_align = "client", screen_art_specifier = "texture:%s, mode:stretch" })
+  InitObject(screen, { child_align = "screen", screen_art_specifier = "texture:%s, mode:stretch" })
   local splash = CreateUI(screen, "Panel", "wait_splash")
   InitObject(splash, {
     child_align = "client", visible = 0,
