@@ -516,7 +516,7 @@ TEST_F(BulletFlight, ABulletSavedInFlightGoesOnAlongTheSameCurve) {
   auto loaded = SavedAndLoaded(*bullet);
   ASSERT_NE(loaded, nullptr);
   ASSERT_NE(loaded->m_pParaY, nullptr);
-  EXPECT_EQ(loaded->m_pParaY->_2a, bullet->m_pParaY->_2a);
+  EXPECT_EQ(loaded->m_pParaY->d, bullet->m_pParaY->d);
   EXPECT_EQ(loaded->m_iWeaponPrototype, bullet->m_iWeaponPrototype);
   auto* before = static_cast<ShotItem*>(bullet->m_pTrace.get());
   auto* after = dynamic_cast<ShotItem*>(loaded->m_pTrace.get());
