@@ -264,7 +264,8 @@ bool CmdDispatcher::Step(cmd::pvt_InfantryDeathHelper& command) {
         if (graphics != nullptr && body != nullptr) graphics->RemoveFromSimulation(body);
         command.m_bItemInPhysic = false;
         // A loaded count may have been saved lower than the bodies loaded with it.
-        if (cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount > 0) --cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount;
+        uint32_t& inPhysics = cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount;
+        if (inPhysics > 0) --inPhysics;
       }
       command.m_Phase = 2;
       command.m_InitialTime = now;

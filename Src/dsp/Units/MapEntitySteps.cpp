@@ -23,11 +23,11 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Landscape/crvWireframe.h"
-#include "zorez/Archive/ArchiveItems.h"
 #include "engine/Scene/ItemController.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/WeaponPrototype.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp {
 
