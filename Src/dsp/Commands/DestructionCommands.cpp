@@ -10,7 +10,8 @@
 namespace dsp::cmd {
 
 DestroyByDamage::DestroyByDamage()
-    : m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT(GetDamageDisplaySettings().event_delay_after_effect_for_unit) {}
+    : m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT(
+          static_cast<uint32_t>(GetDamageDisplaySettings().event_delay_after_effect_for_unit)) {}
 
 bool DestroyByDamage::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
@@ -69,11 +70,11 @@ bool DestroyInfantry::Process(CmdDispatcherBase* dispatcher) { return dispatcher
 
 void DestroyInfantry::Serialize(kv::Archive& ar) { ar.BaseClass<DestroyBase>(*this); }
 
-pvt_InfantryDeathHelper::pvt_InfantryDeathHelper(BaseController* controller, int32_t now)
+pvt_InfantryDeathHelper::pvt_InfantryDeathHelper(BaseController* controller, uint32_t now)
     : m_pItemController(controller), m_InitialTime(now) {}
 
 pvt_InfantryDeathHelper::~pvt_InfantryDeathHelper() {
-  if (m_bItemInPhysic) --s_PhysicInstancesCount;
+  if (m_bItemInPhysic && s_PhysicInstancesCount > 0) --s_PhysicInstancesCount;
   delete m_pItemController;
 }
 

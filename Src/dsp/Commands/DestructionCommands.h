@@ -41,10 +41,10 @@ class DestroyByDamage : public DestroyBase {
   virtual void StartDeath(CmdDispatcherBase* dispatcher, UnitEntity& entity);
 
   int32_t m_Phase = kPhaseStart;
-  int32_t m_nextPhaseTime = 0;                   // ms of the display clock
-  int32_t m_LAST_PHASE_TIME = 15000;             // ms a wreck without a map entity stays
-  int32_t m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT;  // ms from the death effect to the damaged model
-  bool m_playGlobalEffect = false;               // the death effect plays in the world, not on the unit
+  uint32_t m_nextPhaseTime = 0;                   // ms of the display clock: the current wait's end
+  uint32_t m_LAST_PHASE_TIME = 15000;             // ms a wreck without a map entity stays
+  uint32_t m_EVENT_DELAY_AFTER_EFFECT_FOR_UNIT;  // ms from the death effect to the damaged model
+  bool m_playGlobalEffect = false;                // the death effect plays in the world, not on the unit
 };
 
 // A unit made from a decoration: its wreck stays in the scene as scenery.
@@ -92,10 +92,10 @@ class DestroyWithVibration : public DestroyByDamage {
   float m_towerDownY = 0.0f;       // how far a thrown turret lands below its start
   float m_towerRotate = 0.0f;
   float m_towerRotateVert = 0.0f;
-  int32_t m_iter = 1;              // the jump's number, from 1
-  int32_t m_timeToUpperPoint = 0;  // ms from a jump's start to its top
-  int32_t m_timeEndPhase = 0;      // ms of the display clock
-  int32_t m_timeStartPhase = 0;
+  uint32_t m_iter = 1;              // the jump's number, from 1
+  uint32_t m_timeToUpperPoint = 0;  // ms from a jump's start to its top
+  uint32_t m_timeEndPhase = 0;      // ms of the display clock
+  uint32_t m_timeStartPhase = 0;
   bool m_bDropGun = false;
   bool m_bMoveGun = false;
   bool m_bHaveGun = true;
@@ -121,12 +121,12 @@ class pvt_InfantryDeathHelper : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::pvt_InfantryDeathHelper";
   // Bodies in the physics simulation now, of all these commands.
-  static inline int32_t s_PhysicInstancesCount = 0;
+  static inline uint32_t s_PhysicInstancesCount = 0;
 
   // For the factory: no body; the loader sets the rest.
   pvt_InfantryDeathHelper() = default;
   // Takes the body's controller; phase 1 from `now` (ms of the display clock).
-  pvt_InfantryDeathHelper(BaseController* controller, int32_t now);
+  pvt_InfantryDeathHelper(BaseController* controller, uint32_t now);
   // Takes a body still in the simulation out of the count and deletes the controller with its item.
   ~pvt_InfantryDeathHelper() override;
   // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
@@ -139,7 +139,7 @@ class pvt_InfantryDeathHelper : public CmdBase {
   bool m_bItemInPhysic = false;
   int32_t m_Phase = 1;
   BaseController* m_pItemController = nullptr;  // owned
-  int32_t m_InitialTime = 0;                    // ms of the display clock: the phase's start
+  uint32_t m_InitialTime = 0;                   // ms of the display clock: the phase's start
 };
 
 }  // namespace cmd

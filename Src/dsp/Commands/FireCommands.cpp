@@ -35,7 +35,7 @@ bool FireVerticalPointing::Process(CmdDispatcherBase* dispatcher) {
 
 void FireVerticalPointing::Serialize(kv::Archive& ar) { ar.BaseClass<FireBase>(*this); }
 
-void Bullet::Parabola::Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).Member("c", c).Member("_2a", _2a); }
+void Bullet::Parabola::Serialize(kv::Archive& ar) { ar.Unnamed(a).Unnamed(b).Unnamed(c).Unnamed(d); }
 
 // The shell and trace controllers' destructors take them out of the scene.
 Bullet::~Bullet() = default;

@@ -40,26 +40,27 @@ class Bullet : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Bullet";
 
-  // One engine axis over the horizontal distance s: a·s² + b·s + c.
+  // One engine axis over the curve parameter s (0 at the muzzle, m_fDistance at the aim point):
+  // a·s² + b·s + c, its slope d·s + b with d = 2a. A plain record of four floats; its saved form
+  // is the four values without names.
   class Parabola : public kv::UsingClassFactory<Parabola> {
    public:
     static constexpr const char* kTypeName = "class dsp::cmd::Bullet::Parabola";
     virtual ~Parabola() = default;
-    // "a", "b", "c", "_2a".
     virtual void Serialize(kv::Archive& ar);
     void Set(float newA, float newB, float newC) {
       a = newA;
       b = newB;
       c = newC;
-      _2a = 2.0f * newA;
+      d = 2.0f * newA;
     }
     float At(float s) const { return (a * s + b) * s + c; }
-    float SlopeAt(float s) const { return _2a * s + b; }
+    float SlopeAt(float s) const { return d * s + b; }
 
     float a = 0.0f;
     float b = 0.0f;
     float c = 0.0f;
-    float _2a = 0.0f;
+    float d = 0.0f;
   };
 
   Bullet() = default;

@@ -8,16 +8,17 @@
 
 namespace dsp::cmd {
 
-int32_t ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter = 0;
+uint32_t ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter = 0;
+std::vector<crv::crvWireframe*> ShowMapEntities::s_listFrames;
 
 namespace {
 
 std::atomic<ShowMapEntities::FramesClearer> g_clearFrames{nullptr};
-std::atomic<ShowMapEntities::FramesCounter> g_countFrames{nullptr};
+std::atomic<ShowMapEntities::FramesArchiver> g_archiveFrames{nullptr};
 
 }  // namespace
 
-int32_t DestroyMapEntity::CreationTimeNow() { return static_cast<int32_t>(GetTimeSeconds(false) * 1000.0f); }
+uint32_t DestroyMapEntity::CreationTimeNow() { return static_cast<uint32_t>(GetTimeSeconds(false) * 1000.0f); }
 
 bool DestroyMapEntity::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
 
@@ -29,9 +30,9 @@ void DestroyMapEntity::Serialize(kv::Archive& ar) {
       .Member("m_createCmdTime", m_createCmdTime);
 }
 
-void ShowMapEntities::SetFrameOperations(FramesClearer clear, FramesCounter count) {
+void ShowMapEntities::SetFrameOperations(FramesClearer clear, FramesArchiver archive) {
   g_clearFrames.store(clear);
-  g_countFrames.store(count);
+  g_archiveFrames.store(archive);
 }
 
 void ShowMapEntities::ClearFrames() {
@@ -49,13 +50,18 @@ void ShowMapEntities::Serialize(kv::Archive& ar) {
   ar.Member("m_listSegmentsInfo", m_listSegmentsInfo).Member("m_nLocalCommandCounter", m_nLocalCommandCounter);
 }
 
+void ShowMapEntities::LineSegment::Serialize(kv::Archive& ar) { ar.Unnamed(x1).Unnamed(y1).Unnamed(x2).Unnamed(y2); }
+
 void ShowMapEntities::StSegmentInfo::Serialize(kv::Archive& ar) {
-  ar.Member("dwColor", dwColor).Member("logicSegment", kv::Array(logicSegment, 4));
-  // The wireframes are engine objects of this program's run: their number is kept, the frames
-  // themselves are drawn again by the segments still to show.
-  const FramesCounter count = g_countFrames.load();
-  int32_t frames = count != nullptr ? count() : 0;
-  ar.Member("s_listFrames", frames);
+  ar.Member("dwColor", dwColor).Member("logicSegment", logicSegment);
+  if (const FramesArchiver archive = g_archiveFrames.load()) {
+    archive(ar);
+  } else {
+    // Without a display there are no wireframes: an empty list. A saved list that is not empty
+    // fails the load here, its engine objects having no class to come back as.
+    std::vector<int32_t> none;
+    ar.Member("s_listFrames", none);
+  }
   ar.Member("s_nGlobalShowMapEntitiesCommandCounter", s_nGlobalShowMapEntitiesCommandCounter);
 }
 

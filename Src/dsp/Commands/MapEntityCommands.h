@@ -4,8 +4,13 @@
 // infantry jumping over an obstacle (dsp::cmd::JumpInfantry). The display side runs them.
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
+
+namespace crv {
+class crvWireframe;
+}  // namespace crv
 
 namespace dsp::cmd {
 
@@ -23,7 +28,7 @@ class DestroyMapEntity : public DestroyBase {
   static constexpr int32_t kPhaseDestroy = 30;
   static constexpr int32_t kPropertyThrown = 4;
   static constexpr int32_t kPropertyFelled = 2;
-  static constexpr int32_t kNever = 2147483647;
+  static constexpr uint32_t kNever = 2147483647u;
 
   CmdBase* Clone() const override { return new DestroyMapEntity(); }
   bool Process(CmdDispatcherBase* dispatcher) override;
@@ -33,29 +38,46 @@ class DestroyMapEntity : public DestroyBase {
   void Serialize(kv::Archive& ar) override;
 
   int32_t m_Phase = 0;
-  int32_t m_InitialTime = kNever;                // game time in ms at which the current wait began
-  int32_t m_createCmdTime = CreationTimeNow();   // game time in ms at construction
-  uint32_t m_entityProperties = 0;
+  uint32_t m_InitialTime = kNever;               // engine game time in ms at which the current wait began
+  uint32_t m_createCmdTime = CreationTimeNow();  // engine game time in ms at construction; saved, so the
+                                                 // wait for the entity counts from the first creation
+  int32_t m_entityProperties = 0;
 
  private:
-  static int32_t CreationTimeNow();
+  static uint32_t CreationTimeNow();
 };
 
 // Coloured line segments over the ground, shown as engine wireframes until the next such command
 // draws its own. Only the command factory makes it (a saved display queue, a tool). The class keeps
-// the count of commands that drew; the wireframes themselves belong to the display layer, which
-// installs the operation that removes them all (dsp/Units/MapEntitySteps.cpp).
+// the count of commands that drew and the wireframes on screen, one per drawn segment; the display
+// layer, which sits above the engine, installs the operations that release them all and that carry
+// them through an archive (dsp/Units/MapEntitySteps.cpp).
 class ShowMapEntities : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ShowMapEntities";
+  // The local counter of a command that has not drawn (-2 as a signed value).
+  static constexpr uint32_t kNotDrawn = 4294967294u;
+  // A segment in logic map coordinates: (x1, y1) to (x2, y2).
+  struct LineSegment {
+    static constexpr const char* kTypeName = "class common::LineSegmentT<float>";
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    // The four values, unnamed.
+    void Serialize(kv::Archive& ar);
+  };
   struct StSegmentInfo {
+    static constexpr const char* kTypeName = "struct dsp::cmd::ShowMapEntities::StSegmentInfo";
     uint32_t dwColor = 0;
-    float logicSegment[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // logic x1, y1, x2, y2
-    // "dwColor", "logicSegment", "s_listFrames", "s_nGlobalShowMapEntitiesCommandCounter".
+    LineSegment logicSegment;
+    // "dwColor", "logicSegment", then the class-wide "s_listFrames" and
+    // "s_nGlobalShowMapEntitiesCommandCounter": every segment carries them, and loading each one
+    // sets them again.
     void Serialize(kv::Archive& ar);
   };
   using FramesClearer = void (*)();
-  using FramesCounter = int32_t (*)();
+  using FramesArchiver = void (*)(kv::Archive& ar);
 
   // The current display's wireframes go with it.
   ~ShowMapEntities() override;
@@ -64,14 +86,20 @@ class ShowMapEntities : public CmdBase {
   // "BaseClass<CmdBase>(*this)", "m_listSegmentsInfo", "m_nLocalCommandCounter".
   void Serialize(kv::Archive& ar) override;
 
-  // The display layer's removal of every shown wireframe and its count of them (null: none shown).
-  // Installed while the logic thread does not run.
-  static void SetFrameOperations(FramesClearer clear, FramesCounter count);
+  // The display layer's release of every wireframe of s_listFrames (the list emptied) and its
+  // archive form of the list: a count, then each wireframe as an owned engine object with its
+  // class name, one of another class coming back as a null entry. Installed at start-up.
+  static void SetFrameOperations(FramesClearer clear, FramesArchiver archive);
   static void ClearFrames();
-  static int32_t s_nGlobalShowMapEntitiesCommandCounter;
 
-  std::list<StSegmentInfo> m_listSegmentsInfo;
-  int32_t m_nLocalCommandCounter = -2;  // the global counter when this command drew; -2 not yet
+  // Commands that have drawn, of the whole process.
+  static uint32_t s_nGlobalShowMapEntitiesCommandCounter;
+  // The wireframes on screen, one per segment of the current display, owned by the class (one
+  // reference each); null entries come from a load.
+  static std::vector<crv::crvWireframe*> s_listFrames;
+
+  std::list<StSegmentInfo> m_listSegmentsInfo;       // still to draw; emptied when drawn
+  uint32_t m_nLocalCommandCounter = kNotDrawn;       // the global counter when this command drew
 };
 
 // An infantry unit jumps over an obstacle at a game time.

@@ -38,7 +38,7 @@ void DestroyBase::Serialize(kv::Archive& ar) {
       .Member("m_MapEntityLogicalID", m_MapEntityLogicalID)
       .Member("MEProtoID(m_MapEntityProtoID)", m_MapEntityProtoID)
       .Member("m_ForceVector", kv::Array(m_ForceVector, 2));
-  ArchiveWeaponId(ar, m_nWeaponPrototypeID);
+  ArchivePrototypeId(ar, "ProtoID(m_nWeaponPrototypeID)", m_nWeaponPrototypeID);
 }
 
 void AbsolutePlacement::Serialize(kv::Archive& ar) {

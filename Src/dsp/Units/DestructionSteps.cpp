@@ -68,7 +68,8 @@ void ThrowBody(const CmdDispatcher& dispatcher, cmd::pvt_InfantryDeathHelper& bo
                float fx, float fy) {
   const float length = std::sqrt(fx * fx + fy * fy);
   if (!(length > kBodyPushForPhysics)) return;
-  if (cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount >= GetGameTweakables().MaxInfantryInPhysics) return;
+  const int32_t most = GetGameTweakables().MaxInfantryInPhysics;
+  if (most <= 0 || cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount >= static_cast<uint32_t>(most)) return;
   InterfaceGraphic* graphics = dispatcher.GetGraphics();
   const std::u16string path = steps::BodyPhysicsPath(model);
   if (graphics == nullptr || body.m_pItemController == nullptr || path.empty() || !ResourceExists(kv::kvString(path)))
@@ -90,7 +91,9 @@ void SetDamage(BaseController& controller, const crvVec3& point, float radius, f
   if (auto* actor = dynamic_cast<ActorController*>(&controller)) actor->SetDamage(&point, radius, power, level);
 }
 
-int32_t NowMs() { return static_cast<int32_t>(Now() * 1000.0f); }
+uint32_t NowMs() { return static_cast<uint32_t>(Now() * 1000.0f); }
+
+int32_t MsSince(uint32_t now, uint32_t since) { return static_cast<int32_t>(now - since); }
 
 crvVec3 HitPoint(const CmdDispatcher& dispatcher, const cmd::DestroyBase& command) {
   InterfaceGraphic* graphics = dispatcher.GetGraphics();
@@ -185,7 +188,7 @@ bool CmdDispatcher::Step(cmd::DestroyByDamage& command) {
   UnitEntity* entity = GetUnitEntity(command.m_zLogicalID);
   BaseController* controller = entity != nullptr ? entity->GetItemController() : nullptr;
   if (controller == nullptr) return true;
-  const int32_t now = steps::NowMs();
+  const uint32_t now = steps::NowMs();
   switch (command.m_Phase) {
     case cmd::DestroyByDamage::kPhaseStart:
     case cmd::DestroyByDamage::kPhaseEffect:
@@ -249,8 +252,8 @@ bool CmdDispatcher::Step(cmd::DestroyInfantry& command) {
 bool CmdDispatcher::Step(cmd::pvt_InfantryDeathHelper& command) {
   InterfaceGraphic* graphics = GetGraphics();
   BaseController* body = command.m_pItemController;
-  const int32_t now = steps::NowMs();
-  const int32_t elapsed = now - command.m_InitialTime;
+  const uint32_t now = steps::NowMs();
+  const int32_t elapsed = steps::MsSince(now, command.m_InitialTime);
   switch (command.m_Phase) {
     case 1:
       if (elapsed < kBodyMinPhysicsMs) return false;
@@ -260,7 +263,9 @@ bool CmdDispatcher::Step(cmd::pvt_InfantryDeathHelper& command) {
       if (command.m_bItemInPhysic) {
         if (graphics != nullptr && body != nullptr) graphics->RemoveFromSimulation(body);
         command.m_bItemInPhysic = false;
-        --cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount;
+        // A loaded count may have been saved lower than the bodies loaded with it.
+        uint32_t& inPhysics = cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount;
+        if (inPhysics > 0) --inPhysics;
       }
       command.m_Phase = 2;
       command.m_InitialTime = now;

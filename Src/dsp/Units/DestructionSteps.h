@@ -20,8 +20,11 @@ class DestroyByDamage;
 
 namespace steps {
 
-// The display clock in whole milliseconds.
-int32_t NowMs();
+// The display clock in whole milliseconds (the engine's game time, which starts at 0 and only
+// grows; the commands keep their phase times in this unsigned form).
+uint32_t NowMs();
+// Milliseconds from `since` to `now` on that clock, negative when `since` lies ahead.
+int32_t MsSince(uint32_t now, uint32_t since);
 // The model's damage at the point when the item is an actor's; nothing otherwise.
 void SetDamage(BaseController& controller, const crvVec3& point, float radius, float power, float level);
 // The hit's point on the ground: (x, ground height, y) of the epicentre, the height from the

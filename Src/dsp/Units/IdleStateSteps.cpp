@@ -13,6 +13,7 @@
 #include "dsp/Entities/UnitEntity.h"
 #include "dsp/Units/UnitStepSupport.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Log/kvLog.h"
 
 namespace dsp {
 
@@ -102,6 +103,14 @@ bool CmdDispatcher::Step(cmd::ChangeStateBase& command) {
 bool CmdDispatcher::Step(cmd::ChangeStateInfantry& command) {
   UnitEntity* entity = steps::LiveUnit(*this, command.m_zLogicalID);
   if (entity == nullptr || entity->m_Animation.stateID == command.m_zStateID) return true;
+  // The state is an index into the prototype's list, and a saved game carries it from outside.
+  const logic::UnitPrototype* prototype = steps::Prototype(*entity);
+  const size_t states = prototype != nullptr ? prototype->m_states.size() : 0;
+  if (command.m_zStateID < 0 || static_cast<size_t>(command.m_zStateID) >= states) {
+    kv::kvLog::Error(u"dsp::cmd::ChangeStateInfantry::Process: unit %d has no state %d (%d states); nothing changed",
+                     command.m_zLogicalID, command.m_zStateID, static_cast<int32_t>(states));
+    return true;
+  }
   if (command.m_bStopNeeded && entity->m_Movement.isMoving) return false;
   const int32_t from = entity->m_Animation.stateID;
   const int32_t to = command.m_zStateID;
@@ -116,15 +125,14 @@ bool CmdDispatcher::Step(cmd::ChangeStateInfantry& command) {
     entity->PlayAnimationKinds(UnitEntity::kNoTransition | (transition.animation >= 0 ? 2 : 1),
                                entity->GetMotionAnimationKind(), -1, -1);
   }
-  const logic::UnitStateInfo* state = steps::CurrentState(*entity);
-  if (BaseController* controller = entity->GetItemController(); controller != nullptr && state != nullptr) {
-    controller->SetLandOrientation(state->land_orientation);
-  }
-  if (SoundStateObject* sound = entity->GetSoundState(); sound != nullptr && state != nullptr) {
-    const int32_t danger = app::SingletonRandom::Instance().NextInRange(state->min_danger, state->max_danger);
+  const logic::UnitStateInfo& state = prototype->m_states[static_cast<size_t>(to)];
+  if (BaseController* controller = entity->GetItemController()) controller->SetLandOrientation(state.land_orientation);
+  // Without a sound source the danger and the sound state are left alone.
+  if (SoundStateObject* sound = entity->GetSoundState()) {
+    const int32_t danger = app::SingletonRandom::Instance().NextInRange(state.min_danger, state.max_danger);
     sound->SetParameter(u"danger", static_cast<float>(danger) * 0.01f);
+    entity->SetSoundStateId(to, true);
   }
-  entity->SetSoundStateId(to, true);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // without a controller; and line segments of the logic drawn over the ground as wireframes until
 // the next such display replaces them.
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/Random/SingletonRandom.h"
@@ -15,7 +17,9 @@
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/EffectMapper.h"
+#include "dsp/Units/DestructionSteps.h"
 #include "dsp/Units/UnitStepSupport.h"
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Landscape/crvWireframe.h"
@@ -23,6 +27,7 @@
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/WeaponPrototype.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp {
 
@@ -47,7 +52,8 @@ constexpr int32_t kFortFlagStanding = 0x100000;
 // Segments are drawn this far above the ground.
 constexpr float kSegmentLift = 0.5f;
 
-int32_t NowMs() { return static_cast<int32_t>(steps::Now() * 1000.0f); }
+// Milliseconds since the phase began (negative before it).
+int32_t Since(uint32_t start) { return steps::MsSince(steps::NowMs(), start); }
 
 // The runtime library's kind of draw, 0 to 32767, from the main thread's generator.
 int32_t Draw15() {
@@ -74,18 +80,46 @@ bool ModelName(const MapEntityData& record, kv::kvString& out) {
   return true;
 }
 
-// The wireframes on screen, one per segment of the current display.
-std::vector<crv::crvWireframe*>& ShownFrames() {
-  static std::vector<crv::crvWireframe*> frames;
-  return frames;
-}
+// The wireframes on screen, one per segment of the current display: the class's list.
+std::vector<crv::crvWireframe*>& ShownFrames() { return cmd::ShowMapEntities::s_listFrames; }
 
 void ClearShownFrames() {
-  for (crv::crvWireframe* frame : ShownFrames()) frame->release();
+  // Taken first: a release may end in code that looks at the list.
+  std::vector<crv::crvWireframe*> frames = std::move(ShownFrames());
   ShownFrames().clear();
+  for (crv::crvWireframe* frame : frames) {
+    if (frame != nullptr) frame->release();
+  }
 }
 
-int32_t CountShownFrames() { return static_cast<int32_t>(ShownFrames().size()); }
+// The list as a count and its wireframes as owned engine objects with their class names. A load
+// replaces the list (the wireframes it held are released): an object of another class is deleted
+// and leaves a null entry, a wireframe is kept with one reference. A failed load keeps the list.
+void ArchiveShownFrames(kv::Archive& ar) {
+  std::vector<std::unique_ptr<crv::Object>> objects;
+  if (ar.IsSaving()) {
+    for (crv::crvWireframe* frame : ShownFrames()) objects.emplace_back(frame);
+    ar.Member("s_listFrames", objects);
+    // The list keeps them: the archive only read them.
+    for (std::unique_ptr<crv::Object>& object : objects) (void)object.release();
+    return;
+  }
+  ar.Member("s_listFrames", objects);
+  if (ar.Failed()) return;
+  ClearShownFrames();
+  for (std::unique_ptr<crv::Object>& object : objects) {
+    auto* frame = dynamic_cast<crv::crvWireframe*>(object.get());
+    if (frame != nullptr) {
+      (void)object.release();
+      frame->retain();
+    }
+    ShownFrames().push_back(frame);
+  }
+}
+
+// The class's operations on its wireframes, from the start of the program: a saved game may be
+// loaded before any segment display has run.
+const bool kFrameOperations = (cmd::ShowMapEntities::SetFrameOperations(&ClearShownFrames, &ArchiveShownFrames), true);
 
 }  // namespace
 
@@ -110,12 +144,12 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
       const crvVec3 push{fx, strength * static_cast<float>(Draw15()) * 6.1037e-5f, fy};
       if (graphics != nullptr) graphics->ApplyForce(controller, &push);
       command.m_Phase = DestroyMapEntity::kPhaseThrown;
-      command.m_InitialTime = NowMs();
+      command.m_InitialTime = steps::NowMs();
       return false;
     }
     case DestroyMapEntity::kPhaseThrown: {
       if (controller == nullptr) return true;
-      const int32_t waited = NowMs() - command.m_InitialTime;
+      const int32_t waited = Since(command.m_InitialTime);
       if (waited < kThrownSettleMs) return false;
       const float moved = graphics != nullptr ? graphics->GetIntegralDistanceDelta(controller) : -1.0f;
       if (waited < kThrownLongestMs && moved > kStillDistance) return false;
@@ -160,7 +194,7 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
       [[fallthrough]];
     }
     case DestroyMapEntity::kPhaseDestroy: {
-      if (record == nullptr) return NowMs() >= command.m_createCmdTime + kRecordWaitMs;
+      if (record == nullptr) return Since(command.m_createCmdTime) >= kRecordWaitMs;
       if (controller == nullptr) return true;
       if (kv::kvString model; ModelName(*record, model)) {
         const int32_t effect = GetEffectMapper().GetDecorationEffect(model.c_str(), kDeFinalDeath);
@@ -171,11 +205,11 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
         cmd::WeaponHitME::PlayDamageStateEffects(this, controller, model.c_str(), kFirstStageDamage);
       }
       command.m_Phase = 31;
-      command.m_InitialTime = NowMs();
+      command.m_InitialTime = steps::NowMs();
       return false;
     }
     case 31: {
-      if (NowMs() < command.m_InitialTime + cmd::GetDamageDisplaySettings().event_delay_after_effect_for_map_entity)
+      if (Since(command.m_InitialTime) < cmd::GetDamageDisplaySettings().event_delay_after_effect_for_map_entity)
         return false;
       if (controller == nullptr) return true;
       record->m_fortFlags &= ~kFortFlagStanding;
@@ -188,11 +222,11 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
       if (auto* actor = dynamic_cast<ActorController*>(controller))
         actor->SetDamage(&point, command.m_rWeaponRadius, DamagePower(command.m_Destructiveness), kFirstStageDamage);
       command.m_Phase = 32;
-      command.m_InitialTime = NowMs();
+      command.m_InitialTime = steps::NowMs();
       return false;
     }
     case 32: {
-      if (NowMs() < command.m_InitialTime + kSecondStageMs) return false;
+      if (Since(command.m_InitialTime) < kSecondStageMs) return false;
       if (controller != nullptr) {
         controller->SetVisible(true);
         const crvVec3 point = ItemPosition(*controller);
@@ -200,11 +234,11 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntity& command) {
           actor->SetDamage(&point, command.m_rWeaponRadius, DamagePower(command.m_Destructiveness), kLastStageDamage);
       }
       command.m_Phase = 33;
-      command.m_InitialTime = NowMs();
+      command.m_InitialTime = steps::NowMs();
       return false;
     }
     case 33:
-      if (NowMs() < command.m_InitialTime + kRemoveAfterMs) return false;
+      if (Since(command.m_InitialTime) < kRemoveAfterMs) return false;
       RemoveMapEntity(id, true);
       return true;
     default:
@@ -237,8 +271,7 @@ bool CmdDispatcher::Step(cmd::DestroyMapEntityInstantly& command) {
 }
 
 bool CmdDispatcher::Step(cmd::ShowMapEntities& command) {
-  cmd::ShowMapEntities::SetFrameOperations(&ClearShownFrames, &CountShownFrames);
-  int32_t& global = cmd::ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
+  uint32_t& global = cmd::ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
   if (command.m_nLocalCommandCounter == global) return false;
   if (global - command.m_nLocalCommandCounter == 1) return true;
   ClearShownFrames();
@@ -249,11 +282,11 @@ bool CmdDispatcher::Step(cmd::ShowMapEntities& command) {
     crv::crvWireframe* frame = corvidEngCreateWireframe();
     if (frame == nullptr) continue;
     frame->retain();
-    const float* s = segment.logicSegment;
-    const float h1 = graphics != nullptr ? graphics->GetHeight(s[0], s[1]) : 0.0f;
-    const float h2 = graphics != nullptr ? graphics->GetHeight(s[2], s[3]) : 0.0f;
-    const int32_t first = frame->addPoint(crvVec3{s[0], h1 + kSegmentLift, s[1]}, 0.0f, segment.dwColor);
-    const int32_t second = frame->addPoint(crvVec3{s[2], h2 + kSegmentLift, s[3]}, 0.0f, segment.dwColor);
+    const cmd::ShowMapEntities::LineSegment& s = segment.logicSegment;
+    const float h1 = graphics != nullptr ? graphics->GetHeight(s.x1, s.y1) : 0.0f;
+    const float h2 = graphics != nullptr ? graphics->GetHeight(s.x2, s.y2) : 0.0f;
+    const int32_t first = frame->addPoint(crvVec3{s.x1, h1 + kSegmentLift, s.y1}, 0.0f, segment.dwColor);
+    const int32_t second = frame->addPoint(crvVec3{s.x2, h2 + kSegmentLift, s.y2}, 0.0f, segment.dwColor);
     frame->addLine(first, second, 0.0f, segment.dwColor);
     ShownFrames().push_back(frame);
   }

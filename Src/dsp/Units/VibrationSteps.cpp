@@ -84,7 +84,7 @@ void ShowDamagedModel(const CmdDispatcher& dispatcher, cmd::DestroyWithVibration
 
 // The start: the death, the hull's jump and the turret's fate drawn in their order.
 void SetUp(CmdDispatcher& dispatcher, cmd::DestroyWithVibration& c, UnitEntity& entity, BaseController& controller,
-           int32_t now) {
+           uint32_t now) {
   const DisplayCommandVariables& v = GetDisplayCommandVariables();
   c.StartDeath(&dispatcher, entity);
   controller.SetLandOrientation(2);
@@ -139,7 +139,7 @@ void SetUp(CmdDispatcher& dispatcher, cmd::DestroyWithVibration& c, UnitEntity& 
   const float g = v.destroy_g;
   const float T = std::sqrt(2.0f * H / g);
   const float Tt = c.m_bMoveGun && c.m_bHaveGun ? std::sqrt(2.0f * c.m_towerDeltaY / g) : T;
-  c.m_timeToUpperPoint = static_cast<int32_t>((T > Tt ? T : Tt) * 1000.0f);
+  c.m_timeToUpperPoint = static_cast<uint32_t>((T > Tt ? T : Tt) * 1000.0f);
   c.m_timeEndPhase = now + 2 * c.m_timeToUpperPoint;
   c.m_timeStartPhase = now;
   c.m_Phase = cmd::DestroyByDamage::kPhaseEffect;
@@ -174,10 +174,10 @@ void MoveTurret(cmd::DestroyWithVibration& c, float t, float g) {
 }
 
 // One frame of the jump.
-void JumpStep(cmd::DestroyWithVibration& c, BaseController& controller, int32_t now) {
+void JumpStep(cmd::DestroyWithVibration& c, BaseController& controller, uint32_t now) {
   const DisplayCommandVariables& v = GetDisplayCommandVariables();
   const float g = v.destroy_g;
-  const float t = static_cast<float>(now - c.m_timeStartPhase) / 1000.0f;
+  const float t = static_cast<float>(steps::MsSince(now, c.m_timeStartPhase)) / 1000.0f;
   const float T = std::sqrt(2.0f * c.m_downTranslation.y / g);
   const float tau = T > 0.0f ? Clamp(t, 0.0f, 2.0f * T) : 0.0f;
   const float k = T > 0.0f ? (1.0f - std::cos(kPi * tau / T)) * 0.5f : 0.0f;
@@ -205,7 +205,7 @@ void JumpStep(cmd::DestroyWithVibration& c, BaseController& controller, int32_t 
 // The jump is over: the damaged model (when it waited), the turret's last place, the hull on the
 // ground; true when the wreck is done moving.
 bool Land(const CmdDispatcher& dispatcher, cmd::DestroyWithVibration& c, const UnitEntity& entity,
-          BaseController& controller, int32_t now) {
+          BaseController& controller, uint32_t now) {
   const DisplayCommandVariables& v = GetDisplayCommandVariables();
   if (c.m_iter == 1) {
     if (!v.destroy_direct_change_model) {
@@ -232,7 +232,7 @@ bool Land(const CmdDispatcher& dispatcher, cmd::DestroyWithVibration& c, const U
     ground.y = corvidEngGetPointMapHeight(ground.x, ground.z);
     controller.SetPosition(&ground);
   }
-  if (c.m_iter >= v.destroy_number_iter || c.m_bDropGun) return true;
+  if (static_cast<int64_t>(c.m_iter) >= v.destroy_number_iter || c.m_bDropGun) return true;
   if (const crvVec3* at = controller.GetPosition()) c.m_prevTranslation = *at;
   ReadRotation(controller, c.m_prevTransformation);
   c.m_towerDeltaX = 0.0f;
@@ -245,7 +245,7 @@ bool Land(const CmdDispatcher& dispatcher, cmd::DestroyWithVibration& c, const U
   c.m_downTranslation = {0.0f, H, 0.0f};
   c.m_rotate_FI /= square;
   c.m_rotate_PSI /= square;
-  c.m_timeToUpperPoint = static_cast<int32_t>(std::sqrt(2.0f * H / v.destroy_g) * 1000.0f);
+  c.m_timeToUpperPoint = static_cast<uint32_t>(std::sqrt(2.0f * H / v.destroy_g) * 1000.0f);
   c.m_timeEndPhase = now + 2 * c.m_timeToUpperPoint;
   c.m_timeStartPhase = now;
   return false;
@@ -257,7 +257,7 @@ bool CmdDispatcher::Step(cmd::DestroyWithVibration& command) {
   UnitEntity* entity = GetUnitEntity(command.m_zLogicalID);
   BaseController* controller = entity != nullptr ? entity->GetItemController() : nullptr;
   if (controller == nullptr) return true;
-  const int32_t now = steps::NowMs();
+  const uint32_t now = steps::NowMs();
   if (command.m_Phase == cmd::DestroyByDamage::kPhaseStart) SetUp(*this, command, *entity, *controller, now);
   if (command.m_Phase == cmd::DestroyByDamage::kPhaseEffect) {
     if (now < command.m_timeEndPhase) {

@@ -516,7 +516,7 @@ TEST_F(BulletFlight, ABulletSavedInFlightGoesOnAlongTheSameCurve) {
   auto loaded = SavedAndLoaded(*bullet);
   ASSERT_NE(loaded, nullptr);
   ASSERT_NE(loaded->m_pParaY, nullptr);
-  EXPECT_EQ(loaded->m_pParaY->_2a, bullet->m_pParaY->_2a);
+  EXPECT_EQ(loaded->m_pParaY->d, bullet->m_pParaY->d);
   EXPECT_EQ(loaded->m_iWeaponPrototype, bullet->m_iWeaponPrototype);
   auto* before = static_cast<ShotItem*>(bullet->m_pTrace.get());
   auto* after = dynamic_cast<ShotItem*>(loaded->m_pTrace.get());
@@ -539,6 +539,65 @@ TEST_F(BulletFlight, ABulletSavedInFlightGoesOnAlongTheSameCurve) {
     EXPECT_EQ(before->poses[i].translation.y, after->poses[i].translation.y);
     EXPECT_EQ(before->poses[i].z.z, after->poses[i].z.z);
   }
+}
+
+TEST_F(BulletFlight, AShellWithoutATraceSavesAndLoadsEveryFieldWithTheTraceAbsent) {
+  AddUnit(1, u"Tank");
+  auto bullet = Launched(u"Cannon", crvVec3{4.0f, 0.0f, 30.0f}, 2.0f);
+  ASSERT_EQ(bullet->m_pTrace, nullptr) << "the cannon has no trace effect";
+  ASSERT_NE(bullet->m_pItem, nullptr);
+  bullet->m_iTargetUnitID = 5;
+  bullet->m_fRotationSpeed = 13.5f;
+  EXPECT_FALSE(Frame(*bullet));
+  auto loaded = SavedAndLoaded(*bullet);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_pTrace, nullptr);
+  auto* shell = dynamic_cast<ShotItem*>(loaded->m_pItem.get());
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->name, "shell");
+  const dsp::cmd::Bullet::Parabola* curves[][2] = {{bullet->m_pParaX.get(), loaded->m_pParaX.get()},
+                                                   {bullet->m_pParaY.get(), loaded->m_pParaY.get()},
+                                                   {bullet->m_pParaZ.get(), loaded->m_pParaZ.get()}};
+  for (const auto& pair : curves) {
+    ASSERT_NE(pair[1], nullptr);
+    EXPECT_EQ(pair[1]->a, pair[0]->a);
+    EXPECT_EQ(pair[1]->b, pair[0]->b);
+    EXPECT_EQ(pair[1]->c, pair[0]->c);
+    EXPECT_EQ(pair[1]->d, pair[0]->d);
+    EXPECT_EQ(pair[1]->d, 2.0f * pair[1]->a);
+  }
+  EXPECT_EQ(loaded->m_iUnitID, 1);
+  EXPECT_EQ(loaded->m_iTargetUnitID, 5);
+  EXPECT_EQ(loaded->m_fStartTime, bullet->m_fStartTime);
+  EXPECT_EQ(loaded->m_fTripTime, 2.0f);
+  EXPECT_EQ(loaded->m_fRotationSpeed, 13.5f);
+  EXPECT_EQ(loaded->m_fDistance, bullet->m_fDistance);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(loaded->m_afStart[i], bullet->m_afStart[i]);
+    EXPECT_EQ(loaded->m_afStartDir[i], bullet->m_afStartDir[i]);
+  }
+  EXPECT_EQ(loaded->m_iWeaponPrototype, WeaponOf(u"Cannon"));
+  // Nulls as well: a shell without curves and items loads as one.
+  dsp::cmd::Bullet bare;
+  auto empty = SavedAndLoaded(bare);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->m_pParaX, nullptr);
+  EXPECT_EQ(empty->m_pItem, nullptr);
+}
+
+TEST_F(BulletFlight, ACurveWithoutItsSquareClimbsLinearly) {
+  AddUnit(1, u"Tank");
+  auto bullet = Launched(u"Cannon", crvVec3{0.0f, 0.0f, 40.0f}, 4.0f);
+  bullet->m_pParaY->Set(0.0f, 0.25f, 2.0f);
+  EXPECT_EQ(bullet->m_pParaY->d, 0.0f);
+  auto* shell = static_cast<ShotItem*>(bullet->m_pItem.get());
+  shell->poses.clear();
+  for (int frame = 0; frame < 8; ++frame) ASSERT_FALSE(Frame(*bullet));
+  ASSERT_EQ(shell->poses.size(), 8u);
+  // 10 units of s a second: 2.5 a frame, 0.625 of height.
+  for (size_t i = 1; i < shell->poses.size(); ++i)
+    EXPECT_NEAR(shell->poses[i].translation.y - shell->poses[i - 1].translation.y, 0.625f, 1e-5f) << i;
+  EXPECT_NEAR(bullet->m_pParaY->SlopeAt(0.0f), bullet->m_pParaY->SlopeAt(bullet->m_fDistance), 0.0f);
 }
 
 TEST_F(FireSteps, AFireCommandSavedBetweenItsPhasesGoesOn) {

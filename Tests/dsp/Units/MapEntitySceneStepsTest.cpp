@@ -28,11 +28,13 @@
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/Entities/QuietDisplaySound.h"
 #include "tests/dsp/Entities/DisplayDataFixture.h"
+#include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/dsp/Units/GraphicsStepFixture.h"
 #include "tests/dsp/Units/UnitStepFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "engine/Landscape/crvWireframe.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "dsp/Entities/DisplaySound.h"
@@ -116,7 +118,7 @@ class MapEntitySteps : public test::GraphicsStepTest<RuinGraphics> {
     dsp::cmd::GetDamageDisplaySettings() = {};
   }
   RuinItem* AddBarn(int32_t id) { return AddDecoration<RuinItem>(id, u"barn"); }
-  std::unique_ptr<dsp::cmd::DestroyMapEntity> Destroy(int32_t id, uint32_t properties) {
+  std::unique_ptr<dsp::cmd::DestroyMapEntity> Destroy(int32_t id, int32_t properties) {
     auto command = std::make_unique<dsp::cmd::DestroyMapEntity>();
     command->m_zLogicalID = id;
     command->m_entityProperties = properties;
@@ -251,7 +253,7 @@ TEST_F(MapEntitySteps, DestroyedAtOnceTheRuinStandsWithoutItsControllerAndMissin
 
 TEST_F(MapEntitySteps, TwoSegmentDisplaysInOneFrameTheSecondReplacesTheFirstWhichEndsNext) {
   using dsp::cmd::ShowMapEntities;
-  const int32_t start = ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
+  const uint32_t start = ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
   auto first = std::make_unique<ShowMapEntities>();
   first->m_listSegmentsInfo.push_back({0xFFFF0000u, {1.0f, 2.0f, 3.0f, 4.0f}});
   auto second = std::make_unique<ShowMapEntities>();
@@ -299,11 +301,113 @@ TEST_F(MapEntitySteps, SegmentsShowAsWireframesHalfAUnitAboveTheGroundUntilTheNe
   second->m_listSegmentsInfo.push_back({0xFFFFFFFFu, {0.0f, 0.0f, 1.0f, 1.0f}});
   EXPECT_FALSE(second->Process(dispatcher.get()));
   EXPECT_EQ(frames.size(), 1u) << "the first display's lines went";
+  EXPECT_TRUE(first->Process(dispatcher.get())) << "the replaced display ends at its next step";
   first.reset();
   EXPECT_EQ(frames.size(), 1u) << "a replaced display leaves the current lines";
   second.reset();
   EXPECT_TRUE(frames.empty()) << "the current display takes its lines with it";
+
+  // A display without segments takes the lines off and ends, counting nothing.
+  auto third = std::make_unique<ShowMapEntities>();
+  third->m_listSegmentsInfo.push_back({0xFF0000FFu, {0.0f, 0.0f, 2.0f, 2.0f}});
+  EXPECT_FALSE(third->Process(dispatcher.get()));
+  ASSERT_EQ(frames.size(), 1u);
+  const uint32_t counter = ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
+  ShowMapEntities empty;
+  EXPECT_TRUE(empty.Process(dispatcher.get()));
+  EXPECT_TRUE(frames.empty());
+  EXPECT_EQ(ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter, counter);
+  EXPECT_EQ(empty.m_nLocalCommandCounter, ShowMapEntities::kNotDrawn);
+  EXPECT_FALSE(third->Process(dispatcher.get())) << "still the current display";
+  third.reset();
   test::ResetEngineFacade();
+}
+
+// A wireframe of a class of the test's own, known to the engine's factory.
+class MarkedWireframe : public crv::crvWireframe {
+ public:
+  static constexpr const char* kTypeName = "class MarkedWireframe";
+};
+
+TEST_F(MapEntitySteps, EverySavedSegmentCarriesTheClassListAndCounterAndOnlyWireframesComeBack) {
+  using dsp::cmd::ShowMapEntities;
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  kv::PatternFactory<crv::Object>::getInstance().Register<MarkedWireframe>("MarkedWireframe");
+  auto& frames = ShowMapEntities::s_listFrames;
+  // The engine's wireframes are of a class its factory does not create: they come back as null
+  // entries, which the next display skips.
+  auto shown = std::make_unique<ShowMapEntities>();
+  for (int i = 0; i < 3; ++i) shown->m_listSegmentsInfo.push_back({1u, {float(i), 0.0f, float(i), 1.0f}});
+  EXPECT_FALSE(shown->Process(dispatcher.get()));
+  ASSERT_EQ(frames.size(), 3u);
+  const uint32_t counter = ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter;
+  auto pending = std::make_unique<ShowMapEntities>();
+  pending->m_listSegmentsInfo.push_back({0xFF00FF00u, {1.0f, 2.0f, 3.0f, 4.0f}});
+  pending->m_listSegmentsInfo.push_back({0xFF0000FFu, {5.0f, 6.0f, 7.0f, 8.0f}});
+  const std::vector<uint8_t> bytes = test::SaveInOnePass(pending);
+  shown.reset();
+  ASSERT_TRUE(frames.empty());
+  ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter = 0;  // as in a program just started
+
+  std::unique_ptr<ShowMapEntities> loaded;
+  ASSERT_TRUE(test::RestoreInOnePass(bytes, loaded));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(ShowMapEntities::s_nGlobalShowMapEntitiesCommandCounter, counter);
+  EXPECT_EQ(frames, (std::vector<crv::crvWireframe*>{nullptr, nullptr, nullptr}));
+  ASSERT_EQ(loaded->m_listSegmentsInfo.size(), 2u);
+  EXPECT_EQ(loaded->m_listSegmentsInfo.back().dwColor, 0xFF0000FFu);
+  EXPECT_EQ(loaded->m_listSegmentsInfo.back().logicSegment.y2, 8.0f);
+  EXPECT_EQ(loaded->m_nLocalCommandCounter, ShowMapEntities::kNotDrawn);
+  EXPECT_FALSE(loaded->Process(dispatcher.get()));
+  EXPECT_EQ(frames.size(), 2u) << "the loaded display draws its own";
+  EXPECT_EQ(loaded->m_nLocalCommandCounter, counter + 1);
+
+  // Wireframes of a class the factory creates come back, each held once; loading again replaces
+  // them (and lets the others go).
+  std::vector<uint8_t> marked;
+  {
+    loaded.reset();
+    ASSERT_TRUE(frames.empty());
+    for (int i = 0; i < 2; ++i) {
+      frames.push_back(new MarkedWireframe());
+      frames.back()->retain();
+    }
+    auto carrier = std::make_unique<ShowMapEntities>();
+    carrier->m_listSegmentsInfo.push_back({2u, {0.0f, 0.0f, 1.0f, 1.0f}});
+    marked = test::SaveInOnePass(carrier);
+  }
+  std::unique_ptr<ShowMapEntities> again;
+  ASSERT_TRUE(test::RestoreInOnePass(marked, again));
+  ASSERT_EQ(frames.size(), 2u);
+  for (crv::crvWireframe* frame : frames) {
+    ASSERT_NE(dynamic_cast<MarkedWireframe*>(frame), nullptr);
+    EXPECT_EQ(frame->getRefCount(), 1);
+  }
+  ShowMapEntities::ClearFrames();
+  EXPECT_TRUE(frames.empty());
+  again.reset();
+  test::ResetEngineFacade();
+}
+
+TEST_F(MapEntitySteps, ADestructionSavedBeforeItsFirstStepKeepsItsCreationTimeAndBothBitsStillFell) {
+  AddBarn(7);
+  dispatcher->SetSpeedTreeEntity(3, 7);
+  auto tree = Destroy(7, 6);
+  tree->m_createCmdTime = 1234u;
+  std::unique_ptr<dsp::cmd::DestroyMapEntity> loaded;
+  ASSERT_TRUE(test::RestoreInOnePass(test::SaveInOnePass(tree), loaded));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_createCmdTime, 1234u);
+  EXPECT_EQ(loaded->m_InitialTime, dsp::cmd::DestroyMapEntity::kNever);
+  EXPECT_EQ(loaded->m_entityProperties, 6);
+  EXPECT_EQ(loaded->m_Phase, 0);
+  EXPECT_EQ(loaded->m_zLogicalID, 7);
+  EXPECT_EQ(loaded->m_ForceVector[1], 4.0f);
+  EXPECT_TRUE(Frame(loaded));
+  EXPECT_EQ(graphics->felled, std::vector<int32_t>{3}) << "felled, not thrown";
+  EXPECT_TRUE(graphics->pushes.empty());
 }
 
 TEST(ComputeForce, AHitOnTheSpotDrawsADirectionFromTheDisplaySourceAndTheWeakestPushIsATenth) {

@@ -1,8 +1,8 @@
 #pragma once
-// The unit commands' steps on a dispatcher of the test's own: soldier, launcher and gun prototypes
-// with their clips, unit entities whose item is a recording controller, the engine timer at a
-// fixed 4 frames a second (a quarter second a frame, exact in float) and the display's generator
-// seeded. Main thread.
+// The unit commands' steps on a dispatcher of the test's own: soldier (one with danger ranges),
+// launcher and gun prototypes with their clips, unit entities whose item is a recording
+// controller, the engine timer at a fixed 4 frames a second (a quarter second a frame, exact in
+// float) and the display's generator seeded. Main thread.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +107,11 @@ class UnitStepTest : public DisplayDataTest {
           <state name="Attack_Rocket"><velocity>0</velocity></state>
         </states></unit>
         <unit name="Howitzer"><states><state name="Deployed"><weapons><w><prototype>Howitzer</prototype></w></weapons></state></states></unit>
+        <unit name="Scout"><states>
+          <state name="Stand"><velocity>3</velocity><min_danger>20</min_danger><max_danger>60</max_danger></state>
+          <state name="Kneel"><velocity>1</velocity><land_orientation>2</land_orientation><min_danger>50</min_danger><max_danger>50</max_danger></state>
+          <state name="Lie"><velocity>1</velocity><land_orientation>1</land_orientation><min_danger>60</min_danger><max_danger>20</max_danger></state>
+        </states></unit>
       </units></prototypes>
       <animations><units><unit prototype="Rifleman">
         <states>
@@ -114,6 +119,14 @@ class UnitStepTest : public DisplayDataTest {
             <item name="idle" type="6"/><item name="fireidle" type="7"/><item name="aim" type="13"/><item name="down" type="18"/>
             <item name="jump" type="25"/></items></state>
           <state name="Crawl"><items><item name="kneel" type="1"/></items></state>
+          <state name="Lie"><items><item name="prone" type="1"/></items></state>
+        </states>
+        <blends><blend from="stand" to="kneel" name="trans"/></blends>
+      </unit>
+      <unit prototype="Scout">
+        <states>
+          <state name="Stand"><items><item name="stand" type="1"/><item name="run" type="9"/></items></state>
+          <state name="Kneel"><items><item name="kneel" type="1"/></items></state>
           <state name="Lie"><items><item name="prone" type="1"/></items></state>
         </states>
         <blends><blend from="stand" to="kneel" name="trans"/></blends>

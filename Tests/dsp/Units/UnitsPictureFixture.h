@@ -13,6 +13,7 @@
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Math/crvMatrix.h"
@@ -27,6 +28,9 @@ class UnitsPictureTest : public ProgramFrameTest {
   UnitsPictureTest() : ProgramFrameTest(platform::d3d9::DrawBackEnd::OpenGl) {}
 
   void SetUp() override {
+    // Messages an earlier engine of the process left posted (a console test's landscape text
+    // lines) would reach this engine's handlers and show in the picture: sent off before it starts.
+    crv::flushPostedMessages();
     ProgramFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     dsp::CmdQueue::getInstance()->Clear();
