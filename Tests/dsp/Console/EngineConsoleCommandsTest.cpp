@@ -19,6 +19,7 @@
 #include "dsp/Console/EngineConsoleCommands.h"
 #include "dsp/Console/WireTestCommand.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/HeightMap.h"
@@ -119,6 +120,10 @@ class EngineConsoleTest : public test::TempHomeTest {
     });
   }
   void TearDown() override {
+    // The landscape's text lines of "separate_ex_s" and "separate_ex_d" wait in the engine's
+    // process-wide posted queue: delivered now, they go with this engine's landscape handler
+    // instead of showing in the next test's pictures.
+    crv::flushPostedMessages();
     dsp::console::ResetConsoleTestState();
     dsp::console::SetLuaCommandPoster(nullptr);
     m_graphics.reset();
