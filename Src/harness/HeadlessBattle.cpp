@@ -184,6 +184,9 @@ class Display {
     if (!crv::RegisterEngineStartUpNames()) return Fail(u"the engine classes did not register");
     if (!dsp::RegisterDisplayControllers()) return Fail(u"the display controllers did not register");
     AppUseEngineTimer(true);
+    // Game time from 0, as a program's engine timer starts: two runs of the same battle show it
+    // at the same clock readings, and a loaded one at those of the run that saved it.
+    crv::getEngineTimer()->reset();
     corvidEngSetTimeMode(kFramesPerSecond, 1.0f);
     m_graphics = new HarnessGraphics();
     kv::SubsystemRegistry::RegisterSubsystem(m_graphics);
@@ -197,8 +200,18 @@ class Display {
     return true;
   }
 
-  // One frame: the engine timer moves one turn's time, then the dispatcher runs its pass.
-  void Frame() {
+  // One frame: the engine timer moves by the game time the turn moved the battle (a frame of the
+  // fixed rate at the time scale of that share; the battle moves in steps of its server's, so
+  // some turns move it by two frames' time and some not at all), then the dispatcher runs its
+  // pass. So the display clock keeps the battle's pace: it stands still while a battle loads or
+  // waits for its server, as the program's interface holds the engine timer then, and the
+  // commands of a loaded game go on from the moment it was saved, not from where the turns of
+  // its loading would have moved the clock.
+  void Frame(int32_t battleTime) {
+    // The first frame, of a new battle or a loaded one, moves nothing.
+    const int32_t moved = m_lastBattleTime >= 0 && battleTime > m_lastBattleTime ? battleTime - m_lastBattleTime : 0;
+    m_lastBattleTime = battleTime;
+    corvidEngSetTimeMode(kFramesPerSecond, static_cast<float>(moved) / static_cast<float>(kTurnMs));
     crv::getEngineTimer()->update();
     PublishFrameClocks();
     m_dispatcher->Update();
@@ -219,6 +232,7 @@ class Display {
   }
 
   bool m_ownsEngine = false;
+  int32_t m_lastBattleTime = -1;
   HarnessGraphics* m_graphics = nullptr;
   dsp::CmdDispatcher* m_dispatcher = nullptr;
 };
@@ -236,6 +250,15 @@ class ChecksumSettings {
  private:
   dsp::GameTweakables m_saved;
 };
+
+// The game time of the battle now (0 before it has one): the inTurn hook's argument and the pace
+// of the display.
+int32_t BattleTime() {
+  const GameClient* client = GetCurrentGameClient();
+  const CombatState* state =
+      client != nullptr && client->GetCombat() != nullptr ? client->GetCombat()->GetCombatState() : nullptr;
+  return state != nullptr ? state->GetTime() : 0;
+}
 
 class ClockInForce {
  public:
@@ -282,7 +305,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   if (options.display) {
     display = std::make_unique<Display>();
     if (!display->Start()) return result;
-    displayFrame = [&display] { display->Frame(); };
+    displayFrame = [&display] { display->Frame(BattleTime()); };
   }
 
   if (!options.load.empty()) {
@@ -308,15 +331,8 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
       return result;
     }
   }
-  // The game time of the battle now: the inTurn hook's argument.
-  auto battleTime = [] {
-    const GameClient* client = GetCurrentGameClient();
-    const CombatState* state =
-        client != nullptr && client->GetCombat() != nullptr ? client->GetCombat()->GetCombatState() : nullptr;
-    return state != nullptr ? state->GetTime() : 0;
-  };
   std::function<void()> inTurn;
-  if (options.inTurn) inTurn = [&] { options.inTurn(battleTime()); };
+  if (options.inTurn) inTurn = [&] { options.inTurn(BattleTime()); };
 
   int32_t lastRoundTime = -1;
   size_t nextOrder = 0;
@@ -328,7 +344,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
       kv::kvLog::Error(u"RunHeadlessBattle: the battle ended early, at turn %d", turn);
       break;
     }
-    const int32_t time = battleTime();
+    const int32_t time = BattleTime();
     if (client->GetLastCRCTime() != lastRoundTime) {
       lastRoundTime = client->GetLastCRCTime();
       result.rounds.push_back({lastRoundTime, client->GetLastCRC()});

@@ -78,8 +78,9 @@ struct HeadlessBattleOptions {
   std::function<void(int32_t gameTime)> inTurn;
   // Run the display as the program does: the display dispatcher and the engine's graphics back
   // end (registered for the battle, on the engine the process runs, else on one started for the
-  // battle with the back end the executable links), the engine timer stepped by the turn's game
-  // time at a fixed 10 frames a second, and the dispatcher's Update once a turn after the logic's.
+  // battle with the back end the executable links), the engine timer stepped once a turn by the
+  // game time the turn moved the battle (frames of a fixed 10 a second, scaled by that time), and
+  // the dispatcher's Update once a turn after the logic's.
   // Without it nothing shows the display commands and each turn drops them. A game saved with the
   // display holds its display part; one saved without it does not, and each loads only where
   // the same holds.

@@ -1,7 +1,9 @@
 // The sample battle with its display (the dispatcher and the engine back end on the headless
 // engine): saved with the display's part and loaded, the display state comes back as it was
-// saved and the battle runs on with the checksum rounds of the battle never saved; a save written
-// without a display and one written with it are each refused where the other kind of run loads it.
+// saved and the battle runs on with the checksum rounds of the battle never saved; saved in the
+// middle of an air strike or of a destruction, the loaded battle goes on to show exactly what the
+// battle never saved shows; a save written without a display and one written with it are each
+// refused where the other kind of run loads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -43,6 +47,9 @@ struct ShownUnit {
 struct DisplayPicture {
   std::map<int32_t, ShownUnit> units;
   std::vector<std::string> pending;  // the classes of the dispatcher's running commands, in order
+  // The saved forms of the map-entity records and of the control points, by id.
+  std::map<int32_t, std::vector<uint8_t>> mapEntities;
+  std::map<int32_t, std::vector<uint8_t>> controlPoints;
   std::vector<uint8_t> forest;       // the forest's saved form, written again
   std::vector<uint8_t> particles;    // the particle system's block, written again
   bool operator==(const DisplayPicture&) const = default;
@@ -87,6 +94,12 @@ DisplayPicture Picture() {
   });
   for (const dsp::CmdBase* command = dispatcher->GetFirstPending(); command != nullptr; command = command->m_pNext)
     picture.pending.push_back(typeid(*command).name());
+  dispatcher->ForEachMapEntity([&](int32_t id, dsp::MapEntityData& record) {
+    picture.mapEntities[id] = Written([&](kv::Archive& ar) { record.Serialize(ar); });
+  });
+  dispatcher->ForEachControlPointEntity([&](dsp::ControlPointEntity& point) {
+    picture.controlPoints[point.id] = Written([&](kv::Archive& ar) { point.Serialize(ar); });
+  });
   auto* graphics = dynamic_cast<dsp::CrvInterfaceGraphic*>(dsp::InterfaceGraphic::Instance());
   EXPECT_NE(graphics, nullptr);
   if (graphics != nullptr && graphics->GetForest() != nullptr)
@@ -176,10 +189,75 @@ TEST_F(BattleDisplay, TheSampleBattleShowsItsUnitsAndSavesAndLoadsWithItsDisplay
     // A loaded list runs in its saved order.
     EXPECT_EQ(after.pending, before.pending) << "the running commands";
     EXPECT_TRUE(after.forest == before.forest) << "the forest";
+    EXPECT_TRUE(after.mapEntities == before.mapEntities) << "the map-entity records";
+    EXPECT_TRUE(after.controlPoints == before.controlPoints) << "the control points";
     EXPECT_TRUE(after.particles == before.particles) << "the particle block";
     EXPECT_GE(Partners(loaded.rounds, reference.rounds, kSaveMs), 8u);
   }
   for (const std::u16string& line : DisplayErrors(log.Lines(), headless)) ADD_FAILURE() << kv::kvString(line).ToUtf8();
+}
+
+// The commands that run across the save keep their clock: the loaded battle shows, 3 s on, what
+// the battle never saved shows then, to the last float of every unit's item. A shaking wreck
+// jumps by the display's random draws, which no save keeps (each client draws its own): it
+// still shakes, under the same command, but where it is is its own.
+TEST_F(BattleDisplay, ASaveInTheMiddleOfAnAirStrikeOrADestructionGoesOnExactly) {
+  test::WorkingFolder inHome(Home());
+  struct Case {
+    const char* name;
+    int32_t saveMs;
+    bool (*runs)(const dsp::CmdBase&);  // a command the save must catch running
+  };
+  const auto shakes = [](const dsp::CmdBase& c) { return dynamic_cast<const dsp::cmd::DestroyWithVibration*>(&c) != nullptr; };
+  const Case cases[] = {
+      {"the air strike's aircraft in flight, infantry dying", 7000,
+       [](const dsp::CmdBase& c) {
+         return dynamic_cast<const dsp::CmdAircraft2*>(&c) != nullptr ||
+                dynamic_cast<const dsp::cmd::pvt_InfantryDeathHelper*>(&c) != nullptr;
+       }},
+      {"a wreck shaking", 30000, shakes},
+  };
+  const std::string shaking = typeid(dsp::cmd::DestroyWithVibration).name();
+  constexpr int32_t kOnMs = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayPicture never;
+    logic::HeadlessBattleOptions reference = Options(c.saveMs + kOnMs, true);
+    reference.atEnd = [&] { never = Picture(); };
+    ASSERT_TRUE(RunHeadlessBattle(reference).ran);
+
+    bool caught = false;
+    logic::HeadlessBattleOptions saving = Options(c.saveMs, true);
+    saving.atEnd = [&] {
+      for (const dsp::CmdBase* command = dsp::CmdDispatcher::Instance()->GetFirstPending(); command != nullptr;
+           command = command->m_pNext)
+        caught = caught || c.runs(*command);
+      ASSERT_TRUE(Save(u"save/midway.simple"));
+    };
+    ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+    EXPECT_TRUE(caught) << "the save is taken while the command runs";
+
+    DisplayPicture after;
+    logic::HeadlessBattleOptions loading = Options(c.saveMs + kOnMs, true);
+    loading.load = u"save/midway.simple";
+    loading.atEnd = [&] { after = Picture(); };
+    ASSERT_TRUE(RunHeadlessBattle(loading).ran);
+    ASSERT_EQ(after.units.size(), never.units.size());
+    for (const auto& [id, unit] : never.units) {
+      const auto shown = after.units.find(id);
+      ASSERT_NE(shown, after.units.end()) << "unit " << id;
+      const bool drawn = std::any_of(unit.holders.begin(), unit.holders.end(), [&](const auto& h) { return h.second == shaking; });
+      if (!drawn) {
+        EXPECT_EQ(shown->second.transform, unit.transform) << "unit " << id;
+      }
+      EXPECT_EQ(shown->second.block0, unit.block0) << "unit " << id;
+      EXPECT_EQ(shown->second.holders, unit.holders) << "unit " << id;
+    }
+    EXPECT_EQ(after.pending, never.pending);
+    EXPECT_TRUE(after.mapEntities == never.mapEntities);
+    EXPECT_TRUE(after.controlPoints == never.controlPoints);
+    EXPECT_TRUE(after.particles == never.particles) << "the particle block";
+  }
 }
 
 TEST_F(BattleDisplay, ASaveIsRefusedWhereTheDisplayIsNotAsItWasSaved) {

@@ -4,21 +4,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/Hooks/AppScripts.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Console/WireTestCommand.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Core/EngineMessages.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/LandscapeText.h"
 #include "engine/Landscape/PatchMerger.h"
+#include "engine/Landscape/RoamBuilder.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleSettings.h"
 #include "engine/Particles/ParticleSystem.h"
+#include "engine/Particles/tPS_PhysX.h"
+#include "engine/Particles/tPS_main.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/CursorTable.h"
 #include "engine/Renderer/Renderer.h"
@@ -30,6 +36,7 @@
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Stream/kvFileStream_FS.h"
+#include "zorez/XWin/XWinServices.h"
 
 namespace dsp::console {
 namespace {
@@ -99,6 +106,8 @@ struct TestState {
   BaseController* border = nullptr;
   BaseController* infantry = nullptr;  // "test2"
   bool infantryWaits = false;
+  // "test3": the physics terrain's heights as the first call found them.
+  std::optional<crv::HeightMap::HeightPatch> terrain;
   bool pauseSwitch = true;
 };
 
@@ -171,10 +180,23 @@ struct DumpRoot {
   void Serialize(kv::Archive& ar) { body(ar); }
 };
 
+// The GUI renderer's textures dropped and made again from their recipes, as around a device
+// reset; nothing while no GUI renderer runs.
+void DropGuiTextures() {
+  if (kv::kvGUIRenderer* gui = kv::XWinServices::Get().GetGUIRenderer()) gui->OnDeviceLost();
+}
+void RemakeGuiTextures() {
+  if (kv::kvGUIRenderer* gui = kv::XWinServices::Get().GetGUIRenderer()) gui->OnDeviceReset();
+}
+
 bool DebugDump(bool save) {
   InterfaceGraphic* graphics = InterfaceGraphic::Instance();
   if (graphics == nullptr) graphics = BackEnd();
   if (graphics == nullptr) return true;
+  DropGuiTextures();
+  struct Remake {
+    ~Remake() { RemakeGuiTextures(); }
+  } remake;
   const std::string path = DebugDumpPath();
   if (save) platform::CreateDirectories(platform::JoinPath(platform::StateFolder(), "fieldrun"));
   kv::kvFileStream_FS file;
@@ -538,6 +560,23 @@ bool PhysicsRow(const kv::kvConsoleArgs& words, bool& handled) {
     corvidEngClearRenderLists();
     return true;
   }
+  if (word == u"re_ps") {
+    crv::PS_ClearAll();
+    return true;
+  }
+  if (word == u"part_x") {
+    crv::PS_CreatePhysXTestParticles();
+    return true;
+  }
+  if (word == u"roam") {
+    ::startRoamTest();
+    return true;
+  }
+  if (word == u"clean_gui") {
+    DropGuiTextures();
+    RemakeGuiTextures();
+    return true;
+  }
   if (word == u"save" || word == u"load") return DebugDump(word == u"save");
   if (SameIgnoringCase(word, u"sse")) {
     // Every x86-64 processor has SSE2, and the build always uses it: nothing to switch.
@@ -642,6 +681,23 @@ bool TestObjectRow(const kv::kvConsoleArgs& words, bool& handled) {
   if (SameIgnoringCase(word, u"border")) return Border(words);
   if (word == u"rot") {
     Rot();
+    return true;
+  }
+  if (word == u"test3") {
+    // The first call keeps the terrain's heights over (200, 200)-(800, 800); the later ones put
+    // them back, whatever changed them since.
+    crv::PhysicsManager* physics = corvidEngGetPhysicsManager();
+    if (physics == nullptr) return true;
+    if (!state.terrain) {
+      crv::HeightMap::HeightPatch heights = physics->copyTerrainHeights(200.0f, 200.0f, 800.0f, 800.0f);
+      if (!heights.heights.empty()) state.terrain = std::move(heights);
+    } else {
+      physics->writeTerrainHeights(*state.terrain);
+    }
+    return true;
+  }
+  if (SameIgnoringCase(word, u"wire")) {
+    CmdQueue::getInstance()->PushLocked(new WireTestCommand());
     return true;
   }
   handled = false;
@@ -789,6 +845,7 @@ void ResetConsoleTestState() {
   state.border = nullptr;
   state.infantry = nullptr;
   state.infantryWaits = false;
+  state.terrain.reset();
   state.pauseSwitch = true;
 }
 

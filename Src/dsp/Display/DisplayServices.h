@@ -253,6 +253,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // the caller keeps the new one (false). A null record is refused the same way.
   bool AddMapEntity(MapEntityData* record, int32_t id);
   MapEntityData* GetMapEntity(int32_t id) const;
+  // Visits every map-entity record (id, record) by ascending id; the tagged ones below are not
+  // among them. The visit must not add or remove any.
+  template <class Visit>
+  void ForEachMapEntity(Visit&& visit) const {
+    for (const auto& [id, record] : m_mapEntities) visit(id, *record);
+  }
   // The record of an owner tag of kind 0x2, else null.
   MapEntityData* GetMapEntityByTag(int32_t tag) const;
   // Destroys the record. Its controller goes first: with releaseItem to the graphics back end's

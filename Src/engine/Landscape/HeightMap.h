@@ -120,6 +120,21 @@ class HeightMap : public tHeightMap_base<crvVec3> {
   // box that is not inside the grid with one point of margin, or reaches its last row or column,
   // changes nothing). The normals of the touched points follow. True when the box was in range.
   bool stampTriangle(const crvVec3& p0, const crvVec3& p1, const crvVec3& p2, int32_t mode);
+  // The samples of a block of grid points, row by row: what the console's terrain test keeps
+  // and writes back.
+  struct HeightPatch {
+    int32_t column0 = 0;
+    int32_t row0 = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<float> heights;
+  };
+  // The grid points within [x0, x1] x [z0, z1]; an empty patch without heights or when no grid
+  // point lies there.
+  HeightPatch copyPatch(float x0, float z0, float x1, float z1) const;
+  // Writes the patch's samples into the grid (the normals around it follow); false and nothing
+  // changed when it does not fit inside the grid or holds another count of samples.
+  bool writePatch(const HeightPatch& patch);
   // ---- end of area, shore distances and stamps ----
 
  private:

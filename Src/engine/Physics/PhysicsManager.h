@@ -308,6 +308,11 @@ class PhysicsManager {
   // Stamps an item's "h_map" geometry into the main map under the map lock (HeightMap::addItem);
   // false without a main map.
   bool addItemToHeightMap(const Item* item, int32_t mode, bool removeMesh);
+  // The terrain's samples over a rectangle of the main map (empty without one), and their
+  // writing back under the map lock, after which the terrain patches are built again; false
+  // without a main map or when the block does not fit it (the console's terrain test).
+  HeightMap::HeightPatch copyTerrainHeights(float x0, float z0, float x1, float z1) const;
+  bool writeTerrainHeights(const HeightMap::HeightPatch& patch);
   // ---- end of height maps ----
 
  private:

@@ -55,6 +55,20 @@ void PhysicsManager::rebuildTerrain() {
   setTerrain(std::move(map));
 }
 
+HeightMap::HeightPatch PhysicsManager::copyTerrainHeights(float x0, float z0, float x1, float z1) const {
+  const MapReadLock lock(*this);
+  return m_heightMap ? m_heightMap->copyPatch(x0, z0, x1, z1) : HeightMap::HeightPatch{};
+}
+
+bool PhysicsManager::writeTerrainHeights(const HeightMap::HeightPatch& patch) {
+  {
+    const MapWriteLock lock(*this);
+    if (!m_heightMap || !m_heightMap->writePatch(patch)) return false;
+  }
+  rebuildTerrain();
+  return true;
+}
+
 void PhysicsManager::releaseTerrain() {
   if (m_scene != nullptr) {
     for (NxActor* actor : m_terrainActors) m_scene->releaseActor(*actor);

@@ -1,11 +1,15 @@
 // The sample battle drawn by the program through OpenGL (llvmpipe where there is no display):
 // 600 frames with the display's commands, and again with every display command dropped
-// (`ignore_all_dsp_commands 1`); the two last frames differ on more than 1 % of their pixels, and
-// the run with the display writes no error record and ends with 0. The dropped commands include
-// the scene's set-up, so the second frame shows no field either: the difference is the battle's
-// whole display, not its units alone. Each run takes tens of seconds in the sanitizer build.
+// (`ignore_all_dsp_commands 1`) from the moment the scene stands: the switch is the last of the
+// scenario's start-up console lines, which the battle queues after the scene's set-up and before
+// the first unit. The two last frames differ on more than 1 % of their pixels (the units, their
+// shots and what they leave), on at most half of them (the field is the same; 4.7 % differ on llvmpipe), and the run with the
+// display writes no error record and ends with 0. Each run takes tens of seconds in the sanitizer
+// build.
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,16 +25,34 @@ namespace fs = std::filesystem;
 
 class ProgramPictureTest : public test::ProgramRun {
  protected:
-  void LinkTheBuiltSample() {
+  // The built sample's game folder, linked; or, with a start-up console line for "sample_field",
+  // its entries linked one by one beside a copy of "main.xml" whose scenario ends its start-up
+  // lines with that one.
+  void LinkTheBuiltSample(const std::string& startupLine = "") {
     const fs::path bin(platform::ExecutableDirectory());
+    const fs::path game = fs::canonical(bin / "game");
     fs::remove_all(m_folder + "/game");
-    fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
-    fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+    if (!fs::exists(m_folder + "/packages")) fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
     fs::create_directories(m_folder + "/replay");
+    if (startupLine.empty()) {
+      fs::create_directory_symlink(game, m_folder + "/game");
+      return;
+    }
+    fs::create_directories(m_folder + "/game");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game))
+      if (entry.path().filename() != "main.xml") fs::create_symlink(entry.path(), m_folder + "/game/" + entry.path().filename().string());
+    std::ostringstream text;
+    text << std::ifstream(game / "main.xml", std::ios::binary).rdbuf();
+    std::string xml = text.str();
+    const size_t scenario = xml.find("<scenario name=\"sample_field\">");
+    const size_t end = scenario == std::string::npos ? scenario : xml.find("</startup>", scenario);
+    ASSERT_NE(end, std::string::npos) << "the sample_field scenario has start-up console lines";
+    xml.insert(end, "<console_cmd>" + startupLine + "</console_cmd>\n");
+    Write("game/main.xml", xml);
   }
   // The last frame of a 600-frame run of the sample battle, drawn (not recorded); the run's exit.
-  int Picture(const std::string& before, const std::string& shot) {
-    Write("autoexec.cfg", before + "game start sample_field mode0=ai mode1=ai\nquit 600\n");
+  int Picture(const std::string& shot) {
+    Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + shot}, Redirects{});
     return program.Wait(std::chrono::seconds(240));
   }
@@ -42,10 +64,12 @@ class ProgramPictureTest : public test::ProgramRun {
 
 TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDisplayCommands) {
   LinkTheBuiltSample();
-  ASSERT_EQ(Picture("", "shown.dds"), 0);
+  ASSERT_EQ(Picture("shown.dds"), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
-  ASSERT_EQ(Picture("ignore_all_dsp_commands 1\n", "ignored.dds"), 0);
+  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("ignore_all_dsp_commands 1"));
+  ASSERT_EQ(Picture("ignored.dds"), 0);
+  EXPECT_EQ(LogLines(">ignore_all_dsp_commands 1").size(), 1u) << "the switch came with the battle's start-up lines";
 
   const std::optional<platform::d3d9::Image> shown = Read("shown.dds");
   const std::optional<platform::d3d9::Image> ignored = Read("ignored.dds");
@@ -60,6 +84,7 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); i += 4) differing += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
   EXPECT_GE(differing * 100, pixels) << differing << " of " << pixels << " pixels differ";
+  EXPECT_LE(differing * 2, pixels) << differing << " of " << pixels << " pixels differ: the field is the same";
 }
 
 }  // namespace

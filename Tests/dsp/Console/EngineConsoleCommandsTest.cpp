@@ -1,8 +1,11 @@
 // The display's engine console: "lua" in the engine's script engine and on the logic thread (and
 // its refusal in a multiplayer battle), "spt" on the forest's settings, "physx" on the physics
-// manager, and the rows of "scene" whose token, case and count rules are easiest to get wrong.
+// manager, the rows of "scene" whose token, case and count rules are easiest to get wrong, and its
+// test objects (the turning wireframe, the terrain kept and put back, the particle tests) and the
+// GUI textures dropped and made again around the debug dump.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,14 +14,25 @@
 #include <lua.hpp>
 
 #include "app/Process/hrxProcess.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/DisplayRandom.h"
 #include "dsp/Console/EngineConsoleCommands.h"
+#include "dsp/Console/WireTestCommand.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "engine/Core/EngineMessages.h"
+#include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/crvWireframe.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleSettings.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/Particles/tPS_main.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/CameraRotation.h"
 #include "engine/StandIn/StandInClassRegistrations.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "logic/Core/RuleFlags.h"
@@ -27,7 +41,9 @@
 #include "platform/System/UserFolders.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/XWin/XWinServices.h"
 
 namespace {
 
@@ -75,6 +91,10 @@ class CountingGraphics : public dsp::CrvInterfaceGraphic {
     notes.push_back(info->m_szModel);
     return new NotedItem(notes);
   }
+  void Serialize(kv::Archive& ar) override {
+    notes.push_back(ar.IsLoading() ? u"read" : u"written");
+    CrvInterfaceGraphic::Serialize(ar);
+  }
   int32_t controlPoints = 0;
   std::vector<crvCubicSegment> border;
   std::vector<std::u16string> notes;
@@ -100,6 +120,10 @@ class EngineConsoleTest : public test::TempHomeTest {
     });
   }
   void TearDown() override {
+    // The landscape's text lines of "separate_ex_s" and "separate_ex_d" wait in the engine's
+    // process-wide posted queue: delivered now, they go with this engine's landscape handler
+    // instead of showing in the next test's pictures.
+    crv::flushPostedMessages();
     dsp::console::ResetConsoleTestState();
     dsp::console::SetLuaCommandPoster(nullptr);
     m_graphics.reset();
@@ -401,6 +425,179 @@ TEST_F(EngineConsoleTest, SseChangesNothingAndContentLoadsNothing) {
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"sse2: enabled"});
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"content"})));
   EXPECT_FALSE(SceneCommand(Words({u"scene", u"content_exit"})));
+}
+
+// ---- scene: the test objects and the GUI textures ---------------------------------------------
+
+// Ten points at 10 to 20 from the centre, turned as one body frame after frame; the command goes on.
+TEST_F(EngineConsoleTest, TheWireTestTurnsTenPointsAroundItsCentreAndNeverEnds) {
+  dsp::SeedDisplayRandom(7);
+  dsp::CmdQueue::getInstance()->Clear();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"Wire"})));
+  uint32_t count = 0;
+  std::unique_ptr<dsp::CmdBase> command(dsp::CmdQueue::getInstance()->TakeAll(count));
+  ASSERT_EQ(count, 1u);
+  auto* wire = dynamic_cast<dsp::console::WireTestCommand*>(command.get());
+  ASSERT_NE(wire, nullptr);
+  corvidEngSetTimeMode(10, 1.0f);
+  EXPECT_FALSE(wire->Process(nullptr));
+  ASSERT_NE(wire->Wireframe(), nullptr);
+  const crvVec3 centre = dsp::console::WireTestCommand::kCentre;
+  auto offsets = [&] {
+    std::vector<crvVec3> out;
+    for (const crv::crvWireframe::Point& p : wire->Wireframe()->points) out.push_back(p.position - centre);
+    return out;
+  };
+  const std::vector<crvVec3> first = offsets();
+  ASSERT_EQ(first.size(), 10u);
+  for (const crvVec3& o : first) {
+    const float d = std::sqrt(o.dot(o));
+    EXPECT_GE(d, 10.0f);
+    EXPECT_LE(d, 20.0f);
+  }
+  float largestTurn = 0.0f;
+  crvQuat previous = wire->Orientation();
+  for (int frame = 0; frame < 80; ++frame) {
+    crv::getEngineTimer()->update();
+    ASSERT_FALSE(wire->Process(nullptr)) << "frame " << frame;
+    const crvQuat q = wire->Orientation();
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-4f);
+    const float c = std::fabs(q.x * previous.x + q.y * previous.y + q.z * previous.z + q.w * previous.w);
+    largestTurn = std::max(largestTurn, 2.0f * std::acos(std::min(c, 1.0f)));
+    previous = q;
+  }
+  corvidEngSetTimeMode(0, 1.0f);
+  const std::vector<crvVec3> last = offsets();
+  float moved = 0.0f;
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NEAR(last[i].dot(last[i]), first[i].dot(first[i]), 0.05f) << "point " << i << " keeps its distance";
+    // The body is turned as one: the angles between points stay.
+    EXPECT_NEAR(last[i].dot(last[(i + 1) % first.size()]), first[i].dot(first[(i + 1) % first.size()]), 0.05f) << i;
+    const crvVec3 d = last[i] - first[i];
+    moved = std::max(moved, std::sqrt(d.dot(d)));
+  }
+  EXPECT_GT(moved, 1.0f) << "eight seconds of turning moved the points";
+  EXPECT_GT(largestTurn, 0.0f);
+  EXPECT_LT(largestTurn, 1.0f) << "no jump from one frame to the next";
+}
+
+// The squad curve passes through its keys, and one leg ends turning as the next begins.
+TEST(WireSquad, PassesThroughItsKeysWithAContinuousTurnFromLegToLeg) {
+  const crvQuat keys[5] = {crv::RotationAbout({1, 0, 0}, 0.3f), crv::RotationAbout({0, 1, 0}, 1.2f),
+                           crv::RotationAbout({0.6f, 0.0f, 0.8f}, 2.0f), crv::RotationAbout({0, 0, 1}, -0.7f),
+                           crv::RotationAbout({0.0f, 0.8f, 0.6f}, 2.9f)};
+  auto same = [](const crvQuat& a, const crvQuat& b) {
+    return std::fabs(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) - 1.0f) < 1e-5f;
+  };
+  using dsp::console::Squad;
+  EXPECT_TRUE(same(Squad(keys[0], keys[1], keys[2], keys[3], 0.0f), keys[1]));
+  EXPECT_TRUE(same(Squad(keys[0], keys[1], keys[2], keys[3], 1.0f), keys[2]));
+  EXPECT_TRUE(same(Squad(keys[1], keys[2], keys[3], keys[4], 0.0f), keys[2]));
+  // The rate of turning just before the shared key and just after it, in the key's own sign.
+  constexpr float h = 1e-3f;
+  auto signedLike = [](crvQuat q, const crvQuat& like) {
+    if (q.x * like.x + q.y * like.y + q.z * like.z + q.w * like.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
+    return q;
+  };
+  const crvQuat end = signedLike(Squad(keys[0], keys[1], keys[2], keys[3], 1.0f), keys[2]);
+  const crvQuat beforeEnd = signedLike(Squad(keys[0], keys[1], keys[2], keys[3], 1.0f - h), keys[2]);
+  const crvQuat start = signedLike(Squad(keys[1], keys[2], keys[3], keys[4], 0.0f), keys[2]);
+  const crvQuat afterStart = signedLike(Squad(keys[1], keys[2], keys[3], keys[4], h), keys[2]);
+  const float in[4] = {(end.x - beforeEnd.x) / h, (end.y - beforeEnd.y) / h, (end.z - beforeEnd.z) / h, (end.w - beforeEnd.w) / h};
+  const float out[4] = {(afterStart.x - start.x) / h, (afterStart.y - start.y) / h, (afterStart.z - start.z) / h,
+                        (afterStart.w - start.w) / h};
+  float largest = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(in[i], out[i], 0.05f) << "component " << i;
+    largest = std::max(largest, std::fabs(in[i]));
+  }
+  EXPECT_GT(largest, 0.1f) << "it turns there at all";
+}
+
+// The first call keeps the terrain's heights over (200, 200)-(800, 800); every later one puts them
+// back there, and only there.
+TEST_F(EngineConsoleTest, TheTerrainTestKeepsTheHeightsOfItsFirstCallAndPutsThemBack) {
+  crv::PhysicsManager* physics = corvidEngGetPhysicsManager();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"test3"}))) << "without a map: nothing kept";
+  auto map = std::make_unique<crv::HeightMap>();
+  ASSERT_TRUE(map->setHeights(65, 65, std::vector<float>(65 * 65, 10.0f)));
+  map->setArea(0.0f, 0.0f, 1024.0f, 1024.0f);
+  physics->setTerrain(std::move(map));
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"test3"})));
+  auto raise = [&] {
+    crv::HeightMap::HeightPatch all = physics->copyTerrainHeights(0.0f, 0.0f, 1024.0f, 1024.0f);
+    for (float& h : all.heights) h = 50.0f;
+    ASSERT_TRUE(physics->writeTerrainHeights(all));
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    raise();
+    EXPECT_FLOAT_EQ(physics->getPointMapHeight(500.0f, 500.0f), 50.0f);
+    EXPECT_TRUE(SceneCommand(Words({u"scene", u"test3"})));
+    EXPECT_FLOAT_EQ(physics->getPointMapHeight(500.0f, 500.0f), 10.0f);
+    EXPECT_FLOAT_EQ(physics->getPointMapHeight(230.0f, 770.0f), 10.0f);
+    EXPECT_FLOAT_EQ(physics->getPointMapHeight(100.0f, 500.0f), 50.0f) << "outside the rectangle";
+    EXPECT_FLOAT_EQ(physics->getPointMapHeight(500.0f, 900.0f), 50.0f) << "outside the rectangle";
+  }
+}
+
+// "part_x" makes the PhysX particle test effect and "re_ps" ends every effect; neither needs more
+// than the words, and without a particle system both do nothing.
+TEST_F(EngineConsoleTest, TheParticleTestEffectComesWithPartXAndGoesWithRePs) {
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"part_x"})));
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"re_ps"})));
+  crv::PS_Startup();
+  ASSERT_NE(crv::PS_Root(), nullptr);
+  const size_t before = crv::PS_Root()->SecondPassList().Size();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"part_x"})));
+  EXPECT_EQ(crv::PS_Root()->SecondPassList().Size(), before + 1) << "the PhysX emitter";
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"re_ps"})));
+  EXPECT_EQ(crv::PS_Root()->SecondPassList().Size(), 0u);
+  EXPECT_EQ(crv::PS_Root()->EffectList().Size(), 0u);
+  EXPECT_FALSE(SceneCommand(Words({u"scene", u"RE_PS"}))) << "compared case-sensitively";
+  crv::PS_Shutdown();
+  crv::PS_ResetGlobals();
+  // Without its picture the landscape test builds nothing.
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"roam"})));
+}
+
+// The GUI renderer's textures go and are made again: at once for "clean_gui", around the dump for
+// "save" and "load".
+TEST_F(EngineConsoleTest, TheGuiTexturesAreDroppedAndMadeAgainAroundTheDebugDump) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  ASSERT_TRUE(crv::RegisterStandInClasses());
+  std::vector<std::u16string>& notes = m_graphics->notes;
+  class NotingGui : public test::RecordingRenderer {
+   public:
+    explicit NotingGui(std::vector<std::u16string>& notes) : m_notes(notes) {}
+    void OnDeviceLost() override {
+      m_notes.push_back(u"lost");
+      RecordingRenderer::OnDeviceLost();
+    }
+    void OnDeviceReset() override {
+      m_notes.push_back(u"reset");
+      RecordingRenderer::OnDeviceReset();
+    }
+
+   private:
+    std::vector<std::u16string>& m_notes;
+  } gui(notes);
+  struct Services : kv::XWinServices {
+    kv::kvGUIRenderer* renderer = nullptr;
+    kv::kvGUIRenderer* GetGUIRenderer() override { return renderer; }
+  } services;
+  services.renderer = &gui;
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"clean_gui"}))) << "no GUI renderer: nothing to do";
+  EXPECT_TRUE(notes.empty());
+  kv::XWinServices::Install(&services);
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"clean_gui"})));
+  EXPECT_EQ(notes, (std::vector<std::u16string>{u"lost", u"reset"}));
+  notes.clear();
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"save"})));
+  EXPECT_TRUE(SceneCommand(Words({u"scene", u"load"})));
+  EXPECT_EQ(notes, (std::vector<std::u16string>{u"lost", u"written", u"reset", u"lost", u"read", u"reset"}));
+  kv::XWinServices::Install(nullptr);
 }
 
 }  // namespace

@@ -278,4 +278,37 @@ TEST(HeightMapNormals, GridNormalsPackTheirXAndZComponentsWithPackNormal) {
   EXPECT_EQ(flat.packedNormal(1023, 0), 255u * 65536u + 255u);
 }
 
+// A block of samples copies out by the grid points inside the rectangle and writes back where it
+// came from, the normals around it following; a block that does not fit is refused whole.
+TEST_F(HeightMapQuery, ABlockOfSamplesCopiesOutAndWritesBack) {
+  const crv::HeightMap::HeightPatch block = map.copyPatch(5.0f, 5.0f, 25.0f, 45.0f);
+  EXPECT_EQ(block.column0, 1);
+  EXPECT_EQ(block.row0, 1);
+  EXPECT_EQ(block.columns, 2);
+  EXPECT_EQ(block.rows, 2);
+  EXPECT_EQ(block.heights, (std::vector<float>{11, 12, 21, 40}));
+  EXPECT_EQ(map.copyPatch(-100.0f, -100.0f, 100.0f, 100.0f).heights.size(), 9u) << "clamped to the grid";
+  EXPECT_TRUE(map.copyPatch(31.0f, 0.0f, 50.0f, 60.0f).heights.empty()) << "no grid point there";
+  EXPECT_TRUE(map.copyPatch(2.0f, 0.0f, 8.0f, 60.0f).heights.empty()) << "between two columns";
+
+  const uint32_t normal = map.packedNormal(1, 1);
+  crv::HeightMap::HeightPatch raised = block;
+  for (float& h : raised.heights) h += 100.0f;
+  ASSERT_TRUE(map.writePatch(raised));
+  EXPECT_EQ(map.sample(2, 2), 140.0f);
+  EXPECT_FLOAT_EQ(map.getHeight(10.0f, 20.0f, nullptr), 111.0f);
+  EXPECT_NE(map.packedNormal(1, 1), normal);
+  ASSERT_TRUE(map.writePatch(block));
+  EXPECT_EQ(map.sample(2, 2), 40.0f);
+  EXPECT_EQ(map.packedNormal(1, 1), normal);
+
+  crv::HeightMap::HeightPatch misfit = block;
+  misfit.column0 = 2;
+  EXPECT_FALSE(map.writePatch(misfit)) << "past the last column";
+  misfit = block;
+  misfit.heights.pop_back();
+  EXPECT_FALSE(map.writePatch(misfit)) << "too few samples";
+  EXPECT_EQ(map.sample(1, 1), 11.0f);
+}
+
 }  // namespace
