@@ -4,8 +4,8 @@ and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), 
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
-Sample/PackageSources/data/GUI/game/3D/: the selection ring's band and the fire range's dashed
-edge. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
+Sample/PackageSources/data/GUI/game/3D/: the selection ring's band, the fire range's dashed
+edge and the control point's ring. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. Value noise from a fixed hash, so every run writes
 the same bytes."""
@@ -89,6 +89,21 @@ def fire_range_edge(x, y):
     v = (y + 0.5) / 16
     dash = 1.0 if x < 40 else 0.35
     return (255, 255, 255, 255 * v * dash)
+
+
+def control_point_ring(x, y):
+    # The ring's rows (y over 256 rows): the band inside the capture radius from row 0 (the radius,
+    # a solid rim) inward to 0.1953125, fading; the disc around the flagstaff from 0.83984375 (its
+    # edge, a thin rim) to 1 (the centre), faint. The rows between are never drawn. The same along
+    # the ring (x), which the shader splits between the two colours.
+    v = (y + 0.5) / 256
+    if v < 0.1953125:
+        alpha = 1.0 if v < 0.04 else 0.75 * (1.0 - (v - 0.04) / (0.1953125 - 0.04)) + 0.1
+    elif v >= 0.83984375:
+        alpha = 0.8 if v < 0.86 else 0.3
+    else:
+        alpha = 0.0
+    return (255, 255, 255, 255 * alpha)
 
 
 def grass(x, y):
@@ -219,6 +234,7 @@ def main():
     os.makedirs(overlays, exist_ok=True)
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
+    write_dds(os.path.join(overlays, 'controlpoint_radius.dds'), 16, 256, control_point_ring)
     gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
                        'common')
     os.makedirs(gui, exist_ok=True)
