@@ -5,7 +5,7 @@ as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every 
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
 Sample/PackageSources/data/GUI/game/3D/: the selection ring's band, the fire range's dashed
-edge and the control point's ring. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
+edge, the control point's ring and the playable zone's border band. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. Value noise from a fixed hash, so every run writes
 the same bytes."""
@@ -104,6 +104,16 @@ def control_point_ring(x, y):
     else:
         alpha = 0.0
     return (255, 255, 255, 255 * alpha)
+
+
+def playable_border(x, y):
+    # Across the band (x: u 0 to 1) solid in the middle, soft at both sides; along it (y: one
+    # texture length) a red dash and a paler gap, so the zone's edge reads as a marked line.
+    u = (x + 0.5) / 16
+    across = min(1.0, min(u, 1.0 - u) / 0.2)
+    dash = y < 20
+    colour = (210, 40, 30) if dash else (235, 200, 190)
+    return colour + (255 * across * (1.0 if dash else 0.6),)
 
 
 def grass(x, y):
@@ -235,6 +245,7 @@ def main():
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
     write_dds(os.path.join(overlays, 'controlpoint_radius.dds'), 16, 256, control_point_ring)
+    write_dds(os.path.join(overlays, 'playable_border.dds'), 16, 32, playable_border)
     gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
                        'common')
     os.makedirs(gui, exist_ok=True)
