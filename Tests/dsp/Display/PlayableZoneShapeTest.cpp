@@ -63,6 +63,42 @@ TEST(PlayableZoneShape, ARepeatedFirstCornerAndEitherWayRoundGiveTheSameLoop) {
   for (const crvVec3& point : square.outline) EXPECT_FLOAT_EQ(point.y, 2.5f);
 }
 
+// A triangle given counter-clockwise, worked by hand: reversed to start at (20, 30); the tangent
+// at a corner is the chord between its neighbours, rescaled to the side's length (at most 0.1
+// off it left alone); 7, 6 and 7 samples for sides of 22.36, 20 and 22.36.
+TEST(PlayableZoneShape, TheRecordsAndOutlineOfATriangle) {
+  const dsp::PlayableZoneShape shape = Build({{10.0f, 10.0f}, {30.0f, 10.0f}, {20.0f, 30.0f}});
+  ASSERT_EQ(shape.splines.size(), 3u);
+  struct Golden {
+    crvVec2 a, b, c, d;
+  };
+  const Golden golden[] = {
+      {{-7.6393f, 20.0f}, {-4.7214f, -40.0f}, {22.3607f, 0.0f}, {20.0f, 30.0f}},
+      {{22.1115f, 0.0f}, {-33.1672f, 17.8885f}, {-8.9443f, -17.8885f}, {30.0f, 10.0f}},
+      {{-7.6393f, -20.0f}, {27.6393f, 20.0f}, {-10.0f, 20.0f}, {10.0f, 10.0f}},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    const crvCubicSegment& s = shape.splines[i];
+    const Golden& g = golden[i];
+    for (auto [got, want] : {std::pair{s.a, g.a}, std::pair{s.b, g.b}, std::pair{s.c, g.c}, std::pair{s.d, g.d}}) {
+      EXPECT_NEAR(got.x, want.x, 1e-3f) << "side " << i;
+      EXPECT_NEAR(got.y, want.y, 1e-3f) << "side " << i;
+    }
+    EXPECT_NEAR(s.a3.x, 3.0f * g.a.x, 3e-3f);
+    EXPECT_NEAR(s.b2.y, 2.0f * g.b.y, 2e-3f);
+  }
+  ASSERT_EQ(shape.outline.size(), 20u);
+  const auto expect = [&](size_t i, float x, float z) {
+    EXPECT_NEAR(shape.outline[i].x, x, 1e-3f) << i;
+    EXPECT_FLOAT_EQ(shape.outline[i].y, 2.5f) << i;
+    EXPECT_NEAR(shape.outline[i].z, z, 1e-3f) << i;
+  };
+  expect(0, 20.0f, 30.0f);
+  expect(1, 23.0758f, 29.2420f);
+  expect(7, 30.0f, 10.0f);
+  expect(13, 10.0f, 10.0f);
+}
+
 TEST(PlayableZoneShape, SidesAlongTheMapEdgeAreStraightAndMeetSharply) {
   // Two sides on the edges x = 0 and z = 0 (within 5), the others free.
   const dsp::PlayableZoneShape shape = Build({{2.0f, 3.0f}, {50.0f, 1.0f}, {50.0f, 40.0f}, {1.0f, 40.0f}});
