@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample's unit models into Sample/PackageSources/data/Models/Sample/ (or the folder
-given as the first argument): for each model its meshes as "KVVRT" version-2 vertices files, its
+given as the first argument) and the battlefield's own models (a control point's flagstaff and
+flag, with the races' flags) into Sample/PackageSources/data/Models/MilitaryEnvironment/ (or,
+with --environment, into the folder given instead of the units): for each model its meshes as "KVVRT" version-2 vertices files, its
 clips as a "REVODOZO" track file, its 24-bit TGA textures and the entity scripts that build the
 engine item. Plain Python with fixed numbers only, so every run writes the same bytes (a test
 compares a fresh run with the committed files).
@@ -13,6 +15,7 @@ import struct
 import sys
 
 DATA = 'data/Models/Sample/'
+ENVIRONMENT = 'data/Models/MilitaryEnvironment/'
 
 # ---- Meshes -------------------------------------------------------------------------------------
 
@@ -260,12 +263,12 @@ end
 '''
 
 
-def rigid_script(title, folder, texture, nodes, clips_file=None, tracks=None, material='rdm.msd'):
+def rigid_script(title, folder, texture, nodes, clips_file=None, tracks=None, material='rdm.msd', data=DATA):
     """An item script of rigid parts: nodes are (name, mesh or None, parent name or None, x, y, z)."""
     lines = ['-- %s. Written by scripts/make_sample_models.py.' % title]
     if clips_file:
-        lines.append('LoadBinAnimations("%s%s/%s")' % (DATA, folder, clips_file))
-    lines.append(LUA_PARTS.format(dir=DATA + folder + '/', material=material, texture=texture).rstrip('\n'))
+        lines.append('LoadBinAnimations("%s%s/%s")' % (data, folder, clips_file))
+    lines.append(LUA_PARTS.format(dir=data + folder + '/', material=material, texture=texture).rstrip('\n'))
     for name, mesh, parent, x, y, z in nodes:
         var = 'n_' + name
         lines.append('local %s = part("%s", %s, %s, %s, %s)' % (var, name, '"%s"' % mesh if mesh else 'nil',
@@ -630,6 +633,57 @@ def shell(out):
     return 'Shell', files
 
 
+# ---- The battlefield's models ----------------------------------------------------------------------
+
+# The races' flags (the "flag_texture" of game/main.xml's races): a field with a stripe, each in
+# its side's colours.
+FLAGS = {'mle016_Flag_allies.tga': ((40, 70, 150), (230, 230, 230)),
+         'mle016_Flag_axis.tga': ((70, 70, 70), (200, 40, 40)),
+         'mle016_Flag_neutral.tga': ((225, 225, 215), (150, 150, 140))}
+
+
+def flag_picture(field, stripe):
+    def pixel(x, y):
+        return stripe if 12 <= y < 20 else field
+    return pixel
+
+
+def flagstaff(out):
+    """The staff of a control point: 25 m, as the engine's control point takes it, with a knob."""
+    files = {}
+    staff = Mesh()
+    staff.cylinder((0, 0, 0), 0.12, 25.0, 'y', 8, ((0, 0), (1, 1)))
+    staff.box((0, 25.05, 0), (0.4, 0.3, 0.4), ((0, 0), (1, 1)))
+    files['mle016_Flagstaff.vrt'] = vertices_file(staff)
+    files['mle016_Flagstaff.tga'] = tga(16, paint((170, 160, 140)))
+    files['mle016_FlagstaffEntity.lua'] = rigid_script(
+        'The flagstaff of a control point', 'mle016_Flagstaff', 'mle016_Flagstaff.tga',
+        [('root', 'mle016_Flagstaff.vrt', None, 0, 0, 0)], data=ENVIRONMENT)
+    return 'mle016_Flagstaff', files
+
+
+def flag(out):
+    """The flag that climbs the staff: 3 x 2 m from the staff eastwards, its lower edge at the
+    item's height, swaying about the staff. The engine gives it the holder's flag texture."""
+    files = {}
+    cloth = Mesh()
+    cloth.box((1.65, 1.0, 0), (3.0, 2.0, 0.04), ((0, 0), (1, 1)))
+    files['mle016_Flag.vrt'] = vertices_file(cloth)
+    for name, (field, stripe) in FLAGS.items():
+        files[name] = tga(32, flag_picture(field, stripe))
+    clips = [('wave', 3.0, True)]
+    timeline = clip_timeline(clips, FRAME)
+
+    def pose(clip, phase):
+        return (0, 0, 0), quat(Y, 0.12 * math.sin(2 * math.pi * phase))
+    files['mle016_Flag.atr'] = track_file([sampled_track('mle016_Flag_cloth', timeline, pose)], timeline)
+    files['mle016_FlagEntity.lua'] = rigid_script(
+        'The flag of a control point, waving', 'mle016_Flag', 'mle016_Flag_neutral.tga',
+        [('root', 'mle016_Flag.vrt', None, 0, 0, 0)], 'mle016_Flag.atr', {'root': 'mle016_Flag_cloth'},
+        data=ENVIRONMENT)
+    return 'mle016_Flag', files
+
+
 def write(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, data in sorted(files.items()):
@@ -639,8 +693,17 @@ def write(folder, files):
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'Models', 'Sample')
+    args = [a for a in argv[1:] if a != '--environment']
+    environment_only = len(args) < len(argv) - 1
+    models = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'Models')
+    if environment_only or not args:
+        environment = args[0] if args else os.path.join(models, 'MilitaryEnvironment')
+        for make in (flagstaff, flag):
+            made = make(environment)
+            write(os.path.join(environment, made[0]), made[1])
+        if environment_only:
+            return 0
+    root = args[0] if args else os.path.join(models, 'Sample')
     for make in (tank, truck, gun, soldier, aircraft, parachute, shell):
         made = make(root)
         write(os.path.join(root, made[0]), made[1])

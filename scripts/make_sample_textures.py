@@ -4,8 +4,8 @@ and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), 
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
-Sample/PackageSources/data/GUI/game/3D/: the selection ring's band and the fire range's dashed
-edge. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
+Sample/PackageSources/data/GUI/game/3D/: the selection ring's band, the fire range's dashed
+edge, the control point's ring and the playable zone's border band. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
 Sample/PackageSources/data/GUI/cursors/. Value noise from a fixed hash, so every run writes
@@ -90,6 +90,31 @@ def fire_range_edge(x, y):
     v = (y + 0.5) / 16
     dash = 1.0 if x < 40 else 0.35
     return (255, 255, 255, 255 * v * dash)
+
+
+def control_point_ring(x, y):
+    # The ring's rows (y over 256 rows): the band inside the capture radius from row 0 (the radius,
+    # a solid rim) inward to 0.1953125, fading; the disc around the flagstaff from 0.83984375 (its
+    # edge, a thin rim) to 1 (the centre), faint. The rows between are never drawn. The same along
+    # the ring (x), which the shader splits between the two colours.
+    v = (y + 0.5) / 256
+    if v < 0.1953125:
+        alpha = 1.0 if v < 0.04 else 0.75 * (1.0 - (v - 0.04) / (0.1953125 - 0.04)) + 0.1
+    elif v >= 0.83984375:
+        alpha = 0.8 if v < 0.86 else 0.3
+    else:
+        alpha = 0.0
+    return (255, 255, 255, 255 * alpha)
+
+
+def playable_border(x, y):
+    # Across the band (x: u 0 to 1) solid in the middle, soft at both sides; along it (y: one
+    # texture length) a red dash and a paler gap, so the zone's edge reads as a marked line.
+    u = (x + 0.5) / 16
+    across = min(1.0, min(u, 1.0 - u) / 0.2)
+    dash = y < 20
+    colour = (210, 40, 30) if dash else (235, 200, 190)
+    return colour + (255 * across * (1.0 if dash else 0.6),)
 
 
 def grass(x, y):
@@ -220,6 +245,8 @@ def main():
     os.makedirs(overlays, exist_ok=True)
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
+    write_dds(os.path.join(overlays, 'controlpoint_radius.dds'), 16, 256, control_point_ring)
+    write_dds(os.path.join(overlays, 'playable_border.dds'), 16, 32, playable_border)
     gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
                        'common')
     os.makedirs(gui, exist_ok=True)

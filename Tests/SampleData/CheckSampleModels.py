@@ -3,7 +3,8 @@
 compares what it writes with the committed folder, byte for byte and file for file: a file edited
 by hand, or a generator change whose output was not committed, fails here.
 
-Usage: CheckSampleModels.py <generator, e.g. make_sample_models.py> <committed folder>"""
+Usage: CheckSampleModels.py <generator, e.g. make_sample_models.py> <committed folder> [generator options]
+(the options follow the temporary folder on the generator's command line)"""
 import filecmp
 import os
 import subprocess
@@ -20,9 +21,9 @@ def files_under(root):
 
 
 def main(argv):
-    generator, committed = argv[1], argv[2]
+    generator, committed, options = argv[1], argv[2], argv[3:]
     with tempfile.TemporaryDirectory() as fresh:
-        subprocess.run([sys.executable, generator, fresh], check=True)
+        subprocess.run([sys.executable, generator, fresh, *options], check=True)
         made, kept = files_under(fresh), files_under(committed)
         faults = ['not committed: ' + name for name in sorted(made - kept)]
         faults += ['not made by the generator: ' + name for name in sorted(kept - made)]

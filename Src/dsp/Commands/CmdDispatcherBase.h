@@ -51,6 +51,7 @@ class SelectionControlPoint;
 class ShowControlPoint;
 class DestroyMapEntity;
 class DestroyMapEntityInstantly;
+class SetPlayableZone;
 class ShowMapEntities;
 class GUI_EnableAmbient;
 class GUI_LoadMOBSoundProject;
@@ -280,6 +281,9 @@ class CmdDispatcherBase {
   // The control points' rings and flags on their entities: made, shown or hidden, captured,
   // given to a new owner, highlighted (dsp/Commands/ControlPointCommands.h).
   virtual bool Step(cmd::CreateControlPoint& /*command*/) { return true; }
+  // The playable zone's border, built, stored in the scene entity and given to the HUD
+  // (dsp/Display/PlayableZoneSteps.cpp).
+  virtual bool Step(cmd::SetPlayableZone& /*command*/) { return true; }
   virtual bool Step(cmd::ShowControlPoint& /*command*/) { return true; }
   virtual bool Step(cmd::ProcessControlPoint& /*command*/) { return true; }
   virtual bool Step(cmd::ChangePlayerControlPoint& /*command*/) { return true; }

@@ -114,6 +114,19 @@ void DestroyMapEntityInstantly::Serialize(kv::Archive& ar) {
   ar.Unnamed(m_zLogicalID);
 }
 
+bool SetPlayableZone::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void SetPlayableZone::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_points", m_points)
+      .Member("m_minimap", m_minimap)
+      .Member("m_Phase", m_Phase)
+      .Member("m_texture", m_texture)
+      .Member("m_width", m_width)
+      .Member("m_length", m_length)
+      .Member("m_combatantID", m_combatantID);
+}
+
 CmdBase* SetPlayableZone::Clone() const {
   auto* copy = new SetPlayableZone();
   copy->m_Phase = m_Phase;

@@ -129,7 +129,15 @@ class SetPlayableZone : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SetPlayableZone";
   static constexpr const char16_t* kDefaultTexture = u"Data/GUI/Game/3D/playable_border.dds";
+  static constexpr int32_t kPhaseBuild = 0;
+  static constexpr int32_t kPhaseMinimap = 10;
   CmdBase* Clone() const override;
+  // Phase 0 builds the border, phase 10 waits until the HUD's minimap takes the zone picture;
+  // no points remove the zone. The dispatcher's step (dsp/Display/PlayableZoneSteps.cpp).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass", "m_points", "m_minimap", "m_Phase", "m_texture", "m_width", "m_length",
+  // "m_combatantID".
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_Phase = 0;
   std::vector<MapPoint> m_points;

@@ -49,6 +49,7 @@ class PrecombatMovieWrapper;
 namespace dsp {
 
 class EffectMapper;
+class ZoneHud;
 
 class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
                       public app::DisplayDispatcher,
@@ -219,6 +220,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::ProcessControlPoint& command) override;
   bool Step(cmd::ChangePlayerControlPoint& command) override;
   bool Step(cmd::SelectionControlPoint& command) override;
+  // The playable zone (PlayableZoneSteps.cpp).
+  bool Step(cmd::SetPlayableZone& command) override;
+  // For tests: how the zone command finds a combatant's HUD (empty: through the in-mission
+  // interface, app::CombatAlerts, when it runs), and the ground the outline lies on (empty: the
+  // engine's terrain).
+  void SetZoneHudFinder(std::function<ZoneHud*(int32_t combatant)> finder) { m_zoneHudFinder = std::move(finder); }
+  void SetZoneHeight(std::function<float(float x, float z)> height) { m_zoneHeight = std::move(height); }
   // The videos the scenes started, stepped once a frame before the commands run; a finished
   // one is deleted.
   size_t GetVideoCount() const { return m_videos.size(); }
@@ -388,6 +396,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // leaves the volume it finds).
   bool m_bSkipMutedMaster = false;
   const logic::CombatProfile* m_pCombatProfile = nullptr;
+  std::function<ZoneHud*(int32_t)> m_zoneHudFinder;
+  std::function<float(float, float)> m_zoneHeight;
   uint32_t m_CmdCount = 0;
   std::function<void()> m_renderFrame;
   // The last frame drawn during a pass; set the first time a pass with frame rendering needs it.

@@ -97,6 +97,18 @@ void UICombatantHuman::RemoveFlashControl() {
   if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->Destroy();
 }
 
+void UICombatantHuman::ClearPlayableZone() {
+  m_zoneOutline.clear();
+  if (auto* minimap = dynamic_cast<UIMinimap*>(FindChildByName(UIMinimap::kName, false))) minimap->SetZoneTexture({});
+}
+
+bool UICombatantHuman::SetMinimapZoneTexture(const std::u16string& picture) {
+  auto* minimap = dynamic_cast<UIMinimap*>(FindChildByName(UIMinimap::kName, false));
+  if (minimap == nullptr) return false;
+  minimap->SetZoneTexture(picture);
+  return true;
+}
+
 std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
   std::vector<UIFlashControl*> frames;
   for (int32_t id : m_flashControls)

@@ -14,6 +14,7 @@
 
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatantHuds.h"
+#include "dsp/Display/ZoneHud.h"
 
 namespace app {
 class CombatScreen;
@@ -41,8 +42,12 @@ class UIMinimap : public app::MinimapWindow {
   void RemoveMarker(int32_t scriptId) override;
   // Oldest first.
   const std::vector<ShownScriptMarker>& GetScriptMarkers() const { return m_scriptMarkers; }
+  // The playable zone's picture (a resource name, opened by whoever draws it); empty for none.
+  void SetZoneTexture(const std::u16string& picture) { m_zoneTexture = picture; }
+  const std::u16string& GetZoneTexture() const { return m_zoneTexture; }
 
  private:
+  std::u16string m_zoneTexture;
   std::vector<Marker> m_markers;
   std::vector<ShownScriptMarker> m_scriptMarkers;
 };
@@ -95,7 +100,7 @@ class UIFlashControl : public kv::XWin {
 // The human player's mission HUD, with its minimap, its floating-marker manager, its flash frames
 // and its survival clock ("survivalClock", hidden until a survival mission shows it). The interface is a virtual base: the tutorial HUD builds on this
 // one and is still one window.
-class UICombatantHuman : public virtual app::HumanHud {
+class UICombatantHuman : public virtual app::HumanHud, public dsp::ZoneHud {
  public:
 
   // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
@@ -119,8 +124,15 @@ class UICombatantHuman : public virtual app::HumanHud {
   void RemoveFlashControl() override;
   // The flash frames made, by window id (a frame taken away drops out).
   std::vector<UIFlashControl*> GetFlashControls() const;
+  // The playable zone: the outline kept (until the HUD draws it), the picture handed to the
+  // minimap, which this HUD may have lost.
+  void SetPlayableZone(const std::vector<crvVec3>& outline) override { m_zoneOutline = outline; }
+  void ClearPlayableZone() override;
+  bool SetMinimapZoneTexture(const std::u16string& picture) override;
+  const std::vector<crvVec3>& GetPlayableZone() const { return m_zoneOutline; }
 
  private:
+  std::vector<crvVec3> m_zoneOutline;
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
   std::shared_ptr<logic::CombatProfile> m_profile;

@@ -107,7 +107,7 @@ const std::vector<Expectation>& Expectations() {
        {},
        {"POSITION0", "TEXCOORD0"}},
       {"data/shaders/GameBorder.fx", {}, {"DiffuseTexture"}, {}, {"POSITION0", "TEXCOORD0"}},
-      {"data/shaders/ControlPoint_radius.fx", {}, {"DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0", "TEXCOORD0"}},
+      {"data/shaders/ControlPoint_radius.fx", {}, {"DiffuseTexture", "Generic"}, {}, {"POSITION0", "TEXCOORD0"}},
       {"data/shaders/StrategicArrow.fx", {}, {"World"}, {}, {"POSITION0", "COLOR0", "NORMAL0", "TEXCOORD0"}},
       {"data\\shaders\\flat_a_color.fx", {}, {"World"}, {}, {"POSITION0", "COLOR0"}},
       {"data\\shaders\\flat.fx", {}, {"World", "ColorMultiply"}, {}, {"POSITION0"}},

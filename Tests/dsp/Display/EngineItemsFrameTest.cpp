@@ -504,8 +504,10 @@ TEST_F(EngineItemsOnOpenGl, TheSpecialControllersAndTheWaitingItem) {
     std::unique_ptr<dsp::BaseController> cursor(graphics.CreateCursorController(kind, 4.0f, 0.0f));
     EXPECT_NE(Crv(cursor.get()), nullptr) << kind;
   }
-  // The sample has no flagstaff: no control point is made, and no controller.
-  EXPECT_EQ(graphics.CreateControlPointController(100.0f), nullptr);
+  // The sample's flagstaff and flag make a control point.
+  std::unique_ptr<dsp::BaseController> point(graphics.CreateControlPointController(100.0f));
+  ASSERT_NE(dynamic_cast<dsp::CrvControlPointController*>(point.get()), nullptr);
+  EXPECT_FLOAT_EQ(dynamic_cast<dsp::ControlPointController*>(point.get())->GetCircleRadius(), 100.0f);
   // A description that names no billboard gives a 2 x 2 x 2 box in its place.
   std::unique_ptr<dsp::BaseController> box(graphics.CreateBillboardController(u"data/none_billboard.lua"));
   ASSERT_NE(Crv(box.get()), nullptr);
@@ -643,6 +645,53 @@ TEST_F(EngineItemsOnOpenGl, AMapArrowIsDrawnInItsColourAlongItsPathAndNothingBes
   }
   for (auto [x, z] : {std::pair{20.0f, 16.0f}, std::pair{20.0f, 4.0f}, std::pair{4.0f, 10.0f}, std::pair{37.0f, 10.0f}})
     EXPECT_EQ(pixel(x, z), kClear) << x << "," << z;
+}
+
+// A control point half taken, seen from above: its ring shows the capturer's colour over the half
+// the capture has reached (from north through east), the holder's over the other half; the field
+// between the band and the disc round the staff, and beyond the ring, stays as it was. The
+// highlight lightens the ring.
+TEST_F(EngineItemsOnOpenGl, AHalfTakenControlPointsRingShowsBothColoursAndTheFieldBesideItNone) {
+  const crvVec3 centre{40.0f, 0.0f, 40.0f};
+  const float radius = 30.0f;  // a band of 10 from the radius in, a disc of 10 round the staff
+  LookAt({centre.x, 75.0f, centre.z - 12.0f}, centre);
+  std::unique_ptr<dsp::BaseController> made(graphics.CreateControlPointController(radius));
+  auto* point = dynamic_cast<dsp::ControlPointController*>(made.get());
+  ASSERT_NE(point, nullptr);
+  constexpr uint32_t kCapturer = 0xFFFF0000u;
+  constexpr uint32_t kHolder = 0xFF00FF00u;
+  point->SetPosition(&centre);
+  point->SetCircleColors(kCapturer, kHolder, 0.5f);
+  point->SetCircleParam(0.0f);
+  point->SetFlag(u"data/Models/MilitaryEnvironment/mle016_Flag/mle016_Flag_allies.tga", 0.5f);
+  std::vector<uint32_t> frame = Frames(4);
+  auto pixel = [&](float angle, float distance) {
+    crvVec3 screen;
+    graphics.GetScreenPosition(&screen, centre.x + std::sin(angle) * distance, 0.0f, centre.z + std::cos(angle) * distance);
+    return At(frame, screen);
+  };
+  const auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  for (float angle : {0.5f, kPi / 2, 2.5f}) {
+    const uint32_t on = pixel(angle, radius - 3.0f);
+    EXPECT_GE(channel(on, 16), 150) << std::hex << on << " at " << angle << "; the frame: " << SaveShot("control_point");
+    EXPECT_LE(channel(on, 8), 60) << std::hex << on << " at " << angle;
+  }
+  for (float angle : {kPi + 0.5f, 3 * kPi / 2, 2 * kPi - 0.5f}) {
+    const uint32_t on = pixel(angle, radius - 3.0f);
+    EXPECT_GE(channel(on, 8), 150) << std::hex << on << " at " << angle;
+    EXPECT_LE(channel(on, 16), 60) << std::hex << on << " at " << angle;
+  }
+  for (float angle : {kPi / 4, kPi, 5 * kPi / 4}) {
+    EXPECT_EQ(pixel(angle, 15.0f), kClear) << "between the band and the disc, at " << angle;
+    EXPECT_EQ(pixel(angle, radius + 4.0f), kClear) << "beyond the ring, at " << angle;
+  }
+  const uint32_t plain = pixel(3 * kPi / 2, radius - 3.0f);
+  point->SetCircleParam(1.0f);
+  frame = Frames(2);
+  const uint32_t lit = pixel(3 * kPi / 2, radius - 3.0f);
+  EXPECT_GT(channel(lit, 16), channel(plain, 16) + 40) << std::hex << plain << " -> " << lit;
+  EXPECT_GE(channel(lit, 8), channel(plain, 8)) << std::hex << plain << " -> " << lit;
+  graphics.RemoveController(made.release(), false);
 }
 
 // ---- Deferred damage, slopes and the selection on the ground ----

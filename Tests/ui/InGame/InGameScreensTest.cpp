@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Camera/CameraHandler.h"
 #include "app/Hooks/PrecombatMovieWrapper.h"
 #include "app/Hooks/PauseRequests.h"
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxApplication.h"
+#include "dsp/Commands/MissionCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "logic/Game/CombatProfile.h"
 #include "tests/Support/LogCapture.h"
@@ -19,6 +21,7 @@
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
 #include "tests/app/Process/PublishedEventManager.h"
 #include "ui/InGame/UICombat.h"
+#include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
 #include "zorez/Log/kvLog.h"
@@ -243,6 +246,48 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   battle.reset();
   EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
+}
+
+// The playable zone reaches the HUD of its combatant through the battle window: the outline is
+// kept and the picture goes to the minimap; a HUD without its minimap keeps the command waiting;
+// no points clear both.
+TEST_F(InGameScreensMade, AZoneGivesItsHudTheOutlineAndItsMinimapThePicture) {
+  auto* camera = new app::CameraHandler();
+  kv::SubsystemRegistry::RegisterSubsystem(camera);
+  camera->SetWorldSize(100, 80);
+  dsp::CmdDispatcher dispatcher;
+  std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
+  auto* human = dynamic_cast<UICombatantHuman*>(screens.CreateHumanHud(*battle, 1, 1));
+  ASSERT_NE(human, nullptr);
+  const auto zone = [](int32_t combatant, bool withPoints) {
+    auto command = std::make_unique<dsp::cmd::SetPlayableZone>();
+    if (withPoints) command->m_points = {{30.0f, 20.0f}, {60.0f, 20.0f}, {60.0f, 50.0f}, {30.0f, 50.0f}};
+    command->m_minimap = u"data/GUI/zone.dds";
+    command->m_combatantID = combatant;
+    return command;
+  };
+  auto* minimap = dynamic_cast<UIMinimap*>(human->FindChildByName(UIMinimap::kName, false));
+  ASSERT_NE(minimap, nullptr);
+  const auto other = zone(2, true);
+  EXPECT_TRUE(dispatcher.Step(*other)) << "no HUD of combatant 2: built and done";
+  EXPECT_TRUE(human->GetPlayableZone().empty());
+  const auto shown = zone(1, true);
+  EXPECT_TRUE(dispatcher.Step(*shown));
+  EXPECT_EQ(human->GetPlayableZone().size(), 40u);
+  EXPECT_EQ(minimap->GetZoneTexture(), u"data/GUI/zone.dds");
+  const auto cleared = zone(1, false);
+  EXPECT_TRUE(dispatcher.Step(*cleared));
+  EXPECT_TRUE(human->GetPlayableZone().empty());
+  EXPECT_TRUE(minimap->GetZoneTexture().empty());
+  minimap->Destroy();
+  const auto waiting = zone(1, true);
+  EXPECT_FALSE(dispatcher.Step(*waiting)) << "no minimap: the command waits";
+  EXPECT_EQ(waiting->m_Phase, dsp::cmd::SetPlayableZone::kPhaseMinimap);
+  EXPECT_FALSE(dispatcher.Step(*waiting));
+  EXPECT_EQ(human->GetPlayableZone().size(), 40u);
+  battle.reset();
+  dispatcher.DestroyEntities();
+  kv::SubsystemRegistry::ShutdownSubsystem(camera);
 }
 
 TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
