@@ -101,6 +101,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // The scene's build and clean-up, selection marks, prototype and owner changes
   // (dsp/Units/SceneSteps.cpp).
   bool Step(cmd::SceneInit& command) override;
+  bool Step(cmd::UnitPrecaching& command) override;
   bool Step(cmd::SceneCleanup& command) override;
   bool Step(cmd::ToggleSelection& command) override;
   bool Step(cmd::AssignPrototype& command) override;

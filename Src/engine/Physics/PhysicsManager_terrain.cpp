@@ -55,6 +55,15 @@ void PhysicsManager::rebuildTerrain() {
   setTerrain(std::move(map));
 }
 
+void PhysicsManager::RefreshTerrain() {
+  bool hasSource = false;
+  {
+    const MapWriteLock lock(*this);
+    hasSource = m_heightMap != nullptr;
+  }
+  if (hasSource) rebuildTerrain();
+}
+
 void PhysicsManager::releaseTerrain() {
   if (m_scene != nullptr) {
     for (NxActor* actor : m_terrainActors) m_scene->releaseActor(*actor);
