@@ -121,7 +121,8 @@ TEST_F(DecorationsPicture, TheHouseAndTheTwoTreesAppearWhereTheFilePutsThemAndTh
 }
 
 // Disabled until the forest draws upright on this executor: today each tree shows only as a flat
-// dark patch on the ground where it stands, and nothing half way up its 11 m.
+// dark patch on the ground where it stands (from 17 m as from the start camera's 58 m), and
+// nothing half way up its 11 m; the forest's instanced draws are the suspects.
 TEST_F(DecorationsPicture, DISABLED_TheTreesStandUpright) {
   const std::vector<uint8_t> bytes = SampleDecorations();
   dsp::cmd::CreateDecorations command;
