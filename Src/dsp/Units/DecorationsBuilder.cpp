@@ -53,20 +53,6 @@ crvVec3 EnginePosition(const logic::MapEntityFileDataBase& record, InterfaceGrap
 // The turn of a tree or billboard about the vertical: atan2(-r02, r00).
 float HeadingOf(const logic::MapEntityFileDataBase& record) { return std::atan2(-record.transform[2], record.transform[0]); }
 
-// The item's saved wires, read from their block; false (no wires) when it does not read.
-bool ReadWires(const std::vector<uint8_t>& block, crv::ItemWireData_t& out) {
-  // One reader for the process, made on first use (main thread only).
-  static BinaryArchive reader;
-  std::vector<uint8_t> copy = block;
-  kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
-  kv::Rebind(reader, stream, true);
-  {
-    kv::ArchiveScope scope(reader);
-    crv::archive::embedded(reader, out);
-  }
-  return !reader.Failed();
-}
-
 void AttachWires(BaseController& controller, const std::vector<uint8_t>& block) {
   crv::crvWireFactory* wires = corvidEngGetWireFactory();
   auto* engineBound = dynamic_cast<CrvBaseController*>(&controller);
@@ -74,7 +60,7 @@ void AttachWires(BaseController& controller, const std::vector<uint8_t>& block) 
   crv::Item* item = itemController != nullptr ? itemController->getItem() : nullptr;
   if (wires == nullptr || item == nullptr) return;
   crv::ItemWireData_t data;
-  if (ReadWires(block, data)) wires->addItemWires(item, data);
+  if (ReadDecorationWires(block, data)) wires->addItemWires(item, data);
 }
 
 // The item of an item record, set up and either registered (returned) or left in the scene
@@ -141,6 +127,20 @@ void PlaceBillboard(const logic::MapEntityFileDataBase& record, const kv::kvStri
 }
 
 }  // namespace
+
+bool ReadDecorationWires(const std::vector<uint8_t>& block, crv::ItemWireData_t& out) {
+  if (block.empty()) return false;
+  // One reader for the process, made on first use (main thread only).
+  static BinaryArchive reader;
+  std::vector<uint8_t> copy = block;
+  kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  kv::Rebind(reader, stream, true);
+  {
+    kv::ArchiveScope scope(reader);
+    crv::archive::embedded(reader, out);
+  }
+  return !reader.Failed();
+}
 
 DisplayDecorationsBuilder& DisplayDecorationsBuilder::Instance() {
   static DisplayDecorationsBuilder builder;

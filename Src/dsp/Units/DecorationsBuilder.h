@@ -6,9 +6,21 @@
 // and places a billboard per billboard record; the decorations the logic knows as map entities
 // go into the dispatcher's tables, the others stay in the scene without a controller.
 // Rules: main thread; random animations draw from app::SingletonRandom, never the battle's.
+#include <cstdint>
+#include <vector>
+
 #include "logic/Combat/CreateDecorations.h"
 
+namespace crv {
+struct ItemWireData_t;
+}
+
 namespace dsp {
+
+// The saved wires of an item record's block (a binary archive of the wire record, outside bytes of
+// a decorations file), read by the process's one reader; false, with nothing to attach, when the
+// block does not read. Main thread.
+bool ReadDecorationWires(const std::vector<uint8_t>& block, crv::ItemWireData_t& out);
 
 class DisplayDecorationsBuilder : public cmd::DecorationsBuilder {
  public:

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "dsp/Commands/SceneSetUp.h"
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Landscape/crvWireFactory.h"
 #include "dsp/Units/DecorationsBuilder.h"
 #include "logic/Combat/CreateDecorations.h"
 #include "logic/Movement/MapEntitiesFileData.h"
@@ -276,6 +280,29 @@ TEST_F(Decorations, WithoutABuilderTheCommandEndsWithOneRecord) {
   EXPECT_TRUE(graphics->models.empty());
   std::unique_ptr<dsp::CmdBase> clone(command.Clone());
   EXPECT_TRUE(dynamic_cast<dsp::cmd::CreateDecorations&>(*clone).m_data.records.empty());
+}
+
+// An item record's wire block: the wire record as saved reads back; a cut block reads as no wires.
+TEST(DecorationWires, ASavedWireRecordReadsBackAndACutOneReadsAsNone) {
+  crv::ItemWireData_t record;
+  record.wires.push_back({{0.05f, 0.02f, 1.5f}, {1.0f, 2.0f, 3.0f}});
+  const std::vector<uint8_t> block = test::SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, record); });
+  // The fuzz target's seed: FIELDRUN_WRITE_FUZZ_SEED=<file> writes it.
+  if (const char* seed = std::getenv("FIELDRUN_WRITE_FUZZ_SEED")) {
+    std::ofstream(seed, std::ios::binary).write(reinterpret_cast<const char*>(block.data()),
+                                                static_cast<std::streamsize>(block.size()));
+  }
+  crv::ItemWireData_t loaded;
+  ASSERT_TRUE(dsp::ReadDecorationWires(block, loaded));
+  ASSERT_EQ(loaded.wires.size(), 1u);
+  EXPECT_EQ(loaded.wires[0].point, (crvVec3{1.0f, 2.0f, 3.0f}));
+  const std::vector<uint8_t> cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(block.size() / 2));
+  crv::ItemWireData_t none;
+  EXPECT_FALSE(dsp::ReadDecorationWires(cut, none));
+  EXPECT_FALSE(dsp::ReadDecorationWires({}, none));
+  // The reader is one for the process: a good block after a bad one still reads.
+  crv::ItemWireData_t again;
+  EXPECT_TRUE(dsp::ReadDecorationWires(block, again));
 }
 
 // ---- Precaching ----
