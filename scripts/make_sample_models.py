@@ -630,6 +630,21 @@ def shell(out):
     return 'Shell', files
 
 
+def house(out):
+    """The sample field's house, a decoration: its file name gives it the map entity class
+    "sample_house" of the preferences (an 8 x 8 m fortification)."""
+    files = {}
+    mesh = Mesh()
+    mesh.box((0, 1.5, 0), (8.0, 3.0, 8.0), ((0, 0.25), (1, 1)))      # walls
+    mesh.box((0, 3.2, 0), (8.6, 0.4, 8.6), ((0, 0), (1, 0.25)))      # roof
+    mesh.box((2.5, 3.9, 2.0), (0.8, 1.0, 0.8), ((0, 0), (1, 0.25)))  # chimney
+    files['House.vrt'] = vertices_file(mesh)
+    files['House.tga'] = tga(64, paint((168, 140, 110), (96, 64, 48)))
+    files['sample_house.lua'] = rigid_script('The sample house', 'House', 'House.tga',
+                                             [('root', 'House.vrt', None, 0, 0, 0)])
+    return 'House', files
+
+
 def write(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, data in sorted(files.items()):
@@ -641,7 +656,7 @@ def write(folder, files):
 def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'Models', 'Sample')
-    for make in (tank, truck, gun, soldier, aircraft, parachute, shell):
+    for make in (tank, truck, gun, soldier, aircraft, parachute, shell, house):
         made = make(root)
         write(os.path.join(root, made[0]), made[1])
         if len(made) > 2:

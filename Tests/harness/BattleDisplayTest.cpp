@@ -103,10 +103,9 @@ class BattleDisplay : public test::TempHomeTest {
   // The error records of the log that the battle without a display does not write.
   static std::vector<std::u16string> DisplayErrors(const std::vector<std::u16string>& lines,
                                                    const std::vector<std::u16string>& headless) {
-    // What the sample's decorations write on this display: the house has no model in the sample
-    // (a box stands in for it), and the harness's engine has no device to make the forest's effect.
-    const std::u16string_view expected[] = {u"CrvInterfaceGraphic::CreateItem - 'sample_house'",
-                                            u"No Direct3D device to make Data/Shaders/SpeedTree/SpeedTree.fx"};
+    // What the sample's trees write on this display: the harness's engine has no device to make
+    // the forest's effect.
+    const std::u16string_view expected[] = {u"No Direct3D device to make Data/Shaders/SpeedTree/SpeedTree.fx"};
     std::vector<std::u16string> errors;
     for (const std::u16string& line : lines) {
       if (line.find(u"ERROR") == std::u16string::npos || std::find(headless.begin(), headless.end(), line) != headless.end())

@@ -1,7 +1,7 @@
 // The sample field's decorations drawn by the engine back end on the OpenGL executor from the
-// scenario's start camera: its file built by the decorations command, the house (a box: the
-// sample has no model of it) and the oak and pine of the sample's trees appear where the file
-// puts them, and the field beside them is drawn as it was before.
+// scenario's start camera: its file built by the decorations command, the sample's house and the
+// oak and pine of the sample's trees appear where the file puts them, and the field beside them
+// is drawn as it was before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,19 +100,21 @@ TEST_F(DecorationsPicture, TheHouseAndTheTwoTreesAppearWhereTheFilePutsThemAndTh
   const std::vector<uint32_t> after = Frames(3);
   const std::string shot = SaveShot("sample_decorations");
 
-  // Where each tree stands, and the middle of the house's box.
+  // Where each tree stands, and the house's wall half way up.
   const struct {
     const char* what;
     float x, z;
-  } things[] = {{"the oak", 41.0f, 57.0f}, {"the pine", 55.0f, 51.0f}, {"the house", 48.0f, 54.0f}};
+    float up;
+  } things[] = {{"the oak", 41.0f, 57.0f, 0.0f}, {"the pine", 55.0f, 51.0f, 0.0f}, {"the house", 48.0f, 50.0f, 1.5f}};
   for (const auto& thing : things) {
     SCOPED_TRACE(thing.what);
-    const crvVec3 at = Screen(thing.x, Ground(thing.x, thing.z), thing.z);
+    const crvVec3 at = Screen(thing.x, Ground(thing.x, thing.z) + thing.up, thing.z);
     EXPECT_NE(At(after, at), At(before, at)) << "nothing drawn there; the frame: " << shot;
   }
-  const crvVec3 box = Screen(48.0f, Ground(48.0f, 54.0f), 54.0f);
-  const uint32_t pixel = At(after, box);
-  EXPECT_GT((pixel >> 16) & 0xFF, 2 * ((pixel >> 8) & 0xFF)) << std::hex << pixel << " is not the box's red";
+  // The house in its own texture's colours (a light brown), not the red box of a missing model.
+  const crvVec3 wall = Screen(48.0f, Ground(48.0f, 50.0f) + 1.5f, 50.0f);
+  const uint32_t pixel = At(after, wall);
+  EXPECT_LT((pixel >> 16) & 0xFF, 2 * ((pixel >> 8) & 0xFF) + 20) << std::hex << pixel << ": the box's red";
   // The field between and beyond them, clear of their shadows' reach.
   for (const crvVec3& field : {crvVec3{32.0f, 0.0f, 40.0f}, crvVec3{48.0f, 0.0f, 75.0f}}) {
     const crvVec3 at = Screen(field.x, Ground(field.x, field.z), field.z);
