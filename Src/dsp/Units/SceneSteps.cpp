@@ -1,7 +1,8 @@
 // A battle framed on screen: its landscape scene loaded and the camera started before the set-up,
-// the physics terrain rebuilt after it, and everything taken down again at its end (the entities at
-// once, the scene and its sounds one pass later). Besides, the marks and the prototype and owner
-// ids the interface and the logic change on the unit entities.
+// its unit models loaded once while the loading screen is up, the physics terrain rebuilt after
+// it, and everything taken down again at its end (the entities at once, the scene and its sounds
+// one pass later). Besides, the marks and the prototype and owner ids the interface and the logic
+// change on the unit entities.
 #include <memory>
 #include <string_view>
 #include <vector>
