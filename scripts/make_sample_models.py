@@ -684,6 +684,21 @@ def flag(out):
     return 'mle016_Flag', files
 
 
+def house(out):
+    """The sample field's house, a decoration: its file name gives it the map entity class
+    "sample_house" of the preferences (an 8 x 8 m fortification)."""
+    files = {}
+    mesh = Mesh()
+    mesh.box((0, 1.5, 0), (8.0, 3.0, 8.0), ((0, 0.25), (1, 1)))      # walls
+    mesh.box((0, 3.2, 0), (8.6, 0.4, 8.6), ((0, 0), (1, 0.25)))      # roof
+    mesh.box((2.5, 3.9, 2.0), (0.8, 1.0, 0.8), ((0, 0), (1, 0.25)))  # chimney
+    files['House.vrt'] = vertices_file(mesh)
+    files['House.tga'] = tga(64, paint((168, 140, 110), (96, 64, 48)))
+    files['sample_house.lua'] = rigid_script('The sample house', 'House', 'House.tga',
+                                             [('root', 'House.vrt', None, 0, 0, 0)])
+    return 'House', files
+
+
 def write(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, data in sorted(files.items()):
@@ -704,7 +719,7 @@ def main(argv):
         if environment_only:
             return 0
     root = args[0] if args else os.path.join(models, 'Sample')
-    for make in (tank, truck, gun, soldier, aircraft, parachute, shell):
+    for make in (tank, truck, gun, soldier, aircraft, parachute, shell, house):
         made = make(root)
         write(os.path.join(root, made[0]), made[1])
         if len(made) > 2:

@@ -16,6 +16,7 @@
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Trajectories/TerrainHeight.h"
+#include "dsp/Units/DecorationsBuilder.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/EngineStartUpNames.h"
@@ -194,6 +195,7 @@ class Display {
     kv::SubsystemRegistry::RegisterSubsystem(m_dispatcher);
     // What the dispatcher's activation and the logic thread's start would do.
     dsp::SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
+    dsp::cmd::SetDecorationsBuilder(&dsp::DisplayDecorationsBuilder::Instance());
     m_dispatcher->AttachGraphics();
     // No window to draw during long passes.
     m_dispatcher->SetFrameRenderer([] {});

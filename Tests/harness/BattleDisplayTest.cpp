@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -115,10 +116,16 @@ class BattleDisplay : public test::TempHomeTest {
   // The error records of the log that the battle without a display does not write.
   static std::vector<std::u16string> DisplayErrors(const std::vector<std::u16string>& lines,
                                                    const std::vector<std::u16string>& headless) {
+    // What the sample's trees write on this display: the harness's engine has no device to make
+    // the forest's effect.
+    const std::u16string_view expected[] = {u"No Direct3D device to make Data/Shaders/SpeedTree/SpeedTree.fx"};
     std::vector<std::u16string> errors;
-    for (const std::u16string& line : lines)
-      if (line.find(u"ERROR") != std::u16string::npos && std::find(headless.begin(), headless.end(), line) == headless.end())
-        errors.push_back(line);
+    for (const std::u16string& line : lines) {
+      if (line.find(u"ERROR") == std::u16string::npos || std::find(headless.begin(), headless.end(), line) != headless.end())
+        continue;
+      const auto known = [&](std::u16string_view part) { return line.find(part) != std::u16string::npos; };
+      if (!std::any_of(std::begin(expected), std::end(expected), known)) errors.push_back(line);
+    }
     return errors;
   }
   static logic::HeadlessBattleOptions Options(int32_t endTimeMs, bool display) {

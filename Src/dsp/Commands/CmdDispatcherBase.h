@@ -39,6 +39,7 @@ class CameraMoveTime;
 class CameraSet;
 class ExecutionProgress;
 class SceneInit;
+class UnitPrecaching;
 class SceneCleanup;
 class ToggleSelection;
 class AssignPrototype;
@@ -137,6 +138,7 @@ class CmdDispatcherBase {
   // unit entities (dsp/Commands/SceneSetUp.h, SceneCleanup.h, SelectionCommands.h). Without a
   // display the clean-up only deletes the entities.
   virtual bool Step(cmd::SceneInit& /*command*/) { return true; }
+  virtual bool Step(cmd::UnitPrecaching& /*command*/) { return true; }
   virtual bool Step(cmd::SceneCleanup& /*command*/) {
     DestroyEntities();
     return true;

@@ -122,6 +122,8 @@ class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
   virtual bool LoadScene(const SceneDescription* scene) = 0;
   // Empties the scene of the battle.
   virtual void CleanUpScene() = 0;
+  // Rebuilds the physics terrain from the loaded landscape once the scene is set up; nothing here.
+  virtual void RefreshPhysicsTerrain() {}
   virtual void ActivateShadows(bool enable, int32_t textureSide) = 0;
   virtual void SetShadersQuality(int32_t level) = 0;
   // A particle effect with a controller of its own; null here.

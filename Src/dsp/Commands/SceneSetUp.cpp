@@ -69,18 +69,23 @@ void SceneInit::Serialize(kv::Archive& ar) {
   ar.Member("m_bNightScene", m_bNightScene);
 }
 
+bool UnitPrecaching::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
 CmdBase* UnitPrecaching::Clone() const {
-  auto* copy = new UnitPrecaching();
+  // The creator fills the copy in; the items belong to the command that made them.
+  auto* copy = new UnitPrecaching(m_units);
   copy->m_Bucket = m_Bucket;
-  copy->m_units = m_units;
   copy->m_bFirstRun = m_bFirstRun;
   return copy;
 }
 
 void UnitPrecaching::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
-  ar.Member("m_units", m_units);
   ar.Member("m_bFirstRun", m_bFirstRun);
+  ar.Member("m_listItemsCreated", m_listItemsCreated);
+  ar.Member("m_units", m_units);
 }
 
 }  // namespace dsp::cmd

@@ -5,8 +5,11 @@
 // Rules: created and pushed like every display command; processed on the main thread.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <set>
+#include <utility>
 
+#include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdBase.h"
 #include "zorez/Text/kvString.h"
 
@@ -67,18 +70,29 @@ void ReadDamageDisplaySettings();
 bool IsNightScene();
 void SetNightScene(bool night);
 
-// The unit prototype names whose models the display loads before the battle shows.
+// Loads the models of the battle's units while the loading screen is up, so that a unit's first
+// showing reads no file: the first step creates one item of every unit model ("...entity.lua",
+// not "...fullentity.lua") in the folders of the named prototypes' models (all of
+// "data/Models/UnitsGerman" and "data/Models/UnitsUSA" when none is named), the second, a frame
+// later, releases them. The steps are the dispatcher's (dsp/Units/SceneSteps.cpp). Not registered
+// by name: a saved queue keeps it as a plain command.
 class UnitPrecaching : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::UnitPrecaching";
+  UnitPrecaching() = default;
+  explicit UnitPrecaching(std::set<kv::kvString> units) : m_units(std::move(units)) {}
+  bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override;
-  // "BaseClass<CmdBase>(*this)", "m_units", "m_bFirstRun".
+  // "BaseClass<CmdBase>(*this)", "m_bFirstRun", "m_listItemsCreated" (each an owned object),
+  // "m_units".
   void Serialize(kv::Archive& ar) override;
 
+  // The items the first step made, released by the second; owned (a command deleted between the
+  // two deletes them with itself).
+  std::list<std::unique_ptr<BaseController>> m_listItemsCreated;
+  // Unit prototype names whose model folders are loaded; empty: every unit model.
   std::set<kv::kvString> m_units;
-  bool m_bFirstRun = true;
-  // Filled by the display layer while it works; display-only, not saved.
-  std::list<kv::kvString> m_listItemsCreated;
+  bool m_bFirstRun = true;  // the next step is the first
 };
 
 }  // namespace dsp::cmd

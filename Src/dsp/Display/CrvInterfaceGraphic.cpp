@@ -19,6 +19,7 @@
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/aPS_Effect_interface.h"
 #include "engine/Particles/tPS_main.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
@@ -446,6 +447,10 @@ void CrvInterfaceGraphic::CleanUpScene() {
     m_SpeedTreeForest->unload();
     m_SpeedTreeForest->clear();
   }
+}
+
+void CrvInterfaceGraphic::RefreshPhysicsTerrain() {
+  if (crv::PhysicsManager* physics = corvidEngGetPhysicsManager()) physics->RefreshTerrain();
 }
 
 void CrvInterfaceGraphic::ActivateShadows(bool enable, int32_t textureSide) {

@@ -101,6 +101,9 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   bool LoadScene(const SceneDescription* scene) override;
   // corvidEngCleanUpScene, then the forest drops its node and its trees.
   void CleanUpScene() override;
+  // The engine's physics manager rebuilds its terrain from the height map it holds; nothing
+  // without a physics manager or a map.
+  void RefreshPhysicsTerrain() override;
   void ActivateShadows(bool enable, int32_t textureSide) override;
   void SetShadersQuality(int32_t level) override;
   // The effects factory's index of the description of that name (loaded on first use; a flag other

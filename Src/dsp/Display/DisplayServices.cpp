@@ -17,6 +17,7 @@
 #include "dsp/Entities/EffectMapper.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
+#include "dsp/Units/DecorationsBuilder.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/System/MonotonicClock.h"
 #include "zorez/Archive/kvMapVectorArchive.h"
@@ -88,6 +89,7 @@ bool CmdDispatcher::Initialize() {
   // battle's copy of the ground, taken when the scene's maps were set up, never the live maps
   // that display stamps (craters) change.
   SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
+  cmd::SetDecorationsBuilder(&DisplayDecorationsBuilder::Instance());
   app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
   return true;
 }
@@ -100,6 +102,7 @@ bool CmdDispatcher::Shutdown() {
   DestroyEntities();
   DetachGraphics();
   SetTerrainHeightQuery(nullptr);
+  cmd::SetDecorationsBuilder(nullptr);
   return true;
 }
 

@@ -99,9 +99,10 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   using CmdDispatcherBase::Step;
   // Frame drawing on at the start of the scene's set-up batch, off at its end.
   bool Step(cmd::ExecutionProgress& command) override;
-  // The scene's build and clean-up, selection marks, prototype and owner changes
-  // (dsp/Units/SceneSteps.cpp).
+  // The scene's build, unit model precaching and clean-up, selection marks, prototype and owner
+  // changes (dsp/Units/SceneSteps.cpp).
   bool Step(cmd::SceneInit& command) override;
+  bool Step(cmd::UnitPrecaching& command) override;
   bool Step(cmd::SceneCleanup& command) override;
   bool Step(cmd::ToggleSelection& command) override;
   bool Step(cmd::AssignPrototype& command) override;

@@ -269,6 +269,8 @@ class PhysicsManager {
   void setTerrain(std::unique_ptr<HeightMap> map);
   // Builds the terrain patches again from the current main map (after a landscape load).
   void rebuildTerrain();
+  // The same when a main map is installed (the terrain has a source); nothing otherwise.
+  void RefreshTerrain();
   // Releases every terrain patch.
   void releaseTerrain();
   size_t terrainPatchCount() const { return m_terrainActors.size(); }

@@ -69,6 +69,15 @@ bool PhysicsManager::writeTerrainHeights(const HeightMap::HeightPatch& patch) {
   return true;
 }
 
+void PhysicsManager::RefreshTerrain() {
+  bool hasSource = false;
+  {
+    const MapWriteLock lock(*this);
+    hasSource = m_heightMap != nullptr;
+  }
+  if (hasSource) rebuildTerrain();
+}
+
 void PhysicsManager::releaseTerrain() {
   if (m_scene != nullptr) {
     for (NxActor* actor : m_terrainActors) m_scene->releaseActor(*actor);

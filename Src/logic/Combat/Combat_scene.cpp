@@ -87,7 +87,6 @@ void Combat::LoadDecorations(kv::kvDMNode& scenario) {
   BattleSetupServices& services = GetBattleSetupServices();
   for (kv::kvDMNode* node : items) {
     auto command = std::make_unique<dsp::cmd::CreateDecorations>();
-    command->m_mode = 0;
     const kv::kvString file = node->getValue().toWString();
     if (!services.LoadMapEntities(file, *m_combatState, command->m_data)) {
       kv::kvLog::ErrorOn(kLogAndStatus, u"Map entities failed \"%s\"", file.c_str());

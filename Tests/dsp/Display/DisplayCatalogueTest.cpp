@@ -72,10 +72,14 @@ struct Pending {
   const char* name;
 };
 
-// The command factory: each name in the catalogue's order (plain names, then the other rows).
+// The command factory: each name in the catalogue's order (plain names, then the other rows); the
+// units' commands come first, kUnitCommandRows of them.
+constexpr size_t kUnitCommandRows = 49;
 const CatalogueRow kCommandRows[] = {
     {"WeaponVerticalGunlayer", typeid(WeaponVerticalGunlayer)},
     {"class WeaponVerticalGunlayer", typeid(WeaponVerticalGunlayer)},
+    {"dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
+    {"class dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
     {"Create", typeid(dsp::cmd::Create)},
     {"CreateUniqUnit", typeid(dsp::cmd::CreateUniqUnit)},
@@ -90,7 +94,6 @@ const CatalogueRow kCommandRows[] = {
     {"DestroyInfantry", typeid(dsp::cmd::DestroyInfantry)},
     {"DestroyMapEntity", typeid(dsp::cmd::DestroyMapEntity)},
     {"DestroyMapEntityInstantly", typeid(dsp::cmd::DestroyMapEntityInstantly)},
-    {"ShowMapEntities", typeid(dsp::cmd::ShowMapEntities)},
     {"MoveBase", typeid(dsp::cmd::MoveBase)},
     {"MoveInfantry", typeid(dsp::cmd::MoveInfantry)},
     {"NotMove", typeid(dsp::cmd::NotMove)},
@@ -101,20 +104,19 @@ const CatalogueRow kCommandRows[] = {
     {"ChangeStateBase", typeid(dsp::cmd::ChangeStateBase)},
     {"ChangeStateInfantry", typeid(dsp::cmd::ChangeStateInfantry)},
     {"ChangeStatePassiveAttacker", typeid(dsp::cmd::ChangeStatePassiveAttacker)},
+    {"ToggleSelection", typeid(dsp::cmd::ToggleSelection)},
     {"WeaponExplosion", typeid(dsp::cmd::WeaponExplosion)},
     {"FireBase", typeid(dsp::cmd::FireBase)},
     {"FireInfantry", typeid(dsp::cmd::FireInfantry)},
-    {"Bullet", typeid(dsp::cmd::Bullet)},
-    {"dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
-    {"class dsp::cmd::FireVerticalPointing", typeid(dsp::cmd::FireVerticalPointing)},
     {"IdleBase", typeid(dsp::cmd::IdleBase)},
     {"IdleInfantry", typeid(dsp::cmd::IdleInfantry)},
     {"JumpInfantry", typeid(dsp::cmd::JumpInfantry)},
     {"TransportLoading", typeid(dsp::cmd::TransportLoading)},
     {"TransportLeaving", typeid(dsp::cmd::TransportLeaving)},
-    {"ChangeCombatant", typeid(dsp::cmd::ChangeCombatant)},
-    {"ToggleSelection", typeid(dsp::cmd::ToggleSelection)},
+    {"ShowMapEntities", typeid(dsp::cmd::ShowMapEntities)},
     {"Test", typeid(dsp::cmd::Test)},
+    {"Bullet", typeid(dsp::cmd::Bullet)},
+    {"ChangeCombatant", typeid(dsp::cmd::ChangeCombatant)},
     {"ArtilleryShot", typeid(dsp::cmd::ArtilleryShot)},
     {"ExecutionProgress", typeid(dsp::cmd::ExecutionProgress)},
     {"SceneInit", typeid(dsp::cmd::SceneInit)},
@@ -364,6 +366,33 @@ TEST(DisplayCatalogue, ASecondRegistrationOfATakenNameIsRefusedAndKeepsTheFirstC
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(typeid(*made), row.type);
   }
+}
+
+// A saved queue names each command by the first name its class was registered under: for the
+// units' commands that is the short name of the table (the two doubles: their first name), and no
+// other class's type name stands beside it, or a save would write that instead.
+TEST(DisplayCatalogue, TheUnitCommandsAreSavedUnderTheirFirstNameAndHaveNoOtherName) {
+  auto& factory = kv::PatternFactory<dsp::CmdBase>::getInstance();
+  const std::string doubles[] = {"class WeaponVerticalGunlayer", "class dsp::cmd::FireVerticalPointing"};
+  size_t classes = 0;
+  for (size_t i = 0; i < kUnitCommandRows; ++i) {
+    const CatalogueRow& row = kCommandRows[i];
+    SCOPED_TRACE(row.name);
+    const bool second = std::find(std::begin(doubles), std::end(doubles), row.name) != std::end(doubles);
+    if (second) {
+      EXPECT_EQ(kCommandRows[i - 1].type, row.type) << "a second name follows its first";
+      continue;
+    }
+    ++classes;
+    std::unique_ptr<dsp::CmdBase> made(factory.CreateById(StringId::Of(row.name)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(factory.GetFactoryInfoOf(made.get())->GetName(), row.name);
+    const std::string typeName = factory.GetFactoryInfoOf(made.get())->GetTypeName();
+    const bool hasTypeName = row.name == std::string("WeaponVerticalGunlayer") ||
+                             row.name == std::string("dsp::cmd::FireVerticalPointing");
+    EXPECT_EQ(factory.HasId(StringId::Of(typeName)), hasTypeName) << typeName;
+  }
+  EXPECT_EQ(classes, 47u);
 }
 
 TEST(DisplayCatalogue, EveryPatternIsADefaultInstanceOfItsClass) {

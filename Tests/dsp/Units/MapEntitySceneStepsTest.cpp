@@ -92,6 +92,7 @@ class RuinGraphics : public test::NullGraphics {
     return true;
   }
   void CleanUpScene() override { ++cleanUps; }
+  void RefreshPhysicsTerrain() override { ++terrainRefreshes; }
   std::vector<crvVec3> pushes;
   int leftSimulation = 0;
   bool moving = true;
@@ -102,6 +103,7 @@ class RuinGraphics : public test::NullGraphics {
   int controllersOnly = 0;
   std::vector<std::u16string> loaded;
   int cleanUps = 0;
+  int terrainRefreshes = 0;
 };
 
 constexpr const char* kPreferences = R"(<root><preferences>
@@ -474,11 +476,13 @@ TEST_F(SceneSteps, TheLandscapeRunLoadsAndReadsTheSettingsAndPostInitialisationD
   EXPECT_EQ(s.force_multiplier, 1.0f);
   EXPECT_EQ(graphics->loaded, std::vector<std::u16string>{u"data/scenes/field.lua"});
   EXPECT_TRUE(dsp::cmd::IsNightScene());
+  EXPECT_EQ(graphics->terrainRefreshes, 0);
 
   store->Set(u"force_multiplier", u"2.5");
   dsp::cmd::SceneInit post(true);
   EXPECT_TRUE(post.Process(dispatcher.get()));
   EXPECT_EQ(graphics->loaded.size(), 1u);
+  EXPECT_EQ(graphics->terrainRefreshes, 1) << "the physics terrain, through the back end";
   EXPECT_EQ(s.force_multiplier, 1.0f) << "post-initialisation reads nothing";
   EXPECT_TRUE(dsp::cmd::IsNightScene());
   EXPECT_EQ(status.Lines(), (std::vector<std::u16string>{u"Landscape...", u"Almost done"}));

@@ -74,6 +74,21 @@ TEST_F(PhysicsTerrainTest, ARebuildMakesThePatchesAgainFromTheMapItKeeps) {
   EXPECT_EQ(empty.terrainPatchCount(), 0u) << "no map, no patches";
 }
 
+// The scene's set-up refreshes the terrain once the landscape is in: from the map it holds, or
+// not at all; without a map it makes no SDK and no scene either.
+TEST_F(PhysicsTerrainTest, ARefreshRebuildsFromTheInstalledMapAndDoesNothingWithoutOne) {
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(3.0f));
+  physics.releaseTerrain();
+  physics.RefreshTerrain();
+  EXPECT_EQ(physics.terrainPatchCount(), 1024u);
+  EXPECT_FLOAT_EQ(physics.getPointMapHeight(40.0f, 40.0f), 3.0f);
+  crv::PhysicsManager empty;
+  empty.RefreshTerrain();
+  EXPECT_EQ(empty.terrainPatchCount(), 0u);
+  EXPECT_EQ(empty.scene(), nullptr) << "no source, nothing started";
+}
+
 TEST_F(PhysicsTerrainTest, ReleasingTheTerrainEmptiesThePatchListAndTheScene) {
   crv::PhysicsManager physics;
   physics.setTerrain(FlatMap(1.0f));

@@ -52,18 +52,33 @@ TEST(SampleScenario, TheSampleMapsAreTheOpenFieldsOfTheWriter) {
   }
 }
 
-// The sample's "game/maps/sample_field.deco": one "sample_house" at (48, 54), unturned.
+// The sample's "game/maps/sample_field.deco": the sample's house model (of the map entity class
+// "sample_house", its file's name) at (48, 54), unturned, with an oak of the sample's tree models
+// at (41, 57) to its west and a pine at (55, 51) to its east (single trees: no map entity without
+// an "any_tree" class, so the battle is the same).
 std::vector<uint8_t> SampleDecorationFile() {
   logic::MapEntitiesFileData data;
   auto house = std::make_unique<logic::MapEntityFileData_Item>();
   house->transform[0] = house->transform[4] = house->transform[8] = 1.0f;
   house->transform[9] = 48.0f;
   house->transform[11] = 54.0f;
-  data.AddRecord(std::move(house), u"sample_house");
+  data.AddRecord(std::move(house), u"data/Models/Sample/House/sample_house.lua");
+  const struct {
+    const char16_t* model;
+    float x, y;
+  } trees[] = {{u"data/Models/PlantsSPT/Sample/oak.spt", 41.0f, 57.0f},
+               {u"data/Models/PlantsSPT/Sample/pine.spt", 55.0f, 51.0f}};
+  for (const auto& t : trees) {
+    auto tree = std::make_unique<logic::MapEntityFileData_ST_Standalone>();
+    tree->transform[0] = tree->transform[4] = tree->transform[8] = 1.0f;
+    tree->transform[9] = t.x;
+    tree->transform[11] = t.y;
+    data.AddRecord(std::move(tree), t.model);
+  }
   return data.Write();
 }
 
-TEST(SampleScenario, TheSampleDecorationsAreTheWritersHouse) {
+TEST(SampleScenario, TheSampleDecorationsAreTheWritersHouseAndTrees) {
   const std::string path = kSample + "/game/maps/sample_field.deco";
   const std::vector<uint8_t> bytes = SampleDecorationFile();
   const std::string expected(bytes.begin(), bytes.end());
