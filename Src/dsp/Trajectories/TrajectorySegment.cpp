@@ -224,7 +224,15 @@ crvVec3 TrajectorySegment::GetPointAtDistance(float s) const {
   if (s < 0.0f) return m_spline.Evaluate(0.0f) + Unit(m_spline.c) * s;
   if (s > m_fLength) return m_spline.Evaluate(1.0f) + Unit(m_spline.Tangent(1.0f)) * (s - m_fLength);
   if (m_l.empty() || m_t.size() != m_l.size()) return m_spline.Evaluate(0.0f);
-  const size_t k = static_cast<size_t>(std::lower_bound(m_l.begin(), m_l.end(), s) - m_l.begin());
+  // std::lower_bound's own halving, its comparisons and answer the same for any table (a loaded
+  // one too), with selections in place of its branches: where s falls is rarely predictable.
+  size_t k = 0;
+  for (size_t count = m_l.size(); count > 0;) {
+    const size_t half = count / 2;
+    const bool below = m_l[k + half] < s;
+    k = below ? k + half + 1 : k;
+    count = below ? count - half - 1 : half;
+  }
   float u = 0.0f;
   if (k >= m_l.size()) {
     u = m_t.back();

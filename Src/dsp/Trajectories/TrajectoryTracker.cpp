@@ -131,16 +131,18 @@ bool TrajectoryTrackerBase::checkFormationID(int32_t formationID) const {
   return false;
 }
 
-TrajectoryTrackerBase::CacheKey TrajectoryTrackerBase::KeyAt(float time) const {
-  CacheKey key;
+bool TrajectoryTrackerBase::Holds(const CacheKey& key, float time) const {
+  if (!key.valid || key.time != std::bit_cast<uint32_t>(time) || key.trajectory != m_pTrajectory) return false;
+  if (m_pTrajectory == nullptr) return key.segments == nullptr && key.count == 0;
+  return key.segments == m_pTrajectory->m_splines.data() && key.count == m_pTrajectory->m_splines.size();
+}
+
+void TrajectoryTrackerBase::Keep(CacheKey& key, float time) const {
   key.trajectory = m_pTrajectory;
-  if (m_pTrajectory != nullptr) {
-    key.segments = m_pTrajectory->m_splines.data();
-    key.count = m_pTrajectory->m_splines.size();
-  }
+  key.segments = m_pTrajectory != nullptr ? m_pTrajectory->m_splines.data() : nullptr;
+  key.count = m_pTrajectory != nullptr ? m_pTrajectory->m_splines.size() : 0;
   key.time = std::bit_cast<uint32_t>(time);
   key.valid = true;
-  return key;
 }
 
 void TrajectoryTrackerBase::ForgetCaches() const {
@@ -153,13 +155,15 @@ void TrajectoryTrackerBase::ForgetCaches() const {
 
 const TrajectoryTrackerBase::TimeFacts& TrajectoryTrackerBase::FactsAt(float time) const {
   TimeFacts& facts = m_timeFacts;
-  const CacheKey key = KeyAt(time);
-  if (facts.key.Matches(key)) return facts;
-  facts.key = key;
+  if (Holds(facts.key, time)) return facts;
+  Keep(facts.key, time);
   facts.segment = -1;
   facts.found = false;
   facts.hasCovered = false;
+  facts.accepted = 0;
   if (m_pTrajectory == nullptr) return facts;
+  if (const TrajectoryPointBase* first = m_pTrajectory->GetPoint(0); first != nullptr && first->m_formation)
+    facts.accepted = static_cast<int32_t>(first->m_formation->m_LocalPosition.size());
   const int32_t i = m_pTrajectory->FindSegment(time);
   facts.segment = i;
   if (i < 0) return facts;
@@ -182,6 +186,7 @@ const TrajectoryTrackerBase::TimeFacts& TrajectoryTrackerBase::FactsAt(float tim
   facts.lambda = lambda;
   facts.scaleH = (1.0f - lambda) * h0 + lambda * h1;
   facts.scaleV = (1.0f - lambda) * v0 + lambda * v1;
+  facts.members = std::min(f0->m_LocalPosition.size(), f1->m_LocalPosition.size());
   facts.found = true;
   return facts;
 }
@@ -193,7 +198,7 @@ bool TrajectoryTrackerBase::GetFormationInfo(int32_t formationID, float time, cr
   const FormationBase* f0 = facts.from;
   const FormationBase* f1 = facts.to;
   const auto id = static_cast<size_t>(formationID);
-  if (formationID < 0 || id >= f0->m_LocalPosition.size() || id >= f1->m_LocalPosition.size()) {
+  if (formationID < 0 || id >= facts.members) {
     kv::kvLog::Error(u"dsp::TrajectoryTrackerBase::GetFormationInfo(%s) : Formation.size()[%d] <= formationID[%d]",
                      TrajectoryName().c_str(), static_cast<int32_t>(f0->m_LocalPosition.size()), formationID);
     return false;
@@ -220,15 +225,33 @@ size_t TrajectoryTrackerBase::OntoPath(float& t, crvVec3& extra) const {
     t = last.m_fEndTime;
     return segments.size() - 1;
   }
+  return SegmentOf(t, m_pathPoint.segment);
+}
+
+size_t TrajectoryTrackerBase::SegmentOf(float t, size_t hint) const {
+  const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
+  SegmentCovered& constants = SegmentConstants();
+  if (constants.endsRise < 0) {
+    bool rise = true;
+    for (size_t i = 0; i < segments.size() && rise; ++i)
+      rise = segments[i].m_fEndTime == segments[i].m_fEndTime &&
+             (i == 0 || segments[i - 1].m_fEndTime <= segments[i].m_fEndTime);
+    constants.endsRise = rise ? 1 : 0;
+  }
+  // With rising end times the first segment t ends in is the hint when t is not before the end
+  // of the one before it and before its own end (or it is the last).
+  const size_t count = segments.size();
+  if (constants.endsRise > 0 && hint < count && (hint == 0 || !(t < segments[hint - 1].m_fEndTime)) &&
+      (hint + 1 == count || t < segments[hint].m_fEndTime))
+    return hint;
   return static_cast<size_t>(std::max(m_pTrajectory->FindSegment(t), 0));
 }
 
 TrajectoryTrackerBase::PathPoint& TrajectoryTrackerBase::PointAt(float time, bool withOrientation) const {
   PathPoint& point = m_pathPoint;
-  const CacheKey key = KeyAt(time);
-  if (!point.key.Matches(key)) {
+  if (!Holds(point.key, time)) {
     // Field by field: a whole new entry costs more than the evaluation it spares.
-    point.key = key;
+    Keep(point.key, time);
     point.hasOrientation = false;
     point.lambda = 0.0f;
     float t = time;
@@ -238,7 +261,7 @@ TrajectoryTrackerBase::PathPoint& TrajectoryTrackerBase::PointAt(float time, boo
     point.position = m_pTrajectory->m_splines[point.segment].GetPositionAt(t, &point.lambda) + extra;
   }
   if (withOrientation && !point.hasOrientation) {
-    point.orientation = OrientationIn(*m_pTrajectory, point.segment, point.lambda);
+    point.orientation = OrientationOf(SegmentConstants(), point.segment, point.lambda);
     point.hasOrientation = true;
   }
   return point;
@@ -504,11 +527,12 @@ float WalkBack(const TrajectorySegment& segment, bool easingsRise, float high, f
 
 TrajectoryTrackerBase::SegmentCovered& TrajectoryTrackerBase::SegmentConstants() const {
   SegmentCovered& cache = m_segmentCovered;
-  const CacheKey key = KeyAt(0.0f);
-  if (!cache.key.Matches(key)) {
-    cache.key = key;
-    cache.covered.assign(key.count, 0.0f);
-    cache.known.assign(key.count, 0);
+  if (!Holds(cache.key, 0.0f)) {
+    Keep(cache.key, 0.0f);
+    cache.covered.assign(cache.key.count, 0.0f);
+    cache.known.assign(cache.key.count, 0);
+    cache.steady.assign(cache.key.count, crvQuat{});
+    cache.endsRise = -1;
   }
   return cache;
 }
@@ -531,15 +555,29 @@ bool TrajectoryTrackerBase::EasingsRise(SegmentCovered& cache, size_t segment) c
   return (cache.known[segment] & 2) != 0;
 }
 
+crvQuat TrajectoryTrackerBase::OrientationOf(SegmentCovered& cache, size_t segment, float lambda) const {
+  if ((cache.known[segment] & 8) == 0) {
+    const crvQuat q0 = m_pTrajectory->GetPoint(static_cast<int32_t>(segment))->m_orientation;
+    const TrajectoryPointBase* next = m_pTrajectory->GetPoint(static_cast<int32_t>(segment) + 1);
+    // Slerp's own test of its first answer, which the fraction takes no part in.
+    const float c = logic::FloatAbs(Dot(q0, next != nullptr ? next->m_orientation : q0));
+    const bool steady = 1.0f - c * c < 1e-16f;
+    cache.steady[segment] = q0;
+    cache.known[segment] |= static_cast<uint8_t>(steady ? 24 : 8);
+  }
+  if ((cache.known[segment] & 16) != 0) return cache.steady[segment];
+  return OrientationIn(*m_pTrajectory, segment, lambda);
+}
+
 float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
   if (time <= 0.0f) return time;
   if (m_pTrajectory == nullptr) return 0.0f;
   const std::vector<TrajectorySegment>& segments = m_pTrajectory->m_splines;
   // Remembered walks have segments: an empty path never matches and answers 0 below.
   LastWalk& last = m_lastWalk;
-  const CacheKey key = KeyAt(time);
+  const float asked = time;
   const uint32_t distanceBits = std::bit_cast<uint32_t>(distance);
-  if (last.key.Matches(key) && last.distance == distanceBits) {
+  if (Holds(last.key, time) && last.distance == distanceBits) {
     distance = last.left;
     return last.delayed;
   }
@@ -569,7 +607,7 @@ float TrajectoryTrackerBase::GetDelayedTime(float time, float& distance) const {
     distance = 0.0f;
     delayed = WalkBack(segment, EasingsRise(constants, static_cast<size_t>(i)), time, covered, target);
   }
-  last.key = key;
+  Keep(last.key, asked);
   last.distance = distanceBits;
   last.delayed = delayed;
   last.left = distance;
@@ -598,7 +636,8 @@ void TrajectoryTrackerBase::PlaceMember(const PathPoint& point, const crvVec3& o
 }
 
 bool TrajectoryTrackerBase::GetMemberTransform(int32_t formationID, crvMat34& out) const {
-  if (!checkFormationID(formationID)) return false;
+  const bool accepted = formationID >= 0 && formationID < FactsAt(m_fTime).accepted;
+  if (!accepted && !checkFormationID(formationID)) return false;
   float t = 0.0f;
   crvVec3 offset;
   if (!MemberTime(m_fTime, formationID, t, offset)) return false;

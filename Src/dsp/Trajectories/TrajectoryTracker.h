@@ -132,10 +132,6 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
     size_t count = 0;
     uint32_t time = 0;
     bool valid = false;
-    bool Matches(const CacheKey& other) const {
-      return time == other.time && valid && other.valid && trajectory == other.trajectory &&
-             segments == other.segments && count == other.count;
-    }
   };
   // What GetFormationInfo finds for every member at one time: the segment (FindSegment's answer),
   // the formations in force at its two key points, the blend and the scales; found is false where
@@ -152,6 +148,10 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
     bool found = false;
     bool hasCovered = false;
     float covered = 0.0f;  // the segment's GetDistanceAt(time), once a walk back asked for it
+    size_t members = 0;    // the ids both formations have, once found
+    // The members checkFormationID accepts (the first key point's formation size), 0 where it
+    // accepts none: ids below it pass without the check's own look-ups.
+    int32_t accepted = 0;
   };
   // The path point at one (delayed) time as Evaluate finds it: the segment and time after the
   // path's ends are accounted for, the position with the straight line beyond them, the distance
@@ -190,10 +190,20 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   struct SegmentCovered {
     CacheKey key;  // its time bits unused
     std::vector<float> covered;
-    std::vector<uint8_t> known;   // bit 0: covered, bit 1: rising, bit 2: rising known
+    std::vector<uint8_t> known;   // bit 0: covered, bit 1: rising, bit 2: rising known,
+                                  // bit 3: steady known, bit 4: steady
+    // A segment's orientation where its blend is steady: the blend answers its first key point's
+    // orientation whatever the fraction (the two key points' orientations equal, or opposite).
+    std::vector<crvQuat> steady;
+    // Whether the segments' end times never fall (none NaN), once known: FindSegment's answer
+    // can then be checked against a neighbour of an earlier one. -1 unknown.
+    int8_t endsRise = -1;
   };
 
-  CacheKey KeyAt(float time) const;
+  // Whether key was kept for time on the trajectory followed now, and keeping it. Compared and
+  // written field by field: a key built whole on the stack and copied costs a stalled load.
+  bool Holds(const CacheKey& key, float time) const;
+  void Keep(CacheKey& key, float time) const;
   const TimeFacts& FactsAt(float time) const;
   PathPoint& PointAt(float time, bool withOrientation) const;
   // Evaluate's first half: the time on the path the member is at (delayed by its lag) and its
@@ -204,6 +214,10 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   SegmentCovered& SegmentConstants() const;
   float CoveredBefore(SegmentCovered& constants, size_t segment) const;
   bool EasingsRise(SegmentCovered& constants, size_t segment) const;
+  // OrientationIn of a segment at lambda, the steady ones kept.
+  crvQuat OrientationOf(SegmentCovered& constants, size_t segment, float lambda) const;
+  // FindSegment(t), checked first against the segment hint where the end times rise.
+  size_t SegmentOf(float t, size_t hint) const;
   // The segment Evaluate reads at t, with t moved onto the path and extra set to the straight line
   // beyond its ends.
   size_t OntoPath(float& t, crvVec3& extra) const;
