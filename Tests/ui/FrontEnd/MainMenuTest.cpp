@@ -66,7 +66,7 @@ class MainMenuTest : public test::GuiFixture {
   void SetUp() override {
     GuiFixture::SetUp();
     ASSERT_TRUE(m_resources.CreateProviders());
-    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(test::TestDataPath("FrontEnd"))));
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
     m_resources.SetInstance(&m_resources);
     kv::UICreator::OpenLua(m_machine.GetState());
     m_scripts.machine = &m_machine;
@@ -78,8 +78,7 @@ class MainMenuTest : public test::GuiFixture {
     ASSERT_TRUE(menu->IsBuilt());
     root->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);
-    for (const char16_t* name : {u"First", u"Second", u"Disabled", u"Hidden", u"Negative", u"Missing"})
-      menu->AddPage(new TestPage(menu, name, &notes));
+    for (const char16_t* name : PageNames()) menu->AddPage(new TestPage(menu, name, &notes));
     menu->onGUICreate();
     Frames(3);
     notes.clear();
@@ -89,6 +88,11 @@ class MainMenuTest : public test::GuiFixture {
     kv::XWinServices::Install(&services);
     m_resources.SetInstance(nullptr);
     GuiFixture::TearDown();
+  }
+
+  virtual std::string DataFolder() const { return test::TestDataPath("FrontEnd"); }
+  virtual std::vector<const char16_t*> PageNames() const {
+    return {u"First", u"Second", u"Disabled", u"Hidden", u"Negative", u"Missing"};
   }
 
   void Frames(int count) {
@@ -252,6 +256,36 @@ TEST_F(MainMenuTest, AMainPageReplacesTheMenuAndItsCloseBringsTheMenuBack) {
   EXPECT_FALSE(Visible(Window(UIMainMenu::kMainPagesFrame)));
   EXPECT_TRUE(Visible(Window(u"main_menu_background")));
   EXPECT_EQ(Shown(), std::vector<std::string>{"First"}) << "the latched page again";
+}
+
+// The sample's menu screen: its windows, its item column in the front pages' order, and a page
+// opened by a click on its item.
+class SampleMainMenuTest : public MainMenuTest {
+ protected:
+  std::string DataFolder() const override { return FIELDRUN_SAMPLE_DATA; }
+  std::vector<const char16_t*> PageNames() const override { return {u"FrontResumeCampaign", u"FrontNewCampaign"}; }
+};
+
+TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampaignShowsThatPage) {
+  test::LogCapture log;
+  for (const char16_t* name : {u"frontpages_owner", u"frontpages_environment", u"mainpages_owner", u"mainpages_environment",
+                               u"main_menu_background", u"main_menu_items_container", u"ingame_menu_items_container"})
+    EXPECT_NE(Window(name), nullptr) << kvString(name).ToUtf8();
+  kv::XWin* items = Window(u"main_menu_items_container");
+  ASSERT_NE(items, nullptr);
+  std::vector<std::string> column;
+  for (const kv::XWin* item : items->GetChildren()) column.push_back(item->GetWindowName().ToUtf8());
+  EXPECT_EQ(column, (std::vector<std::string>{"btn_OnFrontResumeCampaign", "btn_OnFrontNewCampaign", "btn_OnFrontSingleScenario",
+                                              "btn_OnFrontDeathmatch", "btn_OnFrontSurvival", "btn_OnFrontLANGame",
+                                              "btn_OnFrontInetGame", "btn_OnFrontTutorial", "btn_OnFrontLoad",
+                                              "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits"}));
+  EXPECT_TRUE(Shown().empty());
+  Click(u"FrontNewCampaign");
+  Frames(6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"FrontNewCampaign"});
+  EXPECT_TRUE(Latched(Page(u"FrontNewCampaign")->GetMenuButton()));
+  EXPECT_TRUE(Visible(Window(UIMainMenu::kPagesFrame)));
+  EXPECT_EQ(log.Text().find(u"not found"), kvString::npos) << kvString(log.Text()).ToUtf8();
 }
 
 }  // namespace
