@@ -17,8 +17,8 @@ local kLineSpacing = 7
 local kRowSpacing = 14
 -- Each race's line: prototype, metres toward the enemy, metres across (to the left).
 local kLine = {
-  allies = { { "RifleSquad", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
-  axis = { { "Grenadiers", 0, 0 }, { "MachineGuns", 0, 3 }, { "Panzers", -7, 0 }, { "FieldGun", -10, 3 } },
+  usa = { { "RifleSquad", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
+  ger = { { "Grenadiers", 0, 0 }, { "MachineGuns", 0, 3 }, { "Panzers", -7, 0 }, { "FieldGun", -10, 3 } },
 }
 
 -- The reinforcement point of the combatant, and another side's point it faces.
@@ -33,7 +33,7 @@ end
 -- In the small field each side calls for support once, its aircraft coming in from its own side:
 -- the allies an air strike of two aircraft on the axis' point, the axis a drop of grenadiers ten
 -- metres before its own point, both due in eight seconds.
-local kSupport = { allies = { "AirStrike", "AlliedPlanes" }, axis = { "Parashute", "Grenadiers" } }
+local kSupport = { usa = { "AirStrike", "AlliedPlanes" }, ger = { "Parashute", "Grenadiers" } }
 
 local function CallSupport(helper, combatantId)
   if helper:getScenarioName() ~= "sample_field" then return end

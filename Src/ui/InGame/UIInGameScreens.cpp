@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"

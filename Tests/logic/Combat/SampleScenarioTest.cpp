@@ -5,6 +5,7 @@
 // model file and the trenches of its fortification cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -148,8 +149,19 @@ TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinR
   };
   const auto scenarios = Nodes(u"game/scenarios/*/scenario");
   ASSERT_FALSE(scenarios.empty());
+  // A campaign's closing entry is a briefing without a battle; every other scenario is a battle.
+  std::vector<kv::kvString> closingEntries;
+  for (kv::kvDMNode* campaign : Nodes(u"preferences/campaigns/campaigns/campaign")) {
+    kv::kvDMNode* last = campaign->GetNode(u"missions")->GetLastChild();
+    ASSERT_NE(last, nullptr);
+    closingEntries.push_back(last->getValue().toWString());
+  }
   for (kv::kvDMNode* scenario : scenarios) {
-    SCOPED_TRACE(kv::kvString(*scenario->GetAttribute(u"name")).ToUtf8());
+    const kv::kvString name = *scenario->GetAttribute(u"name");
+    SCOPED_TRACE(name.ToUtf8());
+    if (scenario->GetChild(u"combat") == nullptr &&
+        std::find(closingEntries.begin(), closingEntries.end(), name) != closingEntries.end())
+      continue;
     kv::kvDMNodeCollection points(16);
     scenario->FindNodes(u"combat/reinforcement/points/point", points);
     ASSERT_EQ(points.Count(), 2u);

@@ -360,7 +360,7 @@ class SampleChatter : public SoundConsole {
 
 TEST_F(SampleChatter, TheSampleBattlesRiflemenNearTheCameraSpeak) {
   ASSERT_TRUE(Start());
-  for (const char16_t* project : {u"emotes_allies", u"emotes_axis"})
+  for (const char16_t* project : {u"emotes_usa", u"emotes_ger"})
     EXPECT_EQ(sound->projects().count(project), 1u) << kv::kvString(project).ToUtf8();
   snd_evt::_snd_closeupper* infantry = sound->closeuppers().at(u"infantry");
   ASSERT_EQ(infantry->layers().size(), 1u);
@@ -374,7 +374,7 @@ TEST_F(SampleChatter, TheSampleBattlesRiflemenNearTheCameraSpeak) {
   soldier.reset(static_cast<Soldier*>(sound->create_source_by_class("test_chatter_soldier")));
   soldier->set_supervisor(company);
   soldier->position = FMOD_VECTOR{3.0f, 0.0f, 4.0f};
-  soldier->processor.set_value(u"race", Variant::fromWString(u"allies"));
+  soldier->processor.set_value(u"race", Variant::fromWString(u"usa"));
   soldier->processor.set_value(u"danger", Variant::fromFloat(0.3f));
   soldier->processor.set_state(SoundStateProcessor::kMoving, 0, true);
   std::string spoke;

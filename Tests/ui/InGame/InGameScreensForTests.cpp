@@ -34,10 +34,22 @@ class Noting : public Screen, public HandledEvents {
   }
 };
 
+// The main menu's double: the thirteen requests of the front end, each raised by the logic's tests
+// as a page would.
+class MainMenuDouble : public UICommon {
+ public:
+  MainMenuDouble() : UICommon(nullptr, kv::kvString(u"UIMainMenu")) {
+    ModifyFlags(0, kv::XWin::kVisible);
+    RegisterPageEvents({u"StartSingleGame", u"LoadReplay", u"StartSingleScenario", u"StartDeathmatch", u"StartSurvival",
+                        u"StartCampaign", u"ContinueCampaign", u"StartLANGame", u"StartInetGame", u"StartTutorial",
+                        u"LoadGame", u"SaveGame", u"ReturnToMainMenu"});
+  }
+};
+
 // The interface's factory with front-end screens that note their events.
 class NotingScreens : public UIInGameScreens {
  public:
-  std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return UICommon::MakeHeld(new Noting<UIMainMenu>()); }
+  std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return UICommon::MakeHeld(new Noting<MainMenuDouble>()); }
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override {
     return UICommon::MakeHeld(new Noting<UICampaign>());
   }

@@ -20,7 +20,7 @@ function NiceSplash(screen)
   InitObject(caption, { left = 40, top = 24, width = 1200, height = 40, text = "" })
   local races = CreateUI(screen, "XWin", "races_place")
   InitObject(races, { left = 1120, top = 20, width = 140, height = 140, visible = 0 })
-  for _, race in ipairs({ "allies", "axis" }) do
+  for _, race in ipairs({ "usa", "ger" }) do
     local side = CreateUI(races, "Label", "sptRace_" .. race)
     InitObject(side, { child_align = "client", text = race, visible = 0 })
   end

@@ -1,0 +1,37 @@
+#pragma once
+// UIFrontPageBase: the base of every front page of the main menu (the campaign, skirmish, LAN and
+// Internet entries, the options, the credits, ...): a Lua window hidden under the main menu's
+// "frontpages_owner", with its item in the menu column ("btn_On" + its window name).
+//
+// A derived page registers its own event in its constructor and answers it from GetEventId,
+// refreshes its controls in UpdatePage, and starts something by handing its event id and payload
+// to its owner's InvokeEvent.
+//
+// Rules: main thread, except construction, which may run on the logic thread with the main menu
+// (the page is then hung under "frontpages_owner" when the menu builds its windows).
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/XWinLua.h"
+
+class UIMainMenu;
+
+class UIFrontPageBase : public kv::XWinLua {
+ public:
+  UIFrontPageBase(UIMainMenu* owner, const kv::kvString& windowName);
+
+  // The page is being left for another page (or none).
+  virtual void OnPageHide() {}
+  // The page becomes the shown one.
+  virtual void OnPageShow() {}
+  // Refresh from the data and the settings; run on every content update of the menu.
+  virtual void UpdatePage() {}
+  // The base page raises nothing.
+  int32_t GetEventId(const kv::kvString& eventName) const override;
+
+  UIMainMenu* GetOwner() const { return m_owner; }
+  kv::XWin* GetMenuButton() const { return m_menuButton; }
+  void SetMenuButton(kv::XWin* button) { m_menuButton = button; }
+
+ private:
+  UIMainMenu* m_owner;
+  kv::XWin* m_menuButton = nullptr;
+};

@@ -1,0 +1,291 @@
+// The main menu built from its test screen (data/GUI/UIMain/_init.lua of the test data) with test
+// pages: page switching through clicks posted as the engine's input handler posts them, the
+// content update's choice of the shown page, the event look-up, SelectPage and InvokeEvent.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TestData.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIMainMenu.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
+
+namespace {
+
+using kv::kvString;
+
+struct ScriptServices : test::GuiTestServices {
+  void ExecScriptFile(const kvString& path) override {
+    if (machine) machine->ExecFile(path);
+  }
+  void ExecScriptString(const kvString& script) override {
+    if (machine) machine->ExecString(script);
+  }
+  kv::kvLuaMachine* machine = nullptr;
+};
+
+// A page that notes its operations ("First.show") and raises "Start<name>".
+class TestPage : public UIFrontPageBase {
+ public:
+  TestPage(UIMainMenu* menu, const char16_t* name, std::vector<std::string>* notes)
+      : UIFrontPageBase(menu, kvString(name)), m_notes(notes), m_name(kvString(name).ToUtf8()) {
+    m_event = RegisterEvent(kvString::Format(u"Start%s", name));
+  }
+  void OnPageHide() override { Note("hide"); }
+  void OnPageShow() override { Note("show"); }
+  void UpdatePage() override { Note("update"); }
+  int32_t GetEventId(const kvString& eventName) const override {
+    return eventName == kvString::Format(u"Start%s", GetWindowName().c_str()) ? m_event : -1;
+  }
+
+ private:
+  void Note(const char* what) { m_notes->push_back(m_name + "." + what); }
+  std::vector<std::string>* m_notes;
+  std::string m_name;
+  int32_t m_event = -1;
+};
+
+struct Listener : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    payloads.emplace_back(static_cast<const char*>(event->payload), event->size);
+  }
+  std::vector<std::string> payloads;
+};
+
+class MainMenuTest : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(m_machine.GetState());
+    m_scripts.machine = &m_machine;
+    kv::XWinServices::Install(&m_scripts);
+    root->SetSize(640, 480);
+    kv::UICreator::Instance();  // made on this thread, the interface's main thread
+
+    menu = new UIMainMenu();
+    ASSERT_TRUE(menu->IsBuilt());
+    root->InsertChild(menu, true);
+    menu->ModifyFlags(kv::XWin::kVisible, 0);
+    for (const char16_t* name : PageNames()) menu->AddPage(new TestPage(menu, name, &notes));
+    menu->onGUICreate();
+    Frames(3);
+    notes.clear();
+  }
+  void TearDown() override {
+    m_listener.Unregister();
+    kv::XWinServices::Install(&services);
+    m_resources.SetInstance(nullptr);
+    GuiFixture::TearDown();
+  }
+
+  virtual std::string DataFolder() const { return test::TestDataPath("FrontEnd"); }
+  virtual std::vector<const char16_t*> PageNames() const {
+    return {u"First", u"Second", u"Disabled", u"Hidden", u"Negative", u"Missing"};
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      menu->Run();
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+    }
+  }
+  kv::XWin* Window(const char16_t* name) { return menu->FindChildByName(kvString(name), false); }
+  UIFrontPageBase* Page(const char16_t* name) { return dynamic_cast<UIFrontPageBase*>(Window(name)); }
+  static bool Visible(const kv::XWin* window) { return window != nullptr && (window->GetFlags() & kv::XWin::kVisible) != 0; }
+  static bool Latched(const kv::XWin* button) {
+    auto* lua = dynamic_cast<const kv::XWinLua*>(button);
+    return lua != nullptr && (lua->GetState() & kv::XButton::kSelected) != 0;
+  }
+  // The shown pages, by name.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (UIFrontPageBase* page : menu->GetPages())
+      if (Visible(page)) shown.push_back(page->GetWindowName().ToUtf8());
+    return shown;
+  }
+  // A left click on the item of the page, as the input handler reports it.
+  void Click(const char16_t* page) {
+    kv::XWin* item = Window(kvString::Format(u"btn_On%s", page).c_str());
+    ASSERT_NE(item, nullptr);
+    const kv::XRect& r = item->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+    kv::kvEventManager::Instance()->ProcessQueue(0);  // the click the release posted
+  }
+
+  UIMainMenu* menu = nullptr;
+  std::vector<std::string> notes;
+  Listener m_listener;
+
+ private:
+  ScriptServices m_scripts;
+  kv::kvResourceManager m_resources;
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+};
+
+TEST_F(MainMenuTest, TheStartShowsTheColumnAndNoPageAndTheFirstClickShowsOnlyThatPage) {
+  EXPECT_TRUE(Visible(Window(u"main_menu_background")));
+  EXPECT_TRUE(Visible(Window(u"btn_OnFirst")));
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame))) << "no page at the start";
+  EXPECT_TRUE(Shown().empty());
+
+  Click(u"First");
+  Frames(6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"First"});
+  EXPECT_TRUE(Visible(Window(UIMainMenu::kPagesFrame)));
+  EXPECT_TRUE(Latched(Page(u"First")->GetMenuButton()));
+  EXPECT_FALSE(Latched(Page(u"Second")->GetMenuButton()));
+  EXPECT_EQ(notes, std::vector<std::string>{"First.show"}) << "no page before it to hide";
+  EXPECT_EQ(menu->GetJobCount(), 0u);
+
+  notes.clear();
+  Click(u"Second");
+  Frames(6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Second"});
+  EXPECT_EQ(notes, (std::vector<std::string>{"First.hide", "Second.show"}));
+  EXPECT_FALSE(Latched(Page(u"First")->GetMenuButton()));
+}
+
+TEST_F(MainMenuTest, TheShownPagesItemChangesNothing) {
+  Click(u"First");
+  Frames(6);
+  notes.clear();
+  Click(u"First");
+  EXPECT_EQ(menu->GetJobCount(), 0u) << "no switching jobs";
+  EXPECT_TRUE(notes.empty());
+  Frames(2);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"First"});
+  EXPECT_TRUE(Latched(Page(u"First")->GetMenuButton()));
+}
+
+TEST_F(MainMenuTest, ADisabledHiddenOrNegativeTagItemIsNeverChosenEvenWhenLatched) {
+  // A page without an item of its own shares the hidden, disabled stand-in item.
+  kv::XWin* fake = Page(u"Missing")->GetMenuButton();
+  ASSERT_NE(fake, nullptr);
+  EXPECT_EQ(fake->GetWindowName(), kvString(UIMainMenu::kFakeItem));
+  EXPECT_FALSE(Visible(fake));
+  for (const char16_t* page : {u"Disabled", u"Hidden", u"Negative", u"Missing"}) {
+    SCOPED_TRACE(kvString(page).ToUtf8());
+    auto* item = dynamic_cast<kv::XWinLua*>(Page(page)->GetMenuButton());
+    ASSERT_NE(item, nullptr);
+    item->SetState(item->GetState() | kv::XButton::kSelected);
+    notes.clear();
+    menu->OnUpdateContent(0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"First"}) << "the first candidate instead";
+    EXPECT_TRUE(Latched(Page(u"First")->GetMenuButton()));
+    EXPECT_FALSE(Latched(item));
+    EXPECT_EQ(notes.size(), 6u) << "every page refreshed";
+  }
+  // The latched candidate wins over the first; the flags keep the pages and show none.
+  Click(u"Second");
+  Frames(6);
+  notes.clear();
+  menu->OnUpdateContent(UIMainMenu::kKeepPages);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Second"});
+  EXPECT_TRUE(notes.empty());
+  menu->OnUpdateContent(UIMainMenu::kShowNoPage | UIMainMenu::kKeepPages);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
+}
+
+TEST_F(MainMenuTest, TheLookUpAnswersTheMenusOwnEventThenEachPageAndSelectPageClicksAnEnabledItem) {
+  const int32_t own = menu->FindEvent(u"ReturnToMainMenu");
+  EXPECT_GE(own, 0);
+  EXPECT_GE(menu->GetEventId(u"StartSecond"), 0);
+  EXPECT_NE(menu->GetEventId(u"StartSecond"), own);
+  EXPECT_EQ(menu->GetEventId(u"StartSecond"), Page(u"Second")->GetEventId(u"StartSecond"));
+  EXPECT_EQ(menu->GetEventId(u"StartNobody"), -1);
+  EXPECT_EQ(menu->GetEventId(u"OnClick"), -1);
+
+  menu->SelectPage(u"Disabled");
+  menu->SelectPage(u"Nobody");
+  Frames(4);
+  EXPECT_TRUE(Shown().empty());
+  menu->SelectPage(u"Second");
+  Frames(6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Second"});
+}
+
+TEST_F(MainMenuTest, InvokeEventHidesTheMenuThenPostsItsOwnCopyOfThePayload) {
+  m_listener.SetName(&m_listener, kvString(u"MainMenuTestListener"));
+  const int32_t id = menu->GetEventId(u"StartFirst");
+  kv::kvEventManager::Instance()->AddListener(id, m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
+  {
+    auto storage = std::make_unique<std::string>("difficulty=2\nscenario=first\n");
+    menu->InvokeEvent(id, storage->c_str(), static_cast<uint32_t>(storage->size() + 1));
+    storage->assign(storage->size(), 'x');
+  }
+  EXPECT_TRUE(m_listener.payloads.empty()) << "nothing before the menu has left";
+  Frames(4);
+  ASSERT_EQ(m_listener.payloads.size(), 1u);
+  EXPECT_EQ(m_listener.payloads[0], std::string("difficulty=2\nscenario=first\n", 29));
+  EXPECT_FALSE(Visible(Window(u"main_menu_background")));
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
+}
+
+TEST_F(MainMenuTest, AMainPageReplacesTheMenuAndItsCloseBringsTheMenuBack) {
+  Click(u"First");
+  Frames(6);
+  auto* screen = new kv::XWinLua(root, kvString(u"CampaignScreen"));
+  const int32_t screenId = screen->GetId();
+  menu->ShowMainPage(screen);
+  EXPECT_EQ(screen->GetParent(), Window(UIMainMenu::kMainPagesOwner));
+  Frames(2);
+  EXPECT_TRUE(Visible(Window(UIMainMenu::kMainPagesFrame)));
+  menu->OnUpdateContent(0);
+  EXPECT_FALSE(Visible(Window(u"main_menu_background"))) << "hidden while a main page is open";
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
+
+  menu->CloseMainPage(screen);
+  Frames(10);
+  EXPECT_EQ(kv::XWin::FindById(screenId), nullptr);
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kMainPagesFrame)));
+  EXPECT_TRUE(Visible(Window(u"main_menu_background")));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"First"}) << "the latched page again";
+}
+
+// The sample's menu screen: its windows, its item column in the front pages' order, and a page
+// opened by a click on its item.
+class SampleMainMenuTest : public MainMenuTest {
+ protected:
+  std::string DataFolder() const override { return FIELDRUN_SAMPLE_DATA; }
+  std::vector<const char16_t*> PageNames() const override { return {u"FrontResumeCampaign", u"FrontNewCampaign"}; }
+};
+
+TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampaignShowsThatPage) {
+  test::LogCapture log;
+  for (const char16_t* name : {u"frontpages_owner", u"frontpages_environment", u"mainpages_owner", u"mainpages_environment",
+                               u"main_menu_background", u"main_menu_items_container", u"ingame_menu_items_container"})
+    EXPECT_NE(Window(name), nullptr) << kvString(name).ToUtf8();
+  kv::XWin* items = Window(u"main_menu_items_container");
+  ASSERT_NE(items, nullptr);
+  std::vector<std::string> column;
+  for (const kv::XWin* item : items->GetChildren()) column.push_back(item->GetWindowName().ToUtf8());
+  EXPECT_EQ(column, (std::vector<std::string>{"btn_OnFrontResumeCampaign", "btn_OnFrontNewCampaign", "btn_OnFrontSingleScenario",
+                                              "btn_OnFrontDeathmatch", "btn_OnFrontSurvival", "btn_OnFrontLANGame",
+                                              "btn_OnFrontInetGame", "btn_OnFrontTutorial", "btn_OnFrontLoad",
+                                              "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits"}));
+  EXPECT_TRUE(Shown().empty());
+  Click(u"FrontNewCampaign");
+  Frames(6);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"FrontNewCampaign"});
+  EXPECT_TRUE(Latched(Page(u"FrontNewCampaign")->GetMenuButton()));
+  EXPECT_TRUE(Visible(Window(UIMainMenu::kPagesFrame)));
+  EXPECT_EQ(log.Text().find(u"not found"), kvString::npos) << kvString(log.Text()).ToUtf8();
+}
+
+}  // namespace
