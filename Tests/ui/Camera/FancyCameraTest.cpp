@@ -1,0 +1,243 @@
+// The cinematic camera: its data, its choice of occurrences and maneuvers, its console command,
+// what switching it off restores, the levelling flight, and the interface's registrations.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Camera/CameraHandler.h"
+#include "app/Camera/FancyBuzzingFactory.h"
+#include "app/Camera/FancyManeuver.h"
+#include "app/Random/SingletonRandom.h"
+#include "engine/Facade/corvidEng.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "ui/Camera/FancyBuzzingAlgorithms.h"
+#include "ui/Camera/FancyCameraModifier.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+
+namespace {
+
+using app::FancyCameraModifier;
+using app::FancyEventOccurrence;
+
+const char* kMain = R"xml(<root><preferences><fancy_camera loader="XML" loader_data="fancy.xml"/></preferences></root>)xml";
+
+const char* kData = R"xml(<root>
+<maneuvers>
+  <maneuver><name>NOTHING_TO_DO</name><attachingType>MAP</attachingType><algType>$FBT_OFF</algType></maneuver>
+  <maneuver><name>follow</name><attachingType>UNIT POINT</attachingType></maneuver>
+  <maneuver><name>empty</name><algType>0</algType></maneuver>
+  <maneuver><name>level</name><attachingType>MAP</attachingType><algType>4</algType><mainSpeed>2</mainSpeed></maneuver>
+  <maneuver><name>one</name><attachingType>MAP</attachingType><algType>4</algType></maneuver>
+  <maneuver><name>seven</name><attachingType>MAP</attachingType><algType>4</algType></maneuver>
+  <maneuver><name>default</name><attachingType>MAP</attachingType><algType>4</algType></maneuver>
+</maneuvers>
+<events>
+  <event><type>$GIIT_AIR_ATTACK</type><weight>1</weight><maneuversRef>
+    <ref><name>one</name><weight>1</weight></ref>
+    <ref><name>seven</name><weight>7</weight></ref>
+    <ref><name>default</name><weight>0</weight></ref>
+  </maneuversRef></event>
+  <event><type>25</type><weight>1</weight></event>
+  <event><type>$GIIT_MOVE_TANK</type><weight>1</weight><maneuversRef>
+    <ref><name>one</name><weight>1</weight></ref>
+  </maneuversRef></event>
+  <event><type>$GIIT_SHOT_TANK</type><weight>7</weight><maneuversRef>
+    <ref><name>one</name><weight>1</weight></ref>
+    <ref><name>seven</name><weight>7</weight></ref>
+  </maneuversRef></event>
+</events>
+</root>)xml";
+
+crvMat34 Pose(float x, float tilt) {
+  crvMat34 m;
+  m.z = {0.0f, tilt, 1.0f};
+  m.y = {0.0f, 1.0f, -tilt};
+  m.x = m.y.cross(m.z);
+  m.translation = {x, 50.0f, -x};
+  return m;
+}
+
+class FancyCamera : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngineFacade();
+    ASSERT_TRUE(test::StartEngineFacade(64, 48));
+    handler = new app::CameraHandler();
+    kv::SubsystemRegistry::RegisterSubsystem(handler);
+    handler->SetWorldSize(1024, 1024);
+    data = std::make_unique<kv::kvDataManager>();
+    data->SetInstance(data.get());
+    ASSERT_TRUE(data->Initialize());
+    texts["main.xml"] = kMain;
+    texts["fancy.xml"] = kData;
+    data->SetResourceReader([this](const kv::kvString& path, std::string& bytes) {
+      const auto found = texts.find(path.ToUtf8());
+      if (found == texts.end()) return false;
+      bytes = found->second;
+      return true;
+    });
+    ui::RegisterInterfaceEntries();
+    ASSERT_TRUE(data->LoadRoot(u"main.xml"));
+    app::SingletonRandom::Instance().Seed(7);
+  }
+  void TearDown() override {
+    FancyCameraModifier::Release();
+    EXPECT_EQ(handler->GetLockCount(), 0);
+    data->SetInstance(nullptr);
+    data.reset();
+    kv::SubsystemRegistry::ShutdownSubsystem(handler);
+    test::ResetEngineFacade();
+  }
+  FancyCameraModifier& Make() { return *FancyCameraModifier::Create(false); }
+
+  app::CameraHandler* handler = nullptr;
+  std::unique_ptr<kv::kvDataManager> data;
+  std::map<std::string, std::string> texts;
+};
+
+TEST_F(FancyCamera, DataGivesDefaultsRefusesEmptyAttachingAndLogsBadEvents) {
+  test::LogCapture log;
+  FancyCameraModifier& camera = Make();
+  const auto& maneuvers = camera.GetManeuvers();
+  ASSERT_EQ(maneuvers.count(u"follow"), 1u);
+  EXPECT_EQ(maneuvers.at(u"follow").algType, 3) << "\"UNIT POINT\" without algType flies over the forces";
+  EXPECT_EQ(maneuvers.at(u"follow").attachKind, app::FancyManeuver::kAttachUnit);
+  EXPECT_EQ(maneuvers.at(u"follow").followFlags, app::FancyManeuver::kFollowPoint);
+  EXPECT_EQ(maneuvers.at(u"follow").preSpeed, 0.0f);
+  EXPECT_EQ(maneuvers.count(u"empty"), 0u);
+  EXPECT_NE(log.Text().find(u"invalid attaching type. No: 3. Name: empty."), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"invalid fancy event type. No: 2"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"no default maneuver. No: 3"), std::u16string::npos);
+  EXPECT_EQ(log.Text().find(u"no default maneuver. No: 1"), std::u16string::npos);
+  ASSERT_EQ(camera.GetEvents().size(), 25u);
+  EXPECT_EQ(camera.GetEvents()[13].maneuversRef.size(), 3u);
+  EXPECT_EQ(camera.GetEvents()[5].weight, -1.0f);
+}
+
+TEST_F(FancyCamera, WithoutEventDataTheCameraAlwaysPlaysNothingToDo) {
+  FancyCameraModifier& camera = Make();
+  FancyEventOccurrence o;
+  o.type = 5;  // no event data for the default type
+  camera.GetGatherer().SetOccurrencesForTests({o, o});
+  FancyEventOccurrence chosen;
+  EXPECT_FALSE(camera.SelectEvent(chosen));
+  camera.SetActive(true);
+  camera.GetGatherer().SetOccurrencesForTests({o, o});
+  for (int i = 0; i < 3; ++i) {
+    camera.Update();
+    EXPECT_EQ(camera.GetCurrentManeuverName(), kv::kvString(u"NOTHING_TO_DO"));
+  }
+  camera.SetActive(false);
+}
+
+TEST_F(FancyCamera, WeightsOnlyEnableAndTheDeckNeverRepeatsWhileAnotherIsLeft) {
+  FancyCameraModifier& camera = Make();
+  FancyEventOccurrence o;
+  o.type = 13;
+  std::map<kv::kvString, int> counts;
+  for (int i = 0; i < 2000; ++i) ++counts[camera.ChooseManeuver(o).name];
+  EXPECT_NEAR(counts[u"one"], 1000, 100) << "weights 1 and 7 are drawn equally often";
+  EXPECT_NEAR(counts[u"seven"], 1000, 100);
+  EXPECT_EQ(counts[u"default"], 0);
+  // Without a default card, the last card of a deck is never the first of the next.
+  o.type = 3;
+  kv::kvString previous;
+  for (int i = 0; i < 200; ++i) {
+    const kv::kvString name = camera.ChooseManeuver(o).name;
+    EXPECT_NE(name, previous) << "drawn twice in a row at " << i;
+    previous = name;
+  }
+}
+
+TEST_F(FancyCamera, AnEventWithOnlyDefaultReferencesStillGetsItsManeuver) {
+  FancyCameraModifier& camera = Make();
+  FancyEventOccurrence o;
+  o.type = 13;
+  app::FancyGameEvent& event = camera.GetEvent(13);
+  event.maneuversRef = {{u"default", 0.0f}};
+  event.deckPosition = -1;
+  EXPECT_EQ(camera.ChooseManeuver(o).name, kv::kvString(u"default"));
+}
+
+TEST_F(FancyCamera, TestCommandKeepsTheOldNameForAnUnknownOne) {
+  FancyCameraModifier& camera = Make();
+  test::LogCapture console(kv::kLogChannelConsole, u"test://console");
+  kv::kvConsole& c = *kv::kvConsole::getInstance();
+  EXPECT_TRUE(c.Execute(u"fancy test level"));
+  EXPECT_FALSE(c.Execute(u"fancy test nowhere"));
+  EXPECT_NE(console.Text().find(u"Maneuver 'nowhere' not found"), std::u16string::npos);
+  EXPECT_EQ(camera.GetTestManeuver(), kv::kvString(u"level"));
+  EXPECT_TRUE(c.Execute(u"fancy test"));
+  EXPECT_NE(console.Text().find(u"current value of \"test\" is 'level'"), std::u16string::npos);
+  EXPECT_TRUE(c.Execute(u"fancy test none"));
+  EXPECT_TRUE(camera.GetTestManeuver().empty());
+  EXPECT_FALSE(c.Execute(u"fancy Reload"));
+  EXPECT_NE(console.Text().find(u"Error: Parameters format not correct"), std::u16string::npos);
+  texts["fancy.xml"] = std::string(kData).replace(std::string(kData).find("<name>follow"), 12, "<name>trail");
+  EXPECT_TRUE(c.Execute(u"fancy reload"));
+  EXPECT_NE(console.Text().find(u"Fancy xml-data has been successfully reloaded"), std::u16string::npos);
+  EXPECT_EQ(camera.GetManeuvers().count(u"follow"), 0u);
+  EXPECT_EQ(camera.GetManeuvers().count(u"trail"), 1u);
+}
+
+TEST_F(FancyCamera, SwitchingOffMidManeuverRestoresTheCameraExactly) {
+  FancyCameraModifier& camera = Make();
+  const crvMat34 start = Pose(10.0f, 0.5f);
+  corvidEngSetCameraTransformation(start);
+  camera.SetActive(true);
+  EXPECT_EQ(handler->GetLockCount(), 1);
+  FancyEventOccurrence o;
+  o.type = 13;
+  camera.GetGatherer().SetOccurrencesForTests({o});
+  camera.Update();
+  camera.Update();
+  crvMat34 moved;
+  corvidEngSetCameraTransformation(Pose(99.0f, 0.1f));
+  camera.SetActive(false);
+  EXPECT_EQ(handler->GetLockCount(), 0);
+  corvidEngGetCameraLocalTransformation(moved);
+  EXPECT_EQ(moved, start);
+}
+
+TEST_F(FancyCamera, ALevelCameraEndsItsLevellingAtOnceAndATiltedOneTakesTime) {
+  app::FancyManeuver level;
+  level.algType = 4;
+  level.mainSpeed = 2.0f;
+  crvMat34 flat;
+  flat.translation = {1.0f, 2.0f, 3.0f};
+  corvidEngSetCameraTransformation(flat);
+  std::unique_ptr<app::FancyBuzzing> flight = app::FancyBuzzingFactory::Create(4, false);
+  ASSERT_NE(flight, nullptr);
+  flight->Start(level, FancyEventOccurrence());
+  EXPECT_EQ(flight->GetDuration(), 0.0f);
+  crvMat34 rolled = flat;
+  rolled.x = {0.6f, 0.8f, 0.0f};
+  rolled.y = {-0.8f, 0.6f, 0.0f};
+  corvidEngSetCameraTransformation(rolled);
+  flight = app::FancyBuzzingFactory::Create(4, false);
+  flight->Start(level, FancyEventOccurrence());
+  EXPECT_GT(flight->GetDuration(), 0.0f);
+  crvMat34 end;
+  flight->GetFinalTransform(end);
+  EXPECT_FLOAT_EQ(end.x.y, 0.0f);
+  EXPECT_EQ(end.translation, flat.translation);
+}
+
+TEST_F(FancyCamera, RegistrationsGiveTheConstantsAndTheCommandLineSwitch) {
+  EXPECT_EQ(kv::kvDataManager::ParseValue(u"$GIIT_AIR_ATTACK").toInt(), 13);
+  EXPECT_EQ(kv::kvDataManager::ParseValue(u"$FBT_CLOSING_UP").toInt(), 2);
+  EXPECT_TRUE(kv::kvConsole::getInstance()->HasCommand(u"fancy"));
+  const kv::kvCommandLine line({"/opt/game/fieldrun", "-hide_combat_ui=1"}, "/opt/game/fieldrun", u"1.0.3.0");
+  ui::InterfaceConsoleVariables variables(line);
+  EXPECT_TRUE(variables.hide_combat_ui.Get());
+  EXPECT_EQ(variables.main_menu_intro_movie_period.Get(), 900);
+}
+
+}  // namespace
