@@ -4,6 +4,9 @@
 
 #include "app/Hooks/AppTime.h"
 #include "app/Random/SingletonRandom.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Camera/FancyBuzzingAlgorithms.h"
@@ -122,6 +125,7 @@ void FancyCameraModifier::SetActive(bool active) {
   } else {
     GetGatherer().ClearPassCompleted();
     corvidEngSetCameraTransformation(m_savedTransform);
+    if (m_nFollowedUnit != -1) SetDistanceFading(m_nFollowedUnit, true);
     m_nFollowedUnit = -1;
   }
   m_executer.SetEnabled(active);
@@ -150,10 +154,30 @@ void FancyCameraModifier::NextManeuver() {
     m_currentManeuver = kNothingToDo;
   } else {
     maneuver = ChooseManeuver(target);
-    m_nFollowedUnit = target.unitIds.empty() ? -1 : target.unitIds.front();
+    FollowUnit(target);
   }
   m_pAlgorithm = MakeFancyBuzzing(maneuver.algType);
   m_pAlgorithm->Start(maneuver, target);
+}
+
+void FancyCameraModifier::SetDistanceFading(int32_t unit, bool on) {
+  dsp::CmdDispatcher* display = dsp::CmdDispatcher::Active();
+  dsp::UnitEntity* entity = display ? display->GetUnitEntity(unit) : nullptr;
+  dsp::BaseController* controller = entity ? entity->GetItemController() : nullptr;
+  if (controller != nullptr) controller->ChangeDistanceAlphaBlend(on, 0.0f);
+}
+
+void FancyCameraModifier::FollowUnit(const FancyEventOccurrence& occurrence) {
+  const int32_t first = occurrence.unitIds.empty() ? -1 : occurrence.unitIds.front();
+  if (m_nFollowedUnit != -1 && m_nFollowedUnit != first) {
+    SetDistanceFading(m_nFollowedUnit, true);
+    m_nFollowedUnit = -1;
+  }
+  if (first != -1) {
+    m_nFollowedUnit = first;
+    // The followed unit is not faded out near the camera.
+    SetDistanceFading(first, false);
+  }
 }
 
 float FancyCameraModifier::EventWeight(int32_t type) const {

@@ -82,6 +82,10 @@ class FancyCameraModifier : public CameraHoldingModifier, public InitiableModifi
  private:
   void NextManeuver();
   void Shuffle(std::vector<SuitableManeuverRef>& deck);
+  // The occurrence's first unit becomes the followed one, kept from fading out near the camera;
+  // one followed before fades again.
+  void FollowUnit(const FancyEventOccurrence& occurrence);
+  static void SetDistanceFading(int32_t unit, bool on);
   float EventWeight(int32_t type) const;
 
   GatherersExecuter_t m_executer;

@@ -2,16 +2,20 @@
 // what switching it off restores, the levelling flight, and the interface's registrations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/CameraTransformFile.h"
 #include "app/Camera/FancyBuzzingFactory.h"
 #include "app/Camera/FancyManeuver.h"
 #include "app/Random/SingletonRandom.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "ui/Camera/FancyBuzzingAlgorithms.h"
 #include "ui/Camera/FancyCameraModifier.h"
@@ -19,6 +23,7 @@
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
@@ -64,9 +69,13 @@ crvMat34 Pose(float x, float tilt) {
   return m;
 }
 
-class FancyCamera : public testing::Test {
+class FancyCamera : public test::TempHomeTest {
  protected:
   void SetUp() override {
+    TempHomeTest::SetUp();
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(Home())));
+    resources.SetInstance(&resources);
     test::ResetEngineFacade();
     ASSERT_TRUE(test::StartEngineFacade(64, 48));
     handler = new app::CameraHandler();
@@ -94,8 +103,26 @@ class FancyCamera : public testing::Test {
     data.reset();
     kv::SubsystemRegistry::ShutdownSubsystem(handler);
     test::ResetEngineFacade();
+    resources.SetInstance(nullptr);
+    TempHomeTest::TearDown();
   }
   FancyCameraModifier& Make() { return *FancyCameraModifier::Create(false); }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(Home() + "/" + name) << text; }
+  // A started flight of the algorithm on the maneuver.
+  std::unique_ptr<app::FancyBuzzing> Fly(int32_t algorithm, const app::FancyManeuver& maneuver,
+                                         const FancyEventOccurrence& target = {}) {
+    std::unique_ptr<app::FancyBuzzing> flight = app::FancyBuzzingFactory::Create(algorithm, false);
+    EXPECT_NE(flight, nullptr);
+    if (flight) flight->Start(maneuver, target);
+    return flight;
+  }
+  static crvMat34 Camera() {
+    crvMat34 m;
+    corvidEngGetCameraLocalTransformation(m);
+    return m;
+  }
+
+  kv::kvResourceManager resources;
 
   app::CameraHandler* handler = nullptr;
   std::unique_ptr<kv::kvDataManager> data;
@@ -228,6 +255,60 @@ TEST_F(FancyCamera, ALevelCameraEndsItsLevellingAtOnceAndATiltedOneTakesTime) {
   flight->GetFinalTransform(end);
   EXPECT_FLOAT_EQ(end.x.y, 0.0f);
   EXPECT_EQ(end.translation, flat.translation);
+}
+
+TEST_F(FancyCamera, AOneKeyFileShowsTheLiveCameraAndAnUnknownKindStartsFromTheCamera) {
+  app::FancyManeuver along;
+  along.algType = 1;
+  along.accomplishingTime = 2.0f;
+  Write("one.xyz", "XYZ cam 500 60 500 1 0 0 0 1 0 0 0 1\n");
+  const crvMat34 live = Pose(10.0f, 0.0f);
+  corvidEngSetCameraTransformation(live);
+  std::unique_ptr<app::FancyBuzzing> flight = Fly(1, along);
+  flight->Update();
+  EXPECT_EQ(Camera().translation, live.translation) << "a single key never builds: the live camera";
+  EXPECT_FLOAT_EQ(flight->GetDuration(), 2.0f);
+  for (const char* name : {"x.abc", "xyz", "data/missing.xyz"}) {
+    test::LogCapture log(10);
+    along.dataFileName = kv::kvString::FromUtf8(name);
+    flight = Fly(1, along);
+    EXPECT_NE(log.Text().find(u"failed to read data from file '" + along.dataFileName + u"'"), std::u16string::npos)
+        << name;
+    flight->Update();
+    EXPECT_EQ(Camera().translation, live.translation) << name << ": pinned to the camera";
+  }
+}
+
+TEST_F(FancyCamera, AFileAboveTheCapIsRefused) {
+  Write("big.xyz", "XYZ cam 1 2 3 1 0 0 0 1 0 0 0 1\n" + std::string(app::MaxCameraFileBytes(), ' '));
+  app::FancyManeuver along;
+  along.algType = 1;
+  along.dataFileName = u"data/big.xyz";
+  test::LogCapture log(10);
+  Fly(1, along);
+  EXPECT_NE(log.Text().find(u"failed to read data from file 'data/big.xyz'"), std::u16string::npos);
+}
+
+TEST_F(FancyCamera, ClosingUpCarriesTheFilePoseToTheMapPointTurnedByItsHeading) {
+  Write("close.txt", "0 0 0 XYZ cam 0 10 -20 1 0 0 0 1 0 0 0 1");
+  app::FancyManeuver close;
+  close.algType = 2;
+  close.attachKind = app::FancyManeuver::kAttachMap;
+  close.accomplishingTime = 3.0f;
+  close.dataFileName = u"data/close.txt";
+  FancyEventOccurrence target;
+  target.points.push_back({100.0f, 200.0f, 1.5707964f});
+  std::unique_ptr<app::FancyBuzzing> flight = Fly(2, close, target);
+  flight->Update();
+  const float ground = corvidEngGetPointMapHeight_Ext(100.0f, 200.0f);
+  EXPECT_NEAR(Camera().translation.x, 120.0f, 1e-3f);
+  EXPECT_NEAR(Camera().translation.y, 10.0f + ground, 1e-3f);
+  EXPECT_NEAR(Camera().translation.z, 200.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(flight->GetDuration(), 3.0f);
+  test::LogCapture log(10);
+  close.dataFileName = u"data/none.txt";
+  Fly(2, close, target);
+  EXPECT_NE(log.Text().find(u"failed to fill sstream from file 'data/none.txt'"), std::u16string::npos);
 }
 
 TEST_F(FancyCamera, RegistrationsGiveTheConstantsAndTheCommandLineSwitch) {
