@@ -11,6 +11,11 @@
 #include "app/Camera/FancyBuzzing.h"
 #include "ui/Gatherers/GathererBase.h"
 
+namespace logic {
+class Company;
+class Unit;
+}  // namespace logic
+
 namespace app {
 
 class FancyGatherer : public gatherer::GathererBase {
@@ -27,7 +32,24 @@ class FancyGatherer : public gatherer::GathererBase {
   // Tests stand in for a pass.
   void SetOccurrencesForTests(std::vector<FancyEventOccurrence> occurrences);
 
+  // The company's unit nearest to its units' mean (max + 0.4 min of the offsets; of equals the
+  // last); -1 without units.
+  static int32_t FindCentralUnit(const logic::CombatState& state, const logic::Company& company);
+  void AddUnitOccurrence(const logic::CombatState& state, const logic::Unit& unit, int32_t type);
+  void AddPointOccurrence(float x, float y, int32_t type);
+
  private:
+  // The detectors, run in this order on a company and its central unit.
+  void DetectAntiAircraft(const logic::CombatState& state, const logic::Company& company, const logic::Unit& central);
+  void DetectAircraft(const logic::CombatState& state, const logic::Company& company, const logic::Unit& central);
+  void DetectTanks(const logic::CombatState& state, const logic::Company& company, const logic::Unit& central);
+  void DetectGuns(const logic::CombatState& state, const logic::Company& company, const logic::Unit& central);
+  void DetectInfantry(const logic::CombatState& state, const logic::Company& company, const logic::Unit& central);
+  void DetectPassiveAttackers(const logic::CombatState& state, const logic::Company& company,
+                              const logic::Unit& central);
+  void DetectTransports(const logic::CombatState& state, const logic::Company& company);
+  void DetectControlPoints(const logic::CombatState& state);
+
   std::vector<FancyEventOccurrence> m_occurrences;
   int32_t m_nActiveCombatant = -1;
   int32_t m_nLocalCombatant = -1;
