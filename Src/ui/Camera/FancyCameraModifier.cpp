@@ -274,6 +274,11 @@ bool FancyCameraModifier::ConsoleCommand(const kv::kvConsoleArgs& arguments) {
     kv::kvDMNodeLoader* loader = data ? data->GetLoader(u"XML") : nullptr;
     kv::kvDMNode* node = data ? data->GetNode(kDataNode) : nullptr;
     if (loader == nullptr || node == nullptr) return false;
+    // Data written into the tree itself has no file to come back from: emptying it would lose it.
+    if (node->GetAttribute(u"loader_data") == nullptr) {
+      kv::kvLog::ErrorOn(kConsoleChannel, u"Fancy xml-data could not be reloaded");
+      return false;
+    }
     while (kv::kvDMNode* child = node->GetFirstChild()) delete child->Detach();
     // A file that no longer reads leaves the camera's data as it was: the command fails.
     if (!loader->Load(*node)) {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -309,6 +311,30 @@ TEST_F(FancyCamera, ClosingUpCarriesTheFilePoseToTheMapPointTurnedByItsHeading) 
   close.dataFileName = u"data/none.txt";
   Fly(2, close, target);
   EXPECT_NE(log.Text().find(u"failed to fill sstream from file 'data/none.txt'"), std::u16string::npos);
+}
+
+std::string SampleFile(const std::string& relative) {
+  std::ifstream in(std::string(FIELDRUN_SAMPLE_FOLDER) + "/PackageSources/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FancyCamera, TheSampleDataReadsWholeWithEveryAlgorithmAndItsKeyFiles) {
+  texts["main.xml"] = R"xml(<root><preferences><fancy_camera loader="XML" loader_data="data/camera/fancy_camera.xml"/></preferences></root>)xml";
+  texts["data/camera/fancy_camera.xml"] = SampleFile("data/camera/fancy_camera.xml");
+  ASSERT_FALSE(texts["data/camera/fancy_camera.xml"].empty());
+  ASSERT_TRUE(data->LoadRoot(u"main.xml"));
+  test::LogCapture log;
+  FancyCameraModifier& camera = Make();
+  EXPECT_EQ(log.Text().find(u"RetrieveGameEventsDescr"), std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+  std::set<int32_t> algorithms;
+  for (const auto& [name, maneuver] : camera.GetManeuvers()) algorithms.insert(maneuver.algType);
+  // Data cannot name the off flight: algType 0 reads as over the forces (the off flight is what an
+  // unknown maneuver name gets).
+  EXPECT_EQ(algorithms, (std::set<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(camera.GetManeuvers().count(u"NOTHING_TO_DO"), 1u);
+  EXPECT_EQ(app::ParseCameraKeys(SampleFile("data/camera/fly_over_field.xyz"), false).keys.size(), 4u);
+  EXPECT_EQ(app::ParseCameraKeys(SampleFile("data/camera/around_unit.xyz"), true).keys.size(), 3u);
+  EXPECT_EQ(app::ParseCameraPose(SampleFile("data/camera/behind_unit.txt")).pose[10], 12.0f);
 }
 
 TEST_F(FancyCamera, RegistrationsGiveTheConstantsAndTheCommandLineSwitch) {
