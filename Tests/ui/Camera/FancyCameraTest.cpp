@@ -152,18 +152,20 @@ TEST_F(FancyCamera, DataGivesDefaultsRefusesEmptyAttachingAndLogsBadEvents) {
 
 TEST_F(FancyCamera, WithoutEventDataTheCameraAlwaysPlaysNothingToDo) {
   FancyCameraModifier& camera = Make();
+  camera.SetActive(true);
+  camera.Update();
+  EXPECT_TRUE(camera.GetCurrentManeuverName().empty()) << "nothing is chosen before the gatherer's pass";
   FancyEventOccurrence o;
   o.type = 5;  // no event data for the default type
   camera.GetGatherer().SetOccurrencesForTests({o, o});
   FancyEventOccurrence chosen;
   EXPECT_FALSE(camera.SelectEvent(chosen));
-  camera.SetActive(true);
-  camera.GetGatherer().SetOccurrencesForTests({o, o});
   for (int i = 0; i < 3; ++i) {
     camera.Update();
     EXPECT_EQ(camera.GetCurrentManeuverName(), kv::kvString(u"NOTHING_TO_DO"));
   }
   camera.SetActive(false);
+  EXPECT_FALSE(camera.GetGatherer().IsPassCompleted()) << "switched off, the camera waits for a new pass";
 }
 
 TEST_F(FancyCamera, WeightsOnlyEnableAndTheDeckNeverRepeatsWhileAnotherIsLeft) {
