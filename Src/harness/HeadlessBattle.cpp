@@ -34,6 +34,7 @@
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "ui/InGame/UIInGameScreens.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -299,6 +300,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     return result;
   }
   RegisterInGameScreens();
+  ui::RegisterInterfaceEntries();
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;
   // After the surroundings (the engine reads through their resource mounts), withdrawn before them.

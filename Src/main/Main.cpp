@@ -23,6 +23,7 @@
 #endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Memory/mmAllocator.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -98,6 +99,9 @@ int main() {
     return kStartUpRefused;
   }
   dsp::GetGameTweakables();
+  // The interface's console variables, the cinematic camera's command, records, constants and
+  // flight algorithms.
+  ui::RegisterInterfaceEntries();
   if (!dsp::RegisterDisplayControllers()) {
     kv::kvLog::ErrorA("main: the display controllers did not register");
     return kStartUpRefused;

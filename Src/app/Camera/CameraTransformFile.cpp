@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "zorez/Console/kvSmartVariable.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourceFiles.h"
 
@@ -59,24 +60,61 @@ bool IsFileSystemForm(const kv::kvString& path) {
   return path.empty() || path.front() == u'/' || path.front() == u'\\' || path.find(u':') != std::u16string::npos;
 }
 
+// Two words, then the position and the rotation rows into transform; false when they run out.
+bool ReadTransform(Tokens& tokens, CameraTransform& transform) {
+  if (!tokens.SkipWord() || !tokens.SkipWord()) return false;
+  for (size_t i = 9; i < 12; ++i)
+    if (!tokens.Number(transform[i])) return false;
+  for (size_t i = 0; i < 9; ++i)
+    if (!tokens.Number(transform[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 CameraTransform ParseCameraTransform(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   CameraTransform transform = kIdentityCameraTransform;
   Tokens tokens(text);
-  if (!tokens.SkipWord() || !tokens.SkipWord()) return transform;
-  for (size_t i = 9; i < 12; ++i)
-    if (!tokens.Number(transform[i])) return transform;
-  for (size_t i = 0; i < 9; ++i)
-    if (!tokens.Number(transform[i])) return transform;
+  ReadTransform(tokens, transform);
   return transform;
+}
+
+CameraKeysFile ParseCameraKeys(std::string_view text, bool withOrigin) {
+  text = text.substr(0, text.find('\0'));
+  CameraKeysFile file;
+  Tokens tokens(text);
+  if (withOrigin && !(tokens.Number(file.origin.x) && tokens.Number(file.origin.y) && tokens.Number(file.origin.z) &&
+                      tokens.Number(file.extra[0]) && tokens.Number(file.extra[1])))
+    return file;
+  CameraTransform key = kIdentityCameraTransform;
+  while (ReadTransform(tokens, key)) file.keys.push_back(key);
+  return file;
+}
+
+CameraPoseFile ParseCameraPose(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  CameraPoseFile file;
+  Tokens tokens(text);
+  if (tokens.Number(file.origin.x) && tokens.Number(file.origin.y) && tokens.Number(file.origin.z))
+    ReadTransform(tokens, file.pose);
+  return file;
+}
+
+uint32_t MaxCameraFileBytes() {
+  static kv::kvSmartVariable<int> bound(64 * 1024, u"max_camera_file_bytes", "max_camera_file_bytes");
+  const int value = bound;
+  return value > 0 ? static_cast<uint32_t>(value) : 0u;
+}
+
+bool ReadCameraFile(const kv::kvString& path, uint32_t maxBytes, std::string& bytes) {
+  // Scripts and data name the files: they are read from inside the mounts only.
+  return !IsFileSystemForm(path) && kv::ReadWholeResource(path, bytes, maxBytes);
 }
 
 bool ReadCameraTransformFile(const kv::kvString& path, uint32_t maxBytes, CameraTransform& out) {
   std::string bytes;
-  // A script names the file: it is read from inside the mounts only.
-  if (IsFileSystemForm(path) || !kv::ReadWholeResource(path, bytes, maxBytes)) {
+  if (!ReadCameraFile(path, maxBytes, bytes)) {
     kv::kvLog::Error(u"failed to fill stringstream from file '%s'", path.c_str());
     return false;
   }

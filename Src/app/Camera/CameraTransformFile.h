@@ -1,6 +1,7 @@
 #pragma once
 // Camera transform files: a text file of white-space separated tokens, read by the scripted
-// camera moves and the cinematic camera. Tokens 1-2 are words (ignored), 3-5 the camera position
+// camera moves and the cinematic camera (which also reads two more layouts: key files and
+// closing-up files, below). Tokens 1-2 are words (ignored), 3-5 the camera position
 // x, y, z, 6-14 the rotation matrix row after row. A transform is handed on as 3 x 4: the nine
 // rotation values, then the three position values. Values the file does not supply keep their
 // start values (identity rotation, position 0, 0, 0); reading stops at the first token that is
@@ -10,7 +11,9 @@
 // Rules: any thread; the reader goes through the resource manager, which locks itself.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Math/crvMatrix.h"
 #include "zorez/Text/kvString.h"
@@ -35,5 +38,32 @@ CameraTransform ParseCameraTransform(std::string_view text);
 // from file '%s'" (the path), when the path is not a resource path inside a mount, the file cannot
 // be opened or read, or it is larger than maxBytes; out is unchanged then.
 bool ReadCameraTransformFile(const kv::kvString& path, uint32_t maxBytes, CameraTransform& out);
+
+// The console variable "max_camera_file_bytes" (64 KiB unless the switch of that name says
+// otherwise): the largest camera file any reader here takes; 0 or below takes none.
+uint32_t MaxCameraFileBytes();
+
+// The whole resource at path into bytes, when it is a resource path inside a mount and its size
+// is within maxBytes; false otherwise (nothing logged: each caller says what failed).
+bool ReadCameraFile(const kv::kvString& path, uint32_t maxBytes, std::string& bytes);
+
+// A key file of the cinematic camera: optionally five leading numbers (an offset origin x, y, z
+// and two more), then, while a first token can be read, two words and twelve numbers: a key's
+// position x, y, z and its rotation rows. A key whose numbers run out is dropped, and reading
+// ends there.
+struct CameraKeysFile {
+  crvVec3 origin;
+  std::array<float, 2> extra = {0.0f, 0.0f};
+  std::vector<CameraTransform> keys;
+};
+CameraKeysFile ParseCameraKeys(std::string_view text, bool withOrigin);
+
+// A closing-up file: the offset origin x, y, z, then a transform as ParseCameraTransform reads
+// it. What cannot be read keeps its start value (origin 0, identity pose).
+struct CameraPoseFile {
+  crvVec3 origin;
+  CameraTransform pose = kIdentityCameraTransform;
+};
+CameraPoseFile ParseCameraPose(std::string_view text);
 
 }  // namespace app

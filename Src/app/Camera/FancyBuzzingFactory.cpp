@@ -1,22 +1,27 @@
 #include "app/Camera/FancyBuzzingFactory.h"
 
+#include <array>
 #include <atomic>
 
 namespace app {
 
 namespace {
 
-std::atomic<FancyBuzzingFactory::Maker> g_maker{nullptr};
+std::array<std::atomic<FancyBuzzingFactory::Creator>, FancyBuzzingFactory::kIds> g_creators{};
 
 }  // namespace
 
-std::unique_ptr<FancyBuzzing> FancyBuzzingFactory::Create(int32_t algorithm, bool wallClock) {
-  const Maker maker = g_maker.load();
-  std::unique_ptr<FancyBuzzing> made = maker ? maker(algorithm, wallClock) : nullptr;
+FancyBuzzingFactory::Creator FancyBuzzingFactory::Register(int32_t id, Creator creator) {
+  if (id < 0 || id >= kIds) return nullptr;
+  return g_creators[static_cast<size_t>(id)].exchange(creator);
+}
+
+std::unique_ptr<FancyBuzzing> FancyBuzzingFactory::Create(int32_t id, bool wallClock) {
+  if (id < 0 || id >= kIds) return nullptr;
+  const Creator creator = g_creators[static_cast<size_t>(id)].load();
+  std::unique_ptr<FancyBuzzing> made = creator ? creator() : nullptr;
   if (made != nullptr) made->SetWallClock(wallClock);
   return made;
 }
-
-void FancyBuzzingFactory::SetMakerForTests(Maker maker) { g_maker.store(maker); }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 // app::FancyBuzzingFactory: makes the camera algorithm (app/Camera/FancyBuzzing.h) of an algorithm
 // id (0 off, 1 along a trajectory, 2 closing up, 3 over the forces, 4 horizontal), on the wall
-// clock or on game time. The algorithms come with the cinematic camera; until then Create answers
-// null, and scripted camera maneuvers keep the camera pose they had.
-// Rules: the caller owns what Create makes; any thread.
+// clock or on game time. The interface registers the five algorithms at start-up
+// (ui::RegisterInterfaceEntries); an id without a creator makes nothing, and a scripted camera
+// maneuver then keeps the camera pose it had.
+// Rules: Register at start-up (or in a test, which puts back what it replaced); Create on any
+// thread; the caller owns what Create makes.
 #include <cstdint>
 #include <memory>
 
@@ -12,14 +14,14 @@
 namespace app {
 
 struct FancyBuzzingFactory {
-  using Maker = std::unique_ptr<FancyBuzzing> (*)(int32_t algorithm, bool wallClock);
+  using Creator = std::unique_ptr<FancyBuzzing> (*)();
+  static constexpr int32_t kIds = 5;
 
-  // The algorithm of the id with its clock chosen; null for an id without one (for now every id),
-  // or what the maker installed for tests makes.
-  static std::unique_ptr<FancyBuzzing> Create(int32_t algorithm, bool wallClock);
-  // Installs a maker of algorithms (null removes it), so that tests can fly the maneuvers the
-  // callers ask for. Not for the programs: the cinematic camera's algorithms replace it.
-  static void SetMakerForTests(Maker maker);
+  // Puts the creator under the id (null removes it) and answers the one it replaced; nothing
+  // (null) for an id outside 0-4.
+  static Creator Register(int32_t id, Creator creator);
+  // The algorithm of the id with its clock chosen; null for an id without a creator.
+  static std::unique_ptr<FancyBuzzing> Create(int32_t id, bool wallClock);
 };
 
 }  // namespace app

@@ -8,7 +8,7 @@
 
 namespace app {
 
-MOBCameraManeuver::MOBCameraManeuver() = default;
+MOBCameraManeuver::MOBCameraManeuver() { preSpeed = 1000000.0f; }
 
 MOBCameraManeuver::MOBCameraManeuver(const MOBCameraManeuver& other)
     : FancyManeuver(other), kv::CLuaInitableObj(), company(other.company), unitIdx(other.unitIdx), isStatic(other.isStatic) {}
@@ -35,7 +35,7 @@ void MOBCameraManeuver::InitValue(const char* key, const kv::variant& value) {
 }
 
 std::unique_ptr<FancyBuzzing> MOBCameraManeuver::MakeAlgorithm(int32_t unit, bool wallClock) {
-  algType = isStatic ? kStatic : unit != -1 ? kTrajectoryTracking : kTrajectoryFree;
+  algType = isStatic ? kClosingUp : unit != -1 ? kOverForces : kAlongTrajectory;
   TrackingModes::Resolve(*this);
   std::unique_ptr<FancyBuzzing> algorithm = FancyBuzzingFactory::Create(algType, wallClock);
   if (algorithm == nullptr) return nullptr;

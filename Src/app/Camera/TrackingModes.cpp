@@ -5,22 +5,20 @@
 namespace app {
 
 bool TrackingModes::Resolve(FancyManeuver& maneuver) {
-  struct Values {
-    int32_t first;
-    int32_t second;
-  };
-  // Rows: tracking modes 1 to 3; columns: attaching types 0 to 2.
-  static constexpr Values kTable[3][3] = {
-      {{3, 0}, {3, 0}, {3, 0}},
-      {{1, 0}, {1, 3}, {2, 3}},
-      {{1, 0}, {1, 1}, {2, 1}},
-  };
-  const int32_t mode = maneuver.algType;
-  const int32_t attach = maneuver.attachType;
-  if (mode < 1 || mode > 3 || attach < 0 || attach > 2) return false;
-  const Values& values = kTable[mode - 1][attach];
-  maneuver.trackingFirst = values.first;
-  maneuver.trackingSecond = values.second;
+  const int32_t algorithm = maneuver.algType;
+  if (algorithm == FancyManeuver::kAlongTrajectory) {
+    maneuver.attachKind = FancyManeuver::kAttachMap;
+    maneuver.followFlags = 0;
+    return true;
+  }
+  if (algorithm != FancyManeuver::kClosingUp && algorithm != FancyManeuver::kOverForces) return true;
+  const int32_t sub = maneuver.attachType;
+  if (sub < 0 || sub > 2) return false;
+  const int32_t follows = algorithm == FancyManeuver::kClosingUp
+                              ? FancyManeuver::kFollowPoint | FancyManeuver::kFollowAngle
+                              : FancyManeuver::kFollowPoint;
+  maneuver.attachKind = sub == 2 ? FancyManeuver::kAttachWeapon : FancyManeuver::kAttachUnit;
+  maneuver.followFlags = sub == 0 ? 0 : follows;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// app::TrackingModes: the two tracking values of a camera move from its tracking mode (the
-// maneuver's algType: 1 trajectory, 2 static, 3 trajectory tracking a unit) and its attaching
-// type (0, 1, 2). Rules: pure; any thread.
+// app::TrackingModes: what a scripted scene's camera maneuver attaches to and follows, from its
+// algorithm (algType) and its tracking sub-type (attachType: 0, 1 unit, 2 weapon).
+// Rules: pure; any thread.
 #include <cstdint>
 
 namespace app {
@@ -9,10 +9,11 @@ namespace app {
 class FancyManeuver;
 
 struct TrackingModes {
-  // Sets the maneuver's trackingFirst and trackingSecond: mode 1 gives (3, 0); modes 2 and 3
-  // give (attach 1 -> 1, attach 2 -> 2, attach 0 -> 1) and a second value of 3 for mode 2 and 1
-  // for mode 3, except that attach 0 gives 0. false, and nothing changed, for a mode or attaching
-  // type outside the table.
+  // Sets attachKind and followFlags: algorithm 1 attaches to the map and follows nothing,
+  // whatever the sub-type; algorithm 2 with sub-type 1 a unit, 2 a weapon, following position
+  // and angle, 0 a unit following nothing; algorithm 3 the same but following the position only.
+  // Any other algorithm leaves the maneuver as it is (true); a sub-type outside 0-2 with
+  // algorithm 2 or 3 answers false and changes nothing.
   static bool Resolve(FancyManeuver& maneuver);
 };
 

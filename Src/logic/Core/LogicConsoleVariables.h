@@ -41,8 +41,6 @@ struct LogicConsoleVariables {
   kv::kvSmartVariable<float> assault_airstrike_r;
   // The largest unit disposition, in bytes, the game server relays from the host.
   kv::kvSmartVariable<int> max_disposition_bytes;
-  // The largest camera transform file, in bytes, a mission script's camera move reads.
-  kv::kvSmartVariable<int> max_camera_file_bytes;
 };
 
 // The process's console variables, made with the process's switches on the first call.

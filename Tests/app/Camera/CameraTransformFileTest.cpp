@@ -56,6 +56,23 @@ TEST(CameraTransformText, NumbersReadWithADecimalPointUnderAGermanLocale) {
   EXPECT_EQ(app::ParseCameraTransform("XYZ cam 1,25 7").at(9), 1.0f) << "a decimal comma is not a decimal point";
 }
 
+TEST(CameraFileLayouts, KeyFilesAndClosingUpFilesReadTheirNumbersInTheCLocale) {
+  test::DecimalCommaLocale comma;
+  const app::CameraKeysFile keys =
+      app::ParseCameraKeys("1 2 3 4 5 a b 10 20 30 1 0 0 0 1 0 0 0 1 c d 11 21 31 0 1 0 1 0 0 0 0 1 e f 7", true);
+  EXPECT_EQ(keys.origin, (crvVec3{1, 2, 3}));
+  EXPECT_EQ(keys.extra[1], 5.0f);
+  ASSERT_EQ(keys.keys.size(), 2u) << "a key whose numbers run out is dropped";
+  EXPECT_EQ(keys.keys[1][9], 11.0f);
+  EXPECT_EQ(keys.keys[1][1], 1.0f);
+  EXPECT_EQ(app::ParseCameraKeys("a b 1.5 2 3 1 0 0 0 1 0 0 0 1", false).keys.at(0)[9], 1.5f);
+  EXPECT_TRUE(app::ParseCameraKeys("1 2 3", true).keys.empty());
+  const app::CameraPoseFile pose = app::ParseCameraPose("4 5 6 XYZ cam 0 10 -20.5 0 0 1 0 1 0 1 0 0");
+  EXPECT_EQ(pose.origin, (crvVec3{4, 5, 6}));
+  EXPECT_EQ(pose.pose, (CameraTransform{0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 10, -20.5f}));
+  EXPECT_EQ(app::ParseCameraPose("4 5").pose, app::kIdentityCameraTransform);
+}
+
 class CameraTransformFile : public test::TempHomeTest {
  protected:
   void SetUp() override {

@@ -82,32 +82,31 @@ TEST_F(CameraObject, InitObjectWithWrongArgumentsOrADeletedObjectAppliesNothing)
   EXPECT_NE(log.Text().find(u"GetInitObj_lua - invalid parameters"), std::u16string::npos);
 }
 
-TEST(TrackingModes, TheNineCasesOfModeAndAttachingType) {
+TEST(TrackingModes, AlgorithmAndSubTypeGiveAttachmentAndFollowing) {
+  using M = app::FancyManeuver;
   struct Case {
-    int32_t mode;
-    int32_t attach;
-    int32_t first;
-    int32_t second;
+    int32_t algorithm;
+    int32_t sub;
+    bool resolved;
+    int32_t kind;     // attachKind after (7 = left as it was)
+    int32_t follows;  // followFlags after (7 = left as it was)
   };
   const Case cases[] = {
-      {1, 0, 3, 0}, {1, 1, 3, 0}, {1, 2, 3, 0}, {2, 0, 1, 0}, {2, 1, 1, 3},
-      {2, 2, 2, 3}, {3, 0, 1, 0}, {3, 1, 1, 1}, {3, 2, 2, 1},
+      {1, 0, true, M::kAttachMap, 0},  {1, 5, true, M::kAttachMap, 0},   {1, -1, true, M::kAttachMap, 0},
+      {2, 0, true, M::kAttachUnit, 0}, {2, 1, true, M::kAttachUnit, 3},  {2, 2, true, M::kAttachWeapon, 3},
+      {3, 0, true, M::kAttachUnit, 0}, {3, 1, true, M::kAttachUnit, 1},  {3, 2, true, M::kAttachWeapon, 1},
+      {2, 3, false, 7, 7},             {3, -1, false, 7, 7},             {0, 1, true, 7, 7},
+      {4, 2, true, 7, 7},              {9, 9, true, 7, 7},
   };
   for (const Case& c : cases) {
     app::MOBCameraManeuver camera;
-    camera.algType = c.mode;
-    camera.attachType = c.attach;
-    EXPECT_TRUE(app::TrackingModes::Resolve(camera));
-    EXPECT_EQ(camera.trackingFirst, c.first) << c.mode << " " << c.attach;
-    EXPECT_EQ(camera.trackingSecond, c.second) << c.mode << " " << c.attach;
-  }
-  for (const auto& [mode, attach] : {std::pair{0, 0}, std::pair{4, 1}, std::pair{2, 3}, std::pair{3, -1}}) {
-    app::MOBCameraManeuver camera;
-    camera.algType = mode;
-    camera.attachType = attach;
-    camera.trackingFirst = 7;
-    EXPECT_FALSE(app::TrackingModes::Resolve(camera));
-    EXPECT_EQ(camera.trackingFirst, 7);
+    camera.algType = c.algorithm;
+    camera.attachType = c.sub;
+    camera.attachKind = 7;
+    camera.followFlags = 7;
+    EXPECT_EQ(app::TrackingModes::Resolve(camera), c.resolved) << c.algorithm << " " << c.sub;
+    EXPECT_EQ(camera.attachKind, c.kind) << c.algorithm << " " << c.sub;
+    EXPECT_EQ(camera.followFlags, c.follows) << c.algorithm << " " << c.sub;
   }
 }
 

@@ -112,7 +112,19 @@ class PathAlgorithm : public app::FancyBuzzing {
   Path m_path;
 };
 
-std::unique_ptr<app::FancyBuzzing> MakePath(int32_t id, bool) { return std::make_unique<PathAlgorithm>(id); }
+template <int32_t Id>
+std::unique_ptr<app::FancyBuzzing> MakePath() {
+  return std::make_unique<PathAlgorithm>(Id);
+}
+
+// Puts the test's path flights under the five algorithm ids, or takes them away.
+void InstallPaths(bool on) {
+  app::FancyBuzzingFactory::Register(0, on ? &MakePath<0> : nullptr);
+  app::FancyBuzzingFactory::Register(1, on ? &MakePath<1> : nullptr);
+  app::FancyBuzzingFactory::Register(2, on ? &MakePath<2> : nullptr);
+  app::FancyBuzzingFactory::Register(3, on ? &MakePath<3> : nullptr);
+  app::FancyBuzzingFactory::Register(4, on ? &MakePath<4> : nullptr);
+}
 
 template <class T>
 struct Root {
@@ -137,7 +149,7 @@ class SceneCamera : public testing::Test {
     dispatcher = std::make_unique<dsp::CmdDispatcher>();
   }
   void TearDown() override {
-    app::FancyBuzzingFactory::SetMakerForTests(nullptr);
+    InstallPaths(false);
     if (dispatcher != nullptr) dispatcher->DestroyEntities();
     dispatcher.reset();
     dsp::CmdQueue::getInstance()->Clear();
@@ -386,7 +398,7 @@ TEST_F(SceneCamera, LockLockUnlockLeavesTheCountWhereItWas) {
 // --- maneuvers ---------------------------------------------------------------------------------
 
 TEST_F(SceneCamera, AManeuverFliesItsAlgorithmOnChannelTwoAndLeavesItsEndCamera) {
-  app::FancyBuzzingFactory::SetMakerForTests(&MakePath);
+  InstallPaths(true);
   Paths()[u"fly"] = Path{{0.0f, 20.0f, 0.0f}, {40.0f, 20.0f, 0.0f}, 1.0f};
   cmd::CameraManeuver* maneuver = Maneuver(u"fly", 0.5f);
   maneuver->SetAppTime(true);
@@ -418,7 +430,7 @@ TEST_F(SceneCamera, AManeuverFliesItsAlgorithmOnChannelTwoAndLeavesItsEndCamera)
 }
 
 TEST_F(SceneCamera, AManeuverFollowsTheUnitOfItsCompanyInTableOrder) {
-  app::FancyBuzzingFactory::SetMakerForTests(&MakePath);
+  InstallPaths(true);
   AddUnit(4, 5);
   AddUnit(6, 2);
   AddUnit(9, 5);
@@ -446,7 +458,7 @@ TEST_F(SceneCamera, AManeuverFollowsTheUnitOfItsCompanyInTableOrder) {
 }
 
 TEST_F(SceneCamera, ALaterManeuverTakesTheCameraAndTheFirstEndsInTheNextFrame) {
-  app::FancyBuzzingFactory::SetMakerForTests(&MakePath);
+  InstallPaths(true);
   Paths()[u"long"] = Path{{0.0f, 20.0f, 0.0f}, {100.0f, 20.0f, 0.0f}, 10.0f};
   Paths()[u"short"] = Path{{0.0f, 50.0f, 0.0f}, {0.0f, 50.0f, 10.0f}, 1.0f};
   cmd::CameraManeuver* first = Maneuver(u"long", 0.0f);
@@ -476,7 +488,7 @@ TEST_F(SceneCamera, ALaterManeuverTakesTheCameraAndTheFirstEndsInTheNextFrame) {
 // The scene does not return to its start camera, so its finalisation shows the end camera that
 // the closed maneuver left.
 TEST_F(SceneCamera, AManeuverStoppedBeforeItsDelayStillLeavesItsEndCamera) {
-  app::FancyBuzzingFactory::SetMakerForTests(&MakePath);
+  InstallPaths(true);
   Paths()[u"late"] = Path{{0.0f, 20.0f, 0.0f}, {70.0f, 25.0f, 35.0f}, 2.0f};
   Queue(new cmd::MOBBegin());
   auto* keep = new cmd::MOBSaveStartCamera();
@@ -518,7 +530,7 @@ TEST_F(SceneCamera, WithoutAnAlgorithmAManeuverLogsOnceKeepsTheEndCameraAndEnds)
 // The definition is not saved: a loaded maneuver gives back the channel it held and ends, and
 // the game it replaced took its executor with it.
 TEST_F(SceneCamera, AManeuverSavedInFlightLoadsWithoutItsDefinitionAndEnds) {
-  app::FancyBuzzingFactory::SetMakerForTests(&MakePath);
+  InstallPaths(true);
   Paths()[u"fly"] = Path{{0.0f, 20.0f, 0.0f}, {40.0f, 20.0f, 0.0f}, 5.0f};
   Queue(Maneuver(u"fly", 0.0f));
   Frame();

@@ -5,7 +5,6 @@
 #include "app/Camera/MOBCameraManeuver.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Trajectories/Trajectory.h"
-#include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Scenario/Script/MOBHelper.h"
 #include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
@@ -46,8 +45,7 @@ int AddSpeedCamera(lua_State* L) { return AddCamera(L, false); }
 int AddTimeCamera(lua_State* L) { return AddCamera(L, true); }
 
 bool ReadTransform(const kv::kvString& path, app::CameraTransform& transform) {
-  const int bound = GetLogicConsoleVariables().max_camera_file_bytes;
-  return app::ReadCameraTransformFile(path, bound > 0 ? static_cast<uint32_t>(bound) : 0u, transform);
+  return app::ReadCameraTransformFile(path, app::MaxCameraFileBytes(), transform);
 }
 int CameraMoveTime(lua_State* L) {
   Self(L);

@@ -38,6 +38,7 @@ class RecordingMovement : public app::FancyBuzzing {
   void Update() override {}
   void Start(const app::FancyManeuver&, const app::FancyEventOccurrence& target) override {
     g_recorded.unitId = target.unitIds.empty() ? -1 : target.unitIds.front();
+    g_recorded.appTime = IsWallClock();
   }
   float GetDuration() const override { return 0.0f; }
   void GetFinalTransform(crvMat34& out) const override {
@@ -48,10 +49,18 @@ class RecordingMovement : public app::FancyBuzzing {
   }
 };
 
-std::unique_ptr<app::FancyBuzzing> MakeRecording(int32_t mode, bool appTime) {
-  g_recorded.mode = mode;
-  g_recorded.appTime = appTime;
+template <int32_t Mode>
+std::unique_ptr<app::FancyBuzzing> MakeRecording() {
+  g_recorded.mode = Mode;
   return std::make_unique<RecordingMovement>();
+}
+
+// Puts the recording flights under the three algorithm ids of the scripted cameras, or takes
+// them away.
+void InstallRecording(bool on) {
+  app::FancyBuzzingFactory::Register(1, on ? &MakeRecording<1> : nullptr);
+  app::FancyBuzzingFactory::Register(2, on ? &MakeRecording<2> : nullptr);
+  app::FancyBuzzingFactory::Register(3, on ? &MakeRecording<3> : nullptr);
 }
 
 class CameraTest : public mob_test::MOBScriptTest {
@@ -63,7 +72,7 @@ class CameraTest : public mob_test::MOBScriptTest {
     m_resources.SetInstance(&m_resources);
   }
   void TearDown() override {
-    app::FancyBuzzingFactory::SetMakerForTests(nullptr);
+    InstallRecording(false);
     dsp::TrajectoryManager::Clear();
     m_resources.SetInstance(nullptr);
     MOBScriptTest::TearDown();
@@ -146,11 +155,11 @@ TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex
   struct Case {
     int32_t unitIdx;
     int32_t mode;  // the tracking mode the move gets
-    int32_t first;  // its first tracking value with attaching type 1
+    int32_t first;  // what it attaches to with sub-type 1
     bool logged;
     int32_t unit;  // the unit the movement tracks
   };
-  app::FancyBuzzingFactory::SetMakerForTests(&MakeRecording);
+  InstallRecording(true);
   Run("mob:BeginMovie(1)");
   Queued();
   for (const Case& c : {Case{-1, 3, 1, false, 31}, Case{2, 3, 1, false, 33}, Case{3, 1, 3, true, -1}, Case{-2, 1, 3, true, -1}}) {
@@ -161,7 +170,7 @@ TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex
         "mob:AddTimeCamera(0, camera, 2)");
     EXPECT_EQ(QueuedOne<cmd::CameraManeuver>()->IsAppTime(), true);
     EXPECT_EQ(LastCamera()->algType, c.mode);
-    EXPECT_EQ(LastCamera()->trackingFirst, c.first);
+    EXPECT_EQ(LastCamera()->attachKind, c.first);
     EXPECT_EQ(g_recorded.unitId, c.unit);
     EXPECT_EQ(g_recorded.mode, c.mode);
     EXPECT_TRUE(g_recorded.appTime);
@@ -178,7 +187,7 @@ TEST_F(CameraTest, OnlyAMoveInMovieModeSetsTheEndCameraThatEndMovieHandsOn) {
   Queued();
   EXPECT_EQ(LastCamera()->algType, 0) << "outside movie mode nothing is computed";
   EXPECT_EQ(MOB().GetEndCameraRotation()[0], 1.0f) << "without a movement the end camera stays";
-  app::FancyBuzzingFactory::SetMakerForTests(&MakeRecording);
+  InstallRecording(true);
   Run("mob:AddTimeCamera(0, camera, 2)\nmob:BeginMovie(0)\nmob:AddTimeCamera(0, camera, 2)");
   Queued();
   EXPECT_EQ(MOB().GetEndCameraRotation()[1], 0.0f) << "outside movie mode the end camera stays";
