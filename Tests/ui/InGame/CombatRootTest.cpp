@@ -11,11 +11,18 @@
 #include "app/Camera/ShortcutManager.h"
 #include "app/Hooks/PauseRequests.h"
 #include "app/Process/hrxApplication.h"
+#include "app/Process/hrxLogicEntry.h"
 #include "dsp/Camera/ExplosionCameraModifier.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "logic/Core/RuleFlags.h"
+#include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GamePauseRequest.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
+#include "tests/app/Process/PublishedEventManager.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
@@ -158,20 +165,58 @@ TEST_F(CombatRootTable, TheFirstRunAddsTheShakeAndShowsTheFirstHudAndTheEndClear
   EXPECT_EQ(m_overlay.requests, std::vector<uint32_t>{app::PauseRequests::kClear});
 }
 
-TEST_F(CombatRootTable, AFocusLossWithoutABattleAsksNothingAndTheWatchRearmsOnceActive) {
-  hrxApplication application;
-  auto root = std::make_shared<UICombat>();
-  root->PostAttach();
-  application.Step();
-  for (int32_t loss = 0; loss < 2; ++loss) {
-    platform::d3d9::SetWindowActive(false);
-    root->RunWindows();
-    root->RunWindows();
-    application.Step();
-    platform::d3d9::SetWindowActive(true);
-    root->RunWindows();
+// A game mode of the rule word given.
+class RuleMode : public logic::LGameBase {
+ public:
+  RuleMode(hrxLogicEntry* parent, uint32_t rules) : LGameBase(parent, u"RuleMode") { m_ruleFlags = rules; }
+  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
+};
+
+// The kind-5 pause requests the client has queued.
+size_t AutomaticPauses(const logic::GameClient& client) {
+  size_t count = 0;
+  for (const auto& command : client.GetOutgoing()) {
+    const auto* pause = dynamic_cast<const logic::cmd::protocol::GamePauseRequest*>(command.get());
+    if (pause != nullptr && pause->m_kind == UICombat::kFocusPauseKind && pause->m_value) ++count;
   }
-  EXPECT_TRUE(m_overlay.requests.empty()) << "the automatic pause never goes to the overlay directly";
+  return count;
+}
+
+TEST_F(CombatRootTable, EachLossOfFocusAsksOneAutomaticPauseInSinglePlayerBattlesAndNoneInMultiplayer) {
+  struct Row {
+    uint32_t rules;
+    size_t expected;
+  };
+  for (const Row& row : {Row{logic::LGameBase::kDefaultRuleFlags, 2}, Row{logic::kRuleFlagsMultiplayer, 0}}) {
+    PublishedEventManager events;
+    auto* root = new hrxLogicEntryMain(events.CreateQueue());
+    new RuleMode(root, row.rules);
+    logic::GameClient client;
+    logic::CurrentGameClientScope current(&client);
+    client.SetState(logic::ClientPhase::Running);
+    hrxApplication application;
+    auto battle = std::make_shared<UICombat>();
+    battle->PostAttach();
+    application.Step();
+    for (int32_t loss = 0; loss < 2; ++loss) {
+      platform::d3d9::SetWindowActive(false);
+      battle->RunWindows();
+      battle->RunWindows();
+      application.Step();
+      platform::d3d9::SetWindowActive(true);
+      battle->RunWindows();
+    }
+    EXPECT_EQ(AutomaticPauses(client), row.expected) << row.rules;
+    client.SetState(logic::ClientPhase::Outcome);
+    platform::d3d9::SetWindowActive(false);
+    battle->RunWindows();
+    application.Step();
+    EXPECT_EQ(AutomaticPauses(client), row.expected) << "only while the battle plays";
+    platform::d3d9::SetWindowActive(true);
+    battle.reset();
+    application.Step();
+    root->Destroy();
+  }
 }
 
 }  // namespace
