@@ -6,6 +6,7 @@
 
 #include "app/Camera/ShortcutManager.h"
 #include "app/Hooks/PauseRequests.h"
+#include "app/Lights/Lightfx.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
 #include "dsp/Camera/ExplosionCameraModifier.h"
@@ -56,21 +57,24 @@ constexpr HotKey kHotKeys[] = {
 
 // The cinematic camera never starts by itself once the user chose it as the camera mode.
 constexpr int32_t kFancyModeTimeNever = 10000000;
+// The lights' base colour of a battle.
+constexpr int32_t kLightsEffect = 5;
 
 bool OnMainThread() {
   app::MainProcess* process = app::MainProcess::Instance();
   return process == nullptr || process->GetThreadId() == platform::CurrentThreadId();
 }
 
-// What the root's end does on the main thread: every pause cleared, the modifiers released.
-void ReleaseBattleCamera() {
+// What the root's end does on the main thread: the engine timer reset, the modifiers released.
+void EndBattleOnMainThread() {
+  corvidEngResetTimer();
   app::ExplosionCameraModifier::Release();
   UICombatFancyCamera::Release();
 }
 
-class InterprocessReleaseCameraCmd : public hrxInterprocessCmd {
+class InterprocessEndBattleCmd : public hrxInterprocessCmd {
  public:
-  void Run(hrxProcess& /*target*/) override { ReleaseBattleCamera(); }
+  void Run(hrxProcess& /*target*/) override { EndBattleOnMainThread(); }
 };
 
 }  // namespace
@@ -81,12 +85,13 @@ UICombat::~UICombat() {
   Withdraw(this);
   app::PauseRequests::RequestPause(app::PauseRequests::kClear, false);
   if (m_modifiersMade) {
-    // The modifiers live in the camera handler's list, which only the main thread walks.
+    // The modifiers live in the camera handler's list, which only the main thread walks; a
+    // command the main process drops unrun at its end leaves nothing behind (the handler goes too).
     app::MainProcess* process = app::MainProcess::Instance();
     if (OnMainThread() || process == nullptr) {
-      ReleaseBattleCamera();
+      EndBattleOnMainThread();
     } else {
-      process->PostCommand(std::make_unique<InterprocessReleaseCameraCmd>());
+      process->PostCommand(std::make_unique<InterprocessEndBattleCmd>());
     }
   }
   for (int32_t id : m_windowIds) {
@@ -197,6 +202,7 @@ void UICombat::FirstRun() {
     }
   }
   if (corvidEngIsTimerPaused()) corvidEngSetTimerPaused(false);
+  if (app::Lightfx* lights = app::Lightfx::Instance()) lights->PlayEffect(kLightsEffect, 0);
 }
 
 void UICombat::WatchFocus() {
