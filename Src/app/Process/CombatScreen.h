@@ -34,9 +34,10 @@ class CombatScreen {
   virtual std::vector<Event> TakeEvents() = 0;
   // Whether the attach command has run on the main thread.
   virtual bool IsAttached() const = 0;
-  // Takes the window (a combatant's HUD) as a child; it lives as long as the battle window.
+  // Registers the combatant's HUD under its combatant index (replacing one stored there) and
+  // hides it until the battle window shows it; the HUD lives as long as the battle window.
   // Logic thread, before the window runs.
-  virtual void AdoptWindow(kv::XWin* window) = 0;
+  virtual void AddCombatantUI(kv::XWin* hud, int32_t combatantIndex) = 0;
   // Posts the attach of the window to the application process; the command holds the window until
   // it has run. Without an application process it logs and does nothing.
   virtual void PostAttach() = 0;

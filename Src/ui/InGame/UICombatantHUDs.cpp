@@ -82,7 +82,7 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   new UIFloatingManager(this);
   auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
   clock->ModifyFlags(0, kv::XWin::kVisible);
-  if (parent) parent->AdoptWindow(this);
+  if (parent) parent->AddCombatantUI(this, combatantId);
 }
 
 bool UICombatantHuman::AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
@@ -130,7 +130,7 @@ void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> pr
 UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
-  if (parent) parent->AdoptWindow(this);
+  if (parent) parent->AddCombatantUI(this, combatantId);
 }
 
 UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); }
