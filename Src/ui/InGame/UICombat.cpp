@@ -17,9 +17,19 @@
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "platform/System/Thread.h"
+#include "ui/Camera/FancyCameraModifier.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Log/kvLog.h"
+
+void UICombatFancyCamera::Create() { app::FancyCameraModifier::Create(false); }
+
+void UICombatFancyCamera::SetCombatant(int32_t combatantIndex) {
+  if (app::FancyCameraModifier* camera = app::FancyCameraModifier::Instance())
+    camera->GetGatherer().SetActiveCombatant(combatantIndex);
+}
+
+void UICombatFancyCamera::Release() { app::FancyCameraModifier::Release(); }
 
 namespace {
 

@@ -44,12 +44,12 @@ class UITHAllertButton : public app::TalkHeadAlertWindow {
   float m_hideTime = 0.0f;
 };
 
-// The cinematic camera's seam: the root creates it after the explosion shake, tells it which
-// combatant it serves and releases it. Until the cinematic camera exists nothing is made.
+// The cinematic camera as the root drives it: created after the explosion shake, told which
+// combatant it serves (its gatherer looks at that side's battle), released with the root.
 struct UICombatFancyCamera {
-  static void Create() {}
-  static void SetCombatant(int32_t /*combatantIndex*/) {}
-  static void Release() {}
+  static void Create();
+  static void SetCombatant(int32_t combatantIndex);
+  static void Release();
 };
 
 class UICombat : public app::CombatScreen, public app::CombatAlerts, public std::enable_shared_from_this<UICombat> {
