@@ -3,6 +3,7 @@
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
@@ -469,6 +470,16 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>(dsp::cmd::FortOccupy::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortLeave>(dsp::cmd::FortLeave::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FireFirepoint>("dsp::cmd::FireFirepoint"),
+    Row<dsp::CmdBase, dsp::cmd::FireFirepoint>(dsp::cmd::FireFirepoint::kTypeName),
+    // The gun display commands, by their plain names.
+    Row<dsp::CmdBase, dsp::cmd::CreateCannon>("CreateCannon"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyCannon>("DestroyCannon"),
+    Row<dsp::CmdBase, dsp::cmd::MoveCannon>("MoveCannon"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateCannon>("ChangeStateCannon"),
+    Row<dsp::CmdBase, dsp::cmd::FireCannon>("FireCannon"),
+    Row<dsp::CmdBase, dsp::cmd::IdleCannon>("IdleCannon"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateAntiaircraft>("ChangeStateAntiaircraft"),
     // The transport display commands.
     Row<dsp::CmdBase, dsp::cmd::TransportLoading>(dsp::cmd::TransportLoading::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::TransportLeaving>(dsp::cmd::TransportLeaving::kTypeName),
