@@ -85,24 +85,32 @@ class MoveWheelVehicle;
 class UnmovableInfantry;
 class RotateWeapon;
 class IdleInfantry;
+class IdleCannon;
 class JumpInfantry;
 class ChangeStateBase;
 class ChangeStateInfantry;
 class ChangeStatePassiveAttacker;
+class ChangeStateCannon;
+class ChangeStateAntiaircraft;
 class Create;
 class CreateUniqUnit;
 class CreateFortFirepoint;
+class CreateCannon;
 class AbsolutePlacement;
 class FireBase;
 class FireInfantry;
 class FireVerticalPointing;
+class FireFirepoint;
+class FireCannon;
 class Bullet;
 class ArtilleryShot;
+class SupportMarker;
 class DestroyBase;
 class DestroyByDamage;
 class DestroyUniqUnit;
 class DestroyWithVibration;
 class DestroyInfantry;
+class DestroyCannon;
 class pvt_InfantryDeathHelper;
 class Disappear;
 class FluentlyShowHide;
@@ -179,10 +187,13 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::RotateWeapon& /*command*/) { return true; }
   virtual bool Step(::WeaponVerticalGunlayer& /*command*/) { return true; }
   virtual bool Step(cmd::IdleInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::IdleCannon& /*command*/) { return true; }
   virtual bool Step(cmd::JumpInfantry& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStateBase& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStateInfantry& /*command*/) { return true; }
   virtual bool Step(cmd::ChangeStatePassiveAttacker& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateCannon& /*command*/) { return true; }
+  virtual bool Step(cmd::ChangeStateAntiaircraft& /*command*/) { return true; }
   // The scene sound and video commands (dsp/Commands/SoundVideoCommands.h) on the sound system,
   // the scene entity's sound player and channel 3, the ground height and the video window. Done
   // at once here, and a mute changes nothing.
@@ -206,8 +217,19 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::FireBase& /*command*/) { return true; }
   virtual bool Step(cmd::FireInfantry& /*command*/) { return true; }
   virtual bool Step(cmd::FireVerticalPointing& /*command*/) { return true; }
+  virtual bool Step(cmd::FireFirepoint& /*command*/) { return true; }
+  virtual bool Step(cmd::FireCannon& /*command*/) { return true; }
   virtual bool Step(cmd::Bullet& /*command*/) { return true; }
   virtual bool Step(cmd::ArtilleryShot& /*command*/) { return true; }
+  // A support marker's countdown (dsp/Commands/SupportCommands.h): its record is added when the
+  // command is built, on the logic thread, and removed with the command. The record store takes
+  // its own lock. Without a display no record is kept (-1).
+  virtual bool Step(cmd::SupportMarker& /*command*/) { return true; }
+  virtual int32_t AddSupportMarker(float /*seconds*/, int32_t /*combatant*/, int32_t /*prototype*/, float /*x*/,
+                                   float /*y*/) {
+    return -1;
+  }
+  virtual void RemoveSupportMarker(int32_t /*id*/) {}
   virtual bool Launch(cmd::Bullet& /*bullet*/, int32_t /*nodeFunction*/, const crvVec3& /*target*/) { return false; }
   // A weapon's hit on a unit or a map entity and a shot's explosion (dsp/Commands/UnitCommands.h,
   // WeaponHitCommands.h), and the hits' effects and sounds at their start (OnHitStart).
@@ -231,6 +253,7 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::Create& /*command*/) { return true; }
   virtual bool Step(cmd::CreateUniqUnit& /*command*/) { return true; }
   virtual bool Step(cmd::CreateFortFirepoint& /*command*/) { return true; }
+  virtual bool Step(cmd::CreateCannon& /*command*/) { return true; }
   virtual bool Step(cmd::AbsolutePlacement& /*command*/) { return true; }
   // A unit's death and its wreck or body, units that vanish and fades (dsp/Commands/UnitCommands.h,
   // DestructionCommands.h). RemoveUnit deletes the unit's entity (a decoration's model stays as
@@ -239,6 +262,7 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::DestroyByDamage& /*command*/) { return true; }
   virtual bool Step(cmd::DestroyWithVibration& /*command*/) { return true; }
   virtual bool Step(cmd::DestroyInfantry& /*command*/) { return true; }
+  virtual bool Step(cmd::DestroyCannon& /*command*/) { return true; }
   virtual bool Step(cmd::pvt_InfantryDeathHelper& /*command*/) { return true; }
   virtual bool Step(cmd::Disappear& /*command*/) { return true; }
   virtual bool Step(cmd::FluentlyShowHide& /*command*/) { return true; }

@@ -25,6 +25,8 @@ class FirepointItemController : public dsp::UnitController {
   void GetNodeWorldTransformation(crvMat34* out, int32_t function, int32_t index) override;
   // The stored translation whatever the muzzle.
   crvVec3* GetFirePointPosition(crvVec3* out, int32_t index) override;
+  // A firepoint has no item to show an effect on.
+  void PlayEffect(int32_t /*effect*/, int32_t /*param*/, float /*startTime*/) override {}
   // "m_Transformation" only (no base part): the rows, then the translation.
   void Serialize(kv::Archive& ar) override;
 

@@ -15,6 +15,10 @@ bool CreateFortFirepoint::Process(CmdDispatcherBase* dispatcher) {
   return dispatcher == nullptr || dispatcher->Step(*this);
 }
 
+bool FireFirepoint::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void FireFirepoint::Serialize(kv::Archive& ar) { ar.BaseClass<FireBase>(*this); }
+
 int32_t UpdateFortState::ApplyTo(int32_t fortFlags) const {
   constexpr uint32_t kKnown = 0x100000u;
   constexpr uint32_t kOccupied = 0x200000u;

@@ -43,6 +43,18 @@ class UpdateFortState : public CmdBase {
   int32_t m_CompanyID = -1;   // the occupying company, -1 when free
 };
 
+// A firepoint's shot: the phases of FireBase, with the muzzle effect played in the world at the
+// firepoint along the line of fire (a firepoint's controller has no item to play it on).
+class FireFirepoint : public FireBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FireFirepoint";
+  CmdBase* Clone() const override { return new FireFirepoint(); }
+  // The dispatcher's step (dsp/Commands/CmdDispatcherBase.h).
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<FireBase>(*this)".
+  void Serialize(kv::Archive& ar) override;
+};
+
 // What entering and leaving share: the unit, and whether its fortification is a house.
 class FortUnitCommand : public CmdBase {
  public:

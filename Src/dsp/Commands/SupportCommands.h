@@ -4,7 +4,8 @@
 //   units back from where it lands, along the direction it comes from.
 // - SupportMarker: the smoke marker at the point a strike is called on, with a floating countdown
 //   of the seconds left until it lands.
-// The marker is a data class until the display processes it: it is finished at once.
+// The marker's record lives in the dispatcher's support markers (which the floating markers read)
+// from the command's construction to its end: the id is known before any save.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
 
@@ -43,14 +44,27 @@ class ArtilleryShot : public CmdBase {
 class SupportMarker : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SupportMarker";
+  // The weapon prototype whose explosion is the smoke at the target point.
+  static constexpr const char16_t* kSmokeWeapon = u"SMOKE_MARKER_ARTILLERY";
+  // The weapon prototype index of a name, -1 when unknown. The commands sit below the prototype
+  // store, so the logic installs the lookup at start-up; without one there is no smoke.
+  using WeaponLookup = int32_t (*)(const char16_t* name);
+  static void SetWeaponLookup(WeaponLookup lookup);
 
   SupportMarker() = default;
   // A marker at (x, y) for the combatant, counting delay seconds down, of the support's company
-  // prototype.
+  // prototype. Queues the smoke (under the queue's lock) and adds the marker's record to the
+  // registered dispatcher's support markers at once.
   SupportMarker(float x, float y, int32_t combatantID, float delay, int32_t supportPrototypeID);
+  SupportMarker(const SupportMarker&) = delete;
+  SupportMarker& operator=(const SupportMarker&) = delete;
+  // Removes the marker's record when the countdown has not ended it.
+  ~SupportMarker() override;
 
   // A new default command, not a copy.
   CmdBase* Clone() const override { return new SupportMarker(); }
+  // Counts the record down by the frame time; done when it drops below 0 or is missing.
+  bool Process(CmdDispatcherBase* dispatcher) override;
   // "BaseClass<CmdBase>(*this)", "combatantId", "center", "markerEntityId", "delay". The support
   // prototype is not saved.
   void Serialize(kv::Archive& ar) override;

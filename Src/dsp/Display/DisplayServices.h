@@ -130,10 +130,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::RotateWeapon& command) override;
   bool Step(::WeaponVerticalGunlayer& command) override;
   bool Step(cmd::IdleInfantry& command) override;
+  bool Step(cmd::IdleCannon& command) override;
   bool Step(cmd::JumpInfantry& command) override;
   bool Step(cmd::ChangeStateBase& command) override;
   bool Step(cmd::ChangeStateInfantry& command) override;
   bool Step(cmd::ChangeStatePassiveAttacker& command) override;
+  bool Step(cmd::ChangeStateCannon& command) override;
+  bool Step(cmd::ChangeStateAntiaircraft& command) override;
   // Writes the fort word of the command's map-entity record; a missing record changes nothing.
   bool Step(cmd::UpdateFortState& command) override;
   // Weapon hits and explosions (dsp/Units/WeaponHitSteps.cpp).
@@ -152,8 +155,13 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::FireBase& command) override;
   bool Step(cmd::FireInfantry& command) override;
   bool Step(cmd::FireVerticalPointing& command) override;
+  bool Step(cmd::FireFirepoint& command) override;
+  bool Step(cmd::FireCannon& command) override;
   bool Step(cmd::Bullet& command) override;
   bool Step(cmd::ArtilleryShot& command) override;
+  bool Step(cmd::SupportMarker& command) override;
+  int32_t AddSupportMarker(float seconds, int32_t combatant, int32_t prototype, float x, float y) override;
+  void RemoveSupportMarker(int32_t id) override;
   bool Launch(cmd::Bullet& bullet, int32_t nodeFunction, const crvVec3& target) override;
   // A unit's death, its wreck or body, units that vanish and fades (dsp/Units/DestructionSteps.cpp;
   // the jumping wreck in VibrationSteps.cpp).
@@ -161,6 +169,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::DestroyByDamage& command) override;
   bool Step(cmd::DestroyWithVibration& command) override;
   bool Step(cmd::DestroyInfantry& command) override;
+  bool Step(cmd::DestroyCannon& command) override;
   bool Step(cmd::pvt_InfantryDeathHelper& command) override;
   bool Step(cmd::Disappear& command) override;
   bool Step(cmd::FluentlyShowHide& command) override;
@@ -171,6 +180,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;
   bool Step(cmd::CreateFortFirepoint& command) override;
+  bool Step(cmd::CreateCannon& command) override;
   bool Step(cmd::AbsolutePlacement& command) override;
   void SetSceneStopTime(int32_t ms) override;
   // The aircraft's flights, deaths, falls and crashes (dsp/Aircraft/AircraftSteps.cpp) and the

@@ -30,24 +30,62 @@ void SupportMarkersEntity::MarkerInfo::Serialize(kv::Archive& ar) {
   companyPrototypeId = company != nullptr ? static_cast<int32_t>(company->prototypeID) : -1;
 }
 
+namespace {
+
+void LogMissing() { kv::kvLog::ErrorA("SupportMarkersEntity::GetMarker - item doesn't exist"); }
+
+}  // namespace
+
 int32_t SupportMarkersEntity::AddMarker(const MarkerInfo& info) {
+  const std::lock_guard<std::mutex> guard(lock);
   const int32_t id = nextId++;
   markers[id] = std::make_unique<MarkerInfo>(info);
   return id;
 }
 
-SupportMarkersEntity::MarkerInfo* SupportMarkersEntity::GetMarker(int32_t id) {
+std::optional<SupportMarkersEntity::MarkerInfo> SupportMarkersEntity::GetMarker(int32_t id) const {
+  const std::lock_guard<std::mutex> guard(lock);
   auto it = markers.find(id);
-  if (it != markers.end()) return it->second.get();
-  kv::kvLog::ErrorA("SupportMarkersEntity::GetMarker - item doesn't exist");
-  return nullptr;
+  if (it != markers.end()) return *it->second;
+  LogMissing();
+  return std::nullopt;
 }
 
-void SupportMarkersEntity::RemoveMarker(int32_t id) { markers.erase(id); }
+std::optional<float> SupportMarkersEntity::CountDown(int32_t id, float seconds) {
+  const std::lock_guard<std::mutex> guard(lock);
+  auto it = markers.find(id);
+  if (it == markers.end()) {
+    LogMissing();
+    return std::nullopt;
+  }
+  const float left = it->second->time - seconds;
+  it->second->time = left;
+  if (left < 0.0f) markers.erase(it);
+  return left;
+}
 
-void SupportMarkersEntity::ClearMarkers() { markers.clear(); }
+void SupportMarkersEntity::RemoveMarker(int32_t id) {
+  const std::lock_guard<std::mutex> guard(lock);
+  markers.erase(id);
+}
+
+void SupportMarkersEntity::ClearMarkers() {
+  const std::lock_guard<std::mutex> guard(lock);
+  markers.clear();
+}
+
+int32_t SupportMarkersEntity::GetNextId() const {
+  const std::lock_guard<std::mutex> guard(lock);
+  return nextId;
+}
+
+bool SupportMarkersEntity::IsEmpty() const {
+  const std::lock_guard<std::mutex> guard(lock);
+  return markers.empty();
+}
 
 std::vector<int32_t> SupportMarkersEntity::GetMarkerIds() const {
+  const std::lock_guard<std::mutex> guard(lock);
   std::vector<int32_t> ids;
   ids.reserve(markers.size());
   for (const auto& [id, marker] : markers) ids.push_back(id);
@@ -55,6 +93,7 @@ std::vector<int32_t> SupportMarkersEntity::GetMarkerIds() const {
 }
 
 void SupportMarkersEntity::Serialize(kv::Archive& ar) {
+  const std::lock_guard<std::mutex> guard(lock);
   if (ar.IsLoading()) markers.clear();
   ar.Member("nextId", nextId);
   ar.Member("markers", markers);

@@ -3,10 +3,14 @@
 // shown on the map and as floating markers). The support-marker command adds a marker and counts
 // its time down; the floating-marker interface reads them. Ids start at 0 and are never reused,
 // not even after ClearMarkers, so that a command holding an old id never finds a newer marker.
-// Rules: main thread, except Serialize, which runs with the dispatcher's between frames.
+// Rules: any thread. The support-marker command adds its marker on the logic thread while the
+// main thread counts markers down and the floating markers read them, so every operation takes
+// the entity's own lock and hands out copies, never pointers into the store.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "logic/Core/PointT.h"
@@ -39,22 +43,26 @@ class SupportMarkersEntity {
 
   // Stores a copy under the next id and returns that id.
   int32_t AddMarker(const MarkerInfo& info);
-  // The marker or null; a missing id is logged.
-  MarkerInfo* GetMarker(int32_t id);
+  // A copy of the marker; a missing id is logged and gives nothing.
+  std::optional<MarkerInfo> GetMarker(int32_t id) const;
+  // Counts the marker's time down by seconds and returns the time left; a marker whose time drops
+  // below 0 is removed in the same step. A missing id is logged and gives nothing.
+  std::optional<float> CountDown(int32_t id, float seconds);
   // Nothing when the id is not stored.
   void RemoveMarker(int32_t id);
   // Deletes every marker; the next id stays.
   void ClearMarkers();
   // The stored ids, ascending.
   std::vector<int32_t> GetMarkerIds() const;
-  int32_t GetNextId() const { return nextId; }
-  bool IsEmpty() const { return markers.empty(); }
+  int32_t GetNextId() const;
+  bool IsEmpty() const;
 
   // "nextId", "markers". A loaded next id below a stored id is raised past it, so that ids stay
   // unique.
   void Serialize(kv::Archive& ar);
 
  private:
+  mutable std::mutex lock;
   std::map<int32_t, std::unique_ptr<MarkerInfo>> markers;
   int32_t nextId = 0;
 };

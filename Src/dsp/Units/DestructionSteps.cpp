@@ -51,7 +51,10 @@ constexpr float kFadeSeconds = 1.0f;
 constexpr int32_t kInfantryChannel = 3;
 constexpr float kLastDamageLevel = 99.9f;
 
-// Gives the controller back to the back end, which removes its item; without one it is deleted.
+}  // namespace
+
+namespace steps {
+
 void ReleaseController(const CmdDispatcher& dispatcher, BaseController* controller, bool keepGeometry) {
   if (controller == nullptr) return;
   if (InterfaceGraphic* graphics = dispatcher.GetGraphics()) {
@@ -61,10 +64,18 @@ void ReleaseController(const CmdDispatcher& dispatcher, BaseController* controll
   }
 }
 
+}  // namespace steps
+
+namespace {
+
 float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
+}  // namespace
+
+namespace steps {
+
 // A pushed body enters the simulation when there is room, a back end and a physics description.
-void ThrowBody(const CmdDispatcher& dispatcher, cmd::pvt_InfantryDeathHelper& body, const kv::kvString& model,
+void ThrowBody(const CmdDispatcher& dispatcher, cmd::pvt_InfantryDeathHelper& body, const std::u16string& model,
                float fx, float fy) {
   const float length = std::sqrt(fx * fx + fy * fy);
   if (!(length > kBodyPushForPhysics)) return;
@@ -82,6 +93,13 @@ void ThrowBody(const CmdDispatcher& dispatcher, cmd::pvt_InfantryDeathHelper& bo
   body.m_bItemInPhysic = true;
   ++cmd::pvt_InfantryDeathHelper::s_PhysicInstancesCount;
 }
+
+}  // namespace steps
+
+namespace {
+
+using steps::ReleaseController;
+using steps::ThrowBody;
 
 }  // namespace
 

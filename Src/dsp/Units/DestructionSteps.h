@@ -16,9 +16,17 @@ class UnitEntity;
 namespace cmd {
 class DestroyBase;
 class DestroyByDamage;
+class pvt_InfantryDeathHelper;
 }  // namespace cmd
 
 namespace steps {
+
+// Gives the controller back to the back end, which removes its item; without one it is deleted.
+void ReleaseController(const CmdDispatcher& dispatcher, BaseController* controller, bool keepGeometry);
+// A pushed body (fx, fy) enters the physics simulation when there is room, a back end and a
+// physics description for the model.
+void ThrowBody(const CmdDispatcher& dispatcher, cmd::pvt_InfantryDeathHelper& body, const std::u16string& model,
+               float fx, float fy);
 
 // The display clock in whole milliseconds (the engine's game time, which starts at 0 and only
 // grows; the commands keep their phase times in this unsigned form).

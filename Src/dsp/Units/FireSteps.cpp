@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "app/Random/SingletonRandom.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/FireCommands.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
 #include "dsp/Display/DisplayServices.h"
@@ -31,9 +33,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int32_t kWeTrace = 8;
 constexpr int32_t kWeFire = 9;
 constexpr int32_t kFnFire0 = 8;
-// The infantry's aim and fire clips of the primary weapon (UA_FIRE0_STAGE1, UA_FIRE0_STAGE2).
+// The infantry's aim and fire clips of the primary weapon (UA_FIRE0_STAGE1, UA_FIRE0_STAGE2,
+// UA_FIRE0_STAGE3).
 constexpr int32_t kUaFire0Stage1 = 14;
 constexpr int32_t kUaFire0Stage2 = 16;
+constexpr int32_t kUaFire0Stage3 = 18;
+// The firing channels a gun's burst holds.
+constexpr int32_t kAimChannel = 3;
+constexpr int32_t kFireChannel = 4;
 // The weapon's sound words at the phase boundaries.
 constexpr uint32_t kSoundAim = 0x80000000u;
 constexpr uint32_t kSoundShot = 0x40000000u;
@@ -57,8 +64,9 @@ crvVec3 Normalized(const crvVec3& v) {
   return length > 0.0f ? v * (1.0f / length) : v;
 }
 
-// Which shot hook the phases call: the plain shot, a soldier's or a gun's that lays its barrel.
-enum class FireKind { Base, Infantry, VerticalPointing };
+// Which shot hook the phases call: the plain shot, a soldier's, a gun's that lays its barrel, a
+// gun with gunners, a fortification's firepoint.
+enum class FireKind { Base, Infantry, VerticalPointing, Cannon, Firepoint };
 
 }  // namespace
 
@@ -97,8 +105,35 @@ static void ShootBase(CmdDispatcher& dispatcher, cmd::FireBase& command, UnitEnt
   queue->Unlock();
 }
 
+// The muzzle effect of a firepoint, which has no item: in the world at the firepoint, its forward
+// row along the line of fire, its side row level across it and its up row the world's up.
+static void PlayFirepointMuzzle(CmdDispatcher& dispatcher, const cmd::FireBase& command, UnitEntity& shooter) {
+  InterfaceGraphic* graphics = dispatcher.GetGraphics();
+  BaseController* item = shooter.GetItemController();
+  const crvVec3* from = item != nullptr ? item->GetPosition() : nullptr;
+  if (graphics == nullptr || from == nullptr) return;
+  const crvVec3 forward = Normalized(ShotTarget(dispatcher, command) - *from);
+  crvMat34 orientation;
+  orientation.x = Normalized(crvVec3{-forward.z, 0.0f, forward.x});
+  orientation.y = forward;
+  orientation.z = crvVec3{0.0f, 1.0f, 0.0f};
+  orientation.translation = *from;
+  graphics->PlayGlobalEffect(dispatcher.GetEffectMapper().GetWeaponEffect(command.m_zWeaponPrototype, kWeFire), from,
+                             &orientation);
+}
+
 static void OnPrepare(CmdDispatcher& dispatcher, cmd::FireBase& command, UnitEntity& shooter, FireKind kind) {
-  if (kind == FireKind::Infantry) {
+  if (kind == FireKind::Cannon) {
+    // Only a burst's first shot takes the stance; every shot is the last one so far.
+    if (command.m_zShotInBurst == 0) {
+      shooter.Set(kFireChannel, &command);
+      if (!shooter.m_FireState.isFiring) {
+        shooter.m_FireState.isFiring = true;
+        shooter.SetSoundStateBits(kSoundFiring, 0, true);
+      }
+    }
+    shooter.m_FireState.uptime = steps::Now();
+  } else if (kind == FireKind::Infantry) {
     if (!shooter.m_FireState.isFiring) {
       shooter.m_FireState.isFiring = true;
       shooter.SetSoundStateBits(kSoundFiring, 0, true);
@@ -111,18 +146,23 @@ static void OnPrepare(CmdDispatcher& dispatcher, cmd::FireBase& command, UnitEnt
 
 static void Shoot(CmdDispatcher& dispatcher, cmd::FireBase& command, UnitEntity& shooter, FireKind kind) {
   if (kind == FireKind::Infantry) {
-    shooter.Set(3, &command);
-    shooter.Set(4, &command);
+    shooter.Set(kAimChannel, &command);
+    shooter.Set(kFireChannel, &command);
     shooter.PlayAnimationKind(kUaFire0Stage2 + command.m_zWeaponID, 1);
+  } else if (kind == FireKind::Cannon && command.m_zShotInBurst == 0) {
+    shooter.PlayAnimationKind(kUaFire0Stage2 + command.m_zWeaponID, 1);
+    shooter.PlayAnimationKind(kUaFire0Stage3 + command.m_zWeaponID, 2);
+  } else if (kind == FireKind::Firepoint) {
+    PlayFirepointMuzzle(dispatcher, command, shooter);
   }
   ShootBase(dispatcher, command, shooter);
 }
 
 static void OnFinish(cmd::FireBase& command, UnitEntity& shooter, FireKind kind) {
-  if (kind != FireKind::Infantry) return;
+  if (kind != FireKind::Infantry && kind != FireKind::Cannon) return;
   shooter.PlayAnimationKind(shooter.GetMotionAnimationKind(), 1);
-  shooter.Release(3, &command);
-  shooter.Release(4, &command);
+  shooter.Release(kAimChannel, &command);
+  shooter.Release(kFireChannel, &command);
 }
 
 // The phases; true when the command is finished. Every phase whose time has come plays in this
@@ -148,7 +188,8 @@ static bool RunFire(CmdDispatcher& dispatcher, cmd::FireBase& command, FireKind 
       [[fallthrough]];
     case 2:
       if (now < command.m_fTimeToStart + ready) return false;
-      if (kind == FireKind::Infantry) shooter->PlayAnimationKind(kUaFire0Stage1 + command.m_zWeaponID, 1);
+      if (kind == FireKind::Infantry || (kind == FireKind::Cannon && command.m_zShotInBurst == 0))
+        shooter->PlayAnimationKind(kUaFire0Stage1 + command.m_zWeaponID, 1);
       shooter->SetWeaponSoundState(command.m_zWeaponID, kSoundAim, kSoundMask, true);
       command.m_Phase = 3;
       [[fallthrough]];
@@ -177,14 +218,21 @@ bool CmdDispatcher::Step(cmd::FireVerticalPointing& command) {
   return RunFire(*this, command, FireKind::VerticalPointing);
 }
 
-bool CmdDispatcher::Step(cmd::FireInfantry& command) {
-  if (!RunFire(*this, command, FireKind::Infantry)) return false;
-  if (UnitEntity* shooter = GetUnitEntity(command.m_zUnitID); shooter != nullptr) {
-    shooter->Release(4, &command);
-    shooter->Release(3, &command);
+// A finished shot gives back the firing channels it still holds.
+static bool RunFireHoldingChannels(CmdDispatcher& dispatcher, cmd::FireBase& command, FireKind kind) {
+  if (!RunFire(dispatcher, command, kind)) return false;
+  if (UnitEntity* shooter = dispatcher.GetUnitEntity(command.m_zUnitID); shooter != nullptr) {
+    shooter->Release(kFireChannel, &command);
+    shooter->Release(kAimChannel, &command);
   }
   return true;
 }
+
+bool CmdDispatcher::Step(cmd::FireInfantry& command) { return RunFireHoldingChannels(*this, command, FireKind::Infantry); }
+
+bool CmdDispatcher::Step(cmd::FireCannon& command) { return RunFireHoldingChannels(*this, command, FireKind::Cannon); }
+
+bool CmdDispatcher::Step(cmd::FireFirepoint& command) { return RunFire(*this, command, FireKind::Firepoint); }
 
 }  // namespace dsp
 

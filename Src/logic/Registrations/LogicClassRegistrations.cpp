@@ -3,6 +3,7 @@
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
@@ -456,6 +457,16 @@ const bool kRows[] = {
     // The fortification display commands.
     Row<dsp::CmdBase, dsp::cmd::CreateFortFirepoint>(dsp::cmd::CreateFortFirepoint::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FireFirepoint>("dsp::cmd::FireFirepoint"),
+    Row<dsp::CmdBase, dsp::cmd::FireFirepoint>(dsp::cmd::FireFirepoint::kTypeName),
+    // The gun display commands, by their plain names.
+    Row<dsp::CmdBase, dsp::cmd::CreateCannon>("CreateCannon"),
+    Row<dsp::CmdBase, dsp::cmd::DestroyCannon>("DestroyCannon"),
+    Row<dsp::CmdBase, dsp::cmd::MoveCannon>("MoveCannon"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateCannon>("ChangeStateCannon"),
+    Row<dsp::CmdBase, dsp::cmd::FireCannon>("FireCannon"),
+    Row<dsp::CmdBase, dsp::cmd::IdleCannon>("IdleCannon"),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateAntiaircraft>("ChangeStateAntiaircraft"),
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
     Row<dsp::CmdBase, dsp::Paratrooper>("dsp::Paratrooper"),

@@ -4,10 +4,12 @@
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/FireCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
@@ -136,9 +138,25 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::FortLeave(), "FortLeave");
   all &= factory.Register(dsp::cmd::DestroyUniqUnit(), "DestroyUniqUnit");
   all &= factory.Register(dsp::CmdAircraftDeath(), "DestroyAircraft");
+  all &= factory.Register(dsp::cmd::FireFirepoint(), "FireFirepoint");
+  all &= factory.Register(dsp::cmd::CreateCannon(), "CreateCannon");
+  all &= factory.Register(dsp::cmd::DestroyCannon(), "DestroyCannon");
+  all &= factory.Register(dsp::cmd::ChangeStateCannon(), "StateCannon");
+  all &= factory.Register(dsp::cmd::ChangeStateAntiaircraft(), "StateAntiaircraft");
+  all &= factory.Register(dsp::cmd::MoveCannon(), "MoveCannon");
+  all &= factory.Register(dsp::cmd::IdleCannon(), "IdleCannon");
+  all &= factory.Register(dsp::cmd::FireCannon(), "FireCannon");
   return all;
 }
 const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();
+
+// The support marker's smoke names its weapon prototype; the display commands cannot reach the
+// prototype store themselves.
+int32_t WeaponIndexByName(const char16_t* name) {
+  const UnitWeaponInfo* weapon = name != nullptr ? GetWeaponPrototype(kv::kvString(name)) : nullptr;
+  return weapon != nullptr ? static_cast<int32_t>(weapon->prototypeID) : -1;
+}
+const bool g_weaponLookupInstalled = (dsp::cmd::SupportMarker::SetWeaponLookup(WeaponIndexByName), true);
 
 PrototypeDataRoot& UnitsRoot() {
   static PrototypeDataRoot root(u"/root/preferences/prototypes/units");

@@ -325,6 +325,8 @@ TEST(CmdDispatcher, UpdateFortStateRewritesTheRecordsFortWord) {
       {false, 31, 0x300000 | 7, 0x100000 | 31},              // free keeps "known", clears "occupied"
       {true, 0x123456, 0, 0x300000 | 0x23456},               // companies above 0xFFFFF are cut
       {false, -1, 0x40000000, 0x40000000 | 0x100000 | 0xFFFFF},  // higher bits stay
+      {true, 7, 0, 0x300000 | 7},                              // a company occupies the house
+      {false, -1, 0x300000 | 7, 0x100000 | 0xFFFFF},           // and leaves it
   };
   dsp::CmdDispatcher dispatcher;
   auto* record = new dsp::MapEntityData();

@@ -18,6 +18,7 @@
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/FireCommands.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/FirepointItemController.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
@@ -227,6 +228,15 @@ const CatalogueRow kCommandRows[] = {
     {"dsp::cmd::GUI_THAlert", typeid(dsp::cmd::GUI_THAlert)},
     {"class dsp::cmd::GUI_THAlert", typeid(dsp::cmd::GUI_THAlert)},
     {"dsp::cmd::SupportMarker", typeid(dsp::cmd::SupportMarker)},
+    {"dsp::cmd::FireFirepoint", typeid(dsp::cmd::FireFirepoint)},
+    {"class dsp::cmd::FireFirepoint", typeid(dsp::cmd::FireFirepoint)},
+    {"CreateCannon", typeid(dsp::cmd::CreateCannon)},
+    {"DestroyCannon", typeid(dsp::cmd::DestroyCannon)},
+    {"MoveCannon", typeid(dsp::cmd::MoveCannon)},
+    {"ChangeStateCannon", typeid(dsp::cmd::ChangeStateCannon)},
+    {"FireCannon", typeid(dsp::cmd::FireCannon)},
+    {"IdleCannon", typeid(dsp::cmd::IdleCannon)},
+    {"ChangeStateAntiaircraft", typeid(dsp::cmd::ChangeStateAntiaircraft)},
 };
 const CatalogueRow kPatternRows[] = {
     {"SceneCleanup", typeid(dsp::cmd::SceneCleanup)},
@@ -259,26 +269,17 @@ const CatalogueRow kPatternRows[] = {
     {"FortLeave", typeid(dsp::cmd::FortLeave)},
     {"DestroyUniqUnit", typeid(dsp::cmd::DestroyUniqUnit)},
     {"DestroyAircraft", typeid(dsp::CmdAircraftDeath)},
+    {"FireFirepoint", typeid(dsp::cmd::FireFirepoint)},
+    {"CreateCannon", typeid(dsp::cmd::CreateCannon)},
+    {"DestroyCannon", typeid(dsp::cmd::DestroyCannon)},
+    {"StateCannon", typeid(dsp::cmd::ChangeStateCannon)},
+    {"StateAntiaircraft", typeid(dsp::cmd::ChangeStateAntiaircraft)},
+    {"MoveCannon", typeid(dsp::cmd::MoveCannon)},
+    {"IdleCannon", typeid(dsp::cmd::IdleCannon)},
+    {"FireCannon", typeid(dsp::cmd::FireCannon)},
 };
 const Pending kPending[] = {
-    {kCommand, "CreateCannon"},
-    {kCommand, "DestroyCannon"},
-    {kCommand, "MoveCannon"},
-    {kCommand, "ChangeStateCannon"},
-    {kCommand, "FireCannon"},
-    {kCommand, "IdleCannon"},
-    {kCommand, "ChangeStateAntiaircraft"},
     {kCommand, "FLCollapseBuilding"},
-    {kCommand, "dsp::cmd::FireFirepoint"},
-    {kCommand, "class dsp::cmd::FireFirepoint"},
-    {kPattern, "MoveCannon"},
-    {kPattern, "FireCannon"},
-    {kPattern, "CreateCannon"},
-    {kPattern, "DestroyCannon"},
-    {kPattern, "StateCannon"},
-    {kPattern, "StateAntiaircraft"},
-    {kPattern, "IdleCannon"},
-    {kPattern, "FireFirepoint"},
 };
 
 // The item controllers.

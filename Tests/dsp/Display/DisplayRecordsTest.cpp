@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,9 @@ TEST_F(DisplayRecordsTest, MarkerIdsRunOnAndAreNeverReused) {
   EXPECT_EQ(markers.AddMarker(info), 4) << "a clear keeps the next id";
 
   log.Clear();
-  EXPECT_EQ(markers.GetMarker(0), nullptr);
+  EXPECT_FALSE(markers.GetMarker(0).has_value());
   EXPECT_EQ(Logged(u"SupportMarkersEntity::GetMarker - item doesn't exist"), 1u);
-  ASSERT_NE(markers.GetMarker(4), nullptr);
+  ASSERT_TRUE(markers.GetMarker(4).has_value());
   EXPECT_EQ(Logged(u"SupportMarkersEntity::GetMarker"), 1u) << "a stored id logs nothing";
 }
 
@@ -168,8 +169,8 @@ TEST_F(DisplayRecordsTest, ALoadedMarkerFindsOrReadsItsCompanyPrototypeByName) {
   ASSERT_TRUE(LoadFrom(loaded, stream));
   EXPECT_EQ(loaded.GetMarkerIds(), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(loaded.GetNextId(), 2);
-  const dsp::SupportMarkersEntity::MarkerInfo* marker = loaded.GetMarker(0);
-  ASSERT_NE(marker, nullptr);
+  const std::optional<dsp::SupportMarkersEntity::MarkerInfo> marker = loaded.GetMarker(0);
+  ASSERT_TRUE(marker.has_value());
   EXPECT_EQ(marker->time, 7.5f);
   EXPECT_EQ(marker->combatantId, 2);
   EXPECT_EQ(marker->center, (common::PointT<float>{120.0f, 40.0f}));

@@ -156,7 +156,9 @@ TEST_F(SampleDisplayDataTest, TheEffectTablesNamePackageDescriptionsAndAnswerThe
   // The sample house's model file; 3 its destruction.
   EXPECT_EQ(mapper.GetDecorationEffect(u"game/fortifications/sample_house.txt", 3), graphics.Id("explosion.lua"));
   EXPECT_EQ(mapper.Units().size(), 5u);
-  EXPECT_EQ(mapper.Weapons().size(), 4u);
+  // The support marker's smoke goes up where it lands.
+  EXPECT_EQ(mapper.GetWeaponEffect(weapon(u"SMOKE_MARKER_ARTILLERY"), 3), graphics.Id("engine_smoke.lua"));
+  EXPECT_EQ(mapper.Weapons().size(), 5u);
   for (const std::u16string& line : log.Lines()) ADD_FAILURE() << kv::kvString(line).ToUtf8();
 }
 
