@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "platform/PhysX/PhysX.h"
 
 namespace crv {
@@ -30,6 +31,9 @@ void PhysicsManager::installHeightMap(std::unique_ptr<HeightMap> map) {
   std::unique_ptr<HeightMap> old;
   {
     const MapWriteLock lock(*this);
+    // The terrain's extent follows its map: the playable border, the grass and the shell holes
+    // clip to it, and nothing else in a scene's load sets it.
+    m_terrainSize = map ? HeightMapExtent(*map) : crvVec3{};
     old = std::exchange(m_heightMap, std::move(map));
   }
 }

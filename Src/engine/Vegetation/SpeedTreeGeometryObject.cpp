@@ -14,7 +14,12 @@ class SpeedTreeGeometryObject::ForestBody : public OwnerDrawnBody {
   using OwnerDrawnBody::OwnerDrawnBody;
 };
 
-SpeedTreeGeometryObject::SpeedTreeGeometryObject() : m_body(new ForestBody(this)) { setName(kNodeName); }
+SpeedTreeGeometryObject::SpeedTreeGeometryObject() : m_body(new ForestBody(this)) {
+  setName(kNodeName);
+  // The node has no volume of its own (the forest culls its trees per pass): filed in a spatial
+  // container its empty sphere at the origin left it out of every view but the sun's.
+  setUnpartitioned(true);
+}
 
 SpeedTreeGeometryObject::SpeedTreeGeometryObject(crvSpeedTreeForest* forest) : SpeedTreeGeometryObject() {
   m_forest = forest;

@@ -51,6 +51,20 @@ TEST_F(PhysicsTerrainTest, ThePatchesCollideWhereTheMapsHeightsAre) {
   EXPECT_NEAR(outside->getGlobalPose().t.y, 0.5f, 0.06f);
 }
 
+// The border and the grass clip to the engine's map dimensions, which are the terrain's extent:
+// it follows the installed map, through a rebuild, and is empty again without one.
+TEST_F(PhysicsTerrainTest, TheTerrainsExtentIsTheInstalledMapsAndGoesWithIt) {
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(2.0f, 33, 64.0f));
+  EXPECT_FLOAT_EQ(physics.terrainSize().x, 64.0f);
+  EXPECT_FLOAT_EQ(physics.terrainSize().z, 64.0f);
+  physics.rebuildTerrain();
+  EXPECT_FLOAT_EQ(physics.terrainSize().x, 64.0f) << "a rebuild keeps the map and its extent";
+  physics.setTerrain(nullptr);
+  EXPECT_FLOAT_EQ(physics.terrainSize().x, 0.0f);
+  EXPECT_FLOAT_EQ(physics.terrainSize().z, 0.0f);
+}
+
 TEST_F(PhysicsTerrainTest, AFlatMapsNormalIsUpWithinTheApproximation) {
   crv::PhysicsManager physics;
   physics.setTerrain(FlatMap(12.0f));
