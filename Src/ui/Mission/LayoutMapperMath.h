@@ -86,6 +86,7 @@ class MapperGrid {
   int32_t columns() const { return m_columns; }
   int32_t rows() const { return m_rows; }
   float facing() const { return m_facing; }
+  float cellSize() const { return m_cellSize; }
   bool takeDirty() {
     bool d = m_dirty;
     m_dirty = false;
