@@ -233,13 +233,9 @@ bool LayoutMapper::NormalizeLine(std::vector<ShapeInfo>& line, int32_t left, int
     probe.column = c;
     return probe.fits(m_grid);
   };
-  if (!mission::NormalizeLine(cols, left, right, fits)) {
-    if (cols.size() > 2) {
-      // Distinguish the fixed ends leaving no room, which is the caller's pack being wrong.
-      int32_t spans = 0;
-      for (const LineCompany& c : cols) spans += c.span;
-      if (right - left + 1 < spans) kv::kvLog::ErrorA("LayoutMapper::NormalizeLine - something wrong with pack");
-    }
+  bool noRoom = false;
+  if (!mission::NormalizeLine(cols, left, right, fits, &noRoom)) {
+    if (noRoom) kv::kvLog::ErrorA("LayoutMapper::NormalizeLine - something wrong with pack");
     return false;
   }
   for (size_t i = 0; i < line.size(); ++i) line[i].column = cols[i].column;

@@ -36,8 +36,9 @@ bool SearchColumn(int32_t present, int32_t span, int32_t left, int32_t right, Di
   return found;
 }
 
-// Places the first and the last company; returns the free columns between them, or -1 on failure.
-bool PlaceEnds(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits, int32_t& free) {
+// Places the first and the last company and counts the free columns between them.
+bool PlaceEnds(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits, int32_t& free,
+               bool* noRoom) {
   const size_t n = line.size();
   int32_t first = 0, last = 0;
   if (!SearchColumn(line[0].column, line[0].span, left, right, [&](int32_t c) { return std::abs(c - left); },
@@ -51,7 +52,10 @@ bool PlaceEnds(std::vector<LineCompany>& line, int32_t left, int32_t right, cons
   int32_t spans = 0;
   for (const LineCompany& c : line) spans += c.span;
   free = last + lastSpan - 1 - spans - first + 1;
-  if (free < 0) return false;
+  if (free < 0) {
+    if (noRoom) *noRoom = true;
+    return false;
+  }
   line[0].column = first;
   line[n - 1].column = last;
   return true;
@@ -59,7 +63,8 @@ bool PlaceEnds(std::vector<LineCompany>& line, int32_t left, int32_t right, cons
 
 // The single company and the fixed ends: the shared start of both searches. 1 = done, 0 = go on
 // with the inner companies, -1 = failed.
-int32_t NormalizeStart(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits, int32_t& free) {
+int32_t NormalizeStart(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits, int32_t& free,
+                       bool* noRoom = nullptr) {
   if (line.empty()) return 1;
   if (line.size() == 1) {
     const float target = float(left + right + 1) / 2.0f;
@@ -73,7 +78,7 @@ int32_t NormalizeStart(std::vector<LineCompany>& line, int32_t left, int32_t rig
     return 1;
   }
   std::vector<LineCompany> trial = line;
-  if (!PlaceEnds(trial, left, right, fits, free)) return -1;
+  if (!PlaceEnds(trial, left, right, fits, free, noRoom)) return -1;
   line = trial;
   return line.size() == 2 ? 1 : 0;
 }
@@ -97,10 +102,11 @@ float MeanDirection(const std::vector<float>& directions) {
   return logic::WrapAngle(float(sum / double(directions.size())), kPi);
 }
 
-bool NormalizeLine(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits) {
+bool NormalizeLine(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits, bool* noRoom) {
+  if (noRoom) *noRoom = false;
   std::vector<LineCompany> work = line;
   int32_t free = 0;
-  const int32_t start = NormalizeStart(work, left, right, fits, free);
+  const int32_t start = NormalizeStart(work, left, right, fits, free, noRoom);
   if (start < 0) return false;
   if (start == 0) {
     // best[i][used]: the largest product of the gaps of inner companies i ... and the last gap, with

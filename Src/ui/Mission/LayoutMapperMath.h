@@ -32,7 +32,9 @@ using LineFits = std::function<bool(size_t index, int32_t column)>;
 // nearest to left, the last with its right end nearest to right, the free columns between them
 // distributed over the gaps as evenly as the fits allow (largest product of gap sizes + 1, the
 // first in odometer order among equal ones). False (columns unchanged) when it cannot.
-bool NormalizeLine(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits);
+// noRoom (when given) is set when the fixed ends leave negative room between them.
+bool NormalizeLine(std::vector<LineCompany>& line, int32_t left, int32_t right, const LineFits& fits,
+                   bool* noRoom = nullptr);
 // The same answer by enumerating every gap distribution; exponential, kept for the tests.
 bool NormalizeLineByEnumeration(std::vector<LineCompany>& line, int32_t left, int32_t right,
                                 const LineFits& fits);

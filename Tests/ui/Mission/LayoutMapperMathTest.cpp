@@ -117,10 +117,13 @@ TEST(LayoutMapperMath, NormalizeLineEvenAndFailing) {
   EXPECT_EQ(line[2].column, 6);
   EXPECT_EQ(line[3].column, 9);
   std::vector<LineCompany> tooWide(3, LineCompany{2, 5});
-  EXPECT_FALSE(NormalizeLine(tooWide, 0, 4, always));
+  bool noRoom = false;
+  EXPECT_FALSE(NormalizeLine(tooWide, 0, 4, always, &noRoom));
+  EXPECT_TRUE(noRoom);
   EXPECT_EQ(tooWide[0].column, 5);
   std::vector<LineCompany> none(2, LineCompany{1, 0});
-  EXPECT_FALSE(NormalizeLine(none, 0, 4, [](size_t, int32_t) { return false; }));
+  EXPECT_FALSE(NormalizeLine(none, 0, 4, [](size_t, int32_t) { return false; }, &noRoom));
+  EXPECT_FALSE(noRoom);
   std::vector<LineCompany> single{{3, 0}};
   ASSERT_TRUE(NormalizeLine(single, 0, 10, always));
   EXPECT_EQ(single[0].column, 4);
