@@ -127,6 +127,7 @@ if [ ${#scenario[@]} -eq 0 ]; then
   # The rounds of each log at the times of the other's, as "time <ms> checksum <hex>".
   for name in "${names[@]}"; do
     partners="$checksums/$name.mission-partners"
+    # shellcheck disable=SC2016 # awk's fields, not the shell's
     shared='NR == FNR { times[$4] = 1; next } ($4 in times) { print "time", $4, "checksum", $6 }'
     awk "$shared" "$checksums/$name.mission-saved.checksums" "$checksums/$name.mission.checksums" >"$partners.unsaved"
     awk "$shared" "$checksums/$name.mission.checksums" "$checksums/$name.mission-saved.checksums" >"$partners.saved"
