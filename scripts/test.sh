@@ -41,6 +41,7 @@ phase "ctest test-release" ctest --test-dir "$root/build/test-release" --output-
   --timeout 300
 phase "whole+shuffled test-release" bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"
 
-# g++ and clang, both optimised, must compute the same battle: 60 game seconds of the sample's
-# large battle, the checksum rounds compared (scripts/determinism.sh runs the full comparison).
+# g++ and clang, both optimised, must compute the same battles: 60 game seconds of the sample's
+# large battle, the sample mission to its outcome, and the mission saved at 33 s, loaded and run
+# on, the checksum rounds compared (scripts/determinism.sh runs the full comparison).
 phase "determinism" bash "$root/scripts/determinism.sh" 60 --quick

@@ -1,7 +1,7 @@
 // The sample mission played headless to its end by its mission script: won at the default
 // difficulty, lost at difficulty 2 (the axis defends with a whole line), with the purchase a player
 // makes once the tanks are buyable; one result, and the same commands and statistics every time it
-// runs, also when it is saved halfway and loaded.
+// runs (the checksum log too), also when it is saved halfway and loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,7 @@ constexpr int32_t kSaveMs = 33000;
 struct MissionRun {
   std::vector<std::u16string> commands;  // "GameClient: order ..." and the script's Echo lines
   std::string statistics;
+  std::string rounds;  // the checksum log
 };
 
 std::string Statistics() {
@@ -87,6 +88,7 @@ class SampleMission : public test::TempHomeTest {
     };
     const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
     EXPECT_TRUE(result.started);
+    run.rounds = logic::FormatChecksumRounds(result.rounds);
     for (const std::u16string& line : log.Lines()) {
       if (line.rfind(u"GameClient: order ", 0) == 0 || line.find(u"sample_mission: ") != std::u16string::npos)
         run.commands.push_back(line);
@@ -205,6 +207,8 @@ TEST_F(SampleMission, TwoRunsAndARunSavedHalfwayAndLoadedGiveTheSameCommandsAndS
   const MissionRun second = Run(Options(kEndMs));
   EXPECT_EQ(first.commands, second.commands);
   EXPECT_EQ(first.statistics, second.statistics);
+  EXPECT_FALSE(first.rounds.empty());
+  EXPECT_EQ(first.rounds, second.rounds) << "the computer plays both sides the same way every time";
 
   test::WorkingFolder inHome(Home());
   logic::HeadlessBattleOptions saving = Options(kSaveMs);

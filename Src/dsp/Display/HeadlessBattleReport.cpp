@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "platform/System/Terminal.h"
 #include "zorez/Log/kvLog.h"
@@ -32,6 +34,9 @@ void HeadlessBattleReport::Reset() {
   m_units.clear();
   m_companyLiving.clear();
   m_sideLiving.clear();
+  m_companySide.clear();
+  m_aboard.clear();
+  m_houses.clear();
   m_lastTally = -1.0f;
 }
 
@@ -41,6 +46,7 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
     m_units[create->m_zLogicalID] = {create->m_zLogicalCompanyID, create->m_zLogicalCombatantID};
     ++m_companyLiving[create->m_zLogicalCompanyID];
     ++m_sideLiving[create->m_zLogicalCombatantID];
+    m_companySide[create->m_zLogicalCompanyID] = create->m_zLogicalCombatantID;
     return;
   }
   if (dynamic_cast<const cmd::DestroyMapEntity*>(&command) != nullptr) return;
@@ -59,6 +65,28 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
                        static_cast<double>(arrival->m_point[1]));
     return;
   }
+  if (const auto* loading = dynamic_cast<const cmd::TransportLoading*>(&command)) {
+    Boarded(loading->m_nTrailedLogicalUnitID, loading->m_nTransportLogicalUnitID, loading->m_bEntryPassenger, stamp);
+    return;
+  }
+  if (const auto* leaving = dynamic_cast<const cmd::TransportLeaving*>(&command)) {
+    Unloaded(leaving->m_nTrailedLogicalUnitID, leaving->m_nTransportLogicalUnitID, stamp);
+    return;
+  }
+  if (const auto* fort = dynamic_cast<const cmd::UpdateFortState*>(&command)) {
+    if (!fort->m_bOccupied || fort->m_CompanyID < 0) {
+      m_houses.erase(fort->m_nMELogicID);
+      return;
+    }
+    const auto held = m_houses.find(fort->m_nMELogicID);
+    if (held != m_houses.end() && held->second == fort->m_CompanyID) return;  // the same company again
+    m_houses[fort->m_nMELogicID] = fort->m_CompanyID;
+    const auto side = m_companySide.find(fort->m_CompanyID);
+    Moment(stamp, "company " + std::to_string(fort->m_CompanyID) +
+                      (side == m_companySide.end() ? std::string() : " of side " + std::to_string(side->second)) +
+                      " occupies house " + std::to_string(fort->m_nMELogicID));
+    return;
+  }
   if (const auto* outcome = dynamic_cast<const cmd::GUI_ShowGameStatusDialog*>(&command)) {
     // The neutral combatant every battle holds is no side of the fight: it shares the deciding
     // side's result only because it counts nobody as its enemy.
@@ -72,11 +100,51 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
   }
 }
 
+void HeadlessBattleReport::Moment(const std::string& stamp, const std::string& what) const {
+  kv::kvLog::Message(u"Battle: %S%S", stamp.c_str(), what.c_str());
+  Show(stamp + what);
+}
+
+bool HeadlessBattleReport::CompanyAboard(int32_t company, int32_t vehicle, int32_t except) const {
+  for (const auto& [passenger, ride] : m_aboard) {
+    if (passenger == except || ride.vehicle != vehicle) continue;
+    const auto unit = m_units.find(passenger);
+    if (unit != m_units.end() && unit->second.company == company) return true;
+  }
+  return false;
+}
+
+void HeadlessBattleReport::Boarded(int32_t passenger, int32_t vehicle, bool inside, const std::string& stamp) {
+  const auto unit = m_units.find(passenger);
+  if (unit == m_units.end()) return;
+  const auto before = m_aboard.find(passenger);
+  if (before != m_aboard.end() && before->second.vehicle == vehicle) return;  // the same ride shown again
+  m_aboard[passenger] = {vehicle, inside};
+  const UnitRecord record = unit->second;
+  if (CompanyAboard(record.company, vehicle, passenger)) return;
+  Moment(stamp, "company " + std::to_string(record.company) + " of side " + std::to_string(record.side) +
+                    (inside ? " boards vehicle " : " is towed by vehicle ") + std::to_string(vehicle));
+}
+
+void HeadlessBattleReport::Unloaded(int32_t passenger, int32_t vehicle, const std::string& stamp) {
+  const auto ride = m_aboard.find(passenger);
+  if (ride == m_aboard.end() || ride->second.vehicle != vehicle) return;
+  const bool inside = ride->second.inside;
+  m_aboard.erase(ride);
+  const auto unit = m_units.find(passenger);
+  if (unit == m_units.end()) return;
+  const UnitRecord record = unit->second;
+  if (CompanyAboard(record.company, vehicle, passenger)) return;
+  Moment(stamp, "company " + std::to_string(record.company) + " of side " + std::to_string(record.side) +
+                    (inside ? " unloads from vehicle " : " is unhooked from vehicle ") + std::to_string(vehicle));
+}
+
 void HeadlessBattleReport::UnitGone(int32_t unit, const std::string& stamp) {
   const auto found = m_units.find(unit);
   if (found == m_units.end()) return;
   const UnitRecord record = found->second;
   m_units.erase(found);
+  m_aboard.erase(unit);
   const int32_t companyLeft = --m_companyLiving[record.company];
   const int32_t sideLeft = --m_sideLiving[record.side];
   kv::kvLog::Message(u"Battle: %Sunit %d of company %d (side %d) destroyed", stamp.c_str(), unit, record.company,

@@ -3,7 +3,9 @@
 // display to show it. The display dispatcher hands it every display command the logic pushes;
 // it writes one short log line per unit destroyed, company destroyed, reinforcement arrival and
 // outcome, and on the user's terminal a line per destroyed company and outcome and, every 10
-// seconds of the display clock, each side's living units. Each line of the battle's course
+// seconds of the display clock, each side's living units. A company boarding a vehicle (its first
+// soldier in, or its gun on the tow bar), unloading (its last one out) and occupying a house gets
+// a log line and a terminal line. Each line of the battle's course
 // carries the battle's game time ("[12.3 s] company 1005 of side 1 destroyed"): the time the
 // command was queued at, the outcome's own time. The neutral combatant's result is no side's and
 // is not reported. The display layer replaces it.
@@ -42,6 +44,13 @@ class HeadlessBattleReport {
     int32_t side = -1;
   };
   void UnitGone(int32_t unit, const std::string& stamp);
+  // A passenger gets on or off the vehicle: the company's line when it is its first on or last off.
+  void Boarded(int32_t passenger, int32_t vehicle, bool inside, const std::string& stamp);
+  void Unloaded(int32_t passenger, int32_t vehicle, const std::string& stamp);
+  // Whether a passenger of the company other than the given one rides the vehicle.
+  bool CompanyAboard(int32_t company, int32_t vehicle, int32_t except) const;
+  // The log line and the terminal line of one moment.
+  void Moment(const std::string& stamp, const std::string& what) const;
   void Show(const std::string& line) const;
   // "[12.3 s] " for the battle's game time in ms; empty when there is none (below 0).
   static std::string TimeStamp(int32_t battleTimeMs);
@@ -50,6 +59,13 @@ class HeadlessBattleReport {
   std::map<int32_t, UnitRecord> m_units;       // living units
   std::map<int32_t, int32_t> m_companyLiving;  // company -> living units
   std::map<int32_t, int32_t> m_sideLiving;     // side (combatant) -> living units
+  std::map<int32_t, int32_t> m_companySide;    // company -> side, of every company seen
+  struct Ride {
+    int32_t vehicle = -1;
+    bool inside = true;  // rides inside, else on the tow bar
+  };
+  std::map<int32_t, Ride> m_aboard;  // passenger -> its vehicle
+  std::map<int32_t, int32_t> m_houses;  // occupied house (map entity) -> its company
   float m_lastTally = -1.0f;                   // below 0: no unit seen yet
 };
 

@@ -1,6 +1,7 @@
 // The headless stand-in of the display reports the battle's course from the display commands the
 // logic pushes: log lines per unit, company, reinforcement and outcome, terminal lines per
-// destroyed company and outcome, and each side's living units every 10 seconds.
+// destroyed company and outcome, and each side's living units every 10 seconds; a company boarding,
+// unloading and occupying a house, in both.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Display/HeadlessBattleReport.h"
 #include "tests/Support/LogCapture.h"
@@ -104,6 +107,65 @@ TEST_F(HeadlessBattleReportTest, ReinforcementsAndTheOutcomeAreLoggedAndTheOutco
             (std::vector<std::u16string>{u"Battle: [40.0 s] reinforcements of side 1 arrive at (120, 81)",
                                          u"Battle: [61.5 s] side 0 lost", u"Battle: [61.5 s] side 1 won"}));
   EXPECT_EQ(m_shown, (std::vector<std::string>{"[61.5 s] side 0 lost\n", "[61.5 s] side 1 won\n"}));
+}
+
+// A company's first soldier in a vehicle and its last one out give one line each; a gun on the tow
+// bar is towed; a house occupied names its company; unknown units and rides never begun say nothing.
+TEST_F(HeadlessBattleReportTest, ACompanyBoardingUnloadingAndOccupyingAHouseIsLoggedAndShownWithItsTime) {
+  m_report.Observe(*Created(6, 30, 1));  // a truck of side 1
+  m_report.Observe(*Created(7, 31, 1));  // a gun of side 1
+  auto board = [&](int32_t passenger, int32_t vehicle, bool inside, int32_t timeMs) {
+    auto loading = std::make_unique<dsp::cmd::TransportLoading>();
+    loading->m_nTrailedLogicalUnitID = passenger;
+    loading->m_nTransportLogicalUnitID = vehicle;
+    loading->m_bEntryPassenger = inside;
+    loading->m_queuedAtBattleTime = timeMs;
+    m_report.Observe(*loading);
+  };
+  auto leave = [&](int32_t passenger, int32_t vehicle, int32_t timeMs) {
+    auto leaving = std::make_unique<dsp::cmd::TransportLeaving>();
+    leaving->m_nTrailedLogicalUnitID = passenger;
+    leaving->m_nTransportLogicalUnitID = vehicle;
+    leaving->m_queuedAtBattleTime = timeMs;
+    m_report.Observe(*leaving);
+  };
+  test::LogCapture log;
+  board(4, 6, true, 5000);
+  board(5, 6, true, 5200);
+  board(4, 6, true, 5300);   // the same ride again
+  board(99, 6, true, 5400);  // no such unit
+  board(7, 6, false, 6000);
+  leave(4, 6, 20000);
+  leave(3, 6, 20050);  // never aboard
+  leave(5, 6, 20100);
+  leave(7, 6, 21000);
+  auto house = std::make_unique<dsp::cmd::UpdateFortState>();
+  house->m_bOccupied = true;
+  house->m_CompanyID = 20;
+  house->m_nMELogicID = 400;
+  house->m_queuedAtBattleTime = 25000;
+  m_report.Observe(*house);
+  m_report.Observe(*house);    // its state shown again: no new moment
+  house->m_bOccupied = false;  // left: no moment
+  m_report.Observe(*house);
+  house->m_bOccupied = true;  // occupied anew
+  house->m_queuedAtBattleTime = 30000;
+  m_report.Observe(*house);
+
+  const std::vector<std::string> moments = {"[5.0 s] company 20 of side 1 boards vehicle 6",
+                                            "[6.0 s] company 31 of side 1 is towed by vehicle 6",
+                                            "[20.1 s] company 20 of side 1 unloads from vehicle 6",
+                                            "[21.0 s] company 31 of side 1 is unhooked from vehicle 6",
+                                            "[25.0 s] company 20 of side 1 occupies house 400",
+                                            "[30.0 s] company 20 of side 1 occupies house 400"};
+  std::vector<std::u16string> logged;
+  std::vector<std::string> shown;
+  for (const std::string& moment : moments) {
+    logged.push_back(u"Battle: " + std::u16string(moment.begin(), moment.end()));
+    shown.push_back(moment + "\n");
+  }
+  EXPECT_EQ(log.Lines(), logged);
+  EXPECT_EQ(m_shown, shown);
 }
 
 }  // namespace
