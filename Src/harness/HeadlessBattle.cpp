@@ -8,6 +8,7 @@
 #include "app/Engine/EngineResourceFiles.h"
 #include "app/Hooks/AppTime.h"
 #include "app/Process/hrxLogicEntry.h"
+#include "app/Random/SingletonRandom.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "app/Transport/hrxTransport.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -49,6 +50,9 @@
 namespace logic {
 
 namespace {
+
+// The seed of the display's cosmetic generator at each battle's start.
+constexpr uint32_t kDisplaySeed = 12345u;
 
 // Game time the clock moves on each turn of the logic tree: the logic thread's pace at 10 turns a
 // second, without waiting for them.
@@ -195,6 +199,9 @@ class Display {
     m_dispatcher = new dsp::CmdDispatcher();
     kv::SubsystemRegistry::RegisterSubsystem(m_dispatcher);
     // What the dispatcher's activation and the logic thread's start would do.
+    // The display's cosmetic draws (death clips, speeds, spins) start from one seed in every
+    // battle: left running from the process's earlier battles, a battle showed what they drew.
+    app::SingletonRandom::Instance().Seed(kDisplaySeed);
     dsp::SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
     dsp::cmd::SetDecorationsBuilder(&dsp::DisplayDecorationsBuilder::Instance());
     m_dispatcher->AttachGraphics();
