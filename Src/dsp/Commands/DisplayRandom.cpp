@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
+#include <sstream>
 
 namespace dsp {
 
@@ -28,6 +29,22 @@ int32_t DisplayRandom15() {
 void SeedDisplayRandom(uint32_t seed) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_generator.seed(seed);
+}
+
+uint32_t DisplayRandomState() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  // The engine writes its one state word as text.
+  std::ostringstream text;
+  text << g_generator;
+  uint32_t state = 0;
+  std::istringstream(text.str()) >> state;
+  return state;
+}
+
+void RestoreDisplayRandom(uint32_t state) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  // seed(s) sets the state to s mod m, and 1 for a multiple of m: a state read above is neither.
+  g_generator.seed(state);
 }
 
 }  // namespace dsp

@@ -13,5 +13,9 @@ float DisplayRandomUnit();
 int32_t DisplayRandom15();
 // Starts the source again from the seed (tests that need a known sequence).
 void SeedDisplayRandom(uint32_t seed);
+// The source's whole state, and the source put back to one (a saved game's display goes on
+// drawing what it would have drawn).
+uint32_t DisplayRandomState();
+void RestoreDisplayRandom(uint32_t state);
 
 }  // namespace dsp

@@ -8,7 +8,9 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/PrecombatMovieWrapper.h"
 #include "app/Main/MainProcess.h"
+#include "app/Random/SingletonRandom.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/DisplayRandom.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBCmdBase.h"
@@ -539,7 +541,13 @@ void CmdDispatcher::Serialize(kv::Archive& ar) {
   TrajectoryManager trajectories;
   ar.Member("dsp::TrajectoryManager()", trajectories);
   ar.Member("m_SupportMarkerEntity", m_SupportMarkerEntity);
+  // The cosmetic draws (death clips, animation speeds, spins, debris) go on from where the saved
+  // game left them, so a loaded game shows what the game never saved would have shown.
+  ar.Member("app::SingletonRandom", static_cast<app::RandomCongruent&>(app::SingletonRandom::Instance()));
+  uint32_t displayRandom = ar.IsSaving() ? DisplayRandomState() : 0u;
+  ar.Member("dsp::DisplayRandom", displayRandom);
   if (!ar.IsLoading()) return;
+  if (!ar.Failed()) RestoreDisplayRandom(displayRandom);
   RetagLoadedRecords();
   for (kv::kvMapVector<UnitEntity*>* table : {&m_UnitEntities, &m_FLUnitEntities}) {
     for (auto it = table->begin(); it != table->end();) {
