@@ -190,6 +190,10 @@ class ProgramRun : public TempHomeTest {
     fs::copy_file(bin / "game" / "main.xml", m_folder + "/game/main.xml", fs::copy_options::overwrite_existing);
     fs::copy_file(bin / "PackageSources" / "data" / "units.lua", m_folder + "/data/units.lua",
                   fs::copy_options::overwrite_existing);
+    // The cinematic camera's data, which the sample's preferences load from its own file.
+    fs::create_directories(m_folder + "/data/camera");
+    fs::copy_file(bin / "PackageSources" / "data" / "camera" / "fancy_camera.xml", m_folder + "/data/camera/fancy_camera.xml",
+                  fs::copy_options::overwrite_existing);
   }
 
   static constexpr const char* kGraphicsKeys[] = {
