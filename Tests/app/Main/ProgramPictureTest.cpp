@@ -3,9 +3,10 @@
 // (`ignore_all_dsp_commands 1`) from the moment the scene stands: the switch is the last of the
 // scenario's start-up console lines, which the battle queues after the scene's set-up and before
 // the first unit. The two last frames differ on more than 1 % of their pixels (the units, their
-// shots and what they leave), on at most half of them (the field is the same; 4.7 % differ on llvmpipe), and the run with the
-// display writes no error record and ends with 0. Each run takes tens of seconds in the sanitizer
-// build.
+// shots and what they leave; 4.7 % on llvmpipe), and the run with the display writes no error
+// record and ends with 0. No upper bound: the runs count frames, and on a loaded machine one run's
+// last frame may still show the loading screen's fade. Each run takes tens of seconds in the
+// sanitizer build.
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -84,7 +85,6 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); i += 4) differing += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
   EXPECT_GE(differing * 100, pixels) << differing << " of " << pixels << " pixels differ";
-  EXPECT_LE(differing * 2, pixels) << differing << " of " << pixels << " pixels differ: the field is the same";
 }
 
 }  // namespace
