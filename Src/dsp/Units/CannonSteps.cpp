@@ -117,19 +117,10 @@ bool CmdDispatcher::Step(cmd::IdleCannon& command) {
   UnitEntity* entity = GetUnitEntity(command.m_LogicalID);
   if (entity == nullptr) return true;
   const float now = steps::Now();
-  switch (command.m_Phase) {
-    case 0:
-      command.m_fTimeToStart = now + static_cast<float>(command.m_DelayTime) * 0.001f;
-      command.m_Phase = 1;
-      return false;
-    case 1:
-      if (now < command.m_fTimeToStart) return false;
-      command.m_Phase = 2;
-      break;
-    case 2:
-      break;
-    default:
-      return true;
+  switch (steps::AdvanceIdleWait(command, now)) {
+    case steps::IdleWait::Waiting: return false;
+    case steps::IdleWait::Over: return true;
+    case steps::IdleWait::Due: break;
   }
   if (entity->GetOtherHolder(kAnimationChannel, &command) != nullptr || entity->m_Movement.isMoving) return true;
   if (entity->m_FireState.isFiring && !(now < entity->m_FireState.uptime + kFiringStance))

@@ -54,6 +54,27 @@ float ReadFloat(UnitEntity& entity, int32_t index, bool create, float fallback =
 bool HasBlock(UnitEntity& entity, int32_t index);
 void WriteFloat(UnitEntity& entity, int32_t index, float value);
 
+// An idle command's wait, by its phase: 0 starts its delay (m_DelayTime ms), 1 waits it out, 2
+// plays. Waiting: the step answers false; Over: an unknown phase, the command is done.
+enum class IdleWait { Waiting, Due, Over };
+template <class Idle>
+IdleWait AdvanceIdleWait(Idle& command, float now) {
+  switch (command.m_Phase) {
+    case 0:
+      command.m_fTimeToStart = now + static_cast<float>(command.m_DelayTime) * 0.001f;
+      command.m_Phase = 1;
+      return IdleWait::Waiting;
+    case 1:
+      if (now < command.m_fTimeToStart) return IdleWait::Waiting;
+      command.m_Phase = 2;
+      return IdleWait::Due;
+    case 2:
+      return IdleWait::Due;
+    default:
+      return IdleWait::Over;
+  }
+}
+
 // The unit's prototype and the record of its current state; null when either is missing.
 const logic::UnitPrototype* Prototype(const UnitEntity& entity);
 const logic::UnitStateInfo* CurrentState(const UnitEntity& entity);

@@ -37,7 +37,7 @@
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 using snd_evt::snd_narrow;
@@ -48,7 +48,6 @@ static_assert(std::string_view(SoundSystem::kTypeName) == app::GuiSoundPlayer::k
 
 namespace {
 
-constexpr uint32_t kOpenForReading = 0x1;
 // Music streams are the largest sound files; a file beyond this is refused, not read.
 constexpr uint32_t kMaxSoundFileBytes = 64u << 20;
 constexpr const char16_t* kSystemNode = u"/root/preferences/sounds/system";
@@ -125,25 +124,7 @@ bool SoundSystem::Initialize() {
   const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
   // Event projects, sounds and music come through the resource manager (the packages).
   platform::fmod::SetFileReader([](std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
-    kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
-    if (resources == nullptr) {
-      error = "no resource manager";
-      return false;
-    }
-    const int32_t handle = resources->Open(kv::kvString::FromUtf8(std::string(name)), kOpenForReading);
-    if (handle < 0) {
-      error = "no such resource";
-      return false;
-    }
-    std::string read;
-    const bool ok = resources->ReadAll(handle, read, kMaxSoundFileBytes);
-    resources->Close(handle);
-    if (!ok) {
-      error = "the resource does not read";
-      return false;
-    }
-    bytes.assign(read.begin(), read.end());
-    return true;
+    return kv::ReadResourceBytes(name, bytes, error, kMaxSoundFileBytes);
   });
   // Saved games carry the sound state from now on, with sound or without.
   logic::SetSavedSoundPart(this);

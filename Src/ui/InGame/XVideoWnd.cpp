@@ -13,7 +13,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/System/Sleep.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvEffect.h"
@@ -43,30 +43,11 @@ uint32_t TextureLimit() {
   return limit > 0 ? limit : XVideoWnd::kDefaultTextureLimit;
 }
 
-constexpr uint32_t kOpenForReading = 0x1;
 // Movies of the sample are a few tens of kilobytes; the layer's own limit bounds the rest.
 constexpr uint32_t kMaxMovieBytes = 256u << 20;
 
 bool ReadMovieResource(std::string_view name, std::vector<uint8_t>& bytes, std::string& error) {
-  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
-  if (resources == nullptr) {
-    error = "no resource manager";
-    return false;
-  }
-  const int32_t handle = resources->Open(kv::kvString::FromUtf8(std::string(name)), kOpenForReading);
-  if (handle < 0) {
-    error = "no such resource";
-    return false;
-  }
-  std::string read;
-  const bool ok = resources->ReadAll(handle, read, kMaxMovieBytes);
-  resources->Close(handle);
-  if (!ok) {
-    error = "the resource does not read";
-    return false;
-  }
-  bytes.assign(read.begin(), read.end());
-  return true;
+  return kv::ReadResourceBytes(name, bytes, error, kMaxMovieBytes);
 }
 
 int32_t Width(const kv::XRect& rect) { return rect.right - rect.left; }

@@ -68,6 +68,28 @@ bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxByt
   return ok;
 }
 
+bool ReadResourceBytes(std::string_view name, std::vector<uint8_t>& bytes, std::string& error, uint32_t maxBytes) {
+  kvResourceManager* resources = kvResourceManager::Instance();
+  if (resources == nullptr) {
+    error = "no resource manager";
+    return false;
+  }
+  const int32_t handle = resources->Open(kvString::FromUtf8(std::string(name)), kvOpenRead);
+  if (handle < 0) {
+    error = "no such resource";
+    return false;
+  }
+  std::string read;
+  const bool ok = resources->ReadAll(handle, read, maxBytes);
+  resources->Close(handle);
+  if (!ok) {
+    error = "the resource does not read";
+    return false;
+  }
+  bytes.assign(read.begin(), read.end());
+  return true;
+}
+
 bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller) {
   std::string disk;
   if (IsFileSystemPath(path)) {

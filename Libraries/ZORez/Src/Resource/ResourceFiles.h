@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 
@@ -17,6 +18,10 @@ namespace kv {
 // Reads the whole file; false when it cannot be opened or read or is larger than maxBytes.
 // A missing file logs nothing.
 bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxBytes);
+// Reads a resource whole (a resource path only, never a file of the local file system), for the
+// platform layers' file readers: false with the reason in `error` when there is no resource
+// manager, no such resource, or it does not read within maxBytes.
+bool ReadResourceBytes(std::string_view name, std::vector<uint8_t>& bytes, std::string& error, uint32_t maxBytes);
 // Writes the whole file through a temporary name; false (logged with `caller`) on any failure.
 bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller);
 
