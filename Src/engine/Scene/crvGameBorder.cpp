@@ -37,6 +37,9 @@ void crvGameBorder::setMapSize(float x, float z) {
 }
 
 void crvGameBorder::clampToMap(crvVec2& p, crvVec2& t) {
+  // A scene whose ground installs no height map has no extent: every point would be pulled onto
+  // the origin and the border vanish, so the curve is kept as it is.
+  if (!(g_mapX > 0.0f) || !(g_mapZ > 0.0f)) return;
   // The vector's y is the ground's z.
   if (p.x < 0.0f) {
     p.x = 0.0f;

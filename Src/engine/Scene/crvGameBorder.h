@@ -37,7 +37,8 @@ class crvGameBorder : public Item {
   bool buildPiece(const std::vector<crvCubicSpline2>& segments, size_t first, size_t last, float a, float b,
                   const std::u16string& texture, float halfWidth, float textureLength, float& v,
                   TerrainHeightFn height);
-  // Keeps a curve point inside the map (read by build) and bends the direction along the map edge.
+  // Keeps a curve point inside the map (read by build) and bends the direction along the map edge;
+  // without a map extent (no height map installed) the point and direction stay as they are.
   static void clampToMap(crvVec2& point, crvVec2& direction);
   // The map size the clamping uses (x extent, z extent), shared by every border.
   static void setMapSize(float x, float z);

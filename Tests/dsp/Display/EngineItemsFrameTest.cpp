@@ -20,6 +20,7 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 #include "dsp/Controllers/SpeedTreeController.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "dsp/Display/PlayableZoneShape.h"
 #include "dsp/Units/UnitCreationSteps.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
@@ -645,6 +646,57 @@ TEST_F(EngineItemsOnOpenGl, AMapArrowIsDrawnInItsColourAlongItsPathAndNothingBes
   }
   for (auto [x, z] : {std::pair{20.0f, 16.0f}, std::pair{20.0f, 4.0f}, std::pair{4.0f, 10.0f}, std::pair{37.0f, 10.0f}})
     EXPECT_EQ(pixel(x, z), kClear) << x << "," << z;
+}
+
+// A square playable zone on a flat 64 x 64 map, built as its command builds it (a smooth loop
+// through the corners) and drawn from a camera near its south side: the band shows along the near
+// half of the loop, its red dashes repeating with the texture length (the picture repeats along
+// the strip, it is not stretched from its first length), and the field inside keeps the clear
+// colour.
+TEST_F(EngineItemsOnOpenGl, ASquarePlayableZoneDrawsItsDashedBandAlongTheLoopAndNothingInsideIt) {
+  constexpr uint16_t kSamples = 64;
+  constexpr float kExtent = 64.0f;
+  const std::vector<uint8_t> bytes = test::HeightMapFile(kSamples, kSamples, std::vector<float>(kSamples * kSamples));
+  auto map = std::make_unique<crv::HeightMap>();
+  ASSERT_TRUE(map->loadFromFileData(bytes.data(), bytes.size(), kExtent, kExtent, u"test"));
+  crvMain::pSceneManager->setHeightMap(std::move(map));
+  const std::vector<dsp::cmd::MapPoint> corners{{16.0f, 16.0f}, {48.0f, 16.0f}, {48.0f, 48.0f}, {16.0f, 48.0f}};
+  const dsp::PlayableZoneShape shape =
+      dsp::BuildPlayableZoneShape(corners, kExtent, kExtent, [](float, float) { return 0.0f; });
+  ASSERT_EQ(shape.splines.size(), 4u);
+  LookAt({32.0f, 30.0f, 0.0f}, {32.0f, 0.0f, 22.0f});
+  std::unique_ptr<dsp::BaseController, std::function<void(dsp::BaseController*)>> border(
+      graphics.CreateGameBorderController(&shape.splines, u"data/GUI/Game/3D/playable_border.dds", 4.0f, 4.0f),
+      [this](dsp::BaseController* c) { graphics.RemoveController(c, false); });
+  ASSERT_NE(Crv(border.get()), nullptr);
+  const std::vector<uint32_t> frame = Frames(4);
+  auto pixel = [&](float x, float z) {
+    crvVec3 screen;
+    graphics.GetScreenPosition(&screen, x, 0.0f, z);
+    return At(frame, screen);
+  };
+  // The loop's curves run along the band's middle; their near half is well within the fade
+  // distance. Probed every 1/100 of each curve.
+  int32_t near = 0;
+  int32_t dashed = 0;
+  for (const crvCubicSegment& side : shape.splines) {
+    for (int32_t i = 0; i < 100; ++i) {
+      const crvVec2 p = side.Evaluate(static_cast<float>(i) / 100.0f);
+      if (p.y > 24.0f) continue;
+      ++near;
+      const uint32_t on = pixel(p.x, p.y);
+      EXPECT_NE(on, kClear) << "no band at " << p.x << "," << p.y << "; the frame: " << SaveShot("playable_zone");
+      if (((on >> 16) & 0xFF) >= 150 && ((on >> 8) & 0xFF) <= 90) ++dashed;
+    }
+  }
+  ASSERT_GT(near, 80);
+  // Dashes of 2.5 in every 4 units: about 62 % of the samples red, whatever the loop's start.
+  EXPECT_GT(dashed, near * 4 / 10) << dashed << " of " << near << "; the frame: " << SaveShot("playable_zone");
+  EXPECT_LT(dashed, near * 85 / 100) << dashed << " of " << near;
+  for (auto [x, z] : {std::pair{32.0f, 24.0f}, std::pair{24.0f, 30.0f}, std::pair{40.0f, 30.0f}})
+    EXPECT_EQ(pixel(x, z), kClear) << "inside the zone at " << x << "," << z;
+  border.reset();
+  crvMain::pSceneManager->setHeightMap(nullptr);
 }
 
 // A control point half taken, seen from above: its ring shows the capturer's colour over the half

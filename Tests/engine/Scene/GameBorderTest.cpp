@@ -95,6 +95,17 @@ TEST_F(GameBorderTest, ACurveLeavingTheMapIsPulledOntoItsEdge) {
   }
 }
 
+TEST_F(GameBorderTest, WithoutAMapExtentTheCurveIsKeptAsItIs) {
+  for (const crvVec2 size : {crvVec2{0.0f, 0.0f}, crvVec2{1000.0f, 0.0f}}) {
+    crv::crvGameBorder::setMapSize(size.x, size.y);
+    crvVec2 p{50.0f, 900.0f};
+    crvVec2 t{0.6f, 0.8f};
+    crv::crvGameBorder::clampToMap(p, t);
+    EXPECT_EQ(p, (crvVec2{50.0f, 900.0f}));
+    EXPECT_EQ(t, (crvVec2{0.6f, 0.8f}));
+  }
+}
+
 TEST_F(GameBorderTest, AnEmptySegmentListMakesNoBorder) {
   crv::Pointer<crv::crvGameBorder> border(new crv::crvGameBorder());
   EXPECT_FALSE(border->build({}, u"t", 2.0f, 1.0f, &test::Ramp));

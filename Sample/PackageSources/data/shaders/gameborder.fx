@@ -1,8 +1,10 @@
 // The battlefield's border strip in its picture's own colours. The body's colour vector is no
 // colour but the fade distances: x where the strip starts to fade, y where it is gone, z the
-// span between them, so the strip shows near the camera and fades out beyond.
+// span between them, so the strip shows near the camera and fades out beyond. The strip's v runs
+// along it, one texture length a repeat, so its picture repeats along v.
 #define OVERLAY_UV
 #define OVERLAY_TEXTURED
+#define OVERLAY_WRAP_V
 #include "data/shaders/overlay.fxh"
 
 OverlayOutput BorderVS(OverlayVertex input)

@@ -4,6 +4,7 @@
 //   OVERLAY_UV, OVERLAY_COLOUR, OVERLAY_NORMAL  the vertices' texture coordinates, colours, normals
 //                                               (only what every caller's vertices hold)
 //   OVERLAY_TEXTURED      the body's stage 0 texture modulates the colour
+//   OVERLAY_WRAP_V        the texture repeats along v too (strips whose v runs along their length)
 //   OVERLAY_ON_TERRAIN    flat meshes are placed on the terrain by the height texture (shader model 3)
 //   OVERLAY_HEIGHT_OFFSET the body's first generic constant's x lifts the mesh above the ground
 //   OVERLAY_ALPHA         the alpha every pixel gets (default: the colour's own)
@@ -45,7 +46,11 @@ sampler OverlaySampler = sampler_state
     MagFilter = LINEAR;
     MipFilter = LINEAR;
     AddressU = WRAP;
+#ifdef OVERLAY_WRAP_V
+    AddressV = WRAP;
+#else
     AddressV = CLAMP;
+#endif
 };
 #endif
 
