@@ -1,7 +1,12 @@
 #include "dsp/Controllers/CrvMultiUnitController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "zorez/Archive/Archive.h"
 
@@ -29,7 +34,46 @@ int32_t CrvMultiUnitController::AttachUnit(BaseController* unit, int32_t nodeFun
     m_pItemController->getNodeWorldTransformation(node, nodeFunction, 0);
     unit->SetTransform(&node);
   }
+  ShareLevelOfDetailRadius();
   return static_cast<int32_t>(units.size()) - 1;
+}
+
+namespace {
+
+// The engine item behind a unit's controller, when it is engine-bound.
+crv::Item* EngineItem(BaseController* unit) {
+  crv::ItemController* engine = nullptr;
+  if (auto* single = dynamic_cast<CrvController<UnitController>*>(unit)) engine = single->GetItemController();
+  else if (auto* carrier = dynamic_cast<CrvController<MultiUnitController>*>(unit)) engine = carrier->GetItemController();
+  return engine != nullptr ? engine->getItem() : nullptr;
+}
+
+}  // namespace
+
+void CrvMultiUnitController::ShareLevelOfDetailRadius() {
+  std::vector<crv::Item*> items;
+  if (m_pItemController != nullptr && m_pItemController->getItem() != nullptr) items.push_back(m_pItemController->getItem());
+  for (auto& [function, units] : m_attachedUnits) {
+    for (AttachedUnit_t& entry : units) {
+      if (crv::Item* item = EngineItem(entry.m_pUnit)) items.push_back(item);
+    }
+  }
+  // The largest half-diagonal and the highest top of the local boxes, both at least -1.
+  float radius = -1.0f;
+  float top = -1.0f;
+  for (const crv::Item* item : items) {
+    crvVec3 low;
+    crvVec3 high;
+    item->getBoundingBox(&low, &high, true);
+    const crvVec3 d{high.x - low.x, high.y - low.y, high.z - low.z};
+    radius = std::max(radius, 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    top = std::max(top, high.y);
+  }
+  bool enabled = true;
+  float minimumHeight = 0.0f;
+  if (!corvidEngGetDistanceBlending(enabled, minimumHeight)) return;
+  // Every item fades at the same distance, so the group changes its level of detail as one.
+  for (crv::Item* item : items) item->setFadeDistance(radius, top < minimumHeight);
 }
 
 void CrvMultiUnitController::DetachUnit(int32_t nodeFunction, int32_t index) {

@@ -60,6 +60,10 @@ class CrvMultiUnitController : public CrvController<MultiUnitController> {
  private:
   // Puts every following unit on its node.
   void UpdateAttachedUnits();
+  // Gives the carrier's item and every attached engine item one fade radius (the largest
+  // half-diagonal of their local boxes), with the height check on when the group's highest top
+  // lies below the scene's distance-blend height.
+  void ShareLevelOfDetailRadius();
   // The animation group of an entry's flags (0 to 3), -1 without one.
   static int32_t Group(int32_t flags);
   void DestroyAll();

@@ -103,7 +103,8 @@ void Item::setFadeDistance(float distance, bool heightCheck) {
   if (!m_collector) return;
   const BoundVolume& world = m_collector->worldVolume();
   if (heightCheck) {
-    // Items that float high enough above the ground (aircraft, flares) are not faded.
+    // An item whose centre lies lower above the ground than the scene's distance-blend height
+    // keeps the fade it has.
     SceneManager* manager = SceneManager::instance();
     if (manager != nullptr) {
       const float minimum = manager->geometryManager().getDistanceBlendParams().distance;

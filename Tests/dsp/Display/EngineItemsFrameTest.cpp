@@ -27,9 +27,11 @@
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/GeometryNode.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/DamagingItemLeveled.h"
+#include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"
@@ -367,6 +369,52 @@ class Probe : public dsp::UnitController {
  private:
   bool* m_destroyed;
 };
+
+// A carrier and the engine items it carries fade at one distance: every geometry of both items gets
+// the blend distance of the larger item's half-diagonal, so the group changes its level of detail
+// as one. With the scene's distance-blend height above the group's top, the height check keeps the
+// fade each item had.
+TEST_F(EngineItemsOnOpenGl, TheCarrierAndItsUnitsFadeAtTheLargestHalfDiagonalOfTheGroup) {
+  auto halfDiagonal = [](const crv::Item* item) {
+    crvVec3 low;
+    crvVec3 high;
+    item->getBoundingBox(&low, &high, true);
+    const crvVec3 d{high.x - low.x, high.y - low.y, high.z - low.z};
+    return 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  auto blends = [](const crv::Item* item) {
+    std::vector<float> all;
+    const crv::GeomNodeCollector* collector = item->collector();
+    for (uint32_t i = 0; collector != nullptr && i < collector->entryCount(); ++i) {
+      if (collector->entry(i) != nullptr) all.push_back(collector->entry(i)->blendDistance());
+    }
+    return all;
+  };
+  dsp::BaseController* truck = Make(kTruck).release();
+  ASSERT_NE(Crv(truck), nullptr);
+  std::unique_ptr<dsp::BaseController> made(graphics.CreateMultiUnitController(truck));
+  auto* carrier = dynamic_cast<dsp::CrvMultiUnitController*>(made.get());
+  ASSERT_NE(carrier, nullptr);
+  const crv::Item* truckItem = carrier->GetItemController()->getItem();
+  const float truckRadius = halfDiagonal(truckItem);
+  dsp::BaseController* soldier = Make(kSoldier).release();
+  ASSERT_NE(Crv(soldier), nullptr);
+  const crv::Item* soldierItem = Crv(soldier)->GetItemController()->getItem();
+  ASSERT_LT(halfDiagonal(soldierItem), truckRadius);
+  const std::vector<float> soldierBefore = blends(soldierItem);
+  ASSERT_FALSE(soldierBefore.empty());
+
+  corvidEngSetDistanceBlending(true, 200.0f);  // higher than the group: the height check keeps each fade
+  carrier->AttachUnit(soldier, crv::FN_ROOT, 0, nullptr);
+  EXPECT_EQ(blends(soldierItem), soldierBefore);
+
+  corvidEngSetDistanceBlending(true, 0.5f);  // below the truck's top: every item takes the group's radius
+  carrier->AttachUnit(nullptr, crv::FN_GUNTOWER0, 0, nullptr);
+  for (const crv::Item* item : {truckItem, soldierItem}) {
+    for (float blend : blends(item)) EXPECT_FLOAT_EQ(blend, 3.0f * truckRadius * truckRadius);
+  }
+  corvidEngSetDistanceBlending(true, 2.0f);
+}
 
 TEST_F(EngineItemsOnOpenGl, TheCarrierKeepsItsUnitsOnTheirNodesPlaysTheirGroupsAndOwnsThem) {
   dsp::BaseController* tank = Make(kTank).release();
