@@ -67,8 +67,6 @@ class DspPhantomUpdater : public dsp::CmdBase {
   float m_remaining = kFadeTime;
   float m_elapsed = 0.0f;
   float m_minimumSpeed = kMinimumSpeed;
-  float m_fadeTime = kFadeTime;
-  float m_cancelFadeTime = kCancelFadeTime;
   int32_t m_kind = kUpdate;
   float m_lastTime = 0.0f;
   CentralMarker* m_marker = nullptr;
