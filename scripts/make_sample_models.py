@@ -2,7 +2,9 @@
 """Writes the sample's unit models into Sample/PackageSources/data/Models/Sample/ (or the folder
 given as the first argument) and the battlefield's own models (a control point's flagstaff and
 flag, with the races' flags) into Sample/PackageSources/data/Models/MilitaryEnvironment/ (or,
-with --environment, into the folder given instead of the units): for each model its meshes as "KVVRT" version-2 vertices files, its
+with --environment, into the folder given instead of the units) and the formation preview's
+markers into Sample/PackageSources/data/Models/Models_Rus/W_Experiment/ (or, with --markers, into
+the folder given instead of the units): for each model its meshes as "KVVRT" version-2 vertices files, its
 clips as a "REVODOZO" track file, its 24-bit TGA textures and the entity scripts that build the
 engine item. Plain Python with fixed numbers only, so every run writes the same bytes (a test
 compares a fresh run with the committed files).
@@ -114,6 +116,27 @@ class Mesh:
             a, b = first + k, first + (k + 1) % sides
             self.triangles.append((tip, b, a))
             self.triangles.append((tip, a, b))  # seen from below as well
+
+    def prism(self, outline, y0, y1, uv=(0.0, 0.0)):
+        """A flat prism from y0 up to y1 over a convex outline of (x, z) corners, given in the
+        order of a box's top face (clockwise seen from above)."""
+        def n_side(p, q):
+            dx, dz = q[0] - p[0], q[1] - p[1]
+            length = math.hypot(dx, dz)
+            return (-dz / length, 0, dx / length)
+        top = [self.vertex((x, y1, z), (0, 1, 0), uv) for x, z in outline]
+        bottom = [self.vertex((x, y0, z), (0, -1, 0), uv) for x, z in outline]
+        for k in range(1, len(outline) - 1):
+            self.triangles.append((top[0], top[k], top[k + 1]))
+            self.triangles.append((bottom[0], bottom[k + 1], bottom[k]))
+        for k, p in enumerate(outline):
+            q = outline[(k + 1) % len(outline)]
+            n = n_side(p, q)
+            i = self.vertex((p[0], y0, p[1]), n, uv)
+            self.vertex((q[0], y0, q[1]), n, uv)
+            self.vertex((q[0], y1, q[1]), n, uv)
+            self.vertex((p[0], y1, p[1]), n, uv)
+            self.triangles += [(i, i + 1, i + 2), (i, i + 2, i + 3)]
 
 
 def f32(values):
@@ -699,6 +722,38 @@ def house(out):
     return 'House', files
 
 
+# ---- The formation preview's markers ------------------------------------------------------------------
+
+MARKERS = 'data/Models/Models_Rus/W_Experiment/'
+
+
+def pointer1(out):
+    """The central marker of a formation preview: a flat arrow 6 m long lying on the item's plane,
+    its tip towards the item's -z (the marker is turned half a turn from the preview's facing)."""
+    files = {}
+    mesh = Mesh()
+    mesh.box((0, 0.15, 1.5), (1.2, 0.3, 3.0), ((0, 0), (1, 1)))          # the shaft, behind the head
+    mesh.prism([(-1.5, 0.0), (1.5, 0.0), (0.0, -3.0)], 0.0, 0.3, (0.5, 0.5))  # the head
+    files['pointer1.vrt'] = vertices_file(mesh)
+    files['pointer1.tga'] = tga(16, paint((235, 200, 40)))
+    files['pointer1Entity.lua'] = rigid_script('The central marker of a formation preview', 'pointer1', 'pointer1.tga',
+                                               [('root', 'pointer1.vrt', None, 0, 0, 0)], data=MARKERS)
+    return 'pointer1', files
+
+
+def pointer3(out):
+    """A waypoint's marker: a pin 3 m tall standing on the ground, a post under a square head."""
+    files = {}
+    mesh = Mesh()
+    mesh.cylinder((0, 0, 0), 0.1, 2.4, 'y', 8, ((0, 0), (1, 1)))
+    mesh.box((0, 2.7, 0), (0.6, 0.6, 0.6), ((0, 0), (1, 1)))
+    files['pointer3.vrt'] = vertices_file(mesh)
+    files['pointer3.tga'] = tga(16, paint((240, 120, 40)))
+    files['pointer3Entity.lua'] = rigid_script('A waypoint marker', 'pointer3', 'pointer3.tga',
+                                               [('root', 'pointer3.vrt', None, 0, 0, 0)], data=MARKERS)
+    return 'pointer3', files
+
+
 def write(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, data in sorted(files.items()):
@@ -708,9 +763,17 @@ def write(folder, files):
 
 
 def main(argv):
-    args = [a for a in argv[1:] if a != '--environment']
-    environment_only = len(args) < len(argv) - 1
+    args = [a for a in argv[1:] if a not in ('--environment', '--markers')]
+    environment_only = '--environment' in argv[1:]
+    markers_only = '--markers' in argv[1:]
     models = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'Models')
+    if markers_only or not args:
+        markers = args[0] if args else os.path.join(models, 'Models_Rus', 'W_Experiment')
+        for make in (pointer1, pointer3):
+            made = make(markers)
+            write(os.path.join(markers, made[0]), made[1])
+        if markers_only:
+            return 0
     if environment_only or not args:
         environment = args[0] if args else os.path.join(models, 'MilitaryEnvironment')
         for make in (flagstaff, flag):

@@ -5,7 +5,8 @@ as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every 
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
 Sample/PackageSources/data/GUI/game/3D/: the selection ring's band, the fire range's dashed
-edge, the control point's ring and the playable zone's border band. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
+edge, the control point's ring, the playable zone's border band and the formation preview's
+footprint. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
 Sample/PackageSources/data/GUI/cursors/. Value noise from a fixed hash, so every run writes
@@ -115,6 +116,16 @@ def playable_border(x, y):
     dash = y < 20
     colour = (210, 40, 30) if dash else (235, 200, 190)
     return colour + (255 * across * (1.0 if dash else 0.6),)
+
+
+def phantom(x, y):
+    # The formation preview's footprint and arrow (64 x 64): u and v below 0.5 hold the rectangle,
+    # whose texture coordinate runs from 0 at its edge to 0.49 inside, so the alpha rises over the
+    # soft border to opaque; u from 0.5 on the facing arrow, opaque.
+    u, v = (x + 0.5) / 64, (y + 0.5) / 64
+    if u >= 0.5 or v >= 0.5:
+        return (255, 255, 255, 255)
+    return (255, 255, 255, 255 * min(1.0, min(u, v) / 0.24))
 
 
 def grass(x, y):
@@ -247,6 +258,7 @@ def main():
     write_dds(os.path.join(overlays, 'firerange.dds'), 64, 16, fire_range_edge)
     write_dds(os.path.join(overlays, 'controlpoint_radius.dds'), 16, 256, control_point_ring)
     write_dds(os.path.join(overlays, 'playable_border.dds'), 16, 32, playable_border)
+    write_dds(os.path.join(overlays, 'phantom.dds'), 64, 64, phantom)
     gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
                        'common')
     os.makedirs(gui, exist_ok=True)

@@ -9,6 +9,7 @@
 #include "engine/Renderer/AnimationClips.h"
 #include "engine/Renderer/AnimationSequenceTypeInfo.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Scene/ControlPointController.h"
 #include "engine/Scene/ControlPointItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
@@ -618,6 +619,11 @@ void CrvPhantomController::SetColor(uint32_t colorARGB) {
   if (phantom == nullptr || phantom->cursorNode() == nullptr || phantom->cursorNode()->geometry() == nullptr) return;
   const crv::GeometryNode::Colour colour = ArgbColour(colorARGB);
   phantom->cursorNode()->geometry()->setDiffuse(colour);
+  // The preview's effect draws in its parameter set's colour (ColorMultiply), not the node's
+  // diffuse: without this the footprint shows white whatever its colour.
+  if (crv::ShaderParametersSet* parameters = phantom->cursorNode()->parameters()) {
+    parameters->setColorVector(colour.r, colour.g, colour.b, colour.a);
+  }
 }
 
 }  // namespace dsp

@@ -1,0 +1,99 @@
+#pragma once
+// A display back end of the phantom tests' own: footprint and item controllers that keep what they
+// are told (transform, colour, transparency, rings), a ground that slopes (height 0.1 x + 0.2 z)
+// and a register of the controllers alive, so that a test sees what was given back. The engine
+// clock is driven by the test (a fresh engine timer stepped to the times the test names).
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dsp/Commands/BaseController.h"
+#include "engine/Core/Timer.h"
+#include "platform/D3D9/FrameworkTimes.h"
+#include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
+#include "zorez/Text/kvString.h"
+
+namespace test {
+
+struct LiveControllers {
+  std::set<const dsp::BaseController*> alive;
+};
+
+class FakeSymbol : public dsp::PhantomController {
+ public:
+  FakeSymbol(LiveControllers& live, float w, float d) : live(live), width(w), depth(d) { live.alive.insert(this); }
+  ~FakeSymbol() override { live.alive.erase(this); }
+  void SetColor(uint32_t c) override { colour = c; }
+  void SetTransform(const crvMat34* t) override { transform = *t; }
+  const crvMat34* GetTransform() override { return &transform; }
+  LiveControllers& live;
+  float width, depth;
+  uint32_t colour = 0;
+  crvMat34 transform;
+};
+
+class FakeItem : public dsp::UnitController {
+ public:
+  FakeItem(LiveControllers& live, std::string model, int32_t landOrientation, uint32_t marks)
+      : live(live), model(std::move(model)), landOrientation(landOrientation), marks(marks) {
+    live.alive.insert(this);
+  }
+  ~FakeItem() override { live.alive.erase(this); }
+  void SetTransform(const crvMat34* t) override { transform = *t; }
+  const crvMat34* GetTransform() override { return &transform; }
+  void SetTransparency(float alpha) override { transparency = alpha; }
+  void AddFireRange(float minRange, float maxRange, float sector, uint32_t colour) override {
+    rings[colour] = {minRange, maxRange, sector};
+  }
+  LiveControllers& live;
+  std::string model;
+  int32_t landOrientation;
+  uint32_t marks;
+  crvMat34 transform;
+  float transparency = -1.0f;
+  std::map<uint32_t, std::tuple<float, float, float>> rings;
+};
+
+class FakeGraphics : public NullGraphics {
+ public:
+  dsp::BaseController* CreateItem(const dsp::ItemCreateInfo* info) override {
+    auto* item = new FakeItem(live, kv::kvString(info->m_szModel).ToUtf8(), info->m_nLandOrientation, info->m_nMarkFlags);
+    items.push_back(item);
+    return item;
+  }
+  dsp::BaseController* CreateCursorController(int32_t kind, float size, float depth) override {
+    if (kind != 2) return nullptr;
+    auto* symbol = new FakeSymbol(live, size, depth);
+    symbols.push_back(symbol);
+    return symbol;
+  }
+  float GetHeight(float x, float z) override { return 0.1f * x + 0.2f * z; }
+  bool Alive(const dsp::BaseController* c) const { return live.alive.count(c) != 0; }
+
+  LiveControllers live;
+  std::vector<FakeItem*> items;  // every one made, alive or not
+  std::vector<FakeSymbol*> symbols;
+};
+
+// The engine's real time, stepped by the test.
+class TestClock {
+ public:
+  TestClock() {
+    StartFreshEngineTimer();
+    crv::getEngineTimer()->update();
+  }
+  void Set(double seconds) {
+    platform::SetFrameworkTimes({seconds, seconds, 0.0f});
+    crv::getEngineTimer()->update();
+  }
+  void Advance(double seconds) { Set(m_now += seconds); }
+
+ private:
+  double m_now = 0.0;
+};
+
+}  // namespace test
