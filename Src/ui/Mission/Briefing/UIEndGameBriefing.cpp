@@ -186,11 +186,13 @@ void UIEndGameBriefing::OnNext() {
   AddJob(new UIJob_ChangeVisibilityWithEffect({next}, std::move(hide), m_effectDuration, true));
 }
 
+void UIEndGameBriefing::StoreCampaignStatistics() { SaveCampaignStatistics(m_record ? &*m_record : nullptr); }
+
 bool UIEndGameBriefing::Run() {
   if (!m_done) return UICommon::Run();
   m_done = false;
   m_ended = true;
-  if (m_kind == kVictory) SaveCampaignStatistics(m_record ? &*m_record : nullptr);
+  if (m_kind == kVictory) StoreCampaignStatistics();
   if (UIAppMain* main = UIAppMain::Get()) {
     new UIScreenHider(main, 4.0f, 0.3f, true, false);
     new UIScreenHider(main, 1.5f, 0.3f, false, true);

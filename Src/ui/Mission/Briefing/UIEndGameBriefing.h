@@ -59,6 +59,9 @@ class UIEndGameBriefing : public UICommon {
   bool IsDone() const { return m_done; }
   int32_t GetQuitEventId() const { return m_quitEvent; }
 
+  // A won mission's statistics into the campaign progress (SaveCampaignStatistics).
+  virtual void StoreCampaignStatistics();
+
   // The kind a record gives (the tutorial first, then survival, surrender, abort, victory).
   static int32_t KindOf(const app::GameStatusRecord* record, bool tutorial);
 
