@@ -20,6 +20,7 @@
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ void UIEndGameBriefing::onGUICreate() {
   kv::XWin* band = Control(u"BandBk");
   if (band == nullptr) return;
   const int32_t placeTop = band->GetRect().top;
-  const kv::kvGUIRect screen = kv::XWinServices::Get().GetScreenRect();
+  // The back buffer in the windows' own (unscaled) units.
+  const kv::kvGUIRect screen = kv::kvGUIRenderer::UnscaleRect(kv::XWinServices::Get().GetScreenRect());
   const int32_t bandHeight = band->GetRect().bottom - band->GetRect().top;
   const int64_t startTop = (int64_t{screen.bottom - screen.top} - bandHeight) / 2 + screen.top - m_bandMarginTopEnd;
   band->MoveTo(band->GetRect().left, static_cast<int32_t>(std::clamp<int64_t>(startTop, INT32_MIN / 2, INT32_MAX / 2)));
