@@ -2,7 +2,8 @@
 
 #include "app/Localization/Localization.h"
 
-void AddStatisticsPage(kv::XWin* /*parent*/, std::vector<int32_t>& /*pages*/, const app::GameStatusRecord* /*record*/) {}
+void AddStatisticsPage(kv::XWin* /*parent*/, std::vector<int32_t>& /*pages*/, const app::GameStatusRecord* /*record*/) {
+}
 
 void SaveCampaignStatistics(const app::GameStatusRecord* /*record*/) {}
 

@@ -66,7 +66,8 @@ class LogicPause {
   LogicPause() {
     auto* logic = kv::SubsystemRegistry::Find<app::LogicProcess>();
     m_process = logic != nullptr ? &logic->GetProcess() : nullptr;
-    if (m_process != nullptr && m_process->Suspend(kSuspendWaitMs) != platform::WaitResult::Signalled) m_process = nullptr;
+    if (m_process != nullptr && m_process->Suspend(kSuspendWaitMs) != platform::WaitResult::Signalled)
+      m_process = nullptr;
     logic::LockCurrentGame();
   }
   ~LogicPause() {
@@ -236,16 +237,17 @@ int64_t UIInfoPageSurvivalTime::UpdateBestTime() {
   app::Profile* profile = app::Profile::Instance();
   kv::kvDMNode* settings = profile != nullptr ? profile->GetWorkingTree() : nullptr;
   if (data == nullptr || settings == nullptr) return 0;
-  kv::kvDataManager::DataLockGuard hold(*data);
   kvString scenario;
   int32_t difficulty = 0;
   {
+    // Read before the data lock is taken: the logic thread takes the two the other way round.
     logic::CurrentGameLock lock;
     const logic::LGameBase* game = logic::GetCurrentGame();
     if (game == nullptr) return 0;
     scenario = game->GetParams().scenario;
     difficulty = game->GetParams().difficulty;
   }
+  kv::kvDataManager::DataLockGuard hold(*data);
   static constexpr const char16_t* kDifficulties[] = {u"easy", u"normal", u"hard"};
   if (difficulty < 0 || difficulty > 2) {
     kv::kvLog::Error(u"UIInfoPageSurvivalTime::onGUICreate: unknown difficulty %d", difficulty);
@@ -280,8 +282,8 @@ int64_t UIInfoPageSurvivalTime::UpdateBestTime() {
 
 void UIInfoPageSurvivalTime::onGUICreate() {
   UIInfoPageBase::onGUICreate();
-  for (auto [name, pattern] : {std::pair{u"bk_sprite", kBackground}, std::pair{u"EagleBk", kHatching},
-                               std::pair{u"Eagle", kSurvivalEagle}}) {
+  for (auto [name, pattern] :
+       {std::pair{u"bk_sprite", kBackground}, std::pair{u"EagleBk", kHatching}, std::pair{u"Eagle", kSurvivalEagle}}) {
     kv::XWin* sprite = Required(name);
     if (sprite == nullptr) return;
     Dress(sprite, pattern);

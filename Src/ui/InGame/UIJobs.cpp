@@ -77,7 +77,8 @@ bool UIJob_Pause::Execute() {
   const float now = WallClock();
   if (!m_started) {
     m_started = true;
-    m_endTime = now + m_duration;
+    // A duration that is no number counts as none, or the pause would never end.
+    m_endTime = now + (m_duration == m_duration ? m_duration : 0.0f);
   }
   return now > m_endTime;
 }
@@ -136,7 +137,6 @@ void UIJob_ChangeVisibilityWithEffect::Sweep(std::vector<Running>& running, void
     return ended;
   });
 }
-
 
 UIJob_ChangeVisibility::UIJob_ChangeVisibility(kv::XWin* window, bool visible)
     : m_windowId(IdOf(window)), m_visible(visible) {}

@@ -117,11 +117,11 @@ TEST_F(InfoPagesTest, TheRatingPicksTitleTextAndEagleCellBySide) {
     const char16_t* text;
     int32_t left, right;
   };
-  for (const Case& c : {Case{u"ger", 2, u"CONGR_VERYGOOD_TITLE", u"CONGR_VERYGOOD_TEXT_GER", 128, 192},
-                        Case{u"usa", 1, u"CONGR_EXELLENT_TITLE", u"CONGR_EXELLENT_TEXT_USA", 192, 256},
-                        Case{u"allies", 4, u"CONGR_MEDIOCRE_TITLE", u"CONGR_MEDIOCRE_TEXT_USA", 0, 64},
-                        Case{u"ger", 3, u"CONGR_GOOD_TITLE", u"CONGR_GOOD_TEXT_GER", 64, 128},
-                        Case{u"usa", 7, u"", u"", 192, 256}}) {
+  for (const Case& c :
+       {Case{u"ger", 2, u"CONGR_VERYGOOD_TITLE", u"CONGR_VERYGOOD_TEXT_GER", 128, 192},
+        Case{u"usa", 1, u"CONGR_EXELLENT_TITLE", u"CONGR_EXELLENT_TEXT_USA", 192, 256},
+        Case{u"allies", 4, u"CONGR_MEDIOCRE_TITLE", u"CONGR_MEDIOCRE_TEXT_USA", 0, 64},
+        Case{u"ger", 3, u"CONGR_GOOD_TITLE", u"CONGR_GOOD_TEXT_GER", 64, 128}, Case{u"usa", 7, u"", u"", 192, 256}}) {
     SCOPED_TRACE(c.rating);
     app::GameStatusRecord record = Record(c.side);
     record.missionRating = c.rating;
@@ -206,13 +206,14 @@ TEST(FormatDuration, HoursMinutesAndSecondsWithAndWithoutWords) {
     const char16_t* plain;
     const char16_t* words;
   };
-  for (const Case& c : {Case{0, u" 00:00 ", u" 00 OBJECTIVES_SECONDS."}, Case{59999, u" 00:59 ", u" 59 OBJECTIVES_SECONDS."},
-                        Case{60000, u" 01:00 ", u" 01 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
-                        Case{3599999, u" 59:59 ", u" 59 OBJECTIVES_MINUTES. 59 OBJECTIVES_SECONDS."},
-                        Case{3600000, u" 01:00:00 ", u" 01 OBJECTIVES_HOURS. 00 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
-                        Case{3723999, u" 01:02:03 ", u" 01 OBJECTIVES_HOURS. 02 OBJECTIVES_MINUTES. 03 OBJECTIVES_SECONDS."},
-                        Case{360000000, u" 100:00:00 ", u" 100 OBJECTIVES_HOURS. 00 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
-                        Case{-5000, u" 00:00 ", u" 00 OBJECTIVES_SECONDS."}}) {
+  for (const Case& c :
+       {Case{0, u" 00:00 ", u" 00 OBJECTIVES_SECONDS."}, Case{59999, u" 00:59 ", u" 59 OBJECTIVES_SECONDS."},
+        Case{60000, u" 01:00 ", u" 01 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
+        Case{3599999, u" 59:59 ", u" 59 OBJECTIVES_MINUTES. 59 OBJECTIVES_SECONDS."},
+        Case{3600000, u" 01:00:00 ", u" 01 OBJECTIVES_HOURS. 00 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
+        Case{3723999, u" 01:02:03 ", u" 01 OBJECTIVES_HOURS. 02 OBJECTIVES_MINUTES. 03 OBJECTIVES_SECONDS."},
+        Case{360000000, u" 100:00:00 ", u" 100 OBJECTIVES_HOURS. 00 OBJECTIVES_MINUTES. 00 OBJECTIVES_SECONDS."},
+        Case{-5000, u" 00:00 ", u" 00 OBJECTIVES_SECONDS."}}) {
     SCOPED_TRACE(c.ms);
     EXPECT_EQ(FormatDuration(c.ms, false), c.plain);
     EXPECT_EQ(FormatDuration(c.ms, true), c.words);

@@ -119,6 +119,10 @@ TEST_F(InterfaceJobsTest, APauseCountsFromItsFirstCallSoOneBehindAFadeStartsAfte
   EXPECT_FALSE(zero.Execute()) << "the clock has not moved in this frame";
   services.now = 4.02f;
   EXPECT_TRUE(zero.Execute()) << "the next frame";
+  UIJob_Pause nan(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FALSE(nan.Execute());
+  services.now = 4.04f;
+  EXPECT_TRUE(nan.Execute()) << "no number counts as 0 s";
 
   auto* screen = new UICommon(root, kv::kvString(u"screen"));
   test::TestWin* picture = Win(u"picture", {0, 0, 10, 10}, screen);

@@ -46,7 +46,8 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   std::string narrow = test::LowerFileName(name);
   std::replace(narrow.begin(), narrow.end(), '\\', '/');
   const std::string prefix = "data/gui/";
-  if (!narrow.starts_with(prefix)) return test::ServeBytes(test::ReadFileBytes(SampleData() + "/../" + narrow), buffer, size);
+  if (!narrow.starts_with(prefix))
+    return test::ServeBytes(test::ReadFileBytes(SampleData() + "/../" + narrow), buffer, size);
   std::string rest = narrow.substr(prefix.size());
   // The folders on disk keep their case.
   for (const char* folder : {"game/EndGame/", "common/"}) {
@@ -143,8 +144,12 @@ class EndGameBriefingPixelTest : public testing::Test {
   }
   // A window's rectangle on the back buffer (its layout scaled by the interface's scale).
   static kv::XRect OnScreen(const kv::XWin& window) { return kv::kvGUIRenderer::ScaleRect(window.GetRect()); }
-  static uint32_t CentreX(const kv::XWin& window) { return static_cast<uint32_t>((OnScreen(window).left + OnScreen(window).right) / 2); }
-  static uint32_t CentreY(const kv::XWin& window) { return static_cast<uint32_t>((OnScreen(window).top + OnScreen(window).bottom) / 2); }
+  static uint32_t CentreX(const kv::XWin& window) {
+    return static_cast<uint32_t>((OnScreen(window).left + OnScreen(window).right) / 2);
+  }
+  static uint32_t CentreY(const kv::XWin& window) {
+    return static_cast<uint32_t>((OnScreen(window).top + OnScreen(window).bottom) / 2);
+  }
   void Click(int32_t x, int32_t y) {
     for (bool left : {false, true, false}) {
       test::InjectMouse(x, y, left);

@@ -124,15 +124,21 @@ TEST_F(EndGameBriefingTest, TheResultPicksBandTitleAndIcon) {
   };
   constexpr uint32_t kTutorial = logic::kRuleTutorial;
   for (const Case& c : {
-           Case{true, false, false, false, u"allies", 0, 0, u"band_allies_win.dds", u"MISSION_VICTOTY_CAPTION", 0xFF123456u, true},
-           Case{false, false, false, false, u"allies", 0, 1, u"band_allies_lose.dds", u"MISSION_DEFEAT_CAPTION", 0xFF654321u, true},
+           Case{true, false, false, false, u"allies", 0, 0, u"band_allies_win.dds", u"MISSION_VICTOTY_CAPTION",
+                0xFF123456u, true},
+           Case{false, false, false, false, u"allies", 0, 1, u"band_allies_lose.dds", u"MISSION_DEFEAT_CAPTION",
+                0xFF654321u, true},
            // The side that wins by the enemy's surrender sees the aborted title and the lose band.
-           Case{true, true, false, false, u"allies", 0, 2, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION", 0xFF000000u, true},
-           Case{true, false, true, false, u"allies", 0, 3, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION", 0xFF000000u, true},
-           Case{true, false, false, false, u"neutral", 0, 0, u"band_tutorial_complete.dds", u"MISSION_VICTOTY_CAPTION", 0xFF123456u, true},
-           Case{true, false, false, false, u"allies", kTutorial, 4, u"band_tutorial_complete.dds", u"MISSION_TUTORIAL_COMPLETE",
+           Case{true, true, false, false, u"allies", 0, 2, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION",
+                0xFF000000u, true},
+           Case{true, false, true, false, u"allies", 0, 3, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION",
+                0xFF000000u, true},
+           Case{true, false, false, false, u"neutral", 0, 0, u"band_tutorial_complete.dds", u"MISSION_VICTOTY_CAPTION",
+                0xFF123456u, true},
+           Case{true, false, false, false, u"allies", kTutorial, 4, u"band_tutorial_complete.dds",
+                u"MISSION_TUTORIAL_COMPLETE", 0xFF000000u, false},
+           Case{true, false, false, true, u"allies", 0, 5, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION",
                 0xFF000000u, false},
-           Case{true, false, false, true, u"allies", 0, 5, u"band_allies_lose.dds", u"MISSION_ABORTED_CAPTION", 0xFF000000u, false},
        }) {
     SCOPED_TRACE(c.kind);
     auto* game = new test::TestGame(u"field", 1, c.tutorialBit);

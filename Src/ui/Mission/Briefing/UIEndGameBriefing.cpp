@@ -159,7 +159,8 @@ void UIEndGameBriefing::onGUICreate() {
   kv::XWin* environment1 = Control(u"EnvironmentBK_1");
   kv::XWin* environment2 = Control(u"EnvironmentBK_2");
   if (environment1 == nullptr || environment2 == nullptr) return;
-  AddJob(new UIJob_ChangeVisibilityWithEffect({environment1->GetId(), environment2->GetId()}, {}, m_effectDuration, false));
+  AddJob(new UIJob_ChangeVisibilityWithEffect({environment1->GetId(), environment2->GetId()}, {}, m_effectDuration,
+                                              false));
 
   kv::XWin* next = FindChildByName(kvString(u"btnNext"), false);
   if (next == nullptr) {
@@ -199,6 +200,7 @@ bool UIEndGameBriefing::Run() {
     new UIScreenHider(main, 4.0f, 0.3f, true, false);
     new UIScreenHider(main, 1.5f, 0.3f, false, true);
   }
-  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_quitEvent, GetEventerId(), nullptr, 0);
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+    events->PostEvent(m_quitEvent, GetEventerId(), nullptr, 0);
   return true;
 }
