@@ -192,6 +192,13 @@ TEST_F(EndGameBriefingTest, TheBandFadesInWaitsAndRisesThenTheBackdropsFadeIn) {
   EXPECT_EQ(m_listener.heard, 0);
 }
 
+TEST_F(EndGameBriefingTest, ALargeBandMarginStartsTheBandAboveTheScreen) {
+  auto* briefing = new CountingBriefing(main, nullptr);
+  briefing->InitValue("band_margin_top_end", kv::variant::FromInt(400));
+  briefing->onGUICreate();
+  EXPECT_EQ(briefing->FindChildByName(kvString(u"BandBk"), false)->GetRect().top, (480 - 80) / 2 - 400);
+}
+
 TEST_F(EndGameBriefingTest, EachNextClickQueuesOnePageChangeShownInOrder) {
   app::GameStatusRecord record = Won(u"usa");
   record.medals = {u"MEDAL_ONE", u"MEDAL_BARE"};
