@@ -9,7 +9,8 @@ edge, the control point's ring, the playable zone's border band and the formatio
 footprint. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
-Sample/PackageSources/data/GUI/cursors/. Value noise from a fixed hash, so every run writes
+Sample/PackageSources/data/GUI/cursors/, and the end-of-mission briefing's pictures (flat colours
+per side) into Sample/PackageSources/data/GUI/game/EndGame/. Value noise from a fixed hash, so every run writes
 the same bytes."""
 import math
 import os
@@ -277,7 +278,42 @@ def main():
     os.makedirs(cursors, exist_ok=True)
     write_dds(os.path.join(cursors, 'arrow.dds'), 32, 32, arrow_cursor)
     write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
+    end_game = os.path.join(gui, '..', 'game', 'EndGame')
+    os.makedirs(end_game, exist_ok=True)
+    write_briefing(end_game)
     return 0
+
+
+# The briefing's pictures by side, flat colours (r, g, b): the band of a victory and of any other
+# end, the result icon, the pages' background, the hatched frame, the laurels and the survival
+# eagle. The sample's races (usa, ger) and the side names allies and axis.
+BRIEFING_SIDES = {
+    'allies': ((30, 110, 210), (90, 60, 60), (230, 200, 60), (36, 40, 48), (70, 70, 90), (50, 140, 60), (200, 180, 120)),
+    'axis': ((200, 60, 40), (80, 80, 80), (200, 200, 210), (48, 40, 36), (90, 70, 70), (140, 130, 50), (170, 170, 150)),
+}
+BRIEFING_SIDES['usa'] = BRIEFING_SIDES['allies']
+BRIEFING_SIDES['ger'] = BRIEFING_SIDES['axis']
+# The eagles strip's four cells, from the mediocre rating's (frame 0) to the excellent one's (3).
+EAGLE_CELLS = [(220, 0, 0), (0, 220, 0), (0, 0, 220), (220, 0, 220)]
+# The sample medal's picture.
+MEDAL_COLOUR = (240, 190, 30)
+
+
+def write_briefing(root):
+    def flat(name, rgb, width=16, height=16):
+        write_dds(os.path.join(root, name), width, height, lambda x, y, c=rgb: c + (255,))
+    for side, (win, lose, icon, page, hatching, laurels, eagle) in sorted(BRIEFING_SIDES.items()):
+        flat('band_%s_win.dds' % side, win)
+        flat('band_%s_lose.dds' % side, lose)
+        flat('stat_victory_icon_%s.dds' % side, icon)
+        flat('stat_bk_%s.dds' % side, page)
+        flat('congr_hatching_bakc_%s.dds' % side, hatching)
+        flat('congr_laurels_%s.dds' % side, laurels)
+        flat('survival_eagle_%s.dds' % side, eagle)
+        # Four 32 x 32 cells side by side: the congratulation page's eagle window is one cell.
+        write_dds(os.path.join(root, 'congr_eagles_%s.dds' % side), 128, 32, lambda x, y: EAGLE_CELLS[x // 32] + (255,))
+    flat('band_tutorial_complete.dds', (60, 160, 80))
+    flat('medal_sample.dds', MEDAL_COLOUR)
 
 
 def arrow_cursor(x, y):

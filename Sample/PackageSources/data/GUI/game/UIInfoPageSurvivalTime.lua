@@ -1,0 +1,21 @@
+-- A survival battle's result: the side's eagle in its hatched frame, and in the centre the new
+-- best's title, the time held out, its gain over the best time before and that best time.
+function InitUI(page)
+  InitObject(page, { child_align = "client", recource_dir = "data/GUI/game/EndGame" })
+  local background = CreateUI(page, "Sprite", "bk_sprite")
+  InitObject(background, { child_align = "client", sprite = "texture:data\\GUI\\white.dds, mode:stretch" })
+  local frame = CreateUI(page, "Sprite", "EagleBk")
+  InitObject(frame, { left = 24, top = 24, width = 128, height = 128 })
+  local eagle = CreateUI(frame, "Sprite", "Eagle")
+  InitObject(eagle, { child_align = "center", width = 96, height = 96 })
+  local centre = CreateUI(page, "XWin", "CenterContainer")
+  InitObject(centre, { left = 176, top = 24, width = 360, height = 160 })
+  local title = CreateUI(centre, "StaticText", "SurvivalTitle")
+  InitObject(title, { left = 0, top = 0, width = 360, height = 28, text = "$SURVIVAL_NEW_RECORD", visible = 0 })
+  local current = CreateUI(centre, "StaticText", "CurrentTime")
+  InitObject(current, { left = 0, top = 36, width = 360, height = 28, text = "" })
+  local delta = CreateUI(centre, "StaticText", "DeltaTime")
+  InitObject(delta, { left = 0, top = 72, width = 360, height = 28, text = "", visible = 0 })
+  local best = CreateUI(centre, "StaticText", "BestTime")
+  InitObject(best, { left = 0, top = 108, width = 360, height = 28, text = "" })
+end
