@@ -26,7 +26,12 @@ int32_t FLAdd(int32_t time, int32_t ms) {
   return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
 }
 
-bool FLIsDue(int32_t startTime, int32_t delay) { return FLAdd(startTime, delay) <= FLStartTimeNow(); }
+bool FLIsDue(int32_t startTime, int32_t delay) {
+  // The never-delay is due at once whatever the start: the wrapped sum alone would keep a command
+  // stamped at 0 (a battle's first moment, or no clock) waiting until the clock's top.
+  if (delay == kFLNoDelay) return true;
+  return FLAdd(startTime, delay) <= FLStartTimeNow();
+}
 
 bool FLReached(int32_t now, int32_t time) {
   return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(time)) >= 0;

@@ -16,7 +16,8 @@
 // base's).
 // Delays are milliseconds counted from m_startTime, the engine's game time (ms) when the command
 // was made (SetFLClockQuery); a command is due once start + delay <= now, the sum wrapping as a
-// 32-bit word, so the never-delay 2147483647 added to a positive start is due at once. What a due
+// 32-bit word, so the never-delay 2147483647 added to a positive start is due at once (and is so
+// at the start 0 too, which the sum alone would keep waiting). What a due
 // command does to the scene units is the dispatcher's step (dsp/Units/SceneUnitSteps.cpp); without
 // a display a due command is finished.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h); a command
@@ -41,7 +42,7 @@ void SetFLClockQuery(FLClockQuery query);
 // The start time of a new FL command: the installed clock's answer, 0 without one.
 int32_t FLStartTimeNow();
 // Whether a command of that start and delay is due now (FLStartTimeNow): start + delay, added as
-// 32-bit words and read back as signed, is not after now.
+// 32-bit words and read back as signed, is not after now; the never-delay always is.
 bool FLIsDue(int32_t startTime, int32_t delay);
 // `now` has reached `time` (both on the FL clock, compared across the wrap).
 bool FLReached(int32_t now, int32_t time);

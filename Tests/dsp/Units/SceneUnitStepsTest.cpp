@@ -141,7 +141,7 @@ class SceneUnitSteps : public test::GraphicsStepTest<SceneGraphics> {
     StartDisplay(kPreferences);
     SetFLClockQuery(&dsp::SceneUnitClockMs);
     opening = trajectories.Put("sample_opening.trj", test::SampleOpeningPath());
-    // Away from the clock's start, where the never-delay is not yet due.
+    // Away from the clock's start.
     Frames(4);
   }
   void TearDown() override {
@@ -196,7 +196,9 @@ TEST(SceneUnitDue, TheSumWrapsAsAWordSoTheNeverDelayIsDueAtOnceNearTheTopOfTheCl
       {std::numeric_limits<int32_t>::max() - 10, kFLNoDelay, 0, true},
       {std::numeric_limits<int32_t>::max() - 10, 0, std::numeric_limits<int32_t>::max() - 11, false},
       {std::numeric_limits<int32_t>::max(), 0, std::numeric_limits<int32_t>::max(), true},
-      {0, kFLNoDelay, 5, false},
+      // Stamped at the clock's start (or without a clock): the sum would wait until the top.
+      {0, kFLNoDelay, 0, true},
+      {-3, kFLNoDelay, 5, true},
   };
   for (const Case& c : cases) {
     now = c.now;
@@ -270,6 +272,33 @@ TEST_F(SceneUnitSteps, ASecondCreationOfOneIdWaitsUntilTheFirstUnitIsRemovedThen
   EXPECT_TRUE(again->Process(dispatcher.get()));
   ASSERT_NE(Item(-10), nullptr);
   EXPECT_FLOAT_EQ(Item(-10)->transform.translation.x, 8.0f);
+}
+
+// A command that notes the channels it loses.
+class Holder : public dsp::CmdBase {
+ public:
+  void Interrupt(int32_t channel) override { lost.push_back(channel); }
+  std::vector<int32_t> lost;
+};
+
+TEST_F(SceneUnitSteps, ARemovedUnitStopsItsMovementAndTurningAndLosesItsMarksBeforeItGoes) {
+  MakeUnit(-10);
+  dsp::UnitEntity& unit = *dispatcher->GetUnitEntity(-10);
+  Holder move, turn, fire;
+  unit.Set(0, &move);
+  unit.Set(1, &turn);
+  unit.Set(4, &fire);
+  unit.ApplyStateFlags(dsp::UnitEntity::kSelected | dsp::UnitEntity::kFireRanges, 0);
+  FLDelete removal;
+  removal.m_FLID = -10;
+  removal.m_delay = 1000;
+  EXPECT_FALSE(removal.Process(dispatcher.get()));
+  EXPECT_EQ(RunUntilDone(removal) - removal.m_startTime, 1000);
+  EXPECT_EQ(move.lost, std::vector<int32_t>{0});
+  EXPECT_EQ(turn.lost, std::vector<int32_t>{1});
+  EXPECT_TRUE(fire.lost.empty()) << "only movement and turning are stopped";
+  EXPECT_EQ(dispatcher->GetUnitEntity(-10), nullptr);
+  EXPECT_TRUE(removal.Process(dispatcher.get())) << "a unit already gone: done without effect";
 }
 
 TEST_F(SceneUnitSteps, AKilledCompanysDeathCommandsEnterTheQueueTheirDelayAfterTheCall) {
