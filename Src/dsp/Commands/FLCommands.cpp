@@ -102,7 +102,9 @@ void FLChangeUnitState::Serialize(kv::Archive& ar) {
 }
 
 // The random share of the delay is the display's draw, so the step makes the due test.
-bool FLPlayAnimation::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+bool FLPlayAnimation::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
 
 void FLPlayAnimation::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);

@@ -49,12 +49,12 @@ bool FLReached(int32_t now, int32_t time);
 // `time` + `ms` on the FL clock, wrapping.
 int32_t FLAdd(int32_t time, int32_t ms);
 
-// The delay of the commands that wait for one unless their creator sets it: never.
+// The delay of the commands that wait for one unless their creator sets it: none, due at once.
 inline constexpr int32_t kFLNoDelay = 2147483647;
 // The map coordinate of a trajectory placement that keeps the position of the trajectory's file.
 inline constexpr float kFLNotPlaced = -10000.0f;
 
-// Due, and once no unit entity holds its id: the unit made as a gun is (CreateCannon) under its
+// Due, and once no unit entity holds its id: the unit made as a gun would be (CreateCannon) under its
 // scene id, its company -2, then put at its formation slot of its trajectory's start (time 0).
 class FLCreate : public CreateCannon {
  public:

@@ -66,7 +66,8 @@ bool IsInfantry(const logic::UnitPrototype& prototype) { return (prototype.unit_
 int32_t LandOrientationOf(const logic::UnitPrototype& prototype, int32_t state) {
   const auto& states = prototype.m_states;
   if (states.empty()) return -1;
-  if (state >= 0 && static_cast<size_t>(state) < states.size()) return states[static_cast<size_t>(state)].land_orientation;
+  if (state >= 0 && static_cast<size_t>(state) < states.size())
+    return states[static_cast<size_t>(state)].land_orientation;
   return states.front().land_orientation;
 }
 
@@ -166,8 +167,10 @@ bool CmdDispatcher::Step(cmd::FLDestroyBase& command) {
       if (command.m_bLeaveBody) {
         // The wreck stays in the scene without an entity.
         if (BaseController* released = entity->SetItemController(nullptr)) {
-          if (InterfaceGraphic* graphics = GetGraphics()) graphics->RemoveController(released, true);
-          else delete released;
+          if (InterfaceGraphic* graphics = GetGraphics())
+            graphics->RemoveController(released, true);
+          else
+            delete released;
         }
         DestroyUnitEntity(command.m_FLID);
         return true;
@@ -245,7 +248,8 @@ bool CmdDispatcher::Step(cmd::FLPlayEffect& command) {
     return true;
   }
   UnitEntity* entity = GetUnitEntity(command.m_FLID);
-  if (BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr) item->PlayEffect(effect, 0, 0.0f);
+  if (BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr)
+    item->PlayEffect(effect, 0, 0.0f);
   return true;
 }
 

@@ -51,10 +51,14 @@ class SceneItem : public dsp::UnitController {
   const crvVec3* GetPosition() override { return &transform.translation; }
   void SetLandOrientation(int32_t mode) override { land = mode; }
   void SetRadius(float r) override { radius = r; }
-  void SetDamage(const crvVec3* at, float r, float force, float damage) override { hits.push_back({*at, r, force, damage}); }
+  void SetDamage(const crvVec3* at, float r, float force, float damage) override {
+    hits.push_back({*at, r, force, damage});
+  }
   void PlayEffect(int32_t effect, int32_t, float) override { effects.push_back(effect); }
   int32_t GetAnimationCount() override { return 2; }
-  const char16_t* GetAnimationName(int32_t index) override { return index == 0 ? u"stand" : index == 1 ? u"fire" : nullptr; }
+  const char16_t* GetAnimationName(int32_t index) override {
+    return index == 0 ? u"stand" : index == 1 ? u"fire" : nullptr;
+  }
   void PlayAnimation(int32_t index, bool, float, float) override { clips.push_back(index); }
   void ReplaceItem(const char16_t* model) override { replacedBy = model; }
   void SetFireRangeParams(float minRange, float maxRange, float sector) override {
@@ -566,9 +570,9 @@ TEST_F(SceneUnitSteps, ASaveWithOnePendingCommandOfEachClassLoadsAndRunsOn) {
   collapse->m_delay = kWait;
   // The hand-over acts at once: it is held back until the others have been loaded.
   dsp::CmdQueue& queue = *dsp::CmdQueue::getInstance();
-  for (dsp::CmdBase* command : std::initializer_list<dsp::CmdBase*>{
-           create.release(), death.release(), removal.release(), effect.release(), state.release(), clip.release(),
-           hit.release(), collapse.release()})
+  for (dsp::CmdBase* command :
+       std::initializer_list<dsp::CmdBase*>{create.release(), death.release(), removal.release(), effect.release(),
+                                            state.release(), clip.release(), hit.release(), collapse.release()})
     queue.PushLocked(command);
   dispatcher->ProcessCommands();
   ASSERT_EQ(dispatcher->GetCommandCount(), 8u);
@@ -583,7 +587,8 @@ TEST_F(SceneUnitSteps, ASaveWithOnePendingCommandOfEachClassLoadsAndRunsOn) {
   dispatcher = std::move(loaded);
   ASSERT_EQ(queue.GetCount(), 1u) << "the queued hand-over";
   std::vector<std::string> classes;
-  for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) classes.push_back(typeid(*c).name());
+  for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext)
+    classes.push_back(typeid(*c).name());
   ASSERT_EQ(classes.size(), 8u);
   const auto* held = static_cast<const FLDestroyBase*>(dispatcher->GetFirstPending()->m_pNext);
   ASSERT_EQ(typeid(*held), typeid(FLDestroyBase));
