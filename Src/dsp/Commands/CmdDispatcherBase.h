@@ -114,6 +114,15 @@ class DestroyCannon;
 class pvt_InfantryDeathHelper;
 class Disappear;
 class FluentlyShowHide;
+class FLCreate;
+class FLDestroyBase;
+class FLDelete;
+class FLChangeFLUnitsToLUnits;
+class FLPlayEffect;
+class FLChangeUnitState;
+class FLPlayAnimation;
+class FLDamageUnit;
+class FLCollapseBuilding;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -269,6 +278,18 @@ class CmdDispatcherBase {
   virtual void RemoveUnit(cmd::DestroyBase& /*command*/) {}
   virtual void RemoveUnit(cmd::DestroyUniqUnit& /*command*/) {}
   virtual void StartDeath(cmd::DestroyByDamage& /*command*/, UnitEntity& /*entity*/) {}
+  // The scene units of scripted scenes once their commands are due: made at their trajectory slot,
+  // removed, killed, handed to logic units, dressed with effects, clips, sounds and damage, and a
+  // tagged building damaged (dsp/Commands/FLCommands.h, ReinforcementCommands.h).
+  virtual bool Step(cmd::FLCreate& /*command*/) { return true; }
+  virtual bool Step(cmd::FLDestroyBase& /*command*/) { return true; }
+  virtual bool Step(cmd::FLDelete& /*command*/) { return true; }
+  virtual bool Step(cmd::FLChangeFLUnitsToLUnits& /*command*/) { return true; }
+  virtual bool Step(cmd::FLPlayEffect& /*command*/) { return true; }
+  virtual bool Step(cmd::FLChangeUnitState& /*command*/) { return true; }
+  virtual bool Step(cmd::FLPlayAnimation& /*command*/) { return true; }
+  virtual bool Step(cmd::FLDamageUnit& /*command*/) { return true; }
+  virtual bool Step(cmd::FLCollapseBuilding& /*command*/) { return true; }
   // The aircraft of air strikes and paratroop drops (dsp/Commands/AircraftCommands.h,
   // ParatrooperCommand.h): flights, origin changes, deaths in the air, falls and crashes, and the
   // troopers' jumps.

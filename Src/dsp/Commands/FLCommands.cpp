@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#include "dsp/Commands/CmdDispatcherBase.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "zorez/Archive/Archive.h"
+
 namespace dsp::cmd {
 
 namespace {
@@ -15,6 +19,116 @@ void SetFLClockQuery(FLClockQuery query) { g_clock.store(query); }
 int32_t FLStartTimeNow() {
   const FLClockQuery query = g_clock.load();
   return query != nullptr ? query() : 0;
+}
+
+// Signed overflow is undefined: the sum and the difference are taken on unsigned words.
+int32_t FLAdd(int32_t time, int32_t ms) {
+  return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
+}
+
+bool FLIsDue(int32_t startTime, int32_t delay) {
+  // The never-delay is due at once whatever the start: the wrapped sum alone would keep a command
+  // stamped at 0 (a battle's first moment, or no clock) waiting until the clock's top.
+  if (delay == kFLNoDelay) return true;
+  return FLAdd(startTime, delay) <= FLStartTimeNow();
+}
+
+bool FLReached(int32_t now, int32_t time) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(time)) >= 0;
+}
+
+bool FLCreate::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLCreate::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CreateCannon>(*this);
+  ar.Member("m_formationID", m_formationID)
+      .Member("m_FLCompanyID", m_FLCompanyID)
+      .Member("m_TrajName", m_TrajName)
+      .Member("m_delay", m_delay)
+      .Member("m_startTime", m_startTime)
+      .Member("m_pTrajectoryTracker", m_pTrajectoryTracker);
+}
+
+bool FLDestroyBase::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  if (m_pCmd != nullptr) {
+    // The unit's own death plays on the scene unit; the queue owns it from here.
+    CmdQueue::getInstance()->PushLocked(m_pCmd.release());
+    return true;
+  }
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLDestroyBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_FLID", m_FLID)
+      .Member("m_Phase", m_Phase)
+      .Member("MEProtoID(m_MapEntityProtoID)", m_MapEntityProtoID)
+      .Member("m_bLeaveBody", m_bLeaveBody)
+      .Member("m_nextPhaseTime", m_nextPhaseTime)
+      .Member("m_delay", m_delay)
+      .Member("m_startTime", m_startTime)
+      .Member("m_pCmd", m_pCmd);
+}
+
+bool FLDelete::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLDelete::Serialize(kv::Archive& ar) { ar.BaseClass<FLDestroyBase>(*this); }
+
+bool FLPlayEffect::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLPlayEffect::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Unnamed(m_startTime).Unnamed(m_delay).Unnamed(m_FLID).Unnamed(m_effectName);
+}
+
+bool FLChangeUnitState::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLChangeUnitState::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Unnamed(m_startTime).Unnamed(m_delay).Unnamed(m_FLID).Unnamed(m_stateName);
+}
+
+// The random share of the delay is the display's draw, so the step makes the due test.
+bool FLPlayAnimation::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLPlayAnimation::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Unnamed(m_startTime).Unnamed(m_delay).Unnamed(m_FLID).Unnamed(m_animationName).Unnamed(m_randomDelay);
+}
+
+bool FLDamageUnit::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLDamageUnit::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Unnamed(m_startTime).Unnamed(m_delay).Unnamed(m_FLID).Unnamed(m_damage);
+}
+
+bool FLCollapseBuilding::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLCollapseBuilding::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_tag", m_tag).Member("m_damage", m_damage).Member("m_delay", m_delay).Member("m_startTime", m_startTime);
 }
 
 }  // namespace dsp::cmd

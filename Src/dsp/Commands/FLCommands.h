@@ -10,19 +10,26 @@
 //   FLRotateWeapon hand a unit command of their own to the queue once due.
 // - FLDestroyBase, FLDelete: die (the unit's own death command when one is held) or vanish.
 // - FLPlayEffect, FLPlayAnimation, FLChangeUnitState, FLDamageUnit: an effect, an animation, a
-//   sound state or damage on one scene unit.
-// Data classes until the scene units are built: each is finished at its first Process (the base's)
-// and none is registered for a saved display queue yet.
+//   sound state or damage on one scene unit; FLCollapseBuilding: damage on a tagged building's item
+//   (made by class name only: no script makes it).
+// The move and fire commands are still data classes: each is finished at its first Process (the
+// base's).
 // Delays are milliseconds counted from m_startTime, the engine's game time (ms) when the command
-// was made (SetFLClockQuery).
+// was made (SetFLClockQuery); a command is due once start + delay <= now, the sum wrapping as a
+// 32-bit word, so the never-delay 2147483647 added to a positive start is due at once (and is so
+// at the start 0 too, which the sum alone would keep waiting). What a due
+// command does to the scene units is the dispatcher's step (dsp/Units/SceneUnitSteps.cpp); without
+// a display a due command is finished.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h); a command
-// owns the unit command it holds and deletes it with itself.
+// owns the unit command and the tracker it holds and deletes them with itself.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/CmdBase.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
 #include "zorez/Text/kvString.h"
 
 namespace dsp::cmd {
@@ -34,22 +41,36 @@ using FLClockQuery = int32_t (*)();
 void SetFLClockQuery(FLClockQuery query);
 // The start time of a new FL command: the installed clock's answer, 0 without one.
 int32_t FLStartTimeNow();
+// Whether a command of that start and delay is due now (FLStartTimeNow): start + delay, added as
+// 32-bit words and read back as signed, is not after now; the never-delay always is.
+bool FLIsDue(int32_t startTime, int32_t delay);
+// `now` has reached `time` (both on the FL clock, compared across the wrap).
+bool FLReached(int32_t now, int32_t time);
+// `time` + `ms` on the FL clock, wrapping.
+int32_t FLAdd(int32_t time, int32_t ms);
 
-// The delay of the commands that wait for one unless their creator sets it: never.
+// The delay of the commands that wait for one unless their creator sets it: none, due at once.
 inline constexpr int32_t kFLNoDelay = 2147483647;
 // The map coordinate of a trajectory placement that keeps the position of the trajectory's file.
 inline constexpr float kFLNotPlaced = -10000.0f;
 
-class FLCreate : public Create {
+// Due, and once no unit entity holds its id: the unit made as a gun would be (CreateCannon) under its
+// scene id, its company -2, then put at its formation slot of its trajectory's start (time 0).
+class FLCreate : public CreateCannon {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLCreate";
   CmdBase* Clone() const override { return new FLCreate(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass" (the CreateCannon part), "m_formationID", "m_FLCompanyID", "m_TrajName", "m_delay",
+  // "m_startTime", "m_pTrajectoryTracker".
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_formationID = 0;    // the unit's slot in its company
   int32_t m_FLCompanyID = -1;   // the scene company
   int32_t m_delay = kFLNoDelay;
   int32_t m_startTime = FLStartTimeNow();
   kv::kvString m_TrajName;      // the trajectory whose start places the unit
+  std::unique_ptr<TrajectoryTrackerBase> m_pTrajectoryTracker;  // made when the unit is placed
 };
 
 class FLMoveBase : public CmdBase {
@@ -129,13 +150,27 @@ class FLRotateWeapon : public FLUnitCommandWrapper<RotateWeapon> {
   float m_fAngleTo = 0.0f;  // radians relative to the hull, in [-pi, pi)
 };
 
+// A scene unit's death once due: its own death command handed to the queue when it holds one,
+// else the built-in sequence: effects at once (phase 10), the item's damage 400 ms later (11), then
+// the wreck kept with the entity gone, or the entity removed 10 s later (12).
 class FLDestroyBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLDestroyBase";
+  static constexpr int32_t kPhaseEffects = 10;
+  static constexpr int32_t kPhaseDamage = 11;
+  static constexpr int32_t kPhaseRemove = 12;
   CmdBase* Clone() const override { return new FLDestroyBase(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<CmdBase>(*this)", "m_FLID", "m_Phase", "MEProtoID(m_MapEntityProtoID)",
+  // "m_bLeaveBody", "m_nextPhaseTime", "m_delay", "m_startTime", "m_pCmd" (a saved command of
+  // another class than a DestroyBase fails the load).
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_FLID = -1;
-  bool m_bLeaveBody = false;  // the wreck stays in the scene
+  int32_t m_Phase = 0;             // 0 not started, then 10, 11, 12
+  int32_t m_MapEntityProtoID = -1; // saved only
+  bool m_bLeaveBody = false;       // the wreck stays in the scene
+  int32_t m_nextPhaseTime = 0;     // FL clock, ms: the end of the current phase
   int32_t m_delay = kFLNoDelay;
   int32_t m_startTime = FLStartTimeNow();
   std::unique_ptr<DestroyBase> m_pCmd;  // the unit's own death; none: the built-in sequence
@@ -146,12 +181,23 @@ class FLDelete : public FLDestroyBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLDelete";
   CmdBase* Clone() const override { return new FLDelete(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass" (the whole FLDestroyBase part).
+  void Serialize(kv::Archive& ar) override;
 };
 
+// The dressing commands act once when due and are finished; a missing unit, item, sound source,
+// sound prototype, named constant or tagged building makes them finish without effect. Each saves
+// "BaseClass<CmdBase>(*this)" and then its fields without names, in their order below (the
+// animation's random bound last); FLCollapseBuilding by name.
+// An effect description (found by name, case-insensitively, loaded at its first use) on the unit's
+// item, starting now; an unknown name logs "Unknown effect: '%s'".
 class FLPlayEffect : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLPlayEffect";
   CmdBase* Clone() const override { return new FLPlayEffect(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_startTime = FLStartTimeNow();
   int32_t m_delay = 0;
@@ -159,10 +205,13 @@ class FLPlayEffect : public CmdBase {
   kv::kvString m_effectName;  // the effect description
 };
 
+// Every work of the sound prototype of that name played through the unit's 3D source.
 class FLChangeUnitState : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLChangeUnitState";
   CmdBase* Clone() const override { return new FLChangeUnitState(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_startTime = FLStartTimeNow();
   int32_t m_delay = 0;
@@ -170,27 +219,53 @@ class FLChangeUnitState : public CmdBase {
   kv::kvString m_stateName;  // the sound prototype of the state
 };
 
+// The clip of an animation kind (the named constant's value) in the unit's current state, played
+// from its start. Before its first due test a random share of m_randomDelay, drawn once, joins the
+// delay.
 class FLPlayAnimation : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLPlayAnimation";
   CmdBase* Clone() const override { return new FLPlayAnimation(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_startTime = FLStartTimeNow();
   int32_t m_delay = 0;
-  int32_t m_randomDelay = 0;  // ms: the display adds a random share of it to the delay
+  int32_t m_randomDelay = 0;  // ms: a draw in [0, this) joins the delay once; then 0
   int32_t m_FLID = -1;
   kv::kvString m_animationName;
 };
 
+// A hit on the unit's item at its place (force 0.5, radius 0.5) of the damage level as given.
 class FLDamageUnit : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLDamageUnit";
   CmdBase* Clone() const override { return new FLDamageUnit(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // Start time, delay, unit, damage.
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_startTime = FLStartTimeNow();
   int32_t m_delay = 0;
   int32_t m_damage = 0;
   int32_t m_FLID = -1;
+};
+
+// A hit on the item of a tagged map entity at its place, the damage clamped to [0, 100] (and kept
+// so).
+class FLCollapseBuilding : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FLCollapseBuilding";
+  CmdBase* Clone() const override { return new FLCollapseBuilding(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override {}
+  // "BaseClass<CmdBase>(*this)", "m_tag", "m_damage", "m_delay", "m_startTime".
+  void Serialize(kv::Archive& ar) override;
+
+  kv::kvString m_tag;  // the map entity's tag
+  int32_t m_damage = 0;
+  int32_t m_delay = kFLNoDelay;
+  int32_t m_startTime = FLStartTimeNow();
 };
 
 }  // namespace dsp::cmd

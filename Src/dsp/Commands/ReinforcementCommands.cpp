@@ -2,6 +2,7 @@
 
 #include "app/Hooks/AppTime.h"
 #include "app/Process/CombatAlerts.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/XWin/UICreator.h"
@@ -47,13 +48,19 @@ void CallReinforcement::Serialize(kv::Archive& ar) {
       .Member("m_removeTime", m_removeTime);
 }
 
+bool FLChangeFLUnitsToLUnits::Process(CmdDispatcherBase* dispatcher) {
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
 void FLChangeFLUnitsToLUnits::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
-  ar.Member("m_flUnitID", m_flUnitID)
-      .Member("m_unitID", m_unitID)
-      .Member("m_companyID", m_companyID)
-      .Member("m_unitPrototype", m_unitPrototype)
-      .Member("m_companyPrototype", m_companyPrototype);
+  ar.Unnamed(m_flUnitID)
+      .Unnamed(m_unitID)
+      .Unnamed(m_companyID)
+      .Unnamed(m_companyPrototype)
+      .Unnamed(m_unitPrototype)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_stateID);
 }
 
 }  // namespace dsp::cmd

@@ -4,8 +4,10 @@
 //   seconds of game time (a pause holds it): a window started by the HUD script's
 //   "InitReinforcementMarker", carried by the minimap (app::MinimapWindow). Without the
 //   interface, the HUD or its minimap it shows nothing and is finished at once.
-// - FLChangeFLUnitsToLUnits: a scripted scene's unit becomes a logic unit. A data class until the
-//   scene units are built: it is finished at once.
+// - FLChangeFLUnitsToLUnits: a scripted scene's unit becomes a logic unit: the scene unit's item
+//   (or a new one when the scene unit is gone) gets the logic unit's model and a new entity under
+//   the logic unit's id (the dispatcher's step, dsp/Units/SceneUnitSteps.cpp); at its first step,
+//   without a delay. Without a display it is finished at once.
 // Rules: created on the logic thread, run on the main thread (dsp/Commands/CmdBase.h).
 #include <cstdint>
 
@@ -48,15 +50,18 @@ class FLChangeFLUnitsToLUnits : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLChangeFLUnitsToLUnits";
   CmdBase* Clone() const override { return new FLChangeFLUnitsToLUnits(); }
-  // "BaseClass<CmdBase>(*this)", "m_flUnitID", "m_unitID", "m_companyID", "m_unitPrototype",
-  // "m_companyPrototype".
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override {}
+  // "BaseClass<CmdBase>(*this)", then the seven ids below in their order, without names.
   void Serialize(kv::Archive& ar) override;
 
   int32_t m_flUnitID = -1;          // the scene unit replaced
   int32_t m_unitID = -1;            // the logic unit that takes its place
   int32_t m_companyID = -1;
-  int32_t m_unitPrototype = -1;     // unit prototype index
   int32_t m_companyPrototype = -1;  // company prototype index
+  int32_t m_unitPrototype = -1;     // unit prototype index
+  int32_t m_combatantID = -1;
+  int32_t m_stateID = -1;           // the logic unit's display state
 };
 
 }  // namespace dsp::cmd

@@ -11,6 +11,7 @@
 #include "app/Random/SingletonRandom.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/DisplayRandom.h"
+#include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBCmdBase.h"
@@ -20,6 +21,7 @@
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "dsp/Units/DecorationsBuilder.h"
+#include "dsp/Units/SceneUnitSteps.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/System/MonotonicClock.h"
 #include "zorez/Archive/kvMapVectorArchive.h"
@@ -92,6 +94,7 @@ bool CmdDispatcher::Initialize() {
   // that display stamps (craters) change.
   SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
   cmd::SetDecorationsBuilder(&DisplayDecorationsBuilder::Instance());
+  cmd::SetFLClockQuery(&SceneUnitClockMs);
   app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
   return true;
 }
@@ -105,6 +108,7 @@ bool CmdDispatcher::Shutdown() {
   DetachGraphics();
   SetTerrainHeightQuery(nullptr);
   cmd::SetDecorationsBuilder(nullptr);
+  cmd::SetFLClockQuery(nullptr);
   return true;
 }
 

@@ -176,6 +176,16 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void RemoveUnit(cmd::DestroyBase& command) override;
   void RemoveUnit(cmd::DestroyUniqUnit& command) override;
   void StartDeath(cmd::DestroyByDamage& command, UnitEntity& entity) override;
+  // The scene units' lives and dressing (dsp/Units/SceneUnitSteps.cpp).
+  bool Step(cmd::FLCreate& command) override;
+  bool Step(cmd::FLDestroyBase& command) override;
+  bool Step(cmd::FLDelete& command) override;
+  bool Step(cmd::FLChangeFLUnitsToLUnits& command) override;
+  bool Step(cmd::FLPlayEffect& command) override;
+  bool Step(cmd::FLChangeUnitState& command) override;
+  bool Step(cmd::FLPlayAnimation& command) override;
+  bool Step(cmd::FLDamageUnit& command) override;
+  bool Step(cmd::FLCollapseBuilding& command) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;

@@ -65,6 +65,9 @@ class DisplaySound {
   virtual void PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) = 0;
   // Plays the source prototype's work of that name; nothing without a prototype.
   virtual void PlaySourceWork(int32_t id, const char16_t* work) = 0;
+  // Plays every work of the sound prototype of that name (not the source's own) through the
+  // source; nothing without either.
+  virtual void PlayPrototypeWorks(int32_t /*id*/, const kv::kvString& /*prototype*/) {}
   // Sets a sound parameter of the source from text ("race").
   virtual void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) = 0;
   // The source's state object, or null.

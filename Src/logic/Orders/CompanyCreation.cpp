@@ -416,6 +416,8 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
     change->m_companyID = m_companyID;
     change->m_unitPrototype = unit->getPrototype()->prototypeID;
     change->m_companyPrototype = company->GetPrototype()->prototypeID;
+    change->m_combatantID = unit->getCombatantId();
+    change->m_stateID = unit->m_StateID;
     dsp::CmdQueue::getInstance()->PushLocked(change);
   }
 

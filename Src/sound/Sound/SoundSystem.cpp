@@ -970,6 +970,13 @@ void SoundSystem::PlaySourceWork(int32_t id, const char16_t* work) {
     source->apply(found);
 }
 
+void SoundSystem::PlayPrototypeWorks(int32_t id, const kv::kvString& prototype) {
+  snd_evt::_snd_source* source = source_at(id);
+  snd_evt::_snd_prototype* found = source != nullptr ? find_prototype(prototype.c_str()) : nullptr;
+  if (found == nullptr) return;
+  for (const auto& [name, work] : found->works()) source->apply(work);
+}
+
 namespace {
 
 SoundStateProcessor* ProcessorOf(snd_evt::_snd_source* source) {

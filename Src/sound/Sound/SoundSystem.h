@@ -193,6 +193,7 @@ class SoundSystem : public snd_evt::_snd_system,
   // Position and forward axis, the displacement started again.
   void PlaceSource(int32_t id, const crvVec3& position, const crvVec3& direction) override;
   void PlaySourceWork(int32_t id, const char16_t* work) override;
+  void PlayPrototypeWorks(int32_t id, const kv::kvString& prototype) override;
   // Named values of a unit's sound live in its state processor, which the unit sources bring;
   // a source without one (a class other than the five unit sources) keeps none.
   void SetSourceText(int32_t id, const char16_t* name, const kv::kvString& value) override;

@@ -27,6 +27,8 @@ TEST(FLCommands, CreationMovesFireAndDeathWaitForTheirCreatorsDelayTheOthersNot)
   EXPECT_EQ(FLFireBase().m_delay, kFLNoDelay);
   EXPECT_EQ(FLDestroyBase().m_delay, kFLNoDelay);
   EXPECT_EQ(FLDelete().m_delay, kFLNoDelay);
+  EXPECT_EQ(FLCollapseBuilding().m_delay, kFLNoDelay);
+  EXPECT_EQ(FLChangeUnitState().m_delay, 0);
   EXPECT_EQ(FLFire().m_delay, 0);
   EXPECT_EQ(FLRotateWeapon().m_delay, 0);
   EXPECT_EQ(FLPlayAnimation().m_delay, 0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "dsp/Commands/AbsolutePlacement.h"
 #include "dsp/Commands/AircraftCommands.h"
@@ -139,7 +140,9 @@ const CatalogueRow kCommandRows[] = {
     {"FLRotateWeapon", typeid(dsp::cmd::FLRotateWeapon)},
     {"FLDamageUnit", typeid(dsp::cmd::FLDamageUnit)},
     {"FLFireBase", typeid(dsp::cmd::FLFireBase)},
+    {"FLCollapseBuilding", typeid(dsp::cmd::FLCollapseBuilding)},
     {"FLChangeFLUnitsToLUnits", typeid(dsp::cmd::FLChangeFLUnitsToLUnits)},
+    {"FLChangeUnitState", typeid(dsp::cmd::FLChangeUnitState)},
     {"RemoveMapArrow", typeid(dsp::cmd::RemoveMapArrow)},
     {"AddMapArrow", typeid(dsp::cmd::AddMapArrow)},
     {"CreateControlPoint", typeid(dsp::cmd::CreateControlPoint)},
@@ -278,9 +281,8 @@ const CatalogueRow kPatternRows[] = {
     {"IdleCannon", typeid(dsp::cmd::IdleCannon)},
     {"FireCannon", typeid(dsp::cmd::FireCannon)},
 };
-const Pending kPending[] = {
-    {kCommand, "FLCollapseBuilding"},
-};
+// None left; a later name still to come goes here.
+const std::vector<Pending> kPending = {};
 
 // The item controllers.
 const CatalogueRow kControllerRows[] = {
@@ -350,7 +352,7 @@ TEST(DisplayCatalogue, EveryCommandNameMakesItsClass) {
   ExpectEachNameMakesItsClass<dsp::CmdBase>(std::begin(kCommandRows), std::end(kCommandRows));
   EXPECT_EQ(std::size(kCommandRows) + std::count_if(std::begin(kPending), std::end(kPending),
                                                     [](const Pending& p) { return p.factory == kCommand; }),
-            161u) << "the catalogue's names, the four scene commands a save may hold, the six waiting "
+            162u) << "the catalogue's names, the four scene commands a save may hold, the six waiting "
                      "sound, video and alert commands and the two waiting interface commands";
 }
 

@@ -151,6 +151,9 @@ TEST_F(CreationTest, FormationListCompanyTakesTheSceneUnitsPlacesAndMarchesIntoF
   EXPECT_EQ(changes[0]->m_flUnitID, 501);
   EXPECT_EQ(changes[2]->m_flUnitID, 503);
   EXPECT_EQ(changes[2]->m_unitID, company->m_units.back());
+  // The hand-over carries the owner and the unit's state for the new entity.
+  EXPECT_EQ(changes[0]->m_combatantID, owner);
+  EXPECT_EQ(changes[0]->m_stateID, cs.GetUnit(company->m_units.front())->m_StateID);
 }
 
 TEST_F(CreationTest, FormationListBeyondTheEdgeIsLoggedOnceAndClamped) {

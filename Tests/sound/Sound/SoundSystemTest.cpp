@@ -995,6 +995,30 @@ TEST_F(DisplaySoundTest, UnitSourcesAreMadeUnderTheirCompanysSupervisorAndSoundW
   EXPECT_FALSE(Sound().IsSource(-1));
 }
 
+// A scene's state sound: every work of another sound prototype, played through the unit's source
+// where its item is; nothing for a prototype or a source that is not there.
+TEST_F(DisplaySoundTest, AnotherPrototypesWorksPlayThroughAUnitsSourceWhereItsItemIs) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  Register();
+  dsp::UnitEntity* tank = Unit(0, u"Tankette", new PlacedItem(20.0f, 0.0f));
+  ASSERT_GE(tank->m_soundSourceID, 0);
+  Play(0.4);
+  const std::pair<double, double> engine = Sides();
+  Sound().PlayPrototypeWorks(tank->m_soundSourceID, u"Mortar");
+  Sound().update(now += 0.05f);
+  auto [left, right] = Sides();
+  EXPECT_GT(right, 1.5 * engine.second) << "the shot joins the engine, at the item's side";
+  EXPECT_GT(right, 2.0 * left);
+  Play(0.5);
+  const std::pair<double, double> before = Sides();
+  Sound().PlayPrototypeWorks(tank->m_soundSourceID, u"Nobody");
+  Sound().PlayPrototypeWorks(999, u"Mortar");
+  Sound().update(now += 0.05f);
+  std::tie(left, right) = Sides();
+  EXPECT_NEAR(right, before.second, 1e-6) << "nothing more";
+}
+
 TEST_F(DisplaySoundTest, CategoriesTheSceneSourceWeaponSoundsAndEventsAtAPoint) {
   Data(kSystem);
   ASSERT_TRUE(Start());

@@ -87,6 +87,8 @@ class _snd_prototype {
   // Holds the work (also held by name, which owns it) under an id; false when the id is taken,
   // negative or beyond kMaxWorkId.
   bool add_work_by_id(int id, _snd_work* work);
+  // Every work by name (owned here).
+  const std::map<kv::kvString, _snd_work*>& works() const { return m_worksByName; }
 
   void set_class_name(const kv::kvString& class_name) { m_className = class_name; }
   const kv::kvString& class_name() const { return m_className; }

@@ -1,0 +1,87 @@
+// Scene units in the sample battle with its display: a script's company of the sample's tanks on
+// the sample's opening path appears under the scene ids, each tank standing at its formation slot
+// of the path's start.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "dsp/Trajectories/Trajectory.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
+#include "harness/HeadlessBattle.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Scenario/Script/LuaState.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
+
+namespace {
+
+constexpr const char16_t* kPath = u"data/scenes/sample_opening.trj";
+constexpr const char* kScript =
+    "assert(getScriptHelper().MOB:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 0)";
+
+struct Shown {
+  bool found = false;
+  int32_t company = 0;
+  crvVec3 at;
+};
+
+class SampleSceneUnits : public test::TempHomeTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(crv::RegisterStandInClasses()); }
+};
+
+TEST_F(SampleSceneUnits, AScriptsTankCompanyOnTheOpeningPathStandsAtItsSlots) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  bool asked = false;
+  bool ran = false;
+  std::vector<Shown> shown(3);
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 3000, 400);
+  options.display = true;
+  options.inTurn = [&](int32_t gameTime) {
+    if (!asked && gameTime >= 500) {
+      asked = true;
+      logic::GameClient* client = logic::GetCurrentGameClient();
+      ASSERT_NE(client, nullptr);
+      ran = client->GetLuaState().ExecuteString(kScript, false);
+      return;
+    }
+    const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (!asked || dispatcher == nullptr) return;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10 - slot);
+      dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
+      const crvMat34* transform = item != nullptr ? item->GetTransform() : nullptr;
+      if (transform == nullptr) continue;
+      Shown& s = shown[static_cast<size_t>(slot)];
+      s.found = true;
+      s.company = entity->m_companyID;
+      s.at = transform->translation;
+    }
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  ASSERT_TRUE(ran) << "the script call";
+  const dsp::TrajectoryTrackerBase reference(dsp::TrajectoryManager::GetTrajectory(kPath));
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE(slot);
+    const Shown& s = shown[static_cast<size_t>(slot)];
+    ASSERT_TRUE(s.found) << "no scene unit " << -10 - slot;
+    EXPECT_EQ(s.company, -2);
+    crvMat34 want;
+    ASSERT_TRUE(reference.GetMemberTransform(slot, want));
+    EXPECT_NEAR(s.at.x, want.translation.x, 1e-3f);
+    EXPECT_NEAR(s.at.z, want.translation.z, 1e-3f);
+  }
+  EXPECT_NEAR(shown[1].at.x, 8.0f, 1e-3f) << "the wedge's point on the path's first key point";
+  EXPECT_NEAR(shown[1].at.z, 8.0f, 1e-3f);
+}
+
+}  // namespace
