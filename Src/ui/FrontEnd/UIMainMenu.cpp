@@ -4,7 +4,9 @@
 
 #include "app/Lights/Lightfx.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
+#include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIFrontResumeCampaign.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UIJobs.h"
 #include "zorez/Events/kvEventManager.h"
@@ -51,7 +53,7 @@ kv::kvString ClickEvent(const kv::XWin& button) { return kv::kvString::Format(u"
 
 }  // namespace
 
-UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) {}
+UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) { CreateFrontPages(); }
 
 UIMainMenu::UIMainMenu(const kv::kvString& script) : UICommon(nullptr, kv::kvString(u"UIMainMenu")), m_script(script) {
   // Hidden until the main window's switching shows it.
@@ -69,6 +71,11 @@ UIMainMenu::~UIMainMenu() {
   // Pages never hung into the tree belong to nobody else.
   for (UIFrontPageBase* page : m_unbound)
     if (page->GetParent() == nullptr) page->Destroy();
+}
+
+void UIMainMenu::CreateFrontPages() {
+  AddPage(new UIFrontResumeCampaign(this));
+  AddPage(new UIFrontNewCampaign(this));
 }
 
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }
