@@ -9,16 +9,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/LeMainMenu.h"
+#include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
@@ -119,7 +125,8 @@ class CampaignPagesTest : public test::GuiFixture {
     });
 
     test::LogCapture log;
-    menu = new UIMainMenu();
+    menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
     root->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);
     menu->onGUICreate();
@@ -140,6 +147,7 @@ class CampaignPagesTest : public test::GuiFixture {
   }
 
   virtual std::string Campaigns() const { return kUsa; }
+  virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
   // Settings stored before the menu is made.
   virtual void Store() {}
 
@@ -428,6 +436,89 @@ class CampaignPagesWithoutMissionsTest : public CampaignPagesTest {
 TEST_F(CampaignPagesWithoutMissionsTest, DisablesBothMenuButtons) {
   EXPECT_FALSE(Enabled(Page(u"FrontNewCampaign")->GetMenuButton()));
   EXPECT_FALSE(Enabled(Page(u"FrontResumeCampaign")->GetMenuButton()));
+}
+
+// The menu made on another thread, as the logic makes it: the pages' screens are built at the
+// menu's first main-thread Run, before its first drawing creates the windows.
+class CampaignPagesMadeOffTheMainThreadTest : public CampaignPagesTest {
+ protected:
+  UIMainMenu* MakeMenu() override {
+    UIMainMenu* made = nullptr;
+    std::thread([&made] { made = new UIMainMenu(); }).join();
+    EXPECT_EQ(made->FindChildByName(kvString(u"btnStartCampaign_usa"), false), nullptr);
+    made->Run();
+    return made;
+  }
+};
+
+TEST_F(CampaignPagesMadeOffTheMainThreadTest, BuildsThePagesOnTheMainThreadOnce) {
+  EXPECT_EQ(creationLog.find(u"not found"), kvString::npos) << creationLog.ToUtf8();
+  EXPECT_EQ(Page(u"FrontNewCampaign")->GetParent(), Window(UIMainMenu::kPagesOwner));
+  EXPECT_EQ(In<kv::XTextButton>(u"camping_bk_usa", u"btnCampingTitle")->GetText(), u"The crossroads");
+  EXPECT_EQ(Difficulty(u"FrontResumeCampaign", u"ger")->GetCount(), 3);
+  // The page's screen ran once: one start button per key.
+  EXPECT_EQ(Page(u"FrontNewCampaign")->GetChildren().size(), 2u);
+  Listen(u"StartCampaign");
+  Open(u"FrontNewCampaign");
+  Click(Window(u"btnStartCampaign_usa"));
+  Frames(6);
+  EXPECT_EQ(m_listener.sizes.size(), 1u);
+}
+
+// The menu as the program makes it: the logic's main-menu entry, on the test thread standing in
+// for the logic thread, has the interface's screen factory make it and listens to its events.
+class CampaignPagesWithTheLogicTest : public CampaignPagesTest {
+ protected:
+  UIMainMenu* MakeMenu() override {
+    m_process = std::make_unique<test::LogicThreadStandIn>();
+    m_root = new hrxLogicEntryMain(kv::kvEventManager::Instance()->CreateQueue());
+    if (RegisterInGameScreens() == nullptr) return nullptr;
+    m_entry = new logic::LeMainMenu(m_root);
+    if (!m_entry->Start()) return nullptr;
+    m_entry->SetHandlerDelay(0);
+    return dynamic_cast<UIMainMenu*>(m_entry->GetScreen());
+  }
+  void TearDown() override {
+    if (logic::LGameBase* game = logic::GetCurrentGame()) game->Destroy();
+    if (m_entry != nullptr) m_entry->Destroy();
+    if (m_root != nullptr) m_root->Destroy();
+    CampaignPagesTest::TearDown();
+    m_process.reset();
+  }
+  // The logic thread's turn: its queue's events.
+  void LogicTurn() { kv::kvEventManager::Instance()->ProcessQueue(m_root->GetEventQueue()); }
+
+  std::unique_ptr<test::LogicThreadStandIn> m_process;
+  hrxLogicEntryMain* m_root = nullptr;
+  logic::LeMainMenu* m_entry = nullptr;
+};
+
+TEST_F(CampaignPagesWithTheLogicTest, AStartClickWithNoToTheTutorialStartsTheCampaignMode) {
+  Open(u"FrontNewCampaign");
+  Difficulty(u"FrontNewCampaign", u"usa")->SetSelected(0, false);
+  answers = {7};
+  Click(Window(u"btnStartCampaign_usa"));
+  LogicTurn();
+  EXPECT_EQ(logic::GetCurrentGame(), nullptr) << "nothing before the menu has left";
+  Frames(6);
+  LogicTurn();
+  ASSERT_NE(logic::GetCurrentGame(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGame()->GetClassName(), u"LGameCampaign");
+  EXPECT_EQ(Text(u"settings/campaigns/current"), u"usa");
+  EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/difficulty"), 0);
+  EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/mission"), 0);
+}
+
+TEST_F(CampaignPagesWithTheLogicTest, AContinueClickStartsTheCampaignModeToo) {
+  Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(1));
+  menu->OnUpdateContent(0);
+  Open(u"FrontResumeCampaign");
+  Click(Window(u"btnContinueCampaign_usa"));
+  Frames(6);
+  LogicTurn();
+  ASSERT_NE(logic::GetCurrentGame(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGame()->GetClassName(), u"LGameCampaign");
+  EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/mission"), 1);
 }
 
 }  // namespace
