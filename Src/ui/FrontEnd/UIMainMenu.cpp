@@ -87,11 +87,12 @@ void UIMainMenu::Build() {
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
   kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
-  for (UIFrontPageBase* page : m_unbound) {
+  std::vector<UIFrontPageBase*> waiting;
+  waiting.swap(m_unbound);
+  for (UIFrontPageBase* page : waiting) {
     if (owner != nullptr && page->GetParent() == nullptr) owner->InsertChild(page, true);
     BindPage(page);
   }
-  m_unbound.clear();
   // The first update refreshes every page and shows none.
   AddJob(new UIJob_UpdateContent(kShowNoPage));
 }
@@ -129,6 +130,9 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
 }
 
 void UIMainMenu::BindPage(UIFrontPageBase* page) {
+  // Without "frontpages_owner" (a broken screen file) the page stays out of the tree: the menu
+  // keeps it, to destroy it with itself.
+  if (page->GetParent() == nullptr) m_unbound.push_back(page);
   kv::XWin* button = FindChildByName(kv::kvString::Format(u"btn_On%s", page->GetWindowName().c_str()), false);
   if (button == nullptr) button = FakeItem();
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

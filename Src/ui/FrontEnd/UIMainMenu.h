@@ -86,7 +86,7 @@ class UIMainMenu : public UICommon {
 
   kv::kvString m_script;
   std::vector<UIFrontPageBase*> m_pages;
-  std::vector<UIFrontPageBase*> m_unbound;  // made before the windows existed
+  std::vector<UIFrontPageBase*> m_unbound;  // not in the tree: made before the windows existed, or no owner window
   int32_t m_returnEvent = -1;
   bool m_built = false;
 };
