@@ -4,6 +4,8 @@
 #include "app/Profile/Profile.h"
 #include "ui/FrontEnd/CampaignData.h"
 #include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XComboBox.h"
@@ -26,6 +28,13 @@ bool UIFrontCampaignBase::Run() {
 
 void UIFrontCampaignBase::LogMissing(const char16_t* format, const kv::kvString& name) { kv::kvLog::Error(kv::RuntimeFormat(format), name.c_str()); }
 
+kv::kvDMNode* UIFrontCampaignBase::DataNode(const char16_t* pattern, const kv::kvString& name) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvString query;
+  if (data == nullptr || !kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) return nullptr;
+  return data->GetNode(query);
+}
+
 int32_t UIFrontCampaignBase::CampaignSetting(const kv::kvString& key, const char16_t* rest, int32_t fallback) {
   const app::Profile* profile = app::Profile::Instance();
   if (profile == nullptr) return fallback;
@@ -37,7 +46,7 @@ void UIFrontCampaignBase::onGUICreate() {
   FillDifficultyLists();
   bool anyMissions = false;
   for (const kv::kvString& key : m_keys) anyMissions = anyMissions || CountCampaignMissions(key) > 0;
-  if (kv::XWin* button = GetMenuButton()) button->ModifyFlags(anyMissions ? 0u : kDisabled, anyMissions ? kDisabled : 0u);
+  if (kv::XWin* button = GetMenuButton()) SetEnabled(*button, anyMissions);
 }
 
 bool UIFrontCampaignBase::FillDifficultyLists() {

@@ -20,6 +20,7 @@
 
 namespace kv {
 class XComboBox;
+class kvDMNode;
 }
 
 class UIFrontCampaignBase : public UIFrontPageBase {
@@ -61,6 +62,12 @@ class UIFrontCampaignBase : public UIFrontPageBase {
     return found;
   }
   static void LogMissing(const char16_t* format, const kv::kvString& name);
+  static void SetEnabled(kv::XWin& window, bool enabled) {
+    window.ModifyFlags(enabled ? 0u : kDisabled, enabled ? kDisabled : 0u);
+  }
+  // The data tree's node of the query with the name put in; null for none, no data manager or a
+  // name that cannot be put in. The caller holds the data lock.
+  static kv::kvDMNode* DataNode(const char16_t* pattern, const kv::kvString& name);
   // The eventer that sent the event being dispatched on the page's queue; -1 outside a dispatch.
   int32_t CurrentSender() const;
   // The key whose control of that pattern is the sender; empty when none is (a missing control is
@@ -85,6 +92,7 @@ class UIFrontCampaignBase : public UIFrontPageBase {
   static constexpr const char16_t* kControlMissing = u"UIInit: control not found - %s";
   static constexpr const char16_t* kBindingMissing = u"UI control not found - %s";
   static constexpr const char16_t* kDifficultyList = u"cbDifficultyLevel_%s";
+  static constexpr const char16_t* kCampaignNode = u"/root/preferences/campaigns/campaigns/campaign[@name='%s']";
 
  private:
   // False (logged) when a list is missing; the lists after it stay as they were.

@@ -8,7 +8,6 @@
 #include "ui/InGame/UIAppMessageBox.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
@@ -27,13 +26,6 @@ UIFrontNewCampaign::Question& Answerer() {
 
 kv::kvString Text(kv::kvDMNode& node, std::u16string_view path, const kv::kvString& fallback) {
   return node.GetValueByPath(path, Variant::fromWString(fallback)).toWString();
-}
-
-// A node of the data tree by a query with the name put in; null when the name cannot be put in.
-kv::kvDMNode* NodeOf(kv::kvDataManager& data, std::u16string_view pattern, const kv::kvString& name) {
-  kv::kvString query;
-  if (!kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) return nullptr;
-  return data.GetNode(query);
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ void UIFrontNewCampaign::BindCampaign(const kv::kvString& key) {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   if (data == nullptr) return;
   kv::kvDataManager::DataLockGuard hold(*data);
-  kv::kvDMNode* campaign = NodeOf(*data, u"/root/preferences/campaigns/campaigns/campaign[@name='%s']", key);
+  kv::kvDMNode* campaign = DataNode(kCampaignNode, key);
   if (campaign == nullptr) return;
   BindClick(kStartButton, key, &UIFrontNewCampaign::onStartCampaign);
   kv::XWin* panel = KeyControl<kv::XWin>(u"camping_bk_%s", key);
@@ -84,8 +76,7 @@ void UIFrontNewCampaign::UpdatePage() {
   for (const kv::kvString& key : GetCampaignKeys()) {
     kv::XWin* button = KeyControl<kv::XWin>(kStartButton, key);
     if (button == nullptr) return;
-    const bool closed = CampaignSetting(key, u"progress/mission", 0) < 0;
-    button->ModifyFlags(closed ? kDisabled : 0u, closed ? 0u : kDisabled);
+    SetEnabled(*button, CampaignSetting(key, u"progress/mission", 0) >= 0);
   }
   UIFrontCampaignBase::UpdatePage();
 }

@@ -1,6 +1,7 @@
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "app/Hooks/AppHooks.h"
@@ -9,7 +10,6 @@
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
@@ -22,16 +22,6 @@ constexpr const char16_t* kEventName = u"ContinueCampaign";
 constexpr const char16_t* kContinueButton = u"btnContinueCampaign_%s";
 
 void SetVisible(kv::XWin& window, bool visible) { window.ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible); }
-
-void SetEnabled(kv::XWin& window, bool enabled) {
-  window.ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
-}
-
-kv::kvDMNode* NodeOf(kv::kvDataManager& data, std::u16string_view pattern, const kv::kvString& name) {
-  kv::kvString query;
-  if (!kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) return nullptr;
-  return data.GetNode(query);
-}
 
 kv::kvString LocalizedValue(kv::kvDMNode& node, std::u16string_view path) {
   return app::Localize(node.GetValueByPath(path, Variant::fromWString(u"untitled")).toWString(), true);
@@ -67,17 +57,11 @@ void UIFrontResumeCampaign::UpdatePage() {
   if (!IsCreated()) return;
   bool continuable = false;
   {
-    kv::kvDataManager* data = kv::kvDataManager::Instance();
-    if (data != nullptr) data->LockData();
-    bool complete = true;
-    for (const kv::kvString& key : GetCampaignKeys()) {
-      if (!RefreshCampaign(key, continuable)) {
-        complete = false;
-        break;
-      }
-    }
-    if (data != nullptr) data->UnlockData();
-    if (!complete) return;
+    // Held for the whole refresh: the logic thread writes the campaign and scenario nodes.
+    std::optional<kv::kvDataManager::DataLockGuard> hold;
+    if (kv::kvDataManager* data = kv::kvDataManager::Instance()) hold.emplace(*data);
+    for (const kv::kvString& key : GetCampaignKeys())
+      if (!RefreshCampaign(key, continuable)) return;
   }
   if (kv::XWin* button = GetMenuButton()) SetEnabled(*button, continuable);
   UIFrontCampaignBase::UpdatePage();
@@ -101,9 +85,7 @@ bool UIFrontResumeCampaign::RefreshCampaign(const kv::kvString& key, bool& conti
   SetVisible(*client, inProgress);
   if (!inProgress) return true;
 
-  kv::kvDataManager* data = kv::kvDataManager::Instance();
-  kv::kvDMNode* campaign =
-      data != nullptr ? NodeOf(*data, u"/root/preferences/campaigns/campaigns/campaign[@name='%s']", key) : nullptr;
+  kv::kvDMNode* campaign = DataNode(kCampaignNode, key);
   if (campaign == nullptr) {
     kv::kvLog::Error(u"UIFrontResumeCampaign::onActivate(): There is no %s campaign node in campaigns.xml!", key.c_str());
     return true;
@@ -121,7 +103,7 @@ bool UIFrontResumeCampaign::RefreshCampaign(const kv::kvString& key, bool& conti
 
   const int32_t shown = std::clamp(mission, 0, count - 1);
   const kv::kvString scenarioName = missions.getItem(static_cast<uint32_t>(shown))->getValue().toWString();
-  kv::kvDMNode* scenario = NodeOf(*data, u"/root/game/scenarios/*/scenario[@name='%s']", scenarioName);
+  kv::kvDMNode* scenario = DataNode(u"/root/game/scenarios/*/scenario[@name='%s']", scenarioName);
   if (scenario == nullptr) {
     kv::kvLog::Error(u"UIFrontResumeCampaign::onActivate(): There is no such scenario: %s!", scenarioName.c_str());
     return true;

@@ -33,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint32_t kWidth = 1280, kHeight = 800;
+constexpr uint32_t kWidth = 640, kHeight = 480;
 
 // The path below the folder whose names match the request's case-insensitively; empty when none.
 std::string FindIgnoringCase(const fs::path& folder, const std::string& relative) {
@@ -89,7 +89,6 @@ class CampaignPagePixelTest : public test::TempHomeTest {
     });
     ASSERT_TRUE(data.LoadRoot(u"main.xml"));
     ASSERT_TRUE(profile.BuildTrees(data.GetNode(u"/root/default_settings"), kv::kvString::FromUtf8(InHome("settings"))));
-    profile.SetInstance(&profile);
     ASSERT_TRUE(resources.CreateProviders());
     ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
     resources.SetInstance(&resources);
@@ -106,6 +105,8 @@ class CampaignPagePixelTest : public test::TempHomeTest {
     process->SetInstance(process.get());
     main = new UIAppMain(0);
     ASSERT_TRUE(main->CreateRenderers());
+    // The pages' settings; not before the engine, which would take its display mode from them.
+    profile.SetInstance(&profile);
   }
   void TearDown() override {
     if (main != nullptr) main->Destroy();
@@ -143,12 +144,11 @@ class CampaignPagePixelTest : public test::TempHomeTest {
     EXPECT_NE(window, nullptr) << kv::kvString(name).ToUtf8();
     return window != nullptr ? kv::kvGUIRenderer::ScaleRect(window->GetRect()) : kv::XRect{0, 0, 0, 0};
   }
-  // How many pixels of the rectangle differ from its top-left pixel (the background behind).
-  int32_t Marked(const kv::XRect& r) const {
-    const uint32_t background = Pixel(r.left, r.top);
+  // How many pixels differ between two rectangles of the same size, offset by offset.
+  int32_t Differing(const kv::XRect& a, const kv::XRect& b) const {
     int32_t count = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) count += Pixel(x, y) != background ? 1 : 0;
+    for (int32_t y = 0; y < a.bottom - a.top; ++y)
+      for (int32_t x = 0; x < a.right - a.left; ++x) count += Pixel(a.left + x, a.top + y) != Pixel(b.left + x, b.top + y) ? 1 : 0;
     return count;
   }
   static bool Near(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) {
@@ -197,10 +197,9 @@ TEST_F(CampaignPagePixelTest, TheUsaPanelShowsItsPictureAndCaptionAndTheGerPanel
     EXPECT_FALSE(Near(empty, 200, 180, 120) || Near(empty, 70, 110, 60)) << std::hex << empty;
   }
 
-  // The caption's letters in the usa title; the ger title, on the same face, has none.
-  const int32_t usaTitle = Marked(Pixels(u"camping_bk_usa", u"btnCampingTitle"));
-  const int32_t gerTitle = Marked(Pixels(u"camping_bk_ger", u"btnCampingTitle"));
-  EXPECT_GT(usaTitle, gerTitle + 20) << usaTitle << " against " << gerTitle;
+  // The caption's letters: the two titles, on the same face, differ only where the usa one has
+  // them.
+  EXPECT_GT(Differing(Pixels(u"camping_bk_usa", u"btnCampingTitle"), Pixels(u"camping_bk_ger", u"btnCampingTitle")), 40);
 }
 
 }  // namespace

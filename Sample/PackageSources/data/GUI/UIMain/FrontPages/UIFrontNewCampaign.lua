@@ -16,7 +16,7 @@ local function campaign(page, key, top)
   control(panel, "TextButton", "btnCampingTitle", {
     left = 152, top = 12, width = 236, height = 24, text_align = "left", text_valign = "middle",
   })
-  control(panel, "Label", "lbCampingDescription", { left = 152, top = 42, width = 236, height = 66 })
+  control(panel, "Label", "lbCampingDescription", { left = 152, top = 42, width = 236, height = 66, layout = "fixed" })
   control(panel, "Label", "lbDifficulty_" .. key, { left = 12, top = 124, text = "Difficulty" })
   control(panel, "ComboBox", "cbDifficultyLevel_" .. key, { left = 100, top = 120, width = 150, height = 20 })
   control(panel, "TextButton", "btnStartCampaign_" .. key, {

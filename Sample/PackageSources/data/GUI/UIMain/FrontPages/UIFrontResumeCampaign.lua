@@ -24,7 +24,7 @@ local function campaign(page, key, top)
   control(client, "TextButton", "btnMissionTitle", {
     left = 108, top = 0, width = 268, height = 24, text_align = "left", text_valign = "middle",
   })
-  control(client, "Label", "lbMissionDescription", { left = 108, top = 28, width = 268, height = 44 })
+  control(client, "Label", "lbMissionDescription", { left = 108, top = 28, width = 268, height = 44, layout = "fixed" })
   control(client, "Label", "lbDifficulty_" .. key, { left = 0, top = 88, text = "Difficulty" })
   control(client, "ComboBox", "cbDifficultyLevel_" .. key, { left = 88, top = 84, width = 150, height = 20 })
   control(client, "TextButton", "btnContinueCampaign_" .. key, {
