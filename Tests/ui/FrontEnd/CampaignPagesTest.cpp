@@ -20,6 +20,7 @@
 #include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
@@ -107,7 +108,7 @@ class CampaignPagesTest : public test::GuiFixture {
     Store();
 
     ASSERT_TRUE(m_resources.CreateProviders());
-    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
     m_resources.SetInstance(&m_resources);
     app::ResetLocalization();  // the sample's texts
     kv::UICreator::OpenLua(m_machine.GetState());
@@ -148,6 +149,8 @@ class CampaignPagesTest : public test::GuiFixture {
 
   virtual std::string Campaigns() const { return kUsa; }
   virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
+  // The screens' folder.
+  virtual std::string DataFolder() const { return FIELDRUN_SAMPLE_DATA; }
   // Settings stored before the menu is made.
   virtual void Store() {}
 
@@ -436,6 +439,40 @@ class CampaignPagesWithoutMissionsTest : public CampaignPagesTest {
 TEST_F(CampaignPagesWithoutMissionsTest, DisablesBothMenuButtons) {
   EXPECT_FALSE(Enabled(Page(u"FrontNewCampaign")->GetMenuButton()));
   EXPECT_FALSE(Enabled(Page(u"FrontResumeCampaign")->GetMenuButton()));
+}
+
+// Test screens whose "usa" panels lack the new page's difficulty list and the resume page's
+// progress label; the tutorial was offered before and the settings file holds mission 1.
+class CampaignPagesWithMissingControlsTest : public CampaignPagesTest {
+ protected:
+  std::string DataFolder() const override { return test::TestDataPath("CampaignPages"); }
+  void Store() override {
+    Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(1));
+    Set(u"settings/tutorial/completed", Variant::fromWString(u"Aborted"));
+    ASSERT_TRUE(m_profile.SaveCurrentProfile());
+  }
+};
+
+TEST_F(CampaignPagesWithMissingControlsTest, AreLoggedAndEndOnlyTheStepsThatNeedThem) {
+  EXPECT_NE(creationLog.find(u"UIInit: control not found - cbDifficultyLevel_usa"), kvString::npos) << creationLog.ToUtf8();
+  EXPECT_NE(creationLog.find(u"UIInit: control not found - lbMissionProgress"), kvString::npos) << creationLog.ToUtf8();
+  EXPECT_EQ(Difficulty(u"FrontNewCampaign", u"ger")->GetCount(), 0) << "the filling stopped at the missing list";
+  EXPECT_TRUE(Enabled(Page(u"FrontResumeCampaign")->GetMenuButton())) << "the ended refresh left it as it was";
+  EXPECT_TRUE(In<kv::XTextButton>(u"campaign_bk_usa", u"btnMissionTitle")->GetText().empty());
+
+  // A start without the difficulty list: the reset stays in memory, nothing is saved or raised.
+  Listen(u"StartCampaign");
+  Open(u"FrontNewCampaign");
+  answers = {6};
+  test::LogCapture log;
+  Click(Window(u"btnStartCampaign_usa"));
+  Frames(6);
+  EXPECT_EQ(questions.size(), 1u) << "the restart only";
+  EXPECT_NE(log.Text().find(u"UIInit: control not found - cbDifficultyLevel_usa"), kvString::npos);
+  EXPECT_EQ(Int(u"settings/campaigns/usa/progress/mission"), 0);
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/mission"), "1");
+  EXPECT_TRUE(Text(u"settings/campaigns/current").empty());
+  EXPECT_TRUE(m_listener.sizes.empty());
 }
 
 // The menu made on another thread, as the logic makes it: the pages' screens are built at the
