@@ -55,7 +55,7 @@ constexpr const char* kDefaults = R"(<default_settings><settings>
 </settings></default_settings>)";
 
 constexpr const char* kUsa = R"(<campaign name="usa">
-  <UI><caption>The crossroads</caption><description>Hold the field.</description><sprite>data/GUI/white.dds</sprite></UI>
+  <UI><caption>The crossroads</caption><description>Hold the field.</description><sprite>data/GUI/UIMain/FrontPages/campaign_usa.dds</sprite></UI>
   <missions><mission>first</mission><mission>common_sample_field</mission><mission>closing</mission></missions>
 </campaign>)";
 
@@ -255,7 +255,7 @@ TEST_F(CampaignPagesTest, TheMenuMakesTheResumePageFirstAndTheLogicFindsBothEven
 TEST_F(CampaignPagesTest, TheNewPageShowsTheCampaignsDataAndLeavesAPanelWithoutACampaignEmpty) {
   EXPECT_EQ(In<kv::XTextButton>(u"camping_bk_usa", u"btnCampingTitle")->GetText(), u"The crossroads");
   EXPECT_EQ(In<kv::XStaticText>(u"camping_bk_usa", u"lbCampingDescription")->GetText(), u"Hold the field.");
-  EXPECT_EQ(Texture(In<kv::XSprite>(u"camping_bk_usa", u"sprCampaignSprite")), u"data/GUI/white.dds");
+  EXPECT_EQ(Texture(In<kv::XSprite>(u"camping_bk_usa", u"sprCampaignSprite")), u"data/GUI/UIMain/FrontPages/campaign_usa.dds");
   EXPECT_TRUE(In<kv::XTextButton>(u"camping_bk_ger", u"btnCampingTitle")->GetText().empty());
   EXPECT_EQ(Texture(In<kv::XSprite>(u"camping_bk_ger", u"sprCampaignSprite")), u"<none>");
   // Every list holds the three difficulties, their data the index.
@@ -429,7 +429,8 @@ TEST_F(CampaignPagesTest, ContinuingStoresTheChoiceAndRaisesItsEventWithoutAskin
   EXPECT_EQ(Text(u"settings/tutorial/completed"), u"") << "no tutorial offer on this page";
 }
 
-// Without missions in the data neither page can be chosen.
+// Without missions in the data neither page can be chosen; the campaign without texts or picture
+// shows its key and the white picture.
 class CampaignPagesWithoutMissionsTest : public CampaignPagesTest {
  protected:
   std::string Campaigns() const override { return R"(<campaign name="usa"><missions/></campaign>)"; }
@@ -439,6 +440,11 @@ class CampaignPagesWithoutMissionsTest : public CampaignPagesTest {
 TEST_F(CampaignPagesWithoutMissionsTest, DisablesBothMenuButtons) {
   EXPECT_FALSE(Enabled(Page(u"FrontNewCampaign")->GetMenuButton()));
   EXPECT_FALSE(Enabled(Page(u"FrontResumeCampaign")->GetMenuButton()));
+  EXPECT_EQ(In<kv::XTextButton>(u"camping_bk_usa", u"btnCampingTitle")->GetText(), u"usa");
+  EXPECT_EQ(In<kv::XStaticText>(u"camping_bk_usa", u"lbCampingDescription")->GetText(), u"usa");
+  kv::XSprite* picture = In<kv::XSprite>(u"camping_bk_usa", u"sprCampaignSprite");
+  EXPECT_EQ(Texture(picture), u"Data/GUI/white.dds");
+  EXPECT_EQ(picture->GetSprite().GetWidth(), 16) << "its 16 x 16 source";
 }
 
 // Test screens whose "usa" panels lack the new page's difficulty list and the resume page's
