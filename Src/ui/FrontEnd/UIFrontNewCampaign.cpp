@@ -9,6 +9,7 @@
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
@@ -106,6 +107,11 @@ void UIFrontNewCampaign::onStartCampaign() {
     const kv::kvString path = kv::kvString::Format(u"settings/campaigns/%s", key.c_str());
     kv::kvDMNode* user = profile->GetWorkingTree() != nullptr ? profile->GetWorkingTree()->GetNode(path) : nullptr;
     kv::kvDMNode* defaults = profile->GetDefaults() != nullptr ? profile->GetDefaults()->GetNode(path) : nullptr;
+    // Without defaults to refill it from, clearing the branch would only lose the progress.
+    if (user != nullptr && defaults == nullptr) {
+      kv::kvLog::Error(u"UIFrontNewCampaign::onStartCampaign: no default settings for the campaign %s", key.c_str());
+      return;
+    }
     if (user != nullptr) {
       user->Clear();
       user->setValue(Variant());

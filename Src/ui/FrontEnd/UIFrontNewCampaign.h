@@ -5,7 +5,8 @@
 // while the campaign is closed, a negative stored mission index). The start click offers the
 // tutorial once, asks before throwing away progress, resets the campaign's progress to the
 // defaults, stores the difficulty and the current campaign, saves and has the main menu raise
-// "StartCampaign" (no payload) after its leave transition.
+// "StartCampaign" (no payload) after its leave transition. A campaign whose defaults are missing is
+// not reset (that would only lose its progress): the click is logged and ends.
 //
 // Rules: as UIFrontCampaignBase. The data-tree reads hold the data lock. The questions are the
 // game's message boxes (ShowAppMessageBox), modal on the main thread; tests put an answerer in

@@ -410,6 +410,22 @@ TEST_F(CampaignPagesTest, StartingResetsTheProgressStoresTheChoiceSavesAndThenRa
   EXPECT_FALSE(Visible(Window(u"main_menu_background"))) << "the menu has left";
 }
 
+TEST_F(CampaignPagesTest, AStartWithoutTheCampaignsDefaultsKeepsItsProgress) {
+  Listen(u"StartCampaign");
+  Set(u"settings/tutorial/completed", Variant::fromWString(u"Aborted"));
+  Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(1));
+  delete m_profile.GetDefaults()->GetNode(u"settings/campaigns/usa");
+  Open(u"FrontNewCampaign");
+  answers = {6};
+  test::LogCapture log;
+  Click(Window(u"btnStartCampaign_usa"));
+  Frames(6);
+  EXPECT_NE(log.Text().find(u"UIFrontNewCampaign::onStartCampaign: no default settings for the campaign usa"), kvString::npos);
+  EXPECT_EQ(Int(u"settings/campaigns/usa/progress/mission"), 1);
+  EXPECT_TRUE(Text(u"settings/campaigns/current").empty());
+  EXPECT_TRUE(m_listener.sizes.empty());
+}
+
 TEST_F(CampaignPagesTest, ContinuingStoresTheChoiceAndRaisesItsEventWithoutAsking) {
   Listen(u"ContinueCampaign");
   Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(1));
