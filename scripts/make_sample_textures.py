@@ -272,6 +272,11 @@ def main():
     os.makedirs(loading, exist_ok=True)
     for name, rgb in LOADING_PICTURES:
         write_dds(os.path.join(loading, 'common_%s.dds' % name), 16, 16, lambda x, y, c=rgb: c + (255,))
+    # The allied campaign's picture on the new-campaign page (128 x 96, drawn at its size): a field
+    # in green with the two roads of its crossroads in sand.
+    pages = os.path.join(gui, '..', 'UIMain', 'FrontPages')
+    os.makedirs(pages, exist_ok=True)
+    write_dds(os.path.join(pages, 'campaign_usa.dds'), 128, 96, campaign_usa)
     # The cursor pictures game/system.cfg loads, in the order of the interface's cursor ids: 0 the
     # arrow, 1 the busy cursor (four 32 x 32 frames side by side).
     cursors = os.path.join(gui, '..', 'cursors')
@@ -314,6 +319,11 @@ def write_briefing(root):
         write_dds(os.path.join(root, 'congr_eagles_%s.dds' % side), 128, 32, lambda x, y: EAGLE_CELLS[x // 32] + (255,))
     flat('band_tutorial_complete.dds', (60, 160, 80))
     flat('medal_sample.dds', MEDAL_COLOUR)
+
+
+def campaign_usa(x, y):
+    road = abs(x - 64) < 8 or abs(y - 48) < 8
+    return (200, 180, 120, 255) if road else (70, 110, 60, 255)
 
 
 def arrow_cursor(x, y):

@@ -4,7 +4,9 @@
 
 #include "app/Lights/Lightfx.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
+#include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIFrontResumeCampaign.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UIJobs.h"
 #include "zorez/Events/kvEventManager.h"
@@ -51,7 +53,7 @@ kv::kvString ClickEvent(const kv::XWin& button) { return kv::kvString::Format(u"
 
 }  // namespace
 
-UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) {}
+UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) { CreateFrontPages(); }
 
 UIMainMenu::UIMainMenu(const kv::kvString& script) : UICommon(nullptr, kv::kvString(u"UIMainMenu")), m_script(script) {
   // Hidden until the main window's switching shows it.
@@ -71,6 +73,11 @@ UIMainMenu::~UIMainMenu() {
     if (page->GetParent() == nullptr) page->Destroy();
 }
 
+void UIMainMenu::CreateFrontPages() {
+  AddPage(new UIFrontResumeCampaign(this));
+  AddPage(new UIFrontNewCampaign(this));
+}
+
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }
 
 kv::kvString UIMainMenu::GetClassName() const { return kv::kvString(u"UIMainMenu"); }
@@ -80,11 +87,12 @@ void UIMainMenu::Build() {
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
   kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
-  for (UIFrontPageBase* page : m_unbound) {
+  std::vector<UIFrontPageBase*> waiting;
+  waiting.swap(m_unbound);
+  for (UIFrontPageBase* page : waiting) {
     if (owner != nullptr && page->GetParent() == nullptr) owner->InsertChild(page, true);
     BindPage(page);
   }
-  m_unbound.clear();
   // The first update refreshes every page and shows none.
   AddJob(new UIJob_UpdateContent(kShowNoPage));
 }
@@ -122,6 +130,9 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
 }
 
 void UIMainMenu::BindPage(UIFrontPageBase* page) {
+  // Without "frontpages_owner" (a broken screen file) the page stays out of the tree: the menu
+  // keeps it, to destroy it with itself.
+  if (page->GetParent() == nullptr) m_unbound.push_back(page);
   kv::XWin* button = FindChildByName(kv::kvString::Format(u"btn_On%s", page->GetWindowName().c_str()), false);
   if (button == nullptr) button = FakeItem();
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

@@ -35,9 +35,9 @@ class UIMainMenu : public UICommon {
   static constexpr int32_t kShowNoPage = 0x1000000;
   static constexpr int32_t kKeepPages = 0x2000000;
 
-  // The menu of the game's screen file.
+  // The menu of the game's screen file with the game's front pages, in the menu's order.
   UIMainMenu();
-  // The menu of another screen file (tests).
+  // The menu of another screen file without pages (tests add their own).
   explicit UIMainMenu(const kv::kvString& script);
   ~UIMainMenu() override;
 
@@ -78,6 +78,7 @@ class UIMainMenu : public UICommon {
 
  private:
   void Build();
+  void CreateFrontPages();
   void BindPage(UIFrontPageBase* page);
   kv::XWin* FakeItem();
   void onMenuItemPressed();
@@ -85,7 +86,7 @@ class UIMainMenu : public UICommon {
 
   kv::kvString m_script;
   std::vector<UIFrontPageBase*> m_pages;
-  std::vector<UIFrontPageBase*> m_unbound;  // made before the windows existed
+  std::vector<UIFrontPageBase*> m_unbound;  // not in the tree: made before the windows existed, or no owner window
   int32_t m_returnEvent = -1;
   bool m_built = false;
 };
