@@ -97,6 +97,22 @@ TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {
   dsp::BaseController* truck = Place(3, u"data/Models/Sample/Truck/TruckEntity.lua", 12.0f, 0.0f, kHalfPi);
   dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunFullEntity.lua", 6.5f, 2.0f, -0.5f);
   ASSERT_TRUE(tank != nullptr && truck != nullptr && gun != nullptr);
+  // The gun with its crew, as its creation makes it: the carrier takes over the gun's controller
+  // and holds two gunners on its root, who stand each at his place by the gun's first clip.
+  dsp::UnitEntity* gunEntity = dispatcher.GetUnitEntity(4);
+  gunEntity->SetItemController(nullptr);
+  auto* crew = dynamic_cast<dsp::MultiUnitController*>(graphics.CreateMultiUnitController(gun));
+  ASSERT_NE(crew, nullptr);
+  gunEntity->SetItemController(crew);
+  gun = crew;
+  for (int32_t n = 0; n < 2; ++n) {
+    dsp::ItemCreateInfo info;
+    info.m_szModel = u"data/Models/Sample/Gun/Gun_gunner/Gun_gunnerEntity.lua";
+    dsp::BaseController* gunner = graphics.CreateItem(&info);
+    ASSERT_NE(gunner, nullptr);
+    crew->AttachUnit(gunner, 4, (0x100 << n) | 1, nullptr);
+  }
+  crew->PlayAnimation(0, true, 1.0f, 0.0f);
 
   // The truck drives north and bends right; the tank's turret turns to the east.
   auto* leg = new dsp::cmd::MoveWheelVehicle();
