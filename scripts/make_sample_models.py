@@ -400,6 +400,14 @@ def truck(out):
     return 'Truck', files
 
 
+# The gun's clips in list order: (name, seconds, loops). Its gunners play clip i + g x 6 of their
+# own model, gunner g's version of the gun's clip i.
+GUN_CLIPS = [('stand', 1.0, True), ('ready', 1.0, True), ('aim', 0.6, False), ('fire', 0.4, False),
+             ('reload', 1.2, False), ('death', 1.2, False)]
+# Where each gunner stands: behind the shield, left of the breech and right behind it.
+GUNNER_PLACES = [(-0.55, -0.75), (0.6, -1.2)]
+
+
 def gun(out):
     files = {}
     carriage = Mesh()
@@ -418,14 +426,64 @@ def gun(out):
     files['Gun_barrel.vrt'] = vertices_file(barrel)
     files['Gun_wheel.vrt'] = vertices_file(wheel)
     files['Gun.tga'] = tga(64, paint((104, 108, 100), (50, 50, 50)))
+    timeline = clip_timeline(GUN_CLIPS, FRAME)
+
+    def recoil(clip, phase):
+        back = -0.3 * math.sin(math.pi * phase) if clip == 'fire' else 0.0
+        return (0, 0, back), (0.0, 0.0, 0.0, 1.0)
+    files['Gun.atr'] = track_file([sampled_track('Gun_barrel', timeline, recoil)], timeline)
+    # The barrel recoils on its own node inside the elevated one, so the muzzle stays where the
+    # shot leaves.
     nodes = [('root', 'Gun_carriage.vrt', None, 0, 0, 0),
              ('guntower0', 'Gun_cradle.vrt', 'root', 0, 0.75, 0),
-             ('rotategun0', 'Gun_barrel.vrt', 'guntower0', 0, 0.15, 0.1),
+             ('rotategun0', None, 'guntower0', 0, 0.15, 0.1),
+             ('gunrecoiled0', 'Gun_barrel.vrt', 'rotategun0', 0, 0, 0),
              ('fire0', None, 'rotategun0', 0, 0, 2.15),
              ('simplewheel_l0', 'Gun_wheel.vrt', 'root', -0.85, 0.5, -0.3),
              ('simplewheel_r0', 'Gun_wheel.vrt', 'root', 0.85, 0.5, -0.3)]
-    files['GunEntity.lua'] = rigid_script('The sample towed gun', 'Gun', 'Gun.tga', nodes)
-    return 'Gun', files
+    # The model's name drops "Full" where the gunners' model is looked for: Gun_gunner/.
+    files['GunFullEntity.lua'] = rigid_script('The sample towed gun', 'Gun', 'Gun.tga', nodes, 'Gun.atr',
+                                              {'gunrecoiled0': 'Gun_barrel'})
+    return 'Gun', files, {'Gun/Gun_gunner': gunners()}
+
+
+def gunner_pose(clip, bone, phase):
+    """A gunner's bone in the gun's clip: standing by, crouched ready, laying the gun, flinching
+    at the shot, handing up the next round, falling."""
+    if clip == 'stand':
+        return soldier_pose('idle', bone, phase)
+    if clip in ('ready', 'aim'):
+        # Down into the crouch while laying, then held.
+        return soldier_pose('landing', bone, 0.5 * phase if clip == 'aim' else 0.5)
+    if clip == 'fire':
+        return soldier_pose('fire', bone, phase)
+    if clip == 'reload':
+        return soldier_pose('stand_down', bone, phase)
+    return soldier_pose('death', bone, phase)
+
+
+def gunners():
+    """The gun's crew: one soldier model whose clips are the gun's, once per gunner, each gunner's
+    clips placing him at his own spot beside the gun (the gun's root carries them all)."""
+    files = {}
+    clips = [('%s_%d' % (name, g), length, loop) for g in range(len(GUNNER_PLACES)) for name, length, loop in GUN_CLIPS]
+    timeline = clip_timeline(clips, FRAME)
+    tracks = []
+    for name, _, x, y, z, _, _ in SKELETON:
+        def pose(clip, phase, name=name, x=x, y=y, z=z):
+            base, g = clip.rsplit('_', 1)
+            rotation, drop = gunner_pose(base, name, phase)
+            if name != 'root':
+                return (x, y + drop, z), rotation
+            gx, gz = GUNNER_PLACES[int(g)]
+            return (x + gx, y + drop, z + gz), rotation
+        tracks.append(sampled_track('Gun_gunner_' + name, timeline, pose))
+    files['Gun_gunner.atr'] = track_file(tracks, timeline)
+    files['Gun_gunner.tga'] = tga(64, paint((100, 96, 72), (64, 60, 46)))
+    files['Gun_gunnerEntity.lua'] = soldier_script('Gun/Gun_gunner', 'Gun_gunner.tga', 'Gun/Gun_gunner/Gun_gunner.atr',
+                                                   'Gun_gunner_', 'The sample gun\'s gunners')
+    files['Gun_gunner.phs'] = physics_capsule_scene('root', (0, -0.05, 0), 0.5, 1.3, 80.0)
+    return files
 
 
 # The soldier's skeleton: (name, parent, local x, y, z, box centre in the bone, box size).
@@ -554,12 +612,13 @@ def soldier(out):
     return 'Soldier', files, variants
 
 
-def soldier_script(folder, texture):
-    lines = ['-- The sample soldier (%s): one skinned mesh on a skeleton of %d bones, and its clips.'
-             % (folder, len(SKELETON)),
+def soldier_script(folder, texture, clips='Soldier/Soldier.atr', tracks='Soldier_', title=None):
+    lines = ['-- %s (%s): one skinned mesh on a skeleton of %d bones, and its clips.'
+             % (title or 'The sample soldier', folder, len(SKELETON)),
              '-- Written by scripts/make_sample_models.py.',
              'local dir = "%sSoldier/"' % DATA,
-             'LoadBinAnimations(dir .. "Soldier.atr")',
+             'LoadBinAnimations("%s%s")' % (DATA, clips) if clips != 'Soldier/Soldier.atr'
+             else 'LoadBinAnimations(dir .. "Soldier.atr")',
              'local surface = CreateShaderParametersSet()',
              'surface:SetTexture("%s%s/%s", TEXTURE_DIFFUSE, 0)' % (DATA, folder, texture),
              'local body = createGeometryBody()',
@@ -575,7 +634,7 @@ def soldier_script(folder, texture):
              '  node:SetName(name)',
              '  node:setTransformation(x, y, z, 0, 0, 0, 1)',
              '  node:attachGeometry(skin, index)',
-             '  node:setAnimationTrack("Soldier_" .. name)',
+             '  node:setAnimationTrack("%s" .. name)' % tracks,
              '  if parent then bones[parent]:attachChild(node) end',
              '  bones[name] = node',
              'end']

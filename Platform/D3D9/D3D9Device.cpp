@@ -622,7 +622,8 @@ Result Device::CheckDraw(const char* where) const {
 }
 
 // Every stream the draw reads holds the vertices it reads, so that no executor reads past a buffer.
-bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances) const {
+bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances,
+                         bool instanced) const {
   std::array<bool, kStreamCount> used{};
   if (m_declaration) {
     for (const VertexElement& e : m_declaration->GetElements()) used[e.stream] = true;
@@ -632,11 +633,11 @@ bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertex
   for (uint32_t s = 0; s < kStreamCount; ++s) {
     if (!used[s]) continue;
     const BoundStream& bound = m_streams[s];
-    // An instance-data stream is read once per `divisor` instances from its start, whatever the
-    // draw's vertex range.
+    // An instance-data stream of an instanced draw (one instance too) is read once per `divisor`
+    // instances from its start, whatever the draw's vertex range.
     int64_t first = firstVertex;
     int64_t count = vertexCount;
-    if (instances > 1 && (bound.frequency & StreamFrequency::InstanceData) != 0) {
+    if (instanced && (bound.frequency & StreamFrequency::InstanceData) != 0) {
       const int64_t divisor = bound.frequency & StreamFrequency::CountMask;
       first = 0;
       count = (instances + divisor - 1) / divisor;
@@ -699,7 +700,8 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     return Result::InvalidCall;
   }
   const uint32_t instances = InstanceCount();
-  if (!StreamsHold(where, static_cast<int64_t>(baseVertex) + minIndex, vertexCount, instances)) {
+  const bool instanced = (m_streams[0].frequency & StreamFrequency::IndexedData) != 0;
+  if (!StreamsHold(where, static_cast<int64_t>(baseVertex) + minIndex, vertexCount, instances, instanced)) {
     return Result::InvalidCall;
   }
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
@@ -707,6 +709,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
   call.type = type;
   call.indexed = true;
   call.instances = instances;
+  call.instanced = instanced;
   call.primitiveCount = primitiveCount;
   call.baseVertex = baseVertex;
   call.minIndex = minIndex;

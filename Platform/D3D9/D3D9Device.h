@@ -203,7 +203,8 @@ class Device {
   Result CreateTargetSurface(const char* where, const SurfaceDesc& desc, const std::vector<Format>& formats, bool lockable,
                              std::shared_ptr<Surface>& surface);
   Result CheckDraw(const char* where) const;
-  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances = 1) const;
+  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances = 1,
+                   bool instanced = false) const;
   uint32_t InstanceCount() const;
   void FillDraw(DrawCall& call) const;
 

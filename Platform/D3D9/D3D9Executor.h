@@ -49,6 +49,9 @@ struct DrawCall {
   uint32_t startIndex = 0;
   // Instances an indexed draw makes (the geometry stream's IndexedData count); 1 without instancing.
   uint32_t instances = 1;
+  // The geometry stream carries IndexedData: instance-data streams are read per instance, also
+  // when the draw makes one instance only.
+  bool instanced = false;
   uint32_t fvf = 0;
   const VertexDeclaration* declaration = nullptr;
   std::array<StreamSource, kStreamCount> streams{};

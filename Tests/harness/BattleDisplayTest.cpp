@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
@@ -25,6 +27,9 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/SavedGame.h"
+#include "logic/Units/Prototypes.h"
+
+#include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/harness/SampleBattleOptions.h"
@@ -35,6 +40,8 @@ namespace {
 
 constexpr int32_t kSaveMs = 20000;
 constexpr int32_t kRunOnMs = 10000;
+// By then both guns have gone back to their pose and been destroyed.
+constexpr int32_t kGunsMs = 12000;
 
 // One unit entity as the display shows it.
 struct ShownUnit {
@@ -265,6 +272,69 @@ TEST_F(BattleDisplay, ASaveInTheMiddleOfAnAirStrikeOrADestructionGoesOnExactly) 
     EXPECT_TRUE(after.controlPoints == never.controlPoints);
     EXPECT_TRUE(after.particles == never.particles) << "the particle block";
   }
+}
+
+// The sample's two guns (one a side) are shown with their crews: each gun's item carries two
+// gunners on its root, whose model holds the gun's clips once per gunner (each played in step from
+// his own place); the guns go back to their idle pose, and each destroyed gun hands its two
+// gunners over as bodies. The tanks destroy both guns within 8 s, before their first shot (the
+// shot with its crew is the cannon steps' test). What the display shows is looked at every turn.
+TEST_F(BattleDisplay, TheSampleGunsStandWithTheirGunnersIdleAndDieWithThem) {
+  test::WorkingFolder inHome(Home());
+  constexpr int32_t kGunnersGroup = 4;  // the gun's root carries them
+  struct Gun {
+    size_t gunners = 0;        // the most seen at once
+    bool clipsForEach = true;  // every gunner's model holds the gun's clips once per gunner
+    bool idled = false, destroyed = false;
+  };
+  std::map<int32_t, Gun> guns;
+  std::set<dsp::BaseController*> gunners;
+  std::set<dsp::BaseController*> bodies;
+  const logic::UnitPrototype* prototype = nullptr;
+  logic::HeadlessBattleOptions options = Options(kGunsMs, true);
+  options.inTurn = [&](int32_t) {
+    dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (dispatcher == nullptr) return;
+    if (prototype == nullptr) prototype = logic::GetUnitPrototype(kv::kvString(u"Gun"), false);
+    if (prototype == nullptr) return;
+    dispatcher->ForEachUnitEntity([&](dsp::UnitEntity& unit) {
+      if (unit.m_prototypeID != prototype->prototypeID) return;
+      Gun& gun = guns[unit.m_logicalID];
+      auto* group = dynamic_cast<dsp::MultiUnitController*>(unit.GetItemController());
+      if (group == nullptr) return;
+      size_t count = 0;
+      const auto at = [&](size_t n) { return group->GetAttachedUnit(kGunnersGroup, static_cast<int32_t>(n), nullptr); };
+      while (dsp::BaseController* gunner = at(count)) {
+        gunners.insert(gunner);
+        auto* actor = dynamic_cast<dsp::ActorController*>(gunner);
+        gun.clipsForEach = gun.clipsForEach && actor != nullptr && group->GetAnimationCount() > 0 &&
+                           actor->GetAnimationCount() == 2 * group->GetAnimationCount();
+        ++count;
+      }
+      gun.gunners = std::max(gun.gunners, count);
+    });
+    for (const dsp::CmdBase* command = dispatcher->GetFirstPending(); command != nullptr; command = command->m_pNext) {
+      if (const auto* idle = dynamic_cast<const dsp::cmd::IdleCannon*>(command)) guns[idle->m_LogicalID].idled = true;
+      if (const auto* death = dynamic_cast<const dsp::cmd::DestroyCannon*>(command))
+        guns[death->m_zLogicalID].destroyed = true;
+      if (const auto* body = dynamic_cast<const dsp::cmd::pvt_InfantryDeathHelper*>(command);
+          body != nullptr && gunners.count(body->m_pItemController) != 0)
+        bodies.insert(body->m_pItemController);
+    }
+  };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  ASSERT_NE(prototype, nullptr);
+  // Only guns have these commands: every id seen is a gun's.
+  ASSERT_EQ(guns.size(), 2u);
+  for (const auto& [id, gun] : guns) {
+    SCOPED_TRACE("gun " + std::to_string(id));
+    EXPECT_EQ(gun.gunners, 2u);
+    EXPECT_TRUE(gun.clipsForEach);
+    EXPECT_TRUE(gun.idled);
+    EXPECT_TRUE(gun.destroyed);
+  }
+  EXPECT_EQ(gunners.size(), 4u);
+  EXPECT_EQ(bodies, gunners) << "each gunner lies as a body of his own";
 }
 
 TEST_F(BattleDisplay, ASaveIsRefusedWhereTheDisplayIsNotAsItWasSaved) {

@@ -334,7 +334,7 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
       binding.buffer = mirrors->Buffer(*stream.buffer);
       binding.offset += stream.offset;
       binding.stride = static_cast<GLsizei>(stream.stride);
-      if (call.instances > 1 && (stream.frequency & StreamFrequency::InstanceData) != 0) {
+      if (call.instanced && (stream.frequency & StreamFrequency::InstanceData) != 0) {
         binding.divisor = stream.frequency & StreamFrequency::CountMask;
       }
     }
@@ -506,7 +506,7 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
     indexType = call.indices->GetFormat() == Format::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     offset = static_cast<uintptr_t>(call.startIndex) * call.indices->IndexSize();
   }
-  if (call.instances > 1) {
+  if (call.instanced) {
     glDrawElementsInstancedBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset),
                                       static_cast<GLsizei>(call.instances), call.baseVertex);
     return;

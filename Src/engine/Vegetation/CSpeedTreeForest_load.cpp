@@ -131,9 +131,11 @@ void CSpeedTreeForest::CreateDeclarations() {
         {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
         {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
     };
-    // Instanced leaf meshes read their instance record from stream 1: the world matrix's three
-    // rows and translation, then scale, wind matrix offset, fade and brightness.
-    if (kind == 3 && m_instancing) {
+    // Instanced geometry of every kind reads its instance record from stream 1 (each kind is drawn
+    // instanced, and a declaration without the stream leaves the effect no way to place a tree):
+    // the world matrix's three rows and translation, then scale, wind matrix offset, fade and
+    // brightness.
+    if (m_instancing) {
       for (uint8_t row = 0; row < 4; ++row) {
         elements.push_back({1, static_cast<uint16_t>(12 * row), d3d::DeclType::Float3, 0, d3d::DeclUsage::TexCoord,
                             static_cast<uint8_t>(row + 1)});

@@ -226,17 +226,25 @@ TEST_F(D3D9DeviceTest, AnInstancedDrawRecordsItsInstancesAndReadsEachInstanceEle
   EXPECT_TRUE(Logged("stream 1 holds no buffer or fewer vertices"));
   ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 3), Result::Ok);
   ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
+  // One instance is instanced as well: it reads one record, not one per vertex (the buffer holds
+  // three records, the draw reads vertices 0 to 3 of the geometry).
+  ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 1), Result::Ok);
+  ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
   // Without the geometry stream's flag the instance stream is an ordinary vertex stream.
   ASSERT_EQ(device->SetStreamSourceFreq(0, 1), Result::Ok);
   ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1), Result::Ok);
   ASSERT_EQ(device->EndScene(), Result::Ok);
 
-  ASSERT_EQ(recorder->Records().size(), 2u);
+  ASSERT_EQ(recorder->Records().size(), 3u);
   const DrawCall& instanced = recorder->Records()[0].draw;
   EXPECT_EQ(instanced.instances, 3u);
+  EXPECT_TRUE(instanced.instanced);
   EXPECT_EQ(instanced.streams[0].frequency, IndexedData | 3);
   EXPECT_EQ(instanced.streams[1].frequency, InstanceData | 1);
   EXPECT_EQ(recorder->Records()[1].draw.instances, 1u);
+  EXPECT_TRUE(recorder->Records()[1].draw.instanced);
+  EXPECT_EQ(recorder->Records()[2].draw.instances, 1u);
+  EXPECT_FALSE(recorder->Records()[2].draw.instanced);
 
   device->LoseDevice();
   device->RegainDevice();

@@ -289,6 +289,20 @@ TEST_F(GlDeviceTest, AnInstancedDrawDrawsEveryInstanceWithItsOwnInstanceData) {
   const auto pixels = ReadBackBuffer();
   EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFF403000u, 1)) << std::hex << At(pixels, 10, 10);
   EXPECT_TRUE(Near(At(pixels, kSize - 2, kSize - 2), 0xFF403000u, 1));
+
+  // One instance is still an instanced draw: every vertex reads the first record (read per vertex,
+  // the four vertices would want four colours of a buffer that holds two).
+  device->Clear(0, nullptr, ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 1), Result::Ok);
+  ASSERT_EQ(device->SetStreamSourceFreq(1, InstanceData | 1), Result::Ok);
+  ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
+  device->EndScene();
+  const auto single = ReadBackBuffer();
+  EXPECT_TRUE(Near(At(single, 10, 10), 0xFF400000u, 1)) << std::hex << At(single, 10, 10);
+  EXPECT_TRUE(Near(At(single, kSize - 2, kSize - 2), 0xFF400000u, 1)) << std::hex << At(single, kSize - 2, kSize - 2);
 }
 
 TEST_F(GlDeviceTest, ARenderTargetTextureIsReadBackAndSampledWithWhatWasDrawn) {

@@ -111,9 +111,10 @@ TEST_F(ProgramStartTest, TheSamplesSkinLoadsAtStartWithoutAnyRecord) {
 TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
   LinkTheBuiltSample();
   const std::string models =
-      "[[Tank/TankEntity.lua]], [[Truck/TruckEntity.lua]], [[Gun/GunEntity.lua]], [[Soldier/SoldierEntity.lua]], "
-      "[[Soldier1/Soldier1Entity.lua]], [[Soldier2/Soldier2Entity.lua]], [[Aircraft/AircraftEntity.lua]], "
-      "[[Parachute/ParachuteEntity.lua]], [[Shell/ShellEntity.lua]], [[Nothing/NothingEntity.lua]]";
+      "[[Tank/TankEntity.lua]], [[Truck/TruckEntity.lua]], [[Gun/GunFullEntity.lua]], "
+      "[[Gun/Gun_gunner/Gun_gunnerEntity.lua]], [[Soldier/SoldierEntity.lua]], [[Soldier1/Soldier1Entity.lua]], "
+      "[[Soldier2/Soldier2Entity.lua]], [[Aircraft/AircraftEntity.lua]], [[Parachute/ParachuteEntity.lua]], "
+      "[[Shell/ShellEntity.lua]], [[Nothing/NothingEntity.lua]]";
   Write("autoexec.cfg",
         "lua 0 for _, m in ipairs({" + models +
             "}) do local item = CreateItemFromFile([[data/Models/Sample/]] .. m) "

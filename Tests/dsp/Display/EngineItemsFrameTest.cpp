@@ -52,7 +52,7 @@ constexpr uint32_t kClear = 0xFF3060C0u;
 constexpr const char16_t* kTank = u"data/Models/Sample/Tank/TankEntity.lua";
 constexpr const char16_t* kTruck = u"data/Models/Sample/Truck/TruckEntity.lua";
 constexpr const char16_t* kSoldier = u"data/Models/Sample/Soldier/SoldierEntity.lua";
-constexpr const char16_t* kGun = u"data/Models/Sample/Gun/GunEntity.lua";
+constexpr const char16_t* kGun = u"data/Models/Sample/Gun/GunFullEntity.lua";
 constexpr const char16_t* kPine = u"data/Models/PlantsSPT/Sample/pine.spt";
 constexpr float kPi = std::numbers::pi_v<float>;
 

@@ -47,6 +47,9 @@ const std::vector<std::u16string> kSoldierClips = {u"stand", u"idle",      u"run
                                                    u"fire",  u"stand_down", u"fire_idle", u"death",
                                                    u"run_death", u"jump",   u"parachute_hang", u"landing"};
 
+// The gun's clips, which its gunners play in step.
+const std::vector<std::u16string> kGunClips = {u"stand", u"ready", u"aim", u"fire", u"reload", u"death"};
+
 class Clips : public dsp::ActorController {
  public:
   explicit Clips(std::vector<std::u16string> names) : names(std::move(names)) {}
@@ -110,9 +113,19 @@ TEST_F(SampleDisplayDataTest, EveryUnitNamesAPackageModelAndFindsAllItsClips) {
     EXPECT_TRUE(fs::is_regular_file(kData / model.substr(5))) << model;
     EXPECT_GT(prototype->selection_radius, 0.0f);
     const bool soldier = model.find("/Soldier/") != std::string::npos;
-    Clips clips(soldier ? kSoldierClips : std::vector<std::u16string>{});
+    const bool gun = model.find("/Gun/") != std::string::npos;
+    Clips clips(soldier ? kSoldierClips : gun ? kGunClips : std::vector<std::u16string>{});
     const UnitAnimationConfig* config = UnitAnimationConfig::Load(table, prototype->prototypeID, &clips);
     ASSERT_NE(config, nullptr);
+    if (gun) {
+      // The kinds the gun's creation, firing, idling and destruction play: every clip is used.
+      std::set<int32_t> used;
+      for (int32_t kind : {1, 4, 13, 14, 16, 18}) {
+        ASSERT_FALSE(config->GetList(0, kind, 0)->empty()) << kind;
+        used.insert(config->GetList(0, kind, 0)->front().animation);
+      }
+      EXPECT_EQ(used.size(), kGunClips.size());
+    }
     if (!soldier) continue;
     // Every clip of the model plays for some kind of the standing state.
     std::set<int32_t> used;

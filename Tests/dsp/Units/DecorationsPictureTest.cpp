@@ -15,6 +15,7 @@
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Units/DecorationsBuilder.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/ForestSettings.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "logic/Combat/CreateDecorations.h"
@@ -126,25 +127,43 @@ TEST_F(DecorationsPicture, TheHouseAndTheTwoTreesAppearWhereTheFilePutsThemAndTh
 // Half way up each tree its trunk or crown is drawn, not only its shadow on the ground: the
 // forest's node once took part in the sun's pass alone. The wind (strength 0.2 along x) bends the
 // thin trunks a few pixels off the axis, so a short row about the axis point is probed. Drawn one
-// draw per tree: the sample effect's vertex shader reads the world matrix, not the instance
-// record that hardware instancing feeds, so instanced trees still draw nothing.
-TEST_F(DecorationsPicture, TheTreesStandUpright) {
+// draw per tree and with hardware instancing (the default), where the effect places each tree by
+// the record of the instance stream: the sample's two trees are of two models, so every instanced
+// draw makes one instance, which reads its record as well.
+TEST_F(DecorationsPicture, TheTreesStandUprightDrawnOneByOneAndInstanced) {
   const std::vector<uint8_t> bytes = SampleDecorations();
-  dsp::cmd::CreateDecorations command;
-  ASSERT_TRUE(command.m_data.Read(bytes.data(), bytes.size()));
-  const std::vector<uint32_t> before = Frames(3);
-  crv::TheForestSettings().instancing = false;  // read when the forest builds its renderer
-  EXPECT_TRUE(command.Process(&dispatcher));
-  const std::vector<uint32_t> after = Frames(3);
-  crv::TheForestSettings().instancing = true;
-  for (const crvVec3& tree : {crvVec3{41.0f, 0.0f, 57.0f}, crvVec3{55.0f, 0.0f, 51.0f}}) {
-    const crvVec3 at = Screen(tree.x, Ground(tree.x, tree.z) + 4.0f, tree.z);
-    int changed = 0;
-    for (float dx = -8.0f; dx <= 8.0f; dx += 1.0f) {
-      const crvVec3 probe{at.x + dx, at.y, at.z};
-      if (At(after, probe) != At(before, probe)) ++changed;
+  for (const bool instancing : {false, true}) {
+    SCOPED_TRACE(instancing ? "instanced" : "one draw per tree");
+    dispatcher.DestroyEntities();
+    graphics.CleanUpScene();
+    dsp::SceneDescription scene;
+    scene.m_szSceneFile = u"data/scenes/sample_field.lua";
+    ASSERT_TRUE(graphics.LoadScene(&scene));
+    PlaceCamera({32.0f, 24.0f, 5.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.8292f, 0.559f}, {0.0f, -0.559f, 0.8292f});
+    dsp::cmd::CreateDecorations command;
+    ASSERT_TRUE(command.m_data.Read(bytes.data(), bytes.size()));
+    const std::vector<uint32_t> before = Frames(3);
+    crv::TheForestSettings().instancing = instancing;  // read when the forest builds its renderer
+    EXPECT_TRUE(command.Process(&dispatcher));
+    const std::vector<uint32_t> after = Frames(3);
+    crv::TheForestSettings().instancing = true;
+    ASSERT_NE(graphics.GetForest(), nullptr);
+    size_t renderers = 0;
+    graphics.GetForest()->forEachRenderer([&](CSpeedTreeForest& renderer) {
+      EXPECT_EQ(renderer.Instancing(), instancing);
+      ++renderers;
+    });
+    EXPECT_GT(renderers, 0u);
+    for (const crvVec3& tree : {crvVec3{41.0f, 0.0f, 57.0f}, crvVec3{55.0f, 0.0f, 51.0f}}) {
+      const crvVec3 at = Screen(tree.x, Ground(tree.x, tree.z) + 4.0f, tree.z);
+      int changed = 0;
+      for (float dx = -8.0f; dx <= 8.0f; dx += 1.0f) {
+        const crvVec3 probe{at.x + dx, at.y, at.z};
+        if (At(after, probe) != At(before, probe)) ++changed;
+      }
+      EXPECT_GT(changed, 0) << "nothing drawn about " << at.x << ", " << at.y
+                            << "; the frame: " << SaveShot(instancing ? "sample_trees_instanced" : "sample_trees");
     }
-    EXPECT_GT(changed, 0) << "nothing drawn about " << at.x << ", " << at.y << "; the frame: " << SaveShot("sample_trees");
   }
 }
 

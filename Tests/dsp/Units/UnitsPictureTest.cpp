@@ -26,9 +26,12 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <vector>
 
+#include "dsp/Commands/CannonCommands.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/UnitMotionCommands.h"
@@ -45,7 +48,9 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/ItemController.h"
 #include "logic/Units/Prototypes.h"
+#include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "tests/Platform/D3D9/GoldenImage.h"
 #include "tests/dsp/Units/UnitsPictureFixture.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
@@ -90,8 +95,24 @@ class UnitsPicture : public test::UnitsPictureTest {
 TEST_F(UnitsPicture, TheSampleUnitsStandWhereTheirCommandsPutThem) {
   dsp::BaseController* tank = Place(2, u"data/Models/Sample/Tank/TankEntity.lua", 7.5f, 8.0f, kHalfPi);
   dsp::BaseController* truck = Place(3, u"data/Models/Sample/Truck/TruckEntity.lua", 12.0f, 0.0f, kHalfPi);
-  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunEntity.lua", 6.5f, 2.0f, -0.5f);
+  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunFullEntity.lua", 6.5f, 2.0f, -0.5f);
   ASSERT_TRUE(tank != nullptr && truck != nullptr && gun != nullptr);
+  // The gun with its crew, as its creation makes it: the carrier takes over the gun's controller
+  // and holds two gunners on its root, who stand each at his place by the gun's first clip.
+  dsp::UnitEntity* gunEntity = dispatcher.GetUnitEntity(4);
+  gunEntity->SetItemController(nullptr);
+  auto* crew = dynamic_cast<dsp::MultiUnitController*>(graphics.CreateMultiUnitController(gun));
+  ASSERT_NE(crew, nullptr);
+  gunEntity->SetItemController(crew);
+  gun = crew;
+  for (int32_t n = 0; n < 2; ++n) {
+    dsp::ItemCreateInfo info;
+    info.m_szModel = u"data/Models/Sample/Gun/Gun_gunner/Gun_gunnerEntity.lua";
+    dsp::BaseController* gunner = graphics.CreateItem(&info);
+    ASSERT_NE(gunner, nullptr);
+    crew->AttachUnit(gunner, 4, (0x100 << n) | 1, nullptr);
+  }
+  crew->PlayAnimation(0, true, 1.0f, 0.0f);
 
   // The truck drives north and bends right; the tank's turret turns to the east.
   auto* leg = new dsp::cmd::MoveWheelVehicle();
@@ -304,9 +325,115 @@ TEST_F(UnitsInAction, ATankShotFlashesAtTheMuzzleFliesAlongItsCurveAndExplodesAt
   EXPECT_EQ(Changed(Frames(1), before, Screen(start), 6, Fiery), 0) << "the flash is over";
 }
 
+// The sample gun made by its prototype's creation stands with its two gunners, each drawn at his
+// own place beside it (the gunners' clips place them, both items on the gun's root); the first
+// shot of a burst plays the gun's aim and shot clips on the gun and, from his own place, on each
+// gunner; the idle pose after it keeps the firing stance; destroyed, the gun hands both gunners
+// over as bodies.
+TEST_F(UnitsInAction, TheGunStandsFiresIdlesAndDiesWithItsTwoGunners) {
+  const logic::UnitPrototype* prototype = logic::GetUnitPrototype(kv::kvString(u"Gun"), false);
+  const logic::UnitWeaponInfo* weapon = logic::GetWeaponPrototype(u"FieldGun");
+  ASSERT_TRUE(prototype != nullptr && weapon != nullptr);
+  constexpr int32_t kClips = 6;  // the gun's; gunner g plays clip i + g x 6
+  // The creation asks the resource manager whether the gunners' model exists, as the program's does.
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  struct Unset {
+    kv::kvResourceManager& resources;
+    ~Unset() { resources.SetInstance(nullptr); }
+  } unset{resources};
+  const std::vector<uint32_t> field = Frames(2);
+  auto* create = new dsp::cmd::CreateCannon();
+  create->m_zLogicalID = 4;
+  create->m_zLogicalCompanyID = 1;
+  create->m_zPrototypeID = prototype->prototypeID;
+  create->m_fPos[0] = 7.0f;
+  create->m_fPos[1] = 5.0f;
+  create->m_fRotationAngle = 0.0f;
+  dsp::CmdQueue::getInstance()->PushLocked(create);
+  for (int frame = 0; frame < 10; ++frame) Step();
+  dsp::UnitEntity* entity = dispatcher.GetUnitEntity(4);
+  ASSERT_NE(entity, nullptr);
+  auto* group = dynamic_cast<dsp::MultiUnitController*>(entity->GetItemController());
+  ASSERT_NE(group, nullptr) << "no gunner model for " << kv::kvString(prototype->model).ToUtf8();
+  EXPECT_EQ(group->GetAnimationCount(), kClips);
+  std::vector<dsp::ActorController*> gunners;
+  for (int32_t n = 0; dsp::BaseController* gunner = group->GetAttachedUnit(4, n, nullptr); ++n)
+    gunners.push_back(dynamic_cast<dsp::ActorController*>(gunner));
+  ASSERT_EQ(gunners.size(), 2u);
+  ASSERT_TRUE(gunners[0] != nullptr && gunners[1] != nullptr);
+  const auto clips = [&] {
+    return std::vector<int32_t>{group->GetCurrentAnimation(), gunners[0]->GetCurrentAnimation(),
+                                gunners[1]->GetCurrentAnimation()};
+  };
+  EXPECT_EQ(clips(), (std::vector<int32_t>{0, 0, kClips})) << "all three stand";
+  // Each gunner's body (his pelvis, the model's "root" bone) stands at his own place, and is drawn.
+  const std::vector<uint32_t> standing = Frames(2);
+  std::vector<crvVec3> pelvis;
+  for (dsp::ActorController* gunner : gunners) {
+    crvMat34 bone;
+    gunner->GetNodeWorldTransformation(&bone, 4, 0);  // FN_ROOT
+    pelvis.push_back(bone.translation);
+    const crvVec3 screen = Screen(bone.translation);
+    ASSERT_TRUE(OnScreen(screen));
+    EXPECT_GT(Changed(standing, field, screen, 3), 0) << "no gunner at " << screen.x << ", " << screen.y << ": "
+                                                       << SaveShot("gunners_frame");
+  }
+  EXPECT_GT(std::hypot(pelvis[0].x - pelvis[1].x, pelvis[0].z - pelvis[1].z), 0.8f) << "two places";
+
+  // The sample's gun aims and fires in no time, and its shot ends in the firing stance's clip in the
+  // frame it starts; given half a second of aiming and after the shot, the frames between show the
+  // aim and shot clips (the store is made again for the next test).
+  auto* timed = const_cast<logic::UnitWeaponInfo*>(weapon);
+  timed->pre_fire_time = 500;
+  timed->post_fire_time = 500;
+  auto* fire = new dsp::cmd::FireCannon();
+  fire->m_zUnitID = 4;
+  fire->m_zWeaponPrototype = static_cast<int32_t>(weapon->prototypeID);
+  fire->m_zShotInBurst = 0;
+  fire->m_shotPoint[0] = 7.0f;
+  fire->m_shotPoint[1] = 25.0f;
+  fire->m_bulletTripTime = 300;
+  fire->m_bDrawTracer = false;
+  dsp::CmdQueue::getInstance()->PushLocked(fire);
+  std::set<std::vector<int32_t>> played;
+  for (int frame = 0; frame < 180 && !Idle(); ++frame) {
+    Step();
+    played.insert(clips());
+  }
+  EXPECT_TRUE(Idle()) << "the shot is over";
+  EXPECT_TRUE(entity->m_FireState.isFiring);
+  for (const int32_t clip : {2, 3}) {  // aim, fire
+    EXPECT_EQ(played.count({clip, clip, clip + kClips}), 1u) << "clip " << clip << " on the gun and both gunners";
+  }
+
+  auto* idle = new dsp::cmd::IdleCannon();
+  idle->m_LogicalID = 4;
+  idle->m_DelayTime = 0;
+  dsp::CmdQueue::getInstance()->PushLocked(idle);
+  for (int frame = 0; frame < 30; ++frame) Step();
+  EXPECT_TRUE(entity->m_FireState.isFiring) << "within 10.6 s of the shot";
+  EXPECT_EQ(clips(), (std::vector<int32_t>{1, 1, 1 + kClips})) << "all three ready";
+
+  auto* death = new dsp::cmd::DestroyCannon();
+  death->m_zLogicalID = 4;
+  dsp::CmdQueue::getInstance()->PushLocked(death);
+  Step();
+  Step();
+  std::set<dsp::BaseController*> bodies;
+  for (const dsp::CmdBase* command = dispatcher.GetFirstPending(); command != nullptr; command = command->m_pNext) {
+    if (const auto* body = dynamic_cast<const dsp::cmd::pvt_InfantryDeathHelper*>(command))
+      bodies.insert(body->m_pItemController);
+  }
+  EXPECT_EQ(bodies, (std::set<dsp::BaseController*>{gunners[0], gunners[1]}));
+  EXPECT_EQ(group->GetAttachedUnitCount(4), 0);
+}
+
 TEST_F(UnitsInAction, ATowedGunTrailsBehindItsTruckThroughATurn) {
   dsp::BaseController* truck = Place(3, u"data/Models/Sample/Truck/TruckEntity.lua", 4.0f, 0.0f, kHalfPi);
-  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunEntity.lua", 4.0f, -4.5f, kHalfPi);
+  dsp::BaseController* gun = Place(4, u"data/Models/Sample/Gun/GunFullEntity.lua", 4.0f, -4.5f, kHalfPi);
   ASSERT_TRUE(truck != nullptr && gun != nullptr);
   constexpr float kTransportDistance = 2.0f;
   constexpr float kBar = 2.5f;

@@ -95,6 +95,10 @@ TEST_F(SampleModelsTest, EveryModelIsMadeWithItsNodeFunctionsAndClips) {
   const std::vector<std::u16string> soldierClips = {u"stand",     u"idle",       u"run",       u"aim",
                                                     u"fire",      u"stand_down", u"fire_idle", u"death",
                                                     u"run_death", u"jump",       u"parachute_hang", u"landing"};
+  const std::vector<std::u16string> gunClips = {u"stand", u"ready", u"aim", u"fire", u"reload", u"death"};
+  std::vector<std::u16string> gunnerClips;
+  for (const char16_t* gunner : {u"_0", u"_1"})
+    for (const std::u16string& clip : gunClips) gunnerClips.push_back(clip + gunner);
   struct Case {
     const char16_t* model;
     std::vector<uint32_t> functions;
@@ -105,9 +109,11 @@ TEST_F(SampleModelsTest, EveryModelIsMadeWithItsNodeFunctionsAndClips) {
        {crv::FN_GUNTOWER0, crv::FN_FIRE0, crv::FN_FIRE1, crv::FN_SIMPLEWHEEL, crv::FN_ROTATEGUN0},
        {}},
       {u"data/Models/Sample/Truck/TruckEntity.lua", {crv::FN_SIMPLEWHEEL, crv::FN_TURNWHEEL0, crv::FN_TURNWHEEL1}, {}},
-      {u"data/Models/Sample/Gun/GunEntity.lua",
-       {crv::FN_GUNTOWER0, crv::FN_FIRE0, crv::FN_SIMPLEWHEEL, crv::FN_ROTATEGUN0},
-       {}},
+      {u"data/Models/Sample/Gun/GunFullEntity.lua",
+       {crv::FN_GUNTOWER0, crv::FN_FIRE0, crv::FN_SIMPLEWHEEL, crv::FN_ROTATEGUN0, crv::FN_GUNRECOILED0},
+       gunClips},
+      // Each of the two gunners plays the gun's clips from his own place: clip i + g x 6.
+      {u"data/Models/Sample/Gun/Gun_gunner/Gun_gunnerEntity.lua", {crv::FN_FIRE0}, gunnerClips},
       {u"data/Models/Sample/Soldier/SoldierEntity.lua", {crv::FN_FIRE0}, soldierClips},
       {u"data/Models/Sample/Soldier1/Soldier1Entity.lua", {crv::FN_FIRE0}, soldierClips},
       {u"data/Models/Sample/Soldier2/Soldier2Entity.lua", {crv::FN_FIRE0}, soldierClips},

@@ -383,6 +383,9 @@ TEST_F(ForestDrawingTest, ThePoolReusesBuffersByCapacityAcrossFrames) {
   EXPECT_EQ(renderer->InstancePool()->UsedCount(), 0u);
 }
 
+// Without the frequencies the geometry's draws would read the instance records once a vertex,
+// past the records the pool filled: the device refuses those draws, and the
+// drawing goes on to the billboards.
 TEST_F(ForestDrawingTest, ARefusedInstancingCallIsLoggedWithTheKitsTextsAndDrawingGoesOn) {
   UseDevice(0xFFFF0300u, true);
   Plant(kScene);
@@ -391,7 +394,7 @@ TEST_F(ForestDrawingTest, ARefusedInstancingCallIsLoggedWithTheKitsTextsAndDrawi
   const std::vector<Drawn> drawn = Pass(CSpeedTreeForest::kMainPass);
   EXPECT_TRUE(Recorded("SPT. DirectX call failed in file "));
   EXPECT_TRUE(Recorded("SPT. DirectX error code: [D3DERR_INVALIDCALL]"));
-  EXPECT_GT(CountOf(drawn, "Branches"), 0u);
+  EXPECT_EQ(CountOf(drawn, "Branches"), 0u);
   EXPECT_GT(CountOf(drawn, "Billboards1"), 0u);
 }
 

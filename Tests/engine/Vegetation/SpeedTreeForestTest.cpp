@@ -80,20 +80,22 @@ TEST_F(SpeedTreeForestTest, ATreeWithoutLeavesLeavesTheLeafCardBufferOfTheOthers
   EXPECT_EQ(oak.Tree().GetGeometry(CSpeedTreeRT::EGeometry::LeafCards, 0), nullptr);
 }
 
-TEST_F(SpeedTreeForestTest, InstancingNeedsShaderModelThreeAndGivesLeafMeshesTheInstanceStream) {
+// Every kind is drawn instanced when instancing is on, so every declaration reads the record.
+TEST_F(SpeedTreeForestTest, InstancingNeedsShaderModelThreeAndGivesEveryKindTheInstanceStream) {
   const struct {
     uint32_t pixelShader;
     bool instancing;
-    size_t leafMeshElements;
+    size_t elements;
   } cases[] = {{0xFFFF0300u, true, 8}, {0xFFFF0200u, false, 3}};
   for (const auto& c : cases) {
     MakeDevice(c.pixelShader);
     auto renderer = MakeRenderer("data/models/plants/usa");
     EXPECT_EQ(renderer->Instancing(), c.instancing);
     EXPECT_EQ(renderer->Buffer(0).NonInstanced(), !c.instancing);
-    ASSERT_NE(renderer->Declaration(3), nullptr);
-    EXPECT_EQ(renderer->Declaration(3)->GetElements().size(), c.leafMeshElements);
-    EXPECT_EQ(renderer->Declaration(2)->GetElements().size(), 3u);
+    for (size_t kind = 0; kind < 4; ++kind) {
+      ASSERT_NE(renderer->Declaration(kind), nullptr) << kind;
+      EXPECT_EQ(renderer->Declaration(kind)->GetElements().size(), c.elements) << kind;
+    }
   }
 }
 

@@ -91,7 +91,8 @@ TEST_F(SampleModelsOnOpenGl, EachModelCoversThePixelAtItsProjectedCentre) {
   const Case cases[] = {
       {u"data/Models/Sample/Tank/TankEntity.lua", nullptr, 0.0f},
       {u"data/Models/Sample/Truck/TruckEntity.lua", nullptr, 0.0f},
-      {u"data/Models/Sample/Gun/GunEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Gun/GunFullEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Gun/Gun_gunner/Gun_gunnerEntity.lua", u"spine", 1.0f},
       {u"data/Models/Sample/Soldier/SoldierEntity.lua", u"spine", 1.0f},
       {u"data/Models/Sample/Soldier1/Soldier1Entity.lua", u"spine", 1.0f},
       {u"data/Models/Sample/Soldier2/Soldier2Entity.lua", u"spine", 1.0f},

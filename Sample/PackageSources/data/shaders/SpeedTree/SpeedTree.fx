@@ -69,18 +69,19 @@ sampler SelfShadowSampler = sampler_state
     MagFilter = LINEAR;
 };
 
-TREE_OUTPUT TreeVS(TREE_VERTEX input)
+// One vertex of a tree placed by its world matrix, scale, fade and brightness.
+TREE_OUTPUT PlaceTree(TREE_VERTEX input, float4x4 world, float scale, float fade, float brightness)
 {
     TREE_OUTPUT output;
-    float4 local = float4(input.Position * g_fTreeScale, 1.0);
+    float4 local = float4(input.Position * scale, 1.0);
     // The tree bends with its wind matrix; the bend grows with the height above the ground.
     float4 bent = mul(local, g_amWindMatrices[0]);
-    float4 world = mul(lerp(local, bent, saturate(local.y * 0.1)), g_mWorld);
-    output.Position = mul(world, g_mModelViewProj);
+    float4 placed = mul(lerp(local, bent, saturate(local.y * 0.1)), world);
+    output.Position = mul(placed, g_mModelViewProj);
     output.Uv = input.Uv;
     float light = saturate(dot(input.Normal, -g_vLightDir));
-    output.Color = (g_vLightAmbient + g_vLightDiffuse * light) * g_vMaterialDiffuse * g_fTreeBrightness;
-    output.Color.a = g_fClipAlpha;
+    output.Color = (g_vLightAmbient + g_vLightDiffuse * light) * g_vMaterialDiffuse * brightness;
+    output.Color.a = fade;
 #ifdef USE_FOG
     output.Fog = saturate((output.Position.z - g_vFogParams.x) / g_vFogParams.z);
 #else
@@ -88,6 +89,22 @@ TREE_OUTPUT TreeVS(TREE_VERTEX input)
 #endif
     return output;
 }
+
+#ifdef SM_30_INSTANCING
+// Instanced: the tree's record is the second stream's, one per instance; the uniforms that place
+// one tree at a time are not set.
+TREE_OUTPUT TreeVS(TREE_VERTEX input, TREE_INSTANCE instance)
+{
+    float4x4 world = float4x4(float4(instance.Row0, 0.0), float4(instance.Row1, 0.0), float4(instance.Row2, 0.0),
+                              float4(instance.Translation, 1.0));
+    return PlaceTree(input, world, instance.Record.x, instance.Record.z, instance.Record.w);
+}
+#else
+TREE_OUTPUT TreeVS(TREE_VERTEX input)
+{
+    return PlaceTree(input, g_mWorld, g_fTreeScale, g_fClipAlpha, g_fTreeBrightness);
+}
+#endif
 
 // A cell's billboards: each vertex is the tree's place, with the corner's offset across the view
 // and up (or, lying flat, along x and z) in its normal's x and y and the billboard's fade (0-255)

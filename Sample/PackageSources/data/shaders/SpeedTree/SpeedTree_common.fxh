@@ -18,6 +18,19 @@ struct TREE_VERTEX
     float2 Uv : TEXCOORD0;
 };
 
+#ifdef SM_30_INSTANCING
+// With instancing each tree's record comes per instance from the second stream: its world
+// matrix's three rows and translation, then scale, wind matrix offset, fade and brightness.
+struct TREE_INSTANCE
+{
+    float3 Row0 : TEXCOORD1;
+    float3 Row1 : TEXCOORD2;
+    float3 Row2 : TEXCOORD3;
+    float3 Translation : TEXCOORD4;
+    float4 Record : TEXCOORD5;
+};
+#endif
+
 struct TREE_OUTPUT
 {
     float4 Position : POSITION;
