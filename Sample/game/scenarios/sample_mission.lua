@@ -24,6 +24,9 @@ local kTankPoint = 5           -- the reinforcement point the mission creates
 local kTankPointX, kTankPointY = 20, 28
 local kObjective2Seconds = 20  -- objective 2's timer, from the capture
 local kBuyable = "Tanks"       -- the company the crossroads make buyable
+local kTruckStartX, kTruckStartY = 17, 44  -- where the trucks with the second rifle company start
+local kUnloadX, kUnloadY = 38, 52          -- where they let it off, west of the house
+local kHouseX, kHouseY = 48, 54            -- the fortified house north of the axis point
 
 -- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
 local kDefenders = {
@@ -50,6 +53,8 @@ function steps.start(helper)
   mob:ChangeObjectiveState(2, MOB_STATE_OPENED)
   mob:ObjectiveAttachControlPoint(1, kCrossroads)
   mission.rifleTag = ai:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
+  mission.houseTag = ai:do_CreateCompanyInTransport(-1, "RifleSquad", kTruckStartX, kTruckStartY, 0)
+  mission.house = "ride"
   helper:Echo("sample_mission: objectives opened, the crossroads marked")
   return "riflemen"
 end
@@ -88,6 +93,44 @@ end
 
 function steps.hold() return "hold" end
 function steps.over() return "over" end
+
+-- The second rifle company rides the trucks to a point west of the house, gets off there and
+-- takes the house; from its windows it fires on the axis by their point. Its own steps run beside
+-- the mission's.
+local houseSteps = {}
+
+function houseSteps.ride(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.houseTag)
+  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return "ride" end
+  ai:do_UnloadTransport({ company }, kUnloadX, kUnloadY, 0)
+  helper:Echo("sample_mission: the trucks carry the rifle company " .. company .. " toward the house")
+  return "unload"
+end
+
+function houseSteps.unload(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.houseTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isOutOfTransport(company) then return "unload" end
+  local house = ai:getNearestFortification(kHouseX, kHouseY)
+  ai:do_OccupyFortification({ company }, house, false)
+  helper:Echo("sample_mission: the rifle company " .. company .. " got off at " .. helper:getTime() ..
+    " s and makes for the house " .. house)
+  return "occupy"
+end
+
+function houseSteps.occupy(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.houseTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isInFortification(company) then return "occupy" end
+  helper:Echo("sample_mission: the rifle company " .. company .. " holds the house at " .. helper:getTime() .. " s")
+  return "held"
+end
+
+function houseSteps.held() return "held" end
+function houseSteps.gone() return "gone" end
 
 local function Defeat(helper, why)
   local mob = helper.MOB
@@ -149,6 +192,9 @@ function LogicMain(combatantId, firstRun)
     else
       local step = steps[mission.step] or steps.over
       mission.step = step(helper)
+      if mission.house and mission.step ~= "over" then
+        mission.house = (houseSteps[mission.house] or houseSteps.gone)(helper)
+      end
     end
     if mission.step ~= "over" then WatchBuyable(helper) end
   elseif combatantId == kAxis and firstRun == 1 then
