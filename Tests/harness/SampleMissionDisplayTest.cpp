@@ -146,8 +146,9 @@ int32_t ReportedAt(const std::vector<std::u16string>& lines, const std::u16strin
 }
 
 // The mission's second rifle company starts in the trucks, rides to a point west of the house, gets
-// off, takes the house and fires on the axis machine guns from its windows; the battle's account
-// names each moment with its game time, before the crossroads fall.
+// off, takes the house and fires on the axis machine guns from its windows; then a truck tows a gun
+// up. The battle's account names each moment with its game time, the house's before the crossroads
+// fall.
 TEST_F(SampleMissionDisplay, TheReportNamesTheTrucksRideTheUnloadingAndTheHouseTheRiflemenFireFrom) {
   test::WorkingFolder inHome(Home());
   test::LogCapture log;
@@ -193,6 +194,15 @@ TEST_F(SampleMissionDisplay, TheReportNamesTheTrucksRideTheUnloadingAndTheHouseT
   EXPECT_GT(occupied, unloaded);
   EXPECT_LT(occupied, 28000) << "before the crossroads fall";
   EXPECT_GT(won, occupied);
+  // Once the house is held, a truck tows the anti-tank gun up behind the riflemen and unhooks it.
+  std::string towed, unhooked;
+  const int32_t towedAt = ReportedAt(lines, u" is towed by vehicle ", &towed);
+  const int32_t unhookedAt = ReportedAt(lines, u" is unhooked from vehicle ", &unhooked);
+  EXPECT_EQ(towed, "company 1005 of side 0 is towed by vehicle 20");
+  EXPECT_EQ(unhooked, "company 1005 of side 0 is unhooked from vehicle 20");
+  EXPECT_GE(towedAt, occupied);
+  EXPECT_GT(unhookedAt, towedAt + 1000) << "the truck drives the gun before it unhooks it";
+  EXPECT_LT(unhookedAt, won);
   // The house's windows are manned and fire, and an axis gunner falls while the house is held.
   ASSERT_GE(firepointCompany, 0) << "no company mans the house's windows";
   EXPECT_GT(lastWindowShot, occupied) << "the windows never fired";

@@ -27,6 +27,8 @@ local kBuyable = "Tanks"       -- the company the crossroads make buyable
 local kTruckStartX, kTruckStartY = 17, 44  -- where the trucks with the second rifle company start
 local kUnloadX, kUnloadY = 38, 52          -- where they let it off, west of the house
 local kHouseX, kHouseY = 48, 54            -- the fortified house north of the axis point
+local kGunStartX, kGunStartY = 8, 26       -- where a truck with the anti-tank gun in tow starts
+local kGunX, kGunY = 20, 26                -- where it unhooks the gun, facing east
 
 -- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
 local kDefenders = {
@@ -55,6 +57,7 @@ function steps.start(helper)
   mission.rifleTag = ai:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
   mission.houseTag = ai:do_CreateCompanyInTransport(-1, "RifleSquad", kTruckStartX, kTruckStartY, 0)
   mission.house = "ride"
+  mission.gun = "wait"
   helper:Echo("sample_mission: objectives opened, the crossroads marked")
   return "riflemen"
 end
@@ -132,6 +135,37 @@ end
 function houseSteps.held() return "held" end
 function houseSteps.gone() return "gone" end
 
+-- Once the house is held, a truck tows the anti-tank gun up behind the riflemen and unhooks it
+-- there; the gun fires at what comes in its sector.
+local gunSteps = {}
+
+function gunSteps.wait(helper)
+  if mission.house ~= "held" then return "wait" end
+  mission.gunTag = helper.AI:do_CreateCompanyInTransport(-1, "AtGun", kGunStartX, kGunStartY, 0)
+  return "ride"
+end
+
+function gunSteps.ride(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.gunTag)
+  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return "ride" end
+  ai:do_UnloadTransport({ company }, kGunX, kGunY, 0)
+  helper:Echo("sample_mission: a truck tows the gun " .. company .. " to its place")
+  return "unhook"
+end
+
+function gunSteps.unhook(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.gunTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isOutOfTransport(company) then return "unhook" end
+  helper:Echo("sample_mission: the gun " .. company .. " is unhooked at " .. helper:getTime() .. " s")
+  return "placed"
+end
+
+function gunSteps.placed() return "placed" end
+gunSteps.gone = houseSteps.gone
+
 local function Defeat(helper, why)
   local mob = helper.MOB
   mob:ChangeObjectiveState(2, MOB_STATE_FAIL)
@@ -194,6 +228,9 @@ function LogicMain(combatantId, firstRun)
       mission.step = step(helper)
       if mission.house and mission.step ~= "over" then
         mission.house = (houseSteps[mission.house] or houseSteps.gone)(helper)
+      end
+      if mission.gun and mission.step ~= "over" then
+        mission.gun = (gunSteps[mission.gun] or gunSteps.gone)(helper)
       end
     end
     if mission.step ~= "over" then WatchBuyable(helper) end
