@@ -6,6 +6,9 @@
 -- tank company comes in at a new reinforcement point and moves up; holding the crossroads also
 -- makes the tanks buyable (a player buys more at a reinforcement point). Objective 2 ends with its
 -- timer: whoever holds the crossroads then decides the rating and the result.
+-- Beside that, trucks carry a second rifle company to a point west of the house north of the axis
+-- point and let it off; it takes the house and fires from its windows. Once it holds the house, a
+-- truck tows an anti-tank gun up behind the riflemen and unhooks it.
 -- The axis (combatant 1) places its defenders by its reinforcement point on its first run, by the
 -- battle's difficulty (the start parameter "difficulty"), and gives no orders: they fire at what
 -- comes in range. At difficulty 0 and 1 a machine-gun company holds there, which the riflemen
