@@ -105,12 +105,20 @@ function steps.over() return "over" end
 -- the mission's.
 local houseSteps = {}
 
-function houseSteps.ride(helper)
+-- Once the company of the tag rides its transport, the transport drives it to (x, y) and lets it
+-- off there; said as before .. company .. after. Whether it was sent.
+local function RideTo(helper, tag, x, y, before, after)
   local ai = helper.AI
-  local company = CompanyOfTag(ai, mission.houseTag)
-  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return "ride" end
-  ai:do_UnloadTransport({ company }, kUnloadX, kUnloadY, 0)
-  helper:Echo("sample_mission: the trucks carry the rifle company " .. company .. " toward the house")
+  local company = CompanyOfTag(ai, tag)
+  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return false end
+  ai:do_UnloadTransport({ company }, x, y, 0)
+  helper:Echo("sample_mission: " .. before .. company .. after)
+  return true
+end
+
+function houseSteps.ride(helper)
+  if not RideTo(helper, mission.houseTag, kUnloadX, kUnloadY, "the trucks carry the rifle company ",
+    " toward the house") then return "ride" end
   return "unload"
 end
 
@@ -149,11 +157,7 @@ function gunSteps.wait(helper)
 end
 
 function gunSteps.ride(helper)
-  local ai = helper.AI
-  local company = CompanyOfTag(ai, mission.gunTag)
-  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return "ride" end
-  ai:do_UnloadTransport({ company }, kGunX, kGunY, 0)
-  helper:Echo("sample_mission: a truck tows the gun " .. company .. " to its place")
+  if not RideTo(helper, mission.gunTag, kGunX, kGunY, "a truck tows the gun ", " to its place") then return "ride" end
   return "unhook"
 end
 
