@@ -5,6 +5,8 @@
 // dispatcher the allies' one, as their HUD would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +21,15 @@
 #include "engine/StandIn/StandInClassRegistrations.h"
 #include "harness/HeadlessBattle.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Fortification/LFortification.h"
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Units/Unit.h"
 #include "logic/Game/CombatProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/harness/SampleBattleOptions.h"
+#include "zorez/Text/CodePage.h"
 
 namespace {
 
@@ -124,6 +131,82 @@ TEST_F(SampleMissionDisplay, TheCrossroadsRingShowsAndFillsAndTheAlliesFlagClimb
   EXPECT_TRUE(last.flagShown);
   EXPECT_FLOAT_EQ(last.flagHeight, crv::FLAG_TOP_HEIGHT) << "the allies' flag at the top";
   EXPECT_NE(last.flagTexture.find("mle016_Flag_allies"), std::string::npos) << last.flagTexture;
+}
+
+// The game time in ms of the first report line holding the part ("Battle: [12.3 s] ..."), -1 for
+// none; each line's text after the stamp lands in `text`.
+int32_t ReportedAt(const std::vector<std::u16string>& lines, const std::u16string& part, std::string* text = nullptr) {
+  for (const std::u16string& line : lines) {
+    if (line.rfind(u"Battle: [", 0) != 0 || line.find(part) == std::u16string::npos) continue;
+    const std::string narrow = kv::WideToNarrow(line);
+    if (text != nullptr) *text = narrow.substr(narrow.find("] ") + 2);
+    return static_cast<int32_t>(std::lround(std::stod(narrow.substr(9)) * 1000.0));
+  }
+  return -1;
+}
+
+// The mission's second rifle company starts in the trucks, rides to a point west of the house, gets
+// off, takes the house and fires on the axis machine guns from its windows; then a truck tows a gun
+// up. The battle's account names each moment with its game time, the house's before the crossroads
+// fall.
+TEST_F(SampleMissionDisplay, TheReportNamesTheTrucksRideTheUnloadingAndTheHouseTheRiflemenFireFrom) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 52000, 4000);
+  options.display = true;
+  int32_t firepointCompany = -1, lastWindowShot = 0;
+  std::vector<int32_t> axisLosses;  // game times at which an axis unit was found dead
+  size_t axisLiving = 3;
+  options.inTurn = [&](int32_t gameTime) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr || state->m_poFortificationManager == nullptr) return;
+    for (const auto& [entity, house] : state->m_poFortificationManager->m_DecorationFortHouse) {
+      if (house == nullptr || house->m_nFirepointCompanyID < 0) continue;
+      firepointCompany = house->m_nFirepointCompanyID;
+      const logic::Company* windows = state->GetCompany(firepointCompany);
+      if (windows == nullptr) continue;
+      for (int32_t id : windows->m_units)
+        if (const logic::Unit* unit = state->GetUnit(id); unit != nullptr && !unit->m_WeaponsData.empty())
+          lastWindowShot = std::max(lastWindowShot, unit->m_WeaponsData.front().lastShotTime);
+    }
+    size_t living = 0;
+    for (const auto& [id, company] : state->m_companies)
+      if (company != nullptr && company->m_combatantID == 1) living += company->m_units.size();
+    if (living < axisLiving) axisLosses.push_back(gameTime);
+    axisLiving = living;
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  const std::vector<std::u16string> lines = log.Lines();
+  std::string boards, unloads, occupies;
+  const int32_t boarded = ReportedAt(lines, u" boards vehicle ", &boards);
+  const int32_t unloaded = ReportedAt(lines, u" unloads from vehicle ", &unloads);
+  const int32_t occupied = ReportedAt(lines, u" occupies house ", &occupies);
+  const int32_t won = ReportedAt(lines, u"side 0 won");
+  // Created aboard at the start; off at the point after a 22-m drive; in the house once the riflemen
+  // have walked to its door under the machine guns' fire.
+  EXPECT_EQ(boards, "company 1001 of side 0 boards vehicle 12");
+  EXPECT_EQ(unloads, "company 1001 of side 0 unloads from vehicle 12");
+  EXPECT_EQ(occupies, "company 1001 of side 0 occupies house 0");
+  EXPECT_EQ(boarded, 0);
+  EXPECT_GT(unloaded, 2000) << "the trucks drive before the riflemen get off";
+  EXPECT_LT(unloaded, 10000);
+  EXPECT_GT(occupied, unloaded);
+  EXPECT_LT(occupied, 28000) << "before the crossroads fall";
+  EXPECT_GT(won, occupied);
+  // Once the house is held, a truck tows the anti-tank gun up behind the riflemen and unhooks it.
+  std::string towed, unhooked;
+  const int32_t towedAt = ReportedAt(lines, u" is towed by vehicle ", &towed);
+  const int32_t unhookedAt = ReportedAt(lines, u" is unhooked from vehicle ", &unhooked);
+  EXPECT_EQ(towed, "company 1005 of side 0 is towed by vehicle 20");
+  EXPECT_EQ(unhooked, "company 1005 of side 0 is unhooked from vehicle 20");
+  EXPECT_GE(towedAt, occupied);
+  EXPECT_GT(unhookedAt, towedAt + 1000) << "the truck drives the gun before it unhooks it";
+  EXPECT_LT(unhookedAt, won);
+  // The house's windows are manned and fire, and an axis gunner falls while the house is held.
+  ASSERT_GE(firepointCompany, 0) << "no company mans the house's windows";
+  EXPECT_GT(lastWindowShot, occupied) << "the windows never fired";
+  EXPECT_TRUE(std::any_of(axisLosses.begin(), axisLosses.end(), [&](int32_t at) { return at > occupied; }));
 }
 
 }  // namespace

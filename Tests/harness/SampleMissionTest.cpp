@@ -115,22 +115,35 @@ TEST_F(SampleMission, TheScriptTakesTheCrossroadsAndTheTimerEndsTheMissionWithOn
   EXPECT_LT(said(u"the crossroads are taken"), said(u"Tanks became buyable"));
   EXPECT_EQ(Count(run.commands, u"control::CreateReinforcementPointCmd"), 1u);
   EXPECT_EQ(Count(run.commands, u"control::MoveCompaniesToPoint"), 2u) << "the riflemen, then the tanks";
+  // The second rifle company rides the trucks to the house, gets off and takes it, before the
+  // crossroads fall; then a truck tows the gun up and unhooks it.
+  EXPECT_EQ(Count(run.commands, u"control::TransportUnloading"), 2u) << "the riflemen's trucks, then the gun's";
+  EXPECT_EQ(Count(run.commands, u"control::FortificationOccupy"), 1u);
+  EXPECT_EQ(Count(run.commands, u"the trucks carry the rifle company 1001 toward the house"), 1u);
+  EXPECT_EQ(Count(run.commands, u"makes for the house 400"), 1u);
+  EXPECT_EQ(Count(run.commands, u"the rifle company 1001 holds the house"), 1u);
+  EXPECT_LT(said(u"holds the house"), said(u"the crossroads are taken"));
+  EXPECT_EQ(Count(run.commands, u"a truck tows the gun 1005 to its place"), 1u);
+  EXPECT_EQ(Count(run.commands, u"the gun 1005 is unhooked"), 1u);
+  EXPECT_LT(said(u"holds the house"), said(u"a truck tows the gun"));
   EXPECT_EQ(Count(run.commands, u"objective 2's timer"), 1u);
   EXPECT_EQ(Count(run.commands, u"victory, rating 1"), 1u);
   EXPECT_EQ(Count(run.commands, u"defeat"), 0u);
   EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
   // Side 0 won (victory and finished bits), side 1 lost (finished only), with the script's rating.
-  // The axis machine guns fight back: four of the six riflemen die before the three gunners do;
-  // the tanks the mission brings are deployed and lose nothing. Per statistics class 1 to 8:
-  // deployed/lost (1 infantry, 2 tanks, 8 all).
+  // The axis machine guns fight back: six of the twelve riflemen of both rifle companies die before
+  // the three gunners do (the house's window riflemen are no deployment of their own); the tanks the
+  // mission brings are deployed and lose nothing, and so are the gun and the two trucks. Per
+  // statistics class 1 to 8: deployed/lost (1 infantry, 2 tanks, 3 artillery, 7 transport, 8 all).
   EXPECT_EQ(run.statistics,
-            "rating 1 | side 0 flags 10 captured 1 spent 0 kills 3 deploys/losses 6/4 2/0 0/0 0/0 0/0 0/0 0/0 8/4"
-            " | side 1 flags 8 captured 0 spent 0 kills 4 deploys/losses 3/3 0/0 0/0 0/0 0/0 0/0 0/0 3/3");
+            "rating 1 | side 0 flags 10 captured 1 spent 0 kills 3 deploys/losses 12/6 2/0 1/0 0/0 0/0 0/0 2/0 17/6"
+            " | side 1 flags 8 captured 0 spent 0 kills 6 deploys/losses 3/3 0/0 0/0 0/0 0/0 0/0 0/0 3/3");
 }
 
 // At difficulty 2 the axis holds its point with a whole line (machine guns, grenadiers, tanks, a
-// field gun): the riflemen die on their way, before the crossroads are taken, and the allies'
-// script declares the defeat.
+// field gun): both rifle companies die, the one on its way to the crossroads and the one the
+// trucks bring by the house, before the crossroads are taken or the house held (so no gun is towed
+// up), and the allies' script declares the defeat.
 TEST_F(SampleMission, AtDifficulty2TheAxisDestroysTheAlliesAndTheMissionIsLost) {
   logic::HeadlessBattleOptions options = Options(kEndMs);
   options.params.difficulty = 2;
@@ -141,12 +154,15 @@ TEST_F(SampleMission, AtDifficulty2TheAxisDestroysTheAlliesAndTheMissionIsLost) 
   EXPECT_EQ(Count(run.commands, u"defeat (the allies have no company left), rating 4"), 1u);
   EXPECT_EQ(Count(run.commands, u"victory"), 0u);
   EXPECT_EQ(Count(run.commands, u"objective 2's timer"), 0u);
+  EXPECT_EQ(Count(run.commands, u"holds the house"), 0u);
+  EXPECT_EQ(Count(run.commands, u"tows the gun"), 0u);
   EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
-  // Side 0 lost (finished only) with the mediocre rating, side 1 won; the six riflemen are the
-  // allies' whole loss, the axis's twelve units (nine infantry, two tanks, a gun) all live.
+  // Side 0 lost (finished only) with the mediocre rating, side 1 won; the twelve riflemen are the
+  // allies' whole loss (the truck drops its company and is no loss), the axis's twelve units (nine
+  // infantry, two tanks, a gun) all live.
   EXPECT_EQ(run.statistics,
-            "rating 4 | side 0 flags 8 captured 0 spent 0 kills 0 deploys/losses 6/6 0/0 0/0 0/0 0/0 0/0 0/0 6/6"
-            " | side 1 flags 10 captured 0 spent 0 kills 6 deploys/losses 9/0 2/0 1/0 0/0 0/0 0/0 0/0 12/0");
+            "rating 4 | side 0 flags 8 captured 0 spent 0 kills 0 deploys/losses 12/12 0/0 0/0 0/0 0/0 0/0 1/0 13/12"
+            " | side 1 flags 10 captured 0 spent 0 kills 12 deploys/losses 9/0 2/0 1/0 0/0 0/0 0/0 0/0 12/0");
 }
 
 // The timer's other answer: the crossroads handed to the axis (as a host's script may) 5 s before
@@ -198,7 +214,7 @@ TEST_F(SampleMission, APlayerBuysTanksWithMoneyOnceTheCrossroadsAreHeld) {
   EXPECT_GE(money, 1000 - 300);
   // Two tanks the mission brought, two bought; the bought ones came through point 5.
   EXPECT_EQ(tanks, 4);
-  EXPECT_NE(run.statistics.find("deploys/losses 6/4 4/0 "), std::string::npos) << run.statistics;
+  EXPECT_NE(run.statistics.find("deploys/losses 12/6 4/0 "), std::string::npos) << run.statistics;
   EXPECT_GE(pointTime, 35000);
 }
 

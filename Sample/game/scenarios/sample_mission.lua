@@ -6,6 +6,9 @@
 -- tank company comes in at a new reinforcement point and moves up; holding the crossroads also
 -- makes the tanks buyable (a player buys more at a reinforcement point). Objective 2 ends with its
 -- timer: whoever holds the crossroads then decides the rating and the result.
+-- Beside that, trucks carry a second rifle company to a point west of the house north of the axis
+-- point and let it off; it takes the house and fires from its windows. Once it holds the house, a
+-- truck tows an anti-tank gun up behind the riflemen and unhooks it.
 -- The axis (combatant 1) places its defenders by its reinforcement point on its first run, by the
 -- battle's difficulty (the start parameter "difficulty"), and gives no orders: they fire at what
 -- comes in range. At difficulty 0 and 1 a machine-gun company holds there, which the riflemen
@@ -24,6 +27,11 @@ local kTankPoint = 5           -- the reinforcement point the mission creates
 local kTankPointX, kTankPointY = 20, 28
 local kObjective2Seconds = 20  -- objective 2's timer, from the capture
 local kBuyable = "Tanks"       -- the company the crossroads make buyable
+local kTruckStartX, kTruckStartY = 17, 44  -- where the trucks with the second rifle company start
+local kUnloadX, kUnloadY = 38, 52          -- where they let it off, west of the house
+local kHouseX, kHouseY = 48, 54            -- the fortified house north of the axis point
+local kGunStartX, kGunStartY = 8, 26       -- where a truck with the anti-tank gun in tow starts
+local kGunX, kGunY = 20, 26                -- where it unhooks the gun, facing east
 
 -- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
 local kDefenders = {
@@ -50,6 +58,9 @@ function steps.start(helper)
   mob:ChangeObjectiveState(2, MOB_STATE_OPENED)
   mob:ObjectiveAttachControlPoint(1, kCrossroads)
   mission.rifleTag = ai:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
+  mission.houseTag = ai:do_CreateCompanyInTransport(-1, "RifleSquad", kTruckStartX, kTruckStartY, 0)
+  mission.house = "ride"
+  mission.gun = "wait"
   helper:Echo("sample_mission: objectives opened, the crossroads marked")
   return "riflemen"
 end
@@ -88,6 +99,79 @@ end
 
 function steps.hold() return "hold" end
 function steps.over() return "over" end
+
+-- The second rifle company rides the trucks to a point west of the house, gets off there and
+-- takes the house; from its windows it fires on the axis by their point. Its own steps run beside
+-- the mission's.
+local houseSteps = {}
+
+-- Once the company of the tag rides its transport, the transport drives it to (x, y) and lets it
+-- off there; said as before .. company .. after. Whether it was sent.
+local function RideTo(helper, tag, x, y, before, after)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, tag)
+  if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return false end
+  ai:do_UnloadTransport({ company }, x, y, 0)
+  helper:Echo("sample_mission: " .. before .. company .. after)
+  return true
+end
+
+function houseSteps.ride(helper)
+  if not RideTo(helper, mission.houseTag, kUnloadX, kUnloadY, "the trucks carry the rifle company ",
+    " toward the house") then return "ride" end
+  return "unload"
+end
+
+function houseSteps.unload(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.houseTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isOutOfTransport(company) then return "unload" end
+  local house = ai:getNearestFortification(kHouseX, kHouseY)
+  ai:do_OccupyFortification({ company }, house, false)
+  helper:Echo("sample_mission: the rifle company " .. company .. " got off at " .. helper:getTime() ..
+    " s and makes for the house " .. house)
+  return "occupy"
+end
+
+function houseSteps.occupy(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.houseTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isInFortification(company) then return "occupy" end
+  helper:Echo("sample_mission: the rifle company " .. company .. " holds the house at " .. helper:getTime() .. " s")
+  return "held"
+end
+
+function houseSteps.held() return "held" end
+function houseSteps.gone() return "gone" end
+
+-- Once the house is held, a truck tows the anti-tank gun up behind the riflemen and unhooks it
+-- there; the gun fires at what comes in its sector.
+local gunSteps = {}
+
+function gunSteps.wait(helper)
+  if mission.house ~= "held" then return "wait" end
+  mission.gunTag = helper.AI:do_CreateCompanyInTransport(-1, "AtGun", kGunStartX, kGunStartY, 0)
+  return "ride"
+end
+
+function gunSteps.ride(helper)
+  if not RideTo(helper, mission.gunTag, kGunX, kGunY, "a truck tows the gun ", " to its place") then return "ride" end
+  return "unhook"
+end
+
+function gunSteps.unhook(helper)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, mission.gunTag)
+  if company == -1 or not ai:isCompany(company) then return "gone" end
+  if not ai:isOutOfTransport(company) then return "unhook" end
+  helper:Echo("sample_mission: the gun " .. company .. " is unhooked at " .. helper:getTime() .. " s")
+  return "placed"
+end
+
+function gunSteps.placed() return "placed" end
+gunSteps.gone = houseSteps.gone
 
 local function Defeat(helper, why)
   local mob = helper.MOB
@@ -149,6 +233,12 @@ function LogicMain(combatantId, firstRun)
     else
       local step = steps[mission.step] or steps.over
       mission.step = step(helper)
+      if mission.house and mission.step ~= "over" then
+        mission.house = (houseSteps[mission.house] or houseSteps.gone)(helper)
+      end
+      if mission.gun and mission.step ~= "over" then
+        mission.gun = (gunSteps[mission.gun] or gunSteps.gone)(helper)
+      end
     end
     if mission.step ~= "over" then WatchBuyable(helper) end
   elseif combatantId == kAxis and firstRun == 1 then
