@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/Lights/Lightfx.h"
+#include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/InGame/UIAppMain.h"
@@ -51,7 +52,10 @@ kv::kvString ClickEvent(const kv::XWin& button) { return kv::kvString::Format(u"
 
 }  // namespace
 
-UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) {}
+UIMainMenu::UIMainMenu() : UIMainMenu(kv::kvString(kScript)) {
+  // The game's front pages, in the order of the menu column.
+  AddPage(new UIFrontDeathmatch(this));
+}
 
 UIMainMenu::UIMainMenu(const kv::kvString& script) : UICommon(nullptr, kv::kvString(u"UIMainMenu")), m_script(script) {
   // Hidden until the main window's switching shows it.

@@ -35,9 +35,9 @@ class UIMainMenu : public UICommon {
   static constexpr int32_t kShowNoPage = 0x1000000;
   static constexpr int32_t kKeepPages = 0x2000000;
 
-  // The menu of the game's screen file.
+  // The menu of the game's screen file, with the game's front pages.
   UIMainMenu();
-  // The menu of another screen file (tests).
+  // The menu of another screen file, without pages (tests add their own).
   explicit UIMainMenu(const kv::kvString& script);
   ~UIMainMenu() override;
 
