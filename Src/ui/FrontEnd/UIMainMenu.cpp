@@ -119,6 +119,8 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
   if (page == nullptr) return;
   m_pages.push_back(page);
   if (m_built) {
+    // Without "frontpages_owner" (a broken screen file) the page still belongs to the menu's tree.
+    if (page->GetParent() == nullptr) InsertChild(page, true);
     BindPage(page);
   } else {
     m_unbound.push_back(page);
