@@ -83,11 +83,7 @@ void UIMainMenu::Build() {
   m_built = true;
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
-  kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
-  for (UIFrontPageBase* page : m_unbound) {
-    if (owner != nullptr && page->GetParent() == nullptr) owner->InsertChild(page, true);
-    BindPage(page);
-  }
+  for (UIFrontPageBase* page : m_unbound) BindPage(page);
   m_unbound.clear();
   // The first update refreshes every page and shows none.
   AddJob(new UIJob_UpdateContent(kShowNoPage));
@@ -119,8 +115,6 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
   if (page == nullptr) return;
   m_pages.push_back(page);
   if (m_built) {
-    // Without "frontpages_owner" (a broken screen file) the page still belongs to the menu's tree.
-    if (page->GetParent() == nullptr) InsertChild(page, true);
     BindPage(page);
   } else {
     m_unbound.push_back(page);
@@ -128,6 +122,12 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
 }
 
 void UIMainMenu::BindPage(UIFrontPageBase* page) {
+  // A page made before the windows goes under "frontpages_owner"; without it (a broken screen
+  // file) the page still belongs to the menu's tree.
+  if (page->GetParent() == nullptr) {
+    kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
+    (owner != nullptr ? owner : this)->InsertChild(page, true);
+  }
   kv::XWin* button = FindChildByName(kv::kvString::Format(u"btn_On%s", page->GetWindowName().c_str()), false);
   if (button == nullptr) button = FakeItem();
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

@@ -33,15 +33,15 @@ function InitUI(page)
   InitObject(title, { left = 8, top = 136, width = 384, height = 24, text_align = "left", text_valign = "middle" })
   local description = CreateUI(page, "Label", "lbMissionDescription")
   InitObject(description, { left = 8, top = 164, width = 384, height = 48 })
-  choice(page, "chDMRace", "$MISSION_SIDE", 220)
-  choice(page, "chDMResources", "$MISSION_RESOURCES_QUANTITY", 248)
-  choice(page, "chDMResourcesFlowSpeed", "$MISSION_RESOURCES_INCREASE", 276)
-  choice(page, "chDMWinCondition", "$MISSION_VICTORY", 304)
-  choice(page, "chDMDifficulty", "$MISSION_DIFFICULTY", 332)
+  choice(page, "chDMRace", "Side", 220)
+  choice(page, "chDMResources", "Starting resources", 248)
+  choice(page, "chDMResourcesFlowSpeed", "Income", 276)
+  choice(page, "chDMWinCondition", "Victory", 304)
+  choice(page, "chDMDifficulty", "Difficulty", 332)
   local start = CreateUI(page, "TextButton", "btnStartDeathmatch")
   InitObject(start, {
     left = 272, top = 372, width = 120, height = 28,
-    text = "$MISSION_START", text_align = "center", text_valign = "middle",
+    text = "Start", text_align = "center", text_valign = "middle",
   })
 end
 
