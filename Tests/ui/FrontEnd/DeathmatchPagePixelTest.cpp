@@ -2,7 +2,9 @@
 // sample's game data, drawn by the engine's Direct3D 9 back end through the OpenGL executor
 // (offscreen) at 1280 x 1024, where one GUI pixel is one back-buffer pixel. After its
 // item is clicked, the picture of the frame shows the selected mission row's back, the mission's
-// picture and the row's two flags, probed inside their rectangles.
+// picture and the row's two flags, probed inside their rectangles. The clicks go through the
+// window layer and the engine's input handler, as the program's do; the start button's click
+// raises the start.
 // Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
@@ -10,14 +12,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
 #include "app/Localization/Localization.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Game/CombatParams.h"
+#include "platform/Window/Mouse.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -30,6 +37,7 @@
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/kvGUIRenderer.h"
@@ -81,6 +89,14 @@ struct ScriptedStillServices : test::StillGuiServices {
   kv::kvLuaMachine* machine = nullptr;
 };
 
+struct Listener : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    payloads.emplace_back(event->payload, event->size);
+  }
+  std::vector<kv::kvDataStorage> payloads;
+};
+
 struct Home : test::TempHomeTest {
   void TestBody() override {}
   void Enter() { SetUp(); }
@@ -91,6 +107,7 @@ class DeathmatchPagePixelTest : public testing::Test {
  protected:
   void SetUp() override {
     FIELDRUN_REQUIRE_OPENGL();
+    platform::ResetMouse();
     m_home.Enter();
     app::ResetLocalization();
     test::BootEventManagerWithMainQueue();
@@ -116,6 +133,7 @@ class DeathmatchPagePixelTest : public testing::Test {
       kv::XWinServices::Install(&services);
     });
     kv::UICreator::Instance();
+    m_input = std::make_unique<crv::InputHandler>();
     main = new UIAppMain(0);
     ASSERT_TRUE(main->CreateRenderers());
     menu = new UIMainMenu();
@@ -126,6 +144,7 @@ class DeathmatchPagePixelTest : public testing::Test {
   void TearDown() override {
     if (main != nullptr) main->Destroy();
     main = nullptr;
+    m_input.reset();
     kv::kvGUIRenderer::ResetScale();
     if (engine.Started()) engine.Stop();
     kv::XWinServices::Install(nullptr);
@@ -134,6 +153,7 @@ class DeathmatchPagePixelTest : public testing::Test {
     m_data.SetInstance(nullptr);
     kv::SubsystemRegistry::DeactivateAll();
     app::ResetLocalization();
+    platform::ResetMouse();
     m_home.Leave();
   }
 
@@ -143,6 +163,18 @@ class DeathmatchPagePixelTest : public testing::Test {
     main->Run();
     kv::kvEventManager::Instance()->ProcessQueue(0);
     return engine.Frame(kWidth, kHeight);
+  }
+  // A left click in the middle of the window through the window layer, as the event pump reports
+  // the mouse; the engine's input handler posts it to the interface.
+  static void Click(const kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (bool left : {false, true, false}) {
+      test::InjectMouse(x, y, left);
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+      kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
+    }
   }
   static uint32_t Pixel(const platform::d3d9::Surface& copy, int32_t x, int32_t y) {
     uint32_t pixel = 0;
@@ -172,16 +204,17 @@ class DeathmatchPagePixelTest : public testing::Test {
   kv::kvDataManager m_data;
   kv::kvResourceManager m_resources;
   kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+  std::unique_ptr<crv::InputHandler> m_input;
 };
 
-TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPictureAndBothFlags) {
+TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPictureAndBothFlagsAndItsStartButtonStarts) {
   for (int i = 0; i < 3; ++i) Frame();
-  menu->SelectPage(u"FrontDeathmatch");
+  auto* page = dynamic_cast<UIFrontDeathmatch*>(menu->FindChildByName(kvString(UIFrontDeathmatch::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  Click(page->GetMenuButton());
   std::shared_ptr<platform::d3d9::Surface> copy;
   for (int i = 0; i < 12; ++i) copy = Frame();
   ASSERT_TRUE(copy);
-  auto* page = dynamic_cast<UIFrontDeathmatch*>(menu->FindChildByName(kvString(UIFrontDeathmatch::kWindowName), false));
-  ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->IsVisibleChain());
   auto* list = dynamic_cast<kv::XCustomListBox*>(page->FindChildByName(kvString(u"Deathmatch_lbMissions"), false));
   ASSERT_NE(list, nullptr);
@@ -203,6 +236,20 @@ TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPicture
   EXPECT_TRUE(Near(At(*copy, first, 0.5f, 0.75f), 0xC82828u)) << std::hex << At(*copy, first, 0.5f, 0.75f);
   EXPECT_TRUE(Near(At(*copy, second, 0.5f, 0.25f), 0x1E1E1Eu)) << std::hex << At(*copy, second, 0.5f, 0.25f);
   EXPECT_TRUE(Near(At(*copy, second, 0.5f, 0.75f), 0xC8C8C8u)) << std::hex << At(*copy, second, 0.5f, 0.75f);
+
+  // The start button clicked: the allies (the first side) for the player, the axis the computer's.
+  Listener listener;
+  listener.SetName(&listener, kvString(u"DeathmatchPixelListener"));
+  kv::kvEventManager::Instance()->AddListener(menu->FindEvent(u"StartDeathmatch"), listener.GetEventerId(), &listener,
+                                              &Listener::Heard, 0);
+  Click(page->FindChildByName(kvString(u"btnStartDeathmatch"), false));
+  for (int i = 0; i < 4; ++i) Frame();
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(listener.payloads[0]);
+  EXPECT_EQ(params.scenario, u"sample_skirmish");
+  EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"usa"}}));
+  EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
+  listener.Unregister();
 }
 
 }  // namespace
