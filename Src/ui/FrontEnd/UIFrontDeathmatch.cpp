@@ -86,10 +86,12 @@ void TwoRaces(kv::kvDMNode& scenario, kvString& first, kvString& second) {
   }
 }
 
+// Binds the handler to the control's event ("<eventer name>.<event>") on the object's queue.
 template <class T>
-void Listen(kv::XWin& control, const char16_t* event, int32_t owner, T* object, void (T::*method)()) {
+void Listen(kv::XWin& control, const char16_t* event, T* object, void (T::*method)()) {
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())
-    events->AddListener(kvString::Format(u"%s.%s", control.GetEventerName().c_str(), event), owner, object, method, 0);
+    events->AddListener(kvString::Format(u"%s.%s", control.GetEventerName().c_str(), event), object->GetEventerId(),
+                        object, method, object->GetEventQueue());
 }
 
 }  // namespace
@@ -184,15 +186,14 @@ bool UIFrontDeathmatch::FillOption(const char16_t* name, std::initializer_list<c
 
 void UIFrontDeathmatch::onGUICreate() {
   UIFrontPageBase::onGUICreate();
-  const int32_t owner = GetEventerId();
   if (kv::XWin* start = Find(kStart, false)) {
-    Listen(*start, u"OnClick", owner, this, &UIFrontDeathmatch::onStartDeathmatch);
+    Listen(*start, u"OnClick", this, &UIFrontDeathmatch::onStartDeathmatch);
   } else {
     kv::kvLog::Error(u"UI control not found - %s", kStart);
   }
   if (kv::XWin* list = Find(kList, false)) {
-    Listen(*list, u"OnDblClick", owner, this, &UIFrontDeathmatch::onStartDeathmatch);
-    Listen(*list, u"OnChange", owner, this, &UIFrontDeathmatch::onChangeCurrentMission);
+    Listen(*list, u"OnDblClick", this, &UIFrontDeathmatch::onStartDeathmatch);
+    Listen(*list, u"OnChange", this, &UIFrontDeathmatch::onChangeCurrentMission);
   } else {
     kv::kvLog::Error(u"UI control not found - %s", kList);
   }

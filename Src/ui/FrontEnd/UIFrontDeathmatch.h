@@ -12,14 +12,14 @@
 // the windows are then built on the page's first main-thread Run. Every walk of the data tree
 // holds the data lock. A missing control is logged and ends the step that needs it.
 #include <cstdint>
+#include <initializer_list>
 
-#include "ui/InGame/UICommonScrollItem.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/InGame/UICommonScrollItem.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {
 class XCustomListBox;
-class XScrollPane;
 }  // namespace kv
 
 // One row of the mission list: the mission's title and the flags of its two races.
