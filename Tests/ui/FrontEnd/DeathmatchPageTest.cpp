@@ -133,6 +133,7 @@ class DeathmatchPageTest : public test::GuiFixture {
     ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
     m_resources.SetInstance(&m_resources);
     kv::UICreator::OpenLua(m_machine.GetState());
+    if (Broken()) m_machine.ExecString(u"BrokenPage = true");
     m_scripts.machine = &m_machine;
     m_scripts.now = services.now;
     kv::XWinServices::Install(&m_scripts);
@@ -153,6 +154,8 @@ class DeathmatchPageTest : public test::GuiFixture {
   }
   virtual std::string Xml() const { return kMain; }
   virtual std::string DataFolder() const { return test::TestDataPath("FrontEndSkirmish"); }
+  // The test screen without some of its controls.
+  virtual bool Broken() const { return false; }
 
   // The game's menu with its pages, shown; the page's list changes delivered.
   void MakeMenu() {
@@ -373,6 +376,42 @@ TEST_F(NoMissionsTest, WithoutSkirmishMissionsThePagesItemIsDisabledAndTheOption
   EXPECT_EQ(Combo(u"chDMDifficulty")->GetCount(), 3);
   EXPECT_EQ(Combo(u"chDMDifficulty")->GetSelected(), 0) << "no current campaign";
   EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
+  page->onStartDeathmatch();
+  Frames(4);
+  EXPECT_TRUE(m_listener.payloads.empty());
+}
+
+class BrokenPageTest : public DeathmatchPageTest {
+ protected:
+  void SetUp() override {
+    log = std::make_unique<test::LogCapture>();
+    DeathmatchPageTest::SetUp();
+  }
+  void TearDown() override {
+    DeathmatchPageTest::TearDown();
+    log.reset();
+  }
+  bool Broken() const override { return true; }
+  bool Logged(const char16_t* text) const { return log->Text().find(text) != std::u16string::npos; }
+  std::unique_ptr<test::LogCapture> log;
+};
+
+TEST_F(BrokenPageTest, MissingControlsAreLoggedAndEndOnlyTheStepsThatNeedThem) {
+  EXPECT_TRUE(Logged(u"UI control not found - btnStartDeathmatch"));
+  EXPECT_EQ(Missions().size(), 5u) << "the list is filled without the button";
+  // The row's first flag is set, the missing second one logged.
+  EXPECT_EQ(Texture(Row(0)->FindChildByName(kvString(u"sprIcon_1"), true)), "usa.dds");
+  EXPECT_TRUE(Logged(u"UIInit: control not found - sprIcon_2"));
+  // The option lists up to the missing one are filled, the ones after it stay empty, and the item
+  // is not disabled by a half-filled page.
+  EXPECT_EQ(Combo(u"chDMResourcesFlowSpeed")->GetCount(), 3);
+  EXPECT_TRUE(Logged(u"UIInit: control not found - chDMWinCondition"));
+  EXPECT_EQ(Combo(u"chDMDifficulty")->GetCount(), 0);
+  // The details stop at the missing description, before the sides.
+  EXPECT_EQ(Control<kv::XTextButton>(u"btnMissionTitle")->GetText(), u"TWO");
+  EXPECT_TRUE(Logged(u"UIInit: control not found - lbMissionDescription"));
+  EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
+  // Without a side the start sends nothing.
   page->onStartDeathmatch();
   Frames(4);
   EXPECT_TRUE(m_listener.payloads.empty());
