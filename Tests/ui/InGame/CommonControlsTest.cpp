@@ -190,8 +190,11 @@ TEST_F(ListRows, EachStateDrawsItsSpritesInOrderAndColoursTheTextsSelectedBefore
     EXPECT_EQ(label->GetColour(), 0xFF000000u | c.rgb) << "an unset colour becomes opaque";
     EXPECT_EQ(picture->GetColour(), 0x80ABCDEFu) << "not a text";
   }
-  // Another bit of the state word recolours too; a text recoloured meanwhile gets the colour back.
+  // Frames without a change of the state word recolour nothing; another bit of the word
+  // recolours too, and a text recoloured meanwhile gets the state's colour back.
   text->SetColour(0xFF999999u);
+  row->Run();
+  EXPECT_EQ(text->GetColour(), 0xFF999999u);
   row->SetState(row->GetState() | 0x1);
   row->Run();
   EXPECT_EQ(text->GetColour(), 0xFF111111u);
