@@ -277,6 +277,14 @@ def main():
     pages = os.path.join(gui, '..', 'UIMain', 'FrontPages')
     os.makedirs(pages, exist_ok=True)
     write_dds(os.path.join(pages, 'campaign_usa.dds'), 128, 96, campaign_usa)
+    # The skirmish page's mission picture of "sample_skirmish" (a green field under a blue sky
+    # with a road across) and the rows' race flags (24 x 16), each in its own two colours.
+    skirmish = os.path.join(gui, '..', 'Scenarious', 'skirmish')
+    os.makedirs(skirmish, exist_ok=True)
+    write_dds(os.path.join(skirmish, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
+    for name, top, bottom in FLAGS:
+        write_dds(os.path.join(pages, 'flag_%s.dds' % name), 24, 16,
+                  lambda x, y, t=top, b=bottom: (t if y < 8 else b) + (255,))
     # The cursor pictures game/system.cfg loads, in the order of the interface's cursor ids: 0 the
     # arrow, 1 the busy cursor (four 32 x 32 frames side by side).
     cursors = os.path.join(gui, '..', 'cursors')
@@ -346,6 +354,20 @@ def busy_cursor(x, y):
             level = 255 if dot % 4 == frame else 110
             return (level, level, level, 255)
     return (0, 0, 0, 0)
+
+
+def skirmish_picture(x, y):
+    if 36 <= y < 44:
+        return (150, 130, 90, 255)  # the road
+    return (60, 110, 190, 255) if y < 30 else (60, 140, 50, 255)
+
+
+# The skirmish rows' flags: the top and bottom halves' colours, by race key.
+FLAGS = [
+    ('usa', (40, 60, 170), (200, 40, 40)),
+    ('ger', (30, 30, 30), (200, 200, 200)),
+    ('rus', (200, 30, 30), (220, 190, 40)),
+]
 
 
 # The flat colours of the loading screen's pictures, by sample scenario.

@@ -112,6 +112,24 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
   EXPECT_TRUE(HasLine(lines, u"GameClient: order class logic::cmd::control::CreateCompany at game time"));
 }
 
+// The skirmish the sample's skirmish page starts (Tests/ui/FrontEnd): the player on the axis'
+// side 1, the other human side handed to the computer, which places its companies.
+TEST_F(HeadlessBattle, TheSampleSkirmishRunsWithThePlayersSideAndTheComputersOther) {
+  test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelStatus);
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_skirmish", 3000, 600);
+  options.params.modes.erase(1);
+  options.params.combatants[1] = u"ger";
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.started);
+  EXPECT_TRUE(result.ran);
+  const auto lines = log.Lines();
+  EXPECT_TRUE(HasLine(lines, u"GameClient: phase 5 (running)"));
+  EXPECT_TRUE(HasLine(lines, u"Race: ger")) << "the player's side";
+  EXPECT_TRUE(HasLine(lines, u"LGameQuickCombat:Init sample_skirmish mode:1 difficulty:1 res_quantity:1 res_increase:1 0:ai "))
+      << "only the other side is the computer's";
+  EXPECT_TRUE(HasLine(lines, u"GameClient: order class logic::cmd::control::CreateCompany at game time"));
+}
+
 TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOther) {
   logic::HeadlessBattleOptions options = SampleOptions(1300);  // as soon as the battle runs
   bool checked = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/Lights/Lightfx.h"
+#include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
@@ -74,8 +75,10 @@ UIMainMenu::~UIMainMenu() {
 }
 
 void UIMainMenu::CreateFrontPages() {
+  // The game's front pages, in the order of the menu column.
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
+  AddPage(new UIFrontDeathmatch(this));
 }
 
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }
@@ -86,13 +89,8 @@ void UIMainMenu::Build() {
   m_built = true;
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
-  kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
-  std::vector<UIFrontPageBase*> waiting;
-  waiting.swap(m_unbound);
-  for (UIFrontPageBase* page : waiting) {
-    if (owner != nullptr && page->GetParent() == nullptr) owner->InsertChild(page, true);
-    BindPage(page);
-  }
+  for (UIFrontPageBase* page : m_unbound) BindPage(page);
+  m_unbound.clear();
   // The first update refreshes every page and shows none.
   AddJob(new UIJob_UpdateContent(kShowNoPage));
 }
@@ -130,9 +128,12 @@ void UIMainMenu::AddPage(UIFrontPageBase* page) {
 }
 
 void UIMainMenu::BindPage(UIFrontPageBase* page) {
-  // Without "frontpages_owner" (a broken screen file) the page stays out of the tree: the menu
-  // keeps it, to destroy it with itself.
-  if (page->GetParent() == nullptr) m_unbound.push_back(page);
+  // A page made before the windows goes under "frontpages_owner"; without it (a broken screen
+  // file) the page still belongs to the menu's tree.
+  if (page->GetParent() == nullptr) {
+    kv::XWin* owner = FindChildByName(kv::kvString(kPagesOwner), false);
+    (owner != nullptr ? owner : this)->InsertChild(page, true);
+  }
   kv::XWin* button = FindChildByName(kv::kvString::Format(u"btn_On%s", page->GetWindowName().c_str()), false);
   if (button == nullptr) button = FakeItem();
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

@@ -1,30 +1,29 @@
 #include "ui/InGame/UICommonScrollItem.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <string_view>
 
 #include "zorez/XWin/XLabel.h"
 
 UICommonScrollItem::UICommonScrollItem(kv::XScrollPane* pane) : kv::XScrollItem(pane) {}
 
-void UICommonScrollItem::InitValue(const char* key, const kv::variant& value) {
-  if (std::strcmp(key, "text_color_normal") == 0) {
-    m_colourNormal = ColourFromValue(value);
-  } else if (std::strcmp(key, "text_color_selected") == 0) {
-    m_colourSelected = ColourFromValue(value);
-  } else if (std::strcmp(key, "text_color_over") == 0) {
-    m_colourOver = ColourFromValue(value);
-  } else if (std::strcmp(key, "sprite_normal") == 0) {
-    m_normal.desc.Set(value.AsString());
-    m_normal.set = true;
-  } else if (std::strcmp(key, "sprite_selected") == 0) {
-    m_selected.desc.Set(value.AsString());
-    m_selected.set = true;
-  } else if (std::strcmp(key, "sprite_over") == 0) {
-    m_over.desc.Set(value.AsString());
-    m_over.set = true;
+void UICommonScrollItem::InitValue(const char* givenKey, const kv::variant& value) {
+  const std::string_view key(givenKey != nullptr ? givenKey : "");
+  if (key == "text_color_normal") {
+    m_colourNormal = ColourFromValue(value) & kWhite;
+  } else if (key == "text_color_selected") {
+    m_colourSelected = ColourFromValue(value) & kWhite;
+  } else if (key == "text_color_over") {
+    m_colourOver = ColourFromValue(value) & kWhite;
+  } else if (key == "sprite_normal") {
+    m_normal.Set(value.AsString());
+  } else if (key == "sprite_over") {
+    m_over.Set(value.AsString());
+  } else if (key == "sprite_selected") {
+    m_selected.Set(value.AsString());
   } else {
-    kv::XScrollItem::InitValue(key, value);
+    kv::XScrollItem::InitValue(givenKey, value);
   }
 }
 
@@ -40,40 +39,43 @@ uint32_t UICommonScrollItem::CurrentTextColor() const {
 }
 
 void UICommonScrollItem::ApplyTextColor() {
-  const uint32_t colour = CurrentTextColor() | 0xFF000000u;
+  m_appliedState = GetState();
+  const uint32_t colour = CurrentTextColor();
   for (kv::XWin* child : GetChildren()) {
-    if (dynamic_cast<kv::XStaticText*>(child) != nullptr) child->SetColour(colour);
+    if (auto* text = dynamic_cast<kv::XStaticText*>(child)) text->SetColorRGB(colour);
   }
-  m_seenState = GetState() & kStateMask;
 }
 
 bool UICommonScrollItem::Run() {
-  if ((GetState() & kStateMask) != m_seenState) ApplyTextColor();
+  if (GetState() != m_appliedState) ApplyTextColor();
   return kv::XScrollItem::Run();
 }
 
 void UICommonScrollItem::onSize() {
-  kv::XScrollItem::onSize();
-  const kv::XRect& rect = GetRect();
-  kv::kvGUIRenderer* renderer = GetRenderer();
-  for (Sprite* sprite : {&m_normal, &m_selected, &m_over}) {
-    if (sprite->set && renderer != nullptr) sprite->desc.Layout(renderer, rect.right - rect.left, rect.bottom - rect.top);
+  if (kv::kvGUIRenderer* renderer = GetRenderer()) {
+    const kv::XRect& rect = GetRect();
+    const int32_t width = std::abs(rect.right - rect.left);
+    const int32_t height = std::abs(rect.bottom - rect.top);
+    for (kv::kvSpriteDesc* sprite : {&m_normal, &m_selected, &m_over}) {
+      if (!sprite->IsEmpty()) sprite->Layout(renderer, width, height);
+    }
   }
+  kv::XScrollItem::onSize();
 }
 
 void UICommonScrollItem::onDraw() {
-  kv::kvGUIRenderer* renderer = GetRenderer();
-  if (renderer != nullptr) {
+  if (kv::kvGUIRenderer* renderer = GetRenderer()) {
     kv::XRect rect = GetRect();
-    // Clipped to the bottom and right of the owning list's client rectangle.
+    // A row scrolled partly out of the list shows its back only inside the list's client area.
     if (const kv::XScrollPane* pane = GetPane()) {
       const kv::XRect client = pane->GetClientRect();
       rect.right = std::min(rect.right, client.right);
       rect.bottom = std::min(rect.bottom, client.bottom);
     }
-    if (m_normal.set) m_normal.desc.DrawSimple(renderer, rect, 0xFFFFFFFFu);
-    if (m_selected.set && (GetState() & kSelected) != 0) m_selected.desc.DrawSimple(renderer, rect, 0xFFFFFFFFu);
-    if (m_over.set && (GetState() & kHover) != 0) m_over.desc.DrawSimple(renderer, rect, 0xFFFFFFFFu);
+    const uint32_t state = GetState();
+    if (!m_normal.IsEmpty()) m_normal.DrawSimple(renderer, rect, 0xFFFFFFFFu);
+    if ((state & kSelected) != 0 && !m_selected.IsEmpty()) m_selected.DrawSimple(renderer, rect, 0xFFFFFFFFu);
+    if ((state & kHover) != 0 && !m_over.IsEmpty()) m_over.DrawSimple(renderer, rect, 0xFFFFFFFFu);
   }
   kv::XScrollItem::onDraw();
 }

@@ -107,6 +107,26 @@ TEST_F(MainMenu, StartsMakeTheirModes) {
   EXPECT_EQ(GetCurrentGame(), nullptr);
 }
 
+// The skirmish page's start as its own test pins it byte for byte (Tests/ui/FrontEnd): the player
+// commands combatant 2, the other offered human 1 is the computer's.
+TEST_F(MainMenu, TheSkirmishPagesStartMakesTheSkirmishWithItsParameters) {
+  Request(u"StartDeathmatch",
+          u"\nuri=about:blank\nscenario=two\nmode=1\ndifficulty=0\nvictory=3\nresources_quantity=2\nresources_increase=1\n"
+          u"additional_flags=0\ncombatant2=ger\ncbtnt_mode1=ai\n");
+  ASSERT_NE(GetCurrentGame(), nullptr);
+  EXPECT_EQ(GetCurrentGame()->GetClassName(), u"LGameSkirmish");
+  const COMBAT_PARAMS& params = GetCurrentGame()->GetParams();
+  EXPECT_EQ(params.scenario, u"two");
+  EXPECT_EQ(params.mode, COMBAT_PARAMS::kModeLocal);
+  EXPECT_EQ(params.difficulty, 0);
+  EXPECT_EQ(params.victory, 3);
+  EXPECT_EQ(params.resources_quantity, 2);
+  EXPECT_EQ(params.resources_increase, 1);
+  EXPECT_EQ(params.combatants, (COMBAT_PARAMS::SlotTexts{{2, u"ger"}}));
+  EXPECT_EQ(params.modes, (COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
+  EXPECT_TRUE(params.races.empty());
+}
+
 TEST_F(MainMenu, SavingOverASlotDeletesTheOldSlotButNeverTheFreshSave) {
   auto* game = new logic::LGameSkirmish();
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeNone)));

@@ -74,7 +74,7 @@ class MainMenuTest : public test::GuiFixture {
     root->SetSize(640, 480);
     kv::UICreator::Instance();  // made on this thread, the interface's main thread
 
-    menu = new UIMainMenu(kvString(UIMainMenu::kScript));
+    menu = new UIMainMenu(kvString(UIMainMenu::kScript));  // the test pages only
     ASSERT_TRUE(menu->IsBuilt());
     root->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);

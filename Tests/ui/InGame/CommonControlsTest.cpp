@@ -107,33 +107,128 @@ TEST_F(DrawnControls, AShadowLabelDrawsItsShadowFirstAndMoved) {
   EXPECT_EQ(DrawsOf("DrawText").size(), 1u);
 }
 
-TEST_F(DrawnControls, AListItemSelectedAndHoveredTakesTheSelectedColourAndBothSprites) {
-  auto* list = new kv::XListBox(main, kv::kvString(u"List"));
-  list->SetSize(300, 200);
-  auto* item = new UICommonScrollItem(list);
-  item->InitValue("text_color_normal", kv::variant::FromNarrow("0x111111"));
-  item->InitValue("text_color_selected", kv::variant::FromNarrow("0x222222"));
-  item->InitValue("text_color_over", kv::variant::FromNarrow("0x333333"));
-  item->InitValue("sprite_normal", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
-  item->InitValue("sprite_selected", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
-  item->InitValue("sprite_over", kv::variant::FromNarrow("texture:data/GUI/white.dds"));
-  auto* text = new kv::XStaticText(item, kv::kvString(u"Text"));
-  item->onGUICreate();
-  EXPECT_EQ(text->GetColour(), 0xFF111111u);
-  item->SetState(item->GetState() | UICommonScrollItem::kHover);
-  item->Run();
-  EXPECT_EQ(text->GetColour(), 0xFF333333u);
-  item->SetState(item->GetState() | UICommonScrollItem::kSelected);
-  item->Run();
-  EXPECT_EQ(text->GetColour(), 0xFF222222u) << "selected before hovered";
-  item->SetSize(100, 20);
-  recorder.draws.clear();
-  item->onDraw();
-  size_t sprites = 0;
-  for (const auto& draw : recorder.draws) {
-    if (draw.call.rfind("DrawTexture", 0) == 0) ++sprites;
+// A list row with its three sprites (three pictures, told apart by their texture ids), its
+// three colours, a static text, a label (a static text too) and a picture, in a list 300 x 100.
+class ListRows : public DrawnControls {
+ protected:
+  void SetUp() override {
+    DrawnControls::SetUp();
+    list = new kv::XListBox(main, kv::kvString(u"List"));
+    list->SetSize(300, 100);
+    list->onGUICreate();
+    row = new UICommonScrollItem(list);
+    text = new kv::XStaticText(row, kv::kvString(u"Text"));
+    label = new kv::XLabel(row, kv::kvString(u"Label"));
+    picture = new kv::XSprite(row, kv::kvString(u"Picture"));
   }
-  EXPECT_EQ(sprites, 3u) << "normal, selected and over";
+  void Configure(bool colours, bool sprites) {
+    if (colours) {
+      row->InitValue("text_color_normal", kv::variant::FromNarrow("0xFF111111"));  // the alpha ignored
+      row->InitValue("text_color_selected", kv::variant::FromNarrow("0x222222"));
+      row->InitValue("text_color_over", kv::variant::FromNarrow("3355443"));  // 0x333333
+    }
+    if (!sprites) return;
+    row->InitValue("sprite_normal", kv::variant::FromNarrow("texture:data/GUI/normal.dds, mode:stretch"));
+    row->InitValue("sprite_selected", kv::variant::FromNarrow("texture:data/GUI/selected.dds, mode:stretch"));
+    row->InitValue("sprite_over", kv::variant::FromNarrow("texture:data/GUI/over.dds, mode:stretch"));
+  }
+  void SetState(uint32_t bits) {
+    row->SetState((row->GetState() & ~(UICommonScrollItem::kHover | UICommonScrollItem::kSelected)) | bits);
+    row->Run();
+  }
+  // The texture ids of the row's sprite draws, in order.
+  std::vector<int32_t> SpriteDraws() {
+    recorder.draws.clear();
+    row->onDraw();
+    std::vector<int32_t> ids;
+    for (const auto& draw : recorder.draws)
+      if (draw.call == "DrawTexture") ids.push_back(draw.id);
+    return ids;
+  }
+  kv::XListBox* list = nullptr;
+  UICommonScrollItem* row = nullptr;
+  kv::XStaticText* text = nullptr;
+  kv::XLabel* label = nullptr;
+  kv::XSprite* picture = nullptr;
+};
+
+TEST_F(ListRows, EachStateDrawsItsSpritesInOrderAndColoursTheTextsSelectedBeforeOver) {
+  Configure(true, true);
+  picture->SetColour(0x80ABCDEFu);
+  text->SetColour(0x40000000u);  // its own alpha stays
+  list->AddItem(row, 0);
+  row->onGUICreate();
+  // The three pictures' ids from the states that draw one more than the normal state.
+  const std::vector<int32_t> normal = SpriteDraws();
+  ASSERT_EQ(normal.size(), 1u);
+  SetState(UICommonScrollItem::kSelected);
+  const std::vector<int32_t> selected = SpriteDraws();
+  ASSERT_EQ(selected.size(), 2u);
+  SetState(UICommonScrollItem::kHover);
+  const std::vector<int32_t> over = SpriteDraws();
+  ASSERT_EQ(over.size(), 2u);
+  const int32_t n = normal[0], s = selected[1], o = over[1];
+  EXPECT_TRUE(n != s && s != o && n != o) << "three pictures";
+  struct Case {
+    uint32_t state;
+    std::vector<int32_t> sprites;
+    uint32_t rgb;
+  };
+  const Case cases[] = {
+      {0, {n}, 0x111111},
+      {UICommonScrollItem::kSelected, {n, s}, 0x222222},
+      {UICommonScrollItem::kHover, {n, o}, 0x333333},
+      {UICommonScrollItem::kSelected | UICommonScrollItem::kHover, {n, s, o}, 0x222222},
+      {0, {n}, 0x111111},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    SetState(c.state);
+    EXPECT_EQ(row->GetAppliedState(), row->GetState());
+    EXPECT_EQ(SpriteDraws(), c.sprites);
+    EXPECT_EQ(text->GetColour(), 0x40000000u | c.rgb);
+    EXPECT_EQ(label->GetColour(), 0xFF000000u | c.rgb) << "an unset colour becomes opaque";
+    EXPECT_EQ(picture->GetColour(), 0x80ABCDEFu) << "not a text";
+  }
+  // Frames without a change of the state word recolour nothing; another bit of the word
+  // recolours too, and a text recoloured meanwhile gets the state's colour back.
+  text->SetColour(0xFF999999u);
+  row->Run();
+  EXPECT_EQ(text->GetColour(), 0xFF999999u);
+  row->SetState(row->GetState() | 0x1);
+  row->Run();
+  EXPECT_EQ(text->GetColour(), 0xFF111111u);
+}
+
+TEST_F(ListRows, WithoutKeysTheRowDrawsNoBackOfItsOwnAndItsTextsStayWhite) {
+  Configure(false, false);
+  list->AddItem(row, 0);
+  row->onGUICreate();
+  for (uint32_t state : {0u, UICommonScrollItem::kSelected, UICommonScrollItem::kHover}) {
+    SetState(state);
+    EXPECT_EQ(SpriteDraws(), std::vector<int32_t>{});
+    EXPECT_EQ(text->GetColour(), 0xFFFFFFFFu);
+    EXPECT_EQ(label->GetColour(), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(ListRows, ARowPartlyOutsideTheListsClientAreaIsCutAtItsRightAndBottomEdges) {
+  Configure(true, true);
+  list->AddItem(row, 0);
+  row->onGUICreate();
+  const kv::XRect client = list->GetClientRect();
+  // Moved so that it reaches 10 pixels beyond the bottom and the right of the client area.
+  row->SetSize(client.right - client.left, 30);
+  row->Offset(10, client.bottom - 20 - row->GetRect().top);
+  recorder.draws.clear();
+  row->onDraw();
+  ASSERT_FALSE(recorder.draws.empty());
+  const auto& normal = recorder.draws.front();
+  ASSERT_EQ(normal.call, "DrawTexture");
+  EXPECT_EQ(normal.rect.right, client.right);
+  EXPECT_EQ(normal.rect.bottom, client.bottom);
+  EXPECT_EQ(normal.rect.left, row->GetRect().left);
+  EXPECT_EQ(normal.rect.top, row->GetRect().top);
 }
 
 TEST_F(DrawnControls, AVerticalButtonDrawsItsCaptionTextureTurnedAndReleasesIt) {

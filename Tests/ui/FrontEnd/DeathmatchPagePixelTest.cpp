@@ -1,0 +1,255 @@
+// The sample's skirmish page drawn: the game's main window with the sample's main menu over the
+// sample's game data, drawn by the engine's Direct3D 9 back end through the OpenGL executor
+// (offscreen) at 1280 x 1024, where one GUI pixel is one back-buffer pixel. After its
+// item is clicked, the picture of the frame shows the selected mission row's back, the mission's
+// picture and the row's two flags, probed inside their rectangles. The clicks go through the
+// window layer and the engine's input handler, as the program's do; the start button's click
+// raises the start.
+// Without an OpenGL context the test is skipped, except when CI=true.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
+#include "app/Localization/Localization.h"
+#include "engine/Facade/corvidEng.h"
+#include "logic/Game/CombatParams.h"
+#include "platform/Window/Mouse.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
+#include "ui/FrontEnd/UIFrontDeathmatch.h"
+#include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/InGame/UIAppMain.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/Text/kvDataStorage.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XListBox.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv::kvString;
+
+constexpr uint32_t kWidth = 1280, kHeight = 1024;  // a display mode at the interface's scale 1
+
+// The sample file of a lowered name: each part of the path matched without regard to case.
+std::string SampleFile(const std::string& lowered) {
+  fs::path at = fs::path(FIELDRUN_SAMPLE_DATA).parent_path();
+  std::stringstream parts(lowered);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    std::error_code error;
+    bool found = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(at, error)) {
+      std::string name = entry.path().filename().string();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name != part) continue;
+      at = entry.path();
+      found = true;
+      break;
+    }
+    if (!found) return {};
+  }
+  return at.string();
+}
+
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  std::string lowered = test::LowerFileName(name);
+  for (char& c : lowered)
+    if (c == '\\') c = '/';
+  const std::string path = SampleFile(lowered);
+  return path.empty() ? 0 : test::ServeBytes(test::ReadFileBytes(path), buffer, size);
+}
+
+struct ScriptedStillServices : test::StillGuiServices {
+  using test::StillGuiServices::StillGuiServices;
+  void ExecScriptFile(const kvString& path) override {
+    if (machine != nullptr) machine->ExecFile(path);
+  }
+  void ExecScriptString(const kvString& script) override {
+    if (machine != nullptr) machine->ExecString(script);
+  }
+  kv::kvLuaMachine* machine = nullptr;
+};
+
+struct Listener : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    payloads.emplace_back(event->payload, event->size);
+  }
+  std::vector<kv::kvDataStorage> payloads;
+};
+
+struct Home : test::TempHomeTest {
+  void TestBody() override {}
+  void Enter() { SetUp(); }
+  void Leave() { TearDown(); }
+};
+
+class DeathmatchPagePixelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FIELDRUN_REQUIRE_OPENGL();
+    platform::ResetMouse();
+    m_home.Enter();
+    app::ResetLocalization();
+    test::BootEventManagerWithMainQueue();
+    kv::kvGUIRenderer::ResetScale();
+    m_data.Initialize();
+    m_data.SetInstance(&m_data);
+    m_data.SetResourceReader([](const kvString& path, std::string& bytes) {
+      if (path != u"main.xml") return false;
+      std::ostringstream text;
+      text << std::ifstream(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/main.xml", std::ios::binary).rdbuf();
+      bytes = text.str();
+      return true;
+    });
+    ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(m_machine.GetState());
+    services.machine = &m_machine;
+    engine.Start(kWidth, kHeight, &ServeFile, "ui_deathmatch_pixel_test", [this] {
+      gui.emplace();
+      services.renderer = &*gui;
+      kv::XWinServices::Install(&services);
+    });
+    kv::UICreator::Instance();
+    m_input = std::make_unique<crv::InputHandler>();
+    main = new UIAppMain(0);
+    ASSERT_TRUE(main->CreateRenderers());
+    menu = new UIMainMenu();
+    main->InsertChild(menu, true);
+    menu->ModifyFlags(kv::XWin::kVisible, 0);
+    menu->onGUICreate();
+  }
+  void TearDown() override {
+    if (main != nullptr) main->Destroy();
+    main = nullptr;
+    m_input.reset();
+    kv::kvGUIRenderer::ResetScale();
+    if (engine.Started()) engine.Stop();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+    m_resources.SetInstance(nullptr);
+    m_data.SetInstance(nullptr);
+    kv::SubsystemRegistry::DeactivateAll();
+    app::ResetLocalization();
+    platform::ResetMouse();
+    m_home.Leave();
+  }
+
+  // One frame of the interface (its jobs and events) and of the engine; the back buffer's copy.
+  std::shared_ptr<platform::d3d9::Surface> Frame() {
+    services.now += 0.1f;
+    main->Run();
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    return engine.Frame(kWidth, kHeight);
+  }
+  // A left click in the middle of the window through the window layer, as the event pump reports
+  // the mouse; the engine's input handler posts it to the interface.
+  static void Click(const kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (bool left : {false, true, false}) {
+      test::InjectMouse(x, y, left);
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+      kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
+    }
+  }
+  static uint32_t Pixel(const platform::d3d9::Surface& copy, int32_t x, int32_t y) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, copy.Bytes().data() + y * copy.Pitch() + x * 4, sizeof pixel);
+    return pixel & 0x00FFFFFFu;
+  }
+  static bool Near(uint32_t pixel, uint32_t rgb) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 12) return false;
+    return true;
+  }
+  // The pixel at the fractions of the window's rectangle.
+  static uint32_t At(const platform::d3d9::Surface& copy, const kv::XWin* window, float fx, float fy) {
+    const kv::XRect& r = window->GetRect();
+    return Pixel(copy, r.left + static_cast<int32_t>(static_cast<float>(r.right - r.left) * fx),
+                 r.top + static_cast<int32_t>(static_cast<float>(r.bottom - r.top) * fy));
+  }
+
+  test::EngineOnOpenGl engine;
+  ScriptedStillServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  std::optional<crv::GUI_Renderer> gui;
+  UIAppMain* main = nullptr;
+  UIMainMenu* menu = nullptr;
+
+ private:
+  Home m_home;
+  kv::kvDataManager m_data;
+  kv::kvResourceManager m_resources;
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+  std::unique_ptr<crv::InputHandler> m_input;
+};
+
+TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPictureAndBothFlagsAndItsStartButtonStarts) {
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* page = dynamic_cast<UIFrontDeathmatch*>(menu->FindChildByName(kvString(UIFrontDeathmatch::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  Click(page->GetMenuButton());
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 12; ++i) copy = Frame();
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(page->IsVisibleChain());
+  auto* list = dynamic_cast<kv::XCustomListBox*>(page->FindChildByName(kvString(u"Deathmatch_lbMissions"), false));
+  ASSERT_NE(list, nullptr);
+  kv::XWin* row = list->GetItem(0);
+  ASSERT_NE(row, nullptr);
+  kv::XWin* picture = page->FindChildByName(kvString(u"sprMissionSprite"), false);
+  kv::XWin* first = row->FindChildByName(kvString(u"sprIcon_1"), true);
+  kv::XWin* second = row->FindChildByName(kvString(u"sprIcon_2"), true);
+  ASSERT_TRUE(picture && first && second);
+
+  // The selected row's back (the skin's list face) beside its flags, right of the text's end.
+  EXPECT_TRUE(Near(At(*copy, row, 0.9f, 0.75f), 0x465A78u)) << std::hex << At(*copy, row, 0.9f, 0.75f);
+  // The picture: sky above, the road across, the field below.
+  EXPECT_TRUE(Near(At(*copy, picture, 0.5f, 0.15f), 0x3C6EBEu)) << std::hex << At(*copy, picture, 0.5f, 0.15f);
+  EXPECT_TRUE(Near(At(*copy, picture, 0.5f, 0.5f), 0x96825Au)) << std::hex << At(*copy, picture, 0.5f, 0.5f);
+  EXPECT_TRUE(Near(At(*copy, picture, 0.5f, 0.85f), 0x3C8C32u)) << std::hex << At(*copy, picture, 0.5f, 0.85f);
+  // The allies' flag, then the axis' flag: each in its two halves.
+  EXPECT_TRUE(Near(At(*copy, first, 0.5f, 0.25f), 0x283CAAu)) << std::hex << At(*copy, first, 0.5f, 0.25f);
+  EXPECT_TRUE(Near(At(*copy, first, 0.5f, 0.75f), 0xC82828u)) << std::hex << At(*copy, first, 0.5f, 0.75f);
+  EXPECT_TRUE(Near(At(*copy, second, 0.5f, 0.25f), 0x1E1E1Eu)) << std::hex << At(*copy, second, 0.5f, 0.25f);
+  EXPECT_TRUE(Near(At(*copy, second, 0.5f, 0.75f), 0xC8C8C8u)) << std::hex << At(*copy, second, 0.5f, 0.75f);
+
+  // The start button clicked: the allies (the first side) for the player, the axis the computer's.
+  Listener listener;
+  listener.SetName(&listener, kvString(u"DeathmatchPixelListener"));
+  kv::kvEventManager::Instance()->AddListener(menu->FindEvent(u"StartDeathmatch"), listener.GetEventerId(), &listener,
+                                              &Listener::Heard, 0);
+  Click(page->FindChildByName(kvString(u"btnStartDeathmatch"), false));
+  for (int i = 0; i < 4; ++i) Frame();
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(listener.payloads[0]);
+  EXPECT_EQ(params.scenario, u"sample_skirmish");
+  EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"usa"}}));
+  EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
+  listener.Unregister();
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// The skirmish page as the game's main menu makes it, built from the test screens of
+// Tests/Data/FrontEndSkirmish over a data tree of skirmish missions, with its choices kept in the
+// registry profile of a temporary home: the rows' flags, the option lists, the restored choices,
+// the start's payload byte for byte (by the start button and by a double click on a row, both
+// clicked as the engine's input handler reports them) and the sample's own page and mission.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
+#include "logic/Game/CombatParams.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/Support/TestData.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "ui/FrontEnd/UIFrontDeathmatch.h"
+#include "ui/FrontEnd/UIMainMenu.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Settings/kvProfile.h"
+#include "zorez/Text/kvDataStorage.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XComboBox.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
+#include "zorez/XWin/XSprite.h"
+
+namespace {
+
+using kv::kvString;
+
+// Skirmish missions: "two" (the humans 1 "usa" and 2 "ger", a computer side 3 and a human 4 of a
+// race without a node), "gerger" (races ger, ger, usa), "solo" (one ger), "same" (three ger, a
+// human of a race without a display name), "ghost" (no scenario), "three" (humans usa, ger, rus).
+constexpr const char* kMain = R"(<root>
+<default_settings><settings><campaigns><current>usa</current>
+  <usa><progress><mission>0</mission><difficulty>2</difficulty></progress></usa>
+</campaigns></settings></default_settings>
+<preferences>
+  <campaigns><campaigns><campaign name="skirmish"><missions>
+    <mission>two</mission><mission>gerger</mission><mission>ghost</mission><mission>solo</mission>
+    <mission>same</mission><mission>three</mission>
+  </missions></campaign></campaigns></campaigns>
+  <prototypes><races>
+    <race name="usa"><info><name>NAME_USA</name></info></race>
+    <race name="ger"><info><name>NAME_GER</name></info></race>
+    <race name="rus"><info><name>NAME_RUS</name></info></race>
+    <race name="mute"/>
+  </races></prototypes>
+</preferences>
+<game><scenarios><skirmish>
+  <scenario name="two"><UI><caption>TWO</caption><description>TWO_TEXT</description></UI><combat><combatants>
+    <item id="1" race="usa" mode="human"/><item id="2" race="ger" mode="human"/>
+    <item id="3" race="usa" mode="ai"/><item id="4" race="nobody" mode="human"/>
+  </combatants></combat></scenario>
+  <scenario name="gerger"><combat><combatants>
+    <item id="0" race="ger" mode="human"/><item id="1" race="ger" mode="ai"/><item id="2" race="usa" mode="human"/>
+  </combatants></combat></scenario>
+  <scenario name="solo"><combat><combatants><item id="0" race="ger" mode="human"/></combatants></combat></scenario>
+  <scenario name="same"><combat><combatants>
+    <item id="0" race="ger" mode="human"/><item id="1" race="ger" mode="human"/>
+  </combatants></combat></scenario>
+  <scenario name="three"><combat><combatants>
+    <item id="0" race="usa" mode="human"/><item id="1" race="ger" mode="human"/><item id="2" race="rus" mode="human"/>
+    <item id="3" race="mute" mode="human"/>
+  </combatants></combat></scenario>
+</skirmish></scenarios></game>
+</root>)";
+
+constexpr const char* kNoMissions = R"(<root>
+<preferences><campaigns><campaigns><campaign name="usa"><missions><mission>two</mission></missions></campaign></campaigns></campaigns></preferences>
+<game><scenarios><skirmish><scenario name="two"/></skirmish></scenarios></game>
+</root>)";
+
+struct ScriptServices : test::GuiTestServices {
+  void ExecScriptFile(const kvString& path) override {
+    if (machine) machine->ExecFile(path);
+  }
+  void ExecScriptString(const kvString& script) override {
+    if (machine) machine->ExecString(script);
+  }
+  kv::kvLuaMachine* machine = nullptr;
+};
+
+// The payloads of the events it hears, as key/value stores.
+struct Listener : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    raw.emplace_back(static_cast<const char*>(event->payload), event->size);
+    payloads.emplace_back(event->payload, event->size);
+  }
+  std::vector<std::string> raw;
+  std::vector<kv::kvDataStorage> payloads;
+};
+
+// The temporary home, as a member: the registry profile lives in it.
+struct Home : test::TempHomeTest {
+  void TestBody() override {}
+  void Enter() { SetUp(); }
+  void Leave() { TearDown(); }
+  using TempHomeTest::InHome;
+};
+
+class DeathmatchPageTest : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    m_home.Enter();
+    app::ResetLocalization();  // the tables of this test's data folder
+    GuiFixture::SetUp();
+    services.now = 100.0f;  // long after any click
+    m_data.Initialize();
+    m_data.SetInstance(&m_data);
+    const std::string xml = Xml();
+    m_data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
+      if (path != u"main.xml") return false;
+      bytes = xml;
+      return true;
+    });
+    ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
+    if (kv::kvDMNode* defaults = m_data.GetNode(u"/root/default_settings")) {
+      ASSERT_TRUE(m_profile.BuildTrees(defaults, kvString::FromUtf8(m_home.InHome("settings"))));
+      m_profile.SetInstance(&m_profile);
+    }
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(m_machine.GetState());
+    if (Broken()) m_machine.ExecString(u"BrokenPage = true");
+    m_scripts.machine = &m_machine;
+    m_scripts.now = services.now;
+    kv::XWinServices::Install(&m_scripts);
+    root->SetSize(640, 480);
+    kv::UICreator::Instance();  // made on this thread, the interface's main thread
+    m_listener.SetName(&m_listener, kvString(u"DeathmatchTestListener"));
+    MakeMenu();
+  }
+  void TearDown() override {
+    m_listener.Unregister();
+    kv::XWinServices::Install(&services);
+    m_resources.SetInstance(nullptr);
+    m_profile.SetInstance(nullptr);
+    m_data.SetInstance(nullptr);
+    GuiFixture::TearDown();
+    app::ResetLocalization();
+    m_home.Leave();
+  }
+  virtual std::string Xml() const { return kMain; }
+  virtual std::string DataFolder() const { return test::TestDataPath("FrontEndSkirmish"); }
+  // The test screen without some of its controls.
+  virtual bool Broken() const { return false; }
+
+  // The game's menu with its pages, shown; the page's list changes delivered.
+  void MakeMenu() {
+    if (menu != nullptr) menu->Destroy();
+    menu = new UIMainMenu();
+    root->InsertChild(menu, true);
+    menu->ModifyFlags(kv::XWin::kVisible, 0);
+    menu->onGUICreate();
+    page = dynamic_cast<UIFrontDeathmatch*>(menu->FindChildByName(kvString(UIFrontDeathmatch::kWindowName), false));
+    ASSERT_NE(page, nullptr);
+    const int32_t event = menu->FindEvent(u"StartDeathmatch");
+    ASSERT_GE(event, 0);
+    kv::kvEventManager::Instance()->AddListener(event, m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
+    Frames(3);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      menu->Run();
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+    }
+  }
+  template <class T>
+  T* Control(const char16_t* name) {
+    return dynamic_cast<T*>(page->FindChildByName(kvString(name), false));
+  }
+  kv::XCustomListBox* List() { return Control<kv::XCustomListBox>(u"Deathmatch_lbMissions"); }
+  kv::XComboBox* Combo(const char16_t* name) { return Control<kv::XComboBox>(name); }
+  UIDMMissionItem* Row(int32_t index) { return dynamic_cast<UIDMMissionItem*>(List()->GetItem(index)); }
+  std::vector<std::string> Missions() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < List()->GetCount(); ++i) names.push_back(Row(i)->GetMissionName().ToUtf8());
+    return names;
+  }
+  static std::string Texture(kv::XWin* window) {
+    auto* sprite = dynamic_cast<kv::XSprite*>(window);
+    if (sprite == nullptr) return "(none)";
+    const kv::kvSpriteLayer* layer = sprite->GetSprite().FirstNamedLayer();
+    return layer != nullptr ? layer->textureName.ToUtf8() : "";
+  }
+  std::vector<std::string> Entries(const char16_t* combo) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < Combo(combo)->GetCount(); ++i) texts.push_back(kvString(Combo(combo)->GetItemText(i)).ToUtf8());
+    return texts;
+  }
+  void Select(int32_t row) {
+    List()->SetSelected(row, true);
+    Frames(2);
+  }
+  // A left click in the middle of the window, as the input handler reports it.
+  void Click(kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  }
+  // The page shown through its item, as the player opens it.
+  void OpenPage() {
+    Click(page->GetMenuButton());
+    Frames(6);
+    ASSERT_TRUE((page->GetFlags() & kv::XWin::kVisible) != 0);
+  }
+  int32_t ProfileInt(const char16_t* key) const {
+    return kv::kvProfile::Instance().ReadInt(kvString(UIFrontDeathmatch::kProfileSection), kvString(key), -99);
+  }
+
+  UIMainMenu* menu = nullptr;
+  UIFrontDeathmatch* page = nullptr;
+  Listener m_listener;
+  app::Profile m_profile;
+
+ private:
+  Home m_home;
+  kv::kvDataManager m_data;
+  ScriptServices m_scripts;
+  kv::kvResourceManager m_resources;
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+};
+
+TEST_F(DeathmatchPageTest, TheRowsListTheFoundMissionsWithTheFlagsOfTheirFirstTwoRaces) {
+  EXPECT_EQ(Missions(), (std::vector<std::string>{"two", "gerger", "solo", "same", "three"})) << "ghost left out";
+  struct Case {
+    int32_t row;
+    const char* first;
+    const char* second;
+  };
+  // Two races; ger, ger, usa gives the first differing one; one combatant and the usa flag; the
+  // same race twice.
+  const Case cases[] = {{0, "usa.dds", "ger.dds"}, {1, "ger.dds", "usa.dds"}, {2, "ger.dds", "usa.dds"}, {3, "ger.dds", "ger.dds"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    UIDMMissionItem* row = Row(c.row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Texture(row->FindChildByName(kvString(u"sprIcon_1"), true)), c.first);
+    EXPECT_EQ(Texture(row->FindChildByName(kvString(u"sprIcon_2"), true)), c.second);
+  }
+  auto* text = dynamic_cast<kv::XStaticText*>(Row(0)->FindChildByName(kvString(u"lbText"), true));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), u"TWO") << "the caption (its key, the tables being empty)";
+  EXPECT_EQ(kvString(Row(1)->GetCaption()), u"untitled");
+  EXPECT_EQ(Row(0)->IconOf(u"rus"), u"texture:rus.dds");
+  EXPECT_EQ(Row(0)->IconOf(u""), u"texture:usa.dds");
+}
+
+TEST_F(DeathmatchPageTest, AMissingScenarioIsLoggedAndTheOptionListsAreFilledWithTheirDefaults) {
+  test::LogCapture log;
+  MakeMenu();
+  EXPECT_NE(log.Text().find(u"UIFrontDeathmatch::onGUICreate: Mission ghost is not exist!"), std::u16string::npos);
+  EXPECT_EQ(Entries(u"chDMResources"), (std::vector<std::string>{"MISSION_RESOURCES_QUANTITY_LOW", "MISSION_RESOURCES_QUANTITY_MEDIUM",
+                                                                  "MISSION_RESOURCES_QUANTITY_HIGH"}));
+  EXPECT_EQ(Entries(u"chDMWinCondition").size(), 4u);
+  EXPECT_EQ(Combo(u"chDMResources")->GetSelected(), 1);
+  EXPECT_EQ(Combo(u"chDMResourcesFlowSpeed")->GetSelected(), 1);
+  EXPECT_EQ(Combo(u"chDMWinCondition")->GetSelected(), 3);
+  EXPECT_EQ(Combo(u"chDMDifficulty")->GetSelected(), 2) << "the current campaign's difficulty";
+  EXPECT_EQ(Combo(u"chDMWinCondition")->GetItemData(2, -1), 2);
+  EXPECT_EQ(page->GetMenuButton()->GetFlags() & kv::XWin::kDisabled, 0u);
+}
+
+TEST_F(DeathmatchPageTest, TheChosenMissionShowsItsTitlePictureAndItsHumanSidesThatHaveAName) {
+  EXPECT_EQ(List()->GetSelected(), 0);
+  EXPECT_EQ(Control<kv::XTextButton>(u"btnMissionTitle")->GetText(), u"TWO");
+  EXPECT_EQ(Control<kv::XLabel>(u"lbMissionDescription")->GetText(), u"TWO_TEXT");
+  EXPECT_EQ(Texture(Control<kv::XSprite>(u"sprMissionSprite")), "Data/GUI/Scenarious/skirmish/two.dds");
+  EXPECT_EQ(Entries(u"chDMRace"), (std::vector<std::string>{"NAME_USA", "NAME_GER"})) << "no computer side, no race node";
+  Select(4);
+  EXPECT_EQ(Entries(u"chDMRace"), (std::vector<std::string>{"NAME_USA", "NAME_GER", "NAME_RUS"})) << "no display name";
+  Select(3);
+  EXPECT_EQ(Entries(u"chDMRace"), (std::vector<std::string>{"NAME_GER", "NAME_GER"}));
+  EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 0);
+  EXPECT_EQ(Control<kv::XTextButton>(u"btnMissionTitle")->GetText(), u"untitled");
+  EXPECT_EQ(Texture(Control<kv::XSprite>(u"sprMissionSprite")), "unknown.dds") << "the fallback picture";
+}
+
+TEST_F(DeathmatchPageTest, TheStartButtonSendsThePlayersSideAndTheOtherHumanAsComputerByteForByte) {
+  OpenPage();
+  Combo(u"chDMRace")->SetSelected(1, true);  // combatant 2, "ger"
+  Combo(u"chDMResources")->SetSelected(2, true);
+  Combo(u"chDMDifficulty")->SetSelected(0, true);
+  Click(Control<kv::XWin>(u"btnStartDeathmatch"));
+  EXPECT_TRUE(m_listener.payloads.empty()) << "the menu leaves first";
+  Frames(4);
+  ASSERT_EQ(m_listener.payloads.size(), 1u);
+  const std::u16string expected =
+      u"\nuri=about:blank\nscenario=two\nmode=1\ndifficulty=0\nvictory=3\nresources_quantity=2\nresources_increase=1\n"
+      u"additional_flags=0\ncombatant2=ger\ncbtnt_mode1=ai\n";
+  EXPECT_EQ(m_listener.raw[0], std::string(reinterpret_cast<const char*>(expected.c_str()), (expected.size() + 1) * 2));
+  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  EXPECT_EQ(params.scenario, u"two");
+  EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"ger"}}));
+  EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
+  EXPECT_EQ(ProfileInt(u"Race"), 1);
+  EXPECT_EQ(ProfileInt(u"ResourcesQuantity"), 2);
+  EXPECT_EQ(ProfileInt(u"VictoryRule"), 3);
+  EXPECT_EQ(ProfileInt(u"Difficulty"), 0);
+  EXPECT_EQ(kv::kvProfile::Instance().ReadString(kvString(u"UIFrontDeathmatch"), kvString(u"Scenario"), kvString()), u"two");
+}
+
+TEST_F(DeathmatchPageTest, ADoubleClickOnARowStartsLikeTheButton) {
+  OpenPage();
+  UIDMMissionItem* row = Row(1);
+  Click(row);
+  Frames(2);
+  EXPECT_EQ(List()->GetSelected(), 1);
+  EXPECT_TRUE(m_listener.payloads.empty()) << "one click only chooses";
+  Click(row);
+  Frames(4);
+  ASSERT_EQ(m_listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  EXPECT_EQ(params.scenario, u"gerger");
+  EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"ger"}}));
+  EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{2, u"ai"}})) << "the computer side 1 gets no key";
+}
+
+TEST_F(DeathmatchPageTest, TheChoicesComeBackWithTheNextPageAndAnotherMissionStartsAtTheFirstSide) {
+  Select(4);  // "three"
+  Combo(u"chDMRace")->SetSelected(2, true);
+  Combo(u"chDMResourcesFlowSpeed")->SetSelected(0, true);
+  page->onStartDeathmatch();
+  Frames(4);
+  ASSERT_EQ(m_listener.payloads.size(), 1u);
+  EXPECT_EQ(logic::COMBAT_PARAMS(m_listener.payloads[0]).combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"rus"}}));
+
+  MakeMenu();
+  EXPECT_EQ(List()->GetSelected(), 4);
+  EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 2) << "the third side again";
+  EXPECT_EQ(Combo(u"chDMResourcesFlowSpeed")->GetSelected(), 0);
+  Select(0);
+  EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 0);
+  Select(4);
+  EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 0) << "only the first filling restores";
+}
+
+TEST_F(DeathmatchPageTest, AStoredSideBeyondTheMissionsCombatantsSelectsTheFirstAndAStartWithoutASideDoesNothing) {
+  const kv::kvProfile& profile = kv::kvProfile::Instance();
+  ASSERT_TRUE(profile.WriteString(kvString(u"UIFrontDeathmatch"), kvString(u"Scenario"), kvString(u"solo")));
+  ASSERT_TRUE(profile.WriteInt(kvString(u"UIFrontDeathmatch"), kvString(u"Race"), 1));
+  MakeMenu();
+  EXPECT_EQ(List()->GetSelected(), 2);
+  EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 0) << "1 is not below the one combatant";
+  Combo(u"chDMRace")->Clear();
+  page->onStartDeathmatch();
+  Frames(4);
+  EXPECT_TRUE(m_listener.payloads.empty());
+  EXPECT_EQ(ProfileInt(u"Race"), 1) << "stopped before the side was stored";
+}
+
+class NoMissionsTest : public DeathmatchPageTest {
+ protected:
+  std::string Xml() const override { return kNoMissions; }
+};
+
+TEST_F(NoMissionsTest, WithoutSkirmishMissionsThePagesItemIsDisabledAndTheOptionListsAreFilled) {
+  EXPECT_EQ(List()->GetCount(), 0);
+  EXPECT_NE(page->GetMenuButton()->GetFlags() & kv::XWin::kDisabled, 0u);
+  EXPECT_EQ(Combo(u"chDMDifficulty")->GetCount(), 3);
+  EXPECT_EQ(Combo(u"chDMDifficulty")->GetSelected(), 0) << "no current campaign";
+  EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
+  page->onStartDeathmatch();
+  Frames(4);
+  EXPECT_TRUE(m_listener.payloads.empty());
+}
+
+class BrokenPageTest : public DeathmatchPageTest {
+ protected:
+  void SetUp() override {
+    log = std::make_unique<test::LogCapture>();
+    DeathmatchPageTest::SetUp();
+  }
+  void TearDown() override {
+    DeathmatchPageTest::TearDown();
+    log.reset();
+  }
+  bool Broken() const override { return true; }
+  bool Logged(const char16_t* text) const { return log->Text().find(text) != std::u16string::npos; }
+  std::unique_ptr<test::LogCapture> log;
+};
+
+TEST_F(BrokenPageTest, MissingControlsAreLoggedAndEndOnlyTheStepsThatNeedThem) {
+  EXPECT_TRUE(Logged(u"UI control not found - btnStartDeathmatch"));
+  EXPECT_EQ(Missions().size(), 5u) << "the list is filled without the button";
+  // The row's first flag is set, the missing second one logged.
+  EXPECT_EQ(Texture(Row(0)->FindChildByName(kvString(u"sprIcon_1"), true)), "usa.dds");
+  EXPECT_TRUE(Logged(u"UIInit: control not found - sprIcon_2"));
+  // The option lists up to the missing one are filled, the ones after it stay empty, and the item
+  // is not disabled by a half-filled page.
+  EXPECT_EQ(Combo(u"chDMResourcesFlowSpeed")->GetCount(), 3);
+  EXPECT_TRUE(Logged(u"UIInit: control not found - chDMWinCondition"));
+  EXPECT_EQ(Combo(u"chDMDifficulty")->GetCount(), 0);
+  // The details stop at the missing description, before the sides.
+  EXPECT_EQ(Control<kv::XTextButton>(u"btnMissionTitle")->GetText(), u"TWO");
+  EXPECT_TRUE(Logged(u"UIInit: control not found - lbMissionDescription"));
+  EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
+  // Without a side the start sends nothing.
+  page->onStartDeathmatch();
+  Frames(4);
+  EXPECT_TRUE(m_listener.payloads.empty());
+}
+
+// The sample's menu, page and game data: its skirmish mission with both sides offered by name.
+class SampleDeathmatchTest : public DeathmatchPageTest {
+ protected:
+  std::string Xml() const override {
+    std::ostringstream text;
+    text << std::ifstream(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/main.xml", std::ios::binary).rdbuf();
+    return text.str();
+  }
+  std::string DataFolder() const override { return FIELDRUN_SAMPLE_DATA; }
+};
+
+TEST_F(SampleDeathmatchTest, ItsItemShowsTheSampleSkirmishWithBothSidesAndItsStartLetsTheComputerPlayTheOther) {
+  test::LogCapture log;
+  MakeMenu();
+  OpenPage();
+  EXPECT_EQ(Missions(), std::vector<std::string>{"sample_skirmish"});
+  UIDMMissionItem* row = Row(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetCaption(), u"Skirmish on the sample field");
+  EXPECT_EQ(Texture(row->FindChildByName(kvString(u"sprIcon_1"), true)), "data\\GUI\\UIMain\\FrontPages\\flag_usa.dds");
+  EXPECT_EQ(Texture(row->FindChildByName(kvString(u"sprIcon_2"), true)), "data\\GUI\\UIMain\\FrontPages\\flag_ger.dds");
+  EXPECT_EQ(Texture(Control<kv::XSprite>(u"sprMissionSprite")), "Data/GUI/Scenarious/skirmish/sample_skirmish.dds");
+  EXPECT_EQ(Entries(u"chDMRace"), (std::vector<std::string>{"Allies", "Axis"}));
+  EXPECT_EQ(Entries(u"chDMDifficulty"), (std::vector<std::string>{"Easy", "Normal", "Hard"}));
+
+  Combo(u"chDMRace")->SetSelected(1, true);
+  Click(Control<kv::XWin>(u"btnStartDeathmatch"));
+  Frames(4);
+  ASSERT_EQ(m_listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  EXPECT_EQ(params.scenario, u"sample_skirmish");
+  EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ger"}})) << "the player's side";
+  EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{0, u"ai"}})) << "the computer's";
+  EXPECT_EQ(log.Text().find(u"not found"), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(log.Text().find(u"Unknown resource"), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+}
+
+}  // namespace
