@@ -264,8 +264,8 @@ TEST_F(CampaignPagesTest, TheNewPageShowsTheCampaignsDataAndLeavesAPanelWithoutA
       kv::XComboBox* list = Difficulty(page, key);
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->GetCount(), 3);
-      EXPECT_EQ(kvString(list->GetItemText(0)), u"Low");
-      EXPECT_EQ(kvString(list->GetItemText(2)), u"High");
+      EXPECT_EQ(kvString(list->GetItemText(0)), u"Easy");
+      EXPECT_EQ(kvString(list->GetItemText(2)), u"Hard");
       EXPECT_EQ(list->GetItemData(1, -1), 1);
     }
   EXPECT_TRUE(Enabled(Page(u"FrontNewCampaign")->GetMenuButton()));
