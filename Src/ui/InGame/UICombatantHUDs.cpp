@@ -19,6 +19,7 @@
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
+#include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UISlider.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Events/kvEventManager.h"
@@ -484,7 +485,8 @@ void UICombatantHuman::onSwitchFireRanges() {
 }
 
 void UICombatantHuman::StartFancyCamera() {
-  if (app::MovieScreen::Current() == nullptr) app::MovieScreen::Push(app::MovieScreen::kModeFancy);
+  // The movie screen deletes itself when its last mode goes.
+  if (app::MovieScreen::Current() == nullptr) new UIPlayMovie(app::MovieScreen::kModeFancy);
 }
 
 void UICombatantHuman::UpdateIdleCamera() {
