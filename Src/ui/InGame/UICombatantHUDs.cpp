@@ -288,6 +288,8 @@ void UICombatantHuman::onGUICreate() {
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
   m_guiCreated = true;
+  // Focusable only now: a HUD shown before its controls were bound takes the focus here.
+  if (IsVisibleChain()) SetFocus();
 }
 
 void UICombatantHuman::BindButtons() {

@@ -15,6 +15,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Process/MovieScreen.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "logic/Orders/BattleCommands.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -47,8 +48,12 @@ class NotingHud : public UICombatantHuman {
   explicit NotingHud(int32_t index) : UICombatantHuman(nullptr, index, 1) {}
   void OnBattlefieldClick(kv::XPoint point) override { clicks.push_back(point); }
   void SelectByRectangle(const kv::XRect& box) override { boxes.push_back(box); }
+  void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override {
+    sent.push_back(std::move(command));
+  }
   std::vector<kv::XPoint> clicks;
   std::vector<kv::XRect> boxes;
+  std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> sent;
 };
 
 class StillPaused : public app::PauseOverlay {
@@ -109,6 +114,14 @@ class PlayerHud : public test::GuiFixture {
   void Frame(float now) {
     scripts.now = now;
     root->Run();
+  }
+  void Click(XWin* button) {
+    ASSERT_NE(button, nullptr);
+    const kv::XRect& r = button->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
   }
   void Tap(int32_t code) {
     Key(code, true);
@@ -255,6 +268,35 @@ TEST_F(PlayerHud, TheMarkersKeyCyclesTheModesWhichANewHudReadsBack) {
   hud->Destroy();
   NotingHud* next = MakeHud();
   EXPECT_EQ(ShownMarkerMode(*next), 2) << "the mode of the last session";
+}
+
+// The developer's "remove the group" button: the selected companies' destruction leaves through
+// the HUD's one road of orders, in selection order; with nothing selected nothing is sent.
+TEST_F(PlayerHud, TheRemoveGroupButtonSendsTheSelectionsDestructionThroughSendControl) {
+  NotingHud* hud = MakeHud();
+  XWin* button = hud->FindChildByName(kvString(u"btnRemoveGroup"), false);
+  ASSERT_NE(button, nullptr);
+  button->ModifyFlags(XWin::kVisible, 0);
+  Click(button);
+  EXPECT_TRUE(hud->sent.empty()) << "nothing selected";
+  hud->SelectCompanies({5, 3});
+  Click(button);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  auto* destroy = dynamic_cast<logic::cmd::control::DestroyCompanies*>(hud->sent[0].get());
+  ASSERT_NE(destroy, nullptr);
+  EXPECT_EQ(destroy->m_companies, (std::vector<int32_t>{5, 3}));
+  EXPECT_FALSE(destroy->m_disappear);
+  EXPECT_TRUE(hud->clicks.empty()) << "a click on a control is no click on the battlefield";
+}
+
+// Without a game client a command has nowhere to go: it is logged and dropped.
+TEST_F(PlayerHud, SendControlWithoutAGameClientLogsAndDropsTheCommand) {
+  auto* hud = new UICombatantHuman(nullptr, 0, 1);
+  test::LogCapture log;
+  hud->SendControl(std::make_unique<logic::cmd::control::DestroyCompanies>());
+  hud->Destroy();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"no game client"), std::u16string::npos);
 }
 
 }  // namespace
