@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
 #include "app/Hooks/PauseRequests.h"
 #include "app/Localization/Localization.h"
@@ -18,6 +19,7 @@
 #include "logic/Orders/BattleCommands.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -297,6 +299,65 @@ TEST_F(PlayerHud, SendControlWithoutAGameClientLogsAndDropsTheCommand) {
   hud->Destroy();
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"no game client"), std::u16string::npos);
+}
+
+// The minimap's camera move keeps the camera's angle and its height above the ground: looking
+// straight down the camera stands over the point; tilted by 45 degrees it stands back by its
+// height; the position stays 5 m inside the world.
+class MinimapCamera : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngineFacade();
+    ASSERT_TRUE(test::StartEngineFacade(64, 48));
+    handler = new app::CameraHandler();
+    kv::SubsystemRegistry::RegisterSubsystem(handler);
+    handler->SetWorldSize(1000, 800);
+    minimap = new UIMinimap(nullptr);
+  }
+  void TearDown() override {
+    minimap->Destroy();
+    kv::SubsystemRegistry::ShutdownSubsystem(handler);
+    test::ResetEngineFacade();
+  }
+  static void Place(const crvVec3& view, const crvVec3& at) {
+    crvMat34 camera;
+    camera.z = view;
+    camera.translation = at;
+    corvidEngSetCameraTransformation(camera);
+  }
+  static crvVec3 Position() {
+    crvMat34 camera;
+    corvidEngGetCameraTransformation(camera);
+    return camera.translation;
+  }
+  app::CameraHandler* handler = nullptr;
+  UIMinimap* minimap = nullptr;
+};
+
+TEST_F(MinimapCamera, MoveCameraToKeepsTheViewsOffsetAndStaysInsideTheWorld) {
+  Place({0.0f, -1.0f, 0.0f}, {100.0f, 60.0f, 100.0f});
+  minimap->MoveCameraTo(500.0f, 400.0f);
+  EXPECT_NEAR(Position().x, 500.0f, 1e-3f);
+  EXPECT_NEAR(Position().z, 400.0f, 1e-3f);
+  EXPECT_NEAR(Position().y, 60.0f, 1e-3f) << "the ground is flat: no climb";
+
+  const float half = 0.70710678f;
+  Place({0.0f, -half, half}, {100.0f, 60.0f, 100.0f});
+  minimap->MoveCameraTo(500.0f, 400.0f);
+  EXPECT_NEAR(Position().x, 500.0f, 1e-2f);
+  EXPECT_NEAR(Position().z, 340.0f, 1e-2f) << "60 m back along the view";
+
+  Place({0.0f, -1.0f, 0.0f}, {100.0f, 60.0f, 100.0f});
+  minimap->MoveCameraTo(-50.0f, 2000.0f);
+  EXPECT_NEAR(Position().x, UIMinimap::kEdgeMargin, 1e-3f);
+  EXPECT_NEAR(Position().z, 800.0f - UIMinimap::kEdgeMargin, 1e-3f);
+}
+
+TEST_F(MinimapCamera, CenterOnACompanyWithoutUnitsLeavesTheCamera) {
+  Place({0.0f, -1.0f, 0.0f}, {100.0f, 60.0f, 100.0f});
+  minimap->CenterOnCompany(3);
+  EXPECT_NEAR(Position().x, 100.0f, 1e-3f);
+  EXPECT_NEAR(Position().z, 100.0f, 1e-3f);
 }
 
 }  // namespace
