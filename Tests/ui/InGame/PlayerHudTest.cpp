@@ -21,6 +21,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIPlayMovie.h"
@@ -270,6 +271,19 @@ TEST_F(PlayerHud, TheMarkersKeyCyclesTheModesWhichANewHudReadsBack) {
   hud->Destroy();
   NotingHud* next = MakeHud();
   EXPECT_EQ(ShownMarkerMode(*next), 2) << "the mode of the last session";
+}
+
+// The menu the HUD opened goes with the battle's interface.
+TEST_F(PlayerHud, TheBattlesInterfaceDestroysTheOpenMenu) {
+  auto battle = std::make_shared<UICombat>();
+  Frame(5.0f);
+  MakeHud();
+  Frame(6.5f);
+  Tap(UICombatantHuman::kKeyEscape);
+  ASSERT_EQ(OpenMenus(), 1);
+  battle.reset();
+  EXPECT_EQ(OpenMenus(), 0);
+  EXPECT_EQ(UIIngameMenu::GetInstance(), nullptr);
 }
 
 // The developer's "remove the group" button: the selected companies' destruction leaves through
