@@ -177,12 +177,11 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   if (kv::UICreator::Instance().GetCurrentUI() != this || parent == nullptr) return nullptr;
   const std::string_view type(typeName != nullptr ? typeName : "");
   if (type == "UIMinimap") {
-    // A minimap made before the screen could load keeps its markers: it moves into place.
+    // A minimap made before the screen could load keeps its markers: it moves into the place a
+    // new one would take, the end of the parent's children (drawn over the controls before it).
     if (auto* early = dynamic_cast<UIMinimap*>(FindChildByName(controlName, false))) {
-      if (early->GetParent() != parent) {
-        early->GetParent()->RemoveChild(early);
-        parent->InsertChild(early, true);
-      }
+      early->GetParent()->RemoveChild(early);
+      parent->InsertChild(early, true);
       return early;
     }
     return new UIMinimap(parent, controlName);

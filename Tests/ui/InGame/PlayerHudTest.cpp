@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
@@ -271,6 +272,36 @@ TEST_F(PlayerHud, TheMarkersKeyCyclesTheModesWhichANewHudReadsBack) {
   hud->Destroy();
   NotingHud* next = MakeHud();
   EXPECT_EQ(ShownMarkerMode(*next), 2) << "the mode of the last session";
+}
+
+// A HUD made on the logic thread loads its screen at its first run on the main thread; the minimap
+// it had made meanwhile (which the scene commands may have given markers) is the screen's, in the
+// screen's place: drawn over the backplane.
+TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingItsMinimap) {
+  NotingHud* hud = nullptr;
+  std::thread logic([&hud] { hud = new NotingHud(0); });
+  logic.join();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->FindChildByName(kvString(u"gui_backplane"), false), nullptr) << "not loaded off the main thread";
+  auto* early = dynamic_cast<UIMinimap*>(hud->FindChildByName(kvString(u"minimap"), false));
+  ASSERT_NE(early, nullptr);
+  early->AddMarkerWindow(new kv::XWinLua(early, kvString(u"marker")), 10.0f, 20.0f);
+  root->InsertChild(hud, true);
+  root->Run();
+  ASSERT_TRUE(hud->IsGuiCreated());
+  EXPECT_EQ(hud->FindChildByName(kvString(u"minimap"), false), early);
+  EXPECT_EQ(early->GetMarkers().size(), 1u);
+  const std::list<XWin*>& children = hud->GetChildren();
+  const auto at = [&children](const char16_t* name) {
+    size_t index = 0;
+    for (XWin* child : children) {
+      if (child->GetWindowName() == name) return index;
+      ++index;
+    }
+    return index;
+  };
+  EXPECT_LT(at(u"gui_backplane"), at(u"minimap"));
+  EXPECT_LT(at(u"minimap"), children.size());
 }
 
 // The menu the HUD opened goes with the battle's interface.
