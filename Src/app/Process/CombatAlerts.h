@@ -19,6 +19,7 @@
 
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinLua.h"
 
 namespace app {
 
@@ -31,10 +32,11 @@ class TalkHeadAlertWindow : public kv::XWin {
   virtual void SetHideTime(float appTime) = 0;
 };
 
-class MinimapWindow : public kv::XWin {
+// A control of the HUD's screen file, hence a Lua window.
+class MinimapWindow : public kv::XWinLua {
  public:
   static constexpr const char16_t* kName = u"minimap";
-  using kv::XWin::XWin;
+  using kv::XWinLua::XWinLua;
   // Takes the marker (made as the minimap's child) and keeps it centred on the map point (x, z)
   // as the map scrolls; the marker stays the minimap's child until destroyed.
   virtual void AddMarkerWindow(kv::XWin* marker, float x, float z) = 0;
@@ -60,10 +62,10 @@ class MinimapWindow : public kv::XWin {
 // The objectives' floating markers over the battlefield. A marker id of -1 takes the next free
 // id; an attach under an id in use drops the new marker. Each marker is listed under its
 // objective too.
-class FloatingMarkerManager : public kv::XWin {
+class FloatingMarkerManager : public kv::XWinLua {
  public:
   static constexpr const char16_t* kName = u"floatingCtrlManager";
-  using kv::XWin::XWin;
+  using kv::XWinLua::XWinLua;
   // A marker standing at (x, height, z).
   virtual void AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) = 0;
   // A marker following the companies.

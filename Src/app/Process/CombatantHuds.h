@@ -4,8 +4,9 @@
 // (UICombatantHuman, UICombatantObserver, UICombatantTutorial); the screen factory
 // (app/Process/ScreenFactory.h) makes each one as a window adopted by the battle's
 // app::CombatScreen, which owns it from then on. The logic finds their children by name, listens
-// to their events and hands each its viewer's colour profile; the tutorial display commands find
-// the tutorial HUD by the window id its side publishes here and drive its panel.
+// to their events and hands each its viewer record (the human HUD) or colour profile; the tutorial
+// display commands find the tutorial HUD by the window id its side publishes here and drive its
+// panel.
 // Rules: created on the logic thread, then run on the main thread; the colour profile is not
 // changed after it is handed over.
 #include <cstdint>
@@ -24,12 +25,17 @@ namespace app {
 
 // The human player's mission HUD. Its child "objectiveContainer" raises "ShowObjectiveInfo" and
 // the HUD itself "PressFlashBotton", both with a wide-text payload naming a script function.
-class HumanHud : public kv::XWin {
+// The HUD is a window of the interface's own kind (a screen), so the interface only shares the
+// eventer with it and hands out the window (GetHudWindow).
+class HumanHud : public virtual kv::kvEventer {
  public:
+  // The HUD's window (the same object).
+  virtual kv::XWin& GetHudWindow() = 0;
   virtual int32_t GetCombatantId() const = 0;
-  // Takes the profile over (the caller keeps no other owner), freeing the one held before.
-  virtual void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) = 0;
-  virtual const logic::CombatProfile* GetCombatProfile() const = 0;
+  // Takes the viewer record (this combatant and its enemies) over, freeing the one held before;
+  // the combatant's entry sets it once after making the HUD.
+  virtual void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) = 0;
+  virtual const logic::CombatProfile* GetViewerRecord() const = 0;
   virtual int32_t GetPressFlashBottonEventId() const = 0;
   // The id of "ShowObjectiveInfo" of the objective container, -1 without one.
   virtual int32_t GetShowObjectiveInfoEventId() const = 0;

@@ -34,7 +34,8 @@ app::HumanHud* FindHud(int32_t combatant) {
 
 app::MinimapWindow* FindMinimap(int32_t combatant) {
   app::HumanHud* hud = FindHud(combatant);
-  return hud != nullptr ? dynamic_cast<app::MinimapWindow*>(hud->FindChildByName(app::MinimapWindow::kName, false))
+  return hud != nullptr ? dynamic_cast<app::MinimapWindow*>(
+                              hud->GetHudWindow().FindChildByName(app::MinimapWindow::kName, false))
                         : nullptr;
 }
 
@@ -133,7 +134,7 @@ bool FlashMinimarkerCtrl::Process(CmdDispatcherBase* /*dispatcher*/) {
     app::TutorialHud* hud = FindTutorial();
     if (hud == nullptr) return true;
     s_active = this;
-    m_hudId = hud->GetId();
+    m_hudId = hud->GetHudWindow().GetId();
     m_firstStep = false;
     m_savedVisibility = hud->GetFloatingMarkersVisible();
     hud->ShowFloatingMarkers(true);
@@ -141,7 +142,7 @@ bool FlashMinimarkerCtrl::Process(CmdDispatcherBase* /*dispatcher*/) {
     hud->EnableMarkersSwitch(false);
   } else if (loaded) {
     // The HUD is not part of the saved game.
-    if (app::TutorialHud* hud = FindTutorial()) m_hudId = hud->GetId();
+    if (app::TutorialHud* hud = FindTutorial()) m_hudId = hud->GetHudWindow().GetId();
     if (s_active == nullptr) s_active = this;
   }
   app::TutorialHud* hud = TutorialById(m_hudId);
@@ -263,7 +264,7 @@ bool FlashFireRangesCtrl::Process(CmdDispatcherBase* dispatcher) {
     app::TutorialHud* hud = FindTutorial();
     if (hud == nullptr) return true;
     s_active = this;
-    m_hudId = hud->GetId();
+    m_hudId = hud->GetHudWindow().GetId();
     m_selection.m_Attachments = kFireRangeAttachment;
     m_savedSwitchState = hud->GetFireRangesVisible();
     m_firstStep = false;
@@ -274,7 +275,7 @@ bool FlashFireRangesCtrl::Process(CmdDispatcherBase* dispatcher) {
     }
   } else if (loaded) {
     // Neither the HUD nor the selection is part of the saved game.
-    if (app::TutorialHud* hud = FindTutorial()) m_hudId = hud->GetId();
+    if (app::TutorialHud* hud = FindTutorial()) m_hudId = hud->GetHudWindow().GetId();
     if (s_active == nullptr) s_active = this;
     m_selection.m_Attachments = kFireRangeAttachment;
     if (!m_second) select.assign(1, m_companyID);

@@ -86,18 +86,18 @@ bool Human::onInitInstance() {
   app::ScreenFactory* screens = app::FindScreenFactory("logic::Human::onInitInstance");
   if (screens == nullptr) return result;
   m_pHud = screens->CreateHumanHud(*window, GetCombatantId(), 1);
-  m_pHud->SetCombatProfile(MakeCombatProfile());
+  m_pHud->SetViewerRecord(MakeCombatProfile());
   BindHudEvents(*m_pHud);
   return result;
 }
 
 void Human::BindHudEvents(app::HumanHud& hud) {
-  if (kv::XWin* container = hud.FindChildByName(u"objectiveContainer", false)) {
+  if (kv::XWin* container = hud.GetHudWindow().FindChildByName(u"objectiveContainer", false)) {
     ListenTo(*this, container->GetEventerName(), u"ShowObjectiveInfo", &Human::OnShowObjectiveInfo);
   } else {
     kv::kvLog::Error(u"UI control not found - %s", u"objectiveContainer");
   }
-  ListenTo(*this, hud.GetEventerName(), u"PressFlashBotton", &Human::OnPressFlashBotton);
+  ListenTo(*this, hud.GetHudWindow().GetEventerName(), u"PressFlashBotton", &Human::OnPressFlashBotton);
 }
 
 void Human::Serialize(kv::Archive& ar) { ar.BaseClass<AICombatant>(*this); }

@@ -88,13 +88,14 @@ bool HumanTutorial::onInitInstance() {
   if (screens == nullptr) return result;
   app::TutorialHud* hud = screens->CreateTutorialHud(*window, GetCombatantId(), 1);
   if (hud == nullptr) return result;
-  hud->SetCombatProfile(MakeCombatProfile());
+  hud->SetViewerRecord(MakeCombatProfile());
   m_pTutorialHud = hud;
   m_pHud = hud;
-  m_hudWindowId.store(hud->GetId());
-  if (g_currentTutorial.load() == this) app::TutorialHud::PublishWindowId(hud->GetId());
+  const int32_t windowId = hud->GetHudWindow().GetId();
+  m_hudWindowId.store(windowId);
+  if (g_currentTutorial.load() == this) app::TutorialHud::PublishWindowId(windowId);
   BindHudEvents(*hud);
-  const kv::kvString name = hud->GetEventerName();
+  const kv::kvString name = hud->GetHudWindow().GetEventerName();
   ListenTo(*this, name, u"NextTutorialStep", &HumanTutorial::onNextStep);
   ListenTo(*this, name, u"RollbackTutorialStep", &HumanTutorial::OnRollbackTutorialStep);
   ListenTo(*this, name, u"TutorialKeyDown", &HumanTutorial::OnTutorialKeyDown);

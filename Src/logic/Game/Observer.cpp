@@ -22,8 +22,8 @@ bool Observer::onInitInstance() {
   auto profile = std::make_shared<CombatProfile>(m_combatantId, m_pCombat->GetScenarioNodeId());
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0) {
     app::HumanHud* hud = screens->CreateHumanHud(*window, m_combatantId, 1);
-    hud->SetCombatProfile(std::move(profile));
-    m_pHud = hud;
+    hud->SetViewerRecord(std::move(profile));
+    m_pHud = &hud->GetHudWindow();
     return true;
   }
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);

@@ -19,6 +19,7 @@
 #include "platform/System/Thread.h"
 #include "ui/Camera/FancyCameraModifier.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIIngameMenu.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Log/kvLog.h"
 
@@ -75,8 +76,10 @@ bool OnMainThread() {
   return process == nullptr || process->GetThreadId() == platform::CurrentThreadId();
 }
 
-// What the root's end does on the main thread: the engine timer reset, the modifiers released.
+// What the root's end does on the main thread: the in-game menu closed, the engine timer reset,
+// the modifiers released.
 void EndBattleOnMainThread() {
+  UIIngameMenu::DestroyInstance();
   corvidEngResetTimer();
   app::ExplosionCameraModifier::Release();
   UICombatFancyCamera::Release();
@@ -107,6 +110,8 @@ UICombat::~UICombat() {
   for (int32_t id : m_windowIds) {
     if (kv::XWin* window = kv::XWin::FindById(id)) window->Destroy();
   }
+  // The in-game menu belongs to the battle: it goes with it (above with the modifiers' end).
+  if (!m_modifiersMade && OnMainThread()) UIIngameMenu::DestroyInstance();
 }
 
 void UICombat::AddCombatantUI(kv::XWin* hud, int32_t combatantIndex) {

@@ -1,9 +1,36 @@
 #include "ui/InGame/UICombatantHUDs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+#include "app/Camera/ShortcutManager.h"
+#include "app/Localization/Localization.h"
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
+#include "app/Process/MovieScreen.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Display/DisplayServices.h"
+#include "engine/Facade/corvidEng.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Orders/BattleCommands.h"
+#include "ui/InGame/UIGamePauser.h"
+#include "ui/InGame/UIHudControls.h"
+#include "ui/InGame/UIIngameMenu.h"
+#include "ui/InGame/UIPlayMovie.h"
+#include "ui/InGame/UISlider.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Settings/kvProfile.h"
+#include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/XWinServices.h"
 
 bool UICombatantHuman::s_withObjectiveContainer = true;
 
@@ -30,27 +57,6 @@ void TakeProfileBack(const logic::CombatProfile* profile) {
 
 }  // namespace
 
-void UIMinimap::AddMarkerWindow(kv::XWin* marker, float x, float z) {
-  if (marker != nullptr) m_markers.push_back({marker->GetId(), x, z});
-}
-
-std::vector<UIMinimap::Marker> UIMinimap::GetMarkers() const {
-  std::vector<Marker> markers;
-  for (const Marker& marker : m_markers)
-    if (kv::XWin::FindById(marker.windowId) != nullptr) markers.push_back(marker);
-  return markers;
-}
-
-void UIMinimap::AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) {
-  for (const ShownScriptMarker& shown : m_scriptMarkers)
-    if (shown.marker.scriptId == marker.scriptId) return;
-  m_scriptMarkers.push_back({marker, kv::kvString(kMarkerSprites) + markerName});
-}
-
-void UIMinimap::RemoveMarker(int32_t scriptId) {
-  std::erase_if(m_scriptMarkers, [scriptId](const ShownScriptMarker& shown) { return shown.marker.scriptId == scriptId; });
-}
-
 void UIFloatingManager::Attach(Marker marker, int32_t markerId) {
   if (markerId == -1) {
     while (m_markers.contains(m_nextId)) ++m_nextId;
@@ -72,17 +78,498 @@ void UIFloatingManager::AttachTaggedObject(int32_t objective, float height, cons
   Attach({Kind::TaggedObject, objective, 0.0f, 0.0f, height, objects}, markerId);
 }
 
+// ---- The player's HUD ----
+
+namespace {
+
+kv::kvProfile& Profile() { return kv::kvProfile::Instance(); }
+
+float StepClock() { return kv::XWinServices::Get().GetTimeSeconds(false); }
+float WallClock() { return kv::XWinServices::Get().GetTimeSeconds(true); }
+
+bool DevGui() { return kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0; }
+
+void SetVisible(kv::XWin* window, bool visible) {
+  if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
+}
+
+float Sum(const crvMat34& m) {
+  float sum = 0.0f;
+  for (const crvVec3* row : {&m.x, &m.y, &m.z, &m.translation}) sum += row->x + row->y + row->z;
+  return sum;
+}
+
+template <class Window>
+void Listen(kv::XWin& sender, const char16_t* event, Window* window, void (Window::*method)()) {
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
+    events->AddListener(kv::kvString::Format(u"%s.%s", sender.GetEventerName().c_str(), event), window->GetEventerId(),
+                        window, method, window->GetEventQueue());
+  }
+}
+
+// The names of the three marker buttons, by mode.
+constexpr const char16_t* kMarkerButtons[] = {u"switchMarkers0", u"switchMarkers1", u"switchMarkers2"};
+
+// The required controls, looked up first, in this order.
+constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"debug_info",   u"group_actions",
+                                                 u"companies_place",        u"minimap",      u"reinforcement_instance",
+                                                 u"selection_box"};
+
+// Until the battle window is a window of the tree itself, the HUDs it holds hang under this stage
+// beneath the interface's root: the stage draws them and passes them the input; the battle window
+// runs them, so the stage's own run does not; once empty it goes.
+class UIHudStage : public kv::XWinLua {
+ public:
+  static constexpr const char16_t* kName = u"UICombatHudStage";
+  explicit UIHudStage(kv::XWin* root) : kv::XWinLua(root, kv::kvString(kName)) {}
+  bool Run() override {
+    if (GetChildren().empty()) Destroy();
+    return true;
+  }
+  void onGUICreate() override {
+    ApplyLayout(kAlignScreen);
+    MarkCreated();
+  }
+};
+
+void HangInTree(kv::XWin& hud) {
+  if (hud.GetParent() != nullptr) return;
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (root == nullptr) return;
+  kv::XWin* stage = root->FindChildByName(kv::kvString(UIHudStage::kName), true);
+  if (stage == nullptr) stage = new UIHudStage(root);
+  stage->InsertChild(&hud, true);
+}
+
+}  // namespace
+
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : m_combatantId(combatantId) {
+    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
-  // The HUD's list of ordinary alerts.
+  // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
+  // asked for by the scene commands from the start, before the screen may load.
   new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
-  new UIMinimap(this);
-  new UIFloatingManager(this);
+  auto* manager = new UIFloatingManager(this);
+  m_floatingManager = manager->GetId();
   auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
   clock->ModifyFlags(0, kv::XWin::kVisible);
+  if (kv::UICreator::Instance().IsMainThread()) LoadScreen();
+  // The minimap as well: made here when the screen cannot load yet, adopted by its load.
+  if (FindChildByName(kv::kvString(UIMinimap::kName), false) == nullptr) new UIMinimap(this);
+  SetState(kBattlefieldBit);
+  m_escapeTime = WallClock();
   if (parent) parent->AddCombatantUI(this, combatantId);
+}
+
+UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_viewer.get()); }
+
+kv::kvString UICombatantHuman::GetClassName() const { return kv::kvString(u"UICombatantHuman"); }
+
+void UICombatantHuman::LoadScreen() {
+  if (m_screenLoaded) return;
+  m_screenLoaded = true;
+  kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
+}
+
+kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* typeName,
+                                             const kv::kvString& controlName) {
+  if (kv::UICreator::Instance().GetCurrentUI() != this || parent == nullptr) return nullptr;
+  const std::string_view type(typeName != nullptr ? typeName : "");
+  if (type == "UIMinimap") {
+    // A minimap made before the screen could load keeps its markers: it moves into the place a
+    // new one would take, the end of the parent's children (drawn over the controls before it).
+    if (auto* early = dynamic_cast<UIMinimap*>(FindChildByName(controlName, false))) {
+      early->GetParent()->RemoveChild(early);
+      parent->InsertChild(early, true);
+      return early;
+    }
+    return new UIMinimap(parent, controlName);
+  }
+  if (type == "UICompaniesContainer") return new UICompaniesContainer(parent, controlName);
+  if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, controlName);
+  if (type == "UIActionContainer") return new UIActionContainer(parent, controlName);
+  if (type == "UIReinforcement") return new UIReinforcement(parent, controlName);
+  if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
+  if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
+  if (type == "UIScenarioInfo") return new UIScenarioInfo(parent, controlName);
+  if (type == "UISlider") return new UISlider(parent, controlName);
+  if (type == "UISurvivalClock") return new UISurvivalClock(parent, controlName);
+  if (type == "UIResourcesCounter") return new UIResourcesCounter(parent, controlName);
+  return nullptr;
+}
+
+kv::XWin* UICombatantHuman::Control(const char16_t* name, bool required) {
+  kv::XWin* control = FindChildByName(kv::kvString(name), false);
+  if (control != nullptr) return control;
+  if (required) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", name);
+  } else {
+    kv::kvLog::Error(u"UI control not found - %s", name);
+  }
+  return control;
+}
+
+void UICombatantHuman::onGUICreate() {
+  if (m_guiCreationTried || !kv::UICreator::Instance().IsMainThread()) return;
+  m_guiCreationTried = true;
+  LoadScreen();
+  // A window left half bound is still laid out and drawn; it only never runs the HUD's work.
+  const auto stop = [this] { kv::XWinLua::onGUICreate(); };
+  kv::XWin* found[std::size(kRequiredControls)] = {};
+  for (size_t i = 0; i < std::size(kRequiredControls); ++i) {
+    found[i] = Control(kRequiredControls[i], true);
+    if (found[i] == nullptr) return stop();
+  }
+  kv::XWin* backplane = found[0];
+  m_backplane = backplane->GetId();
+  auto* actions = dynamic_cast<UIActionContainer*>(found[2]);
+  m_actions = actions != nullptr ? actions->GetId() : -1;
+  auto* minimap = dynamic_cast<UIMinimap*>(found[4]);
+  if (minimap == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"minimap");
+    return stop();
+  }
+  m_minimap = minimap->GetId();
+  m_selectionBox = found[6]->GetId();
+  SetVisible(found[6], false);
+  new UICompanyToolTip(this, kv::kvString(u"companyToolTip"));
+
+  kv::XWin* left = Control(u"resource_left_counter", true);
+  if (Control(u"resource_counter", true) == nullptr || left == nullptr) return stop();
+  auto* leftText = dynamic_cast<kv::XLabel*>(left->FindChildByName(kv::kvString(u"resourceLeft_lbText"), false));
+  if (leftText == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"resourceLeft_lbText");
+    return stop();
+  }
+  leftText->SetText(app::Localize(kv::kvString(u"UI_RESOURCES_LEFT_DESC")));
+
+  // The floating markers lie under every other control: first in the child list.
+  if (kv::XWin* manager = kv::XWin::FindById(m_floatingManager)) {
+    RemoveChild(manager);
+    InsertChild(manager, false);
+  }
+  backplane->ModifyFlags(kTransparent, 0);
+  backplane->SetCursorId(-2);
+  minimap->SetCursorId(-2);
+  ModifyFlags(kTabStop, 0);
+  auto* markers = new UIFloatingMarkersCtrl(nullptr, kv::kvString(u"floatingMarkers"));
+  InsertChild(markers, false);
+  m_floatingMarkers = markers->GetId();
+  auto* ranges = new UIFireRangesCtrl(this, kv::kvString(u"fireRanges"));
+  SetVisible(ranges, false);
+  m_fireRanges = ranges->GetId();
+  new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack"));
+  m_waypoints = (new UIWaypointCollector(this, kv::kvString(u"waypointCollector")))->GetId();
+  new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
+
+  BindButtons();
+  kv::XWin* recording = Control(u"btnRecording", true);
+  kv::XWin* macros = Control(u"btnLoadMacros", true);
+  if (recording == nullptr || macros == nullptr) return stop();
+  Listen(*recording, u"OnClick", this, &UICombatantHuman::onNothing);
+  Listen(*macros, u"OnClick", this, &UICombatantHuman::onNothing);
+
+  auto* label = dynamic_cast<kv::XLabel*>(Control(u"lbCombatandID", true));
+  if (label == nullptr) return stop();
+  label->SetText(kv::kvString::Format(u" %d", m_combatantId + 1));
+  label->SetColour(LabelColour(m_combatantId));
+
+  ReadMapData();
+  if (kv::XWin* developer = Control(u"developer_gui", true)) {
+    developer->Destroy();
+  } else {
+    return stop();
+  }
+  kv::XWinLua::onGUICreate();
+  SelectCompanies({});
+  if (Profile().ReadInt(kSection, u"FireRanges", 0) != 0) onSwitchFireRanges();
+  SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
+  ResetIdleWatch();
+  m_guiCreated = true;
+  // Focusable only now: a HUD shown before its controls were bound takes the focus here.
+  if (IsVisibleChain()) SetFocus();
+}
+
+void UICombatantHuman::BindButtons() {
+  struct Handler {
+    const char16_t* name;
+    const char16_t* event;
+    void (UICombatantHuman::*method)();
+  };
+  const Handler handlers[] = {
+      {u"btnMenu", u"OnClick", &UICombatantHuman::onMenu},
+      {u"btnReinforcement", u"OnClick", &UICombatantHuman::onNothing},
+      {u"btnRemoveGroup", u"OnClick", &UICombatantHuman::onRemoveGroup},
+      {u"btnToggleDebug", u"OnClick", &UICombatantHuman::onToggleDebug},
+      {u"btnSaveDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
+      {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
+      {u"switchFancyCamera", u"OnClick", &UICombatantHuman::onFancyCamera},
+      {u"switchFireRanges", u"OnChange", &UICombatantHuman::onSwitchFireRanges},
+      {u"btnQuickHelp", u"OnClick", &UICombatantHuman::onShowCombatQuickHelp},
+      {u"switchMarkers0", u"OnClick", &UICombatantHuman::onMarkersClick},
+      {u"switchMarkers1", u"OnClick", &UICombatantHuman::onMarkersClick},
+      {u"switchMarkers2", u"OnClick", &UICombatantHuman::onMarkersClick},
+  };
+  for (const Handler& handler : handlers) {
+    if (kv::XWin* button = Control(handler.name, false)) Listen(*button, handler.event, this, handler.method);
+  }
+}
+
+void UICombatantHuman::ReadMapData() {
+  // The battle's map picture and rotation come with the minimap's drawing.
+}
+
+uint32_t UICombatantHuman::LabelColour(int32_t combatantIndex) {
+  const uint32_t shift = 8u * static_cast<uint32_t>(((combatantIndex % 4) + 4) % 4);
+  return (255u << shift) - 0x01000000u;
+}
+
+kv::XWin* UICombatantHuman::GetSelectionBox() const { return kv::XWin::FindById(m_selectionBox); }
+
+bool UICombatantHuman::Run() {
+  HangInTree(*this);
+  const bool active = IsVisibleChain();
+  if (active) GiveProfile(*this, m_viewer.get());
+  if (!m_guiCreationTried) onGUICreate();
+  if (!m_guiCreated) return true;
+  const int32_t id = GetId();
+  if (!UICommon::Run()) return false;
+  if (kv::XWin::FindById(id) != this) return false;
+  UpdateIdleCamera();
+  return true;
+}
+
+void UICombatantHuman::onDraw() {
+  if (kv::XWin* backplane = kv::XWin::FindById(m_backplane))
+    SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
+  UICommon::onDraw();
+}
+
+void UICombatantHuman::NoteInput() {
+  m_lastInputTime = StepClock();
+  m_fancyStarted = false;
+  m_fancyWarning = false;
+}
+
+void UICombatantHuman::ResetIdleWatch() { NoteInput(); }
+
+void UICombatantHuman::HideSelectionBox() {
+  kv::XWin* box = GetSelectionBox();
+  if (box == nullptr || !box->HasFlag(kVisible)) return;
+  SetVisible(box, false);
+  if (kv::XWin::GetCaptureWindow() == this) kv::XWin::ReleaseMouse();
+}
+
+int32_t UICombatantHuman::onLeftButtonDown(kv::XPoint point) {
+  NoteInput();
+  if ((GetState() & kRightButtonBit) != 0) return 1;
+  SetState(GetState() | kDragBit);
+  m_dragStart = point;
+  return 0;
+}
+
+int32_t UICombatantHuman::onMouseMove(kv::XPoint point, kv::XPoint /*delta*/) {
+  NoteInput();
+  if ((GetState() & kDragBit) == 0) return 1;
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (root != nullptr && !root->IsMouseButtonDown(0)) {
+    SetState(GetState() & ~kDragBit);
+    HideSelectionBox();
+    return 1;
+  }
+  const int32_t dx = point.x - m_dragStart.x;
+  const int32_t dy = point.y - m_dragStart.y;
+  if (std::max(std::abs(dx), std::abs(dy)) <= kClickSlack) return 1;
+  kv::XWin* box = GetSelectionBox();
+  if (box == nullptr) return 1;
+  if (dx == 0 || dy == 0) {
+    HideSelectionBox();
+    return 1;
+  }
+  if (!box->HasFlag(kVisible)) {
+    SetVisible(box, true);
+    kv::XWin::CaptureMouse(this);
+  }
+  box->MoveTo(std::min(point.x, m_dragStart.x), std::min(point.y, m_dragStart.y));
+  box->SetSize(std::abs(dx), std::abs(dy));
+  return 1;
+}
+
+int32_t UICombatantHuman::onLeftButtonUp(kv::XPoint point) {
+  NoteInput();
+  if ((GetState() & kDragBit) == 0) return 1;
+  SetState(GetState() & ~kDragBit);
+  kv::XWin* box = GetSelectionBox();
+  if (box != nullptr && box->HasFlag(kVisible)) {
+    SelectByRectangle(box->GetRect());
+    HideSelectionBox();
+    return 0;
+  }
+  kv::XWin* top = HitTest(point);
+  if (top == this) OnBattlefieldClick(point);
+  return 0;
+}
+
+int32_t UICombatantHuman::onRightButtonDown(kv::XPoint point) {
+  NoteInput();
+  SetState(GetState() | kRightButtonBit);
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  return actions != nullptr ? actions->OnRightPress(point) : 1;
+}
+
+int32_t UICombatantHuman::onRightButtonUp(kv::XPoint /*point*/) {
+  NoteInput();
+  SetState(GetState() & ~kRightButtonBit);
+  return 0;
+}
+
+int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
+  NoteInput();
+  if (key == kKeyLeftShift || key == kKeyRightShift) {
+    if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(true);
+  }
+  if (modifiers == 0) {
+    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FANCYCAMERA)) {
+      StartFancyCamera();
+      return 0;
+    }
+    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FIRERANGES)) {
+      onSwitchFireRanges();
+      return 0;
+    }
+    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_MARKERS)) {
+      SwitchMarkersModeTo(-1);
+      return 0;
+    }
+    if (key == kKeyEscape) {
+      const float now = WallClock();
+      if (now - m_escapeTime > 1.0f) onMenu();
+      m_escapeTime = now;
+      return 0;
+    }
+    if (key == kKeyF1) {
+      onShowCombatQuickHelp();
+      return 0;
+    }
+  }
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  return actions != nullptr ? actions->OnHotKey(key, true) : 1;
+}
+
+int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t /*modifiers*/) {
+  if (key == kKeyLeftShift || key == kKeyRightShift) {
+    if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(false);
+  }
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  return actions != nullptr ? actions->OnHotKey(key, false) : 1;
+}
+
+void UICombatantHuman::SwitchMarkersModeTo(int32_t mode) {
+  kv::XWin* buttons[3] = {};
+  int32_t current = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    buttons[i] = FindChildByName(kv::kvString(kMarkerButtons[i]), false);
+    if (buttons[i] == nullptr) {
+      kv::kvLog::Error(u"UIInit: control not found - %s", kMarkerButtons[i]);
+      return;
+    }
+    if (buttons[i]->HasFlag(kVisible)) current = i;
+  }
+  if (mode < 0) mode = current + 1;
+  if (mode > 2) mode = 0;
+  for (int32_t i = 0; i < 3; ++i) SetVisible(buttons[i], i == mode);
+  auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
+  kv::XWin* manager = kv::XWin::FindById(m_floatingManager);
+  SetVisible(markers, mode != 0);
+  SetVisible(manager, mode != 0);
+  if (markers != nullptr && mode != 0) markers->SetMode(mode == 2);
+  Profile().WriteInt(kSection, u"Markers", mode);
+}
+
+void UICombatantHuman::onMarkersClick() {
+  kv::XWin* sender = kv::XWin::GetEventSender(GetEventQueue());
+  if (sender != nullptr) SwitchMarkersModeTo(sender->GetTag() + 1);
+}
+
+bool UICombatantHuman::IsFireRangesVisible() const {
+  const kv::XWin* ranges = kv::XWin::FindById(m_fireRanges);
+  return ranges != nullptr && ranges->HasFlag(kVisible);
+}
+
+void UICombatantHuman::onSwitchFireRanges() {
+  auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges));
+  if (ranges == nullptr) return;
+  const bool visible = !ranges->HasFlag(kVisible);
+  SetVisible(ranges, visible);
+  ranges->Update();
+  Profile().WriteInt(kSection, u"FireRanges", visible ? 1 : 0);
+  auto* box = dynamic_cast<kv::XCheckBox*>(FindChildByName(kv::kvString(u"switchFireRanges"), false));
+  if (box == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"switchFireRanges");
+    return;
+  }
+  box->SetChecked(visible, true);
+}
+
+void UICombatantHuman::StartFancyCamera() {
+  // The movie screen deletes itself when its last mode goes.
+  if (app::MovieScreen::Current() == nullptr) new UIPlayMovie(app::MovieScreen::kModeFancy);
+}
+
+void UICombatantHuman::UpdateIdleCamera() {
+  if (!HasFlag(kVisible) || !HasFlag(kActive)) {
+    ResetIdleWatch();
+    return;
+  }
+  crvMat34 camera;
+  corvidEngGetCameraLocalTransformation(camera);
+  if (std::abs(Sum(camera) - Sum(m_lastCamera)) >= kCameraMoveEpsilon) ResetIdleWatch();
+  m_lastCamera = camera;
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  if ((actions != nullptr && actions->IsToolActive()) || DevGui() || UIGamePauser::IsPausedNow()) ResetIdleWatch();
+  const float idle = StepClock() - m_lastInputTime;
+  const auto limit = static_cast<float>(dsp::GetGameTweakables().FANCY_MODE_TIME.load());
+  if (idle > limit && !m_fancyStarted) {
+    m_fancyWarning = false;
+    m_fancyStarted = true;
+    StartFancyCamera();
+  } else if (idle > limit - kFancyWarningSeconds && !m_fancyStarted) {
+    m_fancyWarning = true;
+  }
+}
+
+void UICombatantHuman::onMenu() {
+  kv::XWin* root = GetParent();
+  UIIngameMenu::Open(root != nullptr ? root->GetId() : GetId());
+}
+
+void UICombatantHuman::onShowCombatQuickHelp() { SelectCompanies({}); }
+
+void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
+
+void UICombatantHuman::onFancyCamera() { StartFancyCamera(); }
+
+void UICombatantHuman::onToggleDebug() {
+  kv::XWin* debug = FindChildByName(kv::kvString(u"debug_info"), false);
+  if (debug != nullptr) SetVisible(debug, !debug->HasFlag(kVisible));
+}
+
+void UICombatantHuman::onRemoveGroup() {
+  if (m_selection.empty()) return;
+  auto command = std::make_unique<logic::cmd::control::DestroyCompanies>();
+  command->m_companies = m_selection;
+  SendControl(std::move(command));
+}
+
+void UICombatantHuman::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
+  if (command == nullptr) return;
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  if (client == nullptr) {
+    kv::kvLog::Error(u"UICombatantHuman::SendControl: no game client, the command is dropped");
+    return;
+  }
+  client->SendControl(std::move(command));
 }
 
 bool UICombatantHuman::AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
@@ -116,16 +603,9 @@ std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
   return frames;
 }
 
-UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_profile.get()); }
+void UICombatantHuman::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) { m_viewer = std::move(record); }
 
-bool UICombatantHuman::Run() {
-  GiveProfile(*this, m_profile.get());
-  return kv::XWin::Run();
-}
-
-void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
-  m_profile = std::move(profile);
-}
+// ---- The observer's and the tutorial's HUDs ----
 
 UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {

@@ -1,10 +1,10 @@
 #pragma once
 // The mission HUDs of the combatant entries (app/Process/CombatantHuds.h): the human player's HUD,
-// the observer's HUD and the tutorial HUD, each a window adopted by the battle's HUD window. Until
-// the interface builds the real windows, these stand-ins have the children, event ids and panel
-// state that the logic uses, and tests raise their events.
-// Rules: created on the logic thread, then run on the main thread; the colour profile is not
-// changed after it is handed over.
+// the observer's HUD and the tutorial HUD, each a window adopted by the battle's HUD window. The
+// human HUD is the player's screen (below); the observer's and the tutorial's additions are still
+// stand-ins with the children, event ids and panel state that the logic uses.
+// Rules: created on the logic thread, then run on the main thread; the viewer record and the
+// colour profile are not changed after they are handed over.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,42 +15,17 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Display/ZoneHud.h"
+#include "engine/Math/crvMatrix.h"
+#include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIMinimap.h"
+#include "zorez/XWin/UICreator.h"
 
 namespace app {
 class CombatScreen;
 }
-
-// The HUD's minimap ("minimap"). Until the minimap is built, this stand-in keeps the marker
-// windows it was given with their map points (a marker destroyed by its owner drops out) and the
-// script markers with their sprite descriptions; it draws nothing.
-class UIMinimap : public app::MinimapWindow {
- public:
-  struct Marker {
-    int32_t windowId;
-    float x;
-    float z;
-  };
-  struct ShownScriptMarker {
-    ScriptMarker marker;
-    kv::kvString sprite;
-  };
-  explicit UIMinimap(kv::XWin* hud) : app::MinimapWindow(hud, kName) {}
-  void AddMarkerWindow(kv::XWin* marker, float x, float z) override;
-  // The markers that still exist, oldest first.
-  std::vector<Marker> GetMarkers() const;
-  void AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) override;
-  void RemoveMarker(int32_t scriptId) override;
-  // Oldest first.
-  const std::vector<ShownScriptMarker>& GetScriptMarkers() const { return m_scriptMarkers; }
-  // The playable zone's picture (a resource name, opened by whoever draws it); empty for none.
-  void SetZoneTexture(const std::u16string& picture) { m_zoneTexture = picture; }
-  const std::u16string& GetZoneTexture() const { return m_zoneTexture; }
-
- private:
-  std::u16string m_zoneTexture;
-  std::vector<Marker> m_markers;
-  std::vector<ShownScriptMarker> m_scriptMarkers;
-};
+namespace logic::cmd::control {
+class ControlBase;
+}
 
 // The HUD's "floatingCtrlManager". Until the floating markers are built, this stand-in keeps each
 // marker's kind and target by its id and draws nothing.
@@ -97,26 +72,79 @@ class UIFlashControl : public kv::XWin {
   kv::kvString m_luaEvent;
 };
 
-// The human player's mission HUD, with its minimap, its floating-marker manager, its flash frames
-// and its survival clock ("survivalClock", hidden until a survival mission shows it). The interface is a virtual base: the tutorial HUD builds on this
-// one and is still one window.
-class UICombatantHuman : public virtual app::HumanHud, public dsp::ZoneHud {
+// The human player's mission HUD ("UICombatantHuman_<index>"), a screen over the battlefield built
+// from "data/GUI/Game/UICombatantHuman.lua" with the controls its own factory makes. It turns the
+// player's input on the battlefield into selections, camera jumps and the start of orders; every
+// control command it or its order tools make leaves through SendControl. It keeps:
+// - the left button's drag: a press and a move of at most 10 pixels is a click on the battlefield,
+//   beyond that the selection box follows the mouse (hidden while its width or height is 0) and
+//   the release selects by rectangle;
+// - the keys: the company shortcuts, Shift for the waypoints, the markers, fire-range and
+//   cinematic-camera keys of the key table, Escape (the in-game menu, once per second of wall
+//   clock), F1 (the quick help), any other key to the order panel;
+// - the idle watch: after FANCY_MODE_TIME seconds of the step clock without input, camera
+//   movement, order tool, pause or "dev_gui", the cinematic camera starts (its button warns during
+//   the last 5 seconds);
+// - the marker and fire-range modes, kept in the profile section "UICombatantHuman";
+// - its minimap, its floating-marker manager, its flash frames and its survival clock ("survivalClock",
+//   hidden until a survival mission shows it).
+// The interface is a virtual base: the tutorial HUD builds on this one and is still one window.
+// Rules: constructed on the logic thread or the main thread; the screen is loaded and the controls
+// bound on the main thread only (at the first run or draw when made elsewhere). Everything else
+// on the main thread.
+class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual app::HumanHud, public dsp::ZoneHud {
  public:
+  static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
+  static constexpr const char16_t* kSection = u"UICombatantHuman";
+  // The state word: the battlefield bit (the window's area is the battlefield), the drag bit and
+  // the right-button bit.
+  static constexpr uint32_t kBattlefieldBit = 0x800;
+  static constexpr uint32_t kDragBit = 0x100000;
+  static constexpr uint32_t kRightButtonBit = 0x200000;
+  // Pixels a press may move and still be a click.
+  static constexpr int32_t kClickSlack = 10;
+  // The warning before the cinematic camera starts, seconds.
+  static constexpr float kFancyWarningSeconds = 5.0f;
+  // The camera counts as moved when its transformation's sum changed by this much.
+  static constexpr float kCameraMoveEpsilon = 0.025f;
+  // Keys (DirectInput codes).
+  static constexpr int32_t kKeyEscape = 1;
+  static constexpr int32_t kKeyF1 = 59;
+  static constexpr int32_t kKeyLeftShift = 42;
+  static constexpr int32_t kKeyRightShift = 54;
 
   // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
   static bool s_withObjectiveContainer;
 
-  // A HUD of the combatant adopted by the battle window (which may be null: then the caller owns it).
+  // A HUD of the combatant registered in the battle window (which may be null: then the caller
+  // owns it).
   UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
-  // Takes its colour profile back from the display dispatcher when it is the one in force there.
+  // Takes its viewer record back from the display dispatcher when it is the one in force there.
   ~UICombatantHuman() override;
-  // While visible, the HUD's colour profile is the display dispatcher's (the control points'
-  // colours come from it); then the children run.
-  bool Run() override;
+  kv::kvString GetClassName() const override;
 
+  // The screen's creation: binds the controls (required ones stop it, see the .cpp), sets the
+  // label, the map picture, the registry modes and the cinematic button.
+  void onGUICreate() override;
+  // While visible, the viewer record is the display dispatcher's; once created: the queued
+  // events and jobs, the children, the done flash frames, the idle watch.
+  bool Run() override;
+  void onDraw() override;
+  int32_t onLeftButtonDown(kv::XPoint point) override;
+  int32_t onLeftButtonUp(kv::XPoint point) override;
+  int32_t onRightButtonDown(kv::XPoint point) override;
+  int32_t onRightButtonUp(kv::XPoint point) override;
+  int32_t onMouseMove(kv::XPoint point, kv::XPoint delta) override;
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  int32_t onKeyUp(int32_t key, int32_t modifiers) override;
+  // The HUD's own control types, only while its screen loads; null otherwise.
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
+
+  // app::HumanHud.
+  kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return m_combatantId; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override;
-  const logic::CombatProfile* GetCombatProfile() const override { return m_profile.get(); }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
+  const logic::CombatProfile* GetViewerRecord() const override { return m_viewer.get(); }
   int32_t GetPressFlashBottonEventId() const override { return m_pressFlashBotton; }
   int32_t GetShowObjectiveInfoEventId() const override { return m_showObjectiveInfo; }
   bool AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
@@ -131,13 +159,78 @@ class UICombatantHuman : public virtual app::HumanHud, public dsp::ZoneHud {
   bool SetMinimapZoneTexture(const std::u16string& picture) override;
   const std::vector<crvVec3>& GetPlayableZone() const { return m_zoneOutline; }
 
+  // Hands the control command to the game client (the one road of the player's orders); without
+  // a client it is logged and dropped.
+  virtual void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command);
+  // The selection, in selection order.
+  virtual void SelectCompanies(const std::vector<int32_t>& companies) { m_selection = companies; }
+  const std::vector<int32_t>& GetSelection() const { return m_selection; }
+  // A click on the battlefield and the box's selection: the selection's work, to come.
+  virtual void OnBattlefieldClick(kv::XPoint /*point*/) {}
+  virtual void SelectByRectangle(const kv::XRect& /*box*/) {}
+  // Opens the quick help (clearing the selection); the help screen itself is to come.
+  virtual void onShowCombatQuickHelp();
+  // Starts the cinematic camera mode unless a movie screen is open.
+  void StartFancyCamera();
+  // The marker mode 0, 1 or 2 (negative: the next one), shown by the three buttons and kept in
+  // the profile ("Markers").
+  void SwitchMarkersModeTo(int32_t mode);
+  // Shows or hides the fire ranges, kept in the profile ("FireRanges").
+  void onSwitchFireRanges();
+  bool IsFireRangesVisible() const;
+
+  // Diagnostics and tests.
+  bool IsGuiCreated() const { return m_guiCreated; }
+  bool IsFancyWarningShown() const { return m_fancyWarning; }
+  bool IsFancyStarted() const { return m_fancyStarted; }
+  kv::XWin* GetSelectionBox() const;
+  // The label colour of a combatant index: 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFE000000, again.
+  static uint32_t LabelColour(int32_t combatantIndex);
+
  private:
+  void LoadScreen();
+  // Finds a control by name among the descendants; a missing one is logged (required: the
+  // creation's error) and gives null.
+  kv::XWin* Control(const char16_t* name, bool required);
+  void BindButtons();
+  void ReadMapData();
+  void NoteInput();
+  void ResetIdleWatch();
+  void UpdateIdleCamera();
+  void HideSelectionBox();
+  void onMenu();
+  void onRemoveGroup();
+  void onToggleDebug();
+  void onClearSelection();
+  void onFancyCamera();
+  void onMarkersClick();
+  void onNothing() {}
+
   std::vector<crvVec3> m_zoneOutline;
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
-  std::shared_ptr<logic::CombatProfile> m_profile;
+  std::vector<int32_t> m_selection;
+  std::shared_ptr<logic::CombatProfile> m_viewer;
   int32_t m_pressFlashBotton = -1;
   int32_t m_showObjectiveInfo = -1;
+  bool m_screenLoaded = false;
+  bool m_guiCreated = false;
+  bool m_guiCreationTried = false;
+  // Window ids of the bound controls (-1: none): a control the tree destroyed is not touched.
+  int32_t m_backplane = -1;
+  int32_t m_actions = -1;
+  int32_t m_minimap = -1;
+  int32_t m_selectionBox = -1;
+  int32_t m_floatingMarkers = -1;
+  int32_t m_floatingManager = -1;
+  int32_t m_fireRanges = -1;
+  int32_t m_waypoints = -1;
+  kv::XPoint m_dragStart;
+  float m_lastInputTime = 0.0f;
+  float m_escapeTime = 0.0f;
+  bool m_fancyStarted = false;
+  bool m_fancyWarning = false;
+  crvMat34 m_lastCamera;
 };
 
 // The observer's HUD.

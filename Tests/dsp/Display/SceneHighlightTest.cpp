@@ -67,11 +67,12 @@ class RecordingManager : public app::FloatingMarkerManager {
 };
 
 // A human HUD whose flash frames are recorded; a control is framed once it is the HUD's child.
-class RecordingHud : public virtual app::HumanHud {
+class RecordingHud : public kv::XWin, public virtual app::HumanHud {
  public:
+  kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return 0; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile>) override {}
-  const logic::CombatProfile* GetCombatProfile() const override { return nullptr; }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile>) override {}
+  const logic::CombatProfile* GetViewerRecord() const override { return nullptr; }
   int32_t GetPressFlashBottonEventId() const override { return -1; }
   int32_t GetShowObjectiveInfoEventId() const override { return -1; }
   bool AddFlashControl(const kv::kvString& effect, const kv::kvString& luaEvent, const kv::kvString& control) override {

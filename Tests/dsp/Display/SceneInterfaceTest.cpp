@@ -90,11 +90,12 @@ class RecordingMinimap : public app::MinimapWindow {
 };
 
 // What the tutorial commands tell the panel, in order.
-class RecordingTutorialHud : public app::TutorialHud {
+class RecordingTutorialHud : public kv::XWin, public app::TutorialHud {
  public:
+  kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return 1; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile>) override {}
-  const logic::CombatProfile* GetCombatProfile() const override { return nullptr; }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile>) override {}
+  const logic::CombatProfile* GetViewerRecord() const override { return nullptr; }
   int32_t GetPressFlashBottonEventId() const override { return -1; }
   int32_t GetShowObjectiveInfoEventId() const override { return -1; }
   bool AddFlashControl(const kv::kvString&, const kv::kvString&, const kv::kvString&) override { return false; }

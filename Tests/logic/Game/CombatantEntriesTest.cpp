@@ -57,8 +57,8 @@ TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAn
   auto* human = static_cast<logic::Human*>(Add(u"human", 1));
   app::HumanHud* hud = human->GetHud();
   ASSERT_NE(hud, nullptr);
-  ASSERT_NE(hud->GetCombatProfile(), nullptr);
-  kv::XWin* container = hud->FindChildByName(u"objectiveContainer", false);
+  ASSERT_NE(hud->GetViewerRecord(), nullptr);
+  kv::XWin* container = hud->GetHudWindow().FindChildByName(u"objectiveContainer", false);
   ASSERT_NE(container, nullptr);
 
   RaiseWide(*container, hud->GetShowObjectiveInfoEventId(), u"");
@@ -78,18 +78,18 @@ TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAn
   for (const Refused& r : refused) {
     test::LogCapture log;
     Lua().ExecuteString("shown = ''", false);
-    RaiseWide(*hud, hud->GetPressFlashBottonEventId(), r.payload);
+    RaiseWide(hud->GetHudWindow(), hud->GetPressFlashBottonEventId(), r.payload);
     EXPECT_EQ(Global("shown"), "");
     EXPECT_EQ(log.Lines(), std::vector<std::u16string>{r.line});
   }
   EXPECT_TRUE(Lua().IsEnabled());
-  RaiseWide(*hud, hud->GetPressFlashBottonEventId(), u"Shown");
+  RaiseWide(hud->GetHudWindow(), hud->GetPressFlashBottonEventId(), u"Shown");
   EXPECT_EQ(Global("shown"), "1 true");
 
   // A plain name whose global is no function is the script's own error, as calling it would be:
   // reported, and the battle's scripts stop.
   test::LogCapture log;
-  RaiseWide(*hud, hud->GetPressFlashBottonEventId(), u"runs");
+  RaiseWide(hud->GetHudWindow(), hud->GetPressFlashBottonEventId(), u"runs");
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"SCRIPT ERROR: attempt to call global 'runs' (a string value)"});
   EXPECT_FALSE(Lua().IsEnabled());
 }
@@ -101,7 +101,7 @@ TEST_F(CombatantEntries, AMissingObjectiveContainerIsLoggedAndTheSideStillStarts
   auto* human = static_cast<logic::Human*>(Add(u"human", 0));
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: UI control not found - objectiveContainer"});
   ASSERT_NE(human->GetHud(), nullptr);
-  RaiseWide(*human->GetHud(), human->GetHud()->GetPressFlashBottonEventId(), u"Shown");
+  RaiseWide(human->GetHud()->GetHudWindow(), human->GetHud()->GetPressFlashBottonEventId(), u"Shown");
   EXPECT_EQ(Global("shown"), "0 true");
 }
 

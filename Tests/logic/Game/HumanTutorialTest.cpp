@@ -174,13 +174,13 @@ TEST_F(Tutorial, ItsHudIsPublishedForTheDisplayCommandsUntilTheTutorialEnds) {
 TEST_F(Tutorial, HudKeysCallFunctionsByNameAndControlCommandsRunTheirText) {
   Start("{ {} }", "function Key(h) key = h:getCombatantID() end\n");
   app::TutorialHud& hud = *tutorial->GetTutorialHud();
-  RaiseNarrow(hud, hud.GetTutorialKeyDownEventId(), "Key");
+  RaiseNarrow(hud.GetHudWindow(), hud.GetTutorialKeyDownEventId(), "Key");
   EXPECT_EQ(Global("key"), "0");
   test::LogCapture log;
-  RaiseNarrow(hud, hud.GetTutorialKeyDownEventId(), "key = 5");
+  RaiseNarrow(hud.GetHudWindow(), hud.GetTutorialKeyDownEventId(), "key = 5");
   EXPECT_EQ(Global("key"), "0");
   EXPECT_EQ(log.Lines().size(), 1u);
-  RaiseNarrow(hud, hud.GetTutorialControlCmdEventId(), "control = 3");
+  RaiseNarrow(hud.GetHudWindow(), hud.GetTutorialControlCmdEventId(), "control = 3");
   EXPECT_EQ(Global("control"), "3");
 }
 
@@ -188,9 +188,9 @@ TEST_F(Tutorial, NextAndRollbackEventsMoveTheSteps) {
   Start("{ {Clear = function() cleared = (cleared or 0) + 1 end}, {} }");
   app::TutorialHud& hud = *tutorial->GetTutorialHud();
   TickAt(tutorial, 751);  // starts step 1
-  Raise(hud, hud.GetRollbackTutorialStepEventId(), nullptr, 0);
+  Raise(hud.GetHudWindow(), hud.GetRollbackTutorialStepEventId(), nullptr, 0);
   EXPECT_EQ(Global("cleared"), "1");  // no Rollback hook: Clear, then Init
-  Raise(hud, hud.GetNextTutorialStepEventId(), nullptr, 0);
+  Raise(hud.GetHudWindow(), hud.GetNextTutorialStepEventId(), nullptr, 0);
   EXPECT_EQ(Global("cleared"), "2");
   EXPECT_EQ(tutorial->GetStepIndex(), 1u);
 }

@@ -90,7 +90,7 @@ TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfa
   EXPECT_EQ(tutorial->GetCombatantId(), 3);
 
   // What the logic binds: the children by name and the events they raise under their names.
-  kv::XWin* container = human->FindChildByName(u"objectiveContainer", false);
+  kv::XWin* container = human->GetHudWindow().FindChildByName(u"objectiveContainer", false);
   ASSERT_NE(container, nullptr);
   kv::XWin* button = observer->FindChildByName(u"btnEndGame", false);
   ASSERT_NE(button, nullptr);
@@ -101,28 +101,28 @@ TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfa
   };
   const std::vector<Raised> raised = {
       {container, u"ShowObjectiveInfo", human->GetShowObjectiveInfoEventId()},
-      {human, u"PressFlashBotton", human->GetPressFlashBottonEventId()},
+      {&human->GetHudWindow(), u"PressFlashBotton", human->GetPressFlashBottonEventId()},
       {button, u"OnClick", observer->GetEndGameClickEventId()},
-      {tutorial, u"NextTutorialStep", tutorial->GetNextTutorialStepEventId()},
-      {tutorial, u"RollbackTutorialStep", tutorial->GetRollbackTutorialStepEventId()},
-      {tutorial, u"TutorialKeyDown", tutorial->GetTutorialKeyDownEventId()},
-      {tutorial, u"TutorialControlCmd", tutorial->GetTutorialControlCmdEventId()},
+      {&tutorial->GetHudWindow(), u"NextTutorialStep", tutorial->GetNextTutorialStepEventId()},
+      {&tutorial->GetHudWindow(), u"RollbackTutorialStep", tutorial->GetRollbackTutorialStepEventId()},
+      {&tutorial->GetHudWindow(), u"TutorialKeyDown", tutorial->GetTutorialKeyDownEventId()},
+      {&tutorial->GetHudWindow(), u"TutorialControlCmd", tutorial->GetTutorialControlCmdEventId()},
   };
   for (const Raised& r : raised) {
     EXPECT_GE(r.id, 0) << kv::kvString(r.event).ToUtf8();
     EXPECT_EQ(events.FindEvent(r.sender->GetEventerName() + u"." + r.event), r.id) << kv::kvString(r.event).ToUtf8();
   }
-  EXPECT_NE(tutorial->FindChildByName(u"objectiveContainer", false), nullptr) << "a tutorial HUD is a human HUD";
+  EXPECT_NE(tutorial->GetHudWindow().FindChildByName(u"objectiveContainer", false), nullptr) << "a tutorial HUD is a human HUD";
 
   // The tutorial display commands find the tutorial HUD by window id; it is one window.
-  kv::XWin* found = kv::XWin::FindById(tutorial->GetId());
+  kv::XWin* found = kv::XWin::FindById(tutorial->GetHudWindow().GetId());
   EXPECT_EQ(dynamic_cast<app::TutorialHud*>(found), tutorial);
   EXPECT_EQ(dynamic_cast<app::HumanHud*>(found), static_cast<app::HumanHud*>(tutorial));
-  EXPECT_EQ(dynamic_cast<app::TutorialHud*>(kv::XWin::FindById(human->GetId())), nullptr);
+  EXPECT_EQ(dynamic_cast<app::TutorialHud*>(kv::XWin::FindById(human->GetHudWindow().GetId())), nullptr);
   EXPECT_EQ(dynamic_cast<app::HumanHud*>(kv::XWin::FindById(observer->GetId())), nullptr);
 
   // The battle window owns its HUDs: they go with it.
-  const int32_t id = human->GetId();
+  const int32_t id = human->GetHudWindow().GetId();
   battle.reset();
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
 }
@@ -134,12 +134,12 @@ TEST_F(InGameScreensMade, TheBattleWindowGivesTheSceneCommandsTheHumanHudsAndThe
   ASSERT_NE(alerts, nullptr) << "published while it exists";
   app::HumanHud* human = screens.CreateHumanHud(*battle, 1, 1);
   screens.CreateObserverHud(*battle, 2, 1);
-  EXPECT_EQ(alerts->GetCombatantHud(1), human);
+  EXPECT_EQ(alerts->GetCombatantHud(1), &human->GetHudWindow());
   EXPECT_EQ(alerts->GetCombatantHud(2), nullptr) << "an observer has no alerts";
-  EXPECT_NE(dynamic_cast<kv::XContainer*>(human->FindChildByName(app::CombatAlerts::kAlertContainer, false)), nullptr);
-  app::TalkHeadAlertWindow* window = alerts->CreateTalkHeadAlert(human);
+  EXPECT_NE(dynamic_cast<kv::XContainer*>(human->GetHudWindow().FindChildByName(app::CombatAlerts::kAlertContainer, false)), nullptr);
+  app::TalkHeadAlertWindow* window = alerts->CreateTalkHeadAlert(&human->GetHudWindow());
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(human->FindChildByName(u"talkHeadAllert", false), window);
+  EXPECT_EQ(human->GetHudWindow().FindChildByName(u"talkHeadAllert", false), window);
   window->SetText(u"alert.key");
   window->SetPicture(u"texture: head");
   window->SetHideTime(12.5f);
@@ -223,7 +223,7 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
   app::HumanHud* human = screens.CreateHumanHud(*battle, 0, 1);
   app::ObserverHud* observer = screens.CreateObserverHud(*battle, 1, 1);
-  human->SetCombatProfile(std::make_shared<logic::CombatProfile>(0, -1));
+  human->SetViewerRecord(std::make_shared<logic::CombatProfile>(0, -1));
   observer->SetCombatProfile(std::make_shared<logic::CombatProfile>(1, -1));
   auto* window = dynamic_cast<UICombat*>(battle.get());
   ASSERT_NE(window, nullptr);
@@ -235,13 +235,13 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   ASSERT_TRUE(battle->IsAttached());
   observer->ModifyFlags(0, kv::XWin::kVisible);
   window->RunWindows();
-  EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetCombatProfile()) << "the hidden observer gives none";
-  human->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetViewerRecord()) << "the hidden observer gives none";
+  human->GetHudWindow().ModifyFlags(0, kv::XWin::kVisible);
   observer->ModifyFlags(kv::XWin::kVisible, 0);
   window->RunWindows();
   EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
   // Going, a HUD takes back only its own profile.
-  human->Destroy();
+  human->GetHudWindow().Destroy();
   EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
   battle.reset();
   EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr);
@@ -266,7 +266,7 @@ TEST_F(InGameScreensMade, AZoneGivesItsHudTheOutlineAndItsMinimapThePicture) {
     command->m_combatantID = combatant;
     return command;
   };
-  auto* minimap = dynamic_cast<UIMinimap*>(human->FindChildByName(UIMinimap::kName, false));
+  auto* minimap = dynamic_cast<UIMinimap*>(human->GetHudWindow().FindChildByName(UIMinimap::kName, false));
   ASSERT_NE(minimap, nullptr);
   const auto other = zone(2, true);
   EXPECT_TRUE(dispatcher.Step(*other)) << "no HUD of combatant 2: built and done";

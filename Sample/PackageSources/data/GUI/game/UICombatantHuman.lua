@@ -1,0 +1,107 @@
+-- The player's mission HUD over the battlefield: the backplane that frames the panels (the mouse
+-- passes through it to the battlefield), the minimap in the lower left corner, the companies
+-- panel and the order buttons along the bottom, the resources in the upper right corner, the
+-- reinforcement panel, the switches of the markers, fire ranges and the cinematic camera, the
+-- menu and help buttons, the player's number in the upper left corner and the box a drag on the
+-- battlefield draws. The HUD's own types (UIMinimap, UIActionContainer, ...) come from its
+-- factory; the HUD binds every control by name once the screen is built.
+local white = "texture:data\\GUI\\white.dds"
+local frame = "texture:data\\GUI\\common\\list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local panelColor = "0x283828"
+
+-- A coloured plate filling a panel, so that the panel shows before its own drawing exists.
+local function Plate(parent, color, alpha)
+  local plate = CreateUI(parent, "Sprite", "")
+  InitObject(plate, { child_align = "client", sprite = white, color = color, alpha = alpha, transparent = 1 })
+  return plate
+end
+
+local function Button(parent, kind, name, place, text)
+  local b = CreateUI(parent, kind, name)
+  place.text = text
+  place.text_align = "center"
+  place.text_valign = "middle"
+  InitObject(b, place)
+  return b
+end
+
+function InitUI(hud)
+  InitObject(hud, { child_align = "screen" })
+
+  local backplane = CreateUI(hud, "Sprite", "gui_backplane")
+  InitObject(backplane, { child_align = "client" })
+  -- The bottom bar under the minimap, the companies and the orders.
+  local bar = CreateUI(backplane, "Sprite", "bottom_bar")
+  InitObject(bar, { child_align = "whole_width", height = 150, sprite = frame, transparent = 1 })
+  InitObject(bar, { child_align = "bottom" })
+  Plate(bar, panelColor, 0.85)
+
+  local minimap = CreateUI(hud, "UIMinimap", "minimap")
+  InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6 })
+  Plate(minimap, "0x4C6A3C", 1.0)
+
+  local companies = CreateUI(hud, "UICompaniesContainer", "companies_place")
+  InitObject(companies, { child_align = "left_bottom", width = 520, height = 130, margin_left = 196, margin_bottom = 10 })
+  Plate(companies, "0x3A4A5A", 0.9)
+
+  local actions = CreateUI(hud, "UIActionContainer", "group_actions")
+  InitObject(actions, { child_align = "right_bottom", width = 300, height = 130, margin_right = 10, margin_bottom = 10 })
+  Plate(actions, "0x5A4A3A", 0.9)
+
+  local reinforcement = CreateUI(hud, "UIReinforcement", "reinforcement_instance")
+  InitObject(reinforcement, { child_align = "right_center", width = 64, height = 200, margin_right = 6 })
+  Plate(reinforcement, "0x3A3A5A", 0.8)
+
+  local resources = CreateUI(hud, "UIResourcesCounter", "resource_counter")
+  InitObject(resources, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 8 })
+  Plate(resources, panelColor, 0.85)
+  local left = CreateUI(hud, "UIResourcesCounter", "resource_left_counter")
+  InitObject(left, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 40 })
+  Plate(left, panelColor, 0.85)
+  local leftText = CreateUI(left, "Label", "resourceLeft_lbText")
+  InitObject(leftText, { left = 6, top = 6, text = "" })
+
+  local id = CreateUI(hud, "Label", "lbCombatandID")
+  InitObject(id, { left = 10, top = 8, width = 40, height = 24, text = "" })
+
+  -- The switches above the minimap: markers (three buttons on one place, one shown: the mode),
+  -- fire ranges, the cinematic camera, the messenger.
+  for mode = 0, 2 do
+    local b = Button(hud, "TextButton", "switchMarkers" .. mode, { child_align = "left_bottom", width = 28,
+                     height = 24, margin_left = 6, margin_bottom = 192, tag = mode }, "M" .. mode)
+    InitObject(b, { visible = mode == 0 and 1 or 0 })
+  end
+  local ranges = CreateUI(hud, "CheckBox", "switchFireRanges")
+  InitObject(ranges, { child_align = "left_bottom", width = 24, height = 24, margin_left = 40, margin_bottom = 192 })
+  Button(hud, "TextButton", "switchFancyCamera", { child_align = "left_bottom", width = 28, height = 24,
+         margin_left = 70, margin_bottom = 192 }, "C")
+  local messenger = CreateUI(hud, "CheckBox", "switchMessenger")
+  InitObject(messenger, { child_align = "left_bottom", width = 24, height = 24, margin_left = 104, margin_bottom = 192,
+                          visible = 0 })
+  local indicator = CreateUI(hud, "Sprite", "sprMsgIndicator")
+  InitObject(indicator, { child_align = "left_bottom", width = 12, height = 12, margin_left = 132, margin_bottom = 198,
+                          sprite = white, color = "0xE0B020", visible = 0 })
+
+  -- The menu and the help in the upper left corner, after the player's number.
+  Button(hud, "TextButton", "btnMenu", { left = 56, top = 6, width = 70, height = 24 }, "Menu")
+  Button(hud, "TextButton", "btnQuickHelp", { left = 132, top = 6, width = 28, height = 24 }, "?")
+
+  -- The developer's buttons: hidden unless the developer shows them.
+  for i, name in ipairs({ "btnReinforcement", "btnRemoveGroup", "btnToggleDebug", "btnSaveDisposition",
+                          "btnLoadDisposition", "btnRecording", "btnLoadMacros" }) do
+    local b = Button(hud, "TextButton", name, { left = 170 + (i - 1) * 34, top = 6, width = 30, height = 24 },
+                     tostring(i))
+    InitObject(b, { visible = 0 })
+  end
+  local debug = CreateUI(hud, "UISelectionInfoPanel", "debug_info")
+  InitObject(debug, { left = 10, top = 40, width = 300, height = 200, visible = 0 })
+  CreateUI(hud, "XWin", "developer_gui")
+
+  local box = CreateUI(hud, "Sprite", "selection_box")
+  InitObject(box, { left = 0, top = 0, width = 1, height = 1, sprite = frame, transparent = 1, visible = 0 })
+end
+
+-- The marker of a called reinforcement on the minimap.
+function InitReinforcementMarker(marker)
+  InitObject(marker, { width = 16, height = 16 })
+end

@@ -1,0 +1,91 @@
+#pragma once
+// The player HUD's panels and controls that later work fills in: each is a window of its class
+// name with the operations the HUD already calls, which do nothing yet (or answer "not handled",
+// "none"). The screen file creates some of them by type name through the HUD's control factory;
+// the HUD itself makes the others at its creation.
+// Rules: main thread.
+#include <cstdint>
+
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinLua.h"
+
+// A control of the HUD: a Lua window under its class name.
+template <const char16_t* ClassName>
+class UIHudControl : public kv::XWinLua {
+ public:
+  using kv::XWinLua::XWinLua;
+  kv::kvString GetClassName() const override { return kv::kvString(ClassName); }
+};
+
+namespace hud_names {
+inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
+inline constexpr char16_t kCompaniesContainer[] = u"UICompaniesContainer";
+inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
+inline constexpr char16_t kResourcesCounter[] = u"UIResourcesCounter";
+inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
+inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
+inline constexpr char16_t kScenarioInfo[] = u"UIScenarioInfo";
+inline constexpr char16_t kSurvivalClock[] = u"UISurvivalClock";
+inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
+inline constexpr char16_t kWaypointCollector[] = u"UIWaypointCollector";
+inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
+inline constexpr char16_t kCompanyToolTip[] = u"UICompanyToolTip";
+}  // namespace hud_names
+
+using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
+using UICompaniesContainer = UIHudControl<hud_names::kCompaniesContainer>;
+using UIReinforcement = UIHudControl<hud_names::kReinforcement>;
+using UIResourcesCounter = UIHudControl<hud_names::kResourcesCounter>;
+using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
+using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
+using UIScenarioInfo = UIHudControl<hud_names::kScenarioInfo>;
+using UISurvivalClock = UIHudControl<hud_names::kSurvivalClock>;
+using UIUnitsHotTrackCtrl = UIHudControl<hud_names::kUnitsHotTrack>;
+using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
+using UICompanyToolTip = UIHudControl<hud_names::kCompanyToolTip>;
+
+// The order button panel ("group_actions"): its current tool takes the right button and the
+// order keys. No tool exists yet: nothing is handled and no tool is ever in use.
+class UIActionContainer : public kv::XWinLua {
+ public:
+  using kv::XWinLua::XWinLua;
+  kv::kvString GetClassName() const override { return kv::kvString(u"UIActionContainer"); }
+  // 1: not handled.
+  int32_t OnRightPress(kv::XPoint /*point*/) { return 1; }
+  int32_t OnHotKey(int32_t /*key*/, bool /*pressed*/) { return 1; }
+  bool IsToolActive() const { return false; }
+};
+
+// The floating markers over the units: their mode flag (markers of every company, or only of the
+// selected ones).
+class UIFloatingMarkersCtrl : public kv::XWinLua {
+ public:
+  using kv::XWinLua::XWinLua;
+  kv::kvString GetClassName() const override { return kv::kvString(u"UIFloatingMarkersCtrl"); }
+  void SetMode(bool mode) { m_mode = mode; }
+  bool GetMode() const { return m_mode; }
+
+ private:
+  bool m_mode = false;
+};
+
+// The fire-range display: shown or hidden by the player; its update draws nothing yet.
+class UIFireRangesCtrl : public kv::XWinLua {
+ public:
+  using kv::XWinLua::XWinLua;
+  kv::kvString GetClassName() const override { return kv::kvString(u"UIFireRangesCtrl"); }
+  void Update() {}
+};
+
+// Records the orders for the waypoint display while Shift is held.
+class UIWaypointCollector : public kv::XWinLua {
+ public:
+  using kv::XWinLua::XWinLua;
+  kv::kvString GetClassName() const override { return kv::kvString(hud_names::kWaypointCollector); }
+  void SetOn(bool on) { m_on = on; }
+  bool IsOn() const { return m_on; }
+
+ private:
+  bool m_on = false;
+};
