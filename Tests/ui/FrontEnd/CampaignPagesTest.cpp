@@ -22,6 +22,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
 #include "ui/FrontEnd/UIMainMenu.h"
@@ -65,15 +66,7 @@ constexpr const char* kScenarios = R"(<game><scenarios><set>
   <scenario name="closing"><UI><caption>WON</caption><description_preview>WON_PREVIEW</description_preview></UI></scenario>
 </set></scenarios></game>)";
 
-struct ScriptServices : test::GuiTestServices {
-  void ExecScriptFile(const kvString& path) override {
-    if (machine) machine->ExecFile(path);
-  }
-  void ExecScriptString(const kvString& script) override {
-    if (machine) machine->ExecString(script);
-  }
-  kv::kvLuaMachine* machine = nullptr;
-};
+using ScriptServices = test::ScriptedGuiServices;
 
 // Notes every event it hears: its payload size and the settings file's saved state at that moment.
 struct Listener : kv::kvEventer {

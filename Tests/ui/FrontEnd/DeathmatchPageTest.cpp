@@ -18,6 +18,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Data/kvDataManager.h"
@@ -80,15 +81,7 @@ constexpr const char* kNoMissions = R"(<root>
 <game><scenarios><skirmish><scenario name="two"/></skirmish></scenarios></game>
 </root>)";
 
-struct ScriptServices : test::GuiTestServices {
-  void ExecScriptFile(const kvString& path) override {
-    if (machine) machine->ExecFile(path);
-  }
-  void ExecScriptString(const kvString& script) override {
-    if (machine) machine->ExecString(script);
-  }
-  kv::kvLuaMachine* machine = nullptr;
-};
+using ScriptServices = test::ScriptedGuiServices;
 
 // The payloads of the events it hears, as key/value stores.
 struct Listener : kv::kvEventer {

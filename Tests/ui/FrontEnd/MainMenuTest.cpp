@@ -10,6 +10,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Events/kvEventManager.h"
@@ -22,15 +23,7 @@ namespace {
 
 using kv::kvString;
 
-struct ScriptServices : test::GuiTestServices {
-  void ExecScriptFile(const kvString& path) override {
-    if (machine) machine->ExecFile(path);
-  }
-  void ExecScriptString(const kvString& script) override {
-    if (machine) machine->ExecString(script);
-  }
-  kv::kvLuaMachine* machine = nullptr;
-};
+using ScriptServices = test::ScriptedGuiServices;
 
 // A page that notes its operations ("First.show") and raises "Start<name>".
 class TestPage : public UIFrontPageBase {

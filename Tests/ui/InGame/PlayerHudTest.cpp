@@ -22,6 +22,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -40,11 +41,7 @@ namespace {
 using kv::XWin;
 using kv::kvString;
 
-struct ScriptServices : test::GuiTestServices {
-  void ExecScriptFile(const kvString& path) override { machine->ExecFile(path); }
-  void ExecScriptString(const kvString& script) override { machine->ExecString(script); }
-  kv::kvLuaMachine* machine = nullptr;
-};
+using ScriptServices = test::ScriptedGuiServices;
 
 // A HUD that notes the selection's work it hands on.
 class NotingHud : public UICombatantHuman {
