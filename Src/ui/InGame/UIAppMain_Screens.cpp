@@ -1,7 +1,5 @@
 // UIAppMain's screen switching: the pending requests, the history and the activation of a screen.
 #include "ui/InGame/UIAppMain.h"
-#include "app/Process/CombatAlerts.h"
-#include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIFader.h"
 #include "zorez/Log/kvLog.h"
@@ -32,8 +30,6 @@ void UIAppMain::FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags) {
 kv::XWin* UIAppMain::GetCurrentScreen() { return m_zCurrentScreen >= 0 ? FindChildById(m_zCurrentScreen, true) : nullptr; }
 
 bool UIAppMain::Run() {
-  // The battle window stands beside the tree until the interface builds it into the tree.
-  if (auto* battle = dynamic_cast<UICombat*>(app::CombatAlerts::Current())) battle->RunWindows();
   // A cross-fade freezes the switching until it has finished.
   if (UIFader::GetRunning() != nullptr) return kv::XWinMain::Run();
   if (kv::XWin* current = GetCurrentScreen()) {
