@@ -34,15 +34,17 @@ namespace {
 template <class Result>
 class InterprocessCmd_BuildWindow : public hrxInterprocessCmd {
  public:
-  InterprocessCmd_BuildWindow(std::function<Result()> build, platform::ManualResetEvent* built, Result* result)
-      : m_build(std::move(build)), m_built(built), m_result(result) {}
+  InterprocessCmd_BuildWindow(std::function<Result()> build, platform::ManualResetEvent* built, Result* result,
+                              bool* ran)
+      : m_build(std::move(build)), m_built(built), m_result(result), m_ran(ran) {}
   ~InterprocessCmd_BuildWindow() override {
     if (!m_signalled) m_built->Set();
   }
   void Run(hrxProcess& /*target*/) override {
     *m_result = m_build();
+    *m_ran = true;
     m_signalled = true;
-    // The waiting thread owns the event and the result: nothing of them is touched after this.
+    // The waiting thread owns the event and the results: nothing of them is touched after this.
     m_built->Set();
   }
 
@@ -50,6 +52,7 @@ class InterprocessCmd_BuildWindow : public hrxInterprocessCmd {
   std::function<Result()> m_build;
   platform::ManualResetEvent* m_built;
   Result* m_result;
+  bool* m_ran;
   bool m_signalled = false;
 };
 
@@ -60,10 +63,18 @@ template <class Result>
 Result BuildOnMainThread(std::function<Result()> build) {
   hrxApplication* application = hrxApplication::GetInstance();
   if (application == nullptr || application->GetThreadId() == platform::CurrentThreadId()) return build();
+  // The logic parks the main process around some of its ticks (catching up, a restart): it is let
+  // go for the construction and parked again, instead of waiting for a frame that cannot come.
+  const bool parked = (application->GetState() & hrxProcess::kSuspendRequested) != 0;
+  if (parked) application->Resume();
   platform::ManualResetEvent built;
   Result result{};
-  application->PostCommand(std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result));
+  bool ran = false;
+  application->PostCommand(
+      std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result, &ran));
   built.Wait();
+  // A main process whose loop ended would never park again.
+  if (parked && ran) application->Suspend(hrxProcess::kInfinite);
   return result;
 }
 

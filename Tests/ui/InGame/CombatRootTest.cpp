@@ -410,6 +410,30 @@ TEST_F(CombatRootScreen, ABattleStartsWhileTheMainThreadLoadsOtherScreens) {
   }
 }
 
+// The logic parks the main process around some ticks; a battle built in one of them lets it go for
+// the construction and parks it again.
+TEST_F(CombatRootScreen, ABattleBuiltWhileTheLogicHoldsTheMainProcessParkedParksItAgain) {
+  UIInGameScreens screens;
+  std::atomic<bool> done{false};
+  std::atomic<bool> parkedAgain{false};
+  int32_t rootId = -1;
+  std::thread logicThread([&] {
+    ASSERT_EQ(application->Suspend(hrxProcess::kInfinite), platform::WaitResult::Signalled);
+    std::shared_ptr<app::CombatScreen> root = screens.CreateCombatScreen();
+    rootId = root ? dynamic_cast<kv::XWin*>(root.get())->GetId() : -1;
+    parkedAgain = (application->GetState() & hrxProcess::kSuspendRequested) != 0;
+    application->Resume();
+    root.reset();
+    done = true;
+  });
+  while (!done.load()) application->Step();
+  logicThread.join();
+  application->Step();
+  EXPECT_GE(rootId, 0);
+  EXPECT_TRUE(parkedAgain.load());
+  EXPECT_EQ(kv::XWin::FindById(rootId), nullptr);
+}
+
 TEST_F(CombatRootScreen, AMainProcessWhoseLoopEndedBuildsNoWindowAndReleasesTheWaitingThread) {
   UIInGameScreens screens;
   std::shared_ptr<app::CombatScreen> root;
