@@ -136,7 +136,8 @@ UICombat::~UICombat() {
   if (kv::XWin* main = UIAppMain::Get()) {
     if (kv::XWin* menu = main->FindChildByName(kv::kvString(kIngameMenu), true)) menu->Destroy();
   }
-  if (dsp::DisplaySound* sound = dsp::DisplaySound::Find()) sound->StopSceneSound();
+  dsp::DisplaySound* sound = dsp::DisplaySound::Find();
+  if (sound != nullptr && sound->IsSoundEnabled()) sound->StopSceneSound();
   DestroyChildren();
 }
 

@@ -99,22 +99,21 @@ app::TutorialHud* UIInGameScreens::CreateTutorialHud(app::CombatScreen& parent, 
       [&parent, combatantId, flags] { return new UICombatantTutorial(&parent, combatantId, flags); });
 }
 
-std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateMainMenu() {
-  return BuildOnMainThread<std::shared_ptr<app::FrontEndScreen>>([] { return UICommon::MakeHeld(new UIMainMenu()); });
-}
+// The front-end screens are made on the calling thread: the main menu is made while the logic
+// thread starts, when the main thread waits for it and could not build it; each builds its Lua
+// part on the main thread itself (at its first run there).
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateMainMenu() { return UICommon::MakeHeld(new UIMainMenu()); }
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateCampaignScreen() {
-  return BuildOnMainThread<std::shared_ptr<app::FrontEndScreen>>([] { return UICommon::MakeHeld(new UICampaign()); });
+  return UICommon::MakeHeld(new UICampaign());
 }
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateLANGameScreen(int32_t kind) {
-  return BuildOnMainThread<std::shared_ptr<app::FrontEndScreen>>(
-      [kind] { return UICommon::MakeHeld(new UILANGame(kind)); });
+  return UICommon::MakeHeld(new UILANGame(kind));
 }
 
 std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32_t kind) {
-  return BuildOnMainThread<std::shared_ptr<app::FrontEndScreen>>(
-      [kind] { return UICommon::MakeHeld(new UIInetGame(kind)); });
+  return UICommon::MakeHeld(new UIInetGame(kind));
 }
 
 std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const kv::kvString& video, uint32_t options) {

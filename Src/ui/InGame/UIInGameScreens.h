@@ -5,9 +5,11 @@
 // stand-ins of this folder (UIPlayMovie, UIScreenHider). A scene's video plays in the movie screen
 // (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
-// no state: each posts its window's construction to the main process and waits for it (built at
-// once on the main thread, and on the calling thread where there is no main process). A main
-// process whose loop has ended builds nothing: the logic then gets no window (null). The registry name sorts below the other services' names, so the factory shuts down
+// no state. The battle's root and its HUDs are built on the main thread: each Create function
+// posts the construction to the main process and waits for it (built at once on the main thread,
+// and on the calling thread where there is no main process); a main process whose loop has ended
+// builds nothing, and the logic then gets no window (null). The front-end screens are made on the
+// calling thread and build their Lua part on the main thread themselves. The registry name sorts below the other services' names, so the factory shuts down
 // last and the others keep their order; the logic process, which makes screens until its thread
 // ends, records itself as its dependant.
 #include <cstdint>

@@ -30,6 +30,7 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/app/Hooks/RecordingPauseOverlay.h"
+#include "tests/dsp/Entities/QuietDisplaySound.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
@@ -314,7 +315,16 @@ TEST_F(CombatRootScreen, HideCombatUiDrawsTheCurrentHudAlone) {
   root->Destroy();
 }
 
+// The sound system as the root's end sees it: the scene ("mob") sounds stopped.
+class SceneSound : public kv::SubsystemImpl<SceneSound>, public test::QuietDisplaySound {
+ public:
+  static constexpr const char* kTypeName = "SoundSystem";
+  void StopSceneSound() override { ++stops; }
+  int stops = 0;
+};
+
 TEST_F(CombatRootScreen, TheFirstRunShowsTheScreenAndTheFirstHudAddsTheModifiersAndTheEndTakesThemAway) {
+  auto* sound = static_cast<SceneSound*>(kv::SubsystemRegistry::RegisterSubsystem(new SceneSound()));
   UICombat* root = AttachedRoot();
   auto* hud = new UICombatantHuman(root, 0, 0);
   EXPECT_EQ(app::ExplosionCameraModifier::Instance(), nullptr);
@@ -330,6 +340,7 @@ TEST_F(CombatRootScreen, TheFirstRunShowsTheScreenAndTheFirstHudAddsTheModifiers
   EXPECT_EQ(app::ExplosionCameraModifier::Instance(), nullptr);
   EXPECT_EQ(overlay.requests, std::vector<uint32_t>{app::PauseRequests::kClear});
   EXPECT_EQ(kv::XWin::FindById(menuId), nullptr) << "the in-game menu closes with the battle";
+  EXPECT_EQ(sound->stops, 1) << "the scene sounds stop with the battle";
 }
 
 // The kind-5 pause requests the client has queued.
@@ -437,18 +448,15 @@ TEST_F(CombatRootScreen, ABattleBuiltWhileTheLogicHoldsTheMainProcessParkedParks
 TEST_F(CombatRootScreen, AMainProcessWhoseLoopEndedBuildsNoWindowAndReleasesTheWaitingThread) {
   UIInGameScreens screens;
   std::shared_ptr<app::CombatScreen> root;
-  std::shared_ptr<app::FrontEndScreen> menu;
   std::atomic<bool> posted{false};
   std::thread logicThread([&] {
     posted = true;
     root = screens.CreateCombatScreen();
-    menu = screens.CreateMainMenu();
   });
   while (!posted.load()) std::this_thread::yield();
   application->CloseCommands();
   logicThread.join();
   EXPECT_EQ(root, nullptr);
-  EXPECT_EQ(menu, nullptr);
   EXPECT_EQ(UICombat::Instance(), nullptr);
 }
 

@@ -20,6 +20,7 @@ namespace test {
 namespace {
 
 bool s_withObjectiveContainer = true;
+bool s_hudsBuilt = true;
 
 // The light battle window: the events the battle sends it stay in an inbox the tests drain, the
 // HUDs registered in it are destroyed with it, and its attach is a command that only marks it.
@@ -227,13 +228,13 @@ class NotingScreens : public UIInGameScreens {
  public:
   std::shared_ptr<app::CombatScreen> CreateCombatScreen() override { return std::make_shared<LightCombatScreen>(); }
   app::HumanHud* CreateHumanHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return new LightHumanHud(parent, combatantId);
+    return s_hudsBuilt ? new LightHumanHud(parent, combatantId) : nullptr;
   }
   app::ObserverHud* CreateObserverHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return new LightObserverHud(parent, combatantId);
+    return s_hudsBuilt ? new LightObserverHud(parent, combatantId) : nullptr;
   }
   app::TutorialHud* CreateTutorialHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return new LightTutorialHud(parent, combatantId);
+    return s_hudsBuilt ? new LightTutorialHud(parent, combatantId) : nullptr;
   }
   std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return UICommon::MakeHeld(new Noting<MainMenuDouble>()); }
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override {
@@ -263,7 +264,10 @@ class InGameScreensEnvironment : public testing::Environment {
   }
 };
 
-void ResetHudLayout() { s_withObjectiveContainer = true; }
+void ResetHudLayout() {
+  s_withObjectiveContainer = true;
+  s_hudsBuilt = true;
+}
 
 const bool kRegistered = (testing::AddGlobalTestEnvironment(new InGameScreensEnvironment()),
                           AddProcessReset(&ResetHudLayout), true);
@@ -271,6 +275,8 @@ const bool kRegistered = (testing::AddGlobalTestEnvironment(new InGameScreensEnv
 }  // namespace
 
 void SetHudsWithObjectiveContainer(bool with) { s_withObjectiveContainer = with; }
+
+void SetHudsBuilt(bool built) { s_hudsBuilt = built; }
 
 std::vector<app::ScreenEvent> TakeCombatEvents(app::CombatScreen& screen) {
   auto* light = dynamic_cast<LightCombatScreen*>(&screen);

@@ -18,6 +18,9 @@ namespace test {
 // Whether the human HUDs made from now on get their "objectiveContainer" child (true again after
 // every test).
 void SetHudsWithObjectiveContainer(bool with);
+// Whether the HUDs asked for from now on are built (false: null, as from an interface whose main
+// loop has ended; true again after every test).
+void SetHudsBuilt(bool built);
 
 // Handles the events queued on a front-end screen of the factory, as its next frame on the main
 // thread does, and returns them in the order handled (a close ends them, as it ends the frame).
