@@ -55,11 +55,17 @@ void UIAppMain::ProcessScheduled(kv::XWin* old) {
   // A screen closed with no screen left to return to (the loading screen of a battle started
   // from the console, say): nothing replaces it, so it goes by itself.
   Request unreplaced{-1, true};
+  // A screen asked for earlier in this batch replaces the current one already: a close of the
+  // current screen behind it (the loading screen closing once the battle's root asked to show,
+  // while the loading screen still blocked the switching) must not take the shown screen away.
+  bool replacing = false;
   while (!m_lPending.empty()) {
     const Request request = m_lPending.front();
     m_lPending.erase(m_lPending.begin());
+    if (request.id < 0 && -request.id == m_zCurrentScreen && replacing) continue;
     if (request.id >= 0) {
       found = FindChildById(request.id, true);
+      replacing = found != nullptr;
       if (previous != nullptr && !previous->HasFlag(kNoHistory)) m_lHistory.push_back({previous->GetId(), request.instant});
       previous = found;
       last = request;
