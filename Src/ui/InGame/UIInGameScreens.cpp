@@ -18,6 +18,7 @@
 #include "ui/InGame/UIMovieWrapper.h"
 #include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UIScreenHider.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinMain.h"
@@ -67,12 +68,16 @@ Result BuildOnMainThread(std::function<Result()> build) {
   // go for the construction and parked again, instead of waiting for a frame that cannot come.
   const bool parked = (application->GetState() & hrxProcess::kSuspendRequested) != 0;
   if (parked) application->Resume();
+  // The battle is built under the data lock, which the main thread's display takes too.
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  const int32_t heldData = data != nullptr ? data->ReleaseHeldData() : 0;
   platform::ManualResetEvent built;
   Result result{};
   bool ran = false;
   application->PostCommand(
       std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result, &ran));
   built.Wait();
+  if (data != nullptr) data->RetakeHeldData(heldData);
   // A main process whose loop ended would never park again.
   if (parked && ran) application->Suspend(hrxProcess::kInfinite);
   return result;

@@ -36,6 +36,7 @@
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -443,6 +444,33 @@ TEST_F(CombatRootScreen, ABattleBuiltWhileTheLogicHoldsTheMainProcessParkedParks
   EXPECT_GE(rootId, 0);
   EXPECT_TRUE(parkedAgain.load());
   EXPECT_EQ(kv::XWin::FindById(rootId), nullptr);
+}
+
+// The battle is built under the data lock, which the main thread's display takes in its frames: the
+// waiting logic thread lets go of it meanwhile and holds it again once the window is there.
+TEST_F(CombatRootScreen, ALogicThreadHoldingTheDataLockLetsTheMainThreadsFramesTakeIt) {
+  auto* data = static_cast<kv::kvDataManager*>(kv::SubsystemRegistry::RegisterSubsystem(new kv::kvDataManager()));
+  UIInGameScreens screens;
+  std::atomic<bool> done{false};
+  int32_t heldAfter = -1;
+  bool built = false;
+  std::thread logicThread([&] {
+    kv::kvDataManager::DataLockGuard outer(*data);
+    kv::kvDataManager::DataLockGuard inner(*data);
+    std::shared_ptr<app::CombatScreen> root = screens.CreateCombatScreen();
+    built = root != nullptr;
+    heldAfter = data->ReleaseHeldData();
+    data->RetakeHeldData(heldAfter);
+    done = true;
+  });
+  while (!done.load()) {
+    { kv::kvDataManager::DataLockGuard frame(*data); }
+    application->Step();
+  }
+  logicThread.join();
+  application->Step();
+  EXPECT_TRUE(built);
+  EXPECT_EQ(heldAfter, 2) << "both levels held again";
 }
 
 TEST_F(CombatRootScreen, AMainProcessWhoseLoopEndedBuildsNoWindowAndReleasesTheWaitingThread) {
