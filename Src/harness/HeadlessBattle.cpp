@@ -34,7 +34,6 @@
 #include "logic/Combat/Company.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
-#include "ui/InGame/UIInGameScreens.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
@@ -300,13 +299,13 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   ClockInForce clockInForce(&clock);
   ChecksumSettings checksums(options.checksumIntervalMs);
   // The start-up registrations the program makes: the logic's classes (checked, since a battle
-  // without them cannot archive or create anything) and the interface's screen factory. Both keep
-  // what is registered already.
+  // without them cannot archive or create anything) and the interface's entries. The interface's
+  // screens are not registered: they are built on a main thread that runs frames, which a headless
+  // battle has not; whoever runs one may register a screen factory of their own first.
   if (!RegisterLogicClasses()) {
     kv::kvLog::Error(u"RunHeadlessBattle: the logic classes did not register");
     return result;
   }
-  RegisterInGameScreens();
   ui::RegisterInterfaceEntries();
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;

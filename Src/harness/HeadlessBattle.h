@@ -21,7 +21,8 @@
 //
 // Rules: one at a time per process, on one thread; the program's own services must not run
 // (tools, tests and benchmarks use it). It makes the program's start-up registrations itself (the
-// logic's classes, the screen factory), keeping what is registered already. The game folder holds "game/" and "PackageSources/data/";
+// logic's classes, the interface's entries), keeping what is registered already; it registers no
+// screen factory (the tests register a light one of their own, without one no screens are made). The game folder holds "game/" and "PackageSources/data/";
 // its data tree is read on the first run and kept for the process (the prototype store holds on
 // to the first tree it reads), so a later change to its files needs a new process.
 #include <cstdint>

@@ -3,11 +3,10 @@
 // implements it (UICombat); the battle entry has one made by the screen factory
 // (app/Process/ScreenFactory.h), has it attached as the current interface window on the main
 // thread at its first tick, sends it events (101: the game client allowed more game time; 1:
-// close) and never deletes it: the attach command and then the window tree hold it.
-// Rules: events may be queued from any thread; the HUDs are adopted on the logic thread, before the
-// window runs.
+// close) and drops its reference when the battle ends; the interface deletes it then.
+// Rules: events may be queued from any thread; the window and its HUDs are built on the main
+// thread (the screen factory posts their construction there and waits), before the window runs.
 #include <cstdint>
-#include <vector>
 
 #include "app/Process/ScreenEvent.h"
 
@@ -29,17 +28,13 @@ class CombatScreen {
 
   // Queues the event for the window's next run on the main thread. Any thread.
   virtual void QueueEvent(int32_t id, int32_t value) = 0;
-  // The events queued and not yet handled, in the order queued; the window no longer holds them.
-  // Any thread.
-  virtual std::vector<Event> TakeEvents() = 0;
-  // Whether the attach command has run on the main thread.
-  virtual bool IsAttached() const = 0;
   // Registers the combatant's HUD under its combatant index (replacing one stored there) and
   // hides it until the battle window shows it; the HUD lives as long as the battle window.
-  // Logic thread, before the window runs.
+  // Called by the HUD's construction, on the thread that builds the windows, before the window
+  // runs.
   virtual void AddCombatantUI(kv::XWin* hud, int32_t combatantIndex) = 0;
-  // Posts the attach of the window to the application process; the command holds the window until
-  // it has run. Without an application process it logs and does nothing.
+  // Posts the attach of the window to the application process. Without an application process it
+  // logs and does nothing.
   virtual void PostAttach() = 0;
 };
 

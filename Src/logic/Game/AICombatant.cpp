@@ -86,6 +86,8 @@ bool Human::onInitInstance() {
   app::ScreenFactory* screens = app::FindScreenFactory("logic::Human::onInitInstance");
   if (screens == nullptr) return result;
   m_pHud = screens->CreateHumanHud(*window, GetCombatantId(), 1);
+  // None when the interface ended before it was built.
+  if (m_pHud == nullptr) return result;
   m_pHud->SetViewerRecord(MakeCombatProfile());
   BindHudEvents(*m_pHud);
   return result;

@@ -22,11 +22,14 @@ bool Observer::onInitInstance() {
   auto profile = std::make_shared<CombatProfile>(m_combatantId, m_pCombat->GetScenarioNodeId());
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0) {
     app::HumanHud* hud = screens->CreateHumanHud(*window, m_combatantId, 1);
+    // None when the interface ended before it was built.
+    if (hud == nullptr) return true;
     hud->SetViewerRecord(std::move(profile));
     m_pHud = &hud->GetHudWindow();
     return true;
   }
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
+  if (hud == nullptr) return true;
   hud->SetCombatProfile(std::move(profile));
   m_pHud = hud;
   kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);

@@ -1,7 +1,5 @@
 // UIAppMain's screen switching: the pending requests, the history and the activation of a screen.
 #include "ui/InGame/UIAppMain.h"
-#include "app/Process/CombatAlerts.h"
-#include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIFader.h"
 #include "zorez/Log/kvLog.h"
@@ -32,8 +30,6 @@ void UIAppMain::FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags) {
 kv::XWin* UIAppMain::GetCurrentScreen() { return m_zCurrentScreen >= 0 ? FindChildById(m_zCurrentScreen, true) : nullptr; }
 
 bool UIAppMain::Run() {
-  // The battle window stands beside the tree until the interface builds it into the tree.
-  if (auto* battle = dynamic_cast<UICombat*>(app::CombatAlerts::Current())) battle->RunWindows();
   // A cross-fade freezes the switching until it has finished.
   if (UIFader::GetRunning() != nullptr) return kv::XWinMain::Run();
   if (kv::XWin* current = GetCurrentScreen()) {
@@ -59,11 +55,17 @@ void UIAppMain::ProcessScheduled(kv::XWin* old) {
   // A screen closed with no screen left to return to (the loading screen of a battle started
   // from the console, say): nothing replaces it, so it goes by itself.
   Request unreplaced{-1, true};
+  // A screen asked for earlier in this batch replaces the current one already: a close of the
+  // current screen behind it (the loading screen closing once the battle's root asked to show,
+  // while the loading screen still blocked the switching) must not take the shown screen away.
+  bool replacing = false;
   while (!m_lPending.empty()) {
     const Request request = m_lPending.front();
     m_lPending.erase(m_lPending.begin());
+    if (request.id < 0 && -request.id == m_zCurrentScreen && replacing) continue;
     if (request.id >= 0) {
       found = FindChildById(request.id, true);
+      replacing = found != nullptr;
       if (previous != nullptr && !previous->HasFlag(kNoHistory)) m_lHistory.push_back({previous->GetId(), request.instant});
       previous = found;
       last = request;

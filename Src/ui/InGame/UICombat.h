@@ -1,27 +1,25 @@
 #pragma once
-// UICombat: the battle HUD window (app::CombatScreen). Until the interface builds the real window,
-// this stand-in keeps its events in an inbox that the interface drains, owns the HUDs adopted into
-// it and records the attach. It is the in-mission interface the scene commands reach
-// (app::CombatAlerts), published while it exists: the human HUDs by combatant, and the
-// talking-head alert window (UITHAllertButton), which keeps its text, picture and hide time.
-// It also does the battle interface's own work that needs no screen file yet: the combatant table
-// (one HUD shown at a time, "Switch Plr." cycles them), the user's hot keys bound into the key
-// table, the camera modifiers of a battle added at the first run and released at the end, and the
-// automatic pause asked for once per loss of the window's focus in single-player battles.
-// Rules: events may be queued from any thread; the inbox has its own lock. Made shared (the screen
-// factory does), since the attach command holds the window too. The combatant table is filled on
-// the logic thread before the first run; everything else is main-thread work, and a destructor
-// that runs elsewhere posts its main-thread part (modifiers, pauses) to the main process.
+// UICombat: the root window of one battle's interface ("UICombat", screen file
+// "data/GUI/Game/UICombat.lua"), the app::CombatScreen the battle entry has made. Every combatant
+// with an interface registers its HUD here under its combatant index; the root shows one HUD at a
+// time ("Switch Plr." cycles them for developers), binds the user's hot keys into the key table
+// when it is first drawn, adds the camera modifiers a battle needs at its first run and releases
+// them at its end, asks for the automatic pause once per loss of the window's focus in
+// single-player battles, and in multiplayer battles shows the connection indicator, which each
+// time adjustment (event 101) makes transparent for 3.5 s. It is the in-mission interface the
+// scene commands reach (app::CombatAlerts): the human HUDs by combatant, and the talking-head
+// alert window (UITHAllertButton), which keeps its text, picture and hide time.
+// Rules: main thread only (the screen factory builds it there for the logic), but for QueueEvent,
+// which any thread may call (UICommon's queue). The logic holds it through UICommon::MakeHeld;
+// its last reference destroys it on the main thread.
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <vector>
 
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
 #include "app/Process/hrxInterprocessCmd.h"
-#include "ui/InGame/ScreenInbox.h"
+#include "ui/InGame/UICommon.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/XWin/XWin.h"
 
@@ -52,8 +50,9 @@ struct UICombatFancyCamera {
   static void Release();
 };
 
-class UICombat : public app::CombatScreen, public app::CombatAlerts, public std::enable_shared_from_this<UICombat> {
+class UICombat : public UICommon, public app::CombatScreen, public app::CombatAlerts {
  public:
+  static constexpr const char16_t* kScreenFile = u"data/GUI/Game/UICombat.lua";
   // The root's modes: the battle passes kModeBattle ("Switch Plr."); kModeExit captions the
   // switch button "Exit"; kModeNoSwitch hides it.
   static constexpr int32_t kModeExit = 0;
@@ -61,53 +60,74 @@ class UICombat : public app::CombatScreen, public app::CombatAlerts, public std:
   static constexpr int32_t kModeBattle = 2;
   // The automatic pause asked for when the window loses the focus.
   static constexpr uint32_t kFocusPauseKind = 5;
+  // How long the connection indicator stays transparent after a time adjustment.
+  static constexpr const char16_t* kIndicatorEffect = u"alpha_begin:0, alpha_end:0, duration:3.5";
 
-  explicit UICombat(int32_t mode = kModeBattle);
-  void QueueEvent(int32_t id, int32_t value) override { m_inbox.Queue(id, value); }
-  std::vector<Event> TakeEvents() override { return m_inbox.Take(); }
-  bool IsAttached() const override { return m_inbox.IsAttached(); }
-  // The registered HUDs are destroyed with the battle window (those still alive then); pauses are
-  // cleared and the camera modifiers released (see Rules).
+  // Builds the screen's children from the screen file (bound when first drawn); hidden until the
+  // main window shows it at the first run.
+  explicit UICombat(int32_t mode = kModeBattle, const kv::kvString& screenFile = kv::kvString(kScreenFile));
+  // Resets the engine timer, clears every pause, releases the camera modifiers, closes the
+  // in-game menu, stops the scene sounds ("mob") and destroys the children, the HUDs among them.
   ~UICombat() override;
+
+  // The battle's root, or null.
+  static UICombat* Instance();
+
+  kv::kvString GetClassName() const override { return kv::kvString(u"XWinLua"); }
+  // app::CombatScreen: UICommon's queue and attach under the main window.
+  void QueueEvent(int32_t id, int32_t value) override { UICommon::QueueEvent(id, value); }
+  void PostAttach() override { UICommon::PostAttach(); }
+  // Moves the HUD to the front of this window's children (drawn below the root's own controls),
+  // stores it in the index's slot (a HUD stored there before stays a child) and hides it. Null is
+  // ignored.
   void AddCombatantUI(kv::XWin* hud, int32_t combatantIndex) override;
-  // PostAttachCombatUI of this window.
-  void PostAttach() override;
+
   // The human HUD of the combatant index, or null (an observer's HUD there is logged).
   kv::XWin* GetCombatantHud(int32_t index) override;
   UICombatantHuman* getCombatantUI(int32_t index);
+  app::TalkHeadAlertWindow* CreateTalkHeadAlert(kv::XWin* hud) override { return new UITHAllertButton(hud); }
   // Shows the HUD of the index alone and gives it the focus; an empty slot is logged.
   void ActivateCombatant(int32_t index);
   // "Switch Plr.": the HUD after the current one in index order, wrapping to the first.
   void SwitchToNextCombatant();
   int32_t GetCurrentCombatant() const { return m_current; }
   int32_t GetMode() const { return m_mode; }
-  // The caption of the player switch button ("" and hidden in kModeNoSwitch) and whether it
-  // shows: only for the settings store's "dev_gui".
-  kv::kvString GetSwitchCaption() const;
-  bool IsSwitchButtonShown() const;
+  // True when the connection indicator is absent, hidden or still under its transparent effect:
+  // false exactly while it is drawn.
+  bool IsConnectionIndicatorHidden();
+
   // Binds the user's 22 hot keys from "settings/game/hot_keys/" and reads the cinematic camera
   // and mouse settings into the tweakables, read from the user's profile (or through `read`, which
   // gives a setting's value or the default passed). Main thread.
   using SettingReader = std::function<Variant(const kv::kvString& path, const Variant& fallback)>;
   static void RegisterHotKeys();
   static void RegisterHotKeys(const SettingReader& read);
-  // The battle window's frame (main thread, the interface root's run): once attached, the first
-  // run adds the camera modifiers and shows the first HUD; every run watches the focus; then each
-  // registered window still alive runs (the visible HUD gives the display its colour profile).
-  void RunWindows();
-  app::TalkHeadAlertWindow* CreateTalkHeadAlert(kv::XWin* hud) override { return new UITHAllertButton(hud); }
+
+  // The first draw: the switch button, the black cover and the connection indicator bound, then
+  // the hot keys and the lights.
+  void onGUICreate() override;
+  // The first run shows the screen, adds the camera modifiers, shows the first HUD and resumes a
+  // paused engine timer; every run watches the focus; then UICommon's run.
+  bool Run() override;
+  // With "hide_combat_ui" only the current HUD is drawn.
+  void onDraw() override;
+  // The lights' battle colour.
+  void OnUpdateContent(int32_t value) override;
+  // 101: the connection indicator turns transparent for 3.5 s.
+  void OnEvent(const app::ScreenEvent& event) override;
 
  private:
-  friend void PostAttachCombatUI(std::shared_ptr<UICombat> window);
   void FirstRun();
   void WatchFocus();
-  ScreenInbox m_inbox;
-  // Combatant index -> window id: a window the tree destroyed meanwhile is not touched again.
+  // The window of the slot, or null when the slot is empty or its window is gone.
+  kv::XWin* Slot(int32_t index) const;
+
+  // Combatant index -> window id: a window destroyed meanwhile is not touched again.
   std::map<int32_t, int32_t> m_combatants;
-  // Every HUD registered, also one whose slot a later HUD took: the root's children.
-  std::vector<int32_t> m_windowIds;
   int32_t m_current = 0;
   int32_t m_mode;
+  int32_t m_blackCover = -1;  // window ids; -1 until bound
+  int32_t m_connectionState = -1;
   bool m_firstRunPending = true;
   bool m_pauseArmed = true;
   bool m_modifiersMade = false;
@@ -121,7 +141,3 @@ class InterprocessPauseCmd : public hrxInterprocessCmd {
   // The request's work, without a process.
   static void Send();
 };
-
-// Posts the attach of the window to the application process; the command holds the window until
-// it has run. Without an application process it logs and does nothing.
-void PostAttachCombatUI(std::shared_ptr<UICombat> window);

@@ -115,32 +115,6 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
                                                  u"companies_place",        u"minimap",      u"reinforcement_instance",
                                                  u"selection_box"};
 
-// Until the battle window is a window of the tree itself, the HUDs it holds hang under this stage
-// beneath the interface's root: the stage draws them and passes them the input; the battle window
-// runs them, so the stage's own run does not; once empty it goes.
-class UIHudStage : public kv::XWinLua {
- public:
-  static constexpr const char16_t* kName = u"UICombatHudStage";
-  explicit UIHudStage(kv::XWin* root) : kv::XWinLua(root, kv::kvString(kName)) {}
-  bool Run() override {
-    if (GetChildren().empty()) Destroy();
-    return true;
-  }
-  void onGUICreate() override {
-    ApplyLayout(kAlignScreen);
-    MarkCreated();
-  }
-};
-
-void HangInTree(kv::XWin& hud) {
-  if (hud.GetParent() != nullptr) return;
-  kv::XWinMain* root = kv::XWinMain::GetRoot();
-  if (root == nullptr) return;
-  kv::XWin* stage = root->FindChildByName(kv::kvString(UIHudStage::kName), true);
-  if (stage == nullptr) stage = new UIHudStage(root);
-  stage->InsertChild(&hud, true);
-}
-
 }  // namespace
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
@@ -328,7 +302,6 @@ uint32_t UICombatantHuman::LabelColour(int32_t combatantIndex) {
 kv::XWin* UICombatantHuman::GetSelectionBox() const { return kv::XWin::FindById(m_selectionBox); }
 
 bool UICombatantHuman::Run() {
-  HangInTree(*this);
   const bool active = IsVisibleChain();
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();

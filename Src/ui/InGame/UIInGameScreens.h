@@ -1,11 +1,15 @@
 #pragma once
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows and the application its main window
-// (UIAppMain). For the rest it makes the stand-ins of this folder (UICombat, the combatant HUDs,
-// the front-end screens, UIPlayMovie, UIScreenHider); the real screens replace them here. A
-// scene's video plays in the movie screen (UIMovieWrapper, through UISceneMovie).
+// (UIAppMain): the battle's root (UICombat), the combatant HUDs, the front-end screens, and the
+// stand-ins of this folder (UIPlayMovie, UIScreenHider). A scene's video plays in the movie screen
+// (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
-// no state. The registry name sorts below the other services' names, so the factory shuts down
+// no state. The battle's root and its HUDs are built on the main thread: each Create function
+// posts the construction to the main process and waits for it (built at once on the main thread,
+// and on the calling thread where there is no main process); a main process whose loop has ended
+// builds nothing, and the logic then gets no window (null). The front-end screens are made on the
+// calling thread and build their Lua part on the main thread themselves. The registry name sorts below the other services' names, so the factory shuts down
 // last and the others keep their order; the logic process, which makes screens until its thread
 // ends, records itself as its dependant.
 #include <cstdint>

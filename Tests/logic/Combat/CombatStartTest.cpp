@@ -24,6 +24,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Lockstep/ScenarioAnswer.h"
+#include "tests/ui/InGame/InGameScreensForTests.h"
 #include "zorez/Resource/kvResourceManager.h"
 
 namespace {
@@ -221,13 +222,13 @@ TEST_F(CombatStart, TicksRunTheQueueOnlyToTheTargetTimeAndTellTheHud) {
   battle->SetTargetTime(700);
   battle->Tick();
   EXPECT_EQ(queue.GetCurrentTime(), 700);
-  EXPECT_EQ(battle->GetCombatUI()->TakeEvents(), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventTargetTime, 0}}));
+  EXPECT_EQ(test::TakeCombatEvents(*battle->GetCombatUI()), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventTargetTime, 0}}));
 
   std::shared_ptr<app::CombatScreen> hud = battle->GetCombatUI();
   std::vector<dsp::CmdBase*> commands = TakeCommands();
   DeleteCommands(commands);
   battle->Destroy();
-  EXPECT_EQ(hud->TakeEvents(), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventClose, 0}}));
+  EXPECT_EQ(test::TakeCombatEvents(*hud), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventClose, 0}}));
   commands = TakeCommands();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_NE(dynamic_cast<dsp::cmd::SceneCleanup*>(commands[0]), nullptr);
@@ -251,7 +252,7 @@ TEST_F(CombatStart, TheGameClientAddsOneEntryPerOwnCombatantAndSetsTheFirstTarge
   EXPECT_EQ(client->GetLocalCombatantID(), 1);
   EXPECT_EQ(client->GetPrimaryCombatantID(), 1);
   EXPECT_EQ(client->GetCombat()->GetCombatState()->m_targetTime, 0);
-  EXPECT_EQ(client->GetCombat()->GetCombatUI()->TakeEvents().size(), 1u);
+  EXPECT_EQ(test::TakeCombatEvents(*client->GetCombat()->GetCombatUI()).size(), 1u);
 }
 
 TEST_F(CombatStart, ABattleThatCannotStartLeavesTheGameClientWithoutOne) {

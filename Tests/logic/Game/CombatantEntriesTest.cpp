@@ -1,5 +1,5 @@
 // The combatant entries: which sides run their script, the human HUD's events calling script
-// functions by name, and the observer's HUD and end button.
+// functions by name, the observer's HUD and end button, and sides whose HUD was not built.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +103,22 @@ TEST_F(CombatantEntries, AMissingObjectiveContainerIsLoggedAndTheSideStillStarts
   ASSERT_NE(human->GetHud(), nullptr);
   RaiseWide(human->GetHud()->GetHudWindow(), human->GetHud()->GetPressFlashBottonEventId(), u"Shown");
   EXPECT_EQ(Global("shown"), "0 true");
+}
+
+TEST_F(CombatantEntries, ASideWhoseHudWasNotBuiltStartsWithoutOne) {
+  test::SetHudsBuilt(false);
+  Battle("<item id=\"0\" script=\"scripts/side.lua\"/><item id=\"1\"/><item id=\"2\"/>", kCounter);
+  test::LogCapture log;
+  auto* human = static_cast<logic::Human*>(Add(u"human", 0));
+  auto* observer = static_cast<logic::Observer*>(Add(u"observer", 1));
+  kv::kvEnvironmentVariables::getInstance()->Set(u"dev_gui", u"1");
+  auto* developer = static_cast<logic::Observer*>(Add(u"observer", 2));
+  EXPECT_EQ(human->GetHud(), nullptr);
+  EXPECT_EQ(observer->GetHud(), nullptr);
+  EXPECT_EQ(developer->GetHud(), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  TickAt(human, 1);
+  EXPECT_EQ(Global("runs"), "0;") << "the side plays on";
 }
 
 // A game mode that counts its stops.

@@ -101,6 +101,30 @@ TEST_F(AppMainSwitching, BackClosesTheCurrentScreenOnlyAndReturnsToThePreviousOn
   EXPECT_EQ(main->GetHistoryCount(), 0u);
 }
 
+// The battle's root asks to show while the loading screen still blocks the switching; the loading
+// screen then closes: the root shows, not the screen below the loading screen.
+TEST_F(AppMainSwitching, AScreenAskedForBehindABlockingScreenShowsWhenThatScreenCloses) {
+  test::NotingScreen* menu = Screen(u"Menu");
+  test::NotingScreen* loading = Screen(u"Loading");
+  test::NotingScreen* battle = Screen(u"Battle");
+  ShowInTurn({menu});
+  loading->ModifyFlags(UIAppMain::kNoHistory | UIAppMain::kBlocking, 0);
+  main->ScheduleShow(loading, true);
+  Frame();
+  ASSERT_EQ(main->GetCurrentScreen(), loading);
+  main->ScheduleShow(battle, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), loading) << "blocked";
+  loading->ModifyFlags(0, UIAppMain::kBlocking);
+  main->ScheduleBack(loading, true);
+  Frame();
+  EXPECT_EQ(main->GetCurrentScreen(), battle);
+  EXPECT_TRUE(battle->HasFlag(kv::XWin::kVisible));
+  EXPECT_FALSE(loading->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(main->GetPendingCount(), 0u);
+  EXPECT_EQ(main->GetHistoryCount(), 1u) << "the menu below, the loading screen never";
+}
+
 TEST_F(AppMainSwitching, AScreenClosedWithNothingToReturnToGoesByItself) {
   // The loading screen of a battle started from the console: no screen below it.
   test::NotingScreen* loading = Screen(u"Loading");

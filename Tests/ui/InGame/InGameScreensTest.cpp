@@ -180,26 +180,24 @@ TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrame) {
     test::LogCapture log;
     battle->PostAttach();
     menu->PostAttach();
-    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: PostAttachCombatUI: there is no application process",
+    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: PostAttachUI: there is no application process",
                                                         u"ERROR: PostAttachUI: there is no application process"}));
   }
   hrxApplication application;
   kv::XWinMain root(0);
   battle->PostAttach();
   menu->PostAttach();
-  EXPECT_FALSE(battle->IsAttached());
+  auto* battleWindow = dynamic_cast<kv::XWin*>(battle.get());
   auto* window = dynamic_cast<kv::XWin*>(menu.get());
   ASSERT_NE(window, nullptr);
+  ASSERT_NE(battleWindow, nullptr);
   EXPECT_EQ(window->GetParent(), nullptr);
+  EXPECT_EQ(battleWindow->GetParent(), nullptr);
   application.Step();
-  EXPECT_TRUE(battle->IsAttached());
+  EXPECT_EQ(battleWindow->GetParent(), &root) << "the battle's root hangs under the main window";
   EXPECT_EQ(window->GetParent(), &root) << "a front-end screen hangs under the main window";
   EXPECT_FALSE(window->HasFlag(kv::XWin::kVisible)) << "hidden until the switching shows it";
-
-  battle->QueueEvent(app::CombatScreen::kEventTargetTime, 0);
-  battle->QueueEvent(app::CombatScreen::kEventClose, 0);
-  EXPECT_EQ(battle->TakeEvents(), (std::vector<app::CombatScreen::Event>{{101, 0}, {1, 0}}));
-  EXPECT_TRUE(battle->TakeEvents().empty());
+  EXPECT_FALSE(battleWindow->HasFlag(kv::XWin::kVisible)) << "hidden until its first run shows it";
 
   // The logic's close: the window leaves the tree at its next frame, and stays alive for the
   // logic's reference until that is released.
@@ -227,18 +225,12 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   observer->SetCombatProfile(std::make_shared<logic::CombatProfile>(1, -1));
   auto* window = dynamic_cast<UICombat*>(battle.get());
   ASSERT_NE(window, nullptr);
-  window->RunWindows();
-  EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr) << "not before the window is attached";
-  hrxApplication application;
-  battle->PostAttach();
-  application.Step();
-  ASSERT_TRUE(battle->IsAttached());
-  observer->ModifyFlags(0, kv::XWin::kVisible);
-  window->RunWindows();
-  EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetViewerRecord()) << "the hidden observer gives none";
+  EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr) << "not before the window runs";
+  window->Run();
+  EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetViewerRecord()) << "the first HUD shown, the observer hidden";
   human->GetHudWindow().ModifyFlags(0, kv::XWin::kVisible);
   observer->ModifyFlags(kv::XWin::kVisible, 0);
-  window->RunWindows();
+  window->Run();
   EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
   // Going, a HUD takes back only its own profile.
   human->GetHudWindow().Destroy();

@@ -88,10 +88,31 @@ class kvDataManager : public SubsystemImpl<kvDataManager>, public kvResourceConf
   void RemoveNodeId(kvDMNode* node);
 
   // The data lock.
-  void LockData() { m_dataLock.lock(); }
-  void UnlockData() { m_dataLock.unlock(); }
+  void LockData() {
+    m_dataLock.lock();
+    ++HeldDepth();
+  }
+  void UnlockData() {
+    --HeldDepth();
+    m_dataLock.unlock();
+  }
   // Enters the lock when no other thread holds it; false otherwise.
-  bool TryLockData() { return m_dataLock.try_lock(); }
+  bool TryLockData() {
+    if (!m_dataLock.try_lock()) return false;
+    ++HeldDepth();
+    return true;
+  }
+  // A thread that waits for the main thread, whose frames take the lock, must not hold it while it
+  // waits: it lets go of every level it holds (their number returned, 0 when it holds none) and
+  // takes them again afterwards. The tree may change meanwhile.
+  int32_t ReleaseHeldData() {
+    const int32_t depth = HeldDepth();
+    for (int32_t level = 0; level < depth; ++level) UnlockData();
+    return depth;
+  }
+  void RetakeHeldData(int32_t depth) {
+    for (int32_t level = 0; level < depth; ++level) LockData();
+  }
   class DataLockGuard {
    public:
     explicit DataLockGuard(kvDataManager& manager) : m_manager(manager) { m_manager.LockData(); }
@@ -148,6 +169,11 @@ class kvDataManager : public SubsystemImpl<kvDataManager>, public kvResourceConf
   std::map<int32_t, kvDMNode*> m_nodeIds;
   std::unique_ptr<kvDMNode> m_root;
   std::recursive_mutex m_dataLock;
+  // The levels of the lock the calling thread holds (one data manager is in use at a time).
+  static int32_t& HeldDepth() {
+    static thread_local int32_t depth = 0;
+    return depth;
+  }
   ResourceReader m_resourceReader;
   ResourceWriter m_resourceWriter;
 };
