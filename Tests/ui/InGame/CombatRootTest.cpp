@@ -34,6 +34,7 @@
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Data/kvDataManager.h"
@@ -335,7 +336,8 @@ TEST_F(CombatRootScreen, TheFirstRunShowsTheScreenAndTheFirstHudAddsTheModifiers
   main->Run();
   EXPECT_EQ(main->GetCurrentScreen(), root) << "the main window shows it";
   EXPECT_TRUE(overlay.requests.empty());
-  auto* menu = new kv::XWin(main, kv::kvString(u"UIIngameMenu"));
+  UIIngameMenu* menu = UIIngameMenu::Open(0);
+  ASSERT_NE(menu, nullptr);
   const int32_t menuId = menu->GetId();
   root->Destroy();
   EXPECT_EQ(app::ExplosionCameraModifier::Instance(), nullptr);
