@@ -7,6 +7,7 @@
 // record and ends with 0. No upper bound: the runs count frames, and on a loaded machine one run's
 // last frame may still show the loading screen's fade. Each run takes tens of seconds in the
 // sanitizer build.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/D3D9/ImageCodec.h"
@@ -85,6 +87,35 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); i += 4) differing += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
   EXPECT_GE(differing * 100, pixels) << differing << " of " << pixels << " pixels differ";
+}
+
+// The sample battle played by a person (side 0 human): the last frame of a 300-frame run shows the
+// mission HUD's bottom bar, its plate of 0x283828 at 0.85 over the field, between the companies
+// panel and the order panel, and the field itself above it.
+TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
+  LinkTheBuiltSample();
+  Write("autoexec.cfg", "game start sample_field mode0=human mode1=ai\nquit 300\n");
+  test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=hud.dds"}, Redirects{});
+  ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  const std::optional<platform::d3d9::Image> shot = Read("hud.dds");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1024u);
+  ASSERT_EQ(shot->height, 768u);
+  const std::vector<uint8_t>& bytes = shot->At(0, 0);
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
+  // Blue, green, red at (x, y).
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
+    return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
+  };
+  for (const auto& [x, y] : {std::pair{660u, 700u}, std::pair{600u, 720u}, std::pair{700u, 745u}}) {
+    const std::array<int, 3> bar = pixel(x, y);
+    EXPECT_NEAR(bar[2], 0x28, 24) << "red of the bar at " << x << "," << y;
+    EXPECT_NEAR(bar[1], 0x38, 24) << "green of the bar at " << x << "," << y;
+    EXPECT_NEAR(bar[0], 0x28, 24) << "blue of the bar at " << x << "," << y;
+  }
+  EXPECT_GT(pixel(512, 200)[1], 100) << "the field's grass above the bar";
 }
 
 }  // namespace
