@@ -1,7 +1,8 @@
 #pragma once
 // A display back end of the phantom tests' own: footprint and item controllers that keep what they
 // are told (transform, colour, transparency, rings), a ground that slopes (height 0.1 x + 0.2 z)
-// and a register of the controllers alive, so that a test sees what was given back. The engine
+// and a register of the controllers alive, so that a test sees what was given back (by serial
+// number: a controller made after another was deleted may take its address). The engine
 // clock is driven by the test (a fresh engine timer stepped to the times the test names).
 #include <cstdint>
 #include <map>
@@ -21,16 +22,28 @@ namespace test {
 
 struct LiveControllers {
   std::set<const dsp::BaseController*> alive;
+  std::set<uint64_t> serials;  // of the controllers alive
+  uint64_t next = 1;
+  uint64_t Add(const dsp::BaseController* c) {
+    alive.insert(c);
+    serials.insert(next);
+    return next++;
+  }
+  void Remove(const dsp::BaseController* c, uint64_t serial) {
+    alive.erase(c);
+    serials.erase(serial);
+  }
 };
 
 class FakeSymbol : public dsp::PhantomController {
  public:
-  FakeSymbol(LiveControllers& live, float w, float d) : live(live), width(w), depth(d) { live.alive.insert(this); }
-  ~FakeSymbol() override { live.alive.erase(this); }
+  FakeSymbol(LiveControllers& live, float w, float d) : live(live), serial(live.Add(this)), width(w), depth(d) {}
+  ~FakeSymbol() override { live.Remove(this, serial); }
   void SetColor(uint32_t c) override { colour = c; }
   void SetTransform(const crvMat34* t) override { transform = *t; }
   const crvMat34* GetTransform() override { return &transform; }
   LiveControllers& live;
+  uint64_t serial;
   float width, depth;
   uint32_t colour = 0;
   crvMat34 transform;
@@ -39,10 +52,8 @@ class FakeSymbol : public dsp::PhantomController {
 class FakeItem : public dsp::UnitController {
  public:
   FakeItem(LiveControllers& live, std::string model, int32_t landOrientation, uint32_t marks)
-      : live(live), model(std::move(model)), landOrientation(landOrientation), marks(marks) {
-    live.alive.insert(this);
-  }
-  ~FakeItem() override { live.alive.erase(this); }
+      : live(live), serial(live.Add(this)), model(std::move(model)), landOrientation(landOrientation), marks(marks) {}
+  ~FakeItem() override { live.Remove(this, serial); }
   void SetTransform(const crvMat34* t) override { transform = *t; }
   const crvMat34* GetTransform() override { return &transform; }
   void SetTransparency(float alpha) override { transparency = alpha; }
@@ -50,6 +61,7 @@ class FakeItem : public dsp::UnitController {
     rings[colour] = {minRange, maxRange, sector};
   }
   LiveControllers& live;
+  uint64_t serial;
   std::string model;
   int32_t landOrientation;
   uint32_t marks;
@@ -72,7 +84,13 @@ class FakeGraphics : public NullGraphics {
     return symbol;
   }
   float GetHeight(float x, float z) override { return 0.1f * x + 0.2f * z; }
-  bool Alive(const dsp::BaseController* c) const { return live.alive.count(c) != 0; }
+  // The serial number of a controller this back end made (0 for another).
+  static uint64_t SerialOf(const dsp::BaseController* c) {
+    if (const auto* item = dynamic_cast<const FakeItem*>(c)) return item->serial;
+    if (const auto* symbol = dynamic_cast<const FakeSymbol*>(c)) return symbol->serial;
+    return 0;
+  }
+  bool Alive(uint64_t serial) const { return live.serials.count(serial) != 0; }
 
   LiveControllers live;
   std::vector<FakeItem*> items;  // every one made, alive or not

@@ -258,10 +258,11 @@ TEST_F(PhantomTest, ShapeRingsStandOnTheUnitPlacesAndFollowTheShape) {
     }
   }
   // Asking again replaces the rings; mode 0 removes them.
-  std::vector<const dsp::BaseController*> first;
-  for (const auto& entry : phantom->fireRangeCarriers()) first.push_back(entry.second->GetItemController());
+  std::vector<uint64_t> first;
+  for (const auto& entry : phantom->fireRangeCarriers())
+    first.push_back(test::FakeGraphics::SerialOf(entry.second->GetItemController()));
   phantom->AddFireRanges(Phantom::kShapeFireRanges, 0xFF112233u, 0xFF445566u);
-  for (const dsp::BaseController* c : first) EXPECT_FALSE(graphics.Alive(c));
+  for (uint64_t serial : first) EXPECT_FALSE(graphics.Alive(serial)) << serial;
   phantom->AddFireRanges(Phantom::kNoFireRanges, 0, 0);
   EXPECT_TRUE(phantom->fireRangeCarriers().empty());
   EXPECT_EQ(phantom->fireRangeMode(), Phantom::kNoFireRanges);
@@ -278,6 +279,7 @@ TEST_F(PhantomTest, UnitRingsStandAtTheUnitsDrawnPlacesAndVanishWithTheirUnits) 
   EXPECT_EQ(phantom->fireRangeCarriers().count(3), 1u);
   EXPECT_EQ(phantom->fireRangeCarriers().count(9), 1u);
   dsp::BaseController* tankRing = phantom->fireRangeCarriers().at(9)->GetItemController();
+  const uint64_t tankRingSerial = test::FakeGraphics::SerialOf(tankRing);
   EXPECT_EQ(Item(tankRing).rings.size(), 1u) << "the tank's own prototype: one ring";
   phantom->Update();
   ExpectAt(Item(phantom->fireRangeCarriers().at(3)->GetItemController()).transform, 10.0f, 3.5f, 20.0f, "unit 3");
@@ -285,7 +287,7 @@ TEST_F(PhantomTest, UnitRingsStandAtTheUnitsDrawnPlacesAndVanishWithTheirUnits) 
   dispatcher.DestroyUnitEntity(9);
   phantom->Update();
   EXPECT_EQ(phantom->fireRangeCarriers().size(), 1u);
-  EXPECT_FALSE(graphics.Alive(tankRing)) << "the ring of a unit gone is deleted";
+  EXPECT_FALSE(graphics.Alive(tankRingSerial)) << "the ring of a unit gone is deleted";
   // An unknown mode is logged and changes nothing.
   phantom->AddFireRanges(3, 0, 0);
   EXPECT_EQ(Logged(u"Phantom::AddFireRanges - unknown fire range mode"), 1u);
