@@ -79,6 +79,12 @@ class CrvController : public T {
   void SetVisible(bool visible) override;
 
   // ---- Actor and unit vocabulary (overrides for the unit interfaces, added for the others) ----
+  // One template serves interfaces that declare these and interfaces that do not, so they carry no
+  // `override`; clang's check that a class marks all its overrides or none does not fit them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   virtual void ReplaceItem(const char16_t* model);
   virtual void ModifyItem(const char16_t* model);
   virtual void SetFireRangeParams(float minRange, float maxRange, float fireSector);
@@ -110,6 +116,9 @@ class CrvController : public T {
   virtual int32_t GetDamageLevelFor(float damage);
   virtual int32_t GetDamageLevel();
   virtual bool PlayEffectNow(int32_t effect, int32_t param);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
  protected:
   crv::Item* Item() const;

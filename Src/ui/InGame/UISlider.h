@@ -35,6 +35,8 @@ class UISlider : public kv::XWinLua {
   // (Close) the side; instant ends it in the same call. False when a slide was already running.
   bool Open(bool instant);
   bool Close(bool instant);
+  // The window's own Close (it leaves the tree) stays callable beside the slide's.
+  using kv::XWinLua::Close;
 
   bool IsOpen() const { return m_bOpen; }
   bool IsMoving() const { return m_bMoving; }
