@@ -21,24 +21,19 @@
 namespace test {
 
 struct LiveControllers {
-  std::set<const dsp::BaseController*> alive;
-  std::set<uint64_t> serials;  // of the controllers alive
+  std::set<uint64_t> alive;  // the serial numbers of the controllers alive
   uint64_t next = 1;
-  uint64_t Add(const dsp::BaseController* c) {
-    alive.insert(c);
-    serials.insert(next);
+  uint64_t Add() {
+    alive.insert(next);
     return next++;
   }
-  void Remove(const dsp::BaseController* c, uint64_t serial) {
-    alive.erase(c);
-    serials.erase(serial);
-  }
+  void Remove(uint64_t serial) { alive.erase(serial); }
 };
 
 class FakeSymbol : public dsp::PhantomController {
  public:
-  FakeSymbol(LiveControllers& live, float w, float d) : live(live), serial(live.Add(this)), width(w), depth(d) {}
-  ~FakeSymbol() override { live.Remove(this, serial); }
+  FakeSymbol(LiveControllers& live, float w, float d) : live(live), serial(live.Add()), width(w), depth(d) {}
+  ~FakeSymbol() override { live.Remove(serial); }
   void SetColor(uint32_t c) override { colour = c; }
   void SetTransform(const crvMat34* t) override { transform = *t; }
   const crvMat34* GetTransform() override { return &transform; }
@@ -52,8 +47,8 @@ class FakeSymbol : public dsp::PhantomController {
 class FakeItem : public dsp::UnitController {
  public:
   FakeItem(LiveControllers& live, std::string model, int32_t landOrientation, uint32_t marks)
-      : live(live), serial(live.Add(this)), model(std::move(model)), landOrientation(landOrientation), marks(marks) {}
-  ~FakeItem() override { live.Remove(this, serial); }
+      : live(live), serial(live.Add()), model(std::move(model)), landOrientation(landOrientation), marks(marks) {}
+  ~FakeItem() override { live.Remove(serial); }
   void SetTransform(const crvMat34* t) override { transform = *t; }
   const crvMat34* GetTransform() override { return &transform; }
   void SetTransparency(float alpha) override { transparency = alpha; }
@@ -90,7 +85,7 @@ class FakeGraphics : public NullGraphics {
     if (const auto* symbol = dynamic_cast<const FakeSymbol*>(c)) return symbol->serial;
     return 0;
   }
-  bool Alive(uint64_t serial) const { return live.serials.count(serial) != 0; }
+  bool Alive(uint64_t serial) const { return live.alive.count(serial) != 0; }
 
   LiveControllers live;
   std::vector<FakeItem*> items;  // every one made, alive or not
