@@ -2,8 +2,12 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/D3D9/GL/GlApi.h"
 #include "platform/Window/GlWindow.h"
@@ -24,6 +28,46 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
+EGLDisplay g_exitDisplay = EGL_NO_DISPLAY;
+
+// Keeps the driver's modules mapped after the display's release: what the driver leaves allocated
+// then stays attributed to its own module (which the leak checker's suppressions name), not to an
+// unloaded one.
+void PinDriverModules() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/")) {
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+// The driver keeps a pool of rasteriser and compiler threads for as long as the display lives.
+// Released before the process's own exit work, those threads are joined while the program still
+// runs; left to the end they are suspended and scanned by whatever inspects the process at exit
+// (the leak checker of the test builds), dozens of idle threads of a library that is being torn
+// down. Registered once, after the first initialisation, so that it runs before the handlers the
+// runtime registered at start-up.
+void ReleaseDisplayAtExit() {
+  if (g_exitDisplay == EGL_NO_DISPLAY) return;
+  eglMakeCurrent(g_exitDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  t_current = nullptr;
+  eglTerminate(g_exitDisplay);
+  eglReleaseThread();
+  g_exitDisplay = EGL_NO_DISPLAY;
+}
+
+void ReleaseAtExit(EGLDisplay display) {
+  static std::once_flag registered;
+  std::call_once(registered, [display] {
+    PinDriverModules();
+    g_exitDisplay = display;
+    std::atexit(&ReleaseDisplayAtExit);
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::CreateOffscreen(std::string& why) {
@@ -38,6 +82,7 @@ std::unique_ptr<GlContext> GlContext::CreateOffscreen(std::string& why) {
     why = "EGL's surfaceless display does not initialise";
     return nullptr;
   }
+  ReleaseAtExit(display);
   std::unique_ptr<GlContext> context(new GlContext);
   context->m_display = display;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
@@ -86,16 +131,15 @@ void GlContext::Describe() {
 }
 
 GlContext::~GlContext() {
-  if (t_current == this) t_current = nullptr;
   if (m_display) {
     if (t_current == this) {
       eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      t_current = nullptr;
     }
     if (m_context) eglDestroyContext(m_display, m_context);
     // The display is shared by every context of the process (EGL hands out one per platform), so it
-    // stays initialised.
+    // stays initialised until the process exits.
   }
+  if (t_current == this) t_current = nullptr;
 }
 
 bool GlContext::MakeCurrent() {
