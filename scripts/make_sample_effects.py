@@ -22,8 +22,8 @@ EMITTER_BLOCK, EFFECT_BLOCK, NAME_SIZE = 1028, 132, 64
 # Emitter flags: the size and the colour follow their timelines.
 SIZE_TIMELINE, COLOUR_TIMELINE = 0x400, 0x800
 BATCHED_PARTICLE = 1
-# The sample's particle sprite sheet and the batched particles' shader, by their package paths.
-TEXTURE = 'data/ShellHoles/shellholes.tga'
+# The sample's particle sprite (a soft round puff) and the batched particles' shader, by their package paths.
+TEXTURE = 'data/SpecialEffects/textures/puff.dds'
 SHADER = 'data/shaders/particles/ps_batch.fx'
 
 

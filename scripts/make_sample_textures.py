@@ -129,6 +129,17 @@ def phantom(x, y):
     return (255, 255, 255, 255 * min(1.0, min(u, v) / 0.24))
 
 
+def puff(x, y):
+    # A particle's soft round puff: white (the emitters' colour timelines tint it), opaque at the
+    # centre and fading to nothing at the rim, with a little clumping so that overlapping puffs do
+    # not read as rings; its border pixels are clear, since the sampler clamps to them.
+    dx, dy = (x + 0.5) / 32 - 1, (y + 0.5) / 32 - 1
+    r = math.sqrt(dx * dx + dy * dy)
+    fall = max(0.0, 1.0 - r) ** 1.5
+    clump = 0.75 + 0.25 * fractal(x, y, 64, 3, 29)
+    return (255, 255, 255, 255 * min(1.0, fall * 1.6) * clump)
+
+
 def grass(x, y):
     n = fractal(x, y, 128, 5, 11)
     blade = hash01(x, y, 5)
@@ -260,6 +271,9 @@ def main():
     write_dds(os.path.join(overlays, 'controlpoint_radius.dds'), 16, 256, control_point_ring)
     write_dds(os.path.join(overlays, 'playable_border.dds'), 16, 32, playable_border)
     write_dds(os.path.join(overlays, 'phantom.dds'), 64, 64, phantom)
+    particles = os.path.join(root, '..', 'SpecialEffects', 'textures')
+    os.makedirs(particles, exist_ok=True)
+    write_dds(os.path.join(particles, 'puff.dds'), 64, 64, puff)
     gui = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'GUI',
                        'common')
     os.makedirs(gui, exist_ok=True)

@@ -46,7 +46,6 @@ struct Plan {
 
 class Periodic : public logic::Evaluation {
  public:
-  static constexpr const char* kTypeName = "class bench::Periodic";
   Periodic(uint32_t id, int32_t period, uint64_t& checksum) : m_id(id), m_period(period), m_checksum(checksum) {
     Init(-1, 3, static_cast<int32_t>(id));
   }
@@ -61,7 +60,6 @@ class Periodic : public logic::Evaluation {
 
 class OneShot : public logic::Evaluation {
  public:
-  static constexpr const char* kTypeName = "class bench::OneShot";
   OneShot(uint32_t id, int32_t time, uint64_t& checksum) : m_id(id), m_checksum(checksum) { Init(time, 0, -1); }
   void Run(logic::CombatState&) override { Work(m_checksum, m_id, GetTime()); }
 

@@ -250,7 +250,9 @@ TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItH
 TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
   LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
-  ASSERT_EQ(Run({"-cheats=1", "-soundcapture=battle.wav"}), 0);
+  // Six hundred frames of the battle take about 22 s in the sanitizer build on their own, and
+  // longer beside the other program runs of the test command: the longer limit of the battle runs.
+  ASSERT_EQ(Start({"-cheats=1", "-soundcapture=battle.wav"})->Wait(std::chrono::seconds(90)), 0);
   const std::string wave = ReadFile(m_folder + "/battle.wav");
   ASSERT_GT(wave.size(), 44u + 48000u * 4u) << "more than a second of 16-bit stereo at 48000 Hz";
   double energy = 0.0, difference = 0.0;
