@@ -30,6 +30,8 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
+#include "ui/FrontEnd/UIFrontNewCampaign.h"
+#include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "zorez/Data/kvDataManager.h"
@@ -250,6 +252,41 @@ TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPicture
   EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"usa"}}));
   EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
   listener.Unregister();
+}
+
+// The menu's item clicked as a person clicks it: the new-campaign page shows, and its item keeps the
+// pressed look of the selected state while its neighbours keep their plain face.
+TEST_F(DeathmatchPagePixelTest, AClickOnTheNewCampaignItemShowsItsPageWithTheItemLatched) {
+  for (int i = 0; i < 3; ++i) Frame();
+  const auto itemOf = [&](const char16_t* name) {
+    auto* page = dynamic_cast<UIFrontPageBase*>(menu->FindChildByName(kvString(name), false));
+    return page != nullptr ? page->GetMenuButton() : nullptr;
+  };
+  kv::XWin* item = itemOf(UIFrontNewCampaign::kWindowName);
+  kv::XWin* neighbour = itemOf(UIFrontDeathmatch::kWindowName);
+  ASSERT_TRUE(item && neighbour);
+  EXPECT_EQ(item->GetWindowName(), kvString(u"btn_OnFrontNewCampaign"));
+  std::shared_ptr<platform::d3d9::Surface> before;
+  for (int i = 0; i < 2; ++i) before = Frame();
+  ASSERT_TRUE(before);
+  // Left of the caption, inside the skin's frame: the face's own colour.
+  const uint32_t plain = At(*before, item, 0.06f, 0.5f);
+  EXPECT_EQ(plain, At(*before, neighbour, 0.06f, 0.5f)) << std::hex << plain;
+  Click(item);
+  // The mouse leaves the item, which would otherwise show its hover face.
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  std::shared_ptr<platform::d3d9::Surface> after;
+  for (int i = 0; i < 8; ++i) after = Frame();
+  ASSERT_TRUE(after);
+  kv::XWin* page = menu->FindChildByName(kvString(UIFrontNewCampaign::kWindowName), false);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsVisibleChain());
+  const uint32_t latched = At(*after, item, 0.06f, 0.5f);
+  EXPECT_FALSE(Near(latched, plain)) << std::hex << latched << " against " << plain;
+  // The skin's fifth face (the sample's button picture: the selected state's brass).
+  EXPECT_TRUE(Near(latched, 0x786E46u)) << std::hex << latched;
+  EXPECT_EQ(At(*after, neighbour, 0.06f, 0.5f), plain) << "the other items keep their face";
 }
 
 }  // namespace
