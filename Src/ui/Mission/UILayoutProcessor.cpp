@@ -120,7 +120,7 @@ void UILayoutProcessor::Init(const logic::Layout& layout, std::unique_ptr<Layout
   m_mapper = std::move(mapper);
   m_state = kInitialised;
   m_anchorMouse = MousePoint();
-  m_inputMode = (m_hud != nullptr && m_hud->IsMinimapPoint(m_anchorMouse)) ? 1 : 0;
+  m_inputMode = (m_hud != nullptr && m_hud->IsMinimapPoint(m_anchorMouse.x, m_anchorMouse.y)) ? 1 : 0;
   PickGround(m_anchorMouse, m_anchorGroundX, m_anchorGroundY);
 }
 
@@ -204,7 +204,9 @@ void UILayoutProcessor::RemoveCompanies(const std::vector<int32_t>& companies) {
 
 void UILayoutProcessor::ScreenToGround(kv::XPoint point, float& x, float& y) const {
   if (m_inputMode == 1 && m_hud != nullptr) {
-    m_hud->MinimapScreenToGround(point, x, y);
+    const crvVec3 ground = m_hud->ScreenToWorld(point.x, point.y);
+    x = ground.x;
+    y = ground.z;
     return;
   }
   crvVec3 picked{0.0f, 0.0f, 0.0f};
@@ -287,7 +289,7 @@ UILayoutMoveProcessor::UILayoutMoveProcessor(PreviewHud* hud, dsp::InterfaceGrap
                                              dsp::CmdDispatcher* dispatcher)
     : UILayoutProcessor(hud, graphics, dispatcher), m_createdAt(Now()) {
   m_revealed = false;
-  if (m_hud != nullptr) m_hud->SetMinimapLayoutVisualizer(this);
+  if (m_hud != nullptr) m_hud->SetMinimapLayoutVisualizer(&m_layout);
 }
 
 UILayoutMoveProcessor::~UILayoutMoveProcessor() {
@@ -325,7 +327,7 @@ void UILayoutMoveProcessor::Refit() {
 
 void UILayoutMoveProcessor::Show() {
   UILayoutProcessor::Show();
-  if (m_hud != nullptr) m_hud->SetMinimapLayoutVisualizer(this);
+  if (m_hud != nullptr) m_hud->SetMinimapLayoutVisualizer(&m_layout);
 }
 
 void UILayoutMoveProcessor::Hide() {
@@ -384,7 +386,7 @@ void UILayoutMoveProcessor::DragTo(kv::XPoint point, int32_t flags) {
   if (!held || first) {
     if (!held) RevealPhantoms();
     m_anchorMouse = point;
-    m_inputMode = (m_hud != nullptr && m_hud->IsMinimapPoint(point)) ? 1 : 0;
+    m_inputMode = (m_hud != nullptr && m_hud->IsMinimapPoint(point.x, point.y)) ? 1 : 0;
     PickGround(point, m_anchorGroundX, m_anchorGroundY);
     m_firstPlacement = true;
   }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Math/crvVec.h"
 #include "logic/Orders/Layout.h"
 #include "zorez/XWin/XWin.h"
 
@@ -42,8 +43,8 @@ class UILayoutVisualizerBasic {
   virtual const logic::Layout& GetLayout() const = 0;
 };
 
-// What the processors need of the player's HUD and its minimap (which it may lack: then no point
-// lies on the minimap).
+// What the processors need of the player's HUD (UICombatantHuman) and its minimap, which it may
+// lack: then no point lies on the minimap and nothing is handed to it.
 class PreviewHud {
  public:
   virtual ~PreviewHud() = default;
@@ -52,13 +53,14 @@ class PreviewHud {
   // The player's fire-range display switch.
   virtual bool IsFireRangesVisible() const = 0;
   // Whether the screen point lies on the minimap's map area.
-  virtual bool IsMinimapPoint(kv::XPoint point) const = 0;
-  // The world point (x, y) under a screen point of the minimap's map area.
-  virtual void MinimapScreenToGround(kv::XPoint point, float& x, float& y) const = 0;
+  virtual bool IsMinimapPoint(int32_t x, int32_t y) const = 0;
+  // The world point (x, ground height, y) under a screen point: through the minimap on its map
+  // area, else the ground's pick.
+  virtual crvVec3 ScreenToWorld(int32_t x, int32_t y) const = 0;
   // The minimap's rotation in radians.
   virtual float GetMinimapRotation() const = 0;
-  // The preview whose layout the minimap draws as well; null takes it back.
-  virtual void SetMinimapLayoutVisualizer(const UILayoutVisualizerBasic* visualizer) = 0;
+  // The layout of the formation being dragged, which the minimap draws as well; null takes it back.
+  virtual void SetMinimapLayoutVisualizer(const logic::Layout* layout) = 0;
 };
 
 class UILayoutProcessor : public UILayoutVisualizerBasic {

@@ -47,17 +47,17 @@ class FakeHud : public PreviewHud {
  public:
   int32_t GetCombatantId() const override { return 0; }
   bool IsFireRangesVisible() const override { return fireRanges; }
-  bool IsMinimapPoint(kv::XPoint point) const override { return point.x >= 1000; }
-  void MinimapScreenToGround(kv::XPoint point, float& x, float& y) const override {
-    x = float(point.y);
-    y = float(point.x - 1000);
+  bool IsMinimapPoint(int32_t x, int32_t /*y*/) const override { return x >= 1000; }
+  crvVec3 ScreenToWorld(int32_t x, int32_t y) const override {
+    if (x >= 1000) return {float(y), 0.0f, float(x - 1000)};
+    return {float(x) * 0.5f, 0.0f, float(y) * 0.5f};
   }
   float GetMinimapRotation() const override { return rotation; }
-  void SetMinimapLayoutVisualizer(const UILayoutVisualizerBasic* visualizer) override { minimapPreview = visualizer; }
+  void SetMinimapLayoutVisualizer(const logic::Layout* layout) override { minimapPreview = layout; }
 
   bool fireRanges = true;
   float rotation = 0.0f;
-  const UILayoutVisualizerBasic* minimapPreview = nullptr;
+  const logic::Layout* minimapPreview = nullptr;
 };
 
 class OpenGround : public MapperHud {
@@ -443,12 +443,11 @@ TEST_F(LayoutProcessorTest, TheEndFadesByStateAsTheDisplayQueueShows) {
 
 TEST_F(LayoutProcessorTest, TheMinimapHoldsTheMovePreviewWhileItIsShown) {
   auto processor = Make<UILayoutMoveProcessor>(Line(2));
-  EXPECT_EQ(hud.minimapPreview, processor.get());
+  EXPECT_EQ(hud.minimapPreview, &processor->GetLayout());
   processor->Hide();
   EXPECT_EQ(hud.minimapPreview, nullptr);
   processor->Show();
-  EXPECT_EQ(hud.minimapPreview, processor.get());
-  EXPECT_EQ(&hud.minimapPreview->GetLayout(), &processor->GetLayout());
+  EXPECT_EQ(hud.minimapPreview, &processor->GetLayout());
   processor.reset();
   EXPECT_EQ(hud.minimapPreview, nullptr);
 }
