@@ -193,6 +193,11 @@ TEST_F(LayoutProcessorTest, TheLevelFollowsTheFilteredDragLengthBeyondTheMargin)
   EXPECT_EQ(processor.LevelFor(94.2f, 600.0f), 1) << "11.6 pixels longer: still held";
   EXPECT_EQ(processor.LevelFor(70.0f, 600.0f), 0) << "12.6 pixels shorter: followed";
   EXPECT_FLOAT_EQ(processor.filteredDragLength(), 70.0f);
+
+  UILayoutMoveProcessor edge(nullptr, &graphics, &dispatcher);
+  EXPECT_EQ(edge.LevelFor(82.5f, 600.0f), 0);
+  EXPECT_EQ(edge.LevelFor(82.5f + 11.666667f, 600.0f), 0) << "a change of 11.666667 keeps the level";
+  EXPECT_EQ(edge.LevelFor(82.5f + 11.7f, 600.0f), 1);
 }
 
 TEST_F(LayoutProcessorTest, TheFirstFacingIsTheMeanDirectionAndShortDragsKeepTheLastOne) {
