@@ -326,6 +326,15 @@ TEST_F(LayoutProcessorTest, ASingleCompanyShowsItsRingsAfterResting) {
   clock.Set(1.0);
   processor->DragTo({420, 400}, 0);
   EXPECT_EQ(phantom->fireRangeMode(), Phantom::kNoFireRanges) << "the display is off";
+
+  // The rotate preview of one company shows the rings at once, at the units' own places.
+  hud.fireRanges = true;
+  auto rotate = Make<UILayoutRotateProcessor>(Line(1), false);
+  rotate->Show();
+  EXPECT_EQ(rotate->phantoms().begin()->second->fireRangeMode(), Phantom::kUnitFireRanges);
+  auto rotateTwo = Make<UILayoutRotateProcessor>(Line(2), false);
+  rotateTwo->Show();
+  EXPECT_EQ(rotateTwo->phantoms().begin()->second->fireRangeMode(), Phantom::kNoFireRanges) << "two companies";
 }
 
 TEST_F(LayoutProcessorTest, TheRotatePreviewTurnsOnlyBeyondItsThresholds) {
