@@ -202,6 +202,13 @@ void Phantom::SetReference(float x, float y, float angle) {
   followAnchor();
 }
 
+void Phantom::SetCurrent(const Pose& pose) {
+  m_current = pose;
+  m_target = pose;
+  m_moving = false;
+  followAnchor();
+}
+
 void Phantom::MoveStep(float remaining, float minimumSpeed, float now) {
   m_current.direction = m_target.direction;
   const float dt = now - m_lastTime;
@@ -323,7 +330,6 @@ void CentralMarker::SetPosition(float x, float y, float direction) {
   m_x = x;
   m_y = y;
   m_direction = direction;
-  Create();
   if (m_controller == nullptr) return;
   const float yaw = kPi / 2 - logic::WrapAngle(direction + kPi, kPi);
   const crvMat34 place = Turned(yaw, {x, Height(m_graphics, x, y) + kPhantomLift, y});

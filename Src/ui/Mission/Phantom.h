@@ -81,6 +81,8 @@ class Phantom {
   // Deletes the model (the cancel tint shows the footprint alone).
   void RemoveModel();
 
+  // Puts the phantom at once where the pose says (its target too, its shape following), not moving.
+  void SetCurrent(const Pose& pose);
   void SetTarget(const Pose& target) { m_target = target; }
   void SetMoving(bool moving) { m_moving = moving; }
   void SetLastTime(float seconds) { m_lastTime = seconds; }
@@ -141,7 +143,7 @@ class Phantom {
 
 class CentralMarker {
  public:
-  // Hidden: no item until the first placement. A null back end is the registered one.
+  // Hidden: no item until Create. A null back end is the registered one.
   explicit CentralMarker(dsp::InterfaceGraphic* graphics = nullptr);
   ~CentralMarker();
   CentralMarker(const CentralMarker&) = delete;
@@ -149,8 +151,9 @@ class CentralMarker {
 
   // Makes the pointer model (once) and gives it the stored alpha.
   void Create();
-  // Stores the place; the item (made now when there is none) stands 2.0 above the ground, turned
-  // by pi/2 - WrapAngle(direction + pi, pi).
+  // Stores the place; the item, when made, stands 2.0 above the ground, turned by
+  // pi/2 - WrapAngle(direction + pi, pi). A marker without its item stays hidden: a preview of one
+  // company places it without showing it.
   void SetPosition(float x, float y, float direction);
   void SetAlpha(float alpha);
 

@@ -92,6 +92,7 @@ TEST_F(PhantomEngineTest, TheSamplesModelsMakeThePreviewsItemsAndFadeThroughThem
   EXPECT_TRUE(Translucent(phantom.model()));
 
   CentralMarker marker(&graphics);
+  marker.Create();
   marker.SetPosition(25.0f, 25.0f, 1.0f);
   auto* pointer = dynamic_cast<dsp::CrvBaseController*>(marker.controller());
   ASSERT_NE(pointer, nullptr);

@@ -78,6 +78,7 @@ TEST_F(PhantomPictureTest, PhantomsStandAtTheirTargetsInThePreviewColourAndTheGr
     phantoms[id]->Update();
   }
   auto* marker = new CentralMarker(&graphics);
+  marker->Create();
   marker->SetPosition(32.0f, 36.0f, kFacing);
   ASSERT_NE(dynamic_cast<dsp::CrvBaseController*>(marker->controller()), nullptr);
   EXPECT_EQ(log.Text().find(u"CreateItem"), std::u16string::npos) << "the pointer model is the sample's";

@@ -201,9 +201,13 @@ TEST_F(PhantomTest, TransparencyOfAModelWithoutAnEngineItemFallsBackToItsOwnSett
   EXPECT_FLOAT_EQ(Item(phantom->model()).transparency, 0.5f);
 
   CentralMarker marker(&graphics);
-  EXPECT_EQ(marker.controller(), nullptr) << "hidden until placed";
+  EXPECT_EQ(marker.controller(), nullptr) << "hidden until made";
   marker.SetAlpha(0.25f);
   EXPECT_EQ(Logged(u"CentralMarker::SetAlpha"), 0u);
+  marker.SetPosition(30.0f, 40.0f, kPi / 4);
+  EXPECT_EQ(marker.controller(), nullptr) << "placing alone keeps it hidden";
+  EXPECT_FLOAT_EQ(marker.x(), 30.0f);
+  marker.Create();
   marker.SetPosition(30.0f, 40.0f, kPi / 4);
   ASSERT_NE(marker.controller(), nullptr);
   test::FakeItem& item = Item(marker.controller());
@@ -215,6 +219,7 @@ TEST_F(PhantomTest, TransparencyOfAModelWithoutAnEngineItemFallsBackToItsOwnSett
   ExpectAt(item.transform, 30.0f, Ground(30.0f, 40.0f), 40.0f, "marker");
   // Turned half a turn from the facing: its -z points along it.
   EXPECT_NEAR(Facing(item.transform), kPi / 4 - kPi, 1e-5f);
+  marker.Create();
   marker.SetPosition(10.0f, 10.0f, 3.0f);
   EXPECT_EQ(graphics.items.size(), 2u) << "one item, made once";
   EXPECT_NEAR(std::remainder(Facing(item.transform) - (3.0f + kPi), 2 * kPi), 0.0f, 1e-5f);
@@ -389,6 +394,7 @@ TEST_F(PhantomUpdaterTest, TheCancelTintTurnsSymbolsRedAtOnceAndFadesOverOneSeco
     entry.second->AddFireRanges(Phantom::kShapeFireRanges, 1, 2);
   }
   auto* marker = new CentralMarker(&graphics);
+  marker->Create();
   marker->SetPosition(50.0f, 0.0f, 0.0f);
   const dsp::BaseController* markerItem = marker->controller();
   HandOver();
@@ -434,6 +440,7 @@ TEST_F(PhantomUpdaterTest, APlainDisappearFadesOverHalfASecondKeepingTheColours)
 TEST_F(PhantomUpdaterTest, ARemoveDeletesPhantomsAndMarkerOnItsFirstRunWithoutFading) {
   MakeThree();
   auto* marker = new CentralMarker(&graphics);
+  marker->Create();
   marker->SetPosition(0.0f, 0.0f, 0.0f);
   HandOver();
   logic::Layout layout = Moved(50.0f);
