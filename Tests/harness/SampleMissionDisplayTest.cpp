@@ -209,4 +209,55 @@ TEST_F(SampleMissionDisplay, TheReportNamesTheTrucksRideTheUnloadingAndTheHouseT
   EXPECT_TRUE(std::any_of(axisLosses.begin(), axisLosses.end(), [&](int32_t at) { return at > occupied; }));
 }
 
+// The computer plays both sides of the mission through its group actions, and the battle's account
+// says when a group took one: the allies' march and the trucks' ride from the start, the axis
+// machine guns turning on the riflemen who fire at them (their damage hook) once those are off the
+// trucks.
+TEST_F(SampleMissionDisplay, TheReportNamesTheActionsTheComputerGroupsOfBothSidesTake) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 52000, 4000);
+  options.display = true;
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  const std::vector<std::u16string> lines = log.Lines();
+  std::string march, ride, axis;
+  const int32_t marched = ReportedAt(lines, u"(company 1000) takes an action: move", &march);
+  const int32_t rode = ReportedAt(lines, u"(company 1001) takes an action: unload", &ride);
+  const int32_t answered = ReportedAt(lines, u"computer group of side 1 ", &axis);
+  EXPECT_EQ(march, "computer group of side 0 (company 1000) takes an action: move to (32, 32)");
+  EXPECT_EQ(ride, "computer group of side 0 (company 1001) takes an action: unload to (38, 52)");
+  EXPECT_EQ(axis, "computer group of side 1 (company 1003) takes an action: attack company 1001");
+  EXPECT_GE(marched, 0);
+  EXPECT_LT(marched, 2000) << "the first steps send both";
+  EXPECT_EQ(rode, marched);
+  EXPECT_GT(answered, ReportedAt(lines, u" unloads from vehicle ")) << "the riflemen fire once they are off";
+  EXPECT_LT(answered, ReportedAt(lines, u"company 1003 of side 1 destroyed"));
+  // An action the group already took is not said again, though its guard runs every step.
+  size_t axisLines = 0;
+  for (const std::u16string& line : lines)
+    if (line.find(u"computer group of side 1 ") != std::u16string::npos) ++axisLines;
+  EXPECT_GE(axisLines, 1u);
+  EXPECT_LE(axisLines, 4u);
+}
+
+// The skirmish the sample's skirmish page offers: the side the computer leads guards the field
+// between the points, so its companies take actions against the other side's from the start (a
+// guard's action is an attack on the nearest enemy in its zone); the player's side, which runs the
+// same script, takes none.
+TEST_F(SampleMissionDisplay, InTheSkirmishTheComputersSideTakesActionsAgainstThePlayers) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_skirmish", 8000, 1000);
+  options.params.modes.erase(1);
+  options.display = true;
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  const std::vector<std::u16string> lines = log.Lines();
+  std::string first;
+  const int32_t at = ReportedAt(lines, u"computer group of side 0 ", &first);
+  EXPECT_GE(at, 0) << "no computer group took an action";
+  EXPECT_LT(at, 8000);
+  EXPECT_NE(first.find(") takes an action: guard zone 0"), std::string::npos) << first;
+  EXPECT_EQ(ReportedAt(lines, u"computer group of side 1 "), -1) << "the player's side is no computer's";
+}
+
 }  // namespace
