@@ -13,6 +13,7 @@
 
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "dsp/Entities/ControlPointEntity.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
@@ -25,6 +26,7 @@
 #include "logic/Fortification/LFortification.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 #include "logic/Game/CombatProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -258,6 +260,57 @@ TEST_F(SampleMissionDisplay, InTheSkirmishTheComputersSideTakesActionsAgainstThe
   EXPECT_LT(at, 8000);
   EXPECT_NE(first.find(") takes an action: guard zone 0"), std::string::npos) << first;
   EXPECT_EQ(ReportedAt(lines, u"computer group of side 1 "), -1) << "the player's side is no computer's";
+}
+
+}  // namespace
+
+namespace {
+
+// At difficulty 2 the axis field gun by its point fires on the allied riflemen as they come (its
+// shell hurts infantry with a direct hit as well as with its splash): the display shows the firing
+// stance on the gun while its two gunners stand on it, and the logic's shots go at riflemen.
+TEST_F(SampleMissionDisplay, AtDifficulty2TheAxisFieldGunFiresOnTheRiflemenWithItsCrew) {
+  test::WorkingFolder inHome(Home());
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 20000, 4000);
+  options.params.difficulty = 2;
+  options.display = true;
+  constexpr int32_t kGunnersGroup = 4;  // the gun's root carries them
+  int32_t gunID = -1, firedAt = -1, shots = 0, lastShot = 0;
+  size_t gunnersAtFire = 0;
+  bool atRiflemen = true;
+  options.inTurn = [&](int32_t gameTime) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr) return;
+    for (const auto& [id, company] : state->m_companies) {
+      if (company == nullptr || company->m_combatantID != 1) continue;
+      for (int32_t uid : company->m_units) {
+        const logic::Unit* unit = state->GetUnit(uid);
+        if (unit == nullptr || unit->m_WeaponsData.empty() || unit->getPrototype()->name != kv::kvString(u"Gun")) continue;
+        gunID = uid;
+        const auto& weapon = unit->m_WeaponsData.front();
+        if (weapon.lastShotTime == lastShot) continue;
+        lastShot = weapon.lastShotTime;
+        ++shots;
+        const logic::Unit* target = state->GetUnit(weapon.targetID);
+        atRiflemen = atRiflemen && target != nullptr && target->getPrototype()->name == kv::kvString(u"Rifleman");
+      }
+    }
+    dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (dispatcher == nullptr || gunID < 0 || firedAt >= 0) return;
+    dsp::UnitEntity* gun = dispatcher->GetUnitEntity(gunID);
+    if (gun == nullptr || !gun->m_FireState.isFiring) return;
+    firedAt = gameTime;
+    if (auto* group = dynamic_cast<dsp::MultiUnitController*>(gun->GetItemController()))
+      while (group->GetAttachedUnit(kGunnersGroup, static_cast<int32_t>(gunnersAtFire), nullptr) != nullptr)
+        ++gunnersAtFire;
+  };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  ASSERT_GE(gunID, 0) << "no axis gun";
+  EXPECT_GE(shots, 2) << "its reload is 8 s";
+  EXPECT_TRUE(atRiflemen);
+  EXPECT_GT(firedAt, 0) << "the display never showed it firing";
+  EXPECT_LT(firedAt, 5000);
+  EXPECT_EQ(gunnersAtFire, 2u) << "it fires with its crew";
 }
 
 }  // namespace
