@@ -277,22 +277,26 @@ TEST_F(BattleDisplay, ASaveInTheMiddleOfAnAirStrikeOrADestructionGoesOnExactly) 
 // The sample's two guns (one a side) are shown with their crews: each gun's item carries two
 // gunners on its root, whose model holds the gun's clips once per gunner (each played in step from
 // his own place); the guns go back to their idle pose, and each destroyed gun hands its two
-// gunners over as bodies. The tanks destroy both guns within 8 s, before their first shot (the
-// shot with its crew is the cannon steps' test). What the display shows is looked at every turn.
-TEST_F(BattleDisplay, TheSampleGunsStandWithTheirGunnersIdleAndDieWithThem) {
+// gunners over as bodies. Each gun fires once at the other (at about 2.6 and 2.8 s: the firing
+// stance taken, with both gunners on it) before the tanks destroy both within 8 s; the sample
+// weapon aims and recovers in no time, so the shot's command runs in one frame and only its stance
+// is left to see at the turn. What the display shows is looked at every turn.
+TEST_F(BattleDisplay, TheSampleGunsStandWithTheirGunnersFireIdleAndDieWithThem) {
   test::WorkingFolder inHome(Home());
   constexpr int32_t kGunnersGroup = 4;  // the gun's root carries them
   struct Gun {
     size_t gunners = 0;        // the most seen at once
     bool clipsForEach = true;  // every gunner's model holds the gun's clips once per gunner
     bool idled = false, destroyed = false;
+    int32_t firedAt = -1;         // the turn the firing stance was first seen; -1 never
+    size_t gunnersAtFire = 0;     // the gunners on the gun then
   };
   std::map<int32_t, Gun> guns;
   std::set<dsp::BaseController*> gunners;
   std::set<dsp::BaseController*> bodies;
   const logic::UnitPrototype* prototype = nullptr;
   logic::HeadlessBattleOptions options = Options(kGunsMs, true);
-  options.inTurn = [&](int32_t) {
+  options.inTurn = [&](int32_t gameTime) {
     dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
     if (dispatcher == nullptr) return;
     if (prototype == nullptr) prototype = logic::GetUnitPrototype(kv::kvString(u"Gun"), false);
@@ -312,6 +316,10 @@ TEST_F(BattleDisplay, TheSampleGunsStandWithTheirGunnersIdleAndDieWithThem) {
         ++count;
       }
       gun.gunners = std::max(gun.gunners, count);
+      if (gun.firedAt < 0 && unit.m_FireState.isFiring) {
+        gun.firedAt = gameTime;
+        gun.gunnersAtFire = count;
+      }
     });
     for (const dsp::CmdBase* command = dispatcher->GetFirstPending(); command != nullptr; command = command->m_pNext) {
       if (const auto* idle = dynamic_cast<const dsp::cmd::IdleCannon*>(command)) guns[idle->m_LogicalID].idled = true;
@@ -332,6 +340,9 @@ TEST_F(BattleDisplay, TheSampleGunsStandWithTheirGunnersIdleAndDieWithThem) {
     EXPECT_TRUE(gun.clipsForEach);
     EXPECT_TRUE(gun.idled);
     EXPECT_TRUE(gun.destroyed);
+    EXPECT_GT(gun.firedAt, 0) << "the gun never fired";
+    EXPECT_LT(gun.firedAt, 4000);
+    EXPECT_EQ(gun.gunnersAtFire, 2u) << "it fires with its crew";
   }
   EXPECT_EQ(gunners.size(), 4u);
   EXPECT_EQ(bodies, gunners) << "each gunner lies as a body of his own";

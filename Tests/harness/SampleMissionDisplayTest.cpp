@@ -13,6 +13,7 @@
 
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "dsp/Entities/ControlPointEntity.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
@@ -25,6 +26,7 @@
 #include "logic/Fortification/LFortification.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 #include "logic/Game/CombatProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -207,6 +209,108 @@ TEST_F(SampleMissionDisplay, TheReportNamesTheTrucksRideTheUnloadingAndTheHouseT
   ASSERT_GE(firepointCompany, 0) << "no company mans the house's windows";
   EXPECT_GT(lastWindowShot, occupied) << "the windows never fired";
   EXPECT_TRUE(std::any_of(axisLosses.begin(), axisLosses.end(), [&](int32_t at) { return at > occupied; }));
+}
+
+// The computer plays both sides of the mission through its group actions, and the battle's account
+// says when a group took one: the allies' march and the trucks' ride from the start, the axis
+// machine guns turning on the riflemen who fire at them (their damage hook) once those are off the
+// trucks.
+TEST_F(SampleMissionDisplay, TheReportNamesTheActionsTheComputerGroupsOfBothSidesTake) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 52000, 4000);
+  options.display = true;
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  const std::vector<std::u16string> lines = log.Lines();
+  std::string march, ride, axis;
+  const int32_t marched = ReportedAt(lines, u"(company 1000) takes an action: move", &march);
+  const int32_t rode = ReportedAt(lines, u"(company 1001) takes an action: unload", &ride);
+  const int32_t answered = ReportedAt(lines, u"computer group of side 1 ", &axis);
+  EXPECT_EQ(march, "computer group of side 0 (company 1000) takes an action: move to (32, 32)");
+  EXPECT_EQ(ride, "computer group of side 0 (company 1001) takes an action: unload to (38, 52)");
+  EXPECT_EQ(axis, "computer group of side 1 (company 1003) takes an action: attack company 1001");
+  EXPECT_GE(marched, 0);
+  EXPECT_LT(marched, 2000) << "the first steps send both";
+  EXPECT_EQ(rode, marched);
+  EXPECT_GT(answered, ReportedAt(lines, u" unloads from vehicle ")) << "the riflemen fire once they are off";
+  EXPECT_LT(answered, ReportedAt(lines, u"company 1003 of side 1 destroyed"));
+  // An action the group already took is not said again, though its guard runs every step.
+  size_t axisLines = 0;
+  for (const std::u16string& line : lines)
+    if (line.find(u"computer group of side 1 ") != std::u16string::npos) ++axisLines;
+  EXPECT_GE(axisLines, 1u);
+  EXPECT_LE(axisLines, 4u);
+}
+
+// The skirmish the sample's skirmish page offers: the side the computer leads guards the field
+// between the points, so its companies take actions against the other side's from the start (a
+// guard's action is an attack on the nearest enemy in its zone); the player's side, which runs the
+// same script, takes none.
+TEST_F(SampleMissionDisplay, InTheSkirmishTheComputersSideTakesActionsAgainstThePlayers) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_skirmish", 8000, 1000);
+  options.params.modes.erase(1);
+  options.display = true;
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  const std::vector<std::u16string> lines = log.Lines();
+  std::string first;
+  const int32_t at = ReportedAt(lines, u"computer group of side 0 ", &first);
+  EXPECT_GE(at, 0) << "no computer group took an action";
+  EXPECT_LT(at, 8000);
+  EXPECT_NE(first.find(") takes an action: guard zone 0"), std::string::npos) << first;
+  EXPECT_EQ(ReportedAt(lines, u"computer group of side 1 "), -1) << "the player's side is no computer's";
+}
+
+}  // namespace
+
+namespace {
+
+// At difficulty 2 the axis field gun by its point fires on the allied riflemen as they come (its
+// shell hurts infantry with a direct hit as well as with its splash): the display shows the firing
+// stance on the gun while its two gunners stand on it, and the logic's shots go at riflemen.
+TEST_F(SampleMissionDisplay, AtDifficulty2TheAxisFieldGunFiresOnTheRiflemenWithItsCrew) {
+  test::WorkingFolder inHome(Home());
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 20000, 4000);
+  options.params.difficulty = 2;
+  options.display = true;
+  constexpr int32_t kGunnersGroup = 4;  // the gun's root carries them
+  int32_t gunID = -1, firedAt = -1, shots = 0, lastShot = 0;
+  size_t gunnersAtFire = 0;
+  bool atRiflemen = true;
+  options.inTurn = [&](int32_t gameTime) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr) return;
+    for (const auto& [id, company] : state->m_companies) {
+      if (company == nullptr || company->m_combatantID != 1) continue;
+      for (int32_t uid : company->m_units) {
+        const logic::Unit* unit = state->GetUnit(uid);
+        if (unit == nullptr || unit->m_WeaponsData.empty() || unit->getPrototype()->name != kv::kvString(u"Gun")) continue;
+        gunID = uid;
+        const auto& weapon = unit->m_WeaponsData.front();
+        if (weapon.lastShotTime == lastShot) continue;
+        lastShot = weapon.lastShotTime;
+        ++shots;
+        const logic::Unit* target = state->GetUnit(weapon.targetID);
+        atRiflemen = atRiflemen && target != nullptr && target->getPrototype()->name == kv::kvString(u"Rifleman");
+      }
+    }
+    dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (dispatcher == nullptr || gunID < 0 || firedAt >= 0) return;
+    dsp::UnitEntity* gun = dispatcher->GetUnitEntity(gunID);
+    if (gun == nullptr || !gun->m_FireState.isFiring) return;
+    firedAt = gameTime;
+    if (auto* group = dynamic_cast<dsp::MultiUnitController*>(gun->GetItemController()))
+      while (group->GetAttachedUnit(kGunnersGroup, static_cast<int32_t>(gunnersAtFire), nullptr) != nullptr)
+        ++gunnersAtFire;
+  };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  ASSERT_GE(gunID, 0) << "no axis gun";
+  EXPECT_GE(shots, 2) << "its reload is 8 s";
+  EXPECT_TRUE(atRiflemen);
+  EXPECT_GT(firedAt, 0) << "the display never showed it firing";
+  EXPECT_LT(firedAt, 5000);
+  EXPECT_EQ(gunnersAtFire, 2u) << "it fires with its crew";
 }
 
 }  // namespace

@@ -131,13 +131,15 @@ TEST_F(SampleMission, TheScriptTakesTheCrossroadsAndTheTimerEndsTheMissionWithOn
   EXPECT_EQ(Count(run.commands, u"defeat"), 0u);
   EXPECT_EQ(Count(run.commands, u"control::WinLoseCmd"), 1u);
   // Side 0 won (victory and finished bits), side 1 lost (finished only), with the script's rating.
-  // The axis machine guns fight back: six of the twelve riflemen of both rifle companies die before
-  // the three gunners do (the house's window riflemen are no deployment of their own); the tanks the
+  // The axis machine guns fight back, played by the computer: each turns on the company that last
+  // fired at it (an attack order each time, which the gunners follow instead of their own
+  // choice of target), and four of the twelve riflemen die before the three gunners do (the house's window riflemen are no deployment of their
+  // own); the tanks the
   // mission brings are deployed and lose nothing, and so are the gun and the two trucks. Per
   // statistics class 1 to 8: deployed/lost (1 infantry, 2 tanks, 3 artillery, 7 transport, 8 all).
   EXPECT_EQ(run.statistics,
-            "rating 1 | side 0 flags 10 captured 1 spent 0 kills 3 deploys/losses 12/6 2/0 1/0 0/0 0/0 0/0 2/0 17/6"
-            " | side 1 flags 8 captured 0 spent 0 kills 6 deploys/losses 3/3 0/0 0/0 0/0 0/0 0/0 0/0 3/3");
+            "rating 1 | side 0 flags 10 captured 1 spent 0 kills 3 deploys/losses 12/4 2/0 1/0 0/0 0/0 0/0 2/0 17/4"
+            " | side 1 flags 8 captured 0 spent 0 kills 4 deploys/losses 3/3 0/0 0/0 0/0 0/0 0/0 0/0 3/3");
 }
 
 // At difficulty 2 the axis holds its point with a whole line (machine guns, grenadiers, tanks, a
@@ -214,7 +216,7 @@ TEST_F(SampleMission, APlayerBuysTanksWithMoneyOnceTheCrossroadsAreHeld) {
   EXPECT_GE(money, 1000 - 300);
   // Two tanks the mission brought, two bought; the bought ones came through point 5.
   EXPECT_EQ(tanks, 4);
-  EXPECT_NE(run.statistics.find("deploys/losses 12/6 4/0 "), std::string::npos) << run.statistics;
+  EXPECT_NE(run.statistics.find("deploys/losses 12/4 4/0 "), std::string::npos) << run.statistics;
   EXPECT_GE(pointTime, 35000);
 }
 

@@ -8,6 +8,9 @@
 -- other). Then the sides fight without orders, by the battle's victory rule (the start
 -- parameters' nVictoryRule; a quick combat starts with VICTORY_ANNIHILATION): the side whose
 -- enemy has no company left has won, and says so once (MOB:Victory), which ends the battle.
+-- In the skirmish ("sample_skirmish") the side the computer leads plays its companies through the
+-- computer opponent's group actions instead: each guards the zone between the two points (it
+-- attacks the nearest enemy in it), and one that takes damage attacks the company that fired.
 
 -- Lines of companies side by side, and rows of them, per scenario.
 local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14 }
@@ -98,6 +101,44 @@ local function CheckAnnihilation(helper, combatantId)
   helper.MOB:Victory(0)
 end
 
+-- The skirmish's computer side: the zone it guards (the field between the points, made on its
+-- first step), the companies hooked for damage and who last fired at each; globals, so that saved
+-- games keep them.
+sampleSkirmish = sampleSkirmish or {}
+
+-- A damage hook of the skirmish's computer side: the damaged company notes who fired.
+function SampleSkirmishDamaged(company, event)
+  if event.attacker ~= nil and event.attacker >= 0 then sampleSkirmish.attacker[company] = event.attacker end
+end
+
+local function PlaySkirmish(helper, combatantId)
+  if helper:getScenarioName() ~= "sample_skirmish" or helper:getCombatantType() ~= "ai" then return end
+  local ai, data, side = helper.AI, helper.DATA, sampleSkirmish
+  if side.zone == nil then
+    local own, other = Points(combatantId)
+    if own == nil or other == nil then return end
+    side.zone = data:CreateZone()
+    for _, corner in ipairs({ { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } }) do
+      data:AddPointToZone(side.zone, (own.x + other.x) / 2 + corner[1] * 24, (own.y + other.y) / 2 + corner[2] * 14)
+    end
+    data:FinalizeZones()
+    side.hooked, side.attacker = {}, {}
+  end
+  for _, company in ipairs(ai:getCombatantCompanies(combatantId)) do
+    if not side.hooked[company] then
+      data:HookEvent(company, 0, "SampleSkirmishDamaged")
+      side.hooked[company] = true
+    end
+    local attacker = side.attacker[company]
+    if attacker ~= nil and ai:isCompany(attacker) then
+      ai:do_Attack({ company }, { attacker }, false, false)
+    else
+      side.attacker[company] = nil
+      ai:do_GuardZone({ company }, side.zone)
+    end
+  end
+end
+
 function LogicMain(combatantId, firstRun)
   local helper = getScriptHelper()
   helper:PreProcess()
@@ -109,6 +150,7 @@ function LogicMain(combatantId, firstRun)
     CallSupport(helper, combatantId)
   else
     CheckAnnihilation(helper, combatantId)
+    if not sampleOutcomeDeclared then PlaySkirmish(helper, combatantId) end
   end
   helper:PostProcess()
 end

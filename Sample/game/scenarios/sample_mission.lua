@@ -10,9 +10,12 @@
 -- point and let it off; it takes the house and fires from its windows. Once it holds the house, a
 -- truck tows an anti-tank gun up behind the riflemen and unhooks it.
 -- The axis (combatant 1) places its defenders by its reinforcement point on its first run, by the
--- battle's difficulty (the start parameter "difficulty"), and gives no orders: they fire at what
--- comes in range. At difficulty 0 and 1 a machine-gun company holds there, which the riflemen
--- beat; at difficulty 2 a whole line with tanks and a field gun, which no allied company survives.
+-- battle's difficulty (the start parameter "difficulty"). The computer opponent then plays them
+-- through its group actions: each defender guards the zone round the axis point and the
+-- crossroads (it attacks the nearest ally that comes in), and a defender that takes damage
+-- attacks the company that fired (its damage hook). At difficulty 0 and 1 a machine-gun company
+-- holds there, which the riflemen beat; at difficulty 2 a whole line with tanks and a field gun,
+-- which no allied company survives.
 --
 -- The mission is won when the allies hold the crossroads at objective 2's timer; it is lost when
 -- they do not, or when the allies have no company left.
@@ -200,12 +203,51 @@ function SampleMissionObjective2(helper)
   end
 end
 
+-- The zone the axis defenders guard: from the crossroads to beyond their point.
+local kGuardZone = { { 28, 24 }, { 62, 24 }, { 62, 44 }, { 28, 44 } }
+
 local function PlaceDefenders(helper)
   local defenders = kDefenders[helper:getScenarioInfo().nDifficulty] or kDefenders[1]
+  mission.axis = { tags = {}, hooked = {}, attacker = {} }
   for _, company in ipairs(defenders) do
-    helper.AI:do_CreateCompany(-1, company[1], company[2], company[3], company[4])
+    table.insert(mission.axis.tags, helper.AI:do_CreateCompany(-1, company[1], company[2], company[3], company[4]))
   end
+  local data = helper.DATA
+  local zone = data:CreateZone()
+  for _, point in ipairs(kGuardZone) do data:AddPointToZone(zone, point[1], point[2]) end
+  data:FinalizeZones()
+  mission.axis.zone = zone
   helper:Echo("sample_mission: the axis places " .. #defenders .. " companies")
+end
+
+-- A defender's damage hook: it notes who fired, for its next step.
+function SampleMissionAxisDamaged(company, event)
+  if mission.axis and event.attacker ~= nil and event.attacker >= 0 then
+    mission.axis.attacker[company] = event.attacker
+  end
+end
+
+-- Each axis step: a defender that was fired at attacks the company that fired, while it lives;
+-- every other defender guards the zone.
+local function PlayAxis(helper)
+  local ai, axis = helper.AI, mission.axis
+  if axis == nil then return end
+  for _, tag in ipairs(axis.tags) do
+    local company = CompanyOfTag(ai, tag)
+    if company ~= -1 and ai:isCompany(company) then
+      if not axis.hooked[company] then
+        helper.DATA:HookEvent(company, 0, "SampleMissionAxisDamaged")
+        axis.hooked[company] = true
+      end
+      local attacker = axis.attacker[company]
+      if attacker ~= nil and ai:isCompany(attacker) then
+        ai:do_Attack({ company }, { attacker }, false, false)
+      else
+        axis.attacker[company] = nil
+        ai:do_GuardZone({ company }, axis.zone)
+      end
+    end
+  end
 end
 
 -- Once the rifle company has come, a side with no company left has lost.
@@ -241,8 +283,8 @@ function LogicMain(combatantId, firstRun)
       end
     end
     if mission.step ~= "over" then WatchBuyable(helper) end
-  elseif combatantId == kAxis and firstRun == 1 then
-    PlaceDefenders(helper)
+  elseif combatantId == kAxis then
+    if firstRun == 1 then PlaceDefenders(helper) elseif mission.step ~= "over" then PlayAxis(helper) end
   end
   helper:PostProcess()
 end

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dsp/Commands/ComputerOpponentCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "dsp/Commands/MapEntityCommands.h"
@@ -37,6 +38,7 @@ void HeadlessBattleReport::Reset() {
   m_companySide.clear();
   m_aboard.clear();
   m_houses.clear();
+  m_groupActions.clear();
   m_lastTally = -1.0f;
 }
 
@@ -71,6 +73,10 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
   }
   if (const auto* leaving = dynamic_cast<const cmd::TransportLeaving*>(&command)) {
     Unloaded(leaving->m_nTrailedLogicalUnitID, leaving->m_nTransportLogicalUnitID, stamp);
+    return;
+  }
+  if (const auto* action = dynamic_cast<const cmd::ComputerGroupAction*>(&command)) {
+    GroupAction(*action, stamp);
     return;
   }
   if (const auto* fort = dynamic_cast<const cmd::UpdateFortState*>(&command)) {
@@ -137,6 +143,30 @@ void HeadlessBattleReport::Unloaded(int32_t passenger, int32_t vehicle, const st
   if (CompanyAboard(record.company, vehicle, passenger)) return;
   Moment(stamp, "company " + std::to_string(record.company) + " of side " + std::to_string(record.side) +
                     (inside ? " unloads from vehicle " : " is unhooked from vehicle ") + std::to_string(vehicle));
+}
+
+void HeadlessBattleReport::GroupAction(const cmd::ComputerGroupAction& action, const std::string& stamp) {
+  const ActionSaid said{action.m_kind, action.m_target, action.m_point[0], action.m_point[1]};
+  auto [last, first] = m_groupActions.try_emplace({action.m_combatantID, action.m_companies}, said);
+  if (!first && last->second == said) return;  // the same again (a guard runs every step)
+  last->second = said;
+  std::string what = "computer group of side " + std::to_string(action.m_combatantID) + " (compan";
+  what += action.m_companies.size() == 1 ? "y" : "ies";
+  const char* separator = " ";
+  for (int32_t company : action.m_companies) {
+    what += separator + std::to_string(company);
+    separator = ", ";
+  }
+  what += std::string(") takes an action: ") + cmd::ComputerGroupAction::KindName(action.m_kind);
+  char detail[64] = "";
+  if (action.m_kind == cmd::ComputerGroupAction::kAttack && action.m_target >= 0)
+    std::snprintf(detail, sizeof detail, " company %d", static_cast<int>(action.m_target));
+  else if (action.m_kind == cmd::ComputerGroupAction::kGuardZone)
+    std::snprintf(detail, sizeof detail, " %d", static_cast<int>(action.m_target));
+  else if (action.m_point[0] != -10000.0f || action.m_point[1] != -10000.0f)
+    std::snprintf(detail, sizeof detail, " to (%.0f, %.0f)", static_cast<double>(action.m_point[0]),
+                  static_cast<double>(action.m_point[1]));
+  Moment(stamp, what + detail);
 }
 
 void HeadlessBattleReport::UnitGone(int32_t unit, const std::string& stamp) {

@@ -5,7 +5,8 @@
 // outcome, and on the user's terminal a line per destroyed company and outcome and, every 10
 // seconds of the display clock, each side's living units. A company boarding a vehicle (its first
 // soldier in, or its gun on the tow bar), unloading (its last one out) and occupying a house gets
-// a log line and a terminal line. Each line of the battle's course
+// a log line and a terminal line, and so does a computer group taking an action (its side, its
+// companies and the action; an action the same group took last is not said again). Each line of the battle's course
 // carries the battle's game time ("[12.3 s] company 1005 of side 1 destroyed"): the time the
 // command was queued at, the outcome's own time. The neutral combatant's result is no side's and
 // is not reported. The display layer replaces it.
@@ -15,10 +16,15 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dsp {
 
 class CmdBase;
+namespace cmd {
+class ComputerGroupAction;
+}
 
 class HeadlessBattleReport {
  public:
@@ -47,6 +53,7 @@ class HeadlessBattleReport {
   // A passenger gets on or off the vehicle: the company's line when it is its first on or last off.
   void Boarded(int32_t passenger, int32_t vehicle, bool inside, const std::string& stamp);
   void Unloaded(int32_t passenger, int32_t vehicle, const std::string& stamp);
+  void GroupAction(const cmd::ComputerGroupAction& action, const std::string& stamp);
   // Whether a passenger of the company other than the given one rides the vehicle.
   bool CompanyAboard(int32_t company, int32_t vehicle, int32_t except) const;
   // The log line and the terminal line of one moment.
@@ -66,6 +73,15 @@ class HeadlessBattleReport {
   };
   std::map<int32_t, Ride> m_aboard;  // passenger -> its vehicle
   std::map<int32_t, int32_t> m_houses;  // occupied house (map entity) -> its company
+  // A computer group's last action said: its side and companies -> kind, target and point.
+  struct ActionSaid {
+    int32_t kind = -1;
+    int32_t target = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const ActionSaid&) const = default;
+  };
+  std::map<std::pair<int32_t, std::vector<int32_t>>, ActionSaid> m_groupActions;
   float m_lastTally = -1.0f;                   // below 0: no unit seen yet
 };
 

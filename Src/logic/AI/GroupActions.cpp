@@ -3,6 +3,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ComputerOpponentCommands.h"
 #include "logic/AI/AIActions.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
@@ -20,6 +22,37 @@ constexpr int32_t kLogChannels = 18;
 int32_t CompanyRemoveId() {
   static const int32_t id = RegisterLogicMessageName(u"CS::Company::Remove");
   return id;
+}
+
+// The account's record of an action that sent its order: kind, target and point.
+void ReportAction(const AIGroup& group, const IAction& action, int32_t combatantID) {
+  using Report = dsp::cmd::ComputerGroupAction;
+  auto* report = new Report();
+  report->m_combatantID = combatantID;
+  report->m_companies.assign(group.begin(), group.end());
+  auto place = [&](const common::PointT<float>& at) {
+    report->m_point[0] = at.x;
+    report->m_point[1] = at.y;
+  };
+  if (const auto* move = dynamic_cast<const ActionMove*>(&action)) {
+    report->m_kind = Report::kMove;
+    place(move->point);
+  } else if (const auto* attack = dynamic_cast<const ActionAttack*>(&action)) {
+    report->m_kind = Report::kAttack;
+    if (!attack->lstEnemies.empty()) report->m_target = attack->lstEnemies.front();
+  } else if (const auto* ground = dynamic_cast<const ActionAttackGround*>(&action)) {
+    report->m_kind = Report::kAttackGround;
+    place(ground->point);
+  } else if (const auto* guard = dynamic_cast<const ActionGuardZone*>(&action)) {
+    report->m_kind = Report::kGuardZone;
+    report->m_target = guard->zoneID;
+  } else if (const auto* transport = dynamic_cast<const TransportLoad*>(&action)) {
+    report->m_kind = transport->bLoading ? Report::kLoad : Report::kUnload;
+    if (!transport->bLoading && !transport->bForced) place({transport->position.x, transport->position.y});
+  } else {
+    report->m_kind = Report::kStop;
+  }
+  dsp::CmdQueue::getInstance()->PushLocked(report);
 }
 
 }  // namespace
@@ -57,7 +90,8 @@ bool GroupActions::AddCandidate(const AIGroup& group, IAction* action) {
 void GroupActions::Update(const ActionContext& context) {
   for (auto& [key, candidate] : m_GroupCandidates) {
     if (!NeedsRun(*candidate.group, *candidate.action)) continue;
-    candidate.action->Run(*candidate.group, context);
+    if (candidate.action->Run(*candidate.group, context))
+      ReportAction(*candidate.group, *candidate.action, context.combatantID);
     AssignAction(*candidate.group, candidate.action);
   }
   ClearCandidates();

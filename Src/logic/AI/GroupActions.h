@@ -3,7 +3,9 @@
 // the battle. A script step queues candidates (an action for a group); at the end of the step each
 // candidate runs, in ascending key order, when its action is new for at least one of its
 // companies, and every company of the group then records it. So a script may repeat a request
-// every step without sending the same command again.
+// every step without sending the same command again. Each run that sends its order also queues a
+// display command naming the side, the group and the action (dsp/Commands/
+// ComputerOpponentCommands.h), which only the battle's account reads.
 // Keys: the CRC-32 of the group's ids as little-endian bytes, ordered as signed numbers; a second
 // request with a taken key in one step replaces the first (logged "Group of company #%d").
 // References: every candidate and every company entry holds one reference of its action.

@@ -4,6 +4,7 @@
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/CannonCommands.h"
+#include "dsp/Commands/ComputerOpponentCommands.h"
 #include "dsp/Commands/DestructionCommands.h"
 #include "dsp/Commands/ChangeCombatant.h"
 #include "dsp/Commands/ControlPointCommands.h"
@@ -457,6 +458,8 @@ const bool kRows[] = {
     // The fortification display commands.
     Row<dsp::CmdBase, dsp::cmd::CreateFortFirepoint>(dsp::cmd::CreateFortFirepoint::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
+    // What the computer opponent decided, for the battle's account.
+    Row<dsp::CmdBase, dsp::cmd::ComputerGroupAction>(dsp::cmd::ComputerGroupAction::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FireFirepoint>("dsp::cmd::FireFirepoint"),
     Row<dsp::CmdBase, dsp::cmd::FireFirepoint>(dsp::cmd::FireFirepoint::kTypeName),
     // The gun display commands, by their plain names.

@@ -1,7 +1,7 @@
 // The headless stand-in of the display reports the battle's course from the display commands the
 // logic pushes: log lines per unit, company, reinforcement and outcome, terminal lines per
 // destroyed company and outcome, and each side's living units every 10 seconds; a company boarding,
-// unloading and occupying a house, in both.
+// unloading and occupying a house, and a computer group taking an action, in both.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dsp/Commands/ComputerOpponentCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "dsp/Commands/MapEntityCommands.h"
@@ -158,6 +159,49 @@ TEST_F(HeadlessBattleReportTest, ACompanyBoardingUnloadingAndOccupyingAHouseIsLo
                                             "[21.0 s] company 31 of side 1 is unhooked from vehicle 6",
                                             "[25.0 s] company 20 of side 1 occupies house 400",
                                             "[30.0 s] company 20 of side 1 occupies house 400"};
+  std::vector<std::u16string> logged;
+  std::vector<std::string> shown;
+  for (const std::string& moment : moments) {
+    logged.push_back(u"Battle: " + std::u16string(moment.begin(), moment.end()));
+    shown.push_back(moment + "\n");
+  }
+  EXPECT_EQ(log.Lines(), logged);
+  EXPECT_EQ(m_shown, shown);
+}
+
+// A computer group's action names its side, companies and what it does, with its time; the same
+// action of the same group again (a guard runs every step) says nothing, another one does.
+TEST_F(HeadlessBattleReportTest, AComputerGroupTakingAnActionIsLoggedAndShownOnceWithItsTime) {
+  using Report = dsp::cmd::ComputerGroupAction;
+  auto act = [&](int32_t side, std::vector<int32_t> companies, int32_t kind, int32_t target, float x, float y,
+                 int32_t timeMs) {
+    Report report;
+    report.m_combatantID = side;
+    report.m_companies = std::move(companies);
+    report.m_kind = kind;
+    report.m_target = target;
+    report.m_point[0] = x;
+    report.m_point[1] = y;
+    report.m_queuedAtBattleTime = timeMs;
+    m_report.Observe(report);
+  };
+  test::LogCapture log;
+  act(0, {10, 11}, Report::kMove, -1, 32.0f, 31.6f, 800);
+  act(1, {20}, Report::kGuardZone, 0, -10000.0f, -10000.0f, 1000);
+  act(1, {20}, Report::kGuardZone, 0, -10000.0f, -10000.0f, 1200);  // the same guard again
+  act(1, {20}, Report::kAttack, 10, -10000.0f, -10000.0f, 8400);
+  act(1, {20}, Report::kAttack, 11, -10000.0f, -10000.0f, 9000);
+  act(0, {10, 11}, Report::kMove, -1, 32.0f, 31.6f, 9500);  // the group's last action said: nothing
+  act(0, {10}, Report::kStop, -1, -10000.0f, -10000.0f, 9600);
+  act(0, {10}, 99, -1, -10000.0f, -10000.0f, 9700);  // a kind out of range
+
+  const std::vector<std::string> moments = {
+      "[0.8 s] computer group of side 0 (companies 10, 11) takes an action: move to (32, 32)",
+      "[1.0 s] computer group of side 1 (company 20) takes an action: guard zone 0",
+      "[8.4 s] computer group of side 1 (company 20) takes an action: attack company 10",
+      "[9.0 s] computer group of side 1 (company 20) takes an action: attack company 11",
+      "[9.6 s] computer group of side 0 (company 10) takes an action: stop",
+      "[9.7 s] computer group of side 0 (company 10) takes an action: action"};
   std::vector<std::u16string> logged;
   std::vector<std::string> shown;
   for (const std::string& moment : moments) {

@@ -2,10 +2,14 @@
 // removal, and the saved form between steps.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ComputerOpponentCommands.h"
 #include "logic/AI/AIActions.h"
 #include "logic/AI/AIGroup.h"
 #include "logic/AI/CommonAIData.h"
@@ -74,6 +78,80 @@ TEST_F(GroupActionsTest, TheSameMoveInTwoStepsIsSentOnceAndAnEmptyGroupOrNoActio
   EXPECT_FALSE(actions.AddCandidate(AIGroup(), kept));
   EXPECT_FALSE(actions.AddCandidate(AIGroup({1}), nullptr));
   EXPECT_TRUE(kept->Release()) << "the caller's reference stayed the caller's";
+}
+
+// Each action that sends its order leaves the battle's account a record of the side, the group
+// and what it did; an action that sends nothing (a guard with no enemy in its zone) and a request
+// not run again leave none.
+TEST_F(GroupActionsTest, EachActionThatSendsItsOrderQueuesItsRecordForTheBattlesAccount) {
+  dsp::CmdQueue::getInstance()->Clear();
+  actions.AddCandidate(AIGroup({4, 9}), Move(50));
+  auto* attack = new ActionAttack();
+  attack->lstEnemies = {7, 8};
+  actions.AddCandidate(AIGroup({2}), attack);
+  auto* guard = new ActionGuardZone();
+  guard->zoneID = ai.CreateZone();
+  actions.AddCandidate(AIGroup({5}), guard);
+  actions.Update(Context());
+  actions.AddCandidate(AIGroup({4, 9}), Move(50));  // the same again: not run
+  actions.Update(Context());
+
+  uint32_t count = 0;
+  std::vector<std::unique_ptr<dsp::CmdBase>> queued;
+  for (dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count); command != nullptr;) {
+    dsp::CmdBase* next = command->m_pNext;
+    queued.emplace_back(command);
+    command = next;
+  }
+  using Report = dsp::cmd::ComputerGroupAction;
+  std::vector<std::tuple<int32_t, int32_t, int32_t, float, std::vector<int32_t>>> records;
+  for (const auto& command : queued) {
+    const auto* report = dynamic_cast<const Report*>(command.get());
+    ASSERT_NE(report, nullptr);
+    records.emplace_back(report->m_combatantID, report->m_kind, report->m_target, report->m_point[0],
+                         report->m_companies);
+  }
+  // In key order, as the candidates ran.
+  std::vector<std::tuple<int32_t, int32_t, int32_t, float, std::vector<int32_t>>> expected;
+  for (const auto& [key, group] : std::map<int32_t, std::vector<int32_t>>{
+           {GroupActions::KeyOf(AIGroup({4, 9})), {4, 9}}, {GroupActions::KeyOf(AIGroup({2})), {2}}}) {
+    if (group.size() == 2) expected.emplace_back(side, Report::kMove, -1, 50.0f, group);
+    else expected.emplace_back(side, Report::kAttack, 7, -10000.0f, group);
+  }
+  EXPECT_EQ(records, expected);
+  EXPECT_EQ(Sent().size(), 2u);
+}
+
+// A record still queued when the battle is saved comes back by class name with its fields.
+TEST(ComputerGroupAction, ARecordComesBackFromAnArchiveByNameWithItsFields) {
+  struct Holder {
+    std::vector<std::unique_ptr<dsp::CmdBase>> commands;
+    void Serialize(kv::Archive& ar) { ar.Member("commands", commands); }
+  } saved, loaded;
+  auto report = std::make_unique<dsp::cmd::ComputerGroupAction>();
+  report->m_combatantID = 1;
+  report->m_kind = dsp::cmd::ComputerGroupAction::kUnload;
+  report->m_target = 3;
+  report->m_point[0] = 38.5f;
+  report->m_point[1] = -2.0f;
+  report->m_companies = {1003, 1001};
+  saved.commands.push_back(std::move(report));
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_EQ(loaded.commands.size(), 1u);
+  const auto* back = dynamic_cast<const dsp::cmd::ComputerGroupAction*>(loaded.commands[0].get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_combatantID, 1);
+  EXPECT_EQ(back->m_kind, dsp::cmd::ComputerGroupAction::kUnload);
+  EXPECT_EQ(back->m_target, 3);
+  EXPECT_EQ(back->m_point[0], 38.5f);
+  EXPECT_EQ(back->m_point[1], -2.0f);
+  EXPECT_EQ(back->m_companies, (std::vector<int32_t>{1003, 1001}));
+  EXPECT_TRUE(dsp::HasSavedForm(*back));
 }
 
 TEST_F(GroupActionsTest, AGuardedZoneNeverEqualsTheRecordedActionSoItRunsEveryStep) {
