@@ -142,8 +142,11 @@ bool CmdDispatcher::Step(cmd::FLMoveBase& command) {
   }
   BaseController* item = entity->GetItemController();
   if (TrajectoryTrackerBase* tracker = command.m_pTrajectoryTracker.get()) {
+    // A slot the formation lacks is reported by the tracker; the unit then stands at the identity,
+    // as its creation put it.
     crvMat34 at;
-    if (item != nullptr && tracker->GetMemberTransform(command.m_FormationID, at)) item->SetTransform(&at);
+    if (!tracker->GetMemberTransform(command.m_FormationID, at)) at = crvMat34();
+    if (item != nullptr) item->SetTransform(&at);
     StartPassedAnimations(*entity, *tracker, command.m_FormationID);
     if (!tracker->IsFinished()) return false;
     if (command.m_trajQueue.empty()) {

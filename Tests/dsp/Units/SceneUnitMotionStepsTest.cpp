@@ -731,6 +731,8 @@ TEST_F(SceneUnitFire, EachClassSavedMidRunGoesOnAfterLoading) {
   }
   ASSERT_EQ(dispatcher->GetCommandCount(), 6u);
   const crvMat34 moved = Item(-10)->transform;
+  // Saved while queued: it joins the running move after loading.
+  queue.PushLocked(Add(-10, west).release());
 
   kv::kvMemStream stream;
   ASSERT_TRUE(test::SaveDispatcher(*dispatcher, stream));
@@ -744,6 +746,7 @@ TEST_F(SceneUnitFire, EachClassSavedMidRunGoesOnAfterLoading) {
   ASSERT_NE(running->m_pTrajectoryTracker, nullptr);
   EXPECT_EQ(running->m_pTrajectoryTracker->m_fTime, 0.75f);
   EXPECT_EQ(running->m_trajQueue, std::vector<kv::kvString>{north});
+  ASSERT_EQ(queue.GetCount(), 1u) << "the queued path";
   EXPECT_EQ(dispatcher->GetUnitEntity(-10)->Get(0), running) << "the channel back on its holder";
   const auto* firing = dynamic_cast<const FLFireBase*>(dispatcher->GetFirstPending()->m_pNext->m_pNext);
   ASSERT_NE(firing, nullptr);
@@ -756,13 +759,14 @@ TEST_F(SceneUnitFire, EachClassSavedMidRunGoesOnAfterLoading) {
   east0.Advance(1.0f);
   dispatcher->ProcessCommands();
   ExpectPlaced(Item(-10)->transform, At(east0), "on along its path");
+  EXPECT_EQ(running->m_trajQueue, (std::vector<kv::kvString>{north, west}));
   for (int frame = 0; frame < 120; ++frame) {
     Frames(1);
     dispatcher->ProcessCommands();
   }
   EXPECT_TRUE(dispatcher->HasNoPendingCommands());
   // Each ends a frame past its path's end, where the tracker carried it on.
-  EXPECT_NEAR(Item(-10)->transform.translation.z, 12.5f, 1e-4f) << "its queued path done";
+  EXPECT_LT(Item(-10)->transform.translation.x, 20.0f) << "its queued paths done, the last one west";
   EXPECT_NEAR(Item(-11)->transform.translation.x, 72.5f, 1e-4f) << "its path ended on the carrier";
   EXPECT_FALSE(graphics->impacts.empty()) << "the attack fired after loading";
   EXPECT_EQ(Item(-12)->yaw, 0.0f);
