@@ -187,7 +187,8 @@ bool CmdDispatcher::Step(cmd::FLMoveLinkTo& command) {
     UnitEntity* carrier = command.m_linkUnitID != -1 ? GetUnitEntity(command.m_linkUnitID) : nullptr;
     BaseController* carrierItem = carrier != nullptr ? carrier->GetItemController() : nullptr;
     const crvMat34* carried = carrierItem != nullptr ? carrierItem->GetTransform() : nullptr;
-    if (carried != nullptr && command.m_pTrajectoryTracker != nullptr) command.m_pTrajectoryTracker->SetOrigin(*carried);
+    if (carried != nullptr && command.m_pTrajectoryTracker != nullptr)
+      command.m_pTrajectoryTracker->SetOrigin(*carried);
   }
   return Step(static_cast<cmd::FLMoveBase&>(command));
 }
@@ -205,8 +206,7 @@ bool TurnWeapon(cmd::FLFireBase& command, UnitEntity& entity, bool snap, bool ba
   float py = 0.0f;
   unit->GetPosition2D(&px, &py);
   const float heading = unit->GetDirection();
-  const float target =
-      back ? heading : std::atan2(command.m_shotPoint[1] - py, command.m_shotPoint[0] - px);
+  const float target = back ? heading : std::atan2(command.m_shotPoint[1] - py, command.m_shotPoint[0] - px);
   const float delta = Wrap(target - heading - unit->GetWeaponYaw(0));
   switch (command.m_RotatePhase) {
     case 0:
@@ -220,8 +220,7 @@ bool TurnWeapon(cmd::FLFireBase& command, UnitEntity& entity, bool snap, bool ba
   }
   const float step = std::min(steps::FrameTime(), command.m_fTimeForRotate);
   // A turn with no time left keeps no angle to close.
-  const float remaining =
-      command.m_fTimeForRotate > 0.0f ? delta - delta * step / command.m_fTimeForRotate : 0.0f;
+  const float remaining = command.m_fTimeForRotate > 0.0f ? delta - delta * step / command.m_fTimeForRotate : 0.0f;
   command.m_fTimeForRotate -= step;
   if (command.m_fTimeForRotate > kTurnLeftToSnap && !snap) {
     unit->SetWeaponYaw(0, target - remaining - heading);

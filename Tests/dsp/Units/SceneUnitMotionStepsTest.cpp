@@ -316,12 +316,11 @@ TEST_F(SceneUnitMotion, ANewerMoveTakesTheUnitWhereItsPathWasAuthoredAndTheOlder
 
 TEST_F(SceneUnitMotion, AKeyPointsAnimationStartsByItsChanceAndNotWhileItPlays) {
   kv::kvDataManager::RegisterNamedConstant(u"UA_SALUTE", Variant::fromInt(20));
-  const kv::kvString chance = trajectories.Put(
-      "chance.trj", Path({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, {u"", u"UA_SALUTE 30", u""}));
-  const kv::kvString always = trajectories.Put(
-      "always.trj", Path({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, {u"", u"UA_SALUTE", u"UA_SALUTE"}));
-  const kv::kvString unknown =
-      trajectories.Put("unknown.trj", Path({{0, 0, 0}, {5, 0, 0}}, {u"", u"UA_NOTHING 100"}));
+  const kv::kvString chance =
+      trajectories.Put("chance.trj", Path({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, {u"", u"UA_SALUTE 30", u""}));
+  const kv::kvString always =
+      trajectories.Put("always.trj", Path({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, {u"", u"UA_SALUTE", u"UA_SALUTE"}));
+  const kv::kvString unknown = trajectories.Put("unknown.trj", Path({{0, 0, 0}, {5, 0, 0}}, {u"", u"UA_NOTHING 100"}));
   constexpr int32_t kSalute = 2;
   struct Case {
     const char* what;
@@ -722,8 +721,8 @@ TEST_F(SceneUnitFire, EachClassSavedMidRunGoesOnAfterLoading) {
   rotate->m_pCmd = std::make_unique<RotateWeapon>();
   rotate->m_pCmd->m_zLogicalID = -13;
   rotate->m_pCmd->m_zWeaponID = 0;
-  for (dsp::CmdBase* command : std::initializer_list<dsp::CmdBase*>{
-           move.release(), link.release(), attack.release(), fire.release(), change.release(), rotate.release()})
+  for (dsp::CmdBase* command : std::initializer_list<dsp::CmdBase*>{move.release(), link.release(), attack.release(),
+                                                                    fire.release(), change.release(), rotate.release()})
     queue.PushLocked(command);
   for (int frame = 0; frame < 4; ++frame) {
     dispatcher->ProcessCommands();
