@@ -12,12 +12,14 @@
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "app/Transport/hrxTransport.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "dsp/Units/DecorationsBuilder.h"
+#include "dsp/Units/SceneUnitSteps.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/EngineStartUpNames.h"
@@ -203,6 +205,9 @@ class Display {
     app::SingletonRandom::Instance().Seed(kDisplaySeed);
     dsp::SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
     dsp::cmd::SetDecorationsBuilder(&dsp::DisplayDecorationsBuilder::Instance());
+    // The scene units' delays count on the engine's game time; without the clock a delayed one
+    // never became due.
+    dsp::cmd::SetFLClockQuery(&dsp::SceneUnitClockMs);
     m_dispatcher->AttachGraphics();
     // No window to draw during long passes.
     m_dispatcher->SetFrameRenderer([] {});

@@ -1,13 +1,16 @@
 // Scene units in the sample battle with its display: a script's company of the sample's tanks on
 // the sample's opening path appears under the scene ids, each tank standing at its formation slot
-// of the path's start.
+// of the path's start, and drives along the path at its slot, turn by turn as its move's tracker
+// says.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/FLCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "dsp/Trajectories/Trajectory.h"
@@ -82,6 +85,74 @@ TEST_F(SampleSceneUnits, AScriptsTankCompanyOnTheOpeningPathStandsAtItsSlots) {
   }
   EXPECT_NEAR(shown[1].at.x, 8.0f, 1e-3f) << "the wedge's point on the path's first key point";
   EXPECT_NEAR(shown[1].at.z, 8.0f, 1e-3f);
+}
+
+constexpr const char* kDriveScript =
+    "local mob = getScriptHelper().MOB\n"
+    "assert(mob:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 0)\n"
+    "mob:FLMoveCompany(0, 'data/scenes/sample_opening.trj', 0.5)";
+
+TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrackersSay) {
+  test::WorkingFolder inHome(Home());
+  test::LogCapture log;
+  bool asked = false;
+  bool ran = false;
+  int compared = 0;
+  float lastTime[3] = {-1.0f, -1.0f, -1.0f};
+  std::vector<Shown> shown(3);
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 11000, 400);
+  options.display = true;
+  options.inTurn = [&](int32_t gameTime) {
+    if (!asked && gameTime >= 500) {
+      asked = true;
+      logic::GameClient* client = logic::GetCurrentGameClient();
+      ASSERT_NE(client, nullptr);
+      ran = client->GetLuaState().ExecuteString(kDriveScript, false);
+      return;
+    }
+    const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (!asked || dispatcher == nullptr) return;
+    // Each running move set its tank's item to its slot on the path at its tracker's time.
+    for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) {
+      if (typeid(*c) != typeid(dsp::cmd::FLMoveBase)) continue;
+      const auto& move = static_cast<const dsp::cmd::FLMoveBase&>(*c);
+      const dsp::TrajectoryTrackerBase* tracker = move.m_pTrajectoryTracker.get();
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(move.m_FLID);
+      dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
+      if (tracker == nullptr || item == nullptr || item->GetTransform() == nullptr) continue;
+      const auto slot = static_cast<size_t>(move.m_FormationID);
+      ASSERT_LT(slot, 3u);
+      EXPECT_GE(tracker->m_fTime, lastTime[slot]);
+      lastTime[slot] = tracker->m_fTime;
+      dsp::TrajectoryTrackerBase reference(dsp::TrajectoryManager::GetTrajectory(kPath));
+      reference.m_fTime = tracker->m_fTime;
+      crvMat34 want;
+      ASSERT_TRUE(reference.GetMemberTransform(move.m_FormationID, want));
+      const crvMat34& at = *item->GetTransform();
+      EXPECT_NEAR(at.translation.x, want.translation.x, 1e-3f) << "slot " << slot << " at " << tracker->m_fTime;
+      EXPECT_NEAR(at.translation.z, want.translation.z, 1e-3f) << "slot " << slot << " at " << tracker->m_fTime;
+      EXPECT_NEAR(at.z.x, want.z.x, 1e-4f);
+      ++compared;
+    }
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10 - slot);
+      dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
+      if (item != nullptr && item->GetTransform() != nullptr) {
+        shown[static_cast<size_t>(slot)].found = true;
+        shown[static_cast<size_t>(slot)].at = item->GetTransform()->translation;
+      }
+    }
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  ASSERT_TRUE(ran) << "the script call";
+  EXPECT_GT(compared, 3 * 40) << "the moves were seen on their way";
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    EXPECT_GT(lastTime[slot], 7.0f) << "slot " << slot << " near the path's end";
+    EXPECT_TRUE(shown[static_cast<size_t>(slot)].found);
+  }
+  EXPECT_GT(shown[1].at.x, 50.0f) << "the wedge's point near the last key point (56, 40)";
+  EXPECT_GT(shown[1].at.z, 35.0f);
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ class FLChangeUnitState;
 class FLPlayAnimation;
 class FLDamageUnit;
 class FLCollapseBuilding;
+class FLMoveBase;
+class FLMoveAdd;
+class FLMoveLinkTo;
+class FLFireBase;
+class FLRotateWeapon;
 }  // namespace cmd
 
 class CmdDispatcherBase {
@@ -290,6 +295,13 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::FLPlayAnimation& /*command*/) { return true; }
   virtual bool Step(cmd::FLDamageUnit& /*command*/) { return true; }
   virtual bool Step(cmd::FLCollapseBuilding& /*command*/) { return true; }
+  // Scene units following trajectories, shelling an area and turning their weapons
+  // (dsp/Commands/FLCommands.h).
+  virtual bool Step(cmd::FLMoveBase& /*command*/) { return true; }
+  virtual bool Step(cmd::FLMoveAdd& /*command*/) { return true; }
+  virtual bool Step(cmd::FLMoveLinkTo& /*command*/) { return true; }
+  virtual bool Step(cmd::FLFireBase& /*command*/) { return true; }
+  virtual bool Step(cmd::FLRotateWeapon& /*command*/) { return true; }
   // The aircraft of air strikes and paratroop drops (dsp/Commands/AircraftCommands.h,
   // ParatrooperCommand.h): flights, origin changes, deaths in the air, falls and crashes, and the
   // troopers' jumps.

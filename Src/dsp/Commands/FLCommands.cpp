@@ -4,7 +4,9 @@
 
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp::cmd {
 
@@ -50,6 +52,94 @@ void FLCreate::Serialize(kv::Archive& ar) {
       .Member("m_delay", m_delay)
       .Member("m_startTime", m_startTime)
       .Member("m_pTrajectoryTracker", m_pTrajectoryTracker);
+}
+
+bool FLMoveBase::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLMoveBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_Phase", m_Phase)
+      .Member("m_fElapsedTime", m_fElapsedTime)
+      .Member("m_FLID", m_FLID)
+      .Member("m_FormationID", m_FormationID)
+      .Member("m_timeToFinish", m_timeToFinish)
+      .Member("m_start", kv::Array(m_start, 3))
+      .Member("m_finish", kv::Array(m_finish, 3))
+      .Member("m_TrajName", m_TrajName)
+      .Member("m_pTrajectoryTracker", m_pTrajectoryTracker)
+      .Member("m_MoveKindFlags", m_MoveKindFlags)
+      .Member("m_delay", m_delay)
+      .Member("m_startTime", m_startTime)
+      .Member("m_trajQueue", m_trajQueue)
+      .Member("m_Position", kv::Array(m_Position, 3));
+}
+
+// Not delayed: the name joins the move running now or is lost.
+bool FLMoveAdd::Process(CmdDispatcherBase* dispatcher) { return dispatcher == nullptr || dispatcher->Step(*this); }
+
+void FLMoveAdd::Serialize(kv::Archive& ar) { ar.BaseClass<FLMoveBase>(*this); }
+
+bool FLMoveLinkTo::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLMoveLinkTo::Serialize(kv::Archive& ar) {
+  ar.BaseClass<FLMoveBase>(*this);
+  ar.Unnamed(m_linkUnitID).Unnamed(m_linkTime);
+}
+
+bool FLFireBase::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLFireBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_fTimeToStart", m_fTimeToStart)
+      .Member("m_fTimeForRotate", m_fTimeForRotate)
+      .Member("m_fTimeForRotateHave", m_fTimeForRotateHave)
+      .Member("m_Phase", m_Phase)
+      .Member("m_RotatePhase", m_RotatePhase)
+      .Member("m_lostChannel", m_lostChannel);
+  ArchivePrototypeId(ar, "ProtoID(m_zUnitPrototype)", m_zUnitPrototype);
+  ar.Member("m_FLID", m_FLID);
+  ArchivePrototypeId(ar, "ProtoID(m_zWeaponPrototype)", m_zWeaponPrototype);
+  ar.Member("m_TrajName", m_TrajName)
+      .Member("m_shotPoint", kv::Array(m_shotPoint, 2))
+      .Member("m_shotRadius", m_shotRadius)
+      .Member("m_FireTime", m_FireTime)
+      .Member("m_FireInterval", m_FireInterval)
+      .Member("m_NextShot", m_NextShot)
+      .Member("m_delay", m_delay)
+      .Member("m_startTime", m_startTime);
+}
+
+bool FLFire::Process(CmdDispatcherBase* /*dispatcher*/) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  // The shot runs as the unit's own from the next pass on; the queue owns it from here.
+  if (m_pCmd != nullptr) CmdQueue::getInstance()->PushLocked(m_pCmd.release());
+  return true;
+}
+
+bool FLChangeState::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  // A change done in its first step never enters the queue; it goes with this wrapper.
+  if (m_pCmd != nullptr && !m_pCmd->Process(dispatcher)) CmdQueue::getInstance()->PushLocked(m_pCmd.release());
+  return true;
+}
+
+bool FLRotateWeapon::Process(CmdDispatcherBase* dispatcher) {
+  if (!FLIsDue(m_startTime, m_delay)) return false;
+  return dispatcher == nullptr || dispatcher->Step(*this);
+}
+
+void FLRotateWeapon::Serialize(kv::Archive& ar) {
+  FLUnitCommandWrapper<RotateWeapon>::Serialize(ar);
+  ar.Member("m_fAngleTo", m_fAngleTo);
 }
 
 bool FLDestroyBase::Process(CmdDispatcherBase* dispatcher) {

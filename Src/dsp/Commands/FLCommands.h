@@ -12,8 +12,6 @@
 // - FLPlayEffect, FLPlayAnimation, FLChangeUnitState, FLDamageUnit: an effect, an animation, a
 //   sound state or damage on one scene unit; FLCollapseBuilding: damage on a tagged building's item
 //   (made by class name only: no script makes it).
-// The move and fire commands are still data classes: each is finished at its first Process (the
-// base's).
 // Delays are milliseconds counted from m_startTime, the engine's game time (ms) when the command
 // was made (SetFLClockQuery); a command is due once start + delay <= now, the sum wrapping as a
 // 32-bit word, so the never-delay 2147483647 added to a positive start is due at once (and is so
@@ -73,79 +71,155 @@ class FLCreate : public CreateCannon {
   std::unique_ptr<TrajectoryTrackerBase> m_pTrajectoryTracker;  // made when the unit is placed
 };
 
+// Follows m_TrajName on a tracker of its own, each frame setting the unit's item to its slot's
+// transform and starting the animations the passed key points name, then the queued trajectories
+// in turn, each placed like the first. It takes channel 0 when its first trajectory starts; losing
+// it ends the move at its next due step. Without a trajectory of the name it runs the straight
+// move from m_start to m_finish over m_timeToFinish seconds (no creator sets them: a zero duration
+// places the unit at m_finish and ends).
 class FLMoveBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLMoveBase";
+  static constexpr int32_t kPhaseStart = 0;
+  static constexpr int32_t kPhaseFollowing = 1;
+  static constexpr int32_t kPhaseInterrupted = 10;
   CmdBase* Clone() const override { return new FLMoveBase(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override { m_Phase = kPhaseInterrupted; }
+  // "BaseClass", "m_Phase", "m_fElapsedTime", "m_FLID", "m_FormationID", "m_timeToFinish",
+  // "m_start", "m_finish", "m_TrajName", "m_pTrajectoryTracker", "m_MoveKindFlags", "m_delay",
+  // "m_startTime", "m_trajQueue", "m_Position".
+  void Serialize(kv::Archive& ar) override;
+  // Queues one more trajectory after the current one and those queued before.
+  virtual void AddTrajectory(const kv::kvString& name) { m_trajQueue.push_back(name); }
 
+  int32_t m_Phase = kPhaseStart;  // 0 the current trajectory not started, 1 following, 10 interrupted
+  float m_fElapsedTime = 0.0f;    // seconds of the straight move; 0 when a trajectory starts
+  std::vector<kv::kvString> m_trajQueue;  // trajectories to follow after this one, front first
   int32_t m_FLID = -1;            // the scene unit
   int32_t m_FormationID = 0;      // its slot
-  kv::kvString m_TrajName;
+  float m_timeToFinish = 0.0f;    // seconds of the straight move
+  float m_start[3] = {0.0f, 0.0f, 0.0f};   // x, y, heading
+  float m_finish[3] = {0.0f, 0.0f, 0.0f};
+  kv::kvString m_TrajName;        // the trajectory followed
+  std::unique_ptr<TrajectoryTrackerBase> m_pTrajectoryTracker;  // on m_TrajName once started
   uint32_t m_MoveKindFlags = 0;   // the unit move commands' move-kind bits
   int32_t m_delay = kFLNoDelay;
   int32_t m_startTime = FLStartTimeNow();
   // Placement of the first trajectory: x, y, heading in radians; (-10000, -10000) keeps the file's.
   float m_Position[3] = {kFLNotPlaced, kFLNotPlaced, 0.0f};
-  std::vector<kv::kvString> m_trajQueue;  // trajectories to follow after this one, front first
 };
 
-// Queues m_TrajName on the unit's running move; its delay and placement are not used.
+// Queues m_TrajName on the move that holds the unit's channel 0 at once, without waiting; its
+// delay and placement are not used. No running move: the name is dropped.
 class FLMoveAdd : public FLMoveBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLMoveAdd";
   CmdBase* Clone() const override { return new FLMoveAdd(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass" (the whole FLMoveBase part).
+  void Serialize(kv::Archive& ar) override;
 };
 
+// A move whose trajectory rides on the carrier's item until the link time after its due time;
+// the last placement stays after it.
 class FLMoveLinkTo : public FLMoveBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLMoveLinkTo";
   CmdBase* Clone() const override { return new FLMoveLinkTo(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass" (the FLMoveBase part), then the carrier and the link time without names.
+  void Serialize(kv::Archive& ar) override;
 
   int32_t m_linkUnitID = -1;  // the scene unit that carries the trajectory; -1 none
-  int32_t m_linkTime = 0;     // ms after the move's start at which the carrier lets go
+  int32_t m_linkTime = 0;     // ms after the move's due time at which the carrier lets go
 };
 
+// A scene unit shells the area round its trajectory's start: on channels 1 and 4 it turns its
+// weapon there for max(ready time, 10 s), fires (the muzzle effect on the item, the impact at a
+// random spot within m_shotRadius) every 1.0 to 1.5 x m_FireInterval for m_FireTime, turns back
+// for as long as it aimed and rests the weapon. Losing either channel ends it at its next due
+// step with the weapon where it is. Times marked "s" are the engine's game time in seconds.
 class FLFireBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLFireBase";
+  static constexpr int32_t kPhaseStart = 0;
+  static constexpr int32_t kPhaseAim = 1;
+  static constexpr int32_t kPhaseFire = 2;
+  static constexpr int32_t kPhaseTurnBack = 3;
+  static constexpr int32_t kPhaseInterrupted = 10;
   CmdBase* Clone() const override { return new FLFireBase(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  void Interrupt(int32_t) override {
+    m_Phase = kPhaseInterrupted;
+    m_lostChannel = true;
+  }
+  // "BaseClass", "m_fTimeToStart", "m_fTimeForRotate", "m_fTimeForRotateHave", "m_Phase",
+  // "m_RotatePhase", "m_lostChannel", "ProtoID(m_zUnitPrototype)", "m_FLID",
+  // "ProtoID(m_zWeaponPrototype)", "m_TrajName", "m_shotPoint", "m_shotRadius", "m_FireTime",
+  // "m_FireInterval", "m_NextShot", "m_delay", "m_startTime".
+  void Serialize(kv::Archive& ar) override;
 
+  float m_fTimeToStart = 0.0f;        // s: the attack's start
+  float m_fTimeForRotate = 0.0f;      // seconds left of the current turn
+  float m_fTimeForRotateHave = 0.0f;  // seconds a turn may take (10)
+  int32_t m_Phase = kPhaseStart;      // 0 start, 1 aim, 2 fire, 3 turn back, 10 interrupted
+  int32_t m_RotatePhase = 0;          // 0 before a turn, 1 turning
+  bool m_lostChannel = false;         // interrupted: the weapon is not rested
+  int32_t m_zUnitPrototype = -1;      // -1: the scene unit's own
   int32_t m_FLID = -1;
-  int32_t m_zUnitPrototype = -1;    // -1: the scene unit's own
-  int32_t m_zWeaponPrototype = -1;  // -1: the unit prototype's default weapon
-  kv::kvString m_TrajName;          // its start is the centre of the impacts
+  int32_t m_zWeaponPrototype = -1;    // -1: the unit prototype's default weapon
+  kv::kvString m_TrajName;            // its start is the centre of the impacts
+  float m_shotPoint[2] = {0.0f, 0.0f};  // that centre, in the game plane
   float m_shotRadius = 0.0f;
-  float m_FireTime = 0.0f;          // seconds of firing
-  float m_FireInterval = 1.0f;      // seconds between shots
+  float m_FireTime = 0.0f;            // seconds of firing
+  float m_FireInterval = 1.0f;        // seconds between shots
+  float m_NextShot = 0.0f;            // s: the next shot not before
   int32_t m_delay = kFLNoDelay;
   int32_t m_startTime = FLStartTimeNow();
 };
 
-// The wrappers of one unit command: handed to the queue (or run) once due.
+// The wrappers of one unit command, handed over once due: saved as "BaseClass<CmdBase>(*this)",
+// "m_delay", "m_startTime", "m_pCmd" (a saved command of another base fails the load).
 template <class Wrapped>
 class FLUnitCommandWrapper : public CmdBase {
  public:
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<CmdBase>(*this);
+    ar.Member("m_delay", m_delay).Member("m_startTime", m_startTime).Member("m_pCmd", m_pCmd);
+  }
+
   int32_t m_startTime = FLStartTimeNow();
   int32_t m_delay = 0;
   std::unique_ptr<Wrapped> m_pCmd;  // owned until handed to the queue
 };
 
+// Pushes its shot to the back of the queue.
 class FLFire : public FLUnitCommandWrapper<FireBase> {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLFire";
   CmdBase* Clone() const override { return new FLFire(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
 };
 
+// Runs its state change once at once; only one left unfinished goes to the back of the queue.
 class FLChangeState : public FLUnitCommandWrapper<ChangeStateBase> {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLChangeState";
   CmdBase* Clone() const override { return new FLChangeState(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
 };
 
+// Gives its weapon turn the absolute heading of m_fAngleTo over the hull as the unit stands then,
+// and a life time of the turn's angle over the weapon's turning speed when it has none, and
+// pushes it to the back of the queue; when the unit is gone the turn is dropped.
 class FLRotateWeapon : public FLUnitCommandWrapper<RotateWeapon> {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::FLRotateWeapon";
   CmdBase* Clone() const override { return new FLRotateWeapon(); }
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // The wrapper's fields, then "m_fAngleTo".
+  void Serialize(kv::Archive& ar) override;
 
   float m_fAngleTo = 0.0f;  // radians relative to the hull, in [-pi, pi)
 };

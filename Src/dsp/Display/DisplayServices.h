@@ -186,6 +186,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::FLPlayAnimation& command) override;
   bool Step(cmd::FLDamageUnit& command) override;
   bool Step(cmd::FLCollapseBuilding& command) override;
+  // The scene units' moves, fire and weapon turns (dsp/Units/SceneUnitMotionSteps.cpp).
+  bool Step(cmd::FLMoveBase& command) override;
+  bool Step(cmd::FLMoveAdd& command) override;
+  bool Step(cmd::FLMoveLinkTo& command) override;
+  bool Step(cmd::FLFireBase& command) override;
+  bool Step(cmd::FLRotateWeapon& command) override;
   // The unit creation and placement steps (dsp/Units/UnitCreationSteps.cpp).
   bool Step(cmd::Create& command) override;
   bool Step(cmd::CreateUniqUnit& command) override;

@@ -111,6 +111,12 @@ int32_t SceneUnitClockMs() {
   return static_cast<int32_t>(ms);
 }
 
+int32_t SceneUnitLandOrientation(const TrajectoryBase& trajectory, int32_t unitPrototype) {
+  const logic::UnitPrototype* prototype = PrototypeOf(unitPrototype);
+  if (!trajectory.m_bMoveOnTerrain || prototype == nullptr) return kKeepOrientation;
+  return LandOrientationOf(*prototype, 0);
+}
+
 bool CmdDispatcher::Step(cmd::FLCreate& command) {
   // Another unit still holds the id (the same scene unit made again): wait until it is gone.
   if (GetUnitEntity(command.m_zLogicalID) != nullptr) return false;
@@ -127,9 +133,7 @@ bool CmdDispatcher::Step(cmd::FLCreate& command) {
   if (!command.m_pTrajectoryTracker->GetMemberTransform(command.m_formationID, at)) at = crvMat34();
   BaseController* item = entity->GetItemController();
   if (item == nullptr) return true;
-  const logic::UnitPrototype* prototype = PrototypeOf(command.m_zPrototypeID);
-  int32_t land = kKeepOrientation;
-  if (trajectory->m_bMoveOnTerrain && prototype != nullptr) land = LandOrientationOf(*prototype, 0);
+  const int32_t land = SceneUnitLandOrientation(*trajectory, command.m_zPrototypeID);
   if (land >= 0) item->SetLandOrientation(land);
   item->SetTransform(&at);
   return true;
