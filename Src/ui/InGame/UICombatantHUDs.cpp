@@ -19,7 +19,6 @@
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
-#include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UISlider.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Events/kvEventManager.h"
@@ -486,8 +485,8 @@ void UICombatantHuman::onSwitchFireRanges() {
 }
 
 void UICombatantHuman::StartFancyCamera() {
-  // The movie screen deletes itself when its last mode goes.
-  if (app::MovieScreen::Current() == nullptr) new UIPlayMovie(app::MovieScreen::kModeFancy);
+  // Through the screen factory; the movie screen closes itself when its last mode goes.
+  if (app::MovieScreen::Current() == nullptr) app::MovieScreen::Push(app::MovieScreen::kModeFancy);
 }
 
 void UICombatantHuman::UpdateIdleCamera() {

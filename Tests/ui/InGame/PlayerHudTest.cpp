@@ -25,8 +25,9 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
-#include "ui/InGame/UIPlayMovie.h"
+#include "ui/Mission/MovieScreen/UIPlayMovie.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -87,6 +88,8 @@ class PlayerHud : public test::GuiFixture {
     scripts.machine = &machine;
     kv::XWinServices::Install(&scripts);
     kv::SubsystemRegistry::RegisterSubsystem(new app::ShortcutManager());
+    // The HUD opens the movie screen through the screen factory.
+    ASSERT_NE(RegisterInGameScreens(), nullptr);
     // The settings store's keys are read at the first query; the user's binding comes after.
     app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_MARKERS);
     app::ShortcutManager::RegisterKeyMapping(app::KEY_COMBAT_MODE_MARKERS, kKeyI);
@@ -228,7 +231,7 @@ TEST_F(PlayerHud, TheCinematicCameraWarnsAfterFifteenIdleSecondsAndStartsAfterTw
   EXPECT_TRUE(hud->IsFancyStarted());
   EXPECT_FALSE(hud->IsFancyWarningShown());
   ASSERT_NE(app::MovieScreen::Current(), nullptr);
-  EXPECT_EQ(app::MovieScreen::Current()->GetMode(), app::MovieScreen::kModeFancy);
+  EXPECT_EQ(app::MovieScreen::Current()->GetState(), app::MovieScreen::kModeFancy);
   UIPlayMovie::CloseCurrent();
   Frame(30.0f);
   EXPECT_EQ(app::MovieScreen::Current(), nullptr) << "once per idle spell";
