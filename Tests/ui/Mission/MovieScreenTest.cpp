@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
-#include "app/Process/LogicProcess.h"
-#include "app/Process/hrxProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneSkipCommands.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/FrontEnd/EndGameFixture.h"
+#include "tests/ui/Mission/MovieScreenFakes.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/Mission/Briefing/UIEndGameBriefing.h"
 #include "ui/Mission/MovieScreen/UIPlayMovie.h"
@@ -32,25 +31,6 @@ namespace {
 
 using kv::kvString;
 using app::MovieScreen;
-
-// The logic process as the screen finds it: commands queue until the test runs them.
-class FakeLogic : public kv::SubsystemImpl<FakeLogic>, public app::LogicProcess {
- public:
-  static constexpr const char* kTypeName = app::LogicProcess::kTypeName;
-  hrxProcess& GetProcess() override { return process; }
-  hrxProcess process;
-};
-
-// A current game that counts its stops.
-class StoppedGame : public test::TestGame {
- public:
-  StoppedGame() : TestGame(u"sample_mission", 1) {}
-  bool StopGame() override {
-    ++stops;
-    return true;
-  }
-  int stops = 0;
-};
 
 struct CursorRecord {
   int hides = 0;
@@ -70,11 +50,11 @@ class MovieScreenTest : public test::EndGameFixture {
     ASSERT_NE(RegisterInGameScreens(), nullptr);
     camera = new app::CameraHandler();
     kv::SubsystemRegistry::RegisterSubsystem(camera);
-    logic = static_cast<FakeLogic*>(kv::SubsystemRegistry::RegisterSubsystem(new FakeLogic()));
+    logic = static_cast<test::QueuedLogicProcess*>(kv::SubsystemRegistry::RegisterSubsystem(new test::QueuedLogicProcess()));
     input.SetName(&input, kvString(u"Input"));
     keyEvent = input.RegisterEvent(kvString(u"OnKeyChange"));
     mouseEvent = input.RegisterEvent(kvString(u"OnMouseMove"));
-    game = new StoppedGame();
+    game = new test::CountingStopGame();
   }
   void TearDown() override {
     UIPlayMovie::CloseCurrent();
@@ -129,7 +109,7 @@ class MovieScreenTest : public test::EndGameFixture {
     return skips;
   }
   // Runs what the screen posted to the logic process.
-  void RunLogic() { logic->process.Tick(); }
+  void RunLogic() { logic->RunPosted(); }
   static std::unique_ptr<app::GameStatusRecord> Won() {
     auto record = std::make_unique<app::GameStatusRecord>();
     record->combatantId = 0;
@@ -149,8 +129,8 @@ class MovieScreenTest : public test::EndGameFixture {
   }
 
   app::CameraHandler* camera = nullptr;
-  FakeLogic* logic = nullptr;
-  StoppedGame* game = nullptr;
+  test::QueuedLogicProcess* logic = nullptr;
+  test::CountingStopGame* game = nullptr;
   kv::kvEventer input;
   int32_t keyEvent = -1;
   int32_t mouseEvent = -1;
