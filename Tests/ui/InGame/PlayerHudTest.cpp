@@ -246,6 +246,35 @@ TEST_F(PlayerHud, TheCinematicCameraWarnsAfterFifteenIdleSecondsAndStartsAfterTw
   UIPlayMovie::CloseCurrent();
 }
 
+TEST_F(PlayerHud, TheFancyCameraKeyOpensTheMovieScreensTopBarHidesAStillCursorAndEscapeLeaves) {
+  static int s_hidden = 0;
+  UIPlayMovie::SetCursorCall([](bool show) { s_hidden += show ? -1 : 1; });
+  s_hidden = 0;
+  Frame(1.0f);
+  MakeHud();
+  Frame(1.1f);
+  Tap(app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FANCYCAMERA));
+  UIPlayMovie* screen = UIPlayMovie::GetCurrent();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetState(), app::MovieScreen::kModeFancy);
+  const auto shown = [screen](const char16_t* name) {
+    XWin* window = screen->FindChildByName(kvString(name), false);
+    return window != nullptr && window->IsVisibleChain();
+  };
+  EXPECT_TRUE(shown(u"panelTop"));
+  EXPECT_TRUE(shown(u"btFancy"));
+  EXPECT_FALSE(shown(u"lbText"));
+  Frame(2.0f);
+  EXPECT_EQ(s_hidden, 0);
+  Frame(3.2f);
+  EXPECT_EQ(s_hidden, 1) << "hidden after 2 s without a move";
+  Tap(UIPlayMovie::kEscapeKey);
+  Frame(3.3f);
+  EXPECT_EQ(app::MovieScreen::Current(), nullptr) << "Escape leaves the fancy camera";
+  EXPECT_EQ(s_hidden, 0);
+  UIPlayMovie::SetCursorCall(nullptr);
+}
+
 TEST_F(PlayerHud, TheCinematicCameraNeverStartsWithDevGuiOrAPause) {
   dsp::GetGameTweakables().FANCY_MODE_TIME = 20;
   NotingHud* hud = MakeHud();
