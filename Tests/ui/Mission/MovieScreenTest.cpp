@@ -192,10 +192,22 @@ TEST_F(MovieScreenTest, TheStackEntersLeavesAndRefusesAWrongRecord) {
   screen->HideFadePanel();
   EXPECT_FALSE(screen->IsFadePanelShown());
 
-  // The last pop closes the screen at its next frame; everything it took is given back.
+  // The last pop closes the screen at its next frame; a scene starting before that opens a new
+  // screen in its place.
   screen->PopUI();
   EXPECT_EQ(screen->GetState(), MovieScreen::kModeNone);
-  Frame(1.0f);
+  EXPECT_EQ(MovieScreen::Current(), nullptr);
+  UIPlayMovie* again = Push(MovieScreen::kModeScene);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetState(), MovieScreen::kModeScene);
+  EXPECT_EQ(camera->GetLockCount(), 1);
+  EXPECT_EQ(CursorBalance(), 1);
+  Settle();
+  EXPECT_EQ(MovieScreen::Current(), again);
+  EXPECT_EQ(again->GetState(), MovieScreen::kModeScene);
+  // Everything the screen took is given back when it goes.
+  again->PopUI();
+  Settle();
   EXPECT_EQ(MovieScreen::Current(), nullptr);
   EXPECT_EQ(camera->GetLockCount(), 0);
   EXPECT_EQ(CursorBalance(), 0);

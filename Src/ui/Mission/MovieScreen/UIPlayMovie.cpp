@@ -78,7 +78,7 @@ T* Find(kv::XWin* parent, const char16_t* name) {
 
 UIPlayMovie* UIPlayMovie::Open(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) {
   if (!Accepts(mode, record.get())) return nullptr;
-  if (g_current != nullptr) {
+  if (g_current != nullptr && !g_current->m_closing) {
     g_current->PushUI(mode, std::move(record));
     return g_current;
   }
@@ -101,7 +101,7 @@ bool UIPlayMovie::Accepts(int32_t mode, const app::GameStatusRecord* record) {
 
 UIPlayMovie::UIPlayMovie(int32_t mode, std::unique_ptr<app::GameStatusRecord> record)
     : UICommon(kv::XWinMain::GetRoot(), kvString(u"UIPlayMovie")) {
-  // A screen left over (none should be) goes first: one screen at a time.
+  // A screen whose close is queued goes now: one screen at a time.
   if (g_current != nullptr) g_current->Destroy();
   g_current = this;
   Publish(this);
@@ -171,8 +171,7 @@ void UIPlayMovie::PopUI() {
   m_modes.pop_back();
   if (m_modes.empty()) {
     LeaveState();
-    m_closing = true;
-    QueueEvent(1, 0);
+    CloseEmpty();
     return;
   }
   if (m_modes.back() == kModeFancy) {
@@ -187,12 +186,19 @@ void UIPlayMovie::PopAll() {
     m_modes.pop_back();
     if (m_modes.empty()) {
       LeaveState();
-      m_closing = true;
-      QueueEvent(1, 0);
+      CloseEmpty();
       return;
     }
     ReenterTop();
   }
+}
+
+void UIPlayMovie::CloseEmpty() {
+  m_closing = true;
+  // No longer the screen the rest of the program finds: a mode pushed before the close is handled
+  // (a scene starting in the frame the last one ended) opens a new screen, which replaces this one.
+  Withdraw(this);
+  QueueEvent(1, 0);
 }
 
 void UIPlayMovie::ReenterTop() {

@@ -50,7 +50,8 @@ class UIPlayMovie : public UICommon, public app::MovieScreen {
   static UIPlayMovie* Open(int32_t mode, std::unique_ptr<app::GameStatusRecord> record);
   // Destroys the current screen at once, if any (the interface's shutdown and tests).
   static void CloseCurrent();
-  // The screen that exists, or null.
+  // The screen that exists, or null; unlike app::MovieScreen::Current, also one whose close is
+  // queued.
   static UIPlayMovie* GetCurrent();
 
   // Cursor calls, replaceable for tests (show true: show); the facade's by default, made only
@@ -118,6 +119,8 @@ class UIPlayMovie : public UICommon, public app::MovieScreen {
   void OnBriefingQuit();
   // The top mode again after a pop (its duplicate entry dropped).
   void ReenterTop();
+  // The stack is empty: the close is queued and the screen is no longer published.
+  void CloseEmpty();
 
   kv::XPanel* m_panelTop = nullptr;
   kv::XPanel* m_panelBottom = nullptr;
