@@ -20,6 +20,7 @@
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UISlider.h"
+#include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
