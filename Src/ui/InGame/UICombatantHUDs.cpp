@@ -119,7 +119,8 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
-  if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
+  if (s_withObjectiveContainer)
+    m_showObjectiveInfo = (new UIScenarioInfo(this, kv::kvString(u"objectiveContainer")))->GetEventId();
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
   // asked for by the scene commands from the start, before the screen may load.
