@@ -15,6 +15,8 @@
 #include "app/Camera/CameraHandler.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneSkipCommands.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MOBEntity.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/FrontEnd/EndGameFixture.h"
@@ -332,6 +334,31 @@ TEST_F(MovieScreenTest, EscapeSkipsASceneOnceAndLeavesTheFancyCamera) {
   EXPECT_EQ(MovieScreen::Current(), nullptr);
   EXPECT_EQ(camera->GetLockCount(), 0);
   EXPECT_EQ(CursorBalance(), 0);
+}
+
+// Keys pass on to the windows below the screen (1: not handled) unless the scene is being skipped
+// or its pause runs; a key up passes unless the scene is being skipped.
+TEST_F(MovieScreenTest, KeysPassOnUnlessTheSceneIsSkippedOrPaused) {
+  auto* display = new dsp::CmdDispatcher();
+  kv::SubsystemRegistry::RegisterSubsystem(display);
+  UIPlayMovie* screen = Push(MovieScreen::kModeScene);
+  ASSERT_NE(screen, nullptr);
+  dsp::MOBEntity& scene = *display->GetMOBEntity();
+  struct Case {
+    bool paused, skipped;
+    int32_t down, up;
+  };
+  for (const Case& c : {Case{false, false, 1, 1}, Case{true, false, 0, 1}, Case{false, true, 0, 0}}) {
+    scene.m_isPauseRuning = c.paused;
+    scene.m_isSkipedMovie = c.skipped;
+    EXPECT_EQ(screen->onKeyDown(57, 0), c.down) << c.paused << c.skipped;
+    EXPECT_EQ(screen->onKeyUp(57, 0), c.up) << c.paused << c.skipped;
+  }
+  scene.m_isPauseRuning = false;
+  scene.m_isSkipedMovie = true;
+  EXPECT_EQ(screen->onKeyDown(UIPlayMovie::kEscapeKey, 0), 0);
+  EXPECT_EQ(QueuedSkips(), 1u) << "Escape asks for the skip and is kept while the skip runs";
+  scene.m_isSkipedMovie = false;
 }
 
 TEST_F(MovieScreenTest, TheFancyCameraHidesAStillCursorAndAnotherActiveWindowShowsIt) {
