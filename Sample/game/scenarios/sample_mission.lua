@@ -185,6 +185,15 @@ local function Defeat(helper, why)
   mission.step = "over"
 end
 
+-- A click on an objective in the player's objectives panel.
+function SampleMissionAboutObjective1(helper)
+  helper:Echo("sample_mission: objective 1 - take the crossroads and hold them")
+end
+
+function SampleMissionAboutObjective2(helper)
+  helper:Echo("sample_mission: objective 2 - keep the tanks until the timer runs out")
+end
+
 -- Objective 2's timer: who holds the crossroads decides.
 function SampleMissionObjective2(helper)
   if mission.step == "over" then return end
@@ -195,6 +204,7 @@ function SampleMissionObjective2(helper)
   if held then
     mob:ChangeObjectiveState(2, MOB_STATE_COMPLETED)
     mob:setMissionRating(SMR_EXCELLENT)
+    mob:GiveMedal("MEDAL_SAMPLE_CROSSROADS")
     helper:Echo("sample_mission: victory, rating " .. SMR_EXCELLENT)
     mob:Win(kAllies)
     mission.step = "over"

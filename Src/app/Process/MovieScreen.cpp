@@ -13,19 +13,13 @@ MovieScreen* g_current = nullptr;
 
 MovieScreen* MovieScreen::Current() { return g_current; }
 
-MovieScreen* MovieScreen::Push(int32_t mode) {
+MovieScreen* MovieScreen::Push(int32_t mode, std::unique_ptr<GameStatusRecord> record) {
   if (g_current != nullptr) {
-    g_current->PushUI(mode);
+    g_current->PushUI(mode, std::move(record));
     return g_current;
   }
   ScreenFactory* factory = FindScreenFactory("app::MovieScreen::Push");
-  return factory != nullptr ? factory->OpenMovieScreen(mode) : nullptr;
-}
-
-MovieScreen* MovieScreen::Push(int32_t mode, std::unique_ptr<GameStatusRecord> record) {
-  MovieScreen* screen = Push(mode);
-  if (screen != nullptr) screen->SetGameStatus(std::move(record));
-  return screen;
+  return factory != nullptr ? factory->OpenMovieScreen(mode, std::move(record)) : nullptr;
 }
 
 void MovieScreen::Publish(MovieScreen* screen) { g_current = screen; }

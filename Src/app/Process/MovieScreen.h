@@ -16,7 +16,8 @@
 namespace app {
 
 // What the end-of-battle status dialog shows (the mode kModeEndOfGame): made by the display's
-// status dialog command, owned by the screen from its push on.
+// status dialog command, owned by the screen from its push on. `mode` is the record's kind: the
+// mode it may be pushed with.
 struct GameStatusRecord {
   int32_t mode = 3;
   int32_t raceId = -1;
@@ -44,26 +45,25 @@ class MovieScreen {
 
   virtual ~MovieScreen() = default;
 
-  // The full-screen black overlay: its visible flag and its ARGB colour word (the fades write
-  // black with the alpha in the top byte).
-  virtual void ShowBlackOverlay() = 0;
-  virtual void HideBlackOverlay() = 0;
-  virtual bool IsBlackOverlayShown() const = 0;
-  virtual void SetOverlayColor(uint32_t argb) = 0;
-  virtual uint32_t GetOverlayColor() const = 0;
-  // The overlay shown while a scene is being skipped.
-  virtual void ShowSkipOverlay(bool show) = 0;
-  virtual bool IsSkipOverlayShown() const = 0;
-  // The current mode (kModeNone before the first one is entered).
-  virtual int32_t GetMode() const = 0;
-  // Enters the mode on this screen (the current one again changes nothing).
-  virtual void PushUI(int32_t mode) = 0;
+  // The fade panel, the full-screen overlay the scene fades animate: its visible flag and its
+  // ARGB colour word (the fades write black with the alpha in the top byte).
+  virtual void ShowFadePanel() = 0;
+  virtual void HideFadePanel() = 0;
+  virtual bool IsFadePanelShown() const = 0;
+  virtual void SetFadeColour(uint32_t argb) = 0;
+  virtual uint32_t GetFadeColour() const = 0;
+  // The animation shown while a scene is being skipped.
+  virtual void ShowSkipAnimation(bool show) = 0;
+  virtual bool IsSkipAnimationShown() const = 0;
+  // The current state (kModeNone before the first mode is entered).
+  virtual int32_t GetState() const = 0;
+  // Enters the mode on this screen (the current one again changes nothing). The end-of-game
+  // mode comes with its status record, which the screen then owns; a record whose mode differs
+  // from the one pushed is refused, and nothing changes.
+  virtual void PushUI(int32_t mode, std::unique_ptr<GameStatusRecord> record) = 0;
   // Leaves the current mode for the one below; with none left the screen closes, after which
   // the caller must not touch it.
   virtual void PopUI() = 0;
-  // Takes the status record of the end-of-game mode over (the one held before goes). A screen
-  // that shows no status dialog drops it.
-  virtual void SetGameStatus(std::unique_ptr<GameStatusRecord> /*record*/) {}
   // A subtitle of the localisation key, centred; the speaker's picture hidden.
   virtual void ShowText(const kv::kvString& key) = 0;
   // A subtitle of the key beside the speaker's picture (a sprite description).
@@ -71,11 +71,10 @@ class MovieScreen {
 
   // The screen that exists now, or null.
   static MovieScreen* Current();
-  // Enters the mode on the screen that exists, or opens one in that mode through the interface's
-  // screen factory (none registered: one error record and no screen). The screen, or null.
-  static MovieScreen* Push(int32_t mode);
-  // Push, then the record handed to the screen; without a screen the record goes.
-  static MovieScreen* Push(int32_t mode, std::unique_ptr<GameStatusRecord> record);
+  // Enters the mode (with the record of the end-of-game mode) on the screen that exists, or opens
+  // one in that mode through the interface's screen factory (none registered: one error record
+  // and no screen). The screen, or null; a record that goes nowhere is deleted.
+  static MovieScreen* Push(int32_t mode, std::unique_ptr<GameStatusRecord> record = nullptr);
 
  protected:
   // The implementation publishes itself while it exists: from its construction (the screen) to

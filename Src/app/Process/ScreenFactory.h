@@ -48,10 +48,12 @@ class ScreenFactory {
   // The window of a video played over a scripted scene (options: SceneMovieWindow's), not shown
   // yet; main thread.
   virtual std::unique_ptr<SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) = 0;
-  // The in-mission movie screen, opened in the mode and published (app/Process/MovieScreen.h);
-  // it belongs to the interface and closes itself. Main thread. A factory without one answers
-  // null.
-  virtual MovieScreen* OpenMovieScreen(int32_t /*mode*/) { return nullptr; }
+  // The in-mission movie screen, opened in the mode (with the end-of-game mode's record) and
+  // published (app/Process/MovieScreen.h); it belongs to the interface and closes itself. Main
+  // thread. A factory without one answers null (the record goes); so does a refused record.
+  virtual MovieScreen* OpenMovieScreen(int32_t /*mode*/, std::unique_ptr<GameStatusRecord> /*record*/) {
+    return nullptr;
+  }
   // The screen hider: a full-screen cover that fades in over `fade` seconds, stays `hold`
   // seconds, fades out and closes itself, on application time; with `schedule` it is shown
   // through the main window's schedule, with `noCover` it takes the mouse without darkening.

@@ -28,7 +28,7 @@ bool FadeCmdBase::Progress(float& share) {
   if (m_creationTime < 0.0f) {
     m_creationTime = now;
     if (screen == nullptr) return false;
-    screen->ShowBlackOverlay();
+    screen->ShowFadePanel();
   }
   if (screen == nullptr) return false;
   // A fade of no time (or a negative one) is over in its first step, without dividing by it.
@@ -40,7 +40,7 @@ bool FadeInCmdBasic::Execute(CmdDispatcherBase*) {
   float share = 0.0f;
   if (!Progress(share)) return true;
   const bool done = share > 1.0f;
-  app::MovieScreen::Current()->SetOverlayColor(Black(done ? 255u : Alpha(share)));
+  app::MovieScreen::Current()->SetFadeColour(Black(done ? 255u : Alpha(share)));
   return done;
 }
 
@@ -50,11 +50,11 @@ bool FadeOutCmdBasic::Execute(CmdDispatcherBase*) {
   app::MovieScreen* screen = app::MovieScreen::Current();
   const float left = 1.0f - share;
   if (left > 0.0f) {
-    screen->SetOverlayColor(Black(Alpha(left)));
+    screen->SetFadeColour(Black(Alpha(left)));
     return false;
   }
-  screen->HideBlackOverlay();
-  screen->SetOverlayColor(Black(0u));
+  screen->HideFadePanel();
+  screen->SetFadeColour(Black(0u));
   return true;
 }
 

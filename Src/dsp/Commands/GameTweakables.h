@@ -104,6 +104,8 @@ struct GameTweakables {
   // Scale of the floating markers; the minimap's blink step in seconds.
   float m_fMarkerScale = 6.0f;
   float m_fMinimapBlink = 0.2f;
+  // 1 shows the running camera maneuver's name on the movie screen (a developer's aid).
+  uint8_t m_bShowManeuverName = 0;
 
   // The statistics' points are the sums of the units' "value" divided by this. Fixed, bound to
   // no console variable: mission scripts read the points, so every client must divide alike.

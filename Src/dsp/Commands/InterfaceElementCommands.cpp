@@ -33,7 +33,7 @@ bool GUI_HideMovieBorder::Execute(CmdDispatcherBase* dispatcher) {
 void GUI_HideMovieBorder::Close(CmdDispatcherBase* dispatcher) {
   // The status dialog is never popped by a scene.
   app::MovieScreen* screen = app::MovieScreen::Current();
-  if (screen != nullptr && screen->GetMode() != app::MovieScreen::kModeEndOfGame) screen->PopUI();
+  if (screen != nullptr && screen->GetState() != app::MovieScreen::kModeEndOfGame) screen->PopUI();
   MOBCmdBase::Close(dispatcher);
 }
 
@@ -53,7 +53,7 @@ void GUI_ShowFancy::Serialize(kv::Archive& ar) { ar.BaseClass<MOBCmdBase>(*this)
 GUI_HideFancy::~GUI_HideFancy() {
   app::MovieScreen* screen = app::MovieScreen::Current();
   if (screen == nullptr) return;
-  if (screen->GetMode() == app::MovieScreen::kModeScriptedFancy)
+  if (screen->GetState() == app::MovieScreen::kModeScriptedFancy)
     screen->PopUI();
   else
     kv::kvLog::ErrorA("GUI_HideFancy: Invalid call...");

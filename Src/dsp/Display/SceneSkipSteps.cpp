@@ -35,8 +35,8 @@ void EnableSceneRender(bool enable) {
   if (corvidEngIsCreated()) corvidEngEnableSceneRender(enable);
 }
 
-void ShowSkipOverlay(bool show) {
-  if (app::MovieScreen* screen = app::MovieScreen::Current()) screen->ShowSkipOverlay(show);
+void ShowSkipAnimation(bool show) {
+  if (app::MovieScreen* screen = app::MovieScreen::Current()) screen->ShowSkipAnimation(show);
 }
 
 // The logic game time the battle is run to: the scene's stop plus two seconds, kept in range.
@@ -98,7 +98,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieBegin& command) {
     scene.m_isSkipedMovie = true;
   }
   if (!(now > command.m_endFadeInTime)) return false;
-  ShowSkipOverlay(true);
+  ShowSkipAnimation(true);
   EnableSceneRender(false);
   if (cmd::SceneSkipLink* link = cmd::GetSceneSkipLink()) {
     if (!link->QueueSkip(SkipTarget(scene.m_nSceneEndTime)))
@@ -133,7 +133,7 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieEnd& command) {
   Queue(new MOBFinalize());
   scene.Release(MOBEntity::kSkipChannel, &command);
   scene.m_isSkipedMovie = false;
-  ShowSkipOverlay(false);
+  ShowSkipAnimation(false);
   EnableSceneRender(true);
   Queue(new cmd::FadeOutCmdBasic(cmd::MOBSkipMovieBegin::kFadeTime, 0.0f));
   app::PauseRequests::RequestPause(kScenePauseEnd, false);

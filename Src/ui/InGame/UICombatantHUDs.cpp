@@ -19,8 +19,8 @@
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
-#include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UISlider.h"
+#include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -119,7 +119,8 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
-  if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
+  if (s_withObjectiveContainer)
+    m_showObjectiveInfo = (new UIScenarioInfo(this, kv::kvString(u"objectiveContainer")))->GetEventId();
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
   // asked for by the scene commands from the start, before the screen may load.
@@ -486,8 +487,8 @@ void UICombatantHuman::onSwitchFireRanges() {
 }
 
 void UICombatantHuman::StartFancyCamera() {
-  // The movie screen deletes itself when its last mode goes.
-  if (app::MovieScreen::Current() == nullptr) new UIPlayMovie(app::MovieScreen::kModeFancy);
+  // Through the screen factory; the movie screen closes itself when its last mode goes.
+  if (app::MovieScreen::Current() == nullptr) app::MovieScreen::Push(app::MovieScreen::kModeFancy);
 }
 
 void UICombatantHuman::UpdateIdleCamera() {

@@ -113,7 +113,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   static constexpr int32_t kKeyLeftShift = 42;
   static constexpr int32_t kKeyRightShift = 54;
 
-  // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
+  // Whether new HUDs get their objectives panel "objectiveContainer" (tests switch it).
   static bool s_withObjectiveContainer;
 
   // A HUD of the combatant registered in the battle window (which may be null: then the caller

@@ -16,8 +16,8 @@
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIFrontEndScreens.h"
 #include "ui/InGame/UIMovieWrapper.h"
-#include "ui/InGame/UIPlayMovie.h"
 #include "ui/InGame/UIScreenHider.h"
+#include "ui/Mission/MovieScreen/UIPlayMovie.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -125,7 +125,9 @@ std::unique_ptr<app::SceneMovieWindow> UIInGameScreens::CreateMovieWindow(const 
   return std::make_unique<UISceneMovie>(video, options);
 }
 
-app::MovieScreen* UIInGameScreens::OpenMovieScreen(int32_t mode) { return new UIPlayMovie(mode); }
+app::MovieScreen* UIInGameScreens::OpenMovieScreen(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) {
+  return UIPlayMovie::Open(mode, std::move(record));
+}
 
 void UIInGameScreens::OpenScreenHider(float hold, float fade, bool schedule, bool noCover) {
   static bool s_noRootLogged = false;  // main thread

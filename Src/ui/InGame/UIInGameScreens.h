@@ -1,8 +1,8 @@
 #pragma once
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows and the application its main window
-// (UIAppMain): the battle's root (UICombat), the combatant HUDs, the front-end screens, and the
-// stand-ins of this folder (UIPlayMovie, UIScreenHider). A scene's video plays in the movie screen
+// (UIAppMain): the battle's root (UICombat), the combatant HUDs, the front-end screens, the
+// movie screen (UIPlayMovie, ui/Mission/MovieScreen) and the screen hider (UIScreenHider). A scene's video plays in the movie screen
 // (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
 // no state. The battle's root and its HUDs are built on the main thread: each Create function
@@ -32,9 +32,9 @@ class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::S
   std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t kind) override;
   // Main thread (the dispatcher's video command): a movie screen under the main window.
   std::unique_ptr<app::SceneMovieWindow> CreateMovieWindow(const kv::kvString& video, uint32_t options) override;
-  // The stand-ins of the movie screen (UIPlayMovie) and the screen hider (UIScreenHider, under
-  // the interface root; none without one, said once in the log).
-  app::MovieScreen* OpenMovieScreen(int32_t mode) override;
+  // The movie screen (UIPlayMovie; null for a refused record) and the screen hider
+  // (UIScreenHider, under the interface root; none without one, said once in the log).
+  app::MovieScreen* OpenMovieScreen(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) override;
   void OpenScreenHider(float hold, float fade, bool schedule, bool noCover) override;
   // The game's main window (UIAppMain).
   kv::XWinMain* CreateMainWindow(int32_t queue) override;

@@ -42,20 +42,20 @@ class MusicSound : public test::CategorySound {
 // A movie screen with a mode stack, which closes with its last mode.
 class StackScreen : public test::RecordingMovieScreen {
  public:
-  static StackScreen* Open(int32_t mode) {
+  static StackScreen* Open(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) {
     auto* screen = new StackScreen();
-    screen->PushUI(mode);
+    screen->PushUI(mode, std::move(record));
     return screen;
   }
-  int32_t GetMode() const override { return modes.empty() ? kModeNone : modes.back(); }
-  void PushUI(int32_t mode) override {
-    if (mode != GetMode()) modes.push_back(mode);
+  int32_t GetState() const override { return modes.empty() ? kModeNone : modes.back(); }
+  void PushUI(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) override {
+    if (mode != GetState()) modes.push_back(mode);
+    if (record != nullptr) status = std::move(record);
   }
   void PopUI() override {
     modes.pop_back();
     if (modes.empty()) delete this;
   }
-  void SetGameStatus(std::unique_ptr<app::GameStatusRecord> record) override { status = std::move(record); }
   std::vector<int32_t> modes;
   std::unique_ptr<app::GameStatusRecord> status;
 };
@@ -73,7 +73,9 @@ class StackScreens : public kv::SubsystemImpl<StackScreens>, public app::ScreenF
   std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t) override { return nullptr; }
   std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t) override { return nullptr; }
   std::unique_ptr<app::SceneMovieWindow> CreateMovieWindow(const kv::kvString&, uint32_t) override { return nullptr; }
-  app::MovieScreen* OpenMovieScreen(int32_t mode) override { return StackScreen::Open(mode); }
+  app::MovieScreen* OpenMovieScreen(int32_t mode, std::unique_ptr<app::GameStatusRecord> record) override {
+    return StackScreen::Open(mode, std::move(record));
+  }
 };
 
 class RecordingMinimap : public app::MinimapWindow {

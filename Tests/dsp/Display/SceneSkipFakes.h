@@ -29,15 +29,15 @@ class RecordingMovieScreen : public app::MovieScreen {
  public:
   RecordingMovieScreen() { Publish(this); }
   ~RecordingMovieScreen() override { Withdraw(this); }
-  void ShowBlackOverlay() override { black = true; }
-  void HideBlackOverlay() override { black = false; }
-  bool IsBlackOverlayShown() const override { return black; }
-  void SetOverlayColor(uint32_t argb) override { colour = argb; }
-  uint32_t GetOverlayColor() const override { return colour; }
-  void ShowSkipOverlay(bool show) override { skipOverlay = show; }
-  bool IsSkipOverlayShown() const override { return skipOverlay; }
-  int32_t GetMode() const override { return kModeScene; }
-  void PushUI(int32_t) override {}
+  void ShowFadePanel() override { black = true; }
+  void HideFadePanel() override { black = false; }
+  bool IsFadePanelShown() const override { return black; }
+  void SetFadeColour(uint32_t argb) override { colour = argb; }
+  uint32_t GetFadeColour() const override { return colour; }
+  void ShowSkipAnimation(bool show) override { skipOverlay = show; }
+  bool IsSkipAnimationShown() const override { return skipOverlay; }
+  int32_t GetState() const override { return kModeScene; }
+  void PushUI(int32_t, std::unique_ptr<app::GameStatusRecord>) override {}
   void PopUI() override {}
   void ShowText(const kv::kvString&) override {}
   void ShowHeadText(const kv::kvString&, const kv::kvString&) override {}

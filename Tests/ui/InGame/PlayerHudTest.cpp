@@ -25,8 +25,9 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
-#include "ui/InGame/UIPlayMovie.h"
+#include "ui/Mission/MovieScreen/UIPlayMovie.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -87,6 +88,8 @@ class PlayerHud : public test::GuiFixture {
     scripts.machine = &machine;
     kv::XWinServices::Install(&scripts);
     kv::SubsystemRegistry::RegisterSubsystem(new app::ShortcutManager());
+    // The HUD opens the movie screen through the screen factory.
+    ASSERT_NE(RegisterInGameScreens(), nullptr);
     // The settings store's keys are read at the first query; the user's binding comes after.
     app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_MARKERS);
     app::ShortcutManager::RegisterKeyMapping(app::KEY_COMBAT_MODE_MARKERS, kKeyI);
@@ -228,7 +231,7 @@ TEST_F(PlayerHud, TheCinematicCameraWarnsAfterFifteenIdleSecondsAndStartsAfterTw
   EXPECT_TRUE(hud->IsFancyStarted());
   EXPECT_FALSE(hud->IsFancyWarningShown());
   ASSERT_NE(app::MovieScreen::Current(), nullptr);
-  EXPECT_EQ(app::MovieScreen::Current()->GetMode(), app::MovieScreen::kModeFancy);
+  EXPECT_EQ(app::MovieScreen::Current()->GetState(), app::MovieScreen::kModeFancy);
   UIPlayMovie::CloseCurrent();
   Frame(30.0f);
   EXPECT_EQ(app::MovieScreen::Current(), nullptr) << "once per idle spell";
@@ -241,6 +244,35 @@ TEST_F(PlayerHud, TheCinematicCameraWarnsAfterFifteenIdleSecondsAndStartsAfterTw
   Frame(50.5f);
   EXPECT_TRUE(hud->IsFancyStarted());
   UIPlayMovie::CloseCurrent();
+}
+
+TEST_F(PlayerHud, TheFancyCameraKeyOpensTheMovieScreensTopBarHidesAStillCursorAndEscapeLeaves) {
+  static int s_hidden = 0;
+  UIPlayMovie::SetCursorCall([](bool show) { s_hidden += show ? -1 : 1; });
+  s_hidden = 0;
+  Frame(1.0f);
+  MakeHud();
+  Frame(1.1f);
+  Tap(app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FANCYCAMERA));
+  UIPlayMovie* screen = UIPlayMovie::GetCurrent();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetState(), app::MovieScreen::kModeFancy);
+  const auto shown = [screen](const char16_t* name) {
+    XWin* window = screen->FindChildByName(kvString(name), false);
+    return window != nullptr && window->IsVisibleChain();
+  };
+  EXPECT_TRUE(shown(u"panelTop"));
+  EXPECT_TRUE(shown(u"btFancy"));
+  EXPECT_FALSE(shown(u"lbText"));
+  Frame(2.0f);
+  EXPECT_EQ(s_hidden, 0);
+  Frame(3.2f);
+  EXPECT_EQ(s_hidden, 1) << "hidden after 2 s without a move";
+  Tap(UIPlayMovie::kEscapeKey);
+  Frame(3.3f);
+  EXPECT_EQ(app::MovieScreen::Current(), nullptr) << "Escape leaves the fancy camera";
+  EXPECT_EQ(s_hidden, 0);
+  UIPlayMovie::SetCursorCall(nullptr);
 }
 
 TEST_F(PlayerHud, TheCinematicCameraNeverStartsWithDevGuiOrAPause) {

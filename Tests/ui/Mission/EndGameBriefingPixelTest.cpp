@@ -2,8 +2,9 @@
 // Direct3D 9 back end on the OpenGL executor (offscreen), a won mission of side "allies" with one
 // medal (the sample's) and rating 1. The band rises to its place with the victory title, the
 // reward page shows the medal, and a click on "btnNext" brings the congratulation page with the
-// excellent rating's eagle cell. Without an OpenGL context the test is skipped, except when
-// CI=true.
+// excellent rating's eagle cell. Pushed as the end of the battle onto the movie screen (the
+// sample's screen), the briefing shows its band inside the screen, and its "Quit" stops the game
+// through the logic process. Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include "platform/Window/Mouse.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/Mission/MovieScreenFakes.h"
 #include "ui/InGame/UIAppMain.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "ui/Mission/Briefing/UIEndGameBriefing.h"
+#include "ui/Mission/MovieScreen/UIPlayMovie.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -104,6 +108,7 @@ class EndGameBriefingPixelTest : public testing::Test {
     ASSERT_TRUE(main->CreateRenderers());
   }
   void TearDown() override {
+    if (logic::LGameBase* game = logic::GetCurrentGame()) game->Destroy();
     if (main != nullptr) main->Destroy();
     main = nullptr;
     if (process) process->SetInstance(nullptr);
@@ -221,6 +226,56 @@ TEST_F(EndGameBriefingPixelTest, AWonMissionShowsTheRisenBandTheMedalAndAfterNex
   EXPECT_TRUE(Near(Pixel(eagleX, eagleY), 220, 0, 220)) << std::hex << Pixel(eagleX, eagleY);
   EXPECT_FALSE(Near(Pixel(medalX, medalY), 240, 190, 30)) << "the reward page is gone";
   EXPECT_TRUE(Near(Pixel(bandX, bandY), 30, 110, 210)) << "the band stays";
+}
+
+TEST_F(EndGameBriefingPixelTest, TheMovieScreenShowsTheBriefingOfTheEndAndItsQuitStopsTheGame) {
+  ASSERT_NE(RegisterInGameScreens(), nullptr);
+  auto* logic =
+      static_cast<test::QueuedLogicProcess*>(kv::SubsystemRegistry::RegisterSubsystem(new test::QueuedLogicProcess()));
+  auto* game = new test::CountingStopGame();
+  Frames(1);
+  // As the end-of-game command makes it: a won mission with one medal.
+  auto record = std::make_unique<app::GameStatusRecord>();
+  record->raceId = allies;
+  record->victory = true;
+  record->combatantId = 0;
+  record->resultSide = 0;
+  record->medals = {u"MEDAL_SAMPLE_CROSSROADS"};
+  record->missionRating = 1;
+  app::MovieScreen::Push(app::MovieScreen::kModeEndOfGame, std::move(record));
+  UIPlayMovie* screen = UIPlayMovie::GetCurrent();
+  ASSERT_NE(screen, nullptr);
+  auto* briefing = dynamic_cast<UIEndGameBriefing*>(kv::XWin::FindById(screen->GetBriefingId()));
+  ASSERT_NE(briefing, nullptr);
+  ASSERT_EQ(briefing->GetPages().size(), 2u);
+  Frames(45);
+  ASSERT_TRUE(shot) << "no frame was read";
+  kv::XWin* band = briefing->FindChildByName(kv::kvString(u"BandBk"), false);
+  ASSERT_NE(band, nullptr);
+  const kv::XRect placed = OnScreen(*band);
+  const uint32_t bandX = static_cast<uint32_t>(placed.left + 4);
+  const uint32_t bandY = static_cast<uint32_t>((placed.top + placed.bottom) / 2);
+  EXPECT_TRUE(Near(Pixel(bandX, bandY), 30, 110, 210)) << std::hex << Pixel(bandX, bandY);
+  const uint32_t below = static_cast<uint32_t>(placed.bottom + 40);
+  EXPECT_FALSE(Near(Pixel(bandX, below), 30, 110, 210)) << std::hex << Pixel(bandX, below);
+
+  // "btnNext" twice: the congratulation page, then the end; the briefing's "Quit" pops the
+  // screen's modes and posts the stop.
+  kv::XWin* next = briefing->FindChildByName(kv::kvString(u"btnNext"), false);
+  ASSERT_NE(next, nullptr);
+  const int32_t nextX = static_cast<int32_t>(CentreX(*next)), nextY = static_cast<int32_t>(CentreY(*next));
+  Click(nextX, nextY);
+  Frames(20);
+  EXPECT_EQ(briefing->GetCurrentPage(), 1);
+  Click(nextX, nextY);
+  Frames(1);
+  // Every mode popped: the screen goes at its next frame.
+  EXPECT_TRUE(UIPlayMovie::GetCurrent() == nullptr || UIPlayMovie::GetCurrent()->GetModeStack().empty());
+  EXPECT_EQ(game->stops, 0);
+  logic->RunPosted();
+  EXPECT_EQ(game->stops, 1) << "the battle's game mode is stopped";
+  Frames(60);
+  EXPECT_EQ(UIPlayMovie::GetCurrent(), nullptr);
 }
 
 }  // namespace

@@ -105,3 +105,42 @@ end
 function InitReinforcementMarker(marker)
   InitObject(marker, { width = 16, height = 16 })
 end
+
+-- An objective's button in the objectives panel: its title, the timer panel left of the title
+-- (shown while the objective has a timer) and the panel the click lands on. Main objectives are
+-- brighter than additional ones.
+local function ObjectiveButton(button, color)
+  InitObject(button, { width = 300, height = 22, time_to_live = 10, show_alpha_time = 1, hide_alpha_time = 1 })
+  local click = CreateUI(button, "Panel", "clickPanel")
+  InitObject(click, { child_align = "client", sprite = white, color = "0x30000000" })
+  local timer = CreateUI(button, "Panel", "timerPanel")
+  InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })
+  local time = CreateUI(timer, "Label", "lbTimerText")
+  InitObject(time, { child_align = "client", text = "", text_align = "center", text_valign = "middle" })
+  local title = CreateUI(button, "Label", "lbText")
+  InitObject(title, { child_align = "client", margin_left = 4, text = "", text_valign = "middle", color = color })
+end
+
+function InitUIObjectiveButtonCtrl_main(button)
+  ObjectiveButton(button, "0xFFF0E0A0")
+end
+
+function InitUIObjectiveButtonCtrl_addition(button)
+  ObjectiveButton(button, "0xFFC0C0C0")
+end
+
+-- The title of a newly shown objective, large in the upper middle of the screen, before it flies
+-- to its button.
+local function ObjectiveVisualizer(visualizer, color)
+  InitObject(visualizer, { left = 340, top = 160, width = 600, height = 48, live_time = 3, disappear_time = 1 })
+  local title = CreateUI(visualizer, "Label", "txtTitle")
+  InitObject(title, { child_align = "client", text = "", text_align = "center", text_valign = "middle", color = color })
+end
+
+function InitUIObjectiveVisualizerMain(visualizer)
+  ObjectiveVisualizer(visualizer, "0xFFF0E0A0")
+end
+
+function InitUIObjectiveVisualizerAddition(visualizer)
+  ObjectiveVisualizer(visualizer, "0xFFC0C0C0")
+end
