@@ -323,11 +323,6 @@ kvString XWin::GetFullName() const {
   return kvString::Format(u"%04d.", m_id) + m_name;
 }
 
-kvGUIRenderer* XWin::GetRenderer() const {
-  XWinMain* root = XWinMain::GetRoot();
-  return root ? root->GetEffectRenderer() : nullptr;
-}
-
 void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {
   ModifyFlags(set, clear);
   for (XWin* child : m_children) child->ModifyFlagsRecursive(set, clear);
