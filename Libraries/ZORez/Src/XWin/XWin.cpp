@@ -270,11 +270,7 @@ void XWin::onDraw() {
   }
 }
 
-void XWin::DrawAsChild() {
-  if (!HasFlag(kHasEffect)) {
-    onDraw();
-    return;
-  }
+void XWin::DrawWithEffect() {
   // The effect stays pushed for the whole subtree, so that a fade reaches every draw inside it.
   kvEffectStackMark mark;
   ApplyEffect(mark);

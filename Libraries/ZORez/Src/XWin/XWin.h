@@ -112,7 +112,14 @@ class XWin : public virtual kvEventer {
   virtual void Refresh();
 
   // Draws the window as its parent's drawing does: within its timed effect when it has one.
-  void DrawAsChild();
+  // Inline: every window of every frame passes here, mostly without an effect.
+  void DrawAsChild() {
+    if (HasFlag(kHasEffect)) {
+      DrawWithEffect();
+    } else {
+      onDraw();
+    }
+  }
 
   int32_t GetId() const { return m_id; }
   const kvString& GetWindowName() const { return m_name; }
@@ -209,6 +216,7 @@ class XWin : public virtual kvEventer {
     if (((flags ^ m_flags) & kVisible) != 0) NoteShapeChange();
   }
   void LinkChild(XWin* child, bool atEnd);
+  void DrawWithEffect();
   static void FocusTabStop(XWin* window, int step);
 
   int32_t m_id;
