@@ -303,8 +303,11 @@ TEST_F(GuiRendererTest, UnscaledConversionsMatchTheFloatFormEvenAtTheExtremes) {
       EXPECT_EQ(kvGUIRenderer::ScaleValue(v), reference(v));
       EXPECT_EQ(kvGUIRenderer::UnscaleValue(v), reference(v));
     }
+    // Also both sides of the screen-sized values (0 to 2^21 - 1) converted without wide sums.
     for (const kvGUIRect& r : {kvGUIRect{-3, -1, 5, 7}, kvGUIRect{10, 10, 4, 4}, kvGUIRect{0, 0, 20000001, 3},
-                               kvGUIRect{-4194304, 2, 0, 9}}) {
+                               kvGUIRect{-4194304, 2, 0, 9}, kvGUIRect{0, 0, 2097151, 2097151},
+                               kvGUIRect{2097151, 5, 0, 0}, kvGUIRect{2097152, 0, 0, 2097152},
+                               kvGUIRect{4194303, 4194303, 0, 0}, kvGUIRect{0, -1, 2097151, 2097150}}) {
       const kvGUIRect s = kvGUIRenderer::ScaleRect(r);
       const int32_t width = reference(std::abs(r.right - r.left));
       const int32_t height = reference(std::abs(r.bottom - r.top));
@@ -316,6 +319,33 @@ TEST_F(GuiRendererTest, UnscaledConversionsMatchTheFloatFormEvenAtTheExtremes) {
     }
   }
   kvGUIRenderer::ResetScale();
+}
+
+// The conversions test for the unit scale inline: what they use must follow every change of the
+// stack's top, not only the first push.
+TEST_F(GuiRendererTest, ConversionsFollowTheTopOfTheScaleStack) {
+  const kvGUIRect r{10, 20, 30, 60};
+  const auto scaledRight = [&r]() { return kvGUIRenderer::ScaleRect(r).right; };
+  EXPECT_EQ(scaledRight(), 30);
+  kvGUIRenderer::PushScale(2.0f);
+  EXPECT_EQ(scaledRight(), 60);
+  EXPECT_EQ(kvGUIRenderer::UnscaleValue(40), 20);
+  kvGUIRenderer::PushScale(1.0f);
+  EXPECT_EQ(scaledRight(), 30);
+  kvGUIRenderer::PushScale(0.0f);  // no positive scale: the unit
+  EXPECT_EQ(scaledRight(), 30);
+  kvGUIRenderer::PopScale();
+  kvGUIRenderer::PopScale();
+  EXPECT_EQ(scaledRight(), 60) << "back to 2 after two pops";
+  EXPECT_EQ(kvGUIRenderer::ScaleValue(7), 14);
+  kvGUIRenderer::PushScale(3.0f);
+  kvGUIRenderer::ResetScale();
+  EXPECT_EQ(scaledRight(), 30) << "reset to the bottom";
+  EXPECT_EQ(kvGUIRenderer::UnscaleRect(r).bottom, 60);
+  kvGUIRenderer::PushScale(0.5f);
+  EXPECT_EQ(kvGUIRenderer::UnscaleRect(r).bottom, 120);
+  EXPECT_FLOAT_EQ(kvGUIRenderer::PopScale(), 0.5f);
+  EXPECT_EQ(kvGUIRenderer::UnscaleRect(r).bottom, 60);
 }
 
 TEST_F(GuiRendererTest, TheRecordingRendererMeasuresByFixedMetrics) {

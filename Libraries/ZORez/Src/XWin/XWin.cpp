@@ -270,11 +270,7 @@ void XWin::onDraw() {
   }
 }
 
-void XWin::DrawAsChild() {
-  if (!HasFlag(kHasEffect)) {
-    onDraw();
-    return;
-  }
+void XWin::DrawWithEffect() {
   // The effect stays pushed for the whole subtree, so that a fade reaches every draw inside it.
   kvEffectStackMark mark;
   ApplyEffect(mark);
@@ -321,11 +317,6 @@ kvString XWin::GetEventerName() const {
 kvString XWin::GetFullName() const {
   if (m_parent != nullptr) return m_parent->GetFullName() + u"." + m_name;
   return kvString::Format(u"%04d.", m_id) + m_name;
-}
-
-kvGUIRenderer* XWin::GetRenderer() const {
-  XWinMain* root = XWinMain::GetRoot();
-  return root ? root->GetEffectRenderer() : nullptr;
 }
 
 void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {

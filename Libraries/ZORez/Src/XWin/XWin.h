@@ -112,7 +112,14 @@ class XWin : public virtual kvEventer {
   virtual void Refresh();
 
   // Draws the window as its parent's drawing does: within its timed effect when it has one.
-  void DrawAsChild();
+  // Inline: every window of every frame passes here, mostly without an effect.
+  void DrawAsChild() {
+    if (HasFlag(kHasEffect)) {
+      DrawWithEffect();
+    } else {
+      onDraw();
+    }
+  }
 
   int32_t GetId() const { return m_id; }
   const kvString& GetWindowName() const { return m_name; }
@@ -150,8 +157,9 @@ class XWin : public virtual kvEventer {
   uint32_t GetColour() const { return m_colour; }
   void SetColour(uint32_t colour) { m_colour = colour; }
   kvEffect* GetEffect() const { return m_effect; }
-  // The root's GUI renderer (null until the root has one).
-  kvGUIRenderer* GetRenderer() const;
+  // The root's GUI renderer (null until the root has one). Asked by every draw: the root keeps
+  // it in a static as it changes, so that asking is one load.
+  kvGUIRenderer* GetRenderer() const { return s_rootRenderer.load(std::memory_order_relaxed); }
 
   // Links the child at the end (before the topmost run unless it is topmost itself) or, with
   // atEnd false, at the front; sets its parent and, without an active child, picks one.
@@ -200,11 +208,15 @@ class XWin : public virtual kvEventer {
  private:
   // Windows may be built on another thread: the epoch is atomic (relaxed: it orders nothing).
   static inline std::atomic<uint64_t> s_shapeEpoch{0};
+  // The current root's effect renderer; written by kv::XWinMain only.
+  friend class XWinMain;
+  static inline std::atomic<kvGUIRenderer*> s_rootRenderer{nullptr};
   static void NoteShapeChange() { s_shapeEpoch.fetch_add(1, std::memory_order_relaxed); }
   void NoteFlags(uint32_t flags) const {
     if (((flags ^ m_flags) & kVisible) != 0) NoteShapeChange();
   }
   void LinkChild(XWin* child, bool atEnd);
+  void DrawWithEffect();
   static void FocusTabStop(XWin* window, int step);
 
   int32_t m_id;

@@ -49,6 +49,7 @@ XWin* HitTestForHint(XWin* window, XPoint point) {
 
 XWinMain::XWinMain(int32_t queue) : XWin(nullptr, kvString(u"XWinMain")), m_queue(queue) {
   g_root.store(this);
+  s_rootRenderer.store(m_renderer, std::memory_order_relaxed);
   kvEventManager* events = kvEventManager::Instance();
   if (events == nullptr || GetEventerId() == -1) return;
   events->AddListener(kvString(u"Input.OnMouseMove"), GetEventerId(), this, &XWinMain::OnMouseMove, queue);
@@ -60,7 +61,7 @@ XWinMain::XWinMain(int32_t queue) : XWin(nullptr, kvString(u"XWinMain")), m_queu
 
 XWinMain::~XWinMain() {
   XWinMain* self = this;
-  g_root.compare_exchange_strong(self, nullptr);
+  if (g_root.compare_exchange_strong(self, nullptr)) s_rootRenderer.store(nullptr, std::memory_order_relaxed);
   // The listeners call into this object: they go before its members do.
   Unregister();
   delete m_skin;
@@ -73,6 +74,7 @@ XWinMain* XWinMain::GetRoot() { return g_root.load(); }
 
 bool XWinMain::CreateRenderers() {
   if (m_renderer == nullptr) m_renderer = new kvEffectualRenderer();
+  if (g_root.load() == this) s_rootRenderer.store(m_renderer, std::memory_order_relaxed);
   if (m_skin == nullptr) m_skin = new XSkinManager();
   return true;
 }

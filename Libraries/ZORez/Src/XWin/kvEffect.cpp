@@ -10,11 +10,6 @@
 namespace kv {
 namespace {
 
-std::vector<kvEffect*>& ActiveList() {
-  static std::vector<kvEffect*> list;
-  return list;
-}
-
 float Now() { return XWinServices::Get().GetTimeSeconds(true); }
 
 // Alpha factors stay within 0..1 (a text that reads as no number counts as 0).
@@ -133,24 +128,20 @@ bool kvEffect::IsStopped() {
 void kvEffect::PushActive(kvEffect* effect) {
   if (effect == nullptr) return;
   if (effect->m_flags & kStopRequested) effect->m_flags &= ~(kRunning | kStopRequested);
-  if (effect->m_flags & kRunning) ActiveList().push_back(effect);
+  if (effect->m_flags & kRunning) s_active.push_back(effect);
 }
 
-void kvEffect::ApplyAll(uint32_t& colour) {
-  for (kvEffect* effect : ActiveList()) effect->Apply(colour);
-}
-
-size_t kvEffect::ActiveCount() { return ActiveList().size(); }
+size_t kvEffect::ActiveCount() { return s_active.size(); }
 
 kvEffect* kvEffect::Active(size_t index) {
-  const std::vector<kvEffect*>& list = ActiveList();
+  const std::vector<kvEffect*>& list = s_active;
   return index < list.size() ? list[index] : nullptr;
 }
 
-kvEffectStackMark::kvEffectStackMark() : m_length(ActiveList().size()) {}
+kvEffectStackMark::kvEffectStackMark() : m_length(kvEffect::s_active.size()) {}
 
 void kvEffectStackMark::Restore() {
-  std::vector<kvEffect*>& list = ActiveList();
+  std::vector<kvEffect*>& list = kvEffect::s_active;
   if (list.size() > m_length) list.resize(m_length);
 }
 

@@ -9,6 +9,7 @@
 // emptied inside one drawing pass. The clock is the toolkit services' wall clock.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 
@@ -50,8 +51,11 @@ class kvEffect {
 
   // A pending stop request is carried out; a running effect is then appended to the active list.
   static void PushActive(kvEffect* effect);
-  // Applies every active effect to the colour, in list order.
-  static void ApplyAll(uint32_t& colour);
+  // Applies every active effect to the colour, in list order. Every draw of the effect renderer
+  // asks, mostly of an empty list: inline, so that asking costs no call.
+  static void ApplyAll(uint32_t& colour) {
+    for (kvEffect* effect : s_active) effect->Apply(colour);
+  }
   // The active list, oldest first.
   static size_t ActiveCount();
   static kvEffect* Active(size_t index);
@@ -63,6 +67,10 @@ class kvEffect {
   float m_duration;
   float m_startTime;
   uint32_t m_flags;
+
+  friend class kvEffectStackMark;
+  // The active list (constant-initialised: no guard to test on every draw).
+  static inline constinit std::vector<kvEffect*> s_active;
 };
 
 // Records the active list's length; Restore (and the destructor) cut the list back to it.

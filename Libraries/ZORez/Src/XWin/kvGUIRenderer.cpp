@@ -36,29 +36,9 @@ int32_t Round(float v) {
   return static_cast<int32_t>(r);
 }
 
-// At scale 1 (or none set yet) a coordinate of less than 2^22 either way converts exactly: v + 0.5
-// truncated towards zero is v itself, or v + 1 below zero. Every draw converts its rectangle, so
-// the common unscaled case takes the integer form and skips the float round trip.
-constexpr int32_t kExactLimit = 1 << 22;
-bool Exact(int32_t v) { return v > -kExactLimit && v < kExactLimit; }
-int32_t RoundExact(int32_t v) { return v < 0 ? v + 1 : v; }
-
 int32_t Distance(int32_t a, int32_t b) {
   const int64_t d = static_cast<int64_t>(b) - static_cast<int64_t>(a);
   return static_cast<int32_t>(std::min<int64_t>(d < 0 ? -d : d, INT32_MAX));
-}
-
-// The rectangle as the unscaled conversion gives it, when all its values convert exactly.
-bool UnitRect(const kvGUIRect& rect, float scale, kvGUIRect& out) {
-  if (scale != 1.0f) return false;
-  const int32_t width = Distance(rect.left, rect.right);
-  const int32_t height = Distance(rect.top, rect.bottom);
-  if (!Exact(rect.left) || !Exact(rect.top) || !Exact(width) || !Exact(height)) return false;
-  out.left = RoundExact(rect.left);
-  out.top = RoundExact(rect.top);
-  out.right = out.left + width;
-  out.bottom = out.top + height;
-  return true;
 }
 
 // Copies at most `limit` units of the null-ended text into `out` (zero-filled before).
@@ -388,38 +368,33 @@ void kvGUIRenderer::PushScale(float scale) {
   ScaleStack& stack = Scales();
   if (stack.top + 1 >= kScaleDepth) return;
   stack.entries[++stack.top] = scale;
+  NoteScale(scale);
 }
 
 float kvGUIRenderer::PopScale() {
   ScaleStack& stack = Scales();
   const float top = stack.entries[stack.top];
   if (stack.top > 0) --stack.top;
+  NoteScale(stack.entries[stack.top]);
   return top;
 }
 
 float kvGUIRenderer::GetScale() { return Scales().entries[Scales().top]; }
 
-void kvGUIRenderer::ResetScale() { Scales().top = 0; }
-
-kvGUIRect kvGUIRenderer::ScaleRect(const kvGUIRect& rect) {
-  const float s = ConversionScale();
-  kvGUIRect out;
-  if (UnitRect(rect, s, out)) return out;
-  out.left = Round(static_cast<float>(rect.left) * s);
-  out.top = Round(static_cast<float>(rect.top) * s);
-  out.right = out.left + Round(static_cast<float>(Distance(rect.left, rect.right)) * s);
-  out.bottom = out.top + Round(static_cast<float>(Distance(rect.top, rect.bottom)) * s);
-  return out;
+void kvGUIRenderer::ResetScale() {
+  Scales().top = 0;
+  NoteScale(Scales().entries[0]);
 }
 
-kvGUIRect kvGUIRenderer::UnscaleRect(const kvGUIRect& rect) {
+kvGUIRect kvGUIRenderer::ConvertRect(const kvGUIRect& rect, bool scale) {
   const float s = ConversionScale();
   kvGUIRect out;
-  if (UnitRect(rect, s, out)) return out;
-  out.left = Round(static_cast<float>(rect.left) / s);
-  out.top = Round(static_cast<float>(rect.top) / s);
-  out.right = out.left + Round(static_cast<float>(Distance(rect.left, rect.right)) / s);
-  out.bottom = out.top + Round(static_cast<float>(Distance(rect.top, rect.bottom)) / s);
+  if (s == 1.0f && UnitRect(rect, out)) return out;
+  const auto convert = [s, scale](int32_t v) { return Round(scale ? static_cast<float>(v) * s : static_cast<float>(v) / s); };
+  out.left = convert(rect.left);
+  out.top = convert(rect.top);
+  out.right = out.left + convert(Distance(rect.left, rect.right));
+  out.bottom = out.top + convert(Distance(rect.top, rect.bottom));
   return out;
 }
 
@@ -433,16 +408,10 @@ kvGUIRectF kvGUIRenderer::UnscaleRectF(const kvGUIRectF& rect) {
   return kvGUIRectF{rect.left / s, rect.top / s, rect.right / s, rect.bottom / s};
 }
 
-int32_t kvGUIRenderer::ScaleValue(int32_t value) {
+int32_t kvGUIRenderer::ConvertValue(int32_t value, bool scale) {
   const float s = ConversionScale();
   if (s == 1.0f && Exact(value)) return RoundExact(value);
-  return Round(static_cast<float>(value) * s);
-}
-
-int32_t kvGUIRenderer::UnscaleValue(int32_t value) {
-  const float s = ConversionScale();
-  if (s == 1.0f && Exact(value)) return RoundExact(value);
-  return Round(static_cast<float>(value) / s);
+  return Round(scale ? static_cast<float>(value) * s : static_cast<float>(value) / s);
 }
 
 float kvGUIRenderer::ScaleValueF(float value) { return value * ConversionScale(); }

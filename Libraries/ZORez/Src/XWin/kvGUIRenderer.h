@@ -271,16 +271,73 @@ class kvGUIRenderer {
   static void PushScale(float scale);
   static float PopScale();
   static float GetScale();
-  static kvGUIRect ScaleRect(const kvGUIRect& rect);
-  static kvGUIRect UnscaleRect(const kvGUIRect& rect);
+  static kvGUIRect ScaleRect(const kvGUIRect& rect) {
+    kvGUIRect out;
+    return s_unitScale && UnitRect(rect, out) ? out : ConvertRect(rect, true);
+  }
+  static kvGUIRect UnscaleRect(const kvGUIRect& rect) {
+    kvGUIRect out;
+    return s_unitScale && UnitRect(rect, out) ? out : ConvertRect(rect, false);
+  }
   static kvGUIRectF ScaleRectF(const kvGUIRectF& rect);
   static kvGUIRectF UnscaleRectF(const kvGUIRectF& rect);
-  static int32_t ScaleValue(int32_t value);
-  static int32_t UnscaleValue(int32_t value);
+  static int32_t ScaleValue(int32_t value) {
+    return s_unitScale && Exact(value) ? RoundExact(value) : ConvertValue(value, true);
+  }
+  static int32_t UnscaleValue(int32_t value) {
+    return s_unitScale && Exact(value) ? RoundExact(value) : ConvertValue(value, false);
+  }
   static float ScaleValueF(float value);
   static float UnscaleValueF(float value);
   // Back to the bottom entry alone (tests).
   static void ResetScale();
+
+ private:
+  // Every draw converts its rectangle, so the common case is tested inline: while the conversion
+  // scale is 1 (or none is set yet), a coordinate of less than 2^22 either way converts exactly:
+  // v + 0.5 truncated towards zero is v itself, or v + 1 below zero. The flag follows the top of
+  // the scale stack.
+  static constexpr int32_t kExactLimit = 1 << 22;
+  static inline bool s_unitScale = true;
+  static bool Exact(int32_t v) { return v > -kExactLimit && v < kExactLimit; }
+  static int32_t RoundExact(int32_t v) { return v < 0 ? v + 1 : v; }
+  // The rectangle as the unit conversion gives it, when all its values convert exactly. Each
+  // value is out of range exactly when its offset by the limit is (as an unsigned number) not
+  // below twice the limit, so the four tests are or-ed without branches.
+  static bool UnitRect(const kvGUIRect& rect, kvGUIRect& out) {
+    // Values from 0 to below half the limit (every rectangle on a screen) are tested at once,
+    // convert to themselves, and their distances are below the limit.
+    constexpr uint32_t kHalf = static_cast<uint32_t>(kExactLimit) / 2;
+    if ((static_cast<uint32_t>(rect.left) | static_cast<uint32_t>(rect.top) | static_cast<uint32_t>(rect.right) |
+         static_cast<uint32_t>(rect.bottom)) < kHalf) {
+      const int32_t w = rect.right - rect.left;
+      const int32_t h = rect.bottom - rect.top;
+      out.left = rect.left;
+      out.top = rect.top;
+      out.right = rect.left + (w < 0 ? -w : w);
+      out.bottom = rect.top + (h < 0 ? -h : h);
+      return true;
+    }
+    const int64_t dx = int64_t{rect.right} - rect.left;
+    const int64_t dy = int64_t{rect.bottom} - rect.top;
+    const uint64_t width = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+    const uint64_t height = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+    constexpr uint64_t kSpan = 2 * static_cast<uint64_t>(kExactLimit) - 1;
+    const auto outside = [](int32_t v) { return static_cast<uint64_t>(int64_t{v} + kExactLimit - 1) >= kSpan; };
+    if (outside(rect.left) | outside(rect.top) | (width >= static_cast<uint64_t>(kExactLimit)) |
+        (height >= static_cast<uint64_t>(kExactLimit))) {
+      return false;
+    }
+    out.left = RoundExact(rect.left);
+    out.top = RoundExact(rect.top);
+    out.right = out.left + static_cast<int32_t>(width);
+    out.bottom = out.top + static_cast<int32_t>(height);
+    return true;
+  }
+  // The conversions by the current scale (multiplying, or dividing with `scale` false).
+  static kvGUIRect ConvertRect(const kvGUIRect& rect, bool scale);
+  static int32_t ConvertValue(int32_t value, bool scale);
+  static void NoteScale(float top) { s_unitScale = !(top > 0.0f) || top == 1.0f; }
 
  protected:
   // A new texture object of the size for a recipe's CreateTexture; null when the renderer makes

@@ -404,6 +404,19 @@ void kvSpriteDesc::TileLayer(kvTextureCreator& creator, const kvString& name, co
 
 void kvSpriteDesc::Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
                         bool recomposeOnResize, float angle) {
+  static constexpr kvGUIRect kWholeSource{};
+  // The steady frame: a named background composed at the size it is drawn at is drawn at once
+  // (a size equal to the composed one is within the coordinate bound: no clamp to apply).
+  if (const kvSpriteLayer* back = m_layers[0].get();
+      back != nullptr && !back->textureName.empty() && m_laidOut && m_texture != -1 && renderer != nullptr) {
+    const int64_t w = int64_t{rect.right} - rect.left;
+    const int64_t h = int64_t{rect.bottom} - rect.top;
+    if (w == m_width && h == m_height && w >= 0 && h >= 0) {
+      renderer->DrawTexture(m_texture, rect, angle, source != nullptr ? *source : kWholeSource,
+                            m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
+      return;
+    }
+  }
   if (FirstNamedLayer() == nullptr) {
     if (!m_laidOut && m_frameIndex > 0) Layout(renderer, 0, 0);
     return;
@@ -414,11 +427,12 @@ void kvSpriteDesc::Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const 
   const int64_t height = std::llabs(int64_t{rect.top} - rect.bottom);
   const auto w = static_cast<int32_t>(std::min<int64_t>(width, kMaxCoordinate));
   const auto h = static_cast<int32_t>(std::min<int64_t>(height, kMaxCoordinate));
-  if (!m_laidOut || (recomposeOnResize && (w != m_width || h != m_height) && !HasNaturalSize())) {
+  if (!m_laidOut || (recomposeOnResize && (w != m_width || h != m_height) && !HasNaturalSize())) [[unlikely]] {
     Layout(renderer, w, h);
+    if (m_texture == -1) return;
   }
-  if (m_texture == -1 || renderer == nullptr) return;
-  renderer->DrawTexture(m_texture, rect, angle, source ? *source : kvGUIRect{}, used, 1);
+  if (renderer == nullptr) return;
+  renderer->DrawTexture(m_texture, rect, angle, source != nullptr ? *source : kWholeSource, used, 1);
 }
 
 kvFontRef::~kvFontRef() {
@@ -430,7 +444,7 @@ void kvFontRef::SetSpecifier(const kvString& specifier) {
   m_state = 1;
 }
 
-int32_t kvFontRef::Acquire(kvGUIRenderer* renderer) {
+int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
   if (renderer == nullptr && XWinServices::IsInstalled()) renderer = XWinServices::Get().GetGUIRenderer();
   if (renderer == nullptr) return m_id;
   if (m_state == 1) {

@@ -146,7 +146,8 @@ class kvFontRef {
   // The font id, made when needed through the renderer (null: the toolkit services' renderer,
   // the engine's, which holds the fonts and outlives every window). A specifier that cannot be
   // made is dropped and the default font used.
-  int32_t Acquire(kvGUIRenderer* renderer = nullptr);
+  // A made font is answered without asking for a renderer: every frame draws with it.
+  int32_t Acquire(kvGUIRenderer* renderer = nullptr) { return m_state == 2 ? m_id : Make(renderer); }
   // Makes the font again (after a device reset, a scale or a skin change).
   int32_t Recreate(kvGUIRenderer* renderer = nullptr);
   // The specifier is empty and the text absent or empty.
@@ -157,6 +158,8 @@ class kvFontRef {
   const kvString& GetSpecifier() const { return m_specifier; }
 
  private:
+  int32_t Make(kvGUIRenderer* renderer);
+
   int32_t m_id = -1;
   int32_t m_state = 0;  // 0 no specifier, 1 set but not made, 2 made
   kvString m_specifier;
