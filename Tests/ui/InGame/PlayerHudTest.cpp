@@ -282,12 +282,12 @@ TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingIts
   EXPECT_EQ(hud->FindChildByName(kvString(u"gui_backplane"), false), nullptr) << "not loaded off the main thread";
   auto* early = dynamic_cast<UIMinimap*>(hud->FindChildByName(kvString(u"minimap"), false));
   ASSERT_NE(early, nullptr);
-  early->AddMarkerWindow(new kv::XWinLua(early, kvString(u"marker")), 10.0f, 20.0f);
+  early->PlaceChildAt(10.0f, 20.0f, new kv::XWinLua(early, kvString(u"marker")));
   root->InsertChild(hud, true);
   root->Run();
   ASSERT_TRUE(hud->IsGuiCreated());
   EXPECT_EQ(hud->FindChildByName(kvString(u"minimap"), false), early);
-  EXPECT_EQ(early->GetMarkers().size(), 1u);
+  EXPECT_NE(early->FindChildByName(kvString(u"marker"), true), nullptr);
   const std::list<XWin*>& children = hud->GetChildren();
   const auto at = [&children](const char16_t* name) {
     size_t index = 0;
@@ -354,7 +354,7 @@ class MinimapCamera : public testing::Test {
     handler = new app::CameraHandler();
     kv::SubsystemRegistry::RegisterSubsystem(handler);
     handler->SetWorldSize(1000, 800);
-    minimap = new UIMinimap(nullptr);
+    minimap = new UIMinimap(nullptr, nullptr);
   }
   void TearDown() override {
     minimap->Destroy();
