@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "app/Camera/ShortcutManager.h"
@@ -18,6 +19,7 @@
 #include "logic/Combat/Combat.h"
 #include "logic/Core/DataLock.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
@@ -296,12 +298,18 @@ void UICombatantHuman::BindButtons() {
 
 void UICombatantHuman::ReadMapData() {
   UIMinimap* minimap = GetMinimap();
-  logic::GameClient* client = logic::GetCurrentGameClient();
-  logic::Combat* battle = client != nullptr ? client->GetCombat() : nullptr;
+  int32_t scenarioId = -1;
+  {
+    // The client and its battle live while the lock is held; the data lock comes after it.
+    std::lock_guard hold(logic::GameClientLock());
+    logic::GameClient* client = logic::GetCurrentGameClient();
+    const logic::Combat* battle = client != nullptr ? client->GetCombat() : nullptr;
+    if (battle != nullptr) scenarioId = battle->GetScenarioNodeId();
+  }
   kv::kvDataManager* data = kv::kvDataManager::Instance();
-  if (minimap == nullptr || battle == nullptr || data == nullptr) return;
+  if (minimap == nullptr || scenarioId == -1 || data == nullptr) return;
   logic::DataLock lock(*data);
-  kv::kvDMNode* scenario = data->GetNodeById(battle->GetScenarioNodeId());
+  kv::kvDMNode* scenario = data->GetNodeById(scenarioId);
   if (scenario == nullptr) return;
   minimap->SetPicture(scenario->GetValueByPath(u"landscape/minimap_picture", Variant::fromWString(u"")).toWString());
   minimap->SetRotation(scenario->GetValueByPath(u"landscape/minimap_rotation", Variant::fromInt(0)).toInt());

@@ -37,7 +37,8 @@ function InitUI(hud)
   Plate(bar, panelColor, 0.85)
 
   local minimap = CreateUI(hud, "UIMinimap", "minimap")
-  InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6 })
+  InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
+                        map_left = 10, map_top = 10, map_width = 160, map_height = 160 })
   Plate(minimap, "0x4C6A3C", 1.0)
 
   local companies = CreateUI(hud, "UICompaniesContainer", "companies_place")

@@ -1,0 +1,287 @@
+// The minimap control under the interface's root, its input injected through the window layer,
+// the engine facade answering the camera and the (flat) ground: the conversions between world,
+// map and screen points with and without rotation, on a world whose sides differ; the half-open
+// map area; a press or drag on the map area moving the camera, a press on the frame doing
+// nothing, a drag leaving the map keeping the capture; the script markers and placed windows;
+// the segment crossings kept for the drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Camera/CameraHandler.h"
+#include "engine/Facade/corvidEng.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "ui/InGame/UIMinimap.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XSprite.h"
+
+namespace {
+
+using kv::XPoint;
+using kv::XWin;
+
+// A 200 x 180 minimap at (100, 200) whose map area is 160 x 120 at (10, 20) inside it, over a
+// world of 1000 x 800 (so 1000 units span both sides of the map area).
+class Minimap : public test::GuiFixture {
+ protected:
+  static constexpr int32_t kLeft = 100;
+  static constexpr int32_t kTop = 200;
+
+  void SetUp() override {
+    GuiFixture::SetUp();
+    test::ResetEngineFacade();
+    ASSERT_TRUE(test::StartEngineFacade(64, 48));
+    handler = new app::CameraHandler();
+    kv::SubsystemRegistry::RegisterSubsystem(handler);
+    handler->SetWorldSize(1000, 800);
+    minimap = new UIMinimap(root, nullptr);
+    minimap->MoveTo(kLeft, kTop);
+    minimap->SetSize(200, 180);
+    // The size keys come after the offsets: an offset moves the area with its size kept.
+    minimap->InitValue("map_width", kv::variant::FromInt(50));
+    minimap->InitValue("map_left", kv::variant::FromInt(10));
+    minimap->InitValue("map_top", kv::variant::FromInt(20));
+    minimap->InitValue("map_width", kv::variant::FromInt(160));
+    minimap->InitValue("map_height", kv::variant::FromInt(120));
+    LookDownFrom(300.0f, 60.0f, 300.0f);
+  }
+  void TearDown() override {
+    kv::XWin::ReleaseMouse();
+    minimap->Destroy();
+    kv::SubsystemRegistry::ShutdownSubsystem(handler);
+    test::ResetEngineFacade();
+    GuiFixture::TearDown();
+  }
+  static void LookDownFrom(float x, float y, float z) {
+    crvMat34 camera;
+    camera.z = {0.0f, -1.0f, 0.0f};
+    camera.translation = {x, y, z};
+    corvidEngSetCameraTransformation(camera);
+  }
+  static crvVec3 Camera() {
+    crvMat34 camera;
+    corvidEngGetCameraTransformation(camera);
+    return camera.translation;
+  }
+  // The screen point of a map-area pixel.
+  static XPoint Screen(XPoint map) { return {kLeft + 10 + map.x, kTop + 20 + map.y}; }
+
+  app::CameraHandler* handler = nullptr;
+  UIMinimap* minimap = nullptr;
+};
+
+TEST_F(Minimap, TheLuaKeysPlaceTheMapAreaInsideTheWindow) {
+  EXPECT_EQ(minimap->GetMapArea(), (kv::XRect{10, 20, 170, 140}));
+  minimap->InitValue("map_left", kv::variant::FromInt(0));
+  EXPECT_EQ(minimap->GetMapArea(), (kv::XRect{0, 20, 160, 140})) << "the width kept";
+}
+
+// Rotation 0: world (x, y) is map (y * w / m, x * h / m), m the larger world side; the larger
+// side fills the area, the smaller leaves a strip empty.
+TEST_F(Minimap, WorldToMapFollowsTheWorldsYAcrossAndItsXDownScaledByTheLargerSide) {
+  struct Case {
+    float x, y;
+    XPoint map;
+  };
+  for (const Case& c : {Case{500.0f, 250.0f, {40, 60}}, Case{0.0f, 0.0f, {0, 0}}, Case{1000.0f, 800.0f, {128, 120}},
+                        Case{999.0f, 1.0f, {0, 119}}}) {
+    EXPECT_EQ(minimap->WorldToMap(c.x, c.y), c.map) << c.x << ", " << c.y;
+  }
+  handler->SetWorldSize(500, 1000);
+  EXPECT_EQ(minimap->WorldToMap(500.0f, 1000.0f), (XPoint{160, 60})) << "the larger side is y now";
+}
+
+// Rotation 90 turns points about the area's centre (80, 60); the picture is not turned.
+TEST_F(Minimap, ARotationTurnsPointsAboutTheAreasCentre) {
+  minimap->SetRotation(90);
+  EXPECT_NEAR(minimap->GetRotation(), 1.5707963f, 1e-6f);
+  EXPECT_EQ(minimap->WorldToMap(500.0f, 250.0f), (XPoint{80, 20})) << "40 left of the centre turns to 40 above";
+  EXPECT_EQ(minimap->WorldToMap(500.0f, 500.0f), (XPoint{80, 60})) << "the centre stays";
+  EXPECT_EQ(minimap->RotatePoint({100, 60}, 1.5707963f), (XPoint{80, 80}));
+}
+
+// ScreenToWorld undoes WorldToMap up to the whole pixel: 1000 / 160 units across, 1000 / 120 down.
+// A turned point is truncated once more, and a quarter turn's float cosine is not quite 0, so a
+// product just below a whole number loses one more pixel there.
+TEST_F(Minimap, ScreenToWorldUndoesWorldToMapWithinAPixel) {
+  for (int32_t degrees : {0, 90, 37}) {
+    minimap->SetRotation(degrees);
+    const float pixels = degrees == 0 ? 1.0f : 2.0f;
+    for (const crvVec2 world : {crvVec2{500.0f, 250.0f}, crvVec2{123.0f, 456.0f}, crvVec2{777.0f, 640.0f}}) {
+      const crvVec2 back = minimap->ScreenToWorld(Screen(minimap->WorldToMap(world.x, world.y)));
+      EXPECT_NEAR(back.x, world.x, pixels * 1000.0f / 120.0f) << degrees << " degrees";
+      EXPECT_NEAR(back.y, world.y, pixels * 1000.0f / 160.0f) << degrees << " degrees";
+    }
+  }
+  minimap->SetRotation(0);
+  const crvVec3 ground = minimap->ScreenToGround(Screen({40, 60}).x, Screen({40, 60}).y);
+  EXPECT_FLOAT_EQ(ground.x, 500.0f);
+  EXPECT_FLOAT_EQ(ground.z, 250.0f);
+}
+
+TEST_F(Minimap, TheMapAreaTakesItsLeftAndTopEdgesAndLeavesItsRightAndBottom) {
+  struct Case {
+    XPoint point;
+    bool inside;
+  };
+  for (const Case& c : {Case{{110, 220}, true}, Case{{109, 220}, false}, Case{{110, 219}, false},
+                        Case{{269, 339}, true}, Case{{270, 300}, false}, Case{{200, 340}, false}}) {
+    EXPECT_EQ(minimap->ContainsMapPoint(c.point), c.inside) << c.point.x << ", " << c.point.y;
+  }
+}
+
+// A press on the map area puts the camera, which looks straight down, over the point at once.
+TEST_F(Minimap, APressOnTheMapMovesTheCameraOverThePointAndAPressOnTheFrameDoesNothing) {
+  const XPoint frame{kLeft + 3, kTop + 3};
+  MoveMouse(frame.x, frame.y);
+  Press(frame.x, frame.y);
+  Release(frame.x, frame.y);
+  EXPECT_FLOAT_EQ(Camera().x, 300.0f);
+  EXPECT_FLOAT_EQ(Camera().z, 300.0f);
+
+  const XPoint at = Screen({40, 60});
+  MoveMouse(at.x, at.y);
+  Press(at.x, at.y);
+  EXPECT_NEAR(Camera().x, 500.0f, 1e-3f);
+  EXPECT_NEAR(Camera().z, 250.0f, 1e-3f);
+  EXPECT_NEAR(Camera().y, 60.0f, 1e-3f) << "the height above the flat ground kept";
+  Release(at.x, at.y);
+  EXPECT_FALSE(minimap->IsDragging());
+  EXPECT_EQ(kv::XWin::GetCaptureWindow(), nullptr);
+}
+
+// The map area's corner is the world's: the camera stays 5 units inside.
+TEST_F(Minimap, ThePressAtTheWorldsCornerKeepsTheCameraInsideTheWorld) {
+  const XPoint corner = Screen({0, 0});
+  MoveMouse(corner.x, corner.y);
+  Press(corner.x, corner.y);
+  Release(corner.x, corner.y);
+  EXPECT_NEAR(Camera().x, UIMinimap::kEdgeMargin, 1e-3f);
+  EXPECT_NEAR(Camera().z, UIMinimap::kEdgeMargin, 1e-3f);
+}
+
+TEST_F(Minimap, ADragLeavingTheMapKeepsTheCaptureAndMovesTheCameraOnlyOverTheMap) {
+  const XPoint start = Screen({40, 60});
+  MoveMouse(start.x, start.y);
+  Press(start.x, start.y);
+  EXPECT_EQ(kv::XWin::GetCaptureWindow(), minimap);
+  const XPoint next = Screen({80, 30});
+  MoveMouse(next.x, next.y);
+  const crvVec2 nextWorld = minimap->ScreenToWorld(next);
+  EXPECT_NEAR(Camera().x, nextWorld.x, 1e-3f);
+  EXPECT_NEAR(Camera().z, nextWorld.y, 1e-3f);
+  MoveMouse(700, 100);  // off the minimap altogether
+  EXPECT_EQ(kv::XWin::GetCaptureWindow(), minimap);
+  EXPECT_TRUE(minimap->IsDragging());
+  EXPECT_NEAR(Camera().x, nextWorld.x, 1e-3f) << "off the map the camera stays";
+  EXPECT_NEAR(Camera().z, nextWorld.y, 1e-3f);
+  const XPoint back = Screen({120, 100});
+  MoveMouse(back.x, back.y);
+  EXPECT_NEAR(Camera().x, minimap->ScreenToWorld(back).x, 1e-3f);
+  Release(700, 100);
+  EXPECT_EQ(kv::XWin::GetCaptureWindow(), nullptr);
+  EXPECT_FALSE(minimap->IsDragging());
+}
+
+// Windows stand centred 9 pixels above their map point, the map area's top added and its left not.
+TEST_F(Minimap, PlaceChildAtCentresTheWindowAboveItsPointWithoutTheAreasLeftOffset) {
+  auto* elsewhere = new kv::XWin(root, kv::kvString(u"elsewhere"));
+  auto* window = new kv::XWin(elsewhere, kv::kvString(u"marker"));
+  window->SetSize(10, 6);
+  minimap->PlaceChildAt(500.0f, 250.0f, window);  // map (40, 60)
+  EXPECT_EQ(window->GetParent(), minimap);
+  EXPECT_EQ(window->GetRect().left, kLeft + 40 - 5);
+  EXPECT_EQ(window->GetRect().top, kTop + 20 + 60 - 3 - 9);
+  EXPECT_EQ(window->GetRect().right - window->GetRect().left, 10);
+  const size_t children = minimap->GetChildren().size();
+  minimap->PlaceChildAt(0.0f, 0.0f, window);
+  EXPECT_EQ(minimap->GetChildren().size(), children) << "a child already is moved, not linked twice";
+  EXPECT_EQ(window->GetRect().left, kLeft - 5);
+  minimap->PlaceChildAt(0.0f, 0.0f, nullptr);
+  EXPECT_EQ(minimap->GetChildren().size(), children);
+}
+
+TEST_F(Minimap, AKnownMarkerIdChangesNothingAndAnUnknownRemovalDoesNothing) {
+  app::MinimapWindow::ScriptMarker first;
+  first.scriptId = 7;
+  first.x = 500.0f;
+  first.y = 250.0f;
+  minimap->AddMarker(first, kv::kvString(u"flag"));
+  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
+  const size_t children = minimap->GetChildren().size();
+  const int32_t window = minimap->GetMarkers().at(7)->window;
+  XWin* shown = kv::XWin::FindById(window);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(dynamic_cast<kv::XAnimatedSprite*>(shown), nullptr);
+  EXPECT_EQ(shown->GetParent(), minimap);
+  EXPECT_TRUE(shown->HasFlag(kv::XWin::kDisabled) && shown->HasFlag(kv::XWin::kTransparent)) << "no mouse input";
+
+  app::MinimapWindow::ScriptMarker again = first;
+  again.x = 10.0f;
+  again.companyId = 3;
+  minimap->AddMarker(again, kv::kvString(u"other"));
+  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_EQ(minimap->GetChildren().size(), children) << "no second window";
+  EXPECT_EQ(minimap->GetMarkers().at(7)->x, 500.0f);
+  EXPECT_EQ(minimap->GetMarkers().at(7)->companyId, -1);
+
+  minimap->RemoveMarker(8);
+  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_TRUE(shown->HasFlag(kv::XWin::kVisible));
+  minimap->RemoveMarker(7);
+  EXPECT_TRUE(minimap->GetMarkers().empty());
+  ASSERT_EQ(kv::XWin::FindById(window), shown) << "a hidden child until the minimap goes";
+  EXPECT_FALSE(shown->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(shown->GetParent(), minimap);
+}
+
+TEST_F(Minimap, AnOverlayThatCannotBeMadeIsLoggedAndAnEmptyPathOnlyClears) {
+  test::LogCapture log;
+  minimap->SetOverlay(kv::kvString(u"data/zone.dds"));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], u"ERROR: UIMinimap: can not create texture \"data/zone.dds\"");
+  minimap->SetOverlay(kv::kvString());
+  EXPECT_TRUE(minimap->GetOverlay().IsEmpty());
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// The crossing kinds, the point given on the edge.
+TEST(MinimapSegments, IntersectSegmentsTellsTheKindOfCrossing) {
+  struct Case {
+    crvVec2 a0, a1, b0, b1;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 0}, {5, -5}, {5, 5}, UIMinimap::kProper},
+      {{0, 0}, {10, 0}, {5, 0}, {5, 5}, UIMinimap::kAtEnd},
+      {{0, 0}, {10, 0}, {10, -5}, {10, 5}, UIMinimap::kAtEnd},
+      {{0, 0}, {10, 0}, {15, -5}, {15, 5}, UIMinimap::kOutside},
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, UIMinimap::kParallel},
+      {{0, 0}, {10, 0}, {12, 0}, {20, 0}, UIMinimap::kCollinear},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UIMinimap::IntersectSegments(c.a0, c.a1, c.b0, c.b1).kind, c.kind);
+  const UIMinimap::SegmentCrossing proper = UIMinimap::IntersectSegments({0, 0}, {10, 0}, {4, -2}, {6, 2});
+  EXPECT_FLOAT_EQ(proper.point.x, 5.0f);
+  EXPECT_FLOAT_EQ(proper.point.y, 0.0f);
+}
+
+TEST(MinimapSegments, TheRectangleBorderIsTestedTopRightBottomLeft) {
+  const kv::XRect rect{0, 0, 100, 50};
+  // From the centre out through the right edge.
+  UIMinimap::SegmentCrossing right = UIMinimap::IntersectRectangleBorder(rect, {50, 25}, {150, 25});
+  EXPECT_EQ(right.kind, UIMinimap::kProper);
+  EXPECT_FLOAT_EQ(right.point.x, 100.0f);
+  EXPECT_FLOAT_EQ(right.point.y, 25.0f);
+  // Through the top-right corner: the top edge, tested first, has it at its end.
+  UIMinimap::SegmentCrossing corner = UIMinimap::IntersectRectangleBorder(rect, {50, 50}, {150, -50});
+  EXPECT_EQ(corner.kind, UIMinimap::kAtEnd);
+  EXPECT_FLOAT_EQ(corner.point.x, 100.0f);
+  EXPECT_FLOAT_EQ(corner.point.y, 0.0f);
+  // Wholly inside: the top edge's answer.
+  EXPECT_EQ(UIMinimap::IntersectRectangleBorder(rect, {40, 20}, {60, 30}).kind, UIMinimap::kOutside);
+}
+
+}  // namespace
