@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/Process/CombatAlerts.h"
 #include "engine/Math/crvVec.h"
@@ -41,6 +42,48 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   static constexpr int32_t kReinforcementSpriteWidth = 56;
   static constexpr int32_t kReinforcementSpriteHeight = 28;
 
+  static constexpr float kRedrawPeriod = 0.2f;
+  // The half-period of the highlighted reinforcement point's blink.
+  static constexpr float kBlinkHalfPeriod = 0.2f;
+  // Redraws a newly hot-tracked company's dots alternate through.
+  static constexpr int32_t kBlinkSteps = 3;
+  static constexpr uint32_t kZoneColour = 0xff00ff00u;
+  static constexpr uint32_t kPreviewColour = 0xffffffffu;
+  static constexpr uint32_t kCameraColour = 0xff4047b5u;
+  static constexpr uint32_t kEnemyReinforcementColour = 0xff0000u;
+  // The game mode's flag that shows every reinforcement point.
+  static constexpr int32_t kShowAllReinforcementsFlag = 0x10000;
+  static constexpr const char16_t* kControlPointSprite =
+      u"texture:Data/GUI/Game/dds/minimap_controlpoint.dds, src-rect: 0|0|44|11";
+  static constexpr int32_t kControlPointSide = 11;
+
+  struct MinimapDot {
+    int32_t x = 0;  // map-area pixels
+    int32_t y = 0;
+    float size = 1.0f;
+    bool flash = false;
+    int32_t companyId = -1;
+    int32_t owner = -1;
+  };
+  struct MinimapControlPoint {
+    int32_t id = -1;
+    float x = 0.0f;  // world
+    float y = 0.0f;
+    bool hidden = false;
+    int32_t owner = -1;
+    int32_t icon = -1;  // the icon window's id; -1 until the main thread made it
+  };
+  struct MinimapReinforcementPoint {
+    int32_t id = 0;
+    float x = 0.0f;  // world
+    float y = 0.0f;
+    bool enabled = true;
+    bool enemy = false;
+    int32_t iconX = 0;  // screen pixels
+    int32_t iconY = 0;
+    float angle = 0.0f;
+  };
+
   // A mission script's marker, shown by its window until removed.
   struct MinimapMarker {
     int32_t markerId = 0;
@@ -49,6 +92,7 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
     float y = 0.0f;
     int32_t window = -1;  // the window's id
     float timeLeft = 0.0f;  // seconds, 0 = unlimited
+    float countedFrom = 0.0f;  // wall clock of the addition: no time before it counts
   };
 
   // The HUD is the owner (not owned; null for a minimap without one); the minimap is the parent's
@@ -66,8 +110,41 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   // "map_left", "map_top" (each moving the area, its size kept), "map_width", "map_height";
   // every other key goes to the sprite.
   void InitValue(const char* key, const kv::variant& value) override;
-  // Logic thread: the battle's part the map shows (the drawing's work, to come).
+  // Logic thread, under the gatherer's lock: the dots of every unit but the flagged combatant's,
+  // the control points (recorded only: their icons are windows, made by the main thread's
+  // redraw), the reinforcement points of the HUD's side and the others', the places of the
+  // company-bound markers (a marker whose company is gone is removed at the next redraw).
   void Gather(logic::CombatState& state) override;
+
+  // Renders the map texture: the picture, the overlay, the zone's outline, the dots, the preview,
+  // the camera's outline; then the control point icons and the markers.
+  void Redraw();
+  // The reinforcement points' icons at the map's border (under the gatherer's lock).
+  void DrawReinforcementPoints();
+  // Counts the timed markers down by the time since the last redraw, removes the expired ones
+  // and places every marker's window.
+  void UpdateMarkers(float now);
+  // Records the reinforcement point unless it lies more than 100 world units inside the map's
+  // edge; one nearer or beyond is shown on the border, turned towards the map's centre.
+  void AddReinforcementPoint(int32_t id, bool enabled, float x, float y, bool enemy);
+  // One redraw's step of the hot-tracked company's blink; true when the company changed.
+  bool UpdateHotTrackBlink(int32_t company);
+  // Moves the far corner along the line from the near one onto the world's border.
+  static void ClipViewCorner(crvVec2& far, crvVec2 near, float width, float height);
+  // The view's outline on the world (the screen's corners 0 to 3 on the ground, the two far ones
+  // clipped), its three near sides drawn.
+  void ViewCorners(crvVec2 (&corners)[4]) const;
+
+  // Gathered and drawing state (tests read it under the lock).
+  const std::vector<MinimapDot>& GetDots() const { return m_dots; }
+  std::vector<MinimapDot>& Dots() { return m_dots; }
+  const std::vector<MinimapControlPoint>& GetControlPoints() const { return m_controlPoints; }
+  const std::vector<MinimapReinforcementPoint>& GetReinforcementPoints() const { return m_reinforcementPoints; }
+  void ClearReinforcementPoints() { m_reinforcementPoints.clear(); }
+  int32_t GetRenderTexture() const { return m_renderTexture; }
+  int32_t GetBlinkCount() const { return m_blinkCount; }
+  bool GetBlinkPhase() const { return m_blinkPhase; }
+  void SetGameFlags(int32_t flags) { m_gameFlags = flags; }
 
   // The picture is opened at the first redraw that finds it without a texture.
   void SetPicture(const kv::kvString& path) { m_picturePath = path; }
@@ -137,6 +214,10 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
  private:
   // The world's larger side (the camera handler's world, 1024 without one).
   static float WorldScale();
+  // The HUD while it lives, else null.
+  UICombatantHuman* Hud() const;
+  int32_t HotTrackedCompany() const;
+  void UpdateControlPointIcons();
   // Moves the window to the map place of the world point (see PlaceChildAt).
   void PlaceWindow(kv::XWin& window, float x, float y) const;
 
@@ -154,4 +235,16 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   const logic::Layout* m_previewLayout = nullptr;
   int32_t m_gameFlags = 0;
   bool m_dragging = false;
+  std::vector<MinimapDot> m_dots;
+  std::vector<MinimapReinforcementPoint> m_reinforcementPoints;
+  std::vector<MinimapControlPoint> m_controlPoints;
+  // Markers whose company the last gather no longer found.
+  std::vector<int32_t> m_orphanedMarkers;
+  bool m_controlPointsPlaced = false;
+  float m_blinkEnd = 0.0f;
+  float m_nextRedraw = 0.0f;
+  float m_lastRedraw = 0.0f;
+  int32_t m_blinkCount = 0;
+  bool m_blinkPhase = false;
+  int32_t m_lastHotTracked = -1;
 };

@@ -13,8 +13,11 @@
 #include "engine/Facade/corvidEng.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIMinimap.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XSprite.h"
 
@@ -282,6 +285,190 @@ TEST(MinimapSegments, TheRectangleBorderIsTestedTopRightBottomLeft) {
   EXPECT_FLOAT_EQ(corner.point.y, 0.0f);
   // Wholly inside: the top edge's answer.
   EXPECT_EQ(UIMinimap::IntersectRectangleBorder(rect, {40, 20}, {60, 30}).kind, UIMinimap::kOutside);
+}
+
+// The minimap of a HUD drawn by a renderer that keeps every texture's command list: the map is
+// rendered again at most every 0.2 s of the wall clock and at once when the hot-tracked company
+// changes; the zone's outline, the camera's outline, the markers' time-outs, the reinforcement
+// points at the border.
+class MinimapDrawing : public Minimap {
+ protected:
+  void SetUp() override {
+    Minimap::SetUp();
+    services.renderer = &renderer;
+    root->CreateRenderers();
+    minimap->Destroy();
+    hud = new UICombatantHuman(nullptr, 0, 1);
+    root->InsertChild(hud, true);
+    minimap = hud->GetMinimap();
+    ASSERT_NE(minimap, nullptr);
+    minimap->MoveTo(kLeft, kTop);
+    minimap->SetSize(200, 180);
+    minimap->InitValue("map_left", kv::variant::FromInt(10));
+    minimap->InitValue("map_top", kv::variant::FromInt(20));
+    minimap->InitValue("map_width", kv::variant::FromInt(160));
+    minimap->InitValue("map_height", kv::variant::FromInt(120));
+    minimap->SetPicture(kv::kvString(u"data/field.dds"));
+  }
+  void TearDown() override {
+    hud->Destroy();
+    minimap = new UIMinimap(root, nullptr);  // for the base's tear-down
+    Minimap::TearDown();
+    services.renderer = nullptr;
+  }
+  void DrawAt(float now) {
+    services.now = now;
+    minimap->onDraw();
+  }
+  // The map texture's builds: those that start with the picture.
+  std::vector<const test::RecordingRenderer::Build*> MapBuilds() const {
+    std::vector<const test::RecordingRenderer::Build*> builds;
+    for (const auto& build : renderer.builds)
+      if (!build.commands.empty() && build.commands[0].kind == kv::kvDrawCommand::kSpriteFromTexture)
+        builds.push_back(&build);
+    return builds;
+  }
+  static int32_t Segments(const test::RecordingRenderer::Build& build, uint32_t colour) {
+    int32_t count = 0;
+    for (const kv::kvDrawCommand& command : build.commands)
+      if (command.kind == kv::kvDrawCommand::kLines)
+        for (int32_t i = 0; i < command.lines.count; ++i) count += command.lines.segments[i].colour == colour ? 1 : 0;
+    return count;
+  }
+  static int32_t Textures(const test::RecordingRenderer::Build& build) {
+    int32_t count = 0;
+    for (const kv::kvDrawCommand& command : build.commands) count += command.kind == kv::kvDrawCommand::kSpriteFromTexture;
+    return count;
+  }
+
+  test::RecordingRenderer renderer;
+  UICombatantHuman* hud = nullptr;
+};
+
+TEST_F(MinimapDrawing, TheMapIsRedrawnAtMostEveryFifthOfASecondAndAtOnceOnAHotTrackChange) {
+  DrawAt(1.0f);
+  ASSERT_EQ(MapBuilds().size(), 1u);
+  EXPECT_GT(minimap->GetRenderTexture(), 0);
+  DrawAt(1.1f);
+  DrawAt(1.2f);
+  EXPECT_EQ(MapBuilds().size(), 1u);
+  DrawAt(1.25f);
+  EXPECT_EQ(MapBuilds().size(), 2u);
+  hud->GetCursorTarget().m_companyID = 5;
+  DrawAt(1.3f);
+  EXPECT_EQ(MapBuilds().size(), 3u) << "the hot-tracked company changed";
+  DrawAt(1.35f);
+  EXPECT_EQ(MapBuilds().size(), 3u);
+  // The three near sides of the camera's view, the far one open.
+  EXPECT_EQ(Segments(*MapBuilds().back(), UIMinimap::kCameraColour), 3);
+}
+
+// A newly hot-tracked company: selected, base, selected, then base, one redraw each.
+TEST_F(MinimapDrawing, ANewlyHotTrackedCompanyBlinksSelectedBaseSelectedBase) {
+  std::vector<bool> selected;
+  EXPECT_TRUE(minimap->UpdateHotTrackBlink(5));
+  for (int32_t redraw = 0; redraw < 5; ++redraw) {
+    selected.push_back(minimap->GetBlinkCount() > 0 && minimap->GetBlinkPhase());
+    EXPECT_FALSE(minimap->UpdateHotTrackBlink(5));
+  }
+  EXPECT_EQ(selected, (std::vector<bool>{true, false, true, false, false}));
+  EXPECT_TRUE(minimap->UpdateHotTrackBlink(6));
+  EXPECT_TRUE(minimap->GetBlinkPhase());
+}
+
+TEST_F(MinimapDrawing, TheZonesOutlineSwitchHidesTheOutlineButNotTheOverlay) {
+  hud->SetPlayableZone({{100.0f, 0.0f, 100.0f}, {300.0f, 0.0f, 100.0f}, {300.0f, 0.0f, 300.0f}});
+  ASSERT_TRUE(hud->SetMinimapZoneTexture(u"data/zone.dds"));
+  DrawAt(1.0f);
+  ASSERT_EQ(MapBuilds().size(), 1u);
+  EXPECT_EQ(Textures(*MapBuilds().back()), 2) << "the picture and the overlay";
+  EXPECT_EQ(Segments(*MapBuilds().back(), UIMinimap::kZoneColour), 3);
+  ui::GetInterfaceConsoleVariables().minimap_draw_playable_zone.Set(false);
+  DrawAt(2.0f);
+  ui::GetInterfaceConsoleVariables().minimap_draw_playable_zone.Set(true);
+  ASSERT_EQ(MapBuilds().size(), 2u);
+  EXPECT_EQ(Textures(*MapBuilds().back()), 2);
+  EXPECT_EQ(Segments(*MapBuilds().back(), UIMinimap::kZoneColour), 0);
+}
+
+// A timed marker counts from its addition, however long before the first redraw it came.
+TEST_F(MinimapDrawing, ATimedMarkerGoesAfterItsTime) {
+  services.now = 50.0f;
+  app::MinimapWindow::ScriptMarker timed;
+  timed.scriptId = 3;
+  timed.timer = 1.0f;
+  timed.x = 500.0f;
+  timed.y = 250.0f;
+  minimap->AddMarker(timed, kv::kvString(u"flag"));
+  DrawAt(50.5f);
+  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
+  XWin* window = kv::XWin::FindById(minimap->GetMarkers().at(3)->window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetRect().left, kLeft + 40) << "placed at its point by the redraw";
+  DrawAt(50.9f);
+  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  DrawAt(51.2f);
+  EXPECT_TRUE(minimap->GetMarkers().empty());
+  EXPECT_FALSE(window->HasFlag(kv::XWin::kVisible));
+}
+
+// Far corners beyond the world move along the line from the near corner onto its border.
+TEST(MinimapOutline, AFarCornerIsClippedToTheWorldsBorderAlongItsSide) {
+  crvVec2 far{1500.0f, 600.0f};
+  UIMinimap::ClipViewCorner(far, {500.0f, 100.0f}, 1000.0f, 800.0f);
+  EXPECT_FLOAT_EQ(far.x, 1000.0f);
+  EXPECT_FLOAT_EQ(far.y, 350.0f);
+  crvVec2 corner{-200.0f, 1200.0f};
+  UIMinimap::ClipViewCorner(corner, {200.0f, 400.0f}, 1000.0f, 800.0f);
+  EXPECT_FLOAT_EQ(corner.x, 0.0f);
+  EXPECT_FLOAT_EQ(corner.y, 800.0f);
+  crvVec2 inside{300.0f, 300.0f};
+  UIMinimap::ClipViewCorner(inside, {200.0f, 200.0f}, 1000.0f, 800.0f);
+  EXPECT_EQ(inside, (crvVec2{300.0f, 300.0f}));
+  crvVec2 zero{0.0f, 500.0f};  // an exact 0 counts as beyond the border
+  UIMinimap::ClipViewCorner(zero, {100.0f, 400.0f}, 1000.0f, 800.0f);
+  EXPECT_FLOAT_EQ(zero.x, 0.0f);
+  EXPECT_NEAR(zero.y, 400.0f + 100.0f * 100.0f / 1122.0f, 1e-3f);
+}
+
+// 100 world units are 12 pixels here: a point that far inside is not shown; one nearer the edge
+// stands on the border, turned towards the centre.
+TEST_F(MinimapDrawing, AReinforcementPointNearTheEdgeStandsOnTheBorderPointingInward) {
+  minimap->AddReinforcementPoint(1, true, 500.0f, 100.0f, false);  // map (16, 60)
+  EXPECT_TRUE(minimap->GetReinforcementPoints().empty());
+  minimap->AddReinforcementPoint(2, true, 500.0f, 50.0f, false);  // map (8, 60): left of the centre
+  ASSERT_EQ(minimap->GetReinforcementPoints().size(), 1u);
+  const UIMinimap::MinimapReinforcementPoint& left = minimap->GetReinforcementPoints()[0];
+  EXPECT_EQ(left.iconX, kLeft + 10);
+  EXPECT_EQ(left.iconY, kTop + 20 + 60);
+  // Pointing right, towards the centre: atan2(0, 1) + pi/2.
+  EXPECT_NEAR(left.angle, 1.5707964f, 1e-5f);
+}
+
+// The highlighted own point blinks on a 0.4 s cycle, opaque for its first 0.2 s; the others show
+// only in a game mode with flag 0x10000.
+TEST_F(MinimapDrawing, TheHighlightedPointBlinksAndTheOthersNeedTheGameFlag) {
+  DrawAt(1.0f);  // the reinforcement sprite's layout
+  minimap->AddReinforcementPoint(4, true, 500.0f, 10.0f, false);
+  minimap->AddReinforcementPoint(9, true, 10.0f, 500.0f, true);
+  minimap->SetHighlightedReinforcementPoint(4);
+  const auto alphas = [this](float now) {
+    renderer.draws.clear();
+    services.now = now;
+    minimap->DrawReinforcementPoints();
+    std::vector<uint32_t> out;
+    for (const auto& draw : renderer.draws) out.push_back(draw.colour >> 24);
+    return out;
+  };
+  EXPECT_EQ(alphas(2.0f), (std::vector<uint32_t>{0xffu}));
+  EXPECT_EQ(alphas(2.15f), (std::vector<uint32_t>{0xffu}));
+  EXPECT_EQ(alphas(2.25f), (std::vector<uint32_t>{0u}));
+  EXPECT_EQ(alphas(2.45f), (std::vector<uint32_t>{0xffu})) << "the next cycle";
+  minimap->SetGameFlags(UIMinimap::kShowAllReinforcementsFlag);
+  const std::vector<uint32_t> all = alphas(2.5f);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1], 0xa0u);
+  EXPECT_EQ(renderer.draws[1].colour & 0xffffffu, UIMinimap::kEnemyReinforcementColour);
 }
 
 }  // namespace
