@@ -627,7 +627,11 @@ void UIMinimap::PlaceChildAt(float x, float y, kv::XWin* window) {
 }
 
 void UIMinimap::AddMarker(const ScriptMarker& marker, const kv::kvString& markerName) {
-  if (m_markers.contains(marker.scriptId)) return;
+  {
+    // The gather moves the company-bound markers.
+    std::lock_guard<std::recursive_mutex> guard(GetLock());
+    if (m_markers.contains(marker.scriptId)) return;
+  }
   auto* window = new kv::XAnimatedSprite();
   const int32_t windowId = window->GetId();
   kv::UICreator::Instance().InitUI(window, kv::kvString::Format(u"%s%s", kMarkerSprites, markerName.c_str()));
@@ -644,10 +648,12 @@ void UIMinimap::AddMarker(const ScriptMarker& marker, const kv::kvString& marker
   record->window = windowId;
   record->timeLeft = marker.timer;
   record->countedFrom = WallClock();
+  std::lock_guard<std::recursive_mutex> guard(GetLock());
   m_markers.emplace(marker.scriptId, std::move(record));
 }
 
 void UIMinimap::RemoveMarker(int32_t scriptId) {
+  std::lock_guard<std::recursive_mutex> guard(GetLock());
   const auto found = m_markers.find(scriptId);
   if (found == m_markers.end()) return;
   // The window stays a hidden child until the minimap goes.

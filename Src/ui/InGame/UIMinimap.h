@@ -8,10 +8,11 @@
 // captured until the release), hands the world point under the cursor to the HUD's cursor target
 // record, and keeps the windows and script markers the scene commands put on it. It is also the
 // gatherer that copies what the map shows from the battle, registered with the HUD's executer at
-// one run a second.
+// one run a second; its drawing renders the map into one texture at most five times a second.
 // Rules: main thread, except Gather (logic thread, under the gatherer's lock) and the conversions,
-// which read only the map area, the rotation and the world size. Marker windows are children of
-// the minimap (the window tree owns them); the markers' records are the minimap's.
+// which read only the map area, the rotation and the world size. The gathered records and the
+// marker table are shared with the gather under its lock. Windows are made by the main thread
+// only; marker and icon windows are children of the minimap (the window tree owns them).
 #include <cstdint>
 #include <map>
 #include <memory>

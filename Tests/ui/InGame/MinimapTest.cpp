@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "app/Camera/CameraHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Scenario/ControlPoint.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
@@ -469,6 +475,57 @@ TEST_F(MinimapDrawing, TheHighlightedPointBlinksAndTheOthersNeedTheGameFlag) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1], 0xa0u);
   EXPECT_EQ(renderer.draws[1].colour & 0xffffffu, UIMinimap::kEnemyReinforcementColour);
+}
+
+// The gather on the logic thread records the control points only; the redraw on the main thread
+// makes their icons, places them once and then follows the points' hidden flags. The HUD's side's
+// reinforcement points and the others' come apart; a marker whose company is gone goes with the
+// next redraw.
+TEST_F(MinimapDrawing, TheGatherRecordsAndTheRedrawMakesTheIconWindows) {
+  logic::CombatState state;
+  const int32_t own = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  const int32_t other = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  ASSERT_EQ(own, hud->GetCombatantId());
+  logic::ScenarioTracker& tracker = *state.m_scenarioTracker;
+  auto info = std::make_unique<logic::ControlPointInfo>();
+  info->id = 7;
+  info->point = {500.0f, 250.0f};
+  ASSERT_NE(tracker.insertControlPoint(std::move(info)), nullptr);
+  logic::ReinforcementPoint entry;
+  entry.id = 1;
+  entry.point = {500.0f, 50.0f};
+  tracker.insertReinforcementPoint(own, entry);
+  entry.id = 2;
+  entry.point = {10.0f, 500.0f};
+  tracker.insertReinforcementPoint(other, entry);
+  app::MinimapWindow::ScriptMarker bound;
+  bound.scriptId = 4;
+  bound.companyId = 42;  // no such company
+  minimap->AddMarker(bound, kv::kvString(u"flag"));
+
+  const size_t children = minimap->GetChildren().size();
+  std::thread logicThread([&] { minimap->Gather(state); });
+  logicThread.join();
+  EXPECT_EQ(minimap->GetChildren().size(), children) << "no window made off the main thread";
+  ASSERT_EQ(minimap->GetControlPoints().size(), 1u);
+  EXPECT_EQ(minimap->GetControlPoints()[0].icon, -1);
+  ASSERT_EQ(minimap->GetReinforcementPoints().size(), 2u);
+  EXPECT_FALSE(minimap->GetReinforcementPoints()[0].enemy);
+  EXPECT_TRUE(minimap->GetReinforcementPoints()[1].enemy);
+
+  DrawAt(1.0f);
+  XWin* icon = kv::XWin::FindById(minimap->GetControlPoints()[0].icon);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->GetParent(), minimap);
+  EXPECT_EQ(icon->GetRect().left, kLeft + 40 - 5);
+  EXPECT_EQ(icon->GetRect().top, kTop + 20 + 60 - 5 - 9);
+  EXPECT_TRUE(minimap->GetMarkers().empty()) << "the marker of a company that is gone";
+
+  tracker.getControlPoint(7)->isHide = true;
+  minimap->Gather(state);
+  DrawAt(1.5f);
+  EXPECT_EQ(kv::XWin::FindById(minimap->GetControlPoints()[0].icon), icon) << "one icon, made once";
+  EXPECT_FALSE(icon->HasFlag(kv::XWin::kVisible));
 }
 
 }  // namespace
