@@ -327,6 +327,8 @@ bool UICombatantHuman::Run() {
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
   if (!m_guiCreated) return true;
+  // The gatherers run while the HUD is shown.
+  m_gatherers.SetEnabled(active);
   const int32_t id = GetId();
   if (!UICommon::Run()) return false;
   if (kv::XWin::FindById(id) != this) return false;

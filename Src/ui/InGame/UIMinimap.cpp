@@ -56,6 +56,8 @@ UIMinimap::~UIMinimap() {
   // that is still found still holds its executer.
   if (m_hud != nullptr && kv::XWin::FindById(m_hudId) == m_hud) m_hud->GetGatherers().RemoveGatherer(this);
   if (kv::XWin::GetCaptureWindow() == this) kv::XWin::ReleaseMouse();
+  if (kv::kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && m_renderTexture > 0)
+    renderer->TextureRelease(m_renderTexture);
 }
 
 kv::kvString UIMinimap::GetClassName() const { return kv::kvString(u"UIMinimap"); }
@@ -256,6 +258,8 @@ void UIMinimap::UpdateControlPointIcons() {
     if (icon == nullptr) {
       // Windows are the main thread's: the gather only recorded the point.
       icon = new kv::XAnimatedSprite();
+      // Created before it is sized: the creation's layout would size it again.
+      icon->onGUICreate();
       icon->SetSprite(kv::kvString(kControlPointSprite));
       icon->SetSize(kControlPointSide, kControlPointSide);
       icon->SetFrameSize(kControlPointSide, kControlPointSide);
