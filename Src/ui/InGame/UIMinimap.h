@@ -138,10 +138,8 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
 
   // Gathered and drawing state (tests read it under the lock).
   const std::vector<MinimapDot>& GetDots() const { return m_dots; }
-  std::vector<MinimapDot>& Dots() { return m_dots; }
   const std::vector<MinimapControlPoint>& GetControlPoints() const { return m_controlPoints; }
   const std::vector<MinimapReinforcementPoint>& GetReinforcementPoints() const { return m_reinforcementPoints; }
-  void ClearReinforcementPoints() { m_reinforcementPoints.clear(); }
   int32_t GetRenderTexture() const { return m_renderTexture; }
   int32_t GetBlinkCount() const { return m_blinkCount; }
   bool GetBlinkPhase() const { return m_blinkPhase; }
