@@ -15,6 +15,9 @@
 #include "engine/Facade/corvidEng.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
@@ -526,6 +529,49 @@ TEST_F(MinimapDrawing, TheGatherRecordsAndTheRedrawMakesTheIconWindows) {
   DrawAt(1.5f);
   EXPECT_EQ(kv::XWin::FindById(minimap->GetControlPoints()[0].icon), icon) << "one icon, made once";
   EXPECT_FALSE(icon->HasFlag(kv::XWin::kVisible));
+}
+
+// Every unit of every company but the flagged combatant's is a dot at its map place, sized by
+// its class (infantry 1, light vehicles and guns 2, the others 3); the hot-tracked company's dots
+// flash from the gather on.
+TEST_F(MinimapDrawing, TheGatherPutsADotOnEveryUnitButTheFlaggedCombatants) {
+  logic::CombatState state;
+  const int32_t own = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  const int32_t flagged = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  state.GetCombatant(flagged)->m_combatantState |= 1;
+  logic::UnitPrototype infantry, gun, tank;
+  infantry.unit_class = 1;
+  gun.unit_class = 3;
+  tank.unit_class = 2;
+  const auto company = [&state](int32_t owner, const logic::UnitPrototype& prototype, std::vector<crvVec2> at) {
+    const int32_t id = state.AddCompany(std::make_unique<logic::Company>(), owner, -1);
+    for (const crvVec2 p : at) {
+      auto unit = std::make_unique<logic::Unit>();
+      unit->m_pPrototype = &prototype;
+      unit->m_position.x = p.x;
+      unit->m_position.y = p.y;
+      state.AddUnit(std::move(unit), id);
+    }
+    return id;
+  };
+  const int32_t riflemen = company(own, infantry, {{500.0f, 250.0f}, {100.0f, 100.0f}});
+  company(own, gun, {{250.0f, 500.0f}});
+  company(own, tank, {{0.0f, 0.0f}});
+  company(flagged, infantry, {{300.0f, 300.0f}});
+  minimap->UpdateHotTrackBlink(riflemen);  // as a redraw does
+  minimap->Gather(state);
+  std::lock_guard<std::recursive_mutex> guard(minimap->GetLock());
+  ASSERT_EQ(minimap->GetDots().size(), 4u);
+  const UIMinimap::MinimapDot& first = minimap->GetDots()[0];
+  EXPECT_EQ(first.x, 40);
+  EXPECT_EQ(first.y, 60);
+  EXPECT_EQ(first.size, 1.0f);
+  EXPECT_TRUE(first.flash);
+  EXPECT_EQ(first.owner, own);
+  EXPECT_EQ(minimap->GetDots()[2].size, 2.0f);
+  EXPECT_FALSE(minimap->GetDots()[2].flash);
+  EXPECT_EQ(minimap->GetDots()[3].size, 3.0f);
+  for (const UIMinimap::MinimapDot& dot : minimap->GetDots()) EXPECT_NE(dot.owner, flagged);
 }
 
 }  // namespace
