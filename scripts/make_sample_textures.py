@@ -240,6 +240,35 @@ def check(size, faces, mark=None):
     return pixel
 
 
+def minimap_field(x, y):
+    """The sample field seen from above: green grass, the roads x = 32 and y = 32 in sand."""
+    if abs(x - 64) <= 1 or abs(y - 64) <= 1:
+        return (196, 176, 120, 255)
+    shade = int(20 * noise(x / 8.0, y / 8.0, 16, 7))
+    return (60 + shade, 110 + shade, 50 + shade // 2, 255)
+
+
+CONTROL_POINT_FACES = [(200, 200, 200), (60, 120, 230), (60, 200, 90), (220, 60, 50)]
+
+
+def control_point_icons(x, y):
+    """Four round icons side by side with a dark rim, one face colour each."""
+    r = math.hypot(x % 11 - 5, y - 5)
+    if r > 5.5:
+        return (0, 0, 0, 0)
+    return (20, 20, 20, 255) if r > 4.0 else CONTROL_POINT_FACES[x // 11] + (255,)
+
+
+def reinforcement_arrow(x, y):
+    """Two white arrows pointing up, the second with a dark frame; transparent around them."""
+    fx, n = x % 25, x // 25
+    inside = (y <= 12 and abs(fx - 12) <= y) or (12 < y <= 22 and abs(fx - 12) <= 4)
+    if not inside:
+        return (0, 0, 0, 0)
+    edge = n == 1 and ((y <= 12 and abs(fx - 12) >= y - 1) or (y > 12 and abs(fx - 12) >= 3) or y >= 21)
+    return (40, 40, 40, 255) if edge else (255, 255, 255, 255)
+
+
 def write_skin(root):
     steel = (92, 104, 120)
     write_tga(os.path.join(root, 'button.tga'), 41 * 5,
@@ -305,6 +334,17 @@ def main():
     os.makedirs(cursors, exist_ok=True)
     write_dds(os.path.join(cursors, 'arrow.dds'), 32, 32, arrow_cursor)
     write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
+    # The minimap of the sample field (64 x 64 world units, 128 x 128 pixels): the field in green
+    # with the crossroads' two roads in sand; the minimap's control-point icons (four 11 x 11
+    # frames: neutral, own, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
+    # pointing up: any point, the highlighted one).
+    minimap = os.path.join(gui, '..', 'Scenarious', 'minimap')
+    os.makedirs(minimap, exist_ok=True)
+    write_dds(os.path.join(minimap, 'sample_field.dds'), 128, 128, minimap_field)
+    minimap_sprites = os.path.join(gui, '..', 'game', 'dds')
+    os.makedirs(minimap_sprites, exist_ok=True)
+    write_dds(os.path.join(minimap_sprites, 'minimap_controlpoint.dds'), 44, 11, control_point_icons)
+    write_dds(os.path.join(minimap_sprites, 'reinforcement_point.dds'), 50, 25, reinforcement_arrow)
     end_game = os.path.join(gui, '..', 'game', 'EndGame')
     os.makedirs(end_game, exist_ok=True)
     write_briefing(end_game)

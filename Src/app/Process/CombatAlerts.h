@@ -3,8 +3,8 @@
 // - app::TalkHeadAlertWindow: the talking-head alert window of a HUD ("talkHeadAllert"): the
 //   text key, the speaker's picture (a sprite description) and the app time at which it hides
 //   (fading out during the half second before).
-// - app::MinimapWindow: a HUD's minimap ("minimap"), which carries marker windows placed on map
-//   points (the reinforcement marker) and the mission script's markers by script id.
+// - app::MinimapWindow: a HUD's minimap ("minimap"), a picture window that carries windows placed
+//   on world points (the reinforcement marker) and the mission script's markers by script id.
 // - app::FloatingMarkerManager: a human HUD's "floatingCtrlManager", which owns the objectives'
 //   floating markers by marker id.
 // - app::CombatAlerts: the in-mission interface (UICombat), published while it exists: a
@@ -19,6 +19,7 @@
 
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinLua.h"
 
 namespace app {
@@ -32,17 +33,18 @@ class TalkHeadAlertWindow : public kv::XWin {
   virtual void SetHideTime(float appTime) = 0;
 };
 
-// A control of the HUD's screen file, hence a Lua window.
-class MinimapWindow : public kv::XWinLua {
+// A control of the HUD's screen file: a sprite window (its frame) with the map drawn inside.
+class MinimapWindow : public kv::XSprite {
  public:
   static constexpr const char16_t* kName = u"minimap";
-  using kv::XWinLua::XWinLua;
-  // Takes the marker (made as the minimap's child) and keeps it centred on the map point (x, z)
-  // as the map scrolls; the marker stays the minimap's child until destroyed.
-  virtual void AddMarkerWindow(kv::XWin* marker, float x, float z) = 0;
+  using kv::XSprite::XSprite;
+  // Appends the window to the minimap's children (taking it from another parent) and centres it
+  // just above the map place of the world point (x, y); the window stays the minimap's child
+  // until destroyed. Nothing without a window.
+  virtual void PlaceChildAt(float x, float y, kv::XWin* window) = 0;
 
-  // A mission script's marker: at the map point (x, y), or over the company when it is not -1,
-  // with the time handed over with it.
+  // A mission script's marker: at the world point (x, y), or over the company when it is not -1,
+  // shown for the time left (0: until removed).
   struct ScriptMarker {
     int32_t scriptId = 0;
     int32_t companyId = -1;

@@ -6,7 +6,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/XWin/UICreator.h"
-#include "zorez/XWin/XWinLua.h"
+#include "zorez/XWin/XSprite.h"
 
 namespace dsp::cmd {
 
@@ -22,11 +22,11 @@ bool CallReinforcement::Process(CmdDispatcherBase* /*dispatcher*/) {
     if (minimap == nullptr) return true;
     m_bFirstRun = false;
     m_removeTime = GetTimeSeconds(false) + GameTweakables::reinforcement_marker_time;
-    auto* marker = new kv::XWinLua(minimap, kv::kvString());
+    auto* marker = new kv::XAnimatedSprite();
     m_markerId = marker->GetId();
     kv::UICreator::Instance().InitUI(marker, kMarkerScreen);
     // The screen's script may have taken the window down again.
-    if (kv::XWin::FindById(m_markerId) == marker) minimap->AddMarkerWindow(marker, m_point[0], m_point[1]);
+    if (kv::XWin::FindById(m_markerId) == marker) minimap->PlaceChildAt(m_point[0], m_point[1], marker);
     return false;
   }
   if (!(GetTimeSeconds(false) > m_removeTime)) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The display commands of companies that join a battle:
 // - CallReinforcement: marks where a bought company arrives on its combatant's minimap for four
-//   seconds of game time (a pause holds it): a window started by the HUD script's
-//   "InitReinforcementMarker", carried by the minimap (app::MinimapWindow). Without the
+//   seconds of game time (a pause holds it): an animated sprite started by the HUD script's
+//   "InitReinforcementMarker", placed on the minimap (app::MinimapWindow::PlaceChildAt). Without the
 //   interface, the HUD or its minimap it shows nothing and is finished at once.
 // - FLChangeFLUnitsToLUnits: a scripted scene's unit becomes a logic unit: the scene unit's item
 //   (or a new one when the scene unit is gone) gets the logic unit's model and a new entity under

@@ -57,6 +57,13 @@ bool Executer::SetEnabled(bool enabled) {
   return true;
 }
 
+void Executer::RemoveGatherer(GathererBase* gatherer) {
+  if (gatherer == nullptr) return;
+  std::lock_guard<std::mutex> guard(m_handle->lock);
+  for (Registration& registration : m_registrations)
+    if (registration.gatherer == gatherer) registration.gatherer = nullptr;
+}
+
 void Executer::RequestGather(GathererBase* gatherer) {
   for (Registration& registration : m_registrations) {
     if (registration.gatherer == gatherer) {

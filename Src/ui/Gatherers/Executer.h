@@ -4,7 +4,7 @@
 // removes the executer's logic entry (gatherer::Executer::LogicEntry) under the current game
 // client; each logic tick that entry runs every enabled gatherer whose period has elapsed on the
 // engine timer's unscaled clock, with the battle's combat state.
-// Rules: AddGatherer, SetEnabled and RequestGather on the main thread (registrations only while
+// Rules: AddGatherer, RemoveGatherer, SetEnabled and RequestGather on the main thread (registrations only while
 // the executer is still disabled); SyncLogicEntry, RunDue and the entry's tick on the logic thread.
 // The entry and the posted commands reach the executer through a shared handle that the executer
 // marks gone when it is destroyed, so a late tick or command does nothing. A derived executer that
@@ -62,6 +62,9 @@ class Executer {
   // when a command was posted.
   bool SetEnabled(bool enabled);
   bool IsEnabled() const { return m_enabled.load(std::memory_order_acquire); }
+  // Forgets the gatherer, which is about to go: its registrations stay listed without it and never
+  // run again. Waits while the logic thread runs the executer's gatherers.
+  void RemoveGatherer(GathererBase* gatherer);
   // Makes the first registration of the gatherer due at the next logic tick; nothing when it is
   // not registered.
   void RequestGather(GathererBase* gatherer);

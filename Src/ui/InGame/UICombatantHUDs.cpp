@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "app/Camera/ShortcutManager.h"
@@ -12,9 +13,13 @@
 #include "app/Process/CombatScreen.h"
 #include "app/Process/MovieScreen.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Core/DataLock.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
@@ -22,6 +27,7 @@
 #include "ui/InGame/UISlider.h"
 #include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
@@ -131,7 +137,7 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   clock->ModifyFlags(0, kv::XWin::kVisible);
   if (kv::UICreator::Instance().IsMainThread()) LoadScreen();
   // The minimap as well: made here when the screen cannot load yet, adopted by its load.
-  if (FindChildByName(kv::kvString(UIMinimap::kName), false) == nullptr) new UIMinimap(this);
+  if (FindChildByName(kv::kvString(UIMinimap::kName), false) == nullptr) new UIMinimap(this, this);
   SetState(kBattlefieldBit);
   m_escapeTime = WallClock();
   if (parent) parent->AddCombatantUI(this, combatantId);
@@ -159,7 +165,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
       parent->InsertChild(early, true);
       return early;
     }
-    return new UIMinimap(parent, controlName);
+    return new UIMinimap(parent, this, controlName);
   }
   if (type == "UICompaniesContainer") return new UICompaniesContainer(parent, controlName);
   if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, controlName);
@@ -292,7 +298,22 @@ void UICombatantHuman::BindButtons() {
 }
 
 void UICombatantHuman::ReadMapData() {
-  // The battle's map picture and rotation come with the minimap's drawing.
+  UIMinimap* minimap = GetMinimap();
+  int32_t scenarioId = -1;
+  {
+    // The client and its battle live while the lock is held; the data lock comes after it.
+    std::lock_guard hold(logic::GameClientLock());
+    logic::GameClient* client = logic::GetCurrentGameClient();
+    const logic::Combat* battle = client != nullptr ? client->GetCombat() : nullptr;
+    if (battle != nullptr) scenarioId = battle->GetScenarioNodeId();
+  }
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (minimap == nullptr || scenarioId == -1 || data == nullptr) return;
+  logic::DataLock lock(*data);
+  kv::kvDMNode* scenario = data->GetNodeById(scenarioId);
+  if (scenario == nullptr) return;
+  minimap->SetPicture(scenario->GetValueByPath(u"landscape/minimap_picture", Variant::fromWString(u"")).toWString());
+  minimap->SetRotation(scenario->GetValueByPath(u"landscape/minimap_rotation", Variant::fromInt(0)).toInt());
 }
 
 uint32_t UICombatantHuman::LabelColour(int32_t combatantIndex) {
@@ -307,6 +328,8 @@ bool UICombatantHuman::Run() {
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
   if (!m_guiCreated) return true;
+  // The gatherers run while the HUD is shown.
+  m_gatherers.SetEnabled(active);
   const int32_t id = GetId();
   if (!UICommon::Run()) return false;
   if (kv::XWin::FindById(id) != this) return false;
@@ -558,16 +581,70 @@ void UICombatantHuman::RemoveFlashControl() {
   if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->Destroy();
 }
 
+void UICombatantHuman::SetPlayableZone(const std::vector<crvVec3>& outline) {
+  if (m_playableZone == nullptr) m_playableZone = std::make_unique<UIPlayableZoneCtrl>();
+  m_playableZone->setPolygon(outline);
+}
+
 void UICombatantHuman::ClearPlayableZone() {
-  m_zoneOutline.clear();
-  if (auto* minimap = dynamic_cast<UIMinimap*>(FindChildByName(UIMinimap::kName, false))) minimap->SetZoneTexture({});
+  m_playableZone.reset();
+  if (UIMinimap* minimap = GetMinimap()) minimap->ClearOverlay();
 }
 
 bool UICombatantHuman::SetMinimapZoneTexture(const std::u16string& picture) {
-  auto* minimap = dynamic_cast<UIMinimap*>(FindChildByName(UIMinimap::kName, false));
+  UIMinimap* minimap = GetMinimap();
   if (minimap == nullptr) return false;
-  minimap->SetZoneTexture(picture);
+  minimap->SetOverlay(kv::kvString(picture));
   return true;
+}
+
+bool UICombatantHuman::IsInPlayableZone(float x, float z) const {
+  return m_playableZone == nullptr || m_playableZone->Contains(x, z, true);
+}
+
+const std::vector<crvVec3>* UICombatantHuman::GetPlayableZonePolygon() const {
+  return m_playableZone != nullptr ? &m_playableZone->GetPoints() : nullptr;
+}
+
+UIMinimap* UICombatantHuman::GetMinimap() const {
+  // Bound at the screen's creation; before it, the one made at construction.
+  if (auto* bound = dynamic_cast<UIMinimap*>(kv::XWin::FindById(m_minimap))) return bound;
+  return dynamic_cast<UIMinimap*>(const_cast<UICombatantHuman*>(this)->FindChildByName(UIMinimap::kName, false));
+}
+
+kv::XWin* UICombatantHuman::TopmostAt(kv::XPoint point) const {
+  if (kv::XWinMain* root = kv::XWinMain::GetRoot()) return root->HitTest(point);
+  return const_cast<UICombatantHuman*>(this)->HitTest(point);
+}
+
+bool UICombatantHuman::IsPointOverMap(kv::XPoint point) const {
+  kv::XWin* top = TopmostAt(point);
+  if (top == nullptr) return false;
+  if (top == this) return true;
+  if (const auto* lua = dynamic_cast<const kv::XWinLua*>(top); lua != nullptr && (lua->GetState() & kBattlefieldBit) != 0)
+    return true;
+  return top == GetMinimap() && GetMinimap()->ContainsMapPoint(point);
+}
+
+bool UICombatantHuman::IsMinimapPoint(int32_t x, int32_t y) const {
+  UIMinimap* minimap = GetMinimap();
+  return minimap != nullptr && TopmostAt({x, y}) == minimap && minimap->ContainsMapPoint({x, y});
+}
+
+crvVec3 UICombatantHuman::ScreenToWorld(int32_t x, int32_t y) const {
+  if (IsMinimapPoint(x, y)) return GetMinimap()->ScreenToGround(x, y);
+  crvVec3 ground;
+  if (dsp::InterfaceGraphic* graphic = dsp::InterfaceGraphic::Instance()) graphic->GetPickedLocation(&ground, x, y);
+  return ground;
+}
+
+float UICombatantHuman::GetMinimapRotation() const {
+  const UIMinimap* minimap = GetMinimap();
+  return minimap != nullptr ? minimap->GetRotation() : 0.0f;
+}
+
+void UICombatantHuman::SetMinimapLayoutVisualizer(const logic::Layout* layout) {
+  if (UIMinimap* minimap = GetMinimap()) minimap->SetPreviewLayout(layout);
 }
 
 std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {

@@ -16,8 +16,11 @@
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Display/ZoneHud.h"
 #include "engine/Math/crvMatrix.h"
+#include "ui/Gatherers/CursorTargetInfo.h"
+#include "ui/Gatherers/Executer.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIMinimap.h"
+#include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -152,12 +155,33 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void RemoveFlashControl() override;
   // The flash frames made, by window id (a frame taken away drops out).
   std::vector<UIFlashControl*> GetFlashControls() const;
-  // The playable zone: the outline kept (until the HUD draws it), the picture handed to the
-  // minimap, which this HUD may have lost.
-  void SetPlayableZone(const std::vector<crvVec3>& outline) override { m_zoneOutline = outline; }
+  // The playable zone: its control made on the first zone and given every later one, the
+  // picture handed to the minimap (as its overlay), which this HUD may have lost.
+  void SetPlayableZone(const std::vector<crvVec3>& outline) override;
   void ClearPlayableZone() override;
   bool SetMinimapZoneTexture(const std::u16string& picture) override;
-  const std::vector<crvVec3>& GetPlayableZone() const { return m_zoneOutline; }
+  // Whether the map point (x, z) lies in the zone; every point does while no zone is set.
+  bool IsInPlayableZone(float x, float z) const;
+  // The zone's points (x, height, z), null while no zone is set.
+  const std::vector<crvVec3>* GetPlayableZonePolygon() const;
+  const UIPlayableZoneCtrl* GetPlayableZoneCtrl() const { return m_playableZone.get(); }
+
+  // The minimap and the battlefield under a screen point: whether the topmost window there is the
+  // battlefield (the HUD or a window with the battlefield bit) or the minimap's map area; whether
+  // it is the minimap's map area; the world point (x, ground height, z) there, through the
+  // minimap on its map area, else the ground's pick.
+  bool IsPointOverMap(kv::XPoint point) const;
+  bool IsMinimapPoint(int32_t x, int32_t y) const;
+  crvVec3 ScreenToWorld(int32_t x, int32_t y) const;
+  // The minimap's rotation in radians (0 without a minimap).
+  float GetMinimapRotation() const;
+  // The formation being dragged, for the minimap to draw (null: none).
+  void SetMinimapLayoutVisualizer(const logic::Layout* layout);
+  // The HUD's minimap, null when it has none (or lost it).
+  UIMinimap* GetMinimap() const;
+  // The gatherers' executer and the record of what lies under the cursor.
+  gatherer::Executer& GetGatherers() { return m_gatherers; }
+  CursorTargetInfo& GetCursorTarget() { return m_cursorTarget; }
 
   // Hands the control command to the game client (the one road of the player's orders); without
   // a client it is logged and dropped.
@@ -206,7 +230,12 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onMarkersClick();
   void onNothing() {}
 
-  std::vector<crvVec3> m_zoneOutline;
+  // The window under a screen point as the root's hit test sees it (null without a root).
+  kv::XWin* TopmostAt(kv::XPoint point) const;
+
+  gatherer::Executer m_gatherers;
+  CursorTargetInfo m_cursorTarget{nullptr};
+  std::unique_ptr<UIPlayableZoneCtrl> m_playableZone;
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
   std::vector<int32_t> m_selection;

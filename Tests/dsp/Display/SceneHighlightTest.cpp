@@ -34,7 +34,7 @@ using dsp::cmd::FlashMinimarkerCtrl;
 class RecordingMinimap : public app::MinimapWindow {
  public:
   explicit RecordingMinimap(kv::XWin* hud) : app::MinimapWindow(hud, kName) {}
-  void AddMarkerWindow(kv::XWin*, float, float) override {}
+  void PlaceChildAt(float, float, kv::XWin*) override {}
   void AddMarker(const ScriptMarker& marker, const kv::kvString& name) override {
     calls.push_back("add " + std::to_string(marker.scriptId) + " " + std::to_string(marker.companyId) + " " +
                     kv::kvString(name).ToNarrow());

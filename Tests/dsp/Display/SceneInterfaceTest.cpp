@@ -81,7 +81,8 @@ class StackScreens : public kv::SubsystemImpl<StackScreens>, public app::ScreenF
 class RecordingMinimap : public app::MinimapWindow {
  public:
   explicit RecordingMinimap(kv::XWin* hud) : app::MinimapWindow(hud, kName) {}
-  void AddMarkerWindow(kv::XWin* marker, float x, float z) override {
+  void PlaceChildAt(float x, float z, kv::XWin* marker) override {
+    InsertChild(marker, true);
     markerId = marker->GetId();
     at = {x, z};
   }

@@ -19,6 +19,7 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/XWin/XSprite.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 
@@ -146,16 +147,21 @@ TEST_F(TutorialHudCommands, TheReinforcementMarkerSitsOnTheMinimapAtItsPointUnti
   call->m_point[0] = 50.0f;
   call->m_point[1] = 75.0f;
   commands.push_back(std::move(call));
+  const size_t before = minimap->GetChildren().size();
   Step(commands);
-  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
-  EXPECT_EQ(minimap->GetMarkers()[0].x, 50.0f);
-  EXPECT_EQ(minimap->GetMarkers()[0].z, 75.0f);
-  EXPECT_EQ(kv::XWin::FindById(minimap->GetMarkers()[0].windowId)->GetParent(), minimap);
+  ASSERT_EQ(minimap->GetChildren().size(), before + 1);
+  const int32_t marker = minimap->GetChildren().back()->GetId();
+  EXPECT_NE(dynamic_cast<kv::XAnimatedSprite*>(kv::XWin::FindById(marker)), nullptr);
+  // World (50, 75) is map (75, 50) on the default 256-pixel area over a 1024-unit world: (18, 12),
+  // the window's top-left corner 9 pixels above, its size 0.
+  const kv::XRect& at = kv::XWin::FindById(marker)->GetRect();
+  EXPECT_EQ(at.left - minimap->GetRect().left, 18);
+  EXPECT_EQ(at.top - minimap->GetRect().top, 12 - 9);
   for (int step = 0; step < 16; ++step) Step(commands);
-  EXPECT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_NE(kv::XWin::FindById(marker), nullptr);
   Step(commands);
   EXPECT_TRUE(AllDone(commands));
-  EXPECT_TRUE(minimap->GetMarkers().empty());
+  EXPECT_EQ(kv::XWin::FindById(marker), nullptr);
 }
 
 TEST_F(TutorialHudCommands, AFlashFrameSurroundsAnExistingControlAndItsRemovalTakesItAway) {
@@ -188,14 +194,17 @@ TEST_F(TutorialHudCommands, TheMinimapShowsOneMarkerPerScriptIdUntilItIsRemoved)
     marker.markerName = name;
     EXPECT_TRUE(marker.Process(nullptr));
   }
-  ASSERT_EQ(minimap->GetScriptMarkers().size(), 2u);
-  EXPECT_EQ(minimap->GetScriptMarkers()[0].sprite, u"data/GUI/Game/UIMarkers.lua:flag");
+  ASSERT_EQ(minimap->GetMarkers().size(), 2u);
+  const int32_t first = minimap->GetMarkers().at(1)->window;
+  ASSERT_NE(kv::XWin::FindById(first), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(first)->GetParent(), minimap);
   dsp::cmd::GUI_RemoveMinimapMarker remove;
   remove.scriptID = 1;
   EXPECT_TRUE(remove.Process(nullptr));
-  ASSERT_EQ(minimap->GetScriptMarkers().size(), 1u);
-  EXPECT_EQ(minimap->GetScriptMarkers()[0].marker.scriptId, 2);
-  EXPECT_EQ(minimap->GetScriptMarkers()[0].marker.companyId, 4);
+  ASSERT_EQ(minimap->GetMarkers().size(), 1u);
+  EXPECT_EQ(minimap->GetMarkers().at(2)->markerId, 2);
+  EXPECT_EQ(minimap->GetMarkers().at(2)->companyId, 4);
+  EXPECT_FALSE(kv::XWin::FindById(first)->HasFlag(kv::XWin::kVisible)) << "a hidden child until the minimap goes";
 }
 
 TEST_F(TutorialHudCommands, AnObjectiveMarkerOfIdMinusOneTakesTheNextFreeIdAndAUsedIdDropsTheNewOne) {

@@ -314,12 +314,12 @@ TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingIts
   EXPECT_EQ(hud->FindChildByName(kvString(u"gui_backplane"), false), nullptr) << "not loaded off the main thread";
   auto* early = dynamic_cast<UIMinimap*>(hud->FindChildByName(kvString(u"minimap"), false));
   ASSERT_NE(early, nullptr);
-  early->AddMarkerWindow(new kv::XWinLua(early, kvString(u"marker")), 10.0f, 20.0f);
+  early->PlaceChildAt(10.0f, 20.0f, new kv::XWinLua(early, kvString(u"marker")));
   root->InsertChild(hud, true);
   root->Run();
   ASSERT_TRUE(hud->IsGuiCreated());
   EXPECT_EQ(hud->FindChildByName(kvString(u"minimap"), false), early);
-  EXPECT_EQ(early->GetMarkers().size(), 1u);
+  EXPECT_NE(early->FindChildByName(kvString(u"marker"), true), nullptr);
   const std::list<XWin*>& children = hud->GetChildren();
   const auto at = [&children](const char16_t* name) {
     size_t index = 0;
@@ -375,6 +375,76 @@ TEST_F(PlayerHud, SendControlWithoutAGameClientLogsAndDropsTheCommand) {
   EXPECT_NE(log.Lines()[0].find(u"no game client"), std::u16string::npos);
 }
 
+// The HUD's minimap from the screen file: its map area 160 x 160 pixels, 10 inside the
+// 180-pixel window in the lower left corner; the HUD's queries by the topmost window under a
+// point; the cursor's world point over the map, found by a wide search.
+TEST_F(PlayerHud, TheMinimapsMapAreaIsTheHudsMapAndTheCursorOverItAWorldPoint) {
+  NotingHud* hud = MakeHud();
+  UIMinimap* minimap = hud->GetMinimap();
+  ASSERT_NE(minimap, nullptr);
+  EXPECT_EQ(minimap->GetMapArea(), (kv::XRect{10, 10, 170, 170}));
+  const kv::XRect& frame = minimap->GetRect();
+  const kv::XPoint map{frame.left + 50, frame.top + 90};
+  const kv::XPoint border{frame.left + 3, frame.top + 3};
+  const kv::XPoint field{640, 300};
+  const kv::XPoint panel = [hud] {
+    const kv::XRect& r = hud->FindChildByName(kvString(u"companies_place"), false)->GetRect();
+    return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }();
+  struct Case {
+    kv::XPoint point;
+    bool overMap;
+    bool minimapPoint;
+  };
+  for (const Case& c : {Case{map, true, true}, Case{border, false, false}, Case{field, true, false},
+                        Case{panel, false, false}}) {
+    EXPECT_EQ(hud->IsPointOverMap(c.point), c.overMap) << c.point.x << ", " << c.point.y;
+    EXPECT_EQ(hud->IsMinimapPoint(c.point.x, c.point.y), c.minimapPoint) << c.point.x << ", " << c.point.y;
+  }
+  const crvVec3 world = hud->ScreenToWorld(map.x, map.y);
+  const crvVec2 expected = minimap->ScreenToWorld(map);
+  EXPECT_FLOAT_EQ(world.x, expected.x);
+  EXPECT_FLOAT_EQ(world.z, expected.y);
+  // 1024 units over 160 pixels: (40, 80) on the map is world (512, 256).
+  EXPECT_FLOAT_EQ(world.x, 512.0f);
+  EXPECT_FLOAT_EQ(world.z, 256.0f);
+
+  minimap->SetRotation(90);
+  EXPECT_NEAR(hud->GetMinimapRotation(), 1.5707963f, 1e-6f);
+  minimap->SetRotation(0);
+  MoveMouse(map.x, map.y);
+  EXPECT_TRUE(hud->GetCursorTarget().m_wideSearch);
+  EXPECT_FLOAT_EQ(hud->GetCursorTarget().m_cursorX, 512.0f);
+  EXPECT_FLOAT_EQ(hud->GetCursorTarget().m_cursorY, 256.0f);
+
+  int32_t stand = 0;
+  const auto* layout = reinterpret_cast<const logic::Layout*>(&stand);  // never read through
+  hud->SetMinimapLayoutVisualizer(layout);
+  EXPECT_EQ(minimap->GetPreviewLayout(), layout);
+  hud->SetMinimapLayoutVisualizer(nullptr);
+  EXPECT_EQ(minimap->GetPreviewLayout(), nullptr);
+  EXPECT_EQ(hud->GetGatherers().GetRegistrations().size(), 1u) << "the minimap's gatherer";
+  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().period, UIMinimap::kGatherPeriod);
+  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().gatherer, minimap);
+  minimap->Destroy();
+  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().gatherer, nullptr) << "a minimap gone runs no more";
+}
+
+// No zone: every point is in play; a zone set through the HUD answers by its polygon until removed.
+TEST_F(PlayerHud, ThePlayableZoneAnswersThroughTheHudUntilItIsRemoved) {
+  NotingHud* hud = MakeHud();
+  EXPECT_TRUE(hud->IsInPlayableZone(5.0f, 5.0f));
+  EXPECT_EQ(hud->GetPlayableZonePolygon(), nullptr);
+  hud->SetPlayableZone({{100.0f, 0.0f, 100.0f}, {300.0f, 0.0f, 100.0f}, {300.0f, 0.0f, 300.0f}, {100.0f, 0.0f, 300.0f}});
+  ASSERT_NE(hud->GetPlayableZonePolygon(), nullptr);
+  EXPECT_EQ(hud->GetPlayableZonePolygon()->size(), 4u);
+  EXPECT_TRUE(hud->IsInPlayableZone(200.0f, 200.0f));
+  EXPECT_FALSE(hud->IsInPlayableZone(5.0f, 5.0f));
+  hud->ClearPlayableZone();
+  EXPECT_EQ(hud->GetPlayableZonePolygon(), nullptr);
+  EXPECT_TRUE(hud->IsInPlayableZone(5.0f, 5.0f));
+}
+
 // The minimap's camera move keeps the camera's angle and its height above the ground: looking
 // straight down the camera stands over the point; tilted by 45 degrees it stands back by its
 // height; the position stays 5 m inside the world.
@@ -386,7 +456,7 @@ class MinimapCamera : public testing::Test {
     handler = new app::CameraHandler();
     kv::SubsystemRegistry::RegisterSubsystem(handler);
     handler->SetWorldSize(1000, 800);
-    minimap = new UIMinimap(nullptr);
+    minimap = new UIMinimap(nullptr, nullptr);
   }
   void TearDown() override {
     minimap->Destroy();

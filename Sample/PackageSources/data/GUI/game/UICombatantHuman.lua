@@ -37,8 +37,9 @@ function InitUI(hud)
   Plate(bar, panelColor, 0.85)
 
   local minimap = CreateUI(hud, "UIMinimap", "minimap")
-  InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6 })
-  Plate(minimap, "0x4C6A3C", 1.0)
+  -- Its own sprite is the frame around the map area, which the minimap draws itself.
+  InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
+                        map_left = 10, map_top = 10, map_width = 160, map_height = 160, sprite = white, color = "0x1E2A1E" })
 
   local companies = CreateUI(hud, "UICompaniesContainer", "companies_place")
   InitObject(companies, { child_align = "left_bottom", width = 520, height = 130, margin_left = 196, margin_bottom = 10 })
