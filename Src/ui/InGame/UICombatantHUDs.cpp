@@ -11,11 +11,24 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
 #include "app/Process/MovieScreen.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MOBEntity.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Core/RuleFlags.h"
+#include "logic/Game/CombatParams.h"
+#include "logic/Game/CurrentCombatParams.h"
+#include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -118,7 +131,9 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
 }  // namespace
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
+    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)),
+      m_combatantId(combatantId),
+      m_gatherers(std::make_unique<BaseGatherers_t>(combatantId)) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
@@ -131,9 +146,29 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   if (kv::UICreator::Instance().IsMainThread()) LoadScreen();
   // The minimap as well: made here when the screen cannot load yet, adopted by its load.
   if (FindChildByName(kv::kvString(UIMinimap::kName), false) == nullptr) new UIMinimap(this);
+  ReadNicknames();
   SetState(kBattlefieldBit);
   m_escapeTime = WallClock();
   if (parent) parent->AddCombatantUI(this, combatantId);
+}
+
+UICombatantHuman::BaseGatherers_t::BaseGatherers_t(int32_t combatantIndex) : m_waypoints(combatantIndex), m_cursorTarget(&m_companies) {
+  AddGatherer(&m_groups, 0.15f);
+  AddGatherer(&m_companies, 0.25f);
+  AddGatherer(&m_properties, 0.1f);
+  AddGatherer(&m_countdowns, 0.5f);
+  AddGatherer(&m_waypoints, 0.25f);
+  AddGatherer(&m_paths, 1.0f);
+}
+
+UICombatantHuman::BaseGatherers_t::~BaseGatherers_t() { Retire(); }
+
+void UICombatantHuman::ReadNicknames() {
+  logic::CurrentGameLock game;
+  const logic::LGameBase* mode = logic::GetCurrentGame();
+  if (mode == nullptr || mode->m_ruleFlags != logic::kRuleFlagsMultiplayer) return;
+  m_multiplayer = true;
+  if (const logic::COMBAT_PARAMS* params = logic::GetCurrentCombatParams()) m_nicknames = params->nicks;
 }
 
 UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_viewer.get()); }
@@ -205,9 +240,11 @@ void UICombatantHuman::onGUICreate() {
     return stop();
   }
   m_minimap = minimap->GetId();
+  m_reinforcement = found[5]->GetId();
   m_selectionBox = found[6]->GetId();
   SetVisible(found[6], false);
-  new UICompanyToolTip(this, kv::kvString(u"companyToolTip"));
+  m_toolTip = (new UICompanyToolTip(this, kv::kvString(u"companyToolTip")))->GetId();
+  m_info = std::make_unique<UIInfoManager>(*this);
 
   kv::XWin* left = Control(u"resource_left_counter", true);
   if (Control(u"resource_counter", true) == nullptr || left == nullptr) return stop();
@@ -233,7 +270,7 @@ void UICombatantHuman::onGUICreate() {
   auto* ranges = new UIFireRangesCtrl(this, kv::kvString(u"fireRanges"));
   SetVisible(ranges, false);
   m_fireRanges = ranges->GetId();
-  new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack"));
+  m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
   m_waypoints = (new UIWaypointCollector(this, kv::kvString(u"waypointCollector")))->GetId();
   new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
 
@@ -306,11 +343,213 @@ bool UICombatantHuman::Run() {
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
   if (!m_guiCreated) return true;
+  m_info->EndFrame();
+  UpdateHover(active);
+  UpdateActive(active);
+  TakeGatheredChanges();
+  FeedInformation(active);
+  UpdateHoveredControlPoint();
   const int32_t id = GetId();
   if (!UICommon::Run()) return false;
   if (kv::XWin::FindById(id) != this) return false;
+  m_info->ShowHide(*this);
   UpdateIdleCamera();
   return true;
+}
+
+void UICombatantHuman::UpdateHover(bool active) {
+  CursorTargetInfo& target = GetCursorTarget();
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (!active || root == nullptr) {
+    target.SetCursorPoint(kNowhere, kNowhere, false);
+    return;
+  }
+  const kv::XPoint mouse = root->GetMousePos();
+  kv::XWin* top = root->HitTest(mouse);
+  const auto* lua = dynamic_cast<const kv::XWinLua*>(top);
+  if (top == nullptr || (lua != nullptr && (lua->GetState() & kBattlefieldBit) != 0)) {
+    target.m_requestedCompanyID = target.m_pickedEntityID = target.m_pickedMarkerID = -1;
+    PickUnderCursor(mouse, target);
+    crvVec3 ground;
+    if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) {
+      graphics->GetPickedLocation(&ground, mouse.x, mouse.y);
+    }
+    // The map's x and y are the engine's z and x.
+    target.SetCursorPoint(ground.z, ground.x, false);
+    auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
+    const int32_t marked = markers != nullptr ? markers->GetCompanyUnderCursor() : -1;
+    if (marked != -1) target.m_requestedCompanyID = marked;
+  } else {
+    // The minimap's points come with its picture; until then no point lies on its map.
+    target.SetCursorPoint(kNowhere, kNowhere, false);
+  }
+  if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) target.Update(*dispatcher);
+}
+
+void UICombatantHuman::PickUnderCursor(kv::XPoint mouse, CursorTargetInfo& target) {
+  dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+  const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  if (graphics == nullptr || dispatcher == nullptr) return;
+  // A fortification's flags: known to the player, then occupied by the company in the low bits.
+  constexpr int32_t kKnown = 0x100000;
+  constexpr int32_t kOccupied = 0x200000;
+  constexpr int32_t kCompanyMask = 0xFFFFF;
+  std::vector<dsp::BaseController*> picked;
+  graphics->PickObjects(mouse.x, mouse.y, &picked);
+  for (dsp::BaseController* controller : picked) {
+    const int32_t tag = controller != nullptr ? controller->m_nOwnerTag : 0;
+    if (tag == 0) continue;
+    if (const dsp::UnitEntity* unit = dispatcher->GetUnitEntityByTag(tag)) {
+      if (unit->m_companyID != -1) target.m_pickedEntityID = unit->m_logicalID;
+      return;
+    }
+    if (const dsp::MapEntityData* entity = dispatcher->GetMapEntityByTag(tag)) {
+      if ((entity->m_fortFlags & kKnown) != 0) {
+        if ((entity->m_fortFlags & kOccupied) != 0) {
+          target.m_requestedCompanyID = entity->m_fortFlags & kCompanyMask;
+        } else {
+          target.m_pickedMarkerID = entity->m_logicalID;
+        }
+      }
+      return;
+    }
+    if (dispatcher->GetControlPointEntityByTag(tag) != nullptr) return;
+  }
+}
+
+void UICombatantHuman::UpdateActive(bool active) {
+  m_gatherers->SetEnabled(active);
+  if (m_combatantId == 0) {
+    if (dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) {
+      dsp::MOBEntity* scene = dispatcher->GetMOBEntity();
+      if (active) {
+        scene->SetPlayableZone(nullptr);
+      } else {
+        scene->DropPlayableZone(nullptr);
+      }
+    }
+  }
+  auto* hotTrack = dynamic_cast<UIUnitsHotTrackCtrl*>(kv::XWin::FindById(m_hotTrack));
+  const bool shown = hotTrack != nullptr && hotTrack->HasFlag(kVisible);
+  if (active == shown) return;
+  if (!active) {
+    if (auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges))) ranges->Update();
+    if (hotTrack != nullptr) hotTrack->Clear();
+    if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) {
+      dispatcher->ForEachUnitEntity([](dsp::UnitEntity& unit) { unit.ApplyStateFlags(0, 0xFFFF); });
+    }
+    if (m_savedSelection.empty() && !m_selection.empty()) m_savedSelection = m_selection;
+    SelectCompanies({});
+  } else if (!m_savedSelection.empty()) {
+    SelectCompanies(m_savedSelection);
+    RefreshOrders();
+    m_savedSelection.clear();
+  }
+  SetVisible(hotTrack, active);
+}
+
+void UICombatantHuman::TakeGatheredChanges() {
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  if (companies.IsChanged()) {
+    companies.SetChanged(false);
+    if (actions != nullptr) actions->RefreshIfIdle();
+  }
+  gatherer::CountdownGatherer& countdowns = m_gatherers->GetCountdowns();
+  if (countdowns.IsChanged()) {
+    countdowns.SetChanged(false);
+    if (actions != nullptr) actions->RefreshIfIdle();
+  }
+}
+
+void UICombatantHuman::FeedInformation(bool active) {
+  gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
+  float resources = 0.0f;
+  float left = 0.0f;
+  {
+    std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+    if (const gatherer::CombatantData* data = properties.FindCombatant(m_combatantId)) {
+      resources = data->currentMoney;
+      left = data->allMoney;
+    }
+  }
+  m_info->ShowResources(5, resources, left);
+  m_info->RequestPrototype(19, GetCursorTarget().m_companyPrototypeID);
+  {
+    std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+    m_info->ShowScenarioAlerts(properties.GetEvents(), active);
+  }
+  m_info->UpdateFortificationHighlight(active);
+}
+
+void UICombatantHuman::UpdateHoveredControlPoint() {
+  const int32_t point = GetCursorTarget().m_controlPointID;
+  if (point == m_hoveredControlPoint) return;
+  dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
+  queue->Lock();
+  if (m_hoveredControlPoint != -1) queue->Push(new dsp::cmd::SelectionControlPoint(1, m_hoveredControlPoint));
+  if (point != -1) queue->Push(new dsp::cmd::SelectionControlPoint(2, point));
+  queue->Unlock();
+  m_hoveredControlPoint = point;
+}
+
+const char16_t* UICombatantHuman::GetHint(kv::XPoint /*point*/) {
+  const CursorTargetInfo& target = GetCursorTarget();
+  gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  int32_t owner = -1;
+  bool transport = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+    if (const gatherer::CompanyInfo* record = companies.Find(target.m_companyID, true)) {
+      owner = record->combatantID;
+      if (record->transportCompanyID != -1) {
+        if (const gatherer::CompanyInfo* carrier = companies.Find(record->transportCompanyID, true)) {
+          owner = carrier->combatantID;
+          transport = true;
+        }
+      }
+    }
+  }
+  if (target.m_companyPrototypeID == -1) return nullptr;
+  const logic::CompanyPrototype* prototype =
+      logic::GetCompanyPrototypeByID(static_cast<uint32_t>(target.m_companyPrototypeID));
+  if (prototype == nullptr) return nullptr;
+  kv::kvString text = prototype->m_info.m_class + u"\n" + prototype->m_info.name;
+  if (transport) text = app::Localize(kv::kvString(u"UI_TRANSPORT_HINT")) + u"\n" + text;
+  if (m_multiplayer && owner != -1) {
+    const auto nickname = m_nicknames.find(owner);
+    auto* toolTip = dynamic_cast<UICompanyToolTip*>(kv::XWin::FindById(m_toolTip));
+    if (nickname != m_nicknames.end() && !nickname->second.empty() && toolTip != nullptr) {
+      toolTip->SetContent(nickname->second, text);
+      m_hint = kv::kvString(kCompanyHint);
+      return m_hint.c_str();
+    }
+  }
+  m_hint = std::move(text);
+  return m_hint.c_str();
+}
+
+int32_t UICombatantHuman::ShowHint(const char16_t* text, kv::XPoint /*point*/) {
+  if (text == nullptr || std::u16string_view(text) != kCompanyHint) return -1;
+  const kv::XWin* toolTip = kv::XWin::FindById(m_toolTip);
+  return toolTip != nullptr ? toolTip->GetId() : -1;
+}
+
+bool UICombatantHuman::IsCombatantMarked(int32_t combatantIndex) {
+  gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
+  std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+  return properties.IsEnemy(combatantIndex, m_combatantId);
+}
+
+void UICombatantHuman::MarkReinforcementCalled() {
+  auto* panel = dynamic_cast<UIReinforcement*>(kv::XWin::FindById(m_reinforcement));
+  if (panel == nullptr) return;
+  panel->ModifyFlags(kDisabled, 0);
+  panel->SetCallTime(WallClock());
+}
+
+void UICombatantHuman::RefreshOrders() {
+  if (auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions))) actions->Refresh();
 }
 
 void UICombatantHuman::onDraw() {
@@ -593,8 +832,8 @@ bool UICombatantObserver::Run() {
   return kv::XWin::Run();
 }
 
-void UICombatantObserver::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
-  m_profile = std::move(profile);
+void UICombatantObserver::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) {
+  m_profile = std::move(record);
 }
 
 UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags)

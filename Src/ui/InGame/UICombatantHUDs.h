@@ -16,7 +16,13 @@
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Display/ZoneHud.h"
 #include "engine/Math/crvMatrix.h"
+#include "ui/Gatherers/CombatProperties.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/Gatherers/CursorTargetInfo.h"
+#include "ui/Gatherers/Executer.h"
+#include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "zorez/XWin/UICreator.h"
 
@@ -115,6 +121,35 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
 
   // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
   static bool s_withObjectiveContainer;
+  // The hint that names the company tool tip as the window to show it.
+  static constexpr const char16_t* kCompanyHint = u"#Company";
+  // The cursor point of a mouse over no part of the battle.
+  static constexpr float kNowhere = -10000.0f;
+
+  // The HUD's gatherers with their periods in seconds, and the record of what lies under the
+  // cursor. The gatherers run on the logic thread while the HUD is active (UpdateActive).
+  class BaseGatherers_t : public gatherer::Executer {
+   public:
+    explicit BaseGatherers_t(int32_t combatantIndex);
+    // Cuts the logic entry off before the gatherers go.
+    ~BaseGatherers_t() override;
+    gatherer::GroupsBase& GetGroups() { return m_groups; }
+    gatherer::CompaniesBase& GetCompanies() { return m_companies; }
+    gatherer::CombatProperties& GetCombatProperties() { return m_properties; }
+    gatherer::CountdownGatherer& GetCountdowns() { return m_countdowns; }
+    gatherer::WaypointGatherer& GetWaypoints() { return m_waypoints; }
+    gatherer::PathGatherer& GetPaths() { return m_paths; }
+    CursorTargetInfo& GetCursorTarget() { return m_cursorTarget; }
+
+   private:
+    gatherer::GroupsBase m_groups;
+    gatherer::CompaniesBase m_companies;
+    gatherer::CombatProperties m_properties;
+    gatherer::CountdownGatherer m_countdowns;
+    gatherer::WaypointGatherer m_waypoints;
+    gatherer::PathGatherer m_paths;
+    CursorTargetInfo m_cursorTarget;
+  };
 
   // A HUD of the combatant registered in the battle window (which may be null: then the caller
   // owns it).
@@ -137,6 +172,12 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   int32_t onMouseMove(kv::XPoint point, kv::XPoint delta) override;
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   int32_t onKeyUp(int32_t key, int32_t modifiers) override;
+  // The hint of the battlefield under the cursor: the company's class and name (a transport's
+  // with the transport line), or, in a multiplayer game with the owner's nickname known, the
+  // company tool tip's name kCompanyHint. Null without a company prototype under the cursor.
+  const char16_t* GetHint(kv::XPoint point) override;
+  // For kCompanyHint the company tool tip's id; -1 otherwise (the main window shows the text).
+  int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   // The HUD's own control types, only while its screen loads; null otherwise.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
@@ -179,6 +220,28 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onSwitchFireRanges();
   bool IsFireRangesVisible() const;
 
+  // Whether the combatant of the index counts as this HUD's player's enemy (the combat
+  // properties' table, under their lock).
+  bool IsCombatantMarked(int32_t combatantIndex);
+  // Disables the reinforcement panel until the called reinforcement arrives, noting the time.
+  void MarkReinforcementCalled();
+  // Rebuilds the order panel's buttons.
+  void RefreshOrders();
+  // Every frame: runs the gatherers only while active; a HUD going inactive keeps its selection
+  // aside (and shows none), one coming back selects it again.
+  virtual void UpdateActive(bool active);
+  // Highlights the control point under the cursor (display commands for the one left and the
+  // one entered).
+  void UpdateHoveredControlPoint();
+
+  BaseGatherers_t& GetGatherers() { return *m_gatherers; }
+  CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
+  // Null until the screen's creation.
+  UIInfoManager* GetInfoManager() { return m_info.get(); }
+  const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
+  int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
+  bool IsMultiplayer() const { return m_multiplayer; }
+
   // Diagnostics and tests.
   bool IsGuiCreated() const { return m_guiCreated; }
   bool IsFancyWarningShown() const { return m_fancyWarning; }
@@ -189,6 +252,15 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
 
  private:
   void LoadScreen();
+  // In a multiplayer game: the flag and the players' nicknames by combatant.
+  void ReadNicknames();
+  // What lies under the mouse: the picked display entities and the ground point, the minimap's
+  // point, or nowhere; then the cursor target resolves it.
+  void UpdateHover(bool active);
+  void PickUnderCursor(kv::XPoint mouse, CursorTargetInfo& target);
+  // The companies and countdown gatherers' changes, and the information corner's requests.
+  void TakeGatheredChanges();
+  void FeedInformation(bool active);
   // Finds a control by name among the descendants; a missing one is logged (required: the
   // creation's error) and gives null.
   kv::XWin* Control(const char16_t* name, bool required);
@@ -210,6 +282,13 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
   std::vector<int32_t> m_selection;
+  std::vector<int32_t> m_savedSelection;
+  std::unique_ptr<BaseGatherers_t> m_gatherers;
+  std::unique_ptr<UIInfoManager> m_info;
+  int32_t m_hoveredControlPoint = -1;
+  bool m_multiplayer = false;
+  std::map<int32_t, kv::kvString> m_nicknames;  // by combatant, in a multiplayer game
+  kv::kvString m_hint;
   std::shared_ptr<logic::CombatProfile> m_viewer;
   int32_t m_pressFlashBotton = -1;
   int32_t m_showObjectiveInfo = -1;
@@ -225,6 +304,9 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   int32_t m_floatingManager = -1;
   int32_t m_fireRanges = -1;
   int32_t m_waypoints = -1;
+  int32_t m_reinforcement = -1;
+  int32_t m_hotTrack = -1;
+  int32_t m_toolTip = -1;
   kv::XPoint m_dragStart;
   float m_lastInputTime = 0.0f;
   float m_escapeTime = 0.0f;
@@ -242,8 +324,8 @@ class UICombatantObserver : public app::ObserverHud {
   bool Run() override;
 
   int32_t GetCombatantId() const override { return m_combatantId; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override;
-  const logic::CombatProfile* GetCombatProfile() const override { return m_profile.get(); }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
+  const logic::CombatProfile* GetViewerRecord() const override { return m_profile.get(); }
   int32_t GetEndGameClickEventId() const override { return m_endGameClick; }
 
  private:
