@@ -16,15 +16,34 @@
 #include "app/Hooks/PauseRequests.h"
 #include "app/Localization/Localization.h"
 #include "app/Process/MovieScreen.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/ControlPointEntity.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Core/RuleFlags.h"
+#include "logic/Game/CurrentCombatParams.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
 #include "logic/Orders/BattleCommands.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/ui/Gatherers/GathererClock.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIPlayMovie.h"
 #include "zorez/Events/kvEventManager.h"
@@ -400,6 +419,288 @@ TEST_F(MinimapCamera, CenterOnACompanyWithoutUnitsLeavesTheCamera) {
   minimap->CenterOnCompany(3);
   EXPECT_NEAR(Position().x, 100.0f, 1e-3f);
   EXPECT_NEAR(Position().z, 100.0f, 1e-3f);
+}
+
+// The battle under the HUD: a display dispatcher with its entities, a back end whose pick gives
+// the items the test lays under the cursor and a fixed ground point, a clock for the cursor
+// target's pace.
+class PickingGraphics : public test::NullGraphics {
+ public:
+  void PickObjects(int32_t, int32_t, std::vector<dsp::BaseController*>* out) override { *out = picked; }
+  crvVec3* GetPickedLocation(crvVec3* out, int32_t, int32_t) override {
+    *out = ground;
+    return out;
+  }
+  std::vector<dsp::BaseController*> picked;
+  crvVec3 ground{};
+};
+
+// An item at a fixed map point.
+class PlacedItem : public dsp::BaseController {
+ public:
+  PlacedItem(float a, float b) : m_a(a), m_b(b) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_a;
+    *b = m_b;
+  }
+
+ private:
+  float m_a;
+  float m_b;
+};
+
+class PlayerHudOverBattle : public PlayerHud {
+ protected:
+  void SetUp() override {
+    PlayerHud::SetUp();
+    dispatcher = new dsp::CmdDispatcher();
+    kv::SubsystemRegistry::RegisterSubsystem(dispatcher);
+    graphics = new PickingGraphics();
+    kv::SubsystemRegistry::RegisterSubsystem(graphics);
+    graphics->SetState(kv::Subsystem::State::Active);
+    dsp::CmdQueue::getInstance()->Clear();
+  }
+  void TearDown() override {
+    dsp::CmdQueue::getInstance()->Clear();
+    kv::SubsystemRegistry::ShutdownSubsystem(graphics);
+    kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
+    PlayerHud::TearDown();
+  }
+  // A unit entity of the company, its item at the map point (a, b); the item, which the
+  // dispatcher tags with the unit's id.
+  dsp::BaseController* AddUnit(int32_t id, int32_t company, float a, float b) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    entity->m_combatantID = 0;
+    auto* item = new PlacedItem(a, b);
+    delete entity->SetItemController(item);
+    dispatcher->AddUnitEntity(std::move(entity), id);
+    return item;
+  }
+  dsp::BaseController* AddFortification(int32_t id, int32_t flags) {
+    auto* record = new dsp::MapEntityData();
+    record->m_pItemCtrl = new PlacedItem(0.0f, 0.0f);
+    record->m_fortFlags = flags;
+    dispatcher->AddMapEntity(record, id);
+    return record->m_pItemCtrl;
+  }
+  // A frame past the cursor target's pace.
+  void Step() {
+    seconds += 0.1;
+    clock.Set(seconds);
+    root->Run();
+  }
+  // The queued control point highlights, as (mode, point).
+  static std::vector<std::pair<int32_t, int32_t>> TakeHighlights() {
+    uint32_t count = 0;
+    std::vector<std::pair<int32_t, int32_t>> highlights;
+    dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count);
+    while (command != nullptr) {
+      dsp::CmdBase* next = command->m_pNext;
+      if (auto* highlight = dynamic_cast<dsp::cmd::SelectionControlPoint*>(command))
+        highlights.emplace_back(highlight->m_mode, highlight->m_pointID);
+      delete command;
+      command = next;
+    }
+    return highlights;
+  }
+
+  gatherer_test::TestClock clock;
+  double seconds = 10.0;
+  dsp::CmdDispatcher* dispatcher = nullptr;
+  PickingGraphics* graphics = nullptr;
+};
+
+// Over the battlefield the first picked item that is a display entity decides: a unit of a
+// company is the picked entity, a known fortification gives its occupying company or itself as
+// the marker; the cursor point is the ground under the mouse. Over a control, or hidden, the
+// cursor is nowhere.
+TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndTheGroundPoint) {
+  NotingHud* hud = MakeHud();
+  CursorTargetInfo& target = hud->GetCursorTarget();
+  dsp::BaseController* unit = AddUnit(7, 3, 500.0f, 500.0f);
+  dsp::BaseController* untagged = new PlacedItem(0.0f, 0.0f);
+  graphics->picked = {untagged, unit};
+  graphics->ground = {40.0f, 2.0f, 60.0f};
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_EQ(target.m_pickedEntityID, 7);
+  EXPECT_EQ(target.m_requestedCompanyID, -1);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f) << "the map's x is the engine's z";
+  EXPECT_FLOAT_EQ(target.m_cursorY, 40.0f);
+  EXPECT_FALSE(target.m_wideSearch);
+  EXPECT_EQ(target.m_foundEntityID, 7) << "no unit near the ground point: the picked one";
+  EXPECT_EQ(target.m_companyID, 3);
+
+  struct Row {
+    int32_t flags;
+    int32_t requested;
+    int32_t marker;
+  };
+  int32_t id = 20;
+  for (const Row& row : {Row{0x100000 | 0x200000 | 12, 12, -1}, Row{0x100000, -1, 22}, Row{0x200000 | 12, -1, -1}}) {
+    graphics->picked = {AddFortification(++id, row.flags), unit};
+    Step();
+    EXPECT_EQ(target.m_requestedCompanyID, row.requested) << row.flags;
+    EXPECT_EQ(target.m_pickedMarkerID, row.marker) << row.flags;
+    EXPECT_EQ(target.m_pickedEntityID, -1) << "the fortification ends the walk";
+  }
+
+  XWin* button = hud->FindChildByName(kvString(u"btnMenu"), false);
+  ASSERT_NE(button, nullptr);
+  const kv::XRect& r = button->GetRect();
+  MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere);
+  EXPECT_FLOAT_EQ(target.m_cursorY, UICombatantHuman::kNowhere);
+
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f);
+  hud->ModifyFlags(0, XWin::kVisible);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere) << "hidden: nowhere";
+  graphics->picked.clear();
+  delete untagged;
+}
+
+// The control point under the cursor is highlighted: one command for the point left (mode 1), one
+// for the point entered (mode 2), nothing while it stays the same.
+TEST_F(PlayerHudOverBattle, TheControlPointUnderTheCursorIsHighlightedOnceAndReleasedWhenLeft) {
+  MakeHud();
+  auto* point = new dsp::ControlPointEntity();
+  point->id = 4;
+  point->radius = 10.0f;
+  point->position = {100.0f, 0.0f, 100.0f};
+  ASSERT_TRUE(dispatcher->AddControlPointEntity(point, 4));
+  graphics->ground = {100.0f, 0.0f, 95.0f};
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_EQ(TakeHighlights(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4}}));
+  Step();
+  EXPECT_TRUE(TakeHighlights().empty()) << "the same point";
+  graphics->ground = {300.0f, 0.0f, 300.0f};
+  Step();
+  EXPECT_EQ(TakeHighlights(), (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
+}
+
+// The gatherers run while the HUD is shown; a hidden HUD keeps its selection aside and shows
+// none, and selects it again when it comes back.
+TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForItsReturn) {
+  NotingHud* hud = MakeHud();
+  Step();
+  EXPECT_TRUE(hud->GetGatherers().IsEnabled());
+  ASSERT_NE(hud->FindChildByName(kvString(u"unitsHotTrack"), false), nullptr);
+  EXPECT_TRUE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  hud->SelectCompanies({4, 2});
+  auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+  ASSERT_NE(actions, nullptr);
+  const int32_t refreshes = actions->GetRefreshCount();
+
+  hud->ModifyFlags(0, XWin::kVisible);
+  Step();
+  EXPECT_FALSE(hud->GetGatherers().IsEnabled());
+  EXPECT_TRUE(hud->GetSelection().empty());
+  EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2}));
+  EXPECT_FALSE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  Step();
+  EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2})) << "kept while hidden";
+
+  hud->ModifyFlags(XWin::kVisible, 0);
+  Step();
+  EXPECT_TRUE(hud->GetGatherers().IsEnabled());
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{4, 2}));
+  EXPECT_TRUE(hud->GetSavedSelection().empty());
+  EXPECT_EQ(actions->GetRefreshCount(), refreshes + 1) << "the orders of the selection come back";
+}
+
+// The enemy marks come from the combat properties' table; the reinforcement panel is disabled
+// from the call on; the order panel is rebuilt on request.
+TEST_F(PlayerHudOverBattle, TheCombatPropertiesMarkEnemiesAndACalledReinforcementDisablesItsPanel) {
+  NotingHud* hud = MakeHud(1);
+  logic::CombatState state;
+  for (int32_t side = 0; side < 3; ++side) state.AddCombatant(std::make_unique<logic::Combatant>(side));
+  state.GetCombatant(0)->AddEnemy(1);
+  state.GetCombatant(1)->AddEnemy(0);
+  hud->GetGatherers().GetCombatProperties().Gather(state);
+  EXPECT_TRUE(hud->IsCombatantMarked(0));
+  EXPECT_FALSE(hud->IsCombatantMarked(2));
+  EXPECT_FALSE(hud->IsCombatantMarked(1)) << "not its own enemy";
+  EXPECT_FALSE(hud->IsCombatantMarked(9)) << "no such combatant";
+
+  scripts.now = 42.0f;
+  hud->MarkReinforcementCalled();
+  auto* panel = dynamic_cast<UIReinforcement*>(hud->FindChildByName(kvString(u"reinforcement_instance"), false));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->HasFlag(XWin::kDisabled));
+  EXPECT_FLOAT_EQ(panel->GetCallTime(), 42.0f);
+
+  auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+  ASSERT_NE(actions, nullptr);
+  const int32_t refreshes = actions->GetRefreshCount();
+  hud->RefreshOrders();
+  EXPECT_EQ(actions->GetRefreshCount(), refreshes + 1);
+}
+
+// A game mode of the rule word given.
+class RuleMode : public logic::LGameBase {
+ public:
+  RuleMode(hrxLogicEntry* parent, uint32_t rules) : LGameBase(parent, u"RuleMode") { m_ruleFlags = rules; }
+  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
+  // The player's nickname in the battle's published parameters.
+  void PublishNickname(int32_t combatant, const kvString& nickname) {
+    m_params.nicks[combatant] = nickname;
+    logic::SetCurrentCombatParams(&m_params);
+  }
+};
+
+// The hint of the company under the cursor: its class and name; in a multiplayer game, with the
+// owner's nickname known, the company tool tip shows both and the main window is told its name.
+TEST_F(PlayerHudOverBattle, TheHintNamesTheCompanyAndInMultiplayerItsOwnersNickname) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_hint_company";
+  prototype->m_info.m_class = u"Tanks";
+  prototype->m_info.name = u"Panzer IV";
+  const int32_t prototypeID = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  logic::CombatState state;
+  state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  const int32_t enemy = state.AddCombatant(std::make_unique<logic::Combatant>(1));
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), enemy, -1);
+  state.AddUnit(std::make_unique<logic::Unit>(), company);
+
+  struct Row {
+    uint32_t rules;
+    const char16_t* hint;
+  };
+  for (const Row& row : {Row{logic::LGameBase::kDefaultRuleFlags, u"Tanks\nPanzer IV"},
+                         Row{logic::kRuleFlagsMultiplayer, UICombatantHuman::kCompanyHint}}) {
+    auto* logicRoot = new hrxLogicEntryMain(0);
+    auto* mode = new RuleMode(logicRoot, row.rules);
+    mode->PublishNickname(enemy, u"Hans");
+    NotingHud* hud = MakeHud();
+    EXPECT_EQ(hud->IsMultiplayer(), row.rules == logic::kRuleFlagsMultiplayer);
+    hud->GetGatherers().GetCompanies().Gather(state);
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    EXPECT_EQ(hud->GetHint({600, 300}), nullptr) << "nothing under the cursor";
+    target.m_companyID = company;
+    target.m_companyPrototypeID = prototypeID;
+    const char16_t* hint = hud->GetHint({600, 300});
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::u16string(hint), row.hint);
+    auto* toolTip = dynamic_cast<UICompanyToolTip*>(hud->FindChildByName(kvString(u"companyToolTip"), false));
+    ASSERT_NE(toolTip, nullptr);
+    const int32_t shown = hud->ShowHint(hint, {600, 300});
+    if (row.rules == logic::kRuleFlagsMultiplayer) {
+      EXPECT_EQ(shown, toolTip->GetId());
+      EXPECT_EQ(toolTip->GetNickname(), u"Hans");
+      EXPECT_EQ(toolTip->GetHintText(), u"Tanks\nPanzer IV");
+    } else {
+      EXPECT_EQ(shown, -1) << "the main window shows a plain hint";
+    }
+    hud->Destroy();
+    logic::SetCurrentCombatParams(nullptr);
+    logicRoot->Destroy();
+  }
 }
 
 }  // namespace
