@@ -25,10 +25,14 @@
 #include "logic/Game/CombatParams.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/LGameBase.h"
+#include "logic/Game/ReplayMacro.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
+#include "ui/InGame/UIAppMessageBox.h"
+#include "ui/InGame/UIDialogs.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -39,6 +43,8 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
@@ -171,7 +177,16 @@ void UICombatantHuman::ReadNicknames() {
   if (const logic::COMBAT_PARAMS* params = logic::GetCurrentCombatParams()) m_nicknames = params->nicks;
 }
 
-UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_viewer.get()); }
+UICombatantHuman::~UICombatantHuman() {
+  // A recording still running gives its listener back before the listener goes.
+  if (m_macroListener != nullptr) {
+    if (logic::ReplayManager* replay = logic::ReplayManager::Instance()) {
+      std::lock_guard<std::recursive_mutex> hold(logic::ReplayManager::Lock());
+      replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+    }
+  }
+  TakeProfileBack(m_viewer.get());
+}
 
 kv::kvString UICombatantHuman::GetClassName() const { return kv::kvString(u"UICombatantHuman"); }
 
@@ -278,8 +293,8 @@ void UICombatantHuman::onGUICreate() {
   kv::XWin* recording = Control(u"btnRecording", true);
   kv::XWin* macros = Control(u"btnLoadMacros", true);
   if (recording == nullptr || macros == nullptr) return stop();
-  Listen(*recording, u"OnClick", this, &UICombatantHuman::onNothing);
-  Listen(*macros, u"OnClick", this, &UICombatantHuman::onNothing);
+  Listen(*recording, u"OnClick", this, &UICombatantHuman::SaveReplayMacro);
+  Listen(*macros, u"OnClick", this, &UICombatantHuman::LoadReplayMacro);
 
   auto* label = dynamic_cast<kv::XLabel*>(Control(u"lbCombatandID", true));
   if (label == nullptr) return stop();
@@ -533,6 +548,55 @@ int32_t UICombatantHuman::ShowHint(const char16_t* text, kv::XPoint /*point*/) {
   if (text == nullptr || std::u16string_view(text) != kCompanyHint) return -1;
   const kv::XWin* toolTip = kv::XWin::FindById(m_toolTip);
   return toolTip != nullptr ? toolTip->GetId() : -1;
+}
+
+void UICombatantHuman::SaveReplayMacro() {
+  using logic::ReplayManager;
+  auto* button = dynamic_cast<kv::XTextButton*>(FindChildByName(kv::kvString(u"btnRecording"), false));
+  ReplayManager* replay = ReplayManager::Instance();
+  if (m_macroListener == nullptr) {
+    auto listener = std::make_unique<logic::ReplayListener>();
+    if (replay == nullptr || !replay->AddListener(listener.get(), ReplayManager::kChannelOrders)) return;
+    m_macroListener = std::move(listener);
+    if (button != nullptr) button->SetText(kv::kvString(u"STOP"));
+    return;
+  }
+  // Detached under the replay lock: the logic thread no longer touches the records after this.
+  if (replay != nullptr) replay->RemoveListener(ReplayManager::kChannelOrders);
+  if (!m_macroListener->GetRecords().empty()) {
+    kv::kvString name;
+    if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"rmc")) == 1) {
+      const kv::kvString path = kv::kvString::Format(u"replay/%s", name.c_str());
+      kv::kvFileStream_FS file;
+      if (replay == nullptr || !file.Open(path.c_str(), kv::kvOpenWrite | kv::kvOpenCreate) ||
+          !replay->WriteRecords(file, m_macroListener->GetRecords())) {
+        kv::kvLog::Error(u"UICombatantHuman: Can't save the replay channel to '%s' file!", path.c_str());
+      }
+    }
+  } else {
+    ShowAppMessageBox(u"No commands to save!", u"Save macro", 64);
+  }
+  m_macroListener.reset();
+  if (button != nullptr) button->SetText(kv::kvString(u"RECORD"));
+}
+
+void UICombatantHuman::LoadReplayMacro() {
+  kv::kvString path;
+  if (ShowLoadFileDialog(kv::kvString(u"replay"), kv::kvString(u"rmc"), path) != 1) return;
+  kv::kvFileStream_FS file;
+  uint32_t size = 0;
+  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadReplayMacro>();
+  bool read = file.Open(path.c_str(), kv::kvOpenRead) && file.GetSize(size);
+  if (read) {
+    command->m_data.resize(size);
+    uint32_t got = 0;
+    read = size == 0 || (file.Read(command->m_data.data(), size, &got) && got == size);
+  }
+  if (!read) {
+    kv::kvLog::Error(u"UICombatantHuman: Can't open the '%s' replay file!", path.c_str());
+    return;
+  }
+  SendControl(std::move(command));
 }
 
 bool UICombatantHuman::IsCombatantMarked(int32_t combatantIndex) {

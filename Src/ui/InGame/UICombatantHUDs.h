@@ -29,6 +29,9 @@
 namespace app {
 class CombatScreen;
 }
+namespace logic {
+class ReplayListener;
+}
 namespace logic::cmd::control {
 class ControlBase;
 }
@@ -220,6 +223,15 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onSwitchFireRanges();
   bool IsFireRangesVisible() const;
 
+  // "btnRecording": starts recording the orders the game client applies, or stops and saves them
+  // as a macro "replay/<name>.rmc" (a name asked for; an empty recording is reported instead).
+  void SaveReplayMacro();
+  // "btnLoadMacros": a macro chosen among "replay/*.rmc" goes to every client as one command.
+  void LoadReplayMacro();
+  bool IsRecordingMacro() const { return m_macroListener != nullptr; }
+  // The recording's listener while recording, else null (tests feed it).
+  logic::ReplayListener* GetMacroListener() const { return m_macroListener.get(); }
+
   // Whether the combatant of the index counts as this HUD's player's enemy (the combat
   // properties' table, under their lock).
   bool IsCombatantMarked(int32_t combatantIndex);
@@ -288,6 +300,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   int32_t m_hoveredControlPoint = -1;
   bool m_multiplayer = false;
   std::map<int32_t, kv::kvString> m_nicknames;  // by combatant, in a multiplayer game
+  std::unique_ptr<logic::ReplayListener> m_macroListener;  // while recording
   kv::kvString m_hint;
   std::shared_ptr<logic::CombatProfile> m_viewer;
   int32_t m_pressFlashBotton = -1;

@@ -33,6 +33,8 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
+#include "logic/Game/ReplayMacro.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Orders/BattleCommands.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -52,6 +54,7 @@
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
 
@@ -360,6 +363,55 @@ TEST_F(PlayerHud, SendControlWithoutAGameClientLogsAndDropsTheCommand) {
   hud->Destroy();
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"no game client"), std::u16string::npos);
+}
+
+// The macro button records the applied orders from its first click to its second: an empty
+// recording is reported and saves nothing, a cancelled name discards the recording; a cancelled
+// choice of macro sends nothing. A HUD going while it records gives the channel back.
+TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordingSavesNothing) {
+  auto* replay = new logic::ReplayManager();
+  kv::SubsystemRegistry::RegisterSubsystem(replay);
+  NotingHud* hud = MakeHud();
+  auto* button = dynamic_cast<kv::XTextButton*>(hud->FindChildByName(kvString(u"btnRecording"), false));
+  ASSERT_NE(button, nullptr);
+  button->ModifyFlags(XWin::kVisible, 0);
+  logic::ReplayListener other;
+
+  Click(button);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  EXPECT_EQ(button->GetText(), u"STOP");
+  EXPECT_FALSE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is the HUD's";
+  {
+    test::LogCapture log;
+    Click(button);
+    bool reported = false;
+    for (const auto& line : log.Lines()) reported = reported || line.find(u"No commands to save!") != std::u16string::npos;
+    EXPECT_TRUE(reported);
+  }
+  EXPECT_FALSE(hud->IsRecordingMacro());
+  EXPECT_EQ(button->GetText(), u"RECORD");
+
+  Click(button);
+  ASSERT_NE(hud->GetMacroListener(), nullptr);
+  logic::ReplayData order;
+  order.channel = logic::ReplayManager::kChannelOrders;
+  order.time = 100;
+  order.data = {1};
+  hud->GetMacroListener()->OnRecord(order);
+  Click(button);
+  EXPECT_FALSE(hud->IsRecordingMacro()) << "nobody names the file: the dialog cancels";
+  EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is free again";
+  replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+
+  hud->LoadReplayMacro();
+  EXPECT_TRUE(hud->sent.empty()) << "no macro chosen";
+
+  Click(button);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  hud->Destroy();
+  EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "given back by the HUD going";
+  replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+  kv::SubsystemRegistry::ShutdownSubsystem(replay);
 }
 
 // The minimap's camera move keeps the camera's angle and its height above the ground: looking
