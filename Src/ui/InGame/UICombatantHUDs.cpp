@@ -29,6 +29,7 @@
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/InGame/UIAppMessageBox.h"
@@ -43,6 +44,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
@@ -124,6 +126,21 @@ void Listen(kv::XWin& sender, const char16_t* event, Window* window, void (Windo
     events->AddListener(kv::kvString::Format(u"%s.%s", sender.GetEventerName().c_str(), event), window->GetEventerId(),
                         window, method, window->GetEventQueue());
   }
+}
+
+// A macro or a disposition file whole; false when it cannot be opened or read, or exceeds the
+// largest file the lock-step carries.
+bool ReadResource(const kv::kvString& path, std::vector<uint8_t>& bytes) {
+  constexpr uint32_t kMaxBytes = 16u << 20;
+  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
+  if (resources == nullptr) return false;
+  const int32_t handle = resources->Open(path, kv::kvOpenForReading);
+  if (handle == -1) return false;
+  std::string whole;
+  const bool read = resources->ReadAll(handle, whole, kMaxBytes);
+  resources->Close(handle);
+  if (read) bytes.assign(whole.begin(), whole.end());
+  return read;
 }
 
 // The names of the three marker buttons, by mode.
@@ -329,7 +346,7 @@ void UICombatantHuman::BindButtons() {
       {u"btnRemoveGroup", u"OnClick", &UICombatantHuman::onRemoveGroup},
       {u"btnToggleDebug", u"OnClick", &UICombatantHuman::onToggleDebug},
       {u"btnSaveDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
-      {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
+      {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onLoadDisposition},
       {u"switchFancyCamera", u"OnClick", &UICombatantHuman::onFancyCamera},
       {u"switchFireRanges", u"OnChange", &UICombatantHuman::onSwitchFireRanges},
       {u"btnQuickHelp", u"OnClick", &UICombatantHuman::onShowCombatQuickHelp},
@@ -583,19 +600,32 @@ void UICombatantHuman::SaveReplayMacro() {
 void UICombatantHuman::LoadReplayMacro() {
   kv::kvString path;
   if (ShowLoadFileDialog(kv::kvString(u"replay"), kv::kvString(u"rmc"), path) != 1) return;
-  kv::kvFileStream_FS file;
-  uint32_t size = 0;
   auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadReplayMacro>();
-  bool read = file.Open(path.c_str(), kv::kvOpenRead) && file.GetSize(size);
-  if (read) {
-    command->m_data.resize(size);
-    uint32_t got = 0;
-    read = size == 0 || (file.Read(command->m_data.data(), size, &got) && got == size);
-  }
-  if (!read) {
+  if (!ReadResource(path, command->m_data)) {
     kv::kvLog::Error(u"UICombatantHuman: Can't open the '%s' replay file!", path.c_str());
     return;
   }
+  SendControl(std::move(command));
+}
+
+void UICombatantHuman::LoadDisposition() {
+  std::vector<kv::kvString> names;
+  std::vector<kv::kvString> paths;
+  for (const char16_t* folder : {u"replay", u"game/scenarios"}) {
+    for (const kv::kvString& name : ListFileNames(kv::kvString(folder), kv::kvString(u"dsf"))) {
+      names.push_back(name);
+      paths.push_back(kv::kvString::Format(u"%s/%s.dsf", folder, name.c_str()));
+    }
+  }
+  kv::kvString chosen;
+  if (ShowLoadFileDialog(names, chosen) != 1) return;
+  const auto found = std::find(names.begin(), names.end(), chosen);
+  if (found == names.end()) return;
+  logic::CurrentGameLock game;
+  if (logic::GetCurrentGameClient() == nullptr) return;
+  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
+  command->m_clearUnits = true;
+  if (!ReadResource(paths[static_cast<size_t>(found - names.begin())], command->m_data)) return;
   SendControl(std::move(command));
 }
 
@@ -823,6 +853,11 @@ void UICombatantHuman::onMenu() {
 void UICombatantHuman::onShowCombatQuickHelp() { SelectCompanies({}); }
 
 void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
+
+void UICombatantHuman::onLoadDisposition() {
+  SelectCompanies({});
+  LoadDisposition();
+}
 
 void UICombatantHuman::onFancyCamera() { StartFancyCamera(); }
 

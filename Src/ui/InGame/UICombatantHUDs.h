@@ -229,6 +229,9 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // "btnLoadMacros": a macro chosen among "replay/*.rmc" goes to every client as one command.
   void LoadReplayMacro();
   bool IsRecordingMacro() const { return m_macroListener != nullptr; }
+  // "btnLoadDisposition" (after clearing the selection): a disposition chosen among
+  // "replay/*.dsf" and "game/scenarios/*.dsf" goes to every client, with a game client only.
+  void LoadDisposition();
   // The recording's listener while recording, else null (tests feed it).
   logic::ReplayListener* GetMacroListener() const { return m_macroListener.get(); }
 
@@ -286,6 +289,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onRemoveGroup();
   void onToggleDebug();
   void onClearSelection();
+  void onLoadDisposition();
   void onFancyCamera();
   void onMarkersClick();
   void onNothing() {}
