@@ -329,6 +329,7 @@ void UICombatantHuman::onGUICreate() {
   if (Profile().ReadInt(kSection, u"FireRanges", 0) != 0) onSwitchFireRanges();
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
+  LoadCompanyShortcuts();
   m_guiCreated = true;
   // Focusable only now: a HUD shown before its controls were bound takes the focus here.
   if (IsVisibleChain()) SetFocus();
@@ -473,7 +474,7 @@ void UICombatantHuman::UpdateActive(bool active) {
     if (m_savedSelection.empty() && !m_selection.empty()) m_savedSelection = m_selection;
     SelectCompanies({});
   } else if (!m_savedSelection.empty()) {
-    SelectCompanies(m_savedSelection);
+    SelectCompanies(m_savedSelection, true);
     RefreshOrders();
     m_savedSelection.clear();
   }
@@ -732,6 +733,7 @@ int32_t UICombatantHuman::onRightButtonUp(kv::XPoint /*point*/) {
 
 int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
   NoteInput();
+  if (HandleShortcutKeys(key, modifiers) == 0) return 0;
   if (key == kKeyLeftShift || key == kKeyRightShift) {
     if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(true);
   }

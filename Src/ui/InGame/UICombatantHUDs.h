@@ -29,6 +29,9 @@
 namespace app {
 class CombatScreen;
 }
+namespace kv {
+class kvDMNode;
+}
 namespace logic {
 class ReplayListener;
 }
@@ -128,6 +131,12 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   static constexpr const char16_t* kCompanyHint = u"#Company";
   // The cursor point of a mouse over no part of the battle.
   static constexpr float kNowhere = -10000.0f;
+  // Two clicks within this many seconds of the wall clock are a double click.
+  static constexpr float kDoubleClickSeconds = 0.5f;
+  // The reach of a selection by kind, world units.
+  static constexpr float kAffinityRadius = 250.0f;
+  // The shortcut groups a battle's data may hold (slots 1 to 10).
+  static constexpr int32_t kShortcutSlots = 10;
 
   // The HUD's gatherers with their periods in seconds, and the record of what lies under the
   // cursor. The gatherers run on the logic thread while the HUD is active (UpdateActive).
@@ -206,12 +215,36 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // Hands the control command to the game client (the one road of the player's orders); without
   // a client it is logged and dropped.
   virtual void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command);
-  // The selection, in selection order.
-  virtual void SelectCompanies(const std::vector<int32_t>& companies) { m_selection = companies; }
+  // Replaces the selection (in selection order) by the player's companies of the list that have
+  // a record and are not disabled, each company's transport joining it; the units show the
+  // change (one display command when anything changed). Unless silent the order panel follows.
+  // An empty list clears the selection.
+  virtual void SelectCompanies(const std::vector<int32_t>& companies, bool silent = false, bool noVoice = false);
   const std::vector<int32_t>& GetSelection() const { return m_selection; }
-  // A click on the battlefield and the box's selection: the selection's work, to come.
-  virtual void OnBattlefieldClick(kv::XPoint /*point*/) {}
-  virtual void SelectByRectangle(const kv::XRect& /*box*/) {}
+  // The company alone, or, with toggle, the selection with the company added or taken out.
+  void SelectCompany(int32_t company, bool toggle, bool silent, bool noVoice);
+  // A click on the player's company (a disabled one riding in a transport picks the transport);
+  // Shift toggles it.
+  void PickCompany(int32_t company);
+  // The player's companies of the company's affinity within kAffinityRadius of its centre.
+  void SelectAffinityCompanies(int32_t company);
+  // The player's companies with a unit inside the screen rectangle (Shift adds them), ascending.
+  void SelectInRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A click on the battlefield: a double click centres the camera on the company (with Alt:
+  // selects its kind nearby); a click picks the player's company under the cursor, and, without
+  // Shift, a click on no company clears the selection.
+  virtual void OnBattlefieldClick(kv::XPoint point);
+  // The released box's selection.
+  virtual void SelectByRectangle(const kv::XRect& box);
+  // Ctrl+A and the company shortcut keys 1 to 0 (Ctrl: store the selection); 0 when handled.
+  int32_t HandleShortcutKeys(int32_t key, int32_t modifiers);
+  // The shortcut groups in the battle's data ("runtime_data/UICombatantHuman_%d/CompanyShortcuts").
+  void SaveCompanyShortcuts();
+  void LoadCompanyShortcuts();
+  // The same on a given node (the battle's data node).
+  void WriteCompanyShortcuts(kv::kvDMNode& battle) const;
+  void ReadCompanyShortcuts(kv::kvDMNode& battle);
+  const std::map<int32_t, std::vector<int32_t>>& GetCompanyShortcuts() const { return m_shortcuts; }
   // Opens the quick help (clearing the selection); the help screen itself is to come.
   virtual void onShowCombatQuickHelp();
   // Starts the cinematic camera mode unless a movie screen is open.
@@ -305,6 +338,8 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   bool m_multiplayer = false;
   std::map<int32_t, kv::kvString> m_nicknames;  // by combatant, in a multiplayer game
   std::unique_ptr<logic::ReplayListener> m_macroListener;  // while recording
+  std::map<int32_t, std::vector<int32_t>> m_shortcuts;      // by key slot 1 to 10
+  float m_lastBattlefieldClick = -1.0f;                       // wall clock
   kv::kvString m_hint;
   std::shared_ptr<logic::CombatProfile> m_viewer;
   int32_t m_pressFlashBotton = -1;

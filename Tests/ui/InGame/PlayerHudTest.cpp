@@ -19,6 +19,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/SelectionCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/ControlPointEntity.h"
 #include "dsp/Entities/MapEntityData.h"
@@ -48,6 +49,8 @@
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIPlayMovie.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -69,8 +72,14 @@ using ScriptServices = test::ScriptedGuiServices;
 class NotingHud : public UICombatantHuman {
  public:
   explicit NotingHud(int32_t index) : UICombatantHuman(nullptr, index, 1) {}
-  void OnBattlefieldClick(kv::XPoint point) override { clicks.push_back(point); }
-  void SelectByRectangle(const kv::XRect& box) override { boxes.push_back(box); }
+  void OnBattlefieldClick(kv::XPoint point) override {
+    clicks.push_back(point);
+    UICombatantHuman::OnBattlefieldClick(point);
+  }
+  void SelectByRectangle(const kv::XRect& box) override {
+    boxes.push_back(box);
+    UICombatantHuman::SelectByRectangle(box);
+  }
   void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override {
     sent.push_back(std::move(command));
   }
@@ -164,6 +173,18 @@ class PlayerHud : public test::GuiFixture {
     return shown;
   }
 
+  // Companies of the ids for the owner, each with one unit at the map point, as the HUD's
+  // companies gatherer copies them.
+  void GiveCompanies(UICombatantHuman& hud, int32_t owner, const std::vector<int32_t>& ids) {
+    while (battle.GetCombatant(owner) == nullptr) battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+    for (int32_t id : ids) {
+      ASSERT_EQ(battle.AddCompany(std::make_unique<logic::Company>(), owner, id), id);
+      battle.AddUnit(std::make_unique<logic::Unit>(), id);
+    }
+    hud.GetGatherers().GetCompanies().Gather(battle);
+  }
+
+  logic::CombatState battle;
   HomeScope home;
   kv::kvResourceManager resources;
   kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
@@ -345,6 +366,7 @@ TEST_F(PlayerHud, TheRemoveGroupButtonSendsTheSelectionsDestructionThroughSendCo
   button->ModifyFlags(XWin::kVisible, 0);
   Click(button);
   EXPECT_TRUE(hud->sent.empty()) << "nothing selected";
+  GiveCompanies(*hud, 0, {3, 5});
   hud->SelectCompanies({5, 3});
   Click(button);
   ASSERT_EQ(hud->sent.size(), 1u);
@@ -483,6 +505,11 @@ class PickingGraphics : public test::NullGraphics {
     *out = ground;
     return out;
   }
+  // The screen shows the ground plane from above: x and z are the pixels, the height the depth.
+  crvVec3* GetScreenPosition(crvVec3* out, float x, float y, float z) override {
+    *out = {x, z, y};
+    return out;
+  }
   std::vector<dsp::BaseController*> picked;
   crvVec3 ground{};
 };
@@ -499,6 +526,16 @@ class PlacedItem : public dsp::BaseController {
  private:
   float m_a;
   float m_b;
+};
+
+// An item at an engine point.
+class StandingItem : public dsp::BaseController {
+ public:
+  explicit StandingItem(const crvVec3& at) : m_at(at) {}
+  const crvVec3* GetPosition() override { return &m_at; }
+
+ private:
+  crvVec3 m_at;
 };
 
 class PlayerHudOverBattle : public PlayerHud {
@@ -540,7 +577,36 @@ class PlayerHudOverBattle : public PlayerHud {
   void Step() {
     seconds += 0.1;
     clock.Set(seconds);
+    scripts.now = static_cast<float>(seconds);
     root->Run();
+  }
+  // A unit entity of the company whose item stands at the engine point.
+  void AddPlacedUnit(int32_t id, int32_t company, const crvVec3& at) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    delete entity->SetItemController(new StandingItem(at));
+    dispatcher->AddUnitEntity(std::move(entity), id);
+  }
+  // The queued selection changes, as (select, unselect).
+  struct Toggle {
+    std::vector<int32_t> select;
+    std::vector<int32_t> unselect;
+    bool operator==(const Toggle&) const = default;
+  };
+  static std::vector<Toggle> TakeSelections() {
+    uint32_t count = 0;
+    std::vector<Toggle> toggles;
+    dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count);
+    while (command != nullptr) {
+      dsp::CmdBase* next = command->m_pNext;
+      if (auto* toggle = dynamic_cast<dsp::cmd::ToggleSelection*>(command)) {
+        toggles.push_back({{toggle->m_CompaniesToSelect.begin(), toggle->m_CompaniesToSelect.end()},
+                           {toggle->m_CompaniesToUnselect.begin(), toggle->m_CompaniesToUnselect.end()}});
+      }
+      delete command;
+      command = next;
+    }
+    return toggles;
   }
   // The queued control point highlights, as (mode, point).
   static std::vector<std::pair<int32_t, int32_t>> TakeHighlights() {
@@ -644,10 +710,10 @@ TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForIt
   EXPECT_TRUE(hud->GetGatherers().IsEnabled());
   ASSERT_NE(hud->FindChildByName(kvString(u"unitsHotTrack"), false), nullptr);
   EXPECT_TRUE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  GiveCompanies(*hud, 0, {2, 4});
   hud->SelectCompanies({4, 2});
   auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
   ASSERT_NE(actions, nullptr);
-  const int32_t refreshes = actions->GetRefreshCount();
 
   hud->ModifyFlags(0, XWin::kVisible);
   Step();
@@ -657,6 +723,7 @@ TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForIt
   EXPECT_FALSE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
   Step();
   EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2})) << "kept while hidden";
+  const int32_t refreshes = actions->GetRefreshCount();
 
   hud->ModifyFlags(XWin::kVisible, 0);
   Step();
@@ -753,6 +820,135 @@ TEST_F(PlayerHudOverBattle, TheHintNamesTheCompanyAndInMultiplayerItsOwnersNickn
     logic::SetCurrentCombatParams(nullptr);
     logicRoot->Destroy();
   }
+}
+
+// The player's clicks on the battlefield: a unit of the player's company selects the company
+// (one display command); the same click again changes nothing; Shift toggles; a click on the
+// ground clears the selection; a company riding in a transport brings the transport.
+TEST_F(PlayerHudOverBattle, AClickSelectsTheCompanyUnderTheCursorShiftTogglesAndTheGroundClears) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 4});
+  battle.GetCompany(3)->SetTransportCompany(4, false);
+  GiveCompanies(*hud, 0, {});
+  AddUnit(7, 3, 60.0f, 40.0f);
+  graphics->ground = {40.0f, 0.0f, 60.0f};
+  const auto click = [this] {
+    MoveMouse(600, 300);
+    Step();
+    Press(600, 300);
+    Release(600, 300);
+    seconds += 1.0;
+  };
+  TakeSelections();
+  click();
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4})) << "the transport comes along";
+  EXPECT_EQ(TakeSelections(), (std::vector<Toggle>{{{3, 4}, {}}}));
+  click();
+  EXPECT_TRUE(TakeSelections().empty()) << "the same selection again: no display command";
+
+  Key(42, true);
+  click();
+  Key(42, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{4})) << "Shift takes the company out";
+
+  graphics->ground = {300.0f, 0.0f, 300.0f};
+  click();
+  EXPECT_TRUE(hud->GetSelection().empty()) << "a click on the ground";
+}
+
+// Ctrl+A selects every company of the player; Ctrl+digit keeps the selection under the digit,
+// which brings it back; Ctrl+Shift with the keys does nothing.
+TEST_F(PlayerHudOverBattle, CtrlASelectsThePlayersCompaniesAndTheDigitsKeepGroups) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 5, 6});
+  GiveCompanies(*hud, 1, {8});
+  const auto chord = [this](std::vector<int32_t> held, int32_t key) {
+    for (int32_t h : held) Key(h, true);
+    Tap(key);
+    for (int32_t h : held) Key(h, false);
+  };
+  constexpr int32_t kCtrl = 29;
+  constexpr int32_t kShift = 42;
+  chord({kCtrl, kShift}, 30);
+  EXPECT_TRUE(hud->GetSelection().empty()) << "Ctrl+Shift+A is no Ctrl+A";
+  chord({kCtrl}, 30);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 5, 6}));
+
+  hud->SelectCompanies({6, 3});
+  chord({kCtrl}, 2);
+  hud->SelectCompanies({});
+  chord({kCtrl, kShift}, 2);
+  Tap(2);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{6, 3})) << "the group of key 1";
+  Tap(3);
+  EXPECT_TRUE(hud->GetSelection().empty()) << "no group under key 2";
+}
+
+// The rubber band takes the player's units whose screen point lies inside it and before the
+// camera (depth 0 to 1); Shift adds them to the selection.
+TEST_F(PlayerHudOverBattle, TheBoxSelectsThePlayersUnitsInsideItAndShiftAdds) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 5, 6});
+  GiveCompanies(*hud, 1, {8});
+  AddPlacedUnit(10, 3, {100.0f, 0.5f, 100.0f});
+  AddPlacedUnit(11, 3, {110.0f, 0.5f, 100.0f});
+  AddPlacedUnit(12, 5, {120.0f, 2.0f, 100.0f});  // behind the camera
+  AddPlacedUnit(13, 6, {400.0f, 0.5f, 400.0f});  // outside
+  AddPlacedUnit(14, 8, {130.0f, 0.5f, 100.0f});  // the enemy's
+  hud->SelectInRect(50, 50, 150, 150);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  hud->SelectCompanies({6});
+  Key(42, true);
+  hud->SelectInRect(50, 50, 150, 150);
+  Key(42, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 6})) << "added, ascending";
+  hud->SelectInRect(50, 50, 150, 150);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3})) << "a plain box replaces";
+}
+
+// The shortcut groups in the battle's data: written with a comma after each id, read back from
+// commas or blanks; a count beyond the ten keys, a key outside them or a piece that is no number
+// is refused with its path, and the other groups load.
+TEST_F(PlayerHud, TheShortcutGroupsTravelInTheBattlesDataAndBadOnesAreRefused) {
+  NotingHud* hud = MakeHud(2);
+  GiveCompanies(*hud, 0, {});
+  kv::kvDMNode data;
+  const std::u16string base = u"runtime_data/UICombatantHuman_2/CompanyShortcuts";
+  data.SetValueByPath(base + u"/Count", Variant::fromInt(4));
+  const std::pair<int32_t, const char16_t*> groups[] = {{1, u"12,15,"}, {3, u"12 15"}, {11, u"1"}, {4, u"7,x"}};
+  for (int32_t i = 0; i < 4; ++i) {
+    data.SetValueByPath(kvString::Format(u"%s/Key_%d", base.c_str(), i), Variant::fromInt(groups[i].first));
+    data.SetValueByPath(kvString::Format(u"%s/Company_%d", base.c_str(), i), Variant::fromWString(groups[i].second));
+  }
+  {
+    test::LogCapture log;
+    hud->ReadCompanyShortcuts(data);
+    EXPECT_EQ(log.Lines().size(), 2u) << "the key 11 and the piece x";
+  }
+  const std::map<int32_t, std::vector<int32_t>> expected{{1, {12, 15}}, {3, {12, 15}}};
+  EXPECT_EQ(hud->GetCompanyShortcuts(), expected);
+
+  kv::kvDMNode written;
+  hud->WriteCompanyShortcuts(written);
+  EXPECT_EQ(written.GetValueByPath(base + u"/Count", Variant::fromInt(0)).toInt(), 2);
+  EXPECT_EQ(written.GetValueByPath(base + u"/Company_1", Variant::fromInt(0)).toWString(), u"12,15,");
+  EXPECT_EQ(written.GetValueByPath(base + u"/Key_1", Variant::fromInt(0)).toInt(), 3);
+
+  data.SetValueByPath(base + u"/Count", Variant::fromInt(11));
+  test::LogCapture log;
+  hud->ReadCompanyShortcuts(data);
+  EXPECT_TRUE(hud->GetCompanyShortcuts().empty());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"CompanyShortcuts/Count is 11"), std::u16string::npos);
+}
+
+TEST_F(PlayerHud, TheKindSelectionOfACompanyWithoutARecordIsLogged) {
+  NotingHud* hud = MakeHud();
+  test::LogCapture log;
+  hud->SelectAffinityCompanies(99);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"UICombatantHuman::SelectAffinityCompanies - can't get base company info"),
+            std::u16string::npos);
 }
 
 }  // namespace
