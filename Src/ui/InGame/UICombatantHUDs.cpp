@@ -34,6 +34,7 @@
 #include "logic/Units/Prototypes.h"
 #include "ui/InGame/UIAppMessageBox.h"
 #include "ui/InGame/UIDialogs.h"
+#include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -852,7 +853,10 @@ void UICombatantHuman::onMenu() {
   UIIngameMenu::Open(root != nullptr ? root->GetId() : GetId());
 }
 
-void UICombatantHuman::onShowCombatQuickHelp() { SelectCompanies({}); }
+void UICombatantHuman::onShowCombatQuickHelp() {
+  SelectCompanies({});
+  new UIFullscreenHelp(GetId());
+}
 
 void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
 

@@ -245,7 +245,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void WriteCompanyShortcuts(kv::kvDMNode& battle) const;
   void ReadCompanyShortcuts(kv::kvDMNode& battle);
   const std::map<int32_t, std::vector<int32_t>>& GetCompanyShortcuts() const { return m_shortcuts; }
-  // Opens the quick help (clearing the selection); the help screen itself is to come.
+  // Opens the quick help page over the screen (clearing the selection).
   virtual void onShowCombatQuickHelp();
   // Starts the cinematic camera mode unless a movie screen is open.
   void StartFancyCamera();

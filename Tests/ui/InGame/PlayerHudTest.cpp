@@ -37,6 +37,7 @@
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Orders/BattleCommands.h"
+#include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/dsp/Commands/NullGraphics.h"
@@ -46,6 +47,7 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIPlayMovie.h"
@@ -403,13 +405,11 @@ TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordin
   ASSERT_TRUE(hud->IsRecordingMacro());
   EXPECT_EQ(button->GetText(), u"STOP");
   EXPECT_FALSE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is the HUD's";
-  {
-    test::LogCapture log;
-    Click(button);
-    bool reported = false;
-    for (const auto& line : log.Lines()) reported = reported || line.find(u"No commands to save!") != std::u16string::npos;
-    EXPECT_TRUE(reported);
-  }
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
+  Click(button);
+  platform::SetMessageBoxSink(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"MessageBox (information) [Save macro] No commands to save!"});
   EXPECT_FALSE(hud->IsRecordingMacro());
   EXPECT_EQ(button->GetText(), u"RECORD");
 
@@ -949,6 +949,47 @@ TEST_F(PlayerHud, TheKindSelectionOfACompanyWithoutARecordIsLogged) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"UICombatantHuman::SelectAffinityCompanies - can't get base company info"),
             std::u16string::npos);
+}
+
+// F1 opens the quick help over the screen (clearing the selection); releasing F1 keeps it open,
+// another key or a click closes it, and it goes at its next frame once its HUD is gone.
+TEST_F(PlayerHud, TheQuickHelpOpensWithF1AndClosesWithAnotherKeyAClickOrItsHud) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3});
+  const auto help = [this] { return dynamic_cast<UIFullscreenHelp*>(root->FindChildByName(kvString(u"UIFullscreenHelp"), true)); };
+  hud->SelectCompanies({3});
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  EXPECT_TRUE(hud->GetSelection().empty());
+  EXPECT_EQ(help()->GetClassName(), u"XWinLua");
+  EXPECT_NE(help()->FindChildByName(kvString(u"helpMinimap"), false), nullptr) << "the page's screen function ran";
+  root->Run();
+  EXPECT_NE(help(), nullptr) << "released F1 and a frame: still open";
+  Tap(kKeyI);
+  EXPECT_EQ(help(), nullptr) << "another key";
+
+  hud->SetFocus();
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  // The page's layout comes with its first drawing; here it is placed as that would.
+  help()->SetSize(1280, 800);
+  MoveMouse(600, 300);
+  Press(600, 300);
+  Release(600, 300);
+  EXPECT_EQ(help(), nullptr) << "a click";
+
+  hud->SetFocus();
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  hud->Destroy();
+  root->Run();
+  EXPECT_EQ(help(), nullptr) << "its HUD went";
+}
+
+TEST(UIFullscreenHelpScale, ThePageIsScaledDownToSmallerScreensOnly) {
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1024, 768), 0.8f);
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1920, 1200), 1.0f);
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1280, 600), 0.75f);
 }
 
 }  // namespace
