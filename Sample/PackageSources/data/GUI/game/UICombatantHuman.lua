@@ -109,7 +109,10 @@ end
 -- The combat quick help: a page laid out for 1280 x 800 over the whole screen, its plates naming
 -- the HUD's parts where they lie (the page itself is drawn scaled to smaller screens).
 function CreateCombatQuickHelp(help)
-  InitObject(help, { left = 0, top = 0, width = 1280, height = 800, sprite = white, color = "0x102030", alpha = 0.9 })
+  InitObject(help, { left = 0, top = 0, width = 1280, height = 800 })
+  local page = CreateUI(help, "Sprite", "helpPage")
+  InitObject(page, { left = 0, top = 0, width = 1280, height = 800, sprite = white, color = "0x102030", alpha = 0.9,
+                     transparent = 1 })
   local parts = {
     { name = "helpMinimap", left = 6, top = 614, width = 180, height = 180, color = "0x3060A0" },
     { name = "helpCompanies", left = 200, top = 650, width = 640, height = 144, color = "0x30A060" },
