@@ -28,6 +28,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/LGameBase.h"
@@ -990,6 +991,57 @@ TEST(UIFullscreenHelpScale, ThePageIsScaledDownToSmallerScreensOnly) {
   EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1024, 768), 0.8f);
   EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1920, 1200), 1.0f);
   EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1280, 600), 0.75f);
+}
+
+// Alt with a double click on the player's company selects the player's companies of its affinity
+// within 250 units of it, and nothing else.
+TEST_F(PlayerHudOverBattle, AltAndADoubleClickSelectTheCompaniesOfTheSameKindNearby) {
+  NotingHud* hud = MakeHud();
+  const auto kind = [](const char16_t* name, const char16_t* affinity) {
+    auto prototype = std::make_unique<logic::CompanyPrototype>();
+    prototype->name = name;
+    prototype->affinity = affinity;
+    return logic::RegisterCompanyPrototype(std::move(prototype));
+  };
+  const logic::CompanyPrototype* tank = kind(u"hud_affinity_tank", u"tank");
+  const logic::CompanyPrototype* rifles = kind(u"hud_affinity_rifles", u"infantry");
+  battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+  battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+  struct Row {
+    int32_t id;
+    int32_t owner;
+    const logic::CompanyPrototype* prototype;
+    float x;
+    float y;
+  };
+  for (const Row& row : {Row{3, 0, tank, 0.0f, 0.0f}, Row{4, 0, tank, 100.0f, 100.0f}, Row{5, 0, tank, 400.0f, 0.0f},
+                         Row{6, 0, rifles, 10.0f, 10.0f}, Row{8, 1, tank, 5.0f, 5.0f}}) {
+    auto company = std::make_unique<logic::Company>();
+    company->SetPrototype(row.prototype);
+    ASSERT_EQ(battle.AddCompany(std::move(company), row.owner, row.id), row.id);
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_position.x = row.x;
+    unit->m_position.y = row.y;
+    battle.AddUnit(std::move(unit), row.id);
+  }
+  logic::CombatState* current = logic::GetCurrentCombatState();
+  logic::SetCurrentCombatState(&battle);
+  hud->GetGatherers().GetCompanies().Gather(battle);
+  logic::SetCurrentCombatState(current);
+
+  AddUnit(7, 3, 60.0f, 40.0f);
+  graphics->ground = {40.0f, 0.0f, 60.0f};
+  MoveMouse(600, 300);
+  Step();
+  Press(600, 300);
+  Release(600, 300);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  Key(56, true);
+  Step();
+  Press(600, 300);
+  Release(600, 300);
+  Key(56, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
 }
 
 }  // namespace
