@@ -54,8 +54,8 @@ class HumanHud : public virtual kv::kvEventer {
 class ObserverHud : public kv::XWin {
  public:
   virtual int32_t GetCombatantId() const = 0;
-  virtual void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) = 0;
-  virtual const logic::CombatProfile* GetCombatProfile() const = 0;
+  virtual void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) = 0;
+  virtual const logic::CombatProfile* GetViewerRecord() const = 0;
   virtual int32_t GetEndGameClickEventId() const = 0;
 };
 

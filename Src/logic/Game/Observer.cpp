@@ -30,7 +30,7 @@ bool Observer::onInitInstance() {
   }
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
   if (hud == nullptr) return true;
-  hud->SetCombatProfile(std::move(profile));
+  hud->SetViewerRecord(std::move(profile));
   m_pHud = hud;
   kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
   if (button == nullptr) {

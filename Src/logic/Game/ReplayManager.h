@@ -13,6 +13,8 @@
 // paths are relative to the working folder; records returned by ReadNext stay valid until Clear.
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -98,6 +100,12 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   bool ListReplays(std::list<std::u16string>& names);
   // Writes one record as a top-level item to the stream. The archive's failed flag (0: success).
   int32_t WriteRecordTo(kv::kvStream& stream, ReplayData& record);
+  // A replay of its own in the file format (a replay macro): the version, then the records in
+  // their order. False when a write fails.
+  bool WriteRecords(kv::kvStream& stream, const std::multimap<int32_t, std::unique_ptr<ReplayData>>& records);
+  // The records of such a replay in file order, up to the stream's end or the first record that
+  // does not read. False (nothing read) unless the stream starts with the version.
+  bool ReadRecords(kv::kvStream& stream, std::vector<ReplayData>& records);
 
   // The latest game time of any record of the playback replay; -1 when none is loaded.
   int32_t EndTime() const;

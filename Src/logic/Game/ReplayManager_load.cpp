@@ -117,6 +117,39 @@ bool ReplayManager::ReadVersion(kv::kvStream& file) {
   return kv::LoadRoot(ar, file, version) && version == kFileVersion;
 }
 
+bool ReplayManager::WriteRecords(kv::kvStream& stream,
+                                 const std::multimap<int32_t, std::unique_ptr<ReplayData>>& records) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  Unbind();
+  std::string version = kFileVersion;
+  bool written = kv::SaveRoot(*m_archive.Get(), stream, version);
+  for (auto it = records.begin(); written && it != records.end(); ++it) {
+    if (it->second) written = kv::SaveRoot(*m_archive.Get(), stream, *it->second);
+  }
+  Unbind();
+  return written;
+}
+
+bool ReplayManager::ReadRecords(kv::kvStream& stream, std::vector<ReplayData>& records) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  Unbind();
+  if (!ReadVersion(stream)) {
+    Unbind();
+    return false;
+  }
+  kv::Archive& ar = *m_archive.Get();
+  auto* streamArchive = dynamic_cast<kv::BasicStreamArchive*>(&ar);
+  for (;;) {
+    uint64_t left = 0;
+    if (streamArchive != nullptr && streamArchive->BytesLeft(left) && left == 0) break;
+    ReplayData record;
+    if (!kv::LoadRoot(ar, stream, record)) break;
+    records.push_back(std::move(record));
+  }
+  Unbind();
+  return true;
+}
+
 bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
   constexpr int32_t kReport = kv::kLogChannelFile | kv::kLogChannelConsole;
   kv::Archive& ar = *m_archive.Get();

@@ -85,6 +85,7 @@
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/LoadDisposition.h"
+#include "logic/Game/ReplayMacro.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/ParatroopOrders.h"
@@ -361,6 +362,7 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::ChangeCombatant>("ChangeCombatant"),
     Row<cmd::CommandBase, cmd::control::TakeControl>("TakeControl"),
     Row<cmd::CommandBase, cmd::control::GameControlCmd_LoadDisposition>("GameControlCmd_LoadDisposition"),
+    Row<cmd::CommandBase, cmd::control::GameControlCmd_LoadReplayMacro>("GameControlCmd_LoadReplayMacro"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
     Row<cmd::CommandBase, cmd::control::ChatMessage>("ChatMessage"),
     Row<cmd::CommandBase, cmd::control::Immortality>("Immortality"),

@@ -12,15 +12,33 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
 #include "app/Process/MovieScreen.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MOBEntity.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Core/DataLock.h"
+#include "logic/Core/RuleFlags.h"
+#include "logic/Game/CombatParams.h"
+#include "logic/Game/CurrentCombatParams.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/ReplayMacro.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/LoadDisposition.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "ui/InGame/UIAppMessageBox.h"
+#include "ui/InGame/UIDialogs.h"
+#include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -32,6 +50,9 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
@@ -113,6 +134,21 @@ void Listen(kv::XWin& sender, const char16_t* event, Window* window, void (Windo
   }
 }
 
+// A macro or a disposition file whole; false when it cannot be opened or read, or exceeds the
+// largest file the lock-step carries.
+bool ReadResource(const kv::kvString& path, std::vector<uint8_t>& bytes) {
+  constexpr uint32_t kMaxBytes = 16u << 20;
+  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
+  if (resources == nullptr) return false;
+  const int32_t handle = resources->Open(path, kv::kvOpenForReading);
+  if (handle == -1) return false;
+  std::string whole;
+  const bool read = resources->ReadAll(handle, whole, kMaxBytes);
+  resources->Close(handle);
+  if (read) bytes.assign(whole.begin(), whole.end());
+  return read;
+}
+
 // The names of the three marker buttons, by mode.
 constexpr const char16_t* kMarkerButtons[] = {u"switchMarkers0", u"switchMarkers1", u"switchMarkers2"};
 
@@ -124,7 +160,9 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
 }  // namespace
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
+    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)),
+      m_combatantId(combatantId),
+      m_gatherers(std::make_unique<BaseGatherers_t>(combatantId)) {
   if (s_withObjectiveContainer)
     m_showObjectiveInfo = (new UIScenarioInfo(this, kv::kvString(u"objectiveContainer")))->GetEventId();
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
@@ -138,12 +176,41 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   if (kv::UICreator::Instance().IsMainThread()) LoadScreen();
   // The minimap as well: made here when the screen cannot load yet, adopted by its load.
   if (FindChildByName(kv::kvString(UIMinimap::kName), false) == nullptr) new UIMinimap(this, this);
+  ReadNicknames();
   SetState(kBattlefieldBit);
   m_escapeTime = WallClock();
   if (parent) parent->AddCombatantUI(this, combatantId);
 }
 
-UICombatantHuman::~UICombatantHuman() { TakeProfileBack(m_viewer.get()); }
+UICombatantHuman::BaseGatherers_t::BaseGatherers_t(int32_t combatantIndex) : m_waypoints(combatantIndex), m_cursorTarget(&m_companies) {
+  AddGatherer(&m_groups, 0.15f);
+  AddGatherer(&m_companies, 0.25f);
+  AddGatherer(&m_properties, 0.1f);
+  AddGatherer(&m_countdowns, 0.5f);
+  AddGatherer(&m_waypoints, 0.25f);
+  AddGatherer(&m_paths, 1.0f);
+}
+
+UICombatantHuman::BaseGatherers_t::~BaseGatherers_t() { Retire(); }
+
+void UICombatantHuman::ReadNicknames() {
+  logic::CurrentGameLock game;
+  const logic::LGameBase* mode = logic::GetCurrentGame();
+  if (mode == nullptr || mode->m_ruleFlags != logic::kRuleFlagsMultiplayer) return;
+  m_multiplayer = true;
+  if (const logic::COMBAT_PARAMS* params = logic::GetCurrentCombatParams()) m_nicknames = params->nicks;
+}
+
+UICombatantHuman::~UICombatantHuman() {
+  // A recording still running gives its listener back before the listener goes.
+  if (m_macroListener != nullptr) {
+    if (logic::ReplayManager* replay = logic::ReplayManager::Instance()) {
+      std::lock_guard<std::recursive_mutex> hold(logic::ReplayManager::Lock());
+      replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+    }
+  }
+  TakeProfileBack(m_viewer.get());
+}
 
 kv::kvString UICombatantHuman::GetClassName() const { return kv::kvString(u"UICombatantHuman"); }
 
@@ -212,9 +279,11 @@ void UICombatantHuman::onGUICreate() {
     return stop();
   }
   m_minimap = minimap->GetId();
+  m_reinforcement = found[5]->GetId();
   m_selectionBox = found[6]->GetId();
   SetVisible(found[6], false);
-  new UICompanyToolTip(this, kv::kvString(u"companyToolTip"));
+  m_toolTip = (new UICompanyToolTip(this, kv::kvString(u"companyToolTip")))->GetId();
+  m_info = std::make_unique<UIInfoManager>(*this);
 
   kv::XWin* left = Control(u"resource_left_counter", true);
   if (Control(u"resource_counter", true) == nullptr || left == nullptr) return stop();
@@ -240,7 +309,7 @@ void UICombatantHuman::onGUICreate() {
   auto* ranges = new UIFireRangesCtrl(this, kv::kvString(u"fireRanges"));
   SetVisible(ranges, false);
   m_fireRanges = ranges->GetId();
-  new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack"));
+  m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
   m_waypoints = (new UIWaypointCollector(this, kv::kvString(u"waypointCollector")))->GetId();
   new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
 
@@ -248,8 +317,8 @@ void UICombatantHuman::onGUICreate() {
   kv::XWin* recording = Control(u"btnRecording", true);
   kv::XWin* macros = Control(u"btnLoadMacros", true);
   if (recording == nullptr || macros == nullptr) return stop();
-  Listen(*recording, u"OnClick", this, &UICombatantHuman::onNothing);
-  Listen(*macros, u"OnClick", this, &UICombatantHuman::onNothing);
+  Listen(*recording, u"OnClick", this, &UICombatantHuman::SaveReplayMacro);
+  Listen(*macros, u"OnClick", this, &UICombatantHuman::LoadReplayMacro);
 
   auto* label = dynamic_cast<kv::XLabel*>(Control(u"lbCombatandID", true));
   if (label == nullptr) return stop();
@@ -267,6 +336,7 @@ void UICombatantHuman::onGUICreate() {
   if (Profile().ReadInt(kSection, u"FireRanges", 0) != 0) onSwitchFireRanges();
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
+  LoadCompanyShortcuts();
   m_guiCreated = true;
   // Focusable only now: a HUD shown before its controls were bound takes the focus here.
   if (IsVisibleChain()) SetFocus();
@@ -284,7 +354,7 @@ void UICombatantHuman::BindButtons() {
       {u"btnRemoveGroup", u"OnClick", &UICombatantHuman::onRemoveGroup},
       {u"btnToggleDebug", u"OnClick", &UICombatantHuman::onToggleDebug},
       {u"btnSaveDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
-      {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
+      {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onLoadDisposition},
       {u"switchFancyCamera", u"OnClick", &UICombatantHuman::onFancyCamera},
       {u"switchFireRanges", u"OnChange", &UICombatantHuman::onSwitchFireRanges},
       {u"btnQuickHelp", u"OnClick", &UICombatantHuman::onShowCombatQuickHelp},
@@ -328,13 +398,275 @@ bool UICombatantHuman::Run() {
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
   if (!m_guiCreated) return true;
-  // The gatherers run while the HUD is shown.
-  m_gatherers.SetEnabled(active);
+  m_info->EndFrame();
+  UpdateHover(active);
+  UpdateActive(active);
+  TakeGatheredChanges();
+  FeedInformation(active);
+  UpdateHoveredControlPoint();
   const int32_t id = GetId();
   if (!UICommon::Run()) return false;
   if (kv::XWin::FindById(id) != this) return false;
+  m_info->ShowHide(*this);
   UpdateIdleCamera();
   return true;
+}
+
+void UICombatantHuman::UpdateHover(bool active) {
+  CursorTargetInfo& target = GetCursorTarget();
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (!active || root == nullptr) {
+    target.SetCursorPoint(kNowhere, kNowhere, false);
+    return;
+  }
+  const kv::XPoint mouse = root->GetMousePos();
+  kv::XWin* top = root->HitTest(mouse);
+  const auto* lua = dynamic_cast<const kv::XWinLua*>(top);
+  if (top == nullptr || (lua != nullptr && (lua->GetState() & kBattlefieldBit) != 0)) {
+    target.m_requestedCompanyID = target.m_pickedEntityID = target.m_pickedMarkerID = -1;
+    PickUnderCursor(mouse, target);
+    crvVec3 ground;
+    if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) {
+      graphics->GetPickedLocation(&ground, mouse.x, mouse.y);
+    }
+    // The map's x and y are the engine's z and x.
+    target.SetCursorPoint(ground.z, ground.x, false);
+    auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
+    const int32_t marked = markers != nullptr ? markers->GetCompanyUnderCursor() : -1;
+    if (marked != -1) target.m_requestedCompanyID = marked;
+  } else {
+    // The minimap's points come with its picture; until then no point lies on its map.
+    target.SetCursorPoint(kNowhere, kNowhere, false);
+  }
+  if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) target.Update(*dispatcher);
+}
+
+void UICombatantHuman::PickUnderCursor(kv::XPoint mouse, CursorTargetInfo& target) {
+  dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+  const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  if (graphics == nullptr || dispatcher == nullptr) return;
+  // A fortification's flags: known to the player, then occupied by the company in the low bits.
+  constexpr int32_t kKnown = 0x100000;
+  constexpr int32_t kOccupied = 0x200000;
+  constexpr int32_t kCompanyMask = 0xFFFFF;
+  std::vector<dsp::BaseController*> picked;
+  graphics->PickObjects(mouse.x, mouse.y, &picked);
+  for (dsp::BaseController* controller : picked) {
+    const int32_t tag = controller != nullptr ? controller->m_nOwnerTag : 0;
+    if (tag == 0) continue;
+    if (const dsp::UnitEntity* unit = dispatcher->GetUnitEntityByTag(tag)) {
+      if (unit->m_companyID != -1) target.m_pickedEntityID = unit->m_logicalID;
+      return;
+    }
+    if (const dsp::MapEntityData* entity = dispatcher->GetMapEntityByTag(tag)) {
+      if ((entity->m_fortFlags & kKnown) != 0) {
+        if ((entity->m_fortFlags & kOccupied) != 0) {
+          target.m_requestedCompanyID = entity->m_fortFlags & kCompanyMask;
+        } else {
+          target.m_pickedMarkerID = entity->m_logicalID;
+        }
+      }
+      return;
+    }
+    if (dispatcher->GetControlPointEntityByTag(tag) != nullptr) return;
+  }
+}
+
+void UICombatantHuman::UpdateActive(bool active) {
+  m_gatherers->SetEnabled(active);
+  if (m_combatantId == 0) {
+    if (dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) {
+      dsp::MOBEntity* scene = dispatcher->GetMOBEntity();
+      if (active) {
+        scene->SetPlayableZone(nullptr);
+      } else {
+        scene->DropPlayableZone(nullptr);
+      }
+    }
+  }
+  auto* hotTrack = dynamic_cast<UIUnitsHotTrackCtrl*>(kv::XWin::FindById(m_hotTrack));
+  const bool shown = hotTrack != nullptr && hotTrack->HasFlag(kVisible);
+  if (active == shown) return;
+  if (!active) {
+    if (auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges))) ranges->Update();
+    if (hotTrack != nullptr) hotTrack->Clear();
+    if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) {
+      dispatcher->ForEachUnitEntity([](dsp::UnitEntity& unit) { unit.ApplyStateFlags(0, 0xFFFF); });
+    }
+    if (m_savedSelection.empty() && !m_selection.empty()) m_savedSelection = m_selection;
+    SelectCompanies({});
+  } else if (!m_savedSelection.empty()) {
+    SelectCompanies(m_savedSelection, true);
+    RefreshOrders();
+    m_savedSelection.clear();
+  }
+  SetVisible(hotTrack, active);
+}
+
+void UICombatantHuman::TakeGatheredChanges() {
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  if (companies.IsChanged()) {
+    companies.SetChanged(false);
+    if (actions != nullptr) actions->RefreshIfIdle();
+  }
+  gatherer::CountdownGatherer& countdowns = m_gatherers->GetCountdowns();
+  if (countdowns.IsChanged()) {
+    countdowns.SetChanged(false);
+    if (actions != nullptr) actions->RefreshIfIdle();
+  }
+}
+
+void UICombatantHuman::FeedInformation(bool active) {
+  gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
+  float resources = 0.0f;
+  float left = 0.0f;
+  {
+    std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+    if (const gatherer::CombatantData* data = properties.FindCombatant(m_combatantId)) {
+      resources = data->currentMoney;
+      left = data->allMoney;
+    }
+  }
+  m_info->ShowResources(5, resources, left);
+  m_info->RequestPrototype(19, GetCursorTarget().m_companyPrototypeID);
+  {
+    std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+    m_info->ShowScenarioAlerts(properties.GetEvents(), active);
+  }
+  m_info->UpdateFortificationHighlight(active);
+}
+
+void UICombatantHuman::UpdateHoveredControlPoint() {
+  const int32_t point = GetCursorTarget().m_controlPointID;
+  if (point == m_hoveredControlPoint) return;
+  dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
+  queue->Lock();
+  if (m_hoveredControlPoint != -1) queue->Push(new dsp::cmd::SelectionControlPoint(1, m_hoveredControlPoint));
+  if (point != -1) queue->Push(new dsp::cmd::SelectionControlPoint(2, point));
+  queue->Unlock();
+  m_hoveredControlPoint = point;
+}
+
+const char16_t* UICombatantHuman::GetHint(kv::XPoint /*point*/) {
+  const CursorTargetInfo& target = GetCursorTarget();
+  gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  int32_t owner = -1;
+  bool transport = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+    if (const gatherer::CompanyInfo* record = companies.Find(target.m_companyID, true)) {
+      owner = record->combatantID;
+      if (record->transportCompanyID != -1) {
+        if (const gatherer::CompanyInfo* carrier = companies.Find(record->transportCompanyID, true)) {
+          owner = carrier->combatantID;
+          transport = true;
+        }
+      }
+    }
+  }
+  if (target.m_companyPrototypeID == -1) return nullptr;
+  const logic::CompanyPrototype* prototype =
+      logic::GetCompanyPrototypeByID(static_cast<uint32_t>(target.m_companyPrototypeID));
+  if (prototype == nullptr) return nullptr;
+  kv::kvString text = prototype->m_info.m_class + u"\n" + prototype->m_info.name;
+  if (transport) text = app::Localize(kv::kvString(u"UI_TRANSPORT_HINT")) + u"\n" + text;
+  if (m_multiplayer && owner != -1) {
+    const auto nickname = m_nicknames.find(owner);
+    auto* toolTip = dynamic_cast<UICompanyToolTip*>(kv::XWin::FindById(m_toolTip));
+    if (nickname != m_nicknames.end() && !nickname->second.empty() && toolTip != nullptr) {
+      toolTip->SetContent(nickname->second, text);
+      m_hint = kv::kvString(kCompanyHint);
+      return m_hint.c_str();
+    }
+  }
+  m_hint = std::move(text);
+  return m_hint.c_str();
+}
+
+int32_t UICombatantHuman::ShowHint(const char16_t* text, kv::XPoint /*point*/) {
+  if (text == nullptr || std::u16string_view(text) != kCompanyHint) return -1;
+  const kv::XWin* toolTip = kv::XWin::FindById(m_toolTip);
+  return toolTip != nullptr ? toolTip->GetId() : -1;
+}
+
+void UICombatantHuman::SaveReplayMacro() {
+  using logic::ReplayManager;
+  auto* button = dynamic_cast<kv::XTextButton*>(FindChildByName(kv::kvString(u"btnRecording"), false));
+  ReplayManager* replay = ReplayManager::Instance();
+  if (m_macroListener == nullptr) {
+    auto listener = std::make_unique<logic::ReplayListener>();
+    if (replay == nullptr || !replay->AddListener(listener.get(), ReplayManager::kChannelOrders)) return;
+    m_macroListener = std::move(listener);
+    if (button != nullptr) button->SetText(kv::kvString(u"STOP"));
+    return;
+  }
+  // Detached under the replay lock: the logic thread no longer touches the records after this.
+  if (replay != nullptr) replay->RemoveListener(ReplayManager::kChannelOrders);
+  if (!m_macroListener->GetRecords().empty()) {
+    kv::kvString name;
+    if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"rmc")) == 1) {
+      const kv::kvString path = kv::kvString::Format(u"replay/%s", name.c_str());
+      kv::kvFileStream_FS file;
+      if (replay == nullptr || !file.Open(path.c_str(), kv::kvOpenWrite | kv::kvOpenCreate) ||
+          !replay->WriteRecords(file, m_macroListener->GetRecords())) {
+        kv::kvLog::Error(u"UICombatantHuman: Can't save the replay channel to '%s' file!", path.c_str());
+      }
+    }
+  } else {
+    ShowAppMessageBox(u"No commands to save!", u"Save macro", 64);
+  }
+  m_macroListener.reset();
+  if (button != nullptr) button->SetText(kv::kvString(u"RECORD"));
+}
+
+void UICombatantHuman::LoadReplayMacro() {
+  kv::kvString path;
+  if (ShowLoadFileDialog(kv::kvString(u"replay"), kv::kvString(u"rmc"), path) != 1) return;
+  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadReplayMacro>();
+  if (!ReadResource(path, command->m_data)) {
+    kv::kvLog::Error(u"UICombatantHuman: Can't open the '%s' replay file!", path.c_str());
+    return;
+  }
+  SendControl(std::move(command));
+}
+
+void UICombatantHuman::LoadDisposition() {
+  std::vector<kv::kvString> names;
+  std::vector<kv::kvString> paths;
+  for (const char16_t* folder : {u"replay", u"game/scenarios"}) {
+    for (const kv::kvString& name : ListFileNames(kv::kvString(folder), kv::kvString(u"dsf"))) {
+      names.push_back(name);
+      paths.push_back(kv::kvString::Format(u"%s/%s.dsf", folder, name.c_str()));
+    }
+  }
+  kv::kvString chosen;
+  if (ShowLoadFileDialog(names, chosen) != 1) return;
+  const auto found = std::find(names.begin(), names.end(), chosen);
+  if (found == names.end()) return;
+  logic::CurrentGameLock game;
+  if (logic::GetCurrentGameClient() == nullptr) return;
+  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
+  command->m_clearUnits = true;
+  if (!ReadResource(paths[static_cast<size_t>(found - names.begin())], command->m_data)) return;
+  SendControl(std::move(command));
+}
+
+bool UICombatantHuman::IsCombatantMarked(int32_t combatantIndex) {
+  gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
+  std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+  return properties.IsEnemy(combatantIndex, m_combatantId);
+}
+
+void UICombatantHuman::MarkReinforcementCalled() {
+  auto* panel = dynamic_cast<UIReinforcement*>(kv::XWin::FindById(m_reinforcement));
+  if (panel == nullptr) return;
+  panel->ModifyFlags(kDisabled, 0);
+  panel->SetCallTime(WallClock());
+}
+
+void UICombatantHuman::RefreshOrders() {
+  if (auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions))) actions->Refresh();
 }
 
 void UICombatantHuman::onDraw() {
@@ -423,6 +755,7 @@ int32_t UICombatantHuman::onRightButtonUp(kv::XPoint /*point*/) {
 
 int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
   NoteInput();
+  if (HandleShortcutKeys(key, modifiers) == 0) return 0;
   if (key == kKeyLeftShift || key == kKeyRightShift) {
     if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(true);
   }
@@ -541,9 +874,17 @@ void UICombatantHuman::onMenu() {
   UIIngameMenu::Open(root != nullptr ? root->GetId() : GetId());
 }
 
-void UICombatantHuman::onShowCombatQuickHelp() { SelectCompanies({}); }
+void UICombatantHuman::onShowCombatQuickHelp() {
+  SelectCompanies({});
+  new UIFullscreenHelp(GetId());
+}
 
 void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
+
+void UICombatantHuman::onLoadDisposition() {
+  SelectCompanies({});
+  LoadDisposition();
+}
 
 void UICombatantHuman::onFancyCamera() { StartFancyCamera(); }
 
@@ -671,8 +1012,8 @@ bool UICombatantObserver::Run() {
   return kv::XWin::Run();
 }
 
-void UICombatantObserver::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
-  m_profile = std::move(profile);
+void UICombatantObserver::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) {
+  m_profile = std::move(record);
 }
 
 UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags)

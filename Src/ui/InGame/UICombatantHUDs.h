@@ -16,15 +16,25 @@
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Display/ZoneHud.h"
 #include "engine/Math/crvMatrix.h"
+#include "ui/Gatherers/CombatProperties.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
 #include "ui/Gatherers/Executer.h"
+#include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
 class CombatScreen;
+}
+namespace kv {
+class kvDMNode;
+}
+namespace logic {
+class ReplayListener;
 }
 namespace logic::cmd::control {
 class ControlBase;
@@ -118,6 +128,41 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
 
   // Whether new HUDs get their objectives panel "objectiveContainer" (tests switch it).
   static bool s_withObjectiveContainer;
+  // The hint that names the company tool tip as the window to show it.
+  static constexpr const char16_t* kCompanyHint = u"#Company";
+  // The cursor point of a mouse over no part of the battle.
+  static constexpr float kNowhere = -10000.0f;
+  // Two clicks within this many seconds of the wall clock are a double click.
+  static constexpr float kDoubleClickSeconds = 0.5f;
+  // The reach of a selection by kind, world units.
+  static constexpr float kAffinityRadius = 250.0f;
+  // The shortcut groups a battle's data may hold (slots 1 to 10).
+  static constexpr int32_t kShortcutSlots = 10;
+
+  // The HUD's gatherers with their periods in seconds, and the record of what lies under the
+  // cursor. The gatherers run on the logic thread while the HUD is active (UpdateActive).
+  class BaseGatherers_t : public gatherer::Executer {
+   public:
+    explicit BaseGatherers_t(int32_t combatantIndex);
+    // Cuts the logic entry off before the gatherers go.
+    ~BaseGatherers_t() override;
+    gatherer::GroupsBase& GetGroups() { return m_groups; }
+    gatherer::CompaniesBase& GetCompanies() { return m_companies; }
+    gatherer::CombatProperties& GetCombatProperties() { return m_properties; }
+    gatherer::CountdownGatherer& GetCountdowns() { return m_countdowns; }
+    gatherer::WaypointGatherer& GetWaypoints() { return m_waypoints; }
+    gatherer::PathGatherer& GetPaths() { return m_paths; }
+    CursorTargetInfo& GetCursorTarget() { return m_cursorTarget; }
+
+   private:
+    gatherer::GroupsBase m_groups;
+    gatherer::CompaniesBase m_companies;
+    gatherer::CombatProperties m_properties;
+    gatherer::CountdownGatherer m_countdowns;
+    gatherer::WaypointGatherer m_waypoints;
+    gatherer::PathGatherer m_paths;
+    CursorTargetInfo m_cursorTarget;
+  };
 
   // A HUD of the combatant registered in the battle window (which may be null: then the caller
   // owns it).
@@ -140,6 +185,12 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   int32_t onMouseMove(kv::XPoint point, kv::XPoint delta) override;
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   int32_t onKeyUp(int32_t key, int32_t modifiers) override;
+  // The hint of the battlefield under the cursor: the company's class and name (a transport's
+  // with the transport line), or, in a multiplayer game with the owner's nickname known, the
+  // company tool tip's name kCompanyHint. Null without a company prototype under the cursor.
+  const char16_t* GetHint(kv::XPoint point) override;
+  // For kCompanyHint the company tool tip's id; -1 otherwise (the main window shows the text).
+  int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   // The HUD's own control types, only while its screen loads; null otherwise.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
@@ -179,20 +230,41 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void SetMinimapLayoutVisualizer(const logic::Layout* layout);
   // The HUD's minimap, null when it has none (or lost it).
   UIMinimap* GetMinimap() const;
-  // The gatherers' executer and the record of what lies under the cursor.
-  gatherer::Executer& GetGatherers() { return m_gatherers; }
-  CursorTargetInfo& GetCursorTarget() { return m_cursorTarget; }
 
   // Hands the control command to the game client (the one road of the player's orders); without
   // a client it is logged and dropped.
   virtual void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command);
-  // The selection, in selection order.
-  virtual void SelectCompanies(const std::vector<int32_t>& companies) { m_selection = companies; }
+  // Replaces the selection (in selection order) by the player's companies of the list that have
+  // a record and are not disabled, each company's transport joining it; the units show the
+  // change (one display command when anything changed). Unless silent the order panel follows.
+  // An empty list clears the selection.
+  virtual void SelectCompanies(const std::vector<int32_t>& companies, bool silent = false, bool noVoice = false);
   const std::vector<int32_t>& GetSelection() const { return m_selection; }
-  // A click on the battlefield and the box's selection: the selection's work, to come.
-  virtual void OnBattlefieldClick(kv::XPoint /*point*/) {}
-  virtual void SelectByRectangle(const kv::XRect& /*box*/) {}
-  // Opens the quick help (clearing the selection); the help screen itself is to come.
+  // The company alone, or, with toggle, the selection with the company added or taken out.
+  void SelectCompany(int32_t company, bool toggle, bool silent, bool noVoice);
+  // A click on the player's company (a disabled one riding in a transport picks the transport);
+  // Shift toggles it.
+  void PickCompany(int32_t company);
+  // The player's companies of the company's affinity within kAffinityRadius of its centre.
+  void SelectAffinityCompanies(int32_t company);
+  // The player's companies with a unit inside the screen rectangle (Shift adds them), ascending.
+  void SelectInRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A click on the battlefield: a double click centres the camera on the company (with Alt:
+  // selects its kind nearby); a click picks the player's company under the cursor, and, without
+  // Shift, a click on no company clears the selection.
+  virtual void OnBattlefieldClick(kv::XPoint point);
+  // The released box's selection.
+  virtual void SelectByRectangle(const kv::XRect& box);
+  // Ctrl+A and the company shortcut keys 1 to 0 (Ctrl: store the selection); 0 when handled.
+  int32_t HandleShortcutKeys(int32_t key, int32_t modifiers);
+  // The shortcut groups in the battle's data ("runtime_data/UICombatantHuman_%d/CompanyShortcuts").
+  void SaveCompanyShortcuts();
+  void LoadCompanyShortcuts();
+  // The same on a given node (the battle's data node).
+  void WriteCompanyShortcuts(kv::kvDMNode& battle) const;
+  void ReadCompanyShortcuts(kv::kvDMNode& battle);
+  const std::map<int32_t, std::vector<int32_t>>& GetCompanyShortcuts() const { return m_shortcuts; }
+  // Opens the quick help page over the screen (clearing the selection).
   virtual void onShowCombatQuickHelp();
   // Starts the cinematic camera mode unless a movie screen is open.
   void StartFancyCamera();
@@ -202,6 +274,40 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // Shows or hides the fire ranges, kept in the profile ("FireRanges").
   void onSwitchFireRanges();
   bool IsFireRangesVisible() const;
+
+  // "btnRecording": starts recording the orders the game client applies, or stops and saves them
+  // as a macro "replay/<name>.rmc" (a name asked for; an empty recording is reported instead).
+  void SaveReplayMacro();
+  // "btnLoadMacros": a macro chosen among "replay/*.rmc" goes to every client as one command.
+  void LoadReplayMacro();
+  bool IsRecordingMacro() const { return m_macroListener != nullptr; }
+  // "btnLoadDisposition" (after clearing the selection): a disposition chosen among
+  // "replay/*.dsf" and "game/scenarios/*.dsf" goes to every client, with a game client only.
+  void LoadDisposition();
+  // The recording's listener while recording, else null (tests feed it).
+  logic::ReplayListener* GetMacroListener() const { return m_macroListener.get(); }
+
+  // Whether the combatant of the index counts as this HUD's player's enemy (the combat
+  // properties' table, under their lock).
+  bool IsCombatantMarked(int32_t combatantIndex);
+  // Disables the reinforcement panel until the called reinforcement arrives, noting the time.
+  void MarkReinforcementCalled();
+  // Rebuilds the order panel's buttons.
+  void RefreshOrders();
+  // Every frame: runs the gatherers only while active; a HUD going inactive keeps its selection
+  // aside (and shows none), one coming back selects it again.
+  virtual void UpdateActive(bool active);
+  // Highlights the control point under the cursor (display commands for the one left and the
+  // one entered).
+  void UpdateHoveredControlPoint();
+
+  BaseGatherers_t& GetGatherers() { return *m_gatherers; }
+  CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
+  // Null until the screen's creation.
+  UIInfoManager* GetInfoManager() { return m_info.get(); }
+  const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
+  int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
+  bool IsMultiplayer() const { return m_multiplayer; }
 
   // Diagnostics and tests.
   bool IsGuiCreated() const { return m_guiCreated; }
@@ -213,6 +319,15 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
 
  private:
   void LoadScreen();
+  // In a multiplayer game: the flag and the players' nicknames by combatant.
+  void ReadNicknames();
+  // What lies under the mouse: the picked display entities and the ground point, the minimap's
+  // point, or nowhere; then the cursor target resolves it.
+  void UpdateHover(bool active);
+  void PickUnderCursor(kv::XPoint mouse, CursorTargetInfo& target);
+  // The companies and countdown gatherers' changes, and the information corner's requests.
+  void TakeGatheredChanges();
+  void FeedInformation(bool active);
   // Finds a control by name among the descendants; a missing one is logged (required: the
   // creation's error) and gives null.
   kv::XWin* Control(const char16_t* name, bool required);
@@ -226,6 +341,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onRemoveGroup();
   void onToggleDebug();
   void onClearSelection();
+  void onLoadDisposition();
   void onFancyCamera();
   void onMarkersClick();
   void onNothing() {}
@@ -233,12 +349,20 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // The window under a screen point as the root's hit test sees it (null without a root).
   kv::XWin* TopmostAt(kv::XPoint point) const;
 
-  gatherer::Executer m_gatherers;
-  CursorTargetInfo m_cursorTarget{nullptr};
   std::unique_ptr<UIPlayableZoneCtrl> m_playableZone;
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;
   std::vector<int32_t> m_selection;
+  std::vector<int32_t> m_savedSelection;
+  std::unique_ptr<BaseGatherers_t> m_gatherers;
+  std::unique_ptr<UIInfoManager> m_info;
+  int32_t m_hoveredControlPoint = -1;
+  bool m_multiplayer = false;
+  std::map<int32_t, kv::kvString> m_nicknames;  // by combatant, in a multiplayer game
+  std::unique_ptr<logic::ReplayListener> m_macroListener;  // while recording
+  std::map<int32_t, std::vector<int32_t>> m_shortcuts;      // by key slot 1 to 10
+  float m_lastBattlefieldClick = -1.0f;                       // wall clock
+  kv::kvString m_hint;
   std::shared_ptr<logic::CombatProfile> m_viewer;
   int32_t m_pressFlashBotton = -1;
   int32_t m_showObjectiveInfo = -1;
@@ -254,6 +378,9 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   int32_t m_floatingManager = -1;
   int32_t m_fireRanges = -1;
   int32_t m_waypoints = -1;
+  int32_t m_reinforcement = -1;
+  int32_t m_hotTrack = -1;
+  int32_t m_toolTip = -1;
   kv::XPoint m_dragStart;
   float m_lastInputTime = 0.0f;
   float m_escapeTime = 0.0f;
@@ -271,8 +398,8 @@ class UICombatantObserver : public app::ObserverHud {
   bool Run() override;
 
   int32_t GetCombatantId() const override { return m_combatantId; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override;
-  const logic::CombatProfile* GetCombatProfile() const override { return m_profile.get(); }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
+  const logic::CombatProfile* GetViewerRecord() const override { return m_profile.get(); }
   int32_t GetEndGameClickEventId() const override { return m_endGameClick; }
 
  private:

@@ -34,14 +34,28 @@ inline constexpr char16_t kCompanyToolTip[] = u"UICompanyToolTip";
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
 using UICompaniesContainer = UIHudControl<hud_names::kCompaniesContainer>;
-using UIReinforcement = UIHudControl<hud_names::kReinforcement>;
 using UIResourcesCounter = UIHudControl<hud_names::kResourcesCounter>;
 using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
 using UISurvivalClock = UIHudControl<hud_names::kSurvivalClock>;
-using UIUnitsHotTrackCtrl = UIHudControl<hud_names::kUnitsHotTrack>;
 using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
-using UICompanyToolTip = UIHudControl<hud_names::kCompanyToolTip>;
+
+// The tool tip of a company under the cursor in a multiplayer game: the owner's nickname over the
+// company's hint.
+class UICompanyToolTip : public UIHudControl<hud_names::kCompanyToolTip> {
+ public:
+  using UIHudControl::UIHudControl;
+  void SetContent(const kv::kvString& nickname, const kv::kvString& hint) {
+    m_nickname = nickname;
+    m_hint = hint;
+  }
+  const kv::kvString& GetNickname() const { return m_nickname; }
+  const kv::kvString& GetHintText() const { return m_hint; }
+
+ private:
+  kv::kvString m_nickname;
+  kv::kvString m_hint;
+};
 
 // The order button panel ("group_actions"): its current tool takes the right button and the
 // order keys. No tool exists yet: nothing is handled and no tool is ever in use.
@@ -53,6 +67,34 @@ class UIActionContainer : public kv::XWinLua {
   int32_t OnRightPress(kv::XPoint /*point*/) { return 1; }
   int32_t OnHotKey(int32_t /*key*/, bool /*pressed*/) { return 1; }
   bool IsToolActive() const { return false; }
+  // Rebuilds the buttons for the selection; the idle form only while no tool is in use.
+  void Refresh() { ++m_refreshes; }
+  void RefreshIfIdle() {
+    if (!IsToolActive()) Refresh();
+  }
+  int32_t GetRefreshCount() const { return m_refreshes; }
+
+ private:
+  int32_t m_refreshes = 0;
+};
+
+// The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
+// its way; it keeps the wall-clock time of the call.
+class UIReinforcement : public UIHudControl<hud_names::kReinforcement> {
+ public:
+  using UIHudControl::UIHudControl;
+  void SetCallTime(float seconds) { m_callTime = seconds; }
+  float GetCallTime() const { return m_callTime; }
+
+ private:
+  float m_callTime = -1.0f;
+};
+
+// The markers of the units under the mouse; a hidden HUD clears them.
+class UIUnitsHotTrackCtrl : public UIHudControl<hud_names::kUnitsHotTrack> {
+ public:
+  using UIHudControl::UIHudControl;
+  void Clear() {}
 };
 
 // The floating markers over the units: their mode flag (markers of every company, or only of the
@@ -63,6 +105,8 @@ class UIFloatingMarkersCtrl : public kv::XWinLua {
   kv::kvString GetClassName() const override { return kv::kvString(u"UIFloatingMarkersCtrl"); }
   void SetMode(bool mode) { m_mode = mode; }
   bool GetMode() const { return m_mode; }
+  // The company whose marker lies under the mouse, -1 for none (no marker is drawn yet).
+  int32_t GetCompanyUnderCursor() const { return -1; }
 
  private:
   bool m_mode = false;

@@ -136,7 +136,7 @@ TEST_F(CombatantEntries, TheObserverGetsItsHudAndItsEndButtonStopsTheGame) {
   auto* observer = static_cast<logic::Observer*>(Add(u"observer", 1));
   auto* hud = dynamic_cast<app::ObserverHud*>(observer->GetHud());
   ASSERT_NE(hud, nullptr);
-  ASSERT_NE(hud->GetCombatProfile(), nullptr);
+  ASSERT_NE(hud->GetViewerRecord(), nullptr);
   kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
   ASSERT_NE(button, nullptr);
   Raise(*button, hud->GetEndGameClickEventId(), nullptr, 0);

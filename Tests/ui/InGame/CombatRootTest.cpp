@@ -34,6 +34,8 @@
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIFader.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
@@ -488,6 +490,34 @@ TEST_F(CombatRootScreen, AMainProcessWhoseLoopEndedBuildsNoWindowAndReleasesTheW
   logicThread.join();
   EXPECT_EQ(root, nullptr);
   EXPECT_EQ(UICombat::Instance(), nullptr);
+}
+
+// The quick help becomes the main window's screen over the battle; when it closes the battle's
+// interface is the screen again (shown, with its HUD active).
+TEST_F(CombatRootScreen, TheQuickHelpTakesTheScreenAndGivesItBackToTheBattle) {
+  UICombat* root = AttachedRoot();
+  auto* hud = new UICombatantHuman(root, 0, 0);
+  // Frames with each cross-fade ended at once (the fades run on drawn frames).
+  const auto frames = [this] {
+    for (int i = 0; i < 3; ++i) {
+      if (UIFader* fade = UIFader::GetRunning()) fade->Destroy();
+      main->Run();
+    }
+  };
+  root->Run();
+  frames();
+  ASSERT_EQ(main->GetCurrentScreen(), root);
+  auto* help = new UIFullscreenHelp(hud->GetId());
+  frames();
+  EXPECT_EQ(main->GetCurrentScreen(), help);
+  EXPECT_FALSE(hud->IsVisibleChain()) << "the battle is behind the page";
+  help->onKeyUp(UIFullscreenHelp::kKeyF1, 0);
+  frames();
+  EXPECT_EQ(main->GetCurrentScreen(), help) << "F1 keeps it";
+  help->onKeyUp(0x17, 0);
+  frames();
+  EXPECT_EQ(main->GetCurrentScreen(), root);
+  EXPECT_TRUE(hud->IsVisibleChain());
 }
 
 }  // namespace

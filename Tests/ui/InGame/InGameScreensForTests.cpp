@@ -116,8 +116,8 @@ class LightObserverHud : public app::ObserverHud {
     parent.AddCombatantUI(this, combatantId);
   }
   int32_t GetCombatantId() const override { return m_combatantId; }
-  void SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) override { m_profile = std::move(profile); }
-  const logic::CombatProfile* GetCombatProfile() const override { return m_profile.get(); }
+  void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override { m_profile = std::move(record); }
+  const logic::CombatProfile* GetViewerRecord() const override { return m_profile.get(); }
   int32_t GetEndGameClickEventId() const override { return m_endGameClick; }
 
  private:

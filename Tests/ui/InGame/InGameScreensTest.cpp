@@ -222,7 +222,7 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   app::HumanHud* human = screens.CreateHumanHud(*battle, 0, 1);
   app::ObserverHud* observer = screens.CreateObserverHud(*battle, 1, 1);
   human->SetViewerRecord(std::make_shared<logic::CombatProfile>(0, -1));
-  observer->SetCombatProfile(std::make_shared<logic::CombatProfile>(1, -1));
+  observer->SetViewerRecord(std::make_shared<logic::CombatProfile>(1, -1));
   auto* window = dynamic_cast<UICombat*>(battle.get());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr) << "not before the window runs";
@@ -231,10 +231,10 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   human->GetHudWindow().ModifyFlags(0, kv::XWin::kVisible);
   observer->ModifyFlags(kv::XWin::kVisible, 0);
   window->Run();
-  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
+  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetViewerRecord());
   // Going, a HUD takes back only its own profile.
   human->GetHudWindow().Destroy();
-  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetCombatProfile());
+  EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetViewerRecord());
   battle.reset();
   EXPECT_EQ(dispatcher->GetCombatProfile(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);

@@ -16,24 +16,52 @@
 #include "app/Hooks/PauseRequests.h"
 #include "app/Localization/Localization.h"
 #include "app/Process/MovieScreen.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Commands/SelectionCommands.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/ControlPointEntity.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/RuleFlags.h"
+#include "logic/Game/CurrentCombatParams.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
+#include "logic/Game/ReplayMacro.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Orders/BattleCommands.h"
+#include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/ui/Gatherers/GathererClock.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
 
@@ -48,8 +76,14 @@ using ScriptServices = test::ScriptedGuiServices;
 class NotingHud : public UICombatantHuman {
  public:
   explicit NotingHud(int32_t index) : UICombatantHuman(nullptr, index, 1) {}
-  void OnBattlefieldClick(kv::XPoint point) override { clicks.push_back(point); }
-  void SelectByRectangle(const kv::XRect& box) override { boxes.push_back(box); }
+  void OnBattlefieldClick(kv::XPoint point) override {
+    clicks.push_back(point);
+    UICombatantHuman::OnBattlefieldClick(point);
+  }
+  void SelectByRectangle(const kv::XRect& box) override {
+    boxes.push_back(box);
+    UICombatantHuman::SelectByRectangle(box);
+  }
   void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override {
     sent.push_back(std::move(command));
   }
@@ -145,6 +179,18 @@ class PlayerHud : public test::GuiFixture {
     return shown;
   }
 
+  // Companies of the ids for the owner, each with one unit at the map point, as the HUD's
+  // companies gatherer copies them.
+  void GiveCompanies(UICombatantHuman& hud, int32_t owner, const std::vector<int32_t>& ids) {
+    while (battle.GetCombatant(owner) == nullptr) battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+    for (int32_t id : ids) {
+      ASSERT_EQ(battle.AddCompany(std::make_unique<logic::Company>(), owner, id), id);
+      battle.AddUnit(std::make_unique<logic::Unit>(), id);
+    }
+    hud.GetGatherers().GetCompanies().Gather(battle);
+  }
+
+  logic::CombatState battle;
   HomeScope home;
   kv::kvResourceManager resources;
   kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
@@ -355,6 +401,7 @@ TEST_F(PlayerHud, TheRemoveGroupButtonSendsTheSelectionsDestructionThroughSendCo
   button->ModifyFlags(XWin::kVisible, 0);
   Click(button);
   EXPECT_TRUE(hud->sent.empty()) << "nothing selected";
+  GiveCompanies(*hud, 0, {3, 5});
   hud->SelectCompanies({5, 3});
   Click(button);
   ASSERT_EQ(hud->sent.size(), 1u);
@@ -445,6 +492,53 @@ TEST_F(PlayerHud, ThePlayableZoneAnswersThroughTheHudUntilItIsRemoved) {
   EXPECT_TRUE(hud->IsInPlayableZone(5.0f, 5.0f));
 }
 
+// The macro button records the applied orders from its first click to its second: an empty
+// recording is reported and saves nothing, a cancelled name discards the recording; a cancelled
+// choice of macro sends nothing. A HUD going while it records gives the channel back.
+TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordingSavesNothing) {
+  auto* replay = new logic::ReplayManager();
+  kv::SubsystemRegistry::RegisterSubsystem(replay);
+  NotingHud* hud = MakeHud();
+  auto* button = dynamic_cast<kv::XTextButton*>(hud->FindChildByName(kvString(u"btnRecording"), false));
+  ASSERT_NE(button, nullptr);
+  button->ModifyFlags(XWin::kVisible, 0);
+  logic::ReplayListener other;
+
+  Click(button);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  EXPECT_EQ(button->GetText(), u"STOP");
+  EXPECT_FALSE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is the HUD's";
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
+  Click(button);
+  platform::SetMessageBoxSink(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"MessageBox (information) [Save macro] No commands to save!"});
+  EXPECT_FALSE(hud->IsRecordingMacro());
+  EXPECT_EQ(button->GetText(), u"RECORD");
+
+  Click(button);
+  ASSERT_NE(hud->GetMacroListener(), nullptr);
+  logic::ReplayData order;
+  order.channel = logic::ReplayManager::kChannelOrders;
+  order.time = 100;
+  order.data = {1};
+  hud->GetMacroListener()->OnRecord(order);
+  Click(button);
+  EXPECT_FALSE(hud->IsRecordingMacro()) << "nobody names the file: the dialog cancels";
+  EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is free again";
+  replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+
+  hud->LoadReplayMacro();
+  EXPECT_TRUE(hud->sent.empty()) << "no macro chosen";
+
+  Click(button);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  hud->Destroy();
+  EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "given back by the HUD going";
+  replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+  kv::SubsystemRegistry::ShutdownSubsystem(replay);
+}
+
 // The minimap's camera move keeps the camera's angle and its height above the ground: looking
 // straight down the camera stands over the point; tilted by 45 degrees it stands back by its
 // height; the position stays 5 m inside the world.
@@ -502,6 +596,554 @@ TEST_F(MinimapCamera, CenterOnACompanyWithoutUnitsLeavesTheCamera) {
   minimap->CenterOnCompany(3);
   EXPECT_NEAR(Position().x, 100.0f, 1e-3f);
   EXPECT_NEAR(Position().z, 100.0f, 1e-3f);
+}
+
+// The battle under the HUD: a display dispatcher with its entities, a back end whose pick gives
+// the items the test lays under the cursor and a fixed ground point, a clock for the cursor
+// target's pace.
+class PickingGraphics : public test::NullGraphics {
+ public:
+  void PickObjects(int32_t, int32_t, std::vector<dsp::BaseController*>* out) override { *out = picked; }
+  crvVec3* GetPickedLocation(crvVec3* out, int32_t, int32_t) override {
+    *out = ground;
+    return out;
+  }
+  // The screen shows the ground plane from above: x and z are the pixels, the height the depth.
+  crvVec3* GetScreenPosition(crvVec3* out, float x, float y, float z) override {
+    *out = {x, z, y};
+    return out;
+  }
+  std::vector<dsp::BaseController*> picked;
+  crvVec3 ground{};
+};
+
+// An item at a fixed map point.
+class PlacedItem : public dsp::BaseController {
+ public:
+  PlacedItem(float a, float b) : m_a(a), m_b(b) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_a;
+    *b = m_b;
+  }
+
+ private:
+  float m_a;
+  float m_b;
+};
+
+// An item at an engine point.
+class StandingItem : public dsp::BaseController {
+ public:
+  explicit StandingItem(const crvVec3& at) : m_at(at) {}
+  const crvVec3* GetPosition() override { return &m_at; }
+
+ private:
+  crvVec3 m_at;
+};
+
+class PlayerHudOverBattle : public PlayerHud {
+ protected:
+  void SetUp() override {
+    PlayerHud::SetUp();
+    dispatcher = new dsp::CmdDispatcher();
+    kv::SubsystemRegistry::RegisterSubsystem(dispatcher);
+    graphics = new PickingGraphics();
+    kv::SubsystemRegistry::RegisterSubsystem(graphics);
+    graphics->SetState(kv::Subsystem::State::Active);
+    dsp::CmdQueue::getInstance()->Clear();
+  }
+  void TearDown() override {
+    dsp::CmdQueue::getInstance()->Clear();
+    kv::SubsystemRegistry::ShutdownSubsystem(graphics);
+    kv::SubsystemRegistry::ShutdownSubsystem(dispatcher);
+    PlayerHud::TearDown();
+  }
+  // A unit entity of the company, its item at the map point (a, b); the item, which the
+  // dispatcher tags with the unit's id.
+  dsp::BaseController* AddUnit(int32_t id, int32_t company, float a, float b) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    entity->m_combatantID = 0;
+    auto* item = new PlacedItem(a, b);
+    delete entity->SetItemController(item);
+    dispatcher->AddUnitEntity(std::move(entity), id);
+    return item;
+  }
+  dsp::BaseController* AddFortification(int32_t id, int32_t flags) {
+    auto* record = new dsp::MapEntityData();
+    record->m_pItemCtrl = new PlacedItem(0.0f, 0.0f);
+    record->m_fortFlags = flags;
+    dispatcher->AddMapEntity(record, id);
+    return record->m_pItemCtrl;
+  }
+  // A frame past the cursor target's pace.
+  void Step() {
+    seconds += 0.1;
+    clock.Set(seconds);
+    scripts.now = static_cast<float>(seconds);
+    root->Run();
+  }
+  // A unit entity of the company whose item stands at the engine point.
+  void AddPlacedUnit(int32_t id, int32_t company, const crvVec3& at) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    delete entity->SetItemController(new StandingItem(at));
+    dispatcher->AddUnitEntity(std::move(entity), id);
+  }
+  // The queued selection changes, as (select, unselect).
+  struct Toggle {
+    std::vector<int32_t> select;
+    std::vector<int32_t> unselect;
+    bool operator==(const Toggle&) const = default;
+  };
+  static std::vector<Toggle> TakeSelections() {
+    uint32_t count = 0;
+    std::vector<Toggle> toggles;
+    dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count);
+    while (command != nullptr) {
+      dsp::CmdBase* next = command->m_pNext;
+      if (auto* toggle = dynamic_cast<dsp::cmd::ToggleSelection*>(command)) {
+        toggles.push_back({{toggle->m_CompaniesToSelect.begin(), toggle->m_CompaniesToSelect.end()},
+                           {toggle->m_CompaniesToUnselect.begin(), toggle->m_CompaniesToUnselect.end()}});
+      }
+      delete command;
+      command = next;
+    }
+    return toggles;
+  }
+  // The queued control point highlights, as (mode, point).
+  static std::vector<std::pair<int32_t, int32_t>> TakeHighlights() {
+    uint32_t count = 0;
+    std::vector<std::pair<int32_t, int32_t>> highlights;
+    dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count);
+    while (command != nullptr) {
+      dsp::CmdBase* next = command->m_pNext;
+      if (auto* highlight = dynamic_cast<dsp::cmd::SelectionControlPoint*>(command))
+        highlights.emplace_back(highlight->m_mode, highlight->m_pointID);
+      delete command;
+      command = next;
+    }
+    return highlights;
+  }
+
+  gatherer_test::TestClock clock;
+  double seconds = 10.0;
+  dsp::CmdDispatcher* dispatcher = nullptr;
+  PickingGraphics* graphics = nullptr;
+};
+
+// Over the battlefield the first picked item that is a display entity decides: a unit of a
+// company is the picked entity, a known fortification gives its occupying company or itself as
+// the marker; the cursor point is the ground under the mouse. Over a control, or hidden, the
+// cursor is nowhere.
+TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndTheGroundPoint) {
+  NotingHud* hud = MakeHud();
+  CursorTargetInfo& target = hud->GetCursorTarget();
+  dsp::BaseController* unit = AddUnit(7, 3, 500.0f, 500.0f);
+  dsp::BaseController* untagged = new PlacedItem(0.0f, 0.0f);
+  graphics->picked = {untagged, unit};
+  graphics->ground = {40.0f, 2.0f, 60.0f};
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_EQ(target.m_pickedEntityID, 7);
+  EXPECT_EQ(target.m_requestedCompanyID, -1);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f) << "the map's x is the engine's z";
+  EXPECT_FLOAT_EQ(target.m_cursorY, 40.0f);
+  EXPECT_FALSE(target.m_wideSearch);
+  EXPECT_EQ(target.m_foundEntityID, 7) << "no unit near the ground point: the picked one";
+  EXPECT_EQ(target.m_companyID, 3);
+
+  struct Row {
+    int32_t flags;
+    int32_t requested;
+    int32_t marker;
+  };
+  int32_t id = 20;
+  for (const Row& row : {Row{0x100000 | 0x200000 | 12, 12, -1}, Row{0x100000, -1, 22}, Row{0x200000 | 12, -1, -1}}) {
+    graphics->picked = {AddFortification(++id, row.flags), unit};
+    Step();
+    EXPECT_EQ(target.m_requestedCompanyID, row.requested) << row.flags;
+    EXPECT_EQ(target.m_pickedMarkerID, row.marker) << row.flags;
+    EXPECT_EQ(target.m_pickedEntityID, -1) << "the fortification ends the walk";
+  }
+
+  XWin* button = hud->FindChildByName(kvString(u"btnMenu"), false);
+  ASSERT_NE(button, nullptr);
+  const kv::XRect& r = button->GetRect();
+  MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere);
+  EXPECT_FLOAT_EQ(target.m_cursorY, UICombatantHuman::kNowhere);
+
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f);
+  hud->ModifyFlags(0, XWin::kVisible);
+  Step();
+  EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere) << "hidden: nowhere";
+  graphics->picked.clear();
+  delete untagged;
+}
+
+// The control point under the cursor is highlighted: one command for the point left (mode 1), one
+// for the point entered (mode 2), nothing while it stays the same.
+TEST_F(PlayerHudOverBattle, TheControlPointUnderTheCursorIsHighlightedOnceAndReleasedWhenLeft) {
+  MakeHud();
+  auto* point = new dsp::ControlPointEntity();
+  point->id = 4;
+  point->radius = 10.0f;
+  point->position = {100.0f, 0.0f, 100.0f};
+  ASSERT_TRUE(dispatcher->AddControlPointEntity(point, 4));
+  graphics->ground = {100.0f, 0.0f, 95.0f};
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_EQ(TakeHighlights(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4}}));
+  Step();
+  EXPECT_TRUE(TakeHighlights().empty()) << "the same point";
+  graphics->ground = {300.0f, 0.0f, 300.0f};
+  Step();
+  EXPECT_EQ(TakeHighlights(), (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
+}
+
+// The gatherers run while the HUD is shown; a hidden HUD keeps its selection aside and shows
+// none, and selects it again when it comes back.
+TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForItsReturn) {
+  NotingHud* hud = MakeHud();
+  Step();
+  EXPECT_TRUE(hud->GetGatherers().IsEnabled());
+  ASSERT_NE(hud->FindChildByName(kvString(u"unitsHotTrack"), false), nullptr);
+  EXPECT_TRUE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  GiveCompanies(*hud, 0, {2, 4});
+  hud->SelectCompanies({4, 2});
+  auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+  ASSERT_NE(actions, nullptr);
+
+  hud->ModifyFlags(0, XWin::kVisible);
+  Step();
+  EXPECT_FALSE(hud->GetGatherers().IsEnabled());
+  EXPECT_TRUE(hud->GetSelection().empty());
+  EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2}));
+  EXPECT_FALSE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  Step();
+  EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2})) << "kept while hidden";
+  const int32_t refreshes = actions->GetRefreshCount();
+
+  hud->ModifyFlags(XWin::kVisible, 0);
+  Step();
+  EXPECT_TRUE(hud->GetGatherers().IsEnabled());
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{4, 2}));
+  EXPECT_TRUE(hud->GetSavedSelection().empty());
+  EXPECT_EQ(actions->GetRefreshCount(), refreshes + 1) << "the orders of the selection come back";
+}
+
+// The enemy marks come from the combat properties' table; the reinforcement panel is disabled
+// from the call on; the order panel is rebuilt on request.
+TEST_F(PlayerHudOverBattle, TheCombatPropertiesMarkEnemiesAndACalledReinforcementDisablesItsPanel) {
+  NotingHud* hud = MakeHud(1);
+  logic::CombatState state;
+  for (int32_t side = 0; side < 3; ++side) state.AddCombatant(std::make_unique<logic::Combatant>(side));
+  state.GetCombatant(0)->AddEnemy(1);
+  state.GetCombatant(1)->AddEnemy(0);
+  hud->GetGatherers().GetCombatProperties().Gather(state);
+  EXPECT_TRUE(hud->IsCombatantMarked(0));
+  EXPECT_FALSE(hud->IsCombatantMarked(2));
+  EXPECT_FALSE(hud->IsCombatantMarked(1)) << "not its own enemy";
+  EXPECT_FALSE(hud->IsCombatantMarked(9)) << "no such combatant";
+
+  scripts.now = 42.0f;
+  hud->MarkReinforcementCalled();
+  auto* panel = dynamic_cast<UIReinforcement*>(hud->FindChildByName(kvString(u"reinforcement_instance"), false));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->HasFlag(XWin::kDisabled));
+  EXPECT_FLOAT_EQ(panel->GetCallTime(), 42.0f);
+
+  auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+  ASSERT_NE(actions, nullptr);
+  const int32_t refreshes = actions->GetRefreshCount();
+  hud->RefreshOrders();
+  EXPECT_EQ(actions->GetRefreshCount(), refreshes + 1);
+}
+
+// A game mode of the rule word given.
+class RuleMode : public logic::LGameBase {
+ public:
+  RuleMode(hrxLogicEntry* parent, uint32_t rules) : LGameBase(parent, u"RuleMode") { m_ruleFlags = rules; }
+  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
+  // The player's nickname in the battle's published parameters.
+  void PublishNickname(int32_t combatant, const kvString& nickname) {
+    m_params.nicks[combatant] = nickname;
+    logic::SetCurrentCombatParams(&m_params);
+  }
+};
+
+// The hint of the company under the cursor: its class and name; in a multiplayer game, with the
+// owner's nickname known, the company tool tip shows both and the main window is told its name.
+TEST_F(PlayerHudOverBattle, TheHintNamesTheCompanyAndInMultiplayerItsOwnersNickname) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_hint_company";
+  prototype->m_info.m_class = u"Tanks";
+  prototype->m_info.name = u"Panzer IV";
+  const int32_t prototypeID = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  logic::CombatState state;
+  state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  const int32_t enemy = state.AddCombatant(std::make_unique<logic::Combatant>(1));
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), enemy, -1);
+  state.AddUnit(std::make_unique<logic::Unit>(), company);
+
+  struct Row {
+    uint32_t rules;
+    const char16_t* hint;
+  };
+  for (const Row& row : {Row{logic::LGameBase::kDefaultRuleFlags, u"Tanks\nPanzer IV"},
+                         Row{logic::kRuleFlagsMultiplayer, UICombatantHuman::kCompanyHint}}) {
+    auto* logicRoot = new hrxLogicEntryMain(0);
+    auto* mode = new RuleMode(logicRoot, row.rules);
+    mode->PublishNickname(enemy, u"Hans");
+    NotingHud* hud = MakeHud();
+    EXPECT_EQ(hud->IsMultiplayer(), row.rules == logic::kRuleFlagsMultiplayer);
+    hud->GetGatherers().GetCompanies().Gather(state);
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    EXPECT_EQ(hud->GetHint({600, 300}), nullptr) << "nothing under the cursor";
+    target.m_companyID = company;
+    target.m_companyPrototypeID = prototypeID;
+    const char16_t* hint = hud->GetHint({600, 300});
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::u16string(hint), row.hint);
+    auto* toolTip = dynamic_cast<UICompanyToolTip*>(hud->FindChildByName(kvString(u"companyToolTip"), false));
+    ASSERT_NE(toolTip, nullptr);
+    const int32_t shown = hud->ShowHint(hint, {600, 300});
+    if (row.rules == logic::kRuleFlagsMultiplayer) {
+      EXPECT_EQ(shown, toolTip->GetId());
+      EXPECT_EQ(toolTip->GetNickname(), u"Hans");
+      EXPECT_EQ(toolTip->GetHintText(), u"Tanks\nPanzer IV");
+    } else {
+      EXPECT_EQ(shown, -1) << "the main window shows a plain hint";
+    }
+    hud->Destroy();
+    logic::SetCurrentCombatParams(nullptr);
+    logicRoot->Destroy();
+  }
+}
+
+// The player's clicks on the battlefield: a unit of the player's company selects the company
+// (one display command); the same click again changes nothing; Shift toggles; a click on the
+// ground clears the selection; a company riding in a transport brings the transport.
+TEST_F(PlayerHudOverBattle, AClickSelectsTheCompanyUnderTheCursorShiftTogglesAndTheGroundClears) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 4});
+  battle.GetCompany(3)->SetTransportCompany(4, false);
+  GiveCompanies(*hud, 0, {});
+  AddUnit(7, 3, 60.0f, 40.0f);
+  graphics->ground = {40.0f, 0.0f, 60.0f};
+  const auto click = [this] {
+    MoveMouse(600, 300);
+    Step();
+    Press(600, 300);
+    Release(600, 300);
+    seconds += 1.0;
+  };
+  TakeSelections();
+  click();
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4})) << "the transport comes along";
+  EXPECT_EQ(TakeSelections(), (std::vector<Toggle>{{{3, 4}, {}}}));
+  click();
+  EXPECT_TRUE(TakeSelections().empty()) << "the same selection again: no display command";
+
+  Key(42, true);
+  click();
+  Key(42, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{4})) << "Shift takes the company out";
+
+  graphics->ground = {300.0f, 0.0f, 300.0f};
+  click();
+  EXPECT_TRUE(hud->GetSelection().empty()) << "a click on the ground";
+}
+
+// Ctrl+A selects every company of the player; Ctrl+digit keeps the selection under the digit,
+// which brings it back; Ctrl+Shift with the keys does nothing.
+TEST_F(PlayerHudOverBattle, CtrlASelectsThePlayersCompaniesAndTheDigitsKeepGroups) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 5, 6});
+  GiveCompanies(*hud, 1, {8});
+  const auto chord = [this](std::vector<int32_t> held, int32_t key) {
+    for (int32_t h : held) Key(h, true);
+    Tap(key);
+    for (int32_t h : held) Key(h, false);
+  };
+  constexpr int32_t kCtrl = 29;
+  constexpr int32_t kShift = 42;
+  chord({kCtrl, kShift}, 30);
+  EXPECT_TRUE(hud->GetSelection().empty()) << "Ctrl+Shift+A is no Ctrl+A";
+  chord({kCtrl}, 30);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 5, 6}));
+
+  hud->SelectCompanies({6, 3});
+  chord({kCtrl}, 2);
+  hud->SelectCompanies({});
+  chord({kCtrl, kShift}, 2);
+  Tap(2);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{6, 3})) << "the group of key 1";
+  Tap(3);
+  EXPECT_TRUE(hud->GetSelection().empty()) << "no group under key 2";
+}
+
+// The rubber band takes the player's units whose screen point lies inside it and before the
+// camera (depth 0 to 1); Shift adds them to the selection.
+TEST_F(PlayerHudOverBattle, TheBoxSelectsThePlayersUnitsInsideItAndShiftAdds) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 5, 6});
+  GiveCompanies(*hud, 1, {8});
+  AddPlacedUnit(10, 3, {100.0f, 0.5f, 100.0f});
+  AddPlacedUnit(11, 3, {110.0f, 0.5f, 100.0f});
+  AddPlacedUnit(12, 5, {120.0f, 2.0f, 100.0f});  // behind the camera
+  AddPlacedUnit(13, 6, {400.0f, 0.5f, 400.0f});  // outside
+  AddPlacedUnit(14, 8, {130.0f, 0.5f, 100.0f});  // the enemy's
+  hud->SelectInRect(50, 50, 150, 150);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  hud->SelectCompanies({6});
+  Key(42, true);
+  hud->SelectInRect(50, 50, 150, 150);
+  Key(42, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 6})) << "added, ascending";
+  hud->SelectInRect(50, 50, 150, 150);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3})) << "a plain box replaces";
+}
+
+// The shortcut groups in the battle's data: written with a comma after each id, read back from
+// commas or blanks; a count beyond the ten keys, a key outside them or a piece that is no number
+// is refused with its path, and the other groups load.
+TEST_F(PlayerHud, TheShortcutGroupsTravelInTheBattlesDataAndBadOnesAreRefused) {
+  NotingHud* hud = MakeHud(2);
+  GiveCompanies(*hud, 0, {});
+  kv::kvDMNode data;
+  const std::u16string base = u"runtime_data/UICombatantHuman_2/CompanyShortcuts";
+  data.SetValueByPath(base + u"/Count", Variant::fromInt(4));
+  const std::pair<int32_t, const char16_t*> groups[] = {{1, u"12,15,"}, {3, u"12 15"}, {11, u"1"}, {4, u"7,x"}};
+  for (int32_t i = 0; i < 4; ++i) {
+    data.SetValueByPath(kvString::Format(u"%s/Key_%d", base.c_str(), i), Variant::fromInt(groups[i].first));
+    data.SetValueByPath(kvString::Format(u"%s/Company_%d", base.c_str(), i), Variant::fromWString(groups[i].second));
+  }
+  {
+    test::LogCapture log;
+    hud->ReadCompanyShortcuts(data);
+    EXPECT_EQ(log.Lines().size(), 2u) << "the key 11 and the piece x";
+  }
+  const std::map<int32_t, std::vector<int32_t>> expected{{1, {12, 15}}, {3, {12, 15}}};
+  EXPECT_EQ(hud->GetCompanyShortcuts(), expected);
+
+  kv::kvDMNode written;
+  hud->WriteCompanyShortcuts(written);
+  EXPECT_EQ(written.GetValueByPath(base + u"/Count", Variant::fromInt(0)).toInt(), 2);
+  EXPECT_EQ(written.GetValueByPath(base + u"/Company_1", Variant::fromInt(0)).toWString(), u"12,15,");
+  EXPECT_EQ(written.GetValueByPath(base + u"/Key_1", Variant::fromInt(0)).toInt(), 3);
+
+  data.SetValueByPath(base + u"/Count", Variant::fromInt(11));
+  test::LogCapture log;
+  hud->ReadCompanyShortcuts(data);
+  EXPECT_TRUE(hud->GetCompanyShortcuts().empty());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"CompanyShortcuts/Count is 11"), std::u16string::npos);
+}
+
+TEST_F(PlayerHud, TheKindSelectionOfACompanyWithoutARecordIsLogged) {
+  NotingHud* hud = MakeHud();
+  test::LogCapture log;
+  hud->SelectAffinityCompanies(99);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"UICombatantHuman::SelectAffinityCompanies - can't get base company info"),
+            std::u16string::npos);
+}
+
+// F1 opens the quick help over the screen (clearing the selection); releasing F1 keeps it open,
+// another key or a click closes it, and it goes at its next frame once its HUD is gone.
+TEST_F(PlayerHud, TheQuickHelpOpensWithF1AndClosesWithAnotherKeyAClickOrItsHud) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3});
+  const auto help = [this] { return dynamic_cast<UIFullscreenHelp*>(root->FindChildByName(kvString(u"UIFullscreenHelp"), true)); };
+  hud->SelectCompanies({3});
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  EXPECT_TRUE(hud->GetSelection().empty());
+  EXPECT_EQ(help()->GetClassName(), u"XWinLua");
+  EXPECT_NE(help()->FindChildByName(kvString(u"helpMinimap"), false), nullptr) << "the page's screen function ran";
+  root->Run();
+  EXPECT_NE(help(), nullptr) << "released F1 and a frame: still open";
+  Tap(kKeyI);
+  EXPECT_EQ(help(), nullptr) << "another key";
+
+  hud->SetFocus();
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  // The page's layout comes with its first drawing; here it is placed as that would.
+  help()->SetSize(1280, 800);
+  MoveMouse(600, 300);
+  Press(600, 300);
+  Release(600, 300);
+  EXPECT_EQ(help(), nullptr) << "a click";
+
+  hud->SetFocus();
+  Tap(UICombatantHuman::kKeyF1);
+  ASSERT_NE(help(), nullptr);
+  hud->Destroy();
+  root->Run();
+  EXPECT_EQ(help(), nullptr) << "its HUD went";
+}
+
+TEST(UIFullscreenHelpScale, ThePageIsScaledDownToSmallerScreensOnly) {
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1024, 768), 0.8f);
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1920, 1200), 1.0f);
+  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1280, 600), 0.75f);
+}
+
+// Alt with a double click on the player's company selects the player's companies of its affinity
+// within 250 units of it, and nothing else.
+TEST_F(PlayerHudOverBattle, AltAndADoubleClickSelectTheCompaniesOfTheSameKindNearby) {
+  NotingHud* hud = MakeHud();
+  const auto kind = [](const char16_t* name, const char16_t* affinity) {
+    auto prototype = std::make_unique<logic::CompanyPrototype>();
+    prototype->name = name;
+    prototype->affinity = affinity;
+    return logic::RegisterCompanyPrototype(std::move(prototype));
+  };
+  const logic::CompanyPrototype* tank = kind(u"hud_affinity_tank", u"tank");
+  const logic::CompanyPrototype* rifles = kind(u"hud_affinity_rifles", u"infantry");
+  battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+  battle.AddCombatant(std::make_unique<logic::Combatant>(0));
+  struct Row {
+    int32_t id;
+    int32_t owner;
+    const logic::CompanyPrototype* prototype;
+    float x;
+    float y;
+  };
+  for (const Row& row : {Row{3, 0, tank, 0.0f, 0.0f}, Row{4, 0, tank, 100.0f, 100.0f}, Row{5, 0, tank, 400.0f, 0.0f},
+                         Row{6, 0, rifles, 10.0f, 10.0f}, Row{8, 1, tank, 5.0f, 5.0f}}) {
+    auto company = std::make_unique<logic::Company>();
+    company->SetPrototype(row.prototype);
+    ASSERT_EQ(battle.AddCompany(std::move(company), row.owner, row.id), row.id);
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_position.x = row.x;
+    unit->m_position.y = row.y;
+    battle.AddUnit(std::move(unit), row.id);
+  }
+  logic::CombatState* current = logic::GetCurrentCombatState();
+  logic::SetCurrentCombatState(&battle);
+  hud->GetGatherers().GetCompanies().Gather(battle);
+  logic::SetCurrentCombatState(current);
+
+  AddUnit(7, 3, 60.0f, 40.0f);
+  graphics->ground = {40.0f, 0.0f, 60.0f};
+  MoveMouse(600, 300);
+  Step();
+  Press(600, 300);
+  Release(600, 300);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  Key(56, true);
+  Step();
+  Press(600, 300);
+  Release(600, 300);
+  Key(56, false);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
 }
 
 }  // namespace

@@ -145,3 +145,23 @@ end
 function InitUIObjectiveVisualizerAddition(visualizer)
   ObjectiveVisualizer(visualizer, "0xFFC0C0C0")
 end
+
+-- The combat quick help: a page laid out for 1280 x 800 over the whole screen, its plates naming
+-- the HUD's parts where they lie (the page itself is drawn scaled to smaller screens).
+function CreateCombatQuickHelp(help)
+  InitObject(help, { left = 0, top = 0, width = 1280, height = 800 })
+  local page = CreateUI(help, "Sprite", "helpPage")
+  InitObject(page, { left = 0, top = 0, width = 1280, height = 800, sprite = white, color = "0x102030", alpha = 0.9,
+                     transparent = 1 })
+  local parts = {
+    { name = "helpMinimap", left = 6, top = 614, width = 180, height = 180, color = "0x3060A0" },
+    { name = "helpCompanies", left = 200, top = 650, width = 640, height = 144, color = "0x30A060" },
+    { name = "helpOrders", left = 850, top = 650, width = 424, height = 144, color = "0xA06030" },
+    { name = "helpResources", left = 1080, top = 6, width = 194, height = 40, color = "0xA0A030" },
+  }
+  for _, part in ipairs(parts) do
+    local plate = CreateUI(help, "Sprite", part.name)
+    InitObject(plate, { left = part.left, top = part.top, width = part.width, height = part.height, sprite = white,
+                        color = part.color, transparent = 1 })
+  end
+end
