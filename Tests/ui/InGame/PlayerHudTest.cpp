@@ -6,6 +6,7 @@
 // new HUD through the profile; the player's label and its colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -470,11 +471,21 @@ TEST_F(PlayerHud, TheMinimapsMapAreaIsTheHudsMapAndTheCursorOverItAWorldPoint) {
   EXPECT_EQ(minimap->GetPreviewLayout(), layout);
   hud->SetMinimapLayoutVisualizer(nullptr);
   EXPECT_EQ(minimap->GetPreviewLayout(), nullptr);
-  EXPECT_EQ(hud->GetGatherers().GetRegistrations().size(), 1u) << "the minimap's gatherer";
-  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().period, UIMinimap::kGatherPeriod);
-  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().gatherer, minimap);
+  // The minimap's gatherer is the last registration, after the HUD's own ones.
+  const auto& registrations = hud->GetGatherers().GetRegistrations();
+  const size_t before = registrations.size();
+  ASSERT_GE(before, 1u);
+  EXPECT_EQ(registrations.back().period, UIMinimap::kGatherPeriod);
+  EXPECT_EQ(registrations.back().gatherer, minimap) << "the minimap's gatherer";
+  EXPECT_EQ(std::count_if(registrations.begin(), registrations.end(),
+                          [minimap](const auto& r) { return r.gatherer == minimap; }),
+            1);
   minimap->Destroy();
-  EXPECT_EQ(hud->GetGatherers().GetRegistrations().front().gatherer, nullptr) << "a minimap gone runs no more";
+  EXPECT_EQ(registrations.size(), before);
+  EXPECT_EQ(std::count_if(registrations.begin(), registrations.end(),
+                          [minimap](const auto& r) { return r.gatherer == minimap; }),
+            0)
+      << "a minimap gone runs no more";
 }
 
 // No zone: every point is in play; a zone set through the HUD answers by its polygon until removed.
