@@ -282,6 +282,13 @@ def main():
     skirmish = os.path.join(gui, '..', 'Scenarious', 'skirmish')
     os.makedirs(skirmish, exist_ok=True)
     write_dds(os.path.join(skirmish, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
+    # The campaign screen's mission pictures (128 x 96, drawn at their size): "sample_mission" a
+    # field in green under a blue sky with a red house at its centre, and the picture of a mission
+    # without one, flat grey.
+    missions = os.path.join(gui, '..', 'Outgame', 'Campaign', 'missions')
+    os.makedirs(missions, exist_ok=True)
+    write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
+    write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
     for name, top, bottom in FLAGS:
         write_dds(os.path.join(pages, 'flag_%s.dds' % name), 24, 16,
                   lambda x, y, t=top, b=bottom: (t if y < 8 else b) + (255,))
@@ -332,6 +339,12 @@ def write_briefing(root):
 def campaign_usa(x, y):
     road = abs(x - 64) < 8 or abs(y - 48) < 8
     return (200, 180, 120, 255) if road else (70, 110, 60, 255)
+
+
+def mission_picture(x, y):
+    if 48 <= x < 80 and 40 <= y < 64:
+        return (190, 40, 40, 255)  # the house
+    return (70, 120, 200, 255) if y < 32 else (60, 130, 50, 255)
 
 
 def arrow_cursor(x, y):

@@ -1,0 +1,74 @@
+-- The campaign screen between two missions (640 x 480, the main menu's main-page area). The
+-- mission page shows the campaign's name and the mission's number, its briefing caption, text and
+-- picture ("<recource_dir>/<scenario>.dds", else "<recource_dir>/<unknown_mission_sprite>"), the
+-- difficulty list and the start button in "pnlGameControlsPlace", and the buttons to the
+-- statistics, upgrades and achievements pages, each with its back button. "upgradeFlashButton"
+-- pulses over the upgrades button when an upgrade is affordable. The race's background
+-- "sprRaceBackground_<campaign>" is shown for the current campaign.
+local dir = "data\\GUI\\common\\"
+local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+
+local function control(parent, kind, name, fields)
+  local w = CreateUI(parent, kind, name)
+  InitObject(w, fields)
+  return w
+end
+
+local function button(parent, name, left, top, width, text)
+  return control(parent, "TextButton", name, {
+    left = left, top = top, width = width, height = 28, text = text, text_align = "center", text_valign = "middle",
+  })
+end
+
+-- A sub-page: its frame, title and back button.
+local function subPage(screen, name, title, back)
+  local page = control(screen, "Panel", name, { left = 0, top = 0, width = 640, height = 480, sprite = frame, visible = 0 })
+  control(page, "Label", name .. "_title", { left = 24, top = 20, text = title })
+  button(page, back, 24, 436, 120, "Back")
+  return page
+end
+
+-- The upgrades page's level item, storage, sprite and group block; the achievements page's medal.
+function InitLevelItem(item) InitObject(item, { width = 48, height = 48 }) end
+function InitLevelStorage(storage) InitObject(storage, { left = 0, top = 0, width = 200, height = 48 }) end
+function UIUpgradeSprite(sprite) InitObject(sprite, { width = 64, height = 64 }) end
+function UIMedalSprite(sprite) InitObject(sprite, { width = 32, height = 32 }) end
+function CreateUpgradeLeftBlock(parent) return control(parent, "Label", "", { left = 0, top = 0, width = 120, height = 20 }) end
+
+function InitUI(screen)
+  InitObject(screen, {
+    left = 0, top = 0, width = 640, height = 480,
+    recource_dir = "data/GUI/Outgame/Campaign/missions", unknown_mission_sprite = "unknown_mission.dds",
+    medal_distance_x = 8,
+  })
+  control(screen, "Sprite", "sprRaceBackground_usa", {
+    left = 0, top = 0, width = 640, height = 480, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF202830",
+  })
+  local mission = control(screen, "Panel", "MissionPage_back", { left = 0, top = 0, width = 640, height = 480 })
+  local names = control(mission, "XWin", "CampaignAndMission", { left = 24, top = 16, width = 592, height = 24 })
+  control(names, "Label", "lbCampingName", { left = 0, top = 0, width = 300, height = 20 })
+  control(names, "Label", "lbMissionNumber", { left = 320, top = 0, width = 272, height = 20, text = "Mission 1" })
+  control(mission, "Sprite", "sprMissionPicture", { left = 24, top = 56, width = 128, height = 96 })
+  control(mission, "Label", "txtBriefingCaption", { left = 168, top = 56, width = 448, height = 20 })
+  control(mission, "Label", "txtBriefingDescription", { left = 168, top = 84, width = 448, height = 68, layout = "fixed" })
+  control(mission, "XWin", "wndUpgradesPlace", { left = 24, top = 168, width = 280, height = 120 })
+  control(mission, "XWin", "wndAchievmentsPlace", { left = 336, top = 168, width = 280, height = 120 })
+  button(mission, "btnStatistics", 24, 300, 120, "Statistics")
+  local upgrades = button(mission, "btnUpgrades", 156, 300, 120, "Upgrades")
+  control(upgrades, "UIFlashButton", "upgradeFlashButton", {
+    left = 0, top = 0, width = 120, height = 28, visible = 0, flash_time = 0.3, color = 0xFFFFE080,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16",
+  })
+  button(mission, "btnAchievments", 288, 300, 120, "Medals")
+  local controls = control(mission, "XWin", "pnlGameControlsPlace", { left = 24, top = 400, width = 592, height = 56 })
+  control(controls, "Label", "lbDifficulty", { left = 0, top = 18, text = "Difficulty" })
+  control(controls, "ComboBox", "cbDifficultyLevel", { left = 88, top = 14, width = 150, height = 20 })
+  button(controls, "btnStartCombat", 452, 14, 140, "Start")
+
+  subPage(screen, "StatisticsPage_back", "Statistics", "btnStatisticsBack")
+  local upgradesPage = subPage(screen, "UpgradesPage_back", "Upgrades", "btnUpgradesBack")
+  control(upgradesPage, "Label", "lbPoints", { left = 480, top = 20, width = 136, height = 20 })
+  local medals = subPage(screen, "AchievementsPage_back", "Medals", "btnAchievmentsBack")
+  control(medals, "Label", "txtNoAwards", { left = 24, top = 60, text = "No medals yet", visible = 0 })
+end

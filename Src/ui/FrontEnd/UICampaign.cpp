@@ -1,0 +1,340 @@
+#include "ui/FrontEnd/UICampaign.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "app/Hooks/AppHooks.h"
+#include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
+#include "ui/FrontEnd/CampaignData.h"
+#include "ui/FrontEnd/UIFlashButton.h"
+#include "ui/FrontEnd/UIInfoPageStatistics.h"
+#include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/InGame/UIAppMain.h"
+#include "ui/InGame/UIMovieWrapper.h"
+#include "ui/InGame/UIScreenHider.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Text/kvDataStorage.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XComboBox.h"
+#include "zorez/XWin/XContainer.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/kvEffect.h"
+
+namespace {
+
+constexpr const char16_t* kControlMissing = u"UIInit: control not found - %s";
+constexpr const char16_t* kBindingMissing = u"UI control not found - %s";
+constexpr const char16_t* kStartEvent = u"StartCombat";
+constexpr const char16_t* kUpdateEvent = u"UpdateCombatParam";
+constexpr const char16_t* kDifficultyList = u"cbDifficultyLevel";
+constexpr const char16_t* kDifficultySetting = u"$CURRENT_CAMPAIGN/progress/difficulty";
+constexpr const char16_t* kFadeIn = u"alpha_begin:0, alpha_end:1, duration:0.5, endless:1";
+constexpr const char16_t* kFadeOut = u"alpha_begin:1, alpha_end:0, duration:0.5, endless:1";
+constexpr float kCoverHold = 4.0f, kCoverFade = 0.3f, kGuardHold = 1.5f, kGuardFade = 0.3f;
+
+void SetVisible(kv::XWin& window, bool visible) {
+  window.ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
+}
+
+bool IsVisible(const kv::XWin* window) { return window != nullptr && window->HasFlag(kv::XWin::kVisible); }
+
+void Relayout(kv::XWin* window) {
+  if (auto* lua = dynamic_cast<kv::XWinLua*>(window)) lua->ApplyLayout(lua->GetAlign());
+}
+
+// The text without leading and trailing blanks, cut before its last space (whole without one).
+kv::kvString NumberPrefix(const kv::kvString& text) {
+  const std::u16string_view blanks = u" \t\r\n";
+  std::u16string_view view(text);
+  const size_t first = view.find_first_not_of(blanks);
+  if (first == std::u16string_view::npos) return kv::kvString();
+  view = view.substr(first, view.find_last_not_of(blanks) - first + 1);
+  const size_t space = view.rfind(u' ');
+  return kv::kvString(space == std::u16string_view::npos ? view : view.substr(0, space));
+}
+
+// The campaign's localised caption ("untitled" without one); the caller holds the data lock.
+kv::kvString CampaignCaption(const kv::kvString& campaign) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvString query;
+  kv::kvDMNode* node = nullptr;
+  if (data != nullptr &&
+      kv::kvDMQuery::Build(query, u"/root/preferences/campaigns/campaigns/campaign[@name='%s']", {std::u16string_view(campaign)}))
+    node = data->GetNode(query);
+  const kv::kvString key = node != nullptr ? node->GetValueByPath(u"UI/caption", Variant::fromWString(u"untitled")).toWString()
+                                           : kv::kvString(u"untitled");
+  return app::Localize(key, true);
+}
+
+}  // namespace
+
+// The screen's control type for its screen file, made on the main thread with the windows (the
+// creator's provider list belongs to the main thread).
+class UICampaign::Provider : public kv::UIProvider {
+ public:
+  explicit Provider(UICampaign* owner) : m_owner(owner) {}
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override {
+    if (kv::UICreator::Instance().GetCurrentUI() != m_owner) return nullptr;
+    if (typeName == nullptr || std::strcmp(typeName, "UIFlashButton") != 0) return nullptr;
+    return new UIFlashButton(parent, controlName);
+  }
+
+ private:
+  UICampaign* m_owner;
+};
+
+UICampaign::UICampaign() : UICampaign(kv::kvString(kScript)) {}
+
+UICampaign::UICampaign(const kv::kvString& script) : UICommon(nullptr, kv::kvString(u"UICampaign")), m_script(script) {
+  // Hidden until the main menu adopts it.
+  ModifyFlags(0, kVisible);
+  RegisterPageEvents({kStartEvent, kUpdateEvent});
+  m_startEvent = UICommon::GetEventId(kv::kvString(kStartEvent));
+  m_updateEvent = UICommon::GetEventId(kv::kvString(kUpdateEvent));
+  if (kv::UICreator::Instance().IsMainThread()) Build();
+}
+
+UICampaign::~UICampaign() = default;
+
+kv::kvString UICampaign::GetClassName() const { return kv::kvString(u"UICampaign"); }
+
+void UICampaign::Build() {
+  m_built = true;
+  m_provider = std::make_unique<Provider>(this);
+  kv::UICreator::Instance().InitUI(this, m_script, true);
+}
+
+int32_t UICampaign::GetEventQueue() const {
+  UIAppMain* main = UIAppMain::Get();
+  return main != nullptr ? main->GetEventQueue() : 0;
+}
+
+bool UICampaign::Run() {
+  if (GetParent() == nullptr) return true;
+  if (!m_built && kv::UICreator::Instance().IsMainThread()) Build();
+  if (m_constructing) {
+    m_constructing = false;
+    if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowMainPage(this);
+    SetVisible(*this, true);
+    if (!IsCreated()) onGUICreate();
+    return true;
+  }
+  return UICommon::Run();
+}
+
+void UICampaign::onGUICreate() {
+  UICommon::onGUICreate();
+  OnUpdateContent(0);
+}
+
+bool UICampaign::GetMusicName(kv::kvString& name) {
+  name = kv::kvString(u"main_menu");
+  return true;
+}
+
+void UICampaign::OnClose(int32_t /*value*/) {
+  if (UIMainMenu* menu = UIMainMenu::GetInstance()) {
+    menu->CloseMainPage(this);
+  } else {
+    Destroy();
+  }
+}
+
+void UICampaign::InitValue(const char* key, const kv::variant& value) {
+  const std::string_view name(key != nullptr ? key : "");
+  if (name == "unknown_mission_sprite") {
+    m_unknownMissionSprite = value.AsString();
+  } else if (name == "recource_dir") {
+    m_resourceDir = value.AsString();
+  } else if (name == "medal_distance_x") {
+    m_medalDistanceX = value.AsInt();
+  } else {
+    UICommon::InitValue(key, value);
+  }
+}
+
+kv::XWin* UICampaign::Control(const kv::kvString& name, const char16_t* missing) const {
+  kv::XWin* window = const_cast<UICampaign*>(this)->FindChildByName(name, false);
+  if (window == nullptr) kv::kvLog::Error(kv::RuntimeFormat(missing), name.c_str());
+  return window;
+}
+
+kv::XWin* UICampaign::Control(const char16_t* name, const char16_t* missing) const { return Control(kv::kvString(name), missing); }
+
+void UICampaign::BindClick(const char16_t* name, void (UICampaign::*handler)()) {
+  kv::XWin* button = Control(name, kBindingMissing);
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (button == nullptr || events == nullptr) return;
+  const char16_t* event = std::u16string_view(name) == kDifficultyList ? u"OnChange" : u"OnClick";
+  events->AddListener(kv::kvString::Format(u"%s.%s", button->GetEventerName().c_str(), event), GetEventerId(), this, handler,
+                      GetEventQueue());
+}
+
+void UICampaign::OnUpdateContent(int32_t flags) {
+  if (!IsCreated()) return;
+  InitMissionPage();
+  InitAchievementsPage();
+  InitUpgradesPage();
+  InitStatisticsPage();
+  if ((flags & kMissionWon) == 0) return;
+  kv::XWin* controls = FindChildByName(kv::kvString(kGameControls), false);
+  if (controls == nullptr || IsVisible(controls)) return;
+  const kv::kvString video = kv::kvString::Format(u"Data/Video/%s.bik", m_params.scenario.c_str());
+  UIMovieWrapper::PlayMovie(video.c_str(), kVideoMode);
+}
+
+void UICampaign::InitMissionPage() {
+  kv::XWin* page = Control(kMissionPage, kControlMissing);
+  if (page == nullptr) return;
+  // Held from the first walk of the data tree to the end: the logic thread writes it.
+  std::optional<kv::kvDataManager::DataLockGuard> hold;
+  if (kv::kvDataManager* data = kv::kvDataManager::Instance()) hold.emplace(*data);
+  InitMissionPageLocked();
+}
+
+void UICampaign::InitMissionPageLocked() {
+  kv::XWin* page = FindChildByName(kv::kvString(kMissionPage), false);
+  app::Profile* profile = app::Profile::Instance();
+  const campaign::Progress progress = profile != nullptr ? campaign::ReadProgress(*profile) : campaign::Progress();
+  const int32_t count = CountCampaignMissions(progress.name);
+  if (count == 1 && profile != nullptr) campaign::ResetSingleEntryCampaign(*profile, progress.name);
+  campaign::Mission mission;
+  if (!campaign::FindShownMission(progress.name, progress.mission, mission)) return;
+
+  kv::XWin* background = Control(kv::kvString::Format(u"sprRaceBackground_%s", progress.name.c_str()), kControlMissing);
+  if (background == nullptr) return;
+  SetVisible(*background, true);
+  m_params.scenario = mission.scenario;
+
+  auto* caption = dynamic_cast<kv::XStaticText*>(Control(u"txtBriefingCaption", kControlMissing));
+  if (caption == nullptr) return;
+  caption->SetText(app::Localize(mission.caption, true));
+  Relayout(caption);
+  auto* description = dynamic_cast<kv::XStaticText*>(Control(u"txtBriefingDescription", kControlMissing));
+  if (description == nullptr) return;
+  description->SetText(app::Localize(mission.description, true));
+  Relayout(description);
+  auto* picture = dynamic_cast<kv::XSprite*>(Control(u"sprMissionPicture", kControlMissing));
+  if (picture == nullptr) return;
+  const kv::kvString own = kv::kvString::Format(u"%s/%s.dds", m_resourceDir.c_str(), mission.scenario.c_str());
+  picture->SetSprite(ResourceExists(own) ? own : kv::kvString::Format(u"%s/%s", m_resourceDir.c_str(), m_unknownMissionSprite.c_str()));
+  auto* campaignName = dynamic_cast<kv::XStaticText*>(Control(u"lbCampingName", kControlMissing));
+  if (campaignName == nullptr) return;
+  campaignName->SetText(CampaignCaption(progress.name));
+
+  auto* number = dynamic_cast<kv::XStaticText*>(Control(u"lbMissionNumber", kControlMissing));
+  if (number == nullptr) return;
+  if (mission.index == 0 || mission.index < count - 1) {
+    number->SetText(kv::kvString::Format(u" %s %d", NumberPrefix(number->GetText()).c_str(), mission.index + 1));
+  } else {
+    number->SetText(kv::kvString::Format(u" %s", app::Localize(kv::kvString(u"MISSION_VICTOTY_CAPTION"), true).c_str()));
+    kv::XWin* controls = Control(kGameControls, kControlMissing);
+    if (controls == nullptr) return;
+    SetVisible(*controls, false);
+  }
+  if (auto* container = dynamic_cast<kv::XContainer*>(FindChildByName(kv::kvString(u"CampaignAndMission"), false))) {
+    container->Arrange();
+    Relayout(container);
+  } else {
+    Relayout(campaignName);
+    Relayout(number);
+  }
+
+  BindClick(u"btnStartCombat", &UICampaign::onStartCombat);
+  BindClick(u"btnAchievments", &UICampaign::onAchievements);
+  BindClick(u"btnUpgrades", &UICampaign::onUpgrades);
+  BindClick(u"btnStatistics", &UICampaign::onStatistics);
+  BindClick(kDifficultyList, &UICampaign::onDifficultyChanged);
+
+  if (auto* difficulty = dynamic_cast<kv::XComboBox*>(FindChildByName(kv::kvString(kDifficultyList), false))) {
+    difficulty->Clear();
+    int32_t value = 0;
+    for (const char16_t* key : {u"MISSION_DIFFICULTY_LOW", u"MISSION_DIFFICULTY_MEDIUM", u"MISSION_DIFFICULTY_HIGH"})
+      difficulty->AddItem(app::Localize(kv::kvString(key), true), value++);
+    difficulty->SetSelected(progress.difficulty, true);
+  }
+  page->ModifyFlags(kVisible, kDisabled);
+}
+
+void UICampaign::InitSubPage(const char16_t* name, const char16_t* back) {
+  kv::XWin* page = Control(name, kControlMissing);
+  if (page == nullptr) return;
+  BindClick(back, &UICampaign::onBack);
+  page->ModifyFlags(kDisabled, kVisible);
+}
+
+void UICampaign::InitStatisticsPage() {
+  kv::XWin* page = Control(kStatisticsPage, kControlMissing);
+  if (page == nullptr) return;
+  if (kv::XWin* statistics = page->FindChildByName(kv::kvString(u"FrontStatistics"), true)) {
+    UpdateCampaignStatisticsPage(statistics);
+  } else if (kv::XWin* made = CreateCampaignStatisticsPage(page, kv::kvString(u"FrontStatistics"))) {
+    SetVisible(*made, true);
+  }
+  BindClick(u"btnStatisticsBack", &UICampaign::onBack);
+  kv::XWin* button = Control(u"btnStatistics", kControlMissing);
+  if (button == nullptr) return;
+  app::Profile* profile = app::Profile::Instance();
+  const int32_t mission = profile != nullptr ? campaign::ReadProgress(*profile).mission : 0;
+  SetVisible(*button, mission >= 1);
+  page->ModifyFlags(kDisabled, kVisible);
+}
+
+void UICampaign::ShowPage(kv::XWin* page, bool show) {
+  if (page == nullptr) return;
+  page->ModifyFlags(kVisible | (show ? 0u : kDisabled), show ? kDisabled : 0u);
+  auto* effect = new kv::kvEffect();
+  effect->Parse(kv::kvString(show ? kFadeIn : kFadeOut));
+  effect->Start();
+  page->SetEffect(effect);
+}
+
+void UICampaign::SwitchTo(const char16_t* name) {
+  ShowPage(Control(kMissionPage, kControlMissing), false);
+  ShowPage(Control(name, kControlMissing), true);
+}
+
+void UICampaign::onBack() {
+  // The sub-page shown is the one not disabled; the first such in this order.
+  for (const char16_t* name : {kAchievementsPage, kUpgradesPage, kStatisticsPage}) {
+    kv::XWin* page = FindChildByName(kv::kvString(name), false);
+    if (page != nullptr && !page->HasFlag(kDisabled)) {
+      ShowPage(page, false);
+      break;
+    }
+  }
+  ShowPage(Control(kMissionPage, kControlMissing), true);
+}
+
+void UICampaign::onStartCombat() {
+  if (UIAppMain* main = UIAppMain::Get()) {
+    new UIScreenHider(main, kCoverHold, kCoverFade, true, false);
+    new UIScreenHider(main, kGuardHold, kGuardFade, false, true);
+  }
+  m_params.mode = logic::COMBAT_PARAMS::kModeLocal;
+  SendParams(m_startEvent);
+}
+
+void UICampaign::onDifficultyChanged() { SendParams(m_updateEvent); }
+
+bool UICampaign::SendParams(int32_t eventId) {
+  auto* difficulty = dynamic_cast<kv::XComboBox*>(Control(kDifficultyList, kControlMissing));
+  if (difficulty == nullptr) return false;
+  m_params.difficulty = difficulty->GetSelected();
+  // Stored, not saved: the next save takes it along.
+  if (app::Profile* profile = app::Profile::Instance())
+    profile->SetValue(kv::kvString(kDifficultySetting), Variant::fromInt(m_params.difficulty));
+  kv::kvDataStorage storage;
+  m_params.Write(storage);
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+    events->PostEvent(eventId, GetEventerId(), storage.Data(), storage.ByteSize());
+  return true;
+}

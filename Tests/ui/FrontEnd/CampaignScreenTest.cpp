@@ -1,0 +1,446 @@
+// The campaign screen from the sample's screen file over the game's main menu, with a test data
+// tree and user settings: adoption by the menu, the mission page by the stored mission index
+// (number, closing entry, statistics button, picture and its fall-back), the page switching and
+// the shared back handler, the difficulty list and the two events with their payloads, the closing
+// video; and the flash button's pulse and clicks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "ui/FrontEnd/UICampaign.h"
+#include "ui/FrontEnd/UIFlashButton.h"
+#include "ui/FrontEnd/UIMainMenu.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XComboBox.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XSprite.h"
+
+namespace {
+
+using kv::kvString;
+
+constexpr const char* kDefaults = R"(<default_settings><settings>
+  <tutorial><completed></completed></tutorial>
+  <campaigns>
+    <current>usa</current>
+    <usa><progress><mission>0</mission><difficulty>1</difficulty><points>0</points></progress><upgrades></upgrades><medals></medals></usa>
+  </campaigns>
+</settings></default_settings>)";
+
+// Four entries: the sample mission (its picture is among the sample's mission pictures), two
+// without pictures, and the closing entry.
+constexpr const char* kCampaigns = R"(<campaign name="usa">
+  <UI><caption>The crossroads</caption></UI>
+  <missions><mission>sample_mission</mission><mission>second</mission><mission>third</mission><mission>closing</mission></missions>
+</campaign>)";
+
+constexpr const char* kScenarios = R"(<game><scenarios><set>
+  <scenario name="sample_mission"><UI><caption>SAMPLE_FIELD_CAPTION</caption><description>Hold it.</description></UI></scenario>
+  <scenario name="second"><UI><caption>Second</caption></UI></scenario>
+  <scenario name="third"><UI><caption>Third</caption></UI></scenario>
+  <scenario name="closing"><UI><caption>Won</caption></UI></scenario>
+</set></scenarios></game>)";
+
+// Keeps every event it hears with its payload.
+struct Listener : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    ids.push_back(event->eventId);
+    payloads.emplace_back(event->payload != nullptr ? std::u16string(static_cast<const char16_t*>(event->payload), event->size / 2 - 1)
+                                                    : std::u16string());
+    sizes.push_back(event->size);
+  }
+  std::vector<int32_t> ids;
+  std::vector<std::u16string> payloads;
+  std::vector<uint32_t> sizes;
+};
+
+class CampaignScreenTest : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    m_home = std::make_unique<Home>();
+    m_home->SetUp();
+    ASSERT_TRUE(m_data.Initialize());
+    m_data.SetInstance(&m_data);
+    const std::string main = "<root>" + std::string(kDefaults) + "<preferences><campaigns><campaigns>" + kCampaigns +
+                             "</campaigns></campaigns></preferences>" + kScenarios + "</root>";
+    m_data.SetResourceReader([main](const kvString& path, std::string& bytes) {
+      if (path != u"main.xml") return false;
+      bytes = main;
+      return true;
+    });
+    ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
+    m_settingsFile = kvString::FromUtf8(m_home->InHome("settings"));
+    ASSERT_TRUE(m_profile.BuildTrees(m_data.GetNode(u"/root/default_settings"), m_settingsFile));
+    m_profile.SetInstance(&m_profile);
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    m_resources.SetInstance(&m_resources);
+    app::ResetLocalization();
+    kv::UICreator::OpenLua(m_machine.GetState());
+    m_scripts.machine = &m_machine;
+    kv::XWinServices::Install(&m_scripts);
+    root->SetSize(640, 480);
+    kv::UICreator::Instance();
+    menu = new UIMainMenu();
+    root->InsertChild(menu, true);
+    menu->ModifyFlags(kv::XWin::kVisible, 0);
+    menu->onGUICreate();
+    Frames(3);
+  }
+  void TearDown() override {
+    m_listener.Unregister();
+    kv::XWinServices::Install(&services);
+    m_resources.SetInstance(nullptr);
+    if (root != nullptr) root->Destroy();
+    root = nullptr;
+    m_profile.SetInstance(nullptr);
+    m_data.SetInstance(nullptr);
+    m_home->TearDown();
+    GuiFixture::TearDown();
+  }
+
+  // The screen attached as the logic has it attached, at the stored mission index.
+  void Open(int32_t mission, int32_t difficulty = 1) {
+    Set(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(mission));
+    Set(u"$CURRENT_CAMPAIGN/progress/difficulty", Variant::fromInt(difficulty));
+    ASSERT_TRUE(m_profile.SaveCurrentProfile());
+    test::LogCapture log;
+    screen = new UICampaign();
+    root->InsertChild(screen, true);
+    m_listener.SetName(&m_listener, kvString(u"CampaignScreenTestListener"));
+    for (const char16_t* name : {u"StartCombat", u"UpdateCombatParam"})
+      kv::kvEventManager::Instance()->AddListener(screen->GetEventId(name), m_listener.GetEventerId(), &m_listener,
+                                                  &Listener::Heard, 0);
+    Frames(4);
+    openLog = log.Text();
+  }
+  void Set(const char16_t* path, Variant value) { ASSERT_TRUE(m_profile.SetValue(path, value)) << kvString(path).ToUtf8(); }
+  std::string Saved(const char16_t* path) {
+    app::Profile saved;
+    EXPECT_TRUE(saved.BuildTrees(m_data.GetNode(u"/root/default_settings"), m_settingsFile));
+    return kvString(saved.GetValue(path, Variant::fromWString(u"<none>")).toWString()).ToUtf8();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      root->Run();
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+    }
+  }
+  template <class T = kv::XWin>
+  T* Find(const char16_t* name) {
+    return screen != nullptr ? dynamic_cast<T*>(screen->FindChildByName(kvString(name), false)) : nullptr;
+  }
+  void Click(kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+    Frames(2);
+  }
+  static bool Visible(const kv::XWin* window) { return window != nullptr && window->HasFlag(kv::XWin::kVisible); }
+  static bool Enabled(const kv::XWin* window) { return window != nullptr && !window->HasFlag(kv::XWin::kDisabled); }
+  static kvString Texture(kv::XSprite* sprite) {
+    const kv::kvSpriteLayer* layer = sprite != nullptr ? sprite->GetSprite().FirstNamedLayer() : nullptr;
+    return layer != nullptr ? layer->textureName : kvString(u"<none>");
+  }
+  static std::u16string Payload(const char16_t* scenario, int32_t mode, int32_t difficulty) {
+    return std::u16string(u"\nuri=about:blank\nscenario=") + scenario + u"\nmode=" + char16_t(u'0' + mode) + u"\ndifficulty=" +
+           char16_t(u'0' + difficulty) + u"\nvictory=0\nresources_quantity=1\nresources_increase=1\nadditional_flags=0\n";
+  }
+
+  UIMainMenu* menu = nullptr;
+  UICampaign* screen = nullptr;
+  kvString openLog;
+  Listener m_listener;
+  app::Profile m_profile;
+
+ private:
+  struct Home : test::TempHomeTest {
+    void TestBody() override {}
+    using TempHomeTest::InHome;
+    using TempHomeTest::SetUp;
+    using TempHomeTest::TearDown;
+  };
+  std::unique_ptr<Home> m_home;
+  kv::kvDataManager m_data;
+  kvString m_settingsFile;
+  test::ScriptedGuiServices m_scripts;
+  kv::kvResourceManager m_resources;
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+};
+
+TEST_F(CampaignScreenTest, TheMenuAdoptsTheScreenAndItsFileGivesTheSettingsAndTheFlashButton) {
+  Open(0);
+  EXPECT_EQ(openLog.find(u"not found"), kvString::npos) << openLog.ToUtf8();
+  kv::XWin* owner = menu->FindChildByName(kvString(UIMainMenu::kMainPagesOwner), false);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(screen->GetParent(), owner);
+  EXPECT_TRUE(Visible(screen));
+  EXPECT_TRUE(screen->IsCreated());
+  EXPECT_EQ(screen->GetResourceDir(), u"data/GUI/Outgame/Campaign/missions");
+  EXPECT_EQ(screen->GetUnknownMissionSprite(), u"unknown_mission.dds");
+  EXPECT_EQ(screen->GetMedalDistanceX(), 8);
+  auto* flash = Find<UIFlashButton>(u"upgradeFlashButton");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->GetAttached(), Find(u"btnUpgrades"));
+  EXPECT_EQ(flash->GetFlashColour(), 0xFFFFE080u);
+  kvString music;
+  EXPECT_TRUE(screen->GetMusicName(music));
+  EXPECT_EQ(music, u"main_menu");
+  // The other screens' files make no flash buttons.
+  EXPECT_EQ(kv::UICreator::Instance().CreateControl(menu, "UIFlashButton", kvString(u"stray")), nullptr);
+}
+
+TEST_F(CampaignScreenTest, TheFirstMissionShowsItsBriefingPictureAndNumberAndHidesTheStatisticsButton) {
+  Open(0);
+  EXPECT_TRUE(Visible(Find(u"sprRaceBackground_usa")));
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtBriefingCaption")->GetText(), u"Sample field");
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtBriefingDescription")->GetText(), u"Hold it.");
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbCampingName")->GetText(), u"The crossroads");
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 1");
+  EXPECT_EQ(Texture(Find<kv::XSprite>(u"sprMissionPicture")), u"data/GUI/Outgame/Campaign/missions/sample_mission.dds");
+  EXPECT_FALSE(Visible(Find(u"btnStatistics")));
+  EXPECT_TRUE(Visible(Find(u"pnlGameControlsPlace")));
+  EXPECT_EQ(screen->GetParams().scenario, u"sample_mission");
+  // After a build the mission page is the enabled one.
+  EXPECT_TRUE(Enabled(Find(u"MissionPage_back")));
+  for (const char16_t* page : {u"StatisticsPage_back", u"UpgradesPage_back", u"AchievementsPage_back"}) {
+    EXPECT_FALSE(Enabled(Find(page))) << kvString(page).ToUtf8();
+    EXPECT_FALSE(Visible(Find(page))) << kvString(page).ToUtf8();
+  }
+}
+
+TEST_F(CampaignScreenTest, LaterMissionsNumberTheirEntryShowStatisticsAndFallBackToTheUnknownPicture) {
+  Open(2);
+  EXPECT_TRUE(Visible(Find(u"btnStatistics")));
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 3");
+  EXPECT_EQ(Texture(Find<kv::XSprite>(u"sprMissionPicture")), u"data/GUI/Outgame/Campaign/missions/unknown_mission.dds");
+  // A rebuild keeps the label's text and numbers again.
+  screen->OnUpdateContent(0);
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 3");
+  Set(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(1));
+  screen->OnUpdateContent(0);
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 2");
+  EXPECT_TRUE(Visible(Find(u"btnStatistics")));
+}
+
+TEST_F(CampaignScreenTest, TheClosingEntryShowsTheVictoryHidesTheStartAndPlaysItsVideoOnAWonUpdate) {
+  Open(3);
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Victory");
+  EXPECT_FALSE(Visible(Find(u"pnlGameControlsPlace")));
+  EXPECT_EQ(screen->GetParams().scenario, u"closing");
+  {
+    test::LogCapture log;
+    screen->OnUpdateContent(0);
+    EXPECT_EQ(log.Text().find(u"Data/Video/"), kvString::npos) << "only a won battle's update plays it";
+  }
+  test::LogCapture log;
+  screen->OnUpdateContent(UICampaign::kMissionWon);
+  // Without the application's main window the movie screen names the video it cannot play.
+  EXPECT_NE(log.Text().find(u"\"Data/Video/closing.bik\" is not played"), kvString::npos) << kvString(log.Text()).ToUtf8();
+}
+
+TEST_F(CampaignScreenTest, AnIndexBeyondTheEntriesShowsTheClosingOneAndANegativeOneTheFirstAfterItsError) {
+  Open(9);
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Victory");
+  Set(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(-1));
+  test::LogCapture log;
+  screen->OnUpdateContent(0);
+  EXPECT_NE(log.Text().find(u"UICampaign::InitMissionPage: Campaign is closed in default profile!"), kvString::npos);
+  EXPECT_EQ(screen->GetParams().scenario, u"sample_mission");
+  EXPECT_FALSE(Visible(Find(u"btnStatistics")));
+}
+
+TEST_F(CampaignScreenTest, ThePageButtonsSwitchWithFadesAndBackReturnsToTheMissionPage) {
+  Open(1);
+  kv::XWin* mission = Find(u"MissionPage_back");
+  kv::XWin* upgrades = Find(u"UpgradesPage_back");
+  Click(Find(u"btnUpgrades"));
+  EXPECT_TRUE(Visible(upgrades));
+  EXPECT_TRUE(Enabled(upgrades));
+  EXPECT_TRUE(upgrades->HasFlag(kv::XWin::kHasEffect));
+  EXPECT_TRUE(Visible(mission)) << "the hidden page fades out";
+  EXPECT_FALSE(Enabled(mission));
+  Click(Find(u"btnUpgradesBack"));
+  EXPECT_FALSE(Enabled(upgrades));
+  EXPECT_TRUE(Enabled(mission));
+  // Statistics and achievements the same way.
+  for (const auto& [button, page, back] : {std::tuple{u"btnStatistics", u"StatisticsPage_back", u"btnStatisticsBack"},
+                                           std::tuple{u"btnAchievments", u"AchievementsPage_back", u"btnAchievmentsBack"}}) {
+    Click(Find(button));
+    EXPECT_TRUE(Enabled(Find(page))) << kvString(page).ToUtf8();
+    EXPECT_FALSE(Enabled(mission));
+    Click(Find(back));
+    EXPECT_FALSE(Enabled(Find(page))) << kvString(page).ToUtf8();
+    EXPECT_TRUE(Enabled(mission));
+  }
+  // With no sub-page enabled, back only shows the mission page.
+  kv::XWin* statistics = Find(u"StatisticsPage_back");
+  statistics->ModifyFlags(kv::XWin::kVisible, 0);
+  mission->ModifyFlags(kv::XWin::kDisabled, 0);
+  screen->OnUpdateContent(0);
+  Find(u"AchievementsPage_back")->ModifyFlags(kv::XWin::kDisabled, 0);
+  mission->ModifyFlags(kv::XWin::kDisabled, 0);
+  // The back button of a hidden page is pressed through its event, as its click would send it.
+  kv::kvEventManager::Instance()->PostEventByName(kvString::Format(u"%s.%s", Find(u"btnStatisticsBack")->GetEventerName().c_str(), u"OnClick"),
+                                                  Find(u"btnStatisticsBack")->GetEventerId(), nullptr, 0);
+  Frames(1);
+  EXPECT_TRUE(Enabled(mission));
+  EXPECT_TRUE(Visible(mission));
+  for (const char16_t* page : {u"StatisticsPage_back", u"UpgradesPage_back", u"AchievementsPage_back"})
+    EXPECT_FALSE(Enabled(Find(page))) << kvString(page).ToUtf8();
+}
+
+TEST_F(CampaignScreenTest, TheDifficultyListOffersThreeChoicesAndAChangeStoresAndPostsWithoutSaving) {
+  Open(0, 2);
+  auto* difficulty = Find<kv::XComboBox>(u"cbDifficultyLevel");
+  ASSERT_NE(difficulty, nullptr);
+  ASSERT_EQ(difficulty->GetCount(), 3);
+  EXPECT_EQ(kvString(difficulty->GetItemText(0)), u"Easy");
+  EXPECT_EQ(kvString(difficulty->GetItemText(2)), u"Hard");
+  EXPECT_EQ(difficulty->GetSelected(), 2);
+  m_listener.ids.clear();
+  m_listener.payloads.clear();
+  difficulty->SetSelected(0, true);
+  Frames(2);
+  ASSERT_EQ(m_listener.ids.size(), 1u);
+  EXPECT_EQ(m_listener.ids[0], screen->GetEventId(u"UpdateCombatParam"));
+  EXPECT_EQ(m_listener.payloads[0], Payload(u"sample_mission", 0, 0));
+  EXPECT_EQ(m_profile.GetValue(u"$CURRENT_CAMPAIGN/progress/difficulty", Variant::fromInt(-1)).toInt(), 0);
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/difficulty"), "2") << "stored, not saved";
+}
+
+TEST_F(CampaignScreenTest, StartCarriesTheStartParametersByteForByte) {
+  Open(0);
+  auto* difficulty = Find<kv::XComboBox>(u"cbDifficultyLevel");
+  ASSERT_NE(difficulty, nullptr);
+  difficulty->SetSelected(2, true);
+  Frames(2);
+  m_listener.ids.clear();
+  m_listener.payloads.clear();
+  m_listener.sizes.clear();
+  Click(Find(u"btnStartCombat"));
+  ASSERT_EQ(m_listener.ids.size(), 1u);
+  EXPECT_EQ(m_listener.ids[0], screen->GetEventId(u"StartCombat"));
+  const std::u16string expected = Payload(u"sample_mission", 1, 2);
+  EXPECT_EQ(m_listener.payloads[0], expected);
+  EXPECT_EQ(m_listener.sizes[0], (expected.size() + 1) * 2);
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/difficulty"), "1") << "stored, not saved";
+}
+
+TEST_F(CampaignScreenTest, CloseBringsTheMenuBackAndRemovesTheScreen) {
+  Open(0);
+  const int32_t id = screen->GetId();
+  screen->QueueEvent(app::FrontEndScreen::kEventClose, 0);
+  Frames(12);
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+  screen = nullptr;
+}
+
+// The flash button alone: its pulse on a given clock, and its clicks over a button.
+class FlashButtonTest : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    root->SetSize(640, 480);
+    button = new kv::XTextButton(root, kvString(u"btnUnder"));
+    button->SetPosition(100, 100);
+    button->SetSize(120, 28);
+    flash = new UIFlashButton(button, kvString(u"flash"));
+    flash->SetPosition(0, 0);
+    flash->SetSize(120, 28);
+    flash->InitValue("flash_time", kv::variant::FromDouble(0.3));
+    flash->InitValue("color", kv::variant::FromNarrow("0xFF80C0FF"));
+    flash->onGUICreate();
+    m_listener.SetName(&m_listener, kvString(u"FlashButtonTestListener"));
+    kv::kvEventManager::Instance()->AddListener(kvString::Format(u"%s.%s", button->GetEventerName().c_str(), u"OnClick"),
+                                                m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
+  }
+  void TearDown() override {
+    m_listener.Unregister();
+    GuiFixture::TearDown();
+  }
+  kv::XTextButton* button = nullptr;
+  UIFlashButton* flash = nullptr;
+  Listener m_listener;
+};
+
+TEST_F(FlashButtonTest, TheFirstVisibleFrameLandsOnAnEndAndThePulseStaysBetweenItsBounds) {
+  EXPECT_EQ(flash->GetValue(), 0.0f);
+  EXPECT_EQ(flash->GetAttached(), button);
+  // The last step's time starts at 0: the first step, late in the program, rises past 1 at once.
+  flash->Step(100.0f);
+  EXPECT_EQ(flash->GetValue(), 1.0f);
+  EXPECT_FALSE(flash->IsRising());
+  EXPECT_EQ(flash->GetColour(), 0xFF80C0FFu);
+  // Falling from 1 by a frame of 0.06 s: 0.8; then down to the floor and up again.
+  flash->Step(100.06f);
+  EXPECT_NEAR(flash->GetValue(), 0.8f, 1e-3f);
+  EXPECT_EQ(flash->GetColour() >> 24, static_cast<uint32_t>(flash->GetValue() * 255.0f));
+  EXPECT_EQ(flash->GetColour() & 0xFFFFFFu, 0x80C0FFu);
+  float now = 100.06f, lowest = 1.0f;
+  int32_t turnsUp = 0;
+  bool rising = false;
+  for (int i = 0; i < 200; ++i) {
+    now += 0.0167f;
+    flash->Step(now);
+    lowest = std::min(lowest, flash->GetValue());
+    if (flash->IsRising() && !rising) ++turnsUp;
+    rising = flash->IsRising();
+  }
+  EXPECT_GE(lowest, UIFlashButton::kLowest);
+  EXPECT_GT(turnsUp, 3);
+  // From the floor it reaches 1 within about 0.21 s.
+  while (!flash->IsRising()) flash->Step(now += 0.0167f);
+  const float risen = now;
+  while (flash->IsRising()) flash->Step(now += 0.0167f);
+  EXPECT_LE(now - risen, 0.21f + 0.0167f);
+  // A long hidden stretch: the next step lands on the floor when falling.
+  flash->Step(now + 50.0f);
+  EXPECT_EQ(flash->GetValue(), UIFlashButton::kLowest);
+  EXPECT_TRUE(flash->IsRising());
+}
+
+TEST_F(FlashButtonTest, AClickPressesTheButtonUnderItAndHidesTheFlash) {
+  const kv::XRect r = button->GetRect();
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  ASSERT_EQ(root->HitTest({x, y}), flash);
+  MoveMouse(x, y);
+  Press(x, y);
+  Release(x, y);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(m_listener.ids.size(), 1u);
+  EXPECT_FALSE(flash->HasFlag(kv::XWin::kVisible));
+  // Hidden, the flash takes no click: the button takes the next one itself.
+  ASSERT_EQ(root->HitTest({x, y}), button);
+  Press(x, y);
+  Release(x, y);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(m_listener.ids.size(), 2u);
+  // Hidden it does not step.
+  const float value = flash->GetValue();
+  flash->Run();
+  EXPECT_EQ(flash->GetValue(), value);
+}
+
+}  // namespace
