@@ -13,10 +13,16 @@
 
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/LGameCampaign.h"
+#include "logic/Game/LeMainMenu.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "tests/logic/Game/LogicThreadStandIn.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIMainMenu.h"
@@ -99,7 +105,8 @@ class CampaignScreenTest : public test::GuiFixture {
     kv::XWinServices::Install(&m_scripts);
     root->SetSize(640, 480);
     kv::UICreator::Instance();
-    menu = new UIMainMenu();
+    menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
     root->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);
     menu->onGUICreate();
@@ -117,13 +124,17 @@ class CampaignScreenTest : public test::GuiFixture {
     GuiFixture::TearDown();
   }
 
+  virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
+  virtual UICampaign* MakeScreen() { return new UICampaign(); }
+
   // The screen attached as the logic has it attached, at the stored mission index.
   void Open(int32_t mission, int32_t difficulty = 1) {
     Set(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(mission));
     Set(u"$CURRENT_CAMPAIGN/progress/difficulty", Variant::fromInt(difficulty));
     ASSERT_TRUE(m_profile.SaveCurrentProfile());
     test::LogCapture log;
-    screen = new UICampaign();
+    screen = MakeScreen();
+    ASSERT_NE(screen, nullptr);
     root->InsertChild(screen, true);
     m_listener.SetName(&m_listener, kvString(u"CampaignScreenTestListener"));
     for (const char16_t* name : {u"StartCombat", u"UpdateCombatParam"})
@@ -355,6 +366,71 @@ TEST_F(CampaignScreenTest, CloseBringsTheMenuBackAndRemovesTheScreen) {
   Frames(12);
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
   screen = nullptr;
+}
+
+// The screen as the program makes it: the logic's main-menu entry, on the test thread standing in
+// for the logic thread, answers the menu's "StartCampaign" with the campaign mode, which has the
+// interface's screen factory make the campaign screen and listens to its events.
+class CampaignScreenWithTheLogicTest : public CampaignScreenTest {
+ protected:
+  UIMainMenu* MakeMenu() override {
+    m_process = std::make_unique<test::LogicThreadStandIn>();
+    m_root = new hrxLogicEntryMain(kv::kvEventManager::Instance()->CreateQueue());
+    if (RegisterInGameScreens() == nullptr) return nullptr;
+    m_entry = new logic::LeMainMenu(m_root);
+    if (!m_entry->Start()) return nullptr;
+    m_entry->SetHandlerDelay(0);
+    return dynamic_cast<UIMainMenu*>(m_entry->GetScreen());
+  }
+  // The menu's start request, as its new-campaign page leaves with it; the campaign mode's screen
+  // (its attach needs the application process, which the test stands in for).
+  UICampaign* MakeScreen() override {
+    const int32_t start = menu->GetEventId(u"StartCampaign");
+    if (start < 0) return nullptr;
+    kv::kvEventManager::Instance()->PostEvent(start, menu->GetEventerId(), nullptr, 0);
+    // The request, then the root's next tick, which starts the mode.
+    for (int turn = 0; turn < 4; ++turn) {
+      LogicTurn();
+      m_root->Tick();
+      Frames(1);
+      auto* game = dynamic_cast<logic::LGameCampaign*>(logic::GetCurrentGame());
+      if (game != nullptr && game->GetScreen() != nullptr) return dynamic_cast<UICampaign*>(game->GetScreen());
+    }
+    logic::LGameBase* game = logic::GetCurrentGame();
+    ADD_FAILURE() << "no campaign screen: " << (game != nullptr ? kvString(game->GetClassName()).ToUtf8() : std::string("no game"));
+    return nullptr;
+  }
+  void TearDown() override {
+    if (logic::LGameBase* game = logic::GetCurrentGame()) game->Destroy();
+    if (m_entry != nullptr) m_entry->Destroy();
+    if (m_root != nullptr) m_root->Destroy();
+    CampaignScreenTest::TearDown();
+    m_process.reset();
+  }
+  void LogicTurn() { kv::kvEventManager::Instance()->ProcessQueue(m_root->GetEventQueue()); }
+
+  std::unique_ptr<test::LogicThreadStandIn> m_process;
+  hrxLogicEntryMain* m_root = nullptr;
+  logic::LeMainMenu* m_entry = nullptr;
+};
+
+TEST_F(CampaignScreenWithTheLogicTest, TheStartClickStartsTheCampaignModesBattleOfTheMission) {
+  Open(0);
+  ASSERT_NE(screen, nullptr);
+  auto* game = dynamic_cast<logic::LGameCampaign*>(logic::GetCurrentGame());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(screen->GetParent(), menu->FindChildByName(kvString(UIMainMenu::kMainPagesOwner), false));
+  Find<kv::XComboBox>(u"cbDifficultyLevel")->SetSelected(2, true);
+  Frames(2);
+  LogicTurn();
+  EXPECT_EQ(game->GetParams().difficulty, 2) << "the update reaches the mode";
+  EXPECT_EQ(game->GetParams().mode, logic::COMBAT_PARAMS::kModeLocal);
+  test::LogCapture log;
+  Click(Find(u"btnStartCombat"));
+  LogicTurn();
+  EXPECT_NE(log.Text().find(u"LGameCampaign:Init sample_mission mode:1 difficulty:2"), std::u16string::npos)
+      << kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(game->GetParams().scenario, u"sample_mission");
 }
 
 // The flash button alone: its pulse on a given clock, and its clicks over a button.
