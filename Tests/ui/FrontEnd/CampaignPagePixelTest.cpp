@@ -2,7 +2,8 @@
 // executor (offscreen), the main window showing the game's main menu over the sample's game data
 // and settings, the page reached through its menu item. The "usa" panel shows the campaign's
 // picture (the field's green and the crossroads' sand) and its caption; the "ger" panel, without a
-// campaign, shows neither. Without an OpenGL context the test is skipped, except when CI=true.
+// campaign, shows neither. The campaign screen, adopted by the menu, shows the sample mission's
+// picture at its place. Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,8 +21,10 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -200,6 +203,39 @@ TEST_F(CampaignPagePixelTest, TheUsaPanelShowsItsPictureAndCaptionAndTheGerPanel
   // The caption's letters: the two titles, on the same face, differ only where the usa one has
   // them.
   EXPECT_GT(Differing(Pixels(u"camping_bk_usa", u"btnCampingTitle"), Pixels(u"camping_bk_ger", u"btnCampingTitle")), 40);
+}
+
+// The campaign screen over the menu, as the campaign mode has it attached: its mission page shows
+// the sample mission's picture at the picture's rectangle (sky, field and the house at its centre).
+TEST_F(CampaignPagePixelTest, TheCampaignScreenShowsTheMissionsPictureAtItsPlace) {
+  ASSERT_TRUE(profile.SetValue(u"settings/campaigns/current", Variant::fromWString(u"usa")));
+  menu = new UIMainMenu();
+  main->AddChild(menu);
+  main->ScheduleShow(menu, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* screen = new UICampaign();
+  main->AddChild(screen);
+  for (int i = 0; i < 8; ++i) Frame();
+  // The main-page area fades in on the interface's clock, which stands still here: the fade is
+  // ended, and the next frame draws the area as the fade leaves it.
+  kv::XWin* area = menu->FindChildByName(kv::kvString(UIMainMenu::kMainPagesFrame), false);
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(screen->GetParent(), menu->FindChildByName(kv::kvString(UIMainMenu::kMainPagesOwner), false));
+  area->SetEffect(nullptr);
+  Frame();
+  ASSERT_TRUE(m_last);
+  kv::XWin* picture = screen->FindChildByName(kv::kvString(u"sprMissionPicture"), false);
+  ASSERT_NE(picture, nullptr);
+  const kv::XRect r = kv::kvGUIRenderer::ScaleRect(picture->GetRect());
+  const float scale = kv::kvGUIRenderer::GetScale();
+  const auto at = [&](int32_t dx, int32_t dy) {
+    return Pixel(r.left + static_cast<int32_t>(dx * scale), r.top + static_cast<int32_t>(dy * scale));
+  };
+  EXPECT_TRUE(Near(at(10, 10), 70, 120, 200)) << std::hex << at(10, 10);
+  EXPECT_TRUE(Near(at(10, 80), 60, 130, 50)) << std::hex << at(10, 80);
+  EXPECT_TRUE(Near(at(64, 52), 190, 40, 40)) << std::hex << at(64, 52);
+  EXPECT_TRUE(Near(at(110, 52), 60, 130, 50)) << std::hex << at(110, 52);
 }
 
 }  // namespace
