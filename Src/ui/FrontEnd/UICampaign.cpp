@@ -1,6 +1,8 @@
 #include "ui/FrontEnd/UICampaign.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <optional>
 #include <string_view>
 
@@ -10,12 +12,14 @@
 #include "ui/FrontEnd/CampaignData.h"
 #include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
+#include "ui/FrontEnd/UIMedalSprite.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UIMovieWrapper.h"
 #include "ui/InGame/UIScreenHider.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
@@ -157,6 +161,9 @@ void UICampaign::InitValue(const char* key, const kv::variant& value) {
   } else if (name == "medal_distance_x") {
     m_medalDistanceX = value.AsInt();
   } else {
+    // The medals are placed by the screen's own margins.
+    if (name == "margin_left") m_marginLeft = value.AsInt();
+    if (name == "margin_top") m_marginTop = value.AsInt();
     UICommon::InitValue(key, value);
   }
 }
@@ -337,4 +344,245 @@ bool UICampaign::SendParams(int32_t eventId) {
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())
     events->PostEvent(eventId, GetEventerId(), storage.Data(), storage.ByteSize());
   return true;
+}
+
+// ---- The achievements page ----
+
+int32_t UICampaign::CountRows(const std::vector<int32_t>& widths, int32_t width, int32_t spacing) {
+  int32_t rows = 1;
+  int64_t taken = 0;
+  for (int32_t each : widths) {
+    const int64_t needed = each + taken + (taken > 0 ? spacing : 0);
+    if (needed > width) {
+      ++rows;
+      taken = each;
+    } else {
+      taken = needed;
+    }
+  }
+  return rows;
+}
+
+void UICampaign::InitAchievementsPage() {
+  kv::XWin* page = Control(kAchievementsPage, kControlMissing);
+  if (page == nullptr) return;
+  std::optional<kv::kvDataManager::DataLockGuard> hold;
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (data != nullptr) hold.emplace(*data);
+  app::Profile* profile = app::Profile::Instance();
+  const campaign::Progress progress = profile != nullptr ? campaign::ReadProgress(*profile) : campaign::Progress();
+  kv::XWin* background = Control(kv::kvString::Format(u"commonMedalBackground_%s", progress.name.c_str()), kControlMissing);
+  if (background == nullptr) return;
+  SetVisible(*background, true);
+  if (!progress.name.empty()) {
+    ClearMedals();
+    kv::kvDMNodeCollection nodes(2048);
+    if (data != nullptr) data->FindNodes(u"/root/preferences/campaigns/medals/medal", nodes);
+    for (uint32_t i = 0; i < nodes.Count(); ++i) {
+      kv::kvDMNode* node = nodes.getItem(i);
+      const kv::kvString* owner = node->GetAttribute(u"campaign");
+      if (owner == nullptr || *owner != progress.name) continue;
+      const auto text = [&](std::u16string_view path) { return node->GetValueByPath(path, Variant::fromWString(u"")).toWString(); };
+      const auto number = [&](std::u16string_view path) { return node->GetValueByPath(path, Variant::fromInt(0)).toInt(); };
+      Medal medal;
+      const kv::kvString* id = node->GetAttribute(u"text_uid");
+      medal.id = id != nullptr ? *id : kv::kvString();
+      medal.texture = text(u"UI/texture");
+      medal.name = app::Localize(text(u"name"), true);
+      medal.description = app::Localize(text(u"description"), true);
+      medal.dxSmall = number(u"UI/dx_small");
+      medal.dySmall = number(u"UI/dy_small");
+      medal.dxLarge = number(u"UI/dx_large");
+      medal.dyLarge = number(u"UI/dy_large");
+      medal.dxMission = number(u"UI/dx_mission");
+      medal.dyMission = number(u"UI/dy_mission");
+      m_medals.push_back(medal);
+    }
+    const std::set<kv::kvString> won(progress.medals.begin(), progress.medals.end());
+    kv::XWin* none = Control(u"txtNoAwards", kControlMissing);
+    if (none == nullptr) return;
+    if (!won.empty()) {
+      SetVisible(*none, false);
+      for (Medal& medal : m_medals) medal.awarded = won.count(medal.id) != 0;
+    } else {
+      SetVisible(*none, true);
+      Relayout(none);
+    }
+  }
+  CreateMedalSprites();
+  updateMedalsInMissionPage();
+  InitSubPage(kAchievementsPage, u"btnAchievmentsBack");
+}
+
+void UICampaign::ClearMedals() {
+  kv::XWin* panel = Control(u"achievementsPanel", kControlMissing);
+  kv::XWin* details = panel != nullptr ? Control(u"spMedalSprite", kControlMissing) : nullptr;
+  if (details == nullptr) return;
+  m_selectedMedal = -1;
+  SetVisible(*details, false);
+  for (const Medal& medal : m_medals)
+    for (int32_t id : {medal.spriteId, medal.missionId})
+      if (kv::XWin* window = id >= 0 ? panel->FindChildById(id, false) : nullptr) window->Destroy();
+  m_medals.clear();
+}
+
+void UICampaign::CreateMedalSprites() {
+  auto* panel = dynamic_cast<kv::XWinLua*>(Control(u"achievementsPanel", kControlMissing));
+  if (panel == nullptr) return;
+  const kv::XRect& area = panel->GetRect();
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  // A medal wider than the panel fits no row: it is left out, so that the spacing is worked out
+  // over the medals that fit.
+  std::vector<Medal*> shown;
+  std::vector<int32_t> widths;
+  int64_t sum = 0;
+  for (Medal& medal : m_medals) {
+    if (!medal.awarded) continue;
+    if (medal.dxSmall > width) {
+      kv::kvLog::Error(u"UICampaign::CreateMedalSprites: medal %s is wider than the panel; it is not shown", medal.id.c_str());
+      continue;
+    }
+    shown.push_back(&medal);
+    widths.push_back(medal.dxSmall);
+    sum += medal.dxSmall;
+  }
+  if (shown.empty()) return;
+  int32_t spacing = m_medalDistanceX;
+  int32_t rows = CountRows(widths, width, spacing);
+  if (rows > 3) {
+    rows = 3;
+    spacing = static_cast<int32_t>((3 * static_cast<int64_t>(width) - sum) / static_cast<int64_t>(shown.size()));
+    while (CountRows(widths, width, spacing) > 3) --spacing;
+  }
+  bool first = true;
+  size_t next = 0;
+  for (int32_t row = 0; next < shown.size(); ++row) {
+    // The row's medals, then centred.
+    size_t end = next;
+    int64_t taken = 0;
+    while (end < shown.size() && (end == next || taken + shown[end]->dxSmall <= width)) taken += shown[end++]->dxSmall + spacing;
+    const int32_t centre = height / rows - height / (2 * rows) + row * (height / rows);
+    int64_t x = (width + spacing - taken) / 2;
+    for (size_t i = next; i < end; ++i) {
+      Medal& medal = *shown[i];
+      auto* sprite = new UIMedalSprite(panel, UIMedalSprite::Look{medal.texture, medal.dxSmall, medal.dySmall, true});
+      kv::UICreator::Instance().InitUI(sprite, kv::kvString(UIMedalSprite::kScript), true);
+      sprite->onGUICreate();
+      medal.spriteId = sprite->GetId();
+      if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+        events->AddListener(sprite->GetClickEvent(), GetEventerId(), this, &UICampaign::OnMedalClick, GetEventQueue());
+      sprite->MoveTo(area.left + static_cast<int32_t>(x) + m_marginLeft,
+                     area.top + centre + m_marginTop - (sprite->GetRect().bottom - sprite->GetRect().top) / 2);
+      x += medal.dxSmall + spacing;
+      if (first) {
+        first = false;
+        sprite->onLeftButtonUp({0, 0});
+      }
+    }
+    next = end;
+  }
+}
+
+void UICampaign::OnMedalClick() {
+  auto* sender = dynamic_cast<UIMedalSprite*>(kv::XWin::GetEventSender(GetEventQueue()));
+  if (sender == nullptr || sender->GetId() == m_selectedMedal) return;
+  const auto found = std::find_if(m_medals.begin(), m_medals.end(), [&](const Medal& m) { return m.spriteId == sender->GetId(); });
+  if (found == m_medals.end()) return;
+  if (auto* previous = dynamic_cast<UIMedalSprite*>(m_selectedMedal >= 0 ? kv::XWin::FindById(m_selectedMedal) : nullptr))
+    previous->Deselect();
+  m_selectedMedal = sender->GetId();
+  auto* name = dynamic_cast<kv::XStaticText*>(Control(u"txtMedalName", kControlMissing));
+  auto* description = name != nullptr ? dynamic_cast<kv::XStaticText*>(Control(u"txtMedalDescription", kControlMissing)) : nullptr;
+  auto* texts = description != nullptr ? dynamic_cast<kv::XContainer*>(Control(u"conTextContainer", kControlMissing)) : nullptr;
+  auto* picture = texts != nullptr ? dynamic_cast<kv::XSprite*>(Control(u"spMedalSprite", kControlMissing)) : nullptr;
+  if (picture == nullptr) return;
+  name->SetText(found->name);
+  description->SetText(found->description);
+  texts->Arrange();
+  SetVisible(*picture, true);
+  picture->SetLayoutSize(found->dxLarge, found->dyLarge);
+  picture->SetSprite(found->texture);
+  Relayout(picture);
+  if (kv::XWin* holder = description->GetParent()) {
+    auto* effect = new kv::kvEffect();
+    effect->Parse(kv::kvString(u"alpha:1; duration:0.6; endless:1"));
+    effect->Start();
+    holder->SetEffect(effect);
+  }
+}
+
+void UICampaign::updateMedalsInMissionPage() {
+  if (m_medals.empty()) return;
+  kv::XWin* place = Control(u"wndAchievmentsPlace", kControlMissing);
+  if (place == nullptr) return;
+  place->DestroyChildren();
+  for (Medal& medal : m_medals) medal.missionId = -1;
+  const float scale = static_cast<float>(place->GetTag()) * 0.01f;
+  const kv::XRect area = place->GetRect();
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  // The mission sizes; a medal wider than the place is left out of it (logged).
+  struct Icon {
+    Medal* medal;
+    int32_t width, height;
+  };
+  std::vector<Icon> icons;
+  std::vector<int32_t> widths;
+  int64_t sum = 0;
+  for (Medal& medal : m_medals) {
+    Icon icon{&medal, medal.dxMission, medal.dyMission};
+    if (icon.width == 0) {
+      kv::kvLog::Error(u"UICampaign::updateMedalsInMissionPage: Medal %s hasn't _ss-texture or dimensions in campaigns.xml",
+                       medal.texture.c_str());
+      icon.width = static_cast<int32_t>(static_cast<float>(medal.dxLarge) * scale);
+      icon.height = static_cast<int32_t>(static_cast<float>(medal.dyLarge) * scale);
+    }
+    if (icon.width > width) {
+      kv::kvLog::Error(u"UICampaign::updateMedalsInMissionPage: medal %s is wider than the mission page's place; it is not shown there",
+                       medal.id.c_str());
+      continue;
+    }
+    icons.push_back(icon);
+    widths.push_back(icon.width);
+    sum += icon.width;
+  }
+  if (sum == 0) return;
+  int32_t spacing = 5;
+  if (CountRows(widths, width, spacing) >= 3) {
+    const int64_t gaps = icons.size() < 2 ? 1 : static_cast<int64_t>(icons.size()) - 1;
+    spacing = static_cast<int32_t>((2 * static_cast<int64_t>(width) - sum) / gaps);
+    while (CountRows(widths, width, spacing) > 2) --spacing;
+  }
+  std::vector<Icon*> shown;
+  for (Icon& icon : icons)
+    if (icon.medal->awarded && icon.medal->spriteId >= 0) shown.push_back(&icon);
+  // The first row spans the place when medals are left for the second.
+  int64_t taken = 0;
+  size_t inFirst = 0;
+  while (inFirst < shown.size() && taken + shown[inFirst]->width + (taken > 0 ? spacing : 0) <= width)
+    taken += shown[inFirst++]->width + (taken > 0 ? spacing : 0);
+  int64_t firstSpacing = spacing;
+  if (inFirst > 1 && inFirst < shown.size()) firstSpacing = spacing + (width - taken) / static_cast<int64_t>(inFirst - 1);
+  int64_t x = 0;
+  bool secondRow = false;
+  for (Icon* icon : shown) {
+    if (!secondRow && width < x + icon->width) {
+      secondRow = true;
+      x = 0;
+    }
+    Medal& medal = *icon->medal;
+    auto* sprite = new kv::XSprite(place, kv::kvString());
+    medal.missionId = sprite->GetId();
+    if (medal.dxMission != 0) {
+      const kv::kvString base(std::u16string_view(medal.texture).substr(0, medal.texture.size() >= 4 ? medal.texture.size() - 4 : 0));
+      sprite->SetSprite(kv::kvString::Format(u"texture:%s_ss.dds, src-rect: 0|0|%d|%d", base.c_str(), medal.dxMission, medal.dyMission));
+    } else {
+      sprite->SetSprite(medal.texture);
+    }
+    sprite->SetLayoutSize(icon->width, icon->height);
+    sprite->MarkCreated();
+    const int32_t centre = secondRow ? 3 * height / 4 : height / 4;
+    sprite->MoveTo(area.left + static_cast<int32_t>(x), area.top + centre - icon->height / 2);
+    sprite->SetSize(icon->width, icon->height);
+    x += icon->width + (secondRow ? spacing : firstSpacing);
+  }
 }

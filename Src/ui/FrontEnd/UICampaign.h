@@ -18,6 +18,7 @@
 // - Progress writes are saved at once, except the difficulty, which waits for the next save.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "logic/Game/CombatParams.h"
 #include "ui/InGame/UICommon.h"
@@ -69,6 +70,24 @@ class UICampaign : public UICommon {
   int32_t GetMedalDistanceX() const { return m_medalDistanceX; }
   bool IsBuilt() const { return m_built; }
 
+  // One medal of the current campaign, in data order.
+  struct Medal {
+    kv::kvString texture;  // the large picture's file; the small ("_s") and mission ("_ss") ones after it
+    kv::kvString name;
+    kv::kvString description;
+    kv::kvString id;
+    int32_t dxSmall = 0, dySmall = 0, dxLarge = 0, dyLarge = 0, dxMission = 0, dyMission = 0;
+    bool awarded = false;
+    int32_t spriteId = -1;   // its UIMedalSprite in the panel
+    int32_t missionId = -1;  // its icon on the mission page
+  };
+  const std::vector<Medal>& GetMedals() const { return m_medals; }
+  int32_t GetSelectedMedal() const { return m_selectedMedal; }
+
+  // The rows the widths need in a width W at spacing d: a row takes widths while the next, with
+  // the spacing before it, still fits; a width that fits no row still starts one.
+  static int32_t CountRows(const std::vector<int32_t>& widths, int32_t width, int32_t spacing);
+
  private:
   class Provider;
 
@@ -83,7 +102,13 @@ class UICampaign : public UICommon {
   void InitStatisticsPage();
   // The upgrades and achievements pages: their back buttons; they end disabled and hidden.
   void InitUpgradesPage() { InitSubPage(kUpgradesPage, u"btnUpgradesBack"); }
-  void InitAchievementsPage() { InitSubPage(kAchievementsPage, u"btnAchievmentsBack"); }
+  // The achievements page: the campaign's medals, the won ones in the panel and on the mission
+  // page, the first one's details.
+  void InitAchievementsPage();
+  void ClearMedals();
+  void CreateMedalSprites();
+  void updateMedalsInMissionPage();
+  void OnMedalClick();
   void InitSubPage(const char16_t* page, const char16_t* back);
   // Visible either way: shown it is enabled and fades in, hidden it is disabled and fades out.
   static void ShowPage(kv::XWin* page, bool show);
@@ -107,6 +132,10 @@ class UICampaign : public UICommon {
   kv::kvString m_unknownMissionSprite;
   kv::kvString m_resourceDir;
   int32_t m_medalDistanceX = 0;
+  int32_t m_marginLeft = 0;
+  int32_t m_marginTop = 0;
+  std::vector<Medal> m_medals;
+  int32_t m_selectedMedal = -1;
   bool m_constructing = true;
   bool m_built = false;
 };

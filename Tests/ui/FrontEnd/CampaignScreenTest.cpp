@@ -25,6 +25,7 @@
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIFlashButton.h"
+#include "ui/FrontEnd/UIMedalSprite.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
@@ -86,7 +87,7 @@ class CampaignScreenTest : public test::GuiFixture {
     ASSERT_TRUE(m_data.Initialize());
     m_data.SetInstance(&m_data);
     const std::string main = "<root>" + std::string(kDefaults) + "<preferences><campaigns><campaigns>" + kCampaigns +
-                             "</campaigns></campaigns></preferences>" + kScenarios + "</root>";
+                             "</campaigns>" + Medals() + "</campaigns></preferences>" + kScenarios + "</root>";
     m_data.SetResourceReader([main](const kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
       bytes = main;
@@ -125,6 +126,7 @@ class CampaignScreenTest : public test::GuiFixture {
   }
 
   virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
+  virtual std::string Medals() const { return ""; }
   virtual UICampaign* MakeScreen() { return new UICampaign(); }
 
   // The screen attached as the logic has it attached, at the stored mission index.
@@ -366,6 +368,138 @@ TEST_F(CampaignScreenTest, CloseBringsTheMenuBackAndRemovesTheScreen) {
   Frames(12);
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
   screen = nullptr;
+}
+
+// Medals: seven of the campaign 100 wide (m1 to m7, m1 without mission sizes), one of another
+// campaign, and one wider than the panel (wide).
+class CampaignMedalsTest : public CampaignScreenTest {
+ protected:
+  std::string Medals() const override {
+    std::string medals = "<medals>";
+    for (int i = 1; i <= 7; ++i) {
+      const std::string id = "m" + std::to_string(i);
+      const std::string mission = i == 1 ? "" : "<dx_mission>20</dx_mission><dy_mission>20</dy_mission>";
+      medals += "<medal campaign=\"usa\" text_uid=\"" + id + "\"><name>Name " + id + "</name><description>Text " + id +
+                "</description><UI><texture>data/medals/" + id + ".dds</texture><dx_small>100</dx_small><dy_small>40</dy_small>"
+                "<dx_large>96</dx_large><dy_large>80</dy_large>" + mission + "</UI></medal>";
+    }
+    medals += "<medal campaign=\"ger\" text_uid=\"other\"><UI><dx_small>10</dx_small></UI></medal>";
+    medals += "<medal campaign=\"usa\" text_uid=\"wide\"><UI><texture>data/medals/wide.dds</texture><dx_small>400</dx_small>"
+              "<dy_small>40</dy_small><dx_mission>400</dx_mission><dy_mission>20</dy_mission></UI></medal>";
+    return medals + "</medals>";
+  }
+  void Award(const char16_t* ids) {
+    Set(u"$CURRENT_CAMPAIGN/medals", Variant::fromWString(ids));
+    screen->InitValue("medal_distance_x", kv::variant::FromInt(10));
+    test::LogCapture log;
+    screen->OnUpdateContent(0);
+    Frames(2);
+    updateLog = kvString(log.Text());
+  }
+  UIMedalSprite* Sprite(const char16_t* id) {
+    for (const UICampaign::Medal& medal : screen->GetMedals())
+      if (medal.id == id) return dynamic_cast<UIMedalSprite*>(kv::XWin::FindById(medal.spriteId));
+    return nullptr;
+  }
+  kv::XWin* Icon(const char16_t* id) {
+    for (const UICampaign::Medal& medal : screen->GetMedals())
+      if (medal.id == id) return kv::XWin::FindById(medal.missionId);
+    return nullptr;
+  }
+  kvString updateLog;
+};
+
+TEST_F(CampaignMedalsTest, WithNoMedalWonTheNoAwardsTextShowsAndBothPlacesStayEmpty) {
+  Open(1);
+  EXPECT_EQ(screen->GetMedals().size(), 8u) << "the campaign's own medals only";
+  EXPECT_TRUE(Visible(Find(u"txtNoAwards")));
+  EXPECT_TRUE(Visible(Find(u"commonMedalBackground_usa")));
+  EXPECT_TRUE(Find(u"achievementsPanel")->GetChildren().empty());
+  EXPECT_TRUE(Find(u"wndAchievmentsPlace")->GetChildren().empty());
+  EXPECT_FALSE(Visible(Find(u"spMedalSprite")));
+  EXPECT_EQ(screen->GetSelectedMedal(), -1);
+}
+
+TEST_F(CampaignMedalsTest, SevenMedalsInAPanelForThreeAcrossNarrowTheSpacingToFitThreeRows) {
+  Open(1);
+  Award(u"m1 m2,m3 m4 m5 m6 m7");
+  EXPECT_FALSE(Visible(Find(u"txtNoAwards")));
+  EXPECT_EQ(UICampaign::CountRows(std::vector<int32_t>(7, 100), 300, 10), 4);
+  const kv::XRect panel = Find(u"achievementsPanel")->GetRect();
+  const int32_t height = panel.bottom - panel.top;
+  // Spacing 28 first, then down to 0: rows of 3, 3 and 1, each centred.
+  struct Place {
+    const char16_t* id;
+    int32_t x, row;
+  };
+  for (const Place& p : {Place{u"m1", 0, 0}, Place{u"m2", 100, 0}, Place{u"m3", 200, 0}, Place{u"m4", 0, 1}, Place{u"m5", 100, 1},
+                         Place{u"m6", 200, 1}, Place{u"m7", 100, 2}}) {
+    SCOPED_TRACE(kvString(p.id).ToUtf8());
+    UIMedalSprite* sprite = Sprite(p.id);
+    ASSERT_NE(sprite, nullptr);
+    const int32_t centre = height / 3 - height / 6 + p.row * (height / 3);
+    EXPECT_EQ(sprite->GetRect().left - panel.left, p.x);
+    EXPECT_EQ(sprite->GetRect().top - panel.top, centre - 20);
+    EXPECT_EQ(sprite->GetRect().right - sprite->GetRect().left, 100);
+  }
+  // The first medal is selected with its details at once.
+  EXPECT_EQ(screen->GetSelectedMedal(), Sprite(u"m1")->GetId());
+  EXPECT_TRUE(Sprite(u"m1")->IsSelected());
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalName")->GetText(), u"Name m1");
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalDescription")->GetText(), u"Text m1");
+  EXPECT_TRUE(Visible(Find(u"spMedalSprite")));
+  EXPECT_EQ(Texture(Find<kv::XSprite>(u"spMedalSprite")), u"data/medals/m1.dds");
+  // The small looks side by side in the "_s" texture.
+  auto* selectedLook = dynamic_cast<kv::XSprite*>(Sprite(u"m2")->FindChildByName(kvString(UIMedalSprite::kSelected), false));
+  EXPECT_EQ(Texture(selectedLook), u"data/medals/m2_s.dds");
+}
+
+TEST_F(CampaignMedalsTest, ClickingTheSelectedMedalChangesNothingAndAnotherSwapsDetailsAndFrames) {
+  Open(1);
+  Award(u"m1,m2");
+  Click(Find(u"btnAchievments"));
+  Find<kv::XStaticText>(u"txtMedalName")->SetText(u"untouched");
+  Click(Sprite(u"m1"));
+  EXPECT_EQ(screen->GetSelectedMedal(), Sprite(u"m1")->GetId());
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalName")->GetText(), u"untouched");
+  EXPECT_TRUE(Sprite(u"m1")->IsSelected());
+  Click(Sprite(u"m2"));
+  EXPECT_EQ(screen->GetSelectedMedal(), Sprite(u"m2")->GetId());
+  EXPECT_TRUE(Sprite(u"m2")->IsSelected());
+  EXPECT_FALSE(Sprite(u"m1")->IsSelected());
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalName")->GetText(), u"Name m2");
+  EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalDescription")->GetText(), u"Text m2");
+  EXPECT_EQ(Texture(Find<kv::XSprite>(u"spMedalSprite")), u"data/medals/m2.dds");
+}
+
+TEST_F(CampaignMedalsTest, TheMissionPageShowsTheWonMedalsAndScalesOneWithoutMissionSizes) {
+  Open(1);
+  Award(u"m1 m2 m3");
+  EXPECT_NE(updateLog.find(u"Medal data/medals/m1.dds hasn't _ss-texture or dimensions in campaigns.xml"), kvString::npos)
+      << updateLog.ToUtf8();
+  kv::XWin* place = Find(u"wndAchievmentsPlace");
+  EXPECT_EQ(place->GetChildren().size(), 3u);
+  ASSERT_NE(Icon(u"m1"), nullptr);
+  // The place's tag 25: a quarter of the large size.
+  EXPECT_EQ(Icon(u"m1")->GetRect().right - Icon(u"m1")->GetRect().left, 24);
+  EXPECT_EQ(Icon(u"m1")->GetRect().bottom - Icon(u"m1")->GetRect().top, 20);
+  EXPECT_EQ(Texture(dynamic_cast<kv::XSprite*>(Icon(u"m2"))), u"data/medals/m2_ss.dds");
+  EXPECT_EQ(Icon(u"m2")->GetRect().left - place->GetRect().left, 24 + 5);
+  EXPECT_EQ(Icon(u"m3")->GetRect().left - place->GetRect().left, 24 + 5 + 20 + 5);
+  EXPECT_EQ(Icon(u"m4"), nullptr) << "not won";
+}
+
+TEST_F(CampaignMedalsTest, AMedalWiderThanThePanelIsLeftOutWithItsRecord) {
+  Open(1);
+  Award(u"m2 wide");
+  EXPECT_NE(updateLog.find(u"medal wide is wider than the panel"), kvString::npos) << updateLog.ToUtf8();
+  EXPECT_NE(updateLog.find(u"medal wide is wider than the mission page's place"), kvString::npos) << updateLog.ToUtf8();
+  EXPECT_EQ(Sprite(u"wide"), nullptr);
+  ASSERT_NE(Sprite(u"m2"), nullptr);
+  EXPECT_EQ(Find(u"achievementsPanel")->GetChildren().size(), 1u);
+  // Alone in its row, centred.
+  EXPECT_EQ(Sprite(u"m2")->GetRect().left - Find(u"achievementsPanel")->GetRect().left, 100);
+  EXPECT_EQ(Find(u"wndAchievmentsPlace")->GetChildren().size(), 1u);
 }
 
 // The screen as the program makes it: the logic's main-menu entry, on the test thread standing in

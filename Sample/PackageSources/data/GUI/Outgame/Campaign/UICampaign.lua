@@ -32,7 +32,14 @@ end
 function InitLevelItem(item) InitObject(item, { width = 48, height = 48 }) end
 function InitLevelStorage(storage) InitObject(storage, { left = 0, top = 0, width = 200, height = 48 }) end
 function UIUpgradeSprite(sprite) InitObject(sprite, { width = 64, height = 64 }) end
-function UIMedalSprite(sprite) InitObject(sprite, { width = 32, height = 32 }) end
+-- A won medal in the achievements panel: its three looks (normal, highlighted, selected), sized
+-- and textured by the screen from the medal's data.
+function UIMedalSprite(sprite)
+  InitObject(sprite, { change_delay = 0.25 })
+  control(sprite, "Sprite", "spMedalSpriteNormal", { left = 0, top = 0 })
+  control(sprite, "Sprite", "spMedalSpriteHighlited", { left = 0, top = 0, visible = 0 })
+  control(sprite, "Sprite", "spMedalSpriteselected", { left = 0, top = 0, visible = 0 })
+end
 function CreateUpgradeLeftBlock(parent) return control(parent, "Label", "", { left = 0, top = 0, width = 120, height = 20 }) end
 
 function InitUI(screen)
@@ -53,7 +60,9 @@ function InitUI(screen)
   control(mission, "Label", "txtBriefingCaption", { left = 168, top = 56, width = 448, height = 20 })
   control(mission, "Label", "txtBriefingDescription", { left = 168, top = 84, width = 448, height = 68, layout = "fixed" })
   control(mission, "XWin", "wndUpgradesPlace", { left = 24, top = 168, width = 280, height = 120 })
-  control(mission, "XWin", "wndAchievmentsPlace", { left = 336, top = 168, width = 280, height = 120 })
+  -- The mission page's medals: the tag is the percentage of the large size for a medal without
+  -- mission sizes.
+  control(mission, "XWin", "wndAchievmentsPlace", { left = 336, top = 168, width = 280, height = 120, tag = 25 })
   button(mission, "btnStatistics", 24, 300, 120, "Statistics")
   local upgrades = button(mission, "btnUpgrades", 156, 300, 120, "Upgrades")
   control(upgrades, "UIFlashButton", "upgradeFlashButton", {
@@ -70,5 +79,14 @@ function InitUI(screen)
   local upgradesPage = subPage(screen, "UpgradesPage_back", "Upgrades", "btnUpgradesBack")
   control(upgradesPage, "Label", "lbPoints", { left = 480, top = 20, width = 136, height = 20 })
   local medals = subPage(screen, "AchievementsPage_back", "Medals", "btnAchievmentsBack")
+  control(medals, "Sprite", "commonMedalBackground_usa", {
+    left = 16, top = 52, width = 608, height = 372, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF2A3440",
+  })
+  control(medals, "XWin", "achievementsPanel", { left = 24, top = 60, width = 300, height = 356 })
+  control(medals, "Sprite", "spMedalSprite", { left = 360, top = 60, width = 96, height = 96, visible = 0 })
+  local texts = control(medals, "Container", "conTextContainer", { left = 360, top = 176, width = 256, height = 200 })
+  control(texts, "Label", "txtMedalName", { left = 0, top = 0, width = 256, height = 20 })
+  control(texts, "Label", "txtMedalDescription", { left = 0, top = 28, width = 256, height = 100, layout = "fixed" })
   control(medals, "Label", "txtNoAwards", { left = 24, top = 60, text = "No medals yet", visible = 0 })
 end
