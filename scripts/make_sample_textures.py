@@ -317,6 +317,8 @@ BRIEFING_SIDES['ger'] = BRIEFING_SIDES['axis']
 EAGLE_CELLS = [(220, 0, 0), (0, 220, 0), (0, 0, 220), (220, 0, 220)]
 # The sample medal's picture.
 MEDAL_COLOUR = (240, 190, 30)
+# The allied campaign's medals and their colours.
+MEDALS = [('medal_sample', MEDAL_COLOUR), ('medal_house', (150, 40, 160))]
 
 
 def write_briefing(root):
@@ -334,6 +336,13 @@ def write_briefing(root):
         write_dds(os.path.join(root, 'congr_eagles_%s.dds' % side), 128, 32, lambda x, y: EAGLE_CELLS[x // 32] + (255,))
     flat('band_tutorial_complete.dds', (60, 160, 80))
     flat('medal_sample.dds', MEDAL_COLOUR)
+    # The campaign screen's medal looks: "_s" the small picture's three looks side by side (normal,
+    # highlighted, selected; 32 x 32 each), "_ss" the mission page's icon (16 x 16).
+    for name, rgb in MEDALS:
+        flat('%s.dds' % name, rgb)
+        write_dds(os.path.join(root, '%s_s.dds' % name), 96, 32,
+                  lambda x, y, c=rgb: tuple(min(255, v + 40 * (x // 32)) for v in c) + (255,))
+        flat('%s_ss.dds' % name, rgb)
 
 
 def campaign_usa(x, y):

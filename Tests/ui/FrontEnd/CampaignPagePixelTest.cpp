@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
@@ -31,6 +32,7 @@
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace {
@@ -106,6 +108,8 @@ class CampaignPagePixelTest : public test::TempHomeTest {
     });
     process = std::make_unique<app::MainProcess>(u"Test.Maker", u"CampaignPagePixels");
     process->SetInstance(process.get());
+    // The engine's input handler, before the main window that listens to it: injected clicks.
+    input = std::make_unique<crv::InputHandler>();
     main = new UIAppMain(0);
     ASSERT_TRUE(main->CreateRenderers());
     // The pages' settings; not before the engine, which would take its display mode from them.
@@ -116,6 +120,7 @@ class CampaignPagePixelTest : public test::TempHomeTest {
     main = nullptr;
     if (process) process->SetInstance(nullptr);
     process.reset();
+    input.reset();
     kv::kvGUIRenderer::ResetScale();
     if (engine.Started()) {
       engine.Stop();
@@ -166,6 +171,7 @@ class CampaignPagePixelTest : public test::TempHomeTest {
   PageServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
   std::unique_ptr<app::MainProcess> process;
+  std::unique_ptr<crv::InputHandler> input;
   UIAppMain* main = nullptr;
   UIMainMenu* menu = nullptr;
   std::shared_ptr<platform::d3d9::Surface> m_last;
@@ -236,6 +242,61 @@ TEST_F(CampaignPagePixelTest, TheCampaignScreenShowsTheMissionsPictureAtItsPlace
   EXPECT_TRUE(Near(at(10, 80), 60, 130, 50)) << std::hex << at(10, 80);
   EXPECT_TRUE(Near(at(64, 52), 190, 40, 40)) << std::hex << at(64, 52);
   EXPECT_TRUE(Near(at(110, 52), 60, 130, 50)) << std::hex << at(110, 52);
+}
+
+// After the sample mission's victory: the won medal's icon on the mission page, and on the
+// achievements page, reached by an injected click on its button, the medal in the panel (its
+// selected look) and its large picture with its name.
+TEST_F(CampaignPagePixelTest, TheWonMedalShowsOnTheMissionPageAndOnTheAchievementsPage) {
+  ASSERT_TRUE(profile.SetValue(u"settings/campaigns/current", Variant::fromWString(u"usa")));
+  ASSERT_TRUE(profile.SetValue(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(1)));
+  ASSERT_TRUE(profile.SetValue(u"$CURRENT_CAMPAIGN/medals", Variant::fromWString(u"MEDAL_SAMPLE_CROSSROADS")));
+  menu = new UIMainMenu();
+  main->AddChild(menu);
+  main->ScheduleShow(menu, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* screen = new UICampaign();
+  main->AddChild(screen);
+  // The interface's clock moves on, so that the fades end.
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      services.now += 0.2f;
+      Frame();
+    }
+  };
+  frames(12);
+  ASSERT_TRUE(m_last);
+  const auto centre = [&](const kv::XWin* window) {
+    const kv::XRect r = kv::kvGUIRenderer::ScaleRect(window->GetRect());
+    return Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  ASSERT_EQ(screen->GetMedals().size(), 2u);
+  const kv::XWin* icon = kv::XWin::FindById(screen->GetMedals()[0].missionId);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(Near(centre(icon), 240, 190, 30)) << std::hex << centre(icon);
+  EXPECT_EQ(kv::XWin::FindById(screen->GetMedals()[1].missionId), nullptr) << "not won";
+
+  kv::XWin* button = screen->FindChildByName(kv::kvString(u"btnAchievments"), false);
+  ASSERT_NE(button, nullptr);
+  // The window layer reports the mouse in back-buffer pixels.
+  const kv::XRect r = kv::kvGUIRenderer::ScaleRect(button->GetRect());
+  for (bool left : {false, true, false}) {
+    test::InjectMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2, left);
+    frames(1);
+  }
+  frames(8);
+  const kv::XWin* medal = kv::XWin::FindById(screen->GetMedals()[0].spriteId);
+  ASSERT_NE(medal, nullptr);
+  // The selected look, the third of the small texture's, is the brightest.
+  EXPECT_TRUE(Near(centre(medal), 255, 255, 110)) << std::hex << centre(medal);
+  const kv::XWin* large = screen->FindChildByName(kv::kvString(u"spMedalSprite"), false);
+  ASSERT_NE(large, nullptr);
+  EXPECT_TRUE(Near(centre(large), 240, 190, 30)) << std::hex << centre(large);
+  auto* name = dynamic_cast<kv::XStaticText*>(screen->FindChildByName(kv::kvString(u"txtMedalName"), false));
+  auto* description = dynamic_cast<kv::XStaticText*>(screen->FindChildByName(kv::kvString(u"txtMedalDescription"), false));
+  ASSERT_TRUE(name != nullptr && description != nullptr);
+  EXPECT_EQ(name->GetText(), u"Crossroads Cross");
+  EXPECT_EQ(description->GetText(), u"For taking the crossroads of the sample field.");
 }
 
 }  // namespace
