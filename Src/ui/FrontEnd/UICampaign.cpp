@@ -210,9 +210,11 @@ void UICampaign::InitMissionPage() {
 void UICampaign::InitMissionPageLocked() {
   kv::XWin* page = FindChildByName(kv::kvString(kMissionPage), false);
   app::Profile* profile = app::Profile::Instance();
-  const campaign::Progress progress = profile != nullptr ? campaign::ReadProgress(*profile) : campaign::Progress();
+  campaign::Progress progress = profile != nullptr ? campaign::ReadProgress(*profile) : campaign::Progress();
   const int32_t count = CountCampaignMissions(progress.name);
-  if (count == 1 && profile != nullptr) campaign::ResetSingleEntryCampaign(*profile, progress.name);
+  // A campaign of one entry keeps no progress: its defaults are read again after the reset.
+  if (count == 1 && profile != nullptr && campaign::ResetSingleEntryCampaign(*profile, progress.name))
+    progress = campaign::ReadProgress(*profile);
   campaign::Mission mission;
   if (!campaign::FindShownMission(progress.name, progress.mission, mission)) return;
 

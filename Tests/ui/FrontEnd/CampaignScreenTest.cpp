@@ -86,7 +86,7 @@ class CampaignScreenTest : public test::GuiFixture {
     m_home->SetUp();
     ASSERT_TRUE(m_data.Initialize());
     m_data.SetInstance(&m_data);
-    const std::string main = "<root>" + std::string(kDefaults) + "<preferences><campaigns><campaigns>" + kCampaigns +
+    const std::string main = "<root>" + std::string(kDefaults) + "<preferences><campaigns><campaigns>" + Campaigns() +
                              "</campaigns>" + Medals() + "</campaigns></preferences>" + kScenarios + "</root>";
     m_data.SetResourceReader([main](const kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
@@ -127,6 +127,7 @@ class CampaignScreenTest : public test::GuiFixture {
 
   virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
   virtual std::string Medals() const { return ""; }
+  virtual std::string Campaigns() const { return kCampaigns; }
   virtual UICampaign* MakeScreen() { return new UICampaign(); }
 
   // The screen attached as the logic has it attached, at the stored mission index.
@@ -368,6 +369,24 @@ TEST_F(CampaignScreenTest, CloseBringsTheMenuBackAndRemovesTheScreen) {
   Frames(12);
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
   screen = nullptr;
+}
+
+// A campaign of one entry keeps no progress: each build of its mission page restores its defaults.
+class SingleEntryCampaignScreenTest : public CampaignScreenTest {
+ protected:
+  std::string Campaigns() const override {
+    return R"(<campaign name="usa"><missions><mission>sample_mission</mission></missions></campaign>)";
+  }
+};
+
+TEST_F(SingleEntryCampaignScreenTest, ItsProgressIsResetToTheDefaultsAndSaved) {
+  Open(0, 2);
+  auto* difficulty = Find<kv::XComboBox>(u"cbDifficultyLevel");
+  ASSERT_NE(difficulty, nullptr);
+  EXPECT_EQ(difficulty->GetSelected(), 1) << "the default, not the stored 2";
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/difficulty"), "1");
+  EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 1");
+  EXPECT_TRUE(Visible(Find(u"pnlGameControlsPlace")));
 }
 
 // Medals: seven of the campaign 100 wide (m1 to m7, m1 without mission sizes), one of another
