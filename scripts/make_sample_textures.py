@@ -289,6 +289,19 @@ def main():
     os.makedirs(missions, exist_ok=True)
     write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
     write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
+    # The campaign screen's upgrade pictures: an upgrade's icon strip (four 48 x 48 frames: base,
+    # highlight, unavailable base and highlight), its levels' picture (bought left, unbought right),
+    # the chevron strip (four columns of bought counts, three rows of level counts) and the level's
+    # icon on the mission page (24 x 24).
+    upgrades = os.path.join(missions, '..', 'upgrades')
+    os.makedirs(os.path.join(upgrades, 'briefing'), exist_ok=True)
+    write_dds(os.path.join(upgrades, 'upgrade_icon.dds'), 192, 48,
+              lambda x, y: [(60, 90, 160), (110, 150, 220), (80, 80, 80), (120, 120, 120)][x // 48] + (255,))
+    write_dds(os.path.join(upgrades, 'upgrade_level.dds'), 96, 48,
+              lambda x, y: ((60, 150, 60) if x < 48 else (90, 90, 90)) + (255,))
+    write_dds(os.path.join(upgrades, 'chevrons.dds'), 64, 48,
+              lambda x, y: (200, 170, 40, 255) if (x % 16) < 4 * (x // 16) else (0, 0, 0, 0))
+    write_dds(os.path.join(upgrades, 'briefing', 'upgrade_level.dds'), 24, 24, lambda x, y: (60, 150, 60, 255))
     for name, top, bottom in FLAGS:
         write_dds(os.path.join(pages, 'flag_%s.dds' % name), 24, 16,
                   lambda x, y, t=top, b=bottom: (t if y < 8 else b) + (255,))

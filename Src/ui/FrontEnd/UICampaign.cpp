@@ -13,6 +13,7 @@
 #include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "ui/FrontEnd/UIMedalSprite.h"
+#include "ui/FrontEnd/UIUpgradeSprite.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UIMovieWrapper.h"
@@ -26,6 +27,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
@@ -587,4 +589,233 @@ void UICampaign::updateMedalsInMissionPage() {
     sprite->SetSize(icon->width, icon->height);
     x += icon->width + (secondRow ? spacing : firstSpacing);
   }
+}
+
+// ---- The upgrades page ----
+
+bool UICampaign::IsUpgradeBought(const kv::kvString& id) const {
+  const auto found = m_upgrades.find(id);
+  return found != m_upgrades.end() && found->second.bought;
+}
+
+void UICampaign::InitUpgradesPage() {
+  kv::XWin* page = Control(kUpgradesPage, kControlMissing);
+  if (page == nullptr) return;
+  {
+    std::optional<kv::kvDataManager::DataLockGuard> hold;
+    if (kv::kvDataManager* data = kv::kvDataManager::Instance()) hold.emplace(*data);
+    InitUpgradesPageLocked(page);
+  }
+  InitSubPage(kUpgradesPage, u"btnUpgradesBack");
+}
+
+void UICampaign::ClearUpgrades() {
+  m_selectedUpgrade = -1;
+  if (kv::XWin* groups = Control(u"UpgradesPage_conGroups", kControlMissing)) groups->DestroyChildren();
+  for (const auto& [id, record] : m_upgrades)
+    for (int32_t window : {record.spriteId, record.storageId, record.missionIconId})
+      if (kv::XWin* found = window >= 0 ? kv::XWin::FindById(window) : nullptr) found->Destroy();
+  for (const auto& [sprite, storage] : m_upgradeSprites)
+    for (int32_t window : {sprite, storage})
+      if (kv::XWin* found = kv::XWin::FindById(window)) found->Destroy();
+  m_upgrades.clear();
+  m_upgradeSprites.clear();
+}
+
+void UICampaign::InitUpgradesPageLocked(kv::XWin* /*page*/) {
+  app::Profile* profile = app::Profile::Instance();
+  const campaign::Progress progress = profile != nullptr ? campaign::ReadProgress(*profile) : campaign::Progress();
+  if (progress.name.empty()) return;
+  kv::XWin* levels = Control(u"winLevelsBk", kControlMissing);
+  if (levels == nullptr) return;
+  SetPoints(progress.points);
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (m_upgrades.empty() && data != nullptr) {
+    ClearUpgrades();
+    kv::kvDMNodeCollection groups(2048);
+    data->FindNodes(u"/root/preferences/campaigns/upgrades/item", groups);
+    kv::kvString levelQuery;
+    if (!kv::kvDMQuery::Build(levelQuery, u"item[@campaign='%s']", {std::u16string_view(progress.name)})) return;
+    for (uint32_t g = 0; g < groups.Count(); ++g) {
+      kv::kvDMNode* group = groups.getItem(g);
+      kv::kvDMNode* ui = group->GetChild(u"UI");
+      if (ui == nullptr) continue;
+      const kv::kvString blockName = kv::kvString::Format(u"spUpgradesBk_%d", static_cast<int32_t>(g));
+      kv::XWin* block = FindChildByName(blockName, false);
+      if (block == nullptr) {
+        kv::XWin* container = Control(u"UpgradesPage_conGroups", kControlMissing);
+        if (container == nullptr) return;
+        auto* made = new kv::XSprite(container, blockName);
+        kv::UICreator::Instance().InitUI(made, kv::kvString::Format(u"%s:CreateUpgradeLeftBlock", kScript), true);
+        made->onGUICreate();
+        block = made;
+      }
+      auto* title = dynamic_cast<kv::XTextButton*>(block->FindChildByName(kv::kvString(u"blockTitle"), false));
+      if (title == nullptr) {
+        kv::kvLog::Error(kv::RuntimeFormat(kControlMissing), u"blockTitle");
+        return;
+      }
+      title->SetText(app::Localize(ui->GetValueByPath(u"title", Variant::fromWString(u"")).toWString(), true));
+      Relayout(title);
+      kv::kvDMNodeCollection upgrades(2048);
+      group->FindNodes(u"items/item", upgrades);
+      for (uint32_t i = 0; i < upgrades.Count(); ++i) {
+        kv::kvDMNode* upgrade = upgrades.getItem(i);
+        kv::kvDMNodeCollection levelNodes(2048);
+        upgrade->FindNodes(levelQuery, levelNodes);
+        if (levelNodes.Count() == 0) continue;
+        auto* row = dynamic_cast<kv::XWinLua*>(block->FindChildByName(kv::kvString::Format(u"row_%d", static_cast<int32_t>(i / 4)), false));
+        if (row == nullptr) {
+          kv::kvLog::Error(u"UIInit: control not found - row_%d", static_cast<int32_t>(i / 4));
+          return;
+        }
+        const auto text = [](kv::kvDMNode* node, std::u16string_view path) {
+          return node->GetValueByPath(path, Variant::fromWString(u"")).toWString();
+        };
+        auto* sprite = new UIUpgradeSprite(this, text(upgrade, u"UI/sprite"), row, app::Localize(text(upgrade, u"name"), true), levels);
+        kv::UICreator::Instance().InitUI(sprite, kv::kvString::Format(u"%s:UIUpgradeSprite", kScript), true);
+        sprite->onGUICreate();
+        if (auto* arranged = dynamic_cast<kv::XContainer*>(row)) arranged->Arrange();
+        Relayout(row);
+        UILevelItemStorage* storage = sprite->GetStorage();
+        m_upgradeSprites[sprite->GetId()] = storage != nullptr ? storage->GetId() : -1;
+        for (uint32_t l = 0; l < levelNodes.Count() && storage != nullptr; ++l) {
+          kv::kvDMNode* level = levelNodes.getItem(l);
+          std::vector<kv::kvString> dependencies;
+          kv::kvDMNodeCollection needed(2048);
+          level->FindNodes(u"dependency/text_uid", needed);
+          for (uint32_t d = 0; d < needed.Count(); ++d) dependencies.push_back(needed.getItem(d)->getValue().toWString());
+          const kv::kvString* levelText = level->GetAttribute(u"level");
+          const int32_t offered = levelText != nullptr ? Variant::fromWString(*levelText).toInt() : 0;
+          const kv::kvString* uid = level->GetAttribute(u"text_uid");
+          const kv::kvString id = uid != nullptr ? *uid : kv::kvString();
+          if (m_upgrades.count(id) != 0) {
+            kv::kvLog::Error(u"UICampaign::InitUpgradesPage: Identical upgrade UIDs: %s", id.c_str());
+            continue;
+          }
+          const kv::kvString icon = text(level, u"UI/sprite");
+          kv::XWin* item = storage->AddLevelItem(id, icon, app::Localize(text(level, u"UI/description"), true),
+                                                 level->GetValueByPath(u"price", Variant::fromInt(0)).toInt(), dependencies,
+                                                 progress.mission < offered);
+          if (item == nullptr) continue;
+          sprite->UpdateState(false);
+          kv::XWin* buy = item->FindChildByName(kv::kvString(u"btnBuy"), false);
+          if (buy == nullptr) {
+            kv::kvLog::Error(kv::RuntimeFormat(kControlMissing), u"btnBuy");
+            return;
+          }
+          m_upgrades[id] = UpgradeRecord{false, icon, buy->GetId(), -1, sprite->GetId(), storage->GetId()};
+        }
+        if (m_selectedUpgrade < 0) sprite->Select();
+      }
+    }
+  }
+  // The flash limit: the smallest next price of an available upgrade with a level left.
+  int32_t limit = -1;
+  for (const auto& [spriteId, storageId] : m_upgradeSprites) {
+    auto* sprite = dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(spriteId));
+    if (sprite == nullptr || sprite->GetStorage() == nullptr) continue;
+    sprite->UpdateState(true);
+    const UILevelItemStorage::State state = sprite->GetStorage()->GetState();
+    if (state.available && state.nextPrice >= 0 && (limit < 0 || state.nextPrice < limit)) limit = state.nextPrice;
+  }
+  if (limit >= 0 && m_points >= limit) {
+    kv::XWin* flash = Control(u"upgradeFlashButton", kControlMissing);
+    if (flash == nullptr) return;
+    SetVisible(*flash, true);
+  }
+  m_upgradeIcons = 0;
+  kv::XWin* place = Control(u"wndUpgradesPlace", kControlMissing);
+  if (place == nullptr) return;
+  place->DestroyChildren();
+  for (auto& [id, record] : m_upgrades) record.missionIconId = -1;
+  for (const kv::kvString& id : progress.upgrades) {
+    auto found = m_upgrades.find(id);
+    if (found == m_upgrades.end()) continue;
+    found->second.bought = true;
+    addUpgradeToMissionPage(id);
+    if (auto* sprite = dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(found->second.spriteId))) {
+      sprite->UpdateState(false);
+      if (sprite->GetId() == m_selectedUpgrade && sprite->GetStorage() != nullptr) sprite->GetStorage()->RefreshItems();
+    }
+  }
+}
+
+void UICampaign::SetPoints(int32_t points) {
+  m_points = points;
+  auto* money = dynamic_cast<kv::XStaticText*>(Control(u"lbMoney", kControlMissing));
+  if (money == nullptr) return;
+  money->SetText(kv::kvString::Format(u"%d", points));
+  Relayout(money);
+  auto* total = dynamic_cast<kv::XStaticText*>(Control(u"lbTotalPoints", kControlMissing));
+  if (total == nullptr) return;
+  total->SetText(kv::kvString::Format(u"%s %d", app::Localize(kv::kvString(u"MISSION_MONEY"), true).c_str(), points));
+  Relayout(total);
+  if (auto* container = dynamic_cast<kv::XContainer*>(FindChildByName(kv::kvString(u"moneyTextContainer"), false))) {
+    container->Arrange();
+    Relayout(container);
+  }
+}
+
+void UICampaign::BuyUpgrade(const kv::kvString& id, int32_t price) {
+  if (price > m_points) return;
+  SetPoints(m_points - price);
+  auto found = m_upgrades.find(id);
+  app::Profile* profile = app::Profile::Instance();
+  if (found != m_upgrades.end()) {
+    found->second.bought = true;
+    addUpgradeToMissionPage(id);
+    if (auto* selected = dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(m_selectedUpgrade))) selected->UpdateState(false);
+    std::set<kv::kvString> bought;
+    for (const auto& [each, record] : m_upgrades)
+      if (record.bought) bought.insert(each);
+    if (profile != nullptr) {
+      profile->SetValue(kv::kvString(u"$CURRENT_CAMPAIGN/upgrades"), Variant::fromWString(campaign::JoinUpgrades(bought)));
+      profile->SetValue(kv::kvString(u"$CURRENT_CAMPAIGN/progress/points"), Variant::fromInt(m_points));
+    }
+    for (const auto& [spriteId, storageId] : m_upgradeSprites)
+      if (auto* sprite = dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(spriteId)); sprite != nullptr && spriteId != m_selectedUpgrade)
+        sprite->UpdateState(false);
+  }
+  if (profile != nullptr) profile->SaveCurrentProfile();
+}
+
+void UICampaign::addUpgradeToMissionPage(const kv::kvString& id) {
+  if (m_upgrades.empty()) return;
+  kv::XWin* place = Control(u"wndUpgradesPlace", kControlMissing);
+  if (place == nullptr) return;
+  auto found = m_upgrades.find(id);
+  if (found == m_upgrades.end()) {
+    kv::kvLog::Error(u"UICampaign::addUpgradeToMissionPage: Add non-existent upgrade %s", id.c_str());
+    return;
+  }
+  UpgradeRecord& record = found->second;
+  if (!record.bought) {
+    kv::kvLog::Error(u"UICampaign::addUpgradeToMissionPage: Add unbought upgrade %s", id.c_str());
+    return;
+  }
+  auto* sprite = dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(record.spriteId));
+  std::u16string_view file(record.icon);
+  const size_t cut = file.find_last_of(u"/\\");
+  const kv::kvString name(cut == std::u16string_view::npos ? file : file.substr(cut + 1));
+  const kv::kvString path = kv::kvString::Format(u"%s/%s", sprite != nullptr ? sprite->GetBriefingDir().c_str() : u"", name.c_str());
+  if (!ResourceExists(path)) {
+    kv::kvLog::Error(u"UICampaign::addUpgradeToMissionPage: Texture file not exist: %s", path.c_str());
+    return;
+  }
+  auto* icon = new kv::XSprite(place, kv::kvString());
+  record.missionIconId = icon->GetId();
+  icon->SetSprite(kv::kvString::Format(u"texture:%s,%s", path.c_str(), sprite != nullptr ? sprite->GetBriefingRect().c_str() : u""));
+  icon->MarkCreated();
+  const int32_t w = icon->GetSprite().GetWidth(), h = icon->GetSprite().GetHeight();
+  const kv::XRect area = place->GetRect();
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  const auto n = static_cast<int32_t>(m_upgrades.size());
+  const int32_t cols = (n + 2) / 3;
+  const int32_t k = m_upgradeIcons++;
+  // One column (three records or fewer): the formula's divisor would be 0; the icons go at x = 0.
+  const int32_t x = cols > 1 ? (width - w) * (k % cols) / (cols - 1) : 0;
+  const int32_t y = std::max(0, (height / 3 - h) / 2) + (k / cols) * (height / 3);
+  icon->MoveTo(area.left + x, area.top + y);
+  icon->SetSize(w, h);
 }

@@ -17,6 +17,7 @@
 // - Every page build holds the data lock from its first walk of the data tree to its end.
 // - Progress writes are saved at once, except the difficulty, which waits for the next save.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,24 @@ class UICampaign : public UICommon {
   const std::vector<Medal>& GetMedals() const { return m_medals; }
   int32_t GetSelectedMedal() const { return m_selectedMedal; }
 
+  // The upgrades: one record per level of the current campaign, by upgrade id.
+  struct UpgradeRecord {
+    bool bought = false;
+    kv::kvString icon;
+    int32_t buyButtonId = -1;
+    int32_t missionIconId = -1;
+    int32_t spriteId = -1;
+    int32_t storageId = -1;
+  };
+  const std::map<kv::kvString, UpgradeRecord>& GetUpgrades() const { return m_upgrades; }
+  bool IsUpgradeBought(const kv::kvString& id) const;
+  int32_t GetPoints() const { return m_points; }
+  int32_t GetSelectedUpgrade() const { return m_selectedUpgrade; }
+  void SetSelectedUpgrade(int32_t spriteId) { m_selectedUpgrade = spriteId; }
+  // Buys the level with points: nothing when the price is above them; otherwise the points drop,
+  // the level is bought, its icon goes onto the mission page, and both are written and saved.
+  void BuyUpgrade(const kv::kvString& id, int32_t price);
+
   // The rows the widths need in a width W at spacing d: a row takes widths while the next, with
   // the spacing before it, still fits; a width that fits no row still starts one.
   static int32_t CountRows(const std::vector<int32_t>& widths, int32_t width, int32_t spacing);
@@ -100,8 +119,13 @@ class UICampaign : public UICommon {
   void InitMissionPage();
   void InitMissionPageLocked();
   void InitStatisticsPage();
-  // The upgrades and achievements pages: their back buttons; they end disabled and hidden.
-  void InitUpgradesPage() { InitSubPage(kUpgradesPage, u"btnUpgradesBack"); }
+  // The upgrades page: the groups and upgrades built once per screen, then refreshed: prices,
+  // locks, bought looks, the flash button over the upgrades button, the mission page's icons.
+  void InitUpgradesPage();
+  void InitUpgradesPageLocked(kv::XWin* page);
+  void ClearUpgrades();
+  void SetPoints(int32_t points);
+  void addUpgradeToMissionPage(const kv::kvString& id);
   // The achievements page: the campaign's medals, the won ones in the panel and on the mission
   // page, the first one's details.
   void InitAchievementsPage();
@@ -135,6 +159,11 @@ class UICampaign : public UICommon {
   int32_t m_marginLeft = 0;
   int32_t m_marginTop = 0;
   std::vector<Medal> m_medals;
+  std::map<kv::kvString, UpgradeRecord> m_upgrades;
+  std::map<int32_t, int32_t> m_upgradeSprites;  // sprite id -> storage id
+  int32_t m_points = 0;
+  int32_t m_selectedUpgrade = -1;
+  int32_t m_upgradeIcons = 0;
   int32_t m_selectedMedal = -1;
   bool m_constructing = true;
   bool m_built = false;

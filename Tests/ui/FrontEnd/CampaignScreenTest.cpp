@@ -26,6 +26,7 @@
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIMedalSprite.h"
+#include "ui/FrontEnd/UIUpgradeSprite.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
@@ -87,7 +88,7 @@ class CampaignScreenTest : public test::GuiFixture {
     ASSERT_TRUE(m_data.Initialize());
     m_data.SetInstance(&m_data);
     const std::string main = "<root>" + std::string(kDefaults) + "<preferences><campaigns><campaigns>" + Campaigns() +
-                             "</campaigns>" + Medals() + "</campaigns></preferences>" + kScenarios + "</root>";
+                             "</campaigns>" + Medals() + Upgrades() + "</campaigns></preferences>" + kScenarios + "</root>";
     m_data.SetResourceReader([main](const kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
       bytes = main;
@@ -127,6 +128,7 @@ class CampaignScreenTest : public test::GuiFixture {
 
   virtual UIMainMenu* MakeMenu() { return new UIMainMenu(); }
   virtual std::string Medals() const { return ""; }
+  virtual std::string Upgrades() const { return ""; }
   virtual std::string Campaigns() const { return kCampaigns; }
   virtual UICampaign* MakeScreen() { return new UICampaign(); }
 
@@ -387,6 +389,167 @@ TEST_F(SingleEntryCampaignScreenTest, ItsProgressIsResetToTheDefaultsAndSaved) {
   EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/difficulty"), "1");
   EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 1");
   EXPECT_TRUE(Visible(Find(u"pnlGameControlsPlace")));
+}
+
+// Upgrades: a group without a title block (skipped), then one group: "A" (a1 for 100; a2 for 100
+// once b1 is bought), "B" (b1 for 50, b2 for 60, b3 from mission 3 for 70) and "C" (four levels
+// for 10 each, then a second "a1", ignored); and a level of another campaign.
+class CampaignUpgradesTest : public CampaignScreenTest {
+ protected:
+  std::string Upgrades() const override {
+    const auto level = [](const char* id, int offered, int price, const char* dependency = nullptr) {
+      std::string text = std::string("<item campaign=\"usa\" level=\"") + std::to_string(offered) + "\" text_uid=\"" + id +
+                         "\"><price>" + std::to_string(price) + "</price><UI><description>About " + id +
+                         "</description><sprite>data/GUI/Outgame/Campaign/upgrades/upgrade_level.dds</sprite></UI>";
+      if (dependency != nullptr) text += std::string("<dependency><text_uid>") + dependency + "</text_uid></dependency>";
+      return text + "</item>";
+    };
+    const auto upgrade = [](const char* name, const std::string& levels) {
+      return std::string("<item><name>") + name + "</name><UI><sprite>any\\path/upgrade_icon.dds</sprite></UI>" + levels + "</item>";
+    };
+    return "<upgrades><item><items>" + upgrade("Z", level("z1", 0, 1)) + "</items></item><item><UI><title>Armour</title></UI><items>" +
+           upgrade("A", level("a1", 0, 100) + level("a2", 0, 100, "b1")) +
+           upgrade("B", level("b1", 0, 50) + level("b2", 0, 60) + level("b3", 3, 70)) +
+           upgrade("C", level("c1", 0, 10) + level("c2", 0, 10) + level("c3", 0, 10) + level("c4", 0, 10) + level("a1", 0, 5) +
+                            "<item campaign=\"ger\" level=\"0\" text_uid=\"g1\"><price>1</price></item>") +
+           "</items></item></upgrades>";
+  }
+  void OpenWith(int32_t points, int32_t mission = 2) {
+    Set(u"$CURRENT_CAMPAIGN/progress/points", Variant::fromInt(points));
+    Open(mission);
+  }
+  UIUpgradeSprite* SpriteOf(const char16_t* id) {
+    const auto found = screen->GetUpgrades().find(kvString(id));
+    return found != screen->GetUpgrades().end() ? dynamic_cast<UIUpgradeSprite*>(kv::XWin::FindById(found->second.spriteId)) : nullptr;
+  }
+  kv::XWin* ItemOf(const char16_t* id) {
+    UIUpgradeSprite* sprite = SpriteOf(id);
+    if (sprite == nullptr || sprite->GetStorage() == nullptr) return nullptr;
+    for (const UILevelItemStorage::Item& item : sprite->GetStorage()->GetItems())
+      if (item.id == id) return kv::XWin::FindById(item.windowId);
+    return nullptr;
+  }
+  kv::XWin* BuyOf(const char16_t* id) {
+    kv::XWin* item = ItemOf(id);
+    return item != nullptr ? item->FindChildByName(kvString(u"btnBuy"), false) : nullptr;
+  }
+  // The buy button's click, as the button sends it.
+  void Buy(const char16_t* id) {
+    kv::XWin* button = BuyOf(id);
+    ASSERT_NE(button, nullptr);
+    kv::kvEventManager::Instance()->PostEventByName(kvString::Format(u"%s.%s", button->GetEventerName().c_str(), u"OnClick"),
+                                                    button->GetEventerId(), nullptr, 0);
+    Frames(1);
+  }
+  std::string Label(const char16_t* name) { return kvString(Find<kv::XStaticText>(name)->GetText()).ToUtf8(); }
+};
+
+TEST_F(CampaignUpgradesTest, TheGroupsLevelsAreBuiltOnceWithTheSecondIdenticalIdLoggedAndIgnored) {
+  OpenWith(500);
+  EXPECT_NE(openLog.find(u"UICampaign::InitUpgradesPage: Identical upgrade UIDs: a1"), kvString::npos) << openLog.ToUtf8();
+  EXPECT_EQ(screen->GetUpgrades().size(), 9u);
+  EXPECT_EQ(screen->GetUpgrades().count(kvString(u"z1")), 0u) << "its group has no title block";
+  EXPECT_EQ(screen->GetUpgrades().count(kvString(u"g1")), 0u);
+  EXPECT_EQ(SpriteOf(u"a1")->GetStorage()->GetItems().size(), 2u);
+  EXPECT_EQ(SpriteOf(u"c1")->GetStorage()->GetItems().size(), 4u);
+  EXPECT_EQ(Find<kv::XTextButton>(u"blockTitle")->GetText(), u"Armour");
+  EXPECT_TRUE(SpriteOf(u"a1")->IsSelected()) << "the first upgrade";
+  EXPECT_EQ(Label(u"lbMoney"), "500");
+  const size_t count = screen->GetUpgrades().size();
+  screen->OnUpdateContent(0);
+  EXPECT_EQ(screen->GetUpgrades().size(), count);
+  EXPECT_EQ(Find(u"UpgradesPage_conGroups")->GetChildren().size(), 1u) << "built once";
+  // The fourth level item of C sits at 3 (w + gap), the third at the storage's right edge.
+  kv::XWin* storage = SpriteOf(u"c1")->GetStorage();
+  const int32_t width = storage->GetRect().right - storage->GetRect().left;
+  const int32_t w = ItemOf(u"c1")->GetRect().right - ItemOf(u"c1")->GetRect().left;
+  const int32_t gap = (width - 3 * w) / 2;
+  EXPECT_EQ(ItemOf(u"c2")->GetRect().left - storage->GetRect().left, w + gap);
+  EXPECT_EQ(ItemOf(u"c3")->GetRect().left - storage->GetRect().left, width - w);
+  EXPECT_EQ(ItemOf(u"c4")->GetRect().left - storage->GetRect().left, 3 * (w + gap));
+}
+
+TEST_F(CampaignUpgradesTest, AnUnboughtDependencyOrALaterMissionKeepsALevelFromBeingBought) {
+  OpenWith(500);
+  EXPECT_TRUE(BuyOf(u"a2")->HasFlag(kv::XWin::kDisabled)) << "b1 is not bought";
+  EXPECT_EQ(ItemOf(u"a2")->FindChildByName(kvString(u"lbDescription"), false)->GetColour(), 0xFF808080u);
+  EXPECT_FALSE(BuyOf(u"a1")->HasFlag(kv::XWin::kDisabled));
+  EXPECT_EQ(ItemOf(u"a1")->FindChildByName(kvString(u"lbDescription"), false)->GetColour(), 0xFFFFFFFFu);
+  EXPECT_TRUE(BuyOf(u"b3")->HasFlag(kv::XWin::kDisabled)) << "offered from mission 3, the index is 2";
+  Buy(u"b1");
+  SpriteOf(u"a1")->GetStorage()->RefreshItems();
+  EXPECT_FALSE(BuyOf(u"a2")->HasFlag(kv::XWin::kDisabled));
+}
+
+TEST_F(CampaignUpgradesTest, BuyingLowersThePointsStoresTheSortedIdsSavesAndPlacesTheIcon) {
+  OpenWith(200);
+  Buy(u"b2");
+  Buy(u"a1");
+  EXPECT_EQ(screen->GetPoints(), 40);
+  EXPECT_EQ(Label(u"lbMoney"), "40");
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/upgrades"), "a1,b2");
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/points"), "40");
+  EXPECT_TRUE(screen->IsUpgradeBought(kvString(u"a1")));
+  EXPECT_FALSE(BuyOf(u"a1")->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(Find(u"wndUpgradesPlace")->GetChildren().size(), 2u);
+  // Too few points: nothing changes.
+  Buy(u"b1");
+  EXPECT_EQ(screen->GetPoints(), 40);
+  EXPECT_FALSE(screen->IsUpgradeBought(kvString(u"b1")));
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/upgrades"), "a1,b2");
+  // A rebuild reads the bought ones back and places their icons again.
+  screen->OnUpdateContent(0);
+  EXPECT_EQ(Find(u"wndUpgradesPlace")->GetChildren().size(), 2u);
+  // Nine records: three columns; the icons at the place's left and centre of the first row.
+  kv::XWin* place = Find(u"wndUpgradesPlace");
+  const kv::XRect first = screen->GetUpgrades().at(kvString(u"a1")).missionIconId >= 0
+                              ? kv::XWin::FindById(screen->GetUpgrades().at(kvString(u"a1")).missionIconId)->GetRect()
+                              : kv::XRect{};
+  EXPECT_EQ(first.left - place->GetRect().left, 0);
+  EXPECT_EQ(first.right - first.left, 24);
+}
+
+TEST_F(CampaignUpgradesTest, AllLevelsBoughtLeaveTheNextPriceEmptyAndTheChevronsAtTheLevelCount) {
+  OpenWith(1000);
+  Buy(u"b1");
+  Buy(u"b2");
+  UIUpgradeSprite* b = SpriteOf(u"b1");
+  b->UpdateState(false);
+  EXPECT_EQ(kvString(dynamic_cast<kv::XStaticText*>(b->FindChildByName(kvString(u"lbNextPrice"), false))->GetText()).ToUtf8(), "70");
+  // b3 stays locked at mission 2: open the next mission.
+  screen->OnUpdateContent(0);
+  Set(u"$CURRENT_CAMPAIGN/progress/mission", Variant::fromInt(3));
+  ASSERT_TRUE(m_profile.SaveCurrentProfile());
+  UICampaign* again = new UICampaign();
+  root->InsertChild(again, true);
+  screen->Destroy();
+  screen = again;
+  Frames(4);
+  Buy(u"b3");
+  b = SpriteOf(u"b1");
+  b->UpdateState(false);
+  EXPECT_TRUE(kvString(dynamic_cast<kv::XStaticText*>(b->FindChildByName(kvString(u"lbNextPrice"), false))->GetText()).empty());
+  // Three levels bought: column 3 of the four (64 / 4 = 16 wide), row 3 - 3 = 0 of three.
+  EXPECT_EQ(b->GetChevronFrame().left, 48);
+  EXPECT_EQ(b->GetChevronFrame().right, 64);
+  EXPECT_EQ(b->GetChevronFrame().top, 0);
+  EXPECT_EQ(b->GetChevronFrame().bottom, 16);
+}
+
+TEST_F(CampaignUpgradesTest, TheFlashButtonShowsWhenAnUpgradeIsAffordableAndStaysUntilClicked) {
+  OpenWith(5);
+  auto* flash = Find<UIFlashButton>(u"upgradeFlashButton");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FALSE(Visible(flash)) << "the cheapest next price is 10";
+  Set(u"$CURRENT_CAMPAIGN/progress/points", Variant::fromInt(60));
+  screen->OnUpdateContent(0);
+  EXPECT_TRUE(Visible(flash));
+  Buy(u"b1");
+  screen->OnUpdateContent(0);
+  EXPECT_TRUE(Visible(flash)) << "through purchases and rebuilds";
+  Click(Find(u"btnUpgrades"));
+  EXPECT_FALSE(Visible(flash));
+  EXPECT_TRUE(Enabled(Find(u"UpgradesPage_back"))) << "the click reached the button under the flash";
 }
 
 // Medals: seven of the campaign 100 wide (m1 to m7, m1 without mission sizes), one of another

@@ -28,10 +28,47 @@ local function subPage(screen, name, title, back)
   return page
 end
 
--- The upgrades page's level item, storage, sprite and group block; the achievements page's medal.
-function InitLevelItem(item) InitObject(item, { width = 48, height = 48 }) end
-function InitLevelStorage(storage) InitObject(storage, { left = 0, top = 0, width = 200, height = 48 }) end
-function UIUpgradeSprite(sprite) InitObject(sprite, { width = 64, height = 64 }) end
+-- The upgrades page: a level of an upgrade (its picture, text, price button and bought mark,
+-- 56 wide), the level panel of an upgrade (three levels across 200), an upgrade's icon in a group
+-- row (its next price beside it, its chevrons at "chevronLeftTop") and a group's block (title and
+-- rows of four upgrades).
+function InitLevelItem(item)
+  InitObject(item, { width = 56, height = 120 })
+  control(item, "Sprite", "spLevel", { left = 4, top = 0, width = 48, height = 48 })
+  control(item, "Label", "lbDescription", { left = 0, top = 52, width = 56, height = 36, layout = "fixed" })
+  button(item, "btnBuy", 0, 90, 56, "")
+  control(item, "Sprite", "boughtSprite", {
+    left = 0, top = 90, width = 56, height = 28, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF3C8C3C",
+  })
+end
+function InitLevelStorage(storage)
+  InitObject(storage, {
+    left = 0, top = 0, width = 200, height = 150,
+    title_color_enable = 0xFFFFE080, txt_color_enable = 0xFFFFFFFF, txt_color_disable = 0xFF808080,
+    sprite_width = 96, sprite_height = 48,
+  })
+  control(storage, "Label", "lbTitle", { left = 0, top = 0, width = 200, height = 20 })
+end
+function UIUpgradeSprite(sprite)
+  InitObject(sprite, {
+    width = 64, height = 64, icons_in_texture = 4, icon_width = 192, icon_height = 48, icon_left = 8,
+    chevron_sprite = "texture:data/GUI/Outgame/Campaign/upgrades/chevrons.dds, src-rect:0|0|64|48",
+    chevrons_in_texture = 4, chevron_levels = 3,
+    text_color_enable = 0xFFFFFFFF, text_color_disable = 0xFF808080,
+    level_texture_dir = "data/GUI/Outgame/Campaign/upgrades", briefing_texture_dir = "data/GUI/Outgame/Campaign/upgrades/briefing",
+    briefing_texture_rect = "src-rect:0|0|24|24",
+  })
+  control(sprite, "XWin", "chevronLeftTop", { left = 48, top = 0, width = 16, height = 16 })
+  control(sprite, "Label", "lbNextPrice", { left = 0, top = 50, width = 64, height = 14 })
+end
+function CreateUpgradeLeftBlock(block)
+  InitObject(block, { width = 300, height = 150 })
+  control(block, "TextButton", "blockTitle", { left = 0, top = 0, width = 300, height = 20 })
+  control(block, "Container", "row_0", { left = 0, top = 24, width = 300, height = 64 })
+  control(block, "Container", "row_1", { left = 0, top = 88, width = 300, height = 64 })
+end
+
 -- A won medal in the achievements panel: its three looks (normal, highlighted, selected), sized
 -- and textured by the screen from the medal's data.
 function UIMedalSprite(sprite)
@@ -40,7 +77,6 @@ function UIMedalSprite(sprite)
   control(sprite, "Sprite", "spMedalSpriteHighlited", { left = 0, top = 0, visible = 0 })
   control(sprite, "Sprite", "spMedalSpriteselected", { left = 0, top = 0, visible = 0 })
 end
-function CreateUpgradeLeftBlock(parent) return control(parent, "Label", "", { left = 0, top = 0, width = 120, height = 20 }) end
 
 function InitUI(screen)
   InitObject(screen, {
@@ -77,7 +113,11 @@ function InitUI(screen)
 
   subPage(screen, "StatisticsPage_back", "Statistics", "btnStatisticsBack")
   local upgradesPage = subPage(screen, "UpgradesPage_back", "Upgrades", "btnUpgradesBack")
-  control(upgradesPage, "Label", "lbPoints", { left = 480, top = 20, width = 136, height = 20 })
+  local money = control(upgradesPage, "XWin", "moneyTextContainer", { left = 400, top = 20, width = 216, height = 20 })
+  control(money, "Label", "lbTotalPoints", { left = 0, top = 0, width = 150, height = 20 })
+  control(money, "Label", "lbMoney", { left = 160, top = 0, width = 56, height = 20 })
+  control(upgradesPage, "Container", "UpgradesPage_conGroups", { left = 24, top = 52, width = 300, height = 372 })
+  control(upgradesPage, "XWin", "winLevelsBk", { left = 400, top = 52, width = 216, height = 372 })
   local medals = subPage(screen, "AchievementsPage_back", "Medals", "btnAchievmentsBack")
   control(medals, "Sprite", "commonMedalBackground_usa", {
     left = 16, top = 52, width = 608, height = 372, visible = 0,
