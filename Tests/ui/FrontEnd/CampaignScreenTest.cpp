@@ -552,6 +552,56 @@ TEST_F(CampaignUpgradesTest, TheFlashButtonShowsWhenAnUpgradeIsAffordableAndStay
   EXPECT_TRUE(Enabled(Find(u"UpgradesPage_back"))) << "the click reached the button under the flash";
 }
 
+TEST_F(CampaignUpgradesTest, ChevronCountsBelowOneAreTakenAsOne) {
+  OpenWith(100);
+  UIUpgradeSprite* b = SpriteOf(u"b1");
+  ASSERT_NE(b, nullptr);
+  b->InitValue("chevrons_in_texture", kv::variant::FromInt(0));
+  b->InitValue("chevron_levels", kv::variant::FromInt(-2));
+  b->UpdateState(true);
+  // One column over the strip's whole width, one row of its whole height (row 1 - 3 levels).
+  EXPECT_EQ(b->GetChevronFrame().left, 0);
+  EXPECT_EQ(b->GetChevronFrame().right, 64);
+  EXPECT_EQ(b->GetChevronFrame().bottom - b->GetChevronFrame().top, 48);
+  b->onDraw();
+  b->InitValue("icons_in_texture", kv::variant::FromInt(0));
+  b->UpdateState(false);
+  EXPECT_EQ(b->GetBaseFrame().right - b->GetBaseFrame().left, 192) << "one frame across the icon";
+}
+
+// Three level records: one column on the mission page, whose icons go at x = 0 (the grid's
+// spacing would divide by zero).
+class CampaignFewUpgradesTest : public CampaignUpgradesTest {
+ protected:
+  std::string Upgrades() const override {
+    std::string levels;
+    for (const char* id : {"a1", "a2", "a3"})
+      levels += std::string("<item campaign=\"usa\" level=\"0\" text_uid=\"") + id +
+                "\"><price>1</price><UI><sprite>data/GUI/Outgame/Campaign/upgrades/upgrade_level.dds</sprite></UI></item>";
+    return "<upgrades><item><UI><title>One</title></UI><items><item><name>A</name><UI><sprite>upgrade_icon.dds</sprite></UI>" + levels +
+           "</item></items></item></upgrades>";
+  }
+};
+
+TEST_F(CampaignFewUpgradesTest, TheMissionPagesIconsStandInOneColumnAtTheLeft) {
+  OpenWith(10);
+  Buy(u"a1");
+  Buy(u"a2");
+  Buy(u"a3");
+  kv::XWin* place = Find(u"wndUpgradesPlace");
+  ASSERT_EQ(place->GetChildren().size(), 3u);
+  const int32_t third = (place->GetRect().bottom - place->GetRect().top) / 3;
+  int32_t row = 0;
+  for (const char16_t* id : {u"a1", u"a2", u"a3"}) {
+    SCOPED_TRACE(kvString(id).ToUtf8());
+    const kv::XWin* icon = kv::XWin::FindById(screen->GetUpgrades().at(kvString(id)).missionIconId);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetRect().left, place->GetRect().left);
+    EXPECT_EQ(icon->GetRect().top - place->GetRect().top, std::max(0, (third - 24) / 2) + row++ * third);
+  }
+  EXPECT_EQ(Saved(u"settings/campaigns/usa/upgrades"), "a1,a2,a3");
+}
+
 // Medals: seven of the campaign 100 wide (m1 to m7, m1 without mission sizes), one of another
 // campaign, and one wider than the panel (wide).
 class CampaignMedalsTest : public CampaignScreenTest {
