@@ -3,7 +3,8 @@
 // and settings, the page reached through its menu item. The "usa" panel shows the campaign's
 // picture (the field's green and the crossroads' sand) and its caption; the "ger" panel, without a
 // campaign, shows neither. The campaign screen, adopted by the menu, shows the sample mission's
-// picture at its place. Without an OpenGL context the test is skipped, except when CI=true.
+// picture at its place, a won medal on the mission and achievements pages, and a bought upgrade
+// level's icon on the mission page. Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/FrontEnd/UICampaign.h"
+#include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "zorez/Data/Variant.h"
@@ -297,6 +299,65 @@ TEST_F(CampaignPagePixelTest, TheWonMedalShowsOnTheMissionPageAndOnTheAchievemen
   ASSERT_TRUE(name != nullptr && description != nullptr);
   EXPECT_EQ(name->GetText(), u"Crossroads Cross");
   EXPECT_EQ(description->GetText(), u"For taking the crossroads of the sample field.");
+}
+
+// With 500 points: the flash over the upgrades button shows; an injected click through it opens
+// the upgrades page with the sample's group, a click on the first level's buy button lowers the
+// points, and the level's icon shows on the mission page.
+TEST_F(CampaignPagePixelTest, ABoughtLevelLowersThePointsAndShowsItsIconOnTheMissionPage) {
+  ASSERT_TRUE(profile.SetValue(u"settings/campaigns/current", Variant::fromWString(u"usa")));
+  ASSERT_TRUE(profile.SetValue(u"$CURRENT_CAMPAIGN/progress/points", Variant::fromInt(500)));
+  menu = new UIMainMenu();
+  main->AddChild(menu);
+  main->ScheduleShow(menu, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* screen = new UICampaign();
+  main->AddChild(screen);
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      services.now += 0.2f;
+      Frame();
+    }
+  };
+  const auto click = [&](const kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect r = kv::kvGUIRenderer::ScaleRect(window->GetRect());
+    for (bool left : {false, true, false}) {
+      test::InjectMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2, left);
+      frames(1);
+    }
+  };
+  frames(12);
+  const auto find = [&](const char16_t* name) { return screen->FindChildByName(kv::kvString(name), false); };
+  auto* flash = dynamic_cast<UIFlashButton*>(find(u"upgradeFlashButton"));
+  ASSERT_NE(flash, nullptr);
+  ASSERT_TRUE(flash->HasFlag(kv::XWin::kVisible));
+  EXPECT_EQ(flash->GetParent(), find(u"btnUpgrades"));
+  // Its pulse, stepped on the interface's clock, stays within its bounds (the clock stands still
+  // here: the steps are the test's).
+  for (float t : {1.0f, 1.1f, 1.2f, 1.3f, 1.4f}) {
+    flash->Step(t);
+    EXPECT_GE(flash->GetValue(), UIFlashButton::kLowest);
+  }
+  EXPECT_EQ(screen->GetUpgrades().size(), 3u);
+  auto* points = dynamic_cast<kv::XStaticText*>(find(u"lbMoney"));
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetText(), u"500");
+
+  click(find(u"btnUpgrades"));
+  EXPECT_FALSE(flash->HasFlag(kv::XWin::kVisible));
+  frames(4);
+  const auto& record = screen->GetUpgrades().at(kv::kvString(u"SAMPLE_AMMO_1"));
+  click(kv::XWin::FindById(record.buyButtonId));
+  frames(2);
+  EXPECT_EQ(points->GetText(), u"400");
+  const kv::XWin* icon = kv::XWin::FindById(screen->GetUpgrades().at(kv::kvString(u"SAMPLE_AMMO_1")).missionIconId);
+  ASSERT_NE(icon, nullptr);
+  click(find(u"btnUpgradesBack"));
+  frames(6);
+  const kv::XRect r = kv::kvGUIRenderer::ScaleRect(icon->GetRect());
+  const uint32_t shown = Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_TRUE(Near(shown, 60, 150, 60)) << std::hex << shown;
 }
 
 }  // namespace
