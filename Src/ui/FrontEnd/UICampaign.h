@@ -3,7 +3,10 @@
 // "Data/GUI/Outgame/Campaign/UICampaign.lua". Its mission page ("MissionPage_back") shows the
 // next mission's briefing, picture and number, the difficulty list and the start button; its
 // buttons switch to the statistics, upgrades and achievements pages and back, each change a
-// half-second fade. A start raises "StartCombat", a difficulty change "UpdateCombatParam", both
+// half-second fade. The upgrades page sells upgrade levels for the campaign's points (bought
+// levels show as icons on the mission page, and a flash over the upgrades button tells of an
+// affordable one); the achievements page lays out the won medals with the chosen one's details
+// (the mission page shows them small). A start raises "StartCombat", a difficulty change "UpdateCombatParam", both
 // with the screen's start parameters (logic::COMBAT_PARAMS as kv::kvDataStorage text). The campaign
 // game mode makes it, listens to both events and has it attached; on its first frame the main
 // menu adopts it as its main page; after a won battle the mode sends a content update with flag 2,
