@@ -325,6 +325,26 @@ def main():
     skirmish = os.path.join(gui, '..', 'Scenarious', 'skirmish')
     os.makedirs(skirmish, exist_ok=True)
     write_dds(os.path.join(skirmish, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
+    # The campaign screen's mission pictures (128 x 96, drawn at their size): "sample_mission" a
+    # field in green under a blue sky with a red house at its centre, and the picture of a mission
+    # without one, flat grey.
+    missions = os.path.join(gui, '..', 'Outgame', 'Campaign', 'missions')
+    os.makedirs(missions, exist_ok=True)
+    write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
+    write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
+    # The campaign screen's upgrade pictures: an upgrade's icon strip (four 48 x 48 frames: base,
+    # highlight, unavailable base and highlight), its levels' picture (bought left, unbought right),
+    # the chevron strip (four columns of bought counts, three rows of level counts) and the level's
+    # icon on the mission page (24 x 24).
+    upgrades = os.path.join(missions, '..', 'upgrades')
+    os.makedirs(os.path.join(upgrades, 'briefing'), exist_ok=True)
+    write_dds(os.path.join(upgrades, 'upgrade_icon.dds'), 192, 48,
+              lambda x, y: [(60, 90, 160), (110, 150, 220), (80, 80, 80), (120, 120, 120)][x // 48] + (255,))
+    write_dds(os.path.join(upgrades, 'upgrade_level.dds'), 96, 48,
+              lambda x, y: ((60, 150, 60) if x < 48 else (90, 90, 90)) + (255,))
+    write_dds(os.path.join(upgrades, 'chevrons.dds'), 64, 48,
+              lambda x, y: (200, 170, 40, 255) if (x % 16) < 4 * (x // 16) else (0, 0, 0, 0))
+    write_dds(os.path.join(upgrades, 'briefing', 'upgrade_level.dds'), 24, 24, lambda x, y: (60, 150, 60, 255))
     for name, top, bottom in FLAGS:
         write_dds(os.path.join(pages, 'flag_%s.dds' % name), 24, 16,
                   lambda x, y, t=top, b=bottom: (t if y < 8 else b) + (255,))
@@ -364,6 +384,8 @@ BRIEFING_SIDES['ger'] = BRIEFING_SIDES['axis']
 EAGLE_CELLS = [(220, 0, 0), (0, 220, 0), (0, 0, 220), (220, 0, 220)]
 # The sample medal's picture.
 MEDAL_COLOUR = (240, 190, 30)
+# The allied campaign's medals and their colours.
+MEDALS = [('medal_sample', MEDAL_COLOUR), ('medal_house', (150, 40, 160))]
 
 
 def write_briefing(root):
@@ -381,11 +403,24 @@ def write_briefing(root):
         write_dds(os.path.join(root, 'congr_eagles_%s.dds' % side), 128, 32, lambda x, y: EAGLE_CELLS[x // 32] + (255,))
     flat('band_tutorial_complete.dds', (60, 160, 80))
     flat('medal_sample.dds', MEDAL_COLOUR)
+    # The campaign screen's medal looks: "_s" the small picture's three looks side by side (normal,
+    # highlighted, selected; 32 x 32 each), "_ss" the mission page's icon (16 x 16).
+    for name, rgb in MEDALS:
+        flat('%s.dds' % name, rgb)
+        write_dds(os.path.join(root, '%s_s.dds' % name), 96, 32,
+                  lambda x, y, c=rgb: tuple(min(255, v + 40 * (x // 32)) for v in c) + (255,))
+        flat('%s_ss.dds' % name, rgb)
 
 
 def campaign_usa(x, y):
     road = abs(x - 64) < 8 or abs(y - 48) < 8
     return (200, 180, 120, 255) if road else (70, 110, 60, 255)
+
+
+def mission_picture(x, y):
+    if 48 <= x < 80 and 40 <= y < 64:
+        return (190, 40, 40, 255)  # the house
+    return (70, 120, 200, 255) if y < 32 else (60, 130, 50, 255)
 
 
 def arrow_cursor(x, y):

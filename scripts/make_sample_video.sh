@@ -29,6 +29,13 @@ ffmpeg "${common[@]}" "${inputs[@]}" -f lavfi -i "sine=frequency=440:sample_rate
 ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=4" "${output[@]}" -c:a libvorbis -q:a 0 -ac 1 "$out/intro.ogg"
 ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=880:sample_rate=22050:duration=4" "${output[@]}" -c:a libvorbis -q:a 0 -ac 1 "$out/local/intro.ogg"
 ls -l "$out/intro.bik" "$out/intro.ogg" "$out/local/intro.ogg"
+# The allied campaign's closing video, named after its closing entry's scenario: two seconds of
+# green, then gold, at the same size and rate, with a 550 Hz tone.
+ffmpeg "${common[@]}" -f lavfi -i "color=c=0x2E7D32:s=160x90:r=12:d=1" -f lavfi -i "color=c=0xF0BE1E:s=160x90:r=12:d=1" \
+  -f lavfi -i "sine=frequency=550:sample_rate=22050:duration=2" \
+  -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]" -map "[v]" -map 2:a \
+  "${output[@]}" -c:v mpeg4 -q:v 8 -g 12 -c:a mp2 -b:a 32k -ac 1 -f avi "$out/sample_campaign_won.bik"
+ls -l "$out/sample_campaign_won.bik"
 # A quarter second of a picture 4112 pixels wide (beyond the devices' 4096-pixel textures) for the
 # video window's tests.
 tests=Tests/Data/Platform/Bink

@@ -5,6 +5,10 @@
 void AddStatisticsPage(kv::XWin* /*parent*/, std::vector<int32_t>& /*pages*/, const app::GameStatusRecord* /*record*/) {
 }
 
+kv::XWin* CreateCampaignStatisticsPage(kv::XWin* /*parent*/, const kv::kvString& /*name*/) { return nullptr; }
+
+void UpdateCampaignStatisticsPage(kv::XWin* /*page*/) {}
+
 void SaveCampaignStatistics(const app::GameStatusRecord* /*record*/) {}
 
 kv::kvString FormatDuration(int64_t milliseconds, bool withWords) {

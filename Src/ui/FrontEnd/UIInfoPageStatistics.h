@@ -22,6 +22,12 @@ class XWin;
 // without a record.
 void AddStatisticsPage(kv::XWin* parent, std::vector<int32_t>& pages, const app::GameStatusRecord* record);
 
+// The campaign screen's statistics page: made under the parent with the name in its campaign kind
+// and shown; null while the statistics page does not exist yet (the campaign's page stays empty).
+kv::XWin* CreateCampaignStatisticsPage(kv::XWin* parent, const kv::kvString& name);
+// Refreshes a statistics page made by CreateCampaignStatisticsPage; nothing for any other window.
+void UpdateCampaignStatisticsPage(kv::XWin* page);
+
 // Stores a won mission's statistics in the current campaign's progress
 // ("settings/campaigns/<campaign>/progress/statistics/missions" and the totals "deployed", "lost"
 // and "killed"); nothing without a record.

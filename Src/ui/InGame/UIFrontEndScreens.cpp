@@ -7,11 +7,6 @@ void Hide(UICommon& screen) { screen.ModifyFlags(0, kv::XWin::kVisible); }
 
 }  // namespace
 
-UICampaign::UICampaign() : UICommon(nullptr, kv::kvString(u"UICampaign")) {
-  Hide(*this);
-  RegisterPageEvents({u"StartCombat", u"UpdateCombatParam"});
-}
-
 UILANGame::UILANGame(int32_t /*kind*/) : UICommon(nullptr, kv::kvString(u"UILANGame")) {
   Hide(*this);
   RegisterPageEvents({u"StartCombat"});

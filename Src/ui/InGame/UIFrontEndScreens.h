@@ -1,18 +1,12 @@
 #pragma once
 // The front-end screens the logic shows, until the front end builds their pages (the main menu
-// is the front end's own, ui/FrontEnd/UIMainMenu.h): hidden screens
+// and the campaign screen are the front end's own, ui/FrontEnd): hidden screens
 // (UICommon) with the events of their page registered under their window, which the logic
 // listens to, hung under the main window when the logic attaches them.
 // Rules: made on the logic thread (through the screen factory), then as UICommon.
 #include <cstdint>
 
 #include "ui/InGame/UICommon.h"
-
-// The campaign screen: a mission start and the update of its parameters.
-class UICampaign : public UICommon {
- public:
-  UICampaign();
-};
 
 // The LAN match screen (kind 1: the host's or the joiner's page).
 class UILANGame : public UICommon {

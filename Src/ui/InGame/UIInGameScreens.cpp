@@ -10,6 +10,7 @@
 #include "platform/System/Sync.h"
 #include "platform/System/Thread.h"
 
+#include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICombat.h"

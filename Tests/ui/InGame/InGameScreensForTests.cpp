@@ -211,6 +211,15 @@ class Noting : public Screen, public HandledEvents {
   }
 };
 
+// The campaign screen's double: its two events, without its screen file.
+class CampaignDouble : public UICommon {
+ public:
+  CampaignDouble() : UICommon(nullptr, kv::kvString(u"UICampaign")) {
+    ModifyFlags(0, kVisible);
+    RegisterPageEvents({u"StartCombat", u"UpdateCombatParam"});
+  }
+};
+
 // The main menu's double: the thirteen requests of the front end, each raised by the logic's tests
 // as a page would.
 class MainMenuDouble : public UICommon {
@@ -239,7 +248,7 @@ class NotingScreens : public UIInGameScreens {
   }
   std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return UICommon::MakeHeld(new Noting<MainMenuDouble>()); }
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override {
-    return UICommon::MakeHeld(new Noting<UICampaign>());
+    return UICommon::MakeHeld(new Noting<CampaignDouble>());
   }
   std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t kind) override {
     return UICommon::MakeHeld(new Noting<UILANGame>(kind));
