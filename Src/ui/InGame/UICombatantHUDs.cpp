@@ -16,6 +16,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
+#include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -118,7 +119,9 @@ constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"de
 }  // namespace
 
 UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)), m_combatantId(combatantId) {
+    : UICommon(nullptr, kv::kvString::Format(u"UICombatantHuman_%d", combatantId)),
+      m_gatherers(std::make_unique<BaseGatherers_t>(combatantId)),
+      m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
   // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
@@ -162,7 +165,11 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   }
   if (type == "UICompaniesContainer") return new UICompaniesContainer(parent, controlName);
   if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, controlName);
-  if (type == "UIActionContainer") return new UIActionContainer(parent, controlName);
+  if (type == "UIActionContainer") {
+    auto* actions = new UIActionContainer(parent, controlName);
+    actions->SetOwner(this);
+    return actions;
+  }
   if (type == "UIReinforcement") return new UIReinforcement(parent, controlName);
   if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
@@ -427,15 +434,15 @@ int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
     }
   }
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, true) : 1;
+  return actions != nullptr ? actions->OnHotKey(key, modifiers, true) : 1;
 }
 
-int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t /*modifiers*/) {
+int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t modifiers) {
   if (key == kKeyLeftShift || key == kKeyRightShift) {
     if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(false);
   }
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, false) : 1;
+  return actions != nullptr ? actions->OnHotKey(key, modifiers, false) : 1;
 }
 
 void UICombatantHuman::SwitchMarkersModeTo(int32_t mode) {

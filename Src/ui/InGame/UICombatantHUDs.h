@@ -16,8 +16,14 @@
 #include "app/Process/CombatantHuds.h"
 #include "dsp/Display/ZoneHud.h"
 #include "engine/Math/crvMatrix.h"
+#include "ui/Gatherers/CombatProperties.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/Gatherers/CursorTargetInfo.h"
+#include "ui/Gatherers/Executer.h"
+#include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIMinimap.h"
+#include "ui/Mission/UILayoutProcessor.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -92,7 +98,11 @@ class UIFlashControl : public kv::XWin {
 // Rules: constructed on the logic thread or the main thread; the screen is loaded and the controls
 // bound on the main thread only (at the first run or draw when made elsewhere). Everything else
 // on the main thread.
-class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual app::HumanHud, public dsp::ZoneHud {
+class UICombatantHuman : public UICommon,
+                         public kv::UIProvider,
+                         public virtual app::HumanHud,
+                         public dsp::ZoneHud,
+                         public mission::PreviewHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
   static constexpr const char16_t* kSection = u"UICombatantHuman";
@@ -115,6 +125,27 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
 
   // Whether new HUDs get their "objectiveContainer" child: the layout stand-in (tests switch it).
   static bool s_withObjectiveContainer;
+
+  // The HUD's gatherers with their periods in seconds, and the record of what lies under the
+  // cursor. The gatherers run on the logic thread while the HUD is active.
+  class BaseGatherers_t : public gatherer::Executer {
+   public:
+    explicit BaseGatherers_t(int32_t combatantIndex);
+    // Cuts the logic entry off before the gatherers go.
+    ~BaseGatherers_t() override;
+    gatherer::GroupsBase& GetGroups() { return m_groups; }
+    gatherer::CompaniesBase& GetCompanies() { return m_companies; }
+    gatherer::CombatProperties& GetCombatProperties() { return m_properties; }
+    gatherer::CountdownGatherer& GetCountdowns() { return m_countdowns; }
+    CursorTargetInfo& GetCursorTarget() { return m_cursorTarget; }
+
+   private:
+    gatherer::GroupsBase m_groups;
+    gatherer::CompaniesBase m_companies;
+    gatherer::CombatProperties m_properties;
+    gatherer::CountdownGatherer m_countdowns;
+    CursorTargetInfo m_cursorTarget;
+  };
 
   // A HUD of the combatant registered in the battle window (which may be null: then the caller
   // owns it).
@@ -143,6 +174,20 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // app::HumanHud.
   kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return m_combatantId; }
+  // mission::PreviewHud: the formation preview's minimap and ground queries.
+  bool IsMinimapPoint(int32_t x, int32_t y) const override;
+  crvVec3 ScreenToWorld(int32_t x, int32_t y) const override;
+  float GetMinimapRotation() const override;
+  void SetMinimapLayoutVisualizer(const logic::Layout* layout) override;
+  // Whether the topmost window at the screen point is the battlefield (the HUD or a window with
+  // the battlefield bit) or the minimap's map area.
+  bool IsPointOverMap(kv::XPoint point) const;
+  // Whether the map point lies in the playable zone; every point does while no zone is set.
+  bool IsInPlayableZone(float x, float z) const;
+  // Whether the combatant of the index counts as this HUD's player's enemy.
+  bool IsCombatantMarked(int32_t combatantIndex);
+  BaseGatherers_t& GetGatherers() { return *m_gatherers; }
+  CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
   const logic::CombatProfile* GetViewerRecord() const override { return m_viewer.get(); }
   int32_t GetPressFlashBottonEventId() const override { return m_pressFlashBotton; }
@@ -177,7 +222,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void SwitchMarkersModeTo(int32_t mode);
   // Shows or hides the fire ranges, kept in the profile ("FireRanges").
   void onSwitchFireRanges();
-  bool IsFireRangesVisible() const;
+  bool IsFireRangesVisible() const override;
 
   // Diagnostics and tests.
   bool IsGuiCreated() const { return m_guiCreated; }
@@ -206,6 +251,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void onMarkersClick();
   void onNothing() {}
 
+  std::unique_ptr<BaseGatherers_t> m_gatherers;
   std::vector<crvVec3> m_zoneOutline;
   std::vector<int32_t> m_flashControls;
   int32_t m_combatantId;

@@ -45,18 +45,6 @@ using UIUnitsHotTrackCtrl = UIHudControl<hud_names::kUnitsHotTrack>;
 using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
 using UICompanyToolTip = UIHudControl<hud_names::kCompanyToolTip>;
 
-// The order button panel ("group_actions"): its current tool takes the right button and the
-// order keys. No tool exists yet: nothing is handled and no tool is ever in use.
-class UIActionContainer : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIActionContainer"); }
-  // 1: not handled.
-  int32_t OnRightPress(kv::XPoint /*point*/) { return 1; }
-  int32_t OnHotKey(int32_t /*key*/, bool /*pressed*/) { return 1; }
-  bool IsToolActive() const { return false; }
-};
-
 // The floating markers over the units: their mode flag (markers of every company, or only of the
 // selected ones).
 class UIFloatingMarkersCtrl : public kv::XWinLua {
