@@ -42,7 +42,15 @@ void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int3
 
 int32_t HotKey(int32_t command) { return app::ShortcutManager::GetCommandKey(command); }
 
+GridCellLookup g_gridCellLookup = nullptr;
+
 }  // namespace
+
+void SetGridCellLookup(GridCellLookup lookup) { g_gridCellLookup = lookup; }
+
+int32_t GridCellAt(float x, float y) {
+  return g_gridCellLookup != nullptr ? g_gridCellLookup(x, y) : logic::GetBattleGridCell({x, y});
+}
 
 bool IsPassableForClass(int32_t unitClass, int32_t cell) {
   if (unitClass < 1 || unitClass > 3) return true;
@@ -50,7 +58,7 @@ bool IsPassableForClass(int32_t unitClass, int32_t cell) {
   return (cell & bit) == 0 || (cell & kCellBlockOverride) != 0;
 }
 
-int32_t ToolGround::battleGridCell(float x, float y) const { return logic::GetBattleGridCell({x, y}); }
+int32_t ToolGround::battleGridCell(float x, float y) const { return GridCellAt(x, y); }
 
 bool ToolGround::isInPlayableZone(float x, float y) const { return m_tool.owner()->IsInPlayableZone(x, y); }
 

@@ -33,6 +33,12 @@ class ToolGround : public mission::MapperHud {
   const ProviderBase& m_tool;
 };
 
+// The battle grid's cell flags at a map point (negative outside the grid): the running battle's,
+// unless a lookup of its own was set (null restores the battle's).
+using GridCellLookup = int32_t (*)(float x, float y);
+void SetGridCellLookup(GridCellLookup lookup);
+int32_t GridCellAt(float x, float y);
+
 // Whether a company of the movement class may stand on the cell (classes other than 1 to 3 always).
 bool IsPassableForClass(int32_t unitClass, int32_t cell);
 

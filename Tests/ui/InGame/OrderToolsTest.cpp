@@ -1,0 +1,445 @@
+// The order panel of the player's HUD built from the sample's screen, its companies gathered from
+// a battle built by hand and its input injected through the window layer: the buttons following
+// the selection and its blink, the move tool started by its button, its hot key and a right press,
+// the command it hands to the HUD's road (applied to the battle, the group moves), the keys that
+// must not start a tool, Escape and the presses that end one, the right-button scheme, the move
+// check table, the rotate tool's heading and the ground tool's checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "app/Camera/ShortcutManager.h"
+#include "app/Localization/Localization.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "tests/Support/TempHome.h"
+#include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/InGame/UIActionContainer.h"
+#include "ui/InGame/UIActionsAttack.h"
+#include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Mission/UILayoutProcessor.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/kvEffect.h"
+
+namespace {
+
+using kv::XWin;
+using kv::kvString;
+namespace control = logic::cmd::control;
+
+constexpr int32_t kKeyM = 0x32;
+constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kMoveTool = 0x3000000;
+constexpr int32_t kRotateTool = 0x4000000;
+
+// The ground pick: half a world unit per pixel; the marker a controller of its own.
+class PickGraphics : public test::NullGraphics {
+ public:
+  crvVec3* GetPickedLocation(crvVec3* out, int32_t x, int32_t y) override {
+    *out = {float(x) * 0.5f, 0.0f, float(y) * 0.5f};
+    return out;
+  }
+  crvVec3* GetScreenPosition(crvVec3* out, float x, float /*y*/, float z) override {
+    *out = {x * 2.0f, z * 2.0f, 0.5f};
+    return out;
+  }
+  float GetHeight(float, float) override { return 0.0f; }
+};
+
+// A HUD that keeps what it sends.
+class OrderHud : public UICombatantHuman {
+ public:
+  OrderHud() : UICombatantHuman(nullptr, 0, 1) {}
+  void SendControl(std::unique_ptr<control::ControlBase> command) override { sent.push_back(std::move(command)); }
+  std::vector<std::unique_ptr<control::ControlBase>> sent;
+};
+
+struct HomeScope : test::TempHomeTest {
+  void TestBody() override {}
+  void Enter() { SetUp(); }
+  void Leave() { TearDown(); }
+};
+
+class OrderTools : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    home.Enter();
+    GuiFixture::SetUp();
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    resources.SetInstance(&resources);
+    app::ResetLocalization();
+    kv::UICreator::OpenLua(machine.GetState());
+    kv::UICreator::Instance();
+    scripts.machine = &machine;
+    kv::XWinServices::Install(&scripts);
+    kv::SubsystemRegistry::RegisterSubsystem(new app::ShortcutManager());
+    m_tweakables = dsp::GetGameTweakables();
+    graphics.SetInstance(&graphics);
+    // Open ground inside a 1024 x 1024 battlefield.
+    action::SetGridCellLookup([](float x, float y) { return (x < 0 || y < 0 || x >= 1024 || y >= 1024) ? -1 : 0; });
+    player = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+    enemy = state.AddCombatant(std::make_unique<logic::Combatant>(1));
+    hud = new OrderHud();
+    root->InsertChild(hud, true);
+    root->Run();
+    hud->SetFocus();
+    panel = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+    ASSERT_NE(panel, nullptr);
+  }
+  void TearDown() override {
+    action::SetGridCellLookup(nullptr);
+    graphics.SetInstance(nullptr);
+    dsp::GetGameTweakables() = m_tweakables;
+    kv::SubsystemRegistry::ShutdownSubsystem(app::ShortcutManager::Instance());
+    GuiFixture::TearDown();
+    app::ResetLocalization();
+    resources.SetInstance(nullptr);
+    home.Leave();
+  }
+
+  // A company of the combatant at (x, y) facing +y; its id. The gatherer takes it at once.
+  int32_t AddCompany(int32_t combatant, float x, float y) {
+    auto company = std::make_unique<logic::Company>();
+    company->m_regularUnitCount = 1;
+    const int32_t id = state.AddCompany(std::move(company), combatant, -1);
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_pPrototype = &unitPrototype;
+    unit->m_HP = unitPrototype.max_HP;
+    unit->m_position = {x, y, std::numbers::pi_v<float> / 2};
+    state.AddUnit(std::move(unit), id);
+    Gather();
+    return id;
+  }
+  void RightPress(int32_t x, int32_t y) {
+    buttons[1] = 0x80;
+    Mouse(3, x, y);
+  }
+  void RightRelease(int32_t x, int32_t y) {
+    buttons[1] = 0;
+    Mouse(3, x, y);
+  }
+  void Gather() { hud->GetGatherers().GetCompanies().Gather(state); }
+  void Select(std::vector<int32_t> ids) {
+    hud->SelectCompanies(ids);
+    panel->Refresh();
+  }
+  // The cursor over open ground at the screen point (the world point half of it).
+  void Hover(int32_t x, int32_t y) {
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    target.SetCursorPoint(float(x) * 0.5f, float(y) * 0.5f, false);
+    target.m_gridCell = 0;
+    target.m_companyID = target.m_combatantID = target.m_entityID = target.m_foundEntityID = -1;
+    MoveMouse(x, y);
+    root->Run();
+  }
+  XWin* Button(const char16_t* name) { return hud->FindChildByName(kvString(name), false); }
+  bool Shown(const char16_t* name) {
+    XWin* button = Button(name);
+    return button != nullptr && button->HasFlag(XWin::kVisible);
+  }
+  void ClickButton(const char16_t* name) {
+    XWin* button = Button(name);
+    ASSERT_NE(button, nullptr);
+    const kv::XRect& r = button->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+  }
+  const control::MoveCompaniesToPoint* OnlyMove() {
+    EXPECT_EQ(hud->sent.size(), 1u);
+    if (hud->sent.size() != 1) return nullptr;
+    return dynamic_cast<const control::MoveCompaniesToPoint*>(hud->sent.front().get());
+  }
+  // Applies the one sent command to the battle; the type of the company's group's current order.
+  int32_t OrderTypeAfterApply(int32_t company) {
+    EXPECT_EQ(hud->sent.size(), 1u);
+    if (hud->sent.empty()) return -1;
+    hud->sent.front()->Apply(state);
+    const logic::Group* group = state.GetGroup(state.GetCompany(company)->m_groupID);
+    if (group == nullptr || group->currentOrder() == nullptr) return -1;
+    return group->currentOrder()->getTypeId();
+  }
+
+  HomeScope home;
+  PickGraphics graphics;
+  kv::kvResourceManager resources;
+  kv::kvLuaMachine machine;
+  test::ScriptedGuiServices scripts;
+  dsp::GameTweakables m_tweakables;
+  logic::CombatState state;
+  logic::UnitPrototype unitPrototype;
+  int32_t player = -1;
+  int32_t enemy = -1;
+  OrderHud* hud = nullptr;
+  UIActionContainer* panel = nullptr;
+};
+
+TEST_F(OrderTools, NothingSelectedShowsNoButtonAndTheFirstPanelBlinks) {
+  Select({});
+  EXPECT_FALSE(Shown(u"actionMove"));
+  EXPECT_FALSE(Shown(u"actionRotate"));
+  XWin* first = Button(u"abilities_panel0");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetEffect(), nullptr);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetBegin(), 1.0f);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetEnd(), 0.0f);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetDuration(), 0.8f);
+  EXPECT_EQ(panel->GetCursorTool(), nullptr);
+}
+
+TEST_F(OrderTools, TheMoveButtonCarriesItsCodeAndHotKeyHint) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  ASSERT_TRUE(Shown(u"actionMove"));
+  EXPECT_EQ(Button(u"actionMove")->GetTag(), kMoveTool | 0x40001);
+  const char16_t* hint = dynamic_cast<kv::XWinLua*>(Button(u"actionMove"))->GetHint({0, 0});
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(kvString(hint), kvString(u"Move (M)"));
+  // A second binding keeps one suffix.
+  Select({a});
+  EXPECT_EQ(kvString(dynamic_cast<kv::XWinLua*>(Button(u"actionMove"))->GetHint({0, 0})), kvString(u"Move (M)"));
+  EXPECT_EQ(panel->GetHotKeys().count(kKeyM), 1u);
+  // The first panel no longer blinks once a button is bound.
+  EXPECT_EQ(Button(u"abilities_panel0")->GetEffect(), nullptr);
+}
+
+// The move road three ways: one command with the company, the ground point, no flags; applied,
+// the company's group moves (order type 3).
+enum class Start { Button, HotKey, RightPress };
+class MoveRoad : public OrderTools, public testing::WithParamInterface<Start> {};
+
+TEST_P(MoveRoad, OneMoveWithTheClickedPointAndTheGroupMoves) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  switch (GetParam()) {
+    case Start::Button:
+      ClickButton(u"actionMove");
+      break;
+    case Start::HotKey:
+      Key(kKeyM, true);
+      Key(kKeyM, false);
+      break;
+    case Start::RightPress:
+      break;
+  }
+  if (GetParam() != Start::RightPress) {
+    ASSERT_NE(panel->GetCurrentTool(), nullptr);
+    EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kMoveTool);
+    EXPECT_EQ(panel->GetLevel(), 1);
+    Hover(400, 300);
+    Press(400, 300);
+    Release(400, 300);
+  } else {
+    RightPress(400, 300);
+    ASSERT_NE(panel->GetCurrentTool(), nullptr);
+    EXPECT_EQ(panel->GetLevel(), 0);
+    RightRelease(400, 300);
+  }
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  const control::MoveCompaniesToPoint* move = OnlyMove();
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{a});
+  EXPECT_NEAR(move->m_layout.getX(), 200.0f, 0.01f);
+  EXPECT_NEAR(move->m_layout.getY(), 150.0f, 0.01f);
+  ASSERT_NE(move->m_layout.getShape(a), nullptr);
+  EXPECT_FALSE(move->m_bIgnoreEnemies);
+  EXPECT_FALSE(move->m_bIgnoreCommonSpeed);
+  EXPECT_FALSE(move->IsProlonged());
+  EXPECT_EQ(OrderTypeAfterApply(a), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeWays, MoveRoad, testing::Values(Start::Button, Start::HotKey, Start::RightPress));
+
+TEST_F(OrderTools, HotKeysWithAModifierOrDuringAToolDoNothing) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0x01, true), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, false), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, true), 0);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  action::ProviderBase* tool = panel->GetCurrentTool();
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, true), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), tool);
+}
+
+TEST_F(OrderTools, EscapeEndsTheToolAndIsConsumed) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->onKeyDown(kKeyEscape, 0), 0);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetLevel(), 0);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, APressOverTheInterfaceEndsTheTool) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  // The menu button is interface, not battlefield.
+  XWin* menu = Button(u"btnMenu");
+  ASSERT_NE(menu, nullptr);
+  const kv::XRect& r = menu->GetRect();
+  panel->PressTool({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, InTheRightButtonSchemeALeftPressCancels) {
+  dsp::GetGameTweakables().PERVERTED_MOUSE_BUTTONS = 1;
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  Press(400, 300);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, OfTwoCompaniesOnlyTheOneThatCanMoveIsOrdered) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 120, 100);
+  state.GetCompany(b)->m_companyState = action::kInFortification;
+  Gather();
+  Select({b, a});
+  ASSERT_TRUE(Shown(u"actionMove"));
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  Press(400, 300);
+  Release(400, 300);
+  const control::MoveCompaniesToPoint* move = OnlyMove();
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{a});
+}
+
+TEST_F(OrderTools, ControlShowsTheAbsoluteMoveAndItsFlag) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Key(0x1D, true);
+  EXPECT_TRUE(Shown(u"actionMoveAbsolute"));
+  EXPECT_FALSE(Shown(u"actionMove"));
+  Key(0x1D, false);
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_FALSE(Shown(u"actionMoveAbsolute"));
+}
+
+// The move check: (company state, interface flags, transport, Shift, kind) -> allowed.
+TEST(MoveCanOrder, Table) {
+  struct Row {
+    uint32_t state;
+    int32_t flags;
+    int32_t transport;
+    int32_t unitClass;
+    int32_t kind;
+    bool expected;
+  };
+  const Row rows[] = {
+      {0, 0, -1, 2, 1, true},                               // free on the ground
+      {0, 0, -1, 2, 0, true},                               // kind 0 counts as 1
+      {0, 0, -1, 2, 2, false},                              // kind 2 has no bit 1
+      {0, 0, -1, 2 | action::kFixedB, 1, false},            // fixed in place
+      {0, 0x20, -1, 2 | action::kFixedB, 1, true},          // fixed but aboard
+      {action::kInFortification, 0, -1, 2, 1, false},      // in a fortification
+      {0, 0, 7, 2, 1, false},                               // has a transport: needs Shift
+      {action::kBoarding, 0, -1, 2, 1, false},              // boarding: needs Shift
+      {action::kBoarding | action::kCarrier, 0, -1, 2, 1, true},  // a carrier never needs Shift
+      {action::kPassenger, 0x10, 7, 2, 1, true},           // riding
+  };
+  action::Move move;
+  for (const Row& row : rows) {
+    logic::UnitPrototype unit;
+    unit.unit_class = row.unitClass;
+    gatherer::CompanyInfo record;
+    record.companyState = row.state;
+    record.flags = row.flags;
+    record.transportCompanyID = row.transport;
+    record.unitPrototype = &unit;
+    EXPECT_EQ(move.CanOrder(record, row.kind), row.expected) << std::hex << row.state << " " << row.flags;
+  }
+}
+
+TEST(MovePassability, TheCellBitsOfTheThreeClasses) {
+  EXPECT_TRUE(action::IsPassableForClass(1, 0x2));
+  EXPECT_FALSE(action::IsPassableForClass(1, 0x1));
+  EXPECT_TRUE(action::IsPassableForClass(1, 0x1 | 0x800000));
+  EXPECT_FALSE(action::IsPassableForClass(3, 0x4));
+  EXPECT_TRUE(action::IsPassableForClass(4, 0x7));
+}
+
+TEST_F(OrderTools, WithTheDefaultStickyTimeEveryReleaseCommits) {
+  ASSERT_EQ(dsp::GetGameTweakables().phantom_time_to_sticky.load(), 1000000);
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  Press(400, 300);
+  scripts.now += 30.0f;
+  Release(400, 300);
+  EXPECT_EQ(hud->sent.size(), 1u);
+}
+
+TEST_F(OrderTools, ARightPressOnAnOwnSelectedCompanyRotatesIt) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(200, 200);
+  CursorTargetInfo& target = hud->GetCursorTarget();
+  target.m_companyID = a;
+  target.m_combatantID = player;
+  target.m_entityID = target.m_foundEntityID = 5;
+  RightPress(200, 200);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kRotateTool);
+  // A drag towards +x turns the company to heading 0.
+  MoveMouse(300, 200);
+  root->Run();
+  RightRelease(300, 200);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* rotate = dynamic_cast<const control::RotateCompanies*>(hud->sent.front().get());
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_NEAR(rotate->m_fDirection, 0.0f, 1e-4f);
+  EXPECT_EQ(std::vector<int32_t>(rotate->m_companies.begin(), rotate->m_companies.end()), std::vector<int32_t>{a});
+}
+
+TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
+  action::AttackGround ground;
+  logic::UnitPrototype unit;
+  unit.unit_class = 3;
+  gatherer::CompanyInfo record;
+  record.unitPrototype = &unit;
+  EXPECT_FALSE(ground.CanOrder(record, 1));
+  ActionButtonList entries;
+  ground.CollectButtons(&record, entries, 0);
+  EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
