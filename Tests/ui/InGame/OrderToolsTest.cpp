@@ -130,11 +130,11 @@ class OrderTools : public test::GuiFixture {
   }
   void RightPress(int32_t x, int32_t y) {
     buttons[1] = 0x80;
-    Mouse(3, x, y);
+    Mouse(4, x, y);
   }
   void RightRelease(int32_t x, int32_t y) {
     buttons[1] = 0;
-    Mouse(3, x, y);
+    Mouse(4, x, y);
   }
   void Gather() { hud->GetGatherers().GetCompanies().Gather(state); }
   void Select(std::vector<int32_t> ids) {
@@ -419,6 +419,7 @@ TEST_F(OrderTools, ARightPressOnAnOwnSelectedCompanyRotatesIt) {
   RightPress(200, 200);
   ASSERT_NE(panel->GetCurrentTool(), nullptr);
   EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kRotateTool);
+  root->Run();
   // A drag towards +x turns the company to heading 0.
   MoveMouse(300, 200);
   root->Run();
