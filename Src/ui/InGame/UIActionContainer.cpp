@@ -53,8 +53,9 @@ int32_t UnitFlags(const gatherer::CompanyInfo& record) {
 
 bool HasWeapon(const gatherer::CompanyInfo& record) {
   if (record.unitPrototype == nullptr) return false;
+  // The store's dummy weapon (index 0) and the shared weapon of a state without mounts are empty.
   const logic::UnitWeaponInfo* weapon = record.unitPrototype->getDefaultWeaponPrototype();
-  return weapon != nullptr && weapon->direct_damage[0] != 0;
+  return weapon != nullptr && weapon->prototypeID > 0;
 }
 
 gatherer::CompaniesBase& ProviderBase::Companies() const { return m_owner->GetGatherers().GetCompanies(); }

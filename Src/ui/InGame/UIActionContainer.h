@@ -84,7 +84,8 @@ inline constexpr int32_t kFixedB = 0x400000;
 inline constexpr int32_t kGroundCountdown = 0x1000000;
 // The record's unit prototype flags (0 without one).
 int32_t UnitFlags(const gatherer::CompanyInfo& record);
-// The default weapon of the record's unit prototype is not empty.
+// The default weapon of the record's unit prototype is a real one (not the store's dummy, index 0,
+// nor the shared weapon of a state without mounts).
 bool HasWeapon(const gatherer::CompanyInfo& record);
 
 class ProviderBase {

@@ -22,6 +22,7 @@
 #include "logic/Orders/OrderBase.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "tests/Support/TempHome.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -95,8 +96,18 @@ class OrderTools : public test::GuiFixture {
     graphics.SetInstance(&graphics);
     // Open ground inside a 1024 x 1024 battlefield.
     action::SetGridCellLookup([](float x, float y) { return (x < 0 || y < 0 || x >= 1024 || y >= 1024) ? -1 : 0; });
-    player = state.AddCombatant(std::make_unique<logic::Combatant>(0));
-    enemy = state.AddCombatant(std::make_unique<logic::Combatant>(1));
+    rifle.prototypeID = 5;
+    rifle.max_range = 80.0f;
+    unitPrototype.m_states.emplace_back();
+    unitPrototype.m_states.back().m_weapons.emplace_back();
+    unitPrototype.m_states.back().m_weapons.back().m_pWeapon = &rifle;
+    unitPrototype.m_primaryState = 0;
+    auto own = std::make_unique<logic::Combatant>(0);
+    auto other = std::make_unique<logic::Combatant>(1);
+    own->AddEnemy(1);
+    other->AddEnemy(0);
+    player = state.AddCombatant(std::move(own));
+    enemy = state.AddCombatant(std::move(other));
     hud = new OrderHud();
     root->InsertChild(hud, true);
     root->Run();
@@ -136,7 +147,18 @@ class OrderTools : public test::GuiFixture {
     buttons[1] = 0;
     Mouse(4, x, y);
   }
-  void Gather() { hud->GetGatherers().GetCompanies().Gather(state); }
+  void Gather() {
+    hud->GetGatherers().GetCompanies().Gather(state);
+    hud->GetGatherers().GetCombatProperties().Gather(state);
+  }
+  // The cursor on the enemy company at the screen point.
+  void HoverCompany(int32_t company, int32_t combatant, int32_t x, int32_t y) {
+    Hover(x, y);
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    target.m_companyID = company;
+    target.m_combatantID = combatant;
+    target.m_entityID = target.m_foundEntityID = 7;
+  }
   void Select(std::vector<int32_t> ids) {
     hud->SelectCompanies(ids);
     panel->Refresh();
@@ -186,6 +208,7 @@ class OrderTools : public test::GuiFixture {
   test::ScriptedGuiServices scripts;
   dsp::GameTweakables m_tweakables;
   logic::CombatState state;
+  logic::UnitWeaponInfo rifle;
   logic::UnitPrototype unitPrototype;
   int32_t player = -1;
   int32_t enemy = -1;
@@ -429,6 +452,81 @@ TEST_F(OrderTools, ARightPressOnAnOwnSelectedCompanyRotatesIt) {
   ASSERT_NE(rotate, nullptr);
   EXPECT_NEAR(rotate->m_fDirection, 0.0f, 1e-4f);
   EXPECT_EQ(std::vector<int32_t>(rotate->m_companies.begin(), rotate->m_companies.end()), std::vector<int32_t>{a});
+}
+
+TEST_F(OrderTools, ARightPressOnAnEnemyAttacksIt) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), 0x5000000);
+  root->Run();
+  RightRelease(400, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* attack = dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(attack->m_companies.begin(), attack->m_companies.end()), std::vector<int32_t>{a});
+  EXPECT_EQ(std::vector<int32_t>(attack->m_enemies.begin(), attack->m_enemies.end()), std::vector<int32_t>{e});
+  EXPECT_FALSE(attack->m_bLeaveFortification);
+  EXPECT_EQ(OrderTypeAfterApply(a), 4);
+}
+
+TEST_F(OrderTools, ADragOf26PixelsFromAnEnemyMovesInstead) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  Hover(426, 300);
+  root->Run();
+  RightRelease(426, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  EXPECT_NE(dynamic_cast<const control::MoveCompaniesToPoint*>(hud->sent.front().get()), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+}
+
+TEST_F(OrderTools, ADragOf25PixelsStillAttacks) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  HoverCompany(e, enemy, 425, 300);
+  RightRelease(425, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  EXPECT_NE(dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get()), nullptr);
+}
+
+TEST_F(OrderTools, TheAttackTargetSurvivesAQuarterOfATenthOfASecondOffTheEnemy) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  action::Attack attack;
+  attack.SetOwner(hud);
+  HoverCompany(e, enemy, 400, 300);
+  ASSERT_TRUE(attack.IsDefaultAtCursor());
+  Hover(500, 300);
+  scripts.now += 0.02f;
+  EXPECT_TRUE(attack.IsDefaultAtCursor());
+  EXPECT_EQ(attack.target, e);
+  scripts.now += 0.01f;
+  EXPECT_FALSE(attack.IsDefaultAtCursor());
+  EXPECT_EQ(attack.target, -1);
+}
+
+TEST_F(OrderTools, AnOwnCompanyUnderTheCursorIsNoTarget) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 150, 100);
+  Select({a});
+  action::Attack attack;
+  attack.SetOwner(hud);
+  scripts.now += 1.0f;
+  HoverCompany(b, player, 400, 300);
+  EXPECT_FALSE(attack.IsDefaultAtCursor());
 }
 
 TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
