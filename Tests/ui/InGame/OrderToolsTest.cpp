@@ -25,6 +25,8 @@
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/Support/TempHome.h"
 #include "tests/dsp/Commands/NullGraphics.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
@@ -62,6 +64,25 @@ class PickGraphics : public test::NullGraphics {
     return out;
   }
   float GetHeight(float, float) override { return 0.0f; }
+  // The ground marker: its kind and size, where it was put, whether it lives.
+  struct Marker : dsp::BaseController {
+    explicit Marker(PickGraphics& owner) : owner(owner) { ++owner.markersAlive; }
+    ~Marker() override { --owner.markersAlive; }
+    void SetPosition(const crvVec3* position) override { owner.markerAt = *position; }
+    PickGraphics& owner;
+  };
+  dsp::BaseController* CreateCursorController(int32_t kind, float size, float depth) override {
+    if (kind == 2) return nullptr;  // the phantoms' symbols
+    markerKind = kind;
+    markerSize = size;
+    markerDepth = depth;
+    return new Marker(*this);
+  }
+  int32_t markersAlive = 0;
+  int32_t markerKind = -1;
+  float markerSize = 0.0f;
+  float markerDepth = 0.0f;
+  crvVec3 markerAt{0.0f, 0.0f, 0.0f};
 };
 
 // A HUD that keeps what it sends.
@@ -121,6 +142,9 @@ class OrderTools : public test::GuiFixture {
     dsp::GetGameTweakables() = m_tweakables;
     kv::SubsystemRegistry::ShutdownSubsystem(app::ShortcutManager::Instance());
     GuiFixture::TearDown();
+    // The HUD and its previews are gone with the root; the fades they queued go while the back
+    // end that made their items still lives.
+    dsp::CmdQueue::getInstance()->Clear();
     app::ResetLocalization();
     resources.SetInstance(nullptr);
     home.Leave();
@@ -527,6 +551,54 @@ TEST_F(OrderTools, AnOwnCompanyUnderTheCursorIsNoTarget) {
   scripts.now += 1.0f;
   HoverCompany(b, player, 400, 300);
   EXPECT_FALSE(attack.IsDefaultAtCursor());
+}
+
+TEST_F(OrderTools, TheGroundMarkerComesOnTheFirstValidFrameAndGoesOverAnInvalidPoint) {
+  unitPrototype.unit_class = 3 | action::kAttacksGround;
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  ASSERT_TRUE(Shown(u"actionAttackGround"));
+  Hover(400, 300);
+  ClickButton(u"actionAttackGround");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(graphics.markersAlive, 0);
+  Hover(400, 300);
+  EXPECT_EQ(graphics.markersAlive, 1);
+  EXPECT_EQ(graphics.markerKind, 0);
+  EXPECT_FLOAT_EQ(graphics.markerSize, 35.0f);
+  EXPECT_FLOAT_EQ(graphics.markerAt.x, 200.0f);
+  EXPECT_FLOAT_EQ(graphics.markerAt.z, 150.0f);
+  EXPECT_EQ(hud->GetCursorId(), 18);
+  hud->GetCursorTarget().m_gridCell = -1;
+  root->Run();
+  EXPECT_EQ(graphics.markersAlive, 0);
+  EXPECT_EQ(hud->GetCursorId(), 5);
+  Hover(420, 300);
+  EXPECT_EQ(graphics.markersAlive, 1);
+  Press(420, 300);
+  Release(420, 300);
+  EXPECT_EQ(graphics.markersAlive, 0);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* ground = dynamic_cast<const control::AttackGround*>(hud->sent.front().get());
+  ASSERT_NE(ground, nullptr);
+  EXPECT_FLOAT_EQ(ground->m_point.x, 210.0f);
+  EXPECT_FLOAT_EQ(ground->m_point.y, 150.0f);
+}
+
+TEST_F(OrderTools, TheMoveCursorFollowsControl) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  EXPECT_EQ(hud->GetCursorId(), 6);
+  Key(0x1D, true);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 7);
+  Key(0x1D, false);
+  hud->GetCursorTarget().m_gridCell = -1;
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 5);
 }
 
 TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
