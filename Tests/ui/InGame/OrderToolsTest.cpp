@@ -388,6 +388,34 @@ TEST_F(OrderTools, OfTwoCompaniesOnlyTheOneThatCanMoveIsOrdered) {
   EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{a});
 }
 
+TEST_F(OrderTools, PassengersOfOneTransportOrderTheTransport) {
+  const int32_t truck = AddCompany(player, 100, 100);
+  const int32_t p1 = AddCompany(player, 100, 100);
+  const int32_t p2 = AddCompany(player, 100, 100);
+  for (const int32_t p : {p1, p2}) {
+    state.GetCompany(p)->m_companyState = action::kPassenger;
+    state.GetCompany(p)->m_transportCompany = truck;
+  }
+  Gather();
+  Select({p1, p2});
+  auto* move = dynamic_cast<action::Move*>(panel->FindTool(kMoveTool));
+  ASSERT_NE(move, nullptr);
+  std::vector<int32_t> ordered;
+  move->GetOrderedCompanies(ordered, 1);
+  EXPECT_EQ(ordered, (std::vector<int32_t>{truck, truck}));
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(move->preview(), nullptr);
+  EXPECT_EQ(move->preview()->GetLayout().getCompanyIds(), std::vector<int32_t>{truck});
+  Hover(400, 300);
+  Press(400, 300);
+  Release(400, 300);
+  const control::MoveCompaniesToPoint* order = OnlyMove();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(order->m_companies.begin(), order->m_companies.end()), (std::vector<int32_t>{p1, p2}));
+  EXPECT_NE(order->m_layout.getShape(truck), nullptr);
+}
+
 TEST_F(OrderTools, ControlShowsTheAbsoluteMoveAndItsFlag) {
   const int32_t a = AddCompany(player, 100, 100);
   Select({a});
