@@ -11,6 +11,7 @@
 #include "platform/D3D9/D3D9Resources.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
+#include "logic/Units/WeaponRules.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIActionsMove.h"
@@ -56,6 +57,12 @@ bool HasWeapon(const gatherer::CompanyInfo& record) {
   // The store's dummy weapon (index 0) and the shared weapon of a state without mounts are empty.
   const logic::UnitWeaponInfo* weapon = record.unitPrototype->getDefaultWeaponPrototype();
   return weapon != nullptr && weapon->prototypeID > 0;
+}
+
+bool CanAttackPrototype(const logic::UnitWeaponInfo& weapon, const logic::UnitPrototype& target) {
+  if (weapon.m_pCalculator != nullptr) return weapon.m_pCalculator->GetDirectDamage(target) > 0;
+  const int32_t armour = (target.unit_class >> 4) & 0xf;
+  return armour < static_cast<int32_t>(logic::UnitWeaponInfo::kArmourClasses) && weapon.direct_damage[armour] > 0;
 }
 
 gatherer::CompaniesBase& ProviderBase::Companies() const { return m_owner->GetGatherers().GetCompanies(); }

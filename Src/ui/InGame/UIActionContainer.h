@@ -22,6 +22,10 @@ namespace gatherer {
 struct CompanyInfo;
 class CompaniesBase;
 }  // namespace gatherer
+namespace logic {
+class UnitPrototype;
+class UnitWeaponInfo;
+}  // namespace logic
 namespace logic::cmd::control {
 class ControlBase;
 }
@@ -87,6 +91,9 @@ int32_t UnitFlags(const gatherer::CompanyInfo& record);
 // The default weapon of the record's unit prototype is a real one (not the store's dummy, index 0,
 // nor the shared weapon of a state without mounts).
 bool HasWeapon(const gatherer::CompanyInfo& record);
+
+// Whether the weapon does direct damage to units of the prototype.
+bool CanAttackPrototype(const logic::UnitWeaponInfo& weapon, const logic::UnitPrototype& target);
 
 class ProviderBase {
  public:

@@ -45,13 +45,6 @@ bool EntityPoint(const dsp::UnitEntity& entity, float& x, float& y) {
   return true;
 }
 
-// The weapon hurts units of the prototype.
-bool CanAttackPrototype(const logic::UnitWeaponInfo& weapon, const logic::UnitPrototype& target) {
-  if (weapon.m_pCalculator != nullptr) return weapon.m_pCalculator->GetDirectDamage(target) > 0;
-  const int32_t armour = (target.unit_class >> 4) & 0xf;
-  return armour < static_cast<int32_t>(logic::UnitWeaponInfo::kArmourClasses) && weapon.direct_damage[armour] > 0;
-}
-
 }  // namespace
 
 // ---- Attack ----

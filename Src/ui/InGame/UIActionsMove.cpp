@@ -1,5 +1,6 @@
 #include "ui/InGame/UIActionsMove.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include "app/Camera/ShortcutManager.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/InterfaceGraphic.h"
+#include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "logic/Lockstep/GameClient.h"
@@ -14,6 +16,7 @@
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
@@ -264,8 +267,42 @@ bool Move::IsDefaultAtCursor() {
 }
 
 int32_t Move::IsInEnemyReach() {
-  // The display's enemy units are not reachable from the panel yet: no reach cursor.
-  return 0;
+  dsp::CmdDispatcher* display = dsp::CmdDispatcher::Active();
+  if (display == nullptr) return 0;
+  const std::vector<int32_t>& selection = owner()->GetSelection();
+  // The selection's unit kinds: the prototypes of the selected companies' units.
+  std::vector<const logic::UnitPrototype*> kinds;
+  display->ForEachUnitEntity([&](const dsp::UnitEntity& entity) {
+    if (std::find(selection.begin(), selection.end(), entity.m_companyID) == selection.end()) return;
+    const logic::UnitPrototype* kind = logic::GetUnitPrototypeByID(static_cast<uint32_t>(entity.m_prototypeID));
+    if (kind != nullptr && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  });
+  if (kinds.empty()) return 0;
+  const CursorTargetInfo& cursor = owner()->GetCursorTarget();
+  gatherer::CompaniesBase& companies = Companies();
+  std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  bool reached = false;
+  display->ForEachUnitEntity([&](const dsp::UnitEntity& entity) {
+    if (reached || !owner()->IsCombatantMarked(entity.m_combatantID)) return;
+    const gatherer::CompanyInfo* record = companies.Find(entity.m_companyID, true);
+    if (record != nullptr && (HasAll(record->companyState, kPassenger) || (record->companyState & kCarrier) != 0)) return;
+    const logic::UnitPrototype* unit = logic::GetUnitPrototypeByID(static_cast<uint32_t>(entity.m_prototypeID));
+    if (unit == nullptr || (unit->unit_class & kCountdownWeapon) != 0) return;
+    dsp::BaseController* item = entity.GetItemController();
+    if (item == nullptr) return;
+    float x = 0.0f, y = 0.0f;
+    item->GetPosition2D(&x, &y);
+    const float dx = cursor.m_cursorX - x, dy = cursor.m_cursorY - y;
+    for (const logic::WeaponSetInfo& mount : unit->getDefaultStateInfo().m_weapons) {
+      if (mount.m_pWeapon == nullptr) continue;
+      const float reach = mount.m_pWeapon->max_range + 5.0f;
+      if (reach * reach <= dx * dx + dy * dy) continue;
+      for (const logic::UnitPrototype* kind : kinds) {
+        if (CanAttackPrototype(*mount.m_pWeapon, *kind)) reached = true;
+      }
+    }
+  });
+  return reached ? 1 : 0;
 }
 
 int32_t Move::doAction(int32_t event, int32_t argument1, int32_t argument2) {

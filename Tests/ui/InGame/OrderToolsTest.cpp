@@ -20,6 +20,7 @@
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
@@ -27,6 +28,8 @@
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
@@ -627,6 +630,68 @@ TEST_F(OrderTools, TheMoveCursorFollowsControl) {
   hud->GetCursorTarget().m_gridCell = -1;
   root->Run();
   EXPECT_EQ(hud->GetCursorId(), 5);
+}
+
+// A display item at a fixed map point.
+class PlacedItem : public dsp::BaseController {
+ public:
+  PlacedItem(float a, float b) : m_a(a), m_b(b) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_a;
+    *b = m_b;
+  }
+
+ private:
+  float m_a;
+  float m_b;
+};
+
+TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {
+  // Registered prototypes: the display names its units by prototype index.
+  auto gun = std::make_unique<logic::UnitWeaponInfo>();
+  gun->max_range = 80.0f;
+  gun->direct_damage[0] = 10;
+  const logic::UnitWeaponInfo* registeredGun = logic::RegisterWeaponPrototype(std::move(gun));
+  auto enemyKind = std::make_unique<logic::UnitPrototype>();
+  enemyKind->m_states.emplace_back();
+  enemyKind->m_states.back().m_weapons.emplace_back();
+  enemyKind->m_states.back().m_weapons.back().m_pWeapon = registeredGun;
+  enemyKind->m_primaryState = 0;
+  enemyKind->unit_class = 2;
+  const logic::UnitPrototype* enemyPrototype = logic::RegisterUnitPrototype(std::move(enemyKind));
+  auto ownKind = std::make_unique<logic::UnitPrototype>();
+  ownKind->unit_class = 2;
+  const logic::UnitPrototype* ownPrototype = logic::RegisterUnitPrototype(std::move(ownKind));
+  ASSERT_TRUE(enemyPrototype != nullptr && ownPrototype != nullptr);
+
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 300, 150);
+  dsp::CmdDispatcher display;
+  display.SetInstance(&display);
+  const auto place = [&](int32_t id, int32_t company, int32_t combatant, const logic::UnitPrototype* kind, float x, float y) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    entity->m_combatantID = combatant;
+    entity->m_prototypeID = kind->prototypeID;
+    delete entity->SetItemController(new PlacedItem(x, y));
+    ASSERT_NE(display.AddUnitEntity(std::move(entity), id), nullptr);
+  };
+  place(1, a, player, ownPrototype, 100.0f, 100.0f);
+  place(2, e, enemy, enemyPrototype, 300.0f, 150.0f);
+  Select({a});
+  Hover(400, 300);  // (200, 150): 100 from the enemy
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  EXPECT_EQ(hud->GetCursorId(), 6);
+  Hover(450, 300);  // (225, 150): 75 from the enemy, within its 80 and the 5 of margin
+  EXPECT_EQ(hud->GetCursorId(), 13);
+  Key(0x1D, true);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 14);
+  Key(0x1D, false);
+  panel->EndTool();
+  display.DestroyEntities();
+  display.SetInstance(nullptr);
 }
 
 TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
