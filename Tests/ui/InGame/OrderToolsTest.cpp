@@ -18,6 +18,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Combat/EvaluationQueue.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Units/Prototypes.h"
@@ -554,6 +555,54 @@ TEST_F(OrderTools, ADragOf25PixelsStillAttacks) {
   RightRelease(425, 300);
   ASSERT_EQ(hud->sent.size(), 1u);
   EXPECT_NE(dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get()), nullptr);
+}
+
+TEST_F(OrderTools, CompaniesWhoseCountdownRunsAreLeftOutOfTheAttack) {
+  logic::UnitWeaponInfo launcher;
+  launcher.prototypeID = 6;
+  launcher.reload_time = 30000;
+  logic::UnitPrototype rocket;
+  rocket.unit_class = 3 | action::kCountdownWeapon | action::kGroundCountdown;
+  rocket.m_states.emplace_back();
+  rocket.m_states.back().m_weapons.emplace_back();
+  rocket.m_states.back().m_weapons.back().m_pWeapon = &launcher;
+  rocket.m_primaryState = 0;
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  const int32_t r = state.AddCompany(std::make_unique<logic::Company>(), player, -1);
+  auto unit = std::make_unique<logic::Unit>();
+  unit->m_pPrototype = &rocket;
+  logic::WeaponData record;
+  record.pWeaponSet = &rocket.m_states.back().m_weapons.back();
+  record.startCountdownTime = 40000;
+  unit->m_WeaponsData.push_back(record);
+  state.AddUnit(std::move(unit), r);
+  state.m_evaluationQueue->RunUntil(50000);
+  Gather();
+  hud->GetGatherers().GetCountdowns().Gather(state);
+  float duration = 0.0f, remaining = 0.0f;
+  ASSERT_TRUE(hud->GetGatherers().GetCountdowns().GetCountdown(r, 1, duration, remaining));
+
+  Select({r, a});
+  EXPECT_TRUE(Shown(u"actionAttack"));  // the button asks kind 1, which the countdown does not stop
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  RightRelease(400, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* attack = dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(attack->m_companies.begin(), attack->m_companies.end()), std::vector<int32_t>{a});
+
+  // The rocket company alone: no company can attack, nothing is sent.
+  hud->sent.clear();
+  Select({r});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  RightRelease(400, 300);
+  EXPECT_TRUE(hud->sent.empty());
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
 }
 
 TEST_F(OrderTools, TheAttackTargetSurvivesAQuarterOfATenthOfASecondOffTheEnemy) {
