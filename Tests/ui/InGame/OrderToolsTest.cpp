@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <vector>
 
 #include "app/Camera/ShortcutManager.h"
@@ -418,6 +419,54 @@ TEST_F(OrderTools, PassengersOfOneTransportOrderTheTransport) {
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(std::vector<int32_t>(order->m_companies.begin(), order->m_companies.end()), (std::vector<int32_t>{p1, p2}));
   EXPECT_NE(order->m_layout.getShape(truck), nullptr);
+}
+
+// A tool whose entries say per company what it offers: the move button kept alone or not, the
+// rotate button with the company's countdown.
+class OfferingTool : public action::ProviderBase {
+ public:
+  int32_t GetTypeCode() const override { return 0x3000000; }
+  int32_t doAction(int32_t, int32_t, int32_t) override { return action::kNotHandled; }
+  void CollectButtons(const gatherer::CompanyInfo* record, ActionButtonList& entries, int32_t level) override {
+    if (record == nullptr || level != 0) return;
+    if (offersMove.count(record->companyID) != 0) {
+      ActionButtonEntry entry;
+      entry.key = 0x40001;
+      entry.keepAlone = false;
+      entry.name = kvString(u"actionMove");
+      entries.push_back(entry);
+    }
+    ActionButtonEntry rotate;
+    rotate.key = 0x40002;
+    rotate.name = kvString(u"actionRotate");
+    rotate.remaining = float(record->companyID);
+    rotate.total = 10.0f * float(record->companyID);
+    rotate.hotKey = 0x14;
+    entries.push_back(rotate);
+  }
+  std::set<int32_t> offersMove;
+};
+
+TEST_F(OrderTools, AnEntryNotKeptAloneNeedsEverySelectedCompany) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 120, 100);
+  hud->SelectCompanies({a, b});
+  OfferingTool tool;
+  tool.SetOwner(hud);
+  tool.offersMove = {a};
+  panel->ResetButtons();
+  panel->BindActionButtons(tool);
+  EXPECT_FALSE(Shown(u"actionMove"));
+  EXPECT_TRUE(Shown(u"actionRotate"));
+  EXPECT_EQ(tool.available, 1);
+  // The merged countdown of a key: the greatest values.
+  ASSERT_EQ(panel->GetHotKeys().count(0x14), 1u);
+  EXPECT_FLOAT_EQ(panel->GetHotKeys().at(0x14).remaining, float(std::max(a, b)));
+  tool.offersMove = {a, b};
+  panel->ResetButtons();
+  panel->BindActionButtons(tool);
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_EQ(Button(u"actionMove")->GetTag(), 0x3040001);
 }
 
 TEST_F(OrderTools, ControlShowsTheAbsoluteMoveAndItsFlag) {
