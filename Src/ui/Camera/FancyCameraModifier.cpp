@@ -143,8 +143,10 @@ bool FancyCameraModifier::Update() {
 void FancyCameraModifier::NextManeuver() {
   FancyManeuver maneuver;
   FancyEventOccurrence target;
-  const kv::kvString follower = GetManeuver(m_currentManeuver).nextManeuver;
-  if (!m_currentManeuver.empty() && !follower.empty()) {
+  // The first maneuver of a flight has no current one to follow: looking the empty name up would
+  // log it as a missing maneuver and keep an empty record under it.
+  const kv::kvString follower = m_currentManeuver.empty() ? kv::kvString() : GetManeuver(m_currentManeuver).nextManeuver;
+  if (!follower.empty()) {
     maneuver = GetManeuver(follower);
     target = static_cast<const FancyBuzzingCommon&>(*m_pAlgorithm).GetTarget();
     m_currentManeuver = follower;

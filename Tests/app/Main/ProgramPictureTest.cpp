@@ -94,7 +94,9 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
 // panel and the order panel, and the field itself above it.
 TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   LinkTheBuiltSample();
-  Write("autoexec.cfg", "game start sample_field mode0=human mode1=ai\nquit 300\n");
+  // Without input the cinematic camera takes over after FANCY_MODE_TIME seconds and its bands
+  // cover the bar; 300 frames on a loaded machine may last longer than the default 20 s.
+  Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame start sample_field mode0=human mode1=ai\nquit 300\n");
   test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=hud.dds"}, Redirects{});
   ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
@@ -115,7 +117,11 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
     EXPECT_NEAR(bar[1], 0x38, 24) << "green of the bar at " << x << "," << y;
     EXPECT_NEAR(bar[0], 0x28, 24) << "blue of the bar at " << x << "," << y;
   }
-  EXPECT_GT(pixel(512, 200)[1], 100) << "the field's grass above the bar";
+  // The field's grass above the bar: most of a row across the screen (a unit, a parachute or a
+  // plume of smoke may stand on any one pixel, wherever the battle has got to by the last frame).
+  int grass = 0;
+  for (uint32_t x = 64; x < 960; x += 8) grass += pixel(x, 200)[1] > 100 ? 1 : 0;
+  EXPECT_GT(grass, 112 * 3 / 4) << "of 112 pixels";
 }
 
 }  // namespace

@@ -160,10 +160,14 @@ TEST_F(FancyCamera, WithoutEventDataTheCameraAlwaysPlaysNothingToDo) {
   camera.GetGatherer().SetOccurrencesForTests({o, o});
   FancyEventOccurrence chosen;
   EXPECT_FALSE(camera.SelectEvent(chosen));
+  test::LogCapture log;
   for (int i = 0; i < 3; ++i) {
     camera.Update();
     EXPECT_EQ(camera.GetCurrentManeuverName(), kv::kvString(u"NOTHING_TO_DO"));
   }
+  // The first maneuver follows none: no maneuver of an empty name is looked for or kept.
+  EXPECT_EQ(log.Text().find(u"does not exist"), std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(camera.GetManeuvers().count(kv::kvString()), 0u);
   camera.SetActive(false);
   EXPECT_FALSE(camera.GetGatherer().IsPassCompleted()) << "switched off, the camera waits for a new pass";
 }
