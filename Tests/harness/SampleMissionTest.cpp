@@ -247,13 +247,15 @@ TEST_F(SampleMission, TwoRunsAndARunSavedHalfwayAndLoadedGiveTheSameCommandsAndS
   logic::HeadlessBattleOptions loading = Options(kEndMs);
   loading.load = u"save/mission.simple";
   MissionRun after = Run(loading);
-  // A loaded mission helper sends its objective markers again for the display: one command the
-  // battle never saved does not send.
-  const auto restored = std::find_if(after.commands.begin(), after.commands.end(), [](const std::u16string& line) {
-    return line.find(u"control::ObjectiveAttachControlPoint") != std::u16string::npos;
-  });
-  ASSERT_NE(restored, after.commands.end());
-  after.commands.erase(restored);
+  // A loaded mission helper sends its objective markers again for the display: the crossroads'
+  // control point and the opening scene's map point, commands the battle never saved does not send.
+  for (const char16_t* resent : {u"control::ObjectiveAttachControlPoint", u"control::ObjectiveAttachMapPoint"}) {
+    const auto restored = std::find_if(after.commands.begin(), after.commands.end(), [resent](const std::u16string& line) {
+      return line.find(resent) != std::u16string::npos;
+    });
+    ASSERT_NE(restored, after.commands.end()) << std::string(resent, resent + std::char_traits<char16_t>::length(resent));
+    after.commands.erase(restored);
+  }
   std::vector<std::u16string> joined = before.commands;
   joined.insert(joined.end(), after.commands.begin(), after.commands.end());
   EXPECT_EQ(joined, first.commands);

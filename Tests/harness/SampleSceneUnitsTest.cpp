@@ -1,7 +1,8 @@
 // Scene units in the sample battle with its display: a script's company of the sample's tanks on
 // the sample's opening path appears under the scene ids, each tank standing at its formation slot
 // of the path's start, and drives along the path at its slot, turn by turn as its move's tracker
-// says.
+// says. The mission's opening scene made the first scene company (0, units -10 to -12); the
+// test's company is the second (1, units -13 to -15).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,7 +28,9 @@ namespace {
 
 constexpr const char16_t* kPath = u"data/scenes/sample_opening.trj";
 constexpr const char* kScript =
-    "assert(getScriptHelper().MOB:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 0)";
+    "assert(getScriptHelper().MOB:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 1)";
+// The first scene unit of the test's company.
+constexpr int32_t kFirstUnit = -13;
 
 struct Shown {
   bool found = false;
@@ -59,7 +62,7 @@ TEST_F(SampleSceneUnits, AScriptsTankCompanyOnTheOpeningPathStandsAtItsSlots) {
     const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
     if (!asked || dispatcher == nullptr) return;
     for (int32_t slot = 0; slot < 3; ++slot) {
-      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10 - slot);
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(kFirstUnit - slot);
       dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
       const crvMat34* transform = item != nullptr ? item->GetTransform() : nullptr;
       if (transform == nullptr) continue;
@@ -76,7 +79,7 @@ TEST_F(SampleSceneUnits, AScriptsTankCompanyOnTheOpeningPathStandsAtItsSlots) {
   for (int32_t slot = 0; slot < 3; ++slot) {
     SCOPED_TRACE(slot);
     const Shown& s = shown[static_cast<size_t>(slot)];
-    ASSERT_TRUE(s.found) << "no scene unit " << -10 - slot;
+    ASSERT_TRUE(s.found) << "no scene unit " << kFirstUnit - slot;
     EXPECT_EQ(s.company, -2);
     crvMat34 want;
     ASSERT_TRUE(reference.GetMemberTransform(slot, want));
@@ -89,8 +92,8 @@ TEST_F(SampleSceneUnits, AScriptsTankCompanyOnTheOpeningPathStandsAtItsSlots) {
 
 constexpr const char* kDriveScript =
     "local mob = getScriptHelper().MOB\n"
-    "assert(mob:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 0)\n"
-    "mob:FLMoveCompany(0, 'data/scenes/sample_opening.trj', 0.5)";
+    "assert(mob:FLCreateCompany('Tanks', 3, 'data/scenes/sample_opening.trj', 0) == 1)\n"
+    "mob:FLMoveCompany(1, 'data/scenes/sample_opening.trj', 0.5)";
 
 TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrackersSay) {
   test::WorkingFolder inHome(Home());
@@ -116,6 +119,7 @@ TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrac
     for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) {
       if (typeid(*c) != typeid(dsp::cmd::FLMoveBase)) continue;
       const auto& move = static_cast<const dsp::cmd::FLMoveBase&>(*c);
+      if (move.m_FLID > kFirstUnit || move.m_FLID <= kFirstUnit - 3) continue;  // the mission's own scene
       const dsp::TrajectoryTrackerBase* tracker = move.m_pTrajectoryTracker.get();
       const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(move.m_FLID);
       dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
@@ -135,7 +139,7 @@ TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrac
       ++compared;
     }
     for (int32_t slot = 0; slot < 3; ++slot) {
-      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10 - slot);
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(kFirstUnit - slot);
       dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
       if (item != nullptr && item->GetTransform() != nullptr) {
         shown[static_cast<size_t>(slot)].found = true;

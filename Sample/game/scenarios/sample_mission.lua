@@ -20,6 +20,12 @@
 -- The mission is won when the allies hold the crossroads at objective 2's timer; it is lost when
 -- they do not, or when the allies have no company left.
 --
+-- The allies' first run also plays the opening scene on game time (the battle runs on beneath it):
+-- the screen comes out of black, the camera flies the opening path while a company of scene tanks
+-- drives it, a red arrow shows the riflemen's way to the crossroads, the crossroads get their
+-- objective marker and the field its playable zone. At 9 s the scene stops, its tanks are removed,
+-- and the camera glides to the battle view.
+--
 -- The mission's progress lives in the global table `mission`, so that a saved game resumes it.
 
 local kAllies = 0
@@ -35,6 +41,9 @@ local kUnloadX, kUnloadY = 38, 52          -- where they let it off, west of the
 local kHouseX, kHouseY = 48, 54            -- the fortified house north of the axis point
 local kGunStartX, kGunStartY = 8, 26       -- where a truck with the anti-tank gun in tow starts
 local kGunX, kGunY = 20, 26                -- where it unhooks the gun, facing east
+local kOpeningPath = "data/scenes/sample_opening.trj"  -- the scene's camera and tank path
+local kBattleView = "data/scenes/sample_battle_view.cam"  -- where the camera glides after the scene
+local kSceneSeconds = 9        -- the scene's stop
 
 -- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
 local kDefenders = {
@@ -55,8 +64,35 @@ end
 
 local steps = {}
 
+-- The opening scene's commands, all queued at once on game time; each runs at its delay.
+local function PlayOpeningScene(helper)
+  local mob = helper.MOB
+  mob:BeginMovie(0)
+  mob:ShowMovieBorder(0)
+  mob:FadeIn(0, 0)
+  mob:FadeOut(0.5, 1.5)
+  local camera = mob:CreateTrajectoryCamera()
+  InitObject(camera, { dataFileName = kOpeningPath })
+  mob:AddTimeCamera(0, camera, kSceneSeconds)
+  mob:ShowText(2, "SAMPLE_MISSION_OPENING")
+  local tanks = mob:FLCreateCompany("Tanks", 3, kOpeningPath, 0)
+  mob:FLMoveCompany(tanks, kOpeningPath, 0)
+  local arrow = mob:AddMapArrow(1, {
+    positions = { { 17, 32 }, { 24, 32 }, { 29, 32 } },
+    tipWidth = 3, tipDepth = 2, tailStartWidth = 1, tailEndWidth = 1.5, time = 1, color = "0xFFE02020",
+  })
+  mob:RemoveMapArrow(7, arrow)
+  mob:ObjectiveAttachMapPoint(1, 2.0, kCrossroadsX, kCrossroadsY, 1)
+  mob:setPlayableZone(helper.DATA:CreateZone("sample_playable"), "")
+  mob:Stop(kSceneSeconds)
+  mob:HideMovieBorder(kSceneSeconds)
+  mob:FLDeleteCompany(tanks, kSceneSeconds)
+  mob:CameraMoveTime(2, kBattleView)
+end
+
 function steps.start(helper)
   local mob, ai = helper.MOB, helper.AI
+  PlayOpeningScene(helper)
   mob:ChangeObjectiveState(1, MOB_STATE_OPENED)
   mob:ChangeObjectiveState(2, MOB_STATE_OPENED)
   mob:ObjectiveAttachControlPoint(1, kCrossroads)

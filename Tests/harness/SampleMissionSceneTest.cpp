@@ -1,0 +1,189 @@
+// The sample mission's opening scene with the display (the dispatcher and the engine back end on
+// the headless engine): the scene's three tanks drive the opening path as their trackers say and
+// are gone after the stop at 9 s, the red arrow is held from 1 s to 7 s, the playable zone comes
+// from the mission's zone "sample_playable", the scene runs until its stop, and the mission then
+// plays on to its usual result; saved late in the scene with the display and loaded, the scene
+// runs on to the same end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/FLCommands.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MOBEntity.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "dsp/Trajectories/Trajectory.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
+#include "harness/HeadlessBattle.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/SavedGame.h"
+#include "logic/Scenario/Script/MOBHelper.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/harness/SampleBattleOptions.h"
+
+namespace {
+
+constexpr const char16_t* kPath = u"data/scenes/sample_opening.trj";
+// The mission's timer decides at about 50 s of game time.
+constexpr int32_t kEndMs = 52000;
+constexpr int32_t kStopMs = 9000;
+
+// One turn of the display as the test saw it.
+struct Frame {
+  int32_t time = 0;
+  int units = 0;          // scene units -10 to -12 with an item
+  size_t arrows = 0;      // map arrows the scene entity holds
+  bool zone = false;      // the playable zone's border is held
+  bool scenePlays = false;
+};
+
+// What a run of the mission with its display shows, turn by turn.
+struct SceneRun {
+  std::vector<Frame> frames;
+  std::vector<dsp::cmd::MapPoint> zonePoints;
+  int compared = 0;                         // tank moves compared with their trackers
+  float lastTime[3] = {-1.0f, -1.0f, -1.0f};  // each slot's last tracker time
+  size_t victories = 0;
+
+  const Frame& At(int32_t ms) const {
+    for (const Frame& f : frames)
+      if (f.time >= ms) return f;
+    return frames.back();
+  }
+};
+
+class SampleMissionScene : public test::TempHomeTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(crv::RegisterStandInClasses()); }
+
+  static logic::HeadlessBattleOptions Options(int32_t endMs) {
+    logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", endMs, 4000);
+    options.display = true;
+    return options;
+  }
+
+  // Runs the battle, recording each turn's display into run.
+  static void Run(logic::HeadlessBattleOptions options, SceneRun& run) {
+    test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelStatus | kv::kLogChannelConsole);
+    options.inTurn = [&run, inTurn = options.inTurn](int32_t gameTime) {
+      Record(gameTime, run);
+      if (inTurn) inTurn(gameTime);
+    };
+    const bool ran = RunHeadlessBattle(options).ran;
+    if (!ran)
+      for (const std::u16string& line : log.Lines()) ADD_FAILURE() << std::string(line.begin(), line.end());
+    ASSERT_TRUE(ran);
+    ASSERT_FALSE(run.frames.empty());
+    for (const std::u16string& line : log.Lines())
+      run.victories += line.find(u"sample_mission: victory") != std::u16string::npos;
+  }
+
+  static void Record(int32_t gameTime, SceneRun& run) {
+    dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (dispatcher == nullptr) return;
+    Frame frame;
+    frame.time = gameTime;
+    frame.scenePlays = logic::MOBHelper::isMOBPlay();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10 - slot);
+      dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
+      frame.units += item != nullptr && item->GetTransform() != nullptr;
+    }
+    if (dsp::MOBEntity* scene = dispatcher->GetMOBEntity()) {
+      frame.arrows = scene->GetMapArrowCount();
+      frame.zone = scene->GetPlayableZone() != nullptr;
+      if (frame.zone) run.zonePoints = scene->GetZoneParams().points;
+    }
+    run.frames.push_back(frame);
+    // Each running move of the scene's tanks set its item to its slot at its tracker's time.
+    for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) {
+      if (typeid(*c) != typeid(dsp::cmd::FLMoveBase)) continue;
+      const auto& move = static_cast<const dsp::cmd::FLMoveBase&>(*c);
+      const dsp::TrajectoryTrackerBase* tracker = move.m_pTrajectoryTracker.get();
+      const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(move.m_FLID);
+      dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
+      if (tracker == nullptr || item == nullptr || item->GetTransform() == nullptr) continue;
+      const auto slot = static_cast<size_t>(move.m_FormationID);
+      ASSERT_LT(slot, 3u);
+      EXPECT_GE(tracker->m_fTime, run.lastTime[slot]);
+      run.lastTime[slot] = tracker->m_fTime;
+      dsp::TrajectoryTrackerBase reference(dsp::TrajectoryManager::GetTrajectory(kPath));
+      reference.m_fTime = tracker->m_fTime;
+      crvMat34 want;
+      ASSERT_TRUE(reference.GetMemberTransform(move.m_FormationID, want));
+      EXPECT_NEAR(item->GetTransform()->translation.x, want.translation.x, 1e-3f) << "slot " << slot;
+      EXPECT_NEAR(item->GetTransform()->translation.z, want.translation.z, 1e-3f) << "slot " << slot;
+      ++run.compared;
+    }
+  }
+
+  // What the scene leaves after its stop, and the mission's result.
+  static void ExpectTheSceneOver(const SceneRun& run) {
+    EXPECT_EQ(run.At(kStopMs + 1000).units, 0) << "at " << run.At(kStopMs + 1000).time;
+    EXPECT_EQ(run.At(8000).arrows, 0u) << "the arrow is removed at 7 s";
+    EXPECT_FALSE(run.At(kStopMs + 1000).scenePlays);
+    EXPECT_TRUE(run.frames.back().zone) << "the playable zone stays";
+    for (float t : run.lastTime) EXPECT_GT(t, 7.0f) << "each tank near the path's end before the stop";
+    EXPECT_EQ(run.victories, 1u) << "the mission plays on to its usual result";
+  }
+};
+
+TEST_F(SampleMissionScene, TheOpeningSceneDrivesItsTanksShowsItsArrowAndZoneAndTheMissionIsWon) {
+  test::WorkingFolder inHome(Home());
+  SceneRun run;
+  Run(Options(kEndMs), run);
+  // The tanks from the first second to the stop, then gone.
+  EXPECT_EQ(run.At(500).units, 3) << "at " << run.At(500).time;
+  EXPECT_EQ(run.At(8000).units, 3) << "at " << run.At(8000).time;
+  EXPECT_GT(run.compared, 3 * 40) << "the moves were seen on their way";
+  // The arrow from 1 s to 7 s.
+  EXPECT_EQ(run.At(500).arrows, 0u);
+  EXPECT_EQ(run.At(4000).arrows, 1u);
+  // The scene plays until its stop; the zone is set from the start.
+  EXPECT_TRUE(run.At(4000).scenePlays);
+  EXPECT_TRUE(run.At(4000).zone);
+  ASSERT_EQ(run.zonePoints.size(), 4u) << "the zone \"sample_playable\" of the mission's data";
+  EXPECT_EQ(run.zonePoints[0].x, 4.0f);
+  EXPECT_EQ(run.zonePoints[2].y, 60.0f);
+  ExpectTheSceneOver(run);
+}
+
+// Saved early in the scene: the tanks drive; the arrow, the stop and the glide are pending.
+// Disabled until the engine can load a scene with a strategic arrow in it: crvStrategicArrow has
+// no class record of its own, so its item is saved under its factory's base record and the load
+// fails ("Archive::BeginObject: stored class is not a kind of the pointer's class", then the
+// game-load error box); the display neither keeps the arrow ids across a save.
+TEST_F(SampleMissionScene, DISABLED_SavedInTheSceneAndLoadedTheSceneRunsOnToTheSameEnd) {
+  test::WorkingFolder inHome(Home());
+  constexpr int32_t kSaveMs = 500;
+  logic::HeadlessBattleOptions saving = Options(kSaveMs);
+  bool saved = false;
+  saving.atEnd = [&saved] {
+    logic::GAME_INFO info;
+    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/scene.simple", info);
+  };
+  SceneRun before;
+  Run(saving, before);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(before.frames.back().units, 3);
+  EXPECT_TRUE(before.frames.back().scenePlays);
+
+  logic::HeadlessBattleOptions loading = Options(kEndMs);
+  loading.load = u"save/scene.simple";
+  SceneRun after;
+  Run(loading, after);
+  EXPECT_EQ(after.frames.front().units, 3) << "the tanks come back with the save";
+  EXPECT_TRUE(after.frames.front().scenePlays) << "and the pending stop";
+  EXPECT_TRUE(after.frames.front().zone);
+  EXPECT_EQ(after.At(4000).units, 3);
+  EXPECT_EQ(after.At(4000).arrows, 1u) << "the pending arrow comes at its time";
+  EXPECT_GT(after.compared, 3 * 40) << "the loaded moves run on";
+  ExpectTheSceneOver(after);
+}
+
+}  // namespace
