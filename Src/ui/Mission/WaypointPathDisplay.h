@@ -53,8 +53,10 @@ class PathLine {
  public:
   static constexpr float kLift = 2.0f;
   static constexpr float kWidth = 0.5f;
-  static constexpr uint32_t kRouteColour = 0x0025A2B6u;
-  static constexpr uint32_t kAttackColour = 0x00CB270Cu;
+  // Red, green and blue 0x25A2B6 and 0xCB270C; opaque, since the wireframe drawing blends by the
+  // colour's alpha and a zero alpha would leave the lines unseen.
+  static constexpr uint32_t kRouteColour = 0xFF25A2B6u;
+  static constexpr uint32_t kAttackColour = 0xFFCB270Cu;
   static constexpr const char16_t* kMarkerModel = u"Data\\Models\\Models_Rus\\W_Experiment\\pointer3\\pointer3Entity.lua";
 
   explicit PathLine(PathDrawing& drawing);
