@@ -52,6 +52,7 @@
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
