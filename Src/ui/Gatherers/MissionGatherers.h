@@ -34,6 +34,10 @@ class WaypointGatherer : public GathererBase {
   // Under the lock.
   const waypoints::CompanyPathContainer& GetContainer() const { return m_container; }
 
+ protected:
+  // Test support: the container as a run leaves it.
+  waypoints::CompanyPathContainer& ContainerForTests() { return m_container; }
+
  private:
   int32_t m_combatantID;
   waypoints::CompanyPathContainer m_container;

@@ -175,7 +175,10 @@ int32_t Attack::doAction(int32_t event, int32_t argument1, int32_t /*argument2*/
       command->m_bIgnoreEnemies = ControlHeld();
       command->m_bIgnoreCommonSpeed = (Modifiers() & kAltBits) != 0;
       command->m_bLeaveFortification = false;
-      if (!command->m_companies.empty()) SendOrder(std::move(command), 1);
+      if (command->m_companies.empty()) return kDone;
+      if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector())
+        collector->AddAttack({command->m_companies.begin(), command->m_companies.end()}, target);
+      SendOrder(std::move(command), 1);
       return kDone;
     }
     case kCancel:

@@ -322,6 +322,8 @@ int32_t Move::doAction(int32_t event, int32_t argument1, int32_t argument2) {
           command->m_layout = m_preview->GetLayout();
           command->m_bIgnoreEnemies = ControlHeld();
           command->m_bIgnoreCommonSpeed = (Modifiers() & kAltBits) != 0;
+          if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector())
+            collector->AddMovement(companies, command->m_layout);
           SendOrder(std::move(command), 0);
         }
         DeletePreview();
@@ -422,6 +424,7 @@ int32_t Rotate::doAction(int32_t event, int32_t argument1, int32_t argument2) {
         command->m_fDirection = m_preview != nullptr ? m_preview->GetLayout().getAngle() : 0.0f;
         const std::vector<int32_t> companies = SelectedPassing(1);
         command->m_companies.assign(companies.begin(), companies.end());
+        if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector()) collector->NoteOrder(companies);
         SendOrder(std::move(command), 2);
         DeletePreview();
       }

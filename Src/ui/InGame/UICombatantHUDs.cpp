@@ -315,7 +315,7 @@ void UICombatantHuman::onGUICreate() {
   SetVisible(ranges, false);
   m_fireRanges = ranges->GetId();
   m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
-  m_waypoints = (new UIWaypointCollector(this, kv::kvString(u"waypointCollector")))->GetId();
+  m_waypoints = (new waypoints::UIWaypointCollector(this, *this))->GetId();
   new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
 
   BindButtons();
@@ -397,6 +397,12 @@ uint32_t UICombatantHuman::LabelColour(int32_t combatantIndex) {
 }
 
 kv::XWin* UICombatantHuman::GetSelectionBox() const { return kv::XWin::FindById(m_selectionBox); }
+
+waypoints::UIWaypointCollector* UICombatantHuman::GetWaypointCollector() const {
+  return dynamic_cast<waypoints::UIWaypointCollector*>(kv::XWin::FindById(m_waypoints));
+}
+
+const dsp::CmdDispatcher* UICombatantHuman::GetDisplayEntities() const { return dsp::CmdDispatcher::Instance(); }
 
 bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();
@@ -762,7 +768,7 @@ int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
   NoteInput();
   if (HandleShortcutKeys(key, modifiers) == 0) return 0;
   if (key == kKeyLeftShift || key == kKeyRightShift) {
-    if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(true);
+    if (waypoints::UIWaypointCollector* collector = GetWaypointCollector()) collector->SetShown(true);
   }
   if (modifiers == 0) {
     if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FANCYCAMERA)) {
@@ -794,7 +800,7 @@ int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
 
 int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t modifiers) {
   if (key == kKeyLeftShift || key == kKeyRightShift) {
-    if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(false);
+    if (waypoints::UIWaypointCollector* collector = GetWaypointCollector()) collector->SetShown(false);
   }
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
   return actions != nullptr ? actions->OnHotKey(key, modifiers, false) : 1;

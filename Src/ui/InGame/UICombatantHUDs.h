@@ -26,6 +26,7 @@
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "ui/Mission/UILayoutProcessor.h"
+#include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -110,7 +111,8 @@ class UICombatantHuman : public UICommon,
                          public kv::UIProvider,
                          public virtual app::HumanHud,
                          public dsp::ZoneHud,
-                         public mission::PreviewHud {
+                         public mission::PreviewHud,
+                         public waypoints::WaypointHost {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
   static constexpr const char16_t* kSection = u"UICombatantHuman";
@@ -307,6 +309,14 @@ class UICombatantHuman : public UICommon,
   void UpdateHoveredControlPoint();
 
   BaseGatherers_t& GetGatherers() { return *m_gatherers; }
+  // The waypoint collector the order tools tell of their orders; null before the screen's creation.
+  waypoints::UIWaypointCollector* GetWaypointCollector() const;
+  // waypoints::WaypointHost.
+  std::vector<int32_t> GetWaypointSelection() const override { return m_selection; }
+  gatherer::CompaniesBase* GetCompaniesGatherer() override { return &m_gatherers->GetCompanies(); }
+  gatherer::WaypointGatherer* GetWaypointGatherer() override { return &m_gatherers->GetWaypoints(); }
+  gatherer::PathGatherer* GetPathGatherer() override { return &m_gatherers->GetPaths(); }
+  const dsp::CmdDispatcher* GetDisplayEntities() const override;
   CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
   // Null until the screen's creation.
   UIInfoManager* GetInfoManager() { return m_info.get(); }

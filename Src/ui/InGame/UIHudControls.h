@@ -27,7 +27,6 @@ inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
 inline constexpr char16_t kSurvivalClock[] = u"UISurvivalClock";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
-inline constexpr char16_t kWaypointCollector[] = u"UIWaypointCollector";
 inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
 inline constexpr char16_t kCompanyToolTip[] = u"UICompanyToolTip";
 }  // namespace hud_names
@@ -99,14 +98,3 @@ class UIFireRangesCtrl : public kv::XWinLua {
   void Update() {}
 };
 
-// Records the orders for the waypoint display while Shift is held.
-class UIWaypointCollector : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(hud_names::kWaypointCollector); }
-  void SetOn(bool on) { m_on = on; }
-  bool IsOn() const { return m_on; }
-
- private:
-  bool m_on = false;
-};

@@ -34,12 +34,14 @@
 #include "dsp/Entities/UnitEntity.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "tests/ui/Gatherers/GathererClock.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIActionsMove.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/Mission/UILayoutProcessor.h"
+#include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/UICreator.h"
@@ -802,6 +804,67 @@ TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
   ActionButtonList entries;
   ground.CollectButtons(&record, entries, 0);
   EXPECT_TRUE(entries.empty());
+}
+
+// Two moves given with Shift held queue two waypoints at the orders' anchors, which the held key
+// shows after half a second with a marker each; the release drops the lines at the next frame. A
+// move without Shift replaces the queue, and so does an attack, whose target is the current one.
+TEST_F(OrderTools, MovesGivenWithShiftHeldQueueTheirWaypointsWhichTheHeldKeyShows) {
+  gatherer_test::TestClock clock;
+  double now = 10.0;
+  const auto frame = [&](double seconds) {
+    clock.Set(now += seconds);
+    scripts.now += static_cast<float>(seconds);
+    root->Run();
+  };
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 300, 300);
+  Select({a});
+  frame(0.3);
+  waypoints::UIWaypointCollector* collector = hud->GetWaypointCollector();
+  ASSERT_NE(collector, nullptr);
+  const auto move = [this](int32_t x, int32_t y) {
+    Hover(x, y);
+    RightPress(x, y);
+    RightRelease(x, y);
+  };
+  Key(UICombatantHuman::kKeyLeftShift, true);
+  move(400, 300);
+  move(600, 300);
+  ASSERT_EQ(hud->sent.size(), 2u);
+  const waypoints::CompanyPath* path = collector->GetPaths().FindPath(a);
+  ASSERT_NE(path, nullptr);
+  const std::vector<waypoints::Waypoint> queued = path->GetVisibleWaypoints();
+  ASSERT_EQ(queued.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto* sent = dynamic_cast<const control::MoveCompaniesToPoint*>(hud->sent[i].get());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(sent->IsProlonged());
+    EXPECT_NEAR(queued[i].x, sent->m_layout.getShape(a)->getX(), 1e-3f);
+    EXPECT_NEAR(queued[i].y, sent->m_layout.getShape(a)->getY(), 1e-3f);
+  }
+  EXPECT_EQ(path->pendingOrders, 1);
+
+  frame(0.3);
+  EXPECT_FALSE(collector->GetDisplay().IsOn());
+  frame(0.3);
+  ASSERT_TRUE(collector->GetDisplay().IsOn());
+  ASSERT_EQ(collector->GetDisplay().GetLines().count(a), 1u);
+  EXPECT_EQ(collector->GetDisplay().GetLines().at(a)->GetMarkers().size(), 2u);
+  Key(UICombatantHuman::kKeyLeftShift, false);
+  frame(0.01);
+  EXPECT_TRUE(collector->GetDisplay().GetLines().empty());
+
+  move(400, 400);
+  ASSERT_EQ(hud->sent.size(), 3u);
+  EXPECT_EQ(path->GetVisibleWaypoints().size(), 1u) << "without Shift the order replaces the queue";
+  HoverCompany(e, enemy, 500, 500);
+  RightPress(500, 500);
+  root->Run();
+  RightRelease(500, 500);
+  ASSERT_EQ(hud->sent.size(), 4u);
+  EXPECT_TRUE(path->GetVisibleWaypoints().empty());
+  EXPECT_EQ(path->current.attackTargets, (std::list<int32_t>{e}));
 }
 
 }  // namespace

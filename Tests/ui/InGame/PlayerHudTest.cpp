@@ -39,6 +39,8 @@
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/Layout.h"
+#include "logic/Orders/Shape.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -55,6 +57,7 @@
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
@@ -1156,6 +1159,47 @@ TEST_F(PlayerHudOverBattle, AltAndADoubleClickSelectTheCompaniesOfTheSameKindNea
   Release(600, 300);
   Key(56, false);
   EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
+}
+
+// Holding Shift shows the selected companies' routes half a second after the key went down; a
+// move given with Shift held is appended to the queue; the release drops the lines at the next
+// frame while the waypoints stay.
+TEST_F(PlayerHudOverBattle, HoldingShiftShowsTheSelectedRoutesAfterHalfASecondAndTheReleaseDropsThem) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3});
+  hud->SelectCompanies({3});
+  for (int32_t i = 0; i < 3; ++i) Step();
+  waypoints::UIWaypointCollector* collector = hud->GetWaypointCollector();
+  ASSERT_NE(collector, nullptr);
+  EXPECT_EQ(collector->GetWindowName(), u"UIWaypointCollector");
+  ASSERT_EQ(collector->GetSelected(), (std::set<int32_t>{3}));
+
+  const auto move = [collector](float x, float y) {
+    logic::Layout layout;
+    auto shape = std::make_unique<logic::RectangularShape>();
+    shape->setPosition(x, y, 0.0f);
+    layout.setShape(3, std::move(shape));
+    collector->AddMovement({3}, layout);
+  };
+  move(100.0f, 100.0f);
+  Key(UICombatantHuman::kKeyLeftShift, true);
+  EXPECT_TRUE(collector->IsShown());
+  move(150.0f, 100.0f);
+  for (int32_t i = 0; i < 4; ++i) Step();
+  EXPECT_FALSE(collector->GetDisplay().IsOn()) << "0.4 s after the key";
+  for (int32_t i = 0; i < 2; ++i) Step();
+  EXPECT_TRUE(collector->GetDisplay().IsOn());
+  EXPECT_EQ(collector->GetDisplay().GetLines().count(3), 1u);
+  ASSERT_NE(collector->GetPaths().FindPath(3), nullptr);
+  EXPECT_EQ(collector->GetPaths().FindPath(3)->GetVisibleWaypoints().size(), 2u) << "the Shift move was appended";
+
+  Key(UICombatantHuman::kKeyLeftShift, false);
+  EXPECT_FALSE(collector->IsShown());
+  EXPECT_TRUE(hud->GetGatherers().GetPaths().GetPending().empty()) << "the queued route requests are dropped";
+  Step();
+  EXPECT_FALSE(collector->GetDisplay().IsOn());
+  EXPECT_TRUE(collector->GetDisplay().GetLines().empty());
+  EXPECT_EQ(collector->GetPaths().FindPath(3)->GetVisibleWaypoints().size(), 2u);
 }
 
 }  // namespace
