@@ -125,7 +125,7 @@ void UIResourcesCounter::ComputeDigits(float shown, int32_t digitHeight, Digit (
   // NaN and values out of range land on the ends: below 0 shows 0000, above 9999 shows 9999.
   const float bounded = std::isnan(shown) ? 0.0f : std::clamp(shown, 0.0f, static_cast<float>(kMaxShown));
   const int32_t n = static_cast<int32_t>(bounded);
-  const float fraction = std::clamp(shown - static_cast<float>(n), 0.0f, 1.0f);
+  const float fraction = std::clamp(bounded - static_cast<float>(n), 0.0f, 1.0f);
   const int32_t roll = static_cast<int32_t>(fraction * static_cast<float>(digitHeight));
   bool carry = true;  // every lower digit is 9 (always for the units)
   int32_t power = 1;
