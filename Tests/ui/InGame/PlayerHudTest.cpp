@@ -50,6 +50,11 @@
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UICompaniesPanel.h"
+#include "ui/InGame/UIInfoManager.h"
+#include "ui/InGame/UIResourcesCounter.h"
+#include "ui/InGame/UISlider.h"
+#include "logic/Scenario/CombatantInfo.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
@@ -1156,6 +1161,223 @@ TEST_F(PlayerHudOverBattle, AltAndADoubleClickSelectTheCompaniesOfTheSameKindNea
   Release(600, 300);
   Key(56, false);
   EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
+}
+
+// ---- The companies panel, the company buttons and the information corner ----
+
+class HudPanels : public PlayerHud {
+ protected:
+  // The HUD with the player's record in the scenario tracker (the combat properties' entry).
+  NotingHud* MakePanelHud() {
+    NotingHud* hud = MakeHud();
+    GiveCompanies(*hud, 0, {});
+    if (record == nullptr) record = &battle.m_scenarioTracker->insertCombatant(0);
+    Gather(*hud);
+    return hud;
+  }
+  // A run of the gatherers after a change of the companies (the battle's messages say so).
+  void Gather(UICombatantHuman& hud) {
+    hud.GetGatherers().GetCompanies().Gather(battle);
+    hud.GetGatherers().GetCompanies().SetChanged(true);
+    hud.GetGatherers().GetCombatProperties().Gather(battle);
+    root->Run();
+  }
+  logic::CombatantInfo* record = nullptr;  // the player's, in the tracker
+  static int32_t Height(const XWin& window) { return window.GetRect().bottom - window.GetRect().top; }
+  int32_t VisibleButtons(UICombatantHuman& hud) {
+    int32_t shown = 0;
+    for (const auto& [company, id] : hud.GetCompanyButtons()) shown += XWin::FindById(id)->HasFlag(XWin::kVisible) ? 1 : 0;
+    return shown;
+  }
+};
+
+TEST_F(HudPanels, ThePanelKeepsOneRowWithoutCompaniesAFullRowStaysOneAndTheNextButtonOpensASecond) {
+  NotingHud* hud = MakePanelHud();
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  // The sample's panel: padding 4, cells of 52 x 60, ten columns.
+  EXPECT_EQ(panel->GetRows(), 1);
+  EXPECT_EQ(Height(*panel), 4 + 60 + 4);
+  ASSERT_NE(panel->GetLimitPanel(), nullptr);
+  EXPECT_FALSE(panel->GetLimitPanel()->HasFlag(XWin::kVisible));
+  GiveCompanies(*hud, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  Gather(*hud);
+  EXPECT_EQ(VisibleButtons(*hud), 10);
+  EXPECT_EQ(panel->GetRows(), 1) << "exactly one full row";
+  EXPECT_EQ(Height(*panel), 68);
+  const kv::XRect client = panel->GetClientRect();
+  const XWin* first = hud->GetCompanyButton(1);
+  const XWin* tenth = hud->GetCompanyButton(10);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(tenth, nullptr);
+  EXPECT_EQ(first->GetRect().left, client.left + 2) << "centred in its cell";
+  EXPECT_EQ(first->GetRect().top, client.top + 6);
+  EXPECT_EQ(tenth->GetRect().left, client.left + 9 * 52 + 2);
+  GiveCompanies(*hud, 0, {11});
+  Gather(*hud);
+  EXPECT_EQ(panel->GetRows(), 2);
+  EXPECT_EQ(Height(*panel), 4 + 2 * 60 + 4);
+  EXPECT_EQ(hud->GetCompanyButton(11)->GetRect().top, panel->GetClientRect().top + 60 + 6);
+  // A hidden button does not widen the panel's bounding rectangle.
+  XWin* last = hud->GetCompanyButton(11);
+  last->ModifyFlags(0, XWin::kVisible);
+  last->MoveTo(panel->GetRect().right + 500, panel->GetRect().top);
+  EXPECT_EQ(panel->GetBoundingRect(nullptr).right, panel->GetRect().right);
+}
+
+TEST_F(HudPanels, TheLuaKeysOfThePanelAreClamped) {
+  auto* panel = new UICompaniesContainer(root, kvString(u"clamped"));
+  panel->InitValue("column_count", kv::variant::FromInt(0));
+  EXPECT_EQ(panel->GetColumns(), 1);
+  panel->InitValue("column_count", kv::variant::FromInt(25));
+  EXPECT_EQ(panel->GetColumns(), 10);
+  panel->InitValue("cell_x", kv::variant::FromInt(-3));
+  EXPECT_EQ(panel->GetCellWidth(), 0);
+  panel->InitValue("cell_y", kv::variant::FromInt(130));
+  EXPECT_EQ(panel->GetCellHeight(), 100);
+  panel->Destroy();
+}
+
+TEST_F(HudPanels, TheLimitPanelShowsOnceTheLimitComesNearAndStaysShown) {
+  NotingHud* hud = MakePanelHud();
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  const auto shown = [&](int32_t limit, int32_t count) {
+    record->companyLimit = limit;
+    record->countBuyingCmd = count;
+    Gather(*hud);
+    return panel->GetLimitPanel()->HasFlag(XWin::kVisible) ? panel->GetLimitLabel()->GetText() : kvString(u"hidden");
+  };
+  EXPECT_EQ(shown(-1, 3), u"hidden");
+  EXPECT_EQ(shown(20, 12), u"hidden") << "eight places left";
+  EXPECT_EQ(shown(20, 13), u"13/20");
+  EXPECT_EQ(shown(20, 12), u"12/20") << "once shown it stays";
+  EXPECT_EQ(shown(-1, 12), u"hidden");
+  NotingHud* small = MakePanelHud();
+  record->companyLimit = 5;
+  record->countBuyingCmd = 1;
+  Gather(*small);
+  EXPECT_EQ(small->GetCompaniesPanel()->GetLimitLabel()->GetText(), u"1/5");
+}
+
+TEST_F(HudPanels, AClickOnAButtonSelectsItsCompanyAndASelectedButtonThatGoesRaisesRemoveSelectionOnce) {
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {3, 4});
+  Gather(*hud);
+  UICompanyCtrl* button = hud->GetCompanyButton(3);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetIconPath(), UICompanyCtrl::kUnknownIcon) << "the dummy company has no icon";
+  Click(button);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  EXPECT_TRUE(button->IsSelected());
+  EXPECT_EQ(button->GetIconFrame(), 2) << "selection wins over the mouse over it";
+  MoveMouse(5, 5);
+  root->Run();
+  EXPECT_EQ(button->GetIconFrame(), 2);
+  hud->SelectCompanies({4});
+  EXPECT_FALSE(button->IsSelected());
+  EXPECT_EQ(button->GetIconFrame(), 0);
+  hud->GetCursorTarget().m_companyID = 3;
+  EXPECT_EQ(button->GetIconFrame(), 1) << "the cursor target's company";
+  hud->GetCursorTarget().m_controlTaken = true;
+  EXPECT_EQ(button->GetIconFrame(), 0);
+  hud->GetCursorTarget().m_companyID = -1;
+  // Company 4 dies while selected: its button drops it from the selection and goes.
+  UICompanyCtrl* doomed = hud->GetCompanyButton(4);
+  ASSERT_TRUE(doomed->IsSelected());
+  battle.RemoveCompany(4);
+  Gather(*hud);
+  EXPECT_TRUE(hud->GetSelection().empty());
+  EXPECT_EQ(hud->GetCompanyButton(4), nullptr);
+  EXPECT_EQ(hud->GetCompanyButtons().size(), 1u);
+}
+
+TEST_F(HudPanels, ADropInHealthFlashesRedFadingToWhiteAndASecondDropDuringTheFadeDoesNotRestartIt) {
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {6});
+  logic::Company* company = battle.GetCompany(6);
+  for (int32_t i = 0; i < 9; ++i) battle.AddUnit(std::make_unique<logic::Unit>(), 6);
+  company->SetRegularUnitCount(10);
+  const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
+  std::vector<logic::Unit*> units;
+  for (int32_t id : company->m_units) units.push_back(battle.GetUnit(id));
+  for (logic::Unit* unit : units) unit->m_HP = full;
+  units[0]->m_HP = units[1]->m_HP = 0;  // 0.8
+  Gather(*hud);
+  UICompanyCtrl* button = hud->GetCompanyButton(6);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FLOAT_EQ(button->GetHealthRatio(), 0.8f);
+  EXPECT_EQ(button->GetColour(), UICompanyCtrl::kWhite) << "the first record only sets the ratio from 0 upward";
+  const float start = scripts.now;
+  units[2]->m_HP = 0;  // 0.7
+  Gather(*hud);
+  EXPECT_EQ(button->GetColour(), UICompanyCtrl::kRed);
+  button->UpdateFlash(start + 0.1f);
+  const uint32_t fading = button->GetColour();
+  EXPECT_NE(fading, UICompanyCtrl::kRed);
+  EXPECT_EQ(fading & 0xFFFF0000u, 0xFFFF0000u) << "green and blue rise";
+  units[3]->m_HP = 0;  // 0.6 during the fade
+  Gather(*hud);
+  EXPECT_EQ(button->GetColour(), fading) << "no restart";
+  button->UpdateFlash(start + 0.31f);
+  EXPECT_EQ(button->GetColour(), UICompanyCtrl::kWhite);
+  // The button keeps the record's four pip counts.
+  gatherer::CompaniesBase& records = hud->GetGatherers().GetCompanies();
+  std::lock_guard<std::recursive_mutex> guard(records.GetLock());
+  const gatherer::CompanyInfo* info = records.Find(6, false);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(std::begin(button->GetPips()), std::end(button->GetPips())),
+            (std::vector<int32_t>{info->greenPips, info->yellowPips, info->redPips, info->emptyPips}));
+  EXPECT_GT(info->greenPips, 0);
+}
+
+TEST_F(HudPanels, TheStrongerRequestOfAFrameWinsAndAFrameWithoutRequestsHidesThePanel) {
+  NotingHud* hud = MakePanelHud();
+  UIInfoManager* info = hud->GetInfoManager();
+  ASSERT_NE(info, nullptr);
+  UIUnitInfo* panel = info->GetUnitInfo();
+  ASSERT_NE(panel, nullptr);
+  for (const bool buttonFirst : {false, true}) {
+    info->EndFrame();
+    if (buttonFirst) info->RequestPrototype(100, 2);
+    info->RequestPrototype(19, 1);
+    if (!buttonFirst) info->RequestPrototype(100, 2);
+    info->ShowHide(*hud);
+    EXPECT_EQ(info->GetShownPrototype(), 2);
+    EXPECT_EQ(info->GetCurrentPriority(), 100);
+    EXPECT_TRUE(panel->IsActive());
+  }
+  info->EndFrame();
+  info->RequestPrototype(19, -1);
+  info->ShowHide(*hud);
+  EXPECT_FALSE(panel->IsActive()) << "no request: the previous element is hidden";
+}
+
+TEST_F(HudPanels, TheResourcesCounterShowsWithMoneyAndTheLeftCounterPopsUpFromTwoHundredFifty) {
+  NotingHud* hud = MakePanelHud();
+  UIInfoManager* info = hud->GetInfoManager();
+  UIResourcesCounter* counter = info->GetResourcesCounter();
+  UIResourcesCounter* left = info->GetResourcesLeftCounter();
+  ASSERT_NE(counter, nullptr);
+  ASSERT_NE(left, nullptr);
+  EXPECT_FALSE(counter->HasFlag(XWin::kVisible));
+  const auto popupers = [left] {
+    int32_t n = 0;
+    for (XWin* child : left->GetChildren()) n += dynamic_cast<UIPopuper*>(child) != nullptr ? 1 : 0;
+    return n;
+  };
+  info->EndFrame();
+  info->ShowResources(5, 0.0f, 100.0f);
+  EXPECT_FALSE(counter->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(left->HasFlag(XWin::kVisible)) << "no resources: nothing left to show";
+  info->ShowResources(5, 400.0f, 251.0f);
+  EXPECT_TRUE(counter->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(left->HasFlag(XWin::kVisible));
+  info->ShowResources(5, 400.0f, 250.0f);
+  EXPECT_TRUE(left->HasFlag(XWin::kVisible));
+  const int32_t first = popupers();
+  EXPECT_EQ(first, 1);
+  info->ShowResources(5, 400.0f, 200.0f);
+  EXPECT_EQ(popupers(), first) << "the pop-up only when it was hidden";
 }
 
 }  // namespace
