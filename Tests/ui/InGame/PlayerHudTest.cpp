@@ -1380,4 +1380,59 @@ TEST_F(HudPanels, TheResourcesCounterShowsWithMoneyAndTheLeftCounterPopsUpFromTw
   EXPECT_EQ(popupers(), first) << "the pop-up only when it was hidden";
 }
 
+// The panel of an upgraded company: the base company's values in the upper gauges, its own in
+// the "Up" row; the same prototype again keeps its picture; the mouse near the panel hides it.
+TEST_F(HudPanels, TheUnitPanelShowsTheBaseInTheUpperGaugesKeepsItsPictureAndHidesNearTheMouse) {
+  const auto make = [](const char16_t* name, const char16_t* base, float armour) {
+    auto prototype = std::make_unique<logic::CompanyPrototype>();
+    prototype->name = name;
+    prototype->m_baseName = base;
+    prototype->m_info.armor = armour;
+    prototype->m_info.firepower = 14.0f;
+    prototype->m_info.m_class = u"Tanks";
+    prototype->m_info.name = name;
+    return logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  };
+  make(u"hud_info_base", u"", 2.5f);
+  const int32_t upgraded = make(u"hud_info_upgraded", u"hud_info_base", 5.0f);
+  NotingHud* hud = MakePanelHud();
+  UIInfoManager* info = hud->GetInfoManager();
+  UIUnitInfo* panel = info->GetUnitInfo();
+  MoveMouse(1270, 790);  // far from the panel
+  UIUnitInfo::ResetGaugeSize();
+  info->RequestPrototype(100, upgraded);
+  info->ShowHide(*hud);
+  panel->Run();
+  ASSERT_EQ(panel->GetShownPrototype(), upgraded);
+  const auto width = [panel](const char16_t* name) {
+    const XWin* gauge = panel->FindChildByName(kvString(name), false);
+    return gauge != nullptr ? gauge->GetRect().right - gauge->GetRect().left : -1;
+  };
+  // The sample's gauges are 60 wide.
+  EXPECT_EQ(width(u"gaugeParam1"), 15) << "the base's armour 2.5";
+  EXPECT_EQ(width(u"gaugeParam1Up"), 30) << "its own 5";
+  EXPECT_EQ(width(u"gaugeParam2"), 60) << "14 is capped at the full width";
+  EXPECT_EQ(width(u"gaugeParam3"), 1) << "0 gives 1";
+  kv::XSprite* picture = panel->GetPicture(upgraded);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(panel->GetPictureCount(), 1u);
+  panel->Run();
+  EXPECT_EQ(panel->GetPicture(upgraded), picture) << "the same prototype is not rebuilt";
+  EXPECT_EQ(panel->GetPictureCount(), 1u);
+  EXPECT_TRUE(panel->HasFlag(XWin::kVisible));
+  const kv::XRect r = panel->GetRect();
+  struct Row {
+    int32_t x, y;
+    bool near;
+  };
+  for (const Row& row : {Row{r.left - 15, r.top + 5, true}, Row{r.left - 16, r.top + 5, false},
+                         Row{r.left + 5, r.bottom + 4, true}, Row{r.left + 5, r.bottom + 5, false},
+                         Row{r.left + 5, r.top - 15, true}}) {
+    EXPECT_EQ(panel->IsNear({row.x, row.y}), row.near) << row.x - r.left << ", " << row.y - r.top;
+  }
+  MoveMouse(r.left - 15, r.top + 5);
+  panel->Run();
+  EXPECT_FALSE(panel->HasFlag(XWin::kVisible)) << "the mouse near it hides the panel";
+}
+
 }  // namespace
