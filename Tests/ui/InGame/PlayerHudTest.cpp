@@ -1435,4 +1435,42 @@ TEST_F(HudPanels, TheUnitPanelShowsTheBaseInTheUpperGaugesKeepsItsPictureAndHide
   EXPECT_FALSE(panel->HasFlag(XWin::kVisible)) << "the mouse near it hides the panel";
 }
 
+// A fortification's item that notes its highlight switches (+1 on, -1 off).
+class NotedHighlight : public dsp::BaseController {
+ public:
+  void Highlight(const dsp::ControllerColor* a, const dsp::ControllerColor*, bool restore) override {
+    switches.push_back(restore || a == nullptr ? -1 : 1);
+  }
+  std::vector<int32_t> switches;
+};
+
+// The fortification under the cursor is switched on once, off when the cursor leaves it or the
+// HUD hides; a fortification cell without a known entity highlights nothing.
+TEST_F(PlayerHudOverBattle, TheFortificationUnderTheCursorIsHighlightedOnceAndSwitchedOffWhenLeft) {
+  NotingHud* hud = MakeHud();
+  auto* record = new dsp::MapEntityData();
+  auto* item = new NotedHighlight();
+  record->m_pItemCtrl = item;
+  record->m_fortFlags = 0x100000;
+  dispatcher->AddMapEntity(record, 31);
+  UIInfoManager* info = hud->GetInfoManager();
+  ASSERT_NE(info, nullptr);
+  CursorTargetInfo target(nullptr);
+  target.m_pickedMarkerID = 31;
+  info->UpdateFortificationHighlight(true, target);
+  info->UpdateFortificationHighlight(true, target);
+  EXPECT_EQ(info->GetFortificationTarget(), 31);
+  EXPECT_EQ(item->switches, (std::vector<int32_t>{1}));
+  target.m_pickedMarkerID = -1;
+  target.m_gridCell = 0x400000;
+  info->UpdateFortificationHighlight(true, target);
+  EXPECT_EQ(info->GetFortificationTarget(), UIInfoElement_Fortification::kNothing);
+  EXPECT_EQ(item->switches, (std::vector<int32_t>{1, -1}));
+  target.m_pickedMarkerID = 31;
+  info->UpdateFortificationHighlight(true, target);
+  info->UpdateFortificationHighlight(false, target);
+  EXPECT_EQ(info->GetFortificationTarget(), -1);
+  EXPECT_EQ(item->switches, (std::vector<int32_t>{1, -1, 1, -1}));
+}
+
 }  // namespace
