@@ -49,6 +49,7 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIResourcesCounter.h"
@@ -1183,6 +1184,8 @@ class HudPanels : public PlayerHud {
     root->Run();
   }
   logic::CombatantInfo* record = nullptr;  // the player's, in the tracker
+  // Outlives the windows (and the textures they made through it).
+  test::RecordingRenderer recorder;
   static int32_t Height(const XWin& window) { return window.GetRect().bottom - window.GetRect().top; }
   int32_t VisibleButtons(UICombatantHuman& hud) {
     int32_t shown = 0;
@@ -1471,6 +1474,55 @@ TEST_F(PlayerHudOverBattle, TheFortificationUnderTheCursorIsHighlightedOnceAndSw
   info->UpdateFortificationHighlight(false, target);
   EXPECT_EQ(info->GetFortificationTarget(), -1);
   EXPECT_EQ(item->switches, (std::vector<int32_t>{1, -1, 1, -1}));
+}
+
+// The button's draws through the GUI renderer: the icon's frame from the strip of three, then
+// one row of pips, each kind from its own row of the pip image.
+TEST_F(HudPanels, AButtonDrawsItsIconFrameAndThePipKindsInOneRow) {
+  root->CreateRenderers();
+  scripts.renderer = &recorder;
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {8});
+  logic::Company* company = battle.GetCompany(8);
+  for (int32_t i = 0; i < 3; ++i) battle.AddUnit(std::make_unique<logic::Unit>(), 8);
+  company->SetRegularUnitCount(4);
+  const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
+  std::vector<logic::Unit*> units;
+  for (int32_t id : company->m_units) units.push_back(battle.GetUnit(id));
+  units[0]->m_HP = units[1]->m_HP = full;
+  units[2]->m_HP = full / 2;
+  units[3]->m_HP = 0;
+  Gather(*hud);
+  UICompanyCtrl* button = hud->GetCompanyButton(8);
+  ASSERT_NE(button, nullptr);
+  hud->SelectCompanies({8});
+  recorder.draws.clear();
+  button->onDraw();
+  const kv::XRect r = button->GetRect();
+  std::vector<kv::kvGUIRect> sources;
+  std::vector<kv::kvGUIRect> places;
+  for (const auto& draw : recorder.draws) {
+    if (draw.call != "DrawTexture") continue;
+    sources.push_back(draw.source);
+    places.push_back(draw.rect);
+  }
+  ASSERT_FALSE(sources.empty());
+  EXPECT_EQ(sources[0], (kv::kvGUIRect{96, 0, 144, 48})) << "the selected frame";
+  EXPECT_EQ(places[0], r);
+  // The pips: size 6 at (3, 40) in the button; green, yellow and empty kinds one after another.
+  const int32_t* pips = button->GetPips();
+  std::vector<kv::kvGUIRect> expected;
+  int32_t x = 0;
+  for (int32_t k = 0; k < 4; ++k) {
+    if (pips[k] <= 0) continue;
+    expected.push_back(kv::kvGUIRect{0, k * 6, pips[k] * 6, k * 6 + 6});
+    x += pips[k] * 6;
+  }
+  ASSERT_GE(sources.size(), expected.size() + 1);
+  const std::vector<kv::kvGUIRect> drawnPips(sources.end() - static_cast<std::ptrdiff_t>(expected.size()), sources.end());
+  EXPECT_EQ(drawnPips, expected);
+  EXPECT_EQ(places.back().right, r.left + 3 + x);
+  EXPECT_EQ(places.back().top, r.top + 40);
 }
 
 }  // namespace

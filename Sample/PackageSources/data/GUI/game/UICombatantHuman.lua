@@ -128,7 +128,7 @@ end
 
 -- One company button of the companies panel: a 48 x 48 icon, the pips along its bottom edge.
 function InitUICompanyCtrl(ctrl)
-  InitObject(ctrl, { width = 48, height = 48, health_sprite = "texture:data\\GUI\\game\\unit_icons\\_health.dds",
+  InitObject(ctrl, { width = 48, height = 48, health_sprite = "texture:data\\GUI\\game\\unit_icons\\_health.dds, mode:none, src-rect:0|0|48|24",
                      transport_sprite = "", cover_sprite = "", order_sprite = "", offsetX = 3, offsetY = 40,
                      sizeOnePoint = 6 })
 end
