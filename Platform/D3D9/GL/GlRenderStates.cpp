@@ -18,6 +18,14 @@ void Toggle(GLenum capability, bool on) {
   }
 }
 
+// A point list's size in pixels as Direct3D 9 rasterises it: the state clamped to its bounds, and
+// never below the one pixel OpenGL draws at the least (or for a size that is not a number).
+float PointSize(float size, float least, float most) {
+  if (size > most) size = most;
+  if (size < least) size = least;
+  return size >= 1.0f ? size : 1.0f;
+}
+
 }  // namespace
 
 void RenderStateCache::PrepareClear() {
@@ -60,6 +68,9 @@ void RenderStateCache::Apply(const Device& device, bool hasDepth) {
   v.fill = rs(RenderState::FillMode);
   v.depthBias = rs(RenderState::DepthBias);
   v.slopeBias = rs(RenderState::SlopeScaleDepthBias);
+  v.pointSize = PointSize(std::bit_cast<float>(rs(RenderState::PointSize)),
+                          std::bit_cast<float>(rs(RenderState::PointSizeMin)),
+                          std::bit_cast<float>(rs(RenderState::PointSizeMax)));
   if (m_valid && v == m_applied) return;
   const Values& old = m_applied;
   const bool all = !m_valid;
@@ -107,6 +118,8 @@ void RenderStateCache::Apply(const Device& device, bool hasDepth) {
     // Direct3D's bias is in depth units, OpenGL's in steps of a 24-bit depth buffer.
     glPolygonOffset(slope, bias * 16777215.0f);
   }
+  // The programs write no point size of their own, so the rasteriser takes this one.
+  if (all || v.pointSize != old.pointSize) glPointSize(v.pointSize);
   m_applied = v;
   m_valid = true;
 }

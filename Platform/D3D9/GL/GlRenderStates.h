@@ -30,6 +30,7 @@ class RenderStateCache {
     uint32_t stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWrite = 0, stencilFail = 0, stencilZFail = 0,
              stencilPass = 0, ccwFunc = 0, ccwFail = 0, ccwZFail = 0, ccwPass = 0;
     uint32_t cull = 0, colorWrite = 0, fill = 0, depthBias = 0, slopeBias = 0;
+    float pointSize = 1.0f;
     bool operator==(const Values&) const = default;
   };
   Values m_applied;

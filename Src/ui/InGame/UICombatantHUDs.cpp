@@ -40,6 +40,7 @@
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIDialogs.h"
 #include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -238,7 +239,11 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   }
   if (type == "UICompaniesContainer") return new UICompaniesContainer(parent, controlName);
   if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, controlName);
-  if (type == "UIActionContainer") return new UIActionContainer(parent, controlName);
+  if (type == "UIActionContainer") {
+    auto* actions = new UIActionContainer(parent, controlName);
+    actions->SetOwner(this);
+    return actions;
+  }
   if (type == "UIReinforcement") return new UIReinforcement(parent, controlName);
   if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
@@ -792,15 +797,15 @@ int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
     }
   }
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, true) : 1;
+  return actions != nullptr ? actions->OnHotKey(key, modifiers, true) : 1;
 }
 
-int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t /*modifiers*/) {
+int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t modifiers) {
   if (key == kKeyLeftShift || key == kKeyRightShift) {
     if (auto* waypoints = dynamic_cast<UIWaypointCollector*>(kv::XWin::FindById(m_waypoints))) waypoints->SetOn(false);
   }
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, false) : 1;
+  return actions != nullptr ? actions->OnHotKey(key, modifiers, false) : 1;
 }
 
 void UICombatantHuman::SwitchMarkersModeTo(int32_t mode) {

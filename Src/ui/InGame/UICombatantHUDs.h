@@ -25,6 +25,7 @@
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
+#include "ui/Mission/UILayoutProcessor.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -107,7 +108,11 @@ class UIFlashControl : public kv::XWin {
 // Rules: constructed on the logic thread or the main thread; the screen is loaded and the controls
 // bound on the main thread only (at the first run or draw when made elsewhere). Everything else
 // on the main thread.
-class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual app::HumanHud, public dsp::ZoneHud {
+class UICombatantHuman : public UICommon,
+                         public kv::UIProvider,
+                         public virtual app::HumanHud,
+                         public dsp::ZoneHud,
+                         public mission::PreviewHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
   static constexpr const char16_t* kSection = u"UICombatantHuman";
@@ -199,6 +204,11 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // app::HumanHud.
   kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return m_combatantId; }
+  // mission::PreviewHud: the formation preview's minimap and ground queries.
+  bool IsMinimapPoint(int32_t x, int32_t y) const override;
+  crvVec3 ScreenToWorld(int32_t x, int32_t y) const override;
+  float GetMinimapRotation() const override;
+  void SetMinimapLayoutVisualizer(const logic::Layout* layout) override;
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
   const logic::CombatProfile* GetViewerRecord() const override { return m_viewer.get(); }
   int32_t GetPressFlashBottonEventId() const override { return m_pressFlashBotton; }
@@ -219,17 +229,12 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   const std::vector<crvVec3>* GetPlayableZonePolygon() const;
   const UIPlayableZoneCtrl* GetPlayableZoneCtrl() const { return m_playableZone.get(); }
 
-  // The minimap and the battlefield under a screen point: whether the topmost window there is the
-  // battlefield (the HUD or a window with the battlefield bit) or the minimap's map area; whether
-  // it is the minimap's map area; the world point (x, ground height, z) there, through the
-  // minimap on its map area, else the ground's pick.
+  // Whether the topmost window at a screen point is the battlefield (the HUD or a window with the
+  // battlefield bit) or the minimap's map area. The preview's queries above: whether the point is
+  // on the minimap's map area; the world point (x, ground height, z) there, through the minimap
+  // on its map area, else the ground's pick; the minimap's rotation in radians (0 without a
+  // minimap); the formation being dragged, for the minimap to draw (null: none).
   bool IsPointOverMap(kv::XPoint point) const;
-  bool IsMinimapPoint(int32_t x, int32_t y) const;
-  crvVec3 ScreenToWorld(int32_t x, int32_t y) const;
-  // The minimap's rotation in radians (0 without a minimap).
-  float GetMinimapRotation() const;
-  // The formation being dragged, for the minimap to draw (null: none).
-  void SetMinimapLayoutVisualizer(const logic::Layout* layout);
   // The HUD's minimap, null when it has none (or lost it).
   UIMinimap* GetMinimap() const;
 
@@ -275,7 +280,7 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void SwitchMarkersModeTo(int32_t mode);
   // Shows or hides the fire ranges, kept in the profile ("FireRanges").
   void onSwitchFireRanges();
-  bool IsFireRangesVisible() const;
+  bool IsFireRangesVisible() const override;
 
   // "btnRecording": starts recording the orders the game client applies, or stops and saves them
   // as a macro "replay/<name>.rmc" (a name asked for; an empty recording is reported instead).

@@ -33,27 +33,6 @@ using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
 using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
 
-// The order button panel ("group_actions"): its current tool takes the right button and the
-// order keys. No tool exists yet: nothing is handled and no tool is ever in use.
-class UIActionContainer : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIActionContainer"); }
-  // 1: not handled.
-  int32_t OnRightPress(kv::XPoint /*point*/) { return 1; }
-  int32_t OnHotKey(int32_t /*key*/, bool /*pressed*/) { return 1; }
-  bool IsToolActive() const { return false; }
-  // Rebuilds the buttons for the selection; the idle form only while no tool is in use.
-  void Refresh() { ++m_refreshes; }
-  void RefreshIfIdle() {
-    if (!IsToolActive()) Refresh();
-  }
-  int32_t GetRefreshCount() const { return m_refreshes; }
-
- private:
-  int32_t m_refreshes = 0;
-};
-
 // The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
 // its way; it keeps the wall-clock time of the call.
 class UIReinforcement : public UIHudControl<hud_names::kReinforcement> {

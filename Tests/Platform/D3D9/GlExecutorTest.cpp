@@ -1,5 +1,6 @@
 // The OpenGL executor, headless on llvmpipe: what the device's draws put into pixels, read back.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,32 @@ TEST_F(GlDeviceTest, PixelCentresSitOnWholeCoordinatesAsInDirect3D9) {
   EXPECT_EQ(At(pixels, 11, 20), 0xFF000000u);
   EXPECT_EQ(At(pixels, 10, 19), 0xFF000000u);
   EXPECT_EQ(At(pixels, 10, 21), 0xFF000000u);
+}
+
+// A point list is drawn at the point size of the render state, clamped to its bounds: the
+// minimap's dots are such points, and a one-pixel point is all OpenGL draws without the state.
+TEST_F(GlDeviceTest, PointsAreDrawnAtThePointSizeStateWithinItsBounds) {
+  struct Case {
+    float size, most;
+    int32_t covered;  // pixels either side of the centre
+  } const cases[] = {{8.0f, 64.0f, 4}, {8.0f, 4.0f, 2}, {1.0f, 64.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    device->Clear(0, nullptr, ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+    device->SetRenderState(RenderState::PointSize, std::bit_cast<uint32_t>(c.size));
+    device->SetRenderState(RenderState::PointSizeMax, std::bit_cast<uint32_t>(c.most));
+    device->BeginScene();
+    const tests::d3d9::ScreenVertex point{32, 32, 0.1f, 1, 0xFFFFFFFFu, 0, 0};
+    ASSERT_EQ(device->SetFVF(tests::d3d9::kScreenFvf), Result::Ok);
+    device->DrawPrimitiveUP(PrimitiveType::PointList, 1, &point, sizeof(tests::d3d9::ScreenVertex));
+    device->EndScene();
+    const auto pixels = ReadBackBuffer();
+    int32_t lit = 0;
+    for (int32_t x = 16; x < 48; ++x) lit += At(pixels, x, 32) == 0xFFFFFFFFu ? 1 : 0;
+    EXPECT_EQ(lit, c.covered == 0 ? 1 : 2 * c.covered);
+  }
+  device->SetRenderState(RenderState::PointSize, std::bit_cast<uint32_t>(1.0f));
+  device->SetRenderState(RenderState::PointSizeMax, std::bit_cast<uint32_t>(64.0f));
 }
 
 struct BlendCase {

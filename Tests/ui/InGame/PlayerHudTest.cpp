@@ -57,6 +57,7 @@
 #include "logic/Scenario/CombatantInfo.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"

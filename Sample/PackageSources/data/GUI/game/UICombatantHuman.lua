@@ -67,6 +67,26 @@ function InitUI(hud)
   local actions = CreateUI(hud, "UIActionContainer", "group_actions")
   InitObject(actions, { child_align = "right_bottom", width = 300, height = 130, margin_right = 10, margin_bottom = 10 })
   Plate(actions, "0x5A4A3A", 0.9)
+  -- The order buttons: the three rows of the abilities panels (the first blinks while no order
+  -- applies), the help row a tool in use shows, each button found by its name.
+  for row = 0, 2 do
+    local panel = CreateUI(actions, "Sprite", "abilities_panel" .. row)
+    InitObject(panel, { left = 4, top = 4 + row * 42, width = 292, height = 38, sprite = white, color = "0x3A3020",
+                        transparent = 1 })
+  end
+  local help = CreateUI(actions, "Sprite", "actiontime_panel")
+  InitObject(help, { left = 4, top = 4, width = 292, height = 38, sprite = white, color = "0x203A20", transparent = 1,
+                     visible = 0 })
+  local orders = {
+    { "actionMove", "Move", 0 }, { "actionMoveAbsolute", "Move!", 0 }, { "actionRotate", "Turn", 1 },
+    { "actionAttack", "Attack", 2 }, { "actionAttackAbsolute", "Attack!", 2 }, { "actionAttackGround", "Fire", 3 },
+  }
+  for _, order in ipairs(orders) do
+    Button(actions, "TextButton", order[1], { left = 8 + order[3] * 72, top = 8, width = 68, height = 30,
+           hint = order[2], visible = 0 }, order[2])
+    Button(actions, "TextButton", order[1] .. "_Help", { left = 8, top = 50, width = 284, height = 30,
+           hint = order[2], visible = 0 }, order[2])
+  end
 
   local reinforcement = CreateUI(hud, "UIReinforcement", "reinforcement_instance")
   InitObject(reinforcement, { child_align = "right_center", width = 64, height = 200, margin_right = 6 })

@@ -1,0 +1,807 @@
+// The order panel of the player's HUD built from the sample's screen, its companies gathered from
+// a battle built by hand and its input injected through the window layer: the buttons following
+// the selection and its blink, the move tool started by its button, its hot key and a right press,
+// the command it hands to the HUD's road (applied to the battle, the group moves), the keys that
+// must not start a tool, Escape and the presses that end one, the right-button scheme, the move
+// check table, the rotate tool's heading and the ground tool's checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include "app/Camera/ShortcutManager.h"
+#include "app/Localization/Localization.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
+#include "tests/Support/TempHome.h"
+#include "tests/dsp/Commands/NullGraphics.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/InGame/UIActionContainer.h"
+#include "ui/InGame/UIActionsAttack.h"
+#include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Mission/UILayoutProcessor.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/kvEffect.h"
+
+namespace {
+
+using kv::XWin;
+using kv::kvString;
+namespace control = logic::cmd::control;
+
+constexpr int32_t kKeyM = 0x32;
+constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kMoveTool = 0x3000000;
+constexpr int32_t kRotateTool = 0x4000000;
+
+// The ground pick: half a world unit per pixel; the marker a controller of its own.
+class PickGraphics : public test::NullGraphics {
+ public:
+  crvVec3* GetPickedLocation(crvVec3* out, int32_t x, int32_t y) override {
+    *out = {float(x) * 0.5f, 0.0f, float(y) * 0.5f};
+    return out;
+  }
+  crvVec3* GetScreenPosition(crvVec3* out, float x, float /*y*/, float z) override {
+    *out = {x * 2.0f, z * 2.0f, 0.5f};
+    return out;
+  }
+  float GetHeight(float, float) override { return 0.0f; }
+  // The ground marker: its kind and size, where it was put, whether it lives.
+  struct Marker : dsp::BaseController {
+    explicit Marker(PickGraphics& owner) : owner(owner) { ++owner.markersAlive; }
+    ~Marker() override { --owner.markersAlive; }
+    void SetPosition(const crvVec3* position) override { owner.markerAt = *position; }
+    PickGraphics& owner;
+  };
+  dsp::BaseController* CreateCursorController(int32_t kind, float size, float depth) override {
+    if (kind == 2) return nullptr;  // the phantoms' symbols
+    markerKind = kind;
+    markerSize = size;
+    markerDepth = depth;
+    return new Marker(*this);
+  }
+  int32_t markersAlive = 0;
+  int32_t markerKind = -1;
+  float markerSize = 0.0f;
+  float markerDepth = 0.0f;
+  crvVec3 markerAt{0.0f, 0.0f, 0.0f};
+};
+
+// A HUD that keeps what it sends.
+class OrderHud : public UICombatantHuman {
+ public:
+  OrderHud() : UICombatantHuman(nullptr, 0, 1) {}
+  void SendControl(std::unique_ptr<control::ControlBase> command) override { sent.push_back(std::move(command)); }
+  std::vector<std::unique_ptr<control::ControlBase>> sent;
+};
+
+struct HomeScope : test::TempHomeTest {
+  void TestBody() override {}
+  void Enter() { SetUp(); }
+  void Leave() { TearDown(); }
+};
+
+class OrderTools : public test::GuiFixture {
+ protected:
+  void SetUp() override {
+    home.Enter();
+    GuiFixture::SetUp();
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    resources.SetInstance(&resources);
+    app::ResetLocalization();
+    kv::UICreator::OpenLua(machine.GetState());
+    kv::UICreator::Instance();
+    scripts.machine = &machine;
+    kv::XWinServices::Install(&scripts);
+    kv::SubsystemRegistry::RegisterSubsystem(new app::ShortcutManager());
+    m_tweakables = dsp::GetGameTweakables();
+    graphics.SetInstance(&graphics);
+    // Open ground inside a 1024 x 1024 battlefield.
+    action::SetGridCellLookup([](float x, float y) { return (x < 0 || y < 0 || x >= 1024 || y >= 1024) ? -1 : 0; });
+    rifle.prototypeID = 5;
+    rifle.max_range = 80.0f;
+    unitPrototype.m_states.emplace_back();
+    unitPrototype.m_states.back().m_weapons.emplace_back();
+    unitPrototype.m_states.back().m_weapons.back().m_pWeapon = &rifle;
+    unitPrototype.m_primaryState = 0;
+    auto own = std::make_unique<logic::Combatant>(0);
+    auto other = std::make_unique<logic::Combatant>(1);
+    own->AddEnemy(1);
+    other->AddEnemy(0);
+    player = state.AddCombatant(std::move(own));
+    enemy = state.AddCombatant(std::move(other));
+    hud = new OrderHud();
+    root->InsertChild(hud, true);
+    root->Run();
+    hud->SetFocus();
+    panel = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
+    ASSERT_NE(panel, nullptr);
+  }
+  void TearDown() override {
+    action::SetGridCellLookup(nullptr);
+    graphics.SetInstance(nullptr);
+    dsp::GetGameTweakables() = m_tweakables;
+    kv::SubsystemRegistry::ShutdownSubsystem(app::ShortcutManager::Instance());
+    GuiFixture::TearDown();
+    // The HUD and its previews are gone with the root; the fades they queued go while the back
+    // end that made their items still lives.
+    dsp::CmdQueue::getInstance()->Clear();
+    app::ResetLocalization();
+    resources.SetInstance(nullptr);
+    home.Leave();
+  }
+
+  // A company of the combatant at (x, y) facing +y; its id. The gatherer takes it at once.
+  int32_t AddCompany(int32_t combatant, float x, float y) {
+    auto company = std::make_unique<logic::Company>();
+    company->m_regularUnitCount = 1;
+    const int32_t id = state.AddCompany(std::move(company), combatant, -1);
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_pPrototype = &unitPrototype;
+    unit->m_HP = unitPrototype.max_HP;
+    unit->m_position = {x, y, std::numbers::pi_v<float> / 2};
+    state.AddUnit(std::move(unit), id);
+    Gather();
+    return id;
+  }
+  void RightPress(int32_t x, int32_t y) {
+    buttons[1] = 0x80;
+    Mouse(4, x, y);
+  }
+  void RightRelease(int32_t x, int32_t y) {
+    buttons[1] = 0;
+    Mouse(4, x, y);
+  }
+  void Gather() {
+    hud->GetGatherers().GetCompanies().Gather(state);
+    hud->GetGatherers().GetCombatProperties().Gather(state);
+  }
+  // The cursor on the enemy company at the screen point.
+  void HoverCompany(int32_t company, int32_t combatant, int32_t x, int32_t y) {
+    Hover(x, y);
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    target.m_companyID = company;
+    target.m_combatantID = combatant;
+    target.m_entityID = target.m_foundEntityID = 7;
+  }
+  void Select(std::vector<int32_t> ids) {
+    hud->SelectCompanies(ids);
+    panel->Refresh();
+  }
+  // The cursor over open ground at the screen point (the world point half of it).
+  void Hover(int32_t x, int32_t y) {
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    target.SetCursorPoint(float(x) * 0.5f, float(y) * 0.5f, false);
+    target.m_gridCell = 0;
+    target.m_companyID = target.m_combatantID = target.m_entityID = target.m_foundEntityID = -1;
+    MoveMouse(x, y);
+    root->Run();
+  }
+  XWin* Button(const char16_t* name) { return hud->FindChildByName(kvString(name), false); }
+  bool Shown(const char16_t* name) {
+    XWin* button = Button(name);
+    return button != nullptr && button->HasFlag(XWin::kVisible);
+  }
+  void ClickButton(const char16_t* name) {
+    XWin* button = Button(name);
+    ASSERT_NE(button, nullptr);
+    const kv::XRect& r = button->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+  }
+  const control::MoveCompaniesToPoint* OnlyMove() {
+    EXPECT_EQ(hud->sent.size(), 1u);
+    if (hud->sent.size() != 1) return nullptr;
+    return dynamic_cast<const control::MoveCompaniesToPoint*>(hud->sent.front().get());
+  }
+  // Applies the one sent command to the battle; the type of the company's group's current order.
+  int32_t OrderTypeAfterApply(int32_t company) {
+    EXPECT_EQ(hud->sent.size(), 1u);
+    if (hud->sent.empty()) return -1;
+    hud->sent.front()->Apply(state);
+    const logic::Group* group = state.GetGroup(state.GetCompany(company)->m_groupID);
+    if (group == nullptr || group->currentOrder() == nullptr) return -1;
+    return group->currentOrder()->getTypeId();
+  }
+
+  HomeScope home;
+  PickGraphics graphics;
+  kv::kvResourceManager resources;
+  kv::kvLuaMachine machine;
+  test::ScriptedGuiServices scripts;
+  dsp::GameTweakables m_tweakables;
+  logic::CombatState state;
+  logic::UnitWeaponInfo rifle;
+  logic::UnitPrototype unitPrototype;
+  int32_t player = -1;
+  int32_t enemy = -1;
+  OrderHud* hud = nullptr;
+  UIActionContainer* panel = nullptr;
+};
+
+TEST_F(OrderTools, NothingSelectedShowsNoButtonAndTheFirstPanelBlinks) {
+  Select({});
+  EXPECT_FALSE(Shown(u"actionMove"));
+  EXPECT_FALSE(Shown(u"actionRotate"));
+  XWin* first = Button(u"abilities_panel0");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetEffect(), nullptr);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetBegin(), 1.0f);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetEnd(), 0.0f);
+  EXPECT_FLOAT_EQ(first->GetEffect()->GetDuration(), 0.8f);
+  EXPECT_EQ(panel->GetCursorTool(), nullptr);
+}
+
+TEST_F(OrderTools, TheMoveButtonCarriesItsCodeAndHotKeyHint) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  ASSERT_TRUE(Shown(u"actionMove"));
+  EXPECT_EQ(Button(u"actionMove")->GetTag(), kMoveTool | 0x40001);
+  const char16_t* hint = dynamic_cast<kv::XWinLua*>(Button(u"actionMove"))->GetHint({0, 0});
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(kvString(hint), kvString(u"Move (M)"));
+  // A second binding keeps one suffix.
+  Select({a});
+  EXPECT_EQ(kvString(dynamic_cast<kv::XWinLua*>(Button(u"actionMove"))->GetHint({0, 0})), kvString(u"Move (M)"));
+  EXPECT_EQ(panel->GetHotKeys().count(kKeyM), 1u);
+  // The first panel no longer blinks once a button is bound.
+  EXPECT_EQ(Button(u"abilities_panel0")->GetEffect(), nullptr);
+}
+
+// The move road three ways: one command with the company, the ground point, no flags; applied,
+// the company's group moves (order type 3).
+enum class Start { Button, HotKey, RightPress };
+class MoveRoad : public OrderTools, public testing::WithParamInterface<Start> {};
+
+TEST_P(MoveRoad, OneMoveWithTheClickedPointAndTheGroupMoves) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  switch (GetParam()) {
+    case Start::Button:
+      ClickButton(u"actionMove");
+      break;
+    case Start::HotKey:
+      Key(kKeyM, true);
+      Key(kKeyM, false);
+      break;
+    case Start::RightPress:
+      break;
+  }
+  if (GetParam() != Start::RightPress) {
+    ASSERT_NE(panel->GetCurrentTool(), nullptr);
+    EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kMoveTool);
+    EXPECT_EQ(panel->GetLevel(), 1);
+    Hover(400, 300);
+    Press(400, 300);
+    Release(400, 300);
+  } else {
+    RightPress(400, 300);
+    ASSERT_NE(panel->GetCurrentTool(), nullptr);
+    EXPECT_EQ(panel->GetLevel(), 0);
+    RightRelease(400, 300);
+  }
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  const control::MoveCompaniesToPoint* move = OnlyMove();
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{a});
+  EXPECT_NEAR(move->m_layout.getX(), 200.0f, 0.01f);
+  EXPECT_NEAR(move->m_layout.getY(), 150.0f, 0.01f);
+  ASSERT_NE(move->m_layout.getShape(a), nullptr);
+  EXPECT_FALSE(move->m_bIgnoreEnemies);
+  EXPECT_FALSE(move->m_bIgnoreCommonSpeed);
+  EXPECT_FALSE(move->IsProlonged());
+  EXPECT_EQ(OrderTypeAfterApply(a), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeWays, MoveRoad, testing::Values(Start::Button, Start::HotKey, Start::RightPress));
+
+TEST_F(OrderTools, HotKeysWithAModifierOrDuringAToolDoNothing) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0x01, true), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, false), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, true), 0);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  action::ProviderBase* tool = panel->GetCurrentTool();
+  EXPECT_EQ(panel->OnHotKey(kKeyM, 0, true), 1);
+  EXPECT_EQ(panel->GetCurrentTool(), tool);
+}
+
+TEST_F(OrderTools, EscapeEndsTheToolAndIsConsumed) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->onKeyDown(kKeyEscape, 0), 0);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetLevel(), 0);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, APressOverTheInterfaceEndsTheTool) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  // The menu button is interface, not battlefield.
+  XWin* menu = Button(u"btnMenu");
+  ASSERT_NE(menu, nullptr);
+  const kv::XRect& r = menu->GetRect();
+  panel->PressTool({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, InTheRightButtonSchemeALeftPressCancels) {
+  dsp::GetGameTweakables().PERVERTED_MOUSE_BUTTONS = 1;
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  Press(400, 300);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(OrderTools, OfTwoCompaniesOnlyTheOneThatCanMoveIsOrdered) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 120, 100);
+  state.GetCompany(b)->m_companyState = action::kInFortification;
+  Gather();
+  Select({b, a});
+  ASSERT_TRUE(Shown(u"actionMove"));
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  Press(400, 300);
+  Release(400, 300);
+  const control::MoveCompaniesToPoint* move = OnlyMove();
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{a});
+}
+
+TEST_F(OrderTools, PassengersOfOneTransportOrderTheTransport) {
+  const int32_t truck = AddCompany(player, 100, 100);
+  const int32_t p1 = AddCompany(player, 100, 100);
+  const int32_t p2 = AddCompany(player, 100, 100);
+  for (const int32_t p : {p1, p2}) {
+    state.GetCompany(p)->m_companyState = action::kPassenger;
+    state.GetCompany(p)->m_transportCompany = truck;
+  }
+  Gather();
+  Select({p1, p2});
+  auto* move = dynamic_cast<action::Move*>(panel->FindTool(kMoveTool));
+  ASSERT_NE(move, nullptr);
+  std::vector<int32_t> ordered;
+  move->GetOrderedCompanies(ordered, 1);
+  EXPECT_EQ(ordered, (std::vector<int32_t>{truck, truck}));
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  ASSERT_NE(move->preview(), nullptr);
+  EXPECT_EQ(move->preview()->GetLayout().getCompanyIds(), std::vector<int32_t>{truck});
+  Hover(400, 300);
+  Press(400, 300);
+  Release(400, 300);
+  const control::MoveCompaniesToPoint* order = OnlyMove();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(order->m_companies.begin(), order->m_companies.end()), (std::vector<int32_t>{p1, p2}));
+  EXPECT_NE(order->m_layout.getShape(truck), nullptr);
+}
+
+// A tool whose entries say per company what it offers: the move button kept alone or not, the
+// rotate button with the company's countdown.
+class OfferingTool : public action::ProviderBase {
+ public:
+  int32_t GetTypeCode() const override { return 0x3000000; }
+  int32_t doAction(int32_t, int32_t, int32_t) override { return action::kNotHandled; }
+  void CollectButtons(const gatherer::CompanyInfo* record, ActionButtonList& entries, int32_t level) override {
+    if (record == nullptr || level != 0) return;
+    if (offersMove.count(record->companyID) != 0) {
+      ActionButtonEntry entry;
+      entry.key = 0x40001;
+      entry.keepAlone = false;
+      entry.name = kvString(u"actionMove");
+      entries.push_back(entry);
+    }
+    ActionButtonEntry rotate;
+    rotate.key = 0x40002;
+    rotate.name = kvString(u"actionRotate");
+    rotate.remaining = float(record->companyID);
+    rotate.total = 10.0f * float(record->companyID);
+    rotate.hotKey = 0x14;
+    entries.push_back(rotate);
+  }
+  std::set<int32_t> offersMove;
+};
+
+TEST_F(OrderTools, AnEntryNotKeptAloneNeedsEverySelectedCompany) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 120, 100);
+  hud->SelectCompanies({a, b});
+  OfferingTool tool;
+  tool.SetOwner(hud);
+  tool.offersMove = {a};
+  panel->ResetButtons();
+  panel->BindActionButtons(tool);
+  EXPECT_FALSE(Shown(u"actionMove"));
+  EXPECT_TRUE(Shown(u"actionRotate"));
+  EXPECT_EQ(tool.available, 1);
+  // The merged countdown of a key: the greatest values.
+  ASSERT_EQ(panel->GetHotKeys().count(0x14), 1u);
+  EXPECT_FLOAT_EQ(panel->GetHotKeys().at(0x14).remaining, float(std::max(a, b)));
+  tool.offersMove = {a, b};
+  panel->ResetButtons();
+  panel->BindActionButtons(tool);
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_EQ(Button(u"actionMove")->GetTag(), 0x3040001);
+}
+
+TEST_F(OrderTools, ControlShowsTheAbsoluteMoveAndItsFlag) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Key(0x1D, true);
+  EXPECT_TRUE(Shown(u"actionMoveAbsolute"));
+  EXPECT_FALSE(Shown(u"actionMove"));
+  Key(0x1D, false);
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_FALSE(Shown(u"actionMoveAbsolute"));
+}
+
+// The move check: (company state, interface flags, transport, Shift, kind) -> allowed.
+TEST(MoveCanOrder, Table) {
+  struct Row {
+    uint32_t state;
+    int32_t flags;
+    int32_t transport;
+    int32_t unitClass;
+    int32_t kind;
+    bool expected;
+  };
+  const Row rows[] = {
+      {0, 0, -1, 2, 1, true},                               // free on the ground
+      {0, 0, -1, 2, 0, true},                               // kind 0 counts as 1
+      {0, 0, -1, 2, 2, false},                              // kind 2 has no bit 1
+      {0, 0, -1, 2 | action::kFixedB, 1, false},            // fixed in place
+      {0, 0x20, -1, 2 | action::kFixedB, 1, true},          // fixed but aboard
+      {action::kInFortification, 0, -1, 2, 1, false},      // in a fortification
+      {0, 0, 7, 2, 1, false},                               // has a transport: needs Shift
+      {action::kBoarding, 0, -1, 2, 1, false},              // boarding: needs Shift
+      {action::kBoarding | action::kCarrier, 0, -1, 2, 1, true},  // a carrier never needs Shift
+      {action::kPassenger, 0x10, 7, 2, 1, true},           // riding
+  };
+  action::Move move;
+  for (const Row& row : rows) {
+    logic::UnitPrototype unit;
+    unit.unit_class = row.unitClass;
+    gatherer::CompanyInfo record;
+    record.companyState = row.state;
+    record.flags = row.flags;
+    record.transportCompanyID = row.transport;
+    record.unitPrototype = &unit;
+    EXPECT_EQ(move.CanOrder(record, row.kind), row.expected) << std::hex << row.state << " " << row.flags;
+  }
+}
+
+TEST(MovePassability, TheCellBitsOfTheThreeClasses) {
+  EXPECT_TRUE(action::IsPassableForClass(1, 0x2));
+  EXPECT_FALSE(action::IsPassableForClass(1, 0x1));
+  EXPECT_TRUE(action::IsPassableForClass(1, 0x1 | 0x800000));
+  EXPECT_FALSE(action::IsPassableForClass(3, 0x4));
+  EXPECT_TRUE(action::IsPassableForClass(4, 0x7));
+}
+
+TEST_F(OrderTools, WithTheDefaultStickyTimeEveryReleaseCommits) {
+  ASSERT_EQ(dsp::GetGameTweakables().phantom_time_to_sticky.load(), 1000000);
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  Press(400, 300);
+  scripts.now += 30.0f;
+  Release(400, 300);
+  EXPECT_EQ(hud->sent.size(), 1u);
+}
+
+TEST_F(OrderTools, ARightPressOnAnOwnSelectedCompanyRotatesIt) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(200, 200);
+  CursorTargetInfo& target = hud->GetCursorTarget();
+  target.m_companyID = a;
+  target.m_combatantID = player;
+  target.m_entityID = target.m_foundEntityID = 5;
+  RightPress(200, 200);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kRotateTool);
+  root->Run();
+  // A drag towards +x turns the company to heading 0.
+  MoveMouse(300, 200);
+  root->Run();
+  RightRelease(300, 200);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* rotate = dynamic_cast<const control::RotateCompanies*>(hud->sent.front().get());
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_NEAR(rotate->m_fDirection, 0.0f, 1e-4f);
+  EXPECT_EQ(std::vector<int32_t>(rotate->m_companies.begin(), rotate->m_companies.end()), std::vector<int32_t>{a});
+}
+
+TEST_F(OrderTools, ARightPressOnAnEnemyAttacksIt) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), 0x5000000);
+  root->Run();
+  RightRelease(400, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* attack = dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(attack->m_companies.begin(), attack->m_companies.end()), std::vector<int32_t>{a});
+  EXPECT_EQ(std::vector<int32_t>(attack->m_enemies.begin(), attack->m_enemies.end()), std::vector<int32_t>{e});
+  EXPECT_FALSE(attack->m_bLeaveFortification);
+  EXPECT_EQ(OrderTypeAfterApply(a), 4);
+}
+
+TEST_F(OrderTools, ADragOf26PixelsFromAnEnemyMovesInstead) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  Hover(426, 300);
+  root->Run();
+  RightRelease(426, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  EXPECT_NE(dynamic_cast<const control::MoveCompaniesToPoint*>(hud->sent.front().get()), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+}
+
+TEST_F(OrderTools, ADragOf25PixelsStillAttacks) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  HoverCompany(e, enemy, 425, 300);
+  RightRelease(425, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  EXPECT_NE(dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get()), nullptr);
+}
+
+TEST_F(OrderTools, CompaniesWhoseCountdownRunsAreLeftOutOfTheAttack) {
+  logic::UnitWeaponInfo launcher;
+  launcher.prototypeID = 6;
+  launcher.reload_time = 30000;
+  logic::UnitPrototype rocket;
+  rocket.unit_class = 3 | action::kCountdownWeapon | action::kGroundCountdown;
+  rocket.m_states.emplace_back();
+  rocket.m_states.back().m_weapons.emplace_back();
+  rocket.m_states.back().m_weapons.back().m_pWeapon = &launcher;
+  rocket.m_primaryState = 0;
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  const int32_t r = state.AddCompany(std::make_unique<logic::Company>(), player, -1);
+  auto unit = std::make_unique<logic::Unit>();
+  unit->m_pPrototype = &rocket;
+  logic::WeaponData record;
+  record.pWeaponSet = &rocket.m_states.back().m_weapons.back();
+  record.startCountdownTime = 40000;
+  unit->m_WeaponsData.push_back(record);
+  state.AddUnit(std::move(unit), r);
+  state.m_evaluationQueue->RunUntil(50000);
+  Gather();
+  hud->GetGatherers().GetCountdowns().Gather(state);
+  float duration = 0.0f, remaining = 0.0f;
+  ASSERT_TRUE(hud->GetGatherers().GetCountdowns().GetCountdown(r, 1, duration, remaining));
+
+  Select({r, a});
+  EXPECT_TRUE(Shown(u"actionAttack"));  // the button asks kind 1, which the countdown does not stop
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  RightRelease(400, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* attack = dynamic_cast<const control::AttackEnemy*>(hud->sent.front().get());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(attack->m_companies.begin(), attack->m_companies.end()), std::vector<int32_t>{a});
+
+  // The rocket company alone: no company can attack, nothing is sent.
+  hud->sent.clear();
+  Select({r});
+  HoverCompany(e, enemy, 400, 300);
+  RightPress(400, 300);
+  root->Run();
+  RightRelease(400, 300);
+  EXPECT_TRUE(hud->sent.empty());
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+}
+
+TEST_F(OrderTools, TheAttackTargetSurvivesAQuarterOfATenthOfASecondOffTheEnemy) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 200, 150);
+  Select({a});
+  action::Attack attack;
+  attack.SetOwner(hud);
+  HoverCompany(e, enemy, 400, 300);
+  ASSERT_TRUE(attack.IsDefaultAtCursor());
+  Hover(500, 300);
+  scripts.now += 0.02f;
+  EXPECT_TRUE(attack.IsDefaultAtCursor());
+  EXPECT_EQ(attack.target, e);
+  scripts.now += 0.01f;
+  EXPECT_FALSE(attack.IsDefaultAtCursor());
+  EXPECT_EQ(attack.target, -1);
+}
+
+TEST_F(OrderTools, AnOwnCompanyUnderTheCursorIsNoTarget) {
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t b = AddCompany(player, 150, 100);
+  Select({a});
+  action::Attack attack;
+  attack.SetOwner(hud);
+  scripts.now += 1.0f;
+  HoverCompany(b, player, 400, 300);
+  EXPECT_FALSE(attack.IsDefaultAtCursor());
+}
+
+TEST_F(OrderTools, TheGroundMarkerComesOnTheFirstValidFrameAndGoesOverAnInvalidPoint) {
+  unitPrototype.unit_class = 3 | action::kAttacksGround;
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  ASSERT_TRUE(Shown(u"actionAttackGround"));
+  Hover(400, 300);
+  ClickButton(u"actionAttackGround");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(graphics.markersAlive, 0);
+  Hover(400, 300);
+  EXPECT_EQ(graphics.markersAlive, 1);
+  EXPECT_EQ(graphics.markerKind, 0);
+  EXPECT_FLOAT_EQ(graphics.markerSize, 35.0f);
+  EXPECT_FLOAT_EQ(graphics.markerAt.x, 200.0f);
+  EXPECT_FLOAT_EQ(graphics.markerAt.z, 150.0f);
+  EXPECT_EQ(hud->GetCursorId(), 18);
+  hud->GetCursorTarget().m_gridCell = -1;
+  root->Run();
+  EXPECT_EQ(graphics.markersAlive, 0);
+  EXPECT_EQ(hud->GetCursorId(), 5);
+  Hover(420, 300);
+  EXPECT_EQ(graphics.markersAlive, 1);
+  Press(420, 300);
+  Release(420, 300);
+  EXPECT_EQ(graphics.markersAlive, 0);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* ground = dynamic_cast<const control::AttackGround*>(hud->sent.front().get());
+  ASSERT_NE(ground, nullptr);
+  EXPECT_FLOAT_EQ(ground->m_point.x, 210.0f);
+  EXPECT_FLOAT_EQ(ground->m_point.y, 150.0f);
+}
+
+TEST_F(OrderTools, TheMoveCursorFollowsControl) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  EXPECT_EQ(hud->GetCursorId(), 6);
+  Key(0x1D, true);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 7);
+  Key(0x1D, false);
+  hud->GetCursorTarget().m_gridCell = -1;
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 5);
+}
+
+// A display item at a fixed map point.
+class PlacedItem : public dsp::BaseController {
+ public:
+  PlacedItem(float a, float b) : m_a(a), m_b(b) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_a;
+    *b = m_b;
+  }
+
+ private:
+  float m_a;
+  float m_b;
+};
+
+TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {
+  // Registered prototypes: the display names its units by prototype index.
+  auto gun = std::make_unique<logic::UnitWeaponInfo>();
+  gun->max_range = 80.0f;
+  gun->direct_damage[0] = 10;
+  const logic::UnitWeaponInfo* registeredGun = logic::RegisterWeaponPrototype(std::move(gun));
+  auto enemyKind = std::make_unique<logic::UnitPrototype>();
+  enemyKind->m_states.emplace_back();
+  enemyKind->m_states.back().m_weapons.emplace_back();
+  enemyKind->m_states.back().m_weapons.back().m_pWeapon = registeredGun;
+  enemyKind->m_primaryState = 0;
+  enemyKind->unit_class = 2;
+  const logic::UnitPrototype* enemyPrototype = logic::RegisterUnitPrototype(std::move(enemyKind));
+  auto ownKind = std::make_unique<logic::UnitPrototype>();
+  ownKind->unit_class = 2;
+  const logic::UnitPrototype* ownPrototype = logic::RegisterUnitPrototype(std::move(ownKind));
+  ASSERT_TRUE(enemyPrototype != nullptr && ownPrototype != nullptr);
+
+  const int32_t a = AddCompany(player, 100, 100);
+  const int32_t e = AddCompany(enemy, 300, 150);
+  dsp::CmdDispatcher display;
+  display.SetInstance(&display);
+  const auto place = [&](int32_t id, int32_t company, int32_t combatant, const logic::UnitPrototype* kind, float x, float y) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    entity->m_combatantID = combatant;
+    entity->m_prototypeID = kind->prototypeID;
+    delete entity->SetItemController(new PlacedItem(x, y));
+    ASSERT_NE(display.AddUnitEntity(std::move(entity), id), nullptr);
+  };
+  place(1, a, player, ownPrototype, 100.0f, 100.0f);
+  place(2, e, enemy, enemyPrototype, 300.0f, 150.0f);
+  Select({a});
+  Hover(400, 300);  // (200, 150): 100 from the enemy
+  ClickButton(u"actionMove");
+  Hover(400, 300);
+  EXPECT_EQ(hud->GetCursorId(), 6);
+  Hover(450, 300);  // (225, 150): 75 from the enemy, within its 80 and the 5 of margin
+  EXPECT_EQ(hud->GetCursorId(), 13);
+  Key(0x1D, true);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorId(), 14);
+  Key(0x1D, false);
+  panel->EndTool();
+  display.DestroyEntities();
+  display.SetInstance(nullptr);
+}
+
+TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
+  action::AttackGround ground;
+  logic::UnitPrototype unit;
+  unit.unit_class = 3;
+  gatherer::CompanyInfo record;
+  record.unitPrototype = &unit;
+  EXPECT_FALSE(ground.CanOrder(record, 1));
+  ActionButtonList entries;
+  ground.CollectButtons(&record, entries, 0);
+  EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
