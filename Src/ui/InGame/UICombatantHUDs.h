@@ -403,6 +403,7 @@ class UICombatantHuman : public UICommon,
   int32_t m_toolTip = -1;
   int32_t m_companiesPanel = -1;
   std::map<int32_t, int32_t> m_companyButtons;  // company id -> button window id
+  std::map<int32_t, int32_t> m_buttonTransports;  // company id -> its transport at the last change
   float m_lastButtonClick = -1.0f;              // wall clock
   int32_t m_lastButtonCompany = -1;
   kv::XPoint m_dragStart;

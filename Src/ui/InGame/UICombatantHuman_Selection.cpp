@@ -380,17 +380,22 @@ void UICombatantHuman::SyncCompanyButtons() {
       button->UpdateFromGatherer();
       button->Destroy();
     }
+    m_buttonTransports.erase(it->first);
     it = m_companyButtons.erase(it);
   }
   UICompaniesContainer* panel = GetCompaniesPanel();
   for (const auto& [id, record] : records.GetCompanies()) {
     if (record.disabled || record.combatantID != m_combatantId) continue;
-    // A selected company that boarded a transport brings the transport into the selection (an
-    // unselected one leaves the selection alone: boarding is no reason to select anything).
+    // A selected company that boarded a transport since the last change brings the transport into
+    // the selection (an unselected one leaves the selection alone: boarding is no reason to
+    // select anything; a selection made of passengers alone stays as the player made it).
     const auto selected = [this](int32_t company) {
       return std::find(m_selection.begin(), m_selection.end(), company) != m_selection.end();
     };
-    if (record.transportCompanyID != -1 && selected(id) && !selected(record.transportCompanyID)) {
+    const auto known = m_buttonTransports.find(id);
+    const bool boarded = known != m_buttonTransports.end() && known->second != record.transportCompanyID;
+    m_buttonTransports[id] = record.transportCompanyID;
+    if (record.transportCompanyID != -1 && boarded && selected(id) && !selected(record.transportCompanyID)) {
       std::vector<int32_t> extended = m_selection;
       extended.push_back(record.transportCompanyID);
       SelectCompanies(extended, true);

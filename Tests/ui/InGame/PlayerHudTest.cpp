@@ -1526,4 +1526,20 @@ TEST_F(HudPanels, AButtonDrawsItsIconFrameAndThePipKindsInOneRow) {
   EXPECT_EQ(places.back().top, r.top + 40);
 }
 
+// A selected company that boards a transport brings the transport into the selection; an
+// unselected one that boards selects nothing.
+TEST_F(HudPanels, ASelectedCompanyThatBoardsBringsItsTransportIntoTheSelection) {
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {3, 4, 5, 6});
+  Gather(*hud);
+  hud->SelectCompanies({3});
+  battle.GetCompany(5)->SetTransportCompany(6, false);
+  Gather(*hud);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3}));
+  battle.GetCompany(3)->SetTransportCompany(4, false);
+  Gather(*hud);
+  EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
+  EXPECT_TRUE(hud->GetCompanyButton(4)->IsSelected());
+}
+
 }  // namespace
