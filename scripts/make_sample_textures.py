@@ -365,6 +365,7 @@ def main():
     os.makedirs(minimap_sprites, exist_ok=True)
     write_dds(os.path.join(minimap_sprites, 'minimap_controlpoint.dds'), 44, 11, control_point_icons)
     write_dds(os.path.join(minimap_sprites, 'reinforcement_point.dds'), 50, 25, reinforcement_arrow)
+    write_hud_panels(os.path.join(gui, '..', 'game'))
     end_game = os.path.join(gui, '..', 'game', 'EndGame')
     os.makedirs(end_game, exist_ok=True)
     write_briefing(end_game)
@@ -386,6 +387,43 @@ EAGLE_CELLS = [(220, 0, 0), (0, 220, 0), (0, 0, 220), (220, 0, 220)]
 MEDAL_COLOUR = (240, 190, 30)
 # The allied campaign's medals and their colours.
 MEDALS = [('medal_sample', MEDAL_COLOUR), ('medal_house', (150, 40, 160))]
+
+
+# The companies panel's pictures: each sample company's icon (three 48 x 48 frames side by side:
+# normal, hovered, selected; the company's colour with a frame in white, yellow or green), the
+# unknown company's icon, the countdown overlay, the pip strip (rows of 6 x 6 pips: green,
+# yellow, red, empty), the information panel's pictures (flat, 96 x 64) and the counters' digits.
+HUD_COMPANIES = {
+    'RifleSquad': (60, 120, 60), 'Grenadiers': (110, 100, 70), 'MachineGuns': (90, 90, 60), 'Tanks': (70, 90, 150),
+    'Trucks': (120, 90, 60), 'FieldGun': (130, 70, 70), 'Vickers': (70, 130, 110), 'Panzers': (100, 100, 110),
+}
+HUD_FRAMES = [(255, 255, 255), (255, 220, 0), (0, 255, 0)]
+HUD_PIPS = [(0, 200, 0), (230, 200, 0), (220, 0, 0), (60, 60, 60)]
+
+
+def write_hud_panels(root):
+    icons = os.path.join(root, 'unit_icons')
+    pictures = os.path.join(root, 'unit_info')
+    os.makedirs(icons, exist_ok=True)
+    os.makedirs(pictures, exist_ok=True)
+
+    def icon(rgb):
+        def pixel(x, y):
+            fx = x % 48
+            if fx < 2 or fx >= 46 or y < 2 or y >= 46:
+                return HUD_FRAMES[x // 48] + (255,)
+            return rgb + (255,)
+        return pixel
+    for name, rgb in sorted(HUD_COMPANIES.items()):
+        write_dds(os.path.join(icons, '%s.dds' % name), 144, 48, icon(rgb))
+        write_dds(os.path.join(pictures, '%s.dds' % name), 96, 64, lambda x, y, c=rgb: c + (255,))
+    write_dds(os.path.join(icons, '_unknown.dds'), 144, 48, icon((128, 0, 128)))
+    write_dds(os.path.join(pictures, 'unknown.dds'), 96, 64, lambda x, y: (128, 0, 128, 255))
+    write_dds(os.path.join(icons, '_countdown.dds'), 48, 48, lambda x, y: (0, 0, 0, 128))
+    write_dds(os.path.join(icons, '_health.dds'), 48, 24, lambda x, y: HUD_PIPS[y // 6] + (255,))
+    # The resources counters' digit strip: 0 to 9 and 0 again, 12 x 16 each, one grey per digit.
+    write_dds(os.path.join(root, 'dds', 'counter_digits.dds'), 12, 176,
+              lambda x, y: (((y // 16) % 10) * 25,) * 3 + (255,))
 
 
 def write_briefing(root):

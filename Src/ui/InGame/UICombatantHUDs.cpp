@@ -37,12 +37,14 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/InGame/UIAppMessageBox.h"
+#include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIDialogs.h"
 #include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIIngameMenu.h"
+#include "ui/InGame/UIResourcesCounter.h"
 #include "ui/InGame/UISlider.h"
 #include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
@@ -247,7 +249,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
   if (type == "UIScenarioInfo") return new UIScenarioInfo(parent, controlName);
   if (type == "UISlider") return new UISlider(parent, controlName);
-  if (type == "UISurvivalClock") return new UISurvivalClock(parent, controlName);
+  if (type == "UISurvivalClock") return new UISurvivalClock(parent, &m_gatherers->GetCombatProperties(), controlName);
   if (type == "UIResourcesCounter") return new UIResourcesCounter(parent, controlName);
   return nullptr;
 }
@@ -284,6 +286,7 @@ void UICombatantHuman::onGUICreate() {
     return stop();
   }
   m_minimap = minimap->GetId();
+  m_companiesPanel = dynamic_cast<UICompaniesContainer*>(found[3]) != nullptr ? found[3]->GetId() : -1;
   m_reinforcement = found[5]->GetId();
   m_selectionBox = found[6]->GetId();
   SetVisible(found[6], false);
@@ -338,6 +341,7 @@ void UICombatantHuman::onGUICreate() {
   }
   kv::XWinLua::onGUICreate();
   SelectCompanies({});
+  if (UICompaniesContainer* panel = GetCompaniesPanel()) panel->ArrangeCompanies(*this);
   if (Profile().ReadInt(kSection, u"FireRanges", 0) != 0) onSwitchFireRanges();
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
@@ -517,10 +521,14 @@ void UICombatantHuman::UpdateActive(bool active) {
 void UICombatantHuman::TakeGatheredChanges() {
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
   gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  UICompaniesContainer* panel = GetCompaniesPanel();
   if (companies.IsChanged()) {
     companies.SetChanged(false);
+    SyncCompanyButtons();
+    if (panel != nullptr) panel->ArrangeCompanies(*this);
     if (actions != nullptr) actions->RefreshIfIdle();
   }
+  if (panel != nullptr) panel->UpdateLimit(*this);
   gatherer::CountdownGatherer& countdowns = m_gatherers->GetCountdowns();
   if (countdowns.IsChanged()) {
     countdowns.SetChanged(false);

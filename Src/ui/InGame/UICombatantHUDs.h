@@ -32,6 +32,8 @@
 namespace app {
 class CombatScreen;
 }
+class UICompanyCtrl;
+class UICompaniesContainer;
 namespace kv {
 class kvDMNode;
 }
@@ -320,6 +322,15 @@ class UICombatantHuman : public UICommon,
   CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
   // Null until the screen's creation.
   UIInfoManager* GetInfoManager() { return m_info.get(); }
+  // The company buttons by company id (window ids); the buttons live in the companies panel.
+  const std::map<int32_t, int32_t>& GetCompanyButtons() const { return m_companyButtons; }
+  // The company's button, null without one.
+  UICompanyCtrl* GetCompanyButton(int32_t company) const;
+  // The companies panel, null before the screen's creation.
+  UICompaniesContainer* GetCompaniesPanel() const;
+  // Drops the buttons of companies that went, makes the buttons of new ones, refreshes every
+  // button from its record (the companies gatherer's changes).
+  void SyncCompanyButtons();
   const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
   int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
   bool IsMultiplayer() const { return m_multiplayer; }
@@ -360,6 +371,10 @@ class UICombatantHuman : public UICommon,
   void onFancyCamera();
   void onMarkersClick();
   void onNothing() {}
+  // A company button's "OnClick" and "RemoveSelection" (the sender is the button).
+  void onCompanyButtonClick();
+  void onCompanyRemoveSelection();
+  UICompanyCtrl* EventSenderButton() const;
 
   // The window under a screen point as the root's hit test sees it (null without a root).
   kv::XWin* TopmostAt(kv::XPoint point) const;
@@ -396,6 +411,11 @@ class UICombatantHuman : public UICommon,
   int32_t m_reinforcement = -1;
   int32_t m_hotTrack = -1;
   int32_t m_toolTip = -1;
+  int32_t m_companiesPanel = -1;
+  std::map<int32_t, int32_t> m_companyButtons;  // company id -> button window id
+  std::map<int32_t, int32_t> m_buttonTransports;  // company id -> its transport at the last change
+  float m_lastButtonClick = -1.0f;              // wall clock
+  int32_t m_lastButtonCompany = -1;
   kv::XPoint m_dragStart;
   float m_lastInputTime = 0.0f;
   float m_escapeTime = 0.0f;

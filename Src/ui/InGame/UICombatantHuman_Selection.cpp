@@ -17,8 +17,10 @@
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIHudControls.h"
 #include "zorez/Data/Variant.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -120,9 +122,16 @@ void UICombatantHuman::SelectCompanies(const std::vector<int32_t>& companies, bo
     }
   }
   command->m_CompaniesToUnselect.assign(losing.begin(), losing.end());
-  // The selection voice and the company buttons' marks come with their panels.
-  if (!command->m_CompaniesToSelect.empty() || !command->m_CompaniesToUnselect.empty())
+  // The selection voice comes with the order panel.
+  if (!command->m_CompaniesToSelect.empty() || !command->m_CompaniesToUnselect.empty()) {
+    for (int32_t id : command->m_CompaniesToSelect) {
+      if (UICompanyCtrl* button = GetCompanyButton(id)) button->SetSelected(true);
+    }
+    for (int32_t id : command->m_CompaniesToUnselect) {
+      if (UICompanyCtrl* button = GetCompanyButton(id)) button->SetSelected(false);
+    }
     dsp::CmdQueue::getInstance()->PushLocked(command.release());
+  }
   m_selection = std::move(list);
   if (!silent) RefreshOrders();
 }
@@ -343,4 +352,88 @@ void UICombatantHuman::ReadCompanyShortcuts(kv::kvDMNode& node) {
     }
     m_shortcuts[slot] = std::move(ids);
   }
+}
+
+// ---- The company buttons ----
+
+UICompanyCtrl* UICombatantHuman::GetCompanyButton(int32_t company) const {
+  const auto found = m_companyButtons.find(company);
+  return found != m_companyButtons.end() ? dynamic_cast<UICompanyCtrl*>(kv::XWin::FindById(found->second)) : nullptr;
+}
+
+UICompaniesContainer* UICombatantHuman::GetCompaniesPanel() const {
+  return dynamic_cast<UICompaniesContainer*>(kv::XWin::FindById(m_companiesPanel));
+}
+
+void UICombatantHuman::SyncCompanyButtons() {
+  gatherer::CompaniesBase& records = m_gatherers->GetCompanies();
+  std::lock_guard<std::recursive_mutex> guard(records.GetLock());
+  for (auto it = m_companyButtons.begin(); it != m_companyButtons.end();) {
+    UICompanyCtrl* button = dynamic_cast<UICompanyCtrl*>(kv::XWin::FindById(it->second));
+    if (button != nullptr && records.Find(it->first, false) != nullptr) {
+      ++it;
+      continue;
+    }
+    if (button != nullptr) {
+      // Hidden first, so a selected button drops out of the selection as it goes.
+      button->ModifyFlags(0, kVisible);
+      button->UpdateFromGatherer();
+      button->Destroy();
+    }
+    m_buttonTransports.erase(it->first);
+    it = m_companyButtons.erase(it);
+  }
+  UICompaniesContainer* panel = GetCompaniesPanel();
+  for (const auto& [id, record] : records.GetCompanies()) {
+    if (record.disabled || record.combatantID != m_combatantId) continue;
+    // A selected company that boarded a transport since the last change brings the transport into
+    // the selection (an unselected one leaves the selection alone: boarding is no reason to
+    // select anything; a selection made of passengers alone stays as the player made it).
+    const auto selected = [this](int32_t company) {
+      return std::find(m_selection.begin(), m_selection.end(), company) != m_selection.end();
+    };
+    const auto known = m_buttonTransports.find(id);
+    const bool boarded = known != m_buttonTransports.end() && known->second != record.transportCompanyID;
+    m_buttonTransports[id] = record.transportCompanyID;
+    if (record.transportCompanyID != -1 && boarded && selected(id) && !selected(record.transportCompanyID)) {
+      std::vector<int32_t> extended = m_selection;
+      extended.push_back(record.transportCompanyID);
+      SelectCompanies(extended, true);
+    }
+    if (panel == nullptr || m_companyButtons.count(id) != 0) continue;
+    auto* button = new UICompanyCtrl(panel, this, id);
+    button->ModifyFlags(0, kVisible);
+    m_companyButtons[id] = button->GetId();
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
+      const kv::kvString name = button->GetEventerName();
+      events->AddListener(kv::kvString::Format(u"%s.%s", name.c_str(), u"OnClick"), GetEventerId(), this,
+                          &UICombatantHuman::onCompanyButtonClick, GetEventQueue());
+      events->AddListener(kv::kvString::Format(u"%s.%s", name.c_str(), u"RemoveSelection"), GetEventerId(), this,
+                          &UICombatantHuman::onCompanyRemoveSelection, GetEventQueue());
+    }
+  }
+  for (const auto& [id, windowId] : m_companyButtons) {
+    if (auto* button = dynamic_cast<UICompanyCtrl*>(kv::XWin::FindById(windowId))) button->UpdateFromGatherer();
+  }
+}
+
+UICompanyCtrl* UICombatantHuman::EventSenderButton() const {
+  return dynamic_cast<UICompanyCtrl*>(kv::XWin::GetEventSender(GetEventQueue()));
+}
+
+void UICombatantHuman::onCompanyButtonClick() {
+  const UICompanyCtrl* button = EventSenderButton();
+  if (button == nullptr) return;
+  const int32_t company = button->GetCompanyId();
+  PickCompany(company);
+  const float now = WallClock();
+  if (company == m_lastButtonCompany && m_lastButtonClick >= 0.0f && now - m_lastButtonClick < kDoubleClickSeconds) {
+    if (UIMinimap* minimap = GetMinimap()) minimap->CenterOnCompany(company);
+  }
+  m_lastButtonClick = now;
+  m_lastButtonCompany = company;
+}
+
+void UICombatantHuman::onCompanyRemoveSelection() {
+  if (const UICompanyCtrl* button = EventSenderButton()) SelectCompany(button->GetCompanyId(), true, true, true);
 }

@@ -20,41 +20,17 @@ class UIHudControl : public kv::XWinLua {
 
 namespace hud_names {
 inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
-inline constexpr char16_t kCompaniesContainer[] = u"UICompaniesContainer";
 inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
-inline constexpr char16_t kResourcesCounter[] = u"UIResourcesCounter";
 inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
-inline constexpr char16_t kSurvivalClock[] = u"UISurvivalClock";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
-inline constexpr char16_t kCompanyToolTip[] = u"UICompanyToolTip";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
-using UICompaniesContainer = UIHudControl<hud_names::kCompaniesContainer>;
-using UIResourcesCounter = UIHudControl<hud_names::kResourcesCounter>;
 using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
-using UISurvivalClock = UIHudControl<hud_names::kSurvivalClock>;
 using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
-
-// The tool tip of a company under the cursor in a multiplayer game: the owner's nickname over the
-// company's hint.
-class UICompanyToolTip : public UIHudControl<hud_names::kCompanyToolTip> {
- public:
-  using UIHudControl::UIHudControl;
-  void SetContent(const kv::kvString& nickname, const kv::kvString& hint) {
-    m_nickname = nickname;
-    m_hint = hint;
-  }
-  const kv::kvString& GetNickname() const { return m_nickname; }
-  const kv::kvString& GetHintText() const { return m_hint; }
-
- private:
-  kv::kvString m_nickname;
-  kv::kvString m_hint;
-};
 
 // The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
 // its way; it keeps the wall-clock time of the call.

@@ -41,9 +41,28 @@ function InitUI(hud)
   InitObject(minimap, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
                         map_left = 10, map_top = 10, map_width = 160, map_height = 160, sprite = white, color = "0x1E2A1E" })
 
+  -- Ten 52 x 60 cells a row (a 48 x 48 button in each); the panel grows upwards by the rows in use.
   local companies = CreateUI(hud, "UICompaniesContainer", "companies_place")
-  InitObject(companies, { child_align = "left_bottom", width = 520, height = 130, margin_left = 196, margin_bottom = 10 })
+  InitObject(companies, { child_align = "left_bottom", width = 528, height = 68, margin_left = 196, margin_bottom = 10,
+                          padding = 4, cell_x = 52, cell_y = 60, column_count = 10 })
   Plate(companies, "0x3A4A5A", 0.9)
+  local limit = CreateUI(companies, "Panel", "limitPanel")
+  InitObject(limit, { child_align = "right_top", width = 60, height = 18, visible = 0, transparent = 1 })
+  local limitText = CreateUI(limit, "Container", "limitTextContainer")
+  InitObject(limitText, { child_align = "client", transparent = 1 })
+  local limitLabel = CreateUI(limitText, "Label", "limitTextLabel")
+  InitObject(limitLabel, { left = 2, top = 2, text = "" })
+
+  -- The chat lines and the control point's place in the information corner.
+  local chat = CreateUI(hud, "Container", "chatMsgContainer")
+  InitObject(chat, { left = 10, top = 260, width = 300, height = 120, transparent = 1 })
+  local place = CreateUI(hud, "Panel", "info_ControlPoint_pnlPlace")
+  InitObject(place, { child_align = "right_bottom", width = 200, height = 60, margin_right = 10, margin_bottom = 150,
+                      visible = 0 })
+  local cpName = CreateUI(place, "Label", "info_cp_lbName")
+  InitObject(cpName, { left = 4, top = 4, text = "" })
+  local cpDesc = CreateUI(place, "Label", "info_cp_lbDesc")
+  InitObject(cpDesc, { left = 4, top = 24, text = "" })
 
   local actions = CreateUI(hud, "UIActionContainer", "group_actions")
   InitObject(actions, { child_align = "right_bottom", width = 300, height = 130, margin_right = 10, margin_bottom = 10 })
@@ -73,12 +92,17 @@ function InitUI(hud)
   InitObject(reinforcement, { child_align = "right_center", width = 64, height = 200, margin_right = 6 })
   Plate(reinforcement, "0x3A3A5A", 0.8)
 
+  -- The counters' four digits at the right end, over their plates; shown once there is money.
+  local digits = { dig_width = 12, dig_height = 16, dig_left_offset = 106, dig_top_offset = 6,
+                   dig_sprite = "texture:data\\GUI\\game\\dds\\counter_digits.dds, mode:none, src-rect:0|0|12|176" }
   local resources = CreateUI(hud, "UIResourcesCounter", "resource_counter")
-  InitObject(resources, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 8 })
-  Plate(resources, panelColor, 0.85)
+  InitObject(resources, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 8,
+                          visible = 0 })
+  InitObject(resources, digits)
   local left = CreateUI(hud, "UIResourcesCounter", "resource_left_counter")
-  InitObject(left, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 40 })
-  Plate(left, panelColor, 0.85)
+  InitObject(left, { child_align = "right_top", width = 160, height = 28, margin_right = 10, margin_top = 40,
+                     visible = 0 })
+  InitObject(left, digits)
   local leftText = CreateUI(left, "Label", "resourceLeft_lbText")
   InitObject(leftText, { left = 6, top = 6, text = "" })
 
@@ -120,6 +144,43 @@ function InitUI(hud)
 
   local box = CreateUI(hud, "Sprite", "selection_box")
   InitObject(box, { left = 0, top = 0, width = 1, height = 1, sprite = frame, transparent = 1, visible = 0 })
+end
+
+-- One company button of the companies panel: a 48 x 48 icon, the pips along its bottom edge.
+function InitUICompanyCtrl(ctrl)
+  InitObject(ctrl, { width = 48, height = 48, health_sprite = "texture:data\\GUI\\game\\unit_icons\\_health.dds, mode:none, src-rect:0|0|48|24",
+                     transport_sprite = "", cover_sprite = "", order_sprite = "", offsetX = 3, offsetY = 40,
+                     sizeOnePoint = 6 })
+end
+
+-- The information corner's panel of a company prototype: the picture, class, name and
+-- description, and the gauges of the base (upper row) and the upgraded company (lower row).
+function UnitInfoSelectionCtrl(panel)
+  InitObject(panel, { child_align = "none", width = 260, height = 150, margin_bottom = 6, sprite = white,
+                      color = "0x202820", visible = 0 })
+  local picture = CreateUI(panel, "XWin", "xwinCompanySprite")
+  InitObject(picture, { left = 4, top = 4, width = 96, height = 64 })
+  local class = CreateUI(panel, "StaticText", "lbCompanyClass")
+  InitObject(class, { left = 106, top = 4, width = 150, height = 18, text = "" })
+  local name = CreateUI(panel, "StaticText", "lbCompanyName")
+  InitObject(name, { left = 106, top = 24, width = 150, height = 18, text = "" })
+  local desc = CreateUI(panel, "StaticText", "lbCompanyDesc")
+  InitObject(desc, { left = 4, top = 72, width = 252, height = 30, text = "" })
+  for i = 1, 4 do
+    local gauge = CreateUI(panel, "Sprite", "gaugeParam" .. i)
+    InitObject(gauge, { left = 4 + (i - 1) * 64, top = 110, width = 60, height = 8, sprite = white, color = "0x40C040" })
+    local up = CreateUI(panel, "Sprite", "gaugeParam" .. i .. "Up")
+    InitObject(up, { left = 4 + (i - 1) * 64, top = 124, width = 60, height = 8, sprite = white, color = "0xC0C040" })
+  end
+end
+
+-- The tool tip of a company in a multiplayer game: the owner's nickname over the company's hint.
+function CreateCompanyToolTip(tip)
+  InitObject(tip, { width = 120, height = 40, sprite = white, color = "0x202020", visible = 0 })
+  local name = CreateUI(tip, "Label", "lbPlayerName")
+  InitObject(name, { left = 2, top = 2, text = "" })
+  local text = CreateUI(tip, "Label", "lbText")
+  InitObject(text, { left = 2, top = 20, text = "" })
 end
 
 -- The marker of a called reinforcement on the minimap.

@@ -1,0 +1,161 @@
+#pragma once
+// The player HUD's companies panel ("companies_place"): one button per company the player
+// commands, laid out in a grid of cells, and a small limit panel ("limitPanel") that shows the
+// company count against the company limit once the limit comes near.
+// - UICompaniesContainer: the grid. Its buttons are its children but the HUD owns them (its
+//   button table by company id); arranging shows the buttons of the player's live companies cell
+//   by cell, hides the others, and fits the panel's height to the rows in use.
+// - UICompanyCtrl ("Company.%d"): one company: the icon (three frames side by side: normal,
+//   hover or cursor target, selected), the countdown overlay, the transport, cover and order
+//   icons, one row of health pips (green, yellow, red, empty) and a short red flash when the
+//   company loses strength. Hovering asks the information corner for the prototype; a release
+//   raises "OnClick"; a selected button refreshed while hidden raises "RemoveSelection".
+// - UICompanyToolTip: the owner's nickname over the company's hint, in a multiplayer game.
+// Rules: main thread. Gathered data is read under the gatherers' locks, the companies lock
+// before the combat-properties lock.
+#include <cstdint>
+
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/kvSpriteDesc.h"
+
+class UICombatantHuman;
+namespace kv {
+class XLabel;
+class XContainer;
+}  // namespace kv
+
+class UICompaniesContainer : public kv::XPanel {
+ public:
+  UICompaniesContainer(kv::XWin* parent, const kv::kvString& name);
+  kv::kvString GetClassName() const override { return kv::kvString(u"XPanel"); }
+  // "cell_x", "cell_y" (0..100), "column_count" (1..10), "slot_sprite".
+  void InitValue(const char* key, const kv::variant& value) override;
+  // Finds "limitPanel", "limitTextLabel" and "limitTextContainer"; the first missing one is the
+  // error "UIInit: control not found - %s" and the creation stops there.
+  void onGUICreate() override;
+  // The empty cells, then the panel's own picture and its children.
+  void onDraw() override;
+  // Its own rectangle with the visible children's only.
+  kv::XRect GetBoundingRect(const kv::XRect* start) const override;
+
+  // Places the buttons of the HUD's table (after the panel's creation).
+  void ArrangeCompanies(UICombatantHuman& hud);
+  // The limit panel's visibility and "%d/%d".
+  void UpdateLimit(UICombatantHuman& hud);
+
+  int32_t GetCellWidth() const { return m_cellX; }
+  int32_t GetCellHeight() const { return m_cellY; }
+  int32_t GetColumns() const { return m_columns; }
+  int32_t GetRows() const { return m_rows; }
+  kv::XWin* GetLimitPanel() const;
+  kv::XLabel* GetLimitLabel() const;
+
+ private:
+  int32_t m_cellX = 0;
+  int32_t m_cellY = 0;
+  int32_t m_columns = 1;
+  int32_t m_rows = 1;
+  int32_t m_limitPanel = -1;  // window ids: the tree may destroy them
+  int32_t m_limitLabel = -1;
+  int32_t m_limitContainer = -1;
+  kv::kvSpriteDesc m_slot;
+  bool m_limitShown = false;
+};
+
+class UICompanyCtrl : public kv::XWinLua {
+ public:
+  // The input-state bits.
+  static constexpr uint32_t kPressedBit = 0x1;
+  static constexpr uint32_t kMouseOverBit = 0x40000;
+  // The prototype request of a hovered button.
+  static constexpr int32_t kHoverPriority = 100;
+  static constexpr const char16_t* kInitFunction = u"data/GUI/Game/UICombatantHuman.lua:InitUICompanyCtrl";
+  static constexpr const char16_t* kCountdownSprite = u"data/GUI/Game/unit_icons/_countdown.dds";
+  static constexpr const char16_t* kUnknownIcon = u"data/GUI/Game/unit_icons/_unknown.dds";
+  // The red flash fades to white over 255 / 850 s.
+  static constexpr float kFlashRate = 849.99994f;
+  static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  static constexpr uint32_t kRed = 0xFFFF0000u;
+
+  UICompanyCtrl(kv::XWin* parent, UICombatantHuman* owner, int32_t companyId);
+  kv::kvString GetClassName() const override { return kv::kvString(u"XWinLua"); }
+  void InitValue(const char* key, const kv::variant& value) override;
+  int32_t GetEventId(const kv::kvString& eventName) const override;
+  void onGUICreate() override;
+  // While hovered: the prototype request and the cursor target's requested company.
+  bool Run() override;
+  void onDraw() override;
+  int32_t onLeftButtonDown(kv::XPoint point) override;
+  int32_t onLeftButtonUp(kv::XPoint point) override;
+  int32_t onMouseIn() override;
+  int32_t onMouseOut() override;
+
+  // Takes the company's record (the HUD calls it on every change of the companies gatherer).
+  void UpdateFromGatherer();
+  // The flash colour at the time (the colour stays white once the fade is over).
+  void UpdateFlash(float now);
+  // Which icon frame the next draw uses: 2 selected, 1 hovered or the cursor target's company.
+  int32_t GetIconFrame() const;
+  // The countdown overlay's width for the remaining fraction (half up).
+  static int32_t OverlayWidth(float fraction, int32_t width);
+
+  int32_t GetCompanyId() const { return m_companyId; }
+  int32_t GetPrototypeId() const { return m_prototypeId; }
+  bool IsSelected() const { return m_selected; }
+  void SetSelected(bool selected) { m_selected = selected; }
+  float GetHealthRatio() const { return m_healthRatio; }
+  const int32_t (&GetPips() const)[4] { return m_pips; }
+  bool IsAboard() const { return m_aboard; }
+  bool IsFortified() const { return m_fortified; }
+  bool IsBusy() const { return m_busy; }
+  const kv::kvSpriteDesc& GetIcon() const { return m_icon; }
+  // The icon's texture path once chosen.
+  const kv::kvString& GetIconPath() const { return m_iconPath; }
+
+ private:
+  void SendSync(int32_t eventId);
+
+  int32_t m_companyId;
+  int32_t m_prototypeId = -1;
+  bool m_selected = false;
+  int32_t m_pips[4] = {0, 0, 0, 0};
+  float m_healthRatio = 0.0f;
+  float m_flashStart = 0.0f;
+  UICombatantHuman* m_owner;
+  kv::kvSpriteDesc m_icon;
+  kv::kvSpriteDesc m_health;
+  kv::kvSpriteDesc m_countdown;
+  kv::kvSpriteDesc m_transport;
+  kv::kvSpriteDesc m_cover;
+  kv::kvSpriteDesc m_order;
+  kv::kvString m_iconPath;
+  bool m_aboard = false;
+  bool m_fortified = false;
+  bool m_busy = false;
+  int32_t m_pipsX = 0;
+  int32_t m_pipsY = 0;
+  int32_t m_pipSize = 0;
+  int32_t m_clickEvent = -1;
+  int32_t m_removeSelectionEvent = -1;
+};
+
+class UICompanyToolTip : public kv::XPanel {
+ public:
+  static constexpr const char16_t* kInitFunction = u"data/GUI/Game/UICombatantHuman.lua:CreateCompanyToolTip";
+  // Made under the owner HUD, without a name unless one is given.
+  explicit UICompanyToolTip(kv::XWin* owner, const kv::kvString& name = kv::kvString());
+  kv::kvString GetClassName() const override { return kv::kvString(u"XPanel"); }
+  // The padding of the skin's "app_hint_padding"; "lbText" and "lbPlayerName".
+  void onGUICreate() override;
+  // The name over the text, the tool tip sized round both; nothing without both labels.
+  void SetContent(const kv::kvString& nickname, const kv::kvString& hint);
+  const kv::kvString& GetNickname() const { return m_nickname; }
+  const kv::kvString& GetHintText() const { return m_hint; }
+
+ private:
+  int32_t m_text = -1;
+  int32_t m_name = -1;
+  int32_t m_padding = 0;
+  kv::kvString m_nickname;
+  kv::kvString m_hint;
+};
