@@ -570,6 +570,16 @@ int32_t UICombatantHuman::GetControlPointColumn(int32_t combatant) const {
   return m_viewer != nullptr ? m_viewer->GetControlPointMarkerTexture(combatant) : 0;
 }
 
+uint32_t UICombatantHuman::GetUnitMarkerColour(int32_t combatant) const {
+  return static_cast<uint32_t>(m_viewer != nullptr ? m_viewer->GetUnitMarkerColor(combatant)
+                                                   : logic::ColorProfile::kDefaultColor);
+}
+
+dsp::SupportMarkersEntity* UICombatantHuman::GetSupportMarkers() const {
+  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  return dispatcher != nullptr ? dispatcher->GetSupportMarkersEntity() : nullptr;
+}
+
 bool UICombatantHuman::IsMarkerPassThrough(const kv::XWin* window) const {
   const kv::XWin* parent = window != nullptr ? window->GetParent() : nullptr;
   if (parent == nullptr) return false;

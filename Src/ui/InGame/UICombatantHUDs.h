@@ -176,6 +176,8 @@ class UICombatantHuman : public UICommon,
   // alert buttons and the objective buttons' parts do not cover them.
   gatherer::CombatProperties* GetFloatingProperties() override;
   int32_t GetControlPointColumn(int32_t combatant) const override;
+  uint32_t GetUnitMarkerColour(int32_t combatant) const override;
+  dsp::SupportMarkersEntity* GetSupportMarkers() const override;
   bool IsMarkerPassThrough(const kv::XWin* window) const override;
 
   // app::HumanHud.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dsp/Commands/InterfaceGraphic.h"
+#include "dsp/Entities/SupportMarkersEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "ui/Gatherers/CombatProperties.h"
 #include "ui/Mission/UIFloatingMarkers.h"
@@ -298,7 +299,30 @@ int32_t UIFloatingManager::ShowHint(const char16_t* text, kv::XPoint /*point*/) 
 bool UIFloatingManager::Run() {
   CreateControlPointMarkers();
   UpdateObjectiveStates();
+  SyncSupportMarkers();
   return app::FloatingMarkerManager::Run();
+}
+
+void UIFloatingManager::SyncSupportMarkers() {
+  dsp::SupportMarkersEntity* entity = m_hud != nullptr ? m_hud->GetSupportMarkers() : nullptr;
+  if (entity == nullptr) return;
+  const std::vector<int32_t> current = entity->GetMarkerIds();
+  for (auto it = m_supportMarkers.begin(); it != m_supportMarkers.end();) {
+    if (std::binary_search(current.begin(), current.end(), it->first)) {
+      ++it;
+      continue;
+    }
+    const auto found = m_markers.find(it->second);
+    if (found != m_markers.end()) found->second.window->Destroy();
+    it = m_supportMarkers.erase(it);
+  }
+  for (const int32_t id : current) {
+    if (m_supportMarkers.contains(id)) continue;
+    const std::optional<dsp::SupportMarkersEntity::MarkerInfo> record = entity->GetMarker(id);
+    if (!record) continue;
+    if (Entry* entry = AttachControl(new UISupportMarkerFloating(this, id, *record), -1))
+      m_supportMarkers[id] = entry->floating->m_markerId;
+  }
 }
 
 void UIFloatingManager::CreateControlPointMarkers() {

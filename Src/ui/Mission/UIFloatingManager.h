@@ -1,9 +1,9 @@
 #pragma once
 // The mission HUD's "floatingCtrlManager": the window that owns every marker floating over a point
-// of the battlefield (control points and objective targets). Each frame it makes the
-// control-point markers once the gatherer has them, hands the objectives' states to their
-// markers, projects every marker's point onto
-// the screen and draws the markers farthest first. Markers of shown objectives
+// of the battlefield (control points, objective targets, support-fire markers). Each frame it
+// makes the control-point markers once the gatherer has them, hands the objectives' states to
+// their markers, follows the display layer's support markers, projects every marker's point onto
+// the screen and draws the markers farthest first. Markers of shown objectives and support markers
 // stay on the screen: behind the camera they are mirrored through the camera plane, past the
 // screen border they stand on it, and under a covering window (the minimap, a panel) they slide
 // toward the screen centre in 6-unit steps until they are clear.
@@ -23,6 +23,7 @@
 
 namespace dsp {
 class InterfaceGraphic;
+class SupportMarkersEntity;
 }
 namespace gatherer {
 class CombatProperties;
@@ -36,6 +37,10 @@ class FloatingHud {
   virtual ~FloatingHud() = default;
   // The HUD's combat-properties gatherer (null: no gathered data).
   virtual gatherer::CombatProperties* GetFloatingProperties() = 0;
+  // The unit-marker colour of the combatant's colour profile (ARGB), support markers' background.
+  virtual uint32_t GetUnitMarkerColour(int32_t combatant) const = 0;
+  // The display layer's support markers (null: none are followed).
+  virtual dsp::SupportMarkersEntity* GetSupportMarkers() const = 0;
   // The control-point atlas column of the combatant's colour profile (0 without a profile).
   virtual int32_t GetControlPointColumn(int32_t combatant) const = 0;
   // Whether a marker standing over the window is still clear: the HUD's alert buttons and the
@@ -142,10 +147,13 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   const std::map<int32_t, Entry>& GetMarkerTable() const { return m_markers; }
   const std::vector<Entry*>& GetDrawList() const { return m_drawList; }
   const std::map<int32_t, Objective>& GetObjectiveTable() const { return m_objectives; }
+  // Support-marker id -> marker id.
+  const std::map<int32_t, int32_t>& GetSupportMarkers() const { return m_supportMarkers; }
 
  private:
   void CreateControlPointMarkers();
   void UpdateObjectiveStates();
+  void SyncSupportMarkers();
   void Record(int32_t objective, Entry* entry);
   // The screen-keeping placement's top-left corner and depth.
   crvVec2 KeepOnScreen(const crvMat34& camera, crvVec3 point, int32_t w, int32_t h, float* depth) const;
@@ -161,4 +169,5 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   bool m_controlPointsCreated = false;
   int32_t m_hoveredControlPoint = -1;
   int32_t m_hoveredObjective = -1;
+  std::map<int32_t, int32_t> m_supportMarkers;
 };

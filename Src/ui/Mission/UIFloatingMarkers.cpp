@@ -5,13 +5,17 @@
 #include <mutex>
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Hooks/AppHooks.h"
 #include "app/Localization/Localization.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/ControlPointCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CombatProperties.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XWinServices.h"
 
 namespace {
@@ -351,4 +355,133 @@ int32_t UITaggedObjectFloating::onMouseIn() {
 int32_t UITaggedObjectFloating::onMouseOut() {
   Highlight(false);
   return UIObjectiveFloating::onMouseOut();
+}
+
+// ---- Support markers ----
+
+namespace {
+
+constexpr const char16_t* kSupportBackground = u"data/GUI/Game/markers/support/_support_bg.dds";
+constexpr const char16_t* kSupportFont = u"face:Myriad Pro, size:19, weight:700, quality:6";
+
+// A sprite of one 38 x 30 cell of the file, composed at that size.
+void SetCell(kv::kvSpriteDesc& sprite, const kv::kvString& path, int32_t left) {
+  sprite.Set(kv::kvString::Format(u"texture:%s, mode:none, src-rect: %d|0|%d|%d", path.c_str(), left,
+                                  UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight));
+}
+
+void DrawSprite3D(kv::kvGUIRenderer& renderer, kv::kvSpriteDesc& sprite, const float* position, float w, float h,
+                  uint32_t colour) {
+  if (!sprite.IsLaidOut()) sprite.Layout(&renderer, UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight);
+  if (sprite.GetTexture() > 0) renderer.DrawTexture3D(sprite.GetTexture(), position, w, h, 0.0f, colour, 0);
+}
+
+}  // namespace
+
+UISupportMarkerFloating::UISupportMarkerFloating(UIFloatingManager* manager, int32_t supportMarker,
+                                                 const dsp::SupportMarkersEntity::MarkerInfo& record)
+    : kv::XWinLua(manager), m_supportMarker(supportMarker) {
+  if (const FloatingHud* hud = manager != nullptr ? manager->GetHud() : nullptr)
+    m_colour = hud->GetUnitMarkerColour(record.combatantId);
+  kv::kvString iconPath;
+  if (record.companyPrototypeId >= 0) {
+    if (const logic::CompanyPrototype* prototype =
+            logic::GetCompanyPrototypeByID(static_cast<uint32_t>(record.companyPrototypeId))) {
+      m_hint = prototype->m_info.m_class + u"\n" + prototype->m_info.name;
+      iconPath = kv::kvString::Format(u"data/GUI/Game/markers/support/%s.dds", prototype->name.c_str());
+    }
+  }
+  m_markerX = record.center.x;
+  m_markerZ = record.center.y;
+  m_delay = record.time;
+  ReadRecord();
+  SetSize(kWidth, kHeight);
+  m_font.SetSpecifier(kv::kvString(kSupportFont));
+  const kv::kvString background(kSupportBackground);
+  m_hasBackground = ResourceExists(background);
+  if (m_hasBackground) {
+    SetCell(m_background[0], background, 0);
+    SetCell(m_background[1], background, kWidth);
+  }
+  m_hasIcon = !iconPath.empty() && ResourceExists(iconPath);
+  if (m_hasIcon) SetCell(m_icon, iconPath, 0);
+}
+
+UISupportMarkerFloating::~UISupportMarkerFloating() { DetachFromManager(); }
+
+const char16_t* UISupportMarkerFloating::GetHint(kv::XPoint /*point*/) {
+  return m_hint.empty() ? nullptr : m_hint.c_str();
+}
+
+void UISupportMarkerFloating::ReadRecord() {
+  const FloatingHud* hud = m_manager != nullptr ? m_manager->GetHud() : nullptr;
+  dsp::SupportMarkersEntity* entity = hud != nullptr ? hud->GetSupportMarkers() : nullptr;
+  if (entity != nullptr) {
+    // Asked only while it exists: the entity logs a missing id.
+    const std::vector<int32_t> ids = entity->GetMarkerIds();
+    if (std::binary_search(ids.begin(), ids.end(), m_supportMarker)) {
+      if (const auto record = entity->GetMarker(m_supportMarker)) {
+        m_markerX = record->center.x;
+        m_markerZ = record->center.y;
+        m_delay = record->time;
+      }
+    }
+  }
+  m_worldX = m_markerX;
+  m_worldY = kLift;
+  m_worldZ = m_markerZ;
+  m_countdown = kv::kvString::Format(u"%.0f", static_cast<double>(m_delay));
+}
+
+bool UISupportMarkerFloating::Run() {
+  ReadRecord();
+  return kv::XWinLua::Run();
+}
+
+void UISupportMarkerFloating::onDraw() {
+  if (m_side < 0 || m_side > 2) {
+    kv::kvLog::Error(u"UISupportMarkerFloating::onDraw - unknown lock value");
+    return;
+  }
+  kv::kvGUIRenderer* renderer = GetRenderer();
+  if (renderer != nullptr && HasFlag(kVisible)) {
+    const uint32_t alpha = m_hovered ? 0xFFu : 0xBEu;
+    const uint32_t white = (alpha << 24) | 0x00FFFFFFu;
+    const float position[3] = {m_worldX, m_worldY, m_worldZ};
+    const auto w = static_cast<float>(m_rect.right - m_rect.left);
+    const auto h = static_cast<float>(m_rect.bottom - m_rect.top);
+    if (m_hasBackground) {
+      DrawSprite3D(*renderer, m_background[0], position, w, h, white);
+      DrawSprite3D(*renderer, m_background[1], position, w, h, (alpha << 24) | (m_colour & 0x00FFFFFFu));
+    }
+    if (m_hasIcon) DrawSprite3D(*renderer, m_icon, position, w, h, white);
+    const int32_t font = m_font.Acquire(renderer);
+    kv::kvGUIRect measured{};
+    renderer->MeasureText(font, m_countdown.c_str(), measured);
+    const int32_t textWidth = measured.right - measured.left;
+    const int32_t textHeight = measured.bottom - measured.top;
+    const int32_t x = m_rect.left + (m_rect.right - m_rect.left - textWidth) / 2;
+    const int32_t y = m_rect.top - textHeight - 2;
+    renderer->DrawTextAt(font, m_countdown.c_str(), x + 1, y, 0xFF000000u);
+    renderer->DrawTextAt(font, m_countdown.c_str(), x, y, 0xFFFFFFFFu);
+  }
+  for (kv::XWin* child : GetChildren()) child->DrawAsChild();
+}
+
+int32_t UISupportMarkerFloating::onLeftButtonDown(kv::XPoint /*point*/) {
+  const float now = RealMilliseconds();
+  if (now - m_lastClick < kv::XWinServices::Get().GetDoubleClickSeconds() * 1000.0f)
+    CentreCameraOnMarker(m_worldX, m_worldZ);
+  m_lastClick = now;
+  return 0;
+}
+
+int32_t UISupportMarkerFloating::onMouseIn() {
+  m_hovered = true;
+  return 0;
+}
+
+int32_t UISupportMarkerFloating::onMouseOut() {
+  m_hovered = false;
+  return 0;
 }

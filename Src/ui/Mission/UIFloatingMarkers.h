@@ -1,7 +1,7 @@
 #pragma once
 // The marker windows the floating-marker manager (ui/Mission/UIFloatingManager.h) places over the
 // battlefield: the objective family (control points, groups of companies, map points, tagged map
-// objects). Each kind decides whether it is visible, where its world point is and what it draws;
+// objects) and the support-fire marker. Each kind decides whether it is visible, where its world point is and what it draws;
 // the manager projects, places and orders them. Sprites are drawn with the scene at the marker's
 // point (the renderer's 3D sprite), one composed cell of the kind's atlas each.
 // A double click on a marker centres the camera on it, keeping the camera's orientation and its
@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/Entities/SupportMarkersEntity.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/kvSpriteDesc.h"
@@ -136,4 +137,48 @@ class UITaggedObjectFloating : public UIObjectiveFloating {
   void Highlight(bool on);
   std::vector<int32_t> m_objects;
   bool m_computed = false;
+};
+
+// A called-in support's marker, 4 units over its point, as long as the display layer keeps the
+// support marker: its background in the caller's unit-marker colour, the support's icon and the
+// seconds left ("%.0f") in white over a black shadow; more opaque while hovered.
+class UISupportMarkerFloating : public kv::XWinLua, public UIFloating {
+ public:
+  static constexpr int32_t kWidth = 38;
+  static constexpr int32_t kHeight = 30;
+  static constexpr float kLift = 4.0f;
+  UISupportMarkerFloating(UIFloatingManager* manager, int32_t supportMarker,
+                          const dsp::SupportMarkersEntity::MarkerInfo& record);
+  ~UISupportMarkerFloating() override;
+
+  const char16_t* GetHint(kv::XPoint point) override;
+  bool Run() override;
+  void onSize() override { kv::XWin::onSize(); }
+  void onDraw() override;
+  int32_t onLeftButtonDown(kv::XPoint point) override;
+  int32_t onMouseIn() override;
+  int32_t onMouseOut() override;
+
+  int32_t GetSupportMarkerId() const { return m_supportMarker; }
+  const kv::kvString& GetCountdown() const { return m_countdown; }
+  uint32_t GetColour() const { return m_colour; }
+
+ private:
+  // Reads the point and the time left while the display layer still has the marker.
+  void ReadRecord();
+
+  kv::kvString m_hint;
+  kv::kvString m_countdown;
+  float m_markerX = -1.0f;
+  float m_markerZ = -1.0f;
+  float m_delay = -1.0f;
+  float m_lastClick = -1000000.0f;
+  bool m_hovered = false;
+  int32_t m_supportMarker;
+  uint32_t m_colour = 0xFF000000u;
+  kv::kvSpriteDesc m_background[2];
+  kv::kvSpriteDesc m_icon;
+  bool m_hasBackground = false;
+  bool m_hasIcon = false;
+  kv::kvFontRef m_font;
 };

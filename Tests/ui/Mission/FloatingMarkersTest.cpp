@@ -50,7 +50,10 @@ class FakeHud : public FloatingHud {
   // Combatant c has column c (column 0 for none).
   int32_t GetControlPointColumn(int32_t combatant) const override { return combatant < 0 ? 0 : combatant; }
   bool IsMarkerPassThrough(const kv::XWin* /*window*/) const override { return false; }
+  uint32_t GetUnitMarkerColour(int32_t /*combatant*/) const override { return 0xFF112233u; }
+  dsp::SupportMarkersEntity* GetSupportMarkers() const override { return &support; }
   gatherer::CombatProperties properties;
+  mutable dsp::SupportMarkersEntity support;
 };
 
 // Looking along +z from (500, 20, 100), level.
@@ -75,7 +78,8 @@ class FloatingMarkers : public testing::Test {
     manager->ModifyFlags(kv::XWin::kVisible, 0);
   }
   void TearDown() override {
-    root.reset();
+    // Deleting a window leaves its children: Close takes the tree.
+    root.release()->Close();
     kv::SubsystemRegistry::ShutdownSubsystem(handler);
     test::ResetEngineFacade();
   }
@@ -299,6 +303,47 @@ TEST_F(FloatingMarkers, ACapturedPointBlinksEveryFourTenthsOfASecond) {
   Gather();
   manager->Run();
   EXPECT_EQ(marker->CellColumn(11.0f), 4) << "no longer captured: the owner only";
+}
+
+dsp::SupportMarkersEntity::MarkerInfo Support(float seconds, float x, float z) {
+  dsp::SupportMarkersEntity::MarkerInfo info;
+  info.time = seconds;
+  info.combatantId = 0;
+  info.center = {x, z};
+  return info;
+}
+
+TEST_F(FloatingMarkers, SupportMarkersFollowTheDisplayLayerAndCountDownInWholeSeconds) {
+  const int32_t first = hud.support.AddMarker(Support(2.6f, 500.0f, 500.0f));
+  const int32_t second = hud.support.AddMarker(Support(2.4f, 900.0f, -300.0f));  // behind the camera
+  manager->Run();
+  ASSERT_EQ(manager->GetSupportMarkers().size(), 2u);
+  const auto marker = [&](int32_t support) {
+    return dynamic_cast<UISupportMarkerFloating*>(
+        manager->GetMarkerTable().at(manager->GetSupportMarkers().at(support)).window);
+  };
+  EXPECT_EQ(manager->GetSupportMarkers().at(first), 10001);
+  EXPECT_EQ(marker(first)->GetCountdown(), kv::kvString(u"3"));
+  EXPECT_EQ(marker(second)->GetCountdown(), kv::kvString(u"2"));
+  EXPECT_EQ(marker(first)->GetColour(), 0xFF112233u);
+  EXPECT_EQ(marker(first)->m_worldY, UISupportMarkerFloating::kLift);
+
+  // Kept on the screen even behind the camera, on the mirrored point's side.
+  manager->onDraw();
+  const kv::XRect& rect = marker(second)->GetRect();
+  EXPECT_EQ(rect.right, 800);
+  EXPECT_EQ(marker(second)->m_side, 1);
+
+  hud.support.CountDown(first, 1.0f);
+  manager->Run();
+  EXPECT_EQ(marker(first)->GetCountdown(), kv::kvString(u"2"));
+  hud.support.RemoveMarker(first);
+  manager->Run();
+  EXPECT_FALSE(manager->GetSupportMarkers().contains(first));
+  EXPECT_FALSE(manager->GetMarkerTable().contains(10001)) << "its window is destroyed";
+  hud.support.AddMarker(Support(5.0f, 500.0f, 500.0f));
+  manager->Run();
+  EXPECT_TRUE(manager->GetMarkerTable().contains(10003));
 }
 
 TEST_F(FloatingMarkers, ADoubleClickAtTheBorderKeepsTheCameraInside) {
