@@ -291,9 +291,9 @@ int32_t UIFloatingManager::ShowHint(const char16_t* text, kv::XPoint /*point*/) 
   const std::lock_guard lock(properties->GetLock());
   const gatherer::ControlPointData* point = properties->FindControlPoint(id);
   if (point == nullptr) return -1;
-  if (point->hidden) return 0;
-  // The control point's rich tool tip is not built yet: the standard hint stands in.
-  return -1;
+  // The control point's rich tool tip is not built yet; until it is, no tool tip shows (the
+  // standard hint would show the raw "#ControlPoint:<id>" tag).
+  return 0;
 }
 
 bool UIFloatingManager::Run() {

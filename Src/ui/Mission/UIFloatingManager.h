@@ -134,6 +134,8 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   void RemoveMarker(int32_t markerId) override;
   void DetachMarker(int32_t markerId);
 
+  // The control-point hint "#ControlPoint:<id>": -1 for an unknown point, else 0 (no tool tip);
+  // -1 for every other hint.
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   bool Run() override;
   void onDraw() override;

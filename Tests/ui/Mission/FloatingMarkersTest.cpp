@@ -238,13 +238,13 @@ TEST_F(FloatingMarkers, MarkersAreDrawnFarthestFirstAndTheOrderStays) {
   EXPECT_FLOAT_EQ(manager->GetMarkerTable().at(2).floating->m_distance, std::sqrt(800.0f * 800.0f + 20.0f * 20.0f));
 }
 
-TEST_F(FloatingMarkers, HintsAnswerMinusOneForOthersAndZeroForHiddenPoints) {
+TEST_F(FloatingMarkers, HintsAnswerMinusOneForOthersAndZeroForControlPoints) {
   AddControlPoint(3, 500.0f, 400.0f);
   AddControlPoint(4, 500.0f, 400.0f);
   Tracker().getControlPoint(4)->isHide = true;
   Gather();
   EXPECT_EQ(manager->ShowHint(u"#ControlPoint:4", {}), 0);
-  EXPECT_EQ(manager->ShowHint(u"#ControlPoint:3", {}), -1) << "the standard hint until the tool tip exists";
+  EXPECT_EQ(manager->ShowHint(u"#ControlPoint:3", {}), 0) << "no raw tag as a standard hint";
   EXPECT_EQ(manager->ShowHint(u"#ControlPoint:9", {}), -1);
   EXPECT_EQ(manager->ShowHint(u"#Company", {}), -1);
   EXPECT_EQ(manager->ShowHint(u"#ControlPoint:x", {}), -1);
