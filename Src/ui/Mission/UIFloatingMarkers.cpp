@@ -199,7 +199,10 @@ int32_t UIControlPointFloating::CellColumn(float now) {
 }
 
 void UIControlPointFloating::onDraw() {
-  if (IsShown()) {
+  // The manager draws every marker: the flag only keeps a point that is not shown from the mouse.
+  const bool shown = IsShown();
+  ModifyFlags(shown ? kVisible : 0u, shown ? 0u : kVisible);
+  if (shown) {
     const int32_t column = CellColumn(kv::XWinServices::Get().GetTimeSeconds(true));
     DrawCell(kControlPointAtlas, column * kControlPointCell, CellRow() * kControlPointCell, kControlPointCell,
              0xFFFFFFFFu);

@@ -280,6 +280,7 @@ TEST_F(FloatingMarkers, AControlPointsRowAndScreenKeepingFollowItsObjective) {
     EXPECT_EQ(marker->CellRow(), c.row);
     EXPECT_EQ(marker->m_worldY, UIControlPointFloating::kHeight);
     EXPECT_EQ(marker->IsShown(), c.objectiveType != 0) << "behind the camera, only an objective's point stays";
+    EXPECT_EQ(marker->HasFlag(kv::XWin::kVisible), c.objectiveType != 0) << "a point not shown takes no mouse";
   }
 }
 
