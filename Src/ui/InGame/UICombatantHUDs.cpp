@@ -26,6 +26,7 @@
 #include "logic/Core/DataLock.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/CombatParams.h"
+#include "logic/Game/CombatProfile.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayMacro.h"
@@ -86,27 +87,6 @@ void TakeProfileBack(const logic::CombatProfile* profile) {
 }
 
 }  // namespace
-
-void UIFloatingManager::Attach(Marker marker, int32_t markerId) {
-  if (markerId == -1) {
-    while (m_markers.contains(m_nextId)) ++m_nextId;
-    markerId = m_nextId++;
-  }
-  m_markers.emplace(markerId, std::move(marker));
-}
-
-void UIFloatingManager::AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) {
-  Attach({Kind::MapPoint, objective, x, z, height, {}}, markerId);
-}
-
-void UIFloatingManager::AttachGroup(int32_t objective, const std::vector<int32_t>& companies, int32_t markerId) {
-  Attach({Kind::Group, objective, 0.0f, 0.0f, 0.0f, companies}, markerId);
-}
-
-void UIFloatingManager::AttachTaggedObject(int32_t objective, float height, const std::vector<int32_t>& objects,
-                                           int32_t markerId) {
-  Attach({Kind::TaggedObject, objective, 0.0f, 0.0f, height, objects}, markerId);
-}
 
 // ---- The player's HUD ----
 
@@ -172,7 +152,7 @@ UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantI
   // The HUD's list of ordinary alerts, its floating-marker manager and its survival clock are
   // asked for by the scene commands from the start, before the screen may load.
   new kv::XContainer(this, app::CombatAlerts::kAlertContainer);
-  auto* manager = new UIFloatingManager(this);
+  auto* manager = new UIFloatingManager(this, this);
   m_floatingManager = manager->GetId();
   auto* clock = new kv::XWin(this, kv::kvString(app::CombatAlerts::kSurvivalClock));
   clock->ModifyFlags(0, kv::XWin::kVisible);
@@ -601,6 +581,30 @@ const char16_t* UICombatantHuman::GetHint(kv::XPoint /*point*/) {
   }
   m_hint = std::move(text);
   return m_hint.c_str();
+}
+
+gatherer::CombatProperties* UICombatantHuman::GetFloatingProperties() { return &m_gatherers->GetCombatProperties(); }
+
+int32_t UICombatantHuman::GetControlPointColumn(int32_t combatant) const {
+  return m_viewer != nullptr ? m_viewer->GetControlPointMarkerTexture(combatant) : 0;
+}
+
+uint32_t UICombatantHuman::GetUnitMarkerColour(int32_t combatant) const {
+  return static_cast<uint32_t>(m_viewer != nullptr ? m_viewer->GetUnitMarkerColor(combatant)
+                                                   : logic::ColorProfile::kDefaultColor);
+}
+
+dsp::SupportMarkersEntity* UICombatantHuman::GetSupportMarkers() const {
+  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+  return dispatcher != nullptr ? dispatcher->GetSupportMarkersEntity() : nullptr;
+}
+
+bool UICombatantHuman::IsMarkerPassThrough(const kv::XWin* window) const {
+  const kv::XWin* parent = window != nullptr ? window->GetParent() : nullptr;
+  if (parent == nullptr) return false;
+  if (dynamic_cast<const UIObjectiveButton*>(parent) != nullptr) return true;
+  // The alert buttons are the children of the alert list.
+  return parent->GetWindowName() == app::CombatAlerts::kAlertContainer && parent->GetParent() == this;
 }
 
 int32_t UICombatantHuman::ShowHint(const char16_t* text, kv::XPoint /*point*/) {

@@ -27,6 +27,7 @@
 #include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIWaypointCollector.h"
+#include "ui/Mission/UIFloatingManager.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -43,33 +44,6 @@ class ReplayListener;
 namespace logic::cmd::control {
 class ControlBase;
 }
-
-// The HUD's "floatingCtrlManager". Until the floating markers are built, this stand-in keeps each
-// marker's kind and target by its id and draws nothing.
-class UIFloatingManager : public app::FloatingMarkerManager {
- public:
-  enum class Kind { MapPoint, Group, TaggedObject };
-  struct Marker {
-    Kind kind;
-    int32_t objective;
-    float x = 0.0f;  // map point
-    float z = 0.0f;
-    float height = 0.0f;  // map point and tagged objects
-    std::vector<int32_t> ids;  // companies or map entities
-  };
-  explicit UIFloatingManager(kv::XWin* hud) : app::FloatingMarkerManager(hud, kName) {}
-  void AttachMapPoint(int32_t objective, float x, float z, float height, int32_t markerId) override;
-  void AttachGroup(int32_t objective, const std::vector<int32_t>& companies, int32_t markerId) override;
-  void AttachTaggedObject(int32_t objective, float height, const std::vector<int32_t>& objects,
-                          int32_t markerId) override;
-  void RemoveMarker(int32_t markerId) override { m_markers.erase(markerId); }
-  const std::map<int32_t, Marker>& GetMarkers() const { return m_markers; }
-
- private:
-  void Attach(Marker marker, int32_t markerId);
-  std::map<int32_t, Marker> m_markers;
-  int32_t m_nextId = 0;
-};
 
 // A flash frame ("flashBorder") around a HUD control: its effect, Lua event and control, until the
 // HUD draws it.
@@ -114,7 +88,8 @@ class UICombatantHuman : public UICommon,
                          public virtual app::HumanHud,
                          public dsp::ZoneHud,
                          public mission::PreviewHud,
-                         public waypoints::WaypointHost {
+                         public waypoints::WaypointHost,
+                         public FloatingHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
   static constexpr const char16_t* kSection = u"UICombatantHuman";
@@ -202,6 +177,14 @@ class UICombatantHuman : public UICommon,
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   // The HUD's own control types, only while its screen loads; null otherwise.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
+
+  // FloatingHud: the floating markers read the gathered battle and the viewer's colours; the
+  // alert buttons and the objective buttons' parts do not cover them.
+  gatherer::CombatProperties* GetFloatingProperties() override;
+  int32_t GetControlPointColumn(int32_t combatant) const override;
+  uint32_t GetUnitMarkerColour(int32_t combatant) const override;
+  dsp::SupportMarkersEntity* GetSupportMarkers() const override;
+  bool IsMarkerPassThrough(const kv::XWin* window) const override;
 
   // app::HumanHud.
   kv::XWin& GetHudWindow() override { return *this; }

@@ -22,6 +22,7 @@
 #include "zorez/XWin/XSprite.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Mission/UIFloatingMarkers.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST_F(TutorialHudCommands, TheMinimapShowsOneMarkerPerScriptIdUntilItIsRemoved)
   EXPECT_FALSE(kv::XWin::FindById(first)->HasFlag(kv::XWin::kVisible)) << "a hidden child until the minimap goes";
 }
 
-TEST_F(TutorialHudCommands, AnObjectiveMarkerOfIdMinusOneTakesTheNextFreeIdAndAUsedIdDropsTheNewOne) {
+TEST_F(TutorialHudCommands, AnObjectiveMarkerOfIdMinusOneTakesTheNextAutomaticIdAndAUsedIdDropsTheNewOne) {
   auto* manager = dynamic_cast<UIFloatingManager*>(hud->FindChildByName(app::FloatingMarkerManager::kName, false));
   ASSERT_NE(manager, nullptr);
   auto point = [](int32_t objective, int32_t marker) {
@@ -219,19 +220,22 @@ TEST_F(TutorialHudCommands, AnObjectiveMarkerOfIdMinusOneTakesTheNextFreeIdAndAU
   EXPECT_TRUE(point(1, 1));
   EXPECT_TRUE(point(2, -1));
   EXPECT_TRUE(point(3, -1));
-  EXPECT_TRUE(point(4, 0));  // taken: dropped
+  EXPECT_TRUE(point(4, 1));  // taken: dropped
   dsp::cmd::ObjectiveAttachGroup group;
   group.m_marker = {5, -1, 0};
   group.m_companyIDs = {8};
   EXPECT_TRUE(group.Process(nullptr));
-  const auto& markers = manager->GetMarkers();
+  const auto& markers = manager->GetMarkerTable();
   ASSERT_EQ(markers.size(), 4u);
-  EXPECT_EQ(markers.at(0).objective, 2);
-  EXPECT_EQ(markers.at(1).objective, 1);
-  EXPECT_EQ(markers.at(2).objective, 3);
-  EXPECT_EQ(markers.at(3).kind, UIFloatingManager::Kind::Group);
-  EXPECT_EQ(markers.at(0).x, 5.0f);
-  EXPECT_EQ(markers.at(0).z, 6.0f);
+  const auto objectiveOf = [&](int32_t id) {
+    return dynamic_cast<const UIObjectiveFloating*>(markers.at(id).window)->GetObjectiveId();
+  };
+  EXPECT_EQ(objectiveOf(1), 1);
+  EXPECT_EQ(objectiveOf(10001), 2);
+  EXPECT_EQ(objectiveOf(10002), 3);
+  EXPECT_NE(dynamic_cast<const UIGroupFloating*>(markers.at(10003).window), nullptr);
+  EXPECT_EQ(markers.at(10001).floating->m_worldX, 5.0f);
+  EXPECT_EQ(markers.at(10001).floating->m_worldZ, 6.0f);
   dsp::cmd::RemoveObjectiveMarker remove(1, 0);
   EXPECT_TRUE(remove.Process(nullptr));
   dsp::cmd::RemoveObjectiveMarker none(-1, 0);
