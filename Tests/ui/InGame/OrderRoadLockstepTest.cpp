@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/CombatState.h"
@@ -73,8 +74,10 @@ TEST_F(OrderRoadLockstep, TheMoveIsStampedAndBothClientsGroupsMove) {
   // A window: its tree deletes it (Destroy below).
   auto* owner = new UICombatantHuman(nullptr, 0, 1);
   UICombatantHuman& hud = *owner;
-  hud.SelectCompanies({company});
+  // The HUD selects only companies it has records of: the records first.
   hud.GetGatherers().GetCompanies().Gather(BattleOf(*m_host));
+  hud.SelectCompanies({company});
+  ASSERT_EQ(hud.GetSelection(), std::vector<int32_t>{company});
   CursorTargetInfo& target = hud.GetCursorTarget();
   target.SetCursorPoint(120.0f, 90.0f, false);
   target.m_gridCell = 0;

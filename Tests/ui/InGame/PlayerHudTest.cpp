@@ -759,8 +759,8 @@ TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndT
   Step();
   EXPECT_EQ(target.m_pickedEntityID, 7);
   EXPECT_EQ(target.m_requestedCompanyID, -1);
-  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f) << "the map's x is the engine's z";
-  EXPECT_FLOAT_EQ(target.m_cursorY, 40.0f);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 40.0f) << "the map's x is the engine's x, as on the minimap";
+  EXPECT_FLOAT_EQ(target.m_cursorY, 60.0f) << "the map's y is the engine's z";
   EXPECT_FALSE(target.m_wideSearch);
   EXPECT_EQ(target.m_foundEntityID, 7) << "no unit near the ground point: the picked one";
   EXPECT_EQ(target.m_companyID, 3);
@@ -789,7 +789,7 @@ TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndT
 
   MoveMouse(600, 300);
   Step();
-  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 40.0f);
   hud->ModifyFlags(0, XWin::kVisible);
   Step();
   EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere) << "hidden: nowhere";
