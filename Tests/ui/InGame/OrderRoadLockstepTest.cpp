@@ -1,9 +1,11 @@
 // The move tool's order on the road of a player's order in a lock-step battle of two clients: the
 // tool, owned by a player HUD whose companies are copied from the host's battle, sends through the
 // HUD's road to the host's game client; the server stamps it, both clients run it at that game
-// time and the company's group runs a movement order (type 3) on both.
+// time and the company's group runs a movement order (type 3) on both; the recorded replay holds
+// the order on its order channel at the stamp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
@@ -83,6 +86,16 @@ TEST_F(OrderRoadLockstep, TheMoveIsStampedAndBothClientsGroupsMove) {
   target.m_gridCell = 0;
 
   test::LogCapture orders(kv::kLogChannelFile, u"test://orders");
+  std::filesystem::create_directory("replay");
+  // The process's replay while the test runs, also when an assertion leaves early.
+  struct InstalledReplay : logic::ReplayManager {
+    InstalledReplay() { SetInstance(this); }
+    ~InstalledReplay() override {
+      Clear();
+      SetInstance(nullptr);
+    }
+  } replay;
+  ASSERT_TRUE(replay.StartRecording());
   action::Move move;
   move.SetOwner(&hud);
   {
@@ -99,10 +112,29 @@ TEST_F(OrderRoadLockstep, TheMoveIsStampedAndBothClientsGroupsMove) {
   EXPECT_EQ(CurrentOrderType(BattleOf(*m_host), company), 3);
   EXPECT_EQ(CurrentOrderType(BattleOf(*m_guest), company), 3);
   size_t stamped = 0;
-  for (const std::u16string& line : orders.Lines())
-    if (line.find(u"GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time") != std::u16string::npos)
-      ++stamped;
+  int32_t stamp = -1;
+  const std::u16string logged = u"GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ";
+  for (const std::u16string& line : orders.Lines()) {
+    const size_t at = line.find(logged);
+    if (at == std::u16string::npos) continue;
+    ++stamped;
+    stamp = std::stoi(kv::kvString(line.substr(at + logged.size())).ToUtf8());
+  }
   EXPECT_EQ(stamped, 2u) << "each client schedules the one order at its stamp";
+
+  // Both clients of this process record into the one replay: the order twice, at its stamp.
+  replay.Clear();
+  ASSERT_TRUE(replay.LoadByName(u"last_replay"));
+  logic::ReplayCursor cursor;
+  ASSERT_TRUE(replay.OpenCursor(logic::ReplayManager::kChannelOrders, 0, 1 << 30, cursor));
+  size_t recorded = 0;
+  int32_t size = 0;
+  while (replay.ReadNext(cursor, size) != nullptr) {
+    ++recorded;
+    EXPECT_EQ(cursor.last, stamp);
+  }
+  replay.CloseCursor(cursor);
+  EXPECT_EQ(recorded, 2u);
   EXPECT_EQ(m_game->errors.size(), 0u);
   owner->Destroy();
 }
