@@ -27,7 +27,8 @@ float Distance(float ax, float ay, float bx, float by) { return std::hypot(ax - 
 bool EntityPoint(const dsp::UnitEntity& entity, float& x, float& y) {
   dsp::BaseController* item = entity.GetItemController();
   if (item == nullptr) return false;
-  item->GetPosition2D(&x, &y);
+  // The display point (a, b) is the map point (y, x).
+  item->GetPosition2D(&y, &x);
   return true;
 }
 
@@ -43,9 +44,9 @@ void CursorTargetInfo::Update(const dsp::CmdDispatcher& entities) {
   m_controlTaken = false;
   m_gridCell = logic::GetBattleGridCell({m_cursorX, m_cursorY});
 
-  // The control point circles show the display's a and b as their position's z and x.
+  // A control point stands at the engine point (map x, 0, map y).
   entities.ForEachControlPointEntity([&](const dsp::ControlPointEntity& point) {
-    if (m_controlPointID == -1 && point.radius > Distance(point.position.z, point.position.x, m_cursorX, m_cursorY))
+    if (m_controlPointID == -1 && point.radius > Distance(point.position.x, point.position.z, m_cursorX, m_cursorY))
       m_controlPointID = point.id;
   });
   if (m_companies == nullptr) return;

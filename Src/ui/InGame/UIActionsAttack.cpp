@@ -41,7 +41,8 @@ bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(l
 bool EntityPoint(const dsp::UnitEntity& entity, float& x, float& y) {
   dsp::BaseController* item = entity.GetItemController();
   if (item == nullptr) return false;
-  item->GetPosition2D(&x, &y);
+  // The display point (a, b) is the map point (y, x).
+  item->GetPosition2D(&y, &x);
   return true;
 }
 

@@ -291,7 +291,7 @@ int32_t Move::IsInEnemyReach() {
     dsp::BaseController* item = entity.GetItemController();
     if (item == nullptr) return;
     float x = 0.0f, y = 0.0f;
-    item->GetPosition2D(&x, &y);
+    item->GetPosition2D(&y, &x);  // the display point (a, b) is the map point (y, x)
     const float dx = cursor.m_cursorX - x, dy = cursor.m_cursorY - y;
     for (const logic::WeaponSetInfo& mount : unit->getDefaultStateInfo().m_weapons) {
       if (mount.m_pWeapon == nullptr) continue;

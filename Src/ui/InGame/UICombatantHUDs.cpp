@@ -424,8 +424,8 @@ void UICombatantHuman::UpdateHover(bool active) {
     if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) {
       graphics->GetPickedLocation(&ground, mouse.x, mouse.y);
     }
-    // The map's x and y are the engine's z and x.
-    target.SetCursorPoint(ground.z, ground.x, false);
+    // The map's x and y are the engine's x and z, as the minimap's world points are.
+    target.SetCursorPoint(ground.x, ground.z, false);
     auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
     const int32_t marked = markers != nullptr ? markers->GetCompanyUnderCursor() : -1;
     if (marked != -1) target.m_requestedCompanyID = marked;

@@ -574,7 +574,7 @@ void UIMinimap::CenterOnCompany(int32_t companyId) {
     if (item == nullptr) return;
     float x = 0.0f;
     float z = 0.0f;
-    item->GetPosition2D(&x, &z);
+    item->GetPosition2D(&z, &x);  // the display point (a, b) stands at the engine's (x, z) = (b, a)
     sumX += x;
     sumZ += z;
     ++count;

@@ -42,12 +42,13 @@ class CursorTargetInfoTest : public testing::Test {
     companies.Gather(state);
     clock.Set(10.0);
   }
-  // A unit entity of the company (prototypes: the dummies, selection radius 1) at (a, b).
-  void AddEntity(int32_t id, int32_t companyID, float a, float b) {
+  // A unit entity of the company (prototypes: the dummies, selection radius 1) at the map point
+  // (x, y), which its item shows at the display point (y, x).
+  void AddEntity(int32_t id, int32_t companyID, float x, float y) {
     auto entity = std::make_unique<dsp::UnitEntity>();
     entity->m_companyID = companyID;
     entity->m_combatantID = 0;
-    delete entity->SetItemController(new PlacedItem(a, b));
+    delete entity->SetItemController(new PlacedItem(y, x));
     ASSERT_NE(dispatcher.AddUnitEntity(std::move(entity), id), nullptr);
   }
   // The next probe: the clock moves on by more than its interval first.

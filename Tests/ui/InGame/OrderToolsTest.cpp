@@ -404,12 +404,15 @@ TEST_F(OrderTools, PassengersOfOneTransportOrderTheTransport) {
     state.GetCompany(p)->m_transportCompany = truck;
   }
   Gather();
+  // Selecting the passengers brings their transport into the selection, after them.
   Select({p1, p2});
+  ASSERT_EQ(hud->GetSelection(), (std::vector<int32_t>{p1, p2, truck}));
   auto* move = dynamic_cast<action::Move*>(panel->FindTool(kMoveTool));
   ASSERT_NE(move, nullptr);
   std::vector<int32_t> ordered;
   move->GetOrderedCompanies(ordered, 1);
-  EXPECT_EQ(ordered, (std::vector<int32_t>{truck, truck}));
+  // Each riding passenger orders the transport in its place, then the transport itself.
+  EXPECT_EQ(ordered, (std::vector<int32_t>{truck, truck, truck}));
   Hover(400, 300);
   ClickButton(u"actionMove");
   ASSERT_NE(move->preview(), nullptr);
@@ -419,8 +422,13 @@ TEST_F(OrderTools, PassengersOfOneTransportOrderTheTransport) {
   Release(400, 300);
   const control::MoveCompaniesToPoint* order = OnlyMove();
   ASSERT_NE(order, nullptr);
-  EXPECT_EQ(std::vector<int32_t>(order->m_companies.begin(), order->m_companies.end()), (std::vector<int32_t>{p1, p2}));
+  // The command lists the selected companies that pass the move check; the layout holds the
+  // transport's shape alone.
+  EXPECT_EQ(std::vector<int32_t>(order->m_companies.begin(), order->m_companies.end()),
+            (std::vector<int32_t>{p1, p2, truck}));
   EXPECT_NE(order->m_layout.getShape(truck), nullptr);
+  EXPECT_EQ(order->m_layout.getShape(p1), nullptr);
+  EXPECT_EQ(order->m_layout.getShape(p2), nullptr);
 }
 
 // A tool whose entries say per company what it offers: the move button kept alone or not, the
@@ -732,18 +740,18 @@ TEST_F(OrderTools, TheMoveCursorFollowsControl) {
   EXPECT_EQ(hud->GetCursorId(), 5);
 }
 
-// A display item at a fixed map point.
+// A display item at a fixed map point (x, y), which it shows at the display point (y, x).
 class PlacedItem : public dsp::BaseController {
  public:
-  PlacedItem(float a, float b) : m_a(a), m_b(b) {}
+  PlacedItem(float x, float y) : m_x(x), m_y(y) {}
   void GetPosition2D(float* a, float* b) override {
-    *a = m_a;
-    *b = m_b;
+    *a = m_y;
+    *b = m_x;
   }
 
  private:
-  float m_a;
-  float m_b;
+  float m_x;
+  float m_y;
 };
 
 TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
@@ -653,6 +654,24 @@ class PlacedItem : public dsp::BaseController {
   float m_b;
 };
 
+// The display point (a, b) of a unit stands at the engine's (x, z) = (b, a): the camera goes there.
+TEST_F(MinimapCamera, CenterOnACompanyStandsOverTheMeanOfItsUnits) {
+  dsp::CmdDispatcher display;
+  display.SetInstance(&display);
+  for (const auto& [id, a, b] : {std::tuple{1, 300.0f, 100.0f}, std::tuple{2, 500.0f, 200.0f}}) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = 3;
+    delete entity->SetItemController(new PlacedItem(a, b));
+    ASSERT_NE(display.AddUnitEntity(std::move(entity), id), nullptr);
+  }
+  Place({0.0f, -1.0f, 0.0f}, {100.0f, 60.0f, 100.0f});
+  minimap->CenterOnCompany(3);
+  EXPECT_NEAR(Position().x, 150.0f, 1e-3f);
+  EXPECT_NEAR(Position().z, 400.0f, 1e-3f);
+  display.DestroyEntities();
+  display.SetInstance(nullptr);
+}
+
 // An item at an engine point.
 class StandingItem : public dsp::BaseController {
  public:
@@ -769,8 +788,8 @@ TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndT
   Step();
   EXPECT_EQ(target.m_pickedEntityID, 7);
   EXPECT_EQ(target.m_requestedCompanyID, -1);
-  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f) << "the map's x is the engine's z";
-  EXPECT_FLOAT_EQ(target.m_cursorY, 40.0f);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 40.0f) << "the map's x is the engine's x, as on the minimap";
+  EXPECT_FLOAT_EQ(target.m_cursorY, 60.0f) << "the map's y is the engine's z";
   EXPECT_FALSE(target.m_wideSearch);
   EXPECT_EQ(target.m_foundEntityID, 7) << "no unit near the ground point: the picked one";
   EXPECT_EQ(target.m_companyID, 3);
@@ -799,7 +818,7 @@ TEST_F(PlayerHudOverBattle, TheHoverPicksTheFirstDisplayEntityUnderTheCursorAndT
 
   MoveMouse(600, 300);
   Step();
-  EXPECT_FLOAT_EQ(target.m_cursorX, 60.0f);
+  EXPECT_FLOAT_EQ(target.m_cursorX, 40.0f);
   hud->ModifyFlags(0, XWin::kVisible);
   Step();
   EXPECT_FLOAT_EQ(target.m_cursorX, UICombatantHuman::kNowhere) << "hidden: nowhere";
