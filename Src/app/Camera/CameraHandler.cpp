@@ -816,4 +816,33 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
   return true;
 }
 
+void MoveCameraOverGround(float x, float z, float edgeMargin, float nudge) {
+  constexpr float kMaxTilt = 1.0471976f;
+  crvMat34 camera;
+  corvidEngGetCameraTransformation(camera);
+  const crvVec3& view = camera.z;
+  const float groundBefore = corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z);
+  const float height = camera.translation.y - groundBefore;
+  const float flat = std::sqrt(view.x * view.x + view.z * view.z);
+  const float tilt = std::min(std::atan2(flat, -view.y), kMaxTilt);
+  float offsetX = 0.0f;
+  float offsetZ = 0.0f;
+  if (flat != 0.0f) {
+    const float k = height * std::tan(tilt) / flat;
+    offsetX = -view.x * k;
+    offsetZ = -view.z * k;
+  }
+  int32_t worldX = 0;
+  int32_t worldZ = 0;
+  if (const CameraHandler* handler = CameraHandler::Instance()) handler->GetWorldSize(worldX, worldZ);
+  const auto clampInto = [edgeMargin, nudge](float value, int32_t size) {
+    const float high = std::max(edgeMargin, static_cast<float>(size) - edgeMargin);
+    return std::clamp(value, edgeMargin, high) + nudge;
+  };
+  camera.translation.x = clampInto(x + offsetX, worldX);
+  camera.translation.z = clampInto(z + offsetZ, worldZ);
+  corvidEngSetCameraTransformation(camera);
+  corvidEngClimbCamera(corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z) - groundBefore);
+}
+
 }  // namespace app

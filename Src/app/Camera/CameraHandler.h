@@ -193,4 +193,11 @@ class CameraHandler : public kv::kvEventer,
   bool m_bCommandRegistered = false;
 };
 
+// Moves the engine camera over the ground point (x, z) so that it looks at it as it looked at the
+// ground before: the same view, the same height above the ground, the offset of a tilt of at most
+// 60 degrees off straight down kept. The camera stays edgeMargin inside the world (a world
+// narrower than both margins keeps it at the near margin), then moves by nudge on both axes. The
+// minimap's clicks and the markers' double clicks move the camera this way.
+void MoveCameraOverGround(float x, float z, float edgeMargin, float nudge = 0.0f);
+
 }  // namespace app

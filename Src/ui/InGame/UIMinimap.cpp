@@ -533,34 +533,7 @@ UIMinimap::SegmentCrossing UIMinimap::IntersectRectangleBorder(const kv::XRect& 
 
 // ---- Camera ----
 
-void UIMinimap::MoveCameraTo(float x, float z) {
-  crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
-  const crvVec3& view = camera.z;
-  const float groundBefore = corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z);
-  const float height = camera.translation.y - groundBefore;
-  const float flat = std::sqrt(view.x * view.x + view.z * view.z);
-  const float tilt = std::min(std::atan2(flat, -view.y), kMaxTilt);
-  float offsetX = 0.0f;
-  float offsetZ = 0.0f;
-  if (flat != 0.0f) {
-    const float k = height * std::tan(tilt) / flat;
-    offsetX = -view.x * k;
-    offsetZ = -view.z * k;
-  }
-  int32_t worldX = 0;
-  int32_t worldZ = 0;
-  if (app::CameraHandler* handler = app::CameraHandler::Instance()) handler->GetWorldSize(worldX, worldZ);
-  // A world smaller than the margins leaves the axis at the near margin.
-  const auto clampInto = [](float value, int32_t size) {
-    const float high = std::max(kEdgeMargin, static_cast<float>(size) - kEdgeMargin);
-    return std::clamp(value, kEdgeMargin, high);
-  };
-  camera.translation.x = clampInto(x + offsetX, worldX);
-  camera.translation.z = clampInto(z + offsetZ, worldZ);
-  corvidEngSetCameraTransformation(camera);
-  corvidEngClimbCamera(corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z) - groundBefore);
-}
+void UIMinimap::MoveCameraTo(float x, float z) { app::MoveCameraOverGround(x, z, kEdgeMargin); }
 
 void UIMinimap::CenterOnCompany(int32_t companyId) {
   const dsp::CmdDispatcher* display = dsp::CmdDispatcher::Instance();

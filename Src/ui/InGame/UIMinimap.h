@@ -32,8 +32,6 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
  public:
   // The camera stays this far inside the world's edges.
   static constexpr float kEdgeMargin = 5.0f;
-  // The tilt whose offset the move keeps, at most 60 degrees off straight down.
-  static constexpr float kMaxTilt = 1.0471976f;
   static constexpr float kGatherPeriod = 1.0f;
   static constexpr float kDegreesToRadians = 0.017453292f;
   // A window placed on the map stands this many pixels above its point.

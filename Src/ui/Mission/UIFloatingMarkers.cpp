@@ -46,33 +46,9 @@ void HighlightController(dsp::BaseController* controller, bool on) {
 }  // namespace
 
 void CentreCameraOnMarker(float x, float z) {
-  constexpr float kMaxTilt = 1.0471976f;
-  static constexpr float kMargin = 5.0f;
-  static constexpr float kNudge = 0.25f;
-  crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
-  const crvVec3& view = camera.z;
-  const float groundBefore = corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z);
-  const float flat = std::sqrt(view.x * view.x + view.z * view.z);
-  const float tilt = std::min(std::atan2(flat, -view.y), kMaxTilt);
-  float newX = x;
-  float newZ = z;
-  if (flat != 0.0f) {
-    const float k = (camera.translation.y - groundBefore) * std::tan(tilt) / flat;
-    newX = x - view.x * k;
-    newZ = z - view.z * k;
-  }
-  int32_t worldX = 0;
-  int32_t worldZ = 0;
-  if (const app::CameraHandler* handler = app::CameraHandler::Instance()) handler->GetWorldSize(worldX, worldZ);
-  // A world narrower than both margins keeps the camera at the near margin.
-  const auto limit = [](float value, int32_t size) {
-    return std::clamp(value, kMargin, std::max(kMargin, static_cast<float>(size) - kMargin)) + kNudge;
-  };
-  camera.translation.x = limit(newX, worldX);
-  camera.translation.z = limit(newZ, worldZ);
-  corvidEngSetCameraTransformation(camera);
-  corvidEngClimbCamera(corvidEngGetPointMapHeight(camera.translation.x, camera.translation.z) - groundBefore);
+  constexpr float kMargin = 5.0f;
+  constexpr float kNudge = 0.25f;
+  app::MoveCameraOverGround(x, z, kMargin, kNudge);
 }
 
 // ---- The objective family ----
