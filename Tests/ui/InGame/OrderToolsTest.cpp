@@ -774,6 +774,10 @@ TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {
 
   const int32_t a = AddCompany(player, 100, 100);
   const int32_t e = AddCompany(enemy, 300, 150);
+  // The cursor target refreshes from the display's units at a pace of the unscaled clock: held
+  // still, so that no refresh between a hover and its check (on a slow machine) replaces the
+  // hovered point's grid cell with the battle's, which this test has none of.
+  gatherer_test::TestClock clock;
   dsp::CmdDispatcher display;
   display.SetInstance(&display);
   const auto place = [&](int32_t id, int32_t company, int32_t combatant, const logic::UnitPrototype* kind, float x, float y) {
