@@ -285,8 +285,8 @@ int32_t UICombatantHuman::HandleShortcutKeys(int32_t key, int32_t modifiers) {
           }
         }
       }
-      // The company centres are map points: the camera's x is the map's y, its z the map's x.
-      if (count > 0) minimap->MoveCameraTo(y / static_cast<float>(count), x / static_cast<float>(count));
+      // The company centres are map points, whose x and y are the engine's x and z.
+      if (count > 0) minimap->MoveCameraTo(x / static_cast<float>(count), y / static_cast<float>(count));
       g_lastShortcutSlot = -1;
     } else {
       g_lastShortcutSlot = slot;

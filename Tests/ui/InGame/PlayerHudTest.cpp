@@ -1028,6 +1028,51 @@ TEST_F(PlayerHudOverBattle, CtrlASelectsThePlayersCompaniesAndTheDigitsKeepGroup
   EXPECT_TRUE(hud->GetSelection().empty()) << "no group under key 2";
 }
 
+// A group's digit pressed twice within half a second centres the camera on the mean of the
+// group's company centres; those are map points, whose x and y are the engine's x and z.
+TEST_F(PlayerHudOverBattle, ADigitPressedTwiceQuicklyCentresTheCameraOnItsGroup) {
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  auto* camera = new app::CameraHandler();
+  kv::SubsystemRegistry::RegisterSubsystem(camera);
+  camera->SetWorldSize(1000, 800);
+  crvMat34 view;
+  view.z = {0.0f, -1.0f, 0.0f};
+  view.translation = {100.0f, 60.0f, 100.0f};
+  corvidEngSetCameraTransformation(view);
+
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3, 5});
+  const std::pair<int32_t, logic::Position> places[] = {{3, {200.0f, 600.0f, 0.0f}}, {5, {300.0f, 700.0f, 0.0f}}};
+  for (const auto& [company, at] : places)
+    for (int32_t unit : battle.GetCompany(company)->m_units) battle.GetUnit(unit)->m_position = at;
+  hud->GetGatherers().GetCompanies().Gather(battle);
+  constexpr int32_t kCtrl = 29;
+  hud->SelectCompanies({3, 5});
+  Key(kCtrl, true);
+  Tap(2);
+  Key(kCtrl, false);
+
+  const auto position = [] {
+    crvMat34 now;
+    corvidEngGetCameraTransformation(now);
+    return now.translation;
+  };
+  Frame(20.0f);
+  Tap(2);
+  EXPECT_NEAR(position().x, 100.0f, 1e-3f) << "one press only selects";
+  Frame(20.6f);
+  Tap(2);
+  EXPECT_NEAR(position().x, 100.0f, 1e-3f) << "0.6 s after the last press is no double press";
+  Frame(20.8f);
+  Tap(2);
+  EXPECT_NEAR(position().x, 250.0f, 1e-3f);
+  EXPECT_NEAR(position().z, 650.0f, 1e-3f);
+  hud->Destroy();
+  kv::SubsystemRegistry::ShutdownSubsystem(camera);
+  test::ResetEngineFacade();
+}
+
 // The rubber band takes the player's units whose screen point lies inside it and before the
 // camera (depth 0 to 1); Shift adds them to the selection.
 TEST_F(PlayerHudOverBattle, TheBoxSelectsThePlayersUnitsInsideItAndShiftAdds) {
