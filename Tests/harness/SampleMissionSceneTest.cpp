@@ -83,6 +83,26 @@ class SampleMissionScene : public test::TempHomeTest {
       run.victories += line.find(u"sample_mission: victory") != std::u16string::npos;
   }
 
+  // Saved early in the scene (the tanks drive; the arrow, the stop and the glide are pending) into
+  // save/scene.simple, then loaded; the frames of both runs.
+  static void SaveInTheSceneAndLoad(SceneRun& before, SceneRun& after) {
+    constexpr int32_t kSaveMs = 500;
+    logic::HeadlessBattleOptions saving = Options(kSaveMs);
+    bool saved = false;
+    saving.atEnd = [&saved] {
+      logic::GAME_INFO info;
+      saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/scene.simple", info);
+    };
+    Run(saving, before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(before.frames.back().units, 3);
+    EXPECT_TRUE(before.frames.back().scenePlays);
+
+    logic::HeadlessBattleOptions loading = Options(kEndMs);
+    loading.load = u"save/scene.simple";
+    Run(loading, after);
+  }
+
   static void Record(int32_t gameTime, SceneRun& run) {
     dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
     if (dispatcher == nullptr) return;
@@ -153,36 +173,32 @@ TEST_F(SampleMissionScene, TheOpeningSceneDrivesItsTanksShowsItsArrowAndZoneAndT
   ExpectTheSceneOver(run);
 }
 
-// Saved early in the scene: the tanks drive; the arrow, the stop and the glide are pending.
-// Disabled until the engine can load a scene with a strategic arrow in it: crvStrategicArrow has
-// no class record of its own, so its item is saved under its factory's base record and the load
-// fails ("Archive::BeginObject: stored class is not a kind of the pointer's class", then the
-// game-load error box); the display neither keeps the arrow ids across a save.
+// A game saved in the scene loads (its strategic arrow item was once saved under the item's class
+// and refused at the load), and the loaded battle runs on with the scene's tanks to the same end.
+TEST_F(SampleMissionScene, SavedInTheSceneAndLoadedTheBattleRunsOnWithItsTanksToTheSameEnd) {
+  test::WorkingFolder inHome(Home());
+  SceneRun before;
+  SceneRun after;
+  SaveInTheSceneAndLoad(before, after);
+  ASSERT_FALSE(after.frames.empty());
+  EXPECT_EQ(after.frames.front().units, 3) << "the tanks come back with the save";
+  EXPECT_EQ(after.At(4000).units, 3);
+  EXPECT_GT(after.compared, 3 * 40) << "the loaded moves run on";
+  ExpectTheSceneOver(after);
+}
+
+// Disabled until the display's saved form carries the scene's own state: after the load above the
+// scene no longer plays (the interface's stop time is not saved), the playable-zone border is gone
+// (the scene entity does not archive it) and the pending arrow never comes.
 TEST_F(SampleMissionScene, DISABLED_SavedInTheSceneAndLoadedTheSceneRunsOnToTheSameEnd) {
   test::WorkingFolder inHome(Home());
-  constexpr int32_t kSaveMs = 500;
-  logic::HeadlessBattleOptions saving = Options(kSaveMs);
-  bool saved = false;
-  saving.atEnd = [&saved] {
-    logic::GAME_INFO info;
-    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/scene.simple", info);
-  };
   SceneRun before;
-  Run(saving, before);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(before.frames.back().units, 3);
-  EXPECT_TRUE(before.frames.back().scenePlays);
-
-  logic::HeadlessBattleOptions loading = Options(kEndMs);
-  loading.load = u"save/scene.simple";
   SceneRun after;
-  Run(loading, after);
-  EXPECT_EQ(after.frames.front().units, 3) << "the tanks come back with the save";
+  SaveInTheSceneAndLoad(before, after);
+  ASSERT_FALSE(after.frames.empty());
   EXPECT_TRUE(after.frames.front().scenePlays) << "and the pending stop";
   EXPECT_TRUE(after.frames.front().zone);
-  EXPECT_EQ(after.At(4000).units, 3);
   EXPECT_EQ(after.At(4000).arrows, 1u) << "the pending arrow comes at its time";
-  EXPECT_GT(after.compared, 3 * 40) << "the loaded moves run on";
   ExpectTheSceneOver(after);
 }
 

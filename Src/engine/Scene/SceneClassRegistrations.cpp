@@ -30,6 +30,7 @@
 #include "engine/Scene/crvPhantomCursorNode.h"
 #include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Scene/crvSelectionNode.h"
+#include "engine/Scene/crvStrategicArrow.h"
 
 namespace crv {
 
@@ -74,6 +75,7 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
   ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
   ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
+  ok = RegisterEngineClass<Object, crvStrategicArrow>("crv::crvStrategicArrow") && ok;
   return ok;
 }
 

@@ -20,6 +20,9 @@ namespace crv {
 
 class crvStrategicArrow : public Item {
  public:
+  // Saved as an item of its own kind (its growth is not saved: a loaded arrow keeps the shape it
+  // was saved with), so that a load finds it where the scene keeps it as an arrow.
+  static constexpr const char* kTypeName = "class crv::crvStrategicArrow";
   static constexpr const char16_t* kShader = u"data/shaders/StrategicArrow.fx";
   static constexpr int32_t kRenderPriority = 13;  // EN_PRIOR_SELECTION_BASE
   static constexpr uint32_t kSkipAnimationClip = 0x4000;  // updated even behind the camera

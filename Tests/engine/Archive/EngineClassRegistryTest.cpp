@@ -48,7 +48,7 @@ struct ClassRow {
 };
 
 // Every engine class in its family's factory, in start-up order within each family.
-constexpr std::array<ClassRow, 84> kClasses{{
+constexpr std::array<ClassRow, 85> kClasses{{
     {"crv::Object", "tOkopItem", "class tOkopItem", 1, true},
     {"crv::Object", "PS_effect_control_node", "class PS_effect_control_node", 1, true},
     {"crv::Object", "crv::SpeedTreeGeometryObject", "class crv::SpeedTreeGeometryObject", 1, true},
@@ -73,6 +73,7 @@ constexpr std::array<ClassRow, 84> kClasses{{
     {"crv::Object", "crv::GeometryDamaged", "class crv::GeometryDamaged", 1, true},
     {"crv::Object", "crv::GeomNodeCollector", "class crv::GeomNodeCollector", 1, true},
     {"crv::Object", "crv::crvPhantomGeometry", "class crv::crvPhantomGeometry", 1, true},
+    {"crv::Object", "crv::crvStrategicArrow", "class crv::crvStrategicArrow", 1, true},
     {"crv::Object", "crv::crvProjectedSprite", "class crv::crvProjectedSprite", 1, true},
     {"crv::Object", "crv::crvWaterGeometry", "class crv::crvWaterGeometry", 1, true},
     {"crv::Object", "crv::MonoGeomNode", "class crv::MonoGeomNode", 1, true},
@@ -260,7 +261,7 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
     ++perFamily[row.factory];
   }
   const std::map<std::string_view, int> expected = {
-      {"crv::Object", 62}, {"crv::AnimationInstance1", 5}, {"crv::SpatialContainer", 4},
+      {"crv::Object", 63}, {"crv::AnimationInstance1", 5}, {"crv::SpatialContainer", 4},
       {"tHeightMap_base<crvVec3>", 2}, {"crv::Renderer", 2}, {"crv::Timer", 2}, {"crv::NodeAnimator1", 2},
       {"crv::GeomsDistanceBlendParams", 1}, {"crv::SceneManager", 1}, {"crv::AnimsCollectsContainer", 1},
       {"crv::crvBillboardFactory", 1}, {"crv::GrassManager", 1},

@@ -137,6 +137,23 @@ TEST(ItemArchive, AStrategicArrowAndACoverItemArchiveTheBytesOfAnItem) {
   EXPECT_EQ(bytesOf(*arrow), bytesOf(*wishing));
 }
 
+// The scene keeps an arrow as an arrow: saved as a cross reference it must come back as one (under
+// the item's class it could not be loaded into the arrow's place). Its growth is not saved: the
+// loaded arrow has no path, and its frame update draws nothing.
+TEST(ItemArchive, AStrategicArrowComesBackAsAnArrowWithoutItsPath) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::crvStrategicArrow> arrow(new crv::crvStrategicArrow());
+  arrow->setName(u"arrow");
+  crv::Pointer<crv::crvStrategicArrow> back = LoadObject<crv::crvStrategicArrow>(SaveObject(arrow.get()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::u16string(back->getName()), u"arrow");
+  EXPECT_TRUE(back->segments().empty());
+  back->update(5.0f);
+  EXPECT_EQ(back->vertices(), nullptr);
+  crv::Pointer<crv::Item> item(new crv::Item());
+  EXPECT_EQ(LoadObject<crv::crvStrategicArrow>(SaveObject(item.get())), nullptr) << "an item is no arrow";
+}
+
 TEST(ItemArchive, ALevelledItemSavedAtMinusOneKeepsItsLevelsAndShowsNone) {
   ASSERT_TRUE(crv::RegisterEngineClasses());
   crv::Pointer<crv::DamagingItemLeveled> item(new crv::DamagingItemLeveled(2));
