@@ -45,6 +45,14 @@ void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int3
 
 int32_t HotKey(int32_t command) { return app::ShortcutManager::GetCommandKey(command); }
 
+// A company's shape in its prototype's default layout, null when the layout manager has none.
+std::unique_ptr<logic::Shape> DefaultShapeOf(const gatherer::CompanyInfo& record) {
+  const float size = record.unitPrototype != nullptr ? record.unitPrototype->radius : 1.0f;
+  return logic::rule::LayoutManager::CreateShapeForMode(record.companyPrototype->prototypeID,
+                                                        static_cast<uint32_t>(std::max(0, record.unitCount)), size,
+                                                        logic::rule::LayoutManager::kModeDefault);
+}
+
 GridCellLookup g_gridCellLookup = nullptr;
 
 }  // namespace
@@ -140,10 +148,7 @@ int32_t MoveBase::doAction(int32_t event, int32_t argument1, int32_t /*argument2
         for (const int32_t id : ordered) {
           const gatherer::CompanyInfo* record = companies.Find(id, true);
           if (record == nullptr || record->companyPrototype == nullptr) continue;
-          const float size = record->unitPrototype != nullptr ? record->unitPrototype->radius : 1.0f;
-          std::unique_ptr<logic::Shape> shape = logic::rule::LayoutManager::CreateShapeForMode(
-              record->companyPrototype->prototypeID, static_cast<uint32_t>(std::max(0, record->unitCount)), size,
-              logic::rule::LayoutManager::kModeDefault);
+          std::unique_ptr<logic::Shape> shape = DefaultShapeOf(*record);
           if (shape == nullptr) continue;
           shape->setPosition(record->formationX, record->formationY, record->formationDirection);
           layout.setShape(id, std::move(shape));
@@ -399,10 +404,7 @@ int32_t Rotate::doAction(int32_t event, int32_t argument1, int32_t argument2) {
         for (const int32_t id : selection) {
           const gatherer::CompanyInfo* record = companies.Find(id, false);
           if (record == nullptr || record->companyPrototype == nullptr) continue;
-          const float size = record->unitPrototype != nullptr ? record->unitPrototype->radius : 1.0f;
-          std::unique_ptr<logic::Shape> shape = logic::rule::LayoutManager::CreateShapeForMode(
-              record->companyPrototype->prototypeID, static_cast<uint32_t>(std::max(0, record->unitCount)), size,
-              logic::rule::LayoutManager::kModeDefault);
+          std::unique_ptr<logic::Shape> shape = DefaultShapeOf(*record);
           if (shape == nullptr) continue;
           shape->setPosition(record->centreX, record->centreY, record->direction);
           layout.setShape(id, std::move(shape));
