@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -33,6 +34,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
@@ -1093,4 +1095,35 @@ void UICombatantTutorial::EnableRollbackButton(bool enable) {
 void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
   m_scanKey = keyCode;
   m_scanKeyText = text;
+}
+
+bool UICombatantTutorial::Run() {
+  ResetIdleWatch();
+  return UICombatantHuman::Run();
+}
+
+int32_t UICombatantTutorial::onKeyDown(int32_t key, int32_t modifiers) {
+  if (m_scanKey != 0 && key == m_scanKey) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_keyDown, GetEventerId(), m_scanKeyText.c_str(), static_cast<uint32_t>(m_scanKeyText.size() + 1));
+  }
+  m_scanKey = 0;
+  return UICombatantHuman::onKeyDown(key, modifiers);
+}
+
+void UICombatantTutorial::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
+  constexpr float kDegrees = 57.29578f;
+  char text[kControlTextBytes] = {};
+  if (const auto* move = dynamic_cast<const logic::cmd::control::MoveCompaniesToPoint*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialMoveToPointCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(move->m_layout.getAngle() * kDegrees));
+  } else if (const auto* rotate = dynamic_cast<const logic::cmd::control::RotateCompanies*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialRotateCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(rotate->m_fDirection * kDegrees));
+  }
+  if (text[0] != '\0') {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_controlCmd, GetEventerId(), text, sizeof(text));
+  }
+  UICombatantHuman::SendControl(std::move(command));
 }

@@ -303,6 +303,10 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   // The label colour of a combatant index: 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFE000000, again.
   static uint32_t LabelColour(int32_t combatantIndex);
 
+ protected:
+  // The idle watch starts again from now (no warning, no start).
+  void ResetIdleWatch();
+
  private:
   void LoadScreen();
   // Destroys the first done flash frame of the list (at most one a frame).
@@ -324,7 +328,6 @@ class UICombatantHuman : public UICommon, public kv::UIProvider, public virtual 
   void BindButtons();
   void ReadMapData();
   void NoteInput();
-  void ResetIdleWatch();
   void UpdateIdleCamera();
   void HideSelectionBox();
   void onMenu();
@@ -411,7 +414,16 @@ class UICombatantObserver : public app::ObserverHud {
 // the tutorial HUD itself.
 class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
  public:
+  // The text of a rotate order, "TutorialRotateCmd(getScriptHelper(), %.3f)", and of a move.
+  static constexpr size_t kControlTextBytes = 256;
   UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
+  // The idle watch never runs out in a tutorial.
+  bool Run() override;
+  // The key waited for posts "TutorialKeyDown" with its text; any key ends the wait.
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  // Move and rotate orders first post "TutorialControlCmd" with a Lua call naming their angle in
+  // degrees (a 256-byte text); every order then goes as the player HUD sends it.
+  void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override;
 
   int32_t GetNextTutorialStepEventId() const override { return m_next; }
   int32_t GetRollbackTutorialStepEventId() const override { return m_rollback; }

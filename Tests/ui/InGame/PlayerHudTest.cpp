@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
@@ -26,6 +27,7 @@
 #include "dsp/Entities/MapEntityData.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "app/Process/hrxLogicEntry.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
@@ -1155,6 +1157,99 @@ TEST_F(PlayerHudOverBattle, AltAndADoubleClickSelectTheCompaniesOfTheSameKindNea
   Release(600, 300);
   Key(56, false);
   EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
+}
+
+// What the tutorial HUD posts: each event's name and payload bytes, in order.
+struct TutorialEventLog : kv::kvEventer {
+  explicit TutorialEventLog(UICombatantTutorial& hud) {
+    SetName(this, kvString(u"TutorialEventLog"));
+    for (const char16_t* name : {u"TutorialKeyDown", u"TutorialControlCmd"}) {
+      kv::kvEventManager::Instance()->AddListener(kvString::Format(u"%s.%s", hud.GetEventerName().c_str(), name),
+                                                  GetEventerId(), this, &TutorialEventLog::Heard, 0);
+    }
+  }
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    const auto* bytes = static_cast<const char*>(event->payload);
+    posted.push_back({event->eventId, std::string(bytes, event->size)});
+  }
+  std::vector<std::pair<int32_t, std::string>> Take() {
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    return std::exchange(posted, {});
+  }
+  std::vector<std::pair<int32_t, std::string>> posted;
+};
+
+TEST_F(PlayerHud, TheTutorialsAwaitedKeyIsPostedOnlyWhenItIsTheNextKey) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  TutorialEventLog events(*hud);
+  constexpr int32_t kKeyN = 49, kKeyM = 50;
+  hud->SetScanKey(kKeyN, "N");
+  hud->onKeyDown(kKeyM, 0);
+  hud->onKeyDown(kKeyN, 0);
+  EXPECT_TRUE(events.Take().empty()) << "the wait ended with M";
+  hud->SetScanKey(kKeyN, "N");
+  hud->onKeyDown(kKeyN, 0);
+  const auto posted = events.Take();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].first, hud->GetTutorialKeyDownEventId());
+  EXPECT_EQ(posted[0].second, std::string("N", 2)) << "with its terminating zero";
+  EXPECT_EQ(hud->GetScanKey(), 0);
+}
+
+TEST_F(PlayerHud, TheTutorialReportsMoveAndRotateOrdersWithTheirDegreesAndNothingElse) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  TutorialEventLog events(*hud);
+  test::LogCapture log;
+  auto rotate = std::make_unique<logic::cmd::control::RotateCompanies>();
+  rotate->m_fDirection = 1.5707964f;
+  hud->SendControl(std::move(rotate));
+  auto posted = events.Take();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].first, hud->GetTutorialControlCmdEventId());
+  ASSERT_EQ(posted[0].second.size(), UICombatantTutorial::kControlTextBytes);
+  EXPECT_STREQ(posted[0].second.c_str(), "TutorialRotateCmd(getScriptHelper(), 90.000)");
+  auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+  move->m_layout.transform(10.0f, 20.0f, -0.7853982f, false);
+  hud->SendControl(std::move(move));
+  posted = events.Take();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_STREQ(posted[0].second.c_str(), "TutorialMoveToPointCmd(getScriptHelper(), -45.000)");
+  hud->SendControl(std::make_unique<logic::cmd::control::AttackEnemy>());
+  EXPECT_TRUE(events.Take().empty());
+}
+
+TEST_F(PlayerHud, TheTutorialsCinematicCameraNeverStartsByIdleness) {
+  dsp::GetGameTweakables().FANCY_MODE_TIME = 20;
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  hud->SetFocus();
+  for (float t : {10.0f, 16.0f, 25.0f, 60.0f}) {
+    Frame(t);
+    EXPECT_FALSE(hud->IsFancyWarningShown()) << t;
+    EXPECT_FALSE(hud->IsFancyStarted()) << t;
+  }
+  EXPECT_EQ(app::MovieScreen::Current(), nullptr);
+}
+
+TEST_F(PlayerHud, TwoFlashFramesDoneInOneFrameGoOnTwoHudFrames) {
+  NotingHud* hud = MakeHud();
+  ASSERT_TRUE(hud->AddFlashControl(u"Blink", u"first", u"btnMenu"));
+  ASSERT_TRUE(hud->AddFlashControl(u"Blink", u"second", u"btnRecording"));
+  const std::vector<UIFlashControl*> frames = hud->GetFlashControls();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->GetParent()->GetWindowName(), u"btnMenu");
+  frames[0]->SetDone();
+  frames[1]->SetDone();
+  Frame(1.0f);
+  EXPECT_EQ(hud->GetFlashControls().size(), 1u);
+  Frame(1.1f);
+  EXPECT_TRUE(hud->GetFlashControls().empty());
 }
 
 }  // namespace
