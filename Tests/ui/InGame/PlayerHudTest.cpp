@@ -1244,6 +1244,14 @@ TEST_F(PlayerHud, TwoFlashFramesDoneInOneFrameGoOnTwoHudFrames) {
   const std::vector<UIFlashControl*> frames = hud->GetFlashControls();
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0]->GetParent()->GetWindowName(), u"btnMenu");
+  // The effect file's "Blink" set the frame up over its button.
+  EXPECT_EQ(frames[0]->GetMode(), UIFlashControl::kNormal);
+  EXPECT_EQ(frames[0]->GetBorders().size(), 3u);
+  EXPECT_EQ(frames[0]->GetRect(), frames[0]->GetParent()->GetRect());
+  UIFlashControl* warning = hud->GetFancyWarningFrame();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->GetWindowName(), u"switchFancyCameraBorder");
+  EXPECT_EQ(warning->GetMode(), UIFlashControl::kFlash);
   frames[0]->SetDone();
   frames[1]->SetDone();
   Frame(1.0f);
