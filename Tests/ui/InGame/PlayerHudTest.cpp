@@ -52,6 +52,7 @@
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UITHAllertButton.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
@@ -1258,6 +1259,48 @@ TEST_F(PlayerHud, TwoFlashFramesDoneInOneFrameGoOnTwoHudFrames) {
   EXPECT_EQ(hud->GetFlashControls().size(), 1u);
   Frame(1.1f);
   EXPECT_TRUE(hud->GetFlashControls().empty());
+}
+
+TEST_F(PlayerHud, TheTalkingHeadFadesInOverHalfASecondAndOutBeforeItsEndTime) {
+  NotingHud* hud = MakeHud();
+  scripts.now = 100.0f;
+  auto* head = new UITHAllertButton(hud);
+  ASSERT_NE(head->GetFrame(), nullptr);
+  ASSERT_NE(head->GetIcon(), nullptr);
+  ASSERT_NE(head->GetLabel(), nullptr);
+  const auto alpha = [](kv::XWin* w) { return w->GetColour() >> 24; };
+  EXPECT_EQ(alpha(head->GetFrame()), 0u);
+  head->SetHideTime(105.0f);
+  scripts.now = 100.25f;
+  head->Run();
+  EXPECT_NEAR(head->GetFade(), 0.5f, 1e-4f);
+  EXPECT_EQ(alpha(head->GetLabel()), 127u);
+  const uint32_t halfFrame = alpha(head->GetFrame());
+  scripts.now = 101.0f;
+  head->Run();
+  EXPECT_EQ(alpha(head->GetLabel()), 255u);
+  const uint32_t full = alpha(head->GetFrame());
+  EXPECT_GT(full, 0x80u);
+  EXPECT_LT(full, 0xFFu) << "the screen's own frame alpha";
+  EXPECT_EQ(halfFrame, static_cast<uint32_t>(static_cast<float>(full) * 0.5f));
+  scripts.now = 104.75f;
+  head->Run();
+  EXPECT_NEAR(head->GetFade(), 0.5f, 1e-4f);
+  EXPECT_EQ(alpha(head->GetFrame()), full / 2);
+  EXPECT_EQ(alpha(head->GetLabel()), full / 2) << "the fade-out starts from the frame's present alpha";
+  scripts.now = 106.0f;  // past its end: shown again until its command destroys it
+  head->Run();
+  EXPECT_EQ(alpha(head->GetLabel()), 255u);
+}
+
+TEST_F(PlayerHud, ATalkingHeadThatLostItsLabelStillFadesTheOthers) {
+  auto* parent = new kv::XWinLua(root, kvString(u"bare"));
+  auto* head = new UITHAllertButton(parent);
+  ASSERT_NE(head->GetLabel(), nullptr);
+  head->GetLabel()->Destroy();
+  scripts.now += 1.0f;
+  head->Run();
+  EXPECT_GT(head->GetFrame()->GetColour() >> 24, 0x80u);
 }
 
 }  // namespace

@@ -165,3 +165,16 @@ function CreateCombatQuickHelp(help)
                         color = part.color, transparent = 1 })
   end
 end
+
+-- The talking head of a scripted scene: a portrait and its line in a frame, in the upper middle
+-- of the screen; the head fades its children in and out.
+function InitTalkHead(head)
+  InitObject(head, { child_align = "top_center", width = 420, height = 84, margin_top = 48 })
+  local frame = CreateUI(head, "Sprite", "talkHead")
+  InitObject(frame, { left = 0, top = 0, width = 420, height = 84, sprite = "texture:data\\GUI\\white.dds",
+                      color = "0x202830", alpha = 0.75 })
+  local icon = CreateUI(head, "Sprite", "headIco")
+  InitObject(icon, { left = 10, top = 10, width = 64, height = 64 })
+  local label = CreateUI(head, "Label", "headLabel")
+  InitObject(label, { left = 84, top = 10, width = 326, height = 64, color = "0xFFFFFFFF" })
+end
