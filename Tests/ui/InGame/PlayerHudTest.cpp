@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "dsp/Entities/MapEntityData.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "app/Process/hrxLogicEntry.h"
+#include "engine/Facade/corvidEng.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
@@ -51,7 +53,9 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIAlertButton.h"
 #include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UITHAllertButton.h"
 #include "ui/InGame/UIHudControls.h"
 #include "ui/InGame/UIInGameScreens.h"
@@ -66,6 +70,7 @@
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
 
@@ -1301,6 +1306,152 @@ TEST_F(PlayerHud, ATalkingHeadThatLostItsLabelStillFadesTheOthers) {
   scripts.now += 1.0f;
   head->Run();
   EXPECT_GT(head->GetFrame()->GetColour() >> 24, 0x80u);
+}
+
+// The main window's "ShadowLabel", which the alerts' screen functions make.
+struct ShadowLabels : kv::UIProvider {
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& name) override {
+    return std::strcmp(typeName, "ShadowLabel") == 0 ? new UIShadowLabel(parent, name) : nullptr;
+  }
+};
+
+class Alerts : public PlayerHud {
+ public:
+  void SetUp() override {
+    PlayerHud::SetUp();
+    scripts.now = 50.0f;
+    alerts = new kv::XContainer(root, kvString(u"allertContainer"));
+    chat = new kv::XContainer(root, kvString(u"chatMsgContainer"));
+  }
+  std::vector<UIAlertButton*> Shown(kv::XWin* column) const {
+    std::vector<UIAlertButton*> shown;
+    for (kv::XWin* child : column->GetChildren())
+      if (auto* alert = dynamic_cast<UIAlertButton*>(child)) shown.push_back(alert);
+    return shown;
+  }
+  template <int N, class... Args>
+  void Add(Args... args) {
+    events.push_back(std::make_unique<logic::ScEvent<N>>(args...));
+  }
+  void Show(int32_t us, bool visible = true) {
+    UIAlertButton::ShowScenarioAlerts(events, visible, us, [](int32_t c) { return c == 1; }, {alerts, chat});
+  }
+  ShadowLabels labels;
+  kv::XContainer* alerts = nullptr;
+  kv::XContainer* chat = nullptr;
+  std::vector<std::unique_ptr<logic::ScEventBasic>> events;
+};
+
+TEST_F(Alerts, AnAlertFadesInStaysFadesOutAndGoesAtTenSecondsAndTheNextMovesUp) {
+  Add<12>();
+  Show(0);
+  scripts.now = 51.0f;
+  Add<13>();
+  Show(0);
+  std::vector<UIAlertButton*> shown = Shown(alerts);
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_NE(shown[0]->GetLabel(), nullptr);
+  const int32_t firstTop = shown[0]->GetRect().top;
+  const int32_t secondTop = shown[1]->GetRect().top;
+  EXPECT_NE(secondTop, firstTop) << "stacked";
+  const auto alpha = [](kv::XWin* w) { return w->GetColour() >> 24; };
+  struct Step {
+    float t;
+    uint32_t label;
+  };
+  for (const Step& step : {Step{50.5f, 127u}, Step{55.0f, 255u}, Step{59.5f, 127u}}) {
+    scripts.now = step.t;
+    shown[0]->Run();
+    EXPECT_EQ(alpha(shown[0]->GetLabel()), step.label) << step.t;
+    EXPECT_EQ(alpha(shown[0]), step.label) << step.t;
+  }
+  scripts.now = 60.01f;
+  const int32_t second = shown[1]->GetId();
+  shown[0]->Run();
+  shown = Shown(alerts);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->GetId(), second);
+  EXPECT_NE(shown[0]->GetRect().top, secondTop) << "the column closed up";
+}
+
+TEST_F(Alerts, AChatLineFadesOnlyItsTextAndTakesItsColour) {
+  UIAlertButton* line = UIAlertButton::AddChatMessage(chat, u"hello", 0x00FF00);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(line->GetLabel(), nullptr);
+  EXPECT_EQ(line->GetLabel()->GetColour() & 0xFFFFFFu, 0x00FF00u);
+  const uint32_t button = line->GetColour() >> 24;
+  scripts.now = 50.5f;
+  line->Run();
+  EXPECT_EQ(line->GetLabel()->GetColour() >> 24, 127u);
+  EXPECT_EQ(line->GetColour() >> 24, button) << "is_alpha_button false";
+  EXPECT_EQ(UIAlertButton::AddChatMessage(chat, u"", 0), nullptr);
+}
+
+TEST_F(Alerts, EventsBecomeAlertsByTheTable) {
+  struct Case {
+    const char* what;
+    std::function<void(Alerts&)> add;
+    int32_t us;
+    const char16_t* text;  // null: no alert
+    bool kept;
+  };
+  const Case cases[] = {
+      {"we capture", [](Alerts& a) { a.Add<1>(); static_cast<logic::ScEvent<1>&>(*a.events.back()).newOwner = 0; }, 0,
+       u"SE_CONTROL_POINT_CAPTURE", true},
+      {"enemy from nobody",
+       [](Alerts& a) {
+         a.Add<1>();
+         auto& e = static_cast<logic::ScEvent<1>&>(*a.events.back());
+         e.prevOwner = -1, e.newOwner = 1;
+       },
+       0, u"SE_CONTROL_POINT_ENEMY_CAPTURE", true},
+      {"enemy from us",
+       [](Alerts& a) {
+         a.Add<1>();
+         auto& e = static_cast<logic::ScEvent<1>&>(*a.events.back());
+         e.prevOwner = 0, e.newOwner = 1;
+       },
+       0, nullptr, false},
+      {"attack", [](Alerts& a) { a.Add<2>(); }, 0, u"SE_CONTROL_POINT_ATTACK", false},
+      {"script for all", [](Alerts& a) { a.Add<11>(kvString(u"MSG")); static_cast<logic::ScEvent<11>&>(*a.events.back()).combatantId = -2; }, 3,
+       u"MSG", true},
+      {"script for another", [](Alerts& a) { a.Add<11>(kvString(u"MSG")); static_cast<logic::ScEvent<11>&>(*a.events.back()).combatantId = 2; }, 3,
+       nullptr, false},
+  };
+  for (const Case& c : cases) {
+    for (UIAlertButton* old : Shown(alerts)) old->Destroy();
+    c.add(*this);
+    Show(c.us);
+    EXPECT_TRUE(events.empty()) << c.what;
+    const std::vector<UIAlertButton*> shown = Shown(alerts);
+    ASSERT_EQ(shown.size(), c.text != nullptr ? 1u : 0u) << c.what;
+    if (c.text == nullptr) continue;
+    EXPECT_EQ(shown[0]->GetLabel()->GetText(), app::Localize(kvString(c.text))) << c.what;
+    EXPECT_EQ(shown[0]->GetEvent() != nullptr, c.kept) << c.what;
+  }
+  for (UIAlertButton* old : Shown(alerts)) old->Destroy();
+  Add<12>();
+  Show(0, false);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Shown(alerts).empty()) << "dropped while hidden, not shown later";
+  Show(0);
+  EXPECT_TRUE(Shown(alerts).empty());
+}
+
+TEST_F(Alerts, ACameraLookingStraightDownJumpsAboveThePoint) {
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  crvMat34 down;
+  down.z = {0.0f, -1.0f, 0.0f};
+  down.y = {0.0f, 0.0f, 1.0f};
+  down.translation = {5.0f, 300.0f, 7.0f};
+  corvidEngSetCameraTransformation(down);
+  UIAlertButton::MoveCameraTo(120.0f, 80.0f);
+  crvMat34 moved;
+  corvidEngGetCameraLocalTransformation(moved);
+  EXPECT_FLOAT_EQ(moved.translation.x, 120.0f);
+  EXPECT_FLOAT_EQ(moved.translation.z, 80.0f);
+  test::ResetEngineFacade();
 }
 
 }  // namespace
