@@ -53,6 +53,7 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Camera/FancyCameraModifier.h"
 #include "ui/InGame/UIAlertButton.h"
 #include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIShadowLabel.h"
@@ -1452,6 +1453,28 @@ TEST_F(Alerts, ACameraLookingStraightDownJumpsAboveThePoint) {
   EXPECT_FLOAT_EQ(moved.translation.x, 120.0f);
   EXPECT_FLOAT_EQ(moved.translation.z, 80.0f);
   test::ResetEngineFacade();
+}
+
+TEST_F(PlayerHud, TheObserverStartsTheCinematicCameraAndCWithoutModifiersTogglesIt) {
+  app::FancyCameraModifier* fancy = app::FancyCameraModifier::Create(false);
+  ASSERT_NE(fancy, nullptr);
+  auto* observer = new UICombatantObserver(nullptr, 3, 1);
+  root->InsertChild(observer, true);
+  observer->ModifyFlags(kv::XWin::kVisible, 0);
+  observer->Run();
+  EXPECT_TRUE(observer->IsCameraStarted());
+  EXPECT_TRUE(fancy->IsActive());
+  constexpr int32_t kLeftShiftMask = 0x20;
+  EXPECT_EQ(observer->onKeyDown(UICombatantObserver::kKeyC, kLeftShiftMask), 1);
+  EXPECT_TRUE(fancy->IsActive()) << "Shift+C does nothing";
+  EXPECT_EQ(observer->onKeyDown(UICombatantObserver::kKeyC, 0), 0);
+  EXPECT_FALSE(fancy->IsActive());
+  EXPECT_EQ(observer->onKeyDown(UICombatantObserver::kKeyC, 0), 0);
+  EXPECT_TRUE(fancy->IsActive());
+  observer->Run();
+  EXPECT_TRUE(fancy->IsActive()) << "started once";
+  fancy->SetActive(false);
+  app::FancyCameraModifier::Release();
 }
 
 }  // namespace
