@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -34,9 +35,11 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
+#include "ui/Camera/FancyCameraModifier.h"
 #include "ui/InGame/UIAppMessageBox.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIDialogs.h"
@@ -231,6 +234,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   if (type == "UISlider") return new UISlider(parent, controlName);
   if (type == "UISurvivalClock") return new UISurvivalClock(parent, &m_gatherers->GetCombatProperties(), controlName);
   if (type == "UIResourcesCounter") return new UIResourcesCounter(parent, controlName);
+  if (type == "UIFlashControl") return new UIFlashControl(parent, this, controlName);
   return nullptr;
 }
 
@@ -326,6 +330,11 @@ void UICombatantHuman::onGUICreate() {
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
   LoadCompanyShortcuts();
+  if (kv::XWin* fancy = FindChildByName(kv::kvString(u"switchFancyCamera"), false)) {
+    auto* warning = new UIFlashControl(fancy, this, kv::kvString(u"switchFancyCameraBorder"));
+    kv::UICreator::Instance().InitUI(warning, kv::kvString(kFlashEffects) + u"FancyFlashWarning");
+    m_fancyWarningFrame = warning->GetId();
+  }
   m_guiCreated = true;
   // Focusable only now: a HUD shown before its controls were bound takes the focus here.
   if (IsVisibleChain()) SetFocus();
@@ -392,6 +401,7 @@ bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
+  RemoveDoneFlashControl();
   if (!m_guiCreated) return true;
   m_info->EndFrame();
   UpdateHover(active);
@@ -696,6 +706,7 @@ void UICombatantHuman::onDraw() {
   if (kv::XWin* backplane = kv::XWin::FindById(m_backplane))
     SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
   UICommon::onDraw();
+  DrawFlashControls();
 }
 
 void UICombatantHuman::NoteInput() {
@@ -935,14 +946,42 @@ void UICombatantHuman::SendControl(std::unique_ptr<logic::cmd::control::ControlB
 
 bool UICombatantHuman::AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
                                        const kv::kvString& controlName) {
-  if (FindChildByName(controlName, false) == nullptr) return false;
-  auto* frame = new UIFlashControl(this, controlName, kv::kvString(kFlashEffects) + effectName, luaEvent);
+  kv::XWin* control = FindChildByName(controlName, false);
+  if (control == nullptr) return false;
+  auto* frame = new UIFlashControl(control, this);
+  frame->SetClickText(luaEvent);
+  kv::UICreator::Instance().InitUI(frame, kv::kvString(kFlashEffects) + effectName);
   m_flashControls.push_back(frame->GetId());
   return true;
 }
 
 void UICombatantHuman::RemoveFlashControl() {
-  if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->Destroy();
+  if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->SetDone();
+}
+
+void UICombatantHuman::RemoveDoneFlashControl() {
+  // One a frame: the tree is not rebuilt twice in one frame.
+  for (auto it = m_flashControls.begin(); it != m_flashControls.end(); ++it) {
+    auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(*it));
+    if (frame == nullptr) {
+      m_flashControls.erase(it);
+      return;
+    }
+    if (frame->IsDone()) {
+      m_flashControls.erase(it);
+      frame->Destroy();
+      return;
+    }
+  }
+}
+
+void UICombatantHuman::DrawFlashControls() {
+  for (UIFlashControl* frame : GetFlashControls()) frame->DrawFlash();
+  if (UIFlashControl* warning = GetFancyWarningFrame(); warning != nullptr && m_fancyWarning) warning->DrawFlash();
+}
+
+UIFlashControl* UICombatantHuman::GetFancyWarningFrame() const {
+  return dynamic_cast<UIFlashControl*>(kv::XWin::FindById(m_fancyWarningFrame));
 }
 
 void UICombatantHuman::SetPlayableZone(const std::vector<crvVec3>& outline) {
@@ -1032,7 +1071,19 @@ UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); 
 
 bool UICombatantObserver::Run() {
   GiveProfile(*this, m_profile.get());
+  if (!m_cameraStarted) {
+    if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) {
+      fancy->SetActive(true);
+      m_cameraStarted = true;
+    }
+  }
   return kv::XWin::Run();
+}
+
+int32_t UICombatantObserver::onKeyDown(int32_t key, int32_t modifiers) {
+  if (modifiers != 0 || key != kKeyC) return 1;
+  if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) fancy->SetActive(!fancy->IsActive());
+  return 0;
 }
 
 void UICombatantObserver::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) {
@@ -1055,6 +1106,9 @@ void UICombatantTutorial::EnableTaskButtons(bool enable) {
 
 void UICombatantTutorial::EnableRollbackButton(bool enable) {
   if (enable) {
+    // An enable without a matching disable is ignored: the count never goes below 0, so every
+    // later disable still locks the button.
+    if (m_taskButtonLocks == 0) return;
     if (m_taskButtonLocks-- == 1) m_rollbackEnabled = true;
   } else {
     if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
@@ -1064,4 +1118,35 @@ void UICombatantTutorial::EnableRollbackButton(bool enable) {
 void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
   m_scanKey = keyCode;
   m_scanKeyText = text;
+}
+
+bool UICombatantTutorial::Run() {
+  ResetIdleWatch();
+  return UICombatantHuman::Run();
+}
+
+int32_t UICombatantTutorial::onKeyDown(int32_t key, int32_t modifiers) {
+  if (m_scanKey != 0 && key == m_scanKey) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_keyDown, GetEventerId(), m_scanKeyText.c_str(), static_cast<uint32_t>(m_scanKeyText.size() + 1));
+  }
+  m_scanKey = 0;
+  return UICombatantHuman::onKeyDown(key, modifiers);
+}
+
+void UICombatantTutorial::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
+  constexpr float kDegrees = 57.29578f;
+  char text[kControlTextBytes] = {};
+  if (const auto* move = dynamic_cast<const logic::cmd::control::MoveCompaniesToPoint*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialMoveToPointCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(move->m_layout.getAngle() * kDegrees));
+  } else if (const auto* rotate = dynamic_cast<const logic::cmd::control::RotateCompanies*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialRotateCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(rotate->m_fDirection * kDegrees));
+  }
+  if (text[0] != '\0') {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_controlCmd, GetEventerId(), text, sizeof(text));
+  }
+  UICombatantHuman::SendControl(std::move(command));
 }

@@ -22,6 +22,7 @@
 #include "ui/Gatherers/Executer.h"
 #include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UIFlashControl.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
@@ -44,24 +45,6 @@ class ReplayListener;
 namespace logic::cmd::control {
 class ControlBase;
 }
-
-// A flash frame ("flashBorder") around a HUD control: its effect, Lua event and control, until the
-// HUD draws it.
-class UIFlashControl : public kv::XWin {
- public:
-  static constexpr const char16_t* kName = u"flashBorder";
-  UIFlashControl(kv::XWin* hud, const kv::kvString& controlName, const kv::kvString& effect, const kv::kvString& luaEvent)
-      : kv::XWin(hud, kName), m_control(controlName), m_effect(effect), m_luaEvent(luaEvent) {}
-  const kv::kvString& GetControlName() const { return m_control; }
-  // "data/GUI/Game/UIEffect.lua:<effect name>".
-  const kv::kvString& GetEffect() const { return m_effect; }
-  const kv::kvString& GetLuaEvent() const { return m_luaEvent; }
-
- private:
-  kv::kvString m_control;
-  kv::kvString m_effect;
-  kv::kvString m_luaEvent;
-};
 
 // The human player's mission HUD ("UICombatantHuman_<index>"), a screen over the battlefield built
 // from "data/GUI/Game/UICombatantHuman.lua" with the controls its own factory makes. It turns the
@@ -200,9 +183,12 @@ class UICombatantHuman : public UICommon,
   int32_t GetShowObjectiveInfoEventId() const override { return m_showObjectiveInfo; }
   bool AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
                        const kv::kvString& controlName) override;
+  // Marks the HUD's "flashBorder" frame done (the HUD's run then removes it).
   void RemoveFlashControl() override;
   // The flash frames made, by window id (a frame taken away drops out).
   std::vector<UIFlashControl*> GetFlashControls() const;
+  // The frame around "switchFancyCamera" drawn during the idle watch's warning (null: none).
+  UIFlashControl* GetFancyWarningFrame() const;
   // The playable zone: its control made on the first zone and given every later one, the
   // picture handed to the minimap (as its overlay), which this HUD may have lost.
   void SetPlayableZone(const std::vector<crvVec3>& outline) override;
@@ -326,8 +312,16 @@ class UICombatantHuman : public UICommon,
   // The label colour of a combatant index: 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFE000000, again.
   static uint32_t LabelColour(int32_t combatantIndex);
 
+ protected:
+  // The idle watch starts again from now (no warning, no start).
+  void ResetIdleWatch();
+
  private:
   void LoadScreen();
+  // Destroys the first done flash frame of the list (at most one a frame).
+  void RemoveDoneFlashControl();
+  // After the HUD drew itself: every listed frame, and the cinematic-camera warning's.
+  void DrawFlashControls();
   // In a multiplayer game: the flag and the players' nicknames by combatant.
   void ReadNicknames();
   // What lies under the mouse: the picked display entities and the ground point, the minimap's
@@ -343,7 +337,6 @@ class UICombatantHuman : public UICommon,
   void BindButtons();
   void ReadMapData();
   void NoteInput();
-  void ResetIdleWatch();
   void UpdateIdleCamera();
   void HideSelectionBox();
   void onMenu();
@@ -364,6 +357,7 @@ class UICombatantHuman : public UICommon,
 
   std::unique_ptr<UIPlayableZoneCtrl> m_playableZone;
   std::vector<int32_t> m_flashControls;
+  int32_t m_fancyWarningFrame = -1;
   int32_t m_combatantId;
   std::vector<int32_t> m_selection;
   std::vector<int32_t> m_savedSelection;
@@ -407,13 +401,18 @@ class UICombatantHuman : public UICommon,
   crvMat34 m_lastCamera;
 };
 
-// The observer's HUD.
+// The observer's HUD: the cinematic camera flies from the HUD's first run on (once the battle's
+// root made it), and C without modifiers switches it off and on. The key is fixed, whatever the
+// key table binds to the cinematic camera.
 class UICombatantObserver : public app::ObserverHud {
  public:
+  static constexpr int32_t kKeyC = 46;
   UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
   // As the human HUD's.
   ~UICombatantObserver() override;
   bool Run() override;
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  bool IsCameraStarted() const { return m_cameraStarted; }
 
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
@@ -424,6 +423,7 @@ class UICombatantObserver : public app::ObserverHud {
   int32_t m_combatantId;
   std::shared_ptr<logic::CombatProfile> m_profile;
   int32_t m_endGameClick = -1;
+  bool m_cameraStarted = false;
 };
 
 // The tutorial HUD: the human HUD with the tutorial's events and its panel. The stand-in keeps the
@@ -432,7 +432,16 @@ class UICombatantObserver : public app::ObserverHud {
 // the tutorial HUD itself.
 class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
  public:
+  // The text of a rotate order, "TutorialRotateCmd(getScriptHelper(), %.3f)", and of a move.
+  static constexpr size_t kControlTextBytes = 256;
   UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
+  // The idle watch never runs out in a tutorial.
+  bool Run() override;
+  // The key waited for posts "TutorialKeyDown" with its text; any key ends the wait.
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  // Move and rotate orders first post "TutorialControlCmd" with a Lua call naming their angle in
+  // degrees (a 256-byte text); every order then goes as the player HUD sends it.
+  void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override;
 
   int32_t GetNextTutorialStepEventId() const override { return m_next; }
   int32_t GetRollbackTutorialStepEventId() const override { return m_rollback; }
@@ -490,7 +499,7 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   bool m_panelVisible = true;
   bool m_nextEnabled = true;
   bool m_rollbackEnabled = true;
-  int32_t m_taskButtonLocks = 0;  // may reach -1: an unlock without a lock
+  int32_t m_taskButtonLocks = 0;  // never below 0: an unlock without a lock is ignored
   bool m_fancyCameraEnabled = true;
   bool m_minimapEnabled = true;
   int32_t m_scanKey = 0;
