@@ -70,12 +70,6 @@ bool UICombatantHuman::s_withObjectiveContainer = true;
 
 namespace {
 
-// A child window of the name that raises the event; the event's id (-1 without an event manager).
-int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* eventName) {
-  auto* child = new kv::XWin(&parent, kv::kvString(name));
-  return child->RegisterEvent(eventName);
-}
-
 // A visible HUD's run: its colour profile becomes the display dispatcher's.
 void GiveProfile(const kv::XWin& hud, const logic::CombatProfile* profile) {
   if (!hud.HasFlag(kv::XWin::kVisible)) return;
@@ -1063,21 +1057,44 @@ void UICombatantHuman::SetViewerRecord(std::shared_ptr<logic::CombatProfile> rec
 
 UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
-  m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
+  if (kv::UICreator::Instance().IsMainThread()) kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
+  if (kv::XWin* button = FindChildByName(kv::kvString(u"btnEndGame"), false)) m_endGameClick = button->RegisterEvent(u"OnClick");
   if (parent) parent->AddCombatantUI(this, combatantId);
 }
 
 UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); }
 
+void UICombatantObserver::onGUICreate() {
+  // Bound once the battle's root hangs in the window tree; tried again at the next draw.
+  const kv::XWin* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (top != kv::XWinMain::GetRoot()) return;
+  kv::XWin* backplane = FindChildByName(kv::kvString(u"gui_backplane"), false);
+  if (backplane == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"gui_backplane");
+    return;
+  }
+  m_backplane = backplane->GetId();
+  kv::XWinLua::onGUICreate();
+}
+
 bool UICombatantObserver::Run() {
   GiveProfile(*this, m_profile.get());
-  if (!m_cameraStarted) {
+  if (!m_cameraStarted && m_backplane >= 0) {
+    // The root makes the cinematic camera at its first run, which may come after this HUD's.
     if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) {
       fancy->SetActive(true);
       m_cameraStarted = true;
     }
   }
   return kv::XWin::Run();
+}
+
+void UICombatantObserver::onDraw() {
+  if (m_backplane < 0) onGUICreate();
+  if (kv::XWin* backplane = GetBackplane())
+    SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
+  kv::XWinLua::onDraw();
 }
 
 int32_t UICombatantObserver::onKeyDown(int32_t key, int32_t modifiers) {
@@ -1098,10 +1115,84 @@ UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t comb
   m_controlCmd = RegisterEvent(u"TutorialControlCmd");
 }
 
+void UICombatantTutorial::onGUICreate() {
+  UICombatantHuman::onGUICreate();
+  if (GetTaskPanel() == nullptr) {
+    auto* panel = new TutorialTaskPanel(*this, *this);
+    panel->ModifyFlags(kVisible, 0);
+    m_taskPanel = panel->GetId();
+    // What the commands set before the panel existed.
+    ShowTaskPanel(m_panelVisible);
+  }
+  TutorialTaskPanel* panel = GetTaskPanel();
+  const struct {
+    kv::XWin* in;
+    const char16_t* name;
+    int32_t* id;
+  } controls[] = {{this, u"switchFancyCamera", &m_fancyButton}, {this, u"spriteFancyLock", &m_fancyLock},
+                  {this, u"spriteMinimapLock", &m_minimapLock}, {panel, u"tutorialDlg", &m_dialog},
+                  {panel, u"lbTextTutorial", &m_dialogLabel}};
+  for (const auto& control : controls) {
+    kv::XWin* found = control.in->FindChildByName(kv::kvString(control.name), false);
+    if (found == nullptr) {
+      kv::kvLog::Error(u"UIInit: control not found - %s", control.name);
+      return;
+    }
+    *control.id = found->GetId();
+  }
+  const auto width = [](const kv::XWin* window) { return std::abs(window->GetRect().right - window->GetRect().left); };
+  m_dialogWidth = width(kv::XWin::FindById(m_dialog));
+  m_labelWidth = width(kv::XWin::FindById(m_dialogLabel));
+}
+
+TutorialTaskPanel* UICombatantTutorial::GetTaskPanel() const {
+  return dynamic_cast<TutorialTaskPanel*>(kv::XWin::FindById(m_taskPanel));
+}
+
+void UICombatantTutorial::ShowTaskPanel(bool visible) {
+  m_panelVisible = visible;
+  SetVisible(GetTaskPanel(), visible);
+}
+
+void UICombatantTutorial::SetTaskText(const kv::kvString& text) {
+  m_text = text;
+  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetTextLabel() != nullptr)
+    panel->GetTextLabel()->SetText(text);
+}
+
+void UICombatantTutorial::SetTaskIcon(const kv::kvString& sprite) {
+  m_icon = sprite;
+  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetIcon() != nullptr)
+    panel->GetIcon()->SetSprite(sprite);
+}
+
+namespace {
+
+void SetEnabled(kv::XWin* window, bool enabled) {
+  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
+}
+
+}  // namespace
+
 void UICombatantTutorial::EnableTaskButtons(bool enable) {
   m_nextEnabled = enable;
+  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetNextButton(), enable);
   // The back button shares its lock count with the script's own locks.
   EnableRollbackButton(enable);
+}
+
+void UICombatantTutorial::EnableFancyCameraButton(bool enable) {
+  m_fancyCameraEnabled = enable;
+  SetEnabled(kv::XWin::FindById(m_fancyButton), enable);
+  SetVisible(kv::XWin::FindById(m_fancyLock), !enable);
+}
+
+void UICombatantTutorial::EnableMinimap(bool enable) {
+  m_minimapEnabled = enable;
+  // The lock sprite covers the minimap and takes its clicks while it is locked.
+  kv::XWin* lock = kv::XWin::FindById(m_minimapLock);
+  SetVisible(lock, !enable);
+  SetEnabled(lock, !enable);
 }
 
 void UICombatantTutorial::EnableRollbackButton(bool enable) {
@@ -1113,6 +1204,7 @@ void UICombatantTutorial::EnableRollbackButton(bool enable) {
   } else {
     if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
   }
+  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetRollbackButton(), m_rollbackEnabled);
 }
 
 void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
@@ -1122,7 +1214,29 @@ void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
 
 bool UICombatantTutorial::Run() {
   ResetIdleWatch();
+  KeepDialogClearOfReinforcements();
   return UICombatantHuman::Run();
+}
+
+void UICombatantTutorial::KeepDialogClearOfReinforcements() {
+  kv::XWin* panel = GetReinforcementPanel();
+  kv::XWin* dialog = kv::XWin::FindById(m_dialog);
+  kv::XWin* label = kv::XWin::FindById(m_dialogLabel);
+  if (panel == nullptr || dialog == nullptr || label == nullptr) return;
+  const auto height = [](const kv::XWin* window) { return window->GetRect().bottom - window->GetRect().top; };
+  if (panel->HasFlag(kVisible) && !m_narrowed) {
+    m_narrowed = true;
+    const int32_t width = panel->GetRect().left - dialog->GetRect().left - kDialogGap;
+    if (width < m_dialogWidth) {
+      const int32_t labelWidth = label->GetRect().right - label->GetRect().left + width - m_dialogWidth;
+      dialog->SetSize(width, height(dialog));
+      label->SetSize(labelWidth, height(label));
+    }
+  } else if (!panel->HasFlag(kVisible) && m_narrowed) {
+    m_narrowed = false;
+    dialog->SetSize(m_dialogWidth, height(dialog));
+    label->SetSize(m_labelWidth, height(label));
+  }
 }
 
 int32_t UICombatantTutorial::onKeyDown(int32_t key, int32_t modifiers) {

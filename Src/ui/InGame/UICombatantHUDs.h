@@ -22,6 +22,7 @@
 #include "ui/Gatherers/Executer.h"
 #include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/TutorialTaskPanel.h"
 #include "ui/InGame/UIFlashControl.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
@@ -315,6 +316,8 @@ class UICombatantHuman : public UICommon,
  protected:
   // The idle watch starts again from now (no warning, no start).
   void ResetIdleWatch();
+  // The reinforcement panel, null without one.
+  kv::XWin* GetReinforcementPanel() const { return kv::XWin::FindById(m_reinforcement); }
 
  private:
   void LoadScreen();
@@ -401,18 +404,26 @@ class UICombatantHuman : public UICommon,
   crvMat34 m_lastCamera;
 };
 
-// The observer's HUD: the cinematic camera flies from the HUD's first run on (once the battle's
-// root made it), and C without modifiers switches it off and on. The key is fixed, whatever the
-// key table binds to the cinematic camera.
+// The observer's HUD, built from "data/GUI/Game/UICombatantObserver.lua" (its "gui_backplane"
+// and the "btnEndGame" the observer's side listens to): once bound (its backplane found) the
+// cinematic camera flies from then on (as soon as the battle's root made it), and C without
+// modifiers switches it off and on. The key is fixed, whatever the key table binds to the
+// cinematic camera. The backplane hides while "hide_combat_ui" is on.
 class UICombatantObserver : public app::ObserverHud {
  public:
   static constexpr int32_t kKeyC = 46;
+  static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantObserver.lua";
   UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
   // As the human HUD's.
   ~UICombatantObserver() override;
+  // Binds "gui_backplane" (logged and tried again at the next draw while missing) and switches
+  // the cinematic camera on.
+  void onGUICreate() override;
   bool Run() override;
+  void onDraw() override;
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   bool IsCameraStarted() const { return m_cameraStarted; }
+  kv::XWin* GetBackplane() const { return kv::XWin::FindById(m_backplane); }
 
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
@@ -423,19 +434,27 @@ class UICombatantObserver : public app::ObserverHud {
   int32_t m_combatantId;
   std::shared_ptr<logic::CombatProfile> m_profile;
   int32_t m_endGameClick = -1;
+  int32_t m_backplane = -1;
   bool m_cameraStarted = false;
 };
 
-// The tutorial HUD: the human HUD with the tutorial's events and its panel. The stand-in keeps the
-// panel's and the locks' state (the counted lock of the task and back buttons as the real HUD
-// counts it) and the key waited for; the real panel, its screen and the key handling come with
-// the tutorial HUD itself.
+// The tutorial HUD: the human HUD with the tutorial's events, its task panel (TutorialTaskPanel,
+// made when the HUD is bound), the locks the tutorial script puts on the cinematic-camera button
+// ("spriteFancyLock") and the minimap ("spriteMinimapLock"), the counted lock of the task and back
+// buttons and the key waited for. The task dialog narrows while the reinforcement panel is open,
+// to end 10 pixels left of it. What the panel shows is also kept here, so that the display
+// commands read it back whether or not the screen holds the controls.
 class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
  public:
   // The text of a rotate order, "TutorialRotateCmd(getScriptHelper(), %.3f)", and of a move.
   static constexpr size_t kControlTextBytes = 256;
+  // The gap between the narrowed task dialog and the reinforcement panel, pixels.
+  static constexpr int32_t kDialogGap = 10;
   UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
-  // The idle watch never runs out in a tutorial.
+  // The player HUD's binding, then the task panel and the locks' controls.
+  void onGUICreate() override;
+  // The idle watch never runs out in a tutorial; the task dialog keeps clear of the
+  // reinforcement panel.
   bool Run() override;
   // The key waited for posts "TutorialKeyDown" with its text; any key ends the wait.
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
@@ -448,14 +467,14 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   int32_t GetTutorialKeyDownEventId() const override { return m_keyDown; }
   int32_t GetTutorialControlCmdEventId() const override { return m_controlCmd; }
 
-  bool HasTaskPanel() const override { return m_hasTaskPanel; }
-  void ShowTaskPanel(bool visible) override { m_panelVisible = visible; }
-  void SetTaskText(const kv::kvString& text) override { m_text = text; }
-  void SetTaskIcon(const kv::kvString& sprite) override { m_icon = sprite; }
+  bool HasTaskPanel() const override { return GetTaskPanel() != nullptr; }
+  void ShowTaskPanel(bool visible) override;
+  void SetTaskText(const kv::kvString& text) override;
+  void SetTaskIcon(const kv::kvString& sprite) override;
   void EnableTaskButtons(bool enable) override;
   void EnableRollbackButton(bool enable) override;
-  void EnableFancyCameraButton(bool enable) override { m_fancyCameraEnabled = enable; }
-  void EnableMinimap(bool enable) override { m_minimapEnabled = enable; }
+  void EnableFancyCameraButton(bool enable) override;
+  void EnableMinimap(bool enable) override;
   void SetScanKey(int32_t keyCode, const std::string& text) override;
   void SelectCompany(int32_t companyId) override { m_selection.assign(1, companyId); }
   bool GetFloatingMarkersVisible() const override { return m_markersVisible; }
@@ -473,8 +492,11 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   std::vector<int32_t> GetSelectionList() const override { return m_selection; }
   void SetSelectionList(std::vector<int32_t> ids) override { m_selection = std::move(ids); }
 
-  // The stand-in's panel is there from the start; tests take it away to see the commands wait.
-  void SetHasTaskPanel(bool has) { m_hasTaskPanel = has; }
+  TutorialTaskPanel* GetTaskPanel() const;
+  // The task dialog's and its label's widths as bound, and whether the dialog is narrowed now.
+  int32_t GetDialogWidth() const { return m_dialogWidth; }
+  int32_t GetLabelWidth() const { return m_labelWidth; }
+  bool IsDialogNarrowed() const { return m_narrowed; }
   bool IsFancyCameraButtonEnabled() const { return m_fancyCameraEnabled; }
   bool IsMinimapEnabled() const { return m_minimapEnabled; }
   int32_t GetTaskButtonLocks() const { return m_taskButtonLocks; }
@@ -486,6 +508,8 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   bool IsFireRangesSwitchEnabled() const { return m_fireRangesSwitchEnabled; }
 
  private:
+  // Narrows the task dialog while the reinforcement panel is shown, restores it once hidden.
+  void KeepDialogClearOfReinforcements();
   bool m_markersVisible = true;
   bool m_markersOn = false;
   bool m_markersSwitchEnabled = true;
@@ -495,7 +519,17 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   int32_t m_rollback = -1;
   int32_t m_keyDown = -1;
   int32_t m_controlCmd = -1;
-  bool m_hasTaskPanel = true;
+  // Window ids: the task panel, the cinematic-camera button and the lock sprites, the task
+  // dialog and its label.
+  int32_t m_taskPanel = -1;
+  int32_t m_fancyButton = -1;
+  int32_t m_fancyLock = -1;
+  int32_t m_minimapLock = -1;
+  int32_t m_dialog = -1;
+  int32_t m_dialogLabel = -1;
+  int32_t m_dialogWidth = 0;
+  int32_t m_labelWidth = 0;
+  bool m_narrowed = false;
   bool m_panelVisible = true;
   bool m_nextEnabled = true;
   bool m_rollbackEnabled = true;

@@ -35,6 +35,8 @@ class TutorialHudCommands : public testing::Test {
     corvidEngSetTimeMode(4, 1.0f);
     battle = std::make_shared<UICombat>();
     hud = new UICombatantTutorial(battle.get(), 0, 1);
+    // Bound at its first run: the task panel the commands wait for exists from then on.
+    hud->Run();
     app::TutorialHud::PublishWindowId(hud->GetId());
     crv::getEngineTimer()->update();
   }

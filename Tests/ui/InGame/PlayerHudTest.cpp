@@ -48,6 +48,7 @@
 #include "logic/Orders/Shape.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
 #include "tests/Support/TempHome.h"
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/ui/Gatherers/GathererClock.h"
@@ -1907,8 +1908,23 @@ TEST_F(PlayerHud, TheObserverStartsTheCinematicCameraAndCWithoutModifiersToggles
   app::FancyCameraModifier* fancy = app::FancyCameraModifier::Create(false);
   ASSERT_NE(fancy, nullptr);
   auto* observer = new UICombatantObserver(nullptr, 3, 1);
+  // Its own screen: the backplane and the end button the observer's side listens to.
+  kv::XWin* end = observer->FindChildByName(u"btnEndGame", false);
+  ASSERT_NE(end, nullptr);
+  EXPECT_GE(observer->GetEndGameClickEventId(), 0);
+  EXPECT_EQ(observer->GetEndGameClickEventId(), end->RegisterEvent(u"OnClick")) << "the button's own OnClick";
+  ASSERT_NE(observer->FindChildByName(u"gui_backplane", false), nullptr);
+  {
+    test::LogCapture log;
+    observer->onDraw();
+    observer->Run();
+    EXPECT_FALSE(observer->IsCameraStarted()) << "not bound outside the window tree";
+    EXPECT_TRUE(log.Lines().empty());
+  }
   root->InsertChild(observer, true);
   observer->ModifyFlags(kv::XWin::kVisible, 0);
+  observer->onDraw();
+  EXPECT_EQ(observer->GetBackplane(), observer->FindChildByName(u"gui_backplane", false));
   observer->Run();
   EXPECT_TRUE(observer->IsCameraStarted());
   EXPECT_TRUE(fancy->IsActive());
@@ -1921,6 +1937,12 @@ TEST_F(PlayerHud, TheObserverStartsTheCinematicCameraAndCWithoutModifiersToggles
   EXPECT_TRUE(fancy->IsActive());
   observer->Run();
   EXPECT_TRUE(fancy->IsActive()) << "started once";
+  ui::GetInterfaceConsoleVariables().hide_combat_ui.Set(true);
+  observer->onDraw();
+  EXPECT_FALSE(observer->GetBackplane()->HasFlag(kv::XWin::kVisible)) << "hide_combat_ui hides the backplane";
+  ui::GetInterfaceConsoleVariables().hide_combat_ui.Set(false);
+  observer->onDraw();
+  EXPECT_TRUE(observer->GetBackplane()->HasFlag(kv::XWin::kVisible));
   fancy->SetActive(false);
   app::FancyCameraModifier::Release();
 }

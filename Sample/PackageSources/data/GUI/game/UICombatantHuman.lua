@@ -120,6 +120,14 @@ function InitUI(hud)
   InitObject(ranges, { child_align = "left_bottom", width = 24, height = 24, margin_left = 40, margin_bottom = 192 })
   Button(hud, "TextButton", "switchFancyCamera", { child_align = "left_bottom", width = 28, height = 24,
          margin_left = 70, margin_bottom = 192 }, "C")
+  -- The tutorial's locks: over the cinematic-camera switch and over the minimap (where it takes
+  -- the clicks); hidden until a tutorial locks them.
+  local fancyLock = CreateUI(hud, "Sprite", "spriteFancyLock")
+  InitObject(fancyLock, { child_align = "left_bottom", width = 28, height = 24, margin_left = 70, margin_bottom = 192,
+                          sprite = white, color = "0x202020", alpha = 0.6, transparent = 1, visible = 0 })
+  local minimapLock = CreateUI(hud, "Sprite", "spriteMinimapLock")
+  InitObject(minimapLock, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
+                            sprite = white, color = "0x202020", alpha = 0.6, visible = 0 })
   local messenger = CreateUI(hud, "CheckBox", "switchMessenger")
   InitObject(messenger, { child_align = "left_bottom", width = 24, height = 24, margin_left = 104, margin_bottom = 192,
                           visible = 0 })
