@@ -1947,4 +1947,179 @@ TEST_F(PlayerHud, TheObserverStartsTheCinematicCameraAndCWithoutModifiersToggles
   app::FancyCameraModifier::Release();
 }
 
+// The HUD's information manager takes the gathered events over: alerts in the sample screen's
+// "allertContainer", chat lines in its "chatMsgContainer", the list emptied; hidden, it drops them.
+TEST_F(PlayerHud, TheInformationManagerMakesTheGatheredEventsAlertsAndChatLinesOfTheSampleScreen) {
+  ShadowLabels labels;
+  NotingHud* hud = MakeHud(0);
+  UIInfoManager* info = hud->GetInfoManager();
+  ASSERT_NE(info, nullptr);
+  kv::XWin* alerts = hud->FindChildByName(u"allertContainer", false);
+  kv::XWin* chat = hud->FindChildByName(u"chatMsgContainer", false);
+  ASSERT_NE(alerts, nullptr);
+  ASSERT_NE(chat, nullptr);
+  const auto count = [](kv::XWin* column) {
+    size_t n = 0;
+    for (kv::XWin* child : column->GetChildren()) n += dynamic_cast<UIAlertButton*>(child) != nullptr ? 1 : 0;
+    return n;
+  };
+  std::vector<std::unique_ptr<logic::ScEventBasic>> events;
+  events.push_back(std::make_unique<logic::ScEvent<14>>(kvString(u"hi"), -2));
+  info->ShowScenarioAlerts(events, false);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(count(chat), 0u) << "dropped while hidden, not shown later";
+  auto captured = std::make_unique<logic::ScEvent<1>>();
+  captured->newOwner = 0;
+  const logic::ScEventBasic* kept = captured.get();
+  events.push_back(std::move(captured));
+  events.push_back(std::make_unique<logic::ScEvent<14>>(kvString(u"hello"), -2));
+  events.push_back(std::make_unique<logic::ScEvent<14>>(kvString(u"not for us"), 3));
+  info->ShowScenarioAlerts(events, true);
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(count(alerts), 1u);
+  EXPECT_EQ(dynamic_cast<UIAlertButton*>(alerts->GetChildren().back())->GetEvent(), kept) << "the alert owns it";
+  ASSERT_EQ(count(chat), 1u);
+  auto* line = dynamic_cast<UIAlertButton*>(chat->GetChildren().back());
+  ASSERT_NE(line->GetLabel(), nullptr);
+  EXPECT_EQ(line->GetLabel()->GetText(), u"hello");
+  info->AddChatMessage(u"", 0xFF0000);
+  EXPECT_EQ(count(chat), 1u) << "an empty line is none";
+  info->AddChatMessage(u"from the messenger", 0x00FF00);
+  ASSERT_EQ(count(chat), 2u);
+  line = dynamic_cast<UIAlertButton*>(chat->GetChildren().back());
+  EXPECT_EQ(line->GetLabel()->GetColour() & 0xFFFFFFu, 0x00FF00u);
+}
+
+// The tutorial HUD's task panel from its screen, and the locks on the HUD's controls.
+TEST_F(PlayerHud, TheTutorialsTaskPanelShowsTheTaskAndItsButtonsFollowTheCountedLocks) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  EXPECT_FALSE(hud->HasTaskPanel()) << "made when the HUD is bound";
+  root->InsertChild(hud, true);
+  root->Run();
+  ASSERT_TRUE(hud->HasTaskPanel());
+  TutorialTaskPanel* panel = hud->GetTaskPanel();
+  EXPECT_EQ(panel->GetWindowName(), u"tutorTaskPanel");
+  EXPECT_TRUE(panel->HasFlag(XWin::kVisible));
+  ASSERT_NE(panel->GetNextButton(), nullptr);
+  ASSERT_NE(panel->GetRollbackButton(), nullptr);
+  ASSERT_NE(panel->GetTextLabel(), nullptr);
+  ASSERT_NE(panel->GetIcon(), nullptr);
+  hud->SetTaskText(u"Move to the bridge");
+  EXPECT_EQ(panel->GetTextLabel()->GetText(), u"Move to the bridge");
+  hud->ShowTaskPanel(false);
+  EXPECT_FALSE(panel->HasFlag(XWin::kVisible));
+  hud->ShowTaskPanel(true);
+
+  const auto enabled = [](XWin* w) { return !w->HasFlag(XWin::kDisabled); };
+  XWin* back = panel->GetRollbackButton();
+  // Two locks and one unlock: still locked; the second unlock frees it; an unmatched unlock is
+  // ignored, so the next lock locks it again.
+  struct Call {
+    bool enable;
+    bool after;
+  };
+  for (const Call& call : {Call{false, false}, Call{false, false}, Call{true, false}, Call{true, true},
+                           Call{true, true}, Call{false, false}, Call{true, true}}) {
+    hud->EnableRollbackButton(call.enable);
+    EXPECT_EQ(enabled(back), call.after);
+    EXPECT_EQ(hud->IsRollbackButtonEnabled(), call.after);
+  }
+  hud->EnableTaskButtons(false);
+  EXPECT_FALSE(enabled(panel->GetNextButton()));
+  EXPECT_FALSE(enabled(back));
+  hud->EnableTaskButtons(true);
+  EXPECT_TRUE(enabled(panel->GetNextButton()));
+  EXPECT_TRUE(enabled(back));
+
+  XWin* fancy = hud->FindChildByName(u"switchFancyCamera", false);
+  XWin* fancyLock = hud->FindChildByName(u"spriteFancyLock", false);
+  XWin* minimapLock = hud->FindChildByName(u"spriteMinimapLock", false);
+  ASSERT_NE(fancy, nullptr);
+  ASSERT_NE(fancyLock, nullptr);
+  ASSERT_NE(minimapLock, nullptr);
+  hud->EnableFancyCameraButton(false);
+  EXPECT_FALSE(enabled(fancy));
+  EXPECT_TRUE(fancyLock->HasFlag(XWin::kVisible));
+  hud->EnableFancyCameraButton(true);
+  EXPECT_TRUE(enabled(fancy));
+  EXPECT_FALSE(fancyLock->HasFlag(XWin::kVisible));
+  hud->EnableMinimap(false);
+  EXPECT_TRUE(minimapLock->HasFlag(XWin::kVisible));
+  EXPECT_TRUE(enabled(minimapLock)) << "the cover takes the minimap's clicks";
+  hud->EnableMinimap(true);
+  EXPECT_FALSE(minimapLock->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(enabled(minimapLock));
+}
+
+// What the task panel's buttons post, from the panel, under the HUD's event names.
+struct TaskPanelClicks : kv::kvEventer {
+  explicit TaskPanelClicks(UICombatantTutorial& hud) {
+    SetName(this, kvString(u"TaskPanelClicks"));
+    for (const char16_t* name : {u"NextTutorialStep", u"RollbackTutorialStep"}) {
+      kv::kvEventManager::Instance()->AddListener(kvString::Format(u"%s.%s", hud.GetEventerName().c_str(), name),
+                                                  GetEventerId(), this, &TaskPanelClicks::Heard, 0);
+    }
+  }
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    heard.push_back({event->eventId, event->sender});
+  }
+  std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
+TEST_F(PlayerHud, TheTaskPanelsButtonsPostTheNextAndRollbackSteps) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  hud->ModifyFlags(XWin::kVisible, 0);
+  root->Run();
+  ASSERT_TRUE(hud->HasTaskPanel());
+  TaskPanelClicks clicks(*hud);
+  TutorialTaskPanel* panel = hud->GetTaskPanel();
+  Click(panel->GetNextButton());
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  Click(panel->GetRollbackButton());
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {hud->GetNextTutorialStepEventId(), panel->GetEventerId()},
+      {hud->GetRollbackTutorialStepEventId(), panel->GetEventerId()}};
+  EXPECT_EQ(clicks.heard, expected);
+}
+
+// The task dialog ends 10 pixels left of the opened reinforcement panel and gets both widths
+// back when it closes.
+TEST_F(PlayerHud, TheTaskDialogNarrowsBesideTheOpenReinforcementPanel) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  TutorialTaskPanel* panel = hud->GetTaskPanel();
+  ASSERT_NE(panel, nullptr);
+  XWin* dialog = panel->FindChildByName(u"tutorialDlg", false);
+  XWin* label = panel->FindChildByName(u"lbTextTutorial", false);
+  XWin* reinforcement = hud->FindChildByName(u"reinforcement_instance", false);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(reinforcement, nullptr);
+  const auto width = [](XWin* w) { return w->GetRect().right - w->GetRect().left; };
+  const int32_t dialogWidth = width(dialog), labelWidth = width(label);
+  EXPECT_EQ(hud->GetDialogWidth(), dialogWidth);
+  EXPECT_EQ(hud->GetLabelWidth(), labelWidth);
+  reinforcement->ModifyFlags(0, XWin::kVisible);
+  root->Run();
+  EXPECT_FALSE(hud->IsDialogNarrowed());
+  // The panel moved over the dialog's right end.
+  const int32_t panelLeft = dialog->GetRect().left + dialogWidth - 100;
+  reinforcement->MoveTo(panelLeft, reinforcement->GetRect().top);
+  reinforcement->ModifyFlags(XWin::kVisible, 0);
+  root->Run();
+  EXPECT_TRUE(hud->IsDialogNarrowed());
+  EXPECT_EQ(dialog->GetRect().right, panelLeft - UICombatantTutorial::kDialogGap);
+  EXPECT_EQ(width(label), labelWidth - (dialogWidth - width(dialog)));
+  reinforcement->ModifyFlags(0, XWin::kVisible);
+  root->Run();
+  EXPECT_FALSE(hud->IsDialogNarrowed());
+  EXPECT_EQ(width(dialog), dialogWidth);
+  EXPECT_EQ(width(label), labelWidth);
+}
+
 }  // namespace

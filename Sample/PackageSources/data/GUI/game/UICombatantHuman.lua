@@ -53,7 +53,11 @@ function InitUI(hud)
   local limitLabel = CreateUI(limitText, "Label", "limitTextLabel")
   InitObject(limitLabel, { left = 2, top = 2, text = "" })
 
-  -- The chat lines and the control point's place in the information corner.
+  -- The battle's alerts under the counters on the right, the chat lines on the left, and the
+  -- control point's place in the information corner.
+  local alerts = CreateUI(hud, "Container", "allertContainer")
+  InitObject(alerts, { child_align = "right_top", width = 300, height = 200, margin_right = 10, margin_top = 80,
+                       transparent = 1 })
   local chat = CreateUI(hud, "Container", "chatMsgContainer")
   InitObject(chat, { left = 10, top = 260, width = 300, height = 120, transparent = 1 })
   local place = CreateUI(hud, "Panel", "info_ControlPoint_pnlPlace")
