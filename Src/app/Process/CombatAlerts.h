@@ -24,10 +24,10 @@
 
 namespace app {
 
-class TalkHeadAlertWindow : public kv::XWin {
+class TalkHeadAlertWindow : public kv::XWinLua {
  public:
   static constexpr const char16_t* kName = u"talkHeadAllert";
-  using kv::XWin::XWin;
+  using kv::XWinLua::XWinLua;
   virtual void SetText(const kv::kvString& key) = 0;
   virtual void SetPicture(const kv::kvString& picture) = 0;
   virtual void SetHideTime(float appTime) = 0;

@@ -16,6 +16,7 @@
 
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
+#include "zorez/XWin/XWinLua.h"
 
 namespace logic {
 class CombatProfile;
@@ -50,8 +51,9 @@ class HumanHud : public virtual kv::kvEventer {
   virtual void RemoveFlashControl() = 0;
 };
 
-// The observer's HUD; its child "btnEndGame" raises "OnClick".
-class ObserverHud : public kv::XWin {
+// The observer's HUD, a window built from its Lua screen; its child "btnEndGame" raises
+// "OnClick".
+class ObserverHud : public kv::XWinLua {
  public:
   virtual int32_t GetCombatantId() const = 0;
   virtual void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) = 0;
@@ -82,7 +84,7 @@ class TutorialHud : public virtual HumanHud {
   // enables the back button when that was the last.
   virtual void EnableTaskButtons(bool enable) = 0;
   // The back button alone, on the same count: enabled only when every false was matched by a
-  // true; a true with no lock leaves the count at -1, so the next false only brings it to 0.
+  // true; a true with no lock to take away is ignored, so the count never goes below 0.
   virtual void EnableRollbackButton(bool enable) = 0;
   // The cinematic-camera button takes input and its lock sprite hides (true), or the reverse.
   virtual void EnableFancyCameraButton(bool enable) = 0;

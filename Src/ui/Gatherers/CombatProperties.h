@@ -78,6 +78,8 @@ class CombatProperties : public GathererBase {
   int32_t GetNamedCounter(const kv::kvString& name) const;
   // The copies of the scenario events raised since the previous run.
   const std::vector<std::unique_ptr<logic::ScEventBasic>>& GetEvents() const { return m_events; }
+  // The same, for the HUD that takes them over (under the lock): each is shown once.
+  std::vector<std::unique_ptr<logic::ScEventBasic>>& GetEvents() { return m_events; }
   const std::map<int32_t, ObjectiveData>& GetObjectives() const { return m_objectives; }
   const std::map<int32_t, ControlPointData>& GetControlPoints() const { return m_controlPoints; }
   // The game time of the last run, ms; read without the lock as well.

@@ -8,7 +8,7 @@
 // single-player battles, and in multiplayer battles shows the connection indicator, which each
 // time adjustment (event 101) makes transparent for 3.5 s. It is the in-mission interface the
 // scene commands reach (app::CombatAlerts): the human HUDs by combatant, and the talking-head
-// alert window (UITHAllertButton), which keeps its text, picture and hide time.
+// alert window (UITHAllertButton, ui/InGame/UITHAllertButton.h).
 // Rules: main thread only (the screen factory builds it there for the logic), but for QueueEvent,
 // which any thread may call (UICommon's queue). The logic holds it through UICommon::MakeHeld;
 // its last reference destroys it on the main thread.
@@ -20,27 +20,11 @@
 #include "app/Process/CombatScreen.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/UITHAllertButton.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/XWin/XWin.h"
 
 class UICombatantHuman;
-
-// The talking-head alert window of a HUD: its state only, until the interface draws it.
-class UITHAllertButton : public app::TalkHeadAlertWindow {
- public:
-  explicit UITHAllertButton(kv::XWin* hud) : app::TalkHeadAlertWindow(hud, kName) {}
-  void SetText(const kv::kvString& key) override { m_text = key; }
-  void SetPicture(const kv::kvString& picture) override { m_picture = picture; }
-  void SetHideTime(float appTime) override { m_hideTime = appTime; }
-  const kv::kvString& GetText() const { return m_text; }
-  const kv::kvString& GetPicture() const { return m_picture; }
-  float GetHideTime() const { return m_hideTime; }
-
- private:
-  kv::kvString m_text;
-  kv::kvString m_picture;
-  float m_hideTime = 0.0f;
-};
 
 // The cinematic camera as the root drives it: created after the explosion shake, told which
 // combatant it serves (its gatherer looks at that side's battle), released with the root.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -34,9 +35,11 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
+#include "ui/Camera/FancyCameraModifier.h"
 #include "ui/InGame/UIAppMessageBox.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIDialogs.h"
@@ -66,12 +69,6 @@
 bool UICombatantHuman::s_withObjectiveContainer = true;
 
 namespace {
-
-// A child window of the name that raises the event; the event's id (-1 without an event manager).
-int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* eventName) {
-  auto* child = new kv::XWin(&parent, kv::kvString(name));
-  return child->RegisterEvent(eventName);
-}
 
 // A visible HUD's run: its colour profile becomes the display dispatcher's.
 void GiveProfile(const kv::XWin& hud, const logic::CombatProfile* profile) {
@@ -231,6 +228,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   if (type == "UISlider") return new UISlider(parent, controlName);
   if (type == "UISurvivalClock") return new UISurvivalClock(parent, &m_gatherers->GetCombatProperties(), controlName);
   if (type == "UIResourcesCounter") return new UIResourcesCounter(parent, controlName);
+  if (type == "UIFlashControl") return new UIFlashControl(parent, this, controlName);
   return nullptr;
 }
 
@@ -326,6 +324,11 @@ void UICombatantHuman::onGUICreate() {
   SwitchMarkersModeTo(Profile().ReadInt(kSection, u"Markers", 0));
   ResetIdleWatch();
   LoadCompanyShortcuts();
+  if (kv::XWin* fancy = FindChildByName(kv::kvString(u"switchFancyCamera"), false)) {
+    auto* warning = new UIFlashControl(fancy, this, kv::kvString(u"switchFancyCameraBorder"));
+    kv::UICreator::Instance().InitUI(warning, kv::kvString(kFlashEffects) + u"FancyFlashWarning");
+    m_fancyWarningFrame = warning->GetId();
+  }
   m_guiCreated = true;
   // Focusable only now: a HUD shown before its controls were bound takes the focus here.
   if (IsVisibleChain()) SetFocus();
@@ -392,6 +395,7 @@ bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();
   if (active) GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
+  RemoveDoneFlashControl();
   if (!m_guiCreated) return true;
   m_info->EndFrame();
   UpdateHover(active);
@@ -696,6 +700,7 @@ void UICombatantHuman::onDraw() {
   if (kv::XWin* backplane = kv::XWin::FindById(m_backplane))
     SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
   UICommon::onDraw();
+  DrawFlashControls();
 }
 
 void UICombatantHuman::NoteInput() {
@@ -935,14 +940,42 @@ void UICombatantHuman::SendControl(std::unique_ptr<logic::cmd::control::ControlB
 
 bool UICombatantHuman::AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
                                        const kv::kvString& controlName) {
-  if (FindChildByName(controlName, false) == nullptr) return false;
-  auto* frame = new UIFlashControl(this, controlName, kv::kvString(kFlashEffects) + effectName, luaEvent);
+  kv::XWin* control = FindChildByName(controlName, false);
+  if (control == nullptr) return false;
+  auto* frame = new UIFlashControl(control, this);
+  frame->SetClickText(luaEvent);
+  kv::UICreator::Instance().InitUI(frame, kv::kvString(kFlashEffects) + effectName);
   m_flashControls.push_back(frame->GetId());
   return true;
 }
 
 void UICombatantHuman::RemoveFlashControl() {
-  if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->Destroy();
+  if (auto* frame = dynamic_cast<UIFlashControl*>(FindChildByName(UIFlashControl::kName, false))) frame->SetDone();
+}
+
+void UICombatantHuman::RemoveDoneFlashControl() {
+  // One a frame: the tree is not rebuilt twice in one frame.
+  for (auto it = m_flashControls.begin(); it != m_flashControls.end(); ++it) {
+    auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(*it));
+    if (frame == nullptr) {
+      m_flashControls.erase(it);
+      return;
+    }
+    if (frame->IsDone()) {
+      m_flashControls.erase(it);
+      frame->Destroy();
+      return;
+    }
+  }
+}
+
+void UICombatantHuman::DrawFlashControls() {
+  for (UIFlashControl* frame : GetFlashControls()) frame->DrawFlash();
+  if (UIFlashControl* warning = GetFancyWarningFrame(); warning != nullptr && m_fancyWarning) warning->DrawFlash();
+}
+
+UIFlashControl* UICombatantHuman::GetFancyWarningFrame() const {
+  return dynamic_cast<UIFlashControl*>(kv::XWin::FindById(m_fancyWarningFrame));
 }
 
 void UICombatantHuman::SetPlayableZone(const std::vector<crvVec3>& outline) {
@@ -1024,15 +1057,50 @@ void UICombatantHuman::SetViewerRecord(std::shared_ptr<logic::CombatProfile> rec
 
 UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
-  m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
+  if (kv::UICreator::Instance().IsMainThread()) kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
+  if (kv::XWin* button = FindChildByName(kv::kvString(u"btnEndGame"), false)) m_endGameClick = button->RegisterEvent(u"OnClick");
   if (parent) parent->AddCombatantUI(this, combatantId);
 }
 
 UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); }
 
+void UICombatantObserver::onGUICreate() {
+  // Bound once the battle's root hangs in the window tree; tried again at the next draw.
+  const kv::XWin* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (top != kv::XWinMain::GetRoot()) return;
+  kv::XWin* backplane = FindChildByName(kv::kvString(u"gui_backplane"), false);
+  if (backplane == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"gui_backplane");
+    return;
+  }
+  m_backplane = backplane->GetId();
+  kv::XWinLua::onGUICreate();
+}
+
 bool UICombatantObserver::Run() {
   GiveProfile(*this, m_profile.get());
+  if (!m_cameraStarted && m_backplane >= 0) {
+    // The root makes the cinematic camera at its first run, which may come after this HUD's.
+    if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) {
+      fancy->SetActive(true);
+      m_cameraStarted = true;
+    }
+  }
   return kv::XWin::Run();
+}
+
+void UICombatantObserver::onDraw() {
+  if (m_backplane < 0) onGUICreate();
+  if (kv::XWin* backplane = GetBackplane())
+    SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
+  kv::XWinLua::onDraw();
+}
+
+int32_t UICombatantObserver::onKeyDown(int32_t key, int32_t modifiers) {
+  if (modifiers != 0 || key != kKeyC) return 1;
+  if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) fancy->SetActive(!fancy->IsActive());
+  return 0;
 }
 
 void UICombatantObserver::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) {
@@ -1047,21 +1115,152 @@ UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t comb
   m_controlCmd = RegisterEvent(u"TutorialControlCmd");
 }
 
+void UICombatantTutorial::onGUICreate() {
+  UICombatantHuman::onGUICreate();
+  if (GetTaskPanel() == nullptr) {
+    auto* panel = new TutorialTaskPanel(*this, *this);
+    panel->ModifyFlags(kVisible, 0);
+    m_taskPanel = panel->GetId();
+    // What the commands set before the panel existed.
+    ShowTaskPanel(m_panelVisible);
+  }
+  TutorialTaskPanel* panel = GetTaskPanel();
+  const struct {
+    kv::XWin* in;
+    const char16_t* name;
+    int32_t* id;
+  } controls[] = {{this, u"switchFancyCamera", &m_fancyButton}, {this, u"spriteFancyLock", &m_fancyLock},
+                  {this, u"spriteMinimapLock", &m_minimapLock}, {panel, u"tutorialDlg", &m_dialog},
+                  {panel, u"lbTextTutorial", &m_dialogLabel}};
+  for (const auto& control : controls) {
+    kv::XWin* found = control.in->FindChildByName(kv::kvString(control.name), false);
+    if (found == nullptr) {
+      kv::kvLog::Error(u"UIInit: control not found - %s", control.name);
+      return;
+    }
+    *control.id = found->GetId();
+  }
+  const auto width = [](const kv::XWin* window) { return std::abs(window->GetRect().right - window->GetRect().left); };
+  m_dialogWidth = width(kv::XWin::FindById(m_dialog));
+  m_labelWidth = width(kv::XWin::FindById(m_dialogLabel));
+}
+
+TutorialTaskPanel* UICombatantTutorial::GetTaskPanel() const {
+  return dynamic_cast<TutorialTaskPanel*>(kv::XWin::FindById(m_taskPanel));
+}
+
+void UICombatantTutorial::ShowTaskPanel(bool visible) {
+  m_panelVisible = visible;
+  SetVisible(GetTaskPanel(), visible);
+}
+
+void UICombatantTutorial::SetTaskText(const kv::kvString& text) {
+  m_text = text;
+  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetTextLabel() != nullptr)
+    panel->GetTextLabel()->SetText(text);
+}
+
+void UICombatantTutorial::SetTaskIcon(const kv::kvString& sprite) {
+  m_icon = sprite;
+  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetIcon() != nullptr)
+    panel->GetIcon()->SetSprite(sprite);
+}
+
+namespace {
+
+void SetEnabled(kv::XWin* window, bool enabled) {
+  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
+}
+
+}  // namespace
+
 void UICombatantTutorial::EnableTaskButtons(bool enable) {
   m_nextEnabled = enable;
+  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetNextButton(), enable);
   // The back button shares its lock count with the script's own locks.
   EnableRollbackButton(enable);
 }
 
+void UICombatantTutorial::EnableFancyCameraButton(bool enable) {
+  m_fancyCameraEnabled = enable;
+  SetEnabled(kv::XWin::FindById(m_fancyButton), enable);
+  SetVisible(kv::XWin::FindById(m_fancyLock), !enable);
+}
+
+void UICombatantTutorial::EnableMinimap(bool enable) {
+  m_minimapEnabled = enable;
+  // The lock sprite covers the minimap and takes its clicks while it is locked.
+  kv::XWin* lock = kv::XWin::FindById(m_minimapLock);
+  SetVisible(lock, !enable);
+  SetEnabled(lock, !enable);
+}
+
 void UICombatantTutorial::EnableRollbackButton(bool enable) {
   if (enable) {
+    // An enable without a matching disable is ignored: the count never goes below 0, so every
+    // later disable still locks the button.
+    if (m_taskButtonLocks == 0) return;
     if (m_taskButtonLocks-- == 1) m_rollbackEnabled = true;
   } else {
     if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
   }
+  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetRollbackButton(), m_rollbackEnabled);
 }
 
 void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
   m_scanKey = keyCode;
   m_scanKeyText = text;
+}
+
+bool UICombatantTutorial::Run() {
+  ResetIdleWatch();
+  KeepDialogClearOfReinforcements();
+  return UICombatantHuman::Run();
+}
+
+void UICombatantTutorial::KeepDialogClearOfReinforcements() {
+  kv::XWin* panel = GetReinforcementPanel();
+  kv::XWin* dialog = kv::XWin::FindById(m_dialog);
+  kv::XWin* label = kv::XWin::FindById(m_dialogLabel);
+  if (panel == nullptr || dialog == nullptr || label == nullptr) return;
+  const auto height = [](const kv::XWin* window) { return window->GetRect().bottom - window->GetRect().top; };
+  if (panel->HasFlag(kVisible) && !m_narrowed) {
+    m_narrowed = true;
+    const int32_t width = panel->GetRect().left - dialog->GetRect().left - kDialogGap;
+    if (width < m_dialogWidth) {
+      const int32_t labelWidth = label->GetRect().right - label->GetRect().left + width - m_dialogWidth;
+      dialog->SetSize(width, height(dialog));
+      label->SetSize(labelWidth, height(label));
+    }
+  } else if (!panel->HasFlag(kVisible) && m_narrowed) {
+    m_narrowed = false;
+    dialog->SetSize(m_dialogWidth, height(dialog));
+    label->SetSize(m_labelWidth, height(label));
+  }
+}
+
+int32_t UICombatantTutorial::onKeyDown(int32_t key, int32_t modifiers) {
+  if (m_scanKey != 0 && key == m_scanKey) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_keyDown, GetEventerId(), m_scanKeyText.c_str(), static_cast<uint32_t>(m_scanKeyText.size() + 1));
+  }
+  m_scanKey = 0;
+  return UICombatantHuman::onKeyDown(key, modifiers);
+}
+
+void UICombatantTutorial::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
+  constexpr float kDegrees = 57.29578f;
+  char text[kControlTextBytes] = {};
+  if (const auto* move = dynamic_cast<const logic::cmd::control::MoveCompaniesToPoint*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialMoveToPointCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(move->m_layout.getAngle() * kDegrees));
+  } else if (const auto* rotate = dynamic_cast<const logic::cmd::control::RotateCompanies*>(command.get())) {
+    std::snprintf(text, sizeof(text), "TutorialRotateCmd(getScriptHelper(), %.3f)",
+                  static_cast<double>(rotate->m_fDirection * kDegrees));
+  }
+  if (text[0] != '\0') {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->PostEvent(m_controlCmd, GetEventerId(), text, sizeof(text));
+  }
+  UICombatantHuman::SendControl(std::move(command));
 }

@@ -22,6 +22,8 @@
 #include "ui/Gatherers/Executer.h"
 #include "ui/Gatherers/MissionGatherers.h"
 #include "ui/InGame/UICommon.h"
+#include "ui/InGame/TutorialTaskPanel.h"
+#include "ui/InGame/UIFlashControl.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
@@ -44,24 +46,6 @@ class ReplayListener;
 namespace logic::cmd::control {
 class ControlBase;
 }
-
-// A flash frame ("flashBorder") around a HUD control: its effect, Lua event and control, until the
-// HUD draws it.
-class UIFlashControl : public kv::XWin {
- public:
-  static constexpr const char16_t* kName = u"flashBorder";
-  UIFlashControl(kv::XWin* hud, const kv::kvString& controlName, const kv::kvString& effect, const kv::kvString& luaEvent)
-      : kv::XWin(hud, kName), m_control(controlName), m_effect(effect), m_luaEvent(luaEvent) {}
-  const kv::kvString& GetControlName() const { return m_control; }
-  // "data/GUI/Game/UIEffect.lua:<effect name>".
-  const kv::kvString& GetEffect() const { return m_effect; }
-  const kv::kvString& GetLuaEvent() const { return m_luaEvent; }
-
- private:
-  kv::kvString m_control;
-  kv::kvString m_effect;
-  kv::kvString m_luaEvent;
-};
 
 // The human player's mission HUD ("UICombatantHuman_<index>"), a screen over the battlefield built
 // from "data/GUI/Game/UICombatantHuman.lua" with the controls its own factory makes. It turns the
@@ -200,9 +184,12 @@ class UICombatantHuman : public UICommon,
   int32_t GetShowObjectiveInfoEventId() const override { return m_showObjectiveInfo; }
   bool AddFlashControl(const kv::kvString& effectName, const kv::kvString& luaEvent,
                        const kv::kvString& controlName) override;
+  // Marks the HUD's "flashBorder" frame done (the HUD's run then removes it).
   void RemoveFlashControl() override;
   // The flash frames made, by window id (a frame taken away drops out).
   std::vector<UIFlashControl*> GetFlashControls() const;
+  // The frame around "switchFancyCamera" drawn during the idle watch's warning (null: none).
+  UIFlashControl* GetFancyWarningFrame() const;
   // The playable zone: its control made on the first zone and given every later one, the
   // picture handed to the minimap (as its overlay), which this HUD may have lost.
   void SetPlayableZone(const std::vector<crvVec3>& outline) override;
@@ -326,8 +313,18 @@ class UICombatantHuman : public UICommon,
   // The label colour of a combatant index: 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFE000000, again.
   static uint32_t LabelColour(int32_t combatantIndex);
 
+ protected:
+  // The idle watch starts again from now (no warning, no start).
+  void ResetIdleWatch();
+  // The reinforcement panel, null without one.
+  kv::XWin* GetReinforcementPanel() const { return kv::XWin::FindById(m_reinforcement); }
+
  private:
   void LoadScreen();
+  // Destroys the first done flash frame of the list (at most one a frame).
+  void RemoveDoneFlashControl();
+  // After the HUD drew itself: every listed frame, and the cinematic-camera warning's.
+  void DrawFlashControls();
   // In a multiplayer game: the flag and the players' nicknames by combatant.
   void ReadNicknames();
   // What lies under the mouse: the picked display entities and the ground point, the minimap's
@@ -343,7 +340,6 @@ class UICombatantHuman : public UICommon,
   void BindButtons();
   void ReadMapData();
   void NoteInput();
-  void ResetIdleWatch();
   void UpdateIdleCamera();
   void HideSelectionBox();
   void onMenu();
@@ -364,6 +360,7 @@ class UICombatantHuman : public UICommon,
 
   std::unique_ptr<UIPlayableZoneCtrl> m_playableZone;
   std::vector<int32_t> m_flashControls;
+  int32_t m_fancyWarningFrame = -1;
   int32_t m_combatantId;
   std::vector<int32_t> m_selection;
   std::vector<int32_t> m_savedSelection;
@@ -407,13 +404,26 @@ class UICombatantHuman : public UICommon,
   crvMat34 m_lastCamera;
 };
 
-// The observer's HUD.
+// The observer's HUD, built from "data/GUI/Game/UICombatantObserver.lua" (its "gui_backplane"
+// and the "btnEndGame" the observer's side listens to): once bound (its backplane found) the
+// cinematic camera flies from then on (as soon as the battle's root made it), and C without
+// modifiers switches it off and on. The key is fixed, whatever the key table binds to the
+// cinematic camera. The backplane hides while "hide_combat_ui" is on.
 class UICombatantObserver : public app::ObserverHud {
  public:
+  static constexpr int32_t kKeyC = 46;
+  static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantObserver.lua";
   UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
   // As the human HUD's.
   ~UICombatantObserver() override;
+  // Binds "gui_backplane" (logged and tried again at the next draw while missing) and switches
+  // the cinematic camera on.
+  void onGUICreate() override;
   bool Run() override;
+  void onDraw() override;
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  bool IsCameraStarted() const { return m_cameraStarted; }
+  kv::XWin* GetBackplane() const { return kv::XWin::FindById(m_backplane); }
 
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
@@ -424,29 +434,47 @@ class UICombatantObserver : public app::ObserverHud {
   int32_t m_combatantId;
   std::shared_ptr<logic::CombatProfile> m_profile;
   int32_t m_endGameClick = -1;
+  int32_t m_backplane = -1;
+  bool m_cameraStarted = false;
 };
 
-// The tutorial HUD: the human HUD with the tutorial's events and its panel. The stand-in keeps the
-// panel's and the locks' state (the counted lock of the task and back buttons as the real HUD
-// counts it) and the key waited for; the real panel, its screen and the key handling come with
-// the tutorial HUD itself.
+// The tutorial HUD: the human HUD with the tutorial's events, its task panel (TutorialTaskPanel,
+// made when the HUD is bound), the locks the tutorial script puts on the cinematic-camera button
+// ("spriteFancyLock") and the minimap ("spriteMinimapLock"), the counted lock of the task and back
+// buttons and the key waited for. The task dialog narrows while the reinforcement panel is open,
+// to end 10 pixels left of it. What the panel shows is also kept here, so that the display
+// commands read it back whether or not the screen holds the controls.
 class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
  public:
+  // The text of a rotate order, "TutorialRotateCmd(getScriptHelper(), %.3f)", and of a move.
+  static constexpr size_t kControlTextBytes = 256;
+  // The gap between the narrowed task dialog and the reinforcement panel, pixels.
+  static constexpr int32_t kDialogGap = 10;
   UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags);
+  // The player HUD's binding, then the task panel and the locks' controls.
+  void onGUICreate() override;
+  // The idle watch never runs out in a tutorial; the task dialog keeps clear of the
+  // reinforcement panel.
+  bool Run() override;
+  // The key waited for posts "TutorialKeyDown" with its text; any key ends the wait.
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  // Move and rotate orders first post "TutorialControlCmd" with a Lua call naming their angle in
+  // degrees (a 256-byte text); every order then goes as the player HUD sends it.
+  void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override;
 
   int32_t GetNextTutorialStepEventId() const override { return m_next; }
   int32_t GetRollbackTutorialStepEventId() const override { return m_rollback; }
   int32_t GetTutorialKeyDownEventId() const override { return m_keyDown; }
   int32_t GetTutorialControlCmdEventId() const override { return m_controlCmd; }
 
-  bool HasTaskPanel() const override { return m_hasTaskPanel; }
-  void ShowTaskPanel(bool visible) override { m_panelVisible = visible; }
-  void SetTaskText(const kv::kvString& text) override { m_text = text; }
-  void SetTaskIcon(const kv::kvString& sprite) override { m_icon = sprite; }
+  bool HasTaskPanel() const override { return GetTaskPanel() != nullptr; }
+  void ShowTaskPanel(bool visible) override;
+  void SetTaskText(const kv::kvString& text) override;
+  void SetTaskIcon(const kv::kvString& sprite) override;
   void EnableTaskButtons(bool enable) override;
   void EnableRollbackButton(bool enable) override;
-  void EnableFancyCameraButton(bool enable) override { m_fancyCameraEnabled = enable; }
-  void EnableMinimap(bool enable) override { m_minimapEnabled = enable; }
+  void EnableFancyCameraButton(bool enable) override;
+  void EnableMinimap(bool enable) override;
   void SetScanKey(int32_t keyCode, const std::string& text) override;
   void SelectCompany(int32_t companyId) override { m_selection.assign(1, companyId); }
   bool GetFloatingMarkersVisible() const override { return m_markersVisible; }
@@ -464,8 +492,11 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   std::vector<int32_t> GetSelectionList() const override { return m_selection; }
   void SetSelectionList(std::vector<int32_t> ids) override { m_selection = std::move(ids); }
 
-  // The stand-in's panel is there from the start; tests take it away to see the commands wait.
-  void SetHasTaskPanel(bool has) { m_hasTaskPanel = has; }
+  TutorialTaskPanel* GetTaskPanel() const;
+  // The task dialog's and its label's widths as bound, and whether the dialog is narrowed now.
+  int32_t GetDialogWidth() const { return m_dialogWidth; }
+  int32_t GetLabelWidth() const { return m_labelWidth; }
+  bool IsDialogNarrowed() const { return m_narrowed; }
   bool IsFancyCameraButtonEnabled() const { return m_fancyCameraEnabled; }
   bool IsMinimapEnabled() const { return m_minimapEnabled; }
   int32_t GetTaskButtonLocks() const { return m_taskButtonLocks; }
@@ -477,6 +508,8 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   bool IsFireRangesSwitchEnabled() const { return m_fireRangesSwitchEnabled; }
 
  private:
+  // Narrows the task dialog while the reinforcement panel is shown, restores it once hidden.
+  void KeepDialogClearOfReinforcements();
   bool m_markersVisible = true;
   bool m_markersOn = false;
   bool m_markersSwitchEnabled = true;
@@ -486,11 +519,21 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   int32_t m_rollback = -1;
   int32_t m_keyDown = -1;
   int32_t m_controlCmd = -1;
-  bool m_hasTaskPanel = true;
+  // Window ids: the task panel, the cinematic-camera button and the lock sprites, the task
+  // dialog and its label.
+  int32_t m_taskPanel = -1;
+  int32_t m_fancyButton = -1;
+  int32_t m_fancyLock = -1;
+  int32_t m_minimapLock = -1;
+  int32_t m_dialog = -1;
+  int32_t m_dialogLabel = -1;
+  int32_t m_dialogWidth = 0;
+  int32_t m_labelWidth = 0;
+  bool m_narrowed = false;
   bool m_panelVisible = true;
   bool m_nextEnabled = true;
   bool m_rollbackEnabled = true;
-  int32_t m_taskButtonLocks = 0;  // may reach -1: an unlock without a lock
+  int32_t m_taskButtonLocks = 0;  // never below 0: an unlock without a lock is ignored
   bool m_fancyCameraEnabled = true;
   bool m_minimapEnabled = true;
   int32_t m_scanKey = 0;

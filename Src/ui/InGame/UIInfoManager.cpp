@@ -12,6 +12,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
+#include "ui/InGame/UIAlertButton.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIResourcesCounter.h"
@@ -303,8 +304,16 @@ void UIInfoManager::ShowResources(int32_t priority, float resources, float resou
   left->AddSample(resourcesLeft);
 }
 
-void UIInfoManager::ShowScenarioAlerts(const std::vector<std::unique_ptr<logic::ScEventBasic>>& /*events*/,
-                                       bool /*hudVisible*/) {}
+void UIInfoManager::ShowScenarioAlerts(std::vector<std::unique_ptr<logic::ScEventBasic>>& events, bool hudVisible) {
+  auto* human = dynamic_cast<UICombatantHuman*>(m_hud);
+  if (human == nullptr) {
+    events.clear();
+    return;
+  }
+  const UIAlertButton::Columns columns{kv::XWin::FindById(m_alerts), kv::XWin::FindById(m_chat)};
+  UIAlertButton::ShowScenarioAlerts(events, hudVisible, human->GetCombatantId(),
+                                    [human](int32_t combatant) { return human->IsCombatantMarked(combatant); }, columns);
+}
 
 void UIInfoManager::UpdateFortificationHighlight(bool hudVisible) {
   if (auto* human = dynamic_cast<UICombatantHuman*>(m_hud)) UpdateFortificationHighlight(hudVisible, human->GetCursorTarget());
@@ -333,7 +342,9 @@ void UIInfoManager::UpdateFortificationHighlight(bool hudVisible, const CursorTa
   m_fortification->SetTarget(-1);
 }
 
-void UIInfoManager::AddChatMessage(const kv::kvString& /*text*/, uint32_t /*colour*/) {}
+void UIInfoManager::AddChatMessage(const kv::kvString& text, uint32_t colour) {
+  UIAlertButton::AddChatMessage(kv::XWin::FindById(m_chat), text, colour);
+}
 
 void UIInfoManager::ShowHide(kv::XWin& hud) {
   if (m_previous != nullptr) m_previous->Hide(hud);

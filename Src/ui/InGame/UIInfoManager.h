@@ -148,11 +148,13 @@ class UIInfoManager {
   // The player's resources and resources left (the counters' feeding), unless an element of at
   // least this priority is current.
   void ShowResources(int32_t priority, float resources, float resourcesLeft);
-  // The scenario events gathered since the last run (the list stays the gatherer's).
-  void ShowScenarioAlerts(const std::vector<std::unique_ptr<logic::ScEventBasic>>& events, bool hudVisible);
+  // The scenario events gathered since the last run become the player's alerts and chat lines
+  // (none while the HUD is hidden); the alerts own the events they keep, the list is emptied.
+  void ShowScenarioAlerts(std::vector<std::unique_ptr<logic::ScEventBasic>>& events, bool hudVisible);
   // The fortification under the cursor target (none while the HUD is hidden).
   void UpdateFortificationHighlight(bool hudVisible, const CursorTargetInfo& target);
   void UpdateFortificationHighlight(bool hudVisible);
+  // A chat line in "chatMsgContainer", its text in the RGB colour; nothing for an empty text.
   void AddChatMessage(const kv::kvString& text, uint32_t colour);
   // Hides the previous element and shows the current one.
   void ShowHide(kv::XWin& hud);

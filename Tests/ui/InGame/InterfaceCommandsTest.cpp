@@ -35,6 +35,8 @@ class TutorialHudCommands : public testing::Test {
     corvidEngSetTimeMode(4, 1.0f);
     battle = std::make_shared<UICombat>();
     hud = new UICombatantTutorial(battle.get(), 0, 1);
+    // Bound at its first run: the task panel the commands wait for exists from then on.
+    hud->Run();
     app::TutorialHud::PublishWindowId(hud->GetId());
     crv::getEngineTimer()->update();
   }
@@ -73,10 +75,10 @@ TEST_F(TutorialHudCommands, TheRollbackButtonIsEnabledOnlyWhenEveryLockWasMatche
     bool enable;
     bool enabledAfter;
   };
-  // false, false, true: still disabled; a second true enables it; a third true leaves the count
-  // at -1, so the next false only brings it back to 0 and the button stays enabled.
+  // false, false, true: still disabled; a second true enables it; a third true has nothing to
+  // match and is ignored, so the next false disables the button again.
   for (const Call& call : {Call{false, false}, Call{false, false}, Call{true, false}, Call{true, true},
-                           Call{true, true}, Call{false, true}, Call{false, false}}) {
+                           Call{true, true}, Call{false, false}, Call{true, true}}) {
     dsp::cmd::EnableRollbackButton command;
     command.isEnabled = call.enable;
     EXPECT_TRUE(command.Process(nullptr));
@@ -177,11 +179,13 @@ TEST_F(TutorialHudCommands, AFlashFrameSurroundsAnExistingControlAndItsRemovalTa
   ASSERT_EQ(hud->GetFlashControls().size(), 1u);
   UIFlashControl* frame = hud->GetFlashControls()[0];
   EXPECT_EQ(frame->GetWindowName(), u"flashBorder");
-  EXPECT_EQ(frame->GetEffect(), u"data/GUI/Game/UIEffect.lua:blink");
-  EXPECT_EQ(frame->GetLuaEvent(), u"OnFlash");
-  EXPECT_EQ(frame->GetControlName(), u"btnLater");
+  EXPECT_EQ(frame->GetClickText(), u"OnFlash");
+  ASSERT_NE(frame->GetParent(), nullptr);
+  EXPECT_EQ(frame->GetParent()->GetWindowName(), u"btnLater");
   dsp::cmd::GUI_RemoveFlashControl remove;
   EXPECT_TRUE(remove.Process(nullptr));
+  EXPECT_TRUE(frame->IsDone());
+  hud->Run();
   EXPECT_TRUE(hud->GetFlashControls().empty());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The interface's test fixture: an event manager with the main thread's queue, the toolkit's
 // services (a clock and a back buffer the test sets) and the game's main window as the root, with
-// screens the test makes under it that record what the main window asked of them.
+// screens the test makes under it that record what the main window asked of them. The engine
+// timer starts fresh: the main window's cross-fades end by its frame time, and a step left on it by
+// an earlier test (2 s) would end each of them on its third frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
 #include "zorez/Events/kvEventManager.h"
@@ -47,6 +50,7 @@ class NotingScreen : public UICommon {
 class MainWindowFixture : public testing::Test {
  protected:
   void SetUp() override {
+    test::StartFreshEngineTimer();
     BootEventManagerWithMainQueue();
     kv::kvGUIRenderer::ResetScale();
     kv::XWinServices::Install(&services);
@@ -58,6 +62,7 @@ class MainWindowFixture : public testing::Test {
     kv::XWinServices::Install(nullptr);
     kv::kvGUIRenderer::ResetScale();
     kv::SubsystemRegistry::DeactivateAll();
+    test::StartFreshEngineTimer();
   }
 
   NotingScreen* Screen(const char16_t* name) { return new NotingScreen(main, name, &log); }

@@ -92,13 +92,17 @@ class FakeGraphics : public NullGraphics {
   std::vector<FakeSymbol*> symbols;
 };
 
-// The engine's real time, stepped by the test.
+// The engine's real time, stepped by the test. The timer is left fresh when the clock goes: its
+// last frame's step (up to 2 s) would otherwise be the next test's frame time.
 class TestClock {
  public:
   TestClock() {
     StartFreshEngineTimer();
     crv::getEngineTimer()->update();
   }
+  ~TestClock() { StartFreshEngineTimer(); }
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
   void Set(double seconds) {
     platform::SetFrameworkTimes({seconds, seconds, 0.0f});
     crv::getEngineTimer()->update();

@@ -53,7 +53,11 @@ function InitUI(hud)
   local limitLabel = CreateUI(limitText, "Label", "limitTextLabel")
   InitObject(limitLabel, { left = 2, top = 2, text = "" })
 
-  -- The chat lines and the control point's place in the information corner.
+  -- The battle's alerts under the counters on the right, the chat lines on the left, and the
+  -- control point's place in the information corner.
+  local alerts = CreateUI(hud, "Container", "allertContainer")
+  InitObject(alerts, { child_align = "right_top", width = 300, height = 200, margin_right = 10, margin_top = 80,
+                       transparent = 1 })
   local chat = CreateUI(hud, "Container", "chatMsgContainer")
   InitObject(chat, { left = 10, top = 260, width = 300, height = 120, transparent = 1 })
   local place = CreateUI(hud, "Panel", "info_ControlPoint_pnlPlace")
@@ -120,6 +124,14 @@ function InitUI(hud)
   InitObject(ranges, { child_align = "left_bottom", width = 24, height = 24, margin_left = 40, margin_bottom = 192 })
   Button(hud, "TextButton", "switchFancyCamera", { child_align = "left_bottom", width = 28, height = 24,
          margin_left = 70, margin_bottom = 192 }, "C")
+  -- The tutorial's locks: over the cinematic-camera switch and over the minimap (where it takes
+  -- the clicks); hidden until a tutorial locks them.
+  local fancyLock = CreateUI(hud, "Sprite", "spriteFancyLock")
+  InitObject(fancyLock, { child_align = "left_bottom", width = 28, height = 24, margin_left = 70, margin_bottom = 192,
+                          sprite = white, color = "0x202020", alpha = 0.6, transparent = 1, visible = 0 })
+  local minimapLock = CreateUI(hud, "Sprite", "spriteMinimapLock")
+  InitObject(minimapLock, { child_align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
+                            sprite = white, color = "0x202020", alpha = 0.6, visible = 0 })
   local messenger = CreateUI(hud, "CheckBox", "switchMessenger")
   InitObject(messenger, { child_align = "left_bottom", width = 24, height = 24, margin_left = 104, margin_bottom = 192,
                           visible = 0 })
@@ -246,3 +258,35 @@ function CreateCombatQuickHelp(help)
                         color = part.color, transparent = 1 })
   end
 end
+
+-- The talking head of a scripted scene: a portrait and its line in a frame, in the upper middle
+-- of the screen; the head fades its children in and out.
+function InitTalkHead(head)
+  InitObject(head, { child_align = "top_center", width = 420, height = 84, margin_top = 48 })
+  local frame = CreateUI(head, "Sprite", "talkHead")
+  InitObject(frame, { left = 0, top = 0, width = 420, height = 84, sprite = "texture:data\\GUI\\white.dds",
+                      color = "0x202830", alpha = 0.75 })
+  local icon = CreateUI(head, "Sprite", "headIco")
+  InitObject(icon, { left = 10, top = 10, width = 64, height = 64 })
+  local label = CreateUI(head, "Label", "headLabel")
+  InitObject(label, { left = 84, top = 10, width = 326, height = 64, color = "0xFFFFFFFF" })
+end
+
+-- The alerts of the mission HUD's columns, one function per colour word: a button with its
+-- shadowed text "lbText"; the alert fades in over a second, stays and fades out over the last
+-- second of its ten.
+local function Alert(alert, colour, fadeButton)
+  InitObject(alert, { width = 300, height = 22, padding_left = 6, padding_right = 6, padding_top = 3,
+                      padding_bottom = 3, sprite_normal = "texture:data\\GUI\\white.dds", color = "0x182028",
+                      alpha = 0.7, time_to_live = 10.0, show_alpha_time = 1.0, hide_alpha_time = 1.0,
+                      is_alpha_button = fadeButton })
+  local text = CreateUI(alert, "ShadowLabel", "lbText")
+  InitObject(text, { left = 6, top = 3, width = 288, height = 16, color = colour })
+end
+
+function InitUIAllertCtrl_Blue(alert) Alert(alert, "0xFF60A0FF", 1) end
+function InitUIAllertCtrl_Red(alert) Alert(alert, "0xFFFF5040", 1) end
+function InitUIAllertCtrl_Neutral(alert) Alert(alert, "0xFFE0E0E0", 1) end
+function InitUIAllertCtrl_(alert) Alert(alert, "0xFFFFD040", 1) end
+-- A chat line: only its text fades.
+function InitUIAllertCtrl_Chat(alert) Alert(alert, "0xFFFFFFFF", 0) end
