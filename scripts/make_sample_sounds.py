@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample's short sounds (mono 16-bit WAV, 22050 Hz) into
 Sample/PackageSources/data/sound/: a rifle shot, a gun shot, an explosion, an engine loop, wind,
-an interface click and the soldiers' shouts of the battle chatter (a calm and an alarmed one per
-side, voices of two pitches); with --music FILE also the few seconds of music (a WAV) that were encoded
+an interface click, the soldiers' shouts of the battle chatter (a calm and an alarmed one per
+side, voices of two pitches) and the companies' answers to orders (a calm and a stressed one); with --music FILE also the few seconds of music (a WAV) that were encoded
 once into data/sound/music.ogg (oggenc -q 2). Noise from a fixed generator, so every run writes
 the same bytes."""
 import math
@@ -121,6 +121,8 @@ def main():
     write_wav(os.path.join(root, 'shout_allies_alarm.wav'), shout(160.0, 3, 0.7, (800.0, 1300.0)))
     write_wav(os.path.join(root, 'shout_axis_calm.wav'), shout(130.0, 2, 0.6, (500.0, 1000.0)))
     write_wav(os.path.join(root, 'shout_axis_alarm.wav'), shout(180.0, 3, 0.7, (600.0, 1100.0)))
+    write_wav(os.path.join(root, 'order_calm.wav'), shout(140.0, 1, 0.4, (650.0, 1150.0)))
+    write_wav(os.path.join(root, 'order_stress.wav'), shout(190.0, 2, 0.45, (750.0, 1250.0)))
     if len(sys.argv) == 3 and sys.argv[1] == '--music':
         write_wav(sys.argv[2], music(6.0))
     elif len(sys.argv) != 1:

@@ -47,6 +47,7 @@ bool EnumerateCompanyPrototype(void* object, int index, kv::DM_FieldInfoBase** f
     case 9: *field = kv::NamedField(kv::NewString(&c.phantom), u"phantom"); return true;
     case 10: *field = kv::NamedField(kv::NewString(&c.affinity), u"affinity"); return true;
     case 11: *field = kv::NamedField(kv::NewFloat(&c.transport_mindist), u"transport_mindist"); return true;
+    case 12: *field = kv::NamedField(kv::NewString(&c.voice), u"voice"); return true;
     default: return false;
   }
 }
@@ -77,6 +78,7 @@ CompanyPrototype::CompanyPrototype(const CompanyPrototype& other)
       phantom(other.phantom),
       affinity(other.affinity),
       race(other.race),
+      voice(other.voice),
       reinf_type(other.reinf_type),
       price(other.price),
       units_count(other.units_count),

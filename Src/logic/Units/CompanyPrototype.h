@@ -57,6 +57,7 @@ class CompanyPrototype {
   kv::kvString phantom;
   kv::kvString affinity;
   kv::kvString race;
+  kv::kvString voice;  // the last part of its order voices' names ("move_<voice>"); empty: none
   int32_t reinf_type = 0;  // one of the RCT_ values
   int32_t price = 0;       // 0 when the entry gives none
   int32_t units_count = 1;

@@ -519,6 +519,7 @@ bool SoundSystem::load_prototypes() {
       {u"/root/preferences/sounds/weapons/prototype", SOUND_PROTOTYPE_WEAPONS},
       {u"/root/preferences/sounds/units/prototype", SOUND_PROTOTYPE_UNITS},
       {u"/root/preferences/sounds/objects/prototype", SOUND_PROTOTYPE_OBJECTS},
+      {u"/root/preferences/sounds/voices/prototype", SOUND_PROTOTYPE_GUI},
   };
   for (const auto& section : kSections) {
     for (kv::kvDMNode* node : DataNodes(section.path))

@@ -25,6 +25,7 @@
 #include "sound/Sound/Events/snd_pause_evt.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
 #include "sound/Sound/Events/snd_system_evt.h"
+#include "sound/Sound/SoundEvents.h"
 #include "sound/Sound/SoundVoiceChat.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/Variant.h"
@@ -229,6 +230,10 @@ class SoundSystem : public snd_evt::_snd_system,
   bool start_voice_chat(bool keep, int codec_mode, int quality, float playback_delay);
   SoundVoiceChat& voice_chat() { return m_voiceChat; }
 
+  // The interface's order voices ("/root/preferences/sounds/voices/prototype", each a prototype
+  // named as its event: "move_<voice>"); present while sound is on, else null.
+  SoundEvents* interface_voices() { return is_enabled() ? &m_interfaceVoices : nullptr; }
+
   // The sound state of a saved game: the mission project name, then the music name.
   void Serialize(kv::Archive& ar) override;
 
@@ -285,6 +290,7 @@ class SoundSystem : public snd_evt::_snd_system,
   std::vector<snd_evt::_snd_closeupper*> m_closeuppersLoaded;
   SoundVoiceSettings m_voiceSettings;
   SoundVoiceChat m_voiceChat;
+  SoundEvents m_interfaceVoices{this};
   bool m_voiceStarted = false;        // start_voice_chat succeeded
   bool m_voiceEnablePending = false;  // the chat is enabled at the first update once sound is on
   struct Track {

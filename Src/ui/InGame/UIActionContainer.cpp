@@ -7,6 +7,7 @@
 #include "app/Localization/Localization.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "logic/Units/UnitPrototype.h"
@@ -15,8 +16,11 @@
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UIActionsOther.h"
+#include "ui/InGame/UIActionsTransport.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIHudControls.h"
+#include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
@@ -82,10 +86,24 @@ std::vector<int32_t> ProviderBase::SelectedPassing(int32_t kind) {
   return out;
 }
 
-void ProviderBase::SendOrder(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t lightKind) {
+void ProviderBase::SendOrder(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t lightKind,
+                             int32_t voiceKind, const std::vector<int32_t>* voiceList) {
   if (auto* lights = app::Lightfx::Instance()) lights->PlayEffect(lightKind, 0);
+  if (voiceList != nullptr) {
+    PlayOrderVoice(m_owner, voiceKind, *voiceList);
+  } else if (const auto* orders = dynamic_cast<const logic::cmd::control::CompanyCommand*>(command.get())) {
+    PlayOrderVoice(m_owner, voiceKind, std::vector<int32_t>(orders->m_companies.begin(), orders->m_companies.end()));
+  }
   command->SetProlonged(ShiftHeld());
   m_owner->SendControl(std::move(command));
+}
+
+void ProviderBase::SendToPassing(std::unique_ptr<logic::cmd::control::CompanyCommand> command, int32_t kind,
+                                 int32_t voiceKind) {
+  const std::vector<int32_t> companies = SelectedPassing(kind);
+  command->m_companies.assign(companies.begin(), companies.end());
+  if (waypoints::UIWaypointCollector* collector = m_owner->GetWaypointCollector()) collector->NoteOrder(companies);
+  SendOrder(std::move(command), 2, voiceKind);
 }
 
 }  // namespace action
@@ -119,10 +137,17 @@ kv::kvEffect* NewEffect(const char16_t* text, kv::kvEffect* previous) {
 UIActionContainer::UIActionContainer(kv::XWin* parent, const kv::kvString& name) : kv::XPanel(parent, name) {
   SetCursorId(-2);
   // The order of every later walk: button collection, the cursor tool, the right press's default.
+  m_tools.push_back(std::make_unique<action::OnetimeActions>());
   m_tools.push_back(std::make_unique<action::AttackToMoveSwitchProvider>());
   m_tools.push_back(std::make_unique<action::AttackGround>());
+  m_tools.push_back(std::make_unique<action::FortificationLoading>());
   m_tools.push_back(std::make_unique<action::Rotate>());
   m_tools.push_back(std::make_unique<action::Move>());
+  m_tools.push_back(std::make_unique<action::TransportLoading>());
+  m_tools.push_back(std::make_unique<action::TransportUnloading>());
+  m_tools.push_back(std::make_unique<action::TransportForcedUnloading>());
+  m_tools.push_back(std::make_unique<action::FortificationLeaving>());
+  m_tools.push_back(std::make_unique<action::DefaultActions>());
 }
 
 UIActionContainer::~UIActionContainer() {
@@ -187,6 +212,7 @@ void UIActionContainer::ResetButtons() {
     if (button == nullptr) continue;
     button->ModifyFlags(kDisabled, 0);
     SetVisible(button, false);
+    if (auto* countdown = dynamic_cast<UICountdownButton*>(button)) countdown->SetCountdown(0.0f, 1.0f);
   }
   for (int32_t i = 0; i < 3; ++i) {
     kv::XWin* panel = Panel(i);
@@ -277,6 +303,7 @@ void UIActionContainer::BindActionButtons(action::ProviderBase& tool) {
     button->ModifyFlags(0, kDisabled);
     SetVisible(button, true);
     button->SetTag(code);
+    if (auto* countdown = dynamic_cast<UICountdownButton*>(button)) countdown->SetCountdown(entry.remaining, entry.total);
     if (m_level == 0) {
       if (kv::XWin* panel = Panel(0)) {
         panel->SetEffect(nullptr);
@@ -359,7 +386,9 @@ int32_t UIActionContainer::OnHotKey(int32_t key, int32_t modifiers, bool pressed
   auto it = m_hotKeys.find(key);
   if (it == m_hotKeys.end()) return 1;
   const HotKey hot = it->second;
-  if (dynamic_cast<UICountdownButton*>(kv::XWin::FindById(hot.button)) != nullptr && hot.remaining > 0.0f) return 1;
+  if (const auto* countdown = dynamic_cast<UICountdownButton*>(kv::XWin::FindById(hot.button));
+      countdown != nullptr && countdown->IsCountingDown())
+    return 1;
   action::SetStartedByHotKey(true);
   ExecuteAction(hot.code);
   action::SetStartedByHotKey(false);

@@ -28,6 +28,7 @@ class UnitWeaponInfo;
 }  // namespace logic
 namespace logic::cmd::control {
 class ControlBase;
+class CompanyCommand;
 }
 
 class UIActionContainer;
@@ -73,6 +74,12 @@ void SetStartedByHotKey(bool on);
 // Puts the mouse cursor in the middle of the back buffer.
 void CentreMouse();
 
+// The voice kinds of orders: the first part of a voice event's name (VoiceKindText).
+enum VoiceKind : int32_t {
+  kVoiceSelection = 1, kVoiceMove = 2, kVoiceMoveInTransport = 3, kVoiceAttack = 4, kVoiceAttackTracking = 5,
+  kVoiceStop = 6, kVoiceLoad = 7, kVoiceUnload = 8, kVoiceCannot = 9, kVoiceOther = 10
+};
+
 // Company state tests (all bits of a mask).
 inline constexpr uint32_t kPassenger = 0x10002;
 inline constexpr uint32_t kInFortification = 0x10001;
@@ -115,8 +122,14 @@ class ProviderBase {
   gatherer::CompaniesBase& Companies() const;
   // The selected companies that pass CanOrderById with the kind, in selection order.
   std::vector<int32_t> SelectedPassing(int32_t kind);
-  // The common steps of sending an order: the light effect, the Shift flag, the HUD's road.
-  void SendOrder(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t lightKind);
+  // The common steps of sending an order: the light effect, the order's voice (for the voice
+  // list, the command's companies when null), the Shift flag, the HUD's road.
+  void SendOrder(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t lightKind, int32_t voiceKind,
+                 const std::vector<int32_t>* voiceList = nullptr);
+  // A one-shot order: the command gets the selected companies passing CanOrderById with the kind
+  // (none is no reason not to send it), the waypoint display notes an order without destination,
+  // and it is sent with light kind 2.
+  void SendToPassing(std::unique_ptr<logic::cmd::control::CompanyCommand> command, int32_t kind, int32_t voiceKind);
 
  private:
   UICombatantHuman* m_owner = nullptr;

@@ -18,6 +18,8 @@
 #include "logic/Units/WeaponRules.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/Gatherers/MissionGatherers.h"
+#include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UIActionsOther.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "zorez/XWin/XWinMain.h"
 
@@ -27,14 +29,6 @@ namespace {
 
 // Wall-clock seconds when an enemy was last under the cursor.
 float g_lastEnemyTime = 0.0f;
-
-void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int32_t hotKey) {
-  ActionButtonEntry entry;
-  entry.key = key;
-  entry.hotKey = hotKey;
-  entry.name = kv::kvString(name);
-  entries.push_back(std::move(entry));
-}
 
 bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
@@ -167,19 +161,25 @@ int32_t Attack::doAction(int32_t event, int32_t argument1, int32_t /*argument2*/
     case kRelease: {
       if (owner()->GetSelection().empty() || !IsDefaultAtCursor()) return kDone;
       auto command = std::make_unique<logic::cmd::control::AttackEnemy>();
-      // Which voice answers (those that can hit or those that must track) comes with the voices.
-      [[maybe_unused]] const bool noneCanHit = AssessReach(-1, true) == 2;
+      // The voice answers from those that can hit, or from those that must track when none can.
+      const bool noneCanHit = AssessReach(-1, true) == 2;
+      std::vector<int32_t> voices;
       for (const int32_t id : owner()->GetSelection()) {
-        if (CanOrderById(id, 2)) command->m_companies.push_back(id);
+        if (!CanOrderById(id, 2)) continue;
+        command->m_companies.push_back(id);
+        if ((AssessReach(id, true) == 2) == noneCanHit) voices.push_back(id);
       }
       command->m_enemies = {target};
       command->m_bIgnoreEnemies = ControlHeld();
       command->m_bIgnoreCommonSpeed = (Modifiers() & kAltBits) != 0;
       command->m_bLeaveFortification = false;
-      if (command->m_companies.empty()) return kDone;
+      if (command->m_companies.empty()) {
+        PlayOrderVoice(owner(), kVoiceCannot, owner()->GetSelection());
+        return kDone;
+      }
       if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector())
         collector->AddAttack({command->m_companies.begin(), command->m_companies.end()}, target);
-      SendOrder(std::move(command), 1);
+      SendOrder(std::move(command), 1, noneCanHit ? kVoiceAttackTracking : kVoiceAttack, &voices);
       return kDone;
     }
     case kCancel:
@@ -302,7 +302,7 @@ int32_t AttackGround::doAction(int32_t event, int32_t argument1, int32_t /*argum
         command->m_companies.assign(companies.begin(), companies.end());
         const CursorTargetInfo& cursor = owner()->GetCursorTarget();
         command->m_point = {cursor.m_cursorX, cursor.m_cursorY};
-        SendOrder(std::move(command), 1);
+        SendOrder(std::move(command), 1, kVoiceAttack);
       }
       DeleteMarker();
       return kDone;

@@ -33,8 +33,11 @@ constexpr int32_t kCellBlockOverride = 0x800000;
 
 int32_t ClassOf(const gatherer::CompanyInfo& record) { return UnitFlags(record) & kClassMask; }
 
-// The button entry of a tool: the help entry at level 1, the order entry at level 0.
-void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int32_t hotKey, int32_t spare = -1) {
+GridCellLookup g_gridCellLookup = nullptr;
+
+}  // namespace
+
+void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int32_t hotKey, int32_t spare) {
   ActionButtonEntry entry;
   entry.key = key;
   entry.spare = spare;
@@ -52,10 +55,6 @@ std::unique_ptr<logic::Shape> DefaultShapeOf(const gatherer::CompanyInfo& record
                                                         static_cast<uint32_t>(std::max(0, record.unitCount)), size,
                                                         logic::rule::LayoutManager::kModeDefault);
 }
-
-GridCellLookup g_gridCellLookup = nullptr;
-
-}  // namespace
 
 void SetGridCellLookup(GridCellLookup lookup) { g_gridCellLookup = lookup; }
 
@@ -271,7 +270,7 @@ bool Move::IsDefaultAtCursor() {
   return false;
 }
 
-int32_t Move::IsInEnemyReach() {
+int32_t MoveBase::IsInEnemyReach() {
   dsp::CmdDispatcher* display = dsp::CmdDispatcher::Active();
   if (display == nullptr) return 0;
   const std::vector<int32_t>& selection = owner()->GetSelection();
@@ -329,7 +328,7 @@ int32_t Move::doAction(int32_t event, int32_t argument1, int32_t argument2) {
           command->m_bIgnoreCommonSpeed = (Modifiers() & kAltBits) != 0;
           if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector())
             collector->AddMovement(companies, command->m_layout);
-          SendOrder(std::move(command), 0);
+          SendOrder(std::move(command), 0, kVoiceMove);
         }
         DeletePreview();
       }
@@ -427,7 +426,7 @@ int32_t Rotate::doAction(int32_t event, int32_t argument1, int32_t argument2) {
         const std::vector<int32_t> companies = SelectedPassing(1);
         command->m_companies.assign(companies.begin(), companies.end());
         if (waypoints::UIWaypointCollector* collector = owner()->GetWaypointCollector()) collector->NoteOrder(companies);
-        SendOrder(std::move(command), 2);
+        SendOrder(std::move(command), 2, kVoiceOther);
         DeletePreview();
       }
       return result;

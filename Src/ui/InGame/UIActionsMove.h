@@ -17,6 +17,9 @@
 namespace mission {
 class UILayoutProcessor;
 }
+namespace logic {
+class Shape;
+}
 
 namespace action {
 
@@ -39,6 +42,13 @@ using GridCellLookup = int32_t (*)(float x, float y);
 void SetGridCellLookup(GridCellLookup lookup);
 int32_t GridCellAt(float x, float y);
 
+// The tools' button entries: the help entry at level 1, the order entry at level 0.
+void AddEntry(ActionButtonList& entries, const char16_t* name, int32_t key, int32_t hotKey, int32_t spare = -1);
+// The DirectInput key bound to the game command, 0 for none.
+int32_t HotKey(int32_t command);
+// A company's shape in its prototype's default layout, null when the layout manager has none.
+std::unique_ptr<logic::Shape> DefaultShapeOf(const gatherer::CompanyInfo& record);
+
 // Whether a company of the movement class may stand on the cell (classes other than 1 to 3 always).
 bool IsPassableForClass(int32_t unitClass, int32_t cell);
 
@@ -52,6 +62,8 @@ class MoveBase : public ProviderBase {
   virtual bool IsTargetPointValid();
   virtual void SetPreviewColour();
   virtual void GetOrderedCompanies(std::vector<int32_t>& out, int32_t kind);
+  // 1 when an enemy unit's weapon reaches the cursor point and can hit the selection's kinds.
+  int32_t IsInEnemyReach();
 
   bool passive = false;
   float pressTime = 0.0f;
@@ -73,8 +85,6 @@ class Move : public MoveBase {
   bool IsDefaultAtCursor() override;
   bool CanOrder(const gatherer::CompanyInfo& record, int32_t kind) override;
   void SetPreviewColour() override;
-  // 1 when an enemy unit's weapon reaches the cursor point and can hit the selection's kinds.
-  int32_t IsInEnemyReach();
 
   int32_t mode = 0;
 };

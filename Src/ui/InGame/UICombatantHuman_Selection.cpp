@@ -16,6 +16,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "ui/InGame/UIActionsOther.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIHudControls.h"
@@ -97,7 +98,7 @@ bool ParseIds(const kv::kvString& text, std::vector<int32_t>& ids) {
 
 }  // namespace
 
-void UICombatantHuman::SelectCompanies(const std::vector<int32_t>& companies, bool silent, bool /*noVoice*/) {
+void UICombatantHuman::SelectCompanies(const std::vector<int32_t>& companies, bool silent, bool noVoice) {
   auto command = std::make_unique<dsp::cmd::ToggleSelection>();
   std::vector<int32_t> list;
   if (!companies.empty()) {
@@ -122,13 +123,16 @@ void UICombatantHuman::SelectCompanies(const std::vector<int32_t>& companies, bo
     }
   }
   command->m_CompaniesToUnselect.assign(losing.begin(), losing.end());
-  // The selection voice comes with the order panel.
   if (!command->m_CompaniesToSelect.empty() || !command->m_CompaniesToUnselect.empty()) {
     for (int32_t id : command->m_CompaniesToSelect) {
       if (UICompanyCtrl* button = GetCompanyButton(id)) button->SetSelected(true);
     }
     for (int32_t id : command->m_CompaniesToUnselect) {
       if (UICompanyCtrl* button = GetCompanyButton(id)) button->SetSelected(false);
+    }
+    if (!command->m_CompaniesToSelect.empty() && !silent && !noVoice) {
+      action::PlayOrderVoice(this, action::kVoiceSelection,
+                             {command->m_CompaniesToSelect.begin(), command->m_CompaniesToSelect.end()});
     }
     dsp::CmdQueue::getInstance()->PushLocked(command.release());
   }

@@ -39,7 +39,9 @@
 #include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UIActionsTransport.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UICountdownButton.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -157,14 +159,15 @@ class OrderTools : public test::GuiFixture {
     home.Leave();
   }
 
-  // A company of the combatant at (x, y) facing +y; its id. The gatherer takes it at once.
-  int32_t AddCompany(int32_t combatant, float x, float y) {
+  // A company of the combatant at (x, y) facing +y, of one unit of the prototype (the fixture's
+  // when none is given); its id. The gatherer takes it at once.
+  int32_t AddCompany(int32_t combatant, float x, float y, logic::UnitPrototype* prototype = nullptr) {
     auto company = std::make_unique<logic::Company>();
     company->m_regularUnitCount = 1;
     const int32_t id = state.AddCompany(std::move(company), combatant, -1);
     auto unit = std::make_unique<logic::Unit>();
-    unit->m_pPrototype = &unitPrototype;
-    unit->m_HP = unitPrototype.max_HP;
+    unit->m_pPrototype = prototype != nullptr ? prototype : &unitPrototype;
+    unit->m_HP = unit->m_pPrototype->max_HP;
     unit->m_position = {x, y, std::numbers::pi_v<float> / 2};
     state.AddUnit(std::move(unit), id);
     Gather();
@@ -877,6 +880,261 @@ TEST_F(OrderTools, MovesGivenWithShiftHeldQueueTheirWaypointsWhichTheHeldKeyShow
   ASSERT_EQ(hud->sent.size(), 4u);
   EXPECT_TRUE(path->GetVisibleWaypoints().empty());
   EXPECT_EQ(path->current.attackTargets, (std::list<int32_t>{e}));
+}
+
+// ---- transports, fortifications, stop and countdown buttons ----
+
+// Infantry that travels in transports made for it (class 1, transport kind 1), a truck that
+// carries it (class 3), and a unit of the fixture's kind.
+class TransportTools : public OrderTools {
+ protected:
+  void SetUp() override {
+    OrderTools::SetUp();
+    infantry.unit_class = 1 | 0x100;
+    truckKind.unit_class = 3 | 0x200;
+  }
+  // A truck carrying a rifle company; both ids.
+  std::pair<int32_t, int32_t> CarrierWithCargo() {
+    const int32_t truck = AddCompany(player, 100, 100, &truckKind);
+    const int32_t rifles = AddCompany(player, 100, 100, &infantry);
+    state.GetCompany(rifles)->m_companyState = action::kPassenger;
+    state.GetCompany(rifles)->m_transportCompany = truck;
+    Gather();
+    return {truck, rifles};
+  }
+  template <class Command>
+  const Command* OnlySent() {
+    EXPECT_EQ(hud->sent.size(), 1u);
+    if (hud->sent.size() != 1) return nullptr;
+    return dynamic_cast<const Command*>(hud->sent.front().get());
+  }
+  static std::vector<int32_t> Ids(const control::CompanyList& list) { return {list.begin(), list.end()}; }
+
+  logic::UnitPrototype infantry;
+  logic::UnitPrototype truckKind;
+};
+
+TEST_F(TransportTools, ACarrierAndItsCargoUnloadTheCargoOnceWhereClicked) {
+  const auto [truck, rifles] = CarrierWithCargo();
+  Select({rifles});
+  ASSERT_EQ(hud->GetSelection(), (std::vector<int32_t>{rifles, truck})) << "the carrier comes with its cargo";
+  auto* unload = dynamic_cast<action::TransportUnloading*>(panel->FindTool(0x7000000));
+  ASSERT_NE(unload, nullptr);
+  std::vector<int32_t> ordered;
+  unload->GetOrderedCompanies(ordered, 1);
+  EXPECT_EQ(ordered, std::vector<int32_t>{rifles});
+  ASSERT_TRUE(Shown(u"actionTransportUnloading"));
+  EXPECT_EQ(Button(u"actionTransportUnloading")->GetTag(), 0x7040001);
+  Hover(400, 300);
+  ClickButton(u"actionTransportUnloading");
+  ASSERT_EQ(panel->GetCurrentTool(), unload);
+  EXPECT_TRUE(Shown(u"actionTransportUnloading_Help"));
+  ASSERT_NE(unload->preview(), nullptr);
+  EXPECT_EQ(unload->preview()->GetLayout().getCompanyIds(), std::vector<int32_t>{rifles});
+  Hover(400, 300);
+  Press(400, 300);
+  Release(400, 300);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  const auto* command = OnlySent<control::TransportUnloading>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), std::vector<int32_t>{rifles});
+  EXPECT_NEAR(command->m_layout.getX(), 200.0f, 0.01f);
+  EXPECT_NEAR(command->m_layout.getY(), 150.0f, 0.01f);
+  EXPECT_NE(command->m_layout.getShape(rifles), nullptr);
+  EXPECT_EQ(command->m_layout.getShape(truck), nullptr);
+  EXPECT_EQ(unload->preview(), nullptr);
+  EXPECT_EQ(OrderTypeAfterApply(rifles), 7) << "the cargo's group unloads";
+}
+
+TEST_F(TransportTools, AnUnloadingReleaseOverBlockedGroundSendsNothing) {
+  const auto [truck, rifles] = CarrierWithCargo();
+  Select({rifles});
+  Hover(400, 300);
+  ClickButton(u"actionTransportUnloading");
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  Hover(400, 300);
+  hud->GetCursorTarget().m_gridCell = -1;  // off the grid
+  Press(400, 300);
+  Release(400, 300);
+  EXPECT_TRUE(hud->sent.empty());
+  (void)truck;
+}
+
+TEST_F(TransportTools, ForcedUnloadingSendsAnEmptyLayoutAtOnce) {
+  const auto [truck, rifles] = CarrierWithCargo();
+  Select({rifles});
+  ASSERT_TRUE(Shown(u"actionTransportForcedUnloading"));
+  ClickButton(u"actionTransportForcedUnloading");
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr) << "one shot: no tool stays";
+  const auto* command = OnlySent<control::TransportUnloading>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), std::vector<int32_t>{rifles});
+  EXPECT_TRUE(command->m_layout.getCompanyIds().empty());
+  // An unloading passenger is on its way off already.
+  state.GetCompany(rifles)->m_companyState = action::kPassenger | action::kUnloading;
+  Gather();
+  Select({rifles});
+  EXPECT_FALSE(Shown(u"actionTransportForcedUnloading"));
+  (void)truck;
+}
+
+TEST_F(TransportTools, LoadingListsTheWalkersOfTransportKindOneAndSendsEvenWithNone) {
+  const int32_t walking = AddCompany(player, 100, 100, &infantry);
+  const int32_t other = AddCompany(player, 120, 100);
+  const auto [truck, riding] = CarrierWithCargo();
+  Select({walking, other, riding});
+  ASSERT_TRUE(Shown(u"actionTransportLoading"));
+  ClickButton(u"actionTransportLoading");
+  const auto* command = OnlySent<control::TransportLoading>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), std::vector<int32_t>{walking}) << "not the other kind, not the riding one";
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(OrderTypeAfterApply(walking), 6) << "the group boards";
+  // The tool sends its command when no selected company can load, as one shot.
+  hud->sent.clear();
+  Select({other});
+  EXPECT_FALSE(Shown(u"actionTransportLoading"));
+  panel->FindTool(0x6000000)->doAction(action::kExecute, 1, 0);
+  command = OnlySent<control::TransportLoading>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->m_companies.empty());
+  (void)truck;
+}
+
+TEST_F(TransportTools, OverAFortificationCellTheOccupyToolIsTheRightPressDefault) {
+  const int32_t a = AddCompany(player, 100, 100, &infantry);
+  const int32_t b = AddCompany(player, 140, 100, &infantry);
+  Select({a, b});
+  Hover(400, 300);
+  hud->GetCursorTarget().m_gridCell = action::FortificationLoading::kFortificationCell;
+  RightPress(400, 300);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), 0xb000000);
+  RightRelease(400, 300);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  const auto* command = OnlySent<control::FortificationOccupy>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), (std::vector<int32_t>{a, b}));
+  EXPECT_FLOAT_EQ(command->m_point.x, 200.0f);
+  EXPECT_FLOAT_EQ(command->m_point.y, 150.0f);
+  EXPECT_FALSE(command->m_bIgnoreEnemies);
+  // The waypoint display sends every company to the clicked point itself.
+  waypoints::UIWaypointCollector* collector = hud->GetWaypointCollector();
+  ASSERT_NE(collector, nullptr);
+  for (const int32_t id : {a, b}) {
+    const waypoints::CompanyPath* path = collector->GetPaths().FindPath(id);
+    ASSERT_NE(path, nullptr);
+    const std::vector<waypoints::Waypoint> points = path->GetVisibleWaypoints();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 200.0f, 1e-3f);
+    EXPECT_NEAR(points[0].y, 150.0f, 1e-3f);
+  }
+
+  // A wide search does not count the cell; an ordinary cell leaves the move as the default.
+  hud->sent.clear();
+  Hover(400, 300);
+  hud->GetCursorTarget().m_gridCell = action::FortificationLoading::kFortificationCell;
+  hud->GetCursorTarget().m_wideSearch = true;
+  EXPECT_FALSE(panel->FindTool(0xb000000)->IsDefaultAtCursor());
+  Hover(400, 300);
+  RightPress(400, 300);
+  ASSERT_NE(panel->GetCurrentTool(), nullptr);
+  EXPECT_EQ(panel->GetCurrentTool()->GetTypeCode(), kMoveTool);
+  RightRelease(400, 300);
+  EXPECT_NE(OnlySent<control::MoveCompaniesToPoint>(), nullptr);
+}
+
+TEST_F(TransportTools, LeavingAFortificationIsOneShotForInfantryInIt) {
+  const int32_t inside = AddCompany(player, 100, 100, &infantry);
+  const int32_t outside = AddCompany(player, 140, 100, &infantry);
+  state.GetCompany(inside)->m_companyState = action::kInFortification;
+  Gather();
+  Select({outside});
+  EXPECT_FALSE(Shown(u"actionFortificationLeaving"));
+  EXPECT_TRUE(Shown(u"actionFortificationLoading"));
+  Select({inside, outside});
+  ASSERT_TRUE(Shown(u"actionFortificationLeaving"));
+  ClickButton(u"actionFortificationLeaving");
+  const auto* command = OnlySent<control::FortificationLeave>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), std::vector<int32_t>{inside});
+}
+
+TEST_F(TransportTools, StopCancelsTheOrdersOfThoseThatMayStopAndSendsNothingWithoutThem) {
+  const int32_t free = AddCompany(player, 100, 100);
+  const int32_t unloading = AddCompany(player, 120, 100);
+  const int32_t entering = AddCompany(player, 140, 100);
+  state.GetCompany(unloading)->m_companyState = action::kUnloading;
+  state.GetCompany(entering)->m_companyState = 0x10081;
+  Gather();
+  Select({free, unloading, entering});
+  ASSERT_TRUE(Shown(u"actionStop"));
+  EXPECT_EQ(Button(u"actionStop")->GetTag(), 0xa020000);
+  ClickButton(u"actionStop");
+  const auto* command = OnlySent<control::CancelAllOrders>();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Ids(command->m_companies), std::vector<int32_t>{free});
+  hud->sent.clear();
+  Select({unloading, entering});
+  EXPECT_FALSE(Shown(u"actionStop"));
+  panel->FindTool(0xa000000)->doAction(action::kExecute, 0, 0);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(TransportTools, TheDefaultToolShapesTheCursorWhenNoOrderApplies) {
+  auto* fallback = panel->FindTool(0x1000000);
+  ASSERT_NE(fallback, nullptr);
+  Select({});
+  EXPECT_EQ(fallback->available, 1) << "always a candidate";
+  Hover(400, 300);
+  fallback->doAction(action::kCursorFrame, 0, 0);
+  EXPECT_EQ(hud->GetCursorId(), 0) << "nothing selected";
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  fallback->doAction(action::kCursorFrame, 0, 0);
+  EXPECT_EQ(hud->GetCursorId(), 5);
+  hud->GetCursorTarget().m_combatantID = hud->GetCombatantId();
+  fallback->doAction(action::kCursorFrame, 0, 0);
+  EXPECT_EQ(hud->GetCursorId(), 4) << "over the player's own units";
+  EXPECT_EQ(fallback->doAction(action::kPress, 0, 0), action::kDone);
+  EXPECT_TRUE(hud->sent.empty());
+}
+
+TEST_F(TransportTools, ACountingButtonBlocksItsHotKeyUntilItsTimeIsUp) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  // A tool entry with a countdown, on the screen's countdown button.
+  struct GroundOffer : OfferingTool {
+    void CollectButtons(const gatherer::CompanyInfo* record, ActionButtonList& entries, int32_t level) override {
+      if (record == nullptr || level != 0) return;
+      ActionButtonEntry entry;
+      entry.key = 0x40001;
+      entry.name = kvString(u"actionAttackGround");
+      entry.remaining = 5.0f;
+      entry.total = 3.0f;
+      entry.hotKey = 0x14;
+      entries.push_back(entry);
+    }
+  } ground;
+  ground.SetOwner(hud);
+  panel->ResetButtons();
+  panel->BindActionButtons(ground);
+  auto* button = dynamic_cast<UICountdownButton*>(Button(u"actionAttackGround"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FLOAT_EQ(button->GetRemaining(), 3.0f) << "clamped to the total";
+  EXPECT_FLOAT_EQ(button->GetTotal(), 3.0f);
+  EXPECT_EQ(panel->OnHotKey(0x14, 0, true), 1) << "passed on while counting";
+  EXPECT_FALSE(panel->IsToolActive());
+  button->SetCountdown(0.0f, 3.0f);
+  EXPECT_EQ(panel->OnHotKey(0x14, 0, true), 0);
+  EXPECT_TRUE(panel->IsToolActive());
+  panel->EndTool();
+  // A reset of the panel ends every countdown.
+  button->SetCountdown(2.0f, 3.0f);
+  panel->ResetButtons();
+  EXPECT_FALSE(button->IsCountingDown());
+  EXPECT_FLOAT_EQ(button->GetTotal(), 1.0f);
 }
 
 }  // namespace

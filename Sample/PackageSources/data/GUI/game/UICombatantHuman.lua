@@ -86,10 +86,30 @@ function InitUI(hud)
     { "actionAttack", "Attack", 2 }, { "actionAttackAbsolute", "Attack!", 2 }, { "actionAttackGround", "Fire", 3 },
   }
   for _, order in ipairs(orders) do
-    Button(actions, "TextButton", order[1], { left = 8 + order[3] * 72, top = 8, width = 68, height = 30,
-           hint = order[2], visible = 0 }, order[2])
+    -- The ground attack's button shows the reload of a weapon that must count down.
+    local kind = order[1] == "actionAttackGround" and "CountdownButton" or "TextButton"
+    local b = Button(actions, kind, order[1], { left = 8 + order[3] * 72, top = 8, width = 68, height = 30,
+                     hint = order[2], visible = 0 }, order[2])
+    if kind == "CountdownButton" then
+      InitObject(b, { sprite_progress = white, progress_margin = 3, progress_margin_top = 24 })
+    end
     Button(actions, "TextButton", order[1] .. "_Help", { left = 8, top = 50, width = 284, height = 30,
            hint = order[2], visible = 0 }, order[2])
+  end
+  -- The second and third rows: stop, the transports' and the fortifications' orders; the two that
+  -- wait for a click on the battlefield have a help row of their own.
+  local more = {
+    { "actionStop", "Stop", 0, 1 }, { "actionTransportLoading", "Load", 1, 1 },
+    { "actionTransportUnloading", "Unload", 2, 1, true }, { "actionTransportForcedUnloading", "Drop", 3, 1 },
+    { "actionFortificationLoading", "Occupy", 0, 2, true }, { "actionFortificationLeaving", "Leave", 1, 2 },
+  }
+  for _, order in ipairs(more) do
+    Button(actions, "TextButton", order[1], { left = 8 + order[3] * 72, top = 8 + order[4] * 42, width = 68,
+           height = 30, hint = order[2], visible = 0 }, order[2])
+    if order[5] then
+      Button(actions, "TextButton", order[1] .. "_Help", { left = 8, top = 50, width = 284, height = 30,
+             hint = order[2], visible = 0 }, order[2])
+    end
   end
 
   local reinforcement = CreateUI(hud, "UIReinforcement", "reinforcement_instance")
