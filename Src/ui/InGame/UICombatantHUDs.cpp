@@ -299,7 +299,7 @@ void UICombatantHuman::onGUICreate() {
   m_fireRanges = ranges->GetId();
   m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
   m_waypoints = (new waypoints::UIWaypointCollector(this, *this))->GetId();
-  new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
+  m_reinforcementPath = (new waypoints::UIReinforcementPath(this, *this))->GetId();
 
   BindButtons();
   kv::XWin* recording = Control(u"btnRecording", true);
@@ -387,6 +387,16 @@ waypoints::UIWaypointCollector* UICombatantHuman::GetWaypointCollector() const {
 }
 
 const dsp::CmdDispatcher* UICombatantHuman::GetDisplayEntities() const { return dsp::CmdDispatcher::Instance(); }
+
+waypoints::UIReinforcementPath* UICombatantHuman::GetReinforcementPath() const {
+  return dynamic_cast<waypoints::UIReinforcementPath*>(kv::XWin::FindById(m_reinforcementPath));
+}
+
+void UICombatantHuman::SetHighlightedReinforcementPoint(int32_t id) {
+  if (UIMinimap* minimap = GetMinimap()) minimap->SetHighlightedReinforcementPoint(id);
+}
+
+int32_t UICombatantHuman::GetBattleGridCell(float x, float y) const { return logic::GetBattleGridCell({x, y}); }
 
 bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();

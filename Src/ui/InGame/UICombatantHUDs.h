@@ -26,6 +26,7 @@
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "ui/Mission/UILayoutProcessor.h"
+#include "ui/Mission/UIReinforcementPath.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "zorez/XWin/UICreator.h"
@@ -89,6 +90,7 @@ class UICombatantHuman : public UICommon,
                          public dsp::ZoneHud,
                          public mission::PreviewHud,
                          public waypoints::WaypointHost,
+                         public waypoints::ReinforcementPathHost,
                          public FloatingHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
@@ -302,6 +304,13 @@ class UICombatantHuman : public UICommon,
   gatherer::WaypointGatherer* GetWaypointGatherer() override { return &m_gatherers->GetWaypoints(); }
   gatherer::PathGatherer* GetPathGatherer() override { return &m_gatherers->GetPaths(); }
   const dsp::CmdDispatcher* GetDisplayEntities() const override;
+  // waypoints::ReinforcementPathHost: the reinforcement path preview's gatherers, minimap and grid.
+  gatherer::CombatProperties* GetCombatPropertiesGatherer() override { return &m_gatherers->GetCombatProperties(); }
+  void GatherPathsSoon() override { m_gatherers->RequestGather(&m_gatherers->GetPaths()); }
+  void SetHighlightedReinforcementPoint(int32_t id) override;
+  int32_t GetBattleGridCell(float x, float y) const override;
+  // The reinforcement path preview the placement tool drives; null before the screen's creation.
+  waypoints::UIReinforcementPath* GetReinforcementPath() const;
   CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
   // Null until the screen's creation.
   UIInfoManager* GetInfoManager() { return m_info.get(); }
@@ -391,6 +400,7 @@ class UICombatantHuman : public UICommon,
   int32_t m_floatingManager = -1;
   int32_t m_fireRanges = -1;
   int32_t m_waypoints = -1;
+  int32_t m_reinforcementPath = -1;
   int32_t m_reinforcement = -1;
   int32_t m_hotTrack = -1;
   int32_t m_toolTip = -1;

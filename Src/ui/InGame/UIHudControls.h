@@ -24,13 +24,11 @@ inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
 inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
-inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
 using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
-using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
 
 // The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
 // its way; it keeps the wall-clock time of the call.
