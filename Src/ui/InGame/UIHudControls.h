@@ -6,6 +6,7 @@
 // Rules: main thread.
 #include <cstdint>
 
+#include "ui/InGame/UICountdownButton.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
 #include "zorez/XWin/XWinLua.h"
@@ -21,13 +22,11 @@ class UIHudControl : public kv::XWinLua {
 namespace hud_names {
 inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
 inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
-inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
-using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
 
 // The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
