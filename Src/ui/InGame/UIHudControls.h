@@ -21,25 +21,12 @@ class UIHudControl : public kv::XWinLua {
 
 namespace hud_names {
 inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
-inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
-
-// The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
-// its way; it keeps the wall-clock time of the call.
-class UIReinforcement : public UIHudControl<hud_names::kReinforcement> {
- public:
-  using UIHudControl::UIHudControl;
-  void SetCallTime(float seconds) { m_callTime = seconds; }
-  float GetCallTime() const { return m_callTime; }
-
- private:
-  float m_callTime = -1.0f;
-};
 
 // The markers of the units under the mouse; a hidden HUD clears them.
 class UIUnitsHotTrackCtrl : public UIHudControl<hud_names::kUnitsHotTrack> {
