@@ -397,6 +397,8 @@ HUD_COMPANIES = {
     'RifleSquad': (60, 120, 60), 'Grenadiers': (110, 100, 70), 'MachineGuns': (90, 90, 60), 'Tanks': (70, 90, 150),
     'Trucks': (120, 90, 60), 'FieldGun': (130, 70, 70), 'Vickers': (70, 130, 110), 'Panzers': (100, 100, 110),
 }
+# The support entries' icons of the reinforcement panel.
+HUD_SUPPORT = {'AlliedPlanes': (150, 150, 170), 'AxisPlanes': (120, 110, 100)}
 HUD_FRAMES = [(255, 255, 255), (255, 220, 0), (0, 255, 0)]
 HUD_PIPS = [(0, 200, 0), (230, 200, 0), (220, 0, 0), (60, 60, 60)]
 
@@ -418,6 +420,12 @@ def write_hud_panels(root):
         write_dds(os.path.join(icons, '%s.dds' % name), 144, 48, icon(rgb))
         write_dds(os.path.join(pictures, '%s.dds' % name), 96, 64, lambda x, y, c=rgb: c + (255,))
     write_dds(os.path.join(icons, '_unknown.dds'), 144, 48, icon((128, 0, 128)))
+    # The reinforcement panel's support icons ("<name>_ext") and its cell background, a dark slot
+    # with a lighter edge.
+    for name, rgb in sorted(HUD_SUPPORT.items()):
+        write_dds(os.path.join(icons, '%s_ext.dds' % name), 144, 48, icon(rgb))
+    write_dds(os.path.join(root, 'dds', 'reinforcement_slot.dds'), 56, 56,
+              lambda x, y: (110, 110, 130, 255) if x < 2 or x >= 54 or y < 2 or y >= 54 else (40, 40, 56, 220))
     write_dds(os.path.join(pictures, 'unknown.dds'), 96, 64, lambda x, y: (128, 0, 128, 255))
     write_dds(os.path.join(icons, '_countdown.dds'), 48, 48, lambda x, y: (0, 0, 0, 128))
     write_dds(os.path.join(icons, '_health.dds'), 48, 24, lambda x, y: HUD_PIPS[y // 6] + (255,))

@@ -112,11 +112,8 @@ void CombatProperties::Gather(logic::CombatState& state) {
   m_events.clear();
   while (std::unique_ptr<logic::ScEventBasic> event = m_eventCursor.next(*tracker)) m_events.push_back(std::move(event));
 
-  if (m_namedCounters.size() != tracker->getBuyingInfos().size()) {
-    m_namedCounters.clear();
-    for (const auto& [name, entry] : tracker->getBuyingInfos())
-      if (entry != nullptr) m_namedCounters[name] = entry->boughtCount;
-  }
+  // The prices by prototype name, which the reinforcement buttons show.
+  tracker->copyCatalogue(m_namedCounters);
 }
 
 bool CombatProperties::IsEnemy(int32_t row, int32_t column) const {

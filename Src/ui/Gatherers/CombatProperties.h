@@ -75,6 +75,8 @@ class CombatProperties : public GathererBase {
   const ControlPointData* FindControlPoint(int32_t controlPointID) const;
   float GetCurrentMoney(int32_t combatantID) const;
   float GetAllMoney(int32_t combatantID) const;
+  // The purchase price the tracker keeps for the company prototype of that name (0 when none);
+  // the copy is renewed only when the catalogue's size changes.
   int32_t GetNamedCounter(const kv::kvString& name) const;
   // The copies of the scenario events raised since the previous run.
   const std::vector<std::unique_ptr<logic::ScEventBasic>>& GetEvents() const { return m_events; }
@@ -84,6 +86,12 @@ class CombatProperties : public GathererBase {
   const std::map<int32_t, ControlPointData>& GetControlPoints() const { return m_controlPoints; }
   // The game time of the last run, ms; read without the lock as well.
   int32_t GetGameTime() const { return m_gameTime.load(std::memory_order_acquire); }
+
+ protected:
+  // Test support: the combatant's record (made when missing) and a named counter, as a run
+  // leaves them.
+  CombatantData& CombatantForTests(int32_t combatantID) { return m_combatants[combatantID]; }
+  void SetNamedCounterForTests(const kv::kvString& name, int32_t value) { m_namedCounters[name] = value; }
 
  private:
   std::vector<int32_t> m_enemies;  // row-major, m_size x m_size

@@ -94,6 +94,9 @@ class PathGatherer : public GathererBase {
  protected:
   // Test support: the state word as a run in progress leaves it.
   void ForceStateForTests(int32_t state) { SetState(state); }
+  // Test support: the pending single request and the undelivered single result.
+  std::unique_ptr<PathTask>& RequestSlotForTests() { return m_request; }
+  std::unique_ptr<PathTask>& ResultSlotForTests() { return m_result; }
 
  private:
   // Plans the tasks on the battle's planner; without one they are deleted.

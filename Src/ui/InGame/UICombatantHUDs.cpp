@@ -221,7 +221,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
     actions->SetOwner(this);
     return actions;
   }
-  if (type == "UIReinforcement") return new UIReinforcement(parent, controlName);
+  if (type == "UIReinforcement") return new UIReinforcement(parent, controlName, *this);
   if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
   if (type == "UIScenarioInfo") return new UIScenarioInfo(parent, controlName);
@@ -297,7 +297,7 @@ void UICombatantHuman::onGUICreate() {
   m_fireRanges = ranges->GetId();
   m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
   m_waypoints = (new waypoints::UIWaypointCollector(this, *this))->GetId();
-  new UIReinforcementPath(this, kv::kvString(u"reinforcementPath"));
+  m_reinforcementPath = (new waypoints::UIReinforcementPath(this, *this))->GetId();
 
   BindButtons();
   kv::XWin* recording = Control(u"btnRecording", true);
@@ -390,6 +390,16 @@ waypoints::UIWaypointCollector* UICombatantHuman::GetWaypointCollector() const {
 }
 
 const dsp::CmdDispatcher* UICombatantHuman::GetDisplayEntities() const { return dsp::CmdDispatcher::Instance(); }
+
+waypoints::UIReinforcementPath* UICombatantHuman::GetReinforcementPath() const {
+  return dynamic_cast<waypoints::UIReinforcementPath*>(kv::XWin::FindById(m_reinforcementPath));
+}
+
+void UICombatantHuman::SetHighlightedReinforcementPoint(int32_t id) {
+  if (UIMinimap* minimap = GetMinimap()) minimap->SetHighlightedReinforcementPoint(id);
+}
+
+int32_t UICombatantHuman::GetBattleGridCell(float x, float y) const { return logic::GetBattleGridCell({x, y}); }
 
 bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();
@@ -686,11 +696,21 @@ bool UICombatantHuman::IsCombatantMarked(int32_t combatantIndex) {
 }
 
 void UICombatantHuman::MarkReinforcementCalled() {
-  auto* panel = dynamic_cast<UIReinforcement*>(kv::XWin::FindById(m_reinforcement));
-  if (panel == nullptr) return;
-  panel->ModifyFlags(kDisabled, 0);
-  panel->SetCallTime(WallClock());
+  if (UIReinforcement* panel = GetReinforcementPanel()) panel->Lock();
 }
+
+UIReinforcement* UICombatantHuman::GetReinforcementPanel() const {
+  return dynamic_cast<UIReinforcement*>(kv::XWin::FindById(m_reinforcement));
+}
+
+void UICombatantHuman::RequestPrototypeInfo(int32_t priority, int32_t prototype) {
+  if (m_info != nullptr) m_info->RequestPrototype(priority, prototype);
+}
+
+// No reinforcement or support order tool exists yet: a click on the panel only centres the mouse.
+void UICombatantHuman::ActivateReinforcementTool(int32_t, int32_t, int32_t) {}
+
+void UICombatantHuman::SetMousePosition(int32_t x, int32_t y) { corvidEngSetMousePosition(x, y, true); }
 
 void UICombatantHuman::RefreshOrders() {
   if (auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions))) actions->Refresh();

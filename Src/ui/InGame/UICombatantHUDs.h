@@ -28,6 +28,8 @@
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
 #include "ui/Mission/UILayoutProcessor.h"
+#include "ui/Mission/Reinforcement/UIReinforcement.h"
+#include "ui/Mission/UIReinforcementPath.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "zorez/XWin/UICreator.h"
@@ -73,6 +75,8 @@ class UICombatantHuman : public UICommon,
                          public dsp::ZoneHud,
                          public mission::PreviewHud,
                          public waypoints::WaypointHost,
+                         public waypoints::ReinforcementPathHost,
+                         public ReinforcementHud,
                          public FloatingHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
@@ -269,7 +273,7 @@ class UICombatantHuman : public UICommon,
   // Whether the combatant of the index counts as this HUD's player's enemy (the combat
   // properties' table, under their lock).
   bool IsCombatantMarked(int32_t combatantIndex);
-  // Disables the reinforcement panel until the called reinforcement arrives, noting the time.
+  // Locks the reinforcement panel out for a little more than a second of wall clock.
   void MarkReinforcementCalled();
   // Rebuilds the order panel's buttons.
   void RefreshOrders();
@@ -289,6 +293,19 @@ class UICombatantHuman : public UICommon,
   gatherer::WaypointGatherer* GetWaypointGatherer() override { return &m_gatherers->GetWaypoints(); }
   gatherer::PathGatherer* GetPathGatherer() override { return &m_gatherers->GetPaths(); }
   const dsp::CmdDispatcher* GetDisplayEntities() const override;
+  // waypoints::ReinforcementPathHost: the reinforcement path preview's gatherers, minimap and grid.
+  gatherer::CombatProperties* GetCombatPropertiesGatherer() override { return &m_gatherers->GetCombatProperties(); }
+  void GatherPathsSoon() override { m_gatherers->RequestGather(&m_gatherers->GetPaths()); }
+  void SetHighlightedReinforcementPoint(int32_t id) override;
+  int32_t GetBattleGridCell(float x, float y) const override;
+  // The reinforcement path preview the placement tool drives; null before the screen's creation.
+  waypoints::UIReinforcementPath* GetReinforcementPath() const;
+  // ReinforcementHud: the reinforcement panel's hovered buttons, clicks and pointer.
+  void RequestPrototypeInfo(int32_t priority, int32_t prototype) override;
+  void ActivateReinforcementTool(int32_t kind, int32_t prototype, int32_t flags) override;
+  void SetMousePosition(int32_t x, int32_t y) override;
+  // The reinforcement panel ("reinforcement_instance"), null before the screen's creation.
+  UIReinforcement* GetReinforcementPanel() const;
   CursorTargetInfo& GetCursorTarget() { return m_gatherers->GetCursorTarget(); }
   // Null until the screen's creation.
   UIInfoManager* GetInfoManager() { return m_info.get(); }
@@ -388,6 +405,7 @@ class UICombatantHuman : public UICommon,
   int32_t m_floatingManager = -1;
   int32_t m_fireRanges = -1;
   int32_t m_waypoints = -1;
+  int32_t m_reinforcementPath = -1;
   int32_t m_reinforcement = -1;
   int32_t m_hotTrack = -1;
   int32_t m_toolTip = -1;

@@ -22,25 +22,10 @@ class UIHudControl : public kv::XWinLua {
 
 namespace hud_names {
 inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
-inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
 inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
-inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
-using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;
-
-// The reinforcement panel ("reinforcement_instance"): disabled while a called reinforcement is on
-// its way; it keeps the wall-clock time of the call.
-class UIReinforcement : public UIHudControl<hud_names::kReinforcement> {
- public:
-  using UIHudControl::UIHudControl;
-  void SetCallTime(float seconds) { m_callTime = seconds; }
-  float GetCallTime() const { return m_callTime; }
-
- private:
-  float m_callTime = -1.0f;
-};
 
 // The markers of the units under the mouse; a hidden HUD clears them.
 class UIUnitsHotTrackCtrl : public UIHudControl<hud_names::kUnitsHotTrack> {

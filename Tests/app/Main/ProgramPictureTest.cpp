@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 
 class ProgramPictureTest : public test::ProgramRun {
  protected:
-  // The built sample's game folder, linked; or, with a start-up console line for "sample_field",
-  // its entries linked one by one beside a copy of "main.xml" whose scenario ends its start-up
-  // lines with that one.
-  void LinkTheBuiltSample(const std::string& startupLine = "") {
+  // The built sample's game folder, linked; or, with a start-up console line for the scenario
+  // ("sample_field" unless named), its entries linked one by one beside a copy of "main.xml"
+  // whose scenario ends its start-up lines with that one.
+  void LinkTheBuiltSample(const std::string& startupLine = "", const std::string& scenarioName = "sample_field") {
     const fs::path bin(platform::ExecutableDirectory());
     const fs::path game = fs::canonical(bin / "game");
     fs::remove_all(m_folder + "/game");
@@ -47,9 +47,9 @@ class ProgramPictureTest : public test::ProgramRun {
     std::ostringstream text;
     text << std::ifstream(game / "main.xml", std::ios::binary).rdbuf();
     std::string xml = text.str();
-    const size_t scenario = xml.find("<scenario name=\"sample_field\">");
+    const size_t scenario = xml.find("<scenario name=\"" + scenarioName + "\">");
     const size_t end = scenario == std::string::npos ? scenario : xml.find("</startup>", scenario);
-    ASSERT_NE(end, std::string::npos) << "the sample_field scenario has start-up console lines";
+    ASSERT_NE(end, std::string::npos) << "the " << scenarioName << " scenario has start-up console lines";
     xml.insert(end, "<console_cmd>" + startupLine + "</console_cmd>\n");
     Write("game/main.xml", xml);
   }
@@ -122,6 +122,51 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   int grass = 0;
   for (uint32_t x = 64; x < 960; x += 8) grass += pixel(x, 200)[1] > 100 ? 1 : 0;
   EXPECT_GT(grass, 112 * 3 / 4) << "of 112 pixels";
+}
+
+// The sample mission played by a person, the tanks put into the shop by the battle's start-up
+// console line: the reinforcement panel at the right edge shows the "Tanks" button with the
+// tanks' icon (blue with a white frame) in its slot and the price "300" in yellow along its
+// bottom. The interface's 1280-wide space is drawn at 0.8 on the 1024 x 768 screen: the slot spans
+// x 971..1015, y 362..406, the icon's frame starts one pixel further in and the caption's glyphs
+// lie in rows 387..402.
+TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAndPrice) {
+  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
+  Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit 300\n");
+  test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=shop.dds"}, Redirects{});
+  ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  const std::optional<platform::d3d9::Image> shot = Read("shop.dds");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1024u);
+  ASSERT_EQ(shot->height, 768u);
+  const std::vector<uint8_t>& bytes = shot->At(0, 0);
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
+  // Blue, green, red at (x, y).
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
+    return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
+  };
+  for (const auto& [x, y] : {std::pair{980u, 372u}, std::pair{1000u, 380u}, std::pair{985u, 386u}}) {
+    const std::array<int, 3> icon = pixel(x, y);
+    EXPECT_NEAR(icon[2], 70, 24) << "red of the icon at " << x << "," << y;
+    EXPECT_NEAR(icon[1], 90, 24) << "green of the icon at " << x << "," << y;
+    EXPECT_NEAR(icon[0], 150, 24) << "blue of the icon at " << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{974u, 380u}, std::pair{990u, 365u}}) {
+    const std::array<int, 3> frame = pixel(x, y);
+    EXPECT_GT(frame[0] + frame[1] + frame[2], 3 * 200) << "the icon's white frame at " << x << "," << y;
+  }
+  int caption = 0;
+  int above = 0;
+  for (uint32_t y = 366; y < 403; ++y) {
+    for (uint32_t x = 976; x < 1011; ++x) {
+      const std::array<int, 3> p = pixel(x, y);
+      (y >= 387 ? caption : above) += p[2] > 180 && p[1] > 150 && p[0] < 100 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(caption, 25) << "the price's yellow glyphs";
+  EXPECT_EQ(above, 0) << "nothing yellow over the icon";
 }
 
 }  // namespace

@@ -906,7 +906,7 @@ TEST_F(PlayerHudOverBattle, TheCombatPropertiesMarkEnemiesAndACalledReinforcemen
   auto* panel = dynamic_cast<UIReinforcement*>(hud->FindChildByName(kvString(u"reinforcement_instance"), false));
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->HasFlag(XWin::kDisabled));
-  EXPECT_FLOAT_EQ(panel->GetCallTime(), 42.0f);
+  EXPECT_FLOAT_EQ(panel->GetLockTime(), 42.0f);
 
   auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
   ASSERT_NE(actions, nullptr);

@@ -112,9 +112,12 @@ function InitUI(hud)
     end
   end
 
+  -- The reinforcement panel: one column of 56 x 56 slots, companies only; it sizes its height to
+  -- the buttons it shows and hides while there are none.
   local reinforcement = CreateUI(hud, "UIReinforcement", "reinforcement_instance")
-  InitObject(reinforcement, { child_align = "right_center", width = 64, height = 200, margin_right = 6 })
-  Plate(reinforcement, "0x3A3A5A", 0.8)
+  InitObject(reinforcement, { child_align = "right_center", width = 64, height = 64, margin_right = 6,
+                              padding = 4, cell_x = 56, cell_y = 56, column_count = 1, shop_mode = "companies",
+                              slot_sprite = "texture:data\\GUI\\game\\dds\\reinforcement_slot.dds, mode:none, src-rect:0|0|56|56" })
 
   -- The counters' four digits at the right end, over their plates; shown once there is money.
   local digits = { dig_width = 12, dig_height = 16, dig_left_offset = 106, dig_top_offset = 6,
