@@ -2,10 +2,13 @@
 // The player HUD's panels and controls that later work fills in: each is a window of its class
 // name with the operations the HUD already calls, which do nothing yet (or answer "not handled",
 // "none"). The screen file creates some of them by type name through the HUD's control factory;
-// the HUD itself makes the others at its creation.
+// the HUD itself makes the others at its creation. The company markers and the fire-range and
+// hot-track controls are the mission layer's (ui/Mission), brought in here for the HUD.
 // Rules: main thread.
 #include <cstdint>
 
+#include "ui/Mission/UICompanyMarkers.h"
+#include "ui/Mission/UIHotTrackControls.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
 #include "zorez/XWin/XWinLua.h"
@@ -23,7 +26,6 @@ inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
 inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
 inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
-inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
 }  // namespace hud_names
 
@@ -43,34 +45,3 @@ class UIReinforcement : public UIHudControl<hud_names::kReinforcement> {
  private:
   float m_callTime = -1.0f;
 };
-
-// The markers of the units under the mouse; a hidden HUD clears them.
-class UIUnitsHotTrackCtrl : public UIHudControl<hud_names::kUnitsHotTrack> {
- public:
-  using UIHudControl::UIHudControl;
-  void Clear() {}
-};
-
-// The floating markers over the units: their mode flag (markers of every company, or only of the
-// selected ones).
-class UIFloatingMarkersCtrl : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIFloatingMarkersCtrl"); }
-  void SetMode(bool mode) { m_mode = mode; }
-  bool GetMode() const { return m_mode; }
-  // The company whose marker lies under the mouse, -1 for none (no marker is drawn yet).
-  int32_t GetCompanyUnderCursor() const { return -1; }
-
- private:
-  bool m_mode = false;
-};
-
-// The fire-range display: shown or hidden by the player; its update draws nothing yet.
-class UIFireRangesCtrl : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIFireRangesCtrl"); }
-  void Update() {}
-};
-
