@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/Hooks/AppHooks.h"
 #include "dsp/Commands/BaseController.h"
@@ -110,19 +111,18 @@ void UIFloatingMarkersCtrl::onDraw() {
   m_hovered = -1;
   dsp::CmdDispatcher* dispatcher = m_dispatcher != nullptr ? m_dispatcher : dsp::CmdDispatcher::Instance();
   if (dispatcher == nullptr || m_hud == nullptr) return;
-  bool any = false;
-  dispatcher->ForEachUnitEntity([&any](const dsp::UnitEntity&) { any = true; });
-  if (!any) return;
+  ++m_frame;
+  // Without unit entities nothing is drawn and no record goes.
+  if (Gather(*dispatcher) == 0) return;
   const kv::XPoint cursor = CursorPosition();
   m_camera = CameraPosition();
-  ++m_frame;
-  Gather(*dispatcher);
   const CursorTargetInfo& target = m_hud->GetMarkerCursorTarget();
   const int32_t underCursor = target.m_controlTaken ? -1 : target.m_companyID;
   Record* stale = Place();
   {
     const mission::CompaniesLock lock(*m_hud);
-    for (const Record* record : m_drawList) {
+    m_ownCombatant = m_hud->GetMarkersCombatant();
+    for (const auto& [distance, record] : m_drawList) {
       mission::MarkerCompany company;
       if (!m_hud->FindMarkerCompany(record->company, false, &company)) continue;
       kv::kvGUIRect hover;
@@ -130,24 +130,65 @@ void UIFloatingMarkersCtrl::onDraw() {
       if (Contains(hover, cursor)) m_hovered = record->company;
     }
   }
-  if (stale != nullptr) m_records.erase(stale->company);
+  if (stale != nullptr) RemoveRecord(*stale);
 }
 
-void UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
-  dispatcher.ForEachUnitEntity([this](const dsp::UnitEntity& entity) {
+const UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::FindRecord(int32_t company) const {
+  if (company < 0 || static_cast<size_t>(company) >= m_slots.size() || m_slots[static_cast<size_t>(company)] == 0)
+    return nullptr;
+  return &m_records[static_cast<size_t>(m_slots[static_cast<size_t>(company)] - 1)];
+}
+
+UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::MutableRecord(int32_t company) {
+  return const_cast<Record*>(std::as_const(*this).FindRecord(company));
+}
+
+UIFloatingMarkersCtrl::Record& UIFloatingMarkersCtrl::AddRecord(int32_t company) {
+  int32_t slot = 0;
+  if (!m_freeSlots.empty()) {
+    slot = m_freeSlots.back();
+    m_freeSlots.pop_back();
+  } else {
+    slot = static_cast<int32_t>(m_records.size());
+    m_records.emplace_back();
+  }
+  if (static_cast<size_t>(company) >= m_slots.size()) m_slots.resize(static_cast<size_t>(company) + 1, 0);
+  m_slots[static_cast<size_t>(company)] = slot + 1;
+  Record& record = m_records[static_cast<size_t>(slot)];
+  record = Record{};
+  record.company = company;
+  return record;
+}
+
+void UIFloatingMarkersCtrl::RemoveRecord(Record& record) {
+  const auto slot = static_cast<int32_t>(&record - m_records.data());
+  m_slots[static_cast<size_t>(record.company)] = 0;
+  record = Record{};
+  m_freeSlots.push_back(slot);
+}
+
+int32_t UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
+  int32_t entities = 0;
+  // A company's units mostly follow one another: the last record serves them without a lookup.
+  Record* last = nullptr;
+  dispatcher.ForEachUnitEntity([this, &entities, &last](const dsp::UnitEntity& entity) {
+    ++entities;
     if (entity.m_companyID < 0) return;
     const crvVec3* position = EntityPosition(entity);
     if (position == nullptr) return;
-    auto found = m_records.find(entity.m_companyID);
-    if (found == m_records.end()) {
-      mission::MarkerCompany company;
-      if (!m_hud->FindMarkerCompany(entity.m_companyID, true, &company)) return;
-      if ((company.flags & mission::MarkerCompany::kNoMarker) != 0) return;
-      found = m_records.emplace(entity.m_companyID, Record{}).first;
-      found->second.company = entity.m_companyID;
-      found->second.prototypeIndex = company.prototypeIndex;
+    if (last == nullptr || last->company != entity.m_companyID) {
+      if (entity.m_companyID >= kCompanyIdLimit) return;
+      Record* found = MutableRecord(entity.m_companyID);
+      if (found == nullptr) {
+        mission::MarkerCompany company;
+        if (!m_hud->FindMarkerCompany(entity.m_companyID, true, &company)) return;
+        if ((company.flags & mission::MarkerCompany::kNoMarker) != 0) return;
+        found = &AddRecord(entity.m_companyID);
+        found->prototypeIndex = company.prototypeIndex;
+      }
+      last = found;
     }
-    Record& record = found->second;
+    Record& record = *last;
     record.combatant = entity.m_combatantID;
     if (record.stamp != m_frame) {
       record.sum = {};
@@ -160,13 +201,15 @@ void UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
     record.sum.z += position->z;
     ++record.count;
   });
+  return entities;
 }
 
 UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
   dsp::InterfaceGraphic* graphics = m_graphics != nullptr ? m_graphics : dsp::InterfaceGraphic::Instance();
   m_drawList.clear();
   Record* stale = nullptr;
-  for (auto& [company, record] : m_records) {
+  for (Record& record : m_records) {
+    if (record.company == -1) continue;
     if (record.stamp != m_frame) {
       stale = &record;
       continue;
@@ -178,16 +221,17 @@ UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
     graphics->GetScreenPosition(&record.screen, record.sum.x, ground + kLift, record.sum.z);
     if (record.screen.z >= 1.0f) continue;
     record.screen.z = Distance(m_camera, record.sum);
-    m_drawList.push_back(&record);
+    m_drawList.emplace_back(record.screen.z, &record);
   }
+  // Sorted by the distance kept beside the record: the records themselves stay out of the cache.
   std::sort(m_drawList.begin(), m_drawList.end(),
-            [](const Record* a, const Record* b) { return a->screen.z > b->screen.z; });
+            [](const std::pair<float, Record*>& a, const std::pair<float, Record*>& b) { return a.first > b.first; });
   return stale;
 }
 
 bool UIFloatingMarkersCtrl::DrawMarker(const Record& record, const mission::MarkerCompany& company, bool large,
                                        kv::kvGUIRect* hover) {
-  const bool own = record.combatant == m_hud->GetMarkersCombatant();
+  const bool own = record.combatant == m_ownCombatant;
   const bool inside = own || m_hud->IsMarkerInPlayableZone(record.sum.x, record.sum.z);
   const float s = company_markers::Scale(own, inside, record.screen.z);
   if (s < company_markers::kLeastScale) return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Math/crvVec.h"
@@ -87,7 +88,11 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   int32_t GetHoveredCompany() const { return HasFlag(kVisible) ? m_hovered : -1; }
   void SetAllLarge(bool allLarge) { m_allLarge = allLarge; }
   bool IsAllLarge() const { return m_allLarge; }
-  const std::map<int32_t, Record>& GetRecords() const { return m_records; }
+  // The records by company id (the id table of slots with a free list), null without one.
+  const Record* FindRecord(int32_t company) const;
+  size_t GetRecordCount() const { return m_records.size() - m_freeSlots.size(); }
+  // Company ids from here on get no marker: the id table stays bounded.
+  static constexpr int32_t kCompanyIdLimit = 1 << 20;
 
  protected:
   // One 3D sprite at the world point: the destination in interface units and the source cell in
@@ -102,7 +107,8 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   virtual bool HasIcon(int32_t prototypeIndex);
 
  private:
-  void Gather(dsp::CmdDispatcher& dispatcher);
+  // Sums the unit entities' positions into their companies' records; the number of entities.
+  int32_t Gather(dsp::CmdDispatcher& dispatcher);
   // Averages and projects the records of this frame into the drawing list, farthest first; the
   // stale record to delete (the last one met), or null.
   Record* Place();
@@ -116,8 +122,18 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   dsp::InterfaceGraphic* m_graphics;
   dsp::CmdDispatcher* m_dispatcher;
   crvVec3 m_camera;
-  std::map<int32_t, Record> m_records;
-  std::vector<Record*> m_drawList;
+  Record* MutableRecord(int32_t company);
+  Record& AddRecord(int32_t company);
+  void RemoveRecord(Record& record);
+
+  // Slots of records (a free one has company -1), the slot + 1 of each company id (0: none) and
+  // the free slots.
+  std::vector<Record> m_records;
+  std::vector<int32_t> m_slots;
+  std::vector<int32_t> m_freeSlots;
+  // The records drawn this frame with their camera distances, farthest first.
+  std::vector<std::pair<float, Record*>> m_drawList;
+  int32_t m_ownCombatant = -1;
   std::map<int32_t, std::unique_ptr<kv::kvSpriteDesc>> m_icons;
   kv::kvSpriteDesc m_markerSprite;
   kv::kvSpriteDesc m_lifeBarSprite;

@@ -338,7 +338,7 @@ TEST_F(CompanyMarkers, CompaniesWithoutMarkersAndStaleRecords) {
   AddCompany(15, kOwn, {{30, 0, 40}});
   hud.companies[15].flags = mission::MarkerCompany::kNoMarker;
   Frame();
-  EXPECT_EQ(markers->GetRecords().size(), 3u);
+  EXPECT_EQ(markers->GetRecordCount(), 3u);
   EXPECT_EQ(markers->sprites.size(), 3u);
   const int32_t lookups = hud.lookups;
   Frame();
@@ -352,10 +352,10 @@ TEST_F(CompanyMarkers, CompaniesWithoutMarkersAndStaleRecords) {
   dispatcher.DestroyUnitEntity(0);
   dispatcher.DestroyUnitEntity(1);
   Frame();
-  EXPECT_EQ(markers->GetRecords().size(), 2u);
+  EXPECT_EQ(markers->GetRecordCount(), 2u);
   Frame();
-  EXPECT_EQ(markers->GetRecords().size(), 1u);
-  EXPECT_TRUE(markers->GetRecords().contains(14));
+  EXPECT_EQ(markers->GetRecordCount(), 1u);
+  EXPECT_NE(markers->FindRecord(14), nullptr);
 }
 
 // ---- Fire ranges and hot track ----
