@@ -366,10 +366,38 @@ def main():
     write_dds(os.path.join(minimap_sprites, 'minimap_controlpoint.dds'), 44, 11, control_point_icons)
     write_dds(os.path.join(minimap_sprites, 'reinforcement_point.dds'), 50, 25, reinforcement_arrow)
     write_hud_panels(os.path.join(gui, '..', 'game'))
+    write_markers(os.path.join(gui, '..', 'game', 'markers'))
     end_game = os.path.join(gui, '..', 'game', 'EndGame')
     os.makedirs(end_game, exist_ok=True)
     write_briefing(end_game)
     return 0
+
+
+# The company markers' atlases: "_marker.dds" (three 31 x 30 cells: the badge's grey frame, then
+# two white cells that the marker's colour tints; the small tags are cut from the lower rows of
+# the white cells), "_big_lifebar.dds" (ten 29 x 21 rows, row k a green bar of (10 - k) tenths
+# along the bottom), "_countdown.dds" (a half-transparent black veil) and one 29 x 21 icon per
+# sample company in its companies-panel colour.
+MARKER_EXTRA_ICONS = {'AtGun': (150, 80, 60), 'AlliedPlanes': (80, 110, 170), 'AxisPlanes': (110, 110, 90)}
+
+
+def write_markers(root):
+    os.makedirs(root, exist_ok=True)
+
+    def marker(x, y):
+        if x < 31:
+            edge = x < 2 or x >= 29 or y < 2 or y >= 28
+            return (90, 90, 90, 255) if edge else (0, 0, 0, 0)
+        return (255, 255, 255, 255)
+    write_dds(os.path.join(root, '_marker.dds'), 93, 30, marker)
+
+    def life(x, y):
+        row, inner = y // 21, y % 21
+        return (40, 200, 40, 255) if inner >= 17 and x * 10 < (10 - row) * 29 else (0, 0, 0, 0)
+    write_dds(os.path.join(root, '_big_lifebar.dds'), 29, 210, life)
+    write_dds(os.path.join(root, '_countdown.dds'), 31, 30, lambda x, y: (0, 0, 0, 128))
+    for name, rgb in sorted(dict(HUD_COMPANIES, **MARKER_EXTRA_ICONS).items()):
+        write_dds(os.path.join(root, '%s.dds' % name), 29, 21, lambda x, y, c=rgb: c + (255,))
 
 
 # The briefing's pictures by side, flat colours (r, g, b): the band of a victory and of any other

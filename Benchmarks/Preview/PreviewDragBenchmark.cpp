@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "benchmarks/Display/NullGraphics.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/InterfaceGraphic.h"
@@ -29,31 +30,8 @@ constexpr float kRadius = 100.0f;     // pixels
 constexpr float kStep = 2.0f * kPi / 180.0f;
 
 // A back end that makes nothing and picks the ground at half a world unit a pixel.
-class PickOnly : public dsp::InterfaceGraphic {
+class PickOnly : public bench::NullGraphics {
  public:
-  dsp::BaseController* CreateItem(const dsp::ItemCreateInfo*) override { return nullptr; }
-  dsp::BaseController* CreateDummyController(float, float, float, uint32_t, const char16_t*) override { return nullptr; }
-  dsp::BaseController* CreateTreeController(const char16_t*, const crvVec3*, float, float) override { return nullptr; }
-  dsp::BaseController* CreateBillboardController(const char16_t*) override { return nullptr; }
-  dsp::BaseController* CreateCursorController(int32_t, float, float) override { return nullptr; }
-  dsp::BaseController* CreateMultiUnitController(dsp::BaseController*) override { return nullptr; }
-  dsp::BaseController* CreateControlPointController(float) override { return nullptr; }
-  dsp::BaseController* CreateStrategicArrowController(const dsp::StrategicArrowParams*) override { return nullptr; }
-  dsp::BaseController* CreateGameBorderController(const std::vector<crvCubicSegment>*, const char16_t*, float,
-                                                  float) override {
-    return nullptr;
-  }
-  void InsertTrees(const char*, std::vector<dsp::TreePlacement>*) override {}
-  void HitTrees(int32_t, const crvVec3*, bool) override {}
-  void RemoveController(dsp::BaseController* controller, bool) override { delete controller; }
-  void RemoveControllerOnly(dsp::BaseController* controller) override { delete controller; }
-  void PickObjects(int32_t, int32_t, std::vector<dsp::BaseController*>* out) override {
-    if (out != nullptr) out->clear();
-  }
-  bool LoadScene(const dsp::SceneDescription*) override { return false; }
-  void CleanUpScene() override {}
-  void ActivateShadows(bool, int32_t) override {}
-  void SetShadersQuality(int32_t) override {}
   crvVec3* GetPickedLocation(crvVec3* out, int32_t x, int32_t y) override {
     *out = {float(x) * 0.5f, 0.0f, float(y) * 0.5f};
     return out;

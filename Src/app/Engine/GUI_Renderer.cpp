@@ -147,6 +147,14 @@ void GUI_Renderer::DrawTexture3D(int32_t textureId, const float* position, float
   corvidEngDrawSprite3D(engineId, point, width, height, colour, EngineBlendCode(mode));
 }
 
+void GUI_Renderer::DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
+                                     const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  const int32_t engineId = EngineTextureId(textureId);
+  if (engineId < 0 || position == nullptr) return;
+  const corvidEngPoint3 point{position[0], position[1], position[2]};
+  corvidEngDrawSprite3DCell(engineId, point, ToEngine(destination), ToEngine(source), colour, EngineBlendCode(mode));
+}
+
 kv::kvTexture* GUI_Renderer::MakeTexture(int32_t width, int32_t height) {
   return new (std::nothrow) GUITexture(width, height, this);
 }

@@ -80,6 +80,8 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
   // The engine's 3D sprites do not turn: the angle is not used.
   void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
                      uint32_t colour, int32_t mode) override;
+  void DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
+                         const kv::kvGUIRect& source, uint32_t colour, int32_t mode) override;
   // The toolkit's device-lost handling, then every video window frees its engine texture.
   void OnDeviceLost() override;
 

@@ -198,6 +198,9 @@ void corvidEngDrawSprite2(int32_t textureId, const corvidEngRect& destination, f
                           const corvidEngRect& source, uint32_t colour, int32_t blend);
 void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, float width, float height,
                            uint32_t colour, int32_t blend);
+// A cell of the texture (source, in texels) over the screen rectangle, in depth at the point.
+void corvidEngDrawSprite3DCell(int32_t textureId, const corvidEngPoint3& position, const corvidEngRect& destination,
+                               const corvidEngRect& source, uint32_t colour, int32_t blend);
 
 // ---- Scene, terrain and camera --------------------------------------------------------------
 

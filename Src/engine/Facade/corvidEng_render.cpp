@@ -158,3 +158,12 @@ void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, f
     engine->drawSprite3D(textureId, crvVec3{position.x, position.y, position.z}, &size, 0.0f, nullptr, colour, blend);
   }
 }
+
+void corvidEngDrawSprite3DCell(int32_t textureId, const corvidEngPoint3& position, const corvidEngRect& destination,
+                               const corvidEngRect& source, uint32_t colour, int32_t blend) {
+  if (crvMain* engine = EngineFor(u"drawSprite3D(texID,pos,pDst,angle,pSrc,color,sb )")) {
+    const crv::crvRect to = ToRect(destination);
+    const crv::crvRect from = ToRect(source);
+    engine->drawSprite3D(textureId, crvVec3{position.x, position.y, position.z}, &to, 0.0f, &from, colour, blend);
+  }
+}

@@ -289,13 +289,12 @@ void UICombatantHuman::onGUICreate() {
   backplane->SetCursorId(-2);
   minimap->SetCursorId(-2);
   ModifyFlags(kTabStop, 0);
-  auto* markers = new UIFloatingMarkersCtrl(nullptr, kv::kvString(u"floatingMarkers"));
+  auto* markers = new UIFloatingMarkersCtrl(nullptr, this);
   InsertChild(markers, false);
   m_floatingMarkers = markers->GetId();
-  auto* ranges = new UIFireRangesCtrl(this, kv::kvString(u"fireRanges"));
-  SetVisible(ranges, false);
+  auto* ranges = new UIFireRangesCtrl(this, kv::kvString(u"fireRanges"), this);
   m_fireRanges = ranges->GetId();
-  m_hotTrack = (new UIUnitsHotTrackCtrl(this, kv::kvString(u"unitsHotTrack")))->GetId();
+  m_hotTrack = (new UIUnitsHotTrackCtrl(this, this))->GetId();
   m_waypoints = (new waypoints::UIWaypointCollector(this, *this))->GetId();
   m_reinforcementPath = (new waypoints::UIReinforcementPath(this, *this))->GetId();
 
@@ -441,7 +440,7 @@ void UICombatantHuman::UpdateHover(bool active) {
     // The map's x and y are the engine's x and z, as the minimap's world points are.
     target.SetCursorPoint(ground.x, ground.z, false);
     auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
-    const int32_t marked = markers != nullptr ? markers->GetCompanyUnderCursor() : -1;
+    const int32_t marked = markers != nullptr ? markers->GetHoveredCompany() : -1;
     if (marked != -1) target.m_requestedCompanyID = marked;
   } else {
     // The minimap's points come with its picture; until then no point lies on its map.
@@ -497,7 +496,7 @@ void UICombatantHuman::UpdateActive(bool active) {
   const bool shown = hotTrack != nullptr && hotTrack->HasFlag(kVisible);
   if (active == shown) return;
   if (!active) {
-    if (auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges))) ranges->Update();
+    if (auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges))) ranges->Clear();
     if (hotTrack != nullptr) hotTrack->Clear();
     if (const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) {
       dispatcher->ForEachUnitEntity([](dsp::UnitEntity& unit) { unit.ApplyStateFlags(0, 0xFFFF); });
@@ -606,6 +605,48 @@ int32_t UICombatantHuman::GetControlPointColumn(int32_t combatant) const {
 uint32_t UICombatantHuman::GetUnitMarkerColour(int32_t combatant) const {
   return static_cast<uint32_t>(m_viewer != nullptr ? m_viewer->GetUnitMarkerColor(combatant)
                                                    : logic::ColorProfile::kDefaultColor);
+}
+
+bool UICombatantHuman::FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) {
+  if (m_gatherers == nullptr) return false;
+  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  const gatherer::CompanyInfo* record = companies.Find(company, includeInactive);
+  if (record == nullptr) return false;
+  out->flags = record->flags;
+  out->linkedCompany = record->transportCompanyID;
+  out->health = record->healthRatio;
+  out->prototypeIndex = record->companyPrototype != nullptr ? record->companyPrototype->prototypeID : -1;
+  out->inactive = record->disabled;
+  return true;
+}
+
+std::recursive_mutex* UICombatantHuman::GetMarkerCompaniesLock() {
+  return m_gatherers != nullptr ? &m_gatherers->GetCompanies().GetLock() : nullptr;
+}
+
+float UICombatantHuman::GetMarkerCountdown(int32_t company) {
+  return m_gatherers != nullptr ? m_gatherers->GetCountdowns().GetRemainingFraction(company, 1) : 0.0f;
+}
+
+bool UICombatantHuman::IsAttackToolActive() const {
+  const auto* actions = dynamic_cast<const UIActionContainer*>(kv::XWin::FindById(m_actions));
+  const action::ProviderBase* tool = actions != nullptr ? actions->GetCurrentTool() : nullptr;
+  if (tool == nullptr) return false;
+  // The type codes of action::Attack and action::AttackGround.
+  constexpr int32_t kAttackTool = 0x5000000;
+  constexpr int32_t kAttackGroundTool = 0x9000000;
+  const int32_t type = tool->GetTypeCode();
+  return type == kAttackTool || type == kAttackGroundTool;
+}
+
+bool UICombatantHuman::AreAllies(int32_t a, int32_t b) {
+  if (m_gatherers == nullptr) return false;
+  const gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
+  const std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
+  // Known combatants that are not enemies: an id the battle does not have is no ally.
+  return properties.FindCombatant(a) != nullptr && properties.FindCombatant(b) != nullptr &&
+         !properties.IsEnemy(a, b);
 }
 
 dsp::SupportMarkersEntity* UICombatantHuman::GetSupportMarkers() const {
@@ -861,7 +902,7 @@ void UICombatantHuman::SwitchMarkersModeTo(int32_t mode) {
   kv::XWin* manager = kv::XWin::FindById(m_floatingManager);
   SetVisible(markers, mode != 0);
   SetVisible(manager, mode != 0);
-  if (markers != nullptr && mode != 0) markers->SetMode(mode == 2);
+  if (markers != nullptr && mode != 0) markers->SetAllLarge(mode == 2);
   Profile().WriteInt(kSection, u"Markers", mode);
 }
 
@@ -880,7 +921,7 @@ void UICombatantHuman::onSwitchFireRanges() {
   if (ranges == nullptr) return;
   const bool visible = !ranges->HasFlag(kVisible);
   SetVisible(ranges, visible);
-  ranges->Update();
+  if (!visible) ranges->Clear();
   Profile().WriteInt(kSection, u"FireRanges", visible ? 1 : 0);
   auto* box = dynamic_cast<kv::XCheckBox*>(FindChildByName(kv::kvString(u"switchFireRanges"), false));
   if (box == nullptr) {

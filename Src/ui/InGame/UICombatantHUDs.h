@@ -32,6 +32,7 @@
 #include "ui/Mission/UIReinforcementPath.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "ui/Mission/UIFloatingManager.h"
+#include "ui/Mission/MarkersHud.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace app {
@@ -77,7 +78,8 @@ class UICombatantHuman : public UICommon,
                          public waypoints::WaypointHost,
                          public waypoints::ReinforcementPathHost,
                          public ReinforcementHud,
-                         public FloatingHud {
+                         public FloatingHud,
+                         public mission::MarkersHud {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantHuman.lua";
   static constexpr const char16_t* kSection = u"UICombatantHuman";
@@ -173,6 +175,17 @@ class UICombatantHuman : public UICommon,
   uint32_t GetUnitMarkerColour(int32_t combatant) const override;
   dsp::SupportMarkersEntity* GetSupportMarkers() const override;
   bool IsMarkerPassThrough(const kv::XWin* window) const override;
+  // mission::MarkersHud: the company markers and the fire-range and hot-track controls.
+  int32_t GetMarkersCombatant() const override { return m_combatantId; }
+  bool FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) override;
+  std::recursive_mutex* GetMarkerCompaniesLock() override;
+  float GetMarkerCountdown(int32_t company) override;
+  const CursorTargetInfo& GetMarkerCursorTarget() override { return GetCursorTarget(); }
+  const std::vector<int32_t>& GetMarkerSelection() const override { return m_selection; }
+  bool IsAttackToolActive() const override;
+  bool AreAllies(int32_t a, int32_t b) override;
+  bool IsMarkerInPlayableZone(float x, float z) const override { return IsInPlayableZone(x, z); }
+  uint32_t GetCompanyMarkerColour(int32_t combatant) const override { return GetUnitMarkerColour(combatant); }
 
   // app::HumanHud.
   kv::XWin& GetHudWindow() override { return *this; }

@@ -169,8 +169,8 @@ void UICombatantHuman::PickCompany(int32_t company) {
 void UICombatantHuman::OnBattlefieldClick(kv::XPoint /*point*/) {
   const float now = WallClock();
   const CursorTargetInfo& target = GetCursorTarget();
-  auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(FindChildByName(kv::kvString(u"floatingMarkers"), false));
-  int32_t company = markers != nullptr ? markers->GetCompanyUnderCursor() : -1;
+  auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(FindChildByName(kv::kvString(UIFloatingMarkersCtrl::kName), false));
+  int32_t company = markers != nullptr ? markers->GetHoveredCompany() : -1;
   if (company == -1) company = target.m_companyID;
   if (!g_clickedBefore) {
     g_clickedBefore = true;

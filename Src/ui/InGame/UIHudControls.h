@@ -2,12 +2,15 @@
 // The player HUD's panels and controls that later work fills in: each is a window of its class
 // name with the operations the HUD already calls, which do nothing yet (or answer "not handled",
 // "none"). The screen file creates some of them by type name through the HUD's control factory;
-// the HUD itself makes the others at its creation.
+// the HUD itself makes the others at its creation. The company markers and the fire-range and
+// hot-track controls are the mission layer's (ui/Mission), brought in here for the HUD.
 // Rules: main thread.
 #include <cstdint>
 
 #include "ui/InGame/UIAnimatedActionOwner.h"
 #include "ui/InGame/UICountdownButton.h"
+#include "ui/Mission/UICompanyMarkers.h"
+#include "ui/Mission/UIHotTrackControls.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
 #include "zorez/XWin/XWinLua.h"
@@ -22,38 +25,6 @@ class UIHudControl : public kv::XWinLua {
 
 namespace hud_names {
 inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
-inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 }  // namespace hud_names
 
 using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
-
-// The markers of the units under the mouse; a hidden HUD clears them.
-class UIUnitsHotTrackCtrl : public UIHudControl<hud_names::kUnitsHotTrack> {
- public:
-  using UIHudControl::UIHudControl;
-  void Clear() {}
-};
-
-// The floating markers over the units: their mode flag (markers of every company, or only of the
-// selected ones).
-class UIFloatingMarkersCtrl : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIFloatingMarkersCtrl"); }
-  void SetMode(bool mode) { m_mode = mode; }
-  bool GetMode() const { return m_mode; }
-  // The company whose marker lies under the mouse, -1 for none (no marker is drawn yet).
-  int32_t GetCompanyUnderCursor() const { return -1; }
-
- private:
-  bool m_mode = false;
-};
-
-// The fire-range display: shown or hidden by the player; its update draws nothing yet.
-class UIFireRangesCtrl : public kv::XWinLua {
- public:
-  using kv::XWinLua::XWinLua;
-  kv::kvString GetClassName() const override { return kv::kvString(u"UIFireRangesCtrl"); }
-  void Update() {}
-};
-

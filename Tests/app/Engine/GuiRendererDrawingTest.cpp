@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
@@ -107,6 +108,34 @@ TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesA
   EXPECT_EQ(sprites3D[0].position, (crvVec3{1.0f, 2.0f, 3.0f}));
   EXPECT_EQ(sprites3D[0].destination, (crv::crvRect{0, 0, 4, 5}));
   EXPECT_EQ(sprites3D[0].blendType, 3);
+  m_renderer.TextureRelease(texture);
+}
+
+// A cell of a texture drawn with the scene: the destination is a screen rectangle and the source
+// a cell of the texture, both handed to the engine as they are.
+TEST_F(GuiRendererDrawingTest, ACellOf3DSpriteKeepsItsScreenRectangleAndSourceCell) {
+  Renderer().setNextTextureId(41);
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
+  ASSERT_GT(texture, 0);
+  const float position[3] = {10.0f, 3.0f, 20.0f};
+  m_renderer.DrawTexture3DCell(texture, nullptr, kv::kvGUIRect{0, 0, 4, 4}, kv::kvGUIRect{0, 0, 4, 4}, 1, 0);
+  m_renderer.DrawTexture3DCell(texture + 1, position, kv::kvGUIRect{0, 0, 4, 4}, kv::kvGUIRect{0, 0, 4, 4}, 1, 0);
+  m_renderer.DrawTexture3DCell(texture, position, kv::kvGUIRect{404, 290, 417, 297}, kv::kvGUIRect{40, 23, 53, 30},
+                               0xff30a030u, 0);
+  const auto& sprites3D = Renderer().queuedSprites3D();
+  ASSERT_EQ(sprites3D.size(), 1u) << "no position or an unknown texture draws nothing";
+  EXPECT_EQ(sprites3D[0].textureId, 41);
+  EXPECT_EQ(sprites3D[0].position, (crvVec3{10.0f, 3.0f, 20.0f}));
+  EXPECT_EQ(sprites3D[0].destination, (crv::crvRect{404, 290, 417, 297}));
+  EXPECT_EQ(sprites3D[0].colour, 0xff30a030u);
+  const auto& queued = Renderer().drawQueue();
+  ASSERT_EQ(queued.size(), 1u);
+  const auto* sprite = std::get_if<crv::r_SpriteData>(&queued[0]);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_FLOAT_EQ(sprite->sourceRect.left, 40.0f);
+  EXPECT_FLOAT_EQ(sprite->sourceRect.top, 23.0f);
+  EXPECT_FLOAT_EQ(sprite->sourceRect.right, 53.0f);
+  EXPECT_FLOAT_EQ(sprite->sourceRect.bottom, 30.0f);
   m_renderer.TextureRelease(texture);
 }
 

@@ -856,14 +856,49 @@ TEST_F(PlayerHudOverBattle, TheControlPointUnderTheCursorIsHighlightedOnceAndRel
   EXPECT_EQ(TakeHighlights(), (std::vector<std::pair<int32_t, int32_t>>{{1, 4}}));
 }
 
+// The company under the cursor: its units take the hot-track highlight (an enemy's here) after
+// the hover delay, and, with the fire ranges switched on, their rings; the company markers are the
+// HUD's "FloatingMarkersCtrl", shown by the marker mode.
+TEST_F(PlayerHudOverBattle, TheEnemyUnderTheCursorIsHighlightedAndShowsItsRingsWithFireRangesOn) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 1, {6});
+  dsp::BaseController* unit = AddUnit(7, 6, 500.0f, 500.0f);
+  AddUnit(8, 6, 504.0f, 500.0f);
+  for (const int32_t id : {7, 8}) dispatcher->GetUnitEntity(id)->m_combatantID = 1;
+  graphics->picked = {unit};
+  graphics->ground = {500.0f, 0.0f, 500.0f};
+  MoveMouse(600, 300);
+  for (int32_t i = 0; i < 4; ++i) Step();
+  ASSERT_EQ(hud->GetCursorTarget().m_companyID, 6);
+  for (const int32_t id : {7, 8}) {
+    EXPECT_EQ(dispatcher->GetUnitEntity(id)->m_Attachments & 0x302, 0x202) << id;
+    EXPECT_EQ(dispatcher->GetUnitEntity(id)->m_Attachments & 4, 0) << "fire ranges are off";
+  }
+  hud->onSwitchFireRanges();
+  ASSERT_TRUE(hud->IsFireRangesVisible());
+  MoveMouse(600, 300);
+  for (int32_t i = 0; i < 4; ++i) Step();
+  EXPECT_EQ(dispatcher->GetUnitEntity(7)->m_Attachments & 4, 4);
+  hud->onSwitchFireRanges();
+  EXPECT_EQ(dispatcher->GetUnitEntity(7)->m_Attachments & 4, 0) << "switched off, the rings go at once";
+  auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(hud->FindChildByName(kvString(UIFloatingMarkersCtrl::kName), false));
+  ASSERT_NE(markers, nullptr);
+  hud->SwitchMarkersModeTo(2);
+  EXPECT_TRUE(markers->HasFlag(XWin::kVisible));
+  EXPECT_TRUE(markers->IsAllLarge());
+  hud->SwitchMarkersModeTo(0);
+  EXPECT_FALSE(markers->HasFlag(XWin::kVisible));
+  graphics->picked.clear();
+}
+
 // The gatherers run while the HUD is shown; a hidden HUD keeps its selection aside and shows
 // none, and selects it again when it comes back.
 TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForItsReturn) {
   NotingHud* hud = MakeHud();
   Step();
   EXPECT_TRUE(hud->GetGatherers().IsEnabled());
-  ASSERT_NE(hud->FindChildByName(kvString(u"unitsHotTrack"), false), nullptr);
-  EXPECT_TRUE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  ASSERT_NE(hud->FindChildByName(kvString(UIUnitsHotTrackCtrl::kName), false), nullptr);
+  EXPECT_TRUE(hud->FindChildByName(kvString(UIUnitsHotTrackCtrl::kName), false)->HasFlag(XWin::kVisible));
   GiveCompanies(*hud, 0, {2, 4});
   hud->SelectCompanies({4, 2});
   auto* actions = dynamic_cast<UIActionContainer*>(hud->FindChildByName(kvString(u"group_actions"), false));
@@ -874,7 +909,7 @@ TEST_F(PlayerHudOverBattle, AHiddenHudStopsItsGatherersAndKeepsItsSelectionForIt
   EXPECT_FALSE(hud->GetGatherers().IsEnabled());
   EXPECT_TRUE(hud->GetSelection().empty());
   EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2}));
-  EXPECT_FALSE(hud->FindChildByName(kvString(u"unitsHotTrack"), false)->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(hud->FindChildByName(kvString(UIUnitsHotTrackCtrl::kName), false)->HasFlag(XWin::kVisible));
   Step();
   EXPECT_EQ(hud->GetSavedSelection(), (std::vector<int32_t>{4, 2})) << "kept while hidden";
   const int32_t refreshes = actions->GetRefreshCount();

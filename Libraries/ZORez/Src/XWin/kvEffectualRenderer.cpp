@@ -110,6 +110,13 @@ void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position
   engine->DrawTexture3D(textureId, position, width, height, angle, Faded(colour), mode);
 }
 
+void kvEffectualRenderer::DrawTexture3DCell(int32_t textureId, const float* position, const kvGUIRect& destination,
+                                            const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  kvGUIRenderer* engine = Engine();
+  if (engine == nullptr || engine == this) return;
+  engine->DrawTexture3DCell(textureId, position, ScaleRect(destination), source, Faded(colour), mode);
+}
+
 kvString kvEffectualRenderer::GetFontSpecifierString(int32_t fontId) {
   kvGUIRenderer* engine = Engine();
   return engine != nullptr && engine != this ? engine->FontGetSpecifier(fontId) : kvString();

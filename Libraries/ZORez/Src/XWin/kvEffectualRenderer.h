@@ -37,6 +37,9 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // The position is a point of the scene and the size in its units: neither is scaled.
   void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
                      uint32_t colour, int32_t mode) override;
+  // The destination is scaled as the flat sprites' are; the point is not.
+  void DrawTexture3DCell(int32_t textureId, const float* position, const kvGUIRect& destination,
+                         const kvGUIRect& source, uint32_t colour, int32_t mode) override;
 
   // The engine renderer's specifier text of the font ("" without one).
   kvString GetFontSpecifierString(int32_t fontId);

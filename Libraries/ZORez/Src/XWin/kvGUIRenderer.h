@@ -242,6 +242,15 @@ class kvGUIRenderer {
   // A sprite at a point of the scene (three floats; null draws nothing).
   virtual void DrawTexture3D(int32_t textureId, const float* position, float width, float height, float angle,
                              uint32_t colour, int32_t mode) = 0;
+  // A cell of the texture (source, in texels) drawn with the scene at a point (three floats; null
+  // draws nothing) over the destination rectangle in interface units. Here: the whole texture at
+  // the destination's size; renderers that place sprites on the screen override it.
+  virtual void DrawTexture3DCell(int32_t textureId, const float* position, const kvGUIRect& destination,
+                                 const kvGUIRect& source, uint32_t colour, int32_t mode) {
+    (void)source;
+    DrawTexture3D(textureId, position, static_cast<float>(destination.right - destination.left),
+                  static_cast<float>(destination.bottom - destination.top), 0.0f, colour, mode);
+  }
 
   // The device was lost: texture objects go, their entries, ids and recipes stay.
   virtual void OnDeviceLost();
