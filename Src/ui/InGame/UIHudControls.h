@@ -19,7 +19,6 @@ class UIHudControl : public kv::XWinLua {
 };
 
 namespace hud_names {
-inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
 inline constexpr char16_t kReinforcement[] = u"UIReinforcement";
 inline constexpr char16_t kCountdownButton[] = u"UICountdownButton";
 inline constexpr char16_t kAnimatedActionOwner[] = u"UIAnimatedActionOwner";
@@ -27,7 +26,6 @@ inline constexpr char16_t kUnitsHotTrack[] = u"UIUnitsHotTrackCtrl";
 inline constexpr char16_t kReinforcementPath[] = u"UIReinforcementPath";
 }  // namespace hud_names
 
-using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;
 using UICountdownButton = UIHudControl<hud_names::kCountdownButton>;
 using UIAnimatedActionOwner = UIHudControl<hud_names::kAnimatedActionOwner>;
 using UIReinforcementPath = UIHudControl<hud_names::kReinforcementPath>;

@@ -483,12 +483,15 @@ TEST_F(PlayerHud, TheMinimapsMapAreaIsTheHudsMapAndTheCursorOverItAWorldPoint) {
   EXPECT_EQ(minimap->GetPreviewLayout(), layout);
   hud->SetMinimapLayoutVisualizer(nullptr);
   EXPECT_EQ(minimap->GetPreviewLayout(), nullptr);
-  // The minimap's gatherer is the last registration, after the HUD's own ones.
+  // The minimap's gatherer comes after the HUD's own six (the screen's controls follow in their
+  // screen order: the minimap, then the debug overlay).
   const auto& registrations = hud->GetGatherers().GetRegistrations();
   const size_t before = registrations.size();
-  ASSERT_GE(before, 1u);
-  EXPECT_EQ(registrations.back().period, UIMinimap::kGatherPeriod);
-  EXPECT_EQ(registrations.back().gatherer, minimap) << "the minimap's gatherer";
+  const auto mine = std::find_if(registrations.begin(), registrations.end(),
+                                 [minimap](const auto& r) { return r.gatherer == minimap; });
+  ASSERT_NE(mine, registrations.end()) << "the minimap's gatherer";
+  EXPECT_EQ(std::distance(registrations.begin(), mine), 6);
+  EXPECT_EQ(mine->period, UIMinimap::kGatherPeriod);
   EXPECT_EQ(std::count_if(registrations.begin(), registrations.end(),
                           [minimap](const auto& r) { return r.gatherer == minimap; }),
             1);
