@@ -65,6 +65,8 @@
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "ui/Mission/UIReinforcementDev.h"
+#include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
@@ -423,6 +425,34 @@ TEST_F(PlayerHud, TheRemoveGroupButtonSendsTheSelectionsDestructionThroughSendCo
   EXPECT_EQ(destroy->m_companies, (std::vector<int32_t>{5, 3}));
   EXPECT_FALSE(destroy->m_disappear);
   EXPECT_TRUE(hud->clicks.empty()) << "a click on a control is no click on the battlefield";
+}
+
+// The developer's buttons: "btnToggleDebug" shows and hides the debug overlay the screen file
+// made with its three controls, "btnReinforcement" opens the placement dialog over the HUD.
+TEST_F(PlayerHud, TheDebugButtonTogglesTheOverlayAndTheReinforcementButtonOpensThePlacementDialog) {
+  test::LogCapture log;
+  NotingHud* hud = MakeHud();
+  auto* overlay = dynamic_cast<UISelectionDbgInfoCtrl*>(hud->FindChildByName(kvString(u"debug_info"), false));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->HasFlag(XWin::kVisible));
+  for (const std::u16string& line : log.Lines())
+    EXPECT_EQ(line.find(u"control not found"), std::u16string::npos) << kvString(line).ToUtf8();
+  XWin* toggle = hud->FindChildByName(kvString(u"btnToggleDebug"), false);
+  XWin* reinforcement = hud->FindChildByName(kvString(u"btnReinforcement"), false);
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_NE(reinforcement, nullptr);
+  toggle->ModifyFlags(XWin::kVisible, 0);
+  reinforcement->ModifyFlags(XWin::kVisible, 0);
+  Click(toggle);
+  EXPECT_TRUE(overlay->HasFlag(XWin::kVisible));
+  Frame(1.0f);
+  EXPECT_TRUE(overlay->IsGathering());
+  Click(toggle);
+  EXPECT_FALSE(overlay->HasFlag(XWin::kVisible));
+  Frame(2.0f);
+  EXPECT_FALSE(overlay->IsGathering());
+  Click(reinforcement);
+  EXPECT_NE(dynamic_cast<UIReinforcement_Dev*>(hud->FindChildByName(kvString(u"UIReinforcement_Dev"), false)), nullptr);
 }
 
 // Without a game client a command has nowhere to go: it is logged and dropped.
