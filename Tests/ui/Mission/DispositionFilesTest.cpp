@@ -32,6 +32,7 @@
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
 #include "ui/Mission/DispositionWriter.h"
+#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -139,6 +140,26 @@ TEST_F(DispositionFiles, AnEmptyBattleAndNoBattleWriteAContainerOfNoCommands) {
     ASSERT_TRUE(logic::ReadDisposition(stream, container));
     EXPECT_EQ(container.Count(), 0u);
   }
+}
+
+// A file whose one root is some other command, though signed and whole, is no disposition.
+TEST_F(DispositionFiles, AFileRootedInAnotherClassIsRefused) {
+  kv::kvMemStream stream;
+  ArchiveHolder holder;
+  kv::Archive& ar = *holder.CreateBinarySigned(logic::kDispositionSignature);
+  kv::Rebind(ar, stream, false);
+  {
+    kv::ArchiveScope scope(ar);
+    std::unique_ptr<logic::cmd::CommandBase> root = std::make_unique<CreateCompany>();
+    kv::Detail::SerializeItem(ar, root);
+    scope.End();
+  }
+  ASSERT_FALSE(ar.Failed());
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  logic::cmd::CommandContainer<logic::CombatState> container;
+  EXPECT_FALSE(logic::ReadDisposition(in, container));
+  EXPECT_EQ(container.Count(), 0u);
 }
 
 // Which companies a file keeps, and the flags and shape of the ones it keeps.
