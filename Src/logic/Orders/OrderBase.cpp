@@ -58,6 +58,10 @@ kv::kvString OrderBase::getName() const {
   return kv::kvString::FromUtf8(record != nullptr && record->GetTypeName() != nullptr ? record->GetTypeName() : "");
 }
 
+kv::kvString OrderBase::getDebugDescription() const {
+  return kv::kvString::Format(u"%s (type %d)", getName().c_str(), getTypeId());
+}
+
 void OrderBase::setCompanyComplete(int32_t companyID, bool complete) {
   if (companyID == -1) return;
   if (complete)

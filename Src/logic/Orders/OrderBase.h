@@ -100,6 +100,8 @@ class OrderBase : public kv::UsingClassFactory<OrderBase>, public WaypointsInfo 
   virtual void setCompanyShape(int32_t companyID, std::unique_ptr<Shape> shape);
   // The class's fixed type name ("class logic::order::Movement").
   kv::kvString getName() const;
+  // The developer's one-line description: the class name and the type id ("%s (type %d)").
+  virtual kv::kvString getDebugDescription() const;
 
   // Marks the company complete or not; the id -1 is ignored.
   void setCompanyComplete(int32_t companyID, bool complete);

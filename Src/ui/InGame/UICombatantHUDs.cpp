@@ -30,6 +30,7 @@
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/LGameBase.h"
+#include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
@@ -50,7 +51,10 @@
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/InGame/UISlider.h"
+#include "ui/Mission/DispositionWriter.h"
+#include "ui/Mission/UIReinforcementDev.h"
 #include "ui/Mission/UIScenarioInfo.h"
+#include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
@@ -182,6 +186,11 @@ void UICombatantHuman::ReadNicknames() {
 }
 
 UICombatantHuman::~UICombatantHuman() {
+  // The debug overlay outlives the gatherers (the window tree deletes it later): it lets go first.
+  if (auto* debug = dynamic_cast<UISelectionDbgInfoCtrl*>(FindChildByName(kv::kvString(u"debug_info"), false))) {
+    m_gatherers->RemoveGatherer(debug);
+    debug->DetachExecuter();
+  }
   // A recording still running gives its listener back before the listener goes.
   if (m_macroListener != nullptr) {
     if (logic::ReplayManager* replay = logic::ReplayManager::Instance()) {
@@ -215,7 +224,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
     return new UIMinimap(parent, this, controlName);
   }
   if (type == "UICompaniesContainer") return new UICompaniesContainer(parent, controlName);
-  if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, controlName);
+  if (type == "UISelectionInfoPanel") return new UISelectionDbgInfoCtrl(parent, this, controlName);
   if (type == "UIActionContainer") {
     auto* actions = new UIActionContainer(parent, controlName);
     actions->SetOwner(this);
@@ -341,10 +350,10 @@ void UICombatantHuman::BindButtons() {
   };
   const Handler handlers[] = {
       {u"btnMenu", u"OnClick", &UICombatantHuman::onMenu},
-      {u"btnReinforcement", u"OnClick", &UICombatantHuman::onNothing},
+      {u"btnReinforcement", u"OnClick", &UICombatantHuman::onReinforcementDev},
       {u"btnRemoveGroup", u"OnClick", &UICombatantHuman::onRemoveGroup},
       {u"btnToggleDebug", u"OnClick", &UICombatantHuman::onToggleDebug},
-      {u"btnSaveDisposition", u"OnClick", &UICombatantHuman::onClearSelection},
+      {u"btnSaveDisposition", u"OnClick", &UICombatantHuman::onSaveDisposition},
       {u"btnLoadDisposition", u"OnClick", &UICombatantHuman::onLoadDisposition},
       {u"switchFancyCamera", u"OnClick", &UICombatantHuman::onFancyCamera},
       {u"switchFireRanges", u"OnChange", &UICombatantHuman::onSwitchFireRanges},
@@ -969,6 +978,36 @@ void UICombatantHuman::onShowCombatQuickHelp() {
 }
 
 void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
+
+void UICombatantHuman::onSaveDisposition() {
+  SelectCompanies({});
+  SaveDisposition();
+}
+
+void UICombatantHuman::onReinforcementDev() { new UIReinforcement_Dev(this, this); }
+
+void UICombatantHuman::SaveDisposition() {
+  kv::kvString name;
+  if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"dsf")) != 1) return;
+  logic::MainProcess* process = logic::MainProcess::Instance();
+  if (process == nullptr) {
+    kv::kvLog::Error(u"UICombatantHuman::SaveDisposition - no logic process");
+    return;
+  }
+  process->GetProcess().PostCommand(
+      std::make_unique<InterprocessCmd_SaveDisposition>(kv::kvString::Format(u"Replay/%s", name.c_str())));
+}
+
+int32_t UICombatantHuman::GetHotTrackedUnit() const {
+  const CursorTargetInfo& target = m_gatherers->GetCursorTarget();
+  return target.m_wideSearch ? -1 : target.m_entityID;
+}
+
+void UICombatantHuman::GetCursorWorldPoint(float& x, float& y) const {
+  const CursorTargetInfo& target = m_gatherers->GetCursorTarget();
+  x = target.m_cursorX;
+  y = target.m_cursorY;
+}
 
 void UICombatantHuman::onLoadDisposition() {
   SelectCompanies({});

@@ -27,6 +27,7 @@
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/InGame/UIPlayableZoneCtrl.h"
+#include "ui/Mission/DeveloperHud.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/Reinforcement/UIReinforcement.h"
 #include "ui/Mission/UIReinforcementPath.h"
@@ -75,6 +76,7 @@ class UICombatantHuman : public UICommon,
                          public virtual app::HumanHud,
                          public dsp::ZoneHud,
                          public mission::PreviewHud,
+                         public mission::DeveloperHud,
                          public waypoints::WaypointHost,
                          public waypoints::ReinforcementPathHost,
                          public ReinforcementHud,
@@ -195,6 +197,11 @@ class UICombatantHuman : public UICommon,
   crvVec3 ScreenToWorld(int32_t x, int32_t y) const override;
   float GetMinimapRotation() const override;
   void SetMinimapLayoutVisualizer(const logic::Layout* layout) override;
+  // mission::DeveloperHud: the hot-tracked unit (-1 while the cursor is over the minimap), the
+  // cursor's world point and the HUD's gatherers, for the debug overlay.
+  int32_t GetHotTrackedUnit() const override;
+  void GetCursorWorldPoint(float& x, float& y) const override;
+  gatherer::Executer& GetDeveloperExecuter() override { return *m_gatherers; }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
   const logic::CombatProfile* GetViewerRecord() const override { return m_viewer.get(); }
   int32_t GetPressFlashBottonEventId() const override { return m_pressFlashBotton; }
@@ -280,6 +287,9 @@ class UICombatantHuman : public UICommon,
   // "btnLoadDisposition" (after clearing the selection): a disposition chosen among
   // "replay/*.dsf" and "game/scenarios/*.dsf" goes to every client, with a game client only.
   void LoadDisposition();
+  // "btnSaveDisposition" (after clearing the selection): the battle's companies written on the
+  // logic thread to "Replay/<name>.dsf" under a name asked for.
+  void SaveDisposition();
   // The recording's listener while recording, else null (tests feed it).
   logic::ReplayListener* GetMacroListener() const { return m_macroListener.get(); }
 
@@ -377,6 +387,8 @@ class UICombatantHuman : public UICommon,
   void onToggleDebug();
   void onClearSelection();
   void onLoadDisposition();
+  void onSaveDisposition();
+  void onReinforcementDev();
   void onFancyCamera();
   void onMarkersClick();
   void onNothing() {}

@@ -23,8 +23,3 @@ class UIHudControl : public kv::XWinLua {
   kv::kvString GetClassName() const override { return kv::kvString(ClassName); }
 };
 
-namespace hud_names {
-inline constexpr char16_t kSelectionDbgInfo[] = u"UISelectionDbgInfoCtrl";
-}  // namespace hud_names
-
-using UISelectionDbgInfoCtrl = UIHudControl<hud_names::kSelectionDbgInfo>;

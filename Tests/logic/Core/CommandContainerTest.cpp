@@ -7,6 +7,7 @@
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Disposition.h"
 #include "logic/Core/CommandContainer.h"
 #include "logic/Core/PatternFactory.h"
 #include "tests/Support/LogCapture.h"
@@ -53,10 +54,10 @@ struct Forged {
   }
 };
 
+// The disposition file of the container, as the interface's writer makes it.
 std::vector<uint8_t> Disposition(Container& container) {
   kv::kvMemStream stream;
-  ArchiveHolder holder;
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinarySigned("FW_DSP0006"), stream, container));
+  EXPECT_TRUE(logic::WriteDisposition(stream, container));
   return stream.ToBytes();
 }
 

@@ -74,6 +74,8 @@
 #include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "ui/Mission/UIReinforcementDev.h"
+#include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
@@ -435,6 +437,34 @@ TEST_F(PlayerHud, TheRemoveGroupButtonSendsTheSelectionsDestructionThroughSendCo
   EXPECT_TRUE(hud->clicks.empty()) << "a click on a control is no click on the battlefield";
 }
 
+// The developer's buttons: "btnToggleDebug" shows and hides the debug overlay the screen file
+// made with its three controls, "btnReinforcement" opens the placement dialog over the HUD.
+TEST_F(PlayerHud, TheDebugButtonTogglesTheOverlayAndTheReinforcementButtonOpensThePlacementDialog) {
+  test::LogCapture log;
+  NotingHud* hud = MakeHud();
+  auto* overlay = dynamic_cast<UISelectionDbgInfoCtrl*>(hud->FindChildByName(kvString(u"debug_info"), false));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->HasFlag(XWin::kVisible));
+  for (const std::u16string& line : log.Lines())
+    EXPECT_EQ(line.find(u"control not found"), std::u16string::npos) << kvString(line).ToUtf8();
+  XWin* toggle = hud->FindChildByName(kvString(u"btnToggleDebug"), false);
+  XWin* reinforcement = hud->FindChildByName(kvString(u"btnReinforcement"), false);
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_NE(reinforcement, nullptr);
+  toggle->ModifyFlags(XWin::kVisible, 0);
+  reinforcement->ModifyFlags(XWin::kVisible, 0);
+  Click(toggle);
+  EXPECT_TRUE(overlay->HasFlag(XWin::kVisible));
+  Frame(1.0f);
+  EXPECT_TRUE(overlay->IsGathering());
+  Click(toggle);
+  EXPECT_FALSE(overlay->HasFlag(XWin::kVisible));
+  Frame(2.0f);
+  EXPECT_FALSE(overlay->IsGathering());
+  Click(reinforcement);
+  EXPECT_NE(dynamic_cast<UIReinforcement_Dev*>(hud->FindChildByName(kvString(u"UIReinforcement_Dev"), false)), nullptr);
+}
+
 // Without a game client a command has nowhere to go: it is logged and dropped.
 TEST_F(PlayerHud, SendControlWithoutAGameClientLogsAndDropsTheCommand) {
   auto* hud = new UICombatantHuman(nullptr, 0, 1);
@@ -493,12 +523,15 @@ TEST_F(PlayerHud, TheMinimapsMapAreaIsTheHudsMapAndTheCursorOverItAWorldPoint) {
   EXPECT_EQ(minimap->GetPreviewLayout(), layout);
   hud->SetMinimapLayoutVisualizer(nullptr);
   EXPECT_EQ(minimap->GetPreviewLayout(), nullptr);
-  // The minimap's gatherer is the last registration, after the HUD's own ones.
+  // The minimap's gatherer comes after the HUD's own six (the screen's controls follow in their
+  // screen order: the minimap, then the debug overlay).
   const auto& registrations = hud->GetGatherers().GetRegistrations();
   const size_t before = registrations.size();
-  ASSERT_GE(before, 1u);
-  EXPECT_EQ(registrations.back().period, UIMinimap::kGatherPeriod);
-  EXPECT_EQ(registrations.back().gatherer, minimap) << "the minimap's gatherer";
+  const auto mine = std::find_if(registrations.begin(), registrations.end(),
+                                 [minimap](const auto& r) { return r.gatherer == minimap; });
+  ASSERT_NE(mine, registrations.end()) << "the minimap's gatherer";
+  EXPECT_EQ(std::distance(registrations.begin(), mine), 6);
+  EXPECT_EQ(mine->period, UIMinimap::kGatherPeriod);
   EXPECT_EQ(std::count_if(registrations.begin(), registrations.end(),
                           [minimap](const auto& r) { return r.gatherer == minimap; }),
             1);

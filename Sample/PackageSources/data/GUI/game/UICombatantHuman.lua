@@ -174,7 +174,17 @@ function InitUI(hud)
     InitObject(b, { visible = 0 })
   end
   local debug = CreateUI(hud, "UISelectionInfoPanel", "debug_info")
-  InitObject(debug, { left = 10, top = 40, width = 300, height = 200, visible = 0 })
+  InitObject(debug, { left = 10, top = 40, width = 300, height = 420, visible = 0, sprite = white,
+                      color = "0xC0101810", debug_info_font = "face:Arial, size:12",
+                      debug_info_bg = "texture:data\\GUI\\white.dds, color:0xA0000000" })
+  local info = CreateUI(debug, "Label", "lblInfo")
+  InitObject(info, { left = 6, top = 30, width = 288, height = 384, text = "" })
+  local ai = CreateUI(debug, "CheckBox", "cbDebudAI")
+  InitObject(ai, { left = 6, top = 4, width = 20, height = 20 })
+  local aiText = CreateUI(debug, "Label", "")
+  InitObject(aiText, { left = 30, top = 6, text = "AI" })
+  local prototype = CreateUI(debug, "CheckBox", "cbDebudPrototype")
+  InitObject(prototype, { left = 80, top = 4, width = 20, height = 20 })
   CreateUI(hud, "XWin", "developer_gui")
 
   local box = CreateUI(hud, "Sprite", "selection_box")
