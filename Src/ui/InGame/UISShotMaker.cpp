@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Process/LocalClock.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/System/Files.h"
 #include "ui/InGame/UIDialogs.h"
@@ -45,7 +46,7 @@ int32_t FirstFreeNumber(const std::string& folder) {
 }
 
 bool DispatcherActive() {
-  kv::Subsystem* dispatcher = kv::SubsystemRegistry::FindByName("dsp::CmdDispatcher");
+  const auto* dispatcher = dynamic_cast<const kv::Subsystem*>(kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>());
   return dispatcher != nullptr && dispatcher->GetState() == kv::Subsystem::State::Active;
 }
 
