@@ -32,7 +32,9 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Disposition.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
+#include "logic/Lockstep/ControlCommands.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
@@ -471,6 +473,32 @@ void BattleEntry() {
     kv::kvMemStream stream;
     if (!logic::WriteDisposition(stream, *container)) g_ok = false;
     Put("disposition", "disposition" + std::to_string(++index), stream.ToBytes());
+  }
+  // A replay macro: three order records, two of them at one time.
+  {
+    logic::ReplayManager replays;
+    std::multimap<int32_t, std::unique_ptr<logic::ReplayData>> records;
+    for (int32_t time : {10000, 10500, 10500}) {
+      std::unique_ptr<logic::cmd::control::ControlBase> order;
+      if (time == 10000) {
+        auto chat = std::make_unique<logic::cmd::control::ChatMessage>();
+        chat->m_text = u"macro";
+        order = std::move(chat);
+      } else {
+        auto destroy = std::make_unique<logic::cmd::control::DestroyCompanies>();
+        destroy->m_companies = {time};
+        order = std::move(destroy);
+      }
+      auto record = std::make_unique<logic::ReplayData>();
+      record->channel = logic::ReplayManager::kChannelOrders;
+      record->time = time;
+      if (!logic::cmd::protocol::EncodeControl(order, logic::cmd::protocol::kControlBinaryArchive, record->data))
+        g_ok = false;
+      records.emplace(time, std::move(record));
+    }
+    kv::kvMemStream stream;
+    if (!replays.WriteRecords(stream, records)) g_ok = false;
+    Put("replay_macro", "three_orders.rmc", stream.ToBytes());
   }
   logic::CombatState cs;
   logic::CommonAIData ai;

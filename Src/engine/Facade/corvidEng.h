@@ -170,6 +170,9 @@ int32_t corvidEngRenderFrameNow(int32_t value);
 void corvidEngPrintResourceStats();
 void corvidEngClearRenderLists();
 int32_t corvidEngSaveScreen(const char16_t* file, int32_t format);
+// As corvidEngSaveScreen for one shot written into a folder of the file system (UTF-8) that a
+// trusted caller made, the name relative to it; the renderer's own folder is kept for later shots.
+int32_t corvidEngSaveScreenIn(const std::string& folder, const char16_t* file, int32_t format);
 int32_t corvidEngRenderBuffer(const crvVec3* vertices, const uint32_t* colours, int32_t type, int32_t count);
 int32_t corvidEngHideCursor();
 int32_t corvidEngShowCursor();

@@ -76,6 +76,16 @@ int32_t corvidEngSaveScreen(const char16_t* file, int32_t format) {
   return renderer != nullptr ? renderer->saveScreen(file, format) : 0;
 }
 
+int32_t corvidEngSaveScreenIn(const std::string& folder, const char16_t* file, int32_t format) {
+  crv::Renderer* renderer = RendererFor(u"saveScreen(fname,format)");
+  if (renderer == nullptr) return 0;
+  const std::string kept = renderer->screenshotFolder();
+  renderer->setScreenshotFolder(folder);
+  const int32_t saved = renderer->saveScreen(file, format);
+  renderer->setScreenshotFolder(kept);
+  return saved;
+}
+
 int32_t corvidEngRenderBuffer(const crvVec3* vertices, const uint32_t* colours, int32_t type, int32_t count) {
   crv::Renderer* renderer = RendererFor(u"renderBuffer(pVertList,pColorList,type,vert_num)");
   return renderer != nullptr ? renderer->renderBuffer(vertices, colours, type, count) : 0;

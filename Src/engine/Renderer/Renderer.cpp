@@ -55,6 +55,11 @@ Renderer::~Renderer() {
 
 // ---- Engine events ----
 
+const std::string& Renderer::screenshotFolder() const {
+  static const std::string kNone;
+  return kNone;
+}
+
 void Renderer::handleEvent(int32_t event, int32_t subCommand, void* data) {
   if (event == kSceneCleanUpEnd) {
     releaseResources();

@@ -339,6 +339,10 @@ class Renderer : public crvEventHandler {
   virtual int32_t renderFrameNow(int32_t first, int32_t value) = 0;
   // Recolours the sun after a change of its record; null while the sun has no geometry.
   virtual void* updateSun() { return nullptr; }
+  // Where saveScreen writes relative names (empty: the current folder); a renderer that writes no
+  // files keeps none.
+  virtual void setScreenshotFolder(std::string /*folder*/) {}
+  virtual const std::string& screenshotFolder() const;
   // The camera turns of the camera handler (forwarded to the main camera).
   virtual void rotateAtEye(float upDelta, float rightDelta);
   // The facade's form of addRenderCursorImage (properties: a CursorImageProperties or null).

@@ -220,8 +220,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // changes); a windowed request gets refresh rate 0.
   void adjustResolution(DisplaySettings& request);
   // Where saveScreen writes (empty: the current folder); a given name never leaves it.
-  void setScreenshotFolder(std::string folder);
-  const std::string& screenshotFolder() const { return m_screenshotFolder; }
+  void setScreenshotFolder(std::string folder) override;
+  const std::string& screenshotFolder() const override { return m_screenshotFolder; }
   uint32_t anisotropy() const { return m_anisotropy; }
 
   // ---- Effect files (RendererDX9_effects.cpp).

@@ -21,7 +21,8 @@ LogicConsoleVariables::LogicConsoleVariables(const kv::kvCommandLine& commandLin
       min_speed_of_origin_sideways(5.0f, u"min_speed_of_origin_sideways", "min_speed_of_origin_sideways", commandLine),
       use_assault_airstrike(false, u"use_assault_airstrike", "use_assault_airstrike", commandLine),
       assault_airstrike_r(100.0f, u"assault_airstrike_r", "assault_airstrike_r", commandLine),
-      max_disposition_bytes(4 * 1024 * 1024, u"max_disposition_bytes", "max_disposition_bytes", commandLine) {}
+      max_disposition_bytes(4 * 1024 * 1024, u"max_disposition_bytes", "max_disposition_bytes", commandLine),
+      max_replay_macro_bytes(1024 * 1024, u"max_replay_macro_bytes", "max_replay_macro_bytes", commandLine) {}
 
 LogicConsoleVariables& GetLogicConsoleVariables() {
   static LogicConsoleVariables variables;

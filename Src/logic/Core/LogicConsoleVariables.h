@@ -41,6 +41,8 @@ struct LogicConsoleVariables {
   kv::kvSmartVariable<float> assault_airstrike_r;
   // The largest unit disposition, in bytes, the game server relays from the host.
   kv::kvSmartVariable<int> max_disposition_bytes;
+  // The largest replay macro, in bytes, the game server relays from the host.
+  kv::kvSmartVariable<int> max_replay_macro_bytes;
 };
 
 // The process's console variables, made with the process's switches on the first call.

@@ -1,11 +1,11 @@
 #include "logic/Game/ReplayMacro.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/Executer.h"
+#include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "zorez/Log/kvLog.h"
@@ -43,10 +43,19 @@ void GameControlCmd_LoadReplayMacro::Apply(CombatState& state) {
                      static_cast<int32_t>(m_data.size()), ReplayManager::kFileVersion);
     return;
   }
-  const int32_t now = state.GetTime();
-  int32_t first = 0;
+  // Times are the file's, so they are taken in 64 bits: an order before the macro's first one, or
+  // one the game's clock cannot reach, ends the macro as a record that does not read.
+  const int64_t now = state.GetTime();
+  int64_t first = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (i == 0) first = records[i].time;
+    const int64_t recorded = records[i].time;
+    if (i == 0) first = recorded;
+    const int64_t at = now + (recorded - first) + kFirstDelay;
+    if (recorded < first || at >= kTimeNever) {
+      kv::kvLog::Error(u"%S: record %d of the macro lies outside the game's clock; the rest is not played", kWhere,
+                       static_cast<int32_t>(i + 1));
+      return;
+    }
     std::unique_ptr<ControlBase> command =
         protocol::DecodeControl(records[i].data, protocol::kControlBinaryArchive, kWhere);
     if (!command) {
@@ -54,18 +63,15 @@ void GameControlCmd_LoadReplayMacro::Apply(CombatState& state) {
                        static_cast<int32_t>(i + 1));
       return;
     }
-    // A file's times are outside bytes: an order never lands before the macro's first one, and
-    // one beyond the game's clock ends the macro.
-    const int64_t at = static_cast<int64_t>(now) + std::max<int64_t>(int64_t{records[i].time} - first, 0) + kFirstDelay;
-    if (at >= kTimeNever) {
-      kv::kvLog::Error(u"%S: record %d of the macro lies beyond the game's clock; the rest is not played", kWhere,
-                       static_cast<int32_t>(i + 1));
-      return;
-    }
     auto run = std::make_unique<eval::Executer<ControlBase>>(std::move(command));
     run->Init(static_cast<int32_t>(at), 0, -1);
     state.m_evaluationQueue->ScheduleOnce(std::move(run));
   }
+}
+
+bool GameControlCmd_LoadReplayMacro::IsAdmittedFrom(const ControlSender& sender) const {
+  const int32_t cap = GetLogicConsoleVariables().max_replay_macro_bytes.Get();
+  return sender.host && cap >= 0 && m_data.size() <= static_cast<size_t>(cap);
 }
 
 }  // namespace logic::cmd::control

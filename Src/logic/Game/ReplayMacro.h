@@ -46,6 +46,9 @@ class GameControlCmd_LoadReplayMacro : public ControlBase {
   void Serialize(kv::Archive& ar) override;
   // Schedules the macro's orders; a record that does not read ends the macro there (logged).
   void Apply(CombatState& state) override;
+  // It runs whatever orders it carries on every client: only the host may send it, and no more
+  // bytes than the console variable max_replay_macro_bytes allows.
+  bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<GameControlCmd_LoadReplayMacro>(); }
 
   std::vector<uint8_t> m_data;  // the macro file's bytes

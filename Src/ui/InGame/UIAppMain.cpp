@@ -8,6 +8,7 @@
 #include "ui/InGame/UIAppMessageBox.h"
 #include "ui/InGame/UIAutoWrappedListBox.h"
 #include "ui/InGame/UIFlashSprite.h"
+#include "ui/InGame/UIHttpSprite.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIShadowLabel.h"
 #include "ui/InGame/UIVerticalTextButton.h"
@@ -122,6 +123,7 @@ kv::XWinLua* UIAppMain::CreateControl(kv::XWinLua* parent, const char* typeName,
   if (std::strcmp(typeName, "ShadowLabel") == 0) return new UIShadowLabel(parent, controlName);
   if (std::strcmp(typeName, "VerticalTextButton") == 0) return new UIVerticalTextButton(parent, controlName);
   if (std::strcmp(typeName, "AutoWrappedListBox") == 0) return new UIAutoWrappedListBox(parent, controlName);
+  if (std::strcmp(typeName, "HttpSprite") == 0) return new UIHttpSprite(parent, controlName);
   return nullptr;
 }
 

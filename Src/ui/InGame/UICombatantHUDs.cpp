@@ -51,6 +51,7 @@
 #include "ui/InGame/UIIngameMenu.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/InGame/UISlider.h"
+#include "ui/InGame/UIUserFiles.h"
 #include "ui/Mission/DispositionWriter.h"
 #include "ui/Mission/UIReinforcementDev.h"
 #include "ui/Mission/UIScenarioInfo.h"
@@ -62,7 +63,6 @@
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Stream/kvFileStream_FS.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
@@ -693,12 +693,8 @@ void UICombatantHuman::SaveReplayMacro() {
   if (!m_macroListener->GetRecords().empty()) {
     kv::kvString name;
     if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"rmc")) == 1) {
-      const kv::kvString path = kv::kvString::Format(u"replay/%s", name.c_str());
-      kv::kvFileStream_FS file;
-      if (replay == nullptr || !file.Open(path.c_str(), kv::kvOpenWrite | kv::kvOpenCreate) ||
-          !replay->WriteRecords(file, m_macroListener->GetRecords())) {
-        kv::kvLog::Error(u"UICombatantHuman: Can't save the replay channel to '%s' file!", path.c_str());
-      }
+      // Whole or not at all: a failed write keeps an earlier macro of that name (logged).
+      ui::SaveReplayMacro(name, m_macroListener->GetRecords());
     }
   } else {
     ShowAppMessageBox(u"No commands to save!", u"Save macro", 64);

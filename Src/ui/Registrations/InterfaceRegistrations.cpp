@@ -3,6 +3,7 @@
 #include "app/Camera/FancyManeuver.h"
 #include "ui/Camera/FancyBuzzingAlgorithms.h"
 #include "ui/Camera/FancyCameraModifier.h"
+#include "ui/InGame/UISShotMaker.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 
 namespace ui {
@@ -26,6 +27,7 @@ void RegisterInterfaceEntries() {
     app::RegisterFancyCameraData();
     app::RegisterFancyBuzzingAlgorithms();
     app::RegisterFancyConsoleCommand();
+    RegisterToolsConsoleCommand();
     return true;
   }();
   (void)registered;

@@ -3,12 +3,15 @@
 // distance; a record that does not read ends the macro, and bytes that are no replay play nothing.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Core/Executer.h"
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
@@ -107,6 +110,54 @@ TEST_F(ReplayMacroTest, ARecordThatDoesNotReadEndsTheMacroAndOtherBytesPlayNothi
   EXPECT_TRUE(Play({9, 9, 9, 9}, 0).empty());
   EXPECT_TRUE(Play({}, 0).empty());
   EXPECT_FALSE(log.Lines().empty());
+}
+
+// A file's times are outside bytes: written out of order (the map's keys are not the records'
+// times here) or spread beyond the clock, the macro plays up to the first record it cannot place.
+TEST_F(ReplayMacroTest, ARecordBeforeTheFirstOrBeyondTheClockEndsTheMacro) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> times;
+    int32_t now;
+    std::vector<std::pair<int32_t, int32_t>> scheduled;
+  };
+  const Case cases[] = {
+      {"a record earlier than the first", {5000, 6000, 4999, 7000}, 100, {{101, 1}, {1101, 2}}},
+      {"a distance beyond 32 bits", {INT32_MIN, INT32_MAX}, 0, {{1, 1}}},
+      {"a time the clock never reaches", {0, 10, 2147483000}, 1000, {{1001, 1}, {1011, 2}}},
+      {"the last millisecond before never", {0, 2147483644}, 1, {{2, 1}, {2147483646, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::multimap<int32_t, std::unique_ptr<logic::ReplayData>> records;
+    for (size_t i = 0; i < c.times.size(); ++i) {
+      auto record = std::make_unique<logic::ReplayData>(Order(c.times[i], static_cast<int32_t>(i + 1)));
+      records.emplace(static_cast<int32_t>(i), std::move(record));
+    }
+    kv::kvMemStream stream;
+    ASSERT_TRUE(manager->WriteRecords(stream, records));
+    test::LogCapture log;
+    EXPECT_EQ(Play(stream.ToBytes(), c.now), c.scheduled);
+    EXPECT_EQ(log.Lines().size(), c.scheduled.size() < c.times.size() ? 1u : 0u);
+  }
+}
+
+// A macro runs whatever orders it holds on every client: the game server relays it from the host
+// alone, and only within the setting's bytes.
+TEST_F(ReplayMacroTest, OnlyTheHostMaySendAMacroWithinTheSettingsBytes) {
+  logic::cmd::control::ControlSender host;
+  host.host = true;
+  host.combatants = {1};
+  logic::cmd::control::ControlSender guest;
+  guest.combatants = {2};
+  GameControlCmd_LoadReplayMacro macro;
+  macro.m_data = {1, 2, 3};
+  EXPECT_TRUE(macro.IsAdmittedFrom(host));
+  EXPECT_FALSE(macro.IsAdmittedFrom(guest));
+  macro.m_data.assign(static_cast<size_t>(logic::GetLogicConsoleVariables().max_replay_macro_bytes.Get()), 0);
+  EXPECT_TRUE(macro.IsAdmittedFrom(host)) << "at the cap";
+  macro.m_data.push_back(0);
+  EXPECT_FALSE(macro.IsAdmittedFrom(host)) << "beyond the cap";
 }
 
 // The command travels: its bytes come back whole through its saved form.

@@ -9,6 +9,7 @@
 
 #include "app/Transport/TransportPacket.h"
 #include "app/Version/AppVersion.h"
+#include "logic/Game/ReplayMacro.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/Handshake.h"
@@ -43,6 +44,13 @@ std::vector<uint8_t> WinLose(int32_t combatant, bool victory, bool surrender, bo
   command->m_isVictory = victory;
   command->m_isSurrender = surrender;
   command->m_isStatistic = statistics;
+  return Block(std::move(command));
+}
+
+// A macro of a few bytes: it carries any orders, so only the host's passes.
+std::vector<uint8_t> Macro() {
+  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadReplayMacro>();
+  command->m_data = {1, 2, 3};
   return Block(std::move(command));
 }
 
@@ -124,6 +132,10 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
        WinLose(1, true, false, true), nullptr},
       {"skip from a client", false, [] { return std::make_unique<protocol::SkipMOB>(9000); }, Outcome::Dropped, {},
        nullptr},
+      {"replay macro from a client", false, [] { return std::make_unique<protocol::GameControlRequest>(Macro()); },
+       Outcome::Dropped, {}, nullptr},
+      {"replay macro from the host", true, [] { return std::make_unique<protocol::GameControlRequest>(Macro()); },
+       Outcome::Relayed, Macro(), nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
