@@ -9,6 +9,7 @@
 //
 // Rules: main thread, except construction, which may run on the logic thread with the main menu
 // (the page is then hung under "frontpages_owner" when the menu builds its windows).
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWinLua.h"
 
@@ -30,6 +31,15 @@ class UIFrontPageBase : public kv::XWinLua {
   UIMainMenu* GetOwner() const { return m_owner; }
   kv::XWin* GetMenuButton() const { return m_menuButton; }
   void SetMenuButton(kv::XWin* button) { m_menuButton = button; }
+
+ protected:
+  // Binds the handler to the control's event ("<eventer name>.<event>") on the page's queue.
+  template <class T>
+  void Listen(kv::XWin& control, const char16_t* event, T* object, void (T::*method)()) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->AddListener(kv::kvString::Format(u"%s.%s", control.GetEventerName().c_str(), event), GetEventerId(), object,
+                          method, GetEventQueue());
+  }
 
  private:
   UIMainMenu* m_owner;

@@ -5,6 +5,7 @@
 #include "app/Lights/Lightfx.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
+#include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
@@ -79,6 +80,8 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
   AddPage(new UIFrontDeathmatch(this));
+  AddPage(new UIFrontLANGame(this));
+  AddPage(new UIFrontInetGame(this));
 }
 
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }
