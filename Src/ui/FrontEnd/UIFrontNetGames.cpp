@@ -36,7 +36,7 @@ void SetVisible(kv::XWin* window, bool visible) {
 }
 
 // The network pages are closed while the program runs with the developers' switch.
-bool CheatsOn() { return kv::kvCommandLine::Instance().GetOption("cheats").AsInt() != 0; }
+bool CheatsOn() { return UIFrontPageBase::GetCommandLine().GetOption("cheats").AsInt() != 0; }
 
 // Without multiplayer missions there is nothing to play; the menu's first update opens the item
 // again by the switch alone.

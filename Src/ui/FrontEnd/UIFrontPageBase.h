@@ -15,6 +15,10 @@
 
 class UIMainMenu;
 
+namespace kv {
+class kvCommandLine;
+}  // namespace kv
+
 class UIFrontPageBase : public kv::XWinLua {
  public:
   UIFrontPageBase(UIMainMenu* owner, const kv::kvString& windowName);
@@ -27,6 +31,11 @@ class UIFrontPageBase : public kv::XWinLua {
   virtual void UpdatePage() {}
   // The base page raises nothing.
   int32_t GetEventId(const kv::kvString& eventName) const override;
+
+  // The switches the pages read: the process's own command line unless another was installed
+  // (null brings the process's back); harnesses open pages as if started with other switches.
+  static const kv::kvCommandLine& GetCommandLine();
+  static void SetCommandLine(const kv::kvCommandLine* line);
 
   UIMainMenu* GetOwner() const { return m_owner; }
   kv::XWin* GetMenuButton() const { return m_menuButton; }
