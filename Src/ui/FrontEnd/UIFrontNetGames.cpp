@@ -215,10 +215,12 @@ void UIFrontInetGame::ShowSubPage(const char16_t* name) {
   }
   if (auto* page = dynamic_cast<Page*>(window)) page->Refresh();
   if (window == m_current) return;
-  if (UIAppMain* main = UIAppMain::Get()) {
+  // A fade only where the player sees it: the page's own showing and the menu's content updates
+  // come while it is hidden, and a fade then would cut short the fade the screen is running.
+  UIAppMain* main = UIAppMain::Get();
+  if (main != nullptr && IsVisibleChain()) {
     main->FadeBetween(m_current, window, 0);
   } else {
-    // No main window to fade through: the switch happens at once.
     SetVisible(m_current, false);
     SetVisible(window, true);
   }

@@ -94,7 +94,8 @@ class UIFrontInetGame : public UIFrontPageBase, public kv::UIProvider {
   // for any other type.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
-  // The sub-page refreshed, then faded in from the current one unless it is the current one.
+  // The sub-page refreshed, then, unless it is the current one, made the current one: faded in
+  // from the old one while the page is shown, switched at once while it is hidden.
   void ShowLoginPage();
   void ShowProfilePage();
   kv::XWin* GetCurrentSubPage() const { return m_current; }

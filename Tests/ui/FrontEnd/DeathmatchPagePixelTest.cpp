@@ -4,7 +4,7 @@
 // item is clicked, the picture of the frame shows the selected mission row's back, the mission's
 // picture and the row's two flags, probed inside their rectangles. The clicks go through the
 // window layer and the engine's input handler, as the program's do; the start button's click
-// raises the start. The Internet page's item shows its profile sub-page, faded in, with the text
+// raises the start. The Internet page's item shows the page on its profile sub-page, with the text
 // that online play is not available drawn in its status line.
 // Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
@@ -294,8 +294,9 @@ TEST_F(DeathmatchPagePixelTest, AClickOnTheNewCampaignItemShowsItsPageWithTheIte
   EXPECT_EQ(At(*after, neighbour, 0.06f, 0.5f), plain) << "the other items keep their face";
 }
 
-// The Internet item clicked: the profile sub-page fades in and its status line carries the text
-// (its pixels differ from the same line drawn empty).
+// The Internet item clicked: the page fades in on its profile sub-page, whose status line carries
+// the text (its pixels differ from the same line drawn empty); then a switch to the login sub-page
+// while the page is shown starts a cross-fade between them.
 TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotAvailableText) {
   for (int i = 0; i < 3; ++i) Frame();
   auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
@@ -324,6 +325,15 @@ TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotA
     for (int32_t x = r.left; x < std::min(r.right, r.left + 200); ++x)
       inked += Near(Pixel(*shown, x, y), Pixel(*blank, x, y)) ? 0 : 1;
   EXPECT_GT(inked, 100) << "the text's glyphs";
+
+  // The switch while the page is shown is a cross-fade: both sub-pages show while it runs.
+  kv::XWin* login = page->FindChildByName(kvString(UIFrontInetGame::kLoginPage), false);
+  ASSERT_NE(login, nullptr);
+  page->ShowLoginPage();
+  EXPECT_EQ(page->GetCurrentSubPage(), login);
+  EXPECT_TRUE(login->IsVisibleChain());
+  EXPECT_TRUE(sub->IsVisibleChain());
+  EXPECT_NE(login->GetEffect(), nullptr) << "held transparent until the fade-in starts";
 }
 
 }  // namespace
