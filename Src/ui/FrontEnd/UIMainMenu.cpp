@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/Lights/Lightfx.h"
+#include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
@@ -82,6 +83,7 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontDeathmatch(this));
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
+  AddPage(new UIFrontCredits(this));
 }
 
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }
