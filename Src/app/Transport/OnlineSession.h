@@ -24,7 +24,8 @@ class OnlineSession {
 
   virtual ~OnlineSession() = default;
   virtual int32_t GetMode() const = 0;
-  virtual void SetMode(int32_t mode) = 0;
+  // False when the mode cannot be entered (the off mode always can).
+  virtual bool SetMode(int32_t mode) = 0;
   // The local player's unique id (the text the start parameters' combatant map holds per slot).
   virtual kv::kvString GetUniqueId() const = 0;
   virtual std::recursive_mutex& GetLock() = 0;

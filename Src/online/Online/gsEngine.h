@@ -1,18 +1,31 @@
 #pragma once
 // gs::Engine: the online engine ("gs::Engine") that the transport thread ticks and whose net
 // layers carry remote play. Its online services, job processors and net layers arrive with online
-// play; until then it has no work, and the transport carries sessions in process only.
+// play; until then it has no work, the transport carries sessions in process only, and only the
+// off mode can be entered. The query-and-report and server-browser wrappers are made on first
+// request and kept until the mode changes or the engine goes.
 // The transport, a layer below, reaches it as app::OnlineWork through the subsystem registry.
 // Rules: Initialize and Shutdown on the main thread; Think on the transport thread.
+#include <memory>
+
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/OnlineWork.h"
+#include "online/Online/gsLocable.h"
+#include "online/Online/gsQRWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "online/Online/gsStatService.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace gs {
 
-class Engine : public kv::SubsystemImpl<Engine>, public app::OnlineWork, public app::OnlineSession {
+class Engine : public kv::SubsystemImpl<Engine>,
+               public app::OnlineWork,
+               public app::OnlineSession,
+               public Locable {
  public:
+  Engine();
+  ~Engine() override;
+
   static constexpr const char* kTypeName = "gs::Engine";
   // Prerequisites: app::Profile, the event manager, app::HttpClient.
   bool Initialize() override;
@@ -20,19 +33,35 @@ class Engine : public kv::SubsystemImpl<Engine>, public app::OnlineWork, public 
   // the transport, which depends on this engine, is active.
   void Think() override {}
 
-  // The online mode (0 off, 1 LAN, 2 Internet), the local player's unique id and the lock; the
-  // lobby sets them once online play exists.
+  // The online mode (0 off, 1 LAN, 2 Internet). Switching tears down the wrappers of the old
+  // mode. The off mode always succeeds; the LAN and Internet modes need the net layers of online
+  // play and answer false ("gs::Engine::SetMode: online play is not available") until they exist.
   int32_t GetMode() const override;
-  void SetMode(int32_t mode) override;
+  bool SetMode(int32_t mode) override;
+  // The local player's unique id; the lobby sets it once online play exists.
   kv::kvString GetUniqueId() const override;
   void SetUniqueId(const kv::kvString& uid);
-  std::recursive_mutex& GetLock() override { return m_lock; }
+  // The engine's lock (the Locable part).
+  std::recursive_mutex& GetLock() override { return Mutex(); }
+  // The wrappers, made on first request under the engine's lock; never null.
+  QRWrapper* GetQRWrapper();
+  SBWrapper* GetSBWrapper();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
   StatService& GetStatService() { return m_statistics; }
 
+ protected:
+  // The wrappers' makers, called once per slot by the getters.
+  virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
+  virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
+  // Records the mode and, when it changes, deletes the wrappers of the old one.
+  void EnterMode(int32_t mode);
+
  private:
-  mutable std::recursive_mutex m_lock;
+  Locable& Self() const { return const_cast<Engine&>(*this); }
+
   int32_t m_mode = kModeOff;
+  std::unique_ptr<QRWrapper> m_qr;
+  std::unique_ptr<SBWrapper> m_sb;
   kv::kvString m_uniqueId;
   StatService m_statistics;
 };

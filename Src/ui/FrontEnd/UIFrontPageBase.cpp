@@ -1,8 +1,13 @@
 #include "ui/FrontEnd/UIFrontPageBase.h"
 
+#include <atomic>
+
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 
 namespace {
+
+std::atomic<const kv::kvCommandLine*> g_commandLine{nullptr};
 
 kv::XWin* OwnerWindow(UIMainMenu* owner) {
   return owner != nullptr ? owner->FindChildByName(kv::kvString(UIMainMenu::kPagesOwner), false) : nullptr;
@@ -16,3 +21,10 @@ UIFrontPageBase::UIFrontPageBase(UIMainMenu* owner, const kv::kvString& windowNa
 }
 
 int32_t UIFrontPageBase::GetEventId(const kv::kvString& /*eventName*/) const { return -1; }
+
+const kv::kvCommandLine& UIFrontPageBase::GetCommandLine() {
+  const kv::kvCommandLine* line = g_commandLine.load();
+  return line != nullptr ? *line : kv::kvCommandLine::Instance();
+}
+
+void UIFrontPageBase::SetCommandLine(const kv::kvCommandLine* line) { g_commandLine.store(line); }

@@ -9,10 +9,15 @@
 //
 // Rules: main thread, except construction, which may run on the logic thread with the main menu
 // (the page is then hung under "frontpages_owner" when the menu builds its windows).
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWinLua.h"
 
 class UIMainMenu;
+
+namespace kv {
+class kvCommandLine;
+}  // namespace kv
 
 class UIFrontPageBase : public kv::XWinLua {
  public:
@@ -27,9 +32,23 @@ class UIFrontPageBase : public kv::XWinLua {
   // The base page raises nothing.
   int32_t GetEventId(const kv::kvString& eventName) const override;
 
+  // The switches the pages read: the process's own command line unless another was installed
+  // (null brings the process's back); harnesses open pages as if started with other switches.
+  static const kv::kvCommandLine& GetCommandLine();
+  static void SetCommandLine(const kv::kvCommandLine* line);
+
   UIMainMenu* GetOwner() const { return m_owner; }
   kv::XWin* GetMenuButton() const { return m_menuButton; }
   void SetMenuButton(kv::XWin* button) { m_menuButton = button; }
+
+ protected:
+  // Binds the handler to the control's event ("<eventer name>.<event>") on the page's queue.
+  template <class T>
+  void Listen(kv::XWin& control, const char16_t* event, T* object, void (T::*method)()) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->AddListener(kv::kvString::Format(u"%s.%s", control.GetEventerName().c_str(), event), GetEventerId(), object,
+                          method, GetEventQueue());
+  }
 
  private:
   UIMainMenu* m_owner;

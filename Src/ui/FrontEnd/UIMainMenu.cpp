@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "app/Lights/Lightfx.h"
+#include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
+#include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
@@ -79,6 +81,9 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
   AddPage(new UIFrontDeathmatch(this));
+  AddPage(new UIFrontLANGame(this));
+  AddPage(new UIFrontInetGame(this));
+  AddPage(new UIFrontCredits(this));
 }
 
 UIMainMenu* UIMainMenu::GetInstance() { return g_instance.load(); }

@@ -32,7 +32,10 @@ class FakeOnline : public kv::SubsystemImpl<FakeOnline>, public app::OnlineSessi
  public:
   static constexpr const char* kTypeName = "gs::Engine";
   int32_t GetMode() const override { return mode; }
-  void SetMode(int32_t value) override { mode = value; }
+  bool SetMode(int32_t value) override {
+    mode = value;
+    return true;
+  }
   kv::kvString GetUniqueId() const override { return uid; }
   std::recursive_mutex& GetLock() override { return lock; }
   app::CombatStatistics* GetStatistics() override { return this; }

@@ -4,10 +4,12 @@
 // item is clicked, the picture of the frame shows the selected mission row's back, the mission's
 // picture and the row's two flags, probed inside their rectangles. The clicks go through the
 // window layer and the engine's input handler, as the program's do; the start button's click
-// raises the start.
+// raises the start. The Internet page's item shows the page on its profile sub-page, with the text
+// that online play is not available drawn in its status line.
 // Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,8 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
+#include "ui/FrontEnd/UIFrontNetGames.h"
+#include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIMainMenu.h"
@@ -41,6 +45,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -287,6 +292,48 @@ TEST_F(DeathmatchPagePixelTest, AClickOnTheNewCampaignItemShowsItsPageWithTheIte
   // The skin's fifth face (the sample's button picture: the selected state's brass).
   EXPECT_TRUE(Near(latched, 0x786E46u)) << std::hex << latched;
   EXPECT_EQ(At(*after, neighbour, 0.06f, 0.5f), plain) << "the other items keep their face";
+}
+
+// The Internet item clicked: the page fades in on its profile sub-page, whose status line carries
+// the text (its pixels differ from the same line drawn empty); then a switch to the login sub-page
+// while the page is shown starts a cross-fade between them.
+TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotAvailableText) {
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  Click(page->GetMenuButton());
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  std::shared_ptr<platform::d3d9::Surface> shown;
+  for (int i = 0; i < 16; ++i) shown = Frame();
+  ASSERT_TRUE(shown);
+  kv::XWin* sub = page->FindChildByName(kvString(UIFrontInetGame::kProfilePage), false);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(page->GetCurrentSubPage(), sub);
+  EXPECT_TRUE(sub->IsVisibleChain());
+  auto* status = dynamic_cast<kv::XStaticText*>(sub->FindChildByName(kvString(UIInetSubPage::kStatusLabel), false));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetText(), u"Online play is not available.");
+  status->SetText(kvString());
+  std::shared_ptr<platform::d3d9::Surface> blank;
+  for (int i = 0; i < 2; ++i) blank = Frame();
+  ASSERT_TRUE(blank);
+  // The text's first line: the left part of the label, one text line high.
+  const kv::XRect& r = status->GetRect();
+  int32_t inked = 0;
+  for (int32_t y = r.top; y < std::min(r.bottom, r.top + 20); ++y)
+    for (int32_t x = r.left; x < std::min(r.right, r.left + 200); ++x)
+      inked += Near(Pixel(*shown, x, y), Pixel(*blank, x, y)) ? 0 : 1;
+  EXPECT_GT(inked, 100) << "the text's glyphs";
+
+  // The switch while the page is shown is a cross-fade: both sub-pages show while it runs.
+  kv::XWin* login = page->FindChildByName(kvString(UIFrontInetGame::kLoginPage), false);
+  ASSERT_NE(login, nullptr);
+  page->ShowLoginPage();
+  EXPECT_EQ(page->GetCurrentSubPage(), login);
+  EXPECT_TRUE(login->IsVisibleChain());
+  EXPECT_TRUE(sub->IsVisibleChain());
+  EXPECT_NE(login->GetEffect(), nullptr) << "held transparent until the fade-in starts";
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+-- The Internet page: the login sub-page (saved profiles) and the new-profile sub-page over each
+-- other, each with its status line; the page shows one of them at a time. The page fills the page
+-- area of the main menu (400 x 408).
+local dir = "data\\GUI\\common\\"
+local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+
+local function subpage(page, kind, name)
+  local sub = CreateUI(page, kind, name)
+  InitObject(sub, { left = 0, top = 0, width = 400, height = 408, visible = 0, sprite = frame })
+  local status = CreateUI(sub, "Label", "lbInetStatus")
+  InitObject(status, { left = 12, top = 16, width = 376, height = 48, layout = "fixed" })
+end
+
+function InitUI(page)
+  InitObject(page, { left = 0, top = 0, width = 400, height = 408 })
+  subpage(page, "FrontPageInetLogin", "pageInetLogin")
+  subpage(page, "FrontPageInetProfile", "pageInetProfile")
+end

@@ -1,0 +1,35 @@
+#pragma once
+// gs::QRWrapper: the query-and-report wrapper through which a copy of the game publishes itself to
+// the local network or the master server: the values of its report keys (0 the nickname, 2 the
+// hosted-game status name, 5 the local player's unique id, ...). The report itself goes out with
+// online play; until then the wrapper keeps the values and whether the report changed.
+// Rules: any thread, under the wrapper's lock (taken by each call); made and owned by gs::Engine.
+#include <cstdint>
+#include <map>
+
+#include "online/Online/gsLocable.h"
+#include "zorez/Text/kvString.h"
+
+namespace gs {
+
+class QRWrapper : public Locable {
+ public:
+  // The key that carries the unique id: stored without marking the report changed.
+  static constexpr int32_t kUniqueIdKey = 5;
+
+  QRWrapper() = default;
+  virtual ~QRWrapper() = default;
+
+  // Stores the value under the key index and marks the report changed (not for key 5).
+  virtual void SetKey(int32_t key, const kv::kvString& value);
+  // The stored value, empty for a key never set.
+  kv::kvString GetKey(int32_t key);
+  bool IsChanged();
+  void ClearChanged();
+
+ private:
+  std::map<int32_t, kv::kvString> m_keys;
+  bool m_changed = false;
+};
+
+}  // namespace gs

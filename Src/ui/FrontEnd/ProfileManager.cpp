@@ -1,0 +1,6 @@
+#include "ui/FrontEnd/ProfileManager.h"
+
+ProfileManager& ProfileManager::Instance() {
+  static ProfileManager manager;
+  return manager;
+}

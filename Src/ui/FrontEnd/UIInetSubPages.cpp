@@ -1,0 +1,19 @@
+#include "ui/FrontEnd/UIInetSubPages.h"
+
+#include "app/Localization/Localization.h"
+#include "online/Online/gsTexts.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/XWin/XLabel.h"
+
+kv::kvString UIInetSubPage::StatusText() {
+  return app::Localize(kv::kvString(gs::GetAvailabilityMessageKey(gs::kAvailabilityUnavailable)), true);
+}
+
+void UIInetSubPage::Refresh() {
+  auto* label = dynamic_cast<kv::XStaticText*>(FindChildByName(kv::kvString(kStatusLabel), false));
+  if (label == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", kStatusLabel);
+    return;
+  }
+  label->SetText(StatusText());
+}

@@ -1,0 +1,111 @@
+#pragma once
+// UIRunningStringCtrl: text scrolling through a window like film credits. It reads a plain text
+// file (the program's global code page), gives each line the style whose prefix begins it (or the
+// default style), stacks the lines below its rectangle and scrolls them up at its speed; when the
+// text has left at one end it comes back at the other. The player steers it: the wheel (±20
+// pixels per second), numeric-pad minus and plus (±100), Pause, Page Up and Page Down.
+//
+// Lua keys: "style..." (a style with its "prefix"; the first definition of a prefix wins),
+// "default_style", "text_speed", "source_file". A style text is a list of items separated by ","
+// or ";": "prefix:<text>", "text_color:<RGB>", "text_alpha:<0-255>", and font items (face, size,
+// weight, ...) for the font.
+// Rules: main thread. Lines are measured at load and again only when the GUI scale changes.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/InGame/UICommon.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvSpriteDesc.h"
+
+class UIRunningStringCtrl : public UICommon {
+ public:
+  // The interval that stands for stopped: one pixel an hour.
+  static constexpr float kStopped = 3600.0f;
+  static constexpr int32_t kMaxSpeed = 1000;
+  // Speeds nearer to zero than this stop the text.
+  static constexpr int32_t kMinSpeed = 20;
+  static constexpr int32_t kWheelStep = 20;
+  static constexpr int32_t kKeyStep = 100;
+  // The font id of a spacer line, whose text holds its height in logical pixels.
+  static constexpr int32_t kSpacer = -1;
+  static constexpr const char16_t* kMissingFile = u" Can't open 'about' file: %s";
+
+  struct Line {
+    kv::kvString text;
+    kv::kvGUIRect rect;  // screen pixels
+    uint32_t colour = 0xFFFFFFFFu;
+    int32_t fontId = kSpacer;
+  };
+  struct Style {
+    kv::kvFontRef font;
+    uint32_t colour = 0xFFFFFFFFu;
+  };
+
+  // Under the parent, or under the application's main window when there is none.
+  UIRunningStringCtrl(kv::XWin* parent, const kv::kvString& name);
+
+  // The windows, the keyboard focus, then the file.
+  void onGUICreate() override;
+  // Advances the scroll by the time passed, then draws the lines inside the rectangle.
+  void onDraw() override;
+  // Up faster (or less fast down), down the other way; passed on to the parents too.
+  int32_t onMouseWheel(kv::XPoint delta) override;
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  // The toolkit's re-layout: the lines follow the rectangle.
+  void onSize() override;
+  void InitValue(const char* key, const kv::variant& value) override;
+
+  // Clamped to ±1000; below 20 either way the text stops.
+  void SetSpeed(int32_t speed);
+  // Moves the text up by the pixels (down when negative; 0 is one pixel the speed's way),
+  // wrapping to the other end when it would leave the rectangle.
+  void ScrollBy(int32_t pixels);
+  // The configured speed again and the text from below the rectangle; nothing without lines.
+  void Restart();
+  // The fonts and the line geometry at the current GUI scale, restacked from below.
+  void RebuildLayout();
+  // Reads the source file into lines (logged, and no lines, when it cannot be opened).
+  void LoadFile();
+  // The lines shifted by the rectangle's move since the last layout and centred again.
+  void Relayout();
+
+  // Reads a style text; the prefix it names into `prefix` (empty when none).
+  static void ParseStyle(const kv::kvString& text, Style& style, kv::kvString& prefix);
+
+  const std::vector<Line>& GetLines() const { return m_lines; }
+  int32_t GetSpeed() const { return m_speed; }
+  int32_t GetTextSpeed() const { return m_textSpeed; }
+  float GetInterval() const { return m_interval; }
+  const kv::kvString& GetSourceFile() const { return m_sourceFile; }
+  // The style of the prefix; null when none.
+  const Style* FindStyle(const kv::kvString& prefix) const;
+  const Style& GetDefaultStyle() const { return m_defaultStyle; }
+
+ private:
+  kv::kvGUIRect ScaledRect() const;
+  // The line's rectangle measured at the current scale, its top at `top`.
+  void Measure(Line& line, int32_t top) const;
+  // A line in the style; a spacer (its digits as the text) for none.
+  void AddLine(const kv::kvString& text, Style* style);
+  // Every line moved so that they stand one below the other from the rectangle's bottom.
+  void Restack();
+  void Move(int32_t dy);
+
+  std::vector<Line> m_lines;
+  std::map<std::u16string, std::unique_ptr<Style>> m_styles;
+  float m_lastTime = 0.0f;
+  float m_interval = kStopped;
+  float m_savedInterval = kStopped;
+  float m_accumulated = 0.0f;
+  int32_t m_applied = 0;
+  kv::kvGUIRect m_layoutRect;
+  bool m_started = false;
+  Style m_defaultStyle;
+  kv::kvString m_sourceFile;
+  int32_t m_speed = 0;
+  int32_t m_textSpeed = 0;
+  float m_layoutScale = -1.0f;
+};

@@ -1,0 +1,118 @@
+// The online engine until online play exists: only the off mode can be entered, the wrappers are
+// made on first request and go with a change of mode, the query-and-report keys, and the engine's
+// lock with its scoped guard, also across threads.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "online/Online/gsEngine.h"
+#include "online/Online/gsLocable.h"
+#include "online/Online/gsQRWrapper.h"
+#include "online/Online/gsSBWrapper.h"
+#include "tests/Support/LogCapture.h"
+
+namespace {
+
+using kv::kvString;
+
+constexpr const char16_t* kNotAvailable = u"ERROR: gs::Engine::SetMode: online play is not available";
+
+int Count(const test::LogCapture& log, const char16_t* line) {
+  int count = 0;
+  for (const std::u16string& l : log.Lines()) count += l == line ? 1 : 0;
+  return count;
+}
+
+TEST(OnlineEngineTest, OnlyTheOffModeCanBeEnteredAndEachRefusalIsLoggedOnce) {
+  gs::Engine engine;
+  test::LogCapture log;
+  EXPECT_FALSE(engine.SetMode(app::OnlineSession::kModeLAN));
+  EXPECT_EQ(Count(log, kNotAvailable), 1);
+  EXPECT_FALSE(engine.SetMode(app::OnlineSession::kModeInternet));
+  EXPECT_EQ(Count(log, kNotAvailable), 2);
+  EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeOff);
+  EXPECT_TRUE(engine.SetMode(app::OnlineSession::kModeOff));
+  EXPECT_EQ(Count(log, kNotAvailable), 2) << "the off mode logs nothing";
+  EXPECT_FALSE(engine.IsLocked()) << "every path releases the lock";
+}
+
+// An engine that can enter the LAN mode, as online play's will.
+struct LanEngine : gs::Engine {
+  bool SetMode(int32_t mode) override {
+    EnterMode(mode);
+    return true;
+  }
+};
+
+TEST(OnlineEngineTest, TheWrappersAreMadeOnceAndGoWithAChangeOfMode) {
+  LanEngine engine;
+  gs::QRWrapper* report = engine.GetQRWrapper();
+  gs::SBWrapper* browser = engine.GetSBWrapper();
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(engine.GetQRWrapper(), report);
+  EXPECT_EQ(engine.GetSBWrapper(), browser);
+  report->SetKey(0, kvString(u"Hans"));
+  engine.SetMode(app::OnlineSession::kModeOff);
+  EXPECT_EQ(engine.GetQRWrapper()->GetKey(0), u"Hans") << "the same mode keeps its services";
+  engine.SetMode(app::OnlineSession::kModeLAN);
+  EXPECT_EQ(engine.GetQRWrapper()->GetKey(0), u"") << "a new mode starts with new ones";
+  EXPECT_FALSE(engine.GetSBWrapper()->IsStarted());
+  engine.GetSBWrapper()->Start();
+  EXPECT_TRUE(engine.GetSBWrapper()->IsStarted());
+}
+
+TEST(OnlineEngineTest, TheUniqueIdKeyIsStoredWithoutMarkingTheReportChanged) {
+  gs::QRWrapper report;
+  report.SetKey(gs::QRWrapper::kUniqueIdKey, kvString(u"uid-1"));
+  EXPECT_EQ(report.GetKey(5), u"uid-1");
+  EXPECT_FALSE(report.IsChanged());
+  report.SetKey(2, kvString(u"browse"));
+  EXPECT_TRUE(report.IsChanged());
+  report.ClearChanged();
+  report.SetKey(2, kvString(u"openwaiting"));
+  EXPECT_EQ(report.GetKey(2), u"openwaiting");
+  EXPECT_TRUE(report.IsChanged());
+  EXPECT_EQ(report.GetKey(7), u"") << "never set";
+}
+
+TEST(OnlineEngineTest, AGuardTakesOnlyWhenAskedAndReleasesOnce) {
+  gs::Engine engine;
+  {
+    gs::LocableGuard idle(&engine, false);
+    EXPECT_FALSE(idle.IsHeld());
+    EXPECT_FALSE(engine.IsLocked());
+  }
+  EXPECT_FALSE(engine.IsLocked());
+  gs::LocableGuard outer(&engine, true);
+  {
+    gs::LocableGuard inner(&engine, true);  // the same thread takes it again
+    inner.Unlock();
+    inner.Unlock();
+    EXPECT_TRUE(engine.IsLocked()) << "the second Unlock released nothing";
+  }
+  EXPECT_TRUE(engine.IsLocked());
+  outer.Unlock();
+  EXPECT_FALSE(engine.IsLocked());
+  outer.Lock();
+  EXPECT_TRUE(outer.IsHeld());
+}
+
+TEST(OnlineEngineTest, AnotherThreadWaitsForTheLockAndSeesItHeld) {
+  gs::Engine engine;
+  gs::LocableGuard guard(&engine, true);
+  std::promise<void> started;
+  std::future<int32_t> mode = std::async(std::launch::async, [&] {
+    started.set_value();
+    return engine.GetMode();  // waits for the guard
+  });
+  started.get_future().wait();
+  EXPECT_EQ(mode.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  std::thread([&] { EXPECT_TRUE(engine.IsLocked()); }).join();
+  guard.Unlock();
+  EXPECT_EQ(mode.get(), app::OnlineSession::kModeOff);
+  EXPECT_FALSE(engine.IsLocked());
+}
+
+}  // namespace
