@@ -73,10 +73,6 @@ bool Archive::RegisterCreated(int32_t, const ObjectRef&, LoadedId&) {
 
 void Archive::FillWaiting(LoadedId&, const ObjectRef&) {}
 
-Archive::ContentScope::ContentScope(Archive& ar) : m_ar(ar), m_saved(ar.m_noWaiting) { ar.m_noWaiting = 0; }
-
-Archive::ContentScope::~ContentScope() { m_ar.m_noWaiting = m_saved; }
-
 bool Archive::CheckCount(uint64_t count, uint32_t, const char* what) {
   if (count > GetArchiveLimits().maxElements) {
     MarkFailed("Archive::CheckCount", what);

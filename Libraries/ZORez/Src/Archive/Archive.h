@@ -304,8 +304,8 @@ class Archive {
   // Loading one object's own content: waiting allowed inside it, the caller's switch back after.
   class ContentScope {
    public:
-    explicit ContentScope(Archive& ar);
-    ~ContentScope();
+    explicit ContentScope(Archive& ar) : m_ar(ar), m_saved(ar.m_noWaiting) { ar.m_noWaiting = 0; }
+    ~ContentScope() { m_ar.m_noWaiting = m_saved; }
     ContentScope(const ContentScope&) = delete;
     ContentScope& operator=(const ContentScope&) = delete;
 
@@ -380,6 +380,19 @@ class Archive {
   // the items are read, FillWaiting hands them the complete object. Others fail the pass.
   virtual bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting);
   virtual void FillWaiting(LoadedId& waiting, const ObjectRef& object);
+  // RegisterCreated, inline for the common case: an object of the class registered last, not
+  // shared, outside discarded scopes, under a known id or the next one; else the general way.
+  bool RegisterCreatedHere(int32_t id, const ObjectRef& object, LoadedId& waiting);
+  // Loading: lets the pointer variable of type T* at location wait in place for the object with
+  // the id, when that id is known to nobody yet, waiting is allowed and the pointer's class is the
+  // one that waited last; false (nothing done) otherwise, for the general way (LoadCrossId).
+  template <class T>
+  bool WaitHere(int32_t id, T** location);
+  // Loading: the one pointer waiting in waiting (from RegisterCreatedHere) set to object, an
+  // object of exactly class T, when it is a T* that waited in place outside discarded scopes;
+  // false (nothing done) otherwise, for the general way (FillWaiting).
+  template <class T>
+  bool FillHere(const LoadedId& waiting, T* object, const ObjectRef& ref);
 
   // Pass scope.
   void BeginScope(ArchiveNode& global);
@@ -409,11 +422,23 @@ class Archive {
   uint32_t m_end = 0;
   uint8_t m_inPlace = kInPlaceNone;
 
-  // The format's id records (index id - 1) and classes as RegisteredAs reads them; the format
-  // points them at its tables again whenever those change size.
-  const LoadedId* m_idView = nullptr;
+  // The format's id records (index id - 1), classes and waiter functions as the inline paths
+  // read and fill them; the format points them at its tables again whenever those move or grow.
+  // Records [m_idViewCount, m_idViewRoom) are allocated and empty: the next ids take them in
+  // place. No format with ids: all counts 0, so the inline paths always take the general way.
+  LoadedId* m_idView = nullptr;
   uint32_t m_idViewCount = 0;
+  uint32_t m_idViewRoom = 0;
   const LoadedClass* m_classView = nullptr;
+  uint32_t m_classViewCount = 0;
+  const CrossWaiter* m_waiterKindView = nullptr;
+  uint32_t m_waiterKindViewCount = 0;
+  // Loading, formats with ids: the class and the waiter functions found last (indexes into the
+  // views), the ids whose records hold waiting locations, the depth of discarded scopes.
+  uint32_t m_lastClass = 0;
+  uint32_t m_lastWaiterKind = 0;
+  uint32_t m_waitingCount = 0;
+  int32_t m_discardDepth = 0;
 
   // A little-endian value stored at bytes.
   template <class T>
@@ -589,6 +614,63 @@ template <class T>
   const uint32_t cls = rec.Index();
   if (cls == LoadedId::kWideIndex || m_classView[cls].type != &typeid(std::remove_cv_t<T>)) return nullptr;
   return static_cast<T*>(rec.Address());
+}
+
+namespace Detail {
+// A cross pointer's waiter functions (ArchiveItems.h): the inline paths know a T* waiter by them.
+template <class T>
+bool AssignCross(Archive& ar, void* location, const ObjectRef& object);
+template <class T>
+void ClearCross(void* location);
+}  // namespace Detail
+
+[[gnu::always_inline]] inline bool Archive::RegisterCreatedHere(int32_t id, const ObjectRef& object, LoadedId& waiting) {
+  const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
+  const uint32_t cls = m_lastClass;
+  if (index <= m_idViewCount && index < m_idViewRoom && m_discardDepth == 0 && !object.owner &&
+      LoadedId::Fits(object.address) && cls < m_classViewCount && cls < LoadedId::kWideIndex &&
+      m_classView[cls].type == object.type && m_classView[cls].thrower == object.thrower) {
+    LoadedId& rec = m_idView[index];
+    if (!rec.Registered()) {
+      waiting = rec;
+      if (index == m_idViewCount) ++m_idViewCount;
+      if (waiting.Waiting()) {
+        --m_waitingCount;
+        // Filled once the object's items are read: asking for the location's memory now lets
+        // it arrive meanwhile.
+        if (!waiting.Has(LoadedId::kChained)) __builtin_prefetch(waiting.Address(), 1);
+      }
+      rec = LoadedId::Make(LoadedId::kRegistered, cls, reinterpret_cast<uintptr_t>(object.address));
+      return true;
+    }
+  }
+  return RegisterCreated(id, object, waiting);
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool Archive::WaitHere(int32_t id, T** location) {
+  const uint32_t index = static_cast<uint32_t>(id) - 1;
+  const uint32_t kind = m_lastWaiterKind;
+  if (index > m_idViewCount || index >= m_idViewRoom || m_noDeferral != 0 || m_noWaiting != 0 ||
+      kind >= m_waiterKindViewCount || kind >= LoadedId::kWideIndex || !LoadedId::Fits(location) ||
+      m_waiterKindView[kind].assign != &Detail::AssignCross<T> || m_waiterKindView[kind].clear != &Detail::ClearCross<T>)
+    return false;
+  LoadedId& rec = m_idView[index];
+  if (rec.bits != 0) return false;  // registered or waiting already
+  if (index == m_idViewCount) ++m_idViewCount;
+  ++m_waitingCount;
+  rec = LoadedId::Make(LoadedId::kWaiting, kind, reinterpret_cast<uintptr_t>(location));
+  return true;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool Archive::FillHere(const LoadedId& waiting, T* object, const ObjectRef& ref) {
+  const uint32_t kind = waiting.Index();
+  if (waiting.Has(LoadedId::kChained) || m_discardDepth != 0 || kind >= m_waiterKindViewCount ||
+      m_waiterKindView[kind].assign != &Detail::AssignCross<T> || ref.type != &typeid(T))
+    return false;
+  *static_cast<T**>(waiting.Address()) = object;
+  return true;
 }
 
 template <class C>

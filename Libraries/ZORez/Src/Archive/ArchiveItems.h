@@ -526,11 +526,11 @@ void LoadOwnedInPlace(Archive& ar, OwnerSlot<T, Var>& slot, ArchiveNode& node, i
   }
   node.typeCode = static_cast<int32_t>(typeCode);
   Archive::LoadedId waiting;
-  if (ar.RegisterCreated(id, ref, waiting)) {
+  if (ar.RegisterCreatedHere(id, ref, waiting)) {
     const Archive::ContentScope content(ar);
     CallSerialize(ar, *object);
   }
-  if (waiting.Waiting()) ar.FillWaiting(waiting, ref);
+  if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
 }
 
 template <class T, class Var>
@@ -610,7 +610,7 @@ template <class T>
     return true;
   }
   var = nullptr;
-  ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+  if (!ar.WaitHere(id, &var)) ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
   return true;
 }
 

@@ -18,6 +18,7 @@ BasicStreamArchive::~BasicStreamArchive() = default;
 bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_savedIds.Clear();
   m_loadedIds.clear();
+  m_idViewCount = 0;
   m_waiters.clear();
   m_waitingCount = 0;
   m_sharedOwners.clear();
@@ -157,15 +158,20 @@ bool BasicStreamArchive::IsStored(uintptr_t object) const {
 [[gnu::always_inline]] inline BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id,
                                                                                             const char* where) {
   const size_t index = static_cast<uint32_t>(id) - 1u;  // id 0 and negative ids wrap past the end
-  const size_t count = m_loadedIds.size();
+  const size_t count = m_idViewCount;
   if (index < count) return &m_loadedIds[index];
   if (index == count && id > 0) {
-    m_loadedIds.emplace_back();
-    RefreshIdViews();
-    return &m_loadedIds.back();
+    if (index == m_loadedIds.size()) GrowLoadedIds();
+    ++m_idViewCount;
+    return &m_loadedIds[index];
   }
   MarkFailed(where, "object id out of order");
   return nullptr;
+}
+
+void BasicStreamArchive::GrowLoadedIds() {
+  m_loadedIds.resize(std::max<size_t>(1024, m_loadedIds.size() * 2));
+  RefreshIdViews();
 }
 
 void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStreamArchive::NoteSkippedId"); }
@@ -230,7 +236,10 @@ inline uint32_t BasicStreamArchive::WaiterKindIndex(const CrossWaiter& waiter) {
       return k.assign == waiter.assign && k.clear == waiter.clear;
     });
     m_lastWaiterKind = static_cast<uint32_t>(same - m_waiterKinds.begin());
-    if (same == m_waiterKinds.end()) m_waiterKinds.push_back(CrossWaiter{nullptr, waiter.assign, waiter.clear});
+    if (same == m_waiterKinds.end()) {
+      m_waiterKinds.push_back(CrossWaiter{nullptr, waiter.assign, waiter.clear});
+      RefreshIdViews();
+    }
     return m_lastWaiterKind;
   }();
 }
@@ -331,16 +340,12 @@ bool BasicStreamArchive::EnterApart(int32_t id, const ObjectRef& object, LoadedI
 // inline, everything else goes to EnterApart.
 [[gnu::always_inline]] inline bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& previous) {
   const size_t index = static_cast<uint32_t>(id) - 1u;  // id 0 and negative ids wrap past the end
-  const size_t count = m_loadedIds.size();
+  const size_t count = m_idViewCount;
   const uint32_t cls = m_lastClass;
   if (index <= count && id > 0 && !object.owner && m_discardDepth == 0 && LoadedId::Fits(object.address) &&
       cls < m_loadedClasses.size() && cls < LoadedId::kWideIndex && m_loadedClasses[cls].type == object.type &&
       m_loadedClasses[cls].thrower == object.thrower) {
-    if (index == count) {
-      m_loadedIds.emplace_back();
-      RefreshIdViews();
-    }
-    LoadedId& rec = m_loadedIds[index];
+    LoadedId& rec = *LoadedRecord(id, "BasicStreamArchive::RegisterObject");  // known, or the next id
     if (!rec.Registered()) {
       previous = rec;
       if (previous.Waiting()) --m_waitingCount;
@@ -380,7 +385,7 @@ void BasicStreamArchive::EndDiscarded() {
 }
 
 void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
-  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() || !m_loadedIds[static_cast<size_t>(id) - 1].Registered()) {
+  if (id <= 0 || static_cast<uint32_t>(id) > m_idViewCount || !m_loadedIds[static_cast<size_t>(id) - 1].Registered()) {
     slot.SetNull();
     MarkFailed("BasicStreamArchive::ResolveShared", "shared object id names no object read before");
     return;
@@ -464,13 +469,14 @@ void BasicStreamArchive::ClearWaiting() {
   // Nearly every pass ends with nothing waiting (each pointer's target was read): the table is
   // walked only when some id is still waiting for its object.
   if (m_waitingCount != 0) {
-    for (LoadedId& rec : m_loadedIds)
-      if (rec.Waiting()) ReleaseWaiters(rec, nullptr);
+    for (uint32_t i = 0; i < m_idViewCount; ++i)
+      if (m_loadedIds[i].Waiting()) ReleaseWaiters(m_loadedIds[i], nullptr);
   }
   m_waitingCount = 0;
   m_waiters.clear();
   // The pass is over: drop the table, and with it the archive's references to shared objects.
   m_loadedIds.clear();
+  m_idViewCount = 0;
   RefreshIdViews();
   m_sharedOwners.clear();
   m_wideObjects.clear();

@@ -128,11 +128,15 @@ class BasicStreamArchive : public Archive {
   bool EnterApart(int32_t id, const ObjectRef& object, LoadedId& previous);
   // The object of a registered id as the item templates take it.
   ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
-  // Points the archive's views of the id records and classes at the tables again.
+  // Points the archive's views of the id records, classes and waiter functions at the tables
+  // again (the count of ids in use is kept in m_idViewCount itself).
   void RefreshIdViews() {
     m_idView = m_loadedIds.data();
-    m_idViewCount = static_cast<uint32_t>(m_loadedIds.size());
+    m_idViewRoom = static_cast<uint32_t>(m_loadedIds.size());
     m_classView = m_loadedClasses.data();
+    m_classViewCount = static_cast<uint32_t>(m_loadedClasses.size());
+    m_waiterKindView = m_waiterKinds.data();
+    m_waiterKindViewCount = static_cast<uint32_t>(m_waiterKinds.size());
   }
 
   static constexpr uint32_t kBufferSize = 65536;
@@ -142,23 +146,24 @@ class BasicStreamArchive : public Archive {
   // an id out of order: a writer hands ids out as 1, 2, 3 ... in the order it writes them, so a
   // new id is always one more than the largest seen.
   LoadedId* LoadedRecord(int32_t id, const char* where);
+  // Doubles the records (at least 1024), the new ones empty.
+  void GrowLoadedIds();
 
   ObjectIdTable m_savedIds;              // saving: object address -> id
-  std::vector<LoadedId, LargeTableAllocator<LoadedId>> m_loadedIds;  // loading: index id - 1 -> object and waiting locations
+  // Loading: index id - 1 -> object and waiting locations, for the m_idViewCount ids met so far;
+  // the records past them are empty, taken by the next ids (grown by doubling, so that an id
+  // takes its record without a call).
+  std::vector<LoadedId, LargeTableAllocator<LoadedId>> m_loadedIds;
   std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
-  uint32_t m_waitingCount = 0;           // loading: ids whose records hold waiting locations
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
   std::unordered_map<int32_t, WideObject> m_wideObjects;              // loading: only looked up
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
   std::vector<CrossWaiter> m_waiterKinds;    // loading: the functions of inline waiters (no location)
-  uint32_t m_lastWaiterKind = 0;             // loading: the index WaiterKindIndex found last
-  // Loading, inside discarded scopes: the ids registered, and the locations given one of their
+  // Loading, inside discarded scopes (Archive::m_discardDepth deep): the ids registered, and the locations given one of their
   // objects, to be forgotten and set to null when the outermost scope ends.
-  int32_t m_discardDepth = 0;
   std::vector<int32_t> m_discardedIds;
   std::vector<CrossWaiter> m_discardedTargets;
   std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
-  uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;
   // The buffer. Loading, Archive::m_window is this buffer or, while a pass reads a stream that
   // keeps its data in memory, the block of that memory read last (its unread rest is copied here
