@@ -10,7 +10,7 @@
 
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/OnlineWork.h"
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
 #include "online/Online/gsStatService.h"

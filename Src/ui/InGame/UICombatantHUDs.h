@@ -356,8 +356,6 @@ class UICombatantHuman : public UICommon,
  protected:
   // The idle watch starts again from now (no warning, no start).
   void ResetIdleWatch();
-  // The reinforcement panel, null without one.
-  kv::XWin* GetReinforcementPanel() const { return kv::XWin::FindById(m_reinforcement); }
 
  private:
   void LoadScreen();
