@@ -1081,6 +1081,32 @@ TEST_F(TransportTools, StopCancelsTheOrdersOfThoseThatMayStopAndSendsNothingWith
   EXPECT_TRUE(hud->sent.empty());
 }
 
+TEST_F(TransportTools, TheStopHotKeyCancelsAtOnceAndClearsTheWaypoints) {
+  const int32_t a = AddCompany(player, 100, 100);
+  Select({a});
+  Hover(400, 300);
+  RightPress(400, 300);
+  RightRelease(400, 300);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  waypoints::UIWaypointCollector* collector = hud->GetWaypointCollector();
+  ASSERT_NE(collector, nullptr);
+  const waypoints::CompanyPath* path = collector->GetPaths().FindPath(a);
+  ASSERT_NE(path, nullptr);
+  ASSERT_EQ(path->GetVisibleWaypoints().size(), 1u);
+  const int32_t key = action::HotKey(app::KEY_COMBAT_ACTION_STOP);
+  ASSERT_NE(key, 0);
+  EXPECT_EQ(panel->GetHotKeys().count(key), 1u);
+  Key(key, true);
+  Key(key, false);
+  EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+  ASSERT_EQ(hud->sent.size(), 2u);
+  const auto* stop = dynamic_cast<const control::CancelAllOrders*>(hud->sent.back().get());
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(Ids(stop->m_companies), std::vector<int32_t>{a});
+  path = collector->GetPaths().FindPath(a);
+  EXPECT_TRUE(path == nullptr || path->GetVisibleWaypoints().empty());
+}
+
 TEST_F(TransportTools, TheDefaultToolShapesTheCursorWhenNoOrderApplies) {
   auto* fallback = panel->FindTool(0x1000000);
   ASSERT_NE(fallback, nullptr);
