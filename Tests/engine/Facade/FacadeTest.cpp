@@ -109,6 +109,8 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngClearRenderLists(); return true; }, u""},
       {[] { return corvidEngSaveScreen(u"shot", 1) == 0; },
        u"Renderer::pRenderer&&\"NULL poiner for \"\"saveScreen(fname,format)\"\" \""},
+      {[] { return corvidEngSaveScreenIn("/tmp", u"shot", 1) == 0; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"saveScreen(fname,format)\"\" \""},
       {[] { return corvidEngRenderBuffer(nullptr, nullptr, 0, 0) == 0; },
        u"Renderer::pRenderer&&\"NULL poiner for \"\"renderBuffer(pVertList,pColorList,type,vert_num)\"\" \""},
       {[] { return corvidEngHideCursor() == 0; }, u"Renderer::pRenderer&&\"NULL poiner for \"\"hideCursor()\"\" \""},

@@ -14,6 +14,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/InGame/MainWindowFixture.h"
+#include "ui/InGame/UIHttpSprite.h"
 #include "ui/InGame/UIAutoWrappedListBox.h"
 #include "ui/InGame/UICommonScrollItem.h"
 #include "ui/InGame/UIFlashSprite.h"
@@ -61,6 +62,7 @@ TEST_F(CommonControls, TheMainWindowMakesTheGameControlsByTypeName) {
             nullptr);
   EXPECT_NE(dynamic_cast<UIAutoWrappedListBox*>(main->CreateControl(parent, "AutoWrappedListBox", kv::kvString(u"W"))),
             nullptr);
+  EXPECT_NE(dynamic_cast<UIHttpSprite*>(main->CreateControl(parent, "HttpSprite", kv::kvString(u"H"))), nullptr);
   EXPECT_EQ(main->CreateControl(parent, "NoSuchControl", kv::kvString(u"X")), nullptr);
 }
 

@@ -46,6 +46,7 @@
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/Shape.h"
+#include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
@@ -131,6 +132,7 @@ struct HomeScope : test::TempHomeTest {
   void TestBody() override {}
   void Enter() { SetUp(); }
   void Leave() { TearDown(); }
+  std::string Path(const std::string& relative) const { return InHome(relative); }
 };
 
 class PlayerHud : public test::GuiFixture {
@@ -564,6 +566,9 @@ TEST_F(PlayerHud, ThePlayableZoneAnswersThroughTheHudUntilItIsRemoved) {
 TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordingSavesNothing) {
   auto* replay = new logic::ReplayManager();
   kv::SubsystemRegistry::RegisterSubsystem(replay);
+  const std::string replayFolder = home.Path("replay");
+  ASSERT_TRUE(platform::CreateDirectories(replayFolder));
+  ASSERT_TRUE(resources.AddMount(u"replay", u"file", kvString::FromUtf8(replayFolder)));
   NotingHud* hud = MakeHud();
   auto* button = dynamic_cast<kv::XTextButton*>(hud->FindChildByName(kvString(u"btnRecording"), false));
   ASSERT_NE(button, nullptr);
@@ -591,6 +596,7 @@ TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordin
   hud->GetMacroListener()->OnRecord(order);
   Click(button);
   EXPECT_FALSE(hud->IsRecordingMacro()) << "nobody names the file: the dialog cancels";
+  EXPECT_TRUE(platform::ListDirectory(replayFolder).empty()) << "neither recording wrote a file";
   EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "the channel is free again";
   replay->RemoveListener(logic::ReplayManager::kChannelOrders);
 

@@ -91,6 +91,16 @@ class ShotMakerTest : public test::TempHomeTest {
     for (const platform::DirectoryEntry& entry : platform::ListDirectory(InHome(folder))) names.push_back(entry.name);
     return names;
   }
+  // The centre pixel (0xRRGGBB) of a TGA of the back buffer's size; 0 for anything else.
+  static uint32_t ShotCentre(const std::string& tga) {
+    if (tga.size() < 18) return 0;
+    const auto byte = [&tga](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(tga[i])); };
+    const size_t bytesPerPixel = byte(16) / 8;
+    if (byte(12) + (byte(13) << 8) != kWidth || bytesPerPixel < 3 || tga.size() < 18 + kWidth * kHeight * bytesPerPixel)
+      return 0;
+    const size_t centre = 18 + ((kHeight / 2) * kWidth + kWidth / 2) * bytesPerPixel;
+    return byte(centre) | byte(centre + 1) << 8 | byte(centre + 2) << 16;
+  }
   // One engine frame, then the root's per-frame walk (where a running maker shoots).
   void Frame() {
     engine.Frame(kWidth, kHeight);
@@ -113,15 +123,9 @@ TEST_F(ShotMakerTest, MakeWritesTheFrameAsTgaIntoTheMinutesFolderAndNumbersOn) {
   std::memcpy(&framePixel, frame->Bytes().data() + (kHeight / 2) * frame->Pitch() + (kWidth / 2) * 4, 4);
   const std::optional<std::string> tga = platform::ReadWholeFile(InHome(kMinute) + "/scr00000000.tga");
   ASSERT_TRUE(tga.has_value());
-  ASSERT_GE(tga->size(), 18u + kWidth * kHeight * 3u);
   EXPECT_EQ((*tga)[2], 2) << "uncompressed true colour";
-  EXPECT_EQ(static_cast<uint8_t>((*tga)[12]) | static_cast<uint8_t>((*tga)[13]) << 8, static_cast<int>(kWidth));
-  const size_t bytesPerPixel = static_cast<uint8_t>((*tga)[16]) / 8;
-  const size_t centre = 18 + ((kHeight / 2) * kWidth + kWidth / 2) * bytesPerPixel;
-  const uint32_t shot = static_cast<uint8_t>((*tga)[centre]) | static_cast<uint8_t>((*tga)[centre + 1]) << 8 |
-                        static_cast<uint8_t>((*tga)[centre + 2]) << 16;
-  EXPECT_EQ(shot, framePixel & 0x00FFFFFFu);
-  EXPECT_EQ(shot, 0x00C000u) << "the frame's clear colour";
+  EXPECT_EQ(ShotCentre(*tga), framePixel & 0x00FFFFFFu);
+  EXPECT_EQ(ShotCentre(*tga), 0x00C000u) << "the frame's clear colour";
 
   ASSERT_TRUE(Run(u"tools sshot make PNG"));
   EXPECT_EQ(Files(kMinute), (std::vector<std::string>{"scr00000000.tga", "scr00000001.png"}));
@@ -129,6 +133,7 @@ TEST_F(ShotMakerTest, MakeWritesTheFrameAsTgaIntoTheMinutesFolderAndNumbersOn) {
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(png->substr(0, 3), tga->substr(0, 3)) << "TGA data under the name it was given";
   EXPECT_EQ(UISShotMaker::Current(), nullptr);
+  EXPECT_EQ(engine.Renderer()->screenshotFolder(), "") << "the renderer's own folder is kept";
 }
 
 TEST_F(ShotMakerTest, AutoShootsEveryFrameUntilStoppedAndMakeAddsNothingMeanwhile) {
@@ -165,6 +170,12 @@ TEST_F(ShotMakerTest, BadArgumentsAFolderThatCannotBeMadeAndNoDispatcherWriteNot
         << kv::kvString(line).ToUtf8();
   }
   EXPECT_TRUE(Files("shots").empty());
+  {
+    test::LogCapture log(kv::kLogChannelConsole);
+    EXPECT_TRUE(Run(u"help tools"));
+    EXPECT_EQ(log.Lines().at(1), u"tools - RTS game tools here\n\tSyntax:\t\n\t\t\ttools sshot auto <0|1> [tga|dds|jpg]\n"
+                                 u"\t\t\ttools sshot make [tga|dds|jpg]\n");
+  }
 
   // A file where the minute's folder should be: said once, and the series writes nowhere.
   { std::ofstream(InHome(kMinute)) << "x"; }
@@ -204,7 +215,8 @@ TEST_F(ShotMakerTest, PrintScreenOfTheSampleTakesAShot) {
   uint8_t keys[256] = {};
   keys[platform::DIK_SYSRQ] = 0x80;
   EXPECT_TRUE(shortcuts.RunShortcut(platform::DIK_SYSRQ, keys));
-  EXPECT_EQ(Files(kMinute), std::vector<std::string>{"scr00000000.tga"});
+  ASSERT_EQ(Files(kMinute), std::vector<std::string>{"scr00000000.tga"});
+  EXPECT_EQ(ShotCentre(platform::ReadWholeFile(InHome(kMinute) + "/scr00000000.tga").value_or("")), 0x00C000u);
 }
 
 }  // namespace
