@@ -231,6 +231,7 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
     return actions;
   }
   if (type == "UIReinforcement") return new UIReinforcement(parent, controlName, *this);
+  if (type == "UICompanyPrototypeBlock") return new UICompanyPrototypeBlock(parent, controlName);
   if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
   if (type == "UIScenarioInfo") return new UIScenarioInfo(parent, controlName);

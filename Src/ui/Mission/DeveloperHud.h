@@ -10,6 +10,9 @@
 namespace gatherer {
 class Executer;
 }
+namespace kv {
+class XWin;
+}
 namespace logic::cmd::control {
 class ControlBase;
 }
@@ -21,6 +24,8 @@ class DeveloperHud {
   virtual ~DeveloperHud() = default;
   // The player's combatant.
   virtual int32_t GetCombatantId() const = 0;
+  // The HUD's own window, the parent of the controls the tools add to it.
+  virtual kv::XWin& GetHudWindow() = 0;
   // The world point (x, ground height, y) under a screen point.
   virtual crvVec3 ScreenToWorld(int32_t x, int32_t y) const = 0;
   // Hands the command to the game client (the HUD's one road of control commands).

@@ -96,7 +96,7 @@ bool InterprocessCmd_SaveDisposition::Execute(logic::CombatState* state) const {
   const bool resolved = plain && resources != nullptr &&
                         resources->GetMountedFolder(kv::kvString(path.substr(0, slash)), folder, true);
   if (!resolved) {
-    kv::kvLog::Error(u"InterprocessCmd_SaveDisposition::Execute - no folder for '%s'", m_path.c_str());
+    kv::kvLog::Error(u"InterprocessCmd_SaveDisposition::Execute - no file name or folder for '%s'", m_path.c_str());
     return false;
   }
   const std::vector<uint8_t> bytes = mission::DispositionBytes(state);

@@ -234,9 +234,11 @@ void UISelectionDbgInfoCtrl::onGUICreate() {
   if (prototype == nullptr) return;
   m_prototype = prototype->GetId();
   ai->SetChecked(false, true);
-  // The prototype switch is bound but has nothing to do yet.
-  // The single unit's fire-range figure, a child of the HUD kept with the panel: built beside this
-  // panel (UIFireRangeCtrl), created here at merge and handed over through SetFireRangeWindow.
+  // The prototype box's change has nothing to do yet, so nothing listens to it.
+  // The fire range of the unit under the cursor (UIFireRangeCtrl, one unit's fire-range figure)
+  // shows with the panel: made here as a child of the HUD window and kept by id, which Run shows
+  // and hides with the panel:
+  //   SetFireRangeWindow((new UIFireRangeCtrl(&m_hud->GetHudWindow(), ...))->GetId());
 }
 
 void UISelectionDbgInfoCtrl::InitValue(const char* key, const kv::variant& value) {

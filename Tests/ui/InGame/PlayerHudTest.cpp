@@ -822,6 +822,29 @@ class PlayerHudOverBattle : public PlayerHud {
   PickingGraphics* graphics = nullptr;
 };
 
+// With the debug overlay shown, the mouse over a unit puts the unit's readout with its id into
+// "lblInfo": the HUD's hot-tracked unit reaches the panel's gather on the logic side, whose text
+// the next frame copies.
+TEST_F(PlayerHudOverBattle, TheDebugOverlayReadsOutTheUnitUnderTheMouse) {
+  NotingHud* hud = MakeHud();
+  GiveCompanies(*hud, 0, {3});
+  const int32_t unitId = battle.GetCompany(3)->m_units.front();
+  graphics->picked = {AddUnit(unitId, 3, 500.0f, 500.0f)};
+  graphics->ground = {40.0f, 2.0f, 60.0f};
+  auto* overlay = dynamic_cast<UISelectionDbgInfoCtrl*>(hud->FindChildByName(kvString(u"debug_info"), false));
+  ASSERT_NE(overlay, nullptr);
+  auto* label = dynamic_cast<kv::XLabel*>(overlay->FindChildByName(kvString(u"lblInfo"), false));
+  ASSERT_NE(label, nullptr);
+  overlay->ModifyFlags(XWin::kVisible, 0);
+  MoveMouse(600, 300);
+  Step();
+  EXPECT_EQ(hud->GetHotTrackedUnit(), unitId);
+  overlay->Gather(battle);  // the logic thread's turn
+  Step();
+  EXPECT_EQ(label->GetText().rfind(kvString::Format(u"--- Unit ---\n  ID: %d\n", unitId), 0), 0u)
+      << label->GetText().ToUtf8();
+}
+
 // Over the battlefield the first picked item that is a display entity decides: a unit of a
 // company is the picked entity, a known fortification gives its occupying company or itself as
 // the marker; the cursor point is the ground under the mouse. Over a control, or hidden, the

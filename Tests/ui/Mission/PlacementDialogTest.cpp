@@ -45,6 +45,7 @@ constexpr const char* kMain = R"(<root><preferences><prototypes><companies>
 class TestHud : public mission::DeveloperHud {
  public:
   int32_t GetCombatantId() const override { return 2; }
+  kv::XWin& GetHudWindow() override { return window; }
   crvVec3 ScreenToWorld(int32_t x, int32_t y) const override {
     return {2.0f * static_cast<float>(x), 0.0f, 3.0f * static_cast<float>(y)};
   }
@@ -57,6 +58,7 @@ class TestHud : public mission::DeveloperHud {
 
   std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> sent;
   gatherer::Executer executer;
+  kv::XWin window;
 };
 
 struct HomeScope : test::TempHomeTest {

@@ -94,6 +94,7 @@ TEST(SelectionDebugReadout, ACursorPointIsUnknownAtTheTwoNowherePoints) {
 class TestHud : public mission::DeveloperHud {
  public:
   int32_t GetCombatantId() const override { return 0; }
+  kv::XWin& GetHudWindow() override { return window; }
   crvVec3 ScreenToWorld(int32_t, int32_t) const override { return {}; }
   void SendControl(std::unique_ptr<logic::cmd::control::ControlBase>) override {}
   int32_t GetHotTrackedUnit() const override { return unit; }
@@ -107,6 +108,7 @@ class TestHud : public mission::DeveloperHud {
   float cursorX = -10000.0f;
   float cursorY = -10000.0f;
   gatherer::Executer executer;
+  kv::XWin window;
 };
 
 class SelectionDebugOverlay : public combat_test::DamageTest {
