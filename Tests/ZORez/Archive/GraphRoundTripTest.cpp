@@ -10,6 +10,45 @@ using namespace archive_test;
 
 class GraphRoundTrip : public testing::TestWithParam<Kind> {};
 
+// A scene of n shapes made by make(i), each with its id i; every circle among them points at
+// shape (i * 7919 + 13) % n, read before or after it, some shapes named by several circles. Saved
+// once and loaded twice by the same archive (the second pass reuses its tables): every shape
+// comes back with its class and id, every pointer names the right shape.
+template <class Maker>
+void ExpectNeighboursComeBack(Kind kind, size_t n, Maker make) {
+  auto target = [n](size_t i) { return (i * 7919 + 13) % n; };
+  Scene saved;
+  saved.shapes.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    saved.shapes[i] = make(i);
+    saved.shapes[i]->id = static_cast<int32_t>(i);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (auto* c = dynamic_cast<Circle*>(saved.shapes[i].get())) c->neighbour = saved.shapes[target(i)].get();
+  }
+  saved.focus = saved.shapes[n - 1].get();
+
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, kind);
+  const auto bytes = Save(*ar, saved);
+  for (int pass = 0; pass < 2; ++pass) {
+    Scene loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded)) << "pass " << pass;
+    ASSERT_EQ(loaded.shapes.size(), n);
+    size_t wrong = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Shape* s = loaded.shapes[i].get();
+      const auto* c = dynamic_cast<const Circle*>(s);
+      const bool circle = dynamic_cast<const Circle*>(saved.shapes[i].get()) != nullptr;
+      if (s == nullptr || s->id != static_cast<int32_t>(i) || (c != nullptr) != circle ||
+          (c != nullptr && c->neighbour != loaded.shapes[target(i)].get()))
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "pass " << pass;
+    EXPECT_EQ(loaded.focus, loaded.shapes[n - 1].get());
+  }
+}
+
 TEST_P(GraphRoundTrip, OwnedSharedAndCrossLinksComeBackAsOneObjectEach) {
   Scene saved;
   FillScene(saved);
@@ -417,6 +456,18 @@ TEST_P(GraphRoundTrip, ItemsReadInPlaceAndPieceByPieceLoadTheSame) {
   }
 }
 
+// Objects of exactly the class their owners and pointers name, read before and after the pointers
+// to them, some named by several: every pointer is set where it is read or where its object is,
+// also past the sizes at which the id records grow (1024, 2048), and again by the next pass of
+// the same archive. Circles among them point through the base class, so the exact-class and the
+// converting ways take turns.
+TEST_P(GraphRoundTrip, PointersToObjectsOfTheirOwnClassComeBackThroughEveryGrowth) {
+  ExpectNeighboursComeBack(GetParam(), 3000, [](size_t i) -> std::unique_ptr<Shape> {
+    if (i % 3 == 0) return std::make_unique<Circle>();
+    return std::make_unique<Shape>();
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });
@@ -444,33 +495,9 @@ TEST(ArchivePass, ACrossPointerToAnObjectNeverStoredLoadsAsNull) {
 // by the next pass of the same archive. Every pointer, read before or after its target, names the
 // right object.
 TEST(ArchivePass, AGraphLargerThanTheSmallTablesLoadsEveryLink) {
-  constexpr size_t n = 135000;
-  auto target = [](size_t i) { return (i * 7919 + 13) % n; };
-  Scene saved;
-  saved.shapes.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    auto c = std::make_unique<Circle>();
-    c->id = static_cast<int32_t>(i);
-    saved.shapes[i] = std::move(c);
-  }
-  for (size_t i = 0; i < n; ++i) static_cast<Circle&>(*saved.shapes[i]).neighbour = saved.shapes[target(i)].get();
-  saved.focus = saved.shapes[n - 1].get();
-
-  ArchiveHolder h;
-  kv::Archive* ar = Make(h, Kind::BinaryUnnamed);  // as saved games use it
-  const auto bytes = Save(*ar, saved);
-  for (int pass = 0; pass < 2; ++pass) {
-    Scene loaded;
-    ASSERT_TRUE(Load(*ar, bytes, loaded)) << "pass " << pass;
-    ASSERT_EQ(loaded.shapes.size(), n);
-    size_t wrong = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const auto* c = dynamic_cast<const Circle*>(loaded.shapes[i].get());
-      if (c == nullptr || c->id != static_cast<int32_t>(i) || c->neighbour != loaded.shapes[target(i)].get()) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u) << "pass " << pass;
-    EXPECT_EQ(loaded.focus, loaded.shapes[n - 1].get());
-  }
+  // As saved games use it.
+  ExpectNeighboursComeBack(Kind::BinaryUnnamed, 135000,
+                           [](size_t) -> std::unique_ptr<Shape> { return std::make_unique<Circle>(); });
 }
 
 TEST(ArchivePass, BindingTheSameStreamAgainKeepsTheBufferedBytes) {
