@@ -1,13 +1,16 @@
 #pragma once
-// gs::Locable and gs::LocableGuard: the re-entrant lock the voice chat's classes hold around
-// every operation that another thread may call (the online voice service calls them from the
-// transport thread while the main thread updates them). It sits here, below both sound and
-// online, because both derive from it.
+// gs::Locable and gs::LocableGuard: the re-entrant lock of the online engine, of each online
+// service and of the voice chat's classes, held around every operation that another thread may
+// call (the transport thread ticks the engine and the voice service while the main thread reads
+// and updates them), and the scoped take of it. It sits here, below both sound and online,
+// because both derive from it.
 // Rules:
 // - The thread that holds the lock may take it again (the sound layer calls back into a playback
-//   from inside a call made under its lock).
-// - Where two are held, the outer object's lock is taken first (the chat before its recorder or
-//   playback), so no two threads wait on each other.
+//   from inside a call made under its lock); it is free after as many releases as takes.
+// - Where two are held, the outer object's lock is taken first (the engine before a service, the
+//   chat before its recorder or playback), so no two threads wait on each other.
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace gs {
@@ -18,24 +21,56 @@ class Locable {
   Locable(const Locable&) = delete;
   Locable& operator=(const Locable&) = delete;
   // Lock and Unlock come first among the virtual operations: what derives keeps that order.
-  virtual void Lock() { m_section.lock(); }
-  virtual void Unlock() { m_section.unlock(); }
+  virtual void Lock() {
+    m_section.lock();
+    m_takes.fetch_add(1);
+  }
+  virtual void Unlock() {
+    m_takes.fetch_sub(1);
+    m_section.unlock();
+  }
   virtual ~Locable() = default;
+
+  // True while any thread holds the lock.
+  bool IsLocked() const { return m_takes.load() > 0; }
+
+ protected:
+  // The lock itself, for owners that hand it to code that takes a plain mutex.
+  std::recursive_mutex& Section() { return m_section; }
 
  private:
   std::recursive_mutex m_section;
+  std::atomic<int32_t> m_takes{0};
 };
 
-// Holds the lock of one Locable for its scope.
+// A take of one Locable: released by Unlock or at the end of the scope, never twice.
 class LocableGuard {
  public:
-  explicit LocableGuard(Locable& locable) : m_locable(locable) { m_locable.Lock(); }
-  ~LocableGuard() { m_locable.Unlock(); }
+  // Takes the lock at once.
+  explicit LocableGuard(Locable& locable) : LocableGuard(&locable, true) {}
+  // Takes the lock when `lockNow` is set (the target must not be null then).
+  LocableGuard(Locable* target, bool lockNow) : m_target(target) {
+    if (lockNow) Lock();
+  }
+  ~LocableGuard() { Unlock(); }
   LocableGuard(const LocableGuard&) = delete;
   LocableGuard& operator=(const LocableGuard&) = delete;
 
+  void Lock() {
+    if (m_held || m_target == nullptr) return;
+    m_target->Lock();
+    m_held = true;
+  }
+  void Unlock() {
+    if (!m_held) return;
+    m_held = false;
+    m_target->Unlock();
+  }
+  bool IsHeld() const { return m_held; }
+
  private:
-  Locable& m_locable;
+  bool m_held = false;
+  Locable* m_target;
 };
 
 }  // namespace gs

@@ -10,7 +10,7 @@
 
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/OnlineWork.h"
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
 #include "online/Online/gsStatService.h"
@@ -42,7 +42,7 @@ class Engine : public kv::SubsystemImpl<Engine>,
   kv::kvString GetUniqueId() const override;
   void SetUniqueId(const kv::kvString& uid);
   // The engine's lock (the Locable part).
-  std::recursive_mutex& GetLock() override { return Mutex(); }
+  std::recursive_mutex& GetLock() override { return Section(); }
   // The wrappers, made on first request under the engine's lock; never null.
   QRWrapper* GetQRWrapper();
   SBWrapper* GetSBWrapper();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 #include "zorez/Text/kvString.h"
 
 namespace gs {

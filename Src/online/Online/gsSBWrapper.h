@@ -3,7 +3,7 @@
 // the LAN mode) or of the master server. The listing itself comes with online play; until then
 // Start only records that browsing runs.
 // Rules: any thread, under the wrapper's lock (taken by each call); made and owned by gs::Engine.
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 
 namespace gs {
 

@@ -7,7 +7,7 @@
 #include "app/Random/SingletonRandom.h"
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsEngine.h"
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 #include "online/Online/gsTexts.h"
 #include "ui/FrontEnd/CampaignData.h"
 #include "ui/FrontEnd/ProfileManager.h"

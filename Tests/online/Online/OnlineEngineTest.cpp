@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "online/Online/gsEngine.h"
-#include "online/Online/gsLocable.h"
+#include "app/Process/gsLocable.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
 #include "tests/Support/LogCapture.h"
