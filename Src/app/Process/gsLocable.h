@@ -1,14 +1,14 @@
 #pragma once
-// gs::Locable and gs::LocableGuard: the re-entrant lock of the online engine and its services and
-// of the voice chat's classes, and the scoped take of it that callers use. The transport thread
-// ticks the engine and calls the voice chat under it while the main thread updates them; the
-// interface and the logic take it before they read a service slot. It sits here, below both sound
-// and online, because both derive from it.
+// gs::Locable and gs::LocableGuard: the re-entrant lock of the online engine, of each online
+// service and of the voice chat's classes, held around every operation that another thread may
+// call (the transport thread ticks the engine and the voice service while the main thread reads
+// and updates them), and the scoped take of it. It sits here, below both sound and online,
+// because both derive from it.
 // Rules:
-// - Any thread. The thread that holds the lock may take it again (the sound layer calls back into
-//   a playback from inside a call made under its lock); it is free after as many releases as takes.
-// - Where two are held, the outer object's lock is taken first (the engine's before a service's,
-//   the chat's before its recorder's or playback's), so no two threads wait on each other.
+// - The thread that holds the lock may take it again (the sound layer calls back into a playback
+//   from inside a call made under its lock); it is free after as many releases as takes.
+// - Where two are held, the outer object's lock is taken first (the engine before a service, the
+//   chat before its recorder or playback), so no two threads wait on each other.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -30,22 +30,25 @@ class Locable {
     m_section.unlock();
   }
   virtual ~Locable() = default;
+
   // True while any thread holds the lock.
   bool IsLocked() const { return m_takes.load() > 0; }
 
  protected:
-  std::recursive_mutex& Mutex() { return m_section; }
+  // The lock itself, for owners that hand it to code that takes a plain mutex.
+  std::recursive_mutex& Section() { return m_section; }
 
  private:
   std::recursive_mutex m_section;
   std::atomic<int32_t> m_takes{0};
 };
 
-// A scoped take of a Locable: released by Unlock or at the end of the scope, never twice.
+// A take of one Locable: released by Unlock or at the end of the scope, never twice.
 class LocableGuard {
  public:
-  explicit LocableGuard(Locable& locable) : m_target(&locable) { Lock(); }
-  // A null target takes nothing.
+  // Takes the lock at once.
+  explicit LocableGuard(Locable& locable) : LocableGuard(&locable, true) {}
+  // Takes the lock when `lockNow` is set (the target must not be null then).
   LocableGuard(Locable* target, bool lockNow) : m_target(target) {
     if (lockNow) Lock();
   }
@@ -66,8 +69,8 @@ class LocableGuard {
   bool IsHeld() const { return m_held; }
 
  private:
-  Locable* m_target;
   bool m_held = false;
+  Locable* m_target;
 };
 
 }  // namespace gs

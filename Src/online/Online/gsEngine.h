@@ -42,7 +42,7 @@ class Engine : public kv::SubsystemImpl<Engine>,
   kv::kvString GetUniqueId() const override;
   void SetUniqueId(const kv::kvString& uid);
   // The engine's lock (the Locable part).
-  std::recursive_mutex& GetLock() override { return Mutex(); }
+  std::recursive_mutex& GetLock() override { return Section(); }
   // The wrappers, made on first request under the engine's lock; never null.
   QRWrapper* GetQRWrapper();
   SBWrapper* GetSBWrapper();

@@ -5,7 +5,8 @@
 // picture and the row's two flags, probed inside their rectangles. The clicks go through the
 // window layer and the engine's input handler, as the program's do; the start button's click
 // raises the start. The Internet page's item shows the page on its profile sub-page, with the text
-// that online play is not available drawn in its status line.
+// that online play is not available drawn in its status line. The credits item shows the credits
+// rising into their window, the heading in its style's colour.
 // Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
@@ -31,12 +32,14 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/FrontEnd/UIRunningStringCtrl.h"
 #include "ui/InGame/UIAppMain.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
@@ -183,6 +186,16 @@ class DeathmatchPagePixelTest : public testing::Test {
       kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
     }
   }
+  // The page's item clicked, the mouse moved off it (no hover face), then the frames; the last
+  // frame's copy.
+  std::shared_ptr<platform::d3d9::Surface> OpenByItem(const UIFrontPageBase* page, int frames) {
+    Click(page->GetMenuButton());
+    test::InjectMouse(1, 1, false);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    std::shared_ptr<platform::d3d9::Surface> copy;
+    for (int i = 0; i < frames; ++i) copy = Frame();
+    return copy;
+  }
   static uint32_t Pixel(const platform::d3d9::Surface& copy, int32_t x, int32_t y) {
     uint32_t pixel = 0;
     std::memcpy(&pixel, copy.Bytes().data() + y * copy.Pitch() + x * 4, sizeof pixel);
@@ -301,11 +314,7 @@ TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotA
   for (int i = 0; i < 3; ++i) Frame();
   auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
   ASSERT_NE(page, nullptr);
-  Click(page->GetMenuButton());
-  test::InjectMouse(1, 1, false);
-  kv::kvEventManager::Instance()->ProcessQueue(0);
-  std::shared_ptr<platform::d3d9::Surface> shown;
-  for (int i = 0; i < 16; ++i) shown = Frame();
+  std::shared_ptr<platform::d3d9::Surface> shown = OpenByItem(page, 16);
   ASSERT_TRUE(shown);
   kv::XWin* sub = page->FindChildByName(kvString(UIFrontInetGame::kProfilePage), false);
   ASSERT_NE(sub, nullptr);
@@ -334,6 +343,25 @@ TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotA
   EXPECT_TRUE(login->IsVisibleChain());
   EXPECT_TRUE(sub->IsVisibleChain());
   EXPECT_NE(login->GetEffect(), nullptr) << "held transparent until the fade-in starts";
+}
+
+// The credits item clicked: the text rises from below its window at its speed; after two seconds
+// the first line stands inside the window, drawn in the heading style's colour.
+TEST_F(DeathmatchPagePixelTest, TheCreditsRiseIntoTheirWindowInTheirStylesColours) {
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* page = dynamic_cast<UIFrontCredits*>(menu->FindChildByName(kvString(UIFrontCredits::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->GetControl(), nullptr);
+  std::shared_ptr<platform::d3d9::Surface> copy = OpenByItem(page, 20);
+  ASSERT_TRUE(copy);
+  const kv::XRect r = page->GetControl()->GetRect();
+  const UIRunningStringCtrl::Line& title = page->GetControl()->GetLines()[0];
+  ASSERT_GT(title.rect.bottom, r.top);
+  ASSERT_LT(title.rect.bottom, r.bottom) << "risen into the window";
+  int32_t heading = 0;
+  for (int32_t y = std::max(r.top, title.rect.top); y < title.rect.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) heading += Near(Pixel(*copy, x, y), 0xE8C850u) ? 1 : 0;
+  EXPECT_GT(heading, 20) << "the title's strokes in the heading colour";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The LAN and Internet pages as the game's main menu makes them, from the sample's screens and
-// settings in a temporary home: the nickname kept valid and stored while it is typed (keys through
-// the input layer), its defaults, the LAN start's road through the online engine (an engine that
-// can enter the LAN mode, and the real one that cannot yet), the "cheats" switch on both menu
-// items, and the Internet page's sub-pages and its leaving.
+// The LAN, Internet and credits pages as the game's main menu makes them, from the sample's
+// screens and settings in a temporary home: the nickname kept valid and stored while it is typed
+// (keys through the input layer), its defaults, the LAN start's road through the online engine (an
+// engine that can enter the LAN mode, and the real one that cannot yet), the "cheats" switch on
+// both menu items, the Internet page's sub-pages and its leaving; the credits page's running text
+// restarted and the videos frozen while it is shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +24,12 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/FrontEnd/UIRunningStringCtrl.h"
+#include "ui/InGame/XVideoWnd.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
@@ -160,6 +164,7 @@ class NetPagesTest : public test::GuiFixture {
     m_listener.SetName(&m_listener, kvString(u"NetPagesTestListener"));
   }
   void TearDown() override {
+    XVideoWnd::SetVideosSuspended(false);
     UIFrontPageBase::SetCommandLine(nullptr);
     m_listener.Unregister();
     if (menu != nullptr) menu->Destroy();
@@ -398,6 +403,43 @@ TEST_F(NetPagesTest, LeavingTheInternetPageSwitchesTheEngineOffOnlyOutsideAGame)
   Open(lan);
   EXPECT_TRUE(engine.journal.empty()) << "a running game keeps its mode";
   EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeInternet);
+}
+
+using CreditsPageTest = NetPagesTest;
+
+TEST_F(CreditsPageTest, ShowingThePageFreezesTheVideosBehindTheMenusStepsAndRestartsItsTextHidingResumesThem) {
+  test::LogCapture log;
+  MakeMenu();
+  auto* credits = dynamic_cast<UIFrontCredits*>(menu->FindChildByName(kvString(UIFrontCredits::kWindowName), false));
+  ASSERT_NE(credits, nullptr);
+  UIRunningStringCtrl* text = credits->GetControl();
+  ASSERT_NE(text, nullptr);
+  ASSERT_FALSE(text->GetLines().empty());
+  EXPECT_EQ(text->GetLines()[0].text, u"Fieldrun") << "the sample's title key";
+  EXPECT_EQ(text->GetTextSpeed(), 40);
+  EXPECT_EQ(log.Text().find(u"Can't open"), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(credits->CreateControl(credits, "UIRunningStringCtrl", kvString(u"x")), nullptr)
+      << "only while its own Lua file runs";
+
+  text->ScrollBy(100);
+  text->SetSpeed(-300);
+  const size_t queued = menu->GetJobCount();
+  credits->OnPageShow();
+  EXPECT_EQ(menu->GetJobCount(), queued + 1) << "the hand-over with the freeze";
+  EXPECT_EQ(text->GetSpeed(), 40);
+  const int32_t bottom = kv::kvGUIRenderer::ScaleRect(text->GetRect()).bottom;
+  EXPECT_EQ(text->GetLines()[0].rect.top, bottom) << "from below again";
+  Frames(3);
+  EXPECT_TRUE(XVideoWnd::AreVideosSuspended());
+  credits->OnPageHide();
+  Frames(2);
+  EXPECT_FALSE(XVideoWnd::AreVideosSuspended());
+
+  // As the player goes: the item, then another page's.
+  Open(credits);
+  EXPECT_TRUE(XVideoWnd::AreVideosSuspended());
+  Open(lan);
+  EXPECT_FALSE(XVideoWnd::AreVideosSuspended());
 }
 
 }  // namespace
