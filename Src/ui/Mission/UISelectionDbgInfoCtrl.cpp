@@ -26,6 +26,8 @@
 #include "logic/Units/WeaponPrototype.h"
 #include "ui/Gatherers/Executer.h"
 #include "ui/Mission/DeveloperHud.h"
+#include "ui/Mission/MarkersHud.h"
+#include "ui/Mission/UIHotTrackControls.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
@@ -235,10 +237,11 @@ void UISelectionDbgInfoCtrl::onGUICreate() {
   m_prototype = prototype->GetId();
   ai->SetChecked(false, true);
   // The prototype box's change has nothing to do yet, so nothing listens to it.
-  // The fire range of the unit under the cursor (UIFireRangeCtrl, one unit's fire-range figure)
-  // shows with the panel: made here as a child of the HUD window and kept by id, which Run shows
-  // and hides with the panel:
-  //   SetFireRangeWindow((new UIFireRangeCtrl(&m_hud->GetHudWindow(), ...))->GetId());
+  // The fire range of the unit under the cursor shows with the panel: a child of the HUD window
+  // kept by id, which Run shows and hides with the panel. It reads the cursor target through the
+  // HUD's markers side (a HUD without one gives a figure that never shows).
+  SetFireRangeWindow(
+      (new UIFireRangeCtrl(&m_hud->GetHudWindow(), dynamic_cast<mission::MarkersHud*>(m_hud)))->GetId());
 }
 
 void UISelectionDbgInfoCtrl::InitValue(const char* key, const kv::variant& value) {

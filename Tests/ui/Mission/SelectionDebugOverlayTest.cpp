@@ -24,6 +24,7 @@
 #include "tests/Support/LogCapture.h"
 #include "ui/Gatherers/Executer.h"
 #include "ui/Mission/DeveloperHud.h"
+#include "ui/Mission/UIHotTrackControls.h"
 #include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
@@ -120,7 +121,10 @@ class SelectionDebugOverlay : public combat_test::DamageTest {
     new kv::XCheckBox(overlay, kv::kvString(u"cbDebudPrototype"));
     overlay->onGUICreate();
   }
-  ~SelectionDebugOverlay() override { root.DestroyChildren(); }
+  ~SelectionDebugOverlay() override {
+    root.DestroyChildren();
+    hud.window.DestroyChildren();
+  }
 
   void Show(bool shown) { overlay->ModifyFlags(shown ? kv::XWin::kVisible : 0u, shown ? 0u : kv::XWin::kVisible); }
   // One main-thread frame, one gather on the logic side, one more frame.
@@ -148,9 +152,14 @@ TEST_F(SelectionDebugOverlay, ItIsHiddenAndRegisteredAndGathersOnlyWhileShown) {
   Round();
   EXPECT_FALSE(overlay->IsGathering());
   EXPECT_TRUE(label->GetText().empty()) << "hidden, nothing gathered";
+  // The one unit's fire-range figure is the HUD window's child and shows with the panel.
+  kv::XWin* ranges = hud.window.FindChildByName(kv::kvString(UIFireRangeCtrl::kName), false);
+  ASSERT_NE(ranges, nullptr);
+  EXPECT_FALSE(ranges->HasFlag(kv::XWin::kVisible));
   Show(true);
   Round();
   EXPECT_TRUE(overlay->IsGathering());
+  EXPECT_TRUE(ranges->HasFlag(kv::XWin::kVisible));
   EXPECT_TRUE(Has(label->GetText(), u"Stage: Alive map entity\n")) << label->GetText().ToUtf8();
   overlay->Destroy();
   EXPECT_EQ(hud.executer.GetRegistrations().front().gatherer, nullptr) << "a panel gone is never gathered again";
