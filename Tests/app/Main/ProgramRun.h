@@ -75,8 +75,10 @@ class ProgramRun : public TempHomeTest {
     Write("game/main.xml",
           "<root><default_settings><settings><application><content_id/></application>"
           "<sound><channels>64</channels></sound></settings></default_settings></root>");
+    // With the Internet page's status line, which the main menu's content update fills at start.
     Write("data/local/texts.txt",
-          "APP_LANG\ten\nMSG_APP_ALREADY_STARTED\tThe game runs already.\nMSG_WARNING_CAPTION\tWarning\n");
+          "APP_LANG\ten\nMSG_APP_ALREADY_STARTED\tThe game runs already.\nMSG_WARNING_CAPTION\tWarning\n"
+          "MSG_GAMESPY_GSIACUnavailable\tOnline play is not available.\n");
     // The sample's interface: the screens the main window makes at start (the console window and
     // the loading screen) and the skin they are drawn with.
     fs::copy(fs::path(platform::ExecutableDirectory()) / "PackageSources" / "data" / "GUI", fs::path(m_folder) / "data" / "GUI",

@@ -6,7 +6,10 @@ local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, b
 
 local function subpage(page, kind, name)
   local sub = CreateUI(page, kind, name)
-  InitObject(sub, { left = 0, top = 0, width = 400, height = 408, visible = 0, sprite = frame })
+  -- A sub-page is a plain window: its frame is a picture of its own under the status line.
+  InitObject(sub, { left = 0, top = 0, width = 400, height = 408, visible = 0 })
+  local back = CreateUI(sub, "Sprite", "")
+  InitObject(back, { child_align = "client", sprite = frame })
   local status = CreateUI(sub, "Label", "lbInetStatus")
   InitObject(status, { left = 12, top = 16, width = 376, height = 48, layout = "fixed" })
 end
