@@ -138,6 +138,9 @@ class OrderTools : public test::GuiFixture {
     other->AddEnemy(0);
     player = state.AddCombatant(std::move(own));
     enemy = state.AddCombatant(std::move(other));
+    // The HUD's first run takes the gatherers' start times from the engine timer's real total:
+    // one left far ahead by an earlier test would hold the path gatherer back for the whole test.
+    test::StartFreshEngineTimer();
     hud = new OrderHud();
     root->InsertChild(hud, true);
     root->Run();

@@ -21,6 +21,7 @@
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/UIFader.h"
+#include "ui/InGame/UIFlashControl.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIScreenHider.h"
 #include "ui/InGame/UIOperationStatus.h"
@@ -59,6 +60,12 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   // The sample keeps its folder's capitals; the names come lowered.
   if (narrow == "data/gui/white.dds") {
     return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
+  }
+  // The mission HUD's pictures as well.
+  const std::string game = "data/gui/game/";
+  if (narrow.starts_with(game)) {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/game/" + narrow.substr(game.size())),
+                            buffer, size);
   }
   // The loading screen's pictures keep the case of their folders on disk.
   const std::string loading = "data/gui/scenarious/loading/";
@@ -307,6 +314,65 @@ TEST_F(ScreensPixelTest, TheSamplesLoadingScreenShowsItsPicture) {
 // The sample's movie (data/video/intro.bik: 160 x 90, one flat colour a second: red, green, blue,
 // yellow) in a video window over the whole 640 x 480 back buffer, read through the resource
 // manager, on a clock the test moves.
+// A screen that draws the flash frames over a control of it after drawing itself, as the mission
+// HUD does.
+class FlashingScreen : public UICommon {
+ public:
+  using UICommon::UICommon;
+  void onDraw() override {
+    UICommon::onDraw();
+    if (auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(frameId))) frame->DrawFlash();
+  }
+  int32_t frameId = -1;
+};
+
+// The sample's frame picture (an edge round a clear middle) drawn around a red button on a blue
+// screen, in the frame's colour: the edge lies the border size (24) outside the button, the
+// button shows through the middle and the screen outside the frame.
+TEST_F(ScreensPixelTest, AFlashFrameDrawsItsEdgeAroundTheFlashedButton) {
+  auto* screen = new FlashingScreen(main, kv::kvString(u"Flashing"));
+  screen->InitValue("child_align", kv::variant::FromNarrow("screen"));
+  auto* fill = new kv::XSprite(screen, kv::kvString(u"fill"));
+  fill->InitValue("child_align", kv::variant::FromNarrow("client"));
+  fill->InitValue("sprite", kv::variant::FromNarrow("texture:gui/blue16.tga"));
+  auto* button = new kv::XSprite(screen, kv::kvString(u"button"));
+  for (const auto& [key, value] : {std::pair{"left", 270}, {"top", 220}, {"width", 100}, {"height", 40}})
+    button->InitValue(key, kv::variant::FromInt(value));
+  button->InitValue("sprite", kv::variant::FromNarrow("texture:gui/red16.tga"));
+  screen->onGUICreate();
+  auto* frame = new UIFlashControl(button, nullptr);
+  frame->InitValue("border_sprite", kv::variant::FromNarrow("texture:data/GUI/game/flash_border.tga, mode:border, border:2"));
+  frame->InitValue("border_mode", kv::variant::FromNarrow("flash"));
+  frame->InitValue("border_size", kv::variant::FromInt(24));
+  frame->InitValue("border_color", kv::variant::FromInt(0x00FF00));
+  frame->onGUICreate();
+  screen->frameId = frame->GetId();
+  main->ScheduleShow(screen, true);
+  main->Run();
+  const std::shared_ptr<platform::d3d9::Surface> copy = engine.Frame(kWidth, kHeight);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(frame->GetLastDrawn().size(), 1u) << "the steady frame, fully opaque at first";
+  EXPECT_EQ(frame->GetLastDrawn()[0].rect, (kv::XRect{246, 196, 394, 284}));
+  EXPECT_EQ(frame->GetLastDrawn()[0].colour, 0xFF00FF00u);
+  // The toolkit's rectangles reach the back buffer scaled.
+  const auto at = [&](int32_t x, int32_t y) {
+    uint32_t pixel = 0;
+    const size_t bx = static_cast<size_t>(kv::kvGUIRenderer::ScaleValue(x));
+    const size_t by = static_cast<size_t>(kv::kvGUIRenderer::ScaleValue(y));
+    std::memcpy(&pixel, copy->Bytes().data() + by * copy->Pitch() + bx * 4, sizeof pixel);
+    return pixel & 0x00FFFFFFu;
+  };
+  constexpr uint32_t kGreen = 0x00FF00u;
+  const int32_t midX = 320, midY = 240;
+  for (const auto& [x, y] : {std::pair{248, midY}, {392, midY}, {midX, 198}, {midX, 282}}) {
+    EXPECT_TRUE(Near(at(x, y), kGreen)) << std::hex << at(x, y) << std::dec << ": the edge at " << x << ", " << y;
+  }
+  for (const auto& [x, y] : {std::pair{236, midY}, {404, midY}, {midX, 186}, {midX, 294}}) {
+    EXPECT_TRUE(Near(at(x, y), kBlue)) << std::hex << at(x, y) << std::dec << ": the screen outside at " << x << ", " << y;
+  }
+  EXPECT_TRUE(Near(at(midX, midY), kRed)) << std::hex << at(midX, midY) << ": the button shows through";
+}
+
 class VideoPixelTest : public ScreensPixelTest {
  protected:
   class ManualClock : public platform::MonotonicClock {

@@ -15,6 +15,7 @@
 #include "app/Hooks/AppTime.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/ui/FrontEnd/EndGameFixture.h"
 #include "ui/Mission/UIScenarioInfo.h"
 #include "zorez/Data/kvDMNode.h"
@@ -85,7 +86,9 @@ class ObjectivesPanelTest : public test::EndGameFixture {
   void TearDown() override {
     listener.Unregister();
     corvidEngSetTimeMode(0, 1.0f);
-    corvidEngResetTimer();
+    // A fresh timer: a reset keeps the real total its quarter-second frames ran up, which the
+    // next test's gatherers would start from.
+    test::StartFreshEngineTimer();
     AppUseEngineTimer(false);
     EndGameFixture::TearDown();
   }
