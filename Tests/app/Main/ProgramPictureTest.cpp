@@ -132,16 +132,29 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
 // lie in rows 387..402.
 TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAndPrice) {
   ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
-  Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit 300\n");
-  test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=shop.dds"}, Redirects{});
-  ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
-  EXPECT_EQ(LogLines("ERROR"), Lines{});
-  const std::optional<platform::d3d9::Image> shot = Read("shop.dds");
-  ASSERT_TRUE(shot);
-  ASSERT_EQ(shot->width, 1024u);
-  ASSERT_EQ(shot->height, 768u);
+  // The mission opens with its 9 s scene behind the movie border, the HUD hidden. A frame count
+  // is no game time: a fast machine draws 300 frames before the scene ends, so a last frame that
+  // still shows the border (black across the top row) is taken again after twice the frames.
+  std::optional<platform::d3d9::Image> shot;
+  for (int frames = 300; frames <= 1200; frames *= 2) {
+    Write("autoexec.cfg",
+          "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
+    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=shop.dds"}, Redirects{});
+    ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+    EXPECT_EQ(LogLines("ERROR"), Lines{});
+    shot = Read("shop.dds");
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 1024u);
+    ASSERT_EQ(shot->height, 768u);
+    ASSERT_EQ(shot->At(0, 0).size(), static_cast<size_t>(shot->width) * shot->height * 4);
+    int border = 0;
+    for (uint32_t x = 200; x < 900; x += 50) {
+      const uint8_t* p = shot->At(0, 0).data() + static_cast<size_t>(x) * 4;
+      border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
+    }
+    if (border < 14) break;
+  }
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
-  ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
   // Blue, green, red at (x, y).
   auto pixel = [&](uint32_t x, uint32_t y) {
     const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
