@@ -157,7 +157,7 @@ class UIActionContainer : public kv::XPanel {
 
   // Gives every tool the HUD; the HUD calls it once the screen is built.
   void SetOwner(UICombatantHuman* owner);
-  void Refresh();
+  void Refresh() override;
   void RefreshIfIdle();
   // How many times the buttons were rebuilt for the selection.
   int32_t GetRefreshCount() const { return m_refreshes; }

@@ -236,7 +236,7 @@ class UICombatantHuman : public UICommon,
 
   // Hands the control command to the game client (the one road of the player's orders); without
   // a client it is logged and dropped.
-  virtual void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command);
+  void SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) override;
   // Replaces the selection (in selection order) by the player's companies of the list that have
   // a record and are not disabled, each company's transport joining it; the units show the
   // change (one display command when anything changed). Unless silent the order panel follows.

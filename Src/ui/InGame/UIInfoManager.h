@@ -44,7 +44,7 @@ class UIUnitInfo : public kv::XPanel {
   bool Run() override;
   void onDraw() override;
 
-  void SetActive(bool active) { m_active = active; }
+  void SetActive(bool active) override { m_active = active; }
   bool IsActive() const { return m_active; }
   void SetRequestedPrototype(int32_t prototype) { m_requested = prototype; }
   int32_t GetShownPrototype() const { return m_shown; }

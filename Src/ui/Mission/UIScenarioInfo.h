@@ -154,6 +154,8 @@ class UIScenarioInfo : public kv::XContainer {
   void SetScenarioNodeId(int32_t nodeId) { m_scenarioNodeId = nodeId; }
   void SetGatherer(gatherer::CombatProperties* properties) { m_gatherer = properties; }
 
+  // The event raised by the panel's buttons; the window's lookup by name stays visible beside it.
+  using kv::XContainer::GetEventId;
   int32_t GetEventId() const { return m_event; }
 
   // A gathered objective: its id, state and timer (ms left; 0 or less: none).

@@ -300,7 +300,8 @@ void UISelectionDbgInfoCtrl::Gather(logic::CombatState& state) {
 void UISelectionDbgInfoCtrl::PlaceLabels() {
   const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
   dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
-  for (auto& [company, label] : m_labels) {
+  for (auto& [labelled, label] : m_labels) {
+    const int32_t company = labelled;  // a lambda below reads it (a structured binding it cannot)
     label.depth = 1.0f;
     if (dispatcher == nullptr || graphics == nullptr) continue;
     float sumX = 0.0f, sumY = 0.0f;

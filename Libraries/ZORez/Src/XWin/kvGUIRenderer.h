@@ -333,8 +333,8 @@ class kvGUIRenderer {
     const uint64_t height = static_cast<uint64_t>(dy < 0 ? -dy : dy);
     constexpr uint64_t kSpan = 2 * static_cast<uint64_t>(kExactLimit) - 1;
     const auto outside = [](int32_t v) { return static_cast<uint64_t>(int64_t{v} + kExactLimit - 1) >= kSpan; };
-    if (outside(rect.left) | outside(rect.top) | (width >= static_cast<uint64_t>(kExactLimit)) |
-        (height >= static_cast<uint64_t>(kExactLimit))) {
+    if (outside(rect.left) || outside(rect.top) || width >= static_cast<uint64_t>(kExactLimit) ||
+        height >= static_cast<uint64_t>(kExactLimit)) {
       return false;
     }
     out.left = RoundExact(rect.left);
