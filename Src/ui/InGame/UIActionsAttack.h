@@ -19,12 +19,13 @@ namespace action {
 
 class Attack : public ProviderBase {
  public:
+  static constexpr int32_t kTypeCode = 0x5000000;
   static constexpr float kTargetGrace = 0.025f;
   // Infantry counts this much more than other units in the reach assessment.
   static constexpr float kInfantryWeight = 32.0f / 7.0f;
 
   void CollectButtons(const gatherer::CompanyInfo* record, ActionButtonList& entries, int32_t level) override;
-  int32_t GetTypeCode() const override { return 0x5000000; }
+  int32_t GetTypeCode() const override { return kTypeCode; }
   int32_t doAction(int32_t event, int32_t argument1, int32_t argument2) override;
   bool IsDefaultAtCursor() override;
   bool CanOrder(const gatherer::CompanyInfo& record, int32_t kind) override;
@@ -36,10 +37,11 @@ class Attack : public ProviderBase {
 
 class AttackGround : public ProviderBase {
  public:
+  static constexpr int32_t kTypeCode = 0x9000000;
   static constexpr float kMarkerSize = 2.0f * 17.5f;
   ~AttackGround() override;
   void CollectButtons(const gatherer::CompanyInfo* record, ActionButtonList& entries, int32_t level) override;
-  int32_t GetTypeCode() const override { return 0x9000000; }
+  int32_t GetTypeCode() const override { return kTypeCode; }
   int32_t doAction(int32_t event, int32_t argument1, int32_t argument2) override;
   bool CanOrder(const gatherer::CompanyInfo& record, int32_t kind) override;
   bool IsTargetValid();

@@ -46,6 +46,7 @@
 #include "ui/InGame/UIDialogs.h"
 #include "ui/InGame/UIFullscreenHelp.h"
 #include "ui/InGame/UIActionContainer.h"
+#include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIGamePauser.h"
 #include "ui/InGame/UIAnimatedActionOwner.h"
 #include "ui/InGame/UICountdownButton.h"
@@ -646,11 +647,8 @@ bool UICombatantHuman::IsAttackToolActive() const {
   const auto* actions = dynamic_cast<const UIActionContainer*>(kv::XWin::FindById(m_actions));
   const action::ProviderBase* tool = actions != nullptr ? actions->GetCurrentTool() : nullptr;
   if (tool == nullptr) return false;
-  // The type codes of action::Attack and action::AttackGround.
-  constexpr int32_t kAttackTool = 0x5000000;
-  constexpr int32_t kAttackGroundTool = 0x9000000;
   const int32_t type = tool->GetTypeCode();
-  return type == kAttackTool || type == kAttackGroundTool;
+  return type == action::Attack::kTypeCode || type == action::AttackGround::kTypeCode;
 }
 
 bool UICombatantHuman::AreAllies(int32_t a, int32_t b) {
