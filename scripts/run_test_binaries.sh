@@ -10,7 +10,6 @@ build="${1:?usage: $0 <build folder> [seed] [jobs]}"
 seed="${2:-${FIELDRUN_SHUFFLE_SEED:-20261219}}"
 jobs="${3:-$(nproc)}"
 bin="$(cd "$build/bin" && pwd)"
-retry="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan_tracer_retry.sh"
 echo "test binaries of $build: whole, then shuffled with --gtest_random_seed=$seed ($jobs at once)"
 
 # run_one <name> <whole|shuffled>: one run; its status and seconds land in <name>.<run>.result.
@@ -19,9 +18,7 @@ run_one() {
   local args=(--gtest_brief=1)
   [[ "$run" == shuffled ]] && args+=(--gtest_shuffle --gtest_random_seed="$seed")
   # The tests find their data next to the binaries (bin/TestData), as under CTest.
-  # A sanitizer build's run whose only failure is the leak checker's tracer crashing at exit runs
-  # once more (lsan_tracer_retry.sh says why); any other failure stands.
-  (cd "$bin" && "$retry" "./$name" "${args[@]}" > "$bin/$name.$run.log" 2>&1) || status=$?
+  (cd "$bin" && "./$name" "${args[@]}" > "$bin/$name.$run.log" 2>&1) || status=$?
   echo "$status $((SECONDS - started))" > "$bin/$name.$run.result"
 }
 

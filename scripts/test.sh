@@ -26,7 +26,11 @@ fi
 phase "configure test" cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DFIELDRUN_SANITIZE=ON -DFIELDRUN_WERROR=ON
 phase "build test" cmake --build "$root/build/test"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# The leak checker does not follow __tls_get_addr (it recorded a bogus block of the graphics
+# driver's dynamic thread-local storage now and then on a loaded machine, and its tracer crashed
+# scanning it); those blocks are heap blocks the thread's own storage points to, so they are still
+# scanned as reachable memory. The test main sets the same for binaries run by hand.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 phase "ctest test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
 # Every test binary whole and shuffled, not only one test per process.

@@ -11,6 +11,14 @@
 #include "tests/Support/ProcessReset.h"
 #include "tests/Support/ProcessStartUp.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's tracer crashed now and then on a loaded machine, scanning a bogus record of
+// the graphics driver's dynamic thread-local storage that its __tls_get_addr hook had made. Without
+// the hook those blocks are still scanned, as heap blocks the thread's storage points to. The
+// environment's ASAN_OPTIONS still win (scripts/test.sh sets the same).
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace test {
 namespace {
 

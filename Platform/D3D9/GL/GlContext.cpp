@@ -2,10 +2,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,16 +29,6 @@ bool HasExtension(const char* list, const char* name) {
 }
 
 EGLDisplay g_exitDisplay = EGL_NO_DISPLAY;
-
-// The process's threads now (the entries of /proc/self/task); 0 when they cannot be read.
-int ThreadCount() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return 0;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.' ? 1 : 0;
-  closedir(tasks);
-  return count;
-}
 
 // Keeps the driver's modules mapped after the display's release: what the driver leaves allocated
 // then stays attributed to its own module (which the leak checker's suppressions name), not to an
@@ -69,11 +57,6 @@ void ReleaseDisplayAtExit() {
   eglTerminate(g_exitDisplay);
   eglReleaseThread();
   g_exitDisplay = EGL_NO_DISPLAY;
-  // The released threads may still be on their way out; the leak checker's tracer, which suspends
-  // every thread it finds right after, has crashed on one caught exiting (on a loaded machine). A
-  // short wait for the process to be down to this one thread, bounded for processes that keep
-  // threads of their own.
-  for (int waited = 0; waited < 200 && ThreadCount() > 1; ++waited) usleep(1000);
 }
 
 void ReleaseAtExit(EGLDisplay display) {
