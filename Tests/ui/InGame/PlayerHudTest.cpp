@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -2031,6 +2033,59 @@ TEST_F(Alerts, EventsBecomeAlertsByTheTable) {
   EXPECT_TRUE(Shown(alerts).empty()) << "dropped while hidden, not shown later";
   Show(0);
   EXPECT_TRUE(Shown(alerts).empty());
+}
+
+// Every alert the sample can raise reads as a sentence of the sample's table, not as its key: the
+// reader's own alerts for each event kind, and the texts the sample mission's script shows.
+TEST_F(Alerts, TheSamplesTableHoldsATextForEveryAlertItCanRaise) {
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string table = read(std::string(FIELDRUN_SAMPLE_DATA) + "/local/english.txt");
+  ASSERT_FALSE(table.empty());
+  app::ResetLocalization();
+  app::LoadLocalizationTables();
+  app::ParseLocalizationText(std::u16string(table.begin(), table.end()));
+  // The script's alerts: mob:ShowAlert(side, kind, "KEY").
+  const std::string script = read(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/scenarios/sample_mission.lua");
+  std::vector<std::string> scripted;
+  for (size_t at = script.find("ShowAlert("); at != std::string::npos; at = script.find("ShowAlert(", at + 1)) {
+    const size_t open = script.find('"', at);
+    const size_t close = open == std::string::npos ? open : script.find('"', open + 1);
+    if (close != std::string::npos) scripted.push_back(script.substr(open + 1, close - open - 1));
+  }
+  EXPECT_FALSE(scripted.empty());
+  Add<1>();
+  static_cast<logic::ScEvent<1>&>(*events.back()).newOwner = 0;  // we take a point
+  Add<1>();
+  static_cast<logic::ScEvent<1>&>(*events.back()).prevOwner = 0;  // we lose one
+  Add<1>();
+  static_cast<logic::ScEvent<1>&>(*events.back()).newOwner = 2;  // an ally takes one
+  Add<1>();
+  static_cast<logic::ScEvent<1>&>(*events.back()).newOwner = 1;  // the enemy takes one
+  Add<2>();
+  Add<3>();
+  static_cast<logic::ScEvent<3>&>(*events.back()).combatantId = 0;
+  Add<4>();
+  Add<7>();
+  static_cast<logic::ScEvent<7>&>(*events.back()).combatantId = 0;
+  Add<12>();
+  Add<13>();
+  for (const std::string& key : scripted) {
+    Add<11>(kvString::FromUtf8(key.c_str()));
+    static_cast<logic::ScEvent<11>&>(*events.back()).combatantId = -2;
+  }
+  const size_t raised = events.size();
+  Show(0);
+  const std::vector<UIAlertButton*> shown = Shown(alerts);
+  EXPECT_EQ(shown.size(), raised);
+  for (UIAlertButton* alert : shown) {
+    const std::u16string text = alert->GetLabel()->GetText();
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; }))
+        << "no text for " << kvString(text).ToUtf8();
+  }
+  app::ResetLocalization();
 }
 
 TEST_F(Alerts, ACameraLookingStraightDownJumpsAboveThePoint) {
