@@ -16,11 +16,17 @@
 // Rules: main thread only. The gatherer's records are read only under its lock, which every path
 // leaves. Buttons are made on demand and never deleted by the panel.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ui/InGame/UICountdownButton.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 
+class UICombatantHuman;
+namespace action {
+class ProviderBase;
+}
 namespace gatherer {
 class CombatProperties;
 }
@@ -34,9 +40,11 @@ class ReinforcementHud {
   // Asks the information panel to show the company prototype (a pending request of at least the
   // priority wins).
   virtual void RequestPrototypeInfo(int32_t priority, int32_t prototype) = 0;
-  // Activates the reinforcement tool of the kind bit for the prototype (flags: the button tag's
-  // top byte, which carries the free bit) and makes it the order panel's current tool.
-  virtual void ActivateReinforcementTool(int32_t kind, int32_t prototype, int32_t flags) = 0;
+  // Activates the panel's order tool for the prototype (flags: the button tag's top byte, which
+  // carries the free bit) and makes it the order panel's current tool.
+  virtual void ActivateReinforcementTool(action::ProviderBase& tool, int32_t prototype, int32_t flags) = 0;
+  // The HUD the panel's order tools work for (null: none, the tools are never activated).
+  virtual UICombatantHuman* GetToolOwner() { return nullptr; }
   // Moves the system mouse pointer to the window point.
   virtual void SetMousePosition(int32_t x, int32_t y) = 0;
 };
@@ -79,7 +87,9 @@ class UIReinforcement : public kv::XPanel {
   static constexpr float kRefreshSeconds = 1.0f;
   static constexpr float kLockSeconds = 1.0f;
 
+  // Makes the four order tools (air strike, placement, artillery, paratroopers) for the HUD.
   UIReinforcement(kv::XWin* parent, const kv::kvString& name, ReinforcementHud& hud);
+  ~UIReinforcement() override;
   kv::kvString GetClassName() const override { return kv::kvString(u"UIReinforcement"); }
 
   void InitValue(const char* key, const kv::variant& value) override;
@@ -98,6 +108,10 @@ class UIReinforcement : public kv::XPanel {
   // Reads the shop entries of the combatant and lays the visible buttons out.
   void RefreshContent();
 
+  // The order tool of a button kind bit (kCompany, kAirstrike, kArtillery, kParatroopers); null
+  // for any other value.
+  action::ProviderBase* GetTool(int32_t kind) const;
+
   int32_t GetCellWidth() const { return m_cellWidth; }
   int32_t GetCellHeight() const { return m_cellHeight; }
   int32_t GetColumnCount() const { return m_columns; }
@@ -111,6 +125,8 @@ class UIReinforcement : public kv::XPanel {
 
   kv::kvSpriteDesc m_slot;
   ReinforcementHud& m_hud;
+  // The order tools in the kind bits' order: placement, air strike, artillery, paratroopers.
+  std::vector<std::unique_ptr<action::ProviderBase>> m_tools;
   int32_t m_cellWidth = 0;
   int32_t m_cellHeight = 0;
   int32_t m_columns = 1;
