@@ -403,6 +403,37 @@ TEST_F(ReinforcementTools, ParatroopersNeverShowTheRouteAndBuyTheDropAtTheLayout
   EXPECT_EQ(actions->GetCurrentTool(), nullptr);
 }
 
+// The road through the panel: the shop offers the tanks, the player clicks their button, then the
+// field; one BuyCompany leaves.
+TEST_F(ReinforcementTools, TheTanksButtonThenAClickOnTheFieldSendOnePurchase) {
+  state.m_scenarioTracker->insertCombatant(0).currentMoney = 1000.0f;
+  auto entry = std::make_unique<logic::BuyingCompanyInfo>();
+  entry->companyPrototype = logic::GetCompanyPrototype(u"Tanks");
+  entry->price = 300;
+  entry->isAlwaysEnabled = true;
+  ASSERT_NE(state.m_scenarioTracker->insertBuyingInfo(u"Tanks", std::move(entry)), nullptr);
+  hud->GetGatherers().GetCombatProperties().Gather(state);
+  shop->RefreshContent();
+  UIReinforcementCompanyCtrl* button = shop->FindButton(tanks, false);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsVisibleChain());
+  const kv::XRect r = button->GetRect();
+  MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ASSERT_NE(actions->GetCurrentTool(), nullptr);
+  EXPECT_EQ(actions->GetCurrentTool(), shop->GetTool(UIReinforcementCompanyCtrl::kCompany));
+  EXPECT_EQ(button->GetState(), 0x80000u);
+  XWin* help = hud->FindChildByName(kvString(u"actionReinforcement_Help"), false);
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->HasFlag(XWin::kVisible)) << "the tool's help row";
+  Hover(400, 300);
+  Click(400, 300);
+  const control::BuyCompany* buy = Only<control::BuyCompany>();
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->m_sPrototypeName, kvString(u"Tanks"));
+  EXPECT_FALSE(buy->m_bFree);
+}
+
 // The two supports: the marker of their kind (twice the area) over valid targets with their
 // cursor, cursor 5 and no marker outside the playable zone.
 struct SupportCase {
