@@ -12,6 +12,8 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
 #include "logic/Scenario/BuyingInfo.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -123,6 +125,11 @@ TEST_F(ReinforcementPurchaseLockstep, OnePlacedPurchaseIsPaidAndTheCompanyAppear
     const std::vector<const logic::Company*> bought = Bought(battle);
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(Bought(BattleOf(*m_host)).front()->m_companyID, bought.front()->m_companyID) << "the same id on both";
+    // On its way from the point to the placed shape: a movement order (type 3).
+    const logic::Group* group = battle.GetGroup(bought.front()->m_groupID);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->currentOrder(), nullptr);
+    EXPECT_EQ(group->currentOrder()->getTypeId(), 3);
   }
   EXPECT_EQ(m_game->errors.size(), 0u);
   owner->Destroy();
