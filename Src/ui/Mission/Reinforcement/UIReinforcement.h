@@ -4,8 +4,9 @@
 // prototype on offer, from which the player buys companies and calls support (air strikes,
 // artillery, paratroopers). Each button (UIReinforcementCompanyCtrl) shows the company's icon,
 // its price and its cooldown; a free twin shows how many free ones are left. A click hands the
-// mouse to the order tool of the button's kind; the panel itself sends nothing to the logic. What
-// it shows is read from the combat properties' copy once per second of the wall clock.
+// mouse to the order tool of the button's kind (the panel owns one of each,
+// UIReinforcementActions.h), which sends the purchase; the panel itself sends nothing to the
+// logic. What it shows is read from the combat properties' copy once per second of the wall clock.
 // A button's tag encodes what it stands for: bits 0-15 the company prototype's index, one kind
 // bit (0x10000 company, 0x20000 air strike, 0x40000 artillery support, 0x80000 paratroopers;
 // none for any other reinforcement type) and 0x10000000 for the free twin. (The toolkit's window
