@@ -281,7 +281,12 @@ int32_t MoveBase::IsInEnemyReach() {
     const logic::UnitPrototype* kind = logic::GetUnitPrototypeByID(static_cast<uint32_t>(entity.m_prototypeID));
     if (kind != nullptr && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
   });
-  if (kinds.empty()) return 0;
+  return IsInEnemyReach(kinds);
+}
+
+int32_t MoveBase::IsInEnemyReach(const std::vector<const logic::UnitPrototype*>& kinds) {
+  dsp::CmdDispatcher* display = dsp::CmdDispatcher::Active();
+  if (display == nullptr || kinds.empty()) return 0;
   const CursorTargetInfo& cursor = owner()->GetCursorTarget();
   gatherer::CompaniesBase& companies = Companies();
   std::lock_guard<std::recursive_mutex> guard(companies.GetLock());

@@ -19,6 +19,7 @@ class UILayoutProcessor;
 }
 namespace logic {
 class Shape;
+class UnitPrototype;
 }
 
 namespace action {
@@ -64,6 +65,8 @@ class MoveBase : public ProviderBase {
   virtual void GetOrderedCompanies(std::vector<int32_t>& out, int32_t kind);
   // 1 when an enemy unit's weapon reaches the cursor point and can hit the selection's kinds.
   int32_t IsInEnemyReach();
+  // The same for units of the given kinds.
+  int32_t IsInEnemyReach(const std::vector<const logic::UnitPrototype*>& kinds);
 
   bool passive = false;
   float pressTime = 0.0f;

@@ -755,8 +755,14 @@ void UICombatantHuman::RequestPrototypeInfo(int32_t priority, int32_t prototype)
   if (m_info != nullptr) m_info->RequestPrototype(priority, prototype);
 }
 
-// No reinforcement or support order tool exists yet: a click on the panel only centres the mouse.
-void UICombatantHuman::ActivateReinforcementTool(int32_t, int32_t, int32_t) {}
+// A tool in use ends first: the order panel starts a tool only while none is.
+void UICombatantHuman::ActivateReinforcementTool(action::ProviderBase& tool, int32_t prototype, int32_t flags) {
+  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
+  if (actions == nullptr) return;
+  actions->EndTool();
+  tool.doAction(action::kActivate, prototype, flags);
+  actions->StartTool(tool);
+}
 
 void UICombatantHuman::SetMousePosition(int32_t x, int32_t y) { corvidEngSetMousePosition(x, y, true); }
 

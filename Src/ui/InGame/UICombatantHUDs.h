@@ -325,7 +325,8 @@ class UICombatantHuman : public UICommon,
   waypoints::UIReinforcementPath* GetReinforcementPath() const;
   // ReinforcementHud: the reinforcement panel's hovered buttons, clicks and pointer.
   void RequestPrototypeInfo(int32_t priority, int32_t prototype) override;
-  void ActivateReinforcementTool(int32_t kind, int32_t prototype, int32_t flags) override;
+  void ActivateReinforcementTool(action::ProviderBase& tool, int32_t prototype, int32_t flags) override;
+  UICombatantHuman* GetToolOwner() override { return this; }
   void SetMousePosition(int32_t x, int32_t y) override;
   // The reinforcement panel ("reinforcement_instance"), null before the screen's creation.
   UIReinforcement* GetReinforcementPanel() const;

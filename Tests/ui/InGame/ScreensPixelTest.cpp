@@ -389,6 +389,8 @@ class VideoPixelTest : public ScreensPixelTest {
     ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
     resources.SetInstance(&resources);
     platform::SetMonotonicClock(&clock);
+    // A screen test that ended while its jobs held the videos suspended must not freeze these.
+    XVideoWnd::SetVideosSuspended(false);
   }
   void TearDown() override {
     if (video != nullptr) video->Destroy();

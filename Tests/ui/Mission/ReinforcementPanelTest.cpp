@@ -41,8 +41,8 @@ class Hud : public ReinforcementHud {
   int32_t GetCombatantId() const override { return 1; }
   gatherer::CombatProperties* GetCombatPropertiesGatherer() override { return &properties; }
   void RequestPrototypeInfo(int32_t priority, int32_t prototype) override { infos.emplace_back(priority, prototype); }
-  void ActivateReinforcementTool(int32_t kind, int32_t prototype, int32_t flags) override {
-    tools.emplace_back(kind, prototype, flags);
+  void ActivateReinforcementTool(action::ProviderBase& tool, int32_t prototype, int32_t flags) override {
+    tools.emplace_back(&tool, prototype, flags);
   }
   void SetMousePosition(int32_t x, int32_t y) override { mouse.push_back({x, y}); }
   // The combatant's shop entries as the gatherer would leave them.
@@ -53,7 +53,7 @@ class Hud : public ReinforcementHud {
 
   Properties properties;
   std::vector<std::pair<int32_t, int32_t>> infos;
-  std::vector<std::tuple<int32_t, int32_t, int32_t>> tools;
+  std::vector<std::tuple<action::ProviderBase*, int32_t, int32_t>> tools;
   std::vector<kv::XPoint> mouse;
 };
 
@@ -325,7 +325,7 @@ TEST_F(ReinforcementPanel, AHoveredButtonAsksForItsPrototypeAndAClickActivatesIt
   Press((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   Release((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ASSERT_EQ(hud.tools.size(), 1u);
-  EXPECT_EQ(hud.tools[0], std::make_tuple(UIReinforcementCompanyCtrl::kCompany, ids[0], 0));
+  EXPECT_EQ(hud.tools[0], std::make_tuple(companies->GetTool(UIReinforcementCompanyCtrl::kCompany), ids[0], 0));
   ASSERT_EQ(hud.mouse.size(), 1u);
   EXPECT_EQ(hud.mouse[0], (kv::XPoint{640, 400}));
 
@@ -333,7 +333,8 @@ TEST_F(ReinforcementPanel, AHoveredButtonAsksForItsPrototypeAndAClickActivatesIt
   Press((f.left + f.right) / 2, (f.top + f.bottom) / 2);
   Release((f.left + f.right) / 2, (f.top + f.bottom) / 2);
   ASSERT_EQ(hud.tools.size(), 2u);
-  EXPECT_EQ(hud.tools[1], std::make_tuple(UIReinforcementCompanyCtrl::kArtillery, ids[6], UIReinforcementCompanyCtrl::kFree));
+  EXPECT_EQ(hud.tools[1], std::make_tuple(support->GetTool(UIReinforcementCompanyCtrl::kArtillery), ids[6],
+                                         UIReinforcementCompanyCtrl::kFree));
   EXPECT_EQ(hud.mouse.size(), 2u);
 }
 

@@ -9,6 +9,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CombatProperties.h"
+#include "ui/Mission/Reinforcement/UIReinforcementActions.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinMain.h"
@@ -86,8 +87,38 @@ bool UIReinforcementCompanyCtrl::Run() {
 
 // ---- the panel ----
 
+namespace {
+
+constexpr int32_t kToolKinds[] = {UIReinforcementCompanyCtrl::kCompany, UIReinforcementCompanyCtrl::kAirstrike,
+                                  UIReinforcementCompanyCtrl::kArtillery, UIReinforcementCompanyCtrl::kParatroopers};
+
+}  // namespace
+
 UIReinforcement::UIReinforcement(kv::XWin* parent, const kv::kvString& name, ReinforcementHud& hud)
-    : kv::XPanel(parent, name), m_hud(hud) {}
+    : kv::XPanel(parent, name), m_hud(hud) {
+  // Made in this order, kept in the kind bits' order.
+  auto airstrike = std::make_unique<action::Airstrike>();
+  auto placement = std::make_unique<action::Placement>();
+  auto artillery = std::make_unique<action::ArtillerySupport>();
+  auto paratroopers = std::make_unique<action::Paratroopers>();
+  airstrike->SetPanel(this);
+  placement->SetPanel(this);
+  artillery->SetPanel(this);
+  paratroopers->SetPanel(this);
+  m_tools.push_back(std::move(placement));
+  m_tools.push_back(std::move(airstrike));
+  m_tools.push_back(std::move(artillery));
+  m_tools.push_back(std::move(paratroopers));
+  for (auto& tool : m_tools) tool->SetOwner(hud.GetToolOwner());
+}
+
+UIReinforcement::~UIReinforcement() = default;
+
+action::ProviderBase* UIReinforcement::GetTool(int32_t kind) const {
+  for (size_t i = 0; i < std::size(kToolKinds); ++i)
+    if (kToolKinds[i] == kind) return m_tools[i].get();
+  return nullptr;
+}
 
 void UIReinforcement::InitValue(const char* givenKey, const kv::variant& value) {
   const std::string_view key(givenKey != nullptr ? givenKey : "");
@@ -243,9 +274,8 @@ void UIReinforcement::onButtonClick() {
   const int32_t code = button->GetCode();
   const int32_t prototype = code & UIReinforcementCompanyCtrl::kIndexMask;
   const int32_t flags = code & UIReinforcementCompanyCtrl::kTopByte;
-  for (int32_t kind : {UIReinforcementCompanyCtrl::kCompany, UIReinforcementCompanyCtrl::kAirstrike,
-                       UIReinforcementCompanyCtrl::kArtillery, UIReinforcementCompanyCtrl::kParatroopers})
-    if ((code & kind) != 0) m_hud.ActivateReinforcementTool(kind, prototype, flags);
+  for (const int32_t kind : kToolKinds)
+    if ((code & kind) != 0) m_hud.ActivateReinforcementTool(*GetTool(kind), prototype, flags);
   const kv::kvGUIRect screen = kv::XWinServices::Get().GetScreenRect();
   m_hud.SetMousePosition((screen.right - screen.left) / 2, (screen.bottom - screen.top) / 2);
 }

@@ -4,8 +4,9 @@
 // prototype on offer, from which the player buys companies and calls support (air strikes,
 // artillery, paratroopers). Each button (UIReinforcementCompanyCtrl) shows the company's icon,
 // its price and its cooldown; a free twin shows how many free ones are left. A click hands the
-// mouse to the order tool of the button's kind; the panel itself sends nothing to the logic. What
-// it shows is read from the combat properties' copy once per second of the wall clock.
+// mouse to the order tool of the button's kind (the panel owns one of each,
+// UIReinforcementActions.h), which sends the purchase; the panel itself sends nothing to the
+// logic. What it shows is read from the combat properties' copy once per second of the wall clock.
 // A button's tag encodes what it stands for: bits 0-15 the company prototype's index, one kind
 // bit (0x10000 company, 0x20000 air strike, 0x40000 artillery support, 0x80000 paratroopers;
 // none for any other reinforcement type) and 0x10000000 for the free twin. (The toolkit's window
@@ -16,11 +17,17 @@
 // Rules: main thread only. The gatherer's records are read only under its lock, which every path
 // leaves. Buttons are made on demand and never deleted by the panel.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ui/InGame/UICountdownButton.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 
+class UICombatantHuman;
+namespace action {
+class ProviderBase;
+}
 namespace gatherer {
 class CombatProperties;
 }
@@ -34,9 +41,11 @@ class ReinforcementHud {
   // Asks the information panel to show the company prototype (a pending request of at least the
   // priority wins).
   virtual void RequestPrototypeInfo(int32_t priority, int32_t prototype) = 0;
-  // Activates the reinforcement tool of the kind bit for the prototype (flags: the button tag's
-  // top byte, which carries the free bit) and makes it the order panel's current tool.
-  virtual void ActivateReinforcementTool(int32_t kind, int32_t prototype, int32_t flags) = 0;
+  // Activates the panel's order tool for the prototype (flags: the button tag's top byte, which
+  // carries the free bit) and makes it the order panel's current tool.
+  virtual void ActivateReinforcementTool(action::ProviderBase& tool, int32_t prototype, int32_t flags) = 0;
+  // The HUD the panel's order tools work for (null: none, the tools are never activated).
+  virtual UICombatantHuman* GetToolOwner() { return nullptr; }
   // Moves the system mouse pointer to the window point.
   virtual void SetMousePosition(int32_t x, int32_t y) = 0;
 };
@@ -79,7 +88,9 @@ class UIReinforcement : public kv::XPanel {
   static constexpr float kRefreshSeconds = 1.0f;
   static constexpr float kLockSeconds = 1.0f;
 
+  // Makes the four order tools (air strike, placement, artillery, paratroopers) for the HUD.
   UIReinforcement(kv::XWin* parent, const kv::kvString& name, ReinforcementHud& hud);
+  ~UIReinforcement() override;
   kv::kvString GetClassName() const override { return kv::kvString(u"UIReinforcement"); }
 
   void InitValue(const char* key, const kv::variant& value) override;
@@ -98,6 +109,10 @@ class UIReinforcement : public kv::XPanel {
   // Reads the shop entries of the combatant and lays the visible buttons out.
   void RefreshContent();
 
+  // The order tool of a button kind bit (kCompany, kAirstrike, kArtillery, kParatroopers); null
+  // for any other value.
+  action::ProviderBase* GetTool(int32_t kind) const;
+
   int32_t GetCellWidth() const { return m_cellWidth; }
   int32_t GetCellHeight() const { return m_cellHeight; }
   int32_t GetColumnCount() const { return m_columns; }
@@ -111,6 +126,8 @@ class UIReinforcement : public kv::XPanel {
 
   kv::kvSpriteDesc m_slot;
   ReinforcementHud& m_hud;
+  // The order tools in the kind bits' order: placement, air strike, artillery, paratroopers.
+  std::vector<std::unique_ptr<action::ProviderBase>> m_tools;
   int32_t m_cellWidth = 0;
   int32_t m_cellHeight = 0;
   int32_t m_columns = 1;

@@ -111,6 +111,15 @@ function InitUI(hud)
              hint = order[2], visible = 0 }, order[2])
     end
   end
+  -- The help rows of the reinforcement panel's tools: placing a company, a drop, the two supports.
+  local bought = {
+    { "actionReinforcement_Help", "Place the company" }, { "actionParatroopers_Help", "Place the drop" },
+    { "actionAirstrike_Help", "Air strike target" }, { "actionArtillerySupport_Help", "Artillery target" },
+  }
+  for _, help in ipairs(bought) do
+    Button(actions, "TextButton", help[1], { left = 8, top = 50, width = 284, height = 30, hint = help[2],
+           visible = 0 }, help[2])
+  end
 
   -- The reinforcement panel: one column of 56 x 56 slots, companies only; it sizes its height to
   -- the buttons it shows and hides while there are none.
