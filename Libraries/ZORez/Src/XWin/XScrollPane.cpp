@@ -250,6 +250,8 @@ void XScrollPane::OnScrollBarChange() {
 // ---- Item ----
 
 XScrollItem::XScrollItem(XScrollPane* pane) : XWinLua(pane, kvString()), m_paneId(pane != nullptr ? pane->GetId() : -1) {
+  // Every move tests its visibility in the pane (HTML images and texts are items too).
+  SetActsOnMoves();
   ModifyFlags(kTransparent, 0);
 }
 
@@ -259,6 +261,7 @@ void XScrollItem::onGUICreate() {
   XWinLua::onGUICreate();
   const XRect b = GetBoundingRect(nullptr);
   m_rect = b;
+  NoteHitChange();
   XWinLua::SetSize(Span(b.left, b.right), Span(b.top, b.bottom));
   Offset(0, 0);
 }
