@@ -13,6 +13,11 @@
 
 namespace kv {
 
+// Their hit tests are the window's own (their per-frame work is not).
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::HitsAsWindow<XComboListBox, XComboBox>();
+}  // namespace
+
 namespace {
 
 constexpr int32_t kMaxRows = 6;
