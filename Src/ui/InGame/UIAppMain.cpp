@@ -22,6 +22,11 @@
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
+namespace {
+// The main window tests hits as the root does.
+[[maybe_unused]] const bool g_plainHits = kv::XWin::HitsAsWindow<UIAppMain>();
+}  // namespace
+
 UIAppMain::UIAppMain(int32_t queue) : kv::XWinMain(queue) {
   ModifyFlags(kTransparent, 0);
   m_fonts.Load(kv::kvString(kFontFolder));

@@ -212,6 +212,20 @@ TEST_F(ButtonTest, ACircleRegionPassesClicksInTheCornersToTheParent) {
   EXPECT_EQ(log.back(), "parent.onLeftButtonDown");
 }
 
+TEST_F(ButtonTest, ARestingMouseLeavesAButtonWhoseRegionChangedAwayFromIt) {
+  auto* holder = new kv::XWinLua(root, kv::kvString(u"Holder"));
+  XButton* button = Make(u"Round", holder);
+  button->onGUICreate();
+  MoveMouse(12, 12);
+  root->Run();
+  root->Run();
+  ASSERT_FALSE(root->HasOwnHitTests());
+  EXPECT_EQ(XWin::GetHoverWindowPointer(), button);
+  Set(button, "region", "type: circle, center: 20, 20, radius: 16");
+  root->Run();
+  EXPECT_EQ(XWin::GetHoverWindowPointer(), root) << "the corner is outside the circle: the root is under it";
+}
+
 TEST_F(ButtonTest, EnteringPlaysTheSkinSoundEvenDisabledAndTheOverSoundOnlyEnabled) {
   root->GetSkinManager()->InitValue("sound_kv__XButton__onMouseIn", variant::FromNarrow("sounds/tick.wav"));
   XButton* button = Make(u"Ok");

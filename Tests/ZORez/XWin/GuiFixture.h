@@ -104,6 +104,8 @@ class TestRoot : public kv::XWinMain {
   kv::XWin* hintPanel = nullptr;
   std::u16string hintText;
 };
+// Its hit test is the root's: the root answers a resting mouse without a walk, as the program's does.
+inline const bool kTestRootHitsAsWindow = kv::XWin::HitsAsWindow<TestRoot>();
 
 // Registers and boots an event manager with the main thread's queue (0), as the program's start
 // does; the registry's DeactivateAll at the test's end removes it.

@@ -179,6 +179,25 @@ TEST_F(HTMLViewTest, AnImageIsShownWhileItOverlapsTheViewAtAll) {
   EXPECT_TRUE(images[1]->HasFlag(kv::XWin::kVisible));
 }
 
+TEST_F(HTMLViewTest, AnImageTestsItsVisibilityAgainWhenTheViewMovesByNothingOrIsLaidOutAgain) {
+  Write("page.htm", "<p><img src='tall.tga' width='10' height='400'></p><p><img src='far.tga' width='10' height='10'></p>");
+  XHTMLView* view = View("page.htm", "vertical");
+  XHTMLImage* far = nullptr;
+  for (kv::XWin* child : view->GetScrollArea()->GetChildren()) {
+    if (auto* image = dynamic_cast<XHTMLImage*>(child)) far = image;
+  }
+  ASSERT_NE(far, nullptr);
+  ASSERT_FALSE(far->HasFlag(kv::XWin::kVisible));
+  const XRect place = far->GetRect();
+  far->ModifyFlags(kv::XWin::kVisible, 0);
+  view->MoveTo(view->GetRect().left, view->GetRect().top);
+  EXPECT_FALSE(far->HasFlag(kv::XWin::kVisible)) << "the view moved by nothing";
+  far->ModifyFlags(kv::XWin::kVisible, 0);
+  view->Refresh();
+  EXPECT_FALSE(far->HasFlag(kv::XWin::kVisible)) << "the view laid out again where it was";
+  EXPECT_EQ(far->GetRect().top, place.top);
+}
+
 TEST_F(HTMLViewTest, AnEmptyFileBuildsNothingAndAMissingOneLogsOneRecordAndLeavesAUsableView) {
   test::LogCapture capture;
   XHTMLView* empty = View("");

@@ -81,6 +81,17 @@ class ListBoxTest : public test::ControlFixture {
     Deliver();
     return list;
   }
+  // A combo box of three entries at (100, 100) in a holder window of 600 x 400 at the origin.
+  XComboBox* HeldCombo(XWinLua*& holder) {
+    holder = new XWinLua(root, kvString(u"Holder"));
+    Place(holder, 0, 0, 600, 400);
+    auto* combo = new XComboBox(holder, kvString(u"Combo"));
+    Set(combo, "left", 100);
+    Set(combo, "top", 100);
+    root->onGUICreate();
+    for (int i = 0; i < 3; ++i) combo->AddItem(kvString::Format(u"Entry %d", i), i);
+    return combo;
+  }
   static XPoint RowPoint(const XCustomListBox& list, int row) {
     return XPoint{list.GetRect().left + 20, list.GetRect().top + row * list.GetStepY() + 8};
   }
@@ -337,13 +348,8 @@ TEST_F(ListBoxTest, TheShownIndexDoesNothingAMutedBoxChangesSilentlyAndClearPost
 }
 
 TEST_F(ListBoxTest, AHiddenParentAMoveFocusLossOrDestructionClosesTheList) {
-  auto* holder = new XWinLua(root, kvString(u"Holder"));
-  Place(holder, 0, 0, 600, 400);
-  auto* combo = new XComboBox(holder, kvString(u"Combo"));
-  Set(combo, "left", 100);
-  Set(combo, "top", 100);
-  root->onGUICreate();
-  for (int i = 0; i < 3; ++i) combo->AddItem(kvString::Format(u"Entry %d", i), i);
+  XWinLua* holder = nullptr;
+  XComboBox* combo = HeldCombo(holder);
 
   combo->SetDropped(true);
   holder->ModifyFlags(0, XWin::kVisible);
@@ -371,6 +377,28 @@ TEST_F(ListBoxTest, AHiddenParentAMoveFocusLossOrDestructionClosesTheList) {
   EXPECT_EQ(XWin::FindById(listId), nullptr) << "the list went with its combo box";
   Frame();
   EXPECT_EQ(root->FindChildByName(kvString(u"XComboListBoxDrawer"), true), nullptr);
+}
+
+TEST_F(ListBoxTest, AMoveByNothingAndARefreshInPlaceStillCloseTheList) {
+  XWinLua* holder = nullptr;
+  XComboBox* combo = HeldCombo(holder);
+  const XRect before = combo->GetRect();
+
+  combo->SetDropped(true);
+  holder->MoveTo(holder->GetRect().left, holder->GetRect().top);
+  EXPECT_FALSE(combo->IsDropped()) << "the holder moved by nothing";
+  Frame();
+  combo->SetDropped(true);
+  holder->Refresh();
+  EXPECT_FALSE(combo->IsDropped()) << "the holder laid out again where it was";
+  EXPECT_EQ(combo->GetRect().left, before.left);
+  EXPECT_EQ(combo->GetRect().top, before.top);
+  Frame();
+
+  EXPECT_TRUE(holder->WatchesMoves());
+  combo->Destroy();
+  Frame();
+  EXPECT_FALSE(holder->WatchesMoves()) << "nothing left below it acts on a move by nothing";
 }
 
 TEST_F(ListBoxTest, AComboBoxDeletedWithItsListOpenLeavesAListThatClosesNothing) {

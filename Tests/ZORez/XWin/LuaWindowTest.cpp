@@ -45,6 +45,12 @@ class LuaWindowTest : public test::GuiFixture {
   XWinLua* Lua(const char16_t* name, XWin* parent = nullptr) { return new XWinLua(parent ? parent : root, name); }
   static void Set(XWinLua* window, const char* key, const char* text) { window->InitValue(key, variant::FromNarrow(text)); }
   static void Set(XWinLua* window, const char* key, double number) { window->InitValue(key, variant::FromDouble(number)); }
+  static void Place(XWinLua* window, int32_t left, int32_t top, int32_t width, int32_t height) {
+    Set(window, "left", left);
+    Set(window, "top", top);
+    Set(window, "width", width);
+    Set(window, "height", height);
+  }
   static std::vector<int32_t> Edges(const XRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
   // 100,50 to 400,250 under the root with a padding of 10: its client rectangle is 110,60 to
@@ -271,10 +277,7 @@ TEST_F(LuaWindowTest, ParentsAreLaidOutBeforeTheirChildrenAndRefreshFollowsThePa
 TEST_F(LuaWindowTest, AWindowMovedOrResizedByCodeStaysSoThroughRefreshInModeNone) {
   XWinLua* parent = PaddedParent();
   XWinLua* child = Lua(u"child", parent);
-  Set(child, "left", 10);
-  Set(child, "top", 10);
-  Set(child, "width", 50);
-  Set(child, "height", 50);
+  Place(child, 10, 10, 50, 50);
   parent->onGUICreate();
   EXPECT_EQ(Edges(child->GetRect()), (std::vector<int32_t>{120, 70, 170, 120}));
   child->MoveTo(200, 150);
@@ -287,6 +290,33 @@ TEST_F(LuaWindowTest, AWindowMovedOrResizedByCodeStaysSoThroughRefreshInModeNone
   parent->MoveTo(0, 0);
   parent->Refresh();
   EXPECT_EQ(Edges(child->GetRect()), (std::vector<int32_t>{100, 100, 130, 120}));
+}
+
+TEST_F(LuaWindowTest, ARefreshThatMovesNothingStillGivesCreatedChildrenTheirOffsetsAgain) {
+  XWinLua* parent = Lua(u"parent");
+  Set(parent, "padding", 10);
+  Place(parent, 100, 50, 300, 200);
+  XWinLua* loose = Lua(u"loose", parent);  // no position: stays where it is
+  Set(loose, "width", 20);
+  Set(loose, "height", 20);
+  XWinLua* placed = Lua(u"placed", parent);
+  Place(placed, 30, 40, 20, 20);
+  parent->onGUICreate();
+  ASSERT_EQ(loose->GetX(), XWinLua::kUnset);
+  ASSERT_EQ(Edges(placed->GetRect()), (std::vector<int32_t>{140, 100, 160, 120}));
+  Set(placed, "left", 70);  // given after creation: the parent's move by nothing takes it back
+  parent->Refresh();
+  EXPECT_EQ(loose->GetX(), 0);
+  EXPECT_EQ(loose->GetY(), 0);
+  EXPECT_EQ(placed->GetX(), 30);
+  EXPECT_EQ(Edges(placed->GetRect()), (std::vector<int32_t>{140, 100, 160, 120}));
+  EXPECT_FALSE(parent->WatchesMoves()) << "every offset is its stored one again";
+  // A padding changed after creation: the children's offsets from the client rectangle changed.
+  Set(parent, "padding_left", 20);
+  EXPECT_TRUE(parent->WatchesMoves());
+  parent->Refresh();
+  EXPECT_EQ(placed->GetX(), 20);
+  EXPECT_EQ(Edges(placed->GetRect()), (std::vector<int32_t>{140, 100, 160, 120}));
 }
 
 TEST_F(LuaWindowTest, AWindowAddedAfterCreationIsLaidOutAtItsFirstDraw) {

@@ -4,6 +4,7 @@
 
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace {
@@ -74,6 +75,46 @@ TEST_F(RootWindowTest, TheCaptureWindowTakesTheMouseAndTheKeys) {
   EXPECT_EQ(log, (std::vector<std::string>{"slider.onMouseIn", "slider.onMouseMove", "slider.onKeyDown",
                                            "slider.onChar"}));
   XWin::ReleaseMouse();
+}
+
+TEST_F(RootWindowTest, TheHoverUnderARestingMouseFollowsEveryChangeOfTheTreeBetweenFrames) {
+  auto* back = new kv::XWinLua(root, kv::kvString(u"Back"));
+  back->SetSize(200, 200);
+  auto* front = new kv::XWinLua(root, kv::kvString(u"Front"));
+  front->MoveTo(300, 0);
+  front->SetSize(100, 100);
+  MoveMouse(50, 50);
+  const auto hover = [this] {
+    root->Run();
+    return XWin::GetHoverWindowPointer();
+  };
+  EXPECT_EQ(hover(), back);
+  EXPECT_EQ(hover(), back);
+  ASSERT_FALSE(root->HasOwnHitTests()) << "the frames answer the resting mouse without a walk";
+  front->MoveTo(0, 0);
+  EXPECT_EQ(hover(), front) << "moved under the mouse";
+  front->ModifyFlags(XWin::kTransparent, 0);
+  EXPECT_EQ(hover(), back) << "transparent";
+  front->ModifyFlags(XWin::kDisabled, XWin::kTransparent);
+  EXPECT_EQ(hover(), back) << "disabled";
+  front->ModifyFlags(0, XWin::kDisabled);
+  EXPECT_EQ(hover(), front);
+  front->SetSize(40, 40);
+  EXPECT_EQ(hover(), back) << "shrunk away from the mouse";
+  front->SetSize(100, 100);
+  front->ModifyFlags(0, XWin::kVisible);
+  EXPECT_EQ(hover(), back) << "hidden";
+  front->ModifyFlags(XWin::kVisible, 0);
+  EXPECT_EQ(hover(), front);
+  front->Destroy();
+  EXPECT_EQ(hover(), back) << "destroyed";
+  // A window of a class of its own (one that may test hits by its own rules) is walked each time.
+  test::TestWin* own = Win(u"own", {0, 0, 100, 100});
+  EXPECT_EQ(hover(), own);
+  EXPECT_TRUE(root->HasOwnHitTests());
+  own->Destroy();
+  EXPECT_EQ(hover(), back);
+  EXPECT_FALSE(root->HasOwnHitTests());
 }
 
 TEST_F(RootWindowTest, TheWheelChangeIsTheDifferenceOfPositionsFromZero) {

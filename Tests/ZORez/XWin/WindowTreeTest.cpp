@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace {
@@ -113,6 +115,51 @@ TEST_F(WindowTreeTest, AChildThatDestroysItselfInRunEndsThatWalk) {
   log.clear();
   root->Run();
   EXPECT_EQ(log, (std::vector<std::string>{"b.Run"}));
+}
+
+// A sprite of a screen's own class: its Run is its own, though its base's is the plain one.
+class CountingSprite : public kv::XSprite {
+ public:
+  using kv::XSprite::XSprite;
+  bool Run() override {
+    ++runs;
+    return kv::XSprite::Run();
+  }
+  int runs = 0;
+};
+
+TEST_F(WindowTreeTest, RunReachesEveryWindowWithWorkOfItsOwnBelowPlainOnesAddedMovedOrDerivedLater) {
+  auto* outer = new kv::XWinLua(root, kv::kvString(u"Outer"));
+  auto* inner = new kv::XSprite(outer, kv::kvString(u"Inner"));
+  auto* first = new test::TestWin(inner, u"first", kv::XRect{}, &log);
+  root->Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"first.Run"}));
+  log.clear();
+  first->Destroy();
+  root->Run();
+  EXPECT_TRUE(log.empty());
+
+  new test::TestWin(inner, u"later", kv::XRect{}, &log);
+  root->Run();
+  root->Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"later.Run", "later.Run"})) << "added after the walks passed the subtree by";
+  log.clear();
+  // Moved, with its plain parent, below another plain window.
+  outer->RemoveChild(inner);
+  auto* other = new kv::XWinLua(root, kv::kvString(u"Other"));
+  other->AddChild(inner);
+  root->Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"later.Run"}));
+  log.clear();
+  outer->Destroy();
+  other->Destroy();
+  root->Run();
+  EXPECT_TRUE(log.empty());
+
+  auto* sprite = new CountingSprite(new kv::XWinLua(root, kv::kvString(u"Holder")), kv::kvString(u"Own"));
+  root->Run();
+  root->Run();
+  EXPECT_EQ(sprite->runs, 2);
 }
 
 TEST_F(WindowTreeTest, TabStopsMoveOnlyWithTwoStopsAndTheFocusAmongThemAndWrap) {

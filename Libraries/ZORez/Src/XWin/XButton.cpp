@@ -12,6 +12,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XButton, XTextButton>() && XWin::HitsAsWindow<XButton, XTextButton>();
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kUnsetColour = static_cast<uint32_t>(XWinLua::kUnset);
@@ -36,6 +42,8 @@ int32_t Half(int64_t value) { return static_cast<int32_t>(value >> 1); }
 
 XButtonRegion& XButtonRegion::operator=(const XButtonRegion& other) {
   if (this != &other) m_region.reset(other.m_region ? other.m_region->Clone() : nullptr);
+  // A button's hit test reads its region.
+  XWin::NoteHitChange();
   return *this;
 }
 
@@ -80,6 +88,7 @@ void XButtonRegion::Parse(const kvString& text) {
     }
   }
   m_region.reset();
+  XWin::NoteHitChange();
   if (type == u"rect") {
     m_region = std::make_unique<XRectRegion>(top, left, right, bottom, 0);
   } else if (type == u"ellipse") {

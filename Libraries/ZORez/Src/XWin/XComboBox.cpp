@@ -13,6 +13,11 @@
 
 namespace kv {
 
+// Their hit tests are the window's own (their per-frame work is not).
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::HitsAsWindow<XComboListBox, XComboBox>();
+}  // namespace
+
 namespace {
 
 constexpr int32_t kMaxRows = 6;
@@ -77,6 +82,7 @@ void XComboListBox::OpenList() {
   if (XWinLua* outback = GetOutback()) outback->ApplyLayout(kAlignScreen);
   if (m_delegate == nullptr) m_delegate = new XComboListBoxDelegate(this);
   m_delegate->m_rect = m_rect;
+  NoteHitChange();
   // The size change scrolled the list to its top: the selected row comes up there.
   ScrollBy(GetSelected());
   ModifyFlags(kVisible, kTransparent);
@@ -95,6 +101,8 @@ void XComboListBox::CloseList() {
 
 XComboListBoxDelegate::XComboListBoxDelegate(XComboListBox* list)
     : XWinLua(nullptr, kvString(u"XComboListBoxDrawer")), m_list(list) {
+  // Its list box sets its rectangle.
+  SetActsOnMoves();
   ModifyFlags(kTopmost, kTabStop);
   if (XWinMain* root = XWinMain::GetRoot()) root->InsertChild(this, true);
   ApplyLayout(kAlignScreen);
@@ -107,6 +115,7 @@ XComboListBoxDelegate::~XComboListBoxDelegate() {
 void XComboListBoxDelegate::Release() {
   m_list = nullptr;
   m_rect = XRect{};
+  NoteHitChange();
 }
 
 XWin* XComboListBoxDelegate::HitTest(XPoint point) { return m_list != nullptr ? m_list->HitTest(point) : nullptr; }
@@ -126,6 +135,8 @@ void XComboListBoxDelegate::onDraw() {
 // ---- The combo box ----
 
 XComboBox::XComboBox(XWin* parent, const kvString& name) : XWinLua(parent, name) {
+  // Every move closes the list.
+  SetActsOnMoves();
   m_edit = new XEdit(this, kvString(u"edit"));
   m_list = new XComboListBox(this, kvString(u"list"));
   m_button = new XTextButton(this, kvString(u"btnExpand"));

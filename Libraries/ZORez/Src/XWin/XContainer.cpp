@@ -10,6 +10,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XContainer, XRadioGroup>() && XWin::HitsAsWindow<XContainer, XRadioGroup>();
+}  // namespace
+
 namespace {
 
 // The cell of a value in a table of 8-character cells; a value that does not occur gives -1 (no

@@ -13,6 +13,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XDialog, XTestDialog>() && XWin::HitsAsWindow<XDialog, XTestDialog>();
+}  // namespace
+
 namespace {
 
 struct StandardButton {

@@ -14,6 +14,11 @@
 
 namespace kv {
 
+// Their hit tests are the window's own (their per-frame work is not).
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::HitsAsWindow<XEdit, XMemo>();
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kUnsetColour = static_cast<uint32_t>(XWinLua::kUnset);

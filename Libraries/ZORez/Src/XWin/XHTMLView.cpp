@@ -11,6 +11,12 @@
 #include "zorez/Log/kvLog.h"
 
 namespace kv {
+
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XHTMLView, XHTMLElement, XHTMLTextElement, XHTMLImage>() &&
+                                      XWin::HitsAsWindow<XHTMLView, XHTMLElement, XHTMLTextElement, XHTMLImage>();
+}  // namespace
 namespace {
 
 // Where a failed load says it was caught.

@@ -11,6 +11,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>();
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kUnsetColour = static_cast<uint32_t>(XWinLua::kUnset);

@@ -10,6 +10,13 @@
 
 namespace kv {
 
+// The per-frame work of the first ones and the hit tests of all are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XScrollTextItem, XScrollSpriteItem>() &&
+    XWin::HitsAsWindow<XCustomListBox, XListBox, XScrollTextItem, XScrollSpriteItem>();
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kUnsetColour = static_cast<uint32_t>(XWinLua::kUnset);

@@ -9,6 +9,11 @@
 
 namespace kv {
 
+// The per-frame work of the first ones and the hit tests of all are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XPopupMenu>() && XWin::HitsAsWindow<XMenuItem, XPopupMenu>();
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kUnsetColour = static_cast<uint32_t>(XWinLua::kUnset);

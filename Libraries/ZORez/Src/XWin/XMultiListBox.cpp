@@ -11,6 +11,11 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XMultiListBox>() && XWin::HitsAsWindow<XMultiListBox>();
+}  // namespace
+
 XMultiListBox::XMultiListBox(XWin* parent, const kvString& name) : XSprite(parent, name) {
   m_changeEvent = RegisterEvent(kvString(u"OnChange"));
 }

@@ -12,6 +12,11 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XScrollBar>() && XWin::HitsAsWindow<XScrollBar>();
+}  // namespace
+
 namespace {
 
 int32_t Span(int32_t a, int32_t b) { return static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{a} - b), INT32_MAX)); }

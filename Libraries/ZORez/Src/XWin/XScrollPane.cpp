@@ -11,6 +11,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XScrollPane, XScrollItem, XScrollAreaContainer>() &&
+                                      XWin::HitsAsWindow<XScrollPane, XScrollItem, XScrollAreaContainer>();
+}  // namespace
+
 namespace {
 
 int32_t Span(int32_t a, int32_t b) { return static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{a} - b), INT32_MAX)); }
@@ -250,6 +256,8 @@ void XScrollPane::OnScrollBarChange() {
 // ---- Item ----
 
 XScrollItem::XScrollItem(XScrollPane* pane) : XWinLua(pane, kvString()), m_paneId(pane != nullptr ? pane->GetId() : -1) {
+  // Every move tests its visibility in the pane (HTML images and texts are items too).
+  SetActsOnMoves();
   ModifyFlags(kTransparent, 0);
 }
 
@@ -259,6 +267,7 @@ void XScrollItem::onGUICreate() {
   XWinLua::onGUICreate();
   const XRect b = GetBoundingRect(nullptr);
   m_rect = b;
+  NoteHitChange();
   XWinLua::SetSize(Span(b.left, b.right), Span(b.top, b.bottom));
   Offset(0, 0);
 }

@@ -11,6 +11,12 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>() &&
+                                      XWin::HitsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>();
+}  // namespace
+
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;

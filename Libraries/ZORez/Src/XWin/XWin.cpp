@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XWinMain.h"
@@ -13,6 +14,8 @@ namespace kv {
 
 namespace {
 
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWin>() && XWin::HitsAsWindow<XWin>();
+
 // Windows by id, for FindById; construction may run on another thread.
 std::mutex g_windowsLock;
 std::map<int32_t, XWin*> g_windows;
@@ -20,6 +23,21 @@ std::atomic<int32_t> g_lastId{0};
 
 XWin* g_capture = nullptr;
 XWin* g_hover = nullptr;
+
+// The classes whose Run is XWin::Run (registered by their own files).
+std::vector<const std::type_info*>& PlainRunTypes() {
+  static std::vector<const std::type_info*> types;
+  return types;
+}
+// The classes whose hit test is XWin's or reads only what the hit epoch follows.
+std::vector<const std::type_info*>& PlainHitTypes() {
+  static std::vector<const std::type_info*> types;
+  return types;
+}
+
+bool Listed(const std::vector<const std::type_info*>& types, const std::type_info& type) {
+  return std::any_of(types.begin(), types.end(), [&type](const std::type_info* t) { return *t == type; });
+}
 
 XRect Union(const XRect& a, const XRect& b) {
   return XRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -73,6 +91,11 @@ void XWin::InsertChild(XWin* child, bool atEnd) {
   LinkChild(child, atEnd);
   NoteShapeChange();
   child->m_parent = this;
+  if (child->m_moveWatchers != 0) AddMoveWatchers(child->m_moveWatchers);
+  if (child->m_runners != 0) AddRunners(child->m_runners);
+  if (child->m_hitTesters != 0) AddHitTesters(child->m_hitTesters);
+  // Its offsets from the new parent are not known to be its stored ones.
+  if (child->m_keepsOffsets) child->NoteMoveWatch(true);
   if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
 }
 
@@ -104,6 +127,9 @@ void XWin::RemoveChild(XWin* child) {
   m_children.erase(it);
   NoteShapeChange();
   child->m_parent = nullptr;
+  if (child->m_moveWatchers != 0) AddMoveWatchers(-child->m_moveWatchers);
+  if (child->m_runners != 0) AddRunners(-child->m_runners);
+  if (child->m_hitTesters != 0) AddHitTesters(-child->m_hitTesters);
   child->SetActive(false);
   if (m_activeChild == child) m_activeChild = nullptr;
   if (HasFlag(kActive)) SetActive(true);
@@ -170,6 +196,7 @@ bool XWin::ContainsPoint(XPoint point) const {
 }
 
 void XWin::Offset(int32_t dx, int32_t dy) {
+  if (dx != 0 || dy != 0) NoteHitChange();
   m_rect.left += dx;
   m_rect.right += dx;
   m_rect.top += dy;
@@ -177,7 +204,14 @@ void XWin::Offset(int32_t dx, int32_t dy) {
   for (XWin* child : m_children) child->Offset(dx, dy);
 }
 
-void XWin::MoveTo(int32_t x, int32_t y) { Offset(x - m_rect.left, y - m_rect.top); }
+void XWin::MoveTo(int32_t x, int32_t y) {
+  const int32_t dx = x - m_rect.left;
+  const int32_t dy = y - m_rect.top;
+  // A move by nothing is skipped where nothing acts on it. The parent counts too: a parent that
+  // acts on moves may have changed the window's place behind its Offset.
+  if (dx == 0 && dy == 0 && m_moveWatchers == 0 && (m_parent == nullptr || !m_parent->m_actsOnMoves)) return;
+  Offset(dx, dy);
+}
 
 void XWin::SetPosition(int32_t x, int32_t y) {
   if (m_parent == nullptr) {
@@ -189,8 +223,12 @@ void XWin::SetPosition(int32_t x, int32_t y) {
 }
 
 void XWin::SetSize(int32_t width, int32_t height) {
-  m_rect.right = m_rect.left + width;
-  m_rect.bottom = m_rect.top + height;
+  const int32_t right = m_rect.left + width;
+  const int32_t bottom = m_rect.top + height;
+  if (right == m_rect.right && bottom == m_rect.bottom) return;
+  NoteHitChange();
+  m_rect.right = right;
+  m_rect.bottom = bottom;
 }
 
 XRect XWin::GetClientRect() const { return m_rect; }
@@ -249,10 +287,26 @@ void XWin::onGUICreate() {
   for (XWin* child : m_children) child->onGUICreate();
 }
 
+void XWin::AddPlainRun(const std::type_info& type) { PlainRunTypes().push_back(&type); }
+
+void XWin::AddPlainHit(const std::type_info& type) { PlainHitTypes().push_back(&type); }
+
+void XWin::ClassifyRun() {
+  const std::type_info& type = typeid(*this);
+  const bool plainRun = Listed(PlainRunTypes(), type);
+  m_runKind = plainRun ? RunKind::Plain : RunKind::Own;
+  if (plainRun) AddRunners(-1);
+  if (Listed(PlainHitTypes(), type)) AddHitTesters(-1);
+}
+
 bool XWin::Run() {
   for (auto it = m_children.begin(); it != m_children.end(); ++it) {
     m_flags &= ~kChildrenChanged;
-    (*it)->Run();
+    XWin* child = *it;
+    if (child->m_runKind == RunKind::Unknown) child->ClassifyRun();
+    // Nothing in that subtree has per-frame work of its own.
+    if (child->m_runners == 0) continue;
+    child->Run();
     // A removed child took its list node with it: the rest waits for the next frame.
     if (HasFlag(kChildrenChanged)) break;
   }

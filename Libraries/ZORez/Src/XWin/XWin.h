@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <typeinfo>
 #include <vector>
 
 #include "zorez/Events/kvEventer.h"
@@ -149,6 +150,15 @@ class XWin : public virtual kvEventer {
   // what depends only on which windows are where and visible (a container's count of arranged
   // children) stays valid while it stays the same.
   static uint64_t GetShapeEpoch() { return s_shapeEpoch.load(std::memory_order_relaxed); }
+  // Grows whenever anything a hit test of a registered class sees may have changed: a shape
+  // change, a window moved or resized, shown, hidden, enabled, disabled or made transparent or
+  // not, a button's region changed. Code that writes m_rect directly notes it here.
+  static uint64_t GetHitEpoch() { return s_hitEpoch.load(std::memory_order_relaxed); }
+  static void NoteHitChange() { s_hitEpoch.fetch_add(1, std::memory_order_relaxed); }
+  // Whether a window in the subtree (itself included) tests hits by rules of its own (or is not
+  // yet known not to): only a subtree without one answers the same point the same way while the
+  // hit epoch stays.
+  bool HasOwnHitTests() const { return m_hitTesters != 0; }
   // flags := set | (flags & ~clear) on the window and every descendant.
   void ModifyFlagsRecursive(uint32_t set, uint32_t clear);
   const XRect& GetRect() const { return m_rect; }
@@ -172,6 +182,10 @@ class XWin : public virtual kvEventer {
   void SetEffect(kvEffect* effect);
   void SetCursorId(int32_t id);
   void SetCursorIdRecursive(int32_t id);
+  // Whether a move by nothing may change anything in the window's subtree: a window there acts
+  // on every move (a combo box closes its list, a scroll item tests its visibility), or a Lua
+  // window there would take its offsets again and find them changed.
+  bool WatchesMoves() const { return m_moveWatchers != 0; }
   bool IsVisibleChain() const;
   // Visible, enabled, and a tab stop or with a descendant that can take focus.
   bool CanTakeFocus() const;
@@ -194,6 +208,22 @@ class XWin : public virtual kvEventer {
   static void FocusNextTabStop(XWin* window);
   static void FocusPrevTabStop(XWin* window);
 
+  // Registers classes whose Run is the window's own (XWin::Run, the children's Run and nothing
+  // else): a subtree of windows of exactly these classes has no per-frame work, and the frame's
+  // walk passes it by. A class not registered (a screen's own class, say) is always run.
+  template <class... T>
+  static bool RunsAsWindow() {
+    (AddPlainRun(typeid(T)), ...);
+    return true;
+  }
+  // Registers classes whose hit test is the window's own (XWin::HitTest and ContainsPoint, or
+  // one that reads nothing but what the hit epoch follows).
+  template <class... T>
+  static bool HitsAsWindow() {
+    (AddPlainHit(typeid(T)), ...);
+    return true;
+  }
+
   // The live window with the id, null when none. Any thread.
   static XWin* FindById(int32_t id);
   // The live window that sent the event being dispatched on the queue (its eventer's object);
@@ -205,18 +235,63 @@ class XWin : public virtual kvEventer {
  protected:
   XRect m_rect;
 
+  // For windows whose Offset does more than move (or whose rectangle or client rectangle changes
+  // behind Offset's back): every move of them, and of their children, is made even when it is by
+  // nothing. Called by the constructor of such a class.
+  void SetActsOnMoves() {
+    m_actsOnMoves = true;
+    NoteMoveWatch(true);
+  }
+  // Whether a move by nothing would leave the window itself as it is (a Lua window whose stored
+  // offsets are its offsets from the parent's client rectangle); a window that acts on moves
+  // watches them all the same.
+  void NoteStillUnderMove(bool still) { NoteMoveWatch(m_actsOnMoves || !still); }
+  // Whether a move of the children by nothing may change anything (as WatchesMoves, without the
+  // window's own offsets).
+  bool ChildrenWatchMoves() const { return m_actsOnMoves || m_moveWatchers != (m_watchesMoves ? 1 : 0); }
+  // For windows that keep their offsets from the parent (Lua windows): a window linked to a
+  // parent counts as watching moves until it was placed or laid out there.
+  void SetKeepsOffsets() { m_keepsOffsets = true; }
+
  private:
   // Windows may be built on another thread: the epoch is atomic (relaxed: it orders nothing).
   static inline std::atomic<uint64_t> s_shapeEpoch{0};
+  static inline std::atomic<uint64_t> s_hitEpoch{0};
   // The current root's effect renderer; written by kv::XWinMain only.
   friend class XWinMain;
   static inline std::atomic<kvGUIRenderer*> s_rootRenderer{nullptr};
-  static void NoteShapeChange() { s_shapeEpoch.fetch_add(1, std::memory_order_relaxed); }
+  static void NoteShapeChange() {
+    s_shapeEpoch.fetch_add(1, std::memory_order_relaxed);
+    NoteHitChange();
+  }
   void NoteFlags(uint32_t flags) const {
-    if (((flags ^ m_flags) & kVisible) != 0) NoteShapeChange();
+    const uint32_t changed = flags ^ m_flags;
+    if ((changed & kVisible) != 0) {
+      NoteShapeChange();
+    } else if ((changed & (kDisabled | kTransparent)) != 0) {
+      NoteHitChange();
+    }
   }
   void LinkChild(XWin* child, bool atEnd);
+  void NoteMoveWatch(bool on) {
+    if (on == m_watchesMoves) return;
+    m_watchesMoves = on;
+    AddMoveWatchers(on ? 1 : -1);
+  }
+  void AddMoveWatchers(int32_t count) {
+    for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_moveWatchers += count;
+  }
   void DrawWithEffect();
+  static void AddPlainRun(const std::type_info& type);
+  static void AddPlainHit(const std::type_info& type);
+  // Looks the window's class up once; a window of a registered class stops counting as a runner.
+  void ClassifyRun();
+  void AddRunners(int32_t count) {
+    for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_runners += count;
+  }
+  void AddHitTesters(int32_t count) {
+    for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_hitTesters += count;
+  }
   static void FocusTabStop(XWin* window, int step);
 
   int32_t m_id;
@@ -229,6 +304,14 @@ class XWin : public virtual kvEventer {
   XWin* m_activeChild = nullptr;
   std::list<XWin*> m_children;
   kvEffect* m_effect = nullptr;
+  bool m_actsOnMoves = false;
+  bool m_keepsOffsets = false;
+  bool m_watchesMoves = false;   // a move of the window itself by nothing may change something
+  int32_t m_moveWatchers = 0;    // windows of the subtree (itself included) with m_watchesMoves
+  enum class RunKind : uint8_t { Unknown, Plain, Own };
+  RunKind m_runKind = RunKind::Unknown;
+  int32_t m_runners = 1;         // windows of the subtree (itself included) not known to run plainly
+  int32_t m_hitTesters = 1;      // the same for hit tests
 };
 
 }  // namespace kv

@@ -15,6 +15,11 @@
 
 namespace kv {
 
+// Their per-frame work and their hit tests are the window's own.
+namespace {
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWinLua>() && XWin::HitsAsWindow<XWinLua>();
+}  // namespace
+
 namespace {
 
 // The child_align names by value.
@@ -37,7 +42,7 @@ int64_t Half(int64_t value) { return value >> 1; }  // an arithmetic shift: roun
 
 }  // namespace
 
-XWinLua::XWinLua(XWin* parent, const kvString& name) : XWin(parent, name, nullptr) {}
+XWinLua::XWinLua(XWin* parent, const kvString& name) : XWin(parent, name, nullptr) { SetKeepsOffsets(); }
 
 kvString XWinLua::GetClassName() const { return kvString(u"XWinLua"); }
 
@@ -50,10 +55,12 @@ XRect XWinLua::ParentClientRect() const {
 
 void XWinLua::Offset(int32_t dx, int32_t dy) {
   XWin::Offset(dx, dy);
-  if (!m_created) return;
-  const XRect parent = ParentClientRect();
-  m_x = m_rect.left - parent.left;
-  m_y = m_rect.top - parent.top;
+  if (m_created) {
+    const XRect parent = ParentClientRect();
+    m_x = m_rect.left - parent.left;
+    m_y = m_rect.top - parent.top;
+  }
+  NoteStillUnderMove(true);
 }
 
 void XWinLua::SetSize(int32_t width, int32_t height) {
@@ -90,6 +97,7 @@ void XWinLua::onGUICreate() {
   ApplyLayout(m_align);
   XWin::onGUICreate();
   m_created = true;
+  CheckOffsets();
 }
 
 void XWinLua::onDraw() {
@@ -133,11 +141,24 @@ void XWinLua::ResetContent() {
   m_align = kAlignNone;
   m_created = false;
   m_x = m_y = m_width = m_height = kUnset;
+  NoteStillUnderMove(true);
+  CheckChildrenOffsets();
+}
+
+void XWinLua::CheckChildrenOffsets() {
+  const XRect client = GetClientRect();
+  for (XWin* child : GetChildren()) {
+    if (auto* window = dynamic_cast<XWinLua*>(child)) window->CheckOffsets(client);
+  }
 }
 
 void XWinLua::PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  // The subtree moves with the window's top-left corner, as MoveTo would move it.
-  XWin::Offset(Bounded(left) - m_rect.left, Bounded(top) - m_rect.top);
+  // The subtree moves with the window's top-left corner, as MoveTo would move it (and, as there,
+  // not at all by nothing where nothing below acts on that).
+  const int32_t dx = Bounded(left) - m_rect.left;
+  const int32_t dy = Bounded(top) - m_rect.top;
+  if (dx != 0 || dy != 0 || ChildrenWatchMoves()) XWin::Offset(dx, dy);
+  if (m_rect.right != Bounded(right) || m_rect.bottom != Bounded(bottom)) NoteHitChange();
   m_rect.right = Bounded(right);
   m_rect.bottom = Bounded(bottom);
 }
@@ -271,6 +292,7 @@ void XWinLua::ApplyLayout(int32_t mode) {
   m_height = keep(h);
   if (IsSet(m_x) && IsSet(m_y)) MoveTo(Bounded(int64_t{parent.left} + m_x), Bounded(int64_t{parent.top} + m_y));
   if (IsSet(m_width) && IsSet(m_height)) SetSize(m_width, m_height);
+  CheckOffsets(parent);
 }
 
 int32_t XWinLua::AlignFromName(const char* name) {
@@ -307,8 +329,10 @@ void XWinLua::InitValue(const char* givenKey, const variant& value) {
     SetTag(value.AsInt());
   } else if (name == "left") {
     m_x = value.AsInt();
+    CheckOffsets();
   } else if (name == "top") {
     m_y = value.AsInt();
+    CheckOffsets();
   } else if (name == "width") {
     m_width = value.AsInt();
   } else if (name == "height") {
@@ -323,10 +347,13 @@ void XWinLua::InitValue(const char* givenKey, const variant& value) {
     setFlag(kTransparent, value.AsInt() != 0);
   } else if (name == "padding") {
     m_paddingLeft = m_paddingTop = m_paddingRight = m_paddingBottom = toInt16(value);
+    CheckChildrenOffsets();
   } else if (name == "padding_left") {
     m_paddingLeft = toInt16(value);
+    CheckChildrenOffsets();
   } else if (name == "padding_top") {
     m_paddingTop = toInt16(value);
+    CheckChildrenOffsets();
   } else if (name == "padding_right") {
     m_paddingRight = toInt16(value);
   } else if (name == "padding_bottom") {

@@ -96,7 +96,10 @@ class XWinLua : public XWin, public CLuaInitableObj {
 
   bool IsCreated() const { return m_created; }
   // Counts as created without being laid out: for windows whose owner places and creates them.
-  void MarkCreated() { m_created = true; }
+  void MarkCreated() {
+    m_created = true;
+    CheckOffsets();
+  }
   int32_t GetX() const { return m_x; }
   int32_t GetY() const { return m_y; }
   int32_t GetWidth() const { return m_width; }
@@ -121,9 +124,20 @@ class XWinLua : public XWin, public CLuaInitableObj {
 
  protected:
   // Back to not created, so that the next draw creates (and lays out) the window again.
-  void MarkNotCreated() { m_created = false; }
+  void MarkNotCreated() {
+    m_created = false;
+    NoteStillUnderMove(true);
+  }
 
  private:
+  // Tells the window tree whether a move by nothing would change the stored offsets (a created
+  // window takes its offsets from the parent's client rectangle again on every move).
+  void CheckOffsets() { CheckOffsets(ParentClientRect()); }
+  void CheckOffsets(const XRect& parent) {
+    NoteStillUnderMove(!m_created || (m_x == m_rect.left - parent.left && m_y == m_rect.top - parent.top));
+  }
+  // After the client rectangle's origin changed: the children's offsets from it did.
+  void CheckChildrenOffsets();
   // The parent's client rectangle, the zero rectangle without a parent.
   XRect ParentClientRect() const;
   // Sets the rectangle's edges (bounded), moving the subtree with the top-left corner.

@@ -15,6 +15,9 @@ namespace {
 
 std::atomic<XWinMain*> g_root{nullptr};
 
+// The root's hit test is the window's own.
+[[maybe_unused]] const bool g_plain = XWin::HitsAsWindow<XWinMain>();
+
 constexpr uint32_t kMouseStop = XWin::kStopsMouse;
 constexpr uint32_t kKeyStop = XWin::kStopsKeys;
 
@@ -121,7 +124,7 @@ XRect XWinMain::GetScreenRect() const { return XWinServices::Get().GetScreenRect
 
 XWin* XWinMain::GetHoverWindow(XPoint point) {
   XWin* target = GetCaptureWindow();
-  if (target == nullptr) target = HitTest(point);
+  if (target == nullptr) target = HitTestKept(point);
   XWin* hover = GetHoverWindowPointer();
   if (target != hover) {
     if (hover != nullptr) hover->onMouseOut();
@@ -135,6 +138,17 @@ XWin* XWinMain::GetHoverWindow(XPoint point) {
     }
   }
   return target;
+}
+
+XWin* XWinMain::HitTestKept(XPoint point) {
+  if (m_runKind == RunKind::Unknown) ClassifyRun();
+  const uint64_t epoch = GetHitEpoch();
+  if (m_hitKept && epoch == m_hitEpoch && point == m_hitPoint && !HasOwnHitTests()) return m_hit;
+  m_hit = HitTest(point);
+  m_hitPoint = point;
+  m_hitEpoch = epoch;
+  m_hitKept = true;
+  return m_hit;
 }
 
 const void* XWinMain::CurrentPayload(uint32_t size) const {

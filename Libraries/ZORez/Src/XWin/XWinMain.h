@@ -77,6 +77,8 @@ class XWinMain : public XWin {
   XRect GetScreenRect() const;
   // The capture window or the window under the point; tells the old and new hover windows.
   XWin* GetHoverWindow(XPoint point);
+  // HitTest of the point, answered again without a walk while nothing it depends on changed.
+  XWin* HitTestKept(XPoint point);
   // Finds the hint for the last mouse point and the window that shows it (hidden from the tree's
   // own drawing); null when there is none. A window that starts showing the hint gets a fade-in
   // effect over 0.2 s.
@@ -117,6 +119,12 @@ class XWinMain : public XWin {
   XPoint m_hintPoint;
   int32_t m_hintWindowId = -1;
   float m_doubleClickSeconds = -1.0f;  // read once
+  // The last hit test's answer, kept while the point and the hit epoch stay and no window of the
+  // tree tests hits by rules of its own.
+  XWin* m_hit = nullptr;
+  XPoint m_hitPoint;
+  uint64_t m_hitEpoch = 0;
+  bool m_hitKept = false;
 };
 
 }  // namespace kv
