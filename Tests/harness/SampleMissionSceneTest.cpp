@@ -2,8 +2,8 @@
 // the headless engine): the scene's three tanks drive the opening path as their trackers say and
 // are gone after the stop at 9 s, the red arrow is held from 1 s to 7 s, the playable zone comes
 // from the mission's zone "sample_playable", the scene runs until its stop, and the mission then
-// plays on to its usual result; saved late in the scene with the display and loaded, the scene
-// runs on to the same end.
+// plays on to its usual result; saved in the scene with the display and loaded, the scene runs on
+// to the same end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,11 +83,10 @@ class SampleMissionScene : public test::TempHomeTest {
       run.victories += line.find(u"sample_mission: victory") != std::u16string::npos;
   }
 
-  // Saved early in the scene (the tanks drive; the arrow, the stop and the glide are pending) into
-  // save/scene.simple, then loaded; the frames of both runs.
-  static void SaveInTheSceneAndLoad(SceneRun& before, SceneRun& after) {
-    constexpr int32_t kSaveMs = 500;
-    logic::HeadlessBattleOptions saving = Options(kSaveMs);
+  // Saved in the scene once the battle has run to saveMs (the tanks drive; the stop and the glide
+  // are pending) into save/scene.simple, then loaded; the frames of both runs.
+  static void SaveInTheSceneAndLoad(int32_t saveMs, SceneRun& before, SceneRun& after) {
+    logic::HeadlessBattleOptions saving = Options(saveMs);
     bool saved = false;
     saving.atEnd = [&saved] {
       logic::GAME_INFO info;
@@ -179,7 +178,7 @@ TEST_F(SampleMissionScene, SavedInTheSceneAndLoadedTheBattleRunsOnWithItsTanksTo
   test::WorkingFolder inHome(Home());
   SceneRun before;
   SceneRun after;
-  SaveInTheSceneAndLoad(before, after);
+  SaveInTheSceneAndLoad(500, before, after);
   ASSERT_FALSE(after.frames.empty());
   EXPECT_EQ(after.frames.front().units, 3) << "the tanks come back with the save";
   EXPECT_EQ(after.At(4000).units, 3);
@@ -187,18 +186,27 @@ TEST_F(SampleMissionScene, SavedInTheSceneAndLoadedTheBattleRunsOnWithItsTanksTo
   ExpectTheSceneOver(after);
 }
 
-// Disabled until the display's saved form carries the scene's own state: after the load above the
-// scene no longer plays (the interface's stop time is not saved), the playable-zone border is gone
-// (the scene entity does not archive it) and the pending arrow never comes.
-TEST_F(SampleMissionScene, DISABLED_SavedInTheSceneAndLoadedTheSceneRunsOnToTheSameEnd) {
+// Saved at 3 s, with the arrow on the map, the zone's border shown and the stop pending, and
+// loaded: the scene plays on at once with its border and its arrow (which its removal at 7 s
+// still finds), and ends at its stop as the scene never saved does.
+TEST_F(SampleMissionScene, SavedInTheSceneAndLoadedTheSceneRunsOnToTheSameEnd) {
   test::WorkingFolder inHome(Home());
   SceneRun before;
   SceneRun after;
-  SaveInTheSceneAndLoad(before, after);
+  SaveInTheSceneAndLoad(3000, before, after);
+  EXPECT_EQ(before.frames.back().arrows, 1u);
+  EXPECT_TRUE(before.frames.back().zone);
   ASSERT_FALSE(after.frames.empty());
   EXPECT_TRUE(after.frames.front().scenePlays) << "and the pending stop";
-  EXPECT_TRUE(after.frames.front().zone);
-  EXPECT_EQ(after.At(4000).arrows, 1u) << "the pending arrow comes at its time";
+  EXPECT_TRUE(after.frames.front().zone) << "the border comes back with the save";
+  EXPECT_EQ(after.frames.front().arrows, 1u) << "the arrow comes back with the save";
+  EXPECT_EQ(after.At(4000).arrows, 1u);
+  EXPECT_TRUE(after.At(kStopMs - 1000).scenePlays);
+  // The restore after the load shows the zone of the battle's data, which the battle closed with
+  // its first point again; the border drops that repetition.
+  std::vector<dsp::cmd::MapPoint> loadedZone = after.zonePoints;
+  if (loadedZone.size() > 1 && loadedZone.back() == loadedZone.front()) loadedZone.pop_back();
+  EXPECT_EQ(loadedZone, before.zonePoints);
   ExpectTheSceneOver(after);
 }
 
