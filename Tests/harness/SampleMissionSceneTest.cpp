@@ -260,11 +260,11 @@ TEST_F(SampleMissionScene, SkippedAt3sTheBattleJumpsPastTheStopAndTheSceneIsFina
   EXPECT_FALSE(run.At(21000).sceneRunning);
 }
 
-// Disabled: the skipped battle does not end as the unskipped one. The mission scripts run on the
-// logic thread's ticks when their period is due, so through the fast-forward they see the battle
-// once per 1.9 s step and catch up afterwards: their orders come at other game times, the allies'
-// gun is unhooked at 28.5 s instead of 27.0 s, the crossroads is never taken and the mission is
-// neither won nor lost by 52 s (nor by 72 s in a longer run).
+// Disabled: the skipped battle does not end as the unskipped one, most likely because the
+// mission scripts run on the logic thread's ticks when their period is due, so through the
+// fast-forward they see the battle once per 1.9 s step and catch up afterwards: their orders come
+// at other game times, the allies' gun is unhooked at 28.5 s instead of 27.0 s, the crossroads is
+// never taken and the mission is neither won nor lost by 52 s (nor by 72 s in a longer run).
 TEST_F(SampleMissionScene, DISABLED_SkippedAt3sTheMissionEndsWithItsUsualResult) {
   test::WorkingFolder inHome(Home());
   SceneRun run;
