@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/Commands/BaseController.h"
+#include "engine/Facade/corvidEng.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/FLCommands.h"
 #include "dsp/Commands/SceneSkipCommands.h"
@@ -44,6 +45,7 @@ struct Frame {
   bool scenePlays = false;
   bool skipping = false;      // the scene entity is being skipped
   bool sceneRunning = false;  // the scene entity's scene began and is not finalised
+  crvMat34 camera;            // the engine camera after the turn
 };
 
 // What a run of the mission with its display shows, turn by turn.
@@ -137,6 +139,7 @@ class SampleMissionScene : public test::TempHomeTest {
       frame.sceneRunning = scene->m_bSceneRunning;
       if (frame.zone) run.zonePoints = scene->GetZoneParams().points;
     }
+    corvidEngGetCameraLocalTransformation(frame.camera);
     run.frames.push_back(frame);
     // Each running move of the scene's tanks set its item to its slot at its tracker's time.
     for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) {
@@ -160,8 +163,22 @@ class SampleMissionScene : public test::TempHomeTest {
     }
   }
 
-  // What the scene leaves after its stop, and the mission's result.
+  // The pose of data/scenes/sample_battle_view.cam.
+  static void ExpectTheBattleView(const crvMat34& camera) {
+    EXPECT_NEAR(camera.translation.x, 32.0f, 1e-3f);
+    EXPECT_NEAR(camera.translation.y, 30.0f, 1e-3f);
+    EXPECT_NEAR(camera.translation.z, 2.0f, 1e-3f);
+    EXPECT_NEAR(camera.z.y, -0.559f, 1e-3f) << "the file's forward row";
+    EXPECT_NEAR(camera.z.z, 0.8292f, 1e-3f);
+  }
+
+  // What the scene leaves after its stop, and the mission's result. The camera keeps its view
+  // through the scene (headless no algorithm flies it) and glides after the stop, over 2 s, to
+  // the pose of the scene's camera file.
   static void ExpectTheSceneOver(const SceneRun& run) {
+    const crvMat34& during = run.At(4000).camera;
+    EXPECT_TRUE(run.At(8000).camera == during) << "no glide while the scene runs";
+    ExpectTheBattleView(run.At(kStopMs + 4000).camera);
     EXPECT_EQ(run.At(kStopMs + 1000).units, 0) << "at " << run.At(kStopMs + 1000).time;
     EXPECT_EQ(run.At(8000).arrows, 0u) << "the arrow is removed at 7 s";
     EXPECT_FALSE(run.At(kStopMs + 1000).scenePlays);
@@ -258,6 +275,7 @@ TEST_F(SampleMissionScene, SkippedAt3sTheBattleJumpsPastTheStopAndTheSceneIsFina
   EXPECT_TRUE(after.zone) << "the playable zone stays";
   EXPECT_FALSE(run.At(21000).skipping) << "a second skip after the scene does nothing";
   EXPECT_FALSE(run.At(21000).sceneRunning);
+  ExpectTheBattleView(run.At(kStopMs + 6000).camera);
 }
 
 // Disabled: the skipped battle does not end as the unskipped one, most likely because the
