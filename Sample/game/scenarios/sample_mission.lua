@@ -41,7 +41,8 @@ local kUnloadX, kUnloadY = 38, 52          -- where they let it off, west of the
 local kHouseX, kHouseY = 48, 54            -- the fortified house north of the axis point
 local kGunStartX, kGunStartY = 8, 26       -- where a truck with the anti-tank gun in tow starts
 local kGunX, kGunY = 20, 26                -- where it unhooks the gun, facing east
-local kOpeningPath = "data/scenes/sample_opening.trj"  -- the scene's camera and tank path
+local kOpeningPath = "data/scenes/sample_opening.trj"  -- the scene's tank path
+local kOpeningCameraPath = "data/scenes/sample_opening_camera.trj"  -- above and behind the tanks
 local kBattleView = "data/scenes/sample_battle_view.cam"  -- where the camera glides after the scene
 local kSceneSeconds = 9        -- the scene's stop
 
@@ -72,7 +73,7 @@ local function PlayOpeningScene(helper)
   mob:FadeIn(0, 0)
   mob:FadeOut(0.5, 1.5)
   local camera = mob:CreateTrajectoryCamera()
-  InitObject(camera, { dataFileName = kOpeningPath })
+  InitObject(camera, { dataFileName = kOpeningCameraPath })
   mob:AddTimeCamera(0, camera, kSceneSeconds)
   mob:ShowText(2, "SAMPLE_MISSION_OPENING")
   local tanks = mob:FLCreateCompany("Tanks", 3, kOpeningPath, 0)

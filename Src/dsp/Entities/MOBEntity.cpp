@@ -10,8 +10,10 @@
 #include "dsp/Commands/MOBCmdBase.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Math/crvMathArchive.h"
 #include "platform/System/MonotonicClock.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Log/kvLog.h"
 
 namespace dsp {
@@ -237,6 +239,11 @@ void MOBEntity::Reset(InterfaceGraphic* graphics) {
   m_mapArrows.clear();
 }
 
+void PlayableZoneParams::Serialize(kv::Archive& ar) {
+  ar.Member("m_points", points).Member("m_minimap", minimap).Member("m_texture", texture);
+  ar.Member("m_width", width).Member("m_length", length);
+}
+
 void MOBEntity::Serialize(kv::Archive& ar) {
   ar.BaseClass<CommandChannels>(*this);
   ar.Member("m_isPauseRuning", m_isPauseRuning).Member("m_isSkipedMovie", m_isSkipedMovie);
@@ -245,16 +252,58 @@ void MOBEntity::Serialize(kv::Archive& ar) {
     for (cmd::MOBCmdBase* command : m_cmdAr) commands.emplace_back(command);
   ar.Member("ContainerMethod(m_cmdAr, CrossMethod())", commands);
   ar.Member("m_lastDelay", m_lastDelay);
-  if (!ar.IsLoading() || ar.Failed()) return;
-  m_cmdAr.clear();
-  for (const kv::CrossPtr<CmdBase>& command : commands) {
-    // Only scene commands register here; anything else in a saved game is left out.
-    if (auto* scene = dynamic_cast<cmd::MOBCmdBase*>(command.get())) {
-      m_cmdAr.push_back(scene);
-    } else if (command) {
-      kv::kvLog::WarningA("dsp::MOBEntity::Serialize: a registered command is no scene command");
+  if (ar.IsLoading() && !ar.Failed()) {
+    m_cmdAr.clear();
+    for (const kv::CrossPtr<CmdBase>& command : commands) {
+      // Only scene commands register here; anything else in a saved game is left out.
+      if (auto* scene = dynamic_cast<cmd::MOBCmdBase*>(command.get())) {
+        m_cmdAr.push_back(scene);
+      } else if (command) {
+        kv::kvLog::WarningA("dsp::MOBEntity::Serialize: a registered command is no scene command");
+      }
     }
   }
+  if (ar.Failed() || (ar.IsLoading() && ar.NodeVersion() < 2)) return;
+  SerializeScene(ar);
+}
+
+void MOBEntity::SerializeScene(kv::Archive& ar) {
+  ar.Member("m_fSceneStartTime", m_fSceneStartTime).Member("m_nSceneEndTime", m_nSceneEndTime);
+  ar.Member("m_bSceneRunning", m_bSceneRunning).Member("m_bReturnToStartCamera", m_bReturnToStartCamera);
+  ar.Member("m_startCamera", m_startCamera).Member("m_endCamera", m_endCamera);
+  ar.Member("m_fSavedMasterVolume", m_fSavedMasterVolume).Member("m_bFreeCamera", m_bFreeCamera);
+  bool locked = m_bCameraLocked;
+  ar.Member("m_bCameraLocked", locked);
+  if (ar.IsSaving()) {
+    // Held by the archive for the pass only: the entity keeps owning them.
+    std::map<int32_t, kv::OwnerPtr<BaseController>> arrows;
+    for (const auto& [id, arrow] : m_mapArrows) arrows[id].reset(arrow);
+    ar.Member("m_mapArrows", arrows);
+    for (auto& [id, arrow] : arrows) static_cast<void>(arrow.release());
+    ar.Member("m_pPlayableZone", kv::Owner(m_pPlayableZone));
+    ar.Member("m_zoneParams", m_zoneParams).Member("m_bZonePending", m_bZonePending);
+    return;
+  }
+  std::map<int32_t, kv::OwnerPtr<BaseController>> arrows;
+  ar.Member("m_mapArrows", arrows);
+  BaseController* zone = nullptr;
+  if (!ar.Failed()) ar.Member("m_pPlayableZone", kv::Owner(zone));
+  PlayableZoneParams params;
+  bool pending = false;
+  if (!ar.Failed()) ar.Member("m_zoneParams", params).Member("m_bZonePending", pending);
+  if (ar.Failed()) {
+    delete zone;
+    return;
+  }
+  for (auto& [id, arrow] : m_mapArrows) delete arrow;
+  m_mapArrows.clear();
+  for (auto& [id, arrow] : arrows)
+    if (arrow) m_mapArrows[id] = arrow.release();
+  delete m_pPlayableZone;
+  m_pPlayableZone = nullptr;
+  SetPlayableZoneState(zone, params);
+  m_bZonePending = pending;
+  LockCamera(locked);
 }
 
 int32_t MOBEntity::TakeAlertTicket(int32_t combatant) { return m_alertQueues[combatant].next++; }

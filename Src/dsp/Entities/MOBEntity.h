@@ -6,8 +6,11 @@
 // (dsp/Display/DisplayServices.h); the scene commands reach it through the dispatcher, the
 // in-game interface reads the flags and switches the free camera.
 // Channels the scene commands hold: 2 camera manoeuvre, 3 scene sound, 4 skipping, 6 skip graphic.
-// Rules: main thread. Only the channels, the two flags, the running commands and the scene length
-// are saved; the rest is rebuilt by the scene commands.
+// Rules: main thread. Saved: the channels, the flags, the running commands and the scene length
+// and, from version 2 on, what a scene saved halfway needs to run on: the scene's times, its
+// cameras, the camera lock, the map arrows and the playable zone with its parameters. The sound
+// fader and the alert queues are not saved: a loaded game starts with the categories' volumes as
+// they are and with no alert waiting.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,11 +37,14 @@ class MOBCmdBase;
 
 // The parameters of a playable zone as the SetPlayableZone command carries them.
 struct PlayableZoneParams {
+  static constexpr const char* kTypeName = "struct dsp::PlayableZoneParams";
   std::vector<cmd::MapPoint> points;
   std::u16string minimap;
   std::u16string texture;
   float width = 0.0f;
   float length = 0.0f;
+  // "m_points", "m_minimap", "m_texture", "m_width", "m_length".
+  void Serialize(kv::Archive& ar);
 };
 
 // Fades the sound categories "game", "ambient", "music" and "effects" (all but the kept one)
@@ -88,6 +94,8 @@ class MOBSoundFader {
 class MOBEntity : public CommandChannels {
  public:
   static constexpr const char* kTypeName = "class dsp::MOBEntity";
+  // 1: the channels, the flags, the running commands and the scene length only.
+  static constexpr int32_t kArchiveVersion = 2;
   static constexpr int32_t kCameraChannel = 2;
   static constexpr int32_t kSoundChannel = 3;
   static constexpr int32_t kSkipChannel = 4;
@@ -156,7 +164,13 @@ class MOBEntity : public CommandChannels {
   void Reset(InterfaceGraphic* graphics);
 
   // "BaseClass<CommandChannels>(*this)", "m_isPauseRuning", "m_isSkipedMovie",
-  // "ContainerMethod(m_cmdAr, CrossMethod())", "m_lastDelay".
+  // "ContainerMethod(m_cmdAr, CrossMethod())", "m_lastDelay"; from version 2 on then
+  // "m_fSceneStartTime", "m_nSceneEndTime", "m_bSceneRunning", "m_bReturnToStartCamera",
+  // "m_startCamera", "m_endCamera", "m_fSavedMasterVolume", "m_bFreeCamera", "m_bCameraLocked",
+  // "m_mapArrows" (id -> owned controller), "m_pPlayableZone" (owned), "m_zoneParams",
+  // "m_bZonePending". Loading replaces the arrows and the zone the entity held (deleted, as the
+  // destructor does: the engine items of the scene they were in went with it) and locks the camera
+  // again when it was locked. A version-1 record leaves the rest as it is.
   void Serialize(kv::Archive& ar);
 
   bool m_isPauseRuning = false;
@@ -172,6 +186,9 @@ class MOBEntity : public CommandChannels {
   bool m_bSceneRunning = false;
 
  private:
+  // The version-2 part of Serialize.
+  void SerializeScene(kv::Archive& ar);
+
   std::vector<cmd::MOBCmdBase*> m_cmdAr;
   std::map<int32_t, BaseController*> m_mapArrows;
   LockCameraModifier m_lockModifier;

@@ -182,4 +182,57 @@ TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAnd
   EXPECT_EQ(above, 0) << "nothing yellow over the icon";
 }
 
+// The sample mission's opening scene drawn by the program (Sample/scene.cfg's run): the movie
+// border's black band at the top, the field below it with the scene's red: the arrow to the
+// crossroads, which the scene shows from 1 s to 7 s, and the playable zone's band where the view
+// reaches the field's edge (the field itself is green and brown). A frame count is no game time: a
+// shot taken before the arrow or after the scene is taken again at another count.
+TEST_F(ProgramPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheFieldBelowTheMovieBorder) {
+  LinkTheBuiltSample();
+  struct Seen {
+    int border = 0;  // dark pixels of 14 on the top row
+    int grass = 0;   // green pixels of 112 across the middle row
+    int red = 0;     // the scene's red on the field between the bands
+  };
+  std::optional<platform::d3d9::Image> shot;
+  Seen seen;
+  std::string name;
+  for (int frames : {60, 90, 40, 130}) {
+    name = "scene_" + std::to_string(frames) + ".dds";
+    Write("autoexec.cfg", "game start sample_mission mode0=ai mode1=ai\nquit " + std::to_string(frames) + "\n");
+    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + name}, Redirects{});
+    ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+    EXPECT_EQ(LogLines("ERROR"), Lines{});
+    shot = Read(name);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 1024u);
+    ASSERT_EQ(shot->height, 768u);
+    const std::vector<uint8_t>& bytes = shot->At(0, 0);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
+    // Blue, green, red at (x, y).
+    auto pixel = [&](uint32_t x, uint32_t y) {
+      const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
+      return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
+    };
+    seen = Seen{};
+    for (uint32_t x = 200; x < 900; x += 50) {
+      const std::array<int, 3> p = pixel(x, 10);
+      seen.border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
+    }
+    for (uint32_t x = 64; x < 960; x += 8) {
+      const std::array<int, 3> p = pixel(x, 384);
+      seen.grass += p[1] > 90 && p[1] > p[2] && p[1] > p[0] ? 1 : 0;
+    }
+    for (uint32_t y = 100; y < 660; y += 2)
+      for (uint32_t x = 0; x < 1024; x += 2) {
+        const std::array<int, 3> p = pixel(x, y);
+        seen.red += p[2] > 170 && p[1] < 90 && p[0] < 90 ? 1 : 0;
+      }
+    if (seen.border == 14 && seen.red > 100) break;
+  }
+  EXPECT_EQ(seen.border, 14) << "the movie border across the top of " << m_folder << "/" << name;
+  EXPECT_GT(seen.grass, 112 / 2) << "the field between the bands of " << m_folder << "/" << name;
+  EXPECT_GT(seen.red, 100) << "the scene's red in " << m_folder << "/" << name;
+}
+
 }  // namespace

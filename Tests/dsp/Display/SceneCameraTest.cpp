@@ -555,7 +555,7 @@ TEST_F(SceneCamera, AManeuverSavedInFlightLoadsWithoutItsDefinitionAndEnds) {
 }
 
 // Commands saved before they ran load and run on: the jump, the lock and the command that does
-// nothing saved in the queue, the glide saved waiting for its scene.
+// nothing saved in the queue, the glide saved waiting for its scene, which it waits for again.
 TEST_F(SceneCamera, CameraCommandsSavedBeforeTheyRanLoadAndRunOn) {
   auto* jump = new cmd::CameraSet();
   jump->camM34 = Yawed(60.0f, {5.0f, 25.0f, 5.0f}, 0.5f);
@@ -591,7 +591,12 @@ TEST_F(SceneCamera, CameraCommandsSavedBeforeTheyRanLoadAndRunOn) {
   dispatcher = std::make_unique<dsp::CmdDispatcher>();
   Load(*dispatcher, waiting);
   ASSERT_EQ(dispatcher->GetCommandCount(), 2u);
-  EXPECT_FALSE(Scene().m_bSceneRunning) << "the running flag is not saved";
+  // A scene saved halfway is running when loaded: its glide still waits for the scene's end.
+  EXPECT_TRUE(Scene().m_bSceneRunning) << "the running flag is saved";
+  Frame();
+  EXPECT_EQ(handler->GetLockCount(), 0) << "the glide waits while the scene runs";
+  ExpectNear(Camera(), Yawed(60.0f, {5.0f, 25.0f, 5.0f}), 1e-5f);
+  Scene().m_bSceneRunning = false;  // what the scene's finalisation does
   Frame();
   EXPECT_EQ(handler->GetLockCount(), 1);
   Frame();

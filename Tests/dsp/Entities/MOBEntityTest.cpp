@@ -14,6 +14,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBCmdBase.h"
+#include "dsp/Controllers/ControllerRegistrations.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/DisplaySound.h"
 #include "dsp/Entities/MOBEntity.h"
@@ -86,6 +87,36 @@ struct Root {
   T* object;
   void Serialize(kv::Archive& ar) { object->Serialize(ar); }
 };
+
+// The entity in a member node of its own, as the dispatcher saves it (the node carries the
+// entity's version).
+template <class T>
+struct EntityRoot {
+  T* entity;
+  void Serialize(kv::Archive& ar) { ar.Member("m_mobEntity", *entity); }
+};
+
+// What a version-1 entity wrote: the channels, the flags, the running commands (none here) and
+// the scene length.
+struct VersionOneEntity : dsp::CommandChannels {
+  static constexpr const char* kTypeName = "class dsp::MOBEntity";
+  static constexpr int32_t kArchiveVersion = 1;
+  void Serialize(kv::Archive& ar) {
+    ar.BaseClass<dsp::CommandChannels>(*this);
+    bool pause = true;
+    bool skipped = false;
+    std::vector<kv::CrossPtr<dsp::CmdBase>> commands;
+    float length = 6.5f;
+    ar.Member("m_isPauseRuning", pause).Member("m_isSkipedMovie", skipped);
+    ar.Member("ContainerMethod(m_cmdAr, CrossMethod())", commands).Member("m_lastDelay", length);
+  }
+};
+
+dsp::BaseController* TaggedController(int32_t tag) {
+  auto* controller = new dsp::BaseController();
+  controller->m_nOwnerTag = tag;
+  return controller;
+}
 
 class MOBEntityTest : public testing::Test {
  protected:
@@ -424,6 +455,91 @@ TEST_F(MOBEntityTest, TheRegisteredCommandsSaveAsReferencesAndRunOn) {
   loaded.DestroyEntities();
   EXPECT_EQ(scene->m_lastDelay, 0.0f);
   EXPECT_TRUE(scene->GetChannels().empty());
+}
+
+// A game saved in a scene keeps what the scene goes on with: its times and cameras, the arrows
+// under their ids and the zone's border with its parameters; the entity loaded into had its own,
+// which go.
+TEST_F(MOBEntityTest, TheScenesTimesCamerasArrowsAndZoneSaveAndLoadBack) {
+  ASSERT_TRUE(dsp::RegisterDisplayControllers());
+  dsp::PlayableZoneParams params;
+  params.points = {{4.0f, 4.0f}, {60.0f, 4.0f}, {60.0f, 60.0f}};
+  params.minimap = u"mini.dds";
+  params.texture = u"border.dds";
+  params.width = 1.5f;
+  params.length = 10.0f;
+  kv::kvMemStream stream;
+  {
+    dsp::MOBEntity scene;
+    scene.m_fSceneStartTime = 2.5f;
+    scene.m_nSceneEndTime = 9016;
+    scene.m_bSceneRunning = true;
+    scene.m_bReturnToStartCamera = false;
+    scene.m_startCamera.translation = {1.0f, 2.0f, 3.0f};
+    scene.m_endCamera.translation = {4.0f, 5.0f, 6.0f};
+    scene.m_fSavedMasterVolume = 0.25f;
+    ASSERT_TRUE(scene.AddMapArrow(1, TaggedController(11)));
+    ASSERT_TRUE(scene.AddMapArrow(3, TaggedController(33)));
+    scene.SetPlayableZoneState(TaggedController(77), params);
+    ArchiveHolder holder;
+    EntityRoot<dsp::MOBEntity> root{&scene};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+    EXPECT_EQ(scene.GetMapArrowCount(), 2u) << "saving leaves the arrows with the entity";
+  }
+  std::vector<std::string> notes;
+  dsp::MOBEntity loaded;
+  ASSERT_TRUE(loaded.AddMapArrow(1, new NotedController(&notes, "old arrow")));
+  loaded.SetPlayableZoneState(new NotedController(&notes, "old zone"), dsp::PlayableZoneParams{});
+  notes.clear();
+  stream.Seek(0, kv::kvSeekBegin);
+  ArchiveHolder holder;
+  EntityRoot<dsp::MOBEntity> root{&loaded};
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
+  EXPECT_EQ(notes, (std::vector<std::string>{"~old arrow", "~old zone"}));
+  EXPECT_EQ(loaded.m_fSceneStartTime, 2.5f);
+  EXPECT_EQ(loaded.m_nSceneEndTime, 9016);
+  EXPECT_TRUE(loaded.m_bSceneRunning);
+  EXPECT_EQ(loaded.GetRestoreCamera().translation.x, 4.0f) << "the end camera, as the return flag says";
+  EXPECT_EQ(loaded.m_startCamera.translation.z, 3.0f);
+  EXPECT_EQ(loaded.m_fSavedMasterVolume, 0.25f);
+  ASSERT_EQ(loaded.GetMapArrowCount(), 2u);
+  std::unique_ptr<dsp::BaseController> three(loaded.TakeMapArrow(3));
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->m_nOwnerTag, 33);
+  std::unique_ptr<dsp::BaseController> one(loaded.TakeMapArrow(1));
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->m_nOwnerTag, 11);
+  ASSERT_NE(loaded.GetPlayableZone(), nullptr);
+  EXPECT_EQ(loaded.GetPlayableZone()->m_nOwnerTag, 77);
+  EXPECT_EQ(loaded.GetZoneParams().points, params.points);
+  EXPECT_EQ(loaded.GetZoneParams().minimap, params.minimap);
+  EXPECT_EQ(loaded.GetZoneParams().texture, params.texture);
+  EXPECT_EQ(loaded.GetZoneParams().width, 1.5f);
+  EXPECT_EQ(loaded.GetZoneParams().length, 10.0f);
+}
+
+// A game saved before the entity kept its scene loads the version-1 part and leaves the rest.
+TEST_F(MOBEntityTest, AVersionOneEntityLoadsItsFlagsAndLeavesTheRest) {
+  kv::kvMemStream stream;
+  {
+    VersionOneEntity old;
+    ArchiveHolder holder;
+    EntityRoot<VersionOneEntity> root{&old};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, root));
+  }
+  std::vector<std::string> notes;
+  dsp::MOBEntity loaded;
+  loaded.m_nSceneEndTime = 1234;
+  ASSERT_TRUE(loaded.AddMapArrow(1, new NotedController(&notes, "arrow")));
+  stream.Seek(0, kv::kvSeekBegin);
+  ArchiveHolder holder;
+  EntityRoot<dsp::MOBEntity> root{&loaded};
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, root));
+  EXPECT_TRUE(loaded.m_isPauseRuning);
+  EXPECT_EQ(loaded.m_lastDelay, 6.5f);
+  EXPECT_EQ(loaded.m_nSceneEndTime, 1234);
+  EXPECT_EQ(loaded.GetMapArrowCount(), 1u);
+  EXPECT_TRUE(notes.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The tests' writer of trajectory files: the classes' own Serialize, saved as the loader reads
 // it (a binary archive signed "TRAJECTORY_v1" holding one owned dsp::TrajectoryBase).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +136,34 @@ inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningPath() {
   path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
   path->m_points[0].m_formation->m_LocalPosition = {{-4.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, -3.0f}};
   path->m_Origin.translation = keys[0];
+  return path;
+}
+
+// The sample's opening-scene camera path ("data/scenes/sample_opening_camera.trj"): one member
+// at (-18, 26, -12) from each key of the opening path, at the same key times, looking along
+// the tanks' way and 40 degrees down (the camera's rows right, up, forward are the rotation's
+// rows), so that the scene shows the tanks, the arrow, the crossroads and the zone's border.
+inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningCameraPath() {
+  auto path = std::make_unique<dsp::TrajectoryAir>();
+  path->m_Tag = u"sample_opening_camera";
+  path->m_bMoveOnTerrain = false;
+  const crvVec3 keys[] = {{-10.0f, 26.0f, -4.0f}, {14.0f, 26.0f, 12.0f}, {38.0f, 26.0f, 28.0f}};
+  // Forward: the tanks' heading (48, 32) pitched 40 degrees down; right: the heading turned a
+  // quarter to the right; up = forward x right.
+  const float hx = 0.8320503f, hz = 0.5547002f, c = 0.76604444f, s = 0.64278761f;
+  const crvVec3 f{hx * c, -s, hz * c};
+  const crvVec3 r{hz, 0.0f, -hx};
+  const crvVec3 u{f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x};
+  const float w = 0.5f * std::sqrt(1.0f + r.x + u.y + f.z);
+  const crvQuat look{(f.y - u.z) / (4.0f * w), (r.z - f.x) / (4.0f * w), (u.x - r.y) / (4.0f * w), w};
+  for (int32_t i = 0; i < 3; ++i) {
+    path->m_points.emplace_back();
+    path->m_points.back().m_T = keys[i];
+    path->m_points.back().m_orientation = look;
+    path->m_points.back().m_fTime = 4.0f * static_cast<float>(i);
+  }
+  path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
+  path->m_points[0].m_formation->m_LocalPosition = {{0.0f, 0.0f, 0.0f}};
   return path;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dsp/Commands/SceneSetUp.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "tests/Support/FileBytes.h"
@@ -458,6 +459,40 @@ TEST(SampleTrajectory, TheCommittedAirPathIsTheWritersAndLoadsFromTheSampleData)
   EXPECT_EQ(points, 3);
   EXPECT_EQ(pivot, 1);
   EXPECT_EQ(end, 6.0f);
+}
+
+// The opening scene's camera path likewise (renewed the same way), and its member 0 (what the
+// camera flies) starts above the field's south-west looking along the tanks' way and down.
+TEST(SampleTrajectory, TheCommittedOpeningCameraPathIsTheWritersAndLooksDownOverTheTanks) {
+  const std::string file = std::string(FIELDRUN_SAMPLE_DATA) + "/scenes/sample_opening_camera.trj";
+  auto path = test::SampleOpeningCameraPath();
+  const std::vector<uint8_t> bytes = test::TrajectoryFileBytes(path);
+  if (const char* update = std::getenv("FIELDRUN_UPDATE_GOLDEN"); update && *update && std::string(update) != "0") {
+    test::WriteFileBytes(file, bytes);
+    GTEST_SKIP() << "FIELDRUN_UPDATE_GOLDEN is set: the sample trajectory was written to " << file;
+  }
+  ASSERT_EQ(test::ReadFileBytes(file), bytes) << file << " (FIELDRUN_UPDATE_GOLDEN=1 renews it)";
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  resources.SetInstance(&resources);
+  dsp::TrajectoryManager::Clear();
+  crvMat34 pose;
+  bool placed = false;
+  if (const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/scenes/sample_opening_camera.trj")) {
+    dsp::TrajectoryTrackerBase tracker(loaded);
+    tracker.SetOriginTransform(crvMat34());
+    placed = tracker.GetMemberTransform(0, pose);
+  }
+  dsp::TrajectoryManager::Clear();
+  resources.SetInstance(nullptr);
+  ASSERT_TRUE(placed);
+  // The camera's rows are the rotation's rows: the forward row is the third row of the matrix.
+  const crvVec3 forward{pose.x.z, pose.y.z, pose.z.z};
+  EXPECT_NEAR(pose.translation.y, 26.0f, 1e-4f);
+  EXPECT_NEAR(forward.y, -0.6427876f, 1e-4f) << "40 degrees down";
+  EXPECT_GT(forward.x, 0.6f);
+  EXPECT_GT(forward.z, 0.4f);
 }
 
 TEST(TrajectoryManagerClass, TheDisplayStateCreatesItByNameAndACreatedOneIsEmpty) {

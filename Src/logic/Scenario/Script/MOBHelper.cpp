@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -20,6 +21,7 @@
 #include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -73,7 +75,21 @@ void MOBHelper::Serialize(kv::Archive& ar) {
       .Unnamed(m_objectiveMarkers)
       .Unnamed(m_objectiveControlPoints)
       .Unnamed(m_bSurvivalClock);
+  int32_t stopTime = s_sceneStopTime;
+  if (!ar.Failed() && (ar.IsSaving() || ar.NodeVersion() >= 2)) {
+    ar.Unnamed(stopTime)
+        .Unnamed(m_bMovieStarted)
+        .Unnamed(m_bMovieAppTime)
+        .Unnamed(m_lastMapArrowId)
+        .Unnamed(kv::Array(m_endCameraRotation, 9))
+        .Unnamed(kv::Array(m_endCameraPosition, 3));
+  }
   if (!ar.IsLoading() || ar.Failed()) return;
+  // The next arrow id is this one plus one: a negative or the largest one is no id handed out.
+  if (m_lastMapArrowId < 0 || m_lastMapArrowId == INT32_MAX) {
+    ar.MarkFailed("logic::MOBHelper::Serialize", "map arrow id out of range");
+    return;
+  }
   // Formation-layout unit ids stay below -10 and logic ones at 0 and up: a counter that would
   // hand out the other kind's ids makes the save unusable.
   if (nextUnit > kFirstFlUnitId || nextCompany < kFirstFlCompanyId) {
@@ -95,6 +111,7 @@ void MOBHelper::Serialize(kv::Archive& ar) {
   // count from the save would keep the counters from starting again in the next battle.
   s_nextFlCompanyId = nextCompany;
   s_nextFlUnitId = nextUnit;
+  s_sceneStopTime = stopTime;
   m_bRestorePending = true;
 }
 

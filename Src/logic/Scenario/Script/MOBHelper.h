@@ -7,8 +7,9 @@
 // after a saved game is loaded: a copy of every objective command it sent and of every live
 // minimap marker, which the first post-run step after a load sends and queues again.
 // Kinds of state: the end flag, the formation-layout records and counters, the playable zone,
-// the stores and the marker id are saved (Serialize); the movie flags, the map arrow id, the
-// cameras and the scene stop time are display-only and never saved.
+// the stores and the marker id are saved (Serialize), and from version 2 on the scene's: its
+// stop time, the movie flags, the map arrow id and the end-of-scene camera, so that a game saved
+// in a scene plays it on to its stop; the camera objects the script holds are never saved.
 // Rules: logic thread only; owned by the script helper. The class-wide counters are shared by every
 // helper of the process and start again when a helper is made while none exists (a new battle).
 #include <cstdint>
@@ -43,6 +44,8 @@ class CommonAIData;
 class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
  public:
   static constexpr const char* kTypeName = "class logic::MOBHelper";
+  // 1: the 17 values of the battle's state only, without the scene's.
+  static constexpr int32_t kArchiveVersion = 2;
   using ObjectiveStore = std::map<int32_t, std::unique_ptr<cmd::control::ClonableControlBase>>;
 
   // The counters' values for a new battle.
@@ -63,7 +66,11 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   MOBHelper(const MOBHelper&) = delete;
   MOBHelper& operator=(const MOBHelper&) = delete;
 
-  // The saved part (the "*MOB" member of the script helper), 17 values without names. Loading
+  // The saved part (the "*MOB" member of the script helper), 17 values without names, then from
+  // version 2 on six more: the scene stop time (class-wide, taken over by the load), the movie
+  // started and application-time flags, the last map arrow id and the end camera's rotation and
+  // position (arrays of 9 and 3). A stop time of a save in a scene counts from the battle's
+  // start, so it stands as saved. Loading
   // keeps the live helper count (the saved one is read and dropped), fails on formation-layout
   // counters that would hand out ids of the wrong kind (a unit id above -10, a company id below 0)
   // and marks the display state for its restore at the next post-run step.

@@ -39,6 +39,7 @@ namespace logic {
 struct MOBHelperTestAccess {
   static std::map<int32_t, std::unique_ptr<dsp::CmdBase>>& Markers(MOBHelper& helper) { return helper.m_minimapMarkers; }
   static MOBHelper::ObjectiveStore& Objectives(MOBHelper& helper) { return helper.m_objectiveMarkers; }
+  static int32_t& LastMapArrowId(MOBHelper& helper) { return helper.m_lastMapArrowId; }
 };
 
 }  // namespace logic
@@ -289,6 +290,49 @@ TEST_F(MOBHelperTest, StopHoldsTheSceneForItsDelayOrTwoMillisecondsOnApplication
     MOB().EndMovie();
   }
   EXPECT_GT(cs.GetTime(), start);
+}
+
+// Saved in a scene, the helper comes back in it: the stop still pending (and ending the scene
+// after its time), the movie flags, the next arrow id and the end camera; an arrow id that no
+// helper hands out fails the load.
+TEST_F(MOBHelperTest, ASavedSceneComesBackWithItsPendingStopFlagsArrowIdAndEndCamera) {
+  logic::CombatState& cs = *battle->GetCombatState();
+  const int32_t from = cs.GetTime();
+  MOB().BeginMovie(0);
+  MOB().Stop(3.0f);
+  MOB().NextMapArrowId();
+  MOB().NextMapArrowId();
+  TakeDisplay();
+  const Bytes saved = Save(MOB());
+  MOB().Stop(1.0f);
+  TakeDisplay();
+  ASSERT_EQ(logic::MOBHelper::GetSceneStopTime(), from + 1000);
+
+  logic::MOBHelper loaded(0);
+  ASSERT_TRUE(Load(saved, loaded));
+  EXPECT_EQ(logic::MOBHelper::GetSceneStopTime(), from + 3000);
+  EXPECT_TRUE(loaded.IsMovieStarted());
+  EXPECT_FALSE(loaded.IsMovieAppTime());
+  EXPECT_EQ(std::vector<float>(loaded.GetEndCameraRotation(), loaded.GetEndCameraRotation() + 9),
+            std::vector<float>(MOB().GetEndCameraRotation(), MOB().GetEndCameraRotation() + 9));
+  EXPECT_EQ(loaded.NextMapArrowId(), 3) << "no arrow id of the saved scene is handed out again";
+  cs.m_evaluationQueue->RunUntil(from + 2000);
+  loaded.Tick();
+  EXPECT_TRUE(logic::MOBHelper::isMOBPlay());
+  cs.m_evaluationQueue->RunUntil(from + 3001);
+  loaded.Tick();
+  EXPECT_EQ(CountOf<dsp::cmd::MOBSkipMovieEnd>(TakeDisplay()), 1u) << "the loaded scene ends at its stop";
+
+  for (int32_t id : {-1, std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(id);
+    logic::MOBHelper hostile(0);
+    logic::MOBHelperTestAccess::LastMapArrowId(hostile) = id;
+    const Bytes spoilt = Save(hostile);
+    test::LogCapture log;
+    logic::MOBHelper refused(0);
+    EXPECT_FALSE(Load(spoilt, refused));
+    EXPECT_FALSE(refused.IsRestorePending());
+  }
 }
 
 TEST_F(MOBHelperTest, AStopBeyondTheClockSaturatesBelowTheNoTimeValue) {
