@@ -25,6 +25,7 @@
 namespace dsp {
 class CmdDispatcher;
 class InterfaceGraphic;
+class UnitEntity;
 }  // namespace dsp
 
 namespace company_markers {
@@ -131,8 +132,13 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   std::vector<Record> m_records;
   std::vector<int32_t> m_slots;
   std::vector<int32_t> m_freeSlots;
-  // The records drawn this frame with their camera distances, farthest first.
-  std::vector<std::pair<float, Record*>> m_drawList;
+  // This frame's unit entities, in the dispatcher's order.
+  std::vector<const dsp::UnitEntity*> m_entities;
+  // The records drawn this frame in the records' order, their gathered companies, and their
+  // order of drawing: (distance bits << 32) | place, farthest first.
+  std::vector<Record*> m_drawn;
+  std::vector<mission::MarkerLookup> m_lookups;
+  std::vector<uint64_t> m_drawOrder;
   int32_t m_ownCombatant = -1;
   std::map<int32_t, std::unique_ptr<kv::kvSpriteDesc>> m_icons;
   kv::kvSpriteDesc m_markerSprite;
