@@ -127,9 +127,8 @@ void UIFloatingMarkersCtrl::onDraw() {
     // The gathered companies in the records' order, which mostly follows their ids, in one walk.
     m_hud->FindMarkerCompanies(m_lookups.data(), m_lookups.size(), false);
     for (const uint64_t key : m_drawOrder) {
-      const auto drawn = static_cast<size_t>(key & 0xFFFFFFFFu);
-      const Record* record = m_drawn[drawn];
-      const mission::MarkerLookup& company = m_lookups[drawn];
+      const Record* record = &m_records[static_cast<size_t>(key & 0xFFFFFFFFu)];
+      const mission::MarkerLookup& company = m_lookups[static_cast<size_t>(record->lookup)];
       if (!company.found) continue;
       kv::kvGUIRect hover;
       if (!DrawMarker(*record, company.data, m_allLarge || record->company == underCursor, &hover)) continue;
@@ -221,8 +220,6 @@ int32_t UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
 
 UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
   dsp::InterfaceGraphic* graphics = m_graphics != nullptr ? m_graphics : dsp::InterfaceGraphic::Instance();
-  m_drawOrder.clear();
-  m_drawn.clear();
   m_lookups.clear();
   Record* stale = nullptr;
   for (Record& record : m_records) {
@@ -239,14 +236,45 @@ UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
     if (record.screen.z >= 1.0f) continue;
     record.screen.z = Distance(m_camera, record.sum);
     // A distance is never negative, so its bits order as the distances do; the low word is the
-    // record's place in this frame's lists.
-    m_drawOrder.push_back((static_cast<uint64_t>(std::bit_cast<uint32_t>(record.screen.z)) << 32) | m_drawn.size());
-    m_drawn.push_back(&record);
+    // record's slot, which keeps every key apart.
+    record.key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(record.screen.z)) << 32) |
+                 static_cast<uint64_t>(&record - m_records.data());
+    record.drawnFrame = m_frame;
+    record.lookup = static_cast<int32_t>(m_lookups.size());
     m_lookups.push_back(mission::MarkerLookup{record.company, false, {}});
   }
-  // Sorted as plain keys of eight bytes: the records themselves stay out of the cache.
-  std::sort(m_drawOrder.begin(), m_drawOrder.end(), std::greater<>());
+  Order();
   return stale;
+}
+
+void UIFloatingMarkersCtrl::Order() {
+  // The camera moves little from one frame to the next: this frame's order starts from the last
+  // one's (the records drawn again, with their new keys, then the records new to the drawing), so
+  // that an insertion sort has little to move; one that would move much gives way to a full sort.
+  m_nextOrder.clear();
+  for (const uint64_t key : m_drawOrder) {
+    Record& record = m_records[static_cast<size_t>(key & 0xFFFFFFFFu)];
+    if (record.drawnFrame != m_frame || record.orderedFrame == m_frame) continue;
+    record.orderedFrame = m_frame;
+    m_nextOrder.push_back(record.key);
+  }
+  for (Record& record : m_records) {
+    if (record.company == -1 || record.drawnFrame != m_frame || record.orderedFrame == m_frame) continue;
+    record.orderedFrame = m_frame;
+    m_nextOrder.push_back(record.key);
+  }
+  m_drawOrder.swap(m_nextOrder);
+  // Farthest first.
+  const size_t count = m_drawOrder.size();
+  const size_t budget = 8 * count + 16;
+  size_t moves = 0;
+  for (size_t i = 1; i < count && moves <= budget; ++i) {
+    const uint64_t key = m_drawOrder[i];
+    size_t j = i;
+    for (; j > 0 && m_drawOrder[j - 1] < key && moves <= budget; --j, ++moves) m_drawOrder[j] = m_drawOrder[j - 1];
+    m_drawOrder[j] = key;
+  }
+  if (moves > budget) std::sort(m_drawOrder.begin(), m_drawOrder.end(), std::greater<>());
 }
 
 bool UIFloatingMarkersCtrl::DrawMarker(const Record& record, const mission::MarkerCompany& company, bool large,
