@@ -85,6 +85,19 @@ class Hud : public mission::MarkersHud {
     *out = found->second;
     return true;
   }
+  // As the player's HUD answers them: one walk of the ordered records, each search going on from
+  // the previous one's place.
+  void FindMarkerCompanies(mission::MarkerLookup* lookups, size_t count, bool includeInactive) override {
+    const std::lock_guard guard(lock);
+    auto at = companies.begin();
+    for (size_t i = 0; i < count; ++i) {
+      mission::MarkerLookup& lookup = lookups[i];
+      if (at == companies.end() || at->first > lookup.company) at = companies.lower_bound(lookup.company);
+      while (at != companies.end() && at->first < lookup.company) ++at;
+      lookup.found = at != companies.end() && at->first == lookup.company && (includeInactive || !at->second.inactive);
+      if (lookup.found) lookup.data = at->second;
+    }
+  }
   std::recursive_mutex* GetMarkerCompaniesLock() override { return &lock; }
   float GetMarkerCountdown(int32_t) override { return 0.25f; }
   const CursorTargetInfo& GetMarkerCursorTarget() override { return cursor; }

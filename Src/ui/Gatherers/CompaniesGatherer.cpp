@@ -181,6 +181,20 @@ const CompanyInfo* CompaniesBase::Find(int32_t companyID, bool includeDisabled) 
   return &it->second;
 }
 
+const CompanyInfo* CompaniesBase::Finder::Find(int32_t companyID, bool includeDisabled) {
+  constexpr int32_t kSteps = 4;
+  const auto end = m_companies->end();
+  if (companyID < m_last) {
+    m_at = m_companies->lower_bound(companyID);
+  } else {
+    for (int32_t step = 0; step < kSteps && m_at != end && m_at->first < companyID; ++step) ++m_at;
+    if (m_at != end && m_at->first < companyID) m_at = m_companies->lower_bound(companyID);
+  }
+  m_last = companyID;
+  if (m_at == end || m_at->first != companyID || (!includeDisabled && m_at->second.disabled)) return nullptr;
+  return &m_at->second;
+}
+
 int32_t CompaniesBase::GetFlags(int32_t companyID) const {
   std::lock_guard<std::recursive_mutex> guard(GetLock());
   const CompanyInfo* info = Find(companyID, true);

@@ -6,6 +6,7 @@
 // logic thread; Find and every read of the records under GetLock on the main thread, GetFlags
 // locks by itself. The message flags are touched on the logic thread only.
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -72,6 +73,22 @@ class CompaniesBase : public GathererBase, public logic::MessageSubscriber {
   // Whether the player may command the company (the rules the records' disabled flag follows).
   static bool IsControllable(const logic::CombatState& state, const logic::Company* company);
   const std::map<int32_t, CompanyInfo>& GetCompanies() const { return m_companies; }
+
+  // Finds the records of a run of ids as Find does, each search going on from where the previous
+  // one ended (a few steps along the records before it searches from the root): a run of
+  // ascending ids costs one walk of the records. Under the lock, for one run (a gather in between
+  // leaves it stale).
+  class Finder {
+   public:
+    explicit Finder(const CompaniesBase& companies)
+        : m_companies(&companies.m_companies), m_at(m_companies->begin()) {}
+    const CompanyInfo* Find(int32_t companyID, bool includeDisabled);
+
+   private:
+    const std::map<int32_t, CompanyInfo>* m_companies;
+    std::map<int32_t, CompanyInfo>::const_iterator m_at;  // the first record not below m_last
+    int32_t m_last = std::numeric_limits<int32_t>::min();
+  };
 
  private:
   bool m_message = true;

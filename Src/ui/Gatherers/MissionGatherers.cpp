@@ -242,11 +242,14 @@ void CountdownGatherer::Gather(logic::CombatState& state) {
     found->second.generation = m_generation;
   }
   std::erase_if(m_countdowns, [this](const auto& item) { return item.second.generation != m_generation; });
+  m_any.store(!m_countdowns.empty(), std::memory_order_release);
 }
 
 bool CountdownGatherer::GetCountdown(int32_t companyID, int32_t kind, float& duration, float& remaining) const {
+  // Every company button asks each frame: without any countdown the answer needs no lock (it is
+  // the one a read just before a run that adds one would give).
+  if (kind != 1 || !m_any.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::recursive_mutex> guard(GetLock());
-  if (kind != 1) return false;
   auto it = m_countdowns.find(companyID);
   if (it == m_countdowns.end()) return false;
   const Countdown& countdown = it->second;

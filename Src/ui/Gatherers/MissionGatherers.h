@@ -133,6 +133,7 @@ class CountdownGatherer : public GathererBase {
   std::map<int32_t, Countdown> m_countdowns;
   int32_t m_now = 0;
   int32_t m_generation = 0;
+  std::atomic<bool> m_any{false};  // whether m_countdowns holds any, written under the lock
 };
 
 }  // namespace gatherer

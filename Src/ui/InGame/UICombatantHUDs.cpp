@@ -621,11 +621,9 @@ uint32_t UICombatantHuman::GetUnitMarkerColour(int32_t combatant) const {
                                                    : logic::ColorProfile::kDefaultColor);
 }
 
-bool UICombatantHuman::FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) {
-  if (m_gatherers == nullptr) return false;
-  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
-  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
-  const gatherer::CompanyInfo* record = companies.Find(company, includeInactive);
+namespace {
+
+bool CopyMarkerCompany(const gatherer::CompanyInfo* record, mission::MarkerCompany* out) {
   if (record == nullptr) return false;
   out->flags = record->flags;
   out->linkedCompany = record->transportCompanyID;
@@ -633,6 +631,27 @@ bool UICombatantHuman::FindMarkerCompany(int32_t company, bool includeInactive, 
   out->prototypeIndex = record->companyPrototype != nullptr ? record->companyPrototype->prototypeID : -1;
   out->inactive = record->disabled;
   return true;
+}
+
+}  // namespace
+
+bool UICombatantHuman::FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) {
+  if (m_gatherers == nullptr) return false;
+  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  return CopyMarkerCompany(companies.Find(company, includeInactive), out);
+}
+
+void UICombatantHuman::FindMarkerCompanies(mission::MarkerLookup* lookups, size_t count, bool includeInactive) {
+  if (m_gatherers == nullptr) {
+    for (size_t i = 0; i < count; ++i) lookups[i].found = false;
+    return;
+  }
+  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
+  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  gatherer::CompaniesBase::Finder finder(companies);
+  for (size_t i = 0; i < count; ++i)
+    lookups[i].found = CopyMarkerCompany(finder.Find(lookups[i].company, includeInactive), &lookups[i].data);
 }
 
 std::recursive_mutex* UICombatantHuman::GetMarkerCompaniesLock() {

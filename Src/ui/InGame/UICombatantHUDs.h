@@ -180,6 +180,7 @@ class UICombatantHuman : public UICommon,
   // mission::MarkersHud: the company markers and the fire-range and hot-track controls.
   int32_t GetMarkersCombatant() const override { return m_combatantId; }
   bool FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) override;
+  void FindMarkerCompanies(mission::MarkerLookup* lookups, size_t count, bool includeInactive) override;
   std::recursive_mutex* GetMarkerCompaniesLock() override;
   float GetMarkerCountdown(int32_t company) override;
   const CursorTargetInfo& GetMarkerCursorTarget() override { return GetCursorTarget(); }

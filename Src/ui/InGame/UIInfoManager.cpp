@@ -162,8 +162,13 @@ bool UIUnitInfo::Run() {
     SetVisible(this, false);
   } else {
     SetVisible(this, true);
-    kv::XWin* hud = Find(m_hud);
-    if (kv::XWin* companies = hud != nullptr ? hud->FindChildByName(kv::kvString(u"companies_place"), false) : nullptr) {
+    // The companies panel is looked for by name once, then by its id.
+    kv::XWin* companies = Find(m_companiesPanel);
+    if (kv::XWin* hud = companies == nullptr ? Find(m_hud) : nullptr) {
+      companies = hud->FindChildByName(kv::kvString(u"companies_place"), false);
+      m_companiesPanel = companies != nullptr ? companies->GetId() : -1;
+    }
+    if (companies != nullptr) {
       const kv::XRect box = companies->GetBoundingRect(nullptr);
       const int32_t width = m_rect.right - m_rect.left;
       const int32_t height = m_rect.bottom - m_rect.top;

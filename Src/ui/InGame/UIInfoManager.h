@@ -67,6 +67,7 @@ class UIUnitInfo : public kv::XPanel {
   int32_t m_shown = -1;
   std::map<int32_t, int32_t> m_pictures;  // prototype index -> window id
   int32_t m_hud = -1;
+  int32_t m_companiesPanel = -1;  // the HUD's "companies_place", once found
   int32_t m_picturePlace = -1;
   int32_t m_class = -1;
   int32_t m_name = -1;

@@ -40,13 +40,18 @@ void UISurvivalClock::onGUICreate() {
     return;
   }
   m_label = label->GetId();
+  m_shownSeconds = -1;
 }
 
 bool UISurvivalClock::Run() {
   if (HasFlag(kVisible) && m_properties != nullptr) {
-    // The game time is one 32-bit value the gatherer publishes without its lock.
-    if (auto* label = dynamic_cast<kv::XLabel*>(kv::XWin::FindById(m_label))) {
-      label->SetText(Format(m_properties->GetGameTime()));
+    // The game time is one 32-bit value the gatherer publishes without its lock. The text shows
+    // whole seconds: it is made again only when they change.
+    const int32_t seconds = std::max(m_properties->GetGameTime(), 0) / 1000;
+    auto* label = seconds != m_shownSeconds ? dynamic_cast<kv::XLabel*>(kv::XWin::FindById(m_label)) : nullptr;
+    if (label != nullptr) {
+      label->SetText(Format(seconds * 1000));
+      m_shownSeconds = seconds;
     }
   }
   return kv::XWin::Run();

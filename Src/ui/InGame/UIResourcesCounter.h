@@ -35,6 +35,7 @@ class UISurvivalClock : public kv::XPanel {
  private:
   gatherer::CombatProperties* m_properties;
   int32_t m_label = -1;
+  int32_t m_shownSeconds = -1;  // the whole game seconds the label shows; -1 before the first
 };
 
 class UIResourcesCounter : public kv::XSprite {

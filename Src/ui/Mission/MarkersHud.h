@@ -5,6 +5,7 @@
 // the cursor's hot-track state, its selection and order tool, the playable zone and the colours.
 // Rules: main thread only; the HUD outlives the controls. The company lookups take the companies
 // gatherer's lock themselves; CompaniesLock holds it around a walk of several lookups.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,13 @@ struct MarkerCompany {
   bool inactive = false;
 };
 
+// One company of a batched lookup: the id asked for, whether it was found and its record.
+struct MarkerLookup {
+  int32_t company = -1;
+  bool found = false;
+  MarkerCompany data;
+};
+
 class MarkersHud {
  public:
   virtual ~MarkersHud() = default;
@@ -34,6 +42,12 @@ class MarkersHud {
   // The gathered company (false when there is none, or when it is inactive and includeInactive
   // is false).
   virtual bool FindMarkerCompany(int32_t company, bool includeInactive, MarkerCompany* out) = 0;
+  // Each lookup's company found as FindMarkerCompany finds it, for a frame's walk of many under
+  // the lock the caller holds; a HUD may answer them in one pass (fastest when the ids ascend).
+  virtual void FindMarkerCompanies(MarkerLookup* lookups, size_t count, bool includeInactive) {
+    for (size_t i = 0; i < count; ++i)
+      lookups[i].found = FindMarkerCompany(lookups[i].company, includeInactive, &lookups[i].data);
+  }
   // The companies gatherer's lock (re-entrant), null without a gatherer.
   virtual std::recursive_mutex* GetMarkerCompaniesLock() = 0;
   // The company's countdown fraction (0 when it has none running).

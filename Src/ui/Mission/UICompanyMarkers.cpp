@@ -1,7 +1,9 @@
 #include "ui/Mission/UICompanyMarkers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "app/Hooks/AppHooks.h"
@@ -122,11 +124,14 @@ void UIFloatingMarkersCtrl::onDraw() {
   {
     const mission::CompaniesLock lock(*m_hud);
     m_ownCombatant = m_hud->GetMarkersCombatant();
-    for (const auto& [distance, record] : m_drawList) {
-      mission::MarkerCompany company;
-      if (!m_hud->FindMarkerCompany(record->company, false, &company)) continue;
+    // The gathered companies in the records' order, which mostly follows their ids, in one walk.
+    m_hud->FindMarkerCompanies(m_lookups.data(), m_lookups.size(), false);
+    for (const uint64_t key : m_drawOrder) {
+      const Record* record = &m_records[static_cast<size_t>(key & 0xFFFFFFFFu)];
+      const mission::MarkerLookup& company = m_lookups[static_cast<size_t>(record->lookup)];
+      if (!company.found) continue;
       kv::kvGUIRect hover;
-      if (!DrawMarker(*record, company, m_allLarge || record->company == underCursor, &hover)) continue;
+      if (!DrawMarker(*record, company.data, m_allLarge || record->company == underCursor, &hover)) continue;
       if (Contains(hover, cursor)) m_hovered = record->company;
     }
   }
@@ -168,21 +173,30 @@ void UIFloatingMarkersCtrl::RemoveRecord(Record& record) {
 }
 
 int32_t UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
-  int32_t entities = 0;
+  // The entities lie scattered on the heap, each with its controller elsewhere: listed first in
+  // one array, they are walked with the entity kAhead places on and the controller half as far
+  // on already asked for, so that the waits for memory overlap instead of coming one by one.
+  m_entities.clear();
+  dispatcher.ForEachUnitEntity([this](const dsp::UnitEntity& entity) { m_entities.push_back(&entity); });
+  constexpr size_t kAhead = 16;
+  const size_t count = m_entities.size();
+  const dsp::UnitEntity* const* entities = m_entities.data();
   // A company's units mostly follow one another: the last record serves them without a lookup.
   Record* last = nullptr;
-  dispatcher.ForEachUnitEntity([this, &entities, &last](const dsp::UnitEntity& entity) {
-    ++entities;
-    if (entity.m_companyID < 0) return;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&entities[i + kAhead]->m_companyID);
+    if (i + kAhead / 2 < count) __builtin_prefetch(entities[i + kAhead / 2]->GetItemController());
+    const dsp::UnitEntity& entity = *entities[i];
+    if (entity.m_companyID < 0) continue;
     const crvVec3* position = EntityPosition(entity);
-    if (position == nullptr) return;
+    if (position == nullptr) continue;
     if (last == nullptr || last->company != entity.m_companyID) {
-      if (entity.m_companyID >= kCompanyIdLimit) return;
+      if (entity.m_companyID >= kCompanyIdLimit) continue;
       Record* found = MutableRecord(entity.m_companyID);
       if (found == nullptr) {
         mission::MarkerCompany company;
-        if (!m_hud->FindMarkerCompany(entity.m_companyID, true, &company)) return;
-        if ((company.flags & mission::MarkerCompany::kNoMarker) != 0) return;
+        if (!m_hud->FindMarkerCompany(entity.m_companyID, true, &company)) continue;
+        if ((company.flags & mission::MarkerCompany::kNoMarker) != 0) continue;
         found = &AddRecord(entity.m_companyID);
         found->prototypeIndex = company.prototypeIndex;
       }
@@ -200,13 +214,13 @@ int32_t UIFloatingMarkersCtrl::Gather(dsp::CmdDispatcher& dispatcher) {
     record.sum.y += position->y;
     record.sum.z += position->z;
     ++record.count;
-  });
-  return entities;
+  }
+  return static_cast<int32_t>(count);
 }
 
 UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
   dsp::InterfaceGraphic* graphics = m_graphics != nullptr ? m_graphics : dsp::InterfaceGraphic::Instance();
-  m_drawList.clear();
+  m_lookups.clear();
   Record* stale = nullptr;
   for (Record& record : m_records) {
     if (record.company == -1) continue;
@@ -221,12 +235,46 @@ UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
     graphics->GetScreenPosition(&record.screen, record.sum.x, ground + kLift, record.sum.z);
     if (record.screen.z >= 1.0f) continue;
     record.screen.z = Distance(m_camera, record.sum);
-    m_drawList.emplace_back(record.screen.z, &record);
+    // A distance is never negative, so its bits order as the distances do; the low word is the
+    // record's slot, which keeps every key apart.
+    record.key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(record.screen.z)) << 32) |
+                 static_cast<uint64_t>(&record - m_records.data());
+    record.drawnFrame = m_frame;
+    record.lookup = static_cast<int32_t>(m_lookups.size());
+    m_lookups.push_back(mission::MarkerLookup{record.company, false, {}});
   }
-  // Sorted by the distance kept beside the record: the records themselves stay out of the cache.
-  std::sort(m_drawList.begin(), m_drawList.end(),
-            [](const std::pair<float, Record*>& a, const std::pair<float, Record*>& b) { return a.first > b.first; });
+  Order();
   return stale;
+}
+
+void UIFloatingMarkersCtrl::Order() {
+  // The camera moves little from one frame to the next: this frame's order starts from the last
+  // one's (the records drawn again, with their new keys, then the records new to the drawing), so
+  // that an insertion sort has little to move; one that would move much gives way to a full sort.
+  m_nextOrder.clear();
+  for (const uint64_t key : m_drawOrder) {
+    Record& record = m_records[static_cast<size_t>(key & 0xFFFFFFFFu)];
+    if (record.drawnFrame != m_frame || record.orderedFrame == m_frame) continue;
+    record.orderedFrame = m_frame;
+    m_nextOrder.push_back(record.key);
+  }
+  for (Record& record : m_records) {
+    if (record.company == -1 || record.drawnFrame != m_frame || record.orderedFrame == m_frame) continue;
+    record.orderedFrame = m_frame;
+    m_nextOrder.push_back(record.key);
+  }
+  m_drawOrder.swap(m_nextOrder);
+  // Farthest first.
+  const size_t count = m_drawOrder.size();
+  const size_t budget = 8 * count + 16;
+  size_t moves = 0;
+  for (size_t i = 1; i < count && moves <= budget; ++i) {
+    const uint64_t key = m_drawOrder[i];
+    size_t j = i;
+    for (; j > 0 && m_drawOrder[j - 1] < key && moves <= budget; --j, ++moves) m_drawOrder[j] = m_drawOrder[j - 1];
+    m_drawOrder[j] = key;
+  }
+  if (moves > budget) std::sort(m_drawOrder.begin(), m_drawOrder.end(), std::greater<>());
 }
 
 bool UIFloatingMarkersCtrl::DrawMarker(const Record& record, const mission::MarkerCompany& company, bool large,

@@ -25,6 +25,7 @@
 namespace dsp {
 class CmdDispatcher;
 class InterfaceGraphic;
+class UnitEntity;
 }  // namespace dsp
 
 namespace company_markers {
@@ -69,6 +70,12 @@ class UIFloatingMarkersCtrl : public kv::XWin {
     int32_t combatant = -1;
     int32_t stamp = 0;
     int32_t company = -1;
+    // This frame's drawing: the sort key, the place among the lookups, the frame it was drawn
+    // in and the frame it was put in order in.
+    uint64_t key = 0;
+    int32_t lookup = -1;
+    int32_t drawnFrame = 0;
+    int32_t orderedFrame = 0;
   };
 
   // Null graphics and dispatcher: the registered back end and the active dispatcher. Hidden until
@@ -112,6 +119,8 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   // Averages and projects the records of this frame into the drawing list, farthest first; the
   // stale record to delete (the last one met), or null.
   Record* Place();
+  // Puts this frame's drawn records in their drawing order, from the last frame's.
+  void Order();
   // Draws the record's marker; its hover rectangle, or false when nothing was drawn.
   bool DrawMarker(const Record& record, const mission::MarkerCompany& company, bool large, kv::kvGUIRect* hover);
   kv::kvGUIRect DrawTag(const Record& record, float s, const crvVec3& at);
@@ -131,8 +140,14 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   std::vector<Record> m_records;
   std::vector<int32_t> m_slots;
   std::vector<int32_t> m_freeSlots;
-  // The records drawn this frame with their camera distances, farthest first.
-  std::vector<std::pair<float, Record*>> m_drawList;
+  // This frame's unit entities, in the dispatcher's order.
+  std::vector<const dsp::UnitEntity*> m_entities;
+  // The gathered companies of the records drawn this frame, in the records' order, and the
+  // order of drawing: the records' keys, (distance bits << 32) | slot, farthest first (with the
+  // next frame's order being built beside it).
+  std::vector<mission::MarkerLookup> m_lookups;
+  std::vector<uint64_t> m_drawOrder;
+  std::vector<uint64_t> m_nextOrder;
   int32_t m_ownCombatant = -1;
   std::map<int32_t, std::unique_ptr<kv::kvSpriteDesc>> m_icons;
   kv::kvSpriteDesc m_markerSprite;

@@ -126,6 +126,29 @@ TEST_F(CompaniesGathererTest, AircraftWithdrawnAndFlaggedCombatantsCompaniesAreD
   EXPECT_EQ(companies.GetFlags(12345), 0);
 }
 
+// The finder of a run of ids answers each as Find does, whatever the order: ascending runs with
+// and without gaps (more than its few steps along the records), ids below the last one, missing
+// ids between, below and above the records, disabled records with and without them.
+TEST_F(CompaniesGathererTest, TheFinderOfARunOfIdsAnswersEachAsFindDoes) {
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < 12; ++i) ids.push_back(AddCompany(1, i % 4 == 3 ? aircraft : infantry));
+  // Twelve consecutive ids (offsets 0..11 below), every fourth disabled (an aircraft); 5 and 6
+  // go, leaving a gap.
+  state.RemoveCompany(ids[5]);
+  state.RemoveCompany(ids[6]);
+  companies.Gather(state);
+  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  const std::vector<int32_t> run = {-7, 0, 1, 1, 2, 4, 5, 7, 11, 12, 3, 0, 2, 10, 100, -1, 8, 9, 6, 7};
+  for (const bool includeDisabled : {false, true}) {
+    gatherer::CompaniesBase::Finder finder(companies);
+    for (size_t i = 0; i < run.size(); ++i) {
+      const int32_t id = ids[0] + run[i];
+      EXPECT_EQ(finder.Find(id, includeDisabled), companies.Find(id, includeDisabled))
+          << "offset " << run[i] << " at " << i << (includeDisabled ? " with" : " without") << " disabled";
+    }
+  }
+}
+
 TEST_F(CompaniesGathererTest, OneMessageSetsTheChangedFlagOnceAndRemovedCompaniesLoseTheirRecord) {
   const int32_t id = AddCompany(2, infantry);
   logic::DispatchLogicMessages();

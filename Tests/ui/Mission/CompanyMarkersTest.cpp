@@ -331,6 +331,30 @@ TEST_F(CompanyMarkers, DistantEnemiesOutsideTheZoneShrinkAndVanish) {
   EXPECT_EQ(markers->GetHoveredCompany(), 8);
 }
 
+// The drawing order starts from the last frame's: whatever moved, the markers come farthest
+// first: the same scene, every company turned around (more than the insertion sort may move), a
+// neighbour pair swapped, a company added and one gone.
+TEST_F(CompanyMarkers, TheMarkersComeFarthestFirstWhateverMovedSinceTheLastFrame) {
+  constexpr int32_t kCount = 40;
+  for (int32_t c = 0; c < kCount; ++c) AddCompany(100 + c, kOwn, {{static_cast<float>(c % 5), 0, 10.0f + c}});
+  const auto farthestFirst = [this](size_t expected) {
+    Frame();
+    const std::vector<Sprite> tags = markers->Of(Atlas::kMarker);
+    EXPECT_EQ(tags.size(), expected);
+    for (size_t i = 1; i < tags.size(); ++i) EXPECT_GE(tags[i - 1].at.z, tags[i].at.z) << "at " << i;
+  };
+  farthestFirst(kCount);
+  farthestFirst(kCount);
+  for (int32_t c = 0; c < kCount; ++c) items[c]->m_at.z = 60.0f - static_cast<float>(c);
+  farthestFirst(kCount);
+  std::swap(items[10]->m_at, items[11]->m_at);
+  farthestFirst(kCount);
+  AddCompany(200, kOwn, {{0, 0, 35.5f}});
+  dispatcher.DestroyUnitEntity(20);
+  Frame();  // company 120 has no unit left: its record goes after this frame
+  farthestFirst(kCount);
+}
+
 TEST_F(CompanyMarkers, CompaniesWithoutMarkersAndStaleRecords) {
   AddCompany(12, kOwn, {{0, 0, 40}});
   AddCompany(13, kOwn, {{10, 0, 40}});
