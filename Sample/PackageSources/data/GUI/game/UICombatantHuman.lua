@@ -58,6 +58,10 @@ function InitUI(hud)
   local alerts = CreateUI(hud, "Container", "allertContainer")
   InitObject(alerts, { child_align = "right_top", width = 300, height = 200, margin_right = 10, margin_top = 80,
                        transparent = 1 })
+  -- The mission's objectives under the menu buttons, one button under the other as the mission
+  -- shows them (the panel makes its buttons itself from the scenario).
+  local objectives = CreateUI(hud, "UIScenarioInfo", "objectiveContainer")
+  InitObject(objectives, { left = 10, top = 40, direction = "bottom", space_y = 2 })
   local chat = CreateUI(hud, "Container", "chatMsgContainer")
   InitObject(chat, { left = 10, top = 260, width = 300, height = 120, transparent = 1 })
   local place = CreateUI(hud, "Panel", "info_ControlPoint_pnlPlace")
