@@ -228,8 +228,10 @@ TEST_F(SampleMission, APlayerBuysTanksWithMoneyOnceTheCrossroadsAreHeld) {
 
 // The campaign's bought armour upgrade in the sample mission: the script adds the campaign's
 // upgrades to the allies, so in the campaign mode the tanks that come after the capture stand on
-// the upgraded prototype with one and a half times its armour; a quick combat adds none.
-TEST_F(SampleMission, TheBoughtArmourUpgradeThickensTheAlliesTanksInTheCampaignOnly) {
+// the upgraded prototype with one and a half times its armour, and the victory's medal is stored
+// with the campaign's progress for its reward page and achievements; a quick combat adds and
+// stores nothing.
+TEST_F(SampleMission, TheBoughtArmourUpgradeThickensTheAlliesTanksAndTheMedalIsStoredInTheCampaignOnly) {
   auto defaults = std::make_unique<kv::kvDMNode>(u"default_settings");
   const auto add = [](kv::kvDMNode* parent, const char16_t* name, Variant value = Variant()) {
     kv::kvDMNode* node = parent->AddChild(new kv::kvDMNode(name));
@@ -248,11 +250,13 @@ TEST_F(SampleMission, TheBoughtArmourUpgradeThickensTheAlliesTanksInTheCampaignO
     uint32_t rules;
     std::u16string prototype;
     float factor;
+    std::u16string medals;
   };
-  for (const Case& c : {Case{logic::kRuleCampaignSettings, u"MediumTank>SAMPLE_THICKER_PLATES", 1.5f},
-                        Case{0u, u"MediumTank", 1.0f}}) {
+  for (const Case& c : {Case{logic::kRuleCampaignSettings, u"MediumTank>SAMPLE_THICKER_PLATES", 1.5f, u"MEDAL_SAMPLE_CROSSROADS"},
+                        Case{0u, u"MediumTank", 1.0f, u""}}) {
     SCOPED_TRACE(kv::kvString(c.prototype).ToUtf8());
-    logic::HeadlessBattleOptions options = Options(kSaveMs);
+    ASSERT_TRUE(profile.SetValue(u"settings/campaigns/usa/medals", Variant::fromWString(u"")));
+    logic::HeadlessBattleOptions options = Options(kEndMs);
     options.ruleFlags = c.rules;
     std::vector<std::u16string> names;
     std::vector<float> fronts, sides, rears;
@@ -275,7 +279,8 @@ TEST_F(SampleMission, TheBoughtArmourUpgradeThickensTheAlliesTanksInTheCampaignO
         rears.push_back(unit->getPrototype()->m_states[0].armor_rear);
       }
     };
-    Run(options);
+    EXPECT_EQ(Count(Run(options).commands, u"victory, rating 1"), 1u);
+    EXPECT_EQ(profile.GetValue(u"settings/campaigns/usa/medals", Variant::fromWString(u"<none>")).toWString(), c.medals);
     ASSERT_EQ(names, std::vector<std::u16string>(2, c.prototype)) << "the two tanks after the capture";
     EXPECT_GT(baseFront, 0.0f);
     for (size_t i = 0; i < names.size(); ++i) {
