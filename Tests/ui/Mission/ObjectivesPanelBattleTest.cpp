@@ -2,8 +2,8 @@
 // of two clients whose scenario carries the sample mission's two objectives: the HUD hands the
 // panel the battle's scenario node and its combat-properties gatherer, so the panel builds one
 // hidden button per objective; when the battle's tracker opens both, the gathered states show the
-// first as a flying title that lands in the panel, then the second below it; a click on the first
-// posts its script function. Frames, the engine's frame time and the step clock are the test's.
+// first as a flying title that lands in the panel, then the second below it; the second's timer
+// counts up to the battle's and then down with it; a click on the first posts its script function. Frames, the engine's frame time and the step clock are the test's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -165,6 +165,30 @@ TEST_F(ObjectivesPanelBattle, TheOpenedObjectivesFlyInOneAfterTheOtherAndAClickP
   EXPECT_EQ(first->GetRect().left, 10);
   EXPECT_EQ(first->GetRect().top, 40);
   EXPECT_EQ(second->GetRect().top, first->GetRect().bottom + 2);
+
+  // Objective 2's timer of 20 s, counted down by the battle: the button counts up to it within
+  // 2 s of its drawing, then follows the battle's count.
+  for (logic::GameClient* client : {static_cast<logic::GameClient*>(m_host), static_cast<logic::GameClient*>(m_guest)})
+    BattleOf(*client).m_scenarioTracker->setTimer(2, 20.0f, nullptr);
+  Turn();
+  hud->GetGatherers().GetCombatProperties().Gather(BattleOf(*m_host));
+  const auto drawn = [&] {
+    Frame();
+    second->onDraw();
+  };
+  drawn();
+  ASSERT_TRUE(second->IsTimerActive());
+  EXPECT_TRUE(Visible(second->FindChildByName(kvString(u"timerPanel"), false)));
+  for (int i = 0; i < 3; ++i) drawn();
+  EXPECT_GT(second->GetDisplayedTime(), 5000);
+  EXPECT_LT(second->GetDisplayedTime(), 15000) << "half way after 1 s";
+  for (int i = 0; i < 5; ++i) drawn();
+  EXPECT_EQ(second->GetTimerText(), u"00:20") << "within 2 s";
+  for (int i = 0; i < 10; ++i) Turn();
+  hud->GetGatherers().GetCombatProperties().Gather(BattleOf(*m_host));
+  drawn();
+  EXPECT_EQ(second->GetTimerText(), u"00:19") << "a second less: at once";
+  EXPECT_FALSE(first->IsTimerActive());
 
   listener.SetName(&listener, kvString(u"InfoListener"));
   kv::kvEventManager::Instance()->AddListener(panel->GetEventId(), listener.GetEventerId(), &listener, &InfoListener::Heard, 0);
