@@ -161,6 +161,11 @@ TEST_F(ObjectivesPanelBattle, TheOpenedObjectivesFlyInOneAfterTheOtherAndAClickP
   ASSERT_TRUE(Visible(second));
   Frame();
   EXPECT_EQ(UIObjectiveVisualizer::GetCurrent(), nullptr);
+  // The title fills its button (a running timer shows left of the padded title).
+  const kv::XRect& label = first->GetTitleLabel()->GetRect();
+  EXPECT_EQ(label.left, first->GetRect().left + 4);
+  EXPECT_EQ(label.right, first->GetRect().right);
+  EXPECT_EQ(label.bottom - label.top, first->GetRect().bottom - first->GetRect().top);
   // One under the other at the panel's place.
   EXPECT_EQ(first->GetRect().left, 10);
   EXPECT_EQ(first->GetRect().top, 40);

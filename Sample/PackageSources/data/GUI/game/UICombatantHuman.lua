@@ -247,9 +247,10 @@ local function ObjectiveButton(button, color)
   local timer = CreateUI(button, "Panel", "timerPanel")
   InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })
   local time = CreateUI(timer, "Label", "lbTimerText")
-  InitObject(time, { child_align = "client", text = "", text_align = "center", text_valign = "middle" })
+  InitObject(time, { child_align = "client", layout = "fixed", text = "", text_align = "center", text_valign = "middle" })
   local title = CreateUI(button, "Label", "lbText")
-  InitObject(title, { child_align = "client", margin_left = 4, text = "", text_valign = "middle", color = color })
+  InitObject(title, { child_align = "client", layout = "fixed", margin_left = 4, text = "", text_valign = "middle",
+                      color = color })
 end
 
 function InitUIObjectiveButtonCtrl_main(button)
@@ -265,7 +266,8 @@ end
 local function ObjectiveVisualizer(visualizer, color)
   InitObject(visualizer, { left = 340, top = 160, width = 600, height = 48, live_time = 3, disappear_time = 1 })
   local title = CreateUI(visualizer, "Label", "txtTitle")
-  InitObject(title, { child_align = "client", text = "", text_align = "center", text_valign = "middle", color = color })
+  InitObject(title, { child_align = "client", layout = "fixed", text = "", text_align = "center", text_valign = "middle",
+                      color = color })
 end
 
 function InitUIObjectiveVisualizerMain(visualizer)
