@@ -338,7 +338,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     if (!options.replay.empty() && !ReadReplayParams(options.replay, params)) return result;
     auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
     // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
-    game->m_ruleFlags |= kRuleChecksums;
+    game->m_ruleFlags |= kRuleChecksums | options.ruleFlags;
     result.started = game->StartGame(params);
     if (!result.started) {
       kv::kvLog::Error(u"RunHeadlessBattle: the scenario '%s' did not start", params.scenario.c_str());

@@ -67,6 +67,8 @@ struct HeadlessBattleOptions {
   int32_t endTimeMs = 60000;          // game time after which the battle ends
   int32_t checksumIntervalMs = 1000;  // game time between checksum rounds
   int32_t maxTurns = 0;               // 0: as many as the game time needs, else a bound
+  // Rule flags added to the quick combat's (a campaign's settings rule, say), for a battle started.
+  uint32_t ruleFlags = 0;
   // Called once the game time reaches the end, before the battle ends, with the battle and its
   // surroundings in place (tests save it there). It may end the battle or replace the game mode.
   std::function<void()> atEnd;

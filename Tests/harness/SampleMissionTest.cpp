@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Profile/Profile.h"
 #include "harness/HeadlessBattle.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Orders/BattleCommands.h"
@@ -21,7 +24,10 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/harness/SampleBattleOptions.h"
@@ -218,6 +224,72 @@ TEST_F(SampleMission, APlayerBuysTanksWithMoneyOnceTheCrossroadsAreHeld) {
   EXPECT_EQ(tanks, 4);
   EXPECT_NE(run.statistics.find("deploys/losses 12/4 4/0 "), std::string::npos) << run.statistics;
   EXPECT_GE(pointTime, 35000);
+}
+
+// The campaign's bought armour upgrade in the sample mission: the script adds the campaign's
+// upgrades to the allies, so in the campaign mode the tanks that come after the capture stand on
+// the upgraded prototype with one and a half times its armour, and the victory's medal is stored
+// with the campaign's progress for its reward page and achievements; a quick combat adds and
+// stores nothing.
+TEST_F(SampleMission, TheBoughtArmourUpgradeThickensTheAlliesTanksAndTheMedalIsStoredInTheCampaignOnly) {
+  auto defaults = std::make_unique<kv::kvDMNode>(u"default_settings");
+  const auto add = [](kv::kvDMNode* parent, const char16_t* name, Variant value = Variant()) {
+    kv::kvDMNode* node = parent->AddChild(new kv::kvDMNode(name));
+    node->setValue(value);
+    return node;
+  };
+  kv::kvDMNode* campaigns = add(add(defaults.get(), u"settings"), u"campaigns");
+  add(campaigns, u"current", Variant::fromWString(u"usa"));
+  kv::kvDMNode* usa = add(campaigns, u"usa");
+  add(usa, u"upgrades", Variant::fromWString(u"SAMPLE_ARMOUR_1"));
+  add(usa, u"medals", Variant::fromWString(u""));
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(defaults.get(), kv::kvString::FromUtf8(InHome("settings"))));
+  profile.SetInstance(&profile);
+  struct Case {
+    uint32_t rules;
+    std::u16string prototype;
+    float factor;
+    std::u16string medals;
+  };
+  for (const Case& c : {Case{logic::kRuleCampaignSettings, u"MediumTank>SAMPLE_THICKER_PLATES", 1.5f, u"MEDAL_SAMPLE_CROSSROADS"},
+                        Case{0u, u"MediumTank", 1.0f, u""}}) {
+    SCOPED_TRACE(kv::kvString(c.prototype).ToUtf8());
+    ASSERT_TRUE(profile.SetValue(u"settings/campaigns/usa/medals", Variant::fromWString(u"")));
+    logic::HeadlessBattleOptions options = Options(kEndMs);
+    options.ruleFlags = c.rules;
+    std::vector<std::u16string> names;
+    std::vector<float> fronts, sides, rears;
+    float baseFront = 0.0f, baseSide = 0.0f, baseRear = 0.0f;
+    options.atEnd = [&] {
+      const logic::CombatState* state = logic::GetCurrentCombatState();
+      ASSERT_NE(state, nullptr);
+      const logic::UnitPrototype* base = logic::GetUnitPrototype(u"MediumTank", false);
+      ASSERT_NE(base, nullptr);
+      ASSERT_FALSE(base->m_states.empty());
+      baseFront = base->m_states[0].armor_front;
+      baseSide = base->m_states[0].armor_side;
+      baseRear = base->m_states[0].armor_rear;
+      for (const auto& [id, unit] : state->m_units) {
+        if (unit == nullptr || unit->getCombatantId() != 0 || unit->getPrototype()->name.rfind(u"MediumTank", 0) != 0)
+          continue;
+        names.push_back(unit->getPrototype()->name);
+        fronts.push_back(unit->getPrototype()->m_states[0].armor_front);
+        sides.push_back(unit->getPrototype()->m_states[0].armor_side);
+        rears.push_back(unit->getPrototype()->m_states[0].armor_rear);
+      }
+    };
+    EXPECT_EQ(Count(Run(options).commands, u"victory, rating 1"), 1u);
+    EXPECT_EQ(profile.GetValue(u"settings/campaigns/usa/medals", Variant::fromWString(u"<none>")).toWString(), c.medals);
+    ASSERT_EQ(names, std::vector<std::u16string>(2, c.prototype)) << "the two tanks after the capture";
+    EXPECT_GT(baseFront, 0.0f);
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_FLOAT_EQ(fronts[i], baseFront * c.factor);
+      EXPECT_FLOAT_EQ(sides[i], baseSide * c.factor);
+      EXPECT_FLOAT_EQ(rears[i], baseRear * c.factor);
+    }
+  }
+  profile.SetInstance(nullptr);
 }
 
 TEST_F(SampleMission, TwoRunsAndARunSavedHalfwayAndLoadedGiveTheSameCommandsAndStatistics) {

@@ -94,6 +94,8 @@ end
 function steps.start(helper)
   local mob, ai = helper.MOB, helper.AI
   PlayOpeningScene(helper)
+  -- In a campaign the allies take the upgrades bought for it (elsewhere this adds none).
+  ai:AddUpgrade(kAllies, "UserProfile")
   mob:ChangeObjectiveState(1, MOB_STATE_OPENED)
   mob:ChangeObjectiveState(2, MOB_STATE_OPENED)
   mob:ObjectiveAttachControlPoint(1, kCrossroads)

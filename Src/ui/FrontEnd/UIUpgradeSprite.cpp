@@ -293,6 +293,10 @@ void UIUpgradeSprite::onDraw() {
   kv::XWinLua::onDraw();
 }
 
+float UIUpgradeSprite::GetHighlight() const { return m_highlight.Value(Now()); }
+
+float UIUpgradeSprite::GetSelection() const { return m_selection.Value(Now()); }
+
 int32_t UIUpgradeSprite::onMouseIn() {
   m_hovered = true;
   if (!m_selected) m_highlight.To(1.0f, Now());

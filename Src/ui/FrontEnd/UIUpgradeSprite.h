@@ -88,6 +88,9 @@ class UIUpgradeSprite : public kv::XWinLua {
   const kv::kvGUIRect& GetChevronFrame() const { return m_chevronFrame; }
   float GetHighlightTarget() const { return m_highlight.target; }
   float GetSelectionTarget() const { return m_selection.target; }
+  // The highlight and selection values a draw now takes (alpha = value x 255).
+  float GetHighlight() const;
+  float GetSelection() const;
 
  private:
   struct Fade {

@@ -102,6 +102,15 @@ kv::kvProfile& Profile() { return kv::kvProfile::Instance(); }
 float StepClock() { return kv::XWinServices::Get().GetTimeSeconds(false); }
 float WallClock() { return kv::XWinServices::Get().GetTimeSeconds(true); }
 
+// The node id of the running battle's scenario, -1 without a battle.
+int32_t BattleScenarioNodeId() {
+  // The client and its battle live while the lock is held; the data lock comes after it.
+  std::lock_guard hold(logic::GameClientLock());
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  const logic::Combat* battle = client != nullptr ? client->GetCombat() : nullptr;
+  return battle != nullptr ? battle->GetScenarioNodeId() : -1;
+}
+
 bool DevGui() { return kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0; }
 
 void SetVisible(kv::XWin* window, bool visible) {
@@ -238,7 +247,16 @@ kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* ty
   if (type == "UICompanyPrototypeBlock") return new UICompanyPrototypeBlock(parent, controlName);
   if (type == "CountdownButton") return new UICountdownButton(parent, controlName);
   if (type == "AnimatedActionOwner") return new UIAnimatedActionOwner(parent, controlName);
-  if (type == "UIScenarioInfo") return new UIScenarioInfo(parent, controlName);
+  if (type == "UIScenarioInfo") {
+    // The objectives panel made with the HUD (the logic listens to its event from the start) moves
+    // into the place the screen gives it.
+    if (auto* early = dynamic_cast<UIScenarioInfo*>(FindChildByName(controlName, false))) {
+      early->GetParent()->RemoveChild(early);
+      parent->InsertChild(early, true);
+      return early;
+    }
+    return new UIScenarioInfo(parent, controlName);
+  }
   if (type == "UISlider") return new UISlider(parent, controlName);
   if (type == "UISurvivalClock") return new UISurvivalClock(parent, &m_gatherers->GetCombatProperties(), controlName);
   if (type == "UIResourcesCounter") return new UIResourcesCounter(parent, controlName);
@@ -261,6 +279,12 @@ void UICombatantHuman::onGUICreate() {
   if (m_guiCreationTried || !kv::UICreator::Instance().IsMainThread()) return;
   m_guiCreationTried = true;
   LoadScreen();
+  // The objectives panel reads the battle's scenario and the gathered objectives; it builds its
+  // buttons when the HUD's children are created, at the end.
+  if (auto* objectives = dynamic_cast<UIScenarioInfo*>(FindChildByName(kv::kvString(u"objectiveContainer"), true))) {
+    objectives->SetScenarioNodeId(BattleScenarioNodeId());
+    objectives->SetGatherer(&m_gatherers->GetCombatProperties());
+  }
   // A window left half bound is still laid out and drawn; it only never runs the HUD's work.
   const auto stop = [this] { kv::XWinLua::onGUICreate(); };
   kv::XWin* found[std::size(kRequiredControls)] = {};
@@ -374,14 +398,7 @@ void UICombatantHuman::BindButtons() {
 
 void UICombatantHuman::ReadMapData() {
   UIMinimap* minimap = GetMinimap();
-  int32_t scenarioId = -1;
-  {
-    // The client and its battle live while the lock is held; the data lock comes after it.
-    std::lock_guard hold(logic::GameClientLock());
-    logic::GameClient* client = logic::GetCurrentGameClient();
-    const logic::Combat* battle = client != nullptr ? client->GetCombat() : nullptr;
-    if (battle != nullptr) scenarioId = battle->GetScenarioNodeId();
-  }
+  const int32_t scenarioId = BattleScenarioNodeId();
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   if (minimap == nullptr || scenarioId == -1 || data == nullptr) return;
   logic::DataLock lock(*data);

@@ -38,6 +38,7 @@
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace {
 
@@ -182,6 +183,16 @@ class CampaignScreenTest : public test::GuiFixture {
   static std::u16string Payload(const char16_t* scenario, int32_t mode, int32_t difficulty) {
     return std::u16string(u"\nuri=about:blank\nscenario=") + scenario + u"\nmode=" + char16_t(u'0' + mode) + u"\ndifficulty=" +
            char16_t(u'0' + difficulty) + u"\nvictory=0\nresources_quantity=1\nresources_increase=1\nadditional_flags=0\n";
+  }
+
+  // The interface's clock (both clocks of the screen's services), moved by the tests.
+  void Later(float seconds) { m_scripts.now += seconds; }
+  // The mouse over the window's centre, one frame after.
+  void Hover(const kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Frames(1);
   }
 
   UIMainMenu* menu = nullptr;
@@ -569,6 +580,61 @@ TEST_F(CampaignUpgradesTest, ChevronCountsBelowOneAreTakenAsOne) {
   EXPECT_EQ(b->GetBaseFrame().right - b->GetBaseFrame().left, 192) << "one frame across the icon";
 }
 
+TEST_F(CampaignUpgradesTest, HoverFadesAnUnselectedSpritesHighlightAndAClickSwapsTheSelectionAndTheLevels) {
+  OpenWith(500);
+  Click(Find(u"btnUpgrades"));
+  Frames(2);
+  UIUpgradeSprite* a = SpriteOf(u"a1");
+  UIUpgradeSprite* b = SpriteOf(u"b1");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(a->IsSelected()) << "the first upgrade";
+  ASSERT_TRUE(Visible(b)) << "the upgrades page is shown";
+  Later(1.0f);
+  EXPECT_FLOAT_EQ(a->GetHighlight(), 1.0f);
+  EXPECT_FLOAT_EQ(a->GetSelection(), 1.0f);
+  EXPECT_FLOAT_EQ(b->GetHighlight(), 0.0f);
+
+  // Over b: its highlight rises to 1 within 0.5 s; off it, it falls again.
+  Hover(b);
+  EXPECT_EQ(b->GetHighlightTarget(), 1.0f);
+  Later(0.25f);
+  EXPECT_NEAR(b->GetHighlight(), 0.5f, 1e-4f);
+  Later(0.25f);
+  EXPECT_FLOAT_EQ(b->GetHighlight(), 1.0f);
+  EXPECT_FLOAT_EQ(b->GetSelection(), 0.0f) << "hovering selects nothing";
+  Hover(a);
+  EXPECT_EQ(b->GetHighlightTarget(), 0.0f);
+  Later(0.25f);
+  EXPECT_NEAR(b->GetHighlight(), 0.5f, 1e-4f);
+  // The selected sprite keeps its highlight when the mouse leaves it.
+  Hover(b);
+  Later(1.0f);
+  EXPECT_FLOAT_EQ(a->GetHighlight(), 1.0f);
+
+  // A click on b selects it: a's highlight and selection fade out and its levels hide.
+  Click(b);
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(a->IsSelected());
+  EXPECT_EQ(screen->GetSelectedUpgrade(), b->GetId());
+  EXPECT_TRUE(Visible(b->GetStorage()));
+  EXPECT_FALSE(Visible(a->GetStorage()));
+  Later(0.25f);
+  EXPECT_NEAR(a->GetSelection(), 0.5f, 1e-4f);
+  EXPECT_NEAR(a->GetHighlight(), 0.5f, 1e-4f);
+  EXPECT_NEAR(b->GetSelection(), 0.5f, 1e-4f);
+  Later(0.25f);
+  EXPECT_FLOAT_EQ(a->GetSelection(), 0.0f);
+  EXPECT_FLOAT_EQ(b->GetSelection(), 1.0f);
+  // Off the selected b: its highlight stays; a second click on it changes nothing.
+  Hover(a);
+  EXPECT_EQ(b->GetHighlightTarget(), 1.0f);
+  EXPECT_EQ(a->GetHighlightTarget(), 1.0f);
+  Click(b);
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_TRUE(Visible(b->GetStorage()));
+}
+
 // Three level records: one column on the mission page, whose icons go at x = 0 (the grid's
 // spacing would divide by zero).
 class CampaignFewUpgradesTest : public CampaignUpgradesTest {
@@ -702,6 +768,51 @@ TEST_F(CampaignMedalsTest, ClickingTheSelectedMedalChangesNothingAndAnotherSwaps
   EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalName")->GetText(), u"Name m2");
   EXPECT_EQ(Find<kv::XStaticText>(u"txtMedalDescription")->GetText(), u"Text m2");
   EXPECT_EQ(Texture(Find<kv::XSprite>(u"spMedalSprite")), u"data/medals/m2.dds");
+}
+
+TEST_F(CampaignMedalsTest, HoverFadesTheHighlightOfAnUnselectedMedalAndSelectionSwapsTheFrames) {
+  Open(1);
+  Award(u"m1,m2");
+  Click(Find(u"btnAchievments"));
+  UIMedalSprite* first = Sprite(u"m1");
+  UIMedalSprite* second = Sprite(u"m2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const auto look = [](UIMedalSprite* medal, const char16_t* name) { return medal->FindChildByName(kvString(name), false); };
+  // The fade a look was given last: begin, end and duration ("change_delay" of the sample, 0.25 s).
+  const auto fade = [&](UIMedalSprite* medal, const char16_t* name) {
+    const kv::kvEffect* effect = look(medal, name)->GetEffect();
+    return effect != nullptr ? std::vector<float>{effect->GetBegin(), effect->GetEnd(), effect->GetDuration()}
+                             : std::vector<float>{};
+  };
+  const std::vector<float> in{0.0f, 1.0f, 0.25f}, out{1.0f, 0.0f, 0.25f};
+  ASSERT_TRUE(first->IsSelected());
+  EXPECT_TRUE(Visible(look(first, UIMedalSprite::kSelected)));
+  EXPECT_EQ(fade(first, UIMedalSprite::kSelected), in);
+  EXPECT_FALSE(Visible(look(second, UIMedalSprite::kHighlight)));
+
+  Hover(second);
+  EXPECT_TRUE(Visible(look(second, UIMedalSprite::kHighlight)));
+  EXPECT_EQ(fade(second, UIMedalSprite::kHighlight), in);
+  Hover(first);
+  EXPECT_EQ(fade(second, UIMedalSprite::kHighlight), out);
+  EXPECT_TRUE(fade(first, UIMedalSprite::kHighlight).empty()) << "the selected medal takes no highlight";
+  EXPECT_FALSE(second->IsSelected()) << "hovering selects nothing";
+
+  // A click on the second: its selected look fades in, the first's looks fade out.
+  Click(second);
+  EXPECT_TRUE(second->IsSelected());
+  EXPECT_FALSE(first->IsSelected());
+  EXPECT_EQ(fade(second, UIMedalSprite::kSelected), in);
+  EXPECT_EQ(fade(first, UIMedalSprite::kSelected), out);
+  EXPECT_EQ(fade(first, UIMedalSprite::kHighlight), out);
+  // Now the first takes the highlight again, and the selected second does not.
+  Hover(first);
+  EXPECT_EQ(fade(first, UIMedalSprite::kHighlight), in);
+  const kv::kvEffect* kept = look(second, UIMedalSprite::kHighlight)->GetEffect();
+  Hover(second);
+  Hover(first);
+  EXPECT_EQ(look(second, UIMedalSprite::kHighlight)->GetEffect(), kept);
 }
 
 TEST_F(CampaignMedalsTest, TheMissionPageShowsTheWonMedalsAndScalesOneWithoutMissionSizes) {

@@ -58,6 +58,10 @@ function InitUI(hud)
   local alerts = CreateUI(hud, "Container", "allertContainer")
   InitObject(alerts, { child_align = "right_top", width = 300, height = 200, margin_right = 10, margin_top = 80,
                        transparent = 1 })
+  -- The mission's objectives under the menu buttons, one button under the other as the mission
+  -- shows them (the panel makes its buttons itself from the scenario).
+  local objectives = CreateUI(hud, "UIScenarioInfo", "objectiveContainer")
+  InitObject(objectives, { left = 10, top = 40, direction = "bottom", space_y = 2 })
   local chat = CreateUI(hud, "Container", "chatMsgContainer")
   InitObject(chat, { left = 10, top = 260, width = 300, height = 120, transparent = 1 })
   local place = CreateUI(hud, "Panel", "info_ControlPoint_pnlPlace")
@@ -252,9 +256,10 @@ local function ObjectiveButton(button, color)
   local timer = CreateUI(button, "Panel", "timerPanel")
   InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })
   local time = CreateUI(timer, "Label", "lbTimerText")
-  InitObject(time, { child_align = "client", text = "", text_align = "center", text_valign = "middle" })
+  InitObject(time, { child_align = "client", layout = "fixed", text = "", text_align = "center", text_valign = "middle" })
   local title = CreateUI(button, "Label", "lbText")
-  InitObject(title, { child_align = "client", margin_left = 4, text = "", text_valign = "middle", color = color })
+  InitObject(title, { child_align = "client", layout = "fixed", margin_left = 4, text = "", text_valign = "middle",
+                      color = color })
 end
 
 function InitUIObjectiveButtonCtrl_main(button)
@@ -270,7 +275,8 @@ end
 local function ObjectiveVisualizer(visualizer, color)
   InitObject(visualizer, { left = 340, top = 160, width = 600, height = 48, live_time = 3, disappear_time = 1 })
   local title = CreateUI(visualizer, "Label", "txtTitle")
-  InitObject(title, { child_align = "client", text = "", text_align = "center", text_valign = "middle", color = color })
+  InitObject(title, { child_align = "client", layout = "fixed", text = "", text_align = "center", text_valign = "middle",
+                      color = color })
 end
 
 function InitUIObjectiveVisualizerMain(visualizer)
