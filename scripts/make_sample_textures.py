@@ -248,7 +248,9 @@ def minimap_field(x, y):
     return (60 + shade, 110 + shade, 50 + shade // 2, 255)
 
 
-CONTROL_POINT_FACES = [(200, 200, 200), (60, 120, 230), (60, 200, 90), (220, 60, 50)]
+# In the order of the colour profiles' control-point indices (game/main.xml): the player's green,
+# neutral grey, an ally's blue, an enemy's red, as the minimap's dots of the same sides.
+CONTROL_POINT_FACES = [(48, 160, 48), (192, 192, 192), (48, 112, 208), (208, 48, 48)]
 
 
 def control_point_icons(x, y):
@@ -356,7 +358,7 @@ def main():
     write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
     # The minimap of the sample field (64 x 64 world units, 128 x 128 pixels): the field in green
     # with the crossroads' two roads in sand; the minimap's control-point icons (four 11 x 11
-    # frames: neutral, own, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
+    # frames by the owner's colour profile: own, neutral, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
     # pointing up: any point, the highlighted one).
     minimap = os.path.join(gui, '..', 'Scenarious', 'minimap')
     os.makedirs(minimap, exist_ok=True)
@@ -405,15 +407,17 @@ def write_markers(root):
 # cells, a pin whose point is the cell's bottom centre (the marker stands on its point there); row 0
 # a main objective's (gold), row 1 an additional one's (silver); column 1 hovered (lighter), column
 # 4 not hovered, the other columns dimmer copies. "dds/marker_controlpoint.dds": six columns and
-# three rows of 36 x 36 cells, a disc in the owner's colour (columns 0 to 2 hovered, 3 to 5 not:
-# own green, neutral grey, allied blue, the colour profiles' indices 0 to 2) with a rim by row:
+# three rows of 36 x 36 cells, a disc in the owner's colour (the colour profile's index, hovered
+# in columns 0 to 2, not hovered 3 further right: own green, neutral grey, allied blue), and a
+# seventh column for the sample's fourth profile, an enemy's red not hovered (its hovered cell is
+# column 3, the own green one: the atlas has room for three colours), with a rim by row:
 # gold for a main objective's point (row 0), dark for a point of no objective (1), silver for an
 # additional objective's (2). The support markers' background "markers/support/_support_bg.dds"
 # (three 38 x 30 cells: a dark plate with a light frame, drawn white; a white field that the
 # caller's colour tints; a spare plain plate) and one 38 x 30 icon per support company, a plane's
 # outline from above in white.
 OBJECTIVE_FACES = [(240, 200, 60), (200, 200, 210)]
-CONTROL_POINT_MARKER_FACES = [(48, 160, 48), (192, 192, 192), (48, 112, 208)]
+CONTROL_POINT_MARKER_FACES = CONTROL_POINT_FACES
 CONTROL_POINT_MARKER_RIMS = [(240, 200, 60), (30, 30, 30), (200, 200, 210)]
 
 
@@ -445,7 +449,7 @@ def control_point_marker(x, y):
         return (0, 0, 0, 0)
     if r > 11.0:
         return CONTROL_POINT_MARKER_RIMS[row] + (255,)
-    face = CONTROL_POINT_MARKER_FACES[column % 3]
+    face = CONTROL_POINT_MARKER_FACES[column if column < 3 else column - 3]
     return (lighter(face, 0.45) if column < 3 else face) + (255,)
 
 
@@ -470,7 +474,7 @@ def write_floating_markers(root):
     dds = os.path.join(root, 'dds')
     os.makedirs(dds, exist_ok=True)
     write_dds(os.path.join(dds, 'marker_objective.dds'), 222, 74, objective_pin)
-    write_dds(os.path.join(dds, 'marker_controlpoint.dds'), 216, 108, control_point_marker)
+    write_dds(os.path.join(dds, 'marker_controlpoint.dds'), 252, 108, control_point_marker)
     support = os.path.join(root, 'markers', 'support')
     os.makedirs(support, exist_ok=True)
     write_dds(os.path.join(support, '_support_bg.dds'), 114, 30, support_background)
