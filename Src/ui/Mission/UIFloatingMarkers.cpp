@@ -34,6 +34,13 @@ gatherer::CombatProperties* PropertiesOf(const UIFloatingManager* manager) {
 
 float RealMilliseconds() { return kv::XWinServices::Get().GetTimeSeconds(false) * 1000.0f; }
 
+// A composed sprite's whole texture drawn with the scene over the marker's rectangle: the
+// engine places such a sprite on the screen at the rectangle, the world point gives its depth.
+void DrawPlaced(kv::kvGUIRenderer& renderer, int32_t texture, const float* position, const kv::XRect& rect,
+                uint32_t colour) {
+  renderer.DrawTexture3DCell(texture, position, rect, kv::kvGUIRect{}, colour, 0);
+}
+
 void HighlightController(dsp::BaseController* controller, bool on) {
   if (controller == nullptr) return;
   if (on) {
@@ -83,8 +90,7 @@ void UIObjectiveFloating::DrawCell(const char16_t* atlas, int32_t left, int32_t 
   const int32_t texture = cell->GetTexture();
   if (texture <= 0) return;
   const float position[3] = {m_worldX, m_worldY, m_worldZ};
-  renderer->DrawTexture3D(texture, position, static_cast<float>(m_rect.right - m_rect.left),
-                          static_cast<float>(m_rect.bottom - m_rect.top), 0.0f, colour, 0);
+  DrawPlaced(*renderer, texture, position, m_rect, colour);
 }
 
 void UIObjectiveFloating::onDraw() {
@@ -349,10 +355,10 @@ void SetCell(kv::kvSpriteDesc& sprite, const kv::kvString& path, int32_t left) {
                                   UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight));
 }
 
-void DrawSprite3D(kv::kvGUIRenderer& renderer, kv::kvSpriteDesc& sprite, const float* position, float w, float h,
+void DrawSprite3D(kv::kvGUIRenderer& renderer, kv::kvSpriteDesc& sprite, const float* position, const kv::XRect& rect,
                   uint32_t colour) {
   if (!sprite.IsLaidOut()) sprite.Layout(&renderer, UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight);
-  if (sprite.GetTexture() > 0) renderer.DrawTexture3D(sprite.GetTexture(), position, w, h, 0.0f, colour, 0);
+  if (sprite.GetTexture() > 0) DrawPlaced(renderer, sprite.GetTexture(), position, rect, colour);
 }
 
 }  // namespace
@@ -427,13 +433,11 @@ void UISupportMarkerFloating::onDraw() {
     const uint32_t alpha = m_hovered ? 0xFFu : 0xBEu;
     const uint32_t white = (alpha << 24) | 0x00FFFFFFu;
     const float position[3] = {m_worldX, m_worldY, m_worldZ};
-    const auto w = static_cast<float>(m_rect.right - m_rect.left);
-    const auto h = static_cast<float>(m_rect.bottom - m_rect.top);
     if (m_hasBackground) {
-      DrawSprite3D(*renderer, m_background[0], position, w, h, white);
-      DrawSprite3D(*renderer, m_background[1], position, w, h, (alpha << 24) | (m_colour & 0x00FFFFFFu));
+      DrawSprite3D(*renderer, m_background[0], position, m_rect, white);
+      DrawSprite3D(*renderer, m_background[1], position, m_rect, (alpha << 24) | (m_colour & 0x00FFFFFFu));
     }
-    if (m_hasIcon) DrawSprite3D(*renderer, m_icon, position, w, h, white);
+    if (m_hasIcon) DrawSprite3D(*renderer, m_icon, position, m_rect, white);
     const int32_t font = m_font.Acquire(renderer);
     kv::kvGUIRect measured{};
     renderer->MeasureText(font, m_countdown.c_str(), measured);

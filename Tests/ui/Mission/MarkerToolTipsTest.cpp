@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Localization/Localization.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/RacePrototype.h"
@@ -57,6 +58,8 @@ class MarkerToolTips : public test::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
+    // The texts are read again, from the sample's data mounted here.
+    app::ResetLocalization();
     ASSERT_TRUE(resources.CreateProviders());
     ASSERT_TRUE(resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
     resources.SetInstance(&resources);
@@ -98,6 +101,7 @@ class MarkerToolTips : public test::GuiFixture {
   }
   void TearDown() override {
     GuiFixture::TearDown();
+    app::ResetLocalization();
     logic::ResetPrototypeStoreForTests();
     data.SetInstance(nullptr);
     resources.SetInstance(nullptr);
@@ -297,9 +301,9 @@ TEST_F(MarkerToolTips, TheManagersHintFillsTheToolTipForAShownPoint) {
   EXPECT_EQ(made->GetLastShown(), 3);
   EXPECT_EQ(dynamic_cast<kv::XLabel*>(made->FindChildByName(kvString(u"lbNameHint"), false))->GetText(),
             kvString(u"Crossroads"));
-  // No texts are loaded: the key stands for its text.
+  // The sample's text of "UI_CP_HINT_RESOURCE_DESC".
   EXPECT_EQ(dynamic_cast<kv::XLabel*>(made->FindChildByName(kvString(u"lbResourceHint"), false))->GetText(),
-            kvString(u"UI_CP_HINT_RESOURCE_DESC: 120"));
+            kvString(u"Resources: 120"));
   EXPECT_TRUE(Shown(made->GetUnitIcon(ids[0])));
   EXPECT_FALSE(Shown(made->GetUnitIcon(ids[2]))) << "the other race's";
   EXPECT_FALSE(Shown(made->FindChildByName(kvString(u"objectivePanel"), false))) << "no objective hovered";
