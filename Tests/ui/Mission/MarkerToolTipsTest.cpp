@@ -22,6 +22,7 @@
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/Gatherers/CombatProperties.h"
 #include "ui/Mission/UIFloatingManager.h"
+#include "ui/Mission/UIFloatingMarkers.h"
 #include "ui/Mission/UIMarkerToolTips.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -52,6 +53,16 @@ class Hud : public FloatingHud {
   uint32_t GetUnitMarkerColour(int32_t) const override { return 0; }
   dsp::SupportMarkersEntity* GetSupportMarkers() const override { return nullptr; }
   Properties properties;
+};
+
+// The engine's renderer, with the screen rectangles of the scene sprites it was given.
+struct PlacingRenderer : test::RecordingRenderer {
+  void DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
+                         const kv::kvGUIRect& source, uint32_t colour, int32_t mode) override {
+    placed.push_back(destination);
+    RecordingRenderer::DrawTexture3DCell(textureId, position, destination, source, colour, mode);
+  }
+  std::vector<kv::kvGUIRect> placed;
 };
 
 class MarkerToolTips : public test::GuiFixture {
@@ -126,7 +137,7 @@ class MarkerToolTips : public test::GuiFixture {
                     kvString(objective), offers);
   }
 
-  test::RecordingRenderer engine;
+  PlacingRenderer engine;
   kv::kvResourceManager resources;
   kv::kvDataManager data;
   std::string text;
@@ -317,6 +328,23 @@ TEST_F(MarkerToolTips, TheManagersHintFillsTheToolTipForAShownPoint) {
   EXPECT_EQ(manager->ShowHint(u"#ControlPoint:4", {}), 0) << "hidden";
   EXPECT_EQ(manager->ShowHint(u"#ControlPoint:5", {}), -1) << "no such point";
   EXPECT_EQ(manager->ShowHint(u"Crossroads", {}), -1);
+  manager->Destroy();
+}
+
+// The floating markers share the tool tips' sample data and renderer: a marker's picture is a
+// scene sprite over the marker's own screen rectangle (the engine places it there; the world point
+// only gives its depth), not one of its size alone, which the engine would put in the corner.
+TEST_F(MarkerToolTips, AMarkersPictureStandsOverItsRectangle) {
+  Hud hud;
+  auto* manager = new UIFloatingManager(root, &hud);
+  auto* marker = new UIControlPointFloating(manager, 3);
+  marker->MoveTo(300, 200);
+  engine.placed.clear();
+  marker->onDraw();
+  ASSERT_EQ(engine.placed.size(), 1u) << "the sample's control-point atlas";
+  EXPECT_EQ(engine.placed[0], marker->GetRect());
+  EXPECT_EQ(engine.placed[0].left, 300);
+  EXPECT_EQ(engine.placed[0].right - engine.placed[0].left, UIObjectiveFloating::kSize);
   manager->Destroy();
 }
 
