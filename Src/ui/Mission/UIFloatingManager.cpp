@@ -461,6 +461,9 @@ void UIFloatingManager::onDraw() {
     const float dy = point.y - camera.translation.y;
     const float dz = point.z - camera.translation.z;
     floating.m_distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // The engine draws a picture at a depth from 0 to 1; one kept on the screen from behind the
+    // camera (depth 1 or more) stands in front.
+    floating.m_depth = entry->depth < 1.0f ? std::max(entry->depth, 0.0f) : 0.0f;
     if (entry->depth < 1.0f) {
       floating.m_side = 2;
     } else {

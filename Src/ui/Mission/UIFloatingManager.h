@@ -53,14 +53,16 @@ class FloatingHud {
 };
 
 // The plain part every marker window has: its world point, its distance to the camera, the side of
-// the camera it is on (2 in front; 1 and 0 behind, to one side or the other), its id and manager.
-// The world point's y is a height above the ground.
+// the camera it is on (2 in front; 1 and 0 behind, to one side or the other), its id and manager,
+// and the screen depth its picture is drawn at (0..1; a marker kept on the screen from behind the
+// camera stands in front of everything). The world point's y is a height above the ground.
 class UIFloating {
  public:
   float m_worldX = 0.0f;
   float m_worldY = 0.0f;
   float m_worldZ = 0.0f;
   float m_distance = 0.0f;
+  float m_depth = 0.0f;
   int32_t m_side = 2;
   int32_t m_markerId = -1;
   UIFloatingManager* m_manager = nullptr;

@@ -198,6 +198,12 @@ TEST_P(FloatingPlacement, MarkerCorner) {
     EXPECT_EQ(rect.top, c.top);
   }
   EXPECT_EQ(marker->m_side, c.side);
+  // The picture's depth: the projection's in front, in front of everything from behind the camera.
+  EXPECT_GE(marker->m_depth, 0.0f);
+  EXPECT_LT(marker->m_depth, 1.0f);
+  if (c.side != 2) {
+    EXPECT_EQ(marker->m_depth, 0.0f);
+  }
   if (c.shown) {
     EXPECT_GE(rect.left, 0);
     EXPECT_GE(rect.top, 0);

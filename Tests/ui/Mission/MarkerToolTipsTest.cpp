@@ -60,9 +60,11 @@ struct PlacingRenderer : test::RecordingRenderer {
   void DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
                          const kv::kvGUIRect& source, uint32_t colour, int32_t mode) override {
     placed.push_back(destination);
+    depths.push_back(position != nullptr ? position[2] : -1.0f);
     RecordingRenderer::DrawTexture3DCell(textureId, position, destination, source, colour, mode);
   }
   std::vector<kv::kvGUIRect> placed;
+  std::vector<float> depths;  // the positions' z
 };
 
 class MarkerToolTips : public test::GuiFixture {
@@ -332,8 +334,9 @@ TEST_F(MarkerToolTips, TheManagersHintFillsTheToolTipForAShownPoint) {
 }
 
 // The floating markers share the tool tips' sample data and renderer: a marker's picture is a
-// scene sprite over the marker's own screen rectangle (the engine places it there; the world point
-// only gives its depth), not one of its size alone, which the engine would put in the corner.
+// scene sprite over the marker's own screen rectangle (the engine places it there), not one of its
+// size alone, which the engine would put in the corner; its position's z is the screen depth d as
+// the engine takes it (2 d - 1, the engine's z / 2 + 0.5 giving d back), above 0 even in front.
 TEST_F(MarkerToolTips, AMarkersPictureStandsOverItsRectangle) {
   Hud hud;
   auto* manager = new UIFloatingManager(root, &hud);
@@ -342,9 +345,20 @@ TEST_F(MarkerToolTips, AMarkersPictureStandsOverItsRectangle) {
   engine.placed.clear();
   marker->onDraw();
   ASSERT_EQ(engine.placed.size(), 1u) << "the sample's control-point atlas";
+  // One 36 x 36 cell of the atlas composed.
+  ASSERT_FALSE(engine.builds.empty());
+  EXPECT_EQ(engine.builds.back().width, 36);
+  EXPECT_EQ(engine.builds.back().height, 36);
   EXPECT_EQ(engine.placed[0], marker->GetRect());
   EXPECT_EQ(engine.placed[0].left, 300);
   EXPECT_EQ(engine.placed[0].right - engine.placed[0].left, UIObjectiveFloating::kSize);
+  EXPECT_GT(engine.depths[0], 0.0f) << "depth 0: in front of the scene, not flat";
+  EXPECT_LT(engine.depths[0], 1.0e-6f);
+  marker->m_depth = 0.9f;
+  marker->onMouseIn();  // the hovered column, further left
+  marker->onDraw();
+  ASSERT_EQ(engine.depths.size(), 2u);
+  EXPECT_FLOAT_EQ(engine.depths[1] / 2.0f + 0.5f, 0.9f);
   manager->Destroy();
 }
 
