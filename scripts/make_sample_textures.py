@@ -248,7 +248,9 @@ def minimap_field(x, y):
     return (60 + shade, 110 + shade, 50 + shade // 2, 255)
 
 
-CONTROL_POINT_FACES = [(200, 200, 200), (60, 120, 230), (60, 200, 90), (220, 60, 50)]
+# In the order of the colour profiles' control-point indices (game/main.xml): the player's green,
+# neutral grey, an ally's blue, an enemy's red, as the minimap's dots of the same sides.
+CONTROL_POINT_FACES = [(48, 160, 48), (192, 192, 192), (48, 112, 208), (208, 48, 48)]
 
 
 def control_point_icons(x, y):
@@ -356,7 +358,7 @@ def main():
     write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
     # The minimap of the sample field (64 x 64 world units, 128 x 128 pixels): the field in green
     # with the crossroads' two roads in sand; the minimap's control-point icons (four 11 x 11
-    # frames: neutral, own, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
+    # frames by the owner's colour profile: own, neutral, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
     # pointing up: any point, the highlighted one).
     minimap = os.path.join(gui, '..', 'Scenarious', 'minimap')
     os.makedirs(minimap, exist_ok=True)
@@ -367,6 +369,7 @@ def main():
     write_dds(os.path.join(minimap_sprites, 'reinforcement_point.dds'), 50, 25, reinforcement_arrow)
     write_hud_panels(os.path.join(gui, '..', 'game'))
     write_markers(os.path.join(gui, '..', 'game', 'markers'))
+    write_floating_markers(os.path.join(gui, '..', 'game'))
     end_game = os.path.join(gui, '..', 'game', 'EndGame')
     os.makedirs(end_game, exist_ok=True)
     write_briefing(end_game)
@@ -398,6 +401,85 @@ def write_markers(root):
     write_dds(os.path.join(root, '_countdown.dds'), 31, 30, lambda x, y: (0, 0, 0, 128))
     for name, rgb in sorted(dict(HUD_COMPANIES, **MARKER_EXTRA_ICONS).items()):
         write_dds(os.path.join(root, '%s.dds' % name), 29, 21, lambda x, y, c=rgb: c + (255,))
+
+
+# The floating markers' atlases. "dds/marker_objective.dds": six columns and two rows of 37 x 37
+# cells, a pin whose point is the cell's bottom centre (the marker stands on its point there); row 0
+# a main objective's (gold), row 1 an additional one's (silver); column 1 hovered (lighter), column
+# 4 not hovered, the other columns dimmer copies. "dds/marker_controlpoint.dds": six columns and
+# three rows of 36 x 36 cells, a disc in the owner's colour (the colour profile's index, hovered
+# in columns 0 to 2, not hovered 3 further right: own green, neutral grey, allied blue), and a
+# seventh column for the sample's fourth profile, an enemy's red not hovered (its hovered cell is
+# column 3, the own green one: the atlas has room for three colours), with a rim by row:
+# gold for a main objective's point (row 0), dark for a point of no objective (1), silver for an
+# additional objective's (2). The support markers' background "markers/support/_support_bg.dds"
+# (three 38 x 30 cells: a dark plate with a light frame, drawn white; a white field that the
+# caller's colour tints; a spare plain plate) and one 38 x 30 icon per support company, a plane's
+# outline from above in white.
+OBJECTIVE_FACES = [(240, 200, 60), (200, 200, 210)]
+CONTROL_POINT_MARKER_FACES = CONTROL_POINT_FACES
+CONTROL_POINT_MARKER_RIMS = [(240, 200, 60), (30, 30, 30), (200, 200, 210)]
+
+
+def lighter(rgb, amount):
+    return tuple(min(255, int(c + (255 - c) * amount)) for c in rgb)
+
+
+def dimmer(rgb, amount):
+    return tuple(int(c * (1.0 - amount)) for c in rgb)
+
+
+def objective_pin(x, y):
+    column, row = x // 37, y // 37
+    fx, fy = x % 37, y % 37
+    face = OBJECTIVE_FACES[row]
+    face = lighter(face, 0.5) if column == 1 else face if column == 4 else dimmer(face, 0.4)
+    r = math.hypot(fx - 18, fy - 14)
+    tip = fy >= 20 and abs(fx - 18) <= (36 - fy) * 0.55
+    if r <= 12.5 or tip:
+        edge = r > 10.5 and not (tip and fy > 24)
+        return (30, 30, 30, 255) if edge and not tip else face + (255,)
+    return (0, 0, 0, 0)
+
+
+def control_point_marker(x, y):
+    column, row = x // 36, y // 36
+    r = math.hypot(x % 36 - 17.5, y % 36 - 17.5)
+    if r > 14.5:
+        return (0, 0, 0, 0)
+    if r > 11.0:
+        return CONTROL_POINT_MARKER_RIMS[row] + (255,)
+    face = CONTROL_POINT_MARKER_FACES[column if column < 3 else column - 3]
+    return (lighter(face, 0.45) if column < 3 else face) + (255,)
+
+
+def support_background(x, y):
+    cell, fx = x // 38, x % 38
+    frame = fx < 2 or fx >= 36 or y < 2 or y >= 28
+    if cell == 0:
+        return (230, 230, 230, 255) if frame else (0, 0, 0, 0)
+    if cell == 1:
+        return (0, 0, 0, 0) if frame else (255, 255, 255, 200)
+    return (60, 60, 70, 220)
+
+
+def plane_icon(x, y):
+    body = abs(x - 19) <= 2 and 4 <= y <= 26
+    wings = abs(y - 12) <= 2 and 4 <= x <= 34
+    tail = abs(y - 23) <= 1 and 13 <= x <= 25
+    return (255, 255, 255, 255) if body or wings or tail else (0, 0, 0, 0)
+
+
+def write_floating_markers(root):
+    dds = os.path.join(root, 'dds')
+    os.makedirs(dds, exist_ok=True)
+    write_dds(os.path.join(dds, 'marker_objective.dds'), 222, 74, objective_pin)
+    write_dds(os.path.join(dds, 'marker_controlpoint.dds'), 252, 108, control_point_marker)
+    support = os.path.join(root, 'markers', 'support')
+    os.makedirs(support, exist_ok=True)
+    write_dds(os.path.join(support, '_support_bg.dds'), 114, 30, support_background)
+    for name in sorted(HUD_SUPPORT):
+        write_dds(os.path.join(support, '%s.dds' % name), 38, 30, plane_icon)
 
 
 # The briefing's pictures by side, flat colours (r, g, b): the band of a victory and of any other

@@ -90,6 +90,8 @@ void CombatProperties::Gather(logic::CombatState& state) {
     data.currentMoney = tracker->getCurrentMoneyFloat(id);
     data.allMoney = tracker->getAllMoneyFloat(id);
     data.combatantID = id;
+    const logic::CombatantInfo* info = tracker->getCombatantInfo(id);
+    data.raceID = info != nullptr ? info->raceID : -1;
     data.purchaseOptions.clear();
     data.companyLimit = tracker->getCompanyLimit(id);
     data.companiesInPurchase = tracker->getPendingCompanyCount(id);

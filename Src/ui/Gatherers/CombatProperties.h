@@ -31,6 +31,7 @@ struct PurchaseOption {
 
 struct CombatantData {
   int32_t combatantID = -1;
+  int32_t raceID = -1;  // race prototype index
   float allMoney = 0.0f;
   float currentMoney = 0.0f;
   int32_t companyLimit = -1;
@@ -91,6 +92,8 @@ class CombatProperties : public GathererBase {
   // Test support: the combatant's record (made when missing) and a named counter, as a run
   // leaves them.
   CombatantData& CombatantForTests(int32_t combatantID) { return m_combatants[combatantID]; }
+  ControlPointData& ControlPointForTests(int32_t controlPointID) { return m_controlPoints[controlPointID]; }
+  ObjectiveData& ObjectiveForTests(int32_t objectiveID) { return m_objectives[objectiveID]; }
   void SetNamedCounterForTests(const kv::kvString& name, int32_t value) { m_namedCounters[name] = value; }
 
  private:

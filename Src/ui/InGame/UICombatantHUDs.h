@@ -173,6 +173,7 @@ class UICombatantHuman : public UICommon,
   // FloatingHud: the floating markers read the gathered battle and the viewer's colours; the
   // alert buttons and the objective buttons' parts do not cover them.
   gatherer::CombatProperties* GetFloatingProperties() override;
+  int32_t GetViewerCombatant() const override { return m_combatantId; }
   int32_t GetControlPointColumn(int32_t combatant) const override;
   uint32_t GetUnitMarkerColour(int32_t combatant) const override;
   dsp::SupportMarkersEntity* GetSupportMarkers() const override;

@@ -10,8 +10,11 @@
 #include "dsp/Entities/SupportMarkersEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "ui/Gatherers/CombatProperties.h"
+#include "app/Localization/Localization.h"
 #include "ui/Mission/UIFloatingMarkers.h"
+#include "ui/Mission/UIMarkerToolTips.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/XWin/UICreator.h"
 
 void UIFloating::DetachFromManager() {
   if (m_manager != nullptr) m_manager->DetachMarker(m_markerId);
@@ -201,6 +204,21 @@ float Dot(crvVec3 a, crvVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 UIFloatingManager::UIFloatingManager(kv::XWin* hudWindow, FloatingHud* hud, dsp::InterfaceGraphic* graphics)
     : app::FloatingMarkerManager(hudWindow, kv::kvString(kName)), m_hud(hud), m_graphics(graphics) {
   ModifyFlags(0, kVisible);
+  if (kv::UICreator::Instance().IsMainThread()) CreateToolTips();
+}
+
+void UIFloatingManager::CreateToolTips() {
+  if (m_controlPointToolTip != -1) return;
+  m_objectiveToolTip = (new UIObjectiveToolTip(this))->GetId();
+  m_controlPointToolTip = (new UIControlPointToolTip(this))->GetId();
+}
+
+UIControlPointToolTip* UIFloatingManager::GetControlPointToolTip() const {
+  return dynamic_cast<UIControlPointToolTip*>(kv::XWin::FindById(m_controlPointToolTip));
+}
+
+UIObjectiveToolTip* UIFloatingManager::GetObjectiveToolTip() const {
+  return dynamic_cast<UIObjectiveToolTip*>(kv::XWin::FindById(m_objectiveToolTip));
 }
 
 UIFloatingManager::~UIFloatingManager() {
@@ -288,15 +306,27 @@ int32_t UIFloatingManager::ShowHint(const char16_t* text, kv::XPoint /*point*/) 
     if (c < u'0' || c > u'9') return -1;
     id = id * 10 + (c - u'0');
   }
+  UIControlPointToolTip* toolTip = GetControlPointToolTip();
   const std::lock_guard lock(properties->GetLock());
   const gatherer::ControlPointData* point = properties->FindControlPoint(id);
   if (point == nullptr) return -1;
-  // The control point's rich tool tip is not built yet; until it is, no tool tip shows (the
-  // standard hint would show the raw "#ControlPoint:<id>" tag).
-  return 0;
+  // Without its tool tip a point shows none (the standard hint would show the raw tag).
+  if (point->hidden || toolTip == nullptr || !toolTip->IsBuilt()) return 0;
+  const gatherer::CombatantData* viewer = properties->FindCombatant(m_hud->GetViewerCombatant());
+  kv::kvString objective;
+  if (m_hoveredObjective != -1) {
+    const auto found = properties->GetObjectives().find(m_hoveredObjective);
+    if (found != properties->GetObjectives().end()) objective = app::Localize(found->second.name, false);
+  }
+  const kv::kvString resources =
+      app::Localize(kv::kvString(u"UI_CP_HINT_RESOURCE_DESC")) + kv::kvString::Format(u": %d", point->remainingResources);
+  toolTip->SetContent(viewer != nullptr ? viewer->raceID : -1, id, app::Localize(point->name, false),
+                      app::Localize(point->description, false), resources, objective, point->reinforcementPrototypes);
+  return toolTip->GetId();
 }
 
 bool UIFloatingManager::Run() {
+  CreateToolTips();
   CreateControlPointMarkers();
   UpdateObjectiveStates();
   SyncSupportMarkers();
@@ -431,6 +461,9 @@ void UIFloatingManager::onDraw() {
     const float dy = point.y - camera.translation.y;
     const float dz = point.z - camera.translation.z;
     floating.m_distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // The engine draws a picture at a depth from 0 to 1; one kept on the screen from behind the
+    // camera (depth 1 or more) stands in front.
+    floating.m_depth = entry->depth < 1.0f ? std::max(entry->depth, 0.0f) : 0.0f;
     if (entry->depth < 1.0f) {
       floating.m_side = 2;
     } else {

@@ -29,7 +29,9 @@ namespace gatherer {
 class CombatProperties;
 }
 
+class UIControlPointToolTip;
 class UIFloatingManager;
+class UIObjectiveToolTip;
 
 // What the manager needs of the player's HUD (UICombatantHuman), which sits above it.
 class FloatingHud {
@@ -41,6 +43,8 @@ class FloatingHud {
   virtual uint32_t GetUnitMarkerColour(int32_t combatant) const = 0;
   // The display layer's support markers (null: none are followed).
   virtual dsp::SupportMarkersEntity* GetSupportMarkers() const = 0;
+  // The combatant whose HUD this is: its race picks the companies a control point's tool tip shows.
+  virtual int32_t GetViewerCombatant() const = 0;
   // The control-point atlas column of the combatant's colour profile (0 without a profile).
   virtual int32_t GetControlPointColumn(int32_t combatant) const = 0;
   // Whether a marker standing over the window is still clear: the HUD's alert buttons and the
@@ -49,14 +53,16 @@ class FloatingHud {
 };
 
 // The plain part every marker window has: its world point, its distance to the camera, the side of
-// the camera it is on (2 in front; 1 and 0 behind, to one side or the other), its id and manager.
-// The world point's y is a height above the ground.
+// the camera it is on (2 in front; 1 and 0 behind, to one side or the other), its id and manager,
+// and the screen depth its picture is drawn at (0..1; a marker kept on the screen from behind the
+// camera stands in front of everything). The world point's y is a height above the ground.
 class UIFloating {
  public:
   float m_worldX = 0.0f;
   float m_worldY = 0.0f;
   float m_worldZ = 0.0f;
   float m_distance = 0.0f;
+  float m_depth = 0.0f;
   int32_t m_side = 2;
   int32_t m_markerId = -1;
   UIFloatingManager* m_manager = nullptr;
@@ -134,13 +140,17 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   void RemoveMarker(int32_t markerId) override;
   void DetachMarker(int32_t markerId);
 
-  // The control-point hint "#ControlPoint:<id>": -1 for an unknown point, else 0 (no tool tip);
-  // -1 for every other hint.
+  // The control-point hint "#ControlPoint:<id>": -1 for an unknown point, 0 for a hidden one, else
+  // the control-point tool tip's id, filled for the point; -1 for every other hint.
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   bool Run() override;
   void onDraw() override;
 
   FloatingHud* GetHud() const { return m_hud; }
+  // The tool tips, made with the manager on the interface's thread (else at its first Run); null
+  // until then.
+  UIControlPointToolTip* GetControlPointToolTip() const;
+  UIObjectiveToolTip* GetObjectiveToolTip() const;
   dsp::InterfaceGraphic* GetGraphics() const;
   int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
   void SetHoveredControlPoint(int32_t id) { m_hoveredControlPoint = id; }
@@ -153,6 +163,7 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   const std::map<int32_t, int32_t>& GetSupportMarkers() const { return m_supportMarkers; }
 
  private:
+  void CreateToolTips();
   void CreateControlPointMarkers();
   void UpdateObjectiveStates();
   void SyncSupportMarkers();
@@ -172,4 +183,6 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   int32_t m_hoveredControlPoint = -1;
   int32_t m_hoveredObjective = -1;
   std::map<int32_t, int32_t> m_supportMarkers;
+  int32_t m_controlPointToolTip = -1;
+  int32_t m_objectiveToolTip = -1;
 };

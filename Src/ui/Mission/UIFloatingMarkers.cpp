@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "app/Camera/CameraHandler.h"
@@ -33,6 +34,17 @@ gatherer::CombatProperties* PropertiesOf(const UIFloatingManager* manager) {
 }
 
 float RealMilliseconds() { return kv::XWinServices::Get().GetTimeSeconds(false) * 1000.0f; }
+
+// A composed sprite's whole texture drawn with the scene over the marker's rectangle: the engine
+// places such a sprite on the screen at the rectangle and takes the position's z from -1..1 to the
+// depth range 0..1 (z / 2 + 0.5), but only a z above 0 counts as a depth (else it is drawn flat,
+// over everything): the screen depth d is passed as 2 d - 1, a depth up to 0.5 as the least z above
+// 0, so the picture stands in front of the scene there.
+void DrawPlaced(kv::kvGUIRenderer& renderer, int32_t texture, const kv::XRect& rect, float depth, uint32_t colour) {
+  const float position[3] = {static_cast<float>(rect.left), static_cast<float>(rect.top),
+                             std::max(2.0f * depth - 1.0f, std::numeric_limits<float>::min())};
+  renderer.DrawTexture3DCell(texture, position, rect, kv::kvGUIRect{}, colour, 0);
+}
 
 void HighlightController(dsp::BaseController* controller, bool on) {
   if (controller == nullptr) return;
@@ -77,14 +89,14 @@ void UIObjectiveFloating::DrawCell(const char16_t* atlas, int32_t left, int32_t 
   std::unique_ptr<kv::kvSpriteDesc>& cell = m_cells[(top << 16) | left];
   if (cell == nullptr) {
     cell = std::make_unique<kv::kvSpriteDesc>();
-    cell->Set(kv::kvString::Format(u"texture:%s, mode:none, src-rect: %d|%d|%d|%d", atlas, left, top, size, size));
+    // The source rectangle is left, top, right, bottom.
+    cell->Set(kv::kvString::Format(u"texture:%s, mode:none, src-rect: %d|%d|%d|%d", atlas, left, top, left + size,
+                                   top + size));
     cell->Layout(renderer, size, size);
   }
   const int32_t texture = cell->GetTexture();
   if (texture <= 0) return;
-  const float position[3] = {m_worldX, m_worldY, m_worldZ};
-  renderer->DrawTexture3D(texture, position, static_cast<float>(m_rect.right - m_rect.left),
-                          static_cast<float>(m_rect.bottom - m_rect.top), 0.0f, colour, 0);
+  DrawPlaced(*renderer, texture, m_rect, m_depth, colour);
 }
 
 void UIObjectiveFloating::onDraw() {
@@ -346,13 +358,13 @@ constexpr const char16_t* kSupportFont = u"face:Myriad Pro, size:19, weight:700,
 // A sprite of one 38 x 30 cell of the file, composed at that size.
 void SetCell(kv::kvSpriteDesc& sprite, const kv::kvString& path, int32_t left) {
   sprite.Set(kv::kvString::Format(u"texture:%s, mode:none, src-rect: %d|0|%d|%d", path.c_str(), left,
-                                  UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight));
+                                  left + UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight));
 }
 
-void DrawSprite3D(kv::kvGUIRenderer& renderer, kv::kvSpriteDesc& sprite, const float* position, float w, float h,
+void DrawSprite3D(kv::kvGUIRenderer& renderer, kv::kvSpriteDesc& sprite, const kv::XRect& rect, float depth,
                   uint32_t colour) {
   if (!sprite.IsLaidOut()) sprite.Layout(&renderer, UISupportMarkerFloating::kWidth, UISupportMarkerFloating::kHeight);
-  if (sprite.GetTexture() > 0) renderer.DrawTexture3D(sprite.GetTexture(), position, w, h, 0.0f, colour, 0);
+  if (sprite.GetTexture() > 0) DrawPlaced(renderer, sprite.GetTexture(), rect, depth, colour);
 }
 
 }  // namespace
@@ -426,14 +438,11 @@ void UISupportMarkerFloating::onDraw() {
   if (renderer != nullptr && HasFlag(kVisible)) {
     const uint32_t alpha = m_hovered ? 0xFFu : 0xBEu;
     const uint32_t white = (alpha << 24) | 0x00FFFFFFu;
-    const float position[3] = {m_worldX, m_worldY, m_worldZ};
-    const auto w = static_cast<float>(m_rect.right - m_rect.left);
-    const auto h = static_cast<float>(m_rect.bottom - m_rect.top);
     if (m_hasBackground) {
-      DrawSprite3D(*renderer, m_background[0], position, w, h, white);
-      DrawSprite3D(*renderer, m_background[1], position, w, h, (alpha << 24) | (m_colour & 0x00FFFFFFu));
+      DrawSprite3D(*renderer, m_background[0], m_rect, m_depth, white);
+      DrawSprite3D(*renderer, m_background[1], m_rect, m_depth, (alpha << 24) | (m_colour & 0x00FFFFFFu));
     }
-    if (m_hasIcon) DrawSprite3D(*renderer, m_icon, position, w, h, white);
+    if (m_hasIcon) DrawSprite3D(*renderer, m_icon, m_rect, m_depth, white);
     const int32_t font = m_font.Acquire(renderer);
     kv::kvGUIRect measured{};
     renderer->MeasureText(font, m_countdown.c_str(), measured);

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <optional>
@@ -58,6 +59,31 @@ class ProgramPictureTest : public test::ProgramRun {
     Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + shot}, Redirects{});
     return program.Wait(std::chrono::seconds(240));
+  }
+  // The last frame of the sample mission played by a person (side 0 human), a 1024 x 768 picture,
+  // into *shot. The mission opens with its 9 s scene behind the movie border, the HUD hidden. A
+  // frame count is no game time: a fast machine draws 300 frames before the scene ends, so a last
+  // frame that still shows the border (black across the top row) is taken again after twice the
+  // frames, up to four times the first count.
+  void PlayTheMission(const std::string& file, int firstFrames, std::optional<platform::d3d9::Image>* shot) {
+    for (int frames = firstFrames; frames <= 4 * firstFrames; frames *= 2) {
+      Write("autoexec.cfg",
+            "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
+      test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
+      ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+      EXPECT_EQ(LogLines("ERROR"), Lines{});
+      *shot = Read(file);
+      ASSERT_TRUE(*shot);
+      ASSERT_EQ((*shot)->width, 1024u);
+      ASSERT_EQ((*shot)->height, 768u);
+      ASSERT_EQ((*shot)->At(0, 0).size(), static_cast<size_t>((*shot)->width) * (*shot)->height * 4);
+      int border = 0;
+      for (uint32_t x = 200; x < 900; x += 50) {
+        const uint8_t* p = (*shot)->At(0, 0).data() + static_cast<size_t>(x) * 4;
+        border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
+      }
+      if (border < 14) return;
+    }
   }
   std::optional<platform::d3d9::Image> Read(const std::string& shot) const {
     const std::string bytes = ReadFile(m_folder + "/" + shot);
@@ -132,28 +158,8 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
 // lie in rows 387..402.
 TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAndPrice) {
   ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
-  // The mission opens with its 9 s scene behind the movie border, the HUD hidden. A frame count
-  // is no game time: a fast machine draws 300 frames before the scene ends, so a last frame that
-  // still shows the border (black across the top row) is taken again after twice the frames.
   std::optional<platform::d3d9::Image> shot;
-  for (int frames = 300; frames <= 1200; frames *= 2) {
-    Write("autoexec.cfg",
-          "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
-    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=shop.dds"}, Redirects{});
-    ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
-    EXPECT_EQ(LogLines("ERROR"), Lines{});
-    shot = Read("shop.dds");
-    ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->width, 1024u);
-    ASSERT_EQ(shot->height, 768u);
-    ASSERT_EQ(shot->At(0, 0).size(), static_cast<size_t>(shot->width) * shot->height * 4);
-    int border = 0;
-    for (uint32_t x = 200; x < 900; x += 50) {
-      const uint8_t* p = shot->At(0, 0).data() + static_cast<size_t>(x) * 4;
-      border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
-    }
-    if (border < 14) break;
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot));
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
   // Blue, green, red at (x, y).
   auto pixel = [&](uint32_t x, uint32_t y) {
@@ -233,6 +239,105 @@ TEST_F(ProgramPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheFieldBelowTh
   EXPECT_EQ(seen.border, 14) << "the movie border across the top of " << m_folder << "/" << name;
   EXPECT_GT(seen.grass, 112 / 2) << "the field between the bands of " << m_folder << "/" << name;
   EXPECT_GT(seen.red, 100) << "the scene's red in " << m_folder << "/" << name;
+}
+
+// The sample mission played by a person: the minimap in the lower left corner shows the field's
+// picture (sand along the two roads through the crossroads at the map's centre, grass beside
+// them), the playable zone's outline in 0xff00ff00 round the field within 4 m of its edges, the
+// player's companies as dots in their minimap colour 0xff30a030 inside the zone, the crossroads'
+// icon (the neutral owner's frame, grey in a dark rim) and the camera's outline in 0xff4047b5. The
+// interface's 1280 x 960 space is drawn at 0.8: the minimap's map area (160 x 160 at (16, 784))
+// spans x 12.8..140.8, y 627.2..755.2 on the screen, a world unit 2.5 interface pixels (the field
+// is 64 wide); the map picture is drawn scaled, so its lines blur over two or three pixels. An
+// icon stands with its centre at the map point less the map area's left offset and 9 pixels up:
+// the crossroads' (32, 32) at interface (81..92, 850..861).
+TEST_F(ProgramPictureTest, APlayedMissionShowsTheMinimapWithItsZoneDotsIconAndCameraOutline) {
+  LinkTheBuiltSample();
+  std::optional<platform::d3d9::Image> shot;
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("minimap.dds", 600, &shot));
+  const std::vector<uint8_t>& bytes = shot->At(0, 0);
+  struct Rgb {
+    int r, g, b;
+  };
+  auto pixel = [&](int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * shot->width + static_cast<size_t>(x)) * 4;
+    return Rgb{bytes[at + 2], bytes[at + 1], bytes[at]};
+  };
+  auto near = [](Rgb p, Rgb q, int tolerance) {
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+  };
+  // Interface pixels of the map to the screen's.
+  auto screen = [](double interface) { return static_cast<int>(interface * 0.8); };
+  const int mapLeft = screen(16), mapTop = screen(784), mapRight = screen(176), mapBottom = screen(944);
+
+  // The picture: sand on the roads (world x = 32 and y = 32 run through the map's centre), grass
+  // in the four fields between them.
+  const Rgb sand{196, 176, 120};
+  // The roads are two picture pixels wide, on the screen one to three: any of four across.
+  int roads = 0;
+  for (int k = 0; k < 8; ++k) {
+    bool vertical = false;
+    bool horizontal = false;
+    for (int across = -1; across <= 2; ++across) {
+      vertical = vertical || near(pixel(screen(16 + 80) + across, mapTop + 12 + k * 14), sand, 24);
+      horizontal = horizontal || near(pixel(mapLeft + 12 + k * 14, screen(784 + 80) + across), sand, 24);
+    }
+    roads += (vertical ? 1 : 0) + (horizontal ? 1 : 0);
+  }
+  EXPECT_GE(roads, 14) << "of 16 road pixels";
+  for (const auto& [x, y] : {std::pair{40, 660}, std::pair{110, 660}, std::pair{40, 725}, std::pair{110, 725}}) {
+    const Rgb p = pixel(x, y);
+    EXPECT_TRUE(p.g > p.r + 20 && p.g > p.b + 30) << "grass at " << x << "," << y;
+  }
+
+  // The zone's outline: map 10..150 on both axes; bright green on each of its four sides.
+  auto zoneGreen = [](Rgb p) { return p.g >= 0xa0 && p.r < 0x48 && p.b < 0x48 && p.g > p.r + 0x60; };
+  const int zoneLow = screen(16 + 10) - 1, zoneHighX = screen(16 + 150) - 1;
+  const int zoneTop = screen(784 + 10) - 1, zoneBottom = screen(784 + 150) - 1;
+  auto sideHits = [&](bool horizontal, int fixed) {
+    int hits = 0;
+    for (int along = 0; along < 10; ++along) {
+      bool found = false;
+      for (int across = -2; across <= 3 && !found; ++across) {
+        const int x = horizontal ? zoneLow + 10 + along * 10 : fixed + across;
+        const int y = horizontal ? fixed + across : zoneTop + 10 + along * 10;
+        found = zoneGreen(pixel(x, y));
+      }
+      hits += found ? 1 : 0;
+    }
+    return hits;
+  };
+  EXPECT_GE(sideHits(true, zoneTop), 8) << "the zone's top side, of 10";
+  EXPECT_GE(sideHits(true, zoneBottom), 8) << "the zone's bottom side, of 10";
+  EXPECT_GE(sideHits(false, zoneLow), 8) << "the zone's left side, of 10";
+  EXPECT_GE(sideHits(false, zoneHighX), 8) << "the zone's right side, of 10";
+
+  // The crossroads' icon: its grey face at its centre, the dark rim on its left.
+  const int iconX = screen(81 + 5), iconY = screen(850 + 5);
+  EXPECT_TRUE(near(pixel(iconX, iconY), Rgb{192, 192, 192}, 28)) << "the icon's face";
+  int rim = 0;
+  for (int x = iconX - 7; x < iconX - 2; ++x) {
+    const Rgb p = pixel(x, iconY);
+    rim += p.r + p.g + p.b < 3 * 60 ? 1 : 0;
+  }
+  EXPECT_GE(rim, 1) << "the icon's dark rim";
+
+  // Own dots and the camera's outline inside the map area, away from the zone's lines and the icon.
+  int own = 0;
+  int camera = 0;
+  for (int y = mapTop; y < mapBottom; ++y) {
+    for (int x = mapLeft; x < mapRight; ++x) {
+      const bool onZone = std::abs(x - zoneLow) <= 3 || std::abs(x - zoneHighX) <= 3 || std::abs(y - zoneTop) <= 3 ||
+                          std::abs(y - zoneBottom) <= 3;
+      const bool onIcon = std::abs(x - iconX) <= 6 && std::abs(y - iconY) <= 6;
+      if (onZone || onIcon) continue;
+      const Rgb p = pixel(x, y);
+      own += near(p, Rgb{0x30, 0xa0, 0x30}, 6) && x > zoneLow && x < zoneHighX && y > zoneTop && y < zoneBottom ? 1 : 0;
+      camera += p.b > p.r + 50 && p.b > p.g + 30 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(own, 1) << "the player's companies' dots";
+  EXPECT_GE(camera, 20) << "the camera's outline";
 }
 
 }  // namespace

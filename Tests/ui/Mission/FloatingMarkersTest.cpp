@@ -47,6 +47,7 @@ class ProjectingGraphics : public test::NullGraphics {
 class FakeHud : public FloatingHud {
  public:
   gatherer::CombatProperties* GetFloatingProperties() override { return &properties; }
+  int32_t GetViewerCombatant() const override { return 0; }
   // Combatant c has column c (column 0 for none).
   int32_t GetControlPointColumn(int32_t combatant) const override { return combatant < 0 ? 0 : combatant; }
   bool IsMarkerPassThrough(const kv::XWin* /*window*/) const override { return false; }
@@ -119,7 +120,8 @@ TEST_F(FloatingMarkers, AutomaticIdsAreSharedAndAUsedIdDestroysTheNewMarker) {
   EXPECT_TRUE(table.contains(10002));
   EXPECT_TRUE(table.contains(7));
   EXPECT_EQ(manager->GetDrawList().size(), 3u);
-  EXPECT_EQ(manager->GetChildren().size(), 3u) << "the duplicate is destroyed, not kept";
+  // The three markers beside the manager's two tool tips.
+  EXPECT_EQ(manager->GetChildren().size(), 3u + 2u) << "the duplicate is destroyed, not kept";
   EXPECT_EQ(table.at(10001).floating->m_markerId, 10001);
   EXPECT_FALSE(manager->GetObjectiveTable().contains(3));
 
@@ -196,6 +198,12 @@ TEST_P(FloatingPlacement, MarkerCorner) {
     EXPECT_EQ(rect.top, c.top);
   }
   EXPECT_EQ(marker->m_side, c.side);
+  // The picture's depth: the projection's in front, in front of everything from behind the camera.
+  EXPECT_GE(marker->m_depth, 0.0f);
+  EXPECT_LT(marker->m_depth, 1.0f);
+  if (c.side != 2) {
+    EXPECT_EQ(marker->m_depth, 0.0f);
+  }
   if (c.shown) {
     EXPECT_GE(rect.left, 0);
     EXPECT_GE(rect.top, 0);

@@ -241,6 +241,46 @@ function CreateCompanyToolTip(tip)
   InitObject(text, { left = 2, top = 20, text = "" })
 end
 
+-- The tool tip of a control point's floating marker: the point's name and resource line, a line,
+-- its description or the icons of the companies bought there, a line and the name of the objective
+-- the point belongs to. The tool tip sizes itself round the lines it shows.
+function CreateControlPointToolTipEx(tip)
+  InitObject(tip, { width = 120, height = 60, sprite = white, color = "0x202820", alpha = 0.9, visible = 0 })
+  local main = CreateUI(tip, "Container", "mainHintContainer")
+  InitObject(main, { left = 8, top = 7, direction = "bottom", space_y = 3, transparent = 1 })
+  local always = CreateUI(main, "Panel", "alwaysPanel")
+  InitObject(always, { left = 0, top = 0, width = 0, height = 0, transparent = 1 })
+  local alwaysLines = CreateUI(always, "Container", "alwaysVisibleContainer")
+  InitObject(alwaysLines, { left = 0, top = 0, direction = "bottom", space_y = 1, transparent = 1 })
+  local name = CreateUI(alwaysLines, "Label", "lbNameHint")
+  InitObject(name, { text = "", text_font = "face:Myriad Pro, size:15, weight:700", text_color = "0xFFF0E0A0" })
+  local resource = CreateUI(alwaysLines, "Label", "lbResourceHint")
+  InitObject(resource, { text = "", text_font = "face:Myriad Pro, size:13", text_color = "0xFFE0E0E0" })
+  local line1 = CreateUI(main, "Sprite", "sp1")
+  InitObject(line1, { width = 100, height = 1, sprite = white, color = "0x708070" })
+  local description = CreateUI(main, "Panel", "descriptionPanel")
+  InitObject(description, { left = 0, top = 0, width = 0, height = 0, transparent = 1 })
+  local text = CreateUI(description, "Label", "lbDesc")
+  InitObject(text, { left = 0, top = 0, text = "", text_font = "face:Myriad Pro, size:13", text_color = "0xFFC0C0C0" })
+  local icons = CreateUI(description, "Container", "reinfContainer")
+  InitObject(icons, { left = 0, top = 0, direction = "right", space_x = 2, transparent = 1 })
+  local line2 = CreateUI(main, "Sprite", "sp2")
+  InitObject(line2, { width = 100, height = 1, sprite = white, color = "0x708070" })
+  local objective = CreateUI(main, "Container", "objectiveHintContainer")
+  InitObject(objective, { direction = "bottom", transparent = 1 })
+  local objectivePanel = CreateUI(objective, "Panel", "objectivePanel")
+  InitObject(objectivePanel, { left = 0, top = 0, width = 0, height = 0, transparent = 1, visible = 0 })
+  local objectiveName = CreateUI(objectivePanel, "Label", "objectiveName")
+  InitObject(objectiveName, { left = 0, top = 0, text = "", text_font = "face:Myriad Pro, size:13", text_color = "0xFFF0E0A0" })
+end
+
+-- The tool tip of an objective's floating marker: one line.
+function CreateObjectiveToolTip(tip)
+  InitObject(tip, { width = 80, height = 20, sprite = white, color = "0x202820", alpha = 0.9, visible = 0 })
+  local text = CreateUI(tip, "Label", "lbText")
+  InitObject(text, { left = 4, top = 2, text = "", text_font = "face:Myriad Pro, size:13" })
+end
+
 -- The marker of a called reinforcement on the minimap.
 function InitReinforcementMarker(marker)
   InitObject(marker, { width = 16, height = 16 })
