@@ -25,6 +25,7 @@
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace ui {
@@ -33,7 +34,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle <ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | show <name> | point own|other <n> | markers | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | show <name> | point own|other <n> | under | markers | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -90,9 +91,11 @@ class Player {
       const Outcome outcome = Run(verb, words, m_steps[index]);
       if (outcome == Outcome::Wait) return;
       if (outcome == Outcome::Failed) {
-        kv::kvLog::ErrorA("input_script: %s line %d: cannot do \"%s\"; the script ends", m_file.c_str(),
+        // The program ends with the script: a run that waited for a last "quit" would hang its caller.
+        kv::kvLog::ErrorA("input_script: %s line %d: cannot do \"%s\"; the script and the program end", m_file.c_str(),
                           static_cast<int>(index + 1), m_steps[index].c_str());
         m_steps.clear();
+        app::MainProcess::Quit();
         return;
       }
       ++m_next;
@@ -169,6 +172,7 @@ class Player {
       return Point(kind == "own", n) ? Outcome::Done : Outcome::Failed;
     }
     if (verb == "markers") return Markers() ? Outcome::Done : Outcome::Failed;
+    if (verb == "under") return Under() ? Outcome::Done : Outcome::Failed;
     if (verb == "text") {
       std::string name;
       words >> name;
@@ -262,6 +266,26 @@ class Player {
     MoveMouse(static_cast<int32_t>(chosen->second.x), static_cast<int32_t>(chosen->second.y));
     kv::kvLog::MessageA("input_script: point %s %d: company %d combatant %d unit %d at %d,%d", own ? "own" : "other", n,
                         chosen->first, companies.at(chosen->first), chosen->second.unit, m_x, m_y);
+    return true;
+  }
+
+  // What lies under the mouse: the window the interface finds there and the units the scene picks.
+  static bool Under() {
+    kv::XWinMain* root = kv::XWinMain::GetRoot();
+    dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+    const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (root == nullptr || graphics == nullptr || dispatcher == nullptr) return false;
+    const kv::XPoint mouse = root->GetMousePos();
+    kv::XWin* top = root->HitTest(mouse);
+    std::string units;
+    std::vector<dsp::BaseController*> picked;
+    graphics->PickObjects(mouse.x, mouse.y, &picked);
+    for (const dsp::BaseController* controller : picked) {
+      const dsp::UnitEntity* unit = controller ? dispatcher->GetUnitEntityByTag(controller->m_nOwnerTag) : nullptr;
+      if (unit != nullptr) units += " " + std::to_string(unit->m_logicalID);
+    }
+    kv::kvLog::MessageA("input_script: under: window %s units%s", top ? top->GetWindowName().ToUtf8().c_str() : "-",
+                        units.c_str());
     return true;
   }
 

@@ -16,14 +16,15 @@
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen
-//                               (at the unit's feet)
+//                               (0.8 above the unit's feet, on its body)
+//   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
 //   text <name>                 log the text of the HUD's label of that name
 //   console <line>              run a console line
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
 //   quit                        end the program
 // What a step finds is logged as one "input_script: ..." record (the tests read them); a step it
-// cannot do is logged as an error and ends the script. Starting a script ends the one playing.
+// cannot do is logged as an error and ends the script and the program. Starting a script ends the one playing.
 // Rules: main thread (the console's and the frames').
 
 namespace ui {
