@@ -255,9 +255,9 @@ class Player {
       if (position == nullptr && controller != nullptr && controller->GetTransform() != nullptr)
         position = &controller->GetTransform()->translation;
       if (position == nullptr) return;
-      // A little above the feet, on the body the HUD's pick finds.
+      // A little above the feet: the sample's figures' pick boxes reach 0.5 above them.
       Seen at;
-      if (!Project({position->x, position->y + 0.8f, position->z}, &at.x, &at.y)) return;
+      if (!Project({position->x, position->y + 0.25f, position->z}, &at.x, &at.y)) return;
       at.unit = entity.m_logicalID;
       seen[entity.m_companyID] = at;
     });

@@ -16,7 +16,7 @@
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen
-//                               (0.8 above the unit's feet, on its body)
+//                               (0.25 above the unit's feet, inside its pick box)
 //   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
 //   text <name>                 log the text of the HUD's label of that name

@@ -1,8 +1,9 @@
 // The sample mission played as a person (test::PlayedMission): one run whose input script turns the
 // marker mode and the fire ranges on by clicking their switches, points the mouse at an enemy
 // company's unit and then shows the developer's overlay. What the frames show: the companies
-// panel's buttons with their icon colour and pips, the hot-track highlight of the enemy company
-// under the mouse, and the overlay's "lblInfo" reading out that unit over its dark backdrop.
+// panel's buttons with their icon colour and pips, every company's marker tag, the badge and the
+// hot-track highlight of the enemy company under the mouse, and the overlay's "lblInfo" reading
+// out that unit over its dark backdrop.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,11 +19,13 @@ namespace {
 class ProgramPlayedTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
+    // The camera glides to the battle view after the opening scene: the frames before the first
+    // shot let it settle, so that the pointed unit stays under the mouse.
     Play("window switchMarkers0\npress left\nrelease left\n"
          "window switchFireRanges\npress left\nrelease left\n"
-         "mouse 512 200\nframes 20\nmarkers\nshot markers.dds\n"
-         "point other 0\nframes 40\nshot hovered.dds\n"
-         "show debug_info\nframes 60\ntext lblInfo\nshot debug.dds\n");
+         "mouse 512 200\nframes 60\nmarkers\nshot markers.dds\n"
+         "point other 0\nframes 40\nunder\nmarkers\nshot hovered.dds\n"
+         "show debug_info\nframes 20\ntext lblInfo\nshot debug.dds\n");
   }
 
  protected:
@@ -38,6 +41,51 @@ class ProgramPlayedTest : public test::PlayedMission {
                   &p.y);
     return p;
   }
+  // A company's marker record: its side and projected point.
+  struct Marker {
+    int company = -1;
+    bool own = false;
+    int x = -1, y = -1;
+  };
+  // The records of the script's n-th "markers" step (0 before the mouse came, 1 with it on the
+  // enemy's unit): the step logs one record a company, in company order.
+  static std::vector<Marker> Markers(size_t step) {
+    std::vector<Marker> all;
+    for (const std::string& record : Records("marker")) {
+      Marker m;
+      char kind[8] = {};
+      if (std::sscanf(record.c_str(), "marker company %d combatant %*d %7s at %d,%d", &m.company, kind, &m.x, &m.y) != 4)
+        continue;
+      m.own = std::string(kind) == "own";
+      all.push_back(m);
+    }
+    std::vector<Marker> chosen;
+    size_t seen = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i > 0 && all[i].company <= all[i - 1].company) ++seen;
+      if (seen == step) chosen.push_back(all[i]);
+    }
+    return chosen;
+  }
+  static Marker EnemyMarker(size_t step) {
+    for (const Marker& m : Markers(step))
+      if (!m.own) return m;
+    return {};
+  }
+  // The pixels of colour (r, g, b), each within the tolerance, in the rectangle.
+  static int CountColour(const test::PlayedMission::Picture& shot, int left, int top, int right, int bottom,
+                         std::array<int, 3> colour, int tolerance = 12) {
+    return shot.Count(static_cast<uint32_t>(std::max(0, left)), static_cast<uint32_t>(std::max(0, top)),
+                      static_cast<uint32_t>(std::max(0, right)), static_cast<uint32_t>(std::max(0, bottom)),
+                      [&](const std::array<int, 3>& c) {
+                        return std::abs(c[0] - colour[0]) < tolerance && std::abs(c[1] - colour[1]) < tolerance &&
+                               std::abs(c[2] - colour[2]) < tolerance;
+                      });
+  }
+  static constexpr std::array<int, 3> kOwnColour{0x30, 0xa0, 0x30};
+  static constexpr std::array<int, 3> kEnemyColour{0xd0, 0x30, 0x30};
+  // The badge's life bar of a company in full health.
+  static constexpr std::array<int, 3> kLifeBarGreen{0x28, 0xc8, 0x28};
 };
 
 // Every company on the field has a marker record with its projected point inside the picture, the
@@ -74,32 +122,65 @@ TEST_F(ProgramPlayedTest, TheCompaniesPanelShowsTheButtonsIconAndPips) {
   EXPECT_GT(pips, 6) << "green pips along the buttons' bottom";
 }
 
-// The mouse over the enemy's unit: its company is hot-tracked, drawn in the highlight's red, which
-// the same place showed nowhere before the mouse came.
-// Disabled until the hover is found in the played program: the mouse put on the projected unit
-// (feet, or 0.8 above them) is hot-tracked in some runs only; one run read unit 13 out into
-// "lblInfo" and highlighted its company, most gave nothing under the mouse.
-TEST_F(ProgramPlayedTest, DISABLED_TheMouseOverAnEnemyUnitHighlightsItsCompany) {
+// Marker mode 1: every company carries a small tag in its side's colour just above its projected
+// point (13 x 7 interface units, about 10 x 5 pixels), the player's green, the enemy's red. One
+// click on the switch gives mode 1 (tags), not 2 (every marker a badge).
+TEST_F(ProgramPlayedTest, InMarkerModeOneEveryCompanyCarriesATagInItsSidesColour) {
+  const auto shot = Shot("markers.dds");
+  ASSERT_TRUE(shot);
+  const std::vector<Marker> markers = Markers(0);
+  ASSERT_GE(markers.size(), 3u);
+  for (const Marker& m : markers) {
+    SCOPED_TRACE(m.company);
+    const std::array<int, 3> side = m.own ? kOwnColour : kEnemyColour;
+    EXPECT_GT(CountColour(*shot, m.x - 3, m.y - 5, m.x + 3, m.y - 1, side), 18) << "the tag over " << m.x << "," << m.y;
+    EXPECT_LT(CountColour(*shot, m.x - 13, m.y - 25, m.x + 14, m.y + 1, side), 90) << "a tag, not a badge";
+    EXPECT_EQ(CountColour(*shot, m.x - 13, m.y - 25, m.x + 14, m.y + 1, kLifeBarGreen), 0) << "no life bar";
+  }
+}
+
+// The mouse on the enemy's unit: the scene picks it, and its company's marker grows into the badge
+// (frame in the side's colour, icon, the life bar's green) in place of the tag.
+TEST_F(ProgramPlayedTest, TheMouseOverAnEnemyUnitPicksItAndShowsItsCompanysBadge) {
+  const Pointed pointed = PointedUnit();
+  ASSERT_GE(pointed.unit, 0) << "the script found an enemy unit on the picture";
+  const std::vector<std::string> under = Records("under");
+  ASSERT_EQ(under.size(), 1u);
+  EXPECT_NE((under[0] + " ").find(" " + std::to_string(pointed.unit) + " "), std::string::npos) << under[0];
+  const auto after = Shot("hovered.dds");
+  ASSERT_TRUE(after);
+  const Marker badge = EnemyMarker(1);
+  ASSERT_EQ(badge.company, pointed.company);
+  EXPECT_GT(CountColour(*after, badge.x - 13, badge.y - 25, badge.x + 14, badge.y + 1, kEnemyColour), 120);
+  EXPECT_GT(CountColour(*after, badge.x - 13, badge.y - 25, badge.x + 14, badge.y + 1, kLifeBarGreen), 10);
+}
+
+// The mouse over the enemy's unit: its company is hot-tracked, drawn in the highlight's red around
+// the units' feet, which the same place showed nowhere before the mouse came (the company's
+// marker, also red, is left out of the count).
+TEST_F(ProgramPlayedTest, TheMouseOverAnEnemyUnitHighlightsItsCompany) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0) << "the script found an enemy unit on the picture";
   const auto before = Shot("markers.dds");
   const auto after = Shot("hovered.dds");
   ASSERT_TRUE(before && after);
   const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 150 && c[2] < 110 && c[0] - c[1] > 60; };
-  const auto box = [&](const test::PlayedMission::Picture& shot) {
-    return shot.Count(static_cast<uint32_t>(std::max(0, pointed.x - 60)), static_cast<uint32_t>(std::max(0, pointed.y - 60)),
-                      static_cast<uint32_t>(pointed.x + 60), static_cast<uint32_t>(pointed.y + 60), red);
+  const auto box = [&](const test::PlayedMission::Picture& shot, const Marker& marker) {
+    int count = 0;
+    for (int y = std::max(0, pointed.y - 60); y < pointed.y + 60 && y < static_cast<int>(shot.Height()); ++y)
+      for (int x = std::max(0, pointed.x - 60); x < pointed.x + 60 && x < static_cast<int>(shot.Width()); ++x) {
+        const bool onMarker = x >= marker.x - 14 && x <= marker.x + 15 && y >= marker.y - 26 && y <= marker.y + 1;
+        count += !onMarker && red(shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) ? 1 : 0;
+      }
+    return count;
   };
-  EXPECT_EQ(box(*before), 0);
-  EXPECT_GT(box(*after), 10);
+  EXPECT_EQ(box(*before, EnemyMarker(0)), 0);
+  EXPECT_GT(box(*after, EnemyMarker(1)), 10);
 }
 
 // The developer's overlay shown: "lblInfo" reads out the unit under the mouse ("--- Unit ---" and
 // its id) and its lines are drawn, light on the panel's dark backdrop (0xC0101810 over the field).
-// Disabled until the hover is found in the played program: the mouse put on the projected unit
-// (feet, or 0.8 above them) is hot-tracked in some runs only; one run read unit 13 out into
-// "lblInfo" and highlighted its company, most gave nothing under the mouse.
-TEST_F(ProgramPlayedTest, DISABLED_TheDebugOverlayReadsOutTheUnitUnderTheMouse) {
+TEST_F(ProgramPlayedTest, TheDebugOverlayReadsOutTheUnitUnderTheMouse) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0);
   const std::vector<std::string> text = Records("text lblInfo");
