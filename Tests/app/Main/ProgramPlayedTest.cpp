@@ -25,7 +25,9 @@ class ProgramPlayedTest : public test::PlayedMission {
          "window switchFireRanges\npress left\nrelease left\n"
          "mouse 512 200\nframes 60\nmarkers\nshot markers.dds\n"
          "point other 0\nframes 40\nunder\nmarkers\nshot hovered.dds\n"
-         "show debug_info\nframes 20\ntext lblInfo\nshot debug.dds\n");
+         "show debug_info\nframes 20\ntext lblInfo\nshot debug.dds\n"
+         "mouse 222 733\nframes 10\nshot button_hovered.dds\npress left\nrelease left\nmouse 600 150\nframes 10\n"
+         "shot button_selected.dds\n");
   }
 
  protected:
@@ -120,6 +122,24 @@ TEST_F(ProgramPlayedTest, TheCompaniesPanelShowsTheButtonsIconAndPips) {
   }
   const int pips = shot->Count(163, 744, 241, 752, [](const std::array<int, 3>& c) { return c[1] > 170 && c[0] < 60 && c[2] < 60; });
   EXPECT_GT(pips, 6) << "green pips along the buttons' bottom";
+}
+
+// The second company button's icon frame along its four sides: the normal frame (white), the
+// frame of the button under the mouse (yellow) and, once clicked and the mouse gone, the selected
+// company's frame (green).
+TEST_F(ProgramPlayedTest, TheCompanyButtonsFrameShowsNormalHoveredAndSelected) {
+  const struct {
+    const char* shot;
+    std::array<int, 3> frame;
+  } cases[] = {{"markers.dds", {255, 255, 255}}, {"button_hovered.dds", {255, 220, 0}}, {"button_selected.dds", {0, 255, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const auto shot = Shot(c.shot);
+    ASSERT_TRUE(shot);
+    for (const auto& [x, y] : {std::pair{222, 715}, std::pair{240, 733}, std::pair{204, 733}, std::pair{222, 751}})
+      EXPECT_EQ(CountColour(*shot, x, y, x + 1, y + 1, c.frame), 1) << "the frame at " << x << "," << y;
+    EXPECT_EQ(CountColour(*shot, 222, 733, 223, 734, {60, 120, 60}, 24), 1) << "the icon inside";
+  }
 }
 
 // Marker mode 1: every company carries a small tag in its side's colour just above its projected
