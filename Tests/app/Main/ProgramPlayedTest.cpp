@@ -175,6 +175,31 @@ TEST_F(ProgramPlayedTest, TheMouseOverAnEnemyUnitPicksItAndShowsItsCompanysBadge
   EXPECT_GT(CountColour(*after, badge.x - 13, badge.y - 25, badge.x + 14, badge.y + 1, kLifeBarGreen), 10);
 }
 
+// With "switchFireRanges" on, the mouse resting on the enemy's unit brings its company's fire-range
+// rings (the weapons' reach, tens of units about the company): thin red lines across the field,
+// far from the company, that the frame before the mouse came did not show. The camera stands
+// still between the two shots, so nothing red away from the company goes.
+TEST_F(ProgramPlayedTest, TheMouseRestingOnAnEnemyUnitShowsItsCompanysFireRangeRings) {
+  const Pointed pointed = PointedUnit();
+  ASSERT_GE(pointed.unit, 0);
+  const auto before = Shot("markers.dds");
+  const auto after = Shot("hovered.dds");
+  ASSERT_TRUE(before && after);
+  const auto red = [](const std::array<int, 3>& c) { return c[0] > 150 && c[0] - c[1] > 60 && c[0] - c[2] > 60; };
+  int came = 0, went = 0;
+  // The field above the HUD's bottom panels, away from the company and its marker.
+  for (uint32_t y = 0; y < 590; ++y)
+    for (uint32_t x = 0; x < after->Width(); ++x) {
+      if (std::abs(static_cast<int>(x) - pointed.x) < 80 && std::abs(static_cast<int>(y) - pointed.y) < 80) continue;
+      const bool was = red(before->Pixel(x, y));
+      const bool is = red(after->Pixel(x, y));
+      came += is && !was ? 1 : 0;
+      went += was && !is ? 1 : 0;
+    }
+  EXPECT_GT(came, 150) << "the rings' pixels";
+  EXPECT_LT(went, 20);
+}
+
 // The mouse over the enemy's unit: its company is hot-tracked, drawn in the highlight's red around
 // the units' feet, which the same place showed nowhere before the mouse came (the company's
 // marker, also red, is left out of the count).
