@@ -117,7 +117,11 @@ bool SceneManager::setPickFrame(int32_t x, int32_t y) {
   crvVec3 direction;
   if (!getPickRay(x, y, &origin, &direction)) return false;
   PickFrame& frame = m_pickFrame;
-  frame.terrain = m_physicsManager ? m_physicsManager->traceRayToTerrain_Ext(origin, direction) : crvVec3{};
+  // A scene without a height map has no ground to hide an item: the trace's neutral answer, the
+  // origin of the world, would reject every item beyond it along the ray (a field without a map
+  // had no unit under the mouse). The ray then ends far beyond any item.
+  frame.terrain = heightMap() != nullptr ? m_physicsManager->traceRayToTerrain_Ext(origin, direction)
+                                         : origin + direction * kSegmentHalfLength;
   // Right = (0, 1, 0) x D.
   frame.right = {direction.z, 0.0f, -direction.x};
   const float length = std::sqrt(frame.right.dot(frame.right));

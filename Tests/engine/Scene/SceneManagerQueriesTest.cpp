@@ -169,6 +169,17 @@ TEST_F(PickingTest, AnItemOnTheRayBeforeTheGroundIsPicked) {
   EXPECT_TRUE(Picked(Item({500.0f, 50.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 2.0f)));
 }
 
+// A field without a height map (its ground flat at 0, as the height queries answer): nothing
+// stops the ray, so the item on it is picked; the trace's neutral answer, the world's origin, had
+// put every item beyond the ground.
+TEST_F(PickingTest, WithoutAHeightMapAnItemOnTheRayIsPickedAtAnyDistance) {
+  scene->setHeightMap(nullptr);
+  ASSERT_EQ(scene->heightMap(), nullptr);
+  EXPECT_TRUE(Picked(Item({500.0f, 50.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 2.0f)));
+  EXPECT_TRUE(Picked(Item({500.0f, 50.0f, 900.0f}, {1.0f, 1.0f, 1.0f}, 2.0f)));
+  EXPECT_FALSE(Picked(Item({500.0f, 50.0f, 300.0f}, {1.0f, 1.0f, 1.0f}, 2.0f))) << "behind the eye";
+}
+
 TEST_F(PickingTest, AnItemAtTheEyeIsNotPicked) {
   EXPECT_FALSE(Picked(Item(kEye, {5.0f, 5.0f, 5.0f}, 10.0f)));
 }
