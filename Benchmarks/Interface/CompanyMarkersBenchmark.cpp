@@ -127,7 +127,7 @@ class QueuingMarkers : public UIFloatingMarkersCtrl {
     queue.resize(4096);
     ModifyFlags(kVisible, 0);
   }
-  void DrawSprite(company_markers::Atlas, int32_t, const crvVec3& at, const kv::kvGUIRect& destination,
+  void DrawSprite(company_markers::Atlas, int32_t, const crvVec3& at, float, const kv::kvGUIRect& destination,
                   const kv::kvGUIRect& source, uint32_t colour) override {
     if (used < queue.size()) queue[used++] = {at, destination, source, colour};
   }

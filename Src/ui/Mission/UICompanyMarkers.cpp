@@ -15,6 +15,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
+#include "ui/Mission/PlacedSprite.h"
 #include "zorez/XWin/XWinMain.h"
 
 namespace company_markers {
@@ -234,6 +235,7 @@ UIFloatingMarkersCtrl::Record* UIFloatingMarkersCtrl::Place() {
     const float ground = graphics->GetHeight(record.sum.x, record.sum.z);
     graphics->GetScreenPosition(&record.screen, record.sum.x, ground + kLift, record.sum.z);
     if (record.screen.z >= 1.0f) continue;
+    record.depth = record.screen.z;
     record.screen.z = Distance(m_camera, record.sum);
     // A distance is never negative, so its bits order as the distances do; the low word is the
     // record's slot, which keeps every key apart.
@@ -293,7 +295,8 @@ kv::kvGUIRect UIFloatingMarkersCtrl::DrawTag(const Record& record, float s, cons
   const kv::kvGUIRect full{left, top, left + 13, static_cast<int32_t>(record.screen.y)};
   const int32_t cell = record.selected ? 71 : 40;
   const uint32_t colour = record.selected ? kWhite : m_hud->GetCompanyMarkerColour(record.combatant);
-  DrawSprite(Atlas::kMarker, -1, at, company_markers::Shrink(full, s), kv::kvGUIRect{cell, 23, cell + 13, 30}, colour);
+  DrawSprite(Atlas::kMarker, -1, at, record.depth, company_markers::Shrink(full, s),
+             kv::kvGUIRect{cell, 23, cell + 13, 30}, colour);
   return full;
 }
 
@@ -303,11 +306,12 @@ kv::kvGUIRect UIFloatingMarkersCtrl::DrawBadge(const Record& record, const missi
   const int32_t left = static_cast<int32_t>(record.screen.x - 15.0f * s);
   const int32_t top = static_cast<int32_t>(record.screen.y - 30.0f * s);
   const kv::kvGUIRect badge{left, top, left + (cell.right - cell.left), top + (cell.bottom - cell.top)};
-  DrawSprite(Atlas::kMarker, -1, at, badge, kv::kvGUIRect{0, 0, kCell, kCellHeight}, kWhite);
+  DrawSprite(Atlas::kMarker, -1, at, record.depth, badge, kv::kvGUIRect{0, 0, kCell, kCellHeight}, kWhite);
   if (record.selected) {
-    DrawSprite(Atlas::kMarker, -1, at, badge, kv::kvGUIRect{2 * kCell, 0, 3 * kCell, kCellHeight}, kWhite);
+    DrawSprite(Atlas::kMarker, -1, at, record.depth, badge, kv::kvGUIRect{2 * kCell, 0, 3 * kCell, kCellHeight},
+               kWhite);
   } else {
-    DrawSprite(Atlas::kMarker, -1, at, badge, kv::kvGUIRect{kCell, 0, 2 * kCell, kCellHeight},
+    DrawSprite(Atlas::kMarker, -1, at, record.depth, badge, kv::kvGUIRect{kCell, 0, 2 * kCell, kCellHeight},
                m_hud->GetCompanyMarkerColour(record.combatant));
   }
   const kv::kvGUIRect iconSize = company_markers::Shrink(kv::kvGUIRect{0, 0, kIconWidth, kIconHeight}, s);
@@ -316,16 +320,17 @@ kv::kvGUIRect UIFloatingMarkersCtrl::DrawBadge(const Record& record, const missi
   const kv::kvGUIRect icon{iconLeft, iconTop, iconLeft + (iconSize.right - iconSize.left),
                            iconTop + (iconSize.bottom - iconSize.top)};
   if (HasIcon(record.prototypeIndex))
-    DrawSprite(Atlas::kIcon, record.prototypeIndex, at, icon, kv::kvGUIRect{0, 0, kIconWidth, kIconHeight}, kWhite);
+    DrawSprite(Atlas::kIcon, record.prototypeIndex, at, record.depth, icon,
+               kv::kvGUIRect{0, 0, kIconWidth, kIconHeight}, kWhite);
   const float q = m_hud->GetMarkerCountdown(record.company);
   if (q > 0.0f) {
     const int32_t right = left + static_cast<int32_t>(q * static_cast<float>(badge.right - badge.left));
-    DrawSprite(Atlas::kCountdown, -1, at, kv::kvGUIRect{badge.left, badge.top, right, badge.bottom},
+    DrawSprite(Atlas::kCountdown, -1, at, record.depth, kv::kvGUIRect{badge.left, badge.top, right, badge.bottom},
                kv::kvGUIRect{0, 0, static_cast<int32_t>(static_cast<float>(kCell) * q), kCellHeight}, kWhite);
   }
   const int32_t row = company_markers::LifeBarRow(company.health) * company_markers::kLifeBarRowHeight;
-  DrawSprite(Atlas::kLifeBar, -1, at, icon, kv::kvGUIRect{0, row, kIconWidth, row + company_markers::kLifeBarRowHeight},
-             kWhite);
+  DrawSprite(Atlas::kLifeBar, -1, at, record.depth, icon,
+             kv::kvGUIRect{0, row, kIconWidth, row + company_markers::kLifeBarRowHeight}, kWhite);
   return badge;
 }
 
@@ -360,7 +365,7 @@ kv::kvSpriteDesc* UIFloatingMarkersCtrl::AtlasSprite(Atlas atlas, int32_t protot
   return nullptr;
 }
 
-void UIFloatingMarkersCtrl::DrawSprite(Atlas atlas, int32_t prototypeIndex, const crvVec3& at,
+void UIFloatingMarkersCtrl::DrawSprite(Atlas atlas, int32_t prototypeIndex, const crvVec3& at, float depth,
                                        const kv::kvGUIRect& destination, const kv::kvGUIRect& source, uint32_t colour) {
   kv::kvGUIRenderer* renderer = GetRenderer();
   kv::kvSpriteDesc* sprite = AtlasSprite(atlas, prototypeIndex);
@@ -374,6 +379,8 @@ void UIFloatingMarkersCtrl::DrawSprite(Atlas atlas, int32_t prototypeIndex, cons
     sprite->Layout(renderer, size[0], size[1]);
   }
   if (sprite->GetTexture() <= 0) return;
-  const float point[3] = {at.x, at.y, at.z};
+  (void)at;
+  const float point[3] = {static_cast<float>(destination.left), static_cast<float>(destination.top),
+                          mission::PlacedSpriteZ(depth)};
   renderer->DrawTexture3DCell(sprite->GetTexture(), point, destination, source, colour, 0);
 }

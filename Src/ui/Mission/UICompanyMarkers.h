@@ -64,6 +64,7 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   struct Record {
     crvVec3 sum;
     crvVec3 screen;  // x, y and, once placed, the camera distance
+    float depth = 0.0f;  // the screen depth (0..1) of the marker's point
     bool selected = false;
     int32_t count = 0;
     int32_t prototypeIndex = -1;
@@ -102,9 +103,10 @@ class UIFloatingMarkersCtrl : public kv::XWin {
   static constexpr int32_t kCompanyIdLimit = 1 << 20;
 
  protected:
-  // One 3D sprite at the world point: the destination in interface units and the source cell in
-  // texels of the atlas (or of the prototype's icon). Through the GUI renderer here.
-  virtual void DrawSprite(company_markers::Atlas atlas, int32_t prototypeIndex, const crvVec3& at,
+  // One 3D sprite of the company whose marker point is `at`, drawn with the scene at the point's
+  // screen depth (0..1): the destination in interface units and the source cell in texels of the
+  // atlas (or of the prototype's icon). Through the GUI renderer here.
+  virtual void DrawSprite(company_markers::Atlas atlas, int32_t prototypeIndex, const crvVec3& at, float depth,
                           const kv::kvGUIRect& destination, const kv::kvGUIRect& source, uint32_t colour);
   // The cursor in interface units: the root window's mouse.
   virtual kv::XPoint CursorPosition() const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 #include "app/Camera/CameraHandler.h"
@@ -16,6 +15,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CombatProperties.h"
+#include "ui/Mission/PlacedSprite.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XWinServices.h"
 
@@ -35,14 +35,11 @@ gatherer::CombatProperties* PropertiesOf(const UIFloatingManager* manager) {
 
 float RealMilliseconds() { return kv::XWinServices::Get().GetTimeSeconds(false) * 1000.0f; }
 
-// A composed sprite's whole texture drawn with the scene over the marker's rectangle: the engine
-// places such a sprite on the screen at the rectangle and takes the position's z from -1..1 to the
-// depth range 0..1 (z / 2 + 0.5), but only a z above 0 counts as a depth (else it is drawn flat,
-// over everything): the screen depth d is passed as 2 d - 1, a depth up to 0.5 as the least z above
-// 0, so the picture stands in front of the scene there.
+// A composed sprite's whole texture drawn with the scene over the marker's rectangle, at the
+// marker's screen depth.
 void DrawPlaced(kv::kvGUIRenderer& renderer, int32_t texture, const kv::XRect& rect, float depth, uint32_t colour) {
   const float position[3] = {static_cast<float>(rect.left), static_cast<float>(rect.top),
-                             std::max(2.0f * depth - 1.0f, std::numeric_limits<float>::min())};
+                             mission::PlacedSpriteZ(depth)};
   renderer.DrawTexture3DCell(texture, position, rect, kv::kvGUIRect{}, colour, 0);
 }
 

@@ -101,7 +101,7 @@ struct Sprite {
 class RecordingMarkers : public UIFloatingMarkersCtrl {
  public:
   using UIFloatingMarkersCtrl::UIFloatingMarkersCtrl;
-  void DrawSprite(Atlas atlas, int32_t, const crvVec3& at, const kv::kvGUIRect& destination,
+  void DrawSprite(Atlas atlas, int32_t, const crvVec3& at, float, const kv::kvGUIRect& destination,
                   const kv::kvGUIRect& source, uint32_t colour) override {
     sprites.push_back({atlas, at, destination, source, colour});
   }
