@@ -522,6 +522,20 @@ __attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
 }
 
+// Loading: an owned object taken in place, once created: registered, its items read, the pointers
+// that waited for it given it.
+template <class T>
+[[gnu::always_inline]] inline void ReadCreated(Archive& ar, ArchiveNode& node, T* object, int32_t id, uint32_t typeCode,
+                                               const ObjectRef& ref) {
+  node.typeCode = static_cast<int32_t>(typeCode);
+  Archive::LoadedId waiting;
+  if (ar.RegisterCreatedHere(id, ref, waiting)) {
+    const Archive::ContentScope content(ar);
+    CallSerialize(ar, *object);
+  }
+  if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
+}
+
 // Loading: the owned object whose header was taken in place. Created, registered and read here
 // as the format's own object node would do it (Archive::RegisterCreated), without its virtual
 // calls: every owned object of a pass comes this way.
@@ -534,13 +548,7 @@ void LoadOwnedInPlace(Archive& ar, OwnerSlot<T, Var>& slot, ArchiveNode& node, i
     ar.MarkFailed("BasicStreamArchive::LoadObject", "stored class cannot be created");
     return;
   }
-  node.typeCode = static_cast<int32_t>(typeCode);
-  Archive::LoadedId waiting;
-  if (ar.RegisterCreatedHere(id, ref, waiting)) {
-    const Archive::ContentScope content(ar);
-    CallSerialize(ar, *object);
-  }
-  if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
+  ReadCreated(ar, node, object, id, typeCode, ref);
 }
 
 template <class T, class Var>
@@ -617,13 +625,7 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       break;
     }
     e.reset(object);
-    node.typeCode = static_cast<int32_t>(typeCode);
-    Archive::LoadedId waiting;
-    if (ar.RegisterCreatedHere(id, ref, waiting)) {
-      const Archive::ContentScope content(ar);
-      CallSerialize(ar, *object);
-    }
-    if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
+    ReadCreated(ar, node, object, id, typeCode, ref);
     if (ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
   }
 }
