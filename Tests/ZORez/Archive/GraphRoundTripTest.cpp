@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <typeinfo>
+
 #include "tests/ZORez/Archive/ArchiveTestTypes.h"
 #include "zorez/Stream/kvCRCStream.h"
 #include "zorez/Stream/kvCompressStream.h"
@@ -466,6 +469,123 @@ TEST_P(GraphRoundTrip, PointersToObjectsOfTheirOwnClassComeBackThroughEveryGrowt
     if (i % 3 == 0) return std::make_unique<Circle>();
     return std::make_unique<Shape>();
   });
+}
+
+// A shape that owns shapes of its own: a run of owned objects inside an element of another run.
+struct Group : Shape {
+  static constexpr const char* kTypeName = "class test::Group";
+  std::vector<kv::OwnerPtr<Shape>> parts;
+  Shape* link = nullptr;  // not owned
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<Shape>(*this)
+        .Member("ContainerMethod(m_parts, SmartMethod())", parts)
+        .Member("Cross(m_link)", kv::Cross(link));
+  }
+};
+const bool g_group = kv::PatternFactory<Shape>::getInstance().Register<Group>("Group");
+
+struct Runs {
+  std::vector<kv::CrossPtr<Shape>> early;     // read before any object
+  std::vector<kv::OwnerPtr<Shape>> items;
+  std::vector<kv::CrossPtr<Marked>> marks;    // through a base at an offset, read after
+  std::vector<kv::CrossPtr<Circle>> circles;  // the exact class of some, a base of others
+  void Serialize(kv::Archive& ar) {
+    ar.Member("m_early", early).Member("m_items", items).Member("m_marks", marks).Member("m_circles", circles);
+  }
+};
+
+// Every object of a graph, items and the parts inside groups, in the order they are stored.
+std::vector<Shape*> Objects(const Runs& r) {
+  std::vector<Shape*> all;
+  for (const auto& item : r.items) {
+    if (item == nullptr) continue;
+    all.push_back(item.get());
+    if (const auto* g = dynamic_cast<const Group*>(item.get()))
+      for (const auto& part : g->parts) all.push_back(part.get());
+  }
+  return all;
+}
+
+// A vector of owned objects whose class changes from element to element, with null elements,
+// groups that hold runs of their own (so that the ids outgrow the records made for the outer
+// count while it is read), and pointers of the exact and of base classes (one at an offset) read
+// before, inside and after their targets: every object comes back with its class and id, every
+// pointer names the right object, in both passes of one archive, and the loaded graph saves to
+// the same bytes.
+TEST_P(GraphRoundTrip, RunsOfOwnedObjectsOfChangingClassesKeepEveryLink) {
+  ASSERT_TRUE(g_group && g_markedCircle);
+  Runs saved;
+  int32_t nextId = 1;
+  auto made = [&nextId](int kind) -> std::unique_ptr<Shape> {
+    std::unique_ptr<Shape> s;
+    if (kind == 1) s = std::make_unique<Circle>();
+    else if (kind == 2) s = std::make_unique<MarkedCircle>();
+    else s = std::make_unique<Shape>();
+    s->id = nextId++;
+    return s;
+  };
+  constexpr size_t kItems = 1400;
+  for (size_t i = 0; i < kItems; ++i) {
+    if (i % 11 == 5) {
+      saved.items.emplace_back();
+      continue;
+    }
+    if (i % 4 == 0) {
+      auto g = std::make_unique<Group>();
+      g->id = nextId++;
+      for (int kind : {1, 3, 2}) g->parts.push_back(made(kind));
+      saved.items.push_back(std::move(g));
+    } else {
+      saved.items.push_back(made(static_cast<int>(i % 4)));
+    }
+  }
+  const std::vector<Shape*> all = Objects(saved);
+  ASSERT_GT(all.size(), 2048u);  // past the records made for the outer run, and past a doubling
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (auto* c = dynamic_cast<Circle*>(all[k])) c->neighbour = all[(k * 7919 + 13) % all.size()];
+    if (auto* g = dynamic_cast<Group*>(all[k])) g->link = k % 2 == 0 ? g->parts[0].get() : all[k / 2];
+    if (auto* m = dynamic_cast<MarkedCircle*>(all[k])) saved.marks.push_back(m);
+    if (auto* c = dynamic_cast<Circle*>(all[k])) saved.circles.push_back(c);
+  }
+  for (size_t j = 0; j < 50; ++j) saved.early.push_back(all[(j * 31) % all.size()]);
+
+  std::map<const Shape*, size_t> index;
+  for (size_t k = 0; k < all.size(); ++k) index[all[k]] = k;
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  for (int pass = 0; pass < 2; ++pass) {
+    Runs loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded)) << "pass " << pass;
+    ASSERT_EQ(loaded.items.size(), kItems);
+    for (size_t i = 0; i < kItems; ++i) EXPECT_EQ(loaded.items[i] == nullptr, saved.items[i] == nullptr) << i;
+    const std::vector<Shape*> back = Objects(loaded);
+    ASSERT_EQ(back.size(), all.size());
+    size_t wrong = 0;
+    auto same = [&](const Shape* got, const Shape* want) {
+      return want == nullptr ? got == nullptr : got == back[index.at(want)];
+    };
+    for (size_t k = 0; k < all.size(); ++k) {
+      if (typeid(*back[k]) != typeid(*all[k]) || back[k]->id != all[k]->id) ++wrong;
+      const auto* c = dynamic_cast<const Circle*>(all[k]);
+      if (c != nullptr && !same(dynamic_cast<const Circle*>(back[k])->neighbour, c->neighbour)) ++wrong;
+      const auto* g = dynamic_cast<const Group*>(all[k]);
+      if (g != nullptr && !same(dynamic_cast<const Group*>(back[k])->link, g->link)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "pass " << pass;
+    ASSERT_EQ(loaded.early.size(), saved.early.size());
+    for (size_t j = 0; j < saved.early.size(); ++j) EXPECT_TRUE(same(loaded.early[j].get(), saved.early[j].get())) << j;
+    ASSERT_EQ(loaded.marks.size(), saved.marks.size());
+    for (size_t j = 0; j < saved.marks.size(); ++j) {
+      auto* m = dynamic_cast<MarkedCircle*>(back[index.at(dynamic_cast<Shape*>(saved.marks[j].get()))]);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(loaded.marks[j].get(), static_cast<Marked*>(m)) << j;
+    }
+    ASSERT_EQ(loaded.circles.size(), saved.circles.size());
+    for (size_t j = 0; j < saved.circles.size(); ++j)
+      EXPECT_TRUE(same(loaded.circles[j].get(), saved.circles[j].get())) << j;
+    EXPECT_EQ(Save(*ar, loaded), bytes) << "pass " << pass;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,

@@ -56,6 +56,35 @@ TEST_P(HostileInput, DataNamingAnUnknownClassFailsTheLoadAndLeavesThePointerNull
   EXPECT_EQ(loaded.owned, nullptr);
 }
 
+// In a run of owned objects of one class, an element whose class id names no class: the pass
+// fails there, the elements read before it keep their objects, it and the rest stay null.
+TEST_P(HostileInput, AnUnknownClassInsideARunFailsTheLoadAtThatElement) {
+  ASSERT_TRUE(g_widget);
+  struct Gadgets {
+    std::vector<std::unique_ptr<Gadget>> all;
+    void Serialize(kv::Archive& ar) { ar.Member("m_all", all); }
+  };
+  Gadgets saved;
+  for (int32_t v : {1, 2, 3}) {
+    saved.all.push_back(std::make_unique<Widget>());
+    saved.all.back()->v = v;
+  }
+  ArchiveHolder h;
+  Bytes bytes = Save(*Make(h, GetParam()), saved);
+  const uint32_t widget = StringId::Of("Widget");
+  const auto first = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&widget),
+                                 reinterpret_cast<const uint8_t*>(&widget) + 4);
+  ASSERT_NE(first, bytes.end());
+  ASSERT_TRUE(Patch(bytes, widget, 0xDEADBEEF, static_cast<size_t>(first - bytes.begin()) + 4));  // the second
+  Gadgets loaded;
+  EXPECT_FALSE(Load(*Make(h, GetParam()), bytes, loaded));
+  ASSERT_EQ(loaded.all.size(), 3u);
+  ASSERT_NE(loaded.all[0], nullptr);
+  EXPECT_EQ(loaded.all[0]->v, 1);
+  EXPECT_EQ(loaded.all[1], nullptr);
+  EXPECT_EQ(loaded.all[2], nullptr);
+}
+
 TEST_P(HostileInput, HugeCountsAreRefusedBeforeAnythingIsSized) {
   struct Lists {
     std::vector<int32_t> numbers{10, 20, 30};

@@ -331,6 +331,10 @@ class Archive {
   // after, load as null instead of pointing at freed memory. Scopes nest.
   virtual void BeginDiscarded() {}
   virtual void EndDiscarded() {}
+  // Loading, formats with object ids: a container of count owned objects follows, so at least
+  // that many ids are about to be met; the format may make room for them at once (the count has
+  // passed CheckCount).
+  virtual void ExpectIds(uint32_t /*count*/) {}
 
   // Loading: converts a registered object to C*, null when it is not a C.
   template <class C>
@@ -354,8 +358,11 @@ class Archive {
   // A cross pointer's id (its header, id and end marker); counts it as the current node's item.
   bool TakeCrossId(int32_t& id);
   // An owned object's header, id and class id; the node (opened) takes the stored ordinal and
-  // version.
+  // version. OwnerHeaderAhead: whether TakeOwnerHeader would take one now (nothing consumed).
   bool TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
+  bool OwnerHeaderAhead() const;
+  // TakeOwnerHeader once OwnerHeaderAhead has said yes.
+  void TakeOwnerHeaderAhead(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
   // An object's end marker.
   bool TakeEnd();
   // The object registered under the id when it was registered as exactly a T and not thrown away
@@ -455,7 +462,7 @@ class Archive {
   }
   // v = the count bytes at bytes. Appending to the cleared string copies straight into the memory
   // it has (most names fit in the string itself), where assign first works out overlaps.
-  static void AssignText(std::string& v, const uint8_t* bytes, uint32_t count) {
+  [[gnu::always_inline]] static void AssignText(std::string& v, const uint8_t* bytes, uint32_t count) {
     v.clear();
     v.append(reinterpret_cast<const char*>(bytes), count);
   }
@@ -581,10 +588,20 @@ template <class T>
   return true;
 }
 
+[[gnu::always_inline]] inline bool Archive::OwnerHeaderAhead() const {
+  // Header or tag, id, class id.
+  return m_failed == 0 && m_inPlace != kInPlaceNone && m_end - m_cursor >= 12 &&
+         m_window[m_cursor] == static_cast<uint8_t>(Chunk::TypeOwnerPointer);
+}
+
 [[gnu::always_inline]] inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
-  if (m_failed != 0 || m_inPlace == kInPlaceNone || m_end - m_cursor < 12) return false;
+  if (!OwnerHeaderAhead()) return false;
+  TakeOwnerHeaderAhead(node, id, typeCode);
+  return true;
+}
+
+[[gnu::always_inline]] inline void Archive::TakeOwnerHeaderAhead(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
   const uint8_t* bytes = m_window + m_cursor;
-  if (bytes[0] != static_cast<uint8_t>(Chunk::TypeOwnerPointer)) return false;  // header or tag, id, class id
   const uint32_t header = LoadLE<uint32_t>(bytes);
   node.kind = static_cast<uint8_t>(header & 0xFF);
   node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
@@ -592,7 +609,6 @@ template <class T>
   id = LoadLE<int32_t>(bytes + 4);
   typeCode = LoadLE<uint32_t>(bytes + 8);
   m_cursor += 12;
-  return true;
 }
 
 [[gnu::always_inline]] inline bool Archive::TakeEnd() {

@@ -90,6 +90,9 @@ template <class T> struct IsPair : std::false_type {};
 template <class A, class B> struct IsPair<std::pair<A, B>> : std::true_type {};
 template <class T> struct IsUnique : std::false_type {};
 template <class T> struct IsUnique<std::unique_ptr<T>> : std::true_type {};
+// An owned object created through its class's factory (the elements LoadOwnedRun reads).
+template <class T> struct IsFactoryOwned : std::false_type {};
+template <class T> struct IsFactoryOwned<std::unique_ptr<T>> : std::bool_constant<HasFactoryBase<T>> {};
 template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 template <class T> struct IsCrossPtr : std::false_type {};
@@ -147,6 +150,9 @@ inline bool ContainerCount(Archive& ar, uint32_t& count, uint32_t minBytesEach) 
   return !ar.Failed() && ar.CheckCount(count, minBytesEach, "container");
 }
 
+template <class T, class C>
+void LoadOwnedRun(Archive& ar, C& c);
+
 template <class C>
 void SerializeSequence(Archive& ar, C& c) {
   using E = typename C::value_type;
@@ -162,9 +168,13 @@ void SerializeSequence(Archive& ar, C& c) {
         return;
       }
       c.resize(count);
-      for (auto& e : c) {
-        if (ar.Failed()) break;
-        SerializeItem(ar, e);
+      if constexpr (IsFactoryOwned<E>::value) {
+        LoadOwnedRun<typename E::element_type>(ar, c);
+      } else {
+        for (auto& e : c) {
+          if (ar.Failed()) break;
+          SerializeItem(ar, e);
+        }
       }
     } else {
       for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
@@ -512,6 +522,20 @@ __attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
 }
 
+// Loading: an owned object taken in place, once created: registered, its items read, the pointers
+// that waited for it given it.
+template <class T>
+[[gnu::always_inline]] inline void ReadCreated(Archive& ar, ArchiveNode& node, T* object, int32_t id, uint32_t typeCode,
+                                               const ObjectRef& ref) {
+  node.typeCode = static_cast<int32_t>(typeCode);
+  Archive::LoadedId waiting;
+  if (ar.RegisterCreatedHere(id, ref, waiting)) {
+    const Archive::ContentScope content(ar);
+    CallSerialize(ar, *object);
+  }
+  if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
+}
+
 // Loading: the owned object whose header was taken in place. Created, registered and read here
 // as the format's own object node would do it (Archive::RegisterCreated), without its virtual
 // calls: every owned object of a pass comes this way.
@@ -524,13 +548,7 @@ void LoadOwnedInPlace(Archive& ar, OwnerSlot<T, Var>& slot, ArchiveNode& node, i
     ar.MarkFailed("BasicStreamArchive::LoadObject", "stored class cannot be created");
     return;
   }
-  node.typeCode = static_cast<int32_t>(typeCode);
-  Archive::LoadedId waiting;
-  if (ar.RegisterCreatedHere(id, ref, waiting)) {
-    const Archive::ContentScope content(ar);
-    CallSerialize(ar, *object);
-  }
-  if (waiting.Waiting() && !ar.FillHere(waiting, object, ref)) ar.FillWaiting(waiting, ref);
+  ReadCreated(ar, node, object, id, typeCode, ref);
 }
 
 template <class T, class Var>
@@ -552,6 +570,64 @@ void LoadOwner(Archive& ar, Var& var) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
   if (present && ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
+}
+
+// Loading a vector of owned objects, the elements just made empty: the way of LoadOwner for
+// each one whose header stands in the buffer as expected, with what the elements of one run share
+// looked up once: the object ids are made room for at once, one node serves every element, and
+// the class of the element before is taken again without the factory while the stored class id
+// stays the same (a run of objects of one class). An element in any other form goes the general
+// way, LoadOwner.
+template <class T, class C>
+__attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
+  using B = typename FactoryBaseOf<T>::type;
+  using Record = typename PatternFactory<B>::Record;
+  ar.ExpectIds(static_cast<uint32_t>(c.size()));
+  const Record* runRecord = nullptr;  // the class of the run: registered under exactly runCode
+  uint32_t runCode = 0;
+  ObjectRef runRef;
+  ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
+  node.typeName = TypeNameOf<T>();
+  for (auto& e : c) {
+    if (ar.Failed()) break;
+    if (!ar.OwnerHeaderAhead()) {
+      SerializeItem(ar, e);
+      continue;
+    }
+    node.value = &e;
+    ArchiveNodeScope open(ar, node);
+    int32_t id = 0;
+    uint32_t typeCode = 0;
+    ar.TakeOwnerHeaderAhead(node, id, typeCode);
+    ar.PrefetchId(id);
+    ObjectRef ref;
+    T* object = nullptr;
+    if (runRecord != nullptr && typeCode == runCode) {
+      B* made = runRecord->Create();
+      object = made != nullptr ? dynamic_cast<T*>(made) : nullptr;
+      if (made != nullptr && object == nullptr) runRecord->Destroy(made);
+      if (object != nullptr) {
+        ref.address = dynamic_cast<void*>(made);
+        ref.type = runRef.type;
+        ref.thrower = runRef.thrower;
+        if (node.version < 0) node.version = static_cast<int16_t>(runRecord->GetVersion());
+      }
+    } else {
+      object = CreateForLoad<T>(ar, node, typeCode, ref);
+      const Record* record = object != nullptr ? PatternFactory<B>::getInstance().GetFactoryInfoById(typeCode) : nullptr;
+      runRecord = record != nullptr && *record->GetId() == typeCode ? record : nullptr;
+      runCode = typeCode;
+      runRef = ref;
+    }
+    if (object == nullptr) {
+      // As LoadOwner leaves it: the element null, the pass failed.
+      ar.MarkFailed("BasicStreamArchive::LoadObject", "stored class cannot be created");
+      break;
+    }
+    e.reset(object);
+    ReadCreated(ar, node, object, id, typeCode, ref);
+    if (ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
+  }
 }
 
 template <class T, class Var>
@@ -695,6 +771,24 @@ template <class U>
 constexpr bool IsLeafItem = IsArchiveScalar<U> || std::is_enum_v<U> || std::is_same_v<U, std::string> ||
                             IsCrossRef<U>::value || IsCrossPtr<U>::value;
 
+// The loading half of SerializeLeaf.
+template <class U>
+[[gnu::always_inline]] inline void LoadLeaf(Archive& ar, U& v) {
+  if constexpr (IsArchiveScalar<U>) {
+    ar.Load(v);
+  } else if constexpr (std::is_enum_v<U>) {
+    using Fixed = EnumFixed<U>;
+    Fixed raw = static_cast<Fixed>(v);
+    ar.Load(raw);
+    v = static_cast<U>(raw);
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    if (!ar.TakeText(v)) ar.Read(v);
+  } else {
+    v.p = nullptr;
+    if (!LoadCrossInPlace(ar, v.p)) CrossNode(ar, v.p);
+  }
+}
+
 template <class U>
 [[gnu::always_inline]] inline void SerializeLeaf(Archive& ar, U& v) {
   if constexpr (IsArchiveScalar<U>) {
@@ -824,6 +918,15 @@ __attribute__((noinline)) void Archive::MemberNode(const char* name, T& item) {
 
 template <class T>
 [[gnu::always_inline]] inline Archive& Archive::Member(const char* name, T&& item) {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (Detail::IsLeafItem<U>) {
+    // A raw format loading (never in place while saving): the leaf's load without asking again
+    // which way the pass runs or whether members are named.
+    if (m_inPlace == kInPlaceRaw) {
+      if (!Failed()) Detail::LoadLeaf(*this, const_cast<U&>(item));
+      return *this;
+    }
+  }
   if (Failed()) return *this;
   // A raw format reads no names and no ordinals: a member node would change nothing it loads.
   if (NamedMembers() && m_inPlace != kInPlaceRaw) {

@@ -1,6 +1,7 @@
 #include "zorez/Archive/BasicStreamArchive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -171,6 +172,16 @@ bool BasicStreamArchive::IsStored(uintptr_t object) const {
 
 void BasicStreamArchive::GrowLoadedIds() {
   m_loadedIds.resize(std::max<size_t>(1024, m_loadedIds.size() * 2));
+  RefreshIdViews();
+}
+
+// The records the ids of a run of owned objects will take, made at once instead of by doubling
+// while the run is read. The ids of a pass are at most INT32_MAX, and count has been checked
+// against the bytes left, so a damaged count cannot ask for more than the data could hold.
+void BasicStreamArchive::ExpectIds(uint32_t count) {
+  const uint64_t wanted = uint64_t{m_idViewCount} + count;
+  if (wanted <= m_loadedIds.size() || wanted > static_cast<uint64_t>(INT32_MAX)) return;
+  m_loadedIds.resize(static_cast<size_t>(wanted));
   RefreshIdViews();
 }
 

@@ -69,6 +69,7 @@ class BasicStreamArchive : public Archive {
   void LoadCrossId(int32_t id, const CrossWaiter& waiter) final { ResolveCross(id, waiter); }
   bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting) final;
   void FillWaiting(LoadedId& waiting, const ObjectRef& object) final { ReleaseWaiters(waiting, &object); }
+  void ExpectIds(uint32_t count) override;
   void BeginDiscarded() override { ++m_discardDepth; }
   void EndDiscarded() override;
 
