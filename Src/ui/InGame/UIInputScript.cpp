@@ -22,6 +22,7 @@
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/Mission/UICompanyMarkers.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XLabel.h"
@@ -320,6 +321,13 @@ Player& ThePlayer() {
 }
 
 bool InputScriptCommand(const kv::kvConsoleArgs& arguments) {
+  // A developer's tool: a script shows developer panels and drives the battle like a player, so it
+  // plays only in a program started with "cheats" 1, as the other developer forms of the console.
+  static const bool cheats = kv::kvCommandLine::Instance().GetOption("cheats").AsInt() == 1;
+  if (!cheats) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole, u"input_script: needs a program started with -cheats=1");
+    return false;
+  }
   if (arguments.GetCount() != 2) {
     kv::kvLog::MessageOn(kv::kLogChannelConsole, u"%s", kHelp);
     return false;

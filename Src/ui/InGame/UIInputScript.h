@@ -2,8 +2,9 @@
 // The console command "input_script <file>": plays a file of input steps into the running program
 // as a person would give them, one step between frames, through the window layer (the same events
 // the desktop window hands on), so that a battle can be played and looked at without a display.
-// Developers reproduce a session with it; the program's picture tests play the sample mission
-// with it and read the screenshots it takes.
+// Developers reproduce a session with it (in a program started with -cheats=1, as the console's
+// other developer forms); the program's picture tests play the sample mission with it and read
+// the screenshots it takes.
 //
 // One step a line; blank lines and lines starting with '#' are skipped; coordinates are the
 // picture's pixels. A step that waits holds the script until its condition holds:
