@@ -18,7 +18,8 @@ enum class FrameSlot : uint8_t {
   Lights = 3,           // the device lights' update
   Camera = 4,           // the camera handler's update
   Sound = 5,            // the sound output's update
-  Count = 6,
+  InputScript = 6,      // the console's input script, between this frame and the next
+  Count = 7,
 };
 
 class FrameSteps {

@@ -256,6 +256,10 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // The technique of a sprite's blend type (2 default, 3 blend, 4 blend keeping alpha, 5 video,
   // 7 modulate and blend); null for any other type.
   static const char* interfaceTechnique(int32_t blendType);
+  // The depth in 0..1 of a sprite placed at a scene point: the point through the camera's view and
+  // projection (rows as vectors), z / w. False for a point on or behind the camera's plane.
+  static bool placedSpriteDepth(const crvVec3& position, const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection,
+                                float* depth);
   // The current cursor's new animation frame goes to the device.
   void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
   // The base part, then frame 0 of the cursor's image becomes the device cursor; false for an

@@ -2,6 +2,7 @@
 // effect "data/shaders/gui.fx" with its parameters, the quad's declaration), made for each device,
 // and the drawing of one sprite from a constructed texture. Per-sprite values go into effect
 // parameters only, so one static buffer serves every sprite.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,6 +65,21 @@ const char* RendererDX9::interfaceTechnique(int32_t blendType) {
   }
 }
 
+bool RendererDX9::placedSpriteDepth(const crvVec3& position, const STRIDE_FLOAT16& view,
+                                    const STRIDE_FLOAT16& projection, float* depth) {
+  const float in[4] = {position.x, position.y, position.z, 1.0f};
+  float viewed[4];
+  for (int c = 0; c < 4; ++c)
+    viewed[c] = in[0] * view.m[c] + in[1] * view.m[4 + c] + in[2] * view.m[8 + c] + in[3] * view.m[12 + c];
+  float clip[4];
+  for (int c = 2; c < 4; ++c)
+    clip[c] = viewed[0] * projection.m[c] + viewed[1] * projection.m[4 + c] + viewed[2] * projection.m[8 + c] +
+              viewed[3] * projection.m[12 + c];
+  if (!(clip[3] > 0.0f) || !std::isfinite(clip[2] / clip[3])) return false;
+  *depth = clip[2] / clip[3];
+  return true;
+}
+
 void RendererDX9::releaseInterface() {
   m_interfaceQuad.reset();
   m_interfaceEffect.reset();
@@ -111,6 +127,14 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
     crvLogOutput(u"GUI GetTechniqueByName failed");
     return;
   }
+  // A sprite placed in depth takes its point's depth in the scene's camera: the screen's own
+  // projection would give a scene point's z ((z + 1) / 2), beyond the far plane for any z above 1,
+  // and the sprite, clipped, would never show. A point behind the camera has no sprite.
+  float depth = -1.0f;
+  if (sprite->position.z > 0.0f && !flat &&
+      !placedSpriteDepth(sprite->position, viewMatrix(), projectionMatrix(), &depth)) {
+    return;
+  }
   applyStateBlock(kScreenCopy);
   d3d::Effect& effect = *m_interfaceEffect;
   const auto handle = [this](InterfaceParameter p) { return m_interfaceHandles[p]; };
@@ -133,11 +157,6 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
   effect.SetVector(handle(kColor), ColourVector(sprite->color));
   effect.SetFloat(handle(kAngle), sprite->angle);
   effect.SetTexture(handle(kTexture), image);
-  float depth = -1.0f;
-  if (sprite->position.z > 0.0f && !flat) {
-    const d3d::Vector3 at{sprite->position.x, sprite->position.y, sprite->position.z};
-    depth = d3d::Vec3TransformCoord(at, projection).z;
-  }
   effect.SetFloat(handle(kZ), depth);
   effect.SetTechnique(technique);
   m_device->SetStreamSource(0, m_interfaceQuad, 0, kQuadStride);

@@ -3,6 +3,7 @@
 #include "app/Camera/FancyManeuver.h"
 #include "ui/Camera/FancyBuzzingAlgorithms.h"
 #include "ui/Camera/FancyCameraModifier.h"
+#include "ui/InGame/UIInputScript.h"
 #include "ui/InGame/UISShotMaker.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 
@@ -28,6 +29,7 @@ void RegisterInterfaceEntries() {
     app::RegisterFancyBuzzingAlgorithms();
     app::RegisterFancyConsoleCommand();
     RegisterToolsConsoleCommand();
+    RegisterInputScriptCommand();
     return true;
   }();
   (void)registered;

@@ -392,7 +392,10 @@ TEST_F(RendererDX9Interface, ASpritePlacedInDepthTakesItsProjectedDepthUnlessDra
   const crv::crvRectF size{0, 0, 8, 8};
   Renderer().drawSprite3D(0, &position, &size, 0.0f, nullptr, 0xFFFFFFFFu, 2);
   ASSERT_EQ(FlushAndCountDraws(), 1u);
-  EXPECT_FLOAT_EQ(Float("fZ"), 0.75f) << "(z - near) / (far - near)";
+  float inCamera = -1.0f;
+  ASSERT_TRUE(RendererDX9::placedSpriteDepth(position, Renderer().viewMatrix(), Renderer().projectionMatrix(), &inCamera));
+  EXPECT_FLOAT_EQ(Float("fZ"), inCamera) << "the point's depth in the scene's camera";
+  EXPECT_TRUE(inCamera >= 0.0f && inCamera <= 1.0f);
   crv::r_SpriteData sprite;
   sprite.textureId = 0;
   sprite.blendType = 2;
@@ -401,6 +404,28 @@ TEST_F(RendererDX9Interface, ASpritePlacedInDepthTakesItsProjectedDepthUnlessDra
   Renderer().drawInterface(&sprite, true);
   Renderer().endScene();
   EXPECT_FLOAT_EQ(Float("fZ"), -1.0f);
+}
+
+// A scene point's depth in a real camera: between the near and far planes it lies in 0..1 (a
+// point at z 40, beyond 1, gave (40 + 1) / 2 through the screen's projection and was clipped); a
+// point behind the camera has none.
+TEST(RendererDX9PlacedSprite, TheDepthOfAScenePointIsItsDepthInTheCamera) {
+  const auto stride = [](const d3d::Matrix& m) {
+    crv::STRIDE_FLOAT16 out;
+    std::memcpy(out.m, m.m, sizeof out.m);
+    return out;
+  };
+  const crv::STRIDE_FLOAT16 view =
+      stride(d3d::MatrixLookAtLH(d3d::Vector3{32, 24, 5}, d3d::Vector3{32, 20, 30}, d3d::Vector3{0, 1, 0}));
+  const crv::STRIDE_FLOAT16 projection = stride(d3d::MatrixPerspectiveFovLH(1.0f, 4.0f / 3.0f, 1.0f, 1000.0f));
+  float near = -1.0f, far = -1.0f, behind = -1.0f;
+  ASSERT_TRUE(RendererDX9::placedSpriteDepth({32, 12, 45}, view, projection, &near));
+  ASSERT_TRUE(RendererDX9::placedSpriteDepth({32, 12, 400}, view, projection, &far));
+  EXPECT_GT(near, 0.0f);
+  EXPECT_LT(near, far);
+  EXPECT_LT(far, 1.0f);
+  EXPECT_FALSE(RendererDX9::placedSpriteDepth({32, 24, -20}, view, projection, &behind));
+  EXPECT_EQ(behind, -1.0f) << "untouched";
 }
 
 TEST_F(RendererDX9Interface, SpritesWithoutADrawableTextureDrawNothing) {

@@ -1,0 +1,361 @@
+#include "ui/InGame/UIInputScript.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Main/MainProcess.h"
+#include "dsp/Controllers/CrvController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Renderer/Renderer.h"
+#include "platform/Window/SdlInput.h"
+#include "ui/Gatherers/CombatProperties.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/InGame/UICombat.h"
+#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Mission/UICompanyMarkers.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace ui {
+namespace {
+
+constexpr const char16_t* kHelp =
+    u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
+    u"  Steps: frames <n> | battle <ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
+    u"         window <name> | show <name> | point own|other <n> | under | markers | text <name> | console <line> | shot <file> | quit";
+
+// Interface units to the picture's pixels and back.
+float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
+
+// The shown player's HUD, or null.
+UICombatantHuman* ShownHud() {
+  UICombat* combat = UICombat::Instance();
+  if (combat == nullptr) return nullptr;
+  UICombatantHuman* hud = combat->getCombatantUI(combat->GetCurrentCombatant());
+  return hud != nullptr && hud->IsVisibleChain() ? hud : nullptr;
+}
+
+int32_t ScreenshotFormat(const std::string& file) {
+  const std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == ".tga") return 0;
+  if (lower == ".dds") return 2;
+  return 1;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class Player {
+ public:
+  void Start(std::vector<std::string> steps, std::string file) {
+    m_steps = std::move(steps);
+    m_file = std::move(file);
+    m_next = 0;
+    m_waitFrames = 0;
+  }
+
+  // One frame's turn: the steps up to the first that waits.
+  void Step() {
+    if (m_waitFrames > 0) {
+      --m_waitFrames;
+      return;
+    }
+    while (m_next < m_steps.size()) {
+      const size_t index = m_next;
+      std::istringstream words(m_steps[index]);
+      std::string verb;
+      words >> verb;
+      const Outcome outcome = Run(verb, words, m_steps[index]);
+      if (outcome == Outcome::Wait) return;
+      if (outcome == Outcome::Failed) {
+        // The program ends with the script: a run that waited for a last "quit" would hang its caller.
+        kv::kvLog::ErrorA("input_script: %s line %d: cannot do \"%s\"; the script and the program end", m_file.c_str(),
+                          static_cast<int>(index + 1), m_steps[index].c_str());
+        m_steps.clear();
+        app::MainProcess::Quit();
+        return;
+      }
+      ++m_next;
+      if (outcome == Outcome::DoneAndWait) return;
+    }
+  }
+
+ private:
+  enum class Outcome { Done, DoneAndWait, Wait, Failed };
+
+  Outcome Run(const std::string& verb, std::istringstream& words, const std::string& line) {
+    if (verb == "frames") {
+      int32_t frames = 0;
+      if (!(words >> frames) || frames < 0) return Outcome::Failed;
+      m_waitFrames = frames > 0 ? frames - 1 : 0;
+      return frames > 0 ? Outcome::DoneAndWait : Outcome::Done;
+    }
+    if (verb == "battle") {
+      int32_t time = 0;
+      if (!(words >> time)) return Outcome::Failed;
+      UICombatantHuman* hud = ShownHud();
+      if (hud == nullptr || hud->GetCombatPropertiesGatherer()->GetGameTime() < time) return Outcome::Wait;
+      kv::kvLog::MessageA("input_script: battle at %d ms", hud->GetCombatPropertiesGatherer()->GetGameTime());
+      return Outcome::Done;
+    }
+    if (verb == "mouse") {
+      int32_t x = 0, y = 0;
+      if (!(words >> x >> y)) return Outcome::Failed;
+      MoveMouse(x, y);
+      return Outcome::Done;
+    }
+    if (verb == "press" || verb == "release") {
+      std::string name;
+      words >> name;
+      static const std::map<std::string, int32_t> kButtons = {{"left", 1}, {"middle", 2}, {"right", 3}};
+      const auto button = kButtons.find(name);
+      if (button == kButtons.end()) return Outcome::Failed;
+      platform::DeliverWindowEvent(platform::WindowEvent::Button(button->second, verb == "press", m_x, m_y));
+      return Outcome::Done;
+    }
+    if (verb == "key") {
+      int32_t scancode = 0;
+      std::string state;
+      if (!(words >> scancode >> state) || (state != "down" && state != "up")) return Outcome::Failed;
+      platform::DeliverWindowEvent(platform::WindowEvent::Key(scancode, state == "down"));
+      return Outcome::Done;
+    }
+    if (verb == "window") {
+      std::string name;
+      words >> name;
+      UICombatantHuman* hud = ShownHud();
+      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      if (window == nullptr) return Outcome::Failed;
+      const kv::XRect& r = window->GetRect();
+      const float s = Scale();
+      MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
+      kv::kvLog::MessageA("input_script: window %s at %d,%d,%d,%d", name.c_str(), static_cast<int>(r.left * s),
+                          static_cast<int>(r.top * s), static_cast<int>(r.right * s), static_cast<int>(r.bottom * s));
+      return Outcome::Done;
+    }
+    if (verb == "show") {
+      std::string name;
+      words >> name;
+      UICombatantHuman* hud = ShownHud();
+      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      if (window == nullptr) return Outcome::Failed;
+      window->ModifyFlags(kv::XWin::kVisible, 0);
+      return Outcome::Done;
+    }
+    if (verb == "point") {
+      std::string kind;
+      int32_t n = 0;
+      if (!(words >> kind >> n) || (kind != "own" && kind != "other")) return Outcome::Failed;
+      return Point(kind == "own", n) ? Outcome::Done : Outcome::Failed;
+    }
+    if (verb == "markers") return Markers() ? Outcome::Done : Outcome::Failed;
+    if (verb == "under") return Under() ? Outcome::Done : Outcome::Failed;
+    if (verb == "text") {
+      std::string name;
+      words >> name;
+      UICombatantHuman* hud = ShownHud();
+      auto* label = hud ? dynamic_cast<kv::XLabel*>(hud->FindChildByName(kv::kvString::FromUtf8(name), false)) : nullptr;
+      if (label == nullptr) return Outcome::Failed;
+      kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(label->GetText().ToUtf8()).c_str());
+      return Outcome::Done;
+    }
+    if (verb == "console") {
+      const size_t start = line.find("console") + 7;
+      const std::string command = line.substr(std::min(line.size(), line.find_first_not_of(' ', start)));
+      kv::kvConsole::getInstance()->Execute(kv::kvString::FromUtf8(command));
+      return Outcome::Done;
+    }
+    if (verb == "shot") {
+      std::string file;
+      if (!(words >> file)) return Outcome::Failed;
+      const kv::kvString wide = kv::kvString::FromUtf8(file);
+      if (corvidEngSaveScreen(wide.c_str(), ScreenshotFormat(file)) == 0) return Outcome::Failed;
+      kv::kvLog::MessageA("input_script: shot %s", file.c_str());
+      return Outcome::Done;
+    }
+    if (verb == "quit") {
+      m_steps.clear();
+      app::MainProcess::Quit();
+      return Outcome::Wait;
+    }
+    return Outcome::Failed;
+  }
+
+  void MoveMouse(int32_t x, int32_t y) {
+    m_x = x;
+    m_y = y;
+    platform::DeliverWindowEvent(platform::WindowEvent::Motion(x, y));
+  }
+
+  // The pixel of a world point, false behind the camera or off the picture.
+  static bool Project(const crvVec3& at, float* x, float* y) {
+    dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+    if (graphics == nullptr) return false;
+    crvVec3 screen{};
+    graphics->GetScreenPosition(&screen, at.x, at.y, at.z);
+    if (screen.z < 0.0f || screen.z >= 1.0f) return false;
+    const float s = Scale();
+    *x = screen.x * s;
+    *y = screen.y * s;
+    const crv::Renderer* renderer = crv::Renderer::pRenderer;
+    return renderer != nullptr && *x >= 0.0f && *y >= 0.0f && *x < static_cast<float>(renderer->getScreenWidth()) &&
+           *y < static_cast<float>(renderer->getScreenHeight());
+  }
+
+  // Company id -> combatant of the gathered companies.
+  static std::map<int32_t, int32_t> Companies(UICombatantHuman& hud) {
+    std::map<int32_t, int32_t> companies;
+    gatherer::CompaniesBase* gathered = hud.GetCompaniesGatherer();
+    std::lock_guard lock(gathered->GetLock());
+    for (const auto& [id, info] : gathered->GetCompanies())
+      if (!info.disabled) companies[id] = info.combatantID;
+    return companies;
+  }
+
+  bool Point(bool own, int32_t n) {
+    UICombatantHuman* hud = ShownHud();
+    const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (hud == nullptr || dispatcher == nullptr) return false;
+    // The first unit on screen of each company, by company id.
+    struct Seen {
+      int32_t unit = -1;
+      float x = 0.0f, y = 0.0f;
+    };
+    std::map<int32_t, Seen> seen;
+    const std::map<int32_t, int32_t> companies = Companies(*hud);
+    dispatcher->ForEachUnitEntity([&](const dsp::UnitEntity& entity) {
+      const auto company = companies.find(entity.m_companyID);
+      if (company == companies.end() || (company->second == hud->GetCombatantId()) != own) return;
+      if (seen.count(entity.m_companyID) != 0) return;
+      dsp::BaseController* controller = entity.GetItemController();
+      const crvVec3* position = controller ? controller->GetPosition() : nullptr;
+      if (position == nullptr && controller != nullptr && controller->GetTransform() != nullptr)
+        position = &controller->GetTransform()->translation;
+      if (position == nullptr) return;
+      // A little above the feet, on the body the HUD's pick finds.
+      Seen at;
+      if (!Project({position->x, position->y + 0.8f, position->z}, &at.x, &at.y)) return;
+      at.unit = entity.m_logicalID;
+      seen[entity.m_companyID] = at;
+    });
+    if (n < 0 || static_cast<size_t>(n) >= seen.size()) return false;
+    const auto chosen = std::next(seen.begin(), n);
+    MoveMouse(static_cast<int32_t>(chosen->second.x), static_cast<int32_t>(chosen->second.y));
+    kv::kvLog::MessageA("input_script: point %s %d: company %d combatant %d unit %d at %d,%d", own ? "own" : "other", n,
+                        chosen->first, companies.at(chosen->first), chosen->second.unit, m_x, m_y);
+    return true;
+  }
+
+  // What lies under the mouse: the window the interface finds there and the units the scene picks.
+  static bool Under() {
+    kv::XWinMain* root = kv::XWinMain::GetRoot();
+    dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+    const dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+    if (root == nullptr || graphics == nullptr || dispatcher == nullptr) return false;
+    const kv::XPoint mouse = root->GetMousePos();
+    kv::XWin* top = root->HitTest(mouse);
+    std::string units;
+    std::vector<dsp::BaseController*> picked;
+    graphics->PickObjects(mouse.x, mouse.y, &picked);
+    for (const dsp::BaseController* controller : picked) {
+      const dsp::UnitEntity* unit = controller ? dispatcher->GetUnitEntityByTag(controller->m_nOwnerTag) : nullptr;
+      if (unit != nullptr) units += " " + std::to_string(unit->m_logicalID);
+    }
+    kv::kvLog::MessageA("input_script: under: window %s units%s", top ? top->GetWindowName().ToUtf8().c_str() : "-",
+                        units.c_str());
+    return true;
+  }
+
+  bool Markers() {
+    UICombatantHuman* hud = ShownHud();
+    if (hud == nullptr) return false;
+    auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(
+        hud->FindChildByName(kv::kvString(UIFloatingMarkersCtrl::kName), false));
+    if (markers == nullptr) return false;
+    const float s = Scale();
+    for (const auto& [company, combatant] : Companies(*hud)) {
+      const UIFloatingMarkersCtrl::Record* record = markers->FindRecord(company);
+      if (record == nullptr || record->count == 0) continue;
+      kv::kvLog::MessageA("input_script: marker company %d combatant %d %s at %d,%d distance %d%s", company, combatant,
+                          combatant == hud->GetCombatantId() ? "own" : "other",
+                          static_cast<int>(record->screen.x * s), static_cast<int>(record->screen.y * s),
+                          static_cast<int>(record->screen.z), record->selected ? " selected" : "");
+    }
+    return true;
+  }
+
+  std::vector<std::string> m_steps;
+  std::string m_file;
+  size_t m_next = 0;
+  int32_t m_waitFrames = 0;
+  int32_t m_x = 0, m_y = 0;
+};
+
+Player& ThePlayer() {
+  static Player player;
+  return player;
+}
+
+bool InputScriptCommand(const kv::kvConsoleArgs& arguments) {
+  if (arguments.GetCount() != 2) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole, u"%s", kHelp);
+    return false;
+  }
+  const std::string file = arguments.GetArg(1).AsString().ToUtf8();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    kv::kvLog::ErrorA("input_script: cannot read %s", file.c_str());
+    return false;
+  }
+  std::vector<std::string> steps;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    steps.push_back(line.substr(first));
+  }
+  app::MainProcess* process = app::MainProcess::Instance();
+  if (process == nullptr) {
+    kv::kvLog::ErrorA("input_script: no main process plays frames");
+    return false;
+  }
+  ThePlayer().Start(std::move(steps), file);
+  process->GetFrameSteps().Set(app::FrameSlot::InputScript, [] { ThePlayer().Step(); });
+  kv::kvLog::MessageA("input_script: playing %s", file.c_str());
+  return true;
+}
+
+}  // namespace
+
+void RegisterInputScriptCommand() {
+  static const bool registered = [] {
+    kv::kvConsole::getInstance()->RegisterCommand(u"input_script", kHelp, &InputScriptCommand);
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace ui

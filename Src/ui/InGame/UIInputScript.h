@@ -1,0 +1,35 @@
+#pragma once
+// The console command "input_script <file>": plays a file of input steps into the running program
+// as a person would give them, one step between frames, through the window layer (the same events
+// the desktop window hands on), so that a battle can be played and looked at without a display.
+// Developers reproduce a session with it; the program's picture tests play the sample mission
+// with it and read the screenshots it takes.
+//
+// One step a line; blank lines and lines starting with '#' are skipped; coordinates are the
+// picture's pixels. A step that waits holds the script until its condition holds:
+//   frames <n>                  wait n frames
+//   battle <ms>                 wait until a player's HUD is shown and its battle's game time is at ms
+//   mouse <x> <y>               move the mouse
+//   press|release <button>      left, right or middle, where the mouse is
+//   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)
+//   window <name>               move the mouse to the middle of the HUD's window of that name
+//   show <name>                 show the HUD's window of that name (a developer's panel)
+//   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
+//                               the HUD's own combatant or of another, one whose unit is on screen
+//                               (0.8 above the unit's feet, on its body)
+//   under                       log the window under the mouse and the units the scene picks there
+//   markers                     log every company marker's projected point
+//   text <name>                 log the text of the HUD's label of that name
+//   console <line>              run a console line
+//   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
+//   quit                        end the program
+// What a step finds is logged as one "input_script: ..." record (the tests read them); a step it
+// cannot do is logged as an error and ends the script and the program. Starting a script ends the one playing.
+// Rules: main thread (the console's and the frames').
+
+namespace ui {
+
+// Registers "input_script" and the frame step that plays it (once a process).
+void RegisterInputScriptCommand();
+
+}  // namespace ui

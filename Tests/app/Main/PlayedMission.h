@@ -1,0 +1,174 @@
+#pragma once
+// test::PlayedMission: the sample mission played as a person by the real program, drawn offscreen
+// through OpenGL, with input given between frames by an input script (the console command
+// "input_script", ui/InGame/UIInputScript.h, which lists the steps). One run serves a whole test
+// suite: the suite's script plays once, in SetUpTestSuite, and takes the screenshots its tests
+// read; each test then probes pixels of a shot and reads the steps' "input_script: ..." records.
+//
+// Use:
+//   class MyTest : public test::PlayedMission {
+//    public:
+//     static void SetUpTestSuite() {
+//       Play("window switchMarkers0\npress left\nrelease left\nframes 10\nmarkers\nshot markers.dds\n");
+//     }
+//   };
+//   TEST_F(MyTest, ...) { auto shot = Shot("markers.dds"); ... shot->Pixel(x, y) ... Records("marker") ... }
+// The script starts once the player's HUD shows (after the mission's opening scene) and ends the
+// program after its last step. The start-up lines (Play's second argument) come before the battle
+// starts ("set dev_gui 1", console variables). Pixels are in the 1024 x 768 picture; the
+// interface's 1280-wide space is drawn at 0.8.
+// The run takes about half a minute in the sanitizer build. Without an OpenGL context the program
+// only records its draws: the tests are skipped then (failed with CI=true).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/GL/GlContext.h"
+#include "platform/D3D9/ImageCodec.h"
+#include "platform/System/Files.h"
+#include "tests/Support/ChildProcess.h"
+
+namespace test {
+
+class PlayedMission : public testing::Test {
+ public:
+  // A screenshot the script took, blue, green, red, alpha per pixel.
+  struct Picture {
+    platform::d3d9::Image image;
+    uint32_t Width() const { return image.width; }
+    uint32_t Height() const { return image.height; }
+    // Red, green, blue at (x, y).
+    std::array<int, 3> Pixel(uint32_t x, uint32_t y) const {
+      const std::vector<uint8_t>& bytes = image.At(0, 0);
+      const size_t at = (static_cast<size_t>(y) * image.width + x) * 4;
+      return {bytes[at + 2], bytes[at + 1], bytes[at]};
+    }
+    // The pixels of the rectangle [left, right) x [top, bottom) whose colour the test accepts.
+    template <typename Accept>
+    int Count(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, Accept accept) const {
+      int count = 0;
+      for (uint32_t y = top; y < bottom && y < image.height; ++y)
+        for (uint32_t x = left; x < right && x < image.width; ++x) count += accept(Pixel(x, y)) ? 1 : 0;
+      return count;
+    }
+  };
+
+  // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
+  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks.
+  static void Play(const std::string& script, const std::string& startup = "") {
+    namespace fs = std::filesystem;
+    State& state = Shared();
+    state = State{};
+    std::string why;
+    if (!platform::d3d9::gl::GlContext::CreateOffscreen(why)) {
+      state.skip = "no offscreen OpenGL context: " + why;
+      return;
+    }
+    const fs::path bin(platform::ExecutableDirectory());
+    std::string pattern = (fs::path(testing::TempDir()) / "played_mission_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      state.failure = "cannot make a game folder";
+      return;
+    }
+    state.folder = pattern;
+    const std::string folder = state.folder;
+    fs::create_directories(folder + "/home");
+    fs::create_directories(folder + "/replay");
+    for (const char* entry : {"game", "packages", "PackageSources"})
+      fs::create_directory_symlink(fs::canonical(bin / entry), folder + "/" + entry);
+    std::error_code error;
+    fs::create_hard_link(bin / "fieldrun", folder + "/fieldrun", error);
+    if (error) fs::copy_file(bin / "fieldrun", folder + "/fieldrun");
+    // Without input the cinematic camera would take over after FANCY_MODE_TIME seconds.
+    std::ofstream(folder + "/autoexec.cfg", std::ios::binary)
+        << "FANCY_MODE_TIME 3600\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
+        << "input_script played.txt\n";
+    std::ofstream(folder + "/played.txt", std::ios::binary) << "battle 0\n" << script << "\nquit\n";
+    // The program's user folder is the suite's own.
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    setenv("HOME", (folder + "/home").c_str(), 1);
+    {
+      test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+      state.exit = program.Wait(std::chrono::seconds(240));
+    }
+    if (home != nullptr) {
+      setenv("HOME", savedHome.c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+    std::ifstream in(folder + "/fieldrun.log", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      state.log.push_back(line);
+    }
+  }
+  static void TearDownTestSuite() {
+    std::error_code error;
+    if (!Shared().folder.empty()) std::filesystem::remove_all(Shared().folder, error);
+  }
+
+ protected:
+  void SetUp() override {
+    const State& state = Shared();
+    if (!state.skip.empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and " << state.skip;
+      GTEST_SKIP() << state.skip;
+    }
+    ASSERT_TRUE(state.failure.empty()) << state.failure;
+    ASSERT_EQ(state.exit, 0) << "the program's exit";
+  }
+
+  // The screenshot the script's step "shot <name>" took.
+  static std::optional<Picture> Shot(const std::string& name) {
+    std::ifstream in(Shared().folder + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    auto image = platform::d3d9::ReadDds(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!image || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4) return std::nullopt;
+    return Picture{std::move(*image)};
+  }
+
+  // The run's log lines that begin with the prefix.
+  static std::vector<std::string> LogLines(const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Shared().log)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+  // The script's records of a step ("marker", "point own 0", "text lblInfo", ...), the prefix
+  // "input_script: <step>" taken off.
+  static std::vector<std::string> Records(const std::string& step) {
+    std::vector<std::string> records;
+    for (const std::string& line : LogLines("input_script: " + step)) records.push_back(line.substr(14));
+    return records;
+  }
+
+ private:
+  struct State {
+    std::string folder;
+    std::string skip;
+    std::string failure;
+    int exit = -1;
+    std::vector<std::string> log;
+  };
+  static State& Shared() {
+    static State state;
+    return state;
+  }
+};
+
+}  // namespace test
