@@ -1,6 +1,7 @@
 #include "ui/InGame/UIInputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -21,12 +22,14 @@
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UIResourcesCounter.h"
 #include "ui/Mission/UICompanyMarkers.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace ui {
@@ -178,7 +181,14 @@ class Player {
       std::string name;
       words >> name;
       UICombatantHuman* hud = ShownHud();
-      auto* label = hud ? dynamic_cast<kv::XLabel*>(hud->FindChildByName(kv::kvString::FromUtf8(name), false)) : nullptr;
+      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      // A counter's text is the whole amount its digits show now.
+      if (auto* counter = dynamic_cast<UIResourcesCounter*>(window)) {
+        const float shown = counter->GetShownValue(kv::XWinServices::Get().GetTimeSeconds(true));
+        kv::kvLog::MessageA("input_script: text %s: %d", name.c_str(), static_cast<int>(std::lround(shown)));
+        return Outcome::Done;
+      }
+      auto* label = dynamic_cast<kv::XLabel*>(window);
       if (label == nullptr) return Outcome::Failed;
       kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(label->GetText().ToUtf8()).c_str());
       return Outcome::Done;

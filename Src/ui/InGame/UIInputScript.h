@@ -21,6 +21,7 @@
 //   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
 //   text <name>                 log the text of the HUD's label of that name
+//                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
 //   quit                        end the program

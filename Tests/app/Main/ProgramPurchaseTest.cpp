@@ -1,0 +1,117 @@
+// The sample mission played as a person (test::PlayedMission) buying a tank company: the console
+// puts "Tanks" in the shop ("shop add Tanks"), the script clicks the reinforcement panel's
+// "Tanks" slot and then a point of the field, and waits for the company to come in and walk there.
+// What the run shows: the slot on the panel with its icon, the money counter before and after,
+// the orders the game client scheduled, and the companies' projected points.
+// A click on a button takes a frame between the press and the release: the script gives both.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+// Where the script clicks the field, in the picture's pixels: inside the playable zone, away
+// from the crossroads where the mission's own tank company goes.
+constexpr int kFieldX = 560;
+constexpr int kFieldY = 430;
+
+class ProgramPurchaseTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("battle 2000\nconsole shop add Tanks\nbattle 12000\nwindow switchMarkers0\npress left\nframes 2\nrelease left\n"
+         "frames 5\nmarkers\ntext resource_counter\nshot before.dds\nwindow ReinfButton.Tanks\nframes 3\n"
+         "press left\nframes 2\nrelease left\nframes 5\n"
+         "mouse " + std::to_string(kFieldX) + " " + std::to_string(kFieldY) + "\nframes 10\npress left\nframes 2\n"
+         "release left\nbattle 45000\nmarkers\ntext resource_counter\nshot arrived.dds\n");
+  }
+
+ protected:
+  // The companies of the n-th "markers" step: company id -> projected point.
+  struct Marked {
+    int company, x, y;
+    bool own;
+  };
+  static std::vector<Marked> MarkersOfStep(int n) {
+    std::vector<Marked> step;
+    int seen = -1;
+    std::set<int> companies;
+    for (const std::string& record : Records("marker")) {
+      Marked m{};
+      char kind[8] = {};
+      if (std::sscanf(record.c_str(), "marker company %d combatant %*d %7s at %d,%d", &m.company, kind, &m.x, &m.y) != 4)
+        continue;
+      // A company already listed starts the next step's list.
+      if (seen < 0 || companies.count(m.company) != 0) {
+        ++seen;
+        companies.clear();
+      }
+      companies.insert(m.company);
+      m.own = std::string(kind) == "own";
+      if (seen == n) step.push_back(m);
+    }
+    return step;
+  }
+};
+
+// "shop add Tanks" puts the tank company on the reinforcement panel: its slot at the panel's
+// right-hand column, drawn with its blue icon, while the money counter holds the start money.
+TEST_F(ProgramPurchaseTest, TheShopPutsTheTanksSlotOnThePanel) {
+  const std::vector<std::string> slot = Records("window ReinfButton.Tanks");
+  ASSERT_EQ(slot.size(), 1u);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(slot[0].c_str(), "window ReinfButton.Tanks at %d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+  EXPECT_TRUE(left >= 960 && right <= 1024 && right - left > 30 && bottom - top > 30) << slot[0];
+  const auto shot = Shot("before.dds");
+  ASSERT_TRUE(shot);
+  const auto icon = [](const std::array<int, 3>& c) { return c[2] > 120 && c[2] - c[0] > 50 && c[2] - c[1] > 30; };
+  EXPECT_GT(shot->Count(static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
+                        static_cast<uint32_t>(bottom), icon),
+            400);
+  const std::vector<std::string> money = Records("text resource_counter");
+  ASSERT_FALSE(money.empty());
+  EXPECT_EQ(money.front(), "text resource_counter: 1000") << "the allies' start money";
+}
+
+// The purchase itself: one BuyCompany scheduled, the counter 300 lower and a new own company whose
+// marker stands near the clicked point.
+// Disabled until the field's ground point is found in the played program: the HUD's terrain point
+// under the mouse (GetPickedLocation over the height map) reads (0, 0) there, so the placement
+// tool's press finds no cell to stand on (cell -1 before, 0 at (0, 0) outside the zone), plays
+// "cannot" and ends without sending anything.
+TEST_F(ProgramPurchaseTest, DISABLED_TheSlotAndAClickOnTheFieldBuyTheTanks) {
+  int bought = 0;
+  for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::BuyCompany at game time")) {
+    (void)line;
+    ++bought;
+  }
+  EXPECT_EQ(bought, 1);
+  const std::vector<std::string> money = Records("text resource_counter");
+  ASSERT_EQ(money.size(), 2u);
+  EXPECT_EQ(money[1], "text resource_counter: 700");
+  std::set<int> before;
+  for (const Marked& m : MarkersOfStep(0)) before.insert(m.company);
+  ASSERT_FALSE(before.empty());
+  int near = 0;
+  for (const Marked& m : MarkersOfStep(1))
+    if (m.own && before.count(m.company) == 0 && std::abs(m.x - kFieldX) < 120 && std::abs(m.y - kFieldY) < 120) ++near;
+  EXPECT_GE(near, 1) << "the bought company's marker near the clicked point";
+  // Its tanks drawn there: the place changed from the field it showed before the purchase.
+  const auto first = Shot("before.dds");
+  const auto last = Shot("arrived.dds");
+  ASSERT_TRUE(first && last);
+  int changed = 0;
+  for (int y = kFieldY - 60; y < kFieldY + 60; ++y)
+    for (int x = kFieldX - 80; x < kFieldX + 80; ++x) {
+      const auto a = first->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      const auto b = last->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+    }
+  EXPECT_GT(changed, 200) << "tank pixels where the company was placed";
+}
+
+}  // namespace
