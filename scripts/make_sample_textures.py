@@ -10,8 +10,10 @@ footprint. Also the interface skin's images into Sample/PackageSources/data/GUI/
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
 skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
 Sample/PackageSources/data/GUI/cursors/, and the end-of-mission briefing's pictures (flat colours
-per side) into Sample/PackageSources/data/GUI/game/EndGame/. Value noise from a fixed hash, so every run writes
-the same bytes."""
+per side) into Sample/PackageSources/data/GUI/game/EndGame/. And the field's height map
+(data/scenes/sample_field.hmap: two 16-bit sizes, then the heights as 32-bit floats, row by row),
+level at 0 as the battle's map is, which the engine's ground picks and traces need. Value noise
+from a fixed hash, so every run writes the same bytes."""
 import math
 import os
 import struct
@@ -288,6 +290,13 @@ def write_skin(root):
     write_tga(os.path.join(root, 'hint.tga'), 32, framed(32, 32, 6, [(48, 44, 30)], edge=(20, 18, 12)))
 
 
+def write_height_map(path, samples):
+    """A level height map of samples x samples heights, all 0."""
+    with open(path, 'wb') as out:
+        out.write(struct.pack('<HH', samples, samples))
+        out.write(struct.pack('<%df' % (samples * samples), *([0.0] * (samples * samples))))
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'scenes')
     os.makedirs(root, exist_ok=True)
@@ -295,6 +304,7 @@ def main():
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
+    write_height_map(os.path.join(root, 'sample_field.hmap'), 17)
     overlays = os.path.join(root, '..', 'GUI', 'game', '3D')
     os.makedirs(overlays, exist_ok=True)
     write_dds(os.path.join(overlays, 'selection.dds'), 64, 16, selection_ring)

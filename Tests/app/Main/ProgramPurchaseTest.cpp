@@ -26,8 +26,9 @@ class ProgramPurchaseTest : public test::PlayedMission {
     Play("battle 2000\nconsole shop add Tanks\nbattle 12000\nwindow switchMarkers0\npress left\nframes 2\nrelease left\n"
          "frames 5\nmarkers\ntext resource_counter\nshot before.dds\nwindow ReinfButton.Tanks\nframes 3\n"
          "press left\nframes 2\nrelease left\nframes 5\n"
-         "mouse " + std::to_string(kFieldX) + " " + std::to_string(kFieldY) + "\nframes 10\npress left\nframes 2\n"
-         "release left\nbattle 45000\nmarkers\ntext resource_counter\nshot arrived.dds\n");
+         "mouse " + std::to_string(kFieldX) + " " + std::to_string(kFieldY) + "\nframes 10\ntext resource_counter\n"
+         "press left\nframes 2\nrelease left\nbattle 20000\ntext resource_counter\nbattle 45000\nmarkers\n"
+         "shot arrived.dds\n");
   }
 
  protected:
@@ -79,20 +80,22 @@ TEST_F(ProgramPurchaseTest, TheShopPutsTheTanksSlotOnThePanel) {
 
 // The purchase itself: one BuyCompany scheduled, the counter 300 lower and a new own company whose
 // marker stands near the clicked point.
-// Disabled until the field's ground point is found in the played program: the HUD's terrain point
-// under the mouse (GetPickedLocation over the height map) reads (0, 0) there, so the placement
-// tool's press finds no cell to stand on (cell -1 before, 0 at (0, 0) outside the zone), plays
-// "cannot" and ends without sending anything.
-TEST_F(ProgramPurchaseTest, DISABLED_TheSlotAndAClickOnTheFieldBuyTheTanks) {
+TEST_F(ProgramPurchaseTest, TheSlotAndAClickOnTheFieldBuyTheTanks) {
   int bought = 0;
   for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::BuyCompany at game time")) {
     (void)line;
     ++bought;
   }
   EXPECT_EQ(bought, 1);
+  // The counter just before the click and some seconds after it: 300 less, and what the allies
+  // earned meanwhile (a few units a second) more.
   const std::vector<std::string> money = Records("text resource_counter");
-  ASSERT_EQ(money.size(), 2u);
-  EXPECT_EQ(money[1], "text resource_counter: 700");
+  ASSERT_EQ(money.size(), 3u);
+  int ahead = 0, after = 0;
+  ASSERT_EQ(std::sscanf(money[1].c_str(), "text resource_counter: %d", &ahead), 1) << money[1];
+  ASSERT_EQ(std::sscanf(money[2].c_str(), "text resource_counter: %d", &after), 1) << money[2];
+  EXPECT_LE(ahead - after, 300) << money[1] << " then " << money[2];
+  EXPECT_GE(ahead - after, 240) << money[1] << " then " << money[2];
   std::set<int> before;
   for (const Marked& m : MarkersOfStep(0)) before.insert(m.company);
   ASSERT_FALSE(before.empty());

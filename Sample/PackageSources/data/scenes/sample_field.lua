@@ -106,6 +106,10 @@ for _, at in ipairs({ { 24, 0, -8 }, { 25.4, 0, -7.6 }, { 24.7, 1.2, -7.8 }, { 2
   insertBody(box, "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/crate.tga" }, at)
 end
 
+-- ---- The field's height map: level, as the battle's map is. The ground above is a mesh that
+-- only draws; the engine finds the ground under the mouse and along its rays in the height map.
+setHeightMap("data/scenes/sample_field.hmap", fieldSize, fieldSize)
+
 -- ---- Light, fog, sky and water.
 setSunLightDir(-0.45, -0.8, 0.4)
 setSunLightDiffuse(0.85, 0.8, 0.72)
