@@ -31,6 +31,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/D3D9/GL/GlContext.h"
@@ -82,7 +83,6 @@ class PlayedMission : public testing::Test {
     }
     state.folder = pattern;
     const std::string folder = state.folder;
-    fs::create_directories(folder + "/home");
     fs::create_directories(folder + "/replay");
     for (const char* entry : {"game", "packages", "PackageSources"})
       fs::create_directory_symlink(fs::canonical(bin / entry), folder + "/" + entry);
@@ -94,18 +94,35 @@ class PlayedMission : public testing::Test {
         << "FANCY_MODE_TIME 3600\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
         << "input_script played.txt\n";
     std::ofstream(folder + "/played.txt", std::ios::binary) << "battle 0\n" << script << "\nquit\n";
-    // The program's user folder is the suite's own.
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", (folder + "/home").c_str(), 1);
+    // The program's user folders are the suite's own: its home and, with its runtime folder, its
+    // single-instance lock, so that played runs of other suites (CTest runs them side by side) do
+    // not find the program "already running".
+    const std::string home = folder + "/home";
+    const std::pair<const char*, std::string> folders[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/.config"},
+        {"XDG_DATA_HOME", home + "/.local/share"},
+        {"XDG_STATE_HOME", home + "/.local/state"},
+        {"XDG_CACHE_HOME", home + "/.cache"},
+        {"XDG_RUNTIME_DIR", home + "/run"}};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const auto& [name, path] : folders) {
+      const char* value = std::getenv(name);
+      saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      fs::create_directories(path);
+      setenv(name, path.c_str(), 1);
+    }
+    fs::permissions(home + "/run", fs::perms::owner_all, fs::perm_options::replace);
     {
       test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
       state.exit = program.Wait(std::chrono::seconds(240));
     }
-    if (home != nullptr) {
-      setenv("HOME", savedHome.c_str(), 1);
-    } else {
-      unsetenv("HOME");
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
     }
     std::ifstream in(folder + "/fieldrun.log", std::ios::binary);
     for (std::string line; std::getline(in, line);) {
