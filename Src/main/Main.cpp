@@ -35,6 +35,13 @@
 #include "platform/System/Terminal.h"
 #include "platform/Window/MainLoop.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build's leak checker stays off __tls_get_addr: its hook recorded a bogus block of
+// the graphics driver's dynamic thread-local storage now and then, and its tracer crashed scanning
+// it at exit (the test main sets the same; ASAN_OPTIONS still win).
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace {
 
 // Exit code of a start-up the user's command line or machine refuses before any service starts.
