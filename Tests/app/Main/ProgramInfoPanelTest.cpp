@@ -1,12 +1,13 @@
 // The sample mission played as a person (test::PlayedMission): the information corner's panel of
 // the company the player points at, first over its button in the companies panel (priority 100),
-// then with the mouse away (nothing requested: no panel) and last over an enemy unit on the field
+// then with the mouse on the far field (nothing requested: no panel) and last over an enemy unit on the field
 // (the cursor target's request, priority 19). The panel (260 x 150 at 0.8: 208 x 120 pixels) sits
 // above the companies panel, clear of the HUD's bottom bar, with the company's picture, class,
 // name and description and its gauges, the base prototype's row over the upgraded one's.
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
 
@@ -16,7 +17,7 @@ class ProgramInfoPanelTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
     Play("mouse 512 200\nframes 60\nmouse 222 733\nframes 10\nshot info_button.dds\n"
-         "mouse 600 150\nframes 10\nshot info_none.dds\n"
+         "mouse 600 30\nframes 10\nunder\nshot info_none.dds\n"
          "point other 0\nframes 20\nshot info_field.dds\n");
   }
 
@@ -62,7 +63,8 @@ TEST_F(ProgramInfoPanelTest, WithNothingPointedAtThePanelIsGone) {
   const auto shot = Shot("info_none.dds");
   ASSERT_TRUE(shot);
   const int backdrop = shot->Count(kLeft, kTop, kRight, kBottom, [](const std::array<int, 3>& c) { return Near(c, kBackdrop, 6); });
-  EXPECT_LT(backdrop, 200);
+  const std::vector<std::string> under = Records("under");
+  EXPECT_LT(backdrop, 200) << (under.empty() ? std::string("no record") : under[0]);
 }
 
 TEST_F(ProgramInfoPanelTest, AnEnemyUnitUnderTheMouseShowsItsCompanysPanel) {
