@@ -16,9 +16,11 @@ namespace {
 class ProgramInfoPanelTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
+    // The enemy's units walk: pointing again keeps the mouse on one while the cursor target's
+    // gatherer (on the logic thread) catches up, also on a loaded machine.
     Play("mouse 512 200\nframes 60\nmouse 222 733\nframes 10\nshot info_button.dds\n"
          "mouse 600 30\nframes 10\nunder\nshot info_none.dds\n"
-         "point other 0\nframes 20\nshot info_field.dds\n");
+         "point other 0\nframes 8\npoint other 0\nframes 8\npoint other 0\nframes 8\nshot info_field.dds\n");
   }
 
  protected:
