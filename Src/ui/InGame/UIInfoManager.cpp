@@ -117,7 +117,8 @@ void UIUnitInfo::ShowPrototype(const logic::CompanyPrototype& prototype) {
     if (!ResourceExists(path)) path = kv::kvString(kUnknownPicture);
     picture = new kv::XSprite(nullptr, prototype.name);
     place->InsertChild(picture, false);
-    picture->ApplyLayout(0);
+    // The picture fills its place: a new window has no position or size of its own.
+    picture->ApplyLayout(kv::XWinLua::kAlignClient);
     picture->SetSprite(kv::kvString::Format(u"texture:%s, mode:none", path.c_str()));
     SetVisible(picture, false);
     picture->MarkCreated();

@@ -25,11 +25,13 @@
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/CompanyPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Lockstep/ScenarioAnswer.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 
 namespace {
@@ -168,6 +170,31 @@ TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinR
     const float distance = std::hypot(coordinate(points.getItem(0), u"x") - coordinate(points.getItem(1), u"x"),
                                       coordinate(points.getItem(0), u"y") - coordinate(points.getItem(1), u"y"));
     EXPECT_LT(distance, shortestReach) << "every weapon reaches the other side's start";
+  }
+}
+
+// The information panel of the HUD describes the company the player points at from its
+// prototype's interface block: every company of the sample gives its class, name and description
+// and its four values on the 0..10 scale (a company without the block showed an empty panel).
+TEST_F(SampleBattle, EveryCompanyPrototypeGivesTheInformationPanelsTextsAndValues) {
+  ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));
+  const auto companies = Nodes(u"preferences/prototypes/companies/company");
+  ASSERT_FALSE(companies.empty());
+  for (kv::kvDMNode* node : companies) {
+    SCOPED_TRACE(kv::kvString(*node->GetAttribute(u"name")).ToUtf8());
+    logic::CompanyPrototype company;
+    ASSERT_TRUE(kv::kvDataManager::FillObject(node, u"CompanyPrototype", &company));
+    const logic::CompanyInterfaceInformation& info = company.m_info;
+    EXPECT_FALSE(info.name.empty());
+    EXPECT_FALSE(info.m_class.empty());
+    EXPECT_FALSE(info.description.empty());
+    float sum = 0.0f;
+    for (const float value : {info.armor, info.firepower, info.mobility, info.range}) {
+      EXPECT_GE(value, 0.0f);
+      EXPECT_LE(value, 10.0f);
+      sum += value;
+    }
+    EXPECT_GT(sum, 0.0f) << "some gauge shows";
   }
 }
 

@@ -1659,6 +1659,33 @@ TEST_F(HudPanels, TheUnitPanelShowsTheBaseInTheUpperGaugesKeepsItsPictureAndHide
   EXPECT_FALSE(panel->HasFlag(XWin::kVisible)) << "the mouse near it hides the panel";
 }
 
+// A prototype's picture is a new window without a position or size of its own: it fills the
+// picture place, so that the panel shows it (a window laid out without an alignment kept an empty
+// rectangle at the screen's corner).
+TEST_F(HudPanels, ThePrototypesPictureFillsItsPlaceInThePanel) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_info_picture";
+  const int32_t id = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  NotingHud* hud = MakePanelHud();
+  UIInfoManager* info = hud->GetInfoManager();
+  UIUnitInfo* panel = info->GetUnitInfo();
+  MoveMouse(1270, 790);
+  info->RequestPrototype(100, id);
+  info->ShowHide(*hud);
+  panel->Run();
+  const XWin* place = panel->FindChildByName(kvString(u"xwinCompanySprite"), false);
+  const kv::XSprite* picture = panel->GetPicture(id);
+  ASSERT_NE(place, nullptr);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->HasFlag(XWin::kVisible));
+  const kv::XRect p = picture->GetRect(), r = place->GetRect();
+  EXPECT_EQ(p.left, r.left);
+  EXPECT_EQ(p.top, r.top);
+  EXPECT_EQ(p.right, r.right);
+  EXPECT_EQ(p.bottom, r.bottom);
+  EXPECT_GT(p.right - p.left, 0);
+}
+
 // A fortification's item that notes its highlight switches (+1 on, -1 off).
 class NotedHighlight : public dsp::BaseController {
  public:

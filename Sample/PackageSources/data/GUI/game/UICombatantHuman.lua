@@ -213,8 +213,10 @@ end
 
 -- The information corner's panel of a company prototype: the picture, class, name and
 -- description, and the gauges of the base (upper row) and the upgraded company (lower row).
+-- The panel stands margin_bottom above the companies panel's top (960 - 10 - 68 = 882) and is
+-- drawn under the HUD's other windows: 78 keeps it clear of the 150 high bottom bar (top 810).
 function UnitInfoSelectionCtrl(panel)
-  InitObject(panel, { child_align = "none", width = 260, height = 150, margin_bottom = 6, sprite = white,
+  InitObject(panel, { child_align = "none", width = 260, height = 150, margin_bottom = 78, sprite = white,
                       color = "0x202820", visible = 0 })
   local picture = CreateUI(panel, "XWin", "xwinCompanySprite")
   InitObject(picture, { left = 4, top = 4, width = 96, height = 64 })
