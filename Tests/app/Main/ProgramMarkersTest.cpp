@@ -91,7 +91,8 @@ TEST_F(ProgramMarkersTest, TheCrossroadsMarkerStandsAboveTheCrossroads) {
 
 // The mouse resting on the marker: the hint window shows the control point's tool tip, with
 // "Crossroads", its resource line and the main objective's name, drawn dark with light glyphs
-// where the frame before showed the field; the hovered marker's centre is light.
+// where the frame before showed the field. (The marker's own picture
+// is not probed here: the riflemen are taking the point, and its capture blink alternates.)
 TEST_F(ProgramMarkersTest, HoveringTheCrossroadsMarkerShowsItsToolTip) {
   const std::vector<std::string> hint = Records("hint");
   ASSERT_EQ(hint.size(), 1u);
@@ -114,8 +115,6 @@ TEST_F(ProgramMarkersTest, HoveringTheCrossroadsMarkerShowsItsToolTip) {
   EXPECT_GT(hovered->Count(l, t, r, b, dark), area / 2) << "the tool tip's backdrop";
   EXPECT_GT(hovered->Count(l, t, r, b, light), 80) << "its glyphs";
   EXPECT_EQ(before->Count(l, t, r, b, dark), 0) << "no tool tip before the mouse came";
-  const auto centre = hovered->Pixel(static_cast<uint32_t>(point.CentreX()), static_cast<uint32_t>(point.CentreY()));
-  EXPECT_TRUE(light(centre)) << centre[0] << "," << centre[1] << "," << centre[2];
 }
 
 // The camera turned away: the crossroads lie behind it, and the marker of the shown objective's
