@@ -36,7 +36,6 @@ class ProgramMarkersTest : public test::PlayedMission {
     int left = 0, top = 0, right = 0, bottom = 0;
     int side = -1;
     int CentreX() const { return (left + right) / 2; }
-    int CentreY() const { return (top + bottom) / 2; }
   };
   // The marker with the hint ("-" for none) of the script's n-th "floating" step (0 facing the
   // crossroads, 1 with the mouse on its marker, 2 turned away); id -1 when it is missing.
