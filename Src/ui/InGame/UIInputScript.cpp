@@ -24,6 +24,7 @@
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/Mission/UICompanyMarkers.h"
+#include "ui/Mission/UIFloatingManager.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle <ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | show <name> | point own|other <n> | under | markers | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | show <name> | point own|other <n> | under | markers | floating | hint | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -177,6 +178,12 @@ class Player {
     }
     if (verb == "markers") return Markers() ? Outcome::Done : Outcome::Failed;
     if (verb == "under") return Under() ? Outcome::Done : Outcome::Failed;
+    if (verb == "floating") {
+      std::string hint;
+      words >> hint;
+      return Floating(hint) ? Outcome::Done : Outcome::Failed;
+    }
+    if (verb == "hint") return Hint() ? Outcome::Done : Outcome::Failed;
     if (verb == "text") {
       std::string name;
       words >> name;
@@ -315,6 +322,65 @@ class Player {
                           static_cast<int>(record->screen.x * s), static_cast<int>(record->screen.y * s),
                           static_cast<int>(record->screen.z), record->selected ? " selected" : "");
     }
+    return true;
+  }
+
+  // A window's rectangle in the picture's pixels.
+  static std::string PixelRect(const kv::XRect& r) {
+    const float s = Scale();
+    return std::to_string(static_cast<int>(r.left * s)) + "," + std::to_string(static_cast<int>(r.top * s)) + "," +
+           std::to_string(static_cast<int>(r.right * s)) + "," + std::to_string(static_cast<int>(r.bottom * s));
+  }
+
+  // Every marker of the HUD's floating-marker manager: its id, hint, world point and where it was
+  // drawn last. With a hint, the mouse goes to the middle of the marker with that hint (failed when
+  // none has it).
+  bool Floating(const std::string& wanted) {
+    UICombatantHuman* hud = ShownHud();
+    auto* manager = hud ? dynamic_cast<UIFloatingManager*>(
+                              hud->FindChildByName(kv::kvString(app::FloatingMarkerManager::kName), false))
+                        : nullptr;
+    if (manager == nullptr) return false;
+    bool found = wanted.empty();
+    for (const auto& [id, entry] : manager->GetMarkerTable()) {
+      const char16_t* hint = entry.window->GetHint(kv::XPoint{});
+      const kv::XRect& r = entry.window->GetRect();
+      if (!found && hint != nullptr && kv::kvString(hint).ToUtf8() == wanted) {
+        const float s = Scale();
+        MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
+        found = true;
+      }
+      const UIFloating& at = *entry.floating;
+      kv::kvLog::MessageA("input_script: floating %d hint %s world %d,%d,%d at %s side %d%s", id,
+                          hint != nullptr && hint[0] != 0 ? kv::kvString(hint).ToUtf8().c_str() : "-",
+                          static_cast<int>(std::lround(at.m_worldX)), static_cast<int>(std::lround(at.m_worldY)),
+                          static_cast<int>(std::lround(at.m_worldZ)), PixelRect(r).c_str(), at.m_side,
+                          manager->HasFlag(kv::XWin::kVisible) ? "" : " hidden");
+    }
+    return found;
+  }
+
+  // The window showing the mouse hint now and the texts of its shown labels, in tree order.
+  static bool Hint() {
+    kv::XWinMain* root = kv::XWinMain::GetRoot();
+    if (root == nullptr) return false;
+    kv::XWin* window = kv::XWin::FindById(root->GetHintWindowId());
+    if (window == nullptr) {
+      kv::kvLog::MessageA("input_script: hint none");
+      return true;
+    }
+    std::string texts;
+    const auto walk = [&texts](const auto& self, const kv::XWin& at) -> void {
+      for (const kv::XWin* child : at.GetChildren()) {
+        if (!child->HasFlag(kv::XWin::kVisible)) continue;
+        if (const auto* label = dynamic_cast<const kv::XLabel*>(child))
+          texts += " | " + Escaped(label->GetText().ToUtf8());
+        self(self, *child);
+      }
+    };
+    walk(walk, *window);
+    kv::kvLog::MessageA("input_script: hint %s at %s%s", window->GetWindowName().ToUtf8().c_str(),
+                        PixelRect(window->GetRect()).c_str(), texts.c_str());
     return true;
   }
 

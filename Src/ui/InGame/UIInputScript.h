@@ -20,6 +20,10 @@
 //                               (0.25 above the unit's feet, inside its pick box)
 //   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
+//   floating [<hint>]           log every floating marker (control points, objectives, support
+//                               markers): id, hint, world point, drawn rectangle, camera side; with
+//                               a hint ("#ControlPoint:1"), move the mouse to that marker's middle
+//   hint                        log the window showing the mouse hint and its shown labels' texts
 //   text <name>                 log the text of the HUD's label of that name
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
