@@ -2,7 +2,8 @@
 // percentages and its flag names, the unit readout, the panel's gather on a battle of its own
 // (only while shown, the text copied into "lblInfo" on the main thread, the last text kept while
 // nothing lies within reach, no company labels without "cbDebudAI"), and the company labels of a
-// two-client battle's movement task forces.
+// two-client battle's movement task forces, as made and as drawn (placed over the company's unit
+// entities, on their background, in their green, none behind the camera or with the box unchecked).
 #include <gtest/gtest.h>
 
 #include <algorithm>
