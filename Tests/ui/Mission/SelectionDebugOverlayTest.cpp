@@ -2,14 +2,21 @@
 // percentages and its flag names, the unit readout, the panel's gather on a battle of its own
 // (only while shown, the text copied into "lblInfo" on the main thread, the last text kept while
 // nothing lies within reach, no company labels without "cbDebudAI"), and the company labels of a
-// two-client battle's movement task forces.
+// two-client battle's movement task forces, as made and as drawn (placed over the company's unit
+// entities, on their background, in their green, none behind the camera or with the box unchecked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Lockstep/GameClient.h"
@@ -22,10 +29,14 @@
 #include "tests/logic/Game/TwoClientBattle.h"
 #include "tests/logic/Movement/SquadSetup.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "tests/dsp/Commands/NullGraphics.h"
 #include "ui/Gatherers/Executer.h"
 #include "ui/Mission/DeveloperHud.h"
 #include "ui/Mission/UIHotTrackControls.h"
 #include "ui/Mission/UISelectionDbgInfoCtrl.h"
+#include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
 
@@ -230,37 +241,200 @@ TEST_F(SelectionDebugOverlay, AMissingControlEndsTheSetUpWithOneRecord) {
 
 // The labels of the companies that movement task forces hold: the current order, a rule, the
 // task force.
-class SelectionDebugLabels : public test::TwoClientBattleTest {};
+class SelectionDebugLabels : public test::TwoClientBattleTest {
+ protected:
+  // The host's companies standing on an open field, none moving yet.
+  void StartWithCompanies() {
+    std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(RunUntilBothPlay(300));
+    m_host->SendControl(std::make_unique<test::TestCompaniesOrder>(0, common::PointT<float>{30.0f, 40.0f}));
+    for (int32_t i = 0; i < 3; ++i) Turn();
+    for (const auto entry : Battle().m_companies)
+      if (entry.second != nullptr) companies.push_back(entry.first);
+    ASSERT_EQ(companies.size(), size_t{test::TestCompaniesOrder::kCompanies});
+  }
+  // Every company ordered across the field: each gets a movement task force.
+  void MoveAll() {
+    auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+    move->m_companies.assign(companies.begin(), companies.end());
+    for (size_t i = 0; i < companies.size(); ++i) {
+      std::vector<common::PointT<float>> slots;
+      const float y = 40.0f + 40.0f * static_cast<float>(i);
+      for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k)
+        slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
+      move->m_layout.setShape(companies[i], movement_test::Formation({110.0f, y, 0.0f}, slots));
+    }
+    m_host->SendControl(std::move(move));
+    logic::CombatState& battle = Battle();
+    for (int32_t i = 0; i < 60 && battle.m_tactics->findMovementTaskForce(companies[0]) == nullptr; ++i) Turn();
+    ASSERT_NE(battle.m_tactics->findMovementTaskForce(companies[0]), nullptr);
+  }
+  logic::CombatState& Battle() { return BattleOf(*m_host); }
+
+  std::vector<int32_t> companies;
+};
 
 TEST_F(SelectionDebugLabels, EachCompanyOfAMovementTaskForceIsLabelledWithItsOrderAndTaskForce) {
-  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
-  ASSERT_TRUE(StartBattle());
-  ASSERT_TRUE(RunUntilBothPlay(300));
-  m_host->SendControl(std::make_unique<test::TestCompaniesOrder>(0, common::PointT<float>{30.0f, 40.0f}));
-  for (int32_t i = 0; i < 3; ++i) Turn();
-  logic::CombatState& battle = BattleOf(*m_host);
-  EXPECT_TRUE(debug_info::CompanyLabels(battle).empty()) << "no task force yet";
-  std::vector<int32_t> companies;
-  for (const auto entry : battle.m_companies)
-    if (entry.second != nullptr) companies.push_back(entry.first);
-  ASSERT_EQ(companies.size(), size_t{test::TestCompaniesOrder::kCompanies});
-  auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
-  move->m_companies.assign(companies.begin(), companies.end());
-  for (size_t i = 0; i < companies.size(); ++i) {
-    std::vector<common::PointT<float>> slots;
-    const float y = 40.0f + 40.0f * static_cast<float>(i);
-    for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k) slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
-    move->m_layout.setShape(companies[i], movement_test::Formation({110.0f, y, 0.0f}, slots));
-  }
-  m_host->SendControl(std::move(move));
-  for (int32_t i = 0; i < 60 && battle.m_tactics->findMovementTaskForce(companies[0]) == nullptr; ++i) Turn();
-  ASSERT_NE(battle.m_tactics->findMovementTaskForce(companies[0]), nullptr);
-  const auto labels = debug_info::CompanyLabels(battle);
+  StartWithCompanies();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(debug_info::CompanyLabels(Battle()).empty()) << "no task force yet";
+  MoveAll();
+  if (HasFatalFailure()) return;
+  const auto labels = debug_info::CompanyLabels(Battle());
   ASSERT_EQ(labels.size(), companies.size());
   for (const auto& [company, text] : labels) {
     EXPECT_EQ(text.rfind(u"class logic::order::Movement (type 3)\n----\n", 0), 0u) << text.ToUtf8();
     EXPECT_TRUE(Has(text, kv::kvString::Format(u"%d ", company))) << text.ToUtf8();
   }
+}
+
+// Straight down: the engine point (x, height, z) shows at (100 + x, 400 - height), in front
+// (depth 0.5) where z >= 0 and behind the camera (depth 1) elsewhere. The ground stands 5 high.
+class Projecting : public test::NullGraphics {
+ public:
+  crvVec3* GetScreenPosition(crvVec3* out, float x, float y, float z) override {
+    *out = {100.0f + x, 400.0f - y, z >= 0.0f ? 0.5f : 1.0f};
+    heights.push_back(y);
+    return out;
+  }
+  float GetHeight(float /*x*/, float /*z*/) override { return 5.0f; }
+  std::vector<float> heights;  // the heights projected
+};
+
+// A unit's item at the engine point (x, ground, z).
+class StandingItem : public dsp::UnitController {
+ public:
+  StandingItem(float x, float z) : m_x(x), m_z(z) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_z;
+    *b = m_x;
+  }
+
+ private:
+  float m_x, m_z;
+};
+
+// The overlay drawn on the recording renderer, its labels placed through the display dispatcher's
+// unit entities and the projecting back end.
+class DrawnSelectionDebugLabels : public SelectionDebugLabels {
+ protected:
+  void SetUp() override {
+    SelectionDebugLabels::SetUp();
+    services.renderer = &recorder;
+    kv::XWinServices::Install(&services);
+    root = new test::TestRoot();
+    ASSERT_TRUE(root->CreateRenderers());
+    overlay = new UISelectionDbgInfoCtrl(root, &hud, kv::kvString(u"debug_info"));
+    new kv::XLabel(overlay, kv::kvString(u"lblInfo"));
+    ai = new kv::XCheckBox(overlay, kv::kvString(u"cbDebudAI"));
+    new kv::XCheckBox(overlay, kv::kvString(u"cbDebudPrototype"));
+    overlay->InitValue("debug_info_font", kv::variant::FromNarrow("face:F, height:20"));
+    overlay->InitValue("debug_info_bg", kv::variant::FromNarrow("texture:label_bg.tga"));
+    overlay->onGUICreate();
+    overlay->ModifyFlags(kv::XWin::kVisible, 0);
+    graphics.SetInstance(&graphics);
+    dispatcher.SetInstance(&dispatcher);
+  }
+  void TearDown() override {
+    graphics.SetInstance(nullptr);
+    dispatcher.SetInstance(nullptr);
+    root->Destroy();
+    hud.window.DestroyChildren();
+    kv::XWinServices::Install(nullptr);
+    SelectionDebugLabels::TearDown();
+  }
+  void Place(int32_t company, std::vector<std::pair<float, float>> points) {
+    for (const auto& [x, z] : points) {
+      auto entity = std::make_unique<dsp::UnitEntity>();
+      entity->m_companyID = company;
+      delete entity->SetItemController(new StandingItem(x, z));
+      ASSERT_NE(dispatcher.AddUnitEntity(std::move(entity), nextUnit++), nullptr);
+    }
+  }
+  // A frame, a gather, a frame, then the draw.
+  void Frame() {
+    overlay->Run();
+    overlay->Gather(Battle());
+    overlay->Run();
+    recorder.draws.clear();
+    overlay->onDraw();
+  }
+  std::vector<test::RecordingRenderer::Draw> Drawn(const char* call) const {
+    std::vector<test::RecordingRenderer::Draw> out;
+    for (const auto& draw : recorder.draws)
+      if (draw.call == call) out.push_back(draw);
+    return out;
+  }
+
+  test::GuiTestServices services;
+  test::RecordingRenderer recorder;
+  test::TestRoot* root = nullptr;
+  TestHud hud;
+  Projecting graphics;
+  dsp::CmdDispatcher dispatcher;
+  UISelectionDbgInfoCtrl* overlay = nullptr;
+  kv::XCheckBox* ai = nullptr;
+  int32_t nextUnit = 0;
+};
+
+TEST_F(DrawnSelectionDebugLabels, ALabelSitsAboveItsCompanysAveragePointOnItsBackgroundOnlyInFrontAndWithTheAiBox) {
+  StartWithCompanies();
+  if (HasFatalFailure()) return;
+  MoveAll();
+  if (HasFatalFailure()) return;
+  ASSERT_GE(companies.size(), 3u);
+  // The first company's two units average at (20, 30); the second stands behind the camera; the
+  // third has no unit entity at all.
+  Place(companies[0], {{10.0f, 20.0f}, {30.0f, 40.0f}});
+  Place(companies[1], {{50.0f, -10.0f}});
+  if (HasFatalFailure()) return;
+
+  Frame();
+  EXPECT_TRUE(overlay->GetLabels().empty()) << "the AI box starts unchecked";
+  EXPECT_TRUE(Drawn("DrawText").empty());
+
+  ai->SetChecked(true, true);
+  Frame();
+  const auto labels = overlay->GetLabels();
+  ASSERT_EQ(labels.size(), companies.size());
+  const UISelectionDbgInfoCtrl::Label& shown = labels.at(companies[0]);
+  EXPECT_EQ(shown.screenX, 120.0f);
+  EXPECT_EQ(shown.screenY, 400.0f - (5.0f + debug_info::kLabelHeight)) << "20 above the ground";
+  EXPECT_EQ(shown.depth, 0.5f);
+  EXPECT_EQ(labels.at(companies[1]).depth, 1.0f) << "behind the camera";
+  EXPECT_EQ(labels.at(companies[2]).depth, 1.0f) << "no unit entity, never in front";
+  for (float height : graphics.heights) EXPECT_EQ(height, 25.0f);
+
+  // One label drawn: its background over the measured text (20 high a line, 10 wide a unit),
+  // the text in the overlay's green at the projected point.
+  const auto texts = Drawn("DrawText");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, std::u16string(shown.text));
+  EXPECT_EQ(texts[0].colour, 0xff99ff99u);
+  size_t longest = 0, lines = 1, start = 0;
+  const std::u16string_view text(texts[0].text);
+  for (size_t end; (end = text.find(u'\n', start)) != std::u16string_view::npos; start = end + 1, ++lines)
+    longest = std::max(longest, end - start);
+  longest = std::max(longest, text.size() - start);
+  EXPECT_EQ(texts[0].rect.left, 120);
+  EXPECT_EQ(texts[0].rect.top, 375);
+  EXPECT_EQ(texts[0].rect.right, 120 + static_cast<int32_t>(longest) * 10);
+  EXPECT_EQ(texts[0].rect.bottom, 375 + static_cast<int32_t>(lines) * 20);
+  const auto backgrounds = Drawn("DrawTexture");
+  ASSERT_EQ(backgrounds.size(), 1u);
+  EXPECT_EQ(backgrounds[0].rect.left, texts[0].rect.left);
+  EXPECT_EQ(backgrounds[0].rect.top, texts[0].rect.top);
+  EXPECT_EQ(backgrounds[0].rect.right, texts[0].rect.right);
+  EXPECT_EQ(backgrounds[0].rect.bottom, texts[0].rect.bottom);
+  EXPECT_EQ(recorder.draws.back().call, "DrawText") << "the text over its background";
+
+  // Unchecked again: the next gather leaves no label to draw.
+  ai->SetChecked(false, true);
+  Frame();
+  EXPECT_TRUE(overlay->GetLabels().empty());
+  EXPECT_TRUE(Drawn("DrawText").empty());
+  EXPECT_TRUE(Drawn("DrawTexture").empty());
 }
 
 }  // namespace
