@@ -46,30 +46,6 @@ class ProgramOrderTest : public test::PlayedMission {
   }
 
  protected:
-  struct Marked {
-    int company, x, y;
-    bool own;
-  };
-  // The companies of the n-th "markers" step.
-  static std::vector<Marked> MarkersOfStep(int n) {
-    std::vector<Marked> step;
-    int seen = -1;
-    std::set<int> companies;
-    for (const std::string& record : Records("marker")) {
-      Marked m{};
-      char kind[8] = {};
-      if (std::sscanf(record.c_str(), "marker company %d combatant %*d %7s at %d,%d", &m.company, kind, &m.x, &m.y) != 4)
-        continue;
-      if (seen < 0 || companies.count(m.company) != 0) {
-        ++seen;
-        companies.clear();
-      }
-      companies.insert(m.company);
-      m.own = std::string(kind) == "own";
-      if (seen == n) step.push_back(m);
-    }
-    return step;
-  }
   // A company's marker stands about 45 pixels above its ground point in this view.
   static bool Near(const Marked& m, Point p) { return std::abs(m.x - p.x) < 40 && std::abs(m.y - (p.y - 45)) < 40; }
   // The game times the script's "battle" steps reached, from 10 s on: the attack's, the three
