@@ -24,10 +24,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -172,6 +174,32 @@ class PlayedMission : public testing::Test {
     std::vector<std::string> records;
     for (const std::string& line : LogLines("input_script: " + step)) records.push_back(line.substr(14));
     return records;
+  }
+
+  // The companies of the script's n-th "markers" step (0 first), each with its projected point:
+  // a company already listed starts the next step's list.
+  struct Marked {
+    int company, x, y;
+    bool own;
+  };
+  static std::vector<Marked> MarkersOfStep(int n) {
+    std::vector<Marked> step;
+    int seen = -1;
+    std::set<int> companies;
+    for (const std::string& record : Records("marker")) {
+      Marked m{};
+      char kind[8] = {};
+      if (std::sscanf(record.c_str(), "marker company %d combatant %*d %7s at %d,%d", &m.company, kind, &m.x, &m.y) != 4)
+        continue;
+      if (seen < 0 || companies.count(m.company) != 0) {
+        ++seen;
+        companies.clear();
+      }
+      companies.insert(m.company);
+      m.own = std::string(kind) == "own";
+      if (seen == n) step.push_back(m);
+    }
+    return step;
   }
 
  private:

@@ -31,32 +31,6 @@ class ProgramPurchaseTest : public test::PlayedMission {
          "shot arrived.dds\n");
   }
 
- protected:
-  // The companies of the n-th "markers" step: company id -> projected point.
-  struct Marked {
-    int company, x, y;
-    bool own;
-  };
-  static std::vector<Marked> MarkersOfStep(int n) {
-    std::vector<Marked> step;
-    int seen = -1;
-    std::set<int> companies;
-    for (const std::string& record : Records("marker")) {
-      Marked m{};
-      char kind[8] = {};
-      if (std::sscanf(record.c_str(), "marker company %d combatant %*d %7s at %d,%d", &m.company, kind, &m.x, &m.y) != 4)
-        continue;
-      // A company already listed starts the next step's list.
-      if (seen < 0 || companies.count(m.company) != 0) {
-        ++seen;
-        companies.clear();
-      }
-      companies.insert(m.company);
-      m.own = std::string(kind) == "own";
-      if (seen == n) step.push_back(m);
-    }
-    return step;
-  }
 };
 
 // "shop add Tanks" puts the tank company on the reinforcement panel: its slot at the panel's
