@@ -1,6 +1,7 @@
 #include "ui/InGame/UIInputScript.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,7 @@ namespace {
 
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
-    u"  Steps: frames <n> | battle <ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
+    u"  Steps: frames <n> | battle [+]<ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
     u"         window <name> | show <name> | point own|other <n> | under | markers | floating | hint | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
@@ -80,6 +81,7 @@ class Player {
     m_file = std::move(file);
     m_next = 0;
     m_waitFrames = 0;
+    m_battleFrom = -1;
   }
 
   // One frame's turn: the steps up to the first that waits.
@@ -119,11 +121,22 @@ class Player {
       return frames > 0 ? Outcome::DoneAndWait : Outcome::Done;
     }
     if (verb == "battle") {
-      int32_t time = 0;
-      if (!(words >> time)) return Outcome::Failed;
+      std::string word;
+      words >> word;
+      const bool relative = !word.empty() && word[0] == '+';
+      char* end = nullptr;
+      const long value = std::strtol(word.c_str() + (relative ? 1 : 0), &end, 10);
+      if (word.size() == (relative ? 1u : 0u) || *end != '\0' || value < 0 || value > INT32_MAX) return Outcome::Failed;
       UICombatantHuman* hud = ShownHud();
-      if (hud == nullptr || hud->GetCombatPropertiesGatherer()->GetGameTime() < time) return Outcome::Wait;
-      kv::kvLog::MessageA("input_script: battle at %d ms", hud->GetCombatPropertiesGatherer()->GetGameTime());
+      if (hud == nullptr) return Outcome::Wait;
+      const int32_t now = hud->GetCombatPropertiesGatherer()->GetGameTime();
+      // "+ms" counts from the game time the step was reached at, so that what follows an input
+      // gets the same battle time however many frames the machine draws meanwhile.
+      if (relative && m_battleFrom < 0) m_battleFrom = now;
+      const int64_t until = relative ? static_cast<int64_t>(m_battleFrom) + value : value;
+      if (now < until) return Outcome::Wait;
+      m_battleFrom = -1;
+      kv::kvLog::MessageA("input_script: battle at %d ms", now);
       return Outcome::Done;
     }
     if (verb == "mouse") {
@@ -388,6 +401,7 @@ class Player {
   std::string m_file;
   size_t m_next = 0;
   int32_t m_waitFrames = 0;
+  int32_t m_battleFrom = -1;  // the game time a waiting "battle +ms" step was reached at
   int32_t m_x = 0, m_y = 0;
 };
 

@@ -10,6 +10,7 @@
 // picture's pixels. A step that waits holds the script until its condition holds:
 //   frames <n>                  wait n frames
 //   battle <ms>                 wait until a player's HUD is shown and its battle's game time is at ms
+//   battle +<ms>                wait until that game time is ms past the time the step was reached
 //   mouse <x> <y>               move the mouse
 //   press|release <button>      left, right or middle, where the mouse is
 //   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)

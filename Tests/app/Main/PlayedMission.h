@@ -17,6 +17,8 @@
 // program after its last step. The start-up lines (Play's second argument) come before the battle
 // starts ("set dev_gui 1", console variables). Pixels are in the 1024 x 768 picture; the
 // interface's 1280-wide space is drawn at 0.8.
+// The program runs at a fixed frame rate of 10 (the console's "game fps 10"): a frame is 100 ms of
+// battle and of the interface's clock, so "frames 10" is one second of the battle.
 // The run takes about half a minute in the sanitizer build. Without an OpenGL context the program
 // only records its draws: the tests are skipped then (failed with CI=true).
 #include <gtest/gtest.h>
@@ -91,9 +93,11 @@ class PlayedMission : public testing::Test {
     std::error_code error;
     fs::create_hard_link(bin / "fieldrun", folder + "/fieldrun", error);
     if (error) fs::copy_file(bin / "fieldrun", folder + "/fieldrun");
-    // Without input the cinematic camera would take over after FANCY_MODE_TIME seconds.
+    // Without input the cinematic camera would take over after FANCY_MODE_TIME seconds. Every
+    // frame moves the clocks (the battle's, the interface's) by a tenth of a second, however long
+    // it takes to draw: the script's frames then give the same battle on every machine and load.
     std::ofstream(folder + "/autoexec.cfg", std::ios::binary)
-        << "FANCY_MODE_TIME 3600\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
+        << "FANCY_MODE_TIME 3600\ngame fps 10\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
         << "input_script played.txt\n";
     std::ofstream(folder + "/played.txt", std::ios::binary) << "battle 0\n" << script << "\nquit\n";
     // The program's user folders are the suite's own: its home and, with its runtime folder, its

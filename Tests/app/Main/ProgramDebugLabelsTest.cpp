@@ -33,11 +33,7 @@ class ProgramDebugLabelsTest : public test::PlayedMission {
   }
 };
 
-// Disabled: the probe passes, but in the sanitizer build the program's exit after this script
-// ends in LeakSanitizer's own crash ("Tracer caught signal 11", exit 1) while threads are still
-// finishing; with ASAN_OPTIONS=detect_leaks=0 (or LSAN_OPTIONS=verbosity=1) it exits 0. Enable it
-// once the program's threads are all joined before exit.
-TEST_F(ProgramDebugLabelsTest, DISABLED_TheCompanyLabelsShowInTheirGreenOnlyWithTheAiBoxChecked) {
+TEST_F(ProgramDebugLabelsTest, TheCompanyLabelsShowInTheirGreenOnlyWithTheAiBoxChecked) {
   const auto unchecked = Shot("unchecked.dds");
   const auto checked = Shot("checked.dds");
   ASSERT_TRUE(unchecked);

@@ -92,9 +92,7 @@ TEST_F(ProgramMarkersTest, TheCrossroadsMarkerStandsAboveTheCrossroads) {
 // "Crossroads", its resource line and the main objective's name, drawn dark with light glyphs
 // where the frame before showed the field. (The marker's own picture
 // is not probed here: the riflemen are taking the point, and its capture blink alternates.)
-// Disabled: in the optimised build the script's frames pass before the hint's delay in real time
-// has, and no hint shows yet; the wait wants to be one of real or battle time.
-TEST_F(ProgramMarkersTest, DISABLED_HoveringTheCrossroadsMarkerShowsItsToolTip) {
+TEST_F(ProgramMarkersTest, HoveringTheCrossroadsMarkerShowsItsToolTip) {
   const std::vector<std::string> hint = Records("hint");
   ASSERT_EQ(hint.size(), 1u);
   EXPECT_NE(hint[0].find(" | Crossroads | Resources: 500 | Take the crossroads"), std::string::npos) << hint[0];

@@ -166,10 +166,7 @@ TEST_F(ProgramPlayedTest, InMarkerModeOneEveryCompanyCarriesATagInItsSidesColour
 
 // The mouse on the enemy's unit: the scene picks it, and its company's marker grows into the badge
 // (frame in the side's colour, icon, the life bar's green) in place of the tag.
-// Disabled with the other probes under a pointed enemy unit: the unit walks on while the mouse
-// rests where it stood, and the script's frame waits give it more or less time by the build and
-// the machine's load, so the pick finds it in some runs only; the script wants to follow the unit.
-TEST_F(ProgramPlayedTest, DISABLED_TheMouseOverAnEnemyUnitPicksItAndShowsItsCompanysBadge) {
+TEST_F(ProgramPlayedTest, TheMouseOverAnEnemyUnitPicksItAndShowsItsCompanysBadge) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0) << "the script found an enemy unit on the picture";
   const std::vector<std::string> under = Records("under");
@@ -188,10 +185,7 @@ TEST_F(ProgramPlayedTest, DISABLED_TheMouseOverAnEnemyUnitPicksItAndShowsItsComp
 // far from the company, that the frame before the mouse came did not show (what red goes between the
 // shots is not counted: other companies' markers and the field's red shift by as much as the battle
 // moved, which a slow run made 279 pixels).
-// Disabled with the other probes under a pointed enemy unit: the unit walks on while the mouse
-// rests where it stood, and the script's frame waits give it more or less time by the build and
-// the machine's load, so the pick finds it in some runs only; the script wants to follow the unit.
-TEST_F(ProgramPlayedTest, DISABLED_TheMouseRestingOnAnEnemyUnitShowsItsCompanysFireRangeRings) {
+TEST_F(ProgramPlayedTest, TheMouseRestingOnAnEnemyUnitShowsItsCompanysFireRangeRings) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0);
   const auto before = Shot("markers.dds");
@@ -213,10 +207,7 @@ TEST_F(ProgramPlayedTest, DISABLED_TheMouseRestingOnAnEnemyUnitShowsItsCompanysF
 // The mouse over the enemy's unit: its company is hot-tracked, drawn in the highlight's red around
 // the units' feet, which the same place showed nowhere before the mouse came (the company's
 // marker, also red, is left out of the count).
-// Disabled with the other probes under a pointed enemy unit: the unit walks on while the mouse
-// rests where it stood, and the script's frame waits give it more or less time by the build and
-// the machine's load, so the pick finds it in some runs only; the script wants to follow the unit.
-TEST_F(ProgramPlayedTest, DISABLED_TheMouseOverAnEnemyUnitHighlightsItsCompany) {
+TEST_F(ProgramPlayedTest, TheMouseOverAnEnemyUnitHighlightsItsCompany) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0) << "the script found an enemy unit on the picture";
   const auto before = Shot("markers.dds");
@@ -238,10 +229,7 @@ TEST_F(ProgramPlayedTest, DISABLED_TheMouseOverAnEnemyUnitHighlightsItsCompany) 
 
 // The developer's overlay shown: "lblInfo" reads out the unit under the mouse ("--- Unit ---" and
 // its id) and its lines are drawn, light on the panel's dark backdrop (0xC0101810 over the field).
-// Disabled with the other probes under a pointed enemy unit: the unit walks on while the mouse
-// rests where it stood, and the script's frame waits give it more or less time by the build and
-// the machine's load, so the pick finds it in some runs only; the script wants to follow the unit.
-TEST_F(ProgramPlayedTest, DISABLED_TheDebugOverlayReadsOutTheUnitUnderTheMouse) {
+TEST_F(ProgramPlayedTest, TheDebugOverlayReadsOutTheUnitUnderTheMouse) {
   const Pointed pointed = PointedUnit();
   ASSERT_GE(pointed.unit, 0);
   const std::vector<std::string> text = Records("text lblInfo");

@@ -27,7 +27,7 @@ class ProgramPurchaseTest : public test::PlayedMission {
          "frames 5\nmarkers\ntext resource_counter\nshot before.dds\nwindow ReinfButton.Tanks\nframes 3\n"
          "press left\nframes 2\nrelease left\nframes 5\n"
          "mouse " + std::to_string(kFieldX) + " " + std::to_string(kFieldY) + "\nframes 10\ntext resource_counter\n"
-         "press left\nframes 2\nrelease left\nframes 30\nbattle 20000\ntext resource_counter\nbattle 45000\nmarkers\n"
+         "press left\nframes 2\nrelease left\nbattle +3000\ntext resource_counter\nbattle 45000\nmarkers\n"
          "shot arrived.dds\n");
   }
 
@@ -61,9 +61,8 @@ TEST_F(ProgramPurchaseTest, TheSlotAndAClickOnTheFieldBuyTheTanks) {
     ++bought;
   }
   EXPECT_EQ(bought, 1);
-  // The counter just before the click and some seconds after it (at least 30 frames, and at least
-  // until 20 s of the battle): 300 less, and what the allies earned meanwhile (about five a
-  // second) more.
+  // The counter just before the click and three seconds of battle after it: 300 less, and what
+  // the allies earned meanwhile (under ten a second) more.
   const std::vector<std::string> money = Records("text resource_counter");
   ASSERT_EQ(money.size(), 3u);
   int ahead = 0, after = 0;
