@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "dsp/Commands/InterfaceGraphic.h"
@@ -15,6 +16,7 @@
 #include "ui/Mission/UIMarkerToolTips.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XSprite.h"
 
 void UIFloating::DetachFromManager() {
   if (m_manager != nullptr) m_manager->DetachMarker(m_markerId);
@@ -164,38 +166,70 @@ crvVec2 ClampInto(crvVec2 point, int32_t w, int32_t h, const kv::XRect& area) {
 
 }  // namespace floating
 
+namespace floating {
+
 namespace {
 
-// The window tree's answer under a screen point: free over the HUD, a marker or a pass-through
-// window, or over nothing.
-class TreeProbe : public floating::ScreenProbe {
- public:
-  TreeProbe(kv::XWin* hud, const FloatingHud* hudFace) : m_hud(hud), m_face(hudFace) {
-    m_root = hud;
-    while (m_root != nullptr && m_root->GetParent() != nullptr) m_root = m_root->GetParent();
-  }
-  bool IsFree(float x, float y) const override {
-    const kv::XWin* window = At(x, y);
-    if (window == nullptr || window == m_hud) return true;
-    if (dynamic_cast<const UIFloating*>(window) != nullptr) return true;
-    return m_face != nullptr && m_face->IsMarkerPassThrough(window);
-  }
-  bool CoveringRect(float x, float y, kv::XRect* rect) const override {
-    const kv::XWin* window = At(x, y);
-    if (window == nullptr) return false;
+bool DrawsPicture(kv::XWin* window) {
+  auto* sprite = dynamic_cast<kv::XSprite*>(window);
+  return sprite != nullptr && sprite->GetSprite().FirstNamedLayer() != nullptr && (window->GetColour() >> 24) != 0;
+}
+
+bool Spans(const kv::XRect& rect, const kv::XRect& area) {
+  return rect.left <= area.left && rect.top <= area.top && rect.right >= area.right && rect.bottom >= area.bottom;
+}
+
+}  // namespace
+
+HudCover::HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face)
+    : m_hud(hud), m_root(hud), m_markers(markers), m_face(face) {
+  while (m_root != nullptr && m_root->GetParent() != nullptr) m_root = m_root->GetParent();
+  if (m_hud != nullptr && m_hud->HasFlag(kv::XWin::kVisible))
+    for (kv::XWin* child : m_hud->GetChildren()) Collect(child);
+}
+
+void HudCover::Collect(kv::XWin* window) {
+  if (window == m_markers || !window->HasFlag(kv::XWin::kVisible)) return;
+  if (dynamic_cast<const UIFloating*>(window) != nullptr) return;
+  if (m_face != nullptr && m_face->IsMarkerPassThrough(window)) return;
+  // Children are drawn after their parent: the list stays in drawing order.
+  if (DrawsPicture(window) && !Spans(window->GetRect(), m_hud->GetRect())) m_pictures.push_back(window->GetRect());
+  for (kv::XWin* child : window->GetChildren()) Collect(child);
+}
+
+const kv::XWin* HudCover::HitCover(float x, float y) const {
+  if (m_root == nullptr) return nullptr;
+  const kv::XWin* window = m_root->HitTest({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  if (window == nullptr || window == m_hud) return nullptr;
+  if (dynamic_cast<const UIFloating*>(window) != nullptr) return nullptr;
+  if (m_face != nullptr && m_face->IsMarkerPassThrough(window)) return nullptr;
+  return window;
+}
+
+const kv::XRect* HudCover::PictureAt(float x, float y) const {
+  for (auto it = m_pictures.rbegin(); it != m_pictures.rend(); ++it)
+    if (Inside(*it, x, y)) return &*it;
+  return nullptr;
+}
+
+bool HudCover::IsFree(float x, float y) const { return PictureAt(x, y) == nullptr && HitCover(x, y) == nullptr; }
+
+bool HudCover::CoveringRect(float x, float y, kv::XRect* rect) const {
+  if (const kv::XWin* window = HitCover(x, y)) {
     *rect = window->GetRect();
     return true;
   }
-
- private:
-  kv::XWin* At(float x, float y) const {
-    if (m_root == nullptr) return nullptr;
-    return m_root->HitTest({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  if (const kv::XRect* picture = PictureAt(x, y)) {
+    *rect = *picture;
+    return true;
   }
-  kv::XWin* m_hud;
-  kv::XWin* m_root;
-  const FloatingHud* m_face;
-};
+  // Over a free window (the HUD, a marker) the slide stops as over nothing.
+  return false;
+}
+
+}  // namespace floating
+
+namespace {
 
 float Dot(crvVec3 a, crvVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -394,9 +428,8 @@ crvVec3 UIFloatingManager::Project(crvVec3 point) const {
 }
 
 crvVec2 UIFloatingManager::KeepOnScreen(const crvMat34& camera, crvVec3 point, int32_t w, int32_t h,
-                                        float* depth) const {
+                                        const floating::ScreenProbe& probe, float* depth) const {
   const kv::XRect area = GetParent() != nullptr ? GetParent()->GetRect() : GetRect();
-  const TreeProbe probe(GetParent(), m_hud);
   const crvVec3 ground{point.x, GroundHeight(point.x, point.z) + point.y, point.z};
   crvVec3 screen = Project(ground);
   const auto inside = [&](float x, float y) {
@@ -438,6 +471,8 @@ crvVec2 UIFloatingManager::KeepOnScreen(const crvMat34& camera, crvVec3 point, i
 void UIFloatingManager::onDraw() {
   crvMat34 camera;
   corvidEngGetCameraTransformation(camera);
+  // What covers the screen is taken once a frame, when a marker is kept on it.
+  std::optional<floating::HudCover> cover;
   for (Entry* entry : m_drawList) {
     UIFloating& floating = *entry->floating;
     const crvVec3 point{floating.m_worldX, floating.m_worldY, floating.m_worldZ};
@@ -448,7 +483,8 @@ void UIFloatingManager::onDraw() {
     const bool keep =
         objective == nullptr || (objective->GetObjectiveId() != -1 && objective->GetObjectiveState() == 3);
     if (keep) {
-      const crvVec2 corner = KeepOnScreen(camera, point, w, h, &entry->depth);
+      if (!cover) cover.emplace(GetParent(), this, m_hud);
+      const crvVec2 corner = KeepOnScreen(camera, point, w, h, *cover, &entry->depth);
       entry->screenX = corner.x;
       entry->screenY = corner.y;
     } else {

@@ -95,6 +95,36 @@ class ScreenProbe {
   virtual bool CoveringRect(float x, float y, kv::XRect* rect) const = 0;
 };
 
+// What covers markers over the HUD, taken once a frame. Covering: the HUD's visible windows that
+// draw a picture (the minimap, the bottom bar, the companies and order panels, buttons), also
+// those the mouse passes through (a player sees a marker under them no better), and the window
+// the tree's hit test finds there unless it is the HUD, a marker or a pass-through window. Free:
+// the HUD's full-screen root and windows spanning all of it (a backplane), windows drawing
+// nothing, hidden windows and all below them, the markers' own windows and tool tips, and the
+// HUD's pass-through windows (alert buttons, the objective buttons' parts) with their children.
+class HudCover : public ScreenProbe {
+ public:
+  // markers: the manager, whose subtree never covers. face may be null (nothing passes through).
+  HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face);
+  bool IsFree(float x, float y) const override;
+  bool CoveringRect(float x, float y, kv::XRect* rect) const override;
+  // The covering pictures' rectangles, in drawing order.
+  const std::vector<kv::XRect>& GetPictures() const { return m_pictures; }
+
+ private:
+  void Collect(kv::XWin* window);
+  // The window the hit test finds, when it covers.
+  const kv::XWin* HitCover(float x, float y) const;
+  // The topmost covering picture holding the point, or null.
+  const kv::XRect* PictureAt(float x, float y) const;
+
+  kv::XWin* m_hud;
+  kv::XWin* m_root;
+  const kv::XWin* m_markers;
+  const FloatingHud* m_face;
+  std::vector<kv::XRect> m_pictures;
+};
+
 // The border point on the way from the centre toward the target, slid back toward the centre in
 // 6-unit steps past covering windows (at most 50 rounds). centreCovered tells whether the last
 // covering window holds the centre.
@@ -169,7 +199,8 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   void SyncSupportMarkers();
   void Record(int32_t objective, Entry* entry);
   // The screen-keeping placement's top-left corner and depth.
-  crvVec2 KeepOnScreen(const crvMat34& camera, crvVec3 point, int32_t w, int32_t h, float* depth) const;
+  crvVec2 KeepOnScreen(const crvMat34& camera, crvVec3 point, int32_t w, int32_t h, const floating::ScreenProbe& probe,
+                       float* depth) const;
   crvVec3 Project(crvVec3 point) const;
   float GroundHeight(float x, float z) const;
 

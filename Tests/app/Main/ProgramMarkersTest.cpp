@@ -3,7 +3,8 @@
 // control-point marker and then turns the camera away from the crossroads. What the frames show:
 // the crossroads' marker (row 0, the main objective's point) standing above the crossroads' flag
 // pole, its tool tip with the point's name, resource line and objective, and the marker kept on
-// the screen's border while the crossroads are behind the camera.
+// the screen while the crossroads are behind the camera, clear of the panels along the bottom
+// (their rectangles logged by "window" steps).
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ class ProgramMarkersTest : public test::PlayedMission {
          "floating\nshot front.dds\n"
          "floating #ControlPoint:1\nframes 90\nhint\nshot hovered.dds\n"
          "mouse 512 200\nconsole camera set 32 30 10 -1 0 0 0 1 0 0 0 -1\nframes 5\nfloating\nshot away.dds\n"
+         "window minimap\nwindow companies_place\nwindow group_actions\nwindow bottom_bar\n"
          "mouse 526 753\nunder\n");
   }
 
@@ -117,14 +119,35 @@ TEST_F(ProgramMarkersTest, HoveringTheCrossroadsMarkerShowsItsToolTip) {
 }
 
 // The camera turned away: the crossroads lie behind it, and the marker of the shown objective's
-// point stays on the screen, on its border.
-TEST_F(ProgramMarkersTest, TurnedAwayTheCrossroadsMarkerStaysOnTheScreensBorder) {
+// point stays on the screen, on its border where the border is free, else slid toward the middle
+// just clear of the panel covering it: never under the bottom bar, the minimap, the companies or
+// the orders, which are drawn over the markers (it would stand at the bottom border under the
+// companies panel otherwise).
+TEST_F(ProgramMarkersTest, TurnedAwayTheCrossroadsMarkerStaysOnTheScreenClearOfThePanels) {
   const Marker point = Find(2, "#ControlPoint:1");
   ASSERT_NE(point.id, -1);
   EXPECT_NE(point.side, 2) << "behind the camera";
-  EXPECT_TRUE(point.left >= 0 && point.top >= 0 && point.right <= 1024 && point.bottom <= 768)
-      << point.left << "," << point.top << "," << point.right << "," << point.bottom;
-  EXPECT_TRUE(point.left == 0 || point.top == 0 || point.right == 1024 || point.bottom == 768) << "on the border";
+  const std::string where = std::to_string(point.left) + "," + std::to_string(point.top) + "," +
+                            std::to_string(point.right) + "," + std::to_string(point.bottom);
+  EXPECT_TRUE(point.left >= 0 && point.top >= 0 && point.right <= 1024 && point.bottom <= 768) << where;
+  int barTop = -1;
+  size_t panels = 0;
+  for (const std::string& record : Records("window")) {
+    char name[64] = {};
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (std::sscanf(record.c_str(), "window %63s at %d,%d,%d,%d", name, &left, &top, &right, &bottom) != 5) continue;
+    if (std::string(name) == "switchMarkers0") continue;
+    ++panels;
+    if (std::string(name) == "bottom_bar") barTop = top;
+    const bool overlaps = point.left < right && left < point.right && point.top < bottom && top < point.bottom;
+    EXPECT_FALSE(overlaps) << where << " under " << record;
+  }
+  EXPECT_EQ(panels, 4u) << "the minimap, the companies, the orders and the bottom bar";
+  ASSERT_GT(barTop, 0);
+  // The slide goes in steps of 6 interface units (4.8 pixels) toward the middle.
+  const bool onBorder = point.left == 0 || point.top == 0 || point.right == 1024;
+  const bool onBar = point.bottom <= barTop && point.bottom >= barTop - 5;
+  EXPECT_TRUE(onBorder || onBar) << where << ", the bar's top at " << barTop;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/Mission/UIFloatingManager.h"
 #include "ui/Mission/UIFloatingMarkers.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XSprite.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ class FakeHud : public FloatingHud {
   int32_t GetViewerCombatant() const override { return 0; }
   // Combatant c has column c (column 0 for none).
   int32_t GetControlPointColumn(int32_t combatant) const override { return combatant < 0 ? 0 : combatant; }
-  bool IsMarkerPassThrough(const kv::XWin* /*window*/) const override { return false; }
+  bool IsMarkerPassThrough(const kv::XWin* window) const override { return window != nullptr && window == passThrough; }
   uint32_t GetUnitMarkerColour(int32_t /*combatant*/) const override { return 0xFF112233u; }
   dsp::SupportMarkersEntity* GetSupportMarkers() const override { return &support; }
   gatherer::CombatProperties properties;
   mutable dsp::SupportMarkersEntity support;
+  const kv::XWin* passThrough = nullptr;
 };
 
 // Looking along +z from (500, 20, 100), level.
@@ -234,6 +236,91 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"UnderMinimapShown", true, 528.0f, 140.0f, true, kAny, kAny, 2},
         PlacementCase{"UnderMinimapOrdinary", false, 528.0f, 140.0f, true, 680 - 18, 500 - 37, 2}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// A HUD tree as the sample's: a full-screen backplane with a picture, a bottom bar the mouse passes
+// through, a side panel taking the mouse, and windows that must not cover: a hidden panel, a
+// click-through container drawing nothing, a picture drawn fully transparent and a pass-through
+// window.
+class FloatingCover : public FloatingMarkers {
+ protected:
+  kv::XSprite* Picture(kv::XWin* parent, const char16_t* name, kv::XRect rect, bool clickThrough) {
+    auto* sprite = new kv::XSprite(parent, kv::kvString(name));
+    sprite->SetPosition(rect.left, rect.top);
+    sprite->SetSize(rect.right - rect.left, rect.bottom - rect.top);
+    sprite->SetSprite(kv::kvString(u"texture:data\\GUI\\white.dds"));
+    if (clickThrough) sprite->ModifyFlags(kv::XWin::kTransparent, 0);
+    return sprite;
+  }
+  void BuildHud() {
+    kv::XSprite* backplane = Picture(root.get(), u"backplane", {0, 0, 800, 600}, true);
+    Picture(backplane, u"bottom", {0, 450, 800, 600}, true);
+    Picture(root.get(), u"side", {700, 100, 800, 400}, false);
+    Picture(root.get(), u"hidden", {0, 0, 200, 200}, false)->ModifyFlags(0, kv::XWin::kVisible);
+    const kv::XRect empty{200, 0, 400, 200};
+    new kv::XWin(root.get(), kv::kvString(u"nothing"), &empty);
+    root->FindChildByName(kv::kvString(u"nothing"), true)->ModifyFlags(kv::XWin::kTransparent, 0);
+    Picture(root.get(), u"clear", {400, 0, 600, 200}, true)->SetColour(0x00FFFFFFu);
+    passThrough = Picture(root.get(), u"alert", {0, 200, 100, 300}, false);
+    hud.passThrough = passThrough;
+  }
+  kv::XWin* passThrough = nullptr;
+};
+
+TEST_F(FloatingCover, VisiblePicturesCoverAndTheHudsRootHiddenAndSeeThroughWindowsDoNot) {
+  BuildHud();
+  const floating::HudCover cover(root.get(), manager, &hud);
+  ASSERT_EQ(cover.GetPictures().size(), 2u) << "the bottom bar and the side panel";
+  struct Case {
+    float x, y;
+    bool free;
+    kv::XRect rect;  // of the covering window
+  };
+  for (const Case& c : {Case{400, 300, true, {}},                 // the HUD and the backplane only
+                        Case{400, 500, false, {0, 450, 800, 600}}, // the bottom bar, click-through
+                        Case{750, 200, false, {700, 100, 800, 400}},
+                        Case{750, 500, false, {0, 450, 800, 600}},
+                        Case{100, 100, true, {}},                  // hidden
+                        Case{300, 100, true, {}},                  // draws nothing
+                        Case{500, 100, true, {}},                  // drawn fully transparent
+                        Case{50, 250, true, {}},                   // passes markers through
+                        Case{400, 449, true, {}}, Case{699, 200, true, {}}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(cover.IsFree(c.x, c.y), c.free);
+    kv::XRect rect{};
+    const bool found = cover.CoveringRect(c.x, c.y, &rect);
+    EXPECT_EQ(found, !c.free);
+    if (found) {
+      EXPECT_EQ(rect.left, c.rect.left);
+      EXPECT_EQ(rect.top, c.rect.top);
+      EXPECT_EQ(rect.right, c.rect.right);
+      EXPECT_EQ(rect.bottom, c.rect.bottom);
+    }
+  }
+  // A shown marker over the bottom bar or the HUD's markers cover nothing themselves.
+  ShownPoint(500.0f, 500.0f);
+  const floating::HudCover again(root.get(), manager, &hud);
+  EXPECT_EQ(again.GetPictures().size(), 2u);
+  // A hidden HUD covers nothing.
+  root->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_TRUE(floating::HudCover(root.get(), manager, &hud).GetPictures().empty());
+}
+
+// Far behind and below the camera the mirrored point lies below the screen: the kept marker
+// leaves the bottom border and stands above the bottom bar the mouse passes through.
+TEST_F(FloatingCover, AKeptMarkerBehindTheCameraStandsClearOfTheBottomBar) {
+  graphics.ground = -500.0f;
+  UIObjectiveFloating* marker = ShownPoint(500.0f, 0.0f);
+  manager->onDraw();
+  EXPECT_EQ(marker->GetRect().bottom, 600) << "at the bottom border without panels";
+  BuildHud();
+  manager->onDraw();
+  const kv::XRect& rect = marker->GetRect();
+  EXPECT_NE(marker->m_side, 2);
+  EXPECT_LE(rect.bottom, 450) << rect.left << "," << rect.top;
+  EXPECT_GE(rect.top, 450 - 37 - 6) << "just above the bar";
+  EXPECT_GE(rect.left, 0);
+  EXPECT_LE(rect.right, 700) << "clear of the side panel";
+}
 
 TEST_F(FloatingMarkers, MarkersAreDrawnFarthestFirstAndTheOrderStays) {
   manager->AttachMapPoint(1, 500.0f, 300.0f, 0.0f, 1);
