@@ -67,6 +67,9 @@ void UIMinimap::onGUICreate() {
   if (m_reinforcementSprite.GetTexture() != 0) m_reinforcementSprite.Reset();
   m_reinforcementSprite.Set(kv::kvString(kReinforcementSprite));
   m_reinforcementSprite.Layout(GetRenderer(), kReinforcementSpriteWidth, kReinforcementSpriteHeight);
+  if (m_dotSprite.GetTexture() != 0) m_dotSprite.Reset();
+  m_dotSprite.Set(kv::kvString(kDotSprite));
+  m_dotSprite.Layout(GetRenderer(), 16, 16);
 }
 
 void UIMinimap::onDraw() {
@@ -89,6 +92,7 @@ void UIMinimap::onDraw() {
                                m_rect.top + m_mapArea.bottom};
       const kv::kvGUIRect source{0, 0, Span(m_mapArea.left, m_mapArea.right), Span(m_mapArea.top, m_mapArea.bottom)};
       renderer->DrawTexture(m_renderTexture, area, 0.0f, source, colour, 0);
+      DrawDots(*renderer);
     }
   }
   kv::XWinLua::onDraw();
@@ -158,9 +162,11 @@ void UIMinimap::Redraw() {
         if (dot.companyId == current) dot.flash = true;
       }
     }
+    m_drawnDots.clear();
     for (const MinimapDot& dot : m_dots) {
       const bool selected = dot.flash && m_blinkCount > 0 && m_blinkPhase;
-      creator->AddPoints({dot.x, dot.y}, dot.size, colourOf(dot.owner, selected), 0);
+      if (dot.x < 0 || dot.x >= width || dot.y < 0 || dot.y >= height) continue;
+      m_drawnDots.push_back({dot.x, dot.y, dot.size, colourOf(dot.owner, selected)});
     }
     if (m_previewLayout != nullptr) {
       for (int32_t company : m_previewLayout->getCompanyIds()) {
@@ -183,6 +189,26 @@ void UIMinimap::Redraw() {
     if (texture > 0) m_renderTexture = texture;
     UpdateControlPointIcons();
     UpdateMarkers(WallClock());
+  }
+}
+
+void UIMinimap::DrawDots(kv::kvGUIRenderer& renderer) {
+  if (m_dotSprite.GetTexture() < 1) return;
+  const float scale = kv::kvGUIRenderer::ScaleValueF(1.0f);
+  const kv::kvGUIRect source{0, 0, 16, 16};
+  for (const DrawnDot& dot : m_drawnDots) {
+    // The dot's pixel centre on the screen; the square on whole screen pixels round it, given
+    // back in interface units for the renderer to scale.
+    const float side = std::max(1.0f, std::round(dot.size * scale));
+    const float centreX = (static_cast<float>(m_rect.left + m_mapArea.left + dot.x) + 0.5f) * scale;
+    const float centreY = (static_cast<float>(m_rect.top + m_mapArea.top + dot.y) + 0.5f) * scale;
+    const float left = std::floor(centreX - side / 2.0f + 0.5f);
+    const float top = std::floor(centreY - side / 2.0f + 0.5f);
+    uint32_t colour = dot.colour;
+    kv::kvEffect::ApplyAll(colour);
+    renderer.DrawTextureF(m_dotSprite.GetTexture(),
+                          kv::kvGUIRenderer::UnscaleRectF({left, top, left + side, top + side}), 0.0f, source,
+                          colour, 0);
   }
 }
 

@@ -40,6 +40,8 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
       u"texture:data/GUI/Game/dds/reinforcement_point.dds, mode:none, src-rect:0|0|50|25";
   static constexpr int32_t kReinforcementSpriteWidth = 56;
   static constexpr int32_t kReinforcementSpriteHeight = 28;
+  // The plain white picture the dots are drawn with, tinted by their colour.
+  static constexpr const char16_t* kDotSprite = u"texture:data/GUI/white.dds, mode:none, src-rect:0|0|16|16";
 
   static constexpr float kRedrawPeriod = 0.2f;
   // The half-period of the highlighted reinforcement point's blink.
@@ -63,6 +65,13 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
     bool flash = false;
     int32_t companyId = -1;
     int32_t owner = -1;
+  };
+  // A dot as the last redraw coloured it, in map-area pixels.
+  struct DrawnDot {
+    int32_t x = 0;
+    int32_t y = 0;
+    float size = 1.0f;
+    uint32_t colour = 0;
   };
   struct MinimapControlPoint {
     int32_t id = -1;
@@ -115,9 +124,15 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   // company-bound markers (a marker whose company is gone is removed at the next redraw).
   void Gather(logic::CombatState& state) override;
 
-  // Renders the map texture: the picture, the overlay, the zone's outline, the dots, the preview,
-  // the camera's outline; then the control point icons and the markers.
+  // Renders the map texture: the picture, the overlay, the zone's outline, the preview, the
+  // camera's outline; colours the dots (their blink step) for DrawDots; then places the control
+  // point icons and the markers.
   void Redraw();
+  // The last redraw's dots over the drawn map texture, each a square of its size in screen pixels
+  // (at least one) round its map point. The map texture is drawn scaled and filtered with the
+  // interface, which would blend a one-pixel dot into the picture under it: the dots are drawn
+  // after it, unscaled, in their exact colour.
+  void DrawDots(kv::kvGUIRenderer& renderer);
   // The reinforcement points' icons at the map's border (under the gatherer's lock).
   void DrawReinforcementPoints();
   // Counts the timed markers down by the time since the last redraw, removes the expired ones
@@ -138,6 +153,8 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   const std::vector<MinimapDot>& GetDots() const { return m_dots; }
   const std::vector<MinimapControlPoint>& GetControlPoints() const { return m_controlPoints; }
   const std::vector<MinimapReinforcementPoint>& GetReinforcementPoints() const { return m_reinforcementPoints; }
+  // The dots the last redraw coloured (main thread).
+  const std::vector<DrawnDot>& GetDrawnDots() const { return m_drawnDots; }
   int32_t GetRenderTexture() const { return m_renderTexture; }
   int32_t GetBlinkCount() const { return m_blinkCount; }
   bool GetBlinkPhase() const { return m_blinkPhase; }
@@ -223,6 +240,8 @@ class UIMinimap : public app::MinimapWindow, public gatherer::GathererBase {
   kv::kvSpriteDesc m_picture;
   kv::kvSpriteDesc m_overlay;
   kv::kvSpriteDesc m_reinforcementSprite;
+  kv::kvSpriteDesc m_dotSprite;
+  std::vector<DrawnDot> m_drawnDots;
   int32_t m_renderTexture = 0;
   kv::XRect m_mapArea{0, 0, 256, 256};
   float m_rotation = 0.0f;

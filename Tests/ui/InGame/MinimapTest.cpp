@@ -574,4 +574,82 @@ TEST_F(MinimapDrawing, TheGatherPutsADotOnEveryUnitButTheFlaggedCombatants) {
   for (const UIMinimap::MinimapDot& dot : minimap->GetDots()) EXPECT_NE(dot.owner, flagged);
 }
 
+// The dots are drawn after the map texture, each on whole screen pixels round its unit's
+// WorldToMap point, in the colour the redraw gave it: the map texture is scaled with the
+// interface and filtered, which blended one-pixel dots into the picture. A dot off the map area
+// (a unit outside the world) is not drawn. At the interface scale 1 a dot of size s covers s
+// pixels from its point (less one for size 3, which is centred); at 0.8 a dot covers its scaled
+// size (at least one pixel) on whole screen pixels, its map point's centre inside it.
+TEST_F(MinimapDrawing, EveryDotIsDrawnOverTheMapTextureAtTheMapPointOfItsUnit) {
+  logic::CombatState state;
+  const int32_t own = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  const int32_t enemy = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  logic::UnitPrototype infantry, gun, tank;
+  infantry.unit_class = 1;
+  gun.unit_class = 3;
+  tank.unit_class = 2;
+  struct Placed {
+    crvVec2 world;
+    float size;
+  };
+  std::vector<Placed> placed;
+  const auto company = [&](int32_t owner, const logic::UnitPrototype& prototype, float size, std::vector<crvVec2> at) {
+    const int32_t id = state.AddCompany(std::make_unique<logic::Company>(), owner, -1);
+    for (const crvVec2 p : at) {
+      auto unit = std::make_unique<logic::Unit>();
+      unit->m_pPrototype = &prototype;
+      unit->m_position.x = p.x;
+      unit->m_position.y = p.y;
+      state.AddUnit(std::move(unit), id);
+      placed.push_back({p, size});
+    }
+  };
+  company(own, infantry, 1.0f, {{500.0f, 250.0f}, {123.0f, 987.0f}});
+  company(enemy, infantry, 1.0f, {{710.0f, 333.0f}, {999.0f, 0.0f}});
+  company(enemy, gun, 2.0f, {{260.0f, 640.0f}});
+  company(own, tank, 3.0f, {{40.0f, 75.0f}});
+  const size_t onMap = placed.size();
+  company(enemy, infantry, 1.0f, {{-100.0f, 50.0f}});
+  minimap->Gather(state);
+
+  for (const float scale : {1.0f, 0.8f}) {
+    SCOPED_TRACE(scale);
+    if (scale != 1.0f) kv::kvGUIRenderer::PushScale(scale);
+    renderer.draws.clear();
+    DrawAt(scale == 1.0f ? 1.0f : 2.0f);
+    if (scale != 1.0f) kv::kvGUIRenderer::PopScale();
+    size_t map = renderer.draws.size();
+    for (size_t i = 0; i < renderer.draws.size() && map == renderer.draws.size(); ++i)
+      if (renderer.draws[i].call == "DrawTexture" && renderer.draws[i].id == minimap->GetRenderTexture()) map = i;
+    ASSERT_LT(map, renderer.draws.size()) << "the map texture drawn";
+    std::vector<test::RecordingRenderer::Draw> dots;
+    for (size_t i = map + 1; i < renderer.draws.size(); ++i)
+      if (renderer.draws[i].call == "DrawTextureF") dots.push_back(renderer.draws[i]);
+    ASSERT_EQ(dots.size(), onMap) << "one square a unit on the map, none for the one outside the world";
+    ASSERT_EQ(minimap->GetDrawnDots().size(), onMap);
+    for (size_t i = 0; i < onMap; ++i) {
+      const kv::XPoint p = minimap->WorldToMap(placed[i].world.x, placed[i].world.y);
+      const kv::kvGUIRectF& r = dots[i].rectF;
+      EXPECT_EQ(dots[i].colour, minimap->GetDrawnDots()[i].colour);
+      for (const float edge : {r.left, r.top, r.right, r.bottom}) EXPECT_NEAR(edge, std::round(edge), 1e-3f);
+      const float side = std::max(1.0f, std::round(placed[i].size * scale));
+      EXPECT_NEAR(r.right - r.left, side, 1e-3f);
+      EXPECT_NEAR(r.bottom - r.top, side, 1e-3f);
+      const float centreX = (static_cast<float>(kLeft + 10 + p.x) + 0.5f) * scale;
+      const float centreY = (static_cast<float>(kTop + 20 + p.y) + 0.5f) * scale;
+      EXPECT_LE(r.left, centreX);
+      EXPECT_GE(r.right, centreX);
+      EXPECT_LE(r.top, centreY);
+      EXPECT_GE(r.bottom, centreY);
+      if (scale == 1.0f) {
+        const float back = placed[i].size == 3.0f ? 1.0f : 0.0f;
+        EXPECT_FLOAT_EQ(r.left, static_cast<float>(kLeft + 10 + p.x) - back) << "dot " << i;
+        EXPECT_FLOAT_EQ(r.top, static_cast<float>(kTop + 20 + p.y) - back) << "dot " << i;
+      }
+    }
+  }
+  for (const kv::kvDrawCommand& command : MapBuilds().back()->commands)
+    EXPECT_NE(command.kind, kv::kvDrawCommand::kPoints) << "no dot in the scaled map texture";
+}
+
 }  // namespace

@@ -1,0 +1,53 @@
+// The sample mission played as a person (test::PlayedMission): the minimap in the lower left
+// corner after two battle seconds, the mouse resting over the field (no company hot-tracked, so
+// no dot blinks). The interface's 1280 x 960 space is drawn at 0.8: the map area (160 x 160 at
+// (16, 784)) spans the screen's x 12.8..140.8, y 627.2..755.2. The map texture is drawn scaled
+// and filtered; the dots are drawn over it on whole screen pixels, so a one-pixel infantry dot
+// keeps its side's exact minimap colour instead of a blend with the picture under it.
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+class ProgramMinimapTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() { Play("mouse 512 200\nframes 20\nshot minimap.dds\n"); }
+
+ protected:
+  static constexpr uint32_t kMapLeft = 13, kMapTop = 628, kMapRight = 140, kMapBottom = 755;
+  static bool Exactly(const std::array<int, 3>& c, int r, int g, int b) {
+    return std::abs(c[0] - r) <= 2 && std::abs(c[1] - g) <= 2 && std::abs(c[2] - b) <= 2;
+  }
+};
+
+// Both sides' companies stand on the field: their dots show in the exact colours 0x30a030 (own)
+// and 0xd03030 (enemy), each on whole pixels; drawn into the scaled map texture, the enemy's
+// one-pixel dots came out between (139, 84, 52) and (201, 128, 93).
+TEST_F(ProgramMinimapTest, OwnAndEnemyDotsShowInTheirSidesExactColours) {
+  const auto shot = Shot("minimap.dds");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->Width(), 1024u);
+  const int enemy = shot->Count(kMapLeft, kMapTop, kMapRight, kMapBottom,
+                                [](const std::array<int, 3>& c) { return Exactly(c, 0xd0, 0x30, 0x30); });
+  const int own = shot->Count(kMapLeft, kMapTop, kMapRight, kMapBottom,
+                              [](const std::array<int, 3>& c) { return Exactly(c, 0x30, 0xa0, 0x30); });
+  EXPECT_GE(enemy, 2) << "the enemy's dots in 0xd03030";
+  EXPECT_GE(own, 2) << "the player's dots in 0x30a030";
+  // No red blend of a dot and the picture anywhere on the map, and the enemy's dots on their side
+  // of the field: the enemy came in at world x 47 (map rows below the centre, y above 691 on the
+  // screen) and two seconds are too few to cross the crossroads at x 32.
+  for (uint32_t y = kMapTop; y < kMapBottom; ++y) {
+    for (uint32_t x = kMapLeft; x < kMapRight; ++x) {
+      const std::array<int, 3> c = shot->Pixel(x, y);
+      if (c[0] < c[1] + 50 || c[0] < c[2] + 50) continue;
+      EXPECT_TRUE(Exactly(c, 0xd0, 0x30, 0x30)) << "a red pixel at " << x << "," << y << ": " << c[0] << " " << c[1]
+                                                << " " << c[2];
+      EXPECT_GT(y, 691u) << "an enemy dot at " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
