@@ -21,7 +21,7 @@ class ProgramMarkersTest : public test::PlayedMission {
     // The camera glides to the battle view after the opening scene: the frames before the first
     // shot let it settle. The turned camera stands between the field's south edge and the
     // crossroads (32, 32), looking south, away from them.
-    Play("window switchMarkers0\npress left\nrelease left\nmouse 512 200\nframes 60\n"
+    Play("window switchMarkers0\npress left\nframes 1\nrelease left\nmouse 512 200\nframes 60\n"
          "floating\nshot front.dds\n"
          "floating #ControlPoint:1\nframes 90\nhint\nshot hovered.dds\n"
          "mouse 512 200\nconsole camera set 32 30 10 -1 0 0 0 1 0 0 0 -1\nframes 5\nfloating\nshot away.dds\n"

@@ -21,13 +21,14 @@ class ProgramPlayedTest : public test::PlayedMission {
   static void SetUpTestSuite() {
     // The camera glides to the battle view after the opening scene: the frames before the first
     // shot let it settle, so that the pointed unit stays under the mouse.
-    Play("window switchMarkers0\npress left\nrelease left\n"
-         "window switchFireRanges\npress left\nrelease left\n"
+    Play("window switchMarkers0\npress left\nframes 1\nrelease left\n"
+         "window switchFireRanges\npress left\nframes 1\nrelease left\n"
          "mouse 512 200\nframes 60\nmarkers\nshot markers.dds\n"
          "point other 0\nframes 40\nunder\nmarkers\nshot hovered.dds\n"
          "show debug_info\nframes 20\ntext lblInfo\nshot debug.dds\n"
-         "mouse 222 733\nframes 10\nshot button_hovered.dds\npress left\nrelease left\nmouse 600 150\nframes 10\n"
-         "shot button_selected.dds\n");
+         "mouse 222 733\nframes 10\nshot button_hovered.dds\npress left\nframes 1\nrelease left\nframes 1\n"
+         // The selection goes through the battle's thread: a second of its time later it is back.
+         "mouse 600 150\nbattle +1000\nframes 2\nshot button_selected.dds\n");
   }
 
  protected:
