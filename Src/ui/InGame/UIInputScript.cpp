@@ -21,11 +21,14 @@
 #include "platform/Window/SdlInput.h"
 #include "ui/Gatherers/CombatProperties.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
+#include "ui/InGame/UIActionContainer.h"
+#include "ui/InGame/UIActionsMove.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Mission/UIFloatingManager.h"
+#include "ui/Mission/UILayoutProcessor.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
@@ -40,7 +43,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | show <name> | point own|other <n> | under | markers | floating | hint | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | show <name> | point own|other <n> | ground <x> <y> | under | markers | floating | hint | preview | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -189,6 +192,11 @@ class Player {
       if (!(words >> kind >> n) || (kind != "own" && kind != "other")) return Outcome::Failed;
       return Point(kind == "own", n) ? Outcome::Done : Outcome::Failed;
     }
+    if (verb == "ground") {
+      float x = 0.0f, y = 0.0f;
+      if (!(words >> x >> y)) return Outcome::Failed;
+      return Ground(x, y) ? Outcome::Done : Outcome::Failed;
+    }
     if (verb == "markers") return Markers() ? Outcome::Done : Outcome::Failed;
     if (verb == "under") return Under() ? Outcome::Done : Outcome::Failed;
     if (verb == "floating") {
@@ -197,6 +205,7 @@ class Player {
       return Floating(hint) ? Outcome::Done : Outcome::Failed;
     }
     if (verb == "hint") return Hint() ? Outcome::Done : Outcome::Failed;
+    if (verb == "preview") return Preview() ? Outcome::Done : Outcome::Failed;
     if (verb == "text") {
       std::string name;
       words >> name;
@@ -300,6 +309,17 @@ class Player {
     return true;
   }
 
+  // The mouse to the pixel of the map point (x, y) on the ground; false off the picture.
+  bool Ground(float x, float y) {
+    dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
+    if (graphics == nullptr) return false;
+    float px = 0.0f, py = 0.0f;
+    if (!Project({x, graphics->GetHeight(x, y), y}, &px, &py)) return false;
+    MoveMouse(static_cast<int32_t>(px), static_cast<int32_t>(py));
+    kv::kvLog::MessageA("input_script: ground %.2f,%.2f at %d,%d", x, y, m_x, m_y);
+    return true;
+  }
+
   // What lies under the mouse: the window the interface finds there and the units the scene picks.
   static bool Under() {
     kv::XWinMain* root = kv::XWinMain::GetRoot();
@@ -394,6 +414,29 @@ class Player {
     walk(walk, *window);
     kv::kvLog::MessageA("input_script: hint %s at %s%s", window->GetWindowName().ToUtf8().c_str(),
                         PixelRect(window->GetRect()).c_str(), texts.c_str());
+    return true;
+  }
+
+  // The formation preview of the move tool in use: its anchor and facing, then every unit place of
+  // every company's shape on the map, with the battle grid's cell flags there. Failed while no move
+  // tool shows a preview.
+  static bool Preview() {
+    UICombatantHuman* hud = ShownHud();
+    auto* actions = hud ? dynamic_cast<UIActionContainer*>(hud->FindChildByName(kv::kvString(u"group_actions"), false)) : nullptr;
+    auto* tool = actions ? dynamic_cast<action::MoveBase*>(actions->GetCurrentTool()) : nullptr;
+    const mission::UILayoutProcessor* preview = tool ? tool->preview() : nullptr;
+    if (preview == nullptr) return false;
+    const logic::Layout& layout = preview->GetLayout();
+    kv::kvLog::MessageA("input_script: preview at %.2f,%.2f facing %.3f companies %d", layout.getX(), layout.getY(),
+                        layout.getAngle(), static_cast<int>(layout.size()));
+    for (const int32_t company : layout.getCompanyIds()) {
+      const logic::Shape* shape = layout.getShape(company);
+      for (uint32_t i = 0; shape != nullptr && i < shape->getUnitCount(); ++i) {
+        const logic::Position at = shape->getUnitPosition(static_cast<int32_t>(i));
+        kv::kvLog::MessageA("input_script: preview company %d unit %u at %.2f,%.2f cell 0x%x", company, i, at.x, at.y,
+                            static_cast<unsigned>(action::GridCellAt(at.x, at.y)));
+      }
+    }
     return true;
   }
 

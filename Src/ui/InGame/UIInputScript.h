@@ -19,12 +19,17 @@
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen
 //                               (0.25 above the unit's feet, inside its pick box)
+//   ground <x> <y>              move the mouse over the map point (x, y) on the ground (map
+//                               units, as the orders take them), wherever the camera stands
 //   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
 //   floating [<hint>]           log every floating marker (control points, objectives, support
 //                               markers): id, hint, world point, drawn rectangle, camera side; with
 //                               a hint ("#ControlPoint:1"), move the mouse to that marker's middle
 //   hint                        log the window showing the mouse hint and its shown labels' texts
+//   preview                     log the move tool's formation preview: its anchor, facing and
+//                               company count, then each company's unit places on the map with the
+//                               battle grid's cell flags there (fails while no move preview shows)
 //   text <name>                 log the text of the HUD's label of that name
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
