@@ -8,7 +8,7 @@ Sample/PackageSources/data/GUI/game/3D/: the selection ring's band, the fire ran
 edge, the control point's ring, the playable zone's border band and the formation preview's
 footprint. Also the interface skin's images into Sample/PackageSources/data/GUI/common/ (appearance.lua
 names them): strips of equal frames, each a face with a frame, so the nine-piece borders of the
-skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow and busy) into
+skin's sprite strings keep the frame unscaled. And the cursor pictures (arrow, busy and the order tools') into
 Sample/PackageSources/data/GUI/cursors/, and the end-of-mission briefing's pictures (flat colours
 per side) into Sample/PackageSources/data/GUI/game/EndGame/. And the field's height map
 (data/scenes/sample_field.hmap: two 16-bit sizes, then the heights as 32-bit floats, row by row),
@@ -366,6 +366,9 @@ def main():
     os.makedirs(cursors, exist_ok=True)
     write_dds(os.path.join(cursors, 'arrow.dds'), 32, 32, arrow_cursor)
     write_dds(os.path.join(cursors, 'busy.dds'), 32 * 4, 32, busy_cursor)
+    # The order tools' cursors, ids 2 to 22 (game/system.cfg loads them in that order).
+    for _, name, picture in ORDER_CURSORS:
+        write_dds(os.path.join(cursors, name + '.dds'), 32, 32, picture)
     # The minimap of the sample field (64 x 64 world units, 128 x 128 pixels): the field in green
     # with the crossroads' two roads in sand; the minimap's control-point icons (four 11 x 11
     # frames by the owner's colour profile: own, neutral, allied, enemy) and its reinforcement-point icons (two 25 x 25 arrows
@@ -609,6 +612,70 @@ def busy_cursor(x, y):
             level = 255 if dot % 4 == frame else 110
             return (level, level, level, 255)
     return (0, 0, 0, 0)
+
+
+def order_cursor(shape, colour, absolute=False):
+    """A 32 x 32 order cursor, its hot spot in the middle: the shape in the colour with a black
+    edge; the absolute form (Control held: the order ignores enemies on the way) adds a white
+    square at the lower right."""
+    def ring(px, py, r, w):
+        return abs(math.hypot(px - 15.5, py - 15.5) - r) <= w
+    def inside(px, py):
+        dx, dy = px - 15.5, py - 15.5
+        if shape == 'cross':  # a sight: a ring and four ticks
+            return ring(px, py, 9, 1.2) or (abs(dx) <= 1 and 4 <= abs(dy) <= 14) or (abs(dy) <= 1 and 4 <= abs(dx) <= 14)
+        if shape == 'no':  # a ring with a slash
+            return ring(px, py, 10, 1.5) or (abs(dx - dy) <= 2 and math.hypot(dx, dy) <= 10)
+        if shape == 'select':  # a ring of dashes
+            return ring(px, py, 9, 1.5) and (int(math.degrees(math.atan2(dy, dx)) + 180) // 30) % 2 == 0
+        if shape == 'move':  # an arrowhead pointing down at the middle, over a dot
+            return (0 <= -dy <= 12 and abs(dx) <= (12 + dy) * 0.6 and abs(dx) >= (12 + dy) * 0.6 - 3) or math.hypot(dx, dy) <= 2
+        if shape == 'rotate':  # three quarters of a ring with an arrowhead at its end
+            angle = math.atan2(dy, dx)
+            return (ring(px, py, 9, 1.5) and angle > -math.pi / 2) or (0 <= dx <= 6 and abs(dy + 9) <= 6 - dx)
+        if shape == 'load':  # a box with an arrow into it
+            return (abs(dy - 6) <= 6 and abs(dx) <= 10 and (abs(dy - 6) >= 5 or abs(dx) >= 9)) or (abs(dx) <= 1 and dy <= 4 and dy >= -12)
+        if shape == 'unload':  # a box with an arrow out of it
+            return (abs(dy + 6) <= 6 and abs(dx) <= 10 and (abs(dy + 6) >= 5 or abs(dx) >= 9)) or (abs(dx) <= 1 and -4 <= dy <= 12)
+        if shape == 'ground':  # a sight over a square
+            return ring(px, py, 9, 1.2) or (abs(abs(dx) - 5) <= 0.8 and abs(dy) <= 5) or (abs(abs(dy) - 5) <= 0.8 and abs(dx) <= 5)
+        return False
+    def picture(x, y):
+        if absolute and 24 <= x < 30 and 24 <= y < 30:
+            return (255, 255, 255, 255)
+        if inside(x, y):
+            edge = not (inside(x - 1, y) and inside(x + 1, y) and inside(x, y - 1) and inside(x, y + 1))
+            return (0, 0, 0, 255) if edge else colour + (255,)
+        return (0, 0, 0, 0)
+    return picture
+
+
+RED, ORANGE, GREY, GREEN, YELLOW = (230, 40, 40), (240, 150, 30), (150, 150, 150), (60, 210, 60), (240, 220, 40)
+# The order tools' cursor ids with their pictures: what the tools and the reinforcement tools set
+# (11 and 12 no tool sets: they hold the no-order picture so that the ids keep their places).
+ORDER_CURSORS = [
+    (2, 'attack', order_cursor('cross', RED)),
+    (3, 'attack_absolute', order_cursor('cross', RED, True)),
+    (4, 'own', order_cursor('select', GREEN)),
+    (5, 'no_order', order_cursor('no', RED)),
+    (6, 'move', order_cursor('move', GREEN)),
+    (7, 'move_absolute', order_cursor('move', GREEN, True)),
+    (8, 'rotate', order_cursor('rotate', GREEN)),
+    (9, 'load', order_cursor('load', GREEN)),
+    (10, 'unload', order_cursor('unload', GREEN)),
+    (11, 'unused_11', order_cursor('no', GREY)),
+    (12, 'unused_12', order_cursor('no', GREY)),
+    (13, 'move_reach', order_cursor('move', YELLOW)),
+    (14, 'move_reach_absolute', order_cursor('move', YELLOW, True)),
+    (15, 'unload_reach', order_cursor('unload', YELLOW)),
+    (16, 'attack_some', order_cursor('cross', ORANGE)),
+    (17, 'attack_none', order_cursor('cross', GREY)),
+    (18, 'attack_ground', order_cursor('ground', RED)),
+    (19, 'attack_ground_some', order_cursor('ground', ORANGE)),
+    (20, 'artillery', order_cursor('ground', YELLOW)),
+    (21, 'airstrike', order_cursor('cross', YELLOW)),
+    (22, 'attack_some_absolute', order_cursor('cross', ORANGE, True)),
+]
 
 
 def skirmish_picture(x, y):

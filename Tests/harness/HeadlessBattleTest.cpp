@@ -201,7 +201,8 @@ TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToIts
            std::u16string::npos;
   });
   ASSERT_NE(stamped, lines.end());
-  const int32_t stamp = std::stoi(std::string(stamped->begin() + stamped->rfind(u' ') + 1, stamped->end()));
+  const std::u16string time = u"at game time ";
+  const int32_t stamp = std::stoi(std::string(stamped->begin() + static_cast<std::ptrdiff_t>(stamped->find(time) + time.size()), stamped->end()));
   EXPECT_GE(stamp, 2000);
   EXPECT_LE(stamp, 2500);
 }

@@ -12,6 +12,7 @@
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
@@ -47,8 +48,16 @@ void GameClient::AdjustTime(int32_t time) {
 }
 
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
-  if (command)
-    kv::kvLog::Message(u"GameClient: order %s at game time %d", cmd::control::ControlClassName(*command).c_str(), time);
+  if (command) {
+    // A company order names its companies after the time, so that a log shows whose order it was.
+    kv::kvString line = kv::kvString::Format(u"GameClient: order %s at game time %d",
+                                             cmd::control::ControlClassName(*command).c_str(), time);
+    if (const auto* orders = dynamic_cast<const cmd::control::CompanyCommand*>(command.get())) {
+      line += u"; companies";
+      for (const int32_t id : orders->m_companies) line += kv::kvString::Format(u" %d", id);
+    }
+    kv::kvLog::Message(u"%s", line.c_str());
+  }
   CombatState* state = StateOf(m_pCombat);
   if (state == nullptr) {
     // A battle made later starts with its own queue, so nothing would ever run an order kept here.

@@ -10,6 +10,7 @@
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "logic/Units/WeaponRules.h"
@@ -61,9 +62,12 @@ int32_t UnitFlags(const gatherer::CompanyInfo& record) {
 
 bool HasWeapon(const gatherer::CompanyInfo& record) {
   if (record.unitPrototype == nullptr) return false;
-  // The store's dummy weapon (index 0) and the shared weapon of a state without mounts are empty.
-  const logic::UnitWeaponInfo* weapon = record.unitPrototype->getDefaultWeaponPrototype();
-  return weapon != nullptr && weapon->prototypeID > 0;
+  // A state without mounts, or whose first mount holds the store's dummy weapon, fires nothing.
+  // Prototype ids count from 0: the first weapon the store read is as real as any other.
+  const logic::UnitStateInfo& state = record.unitPrototype->getDefaultStateInfo();
+  if (state.m_weapons.empty()) return false;
+  const logic::UnitWeaponInfo* weapon = state.m_weapons.front().m_pWeapon;
+  return weapon != nullptr && weapon != logic::GetDummyWeaponPrototype();
 }
 
 bool CanAttackPrototype(const logic::UnitWeaponInfo& weapon, const logic::UnitPrototype& target) {

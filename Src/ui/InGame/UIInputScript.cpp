@@ -42,7 +42,7 @@ namespace {
 
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
-    u"  Steps: frames <n> | battle [+]<ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
+    u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
     u"         window <name> | show <name> | point own|other <n> | ground <x> <y> | under | markers | floating | hint | preview | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
@@ -85,6 +85,7 @@ class Player {
     m_next = 0;
     m_waitFrames = 0;
     m_battleFrom = -1;
+    m_cameraSeen = false;
   }
 
   // One frame's turn: the steps up to the first that waits.
@@ -140,6 +141,20 @@ class Player {
       if (now < until) return Outcome::Wait;
       m_battleFrom = -1;
       kv::kvLog::MessageA("input_script: battle at %d ms", now);
+      return Outcome::Done;
+    }
+    if (verb == "still") {
+      // The camera glides (a zoom easing out, a jump to a company) over frames: a point picked on
+      // the field holds only once its transformation stays the same from one frame to the next.
+      crvMat34 camera;
+      corvidEngGetCameraTransformation(camera);
+      if (!m_cameraSeen || !(camera == m_camera)) {
+        m_camera = camera;
+        m_cameraSeen = true;
+        return Outcome::Wait;
+      }
+      m_cameraSeen = false;
+      kv::kvLog::MessageA("input_script: still");
       return Outcome::Done;
     }
     if (verb == "mouse") {
@@ -445,6 +460,8 @@ class Player {
   size_t m_next = 0;
   int32_t m_waitFrames = 0;
   int32_t m_battleFrom = -1;  // the game time a waiting "battle +ms" step was reached at
+  crvMat34 m_camera;  // the camera a waiting "still" step saw last frame
+  bool m_cameraSeen = false;
   int32_t m_x = 0, m_y = 0;
 };
 

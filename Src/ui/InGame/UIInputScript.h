@@ -11,6 +11,7 @@
 //   frames <n>                  wait n frames
 //   battle <ms>                 wait until a player's HUD is shown and its battle's game time is at ms
 //   battle +<ms>                wait until that game time is ms past the time the step was reached
+//   still                       wait until the camera stands still (the same two frames running)
 //   mouse <x> <y>               move the mouse
 //   press|release <button>      left, right or middle, where the mouse is
 //   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)

@@ -33,7 +33,7 @@ class ProgramOrderTest : public test::PlayedMission {
          // The second company button selects its company.
          "mouse 222 733\nframes 3\npress left\nframes 2\nrelease left\nframes 5\n"
          // A right press and release on an enemy unit.
-         "battle 10000\npoint other 0\nframes 3\npress right\nframes 2\nrelease right\n"
+         "battle 10000\nstill\npoint other 0\nframes 3\npress right\nframes 2\nrelease right\n"
          // The panel's move button, then the field.
          "battle 13000\nmarkers\nshot before.dds\nwindow actionMove\nframes 3\npress left\nframes 2\nrelease left\n"
          "frames 3\n" + MouseAt(kByButton) + "frames 3\npress left\nframes 2\nrelease left\n" +
@@ -60,11 +60,16 @@ class ProgramOrderTest : public test::PlayedMission {
   }
   // The game client's scheduled orders of that class within 3 s of game time from `from`: the
   // mission's own script and the enemy's AI order too, but not at those moments.
-  static int Scheduled(const std::string& name, int from) {
+  // With `companies`, only the orders whose line ends with that list of company ids count.
+  static int Scheduled(const std::string& name, int from, const std::string& companies = "") {
     int count = 0;
-    for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::" + name + " at game time ")) {
+    const std::string prefix = "GameClient: order class logic::cmd::control::" + name + " at game time ";
+    for (const std::string& line : LogLines(prefix)) {
       int time = -1;
-      if (std::sscanf(line.c_str() + line.rfind(' '), "%d", &time) == 1 && time >= from && time < from + 3000) ++count;
+      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) != 1 || time < from || time >= from + 3000) continue;
+      const std::string tail = "; companies " + companies;
+      if (companies.empty() || (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0))
+        ++count;
     }
     return count;
   }
@@ -78,7 +83,7 @@ TEST_F(ProgramOrderTest, TheMoveButtonTheKeyAndTheRightPressEachMoveTheSelectedC
   const Point points[] = {kByButton, kByKey, kByRightPress};
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
-    EXPECT_EQ(Scheduled("MoveCompaniesToPoint", times[way + 1]), 1);
+    EXPECT_EQ(Scheduled("MoveCompaniesToPoint", times[way + 1], "1001"), 1) << "the selected company's";
     const std::vector<Marked> before = MarkersOfStep(way);
     const std::vector<Marked> after = MarkersOfStep(way + 1);
     ASSERT_FALSE(after.empty());
@@ -106,15 +111,13 @@ TEST_F(ProgramOrderTest, TheMoveButtonTheKeyAndTheRightPressEachMoveTheSelectedC
 }
 
 // The right press and release with an enemy unit under the mouse sends one AttackEnemy, and no
-// move. Disabled: the attack tools offer nothing for the sample's companies in the played program
-// (their rifle is the prototype store's first weapon, id 0, which the order panel's weapon test
-// takes for the dummy), so the right press on the enemy starts the move tool and sends a
-// MoveCompaniesToPoint to the ground under the enemy.
-TEST_F(ProgramOrderTest, DISABLED_TheRightPressOnAnEnemyGivesOneAttack) {
+// move. The press waits for the camera to stand still: the battle's opening zoom still glides at
+// 10 s, and a mouse on a unit's feet lies over the ground beside it a frame later.
+TEST_F(ProgramOrderTest, TheRightPressOnAnEnemyGivesOneAttack) {
   ASSERT_EQ(Records("point other 0").size(), 1u) << "an enemy unit on the picture";
   const std::vector<int> times = StepTimes();
   ASSERT_EQ(times.size(), 5u);
-  EXPECT_EQ(Scheduled("AttackEnemy", times[0]), 1);
+  EXPECT_EQ(Scheduled("AttackEnemy", times[0], "1001"), 1) << "the selected company's";
   EXPECT_EQ(Scheduled("MoveCompaniesToPoint", times[0]), 0) << "no move";
 }
 

@@ -812,6 +812,35 @@ TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {
   display.SetInstance(nullptr);
 }
 
+// The first weapon the prototype store reads has id 0 (the sample rifle's): it is a weapon like
+// any other. Only a state without mounts or a mount holding the store's dummy fires nothing.
+TEST(AttackCanOrder, AWeaponOfIdZeroIsARealWeapon) {
+  logic::UnitWeaponInfo first;
+  first.prototypeID = 0;
+  struct Case {
+    const char* what;
+    const logic::UnitWeaponInfo* weapon;  // the first mount's; none: no mount
+    bool attacks;
+  };
+  const Case cases[] = {{"id 0", &first, true}, {"the dummy", logic::GetDummyWeaponPrototype(), false}, {"no mount", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logic::UnitPrototype unit;
+    unit.unit_class = 1;
+    unit.m_states.emplace_back();
+    if (c.weapon != nullptr) {
+      unit.m_states.back().m_weapons.emplace_back();
+      unit.m_states.back().m_weapons.back().m_pWeapon = c.weapon;
+    }
+    unit.m_primaryState = 0;
+    gatherer::CompanyInfo record;
+    record.unitPrototype = &unit;
+    EXPECT_EQ(action::HasWeapon(record), c.attacks);
+    action::Attack attack;
+    EXPECT_EQ(attack.CanOrder(record, 1), c.attacks);
+  }
+}
+
 TEST(GroundAttack, APrototypeWithoutTheGroundBitOffersNothing) {
   action::AttackGround ground;
   logic::UnitPrototype unit;
