@@ -59,9 +59,10 @@ class ProgramFormationTest : public test::PlayedMission {
   }
   static int ScheduledMoves(int from, int to) {
     int count = 0;
-    for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ")) {
+    const std::string prefix = "GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ";
+    for (const std::string& line : LogLines(prefix)) {
       int time = -1;
-      if (std::sscanf(line.c_str() + line.rfind(' '), "%d", &time) == 1 && time >= from && time < to) ++count;
+      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) == 1 && time >= from && time < to) ++count;
     }
     return count;
   }
