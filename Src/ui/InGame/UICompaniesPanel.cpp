@@ -337,7 +337,8 @@ void UICompanyCtrl::onDraw() {
     m_health.Draw(renderer, &source, kv::kvGUIRect{left, top, left + n * s, top + s}, kWhite, false, 0.0f);
     x += n * s;
   }
-  UpdateFlash(WallClock());
+  // A white button has no fade to move on: the clock is read only while one runs.
+  if (tint != kWhite) UpdateFlash(WallClock());
 }
 
 // ---- The tool tip ----
