@@ -1554,6 +1554,45 @@ TEST_F(HudPanels, ADropInHealthFlashesRedFadingToWhiteAndASecondDropDuringTheFad
   EXPECT_GT(info->greenPips, 0);
 }
 
+// The hovered button's requests come from the HUD's frame (the buttons have no per-frame work):
+// the prototype at priority 100 over the battlefield's 19 and the requested company, for the
+// button under the mouse only, and none once the mouse left it.
+TEST_F(HudPanels, TheButtonUnderTheMouseRequestsItsPrototypeAndCompanyEveryFrameUntilLeft) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_hover_prototype";
+  prototype->m_info.name = u"hud_hover_prototype";
+  const int32_t prototypeId = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {3, 4});
+  battle.GetCompany(4)->SetPrototype(logic::GetCompanyPrototypeByID(static_cast<uint32_t>(prototypeId)));
+  Gather(*hud);
+  UIInfoManager* info = hud->GetInfoManager();
+  UICompanyCtrl* button = hud->GetCompanyButton(4);
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->GetPrototypeId(), prototypeId);
+  const kv::XRect r = button->GetRect();
+  MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (int frame = 0; frame < 3; ++frame) {
+    root->Run();
+    EXPECT_EQ(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority) << frame;
+    EXPECT_EQ(info->GetShownPrototype(), prototypeId) << frame;
+    EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 4) << frame;
+  }
+  const kv::XRect other = hud->GetCompanyButton(3)->GetRect();
+  MoveMouse((other.left + other.right) / 2, (other.top + other.bottom) / 2);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 3) << "the other button, without a prototype";
+  EXPECT_NE(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority);
+  MoveMouse(r.left + 1, r.top + 1);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 4);
+  MoveMouse(1270, 5);
+  root->Run();
+  root->Run();
+  EXPECT_NE(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority) << "the mouse left the buttons";
+}
+
 TEST_F(HudPanels, TheStrongerRequestOfAFrameWinsAndAFrameWithoutRequestsHidesThePanel) {
   NotingHud* hud = MakePanelHud();
   UIInfoManager* info = hud->GetInfoManager();
