@@ -1593,6 +1593,47 @@ TEST_F(HudPanels, TheButtonUnderTheMouseRequestsItsPrototypeAndCompanyEveryFrame
   EXPECT_NE(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority) << "the mouse left the buttons";
 }
 
+// The information panel stands over the companies panel's right end, and follows it when it moves
+// or a button widens it (its place is kept only while nothing moved).
+TEST_F(HudPanels, TheInformationPanelFollowsTheCompaniesPanelWhenItMovesOrGrows) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_place_prototype";
+  const int32_t prototypeId = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {1, 2});
+  Gather(*hud);
+  UIInfoManager* info = hud->GetInfoManager();
+  UIUnitInfo* panel = info->GetUnitInfo();
+  UICompaniesContainer* companies = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(companies, nullptr);
+  MoveMouse(1270, 5);  // far from both
+  const auto frame = [&] {
+    info->EndFrame();
+    info->RequestPrototype(100, prototypeId);
+    info->ShowHide(*hud);
+    panel->Run();
+  };
+  const auto expectOver = [&](const char* what) {
+    const kv::XRect box = companies->GetBoundingRect(nullptr);
+    EXPECT_EQ(panel->GetRect().right, box.right) << what;
+    EXPECT_EQ(panel->GetRect().bottom, box.top - panel->GetProperty(11)) << what;
+  };
+  frame();
+  frame();
+  ASSERT_TRUE(panel->HasFlag(XWin::kVisible));
+  expectOver("at first");
+  companies->MoveTo(companies->GetRect().left - 40, companies->GetRect().top - 30);
+  frame();
+  expectOver("moved");
+  XWin* button = hud->GetCompanyButton(2);
+  button->MoveTo(companies->GetRect().right + 20, companies->GetRect().top - 10);
+  frame();
+  expectOver("a button out past the panel's end");
+  frame();
+  expectOver("resting");
+}
+
 TEST_F(HudPanels, TheStrongerRequestOfAFrameWinsAndAFrameWithoutRequestsHidesThePanel) {
   NotingHud* hud = MakePanelHud();
   UIInfoManager* info = hud->GetInfoManager();
