@@ -89,12 +89,13 @@ class CombatProperties : public GathererBase {
   int32_t GetGameTime() const { return m_gameTime.load(std::memory_order_acquire); }
 
  protected:
-  // Test support: the combatant's record (made when missing) and a named counter, as a run
-  // leaves them.
+  // Test support: the combatant's record (made when missing), a named counter and the game time,
+  // as a run leaves them.
   CombatantData& CombatantForTests(int32_t combatantID) { return m_combatants[combatantID]; }
   ControlPointData& ControlPointForTests(int32_t controlPointID) { return m_controlPoints[controlPointID]; }
   ObjectiveData& ObjectiveForTests(int32_t objectiveID) { return m_objectives[objectiveID]; }
   void SetNamedCounterForTests(const kv::kvString& name, int32_t value) { m_namedCounters[name] = value; }
+  void SetGameTimeForTests(int32_t milliseconds) { m_gameTime.store(milliseconds, std::memory_order_release); }
 
  private:
   std::vector<int32_t> m_enemies;  // row-major, m_size x m_size

@@ -443,6 +443,7 @@ bool UICombatantHuman::Run() {
   TakeGatheredChanges();
   FeedInformation(active);
   UpdateHoveredControlPoint();
+  RequestHoveredButton();
   const int32_t id = GetId();
   if (!UICommon::Run()) return false;
   if (kv::XWin::FindById(id) != this) return false;
@@ -578,6 +579,23 @@ void UICombatantHuman::FeedInformation(bool active) {
     m_info->ShowScenarioAlerts(properties.GetEvents(), active);
   }
   m_info->UpdateFortificationHighlight(active);
+}
+
+void UICombatantHuman::NoteHoveredButton(int32_t windowId, bool hovered) {
+  if (hovered) {
+    m_hoveredButton = windowId;
+  } else if (m_hoveredButton == windowId) {
+    m_hoveredButton = -1;
+  }
+}
+
+void UICombatantHuman::RequestHoveredButton() {
+  // After the information corner's own requests of the frame, as the buttons' requests were when
+  // each button ran for itself.
+  const auto* button = m_hoveredButton != -1 ? dynamic_cast<const UICompanyCtrl*>(kv::XWin::FindById(m_hoveredButton)) : nullptr;
+  if (button == nullptr || (button->GetState() & UICompanyCtrl::kMouseOverBit) == 0) return;
+  m_info->RequestPrototype(UICompanyCtrl::kHoverPriority, button->GetPrototypeId());
+  GetCursorTarget().m_requestedCompanyID = button->GetCompanyId();
 }
 
 void UICombatantHuman::UpdateHoveredControlPoint() {

@@ -308,6 +308,8 @@ class UICombatantHuman : public UICommon,
   // Highlights the control point under the cursor (display commands for the one left and the
   // one entered).
   void UpdateHoveredControlPoint();
+  // The hovered company button's prototype request and requested company.
+  void RequestHoveredButton();
 
   BaseGatherers_t& GetGatherers() { return *m_gatherers; }
   // The waypoint collector the order tools tell of their orders; null before the screen's creation.
@@ -339,6 +341,9 @@ class UICombatantHuman : public UICommon,
   const std::map<int32_t, int32_t>& GetCompanyButtons() const { return m_companyButtons; }
   // The company's button, null without one.
   UICompanyCtrl* GetCompanyButton(int32_t company) const;
+  // The button under the mouse (its window id), noted by the button as the mouse enters and
+  // leaves it: the HUD makes its requests each frame, so the buttons have no per-frame work.
+  void NoteHoveredButton(int32_t windowId, bool hovered);
   // The companies panel, null before the screen's creation.
   UICompaniesContainer* GetCompaniesPanel() const;
   // Drops the buttons of companies that went, makes the buttons of new ones, refreshes every
@@ -410,6 +415,7 @@ class UICombatantHuman : public UICommon,
   std::unique_ptr<BaseGatherers_t> m_gatherers;
   std::unique_ptr<UIInfoManager> m_info;
   int32_t m_hoveredControlPoint = -1;
+  int32_t m_hoveredButton = -1;  // window id of the company button under the mouse
   bool m_multiplayer = false;
   std::map<int32_t, kv::kvString> m_nicknames;  // by combatant, in a multiplayer game
   std::unique_ptr<logic::ReplayListener> m_macroListener;  // while recording

@@ -30,6 +30,11 @@ int32_t Half(int32_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2)
 // Padding of a Lua window: left, right, top, bottom.
 int32_t Padding(const kv::XWin& window, int32_t side) { return window.GetProperty(4 + side); }
 
+// The panel and its buttons run as plain windows (the HUD makes the hovered button's requests)
+// and test hits as windows do: the frame's walk passes the panel by.
+[[maybe_unused]] const bool g_plain = kv::XWin::RunsAsWindow<UICompaniesContainer, UICompanyCtrl>() &&
+                                      kv::XWin::HitsAsWindow<UICompaniesContainer, UICompanyCtrl>();
+
 }  // namespace
 
 // ---- The panel ----
@@ -205,14 +210,6 @@ void UICompanyCtrl::onGUICreate() {
   m_countdown.Layout(GetRenderer(), m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
 }
 
-bool UICompanyCtrl::Run() {
-  if ((GetState() & kMouseOverBit) != 0 && m_owner != nullptr) {
-    if (UIInfoManager* info = m_owner->GetInfoManager()) info->RequestPrototype(kHoverPriority, m_prototypeId);
-    m_owner->GetCursorTarget().m_requestedCompanyID = m_companyId;
-  }
-  return true;
-}
-
 int32_t UICompanyCtrl::onLeftButtonDown(kv::XPoint /*point*/) {
   SetState(GetState() | kPressedBit);
   return 0;
@@ -226,11 +223,13 @@ int32_t UICompanyCtrl::onLeftButtonUp(kv::XPoint /*point*/) {
 
 int32_t UICompanyCtrl::onMouseIn() {
   SetState(GetState() | kMouseOverBit);
+  if (m_owner != nullptr) m_owner->NoteHoveredButton(GetId(), true);
   return 0;
 }
 
 int32_t UICompanyCtrl::onMouseOut() {
   SetState(GetState() & ~(kMouseOverBit | kPressedBit));
+  if (m_owner != nullptr) m_owner->NoteHoveredButton(GetId(), false);
   return 0;
 }
 
@@ -337,7 +336,8 @@ void UICompanyCtrl::onDraw() {
     m_health.Draw(renderer, &source, kv::kvGUIRect{left, top, left + n * s, top + s}, kWhite, false, 0.0f);
     x += n * s;
   }
-  UpdateFlash(WallClock());
+  // A white button has no fade to move on: the clock is read only while one runs.
+  if (tint != kWhite) UpdateFlash(WallClock());
 }
 
 // ---- The tool tip ----

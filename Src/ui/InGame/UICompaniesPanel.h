@@ -8,7 +8,8 @@
 // - UICompanyCtrl ("Company.%d"): one company: the icon (three frames side by side: normal,
 //   hover or cursor target, selected), the countdown overlay, the transport, cover and order
 //   icons, one row of health pips (green, yellow, red, empty) and a short red flash when the
-//   company loses strength. Hovering asks the information corner for the prototype; a release
+//   company loses strength. While hovered the HUD asks the information corner for its prototype
+//   each frame (the button notes the mouse entering and leaving); a release
 //   raises "OnClick"; a selected button refreshed while hidden raises "RemoveSelection".
 // - UICompanyToolTip: the owner's nickname over the company's hint, in a multiplayer game.
 // Rules: main thread. Gathered data is read under the gatherers' locks, the companies lock
@@ -82,8 +83,6 @@ class UICompanyCtrl : public kv::XWinLua {
   void InitValue(const char* key, const kv::variant& value) override;
   int32_t GetEventId(const kv::kvString& eventName) const override;
   void onGUICreate() override;
-  // While hovered: the prototype request and the cursor target's requested company.
-  bool Run() override;
   void onDraw() override;
   int32_t onLeftButtonDown(kv::XPoint point) override;
   int32_t onLeftButtonUp(kv::XPoint point) override;

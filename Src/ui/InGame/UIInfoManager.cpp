@@ -169,11 +169,16 @@ bool UIUnitInfo::Run() {
       companies = hud->FindChildByName(kv::kvString(u"companies_place"), false);
       m_companiesPanel = companies != nullptr ? companies->GetId() : -1;
     }
-    if (companies != nullptr) {
+    const uint64_t epoch = kv::XWin::GetHitEpoch();
+    if (companies != nullptr && !(m_placed && epoch == m_placedEpoch && m_placedAt.x == m_rect.left && m_placedAt.y == m_rect.top)) {
       const kv::XRect box = companies->GetBoundingRect(nullptr);
       const int32_t width = m_rect.right - m_rect.left;
       const int32_t height = m_rect.bottom - m_rect.top;
       MoveTo(box.right - width, box.top - GetProperty(11) - height);
+      // The move itself may grow the epoch: the place is kept for the epoch after it.
+      m_placedEpoch = kv::XWin::GetHitEpoch();
+      m_placedAt = kv::XPoint{m_rect.left, m_rect.top};
+      m_placed = true;
     }
     if (m_requested != m_shown && m_requested != -1) {
       if (const logic::CompanyPrototype* prototype = logic::GetCompanyPrototypeByID(static_cast<uint32_t>(m_requested)))

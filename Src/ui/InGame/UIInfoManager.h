@@ -68,6 +68,11 @@ class UIUnitInfo : public kv::XPanel {
   std::map<int32_t, int32_t> m_pictures;  // prototype index -> window id
   int32_t m_hud = -1;
   int32_t m_companiesPanel = -1;  // the HUD's "companies_place", once found
+  // Where the panel was last placed, for the hit epoch it was placed in: the companies panel's
+  // extent (a walk over every button) changes only with a move, a size or a shown or hidden window.
+  uint64_t m_placedEpoch = 0;
+  bool m_placed = false;
+  kv::XPoint m_placedAt{0, 0};
   int32_t m_picturePlace = -1;
   int32_t m_class = -1;
   int32_t m_name = -1;

@@ -1,15 +1,22 @@
-// The survival clock's text, the resources counter's sampling, glide, pause and digit rolls, the
+// The survival clock's text and its control over gathered game times, the resources counter's sampling, glide, pause and digit rolls, the
 // information panel's gauge widths and the company button's countdown overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/Support/LogCapture.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "ui/Gatherers/CombatProperties.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XWinServices.h"
 
 namespace {
 
@@ -22,6 +29,67 @@ TEST(SurvivalClock, MinutesAndSecondsOfTheGameTimeWithUnboundedMinutes) {
                          Row{6000000, u"100:00"}, Row{-5, u"00:00"}}) {
     EXPECT_EQ(UISurvivalClock::Format(row.ms), row.text) << row.ms;
   }
+}
+
+// Combat properties whose game time the test sets, as the gatherer's run on the logic thread does.
+class TimedProperties : public gatherer::CombatProperties {
+ public:
+  void SetTime(int32_t milliseconds) { SetGameTimeForTests(milliseconds); }
+};
+
+class ClockControl : public testing::Test {
+ protected:
+  void SetUp() override { kv::XWinServices::Install(&services); }
+  void TearDown() override { kv::XWinServices::Install(nullptr); }
+  // The label's text after one frame at the game time.
+  kv::kvString At(int32_t milliseconds) {
+    properties.SetTime(milliseconds);
+    clock.Run();
+    return label.GetText();
+  }
+  test::GuiTestServices services;
+  TimedProperties properties;
+  UISurvivalClock clock{nullptr, &properties, kv::kvString(u"survivalClock")};
+  kv::XLabel label{&clock, kv::kvString(u"survivalClockLabel")};
+};
+
+TEST_F(ClockControl, ItsLabelShowsTheGatheredTimeEveryFrameMinutesUnwrapped) {
+  clock.onGUICreate();
+  struct Row {
+    int32_t ms;
+    const char16_t* text;
+  };
+  // Forward through the minute and the hour, then back (a loaded save starts earlier).
+  for (const Row& row : {Row{0, u"00:00"}, Row{59000, u"00:59"}, Row{59999, u"00:59"}, Row{60000, u"01:00"},
+                         Row{3599000, u"59:59"}, Row{3600000, u"60:00"}, Row{6000000, u"100:00"},
+                         Row{7261000, u"121:01"}, Row{61000, u"01:01"}, Row{0, u"00:00"}}) {
+    EXPECT_EQ(At(row.ms), row.text) << row.ms;
+  }
+}
+
+TEST_F(ClockControl, AHiddenClockKeepsItsTextAndCatchesUpWhenShown) {
+  clock.onGUICreate();
+  EXPECT_EQ(At(59000), u"00:59");
+  clock.ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_EQ(At(3599000), u"00:59");
+  clock.ModifyFlags(kv::XWin::kVisible, 0);
+  EXPECT_EQ(At(3599000), u"59:59");
+}
+
+TEST(SurvivalClockControl, WithoutItsLabelItLogsTheMissingControlAndRunsOn) {
+  test::GuiTestServices services;
+  kv::XWinServices::Install(&services);
+  TimedProperties properties;
+  UISurvivalClock clock(nullptr, &properties, kv::kvString(u"survivalClock"));
+  kv::XLabel other(&clock, kv::kvString(u"otherLabel"));
+  const test::LogCapture log;
+  clock.onGUICreate();
+  properties.SetTime(60000);
+  EXPECT_TRUE(clock.Run());
+  EXPECT_TRUE(other.GetText().empty());
+  kv::XWinServices::Install(nullptr);
+  const std::vector<std::u16string> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"ERROR: UIInit: control not found - survivalClockLabel"), lines.end());
 }
 
 using Digits = UIResourcesCounter::Digit[4];

@@ -1554,6 +1554,86 @@ TEST_F(HudPanels, ADropInHealthFlashesRedFadingToWhiteAndASecondDropDuringTheFad
   EXPECT_GT(info->greenPips, 0);
 }
 
+// The hovered button's requests come from the HUD's frame (the buttons have no per-frame work):
+// the prototype at priority 100 over the battlefield's 19 and the requested company, for the
+// button under the mouse only, and none once the mouse left it.
+TEST_F(HudPanels, TheButtonUnderTheMouseRequestsItsPrototypeAndCompanyEveryFrameUntilLeft) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_hover_prototype";
+  prototype->m_info.name = u"hud_hover_prototype";
+  const int32_t prototypeId = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {3, 4});
+  battle.GetCompany(4)->SetPrototype(logic::GetCompanyPrototypeByID(static_cast<uint32_t>(prototypeId)));
+  Gather(*hud);
+  UIInfoManager* info = hud->GetInfoManager();
+  UICompanyCtrl* button = hud->GetCompanyButton(4);
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->GetPrototypeId(), prototypeId);
+  const kv::XRect r = button->GetRect();
+  MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (int frame = 0; frame < 3; ++frame) {
+    root->Run();
+    EXPECT_EQ(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority) << frame;
+    EXPECT_EQ(info->GetShownPrototype(), prototypeId) << frame;
+    EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 4) << frame;
+  }
+  const kv::XRect other = hud->GetCompanyButton(3)->GetRect();
+  MoveMouse((other.left + other.right) / 2, (other.top + other.bottom) / 2);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 3) << "the other button, without a prototype";
+  EXPECT_NE(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority);
+  MoveMouse(r.left + 1, r.top + 1);
+  root->Run();
+  EXPECT_EQ(hud->GetCursorTarget().m_requestedCompanyID, 4);
+  MoveMouse(1270, 5);
+  root->Run();
+  root->Run();
+  EXPECT_NE(info->GetCurrentPriority(), UICompanyCtrl::kHoverPriority) << "the mouse left the buttons";
+}
+
+// The information panel stands over the companies panel's right end, and follows it when it moves
+// or a button widens it (its place is kept only while nothing moved).
+TEST_F(HudPanels, TheInformationPanelFollowsTheCompaniesPanelWhenItMovesOrGrows) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->name = u"hud_place_prototype";
+  const int32_t prototypeId = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {1, 2});
+  Gather(*hud);
+  UIInfoManager* info = hud->GetInfoManager();
+  UIUnitInfo* panel = info->GetUnitInfo();
+  UICompaniesContainer* companies = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(companies, nullptr);
+  MoveMouse(1270, 5);  // far from both
+  const auto frame = [&] {
+    info->EndFrame();
+    info->RequestPrototype(100, prototypeId);
+    info->ShowHide(*hud);
+    panel->Run();
+  };
+  const auto expectOver = [&](const char* what) {
+    const kv::XRect box = companies->GetBoundingRect(nullptr);
+    EXPECT_EQ(panel->GetRect().right, box.right) << what;
+    EXPECT_EQ(panel->GetRect().bottom, box.top - panel->GetProperty(11)) << what;
+  };
+  frame();
+  frame();
+  ASSERT_TRUE(panel->HasFlag(XWin::kVisible));
+  expectOver("at first");
+  companies->MoveTo(companies->GetRect().left - 40, companies->GetRect().top - 30);
+  frame();
+  expectOver("moved");
+  XWin* button = hud->GetCompanyButton(2);
+  button->MoveTo(companies->GetRect().right + 20, companies->GetRect().top - 10);
+  frame();
+  expectOver("a button out past the panel's end");
+  frame();
+  expectOver("resting");
+}
+
 TEST_F(HudPanels, TheStrongerRequestOfAFrameWinsAndAFrameWithoutRequestsHidesThePanel) {
   NotingHud* hud = MakePanelHud();
   UIInfoManager* info = hud->GetInfoManager();
