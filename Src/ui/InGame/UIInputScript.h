@@ -25,6 +25,11 @@
 //                               markers): id, hint, world point, drawn rectangle, camera side; with
 //                               a hint ("#ControlPoint:1"), move the mouse to that marker's middle
 //   hint                        log the window showing the mouse hint and its shown labels' texts
+//   scene <ms>                  wait until a running scene's clock (the engine's, since the scene
+//                               began) is at ms, or, with no scene running, for the HUD; then
+//                               log the scene: its time (-1 when none runs), the battle's, the
+//                               movie screen's fade panel (shown, colour word), the scene's skip and
+//                               run flags, its units with an item, the camera's position and forward
 //   text <name>                 log the text of the HUD's label of that name
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
