@@ -20,7 +20,7 @@ namespace {
 class ProgramOpeningSceneTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
-    Play("scene 100\nscene 300\nshot black.dds\nscene 700\nscene 1000\nscene 1300\nscene 1600\nscene 1900\n"
+    Play("scene 100\nscene 300\nscene 700\nscene 1000\nscene 1300\nscene 1600\nscene 1900\n"
          "scene 2300\nscene 3000\nshot field.dds\n"
          "key 41 down\nframes 1\nkey 41 up\nscene 3400\nscene 5000\n"
          // The HUD shows once the scene is over, the fast-forward's target is the stop plus 2 s
@@ -106,16 +106,15 @@ TEST_F(ProgramOpeningSceneTest, TheSceneComesOutOfBlackWhileItsTanksDriveAndTheC
   EXPECT_GT(moved, 1.0f) << "the camera flies the opening path\n" << Listed();
 }
 
-// At 0.3 s the frame is black (the overlay covers the field); at 3 s the field shows.
-TEST_F(ProgramOpeningSceneTest, TheFrameIsBlackAt300msAndTheFieldShowsAt3s) {
-  const auto black = Shot("black.dds");
+// At 3 s the field shows between the scene's black bars.
+TEST_F(ProgramOpeningSceneTest, TheFieldShowsBetweenTheBarsAt3s) {
   const auto field = Shot("field.dds");
-  ASSERT_TRUE(black && field);
+  ASSERT_TRUE(field);
   auto lit = [](const std::array<int, 3>& p) { return p[0] + p[1] + p[2] > 60; };
-  const uint32_t w = black->Width(), h = black->Height();
-  // The letterbox bars are black in both; the middle band is the field's.
-  EXPECT_LT(black->Count(0, h / 4, w, h * 3 / 4, lit), static_cast<int>(w * h / 2 / 100)) << "black under the overlay";
-  EXPECT_GT(field->Count(0, h / 4, w, h * 3 / 4, lit), static_cast<int>(w * h / 2 / 2)) << "the field at 3 s";
+  const uint32_t w = field->Width(), h = field->Height();
+  EXPECT_GT(field->Count(0, h / 4, w, h * 3 / 4, lit), static_cast<int>(w * h / 2 * 9 / 10)) << "the field";
+  EXPECT_EQ(field->Count(0, 0, w, 8, lit), 0) << "the top bar";
+  EXPECT_EQ(field->Count(0, h - 8, w, h, lit), 0) << "the bottom bar";
 }
 
 // Escape at 3 s, through the window layer: the scene is skipped (the screen going black) and then
