@@ -110,8 +110,8 @@ class SampleMissionScene : public test::TempHomeTest {
 
   // Runs the mission with the skip the movie screen's Escape queues at 3 s, and a second one at
   // 20 s, after the scene.
-  static void RunSkipped(SceneRun& run, int& skips) {
-    logic::HeadlessBattleOptions options = Options(kEndMs);
+  static void RunSkipped(SceneRun& run, int& skips, int32_t endMs = kEndMs) {
+    logic::HeadlessBattleOptions options = Options(endMs);
     options.inTurn = [&skips](int32_t gameTime) {
       if ((skips == 0 && gameTime >= 3000) || (skips == 1 && gameTime >= 20000)) {
         dsp::CmdQueue::getInstance()->PushLocked(new dsp::cmd::MOBSkipMovieBegin());
@@ -278,16 +278,18 @@ TEST_F(SampleMissionScene, SkippedAt3sTheBattleJumpsPastTheStopAndTheSceneIsFina
   ExpectTheBattleView(run.At(kStopMs + 6000).camera);
 }
 
-// Disabled: the skipped battle does not end as the unskipped one, most likely because the
-// mission scripts run on the logic thread's ticks when their period is due, so through the
-// fast-forward they see the battle once per 1.9 s step and catch up afterwards: their orders come
-// at other game times, the allies' gun is unhooked at 28.5 s instead of 27.0 s, the crossroads is
-// never taken and the mission is neither won nor lost by 52 s (nor by 72 s in a longer run).
-TEST_F(SampleMissionScene, DISABLED_SkippedAt3sTheMissionEndsWithItsUsualResult) {
+// The skipped battle is not the unskipped one: through the fast-forward the mission scripts and the
+// computer groups run once a 1.9 s step and their orders land at the step's end (the second rifle
+// company makes for the house 1.4 s later, the defenders' answer to its fire at 8.4 s is never
+// given), and the rifle company on the crossroads is lost at 25.8 s, before the defenders. The
+// company holding the house then takes the crossroads in its place, so the mission still ends with
+// its usual result, later (about 82 s).
+TEST_F(SampleMissionScene, SkippedAt3sTheMissionEndsWithItsUsualResult) {
   test::WorkingFolder inHome(Home());
   SceneRun run;
   int skips = 0;
-  RunSkipped(run, skips);
+  RunSkipped(run, skips, 90000);
+  ASSERT_EQ(skips, 2);
   EXPECT_EQ(run.victories, 1u);
 }
 

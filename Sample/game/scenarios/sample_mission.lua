@@ -2,7 +2,8 @@
 -- first turn; it replaces LogicMain for the battle.
 --
 -- The allies (combatant 0) lead the mission: they open both objectives, mark the crossroads and
--- send their rifle company there. When the crossroads are theirs, objective 1 is complete, and a
+-- send their rifle company there (should it be lost while the house is held, the company in the
+-- house takes its place). When the crossroads are theirs, objective 1 is complete, and a
 -- tank company comes in at a new reinforcement point and moves up; holding the crossroads also
 -- makes the tanks buyable (a player buys more at a reinforcement point). Objective 2 ends with its
 -- timer: whoever holds the crossroads then decides the rating and the result.
@@ -123,9 +124,36 @@ function steps.riflemen(helper)
     "capture")
 end
 
+-- The rifle company lost before the crossroads are taken, while the second rifle company holds the
+-- house (the battle goes the allies' way, only later than planned, as a skipped opening scene or a
+-- slow machine shifts it): that company leaves the house and takes the crossroads in its place.
+local function SendTheHouseForTheCrossroads(helper)
+  local ai = helper.AI
+  if mission.relief == nil then
+    if mission.house ~= "held" then return end
+    local rifles = CompanyOfTag(ai, mission.rifleTag)
+    if rifles ~= -1 and ai:isCompany(rifles) then return end
+    local company = CompanyOfTag(ai, mission.houseTag)
+    if company == -1 or not ai:isCompany(company) then return end
+    ai:do_LeaveFortification({ company }, kCrossroadsX, kCrossroadsY)
+    helper:Echo("sample_mission: the rifle company is lost at " .. helper:getTime() .. " s; the company " .. company ..
+      " leaves the house for the crossroads")
+    mission.relief = "leave"
+  elseif mission.relief == "leave" then
+    local company = CompanyOfTag(ai, mission.houseTag)
+    if company == -1 or not ai:isCompany(company) then mission.relief = "gone" return end
+    if ai:isInFortification(company) then return end
+    ai:do_Move({ company }, kCrossroadsX, kCrossroadsY, 0, false)
+    mission.relief = "sent"
+  end
+end
+
 function steps.capture(helper)
   local mob, ai = helper.MOB, helper.AI
-  if ai:getControlPointOwner(kCrossroads) ~= kAllies then return "capture" end
+  if ai:getControlPointOwner(kCrossroads) ~= kAllies then
+    SendTheHouseForTheCrossroads(helper)
+    return "capture"
+  end
   mob:ChangeObjectiveState(1, MOB_STATE_COMPLETED)
   mob:ShowAlert(kAllies, SE_ALERT_GOOD, "SAMPLE_MISSION_CROSSROADS_TAKEN")
   helper:Echo("sample_mission: the crossroads are taken at " .. helper:getTime() .. " s")

@@ -422,6 +422,12 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // A scene skip of this program lowered the master volume (not saved: a loaded game's skip
   // leaves the volume it finds).
   bool m_bSkipMutedMaster = false;
+  // The engine timer's stepping (fixed rate, scale) before a fast-forward step took the clock,
+  // given back when the steps are over: a rate of -1 while no step holds the clock. A player's
+  // fixed frame rate ("game fps") or time ratio outlives the skip.
+  int32_t m_skipSavedFrameRate = -1;
+  float m_skipSavedTimeScale = 1.0f;
+  void EngineClockFastForward(bool on);
   const logic::CombatProfile* m_pCombatProfile = nullptr;
   std::function<ZoneHud*(int32_t)> m_zoneHudFinder;
   std::function<float(float, float)> m_zoneHeight;

@@ -27,10 +27,6 @@ constexpr uint32_t kRunThroughPauses = 7;
 constexpr uint32_t kScenePauseEnd = 8;
 constexpr const char16_t* kMaster = u"master";
 
-// The engine timer steps one frame a second while a fast-forward step is caught up, on real
-// time otherwise.
-void EngineClockFastForward(bool on) { corvidEngSetTimeMode(on ? 1 : 0, 1.0f); }
-
 void EnableSceneRender(bool enable) {
   if (corvidEngIsCreated()) corvidEngEnableSceneRender(enable);
 }
@@ -48,6 +44,22 @@ int32_t SkipTarget(int32_t stopTime) {
 void Queue(CmdBase* command) { CmdQueue::getInstance()->PushLocked(command); }
 
 }  // namespace
+
+// The engine timer steps one frame a second while a fast-forward step is caught up, and as it
+// stepped before otherwise.
+void CmdDispatcher::EngineClockFastForward(bool on) {
+  if (on) {
+    if (m_skipSavedFrameRate < 0) {
+      m_skipSavedFrameRate = std::max(corvidEngGetFixedFrameRate(), 0);
+      m_skipSavedTimeScale = corvidEngGetTimeScale();
+    }
+    corvidEngSetTimeMode(1, 1.0f);
+    return;
+  }
+  if (m_skipSavedFrameRate < 0) return;  // no step holds the clock
+  corvidEngSetTimeMode(m_skipSavedFrameRate, m_skipSavedTimeScale);
+  m_skipSavedFrameRate = -1;
+}
 
 void CmdDispatcher::CloseSceneSteps() {
   // Closing changes nothing in the list (each step leaves it at its own next Process), but a

@@ -36,6 +36,8 @@ class Timer {
   virtual void setTimeScale(float scale) = 0;
   // Frames per second of fixed stepping; 0 (or below) steps by the real frame times.
   virtual void setFixedFrameRate(int rate) = 0;
+  // The fixed frame rate, 0 for real-time stepping.
+  virtual int getFixedFrameRate() const = 0;
   // The framework's current time (under its lock).
   virtual float getAbsoluteTime() const = 0;
   // The limit of one frame's game time step at scale 1; 0 is none.

@@ -29,6 +29,7 @@ class Timer_DX9 : public Timer, public platform::FrameworkTimer {
   float getTimeScale() const override { return m_timeScale; }
   void setTimeScale(float scale) override;
   void setFixedFrameRate(int rate) override { m_fixedFrameRate = rate; }
+  int getFixedFrameRate() const override { return m_fixedFrameRate; }
   float getAbsoluteTime() const override;
   void setMaxFrameTime(float seconds) override { m_maxFrameTime = seconds; }
   void addTimeSkip(float seconds) override { m_timeSkip += seconds; }

@@ -358,6 +358,9 @@ float corvidEngGetFrameTime();
 float corvidEngGetGameTime();
 // A rate of 0 or less switches fixed-rate stepping off; a negative scale leaves the scale as it is.
 void corvidEngSetTimeMode(int32_t fixedFrameRate, float timeScale);
+// The engine timer's fixed frame rate (0 for real time) and time scale.
+int32_t corvidEngGetFixedFrameRate();
+float corvidEngGetTimeScale();
 void corvidEngSetTimerPaused(bool paused);
 bool corvidEngIsTimerPaused();
 void corvidEngAddTimeSkip(float seconds);

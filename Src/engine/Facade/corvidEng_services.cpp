@@ -35,6 +35,9 @@ void corvidEngSetTimeMode(int32_t fixedFrameRate, float timeScale) {
   timer->setTimeScale(timeScale);  // a negative scale is ignored there
 }
 
+int32_t corvidEngGetFixedFrameRate() { return crv::getEngineTimer()->getFixedFrameRate(); }
+float corvidEngGetTimeScale() { return crv::getEngineTimer()->getTimeScale(); }
+
 void corvidEngSetTimerPaused(bool paused) { crv::getEngineTimer()->setPaused(paused); }
 bool corvidEngIsTimerPaused() { return crv::getEngineTimer()->isPaused(); }
 void corvidEngAddTimeSkip(float seconds) { crv::getEngineTimer()->addTimeSkip(seconds); }

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Hooks/AppTime.h"
 #include "app/Main/MainProcess.h"
+#include "app/Process/MovieScreen.h"
 #include "dsp/Controllers/CrvController.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MOBEntity.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
@@ -43,7 +47,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | show <name> | point own|other <n> | ground <x> <y> | under | markers | floating | hint | preview | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | show <name> | point own|other <n> | ground <x> <y> | under | markers | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -221,6 +225,18 @@ class Player {
     }
     if (verb == "hint") return Hint() ? Outcome::Done : Outcome::Failed;
     if (verb == "preview") return Preview() ? Outcome::Done : Outcome::Failed;
+    if (verb == "scene") {
+      int32_t ms = 0;
+      if (!(words >> ms) || ms < 1) return Outcome::Failed;
+      // Waits on the scene's own clock, the engine's, which the frames step (the battle's time
+      // reaches the display a frame sooner or later by the logic thread's pace).
+      dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
+      const dsp::MOBEntity* scene = dispatcher != nullptr ? dispatcher->GetMOBEntity() : nullptr;
+      if (scene == nullptr || (!scene->m_bSceneRunning && ShownHud() == nullptr)) return Outcome::Wait;
+      if (scene->m_bSceneRunning && SceneMs(*scene) < ms) return Outcome::Wait;
+      Scene(*dispatcher);
+      return Outcome::Done;
+    }
     if (verb == "text") {
       std::string name;
       words >> name;
@@ -409,6 +425,35 @@ class Player {
   }
 
   // The window showing the mouse hint now and the texts of its shown labels, in tree order.
+  // The scripted scene as this frame shows it: the battle time the display has reached, the movie
+  // screen's fade panel (shown, its colour word), the scene entity's skip and run flags, the scene
+  // units -10 to -12 that have an item, and the engine camera's position and forward row.
+  // Milliseconds of the engine clock since the scene began.
+  static int32_t SceneMs(const dsp::MOBEntity& scene) {
+    return static_cast<int32_t>(std::lround((GetTimeSeconds(false) - scene.m_fSceneStartTime) * 1000.0f));
+  }
+
+  static void Scene(dsp::CmdDispatcher& dispatcher) {
+    const dsp::MOBEntity* scene = dispatcher.GetMOBEntity();
+    const app::MovieScreen* screen = app::MovieScreen::Current();
+    int units = 0;
+    for (int32_t id = -10; id >= -12; --id) {
+      const dsp::UnitEntity* entity = dispatcher.GetUnitEntity(id);
+      units += entity != nullptr && entity->GetItemController() != nullptr ? 1 : 0;
+    }
+    crvMat34 camera;
+    corvidEngGetCameraLocalTransformation(camera);
+    kv::kvLog::MessageA(
+        "input_script: scene at %d ms battle %d ms fade %d colour %08X skipping %d running %d units %d camera %.3f %.3f %.3f "
+        "forward %.4f %.4f %.4f",
+        scene->m_bSceneRunning ? static_cast<int>(SceneMs(*scene)) : -1,
+        static_cast<int>(dsp::CmdQueue::getInstance()->GetBattleTime()), screen != nullptr && screen->IsFadePanelShown() ? 1 : 0,
+        screen != nullptr ? screen->GetFadeColour() : 0u, scene->m_isSkipedMovie ? 1 : 0, scene->m_bSceneRunning ? 1 : 0,
+        units, static_cast<double>(camera.translation.x), static_cast<double>(camera.translation.y),
+        static_cast<double>(camera.translation.z), static_cast<double>(camera.z.x), static_cast<double>(camera.z.y),
+        static_cast<double>(camera.z.z));
+  }
+
   static bool Hint() {
     kv::XWinMain* root = kv::XWinMain::GetRoot();
     if (root == nullptr) return false;

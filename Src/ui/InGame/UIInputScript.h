@@ -31,6 +31,11 @@
 //   preview                     log the move tool's formation preview: its anchor, facing and
 //                               company count, then each company's unit places on the map with the
 //                               battle grid's cell flags there (fails while no move preview shows)
+//   scene <ms>                  wait until a running scene's clock (the engine's, since the scene
+//                               began) is at ms, or, with no scene running, for the HUD; then
+//                               log the scene: its time (-1 when none runs), the battle's, the
+//                               movie screen's fade panel (shown, colour word), the scene's skip and
+//                               run flags, its units with an item, the camera's position and forward
 //   text <name>                 log the text of the HUD's label of that name
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line

@@ -69,8 +69,10 @@ class PlayedMission : public testing::Test {
   };
 
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
-  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks.
-  static void Play(const std::string& script, const std::string& startup = "") {
+  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks. With
+  // atOnce the script starts with the battle's first frame, inside the opening scene, instead of
+  // once the player's HUD shows.
+  static void Play(const std::string& script, const std::string& startup = "", bool atOnce = false) {
     namespace fs = std::filesystem;
     State& state = Shared();
     state = State{};
@@ -99,7 +101,7 @@ class PlayedMission : public testing::Test {
     std::ofstream(folder + "/autoexec.cfg", std::ios::binary)
         << "FANCY_MODE_TIME 3600\ngame fps 10\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
         << "input_script played.txt\n";
-    std::ofstream(folder + "/played.txt", std::ios::binary) << "battle 0\n" << script << "\nquit\n";
+    std::ofstream(folder + "/played.txt", std::ios::binary) << (atOnce ? "" : "battle 0\n") << script << "\nquit\n";
     // The program's user folders are the suite's own: its home and, with its runtime folder, its
     // single-instance lock, so that played runs of other suites (CTest runs them side by side) do
     // not find the program "already running".

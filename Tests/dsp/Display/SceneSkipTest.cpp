@@ -195,7 +195,8 @@ TEST_F(SceneSkip, TenSecondsLeftFadeBlackMuteRunTheBattleToTheStopAndComeBackBeh
   EXPECT_FALSE(seen.sceneRunningAtEnd);
   EXPECT_FALSE(seen.skippedAtEnd);
   EXPECT_TRUE(dispatcher.GetMOBEntity()->GetCommands().empty());
-  EXPECT_GE(seen.realTimeFrames, 1) << "the engine timer is back on real time";
+  EXPECT_EQ(seen.realTimeFrames, 0) << "the engine timer steps as before the skip, not on real time";
+  EXPECT_EQ(crv::getEngineTimer()->getFixedFrameRate(), 4) << "the test's four frames a second";
   EXPECT_TRUE(dispatcher.IsEmpty());
 }
 
@@ -329,7 +330,29 @@ TEST_F(SceneSkip, TheOlderFastForwardStepEndsWhenTheNewerTakesTheEngineClock) {
   EXPECT_EQ(frames, 3) << "the newer ends once game time is past its end";
   EXPECT_EQ(scene.Get(dsp::MOBEntity::kSkipGraphicChannel), nullptr);
   crv::getEngineTimer()->update();
-  EXPECT_LT(crv::getEngineTimer()->getFrameTime(), 0.1f) << "the timer is back on real time";
+  EXPECT_EQ(crv::getEngineTimer()->getFrameTime(), 0.25f) << "the timer steps as before, four frames a second";
+  crv::getEngineTimer()->setMaxFrameTime(0.25f);
+}
+
+// The fast-forward gives the engine timer back the stepping it found: a player's real time with a
+// time ratio (the console's "game ratio"), as a fixed frame rate ("game fps") above.
+TEST_F(SceneSkip, TheFastForwardGivesTheTimerBackTheRateAndScaleItFound) {
+  crv::getEngineTimer()->setMaxFrameTime(0.0f);
+  corvidEngSetTimeMode(0, 0.5f);
+  dsp::MOBEntity& scene = *dispatcher.GetMOBEntity();
+  scene.m_isSkipedMovie = true;
+  Queue(new dsp::cmd::MOBSkipGraphic(true, GetTimeSeconds(false) + 1.5f));
+  dispatcher.Update();
+  EXPECT_EQ(crv::getEngineTimer()->getFixedFrameRate(), 1) << "one frame a second while it runs";
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 1.0f);
+  for (int frames = 0; !dispatcher.IsEmpty() && frames < 10; ++frames) {
+    crv::getEngineTimer()->update();
+    dispatcher.Update();
+  }
+  EXPECT_TRUE(dispatcher.IsEmpty());
+  EXPECT_EQ(crv::getEngineTimer()->getFixedFrameRate(), 0);
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.5f);
+  corvidEngSetTimeMode(4, 1.0f);
   crv::getEngineTimer()->setMaxFrameTime(0.25f);
 }
 

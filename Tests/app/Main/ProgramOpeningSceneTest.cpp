@@ -1,0 +1,148 @@
+// The sample mission's opening scene in the real program (test::PlayedMission, at its fixed ten
+// frames a second), its script started with the battle's first frame and timed by the scene's
+// own clock: the scene comes out of black (the movie screen's fade panel black at first, its
+// alpha falling linearly from 0.5 s to 2.0 s, then hidden), its three tanks drive while the
+// camera flies the opening path; at 3 s the player presses Escape through the window layer: the
+// screen goes black, the battle fast-forwards past the scene's stop, and the battle's HUD shows
+// with the scene over (not skipping, not running, the tanks gone) and the camera at the battle
+// view. A second Escape changes nothing.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+class ProgramOpeningSceneTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("scene 100\nscene 300\nscene 700\nscene 1000\nscene 1300\nscene 1600\nscene 1900\n"
+         "scene 2300\nscene 3000\nshot field.dds\n"
+         "key 41 down\nframes 1\nkey 41 up\nscene 3400\nscene 5000\n"
+         // The HUD shows once the scene is over, the fast-forward's target is the stop plus 2 s
+         // (a frame then for the display's due steps); the glide to the battle view takes 2 s.
+         "battle 11000\nframes 2\nscene 1\nbattle +3000\nscene 1\n"
+         "key 41 down\nframes 1\nkey 41 up\nbattle +1000\nscene 1\n",
+         "", true);
+  }
+
+ protected:
+  // A "scene" record.
+  struct Scene {
+    int time = -1;    // of the scene's clock, -1 when no scene runs
+    int battle = -1;  // the battle's game time
+    int fade = -1;
+    unsigned colour = 0;
+    int skipping = -1, running = -1, units = -1;
+    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0;
+    int Alpha() const { return static_cast<int>(colour >> 24); }
+  };
+  static std::vector<Scene> Scenes() {
+    std::vector<Scene> scenes;
+    for (const std::string& record : Records("scene")) {
+      Scene s;
+      if (std::sscanf(record.c_str(),
+                      "scene at %d ms battle %d ms fade %d colour %X skipping %d running %d units %d camera %f %f %f "
+                      "forward %f %f %f",
+                      &s.time, &s.battle, &s.fade, &s.colour, &s.skipping, &s.running, &s.units, &s.x, &s.y, &s.z,
+                      &s.fx, &s.fy, &s.fz) == 13)
+        scenes.push_back(s);
+    }
+    return scenes;
+  }
+  static std::string Listed() {
+    std::string text;
+    for (const std::string& record : Records("scene")) text += record + "\n";
+    return text;
+  }
+  // The pose of the camera file (data/scenes/sample_battle_view.cam).
+  static void ExpectTheBattleView(const Scene& s) {
+    EXPECT_NEAR(s.x, 32.0f, 1e-2f);
+    EXPECT_NEAR(s.y, 30.0f, 1e-2f);
+    // The file's z of 2 lies outside the playable zone (4 to 60): the camera is kept inside.
+    EXPECT_GE(s.z, 4.0f);
+    EXPECT_LE(s.z, 6.0f);
+    EXPECT_NEAR(s.fy, -0.559f, 1e-2f);
+    EXPECT_NEAR(s.fz, 0.8292f, 1e-2f);
+  }
+  static constexpr size_t kInScene = 9;  // the records before the Escape
+};
+
+// The fade from black: black (alpha 255) until 0.5 s, falling linearly to 0 by 2.0 s, the panel
+// hidden after; meanwhile the scene runs with its three tanks and the camera flies.
+TEST_F(ProgramOpeningSceneTest, TheSceneComesOutOfBlackWhileItsTanksDriveAndTheCameraFlies) {
+  const std::vector<Scene> scenes = Scenes();
+  ASSERT_GE(scenes.size(), kInScene) << Listed();
+  for (size_t i = 0; i < kInScene; ++i) {
+    const Scene& s = scenes[i];
+    EXPECT_EQ(s.running, 1) << "at " << s.time;
+    EXPECT_EQ(s.skipping, 0) << "at " << s.time;
+    EXPECT_EQ(s.colour & 0xFFFFFFu, 0u) << "a black overlay, at " << s.time;
+    EXPECT_EQ(s.units, 3) << "the scene's tanks, at " << s.time;
+    if (s.time <= 500) {
+      EXPECT_EQ(s.fade, 1) << "at " << s.time;
+      EXPECT_EQ(s.Alpha(), 0xFF) << "at " << s.time;
+    } else if (s.time < 2000) {
+      // Linear from 255 at 0.5 s to 0 at 2.0 s, to the colour word's rounding; the panel takes
+      // its colour as the frame begins, so it may show the next frame's already.
+      auto alpha = [](int ms) { return 255.0 * (2000 - ms) / 1500.0; };
+      EXPECT_EQ(s.fade, 1) << "at " << s.time;
+      EXPECT_GE(s.Alpha(), alpha(s.time + 100) - 2.0) << "at " << s.time << "\n" << Listed();
+      EXPECT_LE(s.Alpha(), alpha(s.time) + 2.0) << "at " << s.time << "\n" << Listed();
+    } else {
+      EXPECT_EQ(s.fade, 0) << "the fade panel hidden, at " << s.time;
+    }
+  }
+  // The frames step the scene's clock by 100 ms, so each wait ends on its own time.
+  EXPECT_EQ(scenes[2].time, 700) << Listed();
+  EXPECT_EQ(scenes[kInScene - 1].time, 3000) << Listed();
+  const Scene& early = scenes[2];
+  const Scene& late = scenes[kInScene - 1];
+  const float moved = std::abs(late.x - early.x) + std::abs(late.y - early.y) + std::abs(late.z - early.z);
+  EXPECT_GT(moved, 1.0f) << "the camera flies the opening path\n" << Listed();
+}
+
+// At 3 s the field shows between the scene's black bars.
+TEST_F(ProgramOpeningSceneTest, TheFieldShowsBetweenTheBarsAt3s) {
+  const auto field = Shot("field.dds");
+  ASSERT_TRUE(field);
+  auto lit = [](const std::array<int, 3>& p) { return p[0] + p[1] + p[2] > 60; };
+  const uint32_t w = field->Width(), h = field->Height();
+  EXPECT_GT(field->Count(0, h / 4, w, h * 3 / 4, lit), static_cast<int>(w * h / 2 * 9 / 10)) << "the field";
+  EXPECT_EQ(field->Count(0, 0, w, 8, lit), 0) << "the top bar";
+  EXPECT_EQ(field->Count(0, h - 8, w, h, lit), 0) << "the bottom bar";
+}
+
+// Escape at 3 s, through the window layer: the scene is skipped (the screen going black) and then
+// over, the battle past the stop, the tanks gone, the camera at the battle view; a second Escape
+// changes nothing.
+TEST_F(ProgramOpeningSceneTest, EscapeSkipsTheSceneToItsEndState) {
+  const std::vector<Scene> scenes = Scenes();
+  ASSERT_EQ(scenes.size(), kInScene + 5) << Listed();
+  const Scene& skipping = scenes[kInScene];
+  EXPECT_EQ(skipping.skipping, 1) << Listed();
+  EXPECT_EQ(skipping.fade, 1) << "the screen goes black";
+  EXPECT_GT(skipping.Alpha(), 0) << "the screen goes black";
+  const Scene& black = scenes[kInScene + 1];
+  EXPECT_EQ(black.skipping, 1) << Listed();
+  EXPECT_GE(black.Alpha(), 0xC0) << "nearly black before the fast-forward\n" << Listed();
+  EXPECT_LT(black.battle, 9000) << "the fast-forward after the fade to black\n" << Listed();
+  for (size_t i = kInScene + 2; i < scenes.size(); ++i) {
+    const Scene& s = scenes[i];
+    EXPECT_GE(s.battle, 11000) << "past the stop";
+    EXPECT_EQ(s.time, -1);
+    EXPECT_EQ(s.skipping, 0) << "at " << s.battle;
+    EXPECT_EQ(s.running, 0) << "at " << s.battle;
+    EXPECT_EQ(s.units, 0) << "at " << s.battle;
+  }
+  ExpectTheBattleView(scenes[kInScene + 3]);
+  const Scene& after = scenes.back();
+  EXPECT_EQ(after.fade, 0) << "the fade from black is over and a second Escape shows no black";
+  ExpectTheBattleView(after);
+}
+
+}  // namespace
