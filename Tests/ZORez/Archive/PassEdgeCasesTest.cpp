@@ -29,6 +29,54 @@ TEST_P(PassEdgeCases, AnEmptyByteBufferDoesNotSwallowTheNextOne) {
   EXPECT_EQ(loaded.after, 12);
 }
 
+// A pass that fails at a member reads nothing after it, though the following members stand whole
+// in the read buffer: values, a cross pointer and a run of owned objects keep what they held.
+TEST_P(PassEdgeCases, NoMemberIsReadAfterThePassFailed) {
+  struct Holder {
+    int32_t a = 0;
+    std::string s;
+    int32_t b = 0;
+    float f = 0;
+    Shape* cross = nullptr;
+    std::vector<std::unique_ptr<Shape>> run;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("a", a).Member("s", s).Member("b", b).Member("f", f).Member("Cross(cross)", kv::Cross(cross));
+      ar.Member("ContainerMethod(run, SmartMethod())", run);
+    }
+  } saved, loaded;
+  saved.a = 5;
+  saved.s.assign(400, 'x');  // longer than the limit, unlike the debug text records before it
+  saved.b = 6;
+  saved.f = 1.5f;
+  for (int i = 0; i < 3; ++i) {
+    saved.run.push_back(std::make_unique<Circle>());
+    saved.run.back()->id = 10 + i;
+  }
+  saved.cross = saved.run[1].get();
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  Circle kept;
+  loaded.b = 77;
+  loaded.f = 2.5f;
+  loaded.cross = &kept;
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::SetArchiveLimits(kv::ArchiveLimits{defaults.maxElements, 200});
+  const bool loads = Load(*Make(h, GetParam()), bytes, loaded);
+  kv::SetArchiveLimits(defaults);
+  EXPECT_FALSE(loads);
+  EXPECT_EQ(loaded.a, 5);
+  EXPECT_EQ(loaded.b, 77);
+  EXPECT_EQ(loaded.f, 2.5f);
+  EXPECT_EQ(loaded.cross, &kept);
+  EXPECT_TRUE(loaded.run.empty());
+  // The same bytes load whole under the usual limits.
+  Holder again;
+  ASSERT_TRUE(Load(*Make(h, GetParam()), bytes, again));
+  EXPECT_EQ(again.b, 6);
+  ASSERT_EQ(again.run.size(), 3u);
+  EXPECT_EQ(again.cross, again.run[1].get());
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, PassEdgeCases,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

@@ -43,7 +43,7 @@ void Archive::MarkFailed(const char* where, const char* what) {
     if (ArchiveFailureCapture* capture = ArchiveFailureCapture::Current()) capture->Keep(where, what);
     else kvLog::ErrorA("%s: %s", where, what);
   }
-  m_failed = 1;
+  SetFailed();
 }
 
 void Archive::BeginScope(ArchiveNode& global) {

@@ -390,6 +390,21 @@ class Archive {
   // RegisterCreated, inline for the common case: an object of the class registered last, not
   // shared, outside discarded scopes, under a known id or the next one; else the general way.
   bool RegisterCreatedHere(int32_t id, const ObjectRef& object, LoadedId& waiting);
+  // The same for an object of the class with index cls in the classes of the pass, known to be
+  // the object's own (an object of a run of one class, cls from RunClassOf for an object of the
+  // run registered before): the class is not compared again.
+  bool RegisterRunElementHere(int32_t id, const ObjectRef& object, uint32_t cls, LoadedId& waiting);
+  // The index of the class the object registered under the id was recorded with, for
+  // RegisterRunElementHere; kWideIndex when there is none to take again (the id unknown, still
+  // waiting or thrown away, or its class held apart).
+  uint32_t RunClassOf(int32_t id) const {
+    const uint32_t index = static_cast<uint32_t>(id) - 1;
+    if (index >= m_idViewCount) return LoadedId::kWideIndex;
+    const LoadedId rec = m_idView[index];
+    if ((rec.bits & (LoadedId::kRegistered | LoadedId::kDiscarded | LoadedId::kShared)) != LoadedId::kRegistered)
+      return LoadedId::kWideIndex;
+    return rec.Index();
+  }
   // Loading: lets the pointer variable of type T* at location wait in place for the object with
   // the id, when that id is known to nobody yet, waiting is allowed and the pointer's class is the
   // one that waited last; false (nothing done) otherwise, for the general way (LoadCrossId).
@@ -406,10 +421,20 @@ class Archive {
   void EndScope();
 
  protected:
+  // The inline registration's common part: the id's record, known or the next one and not
+  // registered yet, takes the object as class cls outside discarded scopes; false (nothing done)
+  // otherwise.
+  bool TakeRecordHere(int32_t id, const ObjectRef& object, uint32_t cls, LoadedId& waiting);
   template <class U>
   U* CastOther(const ObjectRef& object);
   bool CachedCast(const std::type_info& from, const std::type_info& to, ptrdiff_t& offset, bool& known) const;
   void StoreCast(const std::type_info& from, const std::type_info& to, bool ok, ptrdiff_t offset);
+
+  // Marks the pass failed without a record (MarkFailed records the reason); the takers stop with it.
+  void SetFailed() {
+    m_failed = 1;
+    m_inPlace = kInPlaceNone;
+  }
 
   int32_t m_loading = 1;
   int32_t m_failed = 0;
@@ -421,9 +446,14 @@ class Archive {
   int32_t m_registeredClassesOnly = 0;
 
   // Loading: the read buffer, its unread bytes [m_cursor, m_end), and how the format lays out the
-  // items the in-place takers look for (none while saving, or while a tagged format holds a tag
-  // it has put back).
-  enum : uint8_t { kInPlaceNone = 0, kInPlaceRaw = 1, kInPlaceTagged = 2 };
+  // items the in-place takers look for (none while saving, once the pass has failed, or while a
+  // tagged format holds a tag it has put back). Every item passes the takers, so a layout other
+  // than none also says that the pass has not failed: they test one byte instead of two fields.
+  // A tagged layout is kInPlaceTagged or, with named members, kInPlaceTaggedNamed (its members
+  // stand in nodes of their own), so that every member does not read the naming again.
+  enum : uint8_t { kInPlaceNone = 0, kInPlaceRaw = 1, kInPlaceTagged = 2, kInPlaceTaggedNamed = 3 };
+  // The tagged layout of a loading pass in this archive.
+  uint8_t TaggedLayout() const { return NamedMembers() ? kInPlaceTaggedNamed : kInPlaceTagged; }
   const uint8_t* m_window = nullptr;
   uint32_t m_cursor = 0;
   uint32_t m_end = 0;
@@ -519,7 +549,7 @@ template <class T>
   static_assert(std::is_trivially_copyable_v<T>);
   constexpr uint32_t width = sizeof(T);
   const uint8_t* bytes = m_window + m_cursor;
-  if (m_failed != 0) return false;  // a failed pass reads nothing more
+  // A failed pass reads nothing more: its layout is none.
   if (m_inPlace == kInPlaceRaw) {
     if (m_end - m_cursor < width) return false;
     if constexpr (std::is_same_v<T, bool>) v = bytes[0] != 0;
@@ -528,7 +558,7 @@ template <class T>
     return true;
   }
   // Tagged: the tag with the next ordinal, the value's kind and exactly its width.
-  if (m_inPlace != kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
+  if (m_inPlace < kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
   constexpr uint8_t kind = static_cast<uint8_t>(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger);
   uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
   if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(c + 1), width)) return false;
@@ -543,7 +573,6 @@ template <class T>
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   const ArchiveLimits limits = GetArchiveLimits();
-  if (m_failed != 0) return false;
   if (m_inPlace == kInPlaceRaw) {
     // Its length (an int) and its bytes.
     if (left < 4) return false;
@@ -556,7 +585,7 @@ template <class T>
     return true;
   }
   // Tagged: the string's tag (one-byte units), the length as the next value but one, the bytes.
-  if (m_inPlace != kInPlaceTagged || m_current == nullptr || left < 12) return false;
+  if (m_inPlace < kInPlaceTagged || m_current == nullptr || left < 12) return false;
   uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
   const uint32_t count = LoadLE<uint32_t>(bytes + 8);
   if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) != RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) ||
@@ -570,14 +599,14 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline bool Archive::TakeCrossId(int32_t& id) {
-  if (m_failed != 0 || m_current == nullptr) return false;
+  if (m_current == nullptr) return false;
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   constexpr uint8_t kind = static_cast<uint8_t>(Chunk::TypeCrossPointer);
   if (m_inPlace == kInPlaceRaw) {
     if (left < 8 || bytes[0] != kind) return false;  // header, id
     m_cursor += 8;
-  } else if (m_inPlace == kInPlaceTagged) {
+  } else if (m_inPlace >= kInPlaceTagged) {
     if (left < 12 || bytes[0] != kind || bytes[8] != static_cast<uint8_t>(Chunk::TypeEnd)) return false;  // tag, id, end
     m_cursor += 12;
   } else {
@@ -590,7 +619,7 @@ template <class T>
 
 [[gnu::always_inline]] inline bool Archive::OwnerHeaderAhead() const {
   // Header or tag, id, class id.
-  return m_failed == 0 && m_inPlace != kInPlaceNone && m_end - m_cursor >= 12 &&
+  return m_inPlace != kInPlaceNone && m_end - m_cursor >= 12 &&
          m_window[m_cursor] == static_cast<uint8_t>(Chunk::TypeOwnerPointer);
 }
 
@@ -612,7 +641,7 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline bool Archive::TakeEnd() {
-  if (m_failed != 0 || m_inPlace != kInPlaceTagged || m_end - m_cursor < 4 ||
+  if (m_inPlace < kInPlaceTagged || m_end - m_cursor < 4 ||
       m_window[m_cursor] != static_cast<uint8_t>(Chunk::TypeEnd))
     return false;
   m_cursor += 4;
@@ -641,26 +670,37 @@ void ClearCross(void* location);
 }  // namespace Detail
 
 [[gnu::always_inline]] inline bool Archive::RegisterCreatedHere(int32_t id, const ObjectRef& object, LoadedId& waiting) {
-  const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
   const uint32_t cls = m_lastClass;
-  if (index <= m_idViewCount && index < m_idViewRoom && m_discardDepth == 0 && !object.owner &&
-      LoadedId::Fits(object.address) && cls < m_classViewCount && cls < LoadedId::kWideIndex &&
-      m_classView[cls].type == object.type && m_classView[cls].thrower == object.thrower) {
-    LoadedId& rec = m_idView[index];
-    if (!rec.Registered()) {
-      waiting = rec;
-      if (index == m_idViewCount) ++m_idViewCount;
-      if (waiting.Waiting()) {
-        --m_waitingCount;
-        // Filled once the object's items are read: asking for the location's memory now lets
-        // it arrive meanwhile.
-        if (!waiting.Has(LoadedId::kChained)) __builtin_prefetch(waiting.Address(), 1);
-      }
-      rec = LoadedId::Make(LoadedId::kRegistered, cls, reinterpret_cast<uintptr_t>(object.address));
-      return true;
-    }
-  }
+  if (!object.owner && cls < m_classViewCount && m_classView[cls].type == object.type &&
+      m_classView[cls].thrower == object.thrower && TakeRecordHere(id, object, cls, waiting))
+    return true;
   return RegisterCreated(id, object, waiting);
+}
+
+[[gnu::always_inline]] inline bool Archive::RegisterRunElementHere(int32_t id, const ObjectRef& object, uint32_t cls,
+                                                                   LoadedId& waiting) {
+  if (!object.owner && TakeRecordHere(id, object, cls, waiting)) return true;
+  return RegisterCreated(id, object, waiting);
+}
+
+[[gnu::always_inline]] inline bool Archive::TakeRecordHere(int32_t id, const ObjectRef& object, uint32_t cls,
+                                                           LoadedId& waiting) {
+  const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
+  if (index > m_idViewCount || index >= m_idViewRoom || m_discardDepth != 0 || !LoadedId::Fits(object.address) ||
+      cls >= LoadedId::kWideIndex)
+    return false;
+  LoadedId& rec = m_idView[index];
+  if (rec.Registered()) return false;
+  waiting = rec;
+  if (index == m_idViewCount) ++m_idViewCount;
+  if (waiting.Waiting()) {
+    --m_waitingCount;
+    // Filled once the object's items are read: asking for the location's memory now lets it
+    // arrive meanwhile.
+    if (!waiting.Has(LoadedId::kChained)) __builtin_prefetch(waiting.Address(), 1);
+  }
+  rec = LoadedId::Make(LoadedId::kRegistered, cls, reinterpret_cast<uintptr_t>(object.address));
+  return true;
 }
 
 template <class T>

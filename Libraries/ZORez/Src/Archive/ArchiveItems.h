@@ -524,12 +524,16 @@ __attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
 
 // Loading: an owned object taken in place, once created: registered, its items read, the pointers
 // that waited for it given it.
+// runClass: the class index of the run the object belongs to (Archive::RunClassOf), kWideIndex
+// when there is none.
 template <class T>
 [[gnu::always_inline]] inline void ReadCreated(Archive& ar, ArchiveNode& node, T* object, int32_t id, uint32_t typeCode,
-                                               const ObjectRef& ref) {
+                                               const ObjectRef& ref,
+                                               uint32_t runClass = Archive::LoadedId::kWideIndex) {
   node.typeCode = static_cast<int32_t>(typeCode);
   Archive::LoadedId waiting;
-  if (ar.RegisterCreatedHere(id, ref, waiting)) {
+  if (runClass != Archive::LoadedId::kWideIndex ? ar.RegisterRunElementHere(id, ref, runClass, waiting)
+                                                 : ar.RegisterCreatedHere(id, ref, waiting)) {
     const Archive::ContentScope content(ar);
     CallSerialize(ar, *object);
   }
@@ -586,6 +590,7 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
   const Record* runRecord = nullptr;  // the class of the run: registered under exactly runCode
   uint32_t runCode = 0;
   ObjectRef runRef;
+  uint32_t runClass = Archive::LoadedId::kWideIndex;  // its index in the classes of the pass, once known
   ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
   node.typeName = TypeNameOf<T>();
   for (auto& e : c) {
@@ -618,6 +623,7 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       runRecord = record != nullptr && *record->GetId() == typeCode ? record : nullptr;
       runCode = typeCode;
       runRef = ref;
+      runClass = Archive::LoadedId::kWideIndex;
     }
     if (object == nullptr) {
       // As LoadOwner leaves it: the element null, the pass failed.
@@ -625,7 +631,10 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       break;
     }
     e.reset(object);
-    ReadCreated(ar, node, object, id, typeCode, ref);
+    const bool known = runClass != Archive::LoadedId::kWideIndex;
+    ReadCreated(ar, node, object, id, typeCode, ref, runClass);
+    // The run's first object registered tells the run's class index.
+    if (!known && runRecord != nullptr) runClass = ar.RunClassOf(id);
     if (ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
   }
 }
@@ -676,6 +685,13 @@ __attribute__((noinline)) void CrossNode(Archive& ar, T*& var) {
   if (ar.BeginObject(node)) ar.EndObject(node);
 }
 
+// Loading: the id read in place handed to the format, the general way; kept out of line, so that
+// the code that reads every member in place does not build the waiter's functions each time.
+template <class T>
+__attribute__((noinline)) void LoadCrossIdApart(Archive& ar, int32_t id, T*& var) {
+  ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+}
+
 // Loading: a cross pointer standing as expected, without its node; false (nothing read) otherwise.
 template <class T>
 [[gnu::always_inline]] inline bool LoadCrossInPlace(Archive& ar, T*& var) {
@@ -686,7 +702,7 @@ template <class T>
     return true;
   }
   var = nullptr;
-  if (!ar.WaitHere(id, &var)) ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+  if (!ar.WaitHere(id, &var)) LoadCrossIdApart(ar, id, var);
   return true;
 }
 
@@ -920,17 +936,27 @@ template <class T>
 [[gnu::always_inline]] inline Archive& Archive::Member(const char* name, T&& item) {
   using U = std::remove_cvref_t<T>;
   if constexpr (Detail::IsLeafItem<U>) {
-    // A raw format loading (never in place while saving): the leaf's load without asking again
-    // which way the pass runs or whether members are named.
+    // A format loading in place (never while saving or after a failure): the leaf's load without
+    // asking again which way the pass runs or whether it has failed. A raw format reads no names
+    // and no ordinals, so a member node would change nothing it loads; a tagged one without
+    // member names reads none either. Each layout apart, so that its load is inlined knowing it.
     if (m_inPlace == kInPlaceRaw) {
-      if (!Failed()) Detail::LoadLeaf(*this, const_cast<U&>(item));
+      Detail::LoadLeaf(*this, const_cast<U&>(item));
+      return *this;
+    }
+    if (m_inPlace == kInPlaceTagged) {
+      Detail::LoadLeaf(*this, const_cast<U&>(item));
+      return *this;
+    }
+    if (m_inPlace == kInPlaceTaggedNamed) {
+      if (m_current == nullptr || !Detail::TakeNamedLeaf(*this, item)) MemberNode(name, item);
       return *this;
     }
   }
   if (Failed()) return *this;
   // A raw format reads no names and no ordinals: a member node would change nothing it loads.
   if (NamedMembers() && m_inPlace != kInPlaceRaw) {
-    if (m_inPlace == kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
+    if (m_inPlace >= kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
     MemberNode(name, item);
   } else if constexpr (Detail::IsLeafItem<std::remove_cvref_t<T>>) {
     Detail::SerializeLeaf(*this, const_cast<std::remove_cvref_t<T>&>(item));

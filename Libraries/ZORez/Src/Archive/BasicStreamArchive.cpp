@@ -76,7 +76,7 @@ uint32_t BasicStreamArchive::ReadBytes(void* destination, uint32_t n) {
       }
       if (got == 0) {
         // The stream ended or failed in the middle of the data: the pass cannot be trusted.
-        m_failed = 1;
+        SetFailed();
         return 0;
       }
       m_end = std::min(got, kBufferSize);
@@ -111,7 +111,7 @@ void BasicStreamArchive::WriteBytes(const void* source, uint32_t n) {
     if (m_cursor == kBufferSize) {
       uint32_t done = 0;
       if (m_stream == nullptr || !m_stream->Write(m_buffer.get(), kBufferSize, &done) || done != kBufferSize)
-        m_failed = 1;
+        SetFailed();
       m_cursor = 0;
     }
   }
@@ -121,7 +121,7 @@ void BasicStreamArchive::Flush() {
   if (m_cursor == 0) return;
   uint32_t done = 0;
   if (m_stream == nullptr || !m_stream->Write(m_buffer.get(), m_cursor, &done) || done != m_cursor)
-    m_failed = 1;
+    SetFailed();
   m_cursor = 0;
 }
 
@@ -505,7 +505,7 @@ bool BasicStreamArchive::CheckCount(uint64_t count, uint32_t minBytesEach, const
   if (minBytesEach != 0 && BytesLeft(left) && count * minBytesEach > left) {
     kvLog::ErrorA("BasicStreamArchive::CheckCount: %s count %llu needs more than the %llu bytes left", what,
                   static_cast<unsigned long long>(count), static_cast<unsigned long long>(left));
-    m_failed = 1;
+    SetFailed();
     return false;
   }
   return true;

@@ -60,7 +60,7 @@ bool BinaryArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
   m_pending = 0;
   m_chunkOpen = false;
   const bool loading = BasicStreamArchive::Attach(stream, load, reset);
-  m_inPlace = loading ? kInPlaceTagged : kInPlaceNone;
+  m_inPlace = loading ? TaggedLayout() : static_cast<uint8_t>(kInPlaceNone);
   return loading;
 }
 
@@ -72,7 +72,7 @@ uint8_t& BinaryArchive::Counter() {
 bool BinaryArchive::TakeTag(Tag& tag) {
   if (m_hasPushed) {
     m_hasPushed = false;
-    m_inPlace = kInPlaceTagged;  // only a loading pass puts tags back
+    if (!Failed()) m_inPlace = TaggedLayout();  // only a loading pass puts tags back
     tag = m_pushed;
     return true;
   }
