@@ -14,7 +14,14 @@
 //   mouse <x> <y>               move the mouse
 //   press|release <button>      left, right or middle, where the mouse is
 //   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)
-//   window <name>               move the mouse to the middle of the HUD's window of that name
+//   window <name>               move the mouse to the middle of the HUD's window of that name; with
+//                               no such HUD window, of the first window of that name that shows
+//                               with its parents (the menus, the campaign screen, the briefing)
+//   wait <name>                 wait until a window of that name shows, found as "window" finds
+//                               it (fails after 6,000 frames)
+//   objective <id> [mouse]      log the objectives panel's button of that objective id: flying
+//                               (its title flies in), shown or hidden, its title, its timer ("-"
+//                               without one) and rectangle; with "mouse", move the mouse to its middle
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen
@@ -25,7 +32,8 @@
 //                               markers): id, hint, world point, drawn rectangle, camera side; with
 //                               a hint ("#ControlPoint:1"), move the mouse to that marker's middle
 //   hint                        log the window showing the mouse hint and its shown labels' texts
-//   text <name>                 log the text of the HUD's label of that name
+//   text <name>                 log the text of the HUD's label of that name (outside the HUD, as
+//                               "window" finds it)
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
