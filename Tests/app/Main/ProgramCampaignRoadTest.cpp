@@ -6,6 +6,7 @@
 // screen's closing entry. Every wait is a condition: a window shown ("wait"), a battle time.
 // The run steps the program at four frames a second (250 ms of battle and interface time a
 // frame) so that the whole road takes a few hundred frames.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -128,15 +129,29 @@ TEST_F(ProgramCampaignRoadTest, TheWonMissionEndsOnTheBriefingTheClosingVideoAnd
   const auto closing = Shot("closing.dds");
   ASSERT_TRUE(before && closing);
   const std::array<int, 4> caption = Rect("txtBriefingCaption", 1);
-  const auto letter = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 130; };
-  EXPECT_GT(Count(*closing, caption, letter), 40) << "the caption's letters";
+  // Letters are the pixels well above the caption's darkest, so that how far the screen's fade-in
+  // got does not matter: a third of the way from its darkest to its brightest.
+  const auto letters = [&caption](const Picture& shot) {
+    int darkest = 3 * 255, brightest = 0;
+    for (int y = caption[1]; y < caption[3]; ++y)
+      for (int x = caption[0]; x < caption[2]; ++x) {
+        const auto c = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        darkest = std::min(darkest, c[0] + c[1] + c[2]);
+        brightest = std::max(brightest, c[0] + c[1] + c[2]);
+      }
+    std::vector<bool> mask;
+    for (int y = caption[1]; y < caption[3]; ++y)
+      for (int x = caption[0]; x < caption[2]; ++x) {
+        const auto c = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        mask.push_back(brightest - darkest >= 40 && 3 * (c[0] + c[1] + c[2] - darkest) > brightest - darkest);
+      }
+    return mask;
+  };
+  const std::vector<bool> now = letters(*closing);
+  const std::vector<bool> then = letters(*before);
+  EXPECT_GT(std::count(now.begin(), now.end(), true), 40) << "the caption's letters";
   int differing = 0;
-  for (int y = caption[1]; y < caption[3]; ++y)
-    for (int x = caption[0]; x < caption[2]; ++x)
-      differing += letter(closing->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) !=
-                           letter(before->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
-                       ? 1
-                       : 0;
+  for (size_t i = 0; i < now.size() && i < then.size(); ++i) differing += now[i] != then[i] ? 1 : 0;
   EXPECT_GT(differing, 40) << "another caption than the mission's";
 }
 
