@@ -13,9 +13,9 @@
 //     }
 //   };
 //   TEST_F(MyTest, ...) { auto shot = Shot("markers.dds"); ... shot->Pixel(x, y) ... Records("marker") ... }
-// The script starts once the player's HUD shows (after the mission's opening scene; From::Menu:
-// at the main menu, with no battle started) and ends the
-// program after its last step. The start-up lines (Play's second argument) come before the battle
+// The script starts once the player's HUD shows (after the mission's opening scene; with
+// From::Menu at once, on the main menu, no battle started) and ends the program after its last
+// step. The start-up lines (Play's second argument) come before the battle
 // starts ("set dev_gui 1", console variables). Pixels are in the 1024 x 768 picture; the
 // interface's 1280-wide space is drawn at 0.8.
 // The program runs at a fixed frame rate of 10 (the console's "game fps 10"): a frame is 100 ms of
