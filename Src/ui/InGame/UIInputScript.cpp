@@ -41,7 +41,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | wait <name> | objective <id> [mouse] | show <name> | point own|other <n> | under | markers | floating | hint | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> | under | markers | floating | hint | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -212,10 +212,18 @@ class Player {
     }
     if (verb == "objective") {
       int32_t id = 0;
-      std::string mouse;
+      std::string option, until;
       if (!(words >> id)) return Outcome::Failed;
-      words >> mouse;
-      return Objective(id, mouse == "mouse") ? Outcome::Done : Outcome::Failed;
+      words >> option >> until;
+      if (option == "until" && until != "flying" && until != "shown" && until != "hidden") return Outcome::Failed;
+      const char* state = ObjectiveState(id);
+      if (state == nullptr) return Outcome::Failed;
+      if (option == "until" && until != state) {
+        if (++m_waited > kWaitFrames) return Outcome::Failed;
+        return Outcome::Wait;
+      }
+      m_waited = 0;
+      return Objective(id, option == "mouse") ? Outcome::Done : Outcome::Failed;
     }
     if (verb == "show") {
       std::string name;
@@ -441,18 +449,27 @@ class Player {
     return true;
   }
 
-  // An objective button of the HUD's objectives panel: its state, title, timer and rectangle;
-  // with `mouse`, the mouse goes to its middle.
-  bool Objective(int32_t id, bool mouse) {
+  // The objectives panel's button of an objective id on the shown HUD, or null.
+  static UIObjectiveButton* ObjectiveButton(int32_t id) {
     UICombatantHuman* hud = ShownHud();
     auto* panel = hud ? dynamic_cast<UIScenarioInfo*>(hud->FindChildByName(kv::kvString(u"objectiveContainer"), false))
                       : nullptr;
-    UIObjectiveButton* button = panel ? panel->GetButton(id) : nullptr;
-    if (button == nullptr) return false;
+    return panel ? panel->GetButton(id) : nullptr;
+  }
+  // "flying" (its title flies in), "shown" or "hidden"; null without the button.
+  static const char* ObjectiveState(int32_t id) {
+    const UIObjectiveButton* button = ObjectiveButton(id);
+    if (button == nullptr) return nullptr;
     const UIObjectiveVisualizer* flying = UIObjectiveVisualizer::GetCurrent();
-    const char* state = flying != nullptr && flying->GetButton() == button ? "flying"
-                        : button->IsVisibleChain()                          ? "shown"
-                                                                            : "hidden";
+    if (flying != nullptr && flying->GetButton() == button) return "flying";
+    return button->IsVisibleChain() ? "shown" : "hidden";
+  }
+  // An objective button of the HUD's objectives panel: its state, title, timer and rectangle;
+  // with `mouse`, the mouse goes to its middle.
+  bool Objective(int32_t id, bool mouse) {
+    UIObjectiveButton* button = ObjectiveButton(id);
+    if (button == nullptr) return false;
+    const char* state = ObjectiveState(id);
     const kv::XLabel* title = button->GetTitleLabel();
     const kv::XRect& r = button->GetRect();
     if (mouse) {

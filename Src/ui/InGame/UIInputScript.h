@@ -22,6 +22,8 @@
 //   objective <id> [mouse]      log the objectives panel's button of that objective id: flying
 //                               (its title flies in), shown or hidden, its title, its timer ("-"
 //                               without one) and rectangle; with "mouse", move the mouse to its middle
+//   objective <id> until <state>  wait until it is in that state (flying, shown, hidden), then log
+//                               it (fails after 6,000 frames)
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen

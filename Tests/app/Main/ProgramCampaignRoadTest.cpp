@@ -25,8 +25,11 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              // The screen fades in: three seconds, then its picture and caption are read.
              "wait btnStartCombat\nframes 12\nshot campaign.dds\ntext lbCampingName\ntext txtBriefingCaption\n"
              "window txtBriefingCaption\nwindow sprMissionPicture\nwindow btnStartCombat\n" + click +
-             "battle 0\nobjective 1\nobjective 2\nshot start.dds\nbattle +1000\nobjective 1\n"
-             "battle +4000\nobjective 1\nobjective 2\nshot landed1.dds\nbattle +5000\nobjective 2\nshot landed2.dds\n"
+             // A shown button is laid out and fades in (a second) in the frames after: the shots
+             // come a second and a half of battle later.
+             "battle 0\nobjective 1 until flying\nobjective 2\nshot start.dds\nobjective 1 until shown\n"
+             "battle +1500\nobjective 1\nshot landed1.dds\nobjective 2 until flying\nobjective 1\n"
+             "objective 2 until shown\nbattle +1500\nobjective 2\nshot landed2.dds\n"
              "objective 1 mouse\nframes 1\nunder\n" + click +
              "battle +1000\nconsole game win\nwait btnNext\nwait UIMovieWrapper\n"
              "wait txtBriefingCaption\nframes 8\nshot closing.dds\ntext txtBriefingCaption\nwindow txtBriefingCaption\n",
@@ -87,14 +90,17 @@ TEST_F(ProgramCampaignRoadTest, ThePagesStartButtonOpensTheCampaignScreenOnTheSa
 TEST_F(ProgramCampaignRoadTest, TheObjectivesFlyInOneAfterTheOtherAndTheirButtonsShow) {
   const std::vector<std::string> first = Objective(1);
   const std::vector<std::string> second = Objective(2);
-  ASSERT_EQ(first.size(), 4u);
-  ASSERT_EQ(second.size(), 3u);
-  EXPECT_EQ(first[0].rfind("objective 1 hidden title Take the crossroads timer -", 0), 0u) << first[0];
+  ASSERT_EQ(first.size(), 5u);
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(first[0].rfind("objective 1 flying title Take the crossroads timer -", 0), 0u) << first[0];
+  // The second's state change waits while the first's title flies.
   EXPECT_EQ(second[0].rfind("objective 2 hidden", 0), 0u) << second[0];
-  EXPECT_EQ(first[1].rfind("objective 1 flying", 0), 0u) << first[1];
-  EXPECT_EQ(first[2].rfind("objective 1 shown", 0), 0u) << first[2];
+  EXPECT_EQ(first[1].rfind("objective 1 shown", 0), 0u) << first[1];
   EXPECT_EQ(second[1].rfind("objective 2 flying title Hold the crossroads until the timer runs out", 0), 0u) << second[1];
+  EXPECT_EQ(first[2].rfind("objective 1 shown", 0), 0u) << first[2];
+  EXPECT_EQ(first[3].rfind("objective 1 shown", 0), 0u) << first[3];
   EXPECT_EQ(second[2].rfind("objective 2 shown", 0), 0u) << second[2];
+  EXPECT_EQ(second[3].rfind("objective 2 shown", 0), 0u) << second[3];
   const auto start = Shot("start.dds");
   const auto landed1 = Shot("landed1.dds");
   const auto landed2 = Shot("landed2.dds");
@@ -103,11 +109,11 @@ TEST_F(ProgramCampaignRoadTest, TheObjectivesFlyInOneAfterTheOtherAndTheirButton
   const auto main = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 180 && c[2] > 110 && c[2] < 210; };
   const auto additional = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] > 170 && c[2] > 170; };
   const std::array<int, 4> one = RectOf(first[2]);
-  const std::array<int, 4> two = RectOf(second[2]);
+  const std::array<int, 4> two = RectOf(second[3]);
   EXPECT_EQ(Count(*start, one, main), 0) << "no button before the fly-in";
   EXPECT_GT(Count(*landed1, one, main), 20) << first[2];
   EXPECT_EQ(Count(*landed1, two, additional), 0) << "objective 2 still flying in";
-  EXPECT_GT(Count(*landed2, two, additional), 20) << second[2];
+  EXPECT_GT(Count(*landed2, two, additional), 20) << second[3];
   EXPECT_GT(two[1], one[1]) << "objective 2 under objective 1";
 }
 
