@@ -102,6 +102,18 @@ void UIMainMenu::Build() {
 
 bool UIMainMenu::Run() {
   if (!m_built && kv::UICreator::Instance().IsMainThread()) Build();
+  // The program's first frame with the menu in the main window shows it: without this the player
+  // of a program started without a battle looked at a black screen. A battle started from the
+  // start-up scripts has asked for its own screens already; the menu then waits until it returns.
+  static bool s_firstRun = true;  // main thread
+  UIAppMain* main = UIAppMain::Get();
+  if (s_firstRun && main != nullptr && GetParent() == main) {
+    s_firstRun = false;
+    if (main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0) {
+      main->ScheduleShow(this, true);
+      main->SetCursor(0);
+    }
+  }
   return UICommon::Run();
 }
 

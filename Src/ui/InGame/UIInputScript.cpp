@@ -33,6 +33,7 @@
 #include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "ui/Mission/UILayoutProcessor.h"
+#include "ui/Mission/UIScenarioInfo.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
@@ -47,7 +48,8 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | show <name> | point own|other <n> | ground <x> <y> | under | markers | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
+    u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
+    u"         ground <x> <y> | under | markers | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -58,6 +60,22 @@ UICombatantHuman* ShownHud() {
   if (combat == nullptr) return nullptr;
   UICombatantHuman* hud = combat->getCombatantUI(combat->GetCurrentCombatant());
   return hud != nullptr && hud->IsVisibleChain() ? hud : nullptr;
+}
+
+// The first window of that name in the main window's tree that shows with all its parents, or
+// null: the menus keep pages and screens they do not show, whose windows may share the name.
+kv::XWin* ShownWindow(const kv::kvString& name) {
+  kv::XWinMain* root = kv::XWinMain::GetRoot();
+  if (root == nullptr) return nullptr;
+  const auto walk = [&name](const auto& self, kv::XWin& at) -> kv::XWin* {
+    for (kv::XWin* child : at.GetChildren()) {
+      if (!child->HasFlag(kv::XWin::kVisible)) continue;
+      if (child->GetWindowName() == name) return child;
+      if (kv::XWin* found = self(self, *child)) return found;
+    }
+    return nullptr;
+  };
+  return walk(walk, *root);
 }
 
 int32_t ScreenshotFormat(const std::string& file) {
@@ -90,6 +108,7 @@ class Player {
     m_waitFrames = 0;
     m_battleFrom = -1;
     m_cameraSeen = false;
+    m_waited = 0;
   }
 
   // One frame's turn: the steps up to the first that waits.
@@ -188,6 +207,8 @@ class Player {
       words >> name;
       UICombatantHuman* hud = ShownHud();
       kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      // Outside the battle (the menus, the campaign screen, the briefing) the shown screens'.
+      if (window == nullptr) window = ShownWindow(kv::kvString::FromUtf8(name));
       if (window == nullptr) return Outcome::Failed;
       const kv::XRect& r = window->GetRect();
       const float s = Scale();
@@ -195,6 +216,37 @@ class Player {
       kv::kvLog::MessageA("input_script: window %s at %d,%d,%d,%d", name.c_str(), static_cast<int>(r.left * s),
                           static_cast<int>(r.top * s), static_cast<int>(r.right * s), static_cast<int>(r.bottom * s));
       return Outcome::Done;
+    }
+    if (verb == "wait") {
+      std::string name;
+      words >> name;
+      if (name.empty()) return Outcome::Failed;
+      UICombatantHuman* hud = ShownHud();
+      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      if (window == nullptr || !window->IsVisibleChain()) window = ShownWindow(kv::kvString::FromUtf8(name));
+      if (window == nullptr) {
+        // A window that never comes ends the script instead of holding its caller for good.
+        if (++m_waited > kWaitFrames) return Outcome::Failed;
+        return Outcome::Wait;
+      }
+      kv::kvLog::MessageA("input_script: wait %s: shown", name.c_str());
+      m_waited = 0;
+      return Outcome::Done;
+    }
+    if (verb == "objective") {
+      int32_t id = 0;
+      std::string option, until;
+      if (!(words >> id)) return Outcome::Failed;
+      words >> option >> until;
+      if (option == "until" && until != "flying" && until != "shown" && until != "hidden") return Outcome::Failed;
+      const char* state = ObjectiveState(id);
+      if (state == nullptr) return Outcome::Failed;
+      if (option == "until" && until != state) {
+        if (++m_waited > kWaitFrames) return Outcome::Failed;
+        return Outcome::Wait;
+      }
+      m_waited = 0;
+      return Objective(id, option == "mouse") ? Outcome::Done : Outcome::Failed;
     }
     if (verb == "show") {
       std::string name;
@@ -242,6 +294,7 @@ class Player {
       words >> name;
       UICombatantHuman* hud = ShownHud();
       kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      if (window == nullptr) window = ShownWindow(kv::kvString::FromUtf8(name));
       // A counter's text is the whole amount its digits show now.
       if (auto* counter = dynamic_cast<UIResourcesCounter*>(window)) {
         const float shown = counter->GetShownValue(kv::XWinServices::Get().GetTimeSeconds(true));
@@ -500,8 +553,45 @@ class Player {
     return true;
   }
 
+  // The objectives panel's button of an objective id on the shown HUD, or null.
+  static UIObjectiveButton* ObjectiveButton(int32_t id) {
+    UICombatantHuman* hud = ShownHud();
+    auto* panel = hud ? dynamic_cast<UIScenarioInfo*>(hud->FindChildByName(kv::kvString(u"objectiveContainer"), false))
+                      : nullptr;
+    return panel ? panel->GetButton(id) : nullptr;
+  }
+  // "flying" (its title flies in), "shown" or "hidden"; null without the button.
+  static const char* ObjectiveState(int32_t id) {
+    const UIObjectiveButton* button = ObjectiveButton(id);
+    if (button == nullptr) return nullptr;
+    const UIObjectiveVisualizer* flying = UIObjectiveVisualizer::GetCurrent();
+    if (flying != nullptr && flying->GetButton() == button) return "flying";
+    return button->IsVisibleChain() ? "shown" : "hidden";
+  }
+  // An objective button of the HUD's objectives panel: its state, title, timer and rectangle;
+  // with `mouse`, the mouse goes to its middle.
+  bool Objective(int32_t id, bool mouse) {
+    UIObjectiveButton* button = ObjectiveButton(id);
+    if (button == nullptr) return false;
+    const char* state = ObjectiveState(id);
+    const kv::XLabel* title = button->GetTitleLabel();
+    const kv::XRect& r = button->GetRect();
+    if (mouse) {
+      const float s = Scale();
+      MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
+    }
+    kv::kvLog::MessageA("input_script: objective %d %s title %s timer %s at %s", id, state,
+                        title != nullptr ? Escaped(title->GetText().ToUtf8()).c_str() : "-",
+                        button->IsTimerActive() ? button->GetTimerText().ToUtf8().c_str() : "-", PixelRect(r).c_str());
+    return true;
+  }
+
+  // About ten minutes of frames at the played runs' ten a second.
+  static constexpr int32_t kWaitFrames = 6000;
+
   std::vector<std::string> m_steps;
   std::string m_file;
+  int32_t m_waited = 0;  // frames a "wait" step has waited
   size_t m_next = 0;
   int32_t m_waitFrames = 0;
   int32_t m_battleFrom = -1;  // the game time a waiting "battle +ms" step was reached at

@@ -15,7 +15,16 @@
 //   mouse <x> <y>               move the mouse
 //   press|release <button>      left, right or middle, where the mouse is
 //   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)
-//   window <name>               move the mouse to the middle of the HUD's window of that name
+//   window <name>               move the mouse to the middle of the HUD's window of that name; with
+//                               no such HUD window, of the first window of that name that shows
+//                               with its parents (the menus, the campaign screen, the briefing)
+//   wait <name>                 wait until a window of that name shows, found as "window" finds
+//                               it (fails after 6,000 frames)
+//   objective <id> [mouse]      log the objectives panel's button of that objective id: flying
+//                               (its title flies in), shown or hidden, its title, its timer ("-"
+//                               without one) and rectangle; with "mouse", move the mouse to its middle
+//   objective <id> until <state>  wait until it is in that state (flying, shown, hidden), then log
+//                               it (fails after 6,000 frames)
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen
@@ -36,7 +45,8 @@
 //                               log the scene: its time (-1 when none runs), the battle's, the
 //                               movie screen's fade panel (shown, colour word), the scene's skip and
 //                               run flags, its units with an item, the camera's position and forward
-//   text <name>                 log the text of the HUD's label of that name
+//   text <name>                 log the text of the HUD's label of that name (outside the HUD, as
+//                               "window" finds it)
 //                               (of a resources counter: the whole amount it shows)
 //   console <line>              run a console line
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)

@@ -13,8 +13,10 @@
 //     }
 //   };
 //   TEST_F(MyTest, ...) { auto shot = Shot("markers.dds"); ... shot->Pixel(x, y) ... Records("marker") ... }
-// The script starts once the player's HUD shows (after the mission's opening scene) and ends the
-// program after its last step. The start-up lines (Play's second argument) come before the battle
+// The script starts once the player's HUD shows (after the mission's opening scene; with
+// From::BattleStart in the battle's first frame, inside the scene; with From::Menu at once, on the
+// main menu, no battle started) and ends the program after its last step. The start-up lines
+// (Play's second argument) come before the battle
 // starts ("set dev_gui 1", console variables). Pixels are in the 1024 x 768 picture; the
 // interface's 1280-wide space is drawn at 0.8.
 // The program runs at a fixed frame rate of 10 (the console's "game fps 10"): a frame is 100 ms of
@@ -68,11 +70,13 @@ class PlayedMission : public testing::Test {
     }
   };
 
+  // Where the script begins: in the sample mission once the player's HUD shows, with the battle's
+  // first frame (inside the opening scene), or at the main menu the program shows without
+  // "game start" (the script then drives the menus itself).
+  enum class From { Mission, BattleStart, Menu };
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
-  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks. With
-  // atOnce the script starts with the battle's first frame, inside the opening scene, instead of
-  // once the player's HUD shows.
-  static void Play(const std::string& script, const std::string& startup = "", bool atOnce = false) {
+  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks.
+  static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission) {
     namespace fs = std::filesystem;
     State& state = Shared();
     state = State{};
@@ -99,9 +103,11 @@ class PlayedMission : public testing::Test {
     // frame moves the clocks (the battle's, the interface's) by a tenth of a second, however long
     // it takes to draw: the script's frames then give the same battle on every machine and load.
     std::ofstream(folder + "/autoexec.cfg", std::ios::binary)
-        << "FANCY_MODE_TIME 3600\ngame fps 10\n" << startup << "\ngame start sample_mission mode0=human mode1=ai\n"
+        << "FANCY_MODE_TIME 3600\ngame fps 10\n" << startup
+        << (from != From::Menu ? "\ngame start sample_mission mode0=human mode1=ai\n" : "\n")
         << "input_script played.txt\n";
-    std::ofstream(folder + "/played.txt", std::ios::binary) << (atOnce ? "" : "battle 0\n") << script << "\nquit\n";
+    std::ofstream(folder + "/played.txt", std::ios::binary)
+        << (from == From::Mission ? "battle 0\n" : "") << script << "\nquit\n";
     // The program's user folders are the suite's own: its home and, with its runtime folder, its
     // single-instance lock, so that played runs of other suites (CTest runs them side by side) do
     // not find the program "already running".

@@ -27,7 +27,7 @@ class ProgramOpeningSceneTest : public test::PlayedMission {
          // (a frame then for the display's due steps); the glide to the battle view takes 2 s.
          "battle 11000\nframes 2\nscene 1\nbattle +3000\nscene 1\n"
          "key 41 down\nframes 1\nkey 41 up\nbattle +1000\nscene 1\n",
-         "", true);
+         "", From::BattleStart);
   }
 
  protected:

@@ -75,10 +75,18 @@ class ProgramRun : public TempHomeTest {
     Write("game/main.xml",
           "<root><default_settings><settings><application><content_id/></application>"
           "<sound><channels>64</channels></sound></settings></default_settings></root>");
-    // With the Internet page's status line, which the main menu's content update fills at start.
+    // With the Internet page's status line, which the main menu's content update fills at start,
+    // and the option lists and the credits title of the pages the menu, shown at start, fills.
     Write("data/local/texts.txt",
           "APP_LANG\ten\nMSG_APP_ALREADY_STARTED\tThe game runs already.\nMSG_WARNING_CAPTION\tWarning\n"
-          "MSG_GAMESPY_GSIACUnavailable\tOnline play is not available.\n");
+          "MSG_GAMESPY_GSIACUnavailable\tOnline play is not available.\n"
+          "MISSION_DIFFICULTY_LOW\tEasy\nMISSION_DIFFICULTY_MEDIUM\tNormal\nMISSION_DIFFICULTY_HIGH\tHard\n"
+          "MISSION_RESOURCES_QUANTITY_LOW\tLow\nMISSION_RESOURCES_QUANTITY_MEDIUM\tMedium\n"
+          "MISSION_RESOURCES_QUANTITY_HIGH\tHigh\nMISSION_RESOURCES_INCREASE_LOW\tSlow\n"
+          "MISSION_RESOURCES_INCREASE_MEDIUM\tNormal\nMISSION_RESOURCES_INCREASE_HIGH\tFast\n"
+          "MISSION_VICTORY_ANNIHILATION\tAnnihilation\nMISSION_VICTORY_CONTROLPOINTS\tControl points\n"
+          "MISSION_VICTORY_CAPTURE_OR_ANNIHILATION\tCapture or annihilation\n"
+          "MISSION_VICTORY_CAPTURE_AND_ANNIHILATION\tCapture and annihilation\nCREDITS_TITLE\tFieldrun\n");
     // The sample's interface: the screens the main window makes at start (the console window and
     // the loading screen) and the skin they are drawn with.
     fs::copy(fs::path(platform::ExecutableDirectory()) / "PackageSources" / "data" / "GUI", fs::path(m_folder) / "data" / "GUI",

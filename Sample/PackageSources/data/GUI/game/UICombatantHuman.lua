@@ -289,11 +289,12 @@ function InitReinforcementMarker(marker)
 end
 
 -- An objective's button in the objectives panel: its title, the timer panel left of the title
--- (shown while the objective has a timer) and the panel the click lands on. Main objectives are
--- brighter than additional ones.
+-- (shown while the objective has a timer) and the panel the click lands on, a button, since only
+-- a button (or a label) raises "OnClick" on a press and release. Main objectives are brighter
+-- than additional ones.
 local function ObjectiveButton(button, color)
   InitObject(button, { width = 300, height = 22, time_to_live = 10, show_alpha_time = 1, hide_alpha_time = 1 })
-  local click = CreateUI(button, "Panel", "clickPanel")
+  local click = CreateUI(button, "Button", "clickPanel")
   InitObject(click, { child_align = "client", sprite = white, color = "0x30000000" })
   local timer = CreateUI(button, "Panel", "timerPanel")
   InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })

@@ -1,0 +1,164 @@
+// The sample campaign played as a person from its page (test::PlayedMission from the main menu):
+// the new-campaign page's "usa" start button, the campaign screen with the sample mission's
+// picture and its start button, the mission on the player's HUD with the objectives panel (each
+// objective's title flying in, then its button; a click on objective 1 running its mission-script
+// function), the battle won ("game win"), the briefing, the closing video and the campaign
+// screen's closing entry. Every wait is a condition: a window shown ("wait"), a battle time.
+// The run steps the program at four frames a second (250 ms of battle and interface time a
+// frame) so that the whole road takes a few hundred frames.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+class ProgramCampaignRoadTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = "press left\nframes 1\nrelease left\n";
+    Play("wait btn_OnFrontNewCampaign\nwindow btn_OnFrontNewCampaign\n" + click +
+             "wait btnStartCampaign_usa\nwindow btnStartCampaign_usa\n" + click +
+             // The screen fades in: three seconds, then its picture and caption are read.
+             "wait btnStartCombat\nframes 12\nshot campaign.dds\ntext lbCampingName\ntext txtBriefingCaption\n"
+             "window txtBriefingCaption\nwindow sprMissionPicture\nwindow btnStartCombat\n" + click +
+             // A shown button is laid out and fades in (a second) in the frames after: the shots
+             // come a second and a half of battle later.
+             "battle 0\nobjective 1 until flying\nobjective 2\nshot start.dds\nobjective 1 until shown\n"
+             "battle +1500\nobjective 1\nshot landed1.dds\nobjective 2 until flying\nobjective 1\n"
+             "objective 2 until shown\nbattle +1500\nobjective 2\nshot landed2.dds\n"
+             "objective 1 mouse\nframes 1\nunder\n" + click +
+             "battle +1000\nconsole game win\nwait btnNext\nwait UIMovieWrapper\n"
+             "wait txtBriefingCaption\nframes 8\nshot closing.dds\ntext txtBriefingCaption\nwindow txtBriefingCaption\n",
+         "profile set settings/tutorial/completed Done\ngame fps 4", From::Menu);
+  }
+
+ protected:
+  // The rectangle a "window <name>" record logged (the n-th of that name).
+  static std::array<int, 4> Rect(const std::string& name, size_t n = 0) {
+    const std::vector<std::string> records = Records("window " + name + " at");
+    std::array<int, 4> r{};
+    if (records.size() <= n ||
+        std::sscanf(records[n].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
+      ADD_FAILURE() << "no record " << n << " of window " << name;
+    return r;
+  }
+  // The objective records of an id, in order.
+  static std::vector<std::string> Objective(int id) { return Records("objective " + std::to_string(id) + " "); }
+  // The rectangle of an objective record.
+  static std::array<int, 4> RectOf(const std::string& record) {
+    std::array<int, 4> r{};
+    const size_t at = record.rfind(" at ");
+    if (at == std::string::npos || std::sscanf(record.c_str() + at, " at %d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4)
+      ADD_FAILURE() << record;
+    return r;
+  }
+  template <typename Accept>
+  static int Count(const Picture& shot, const std::array<int, 4>& r, Accept accept) {
+    return shot.Count(static_cast<uint32_t>(r[0]), static_cast<uint32_t>(r[1]), static_cast<uint32_t>(r[2]),
+                      static_cast<uint32_t>(r[3]), accept);
+  }
+  static bool Near(const std::array<int, 3>& c, int r, int g, int b) {
+    return std::abs(c[0] - r) <= 16 && std::abs(c[1] - g) <= 16 && std::abs(c[2] - b) <= 16;
+  }
+};
+
+// The page's start button opens the campaign screen on mission 1: its caption, the mission's
+// name, and its picture drawn at its place (sky, the red house, the field).
+TEST_F(ProgramCampaignRoadTest, ThePagesStartButtonOpensTheCampaignScreenOnTheSampleMission) {
+  EXPECT_EQ(Records("wait btnStartCombat").size(), 1u);
+  EXPECT_EQ(Records("text lbCampingName"), std::vector<std::string>{"text lbCampingName: The crossroads"});
+  ASSERT_FALSE(Records("text txtBriefingCaption").empty());
+  EXPECT_EQ(Records("text txtBriefingCaption").front(), "text txtBriefingCaption: Sample field");
+  const auto shot = Shot("campaign.dds");
+  ASSERT_TRUE(shot);
+  const std::array<int, 4> picture = Rect("sprMissionPicture");
+  // The picture's own pixels at the interface's 0.8.
+  const auto at = [&](int dx, int dy) {
+    return shot->Pixel(static_cast<uint32_t>(picture[0] + dx * 4 / 5), static_cast<uint32_t>(picture[1] + dy * 4 / 5));
+  };
+  EXPECT_TRUE(Near(at(10, 10), 70, 120, 200)) << at(10, 10)[0] << "," << at(10, 10)[1] << "," << at(10, 10)[2];
+  EXPECT_TRUE(Near(at(64, 52), 190, 40, 40)) << at(64, 52)[0] << "," << at(64, 52)[1] << "," << at(64, 52)[2];
+  EXPECT_TRUE(Near(at(10, 80), 60, 130, 50)) << at(10, 80)[0] << "," << at(10, 80)[1] << "," << at(10, 80)[2];
+}
+
+// On the HUD both objectives are hidden at first; objective 1's title flies in and its button
+// shows, then objective 2's, one after the other, each title in its kind's colour on its button.
+TEST_F(ProgramCampaignRoadTest, TheObjectivesFlyInOneAfterTheOtherAndTheirButtonsShow) {
+  const std::vector<std::string> first = Objective(1);
+  const std::vector<std::string> second = Objective(2);
+  ASSERT_EQ(first.size(), 5u);
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(first[0].rfind("objective 1 flying title Take the crossroads timer -", 0), 0u) << first[0];
+  // The second's state change waits while the first's title flies.
+  EXPECT_EQ(second[0].rfind("objective 2 hidden", 0), 0u) << second[0];
+  EXPECT_EQ(first[1].rfind("objective 1 shown", 0), 0u) << first[1];
+  EXPECT_EQ(second[1].rfind("objective 2 flying title Hold the crossroads until the timer runs out", 0), 0u) << second[1];
+  EXPECT_EQ(first[2].rfind("objective 1 shown", 0), 0u) << first[2];
+  EXPECT_EQ(first[3].rfind("objective 1 shown", 0), 0u) << first[3];
+  EXPECT_EQ(second[2].rfind("objective 2 shown", 0), 0u) << second[2];
+  EXPECT_EQ(second[3].rfind("objective 2 shown", 0), 0u) << second[3];
+  const auto start = Shot("start.dds");
+  const auto landed1 = Shot("landed1.dds");
+  const auto landed2 = Shot("landed2.dds");
+  ASSERT_TRUE(start && landed1 && landed2);
+  // The main objective's title colour (0xF0E0A0), the additional one's (0xC0C0C0).
+  const auto main = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 180 && c[2] > 110 && c[2] < 210; };
+  const auto additional = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] > 170 && c[2] > 170; };
+  const std::array<int, 4> one = RectOf(first[2]);
+  const std::array<int, 4> two = RectOf(second[3]);
+  EXPECT_EQ(Count(*start, one, main), 0) << "no button before the fly-in";
+  EXPECT_GT(Count(*landed1, one, main), 20) << first[2];
+  EXPECT_EQ(Count(*landed1, two, additional), 0) << "objective 2 still flying in";
+  EXPECT_GT(Count(*landed2, two, additional), 20) << second[3];
+  EXPECT_GT(two[1], one[1]) << "objective 2 under objective 1";
+}
+
+// A click on objective 1's button runs its mission-script function.
+TEST_F(ProgramCampaignRoadTest, AClickOnObjective1RunsItsScriptFunction) {
+  EXPECT_EQ(Records("under"), std::vector<std::string>{"under: window clickPanel units"});
+  EXPECT_EQ(LogLines("sample_mission: objective 1 - take the crossroads and hold them").size(), 1u);
+}
+
+// The won battle ends on the briefing, the closing video plays and the campaign screen shows its
+// closing entry: its caption drawn where the mission's was, and no start button.
+TEST_F(ProgramCampaignRoadTest, TheWonMissionEndsOnTheBriefingTheClosingVideoAndTheClosingEntry) {
+  EXPECT_EQ(Records("wait btnNext").size(), 1u);
+  EXPECT_EQ(Records("wait UIMovieWrapper").size(), 1u);
+  ASSERT_EQ(Records("text txtBriefingCaption").size(), 2u);
+  EXPECT_EQ(Records("text txtBriefingCaption")[1], "text txtBriefingCaption: The crossroads are ours");
+  EXPECT_EQ(LogLines("input_script: window btnStartCombat").size(), 1u) << "clicked once";
+  const auto before = Shot("campaign.dds");
+  const auto closing = Shot("closing.dds");
+  ASSERT_TRUE(before && closing);
+  const std::array<int, 4> caption = Rect("txtBriefingCaption", 1);
+  // Letters are the pixels well above the caption's darkest, so that how far the screen's fade-in
+  // got does not matter: a third of the way from its darkest to its brightest.
+  const auto letters = [&caption](const Picture& shot) {
+    int darkest = 3 * 255, brightest = 0;
+    for (int y = caption[1]; y < caption[3]; ++y)
+      for (int x = caption[0]; x < caption[2]; ++x) {
+        const auto c = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        darkest = std::min(darkest, c[0] + c[1] + c[2]);
+        brightest = std::max(brightest, c[0] + c[1] + c[2]);
+      }
+    std::vector<bool> mask;
+    for (int y = caption[1]; y < caption[3]; ++y)
+      for (int x = caption[0]; x < caption[2]; ++x) {
+        const auto c = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        mask.push_back(brightest - darkest >= 40 && 3 * (c[0] + c[1] + c[2] - darkest) > brightest - darkest);
+      }
+    return mask;
+  };
+  const std::vector<bool> now = letters(*closing);
+  const std::vector<bool> then = letters(*before);
+  EXPECT_GT(std::count(now.begin(), now.end(), true), 40) << "the caption's letters";
+  int differing = 0;
+  for (size_t i = 0; i < now.size() && i < then.size(); ++i) differing += now[i] != then[i] ? 1 : 0;
+  EXPECT_GT(differing, 40) << "another caption than the mission's";
+}
+
+}  // namespace
