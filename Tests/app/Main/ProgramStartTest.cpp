@@ -62,11 +62,11 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
 }
 
 // The sample's start-up script loads the cursor pictures the interface's ids name (0 the arrow,
-// 1 the busy cursor): its lines succeed, and each id then reaches the renderer with a picture
+// 1 the busy cursor, 2 to 22 the order tools'): its lines succeed, and each id then reaches the renderer with a picture
 // ("scene cursor_set" fails for an id without one, and a failed start-up line fails the run).
 TEST_F(ProgramStartTest, TheSamplesCursorsLoadAtStartAndEachIdHasItsPicture) {
   LinkTheBuiltSample();
-  Write("autoexec.cfg", "scene cursor_set 1\nscene cursor_set 0\nquit 3\n");
+  Write("autoexec.cfg", "scene cursor_set 1\nscene cursor_set 22\nscene cursor_set 0\nquit 3\n");
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{}) << "no picture is missing";
   EXPECT_EQ(LogLines("FAILED Renderer::setCurrentCursor"), Lines{});
@@ -78,9 +78,9 @@ TEST_F(ProgramStartTest, TheSamplesCursorsLoadAtStartAndEachIdHasItsPicture) {
   EXPECT_NE(std::find(log.rbegin(), pass, ">scene cursor_set 1"), pass);
 
   // An id the script loaded no picture for fails its line, and with it the run.
-  Write("autoexec.cfg", "scene cursor_set 2\nquit 3\n");
+  Write("autoexec.cfg", "scene cursor_set 23\nquit 3\n");
   EXPECT_NE(Run(), 0);
-  EXPECT_EQ(LogLines("ERROR: startup::RunProgram: the console script's line 'scene cursor_set 2' failed").size(), 1u);
+  EXPECT_EQ(LogLines("ERROR: startup::RunProgram: the console script's line 'scene cursor_set 23' failed").size(), 1u);
 }
 
 // The interface root loads the skin "data\\GUI\\common\\appearance.lua" as it starts. A folder without

@@ -295,7 +295,7 @@ end
 local function ObjectiveButton(button, color)
   InitObject(button, { width = 300, height = 22, time_to_live = 10, show_alpha_time = 1, hide_alpha_time = 1 })
   local click = CreateUI(button, "Button", "clickPanel")
-  InitObject(click, { child_align = "client", sprite = white, color = "0x30000000" })
+  InitObject(click, { child_align = "client" })
   local timer = CreateUI(button, "Panel", "timerPanel")
   InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })
   local time = CreateUI(timer, "Label", "lbTimerText")
