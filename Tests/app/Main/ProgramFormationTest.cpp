@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,27 @@ class ProgramFormationTest : public test::PlayedMission {
     }
     return times.size() >= 3 ? times[times.size() - 2] : -1;
   }
+  // The moves of both selected companies scheduled in [from, to) of game time (the mission's
+  // script moves its companies one by one, at times that vary with the build).
   static int ScheduledMoves(int from, int to) {
     int count = 0;
     const std::string prefix = "GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ";
     for (const std::string& line : LogLines(prefix)) {
       int time = -1;
-      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) == 1 && time >= from && time < to) ++count;
+      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) != 1 || time < from || time >= to) continue;
+      const size_t companies = line.find("; companies ");
+      if (companies == std::string::npos) continue;
+      std::istringstream ids(line.substr(companies + 12));
+      std::set<int> named;
+      for (int id = 0; ids >> id;) named.insert(id);
+      if (named == std::set<int>{1000, 1001}) ++count;
     }
     return count;
   }
 };
 
 // The drag lays both selected companies out around the anchor the press gave, and the release
-// sends one MoveCompaniesToPoint (the mission's own script sends its last at the start).
+// sends one MoveCompaniesToPoint of both (the mission's own script moves its companies one by one).
 TEST_F(ProgramFormationTest, TheDraggedPreviewHoldsBothCompaniesAndTheReleaseSendsOneMove) {
   std::set<int> selected;
   for (const std::string& record : Records("marker")) {
