@@ -107,7 +107,9 @@ TEST_F(ProgramFormationTest, TheDraggedPreviewHoldsBothCompaniesAndTheReleaseSen
   const int released = ReleaseTime();
   ASSERT_GT(released, 12000);
   EXPECT_EQ(ScheduledMoves(released - 1000, released + 3000), 1) << "one move order from the release";
-  EXPECT_EQ(ScheduledMoves(1000, released - 1000), 0) << "none before it";
+  std::string moves;
+  for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::MoveCompaniesToPoint")) moves += "\n" + line;
+  EXPECT_EQ(ScheduledMoves(1000, released - 1000), 0) << "none before it; the release at " << released << ", the moves:" << moves;
 }
 
 // No unit of the preview, so of the sent order, stands on the house. Disabled: the sample field's
