@@ -205,24 +205,17 @@ class Player {
     if (verb == "window") {
       std::string name;
       words >> name;
-      UICombatantHuman* hud = ShownHud();
-      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
-      // Outside the battle (the menus, the campaign screen, the briefing) the shown screens'.
-      if (window == nullptr) window = ShownWindow(kv::kvString::FromUtf8(name));
+      kv::XWin* window = NamedWindow(name);
       if (window == nullptr) return Outcome::Failed;
-      const kv::XRect& r = window->GetRect();
-      const float s = Scale();
-      MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
-      kv::kvLog::MessageA("input_script: window %s at %d,%d,%d,%d", name.c_str(), static_cast<int>(r.left * s),
-                          static_cast<int>(r.top * s), static_cast<int>(r.right * s), static_cast<int>(r.bottom * s));
+      MoveMouseToMiddle(window->GetRect());
+      kv::kvLog::MessageA("input_script: window %s at %s", name.c_str(), PixelRect(window->GetRect()).c_str());
       return Outcome::Done;
     }
     if (verb == "wait") {
       std::string name;
       words >> name;
       if (name.empty()) return Outcome::Failed;
-      UICombatantHuman* hud = ShownHud();
-      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      kv::XWin* window = HudWindow(name);
       if (window == nullptr || !window->IsVisibleChain()) window = ShownWindow(kv::kvString::FromUtf8(name));
       if (window == nullptr) {
         // A window that never comes ends the script instead of holding its caller for good.
@@ -251,8 +244,7 @@ class Player {
     if (verb == "show") {
       std::string name;
       words >> name;
-      UICombatantHuman* hud = ShownHud();
-      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+      kv::XWin* window = HudWindow(name);
       if (window == nullptr) return Outcome::Failed;
       window->ModifyFlags(kv::XWin::kVisible, 0);
       return Outcome::Done;
@@ -292,9 +284,7 @@ class Player {
     if (verb == "text") {
       std::string name;
       words >> name;
-      UICombatantHuman* hud = ShownHud();
-      kv::XWin* window = hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
-      if (window == nullptr) window = ShownWindow(kv::kvString::FromUtf8(name));
+      kv::XWin* window = NamedWindow(name);
       // A counter's text is the whole amount its digits show now.
       if (auto* counter = dynamic_cast<UIResourcesCounter*>(window)) {
         const float shown = counter->GetShownValue(kv::XWinServices::Get().GetTimeSeconds(true));
@@ -326,6 +316,24 @@ class Player {
       return Outcome::Wait;
     }
     return Outcome::Failed;
+  }
+
+  // The HUD's window of that name, or null.
+  static kv::XWin* HudWindow(const std::string& name) {
+    UICombatantHuman* hud = ShownHud();
+    return hud ? hud->FindChildByName(kv::kvString::FromUtf8(name), false) : nullptr;
+  }
+  // The HUD's window of that name, else (outside the battle: the menus, the campaign screen, the
+  // briefing) the first shown window of that name.
+  static kv::XWin* NamedWindow(const std::string& name) {
+    kv::XWin* window = HudWindow(name);
+    return window != nullptr ? window : ShownWindow(kv::kvString::FromUtf8(name));
+  }
+
+  // The mouse to the middle of a window's rectangle (the interface's units).
+  void MoveMouseToMiddle(const kv::XRect& r) {
+    const float s = Scale();
+    MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
   }
 
   void MoveMouse(int32_t x, int32_t y) {
@@ -463,8 +471,7 @@ class Player {
       const char16_t* hint = entry.window->GetHint(kv::XPoint{});
       const kv::XRect& r = entry.window->GetRect();
       if (!found && hint != nullptr && kv::kvString(hint).ToUtf8() == wanted) {
-        const float s = Scale();
-        MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
+        MoveMouseToMiddle(r);
         found = true;
       }
       const UIFloating& at = *entry.floating;
@@ -576,10 +583,7 @@ class Player {
     const char* state = ObjectiveState(id);
     const kv::XLabel* title = button->GetTitleLabel();
     const kv::XRect& r = button->GetRect();
-    if (mouse) {
-      const float s = Scale();
-      MoveMouse(static_cast<int32_t>((r.left + r.right) * 0.5f * s), static_cast<int32_t>((r.top + r.bottom) * 0.5f * s));
-    }
+    if (mouse) MoveMouseToMiddle(r);
     kv::kvLog::MessageA("input_script: objective %d %s title %s timer %s at %s", id, state,
                         title != nullptr ? Escaped(title->GetText().ToUtf8()).c_str() : "-",
                         button->IsTimerActive() ? button->GetTimerText().ToUtf8().c_str() : "-", PixelRect(r).c_str());
