@@ -14,6 +14,7 @@
 #include "zorez/Log/kvLog.h"
 #include "engine/Facade/corvidEng.h"
 #include "app/Localization/Localization.h"
+#include "app/Process/FixedFrameTurns.h"
 #include "app/Process/LogicProcess.h"
 #include "app/Process/SingleInstance.h"
 #include "app/Profile/Profile.h"
@@ -74,17 +75,30 @@ bool MainProcess::Initialize() {
   return true;
 }
 
+bool MainProcess::LogicThreadRuns() const {
+  LogicProcess* logic = kv::SubsystemRegistry::Find<LogicProcess>();
+  return logic != nullptr && logic->GetProcess().GetThreadId() != 0 &&
+         (logic->GetProcess().GetState() & kStopRequested) == 0;
+}
+
 bool MainProcess::Shutdown() {
+  FixedFrameTurns::Instance().Enable(false);
   m_frameSteps.Clear(FrameSlot::Camera);
   if (kv::kvConsole* console = kv::kvConsole::Existing()) console->Unregister(u"quit");
   return true;
 }
 
 void MainProcess::Tick() {
+  // At a fixed frame rate the logic's turn for the last frame ends before this frame's clocks
+  // and input reach it (FixedFrameTurns.h); a parked main thread is what the logic waits for then.
+  FixedFrameTurns& turns = FixedFrameTurns::Instance();
+  turns.Enable(corvidEngGetFixedFrameRate() > 0 && LogicThreadRuns());
+  turns.AwaitTurn([this] { return (hrxProcess::GetState() & kSuspendRequested) != 0; });
   // The engine timer moved for this frame: the logic thread reads its clocks from here on.
   PublishFrameClocks();
   hrxApplication::Tick();
   m_frameSteps.RunAll();
+  turns.FrameDone();
   ++m_frames;
   if (m_framesToQuit > 0 && --m_framesToQuit == 0) {
     m_framesToQuit = -1;

@@ -58,6 +58,9 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
   uint64_t GetFrameCount() const { return m_frames; }
 
  private:
+  // The logic process has a thread of its own that is not asked to stop.
+  bool LogicThreadRuns() const;
+
   FrameSteps m_frameSteps;
   // Lines typed at the terminal while the loop runs (only when started from one).
   TerminalConsole m_terminalConsole;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/Main/MainProcess.h"
+#include "app/Process/FixedFrameTurns.h"
 #include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxTransport.h"
@@ -78,12 +79,17 @@ void MainProcess::OnThreadExit() {
 }
 
 void MainProcess::Tick() {
+  // At a fixed frame rate a turn answers one frame of the main thread (app/Process/FixedFrameTurns.h).
+  app::FixedFrameTurns& turns = app::FixedFrameTurns::Instance();
+  if (!turns.AwaitFrame([this] { return (hrxProcess::GetState() & (kStopRequested | kSuspendRequested)) != 0; })) return;
   if (m_root) m_root->Tick();
   hrxProcess::Tick();
+  if (turns.TurnDone()) return;
   platform::SleepMilliseconds(kTickSleepMs);
 }
 
 bool MainProcess::WaitReadyEvent(platform::ManualResetEvent& readyEvent) {
+  const app::FixedFrameTurns::MainThreadAwaited awaited;
   while (readyEvent.Wait(kReadyWaitSliceMs) == platform::WaitResult::TimedOut) {
     if ((hrxProcess::GetState() & kStopRequested) != 0) return false;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Localization/Localization.h"
+#include "app/Process/FixedFrameTurns.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "logic/Game/LGameBase.h"
@@ -53,6 +54,7 @@ bool RunFileWork(std::function<bool()> work) {
   if (application == nullptr || application->GetThreadId() == 0) return work();
   bool result = false;
   platform::ManualResetEvent done;
+  const app::FixedFrameTurns::MainThreadAwaited awaited;
   application->PostCommand(std::make_unique<InterprocessCmd_SavedGame>(std::move(work), result, done));
   done.Wait(hrxProcess::kInfinite);
   return result;

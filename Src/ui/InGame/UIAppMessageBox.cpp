@@ -7,6 +7,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Process/CombatAlerts.h"
+#include "app/Process/FixedFrameTurns.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
@@ -195,6 +196,7 @@ int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t
   if (process == nullptr) return Unanswered(text, caption, style);
   platform::ManualResetEvent answered;
   int32_t result = 0;
+  const app::FixedFrameTurns::MainThreadAwaited awaited;
   process->PostCommand(std::make_unique<InterprocessCmd_ShowMessageBox>(text, caption, style, &answered, &result));
   answered.Wait();
   return result;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/Process/FixedFrameTurns.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "platform/System/Sync.h"
@@ -75,6 +76,7 @@ Result BuildOnMainThread(std::function<Result()> build) {
   platform::ManualResetEvent built;
   Result result{};
   bool ran = false;
+  const app::FixedFrameTurns::MainThreadAwaited awaited;
   application->PostCommand(
       std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result, &ran));
   built.Wait();

@@ -1,0 +1,102 @@
+// The main and logic threads taking turns at a fixed frame rate: frames and turns alternate
+// strictly while on, neither waits while off, and a wait ends when its thread is asked to stop or
+// park, or when the logic waits for the main thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/Process/FixedFrameTurns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using app::FixedFrameTurns;
+
+class FixedFrameTurnsTest : public testing::Test {
+ protected:
+  void TearDown() override { turns.Enable(false); }
+  FixedFrameTurns& turns = FixedFrameTurns::Instance();
+};
+
+// Six frames and the logic's turns between them, each side appending to one log: on, the log
+// reads frame, turn, frame, turn, ... however the threads are scheduled (the logic sleeps in its
+// turns and the main thread does not, which unpaced would put several frames between two turns).
+TEST_F(FixedFrameTurnsTest, FramesAndTurnsAlternate) {
+  turns.Enable(true);
+  std::mutex lock;
+  std::string log;
+  const auto note = [&](char c) {
+    std::lock_guard<std::mutex> hold(lock);
+    log += c;
+  };
+  std::atomic<bool> stop{false};
+  std::thread logic([&] {
+    while (!stop) {
+      if (!turns.AwaitFrame([&] { return stop.load(); })) break;
+      note('t');
+      std::this_thread::sleep_for(3ms);
+      turns.TurnDone();
+    }
+  });
+  for (int frame = 0; frame < 6; ++frame) {
+    turns.AwaitTurn({});
+    note('f');
+    turns.FrameDone();
+  }
+  turns.AwaitTurn({});
+  stop = true;
+  logic.join();
+  EXPECT_EQ(log, "ftftftftftft");
+}
+
+// Off, neither side waits: a frame without a logic thread, a turn without a frame.
+TEST_F(FixedFrameTurnsTest, OffNothingWaits) {
+  const auto start = std::chrono::steady_clock::now();
+  turns.FrameDone();
+  turns.AwaitTurn({});
+  EXPECT_TRUE(turns.AwaitFrame({}));
+  EXPECT_FALSE(turns.TurnDone()) << "unpaced, the logic keeps its own pause";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+// A wait ends at once when its thread is asked to stop or park: the logic's turn does not run
+// then. A main thread waiting for a turn that waits for the main thread goes on.
+TEST_F(FixedFrameTurnsTest, WaitsEndForParkingAndForTheMainThread) {
+  turns.Enable(true);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(turns.AwaitFrame([] { return true; })) << "no frame done, and the logic asked to stop";
+  turns.FrameDone();
+  turns.AwaitTurn([] { return true; });
+  {
+    const FixedFrameTurns::MainThreadAwaited awaited;
+    turns.AwaitTurn({});
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  // The frame is still unanswered: the logic's next turn runs at once and answers it.
+  EXPECT_TRUE(turns.AwaitFrame({}));
+  EXPECT_TRUE(turns.TurnDone());
+  turns.AwaitTurn({});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+// Turned off while the logic waits for a frame, the logic goes on at once.
+TEST_F(FixedFrameTurnsTest, TurningOffReleasesTheLogic) {
+  turns.Enable(true);
+  std::atomic<bool> released{false};
+  std::thread logic([&] {
+    EXPECT_TRUE(turns.AwaitFrame({}));
+    released = true;
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(released);
+  const auto start = std::chrono::steady_clock::now();
+  turns.Enable(false);
+  logic.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+}  // namespace
