@@ -7,6 +7,7 @@
 #include "ui/InGame/UIDialogs.h"
 #include "ui/InGame/UIUserFiles.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Stream/kvStream.h"
@@ -127,12 +128,16 @@ void UIHttpSprite::OnRequestDone() {
     uint32_t done = 0;
     // The cache holds whole pictures only: a short read or a failed write leaves no file.
     if (client->ReadResponse(id, body.data(), static_cast<uint32_t>(size), 0, &done) &&
-        done == static_cast<uint32_t>(size) && CacheFolderReady() &&
-        ui::WriteResourceFileAtomically(kv::kvString(kCacheFolder), name, body)) {
-      shown = true;
-      if (current) {
-        SetSprite(CachePath(name));
-        m_state = kStateCached;
+        done == static_cast<uint32_t>(size)) {
+      if (CacheFolderReady() && ui::WriteResourceFileAtomically(kv::kvString(kCacheFolder), name, body)) {
+        shown = true;
+        if (current) {
+          SetSprite(CachePath(name));
+          m_state = kStateCached;
+        }
+      } else {
+        kv::kvLog::Error(u"UIHttpSprite::OnRequestDone: Can't write the picture cache file '%s'!",
+                         CachePath(name).c_str());
       }
     }
   }

@@ -7,7 +7,7 @@
 // made and the failure frame shows); stats_image_scheme, "https" (default) or "http".
 // Safety: the HTTP client's certificate checks and body limit apply; only an answer of an
 // "image/" type is cached, written whole through a temporary name (a failed write leaves no
-// file); a cache name that is empty, "." or "..", or not a plain file name, fails as a failed
+// file, shows the failure frame and is logged); a cache name that is empty, "." or "..", or not a plain file name, fails as a failed
 // download and never reaches outside the cache folder.
 // Rules: main thread only; the completion of a download arrives on the sprite's event queue. A
 // sprite destroyed while it downloads cancels its requests.

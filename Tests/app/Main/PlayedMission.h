@@ -173,6 +173,9 @@ class PlayedMission : public testing::Test {
     return Picture{std::move(*image)};
   }
 
+  // The run's game folder: the program's files, the script's shots, "home" (the user's folders).
+  static const std::string& Folder() { return Shared().folder; }
+
   // The run's log lines that begin with the prefix.
   static std::vector<std::string> LogLines(const std::string& prefix) {
     std::vector<std::string> lines;

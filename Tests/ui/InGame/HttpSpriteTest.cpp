@@ -1,17 +1,22 @@
 // The HTTP picture sprite against a loopback server: pictures from the cache without a request,
 // downloads into the flat cache name, the failure frame for a non-image, an oversized body or no
-// host, and a sprite destroyed while it downloads cancels its request.
+// host, a cache that takes no whole file once the download is out, and a sprite destroyed while it
+// downloads cancels its request.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Http/HttpClient.h"
 #include "platform/System/Files.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ProxyFreeEnvironment.h"
+#include "tests/Support/SpecialFiles.h"
 #include "tests/Support/TempHome.h"
 #include "ui/InGame/UIHttpSprite.h"
 #include "platform/System/Sleep.h"
@@ -135,6 +140,58 @@ TEST_F(HttpSpriteTest, WhatIsNoWholePictureShowsTheFailureFrameAndCachesNothing)
     sprite->Destroy();
   }
   EXPECT_EQ(server.Requests().size(), asked);
+}
+
+// The cache stops taking files while the picture downloads: its folder takes no file whoever asks
+// (a privileged user too), or the disk fills after the picture's first bytes. The failure frame
+// shows, the failed write is logged, and no file is left, neither under the name nor a half-written
+// temporary one; the next try downloads again and caches the whole picture.
+TEST_F(HttpSpriteTest, ACacheWriteThatFailsMidDownloadIsLoggedAndLeavesNoFile) {
+  const std::string picture(4096, 'p');
+  LoopbackHttpServer server([&picture](const LoopbackHttpServer::Request&) { return Picture("image/png", picture); });
+  StartClient(server);
+  const std::string cache = InHome("user/cache");
+  ASSERT_TRUE(platform::CreateDirectories(cache));
+  enum class Fault { FolderTakesNoFile, DiskFills };
+  for (const Fault fault : {Fault::FolderTakesNoFile, Fault::DiskFills}) {
+    SCOPED_TRACE(fault == Fault::DiskFills ? "the disk fills" : "the folder takes no file");
+    auto* sprite = new UIHttpSprite();
+    ASSERT_TRUE(sprite->SetImage(u"awards/medal.png"));
+    ASSERT_EQ(sprite->GetDisplayState(), UIHttpSprite::kStateWaiting);
+    // The request is out; its answer is written when its completion is handled, in the pump below.
+    std::optional<test::FileSizeLimit> full;
+    if (fault == Fault::FolderTakesNoFile) {
+      std::filesystem::remove(cache);
+      std::filesystem::create_directory_symlink("/proc", cache);
+    } else {
+      full.emplace(1000);
+      ASSERT_TRUE(full->Active());
+    }
+    test::LogCapture log;
+    const bool ended = PumpUntil([&] { return sprite->GetDisplayState() != UIHttpSprite::kStateWaiting; });
+    full.reset();
+    if (fault == Fault::FolderTakesNoFile) {
+      std::filesystem::remove(cache);
+      ASSERT_TRUE(platform::CreateDirectories(cache));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(sprite->GetDisplayState(), UIHttpSprite::kStateFailed);
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: UIHttpSprite::OnRequestDone: Can't write the "
+                                                       u"picture cache file 'user/cache/awards@medal.png'!"});
+    std::vector<std::string> left;
+    for (const platform::DirectoryEntry& entry : platform::ListDirectory(cache)) left.push_back(entry.name);
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(sprite->GetPendingCount(), 0u);
+    sprite->Destroy();
+  }
+
+  auto* sprite = new UIHttpSprite();
+  ASSERT_TRUE(sprite->SetImage(u"awards/medal.png"));
+  ASSERT_TRUE(PumpUntil([&] { return sprite->GetDisplayState() != UIHttpSprite::kStateWaiting; }));
+  EXPECT_EQ(sprite->GetDisplayState(), UIHttpSprite::kStateCached);
+  EXPECT_EQ(Cached("awards@medal.png"), picture);
+  EXPECT_EQ(server.Requests().size(), 3u);
+  sprite->Destroy();
 }
 
 TEST_F(HttpSpriteTest, NoHostNoRequestAndADestroyedSpriteCancelsItsDownload) {

@@ -2,12 +2,13 @@
 // tool, owned by a player HUD whose companies are copied from the host's battle, sends through the
 // HUD's road to the host's game client; the server stamps it, both clients run it at that game
 // time and the company's group runs a movement order (type 3) on both; the recorded replay holds
-// the order on its order channel at the stamp.
+// the order on its order channel at the stamp, and so does the HUD's macro recording.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
@@ -176,7 +178,7 @@ TEST_F(OrderRoadLockstep, TheMoveIsStampedAndBothClientsGroupsMove) {
 // ground, then the click (or the right release) on the ground.
 enum class Start { Button, HotKey, RightPress };
 
-class OrderRoadThroughTheHud : public OrderRoadLockstep, public testing::WithParamInterface<Start> {
+class HudOverLockstep : public OrderRoadLockstep {
  protected:
   void SetUp() override {
     OrderRoadLockstep::SetUp();
@@ -237,6 +239,14 @@ class OrderRoadThroughTheHud : public OrderRoadLockstep, public testing::WithPar
     Mouse(0, x, y);
     root->Run();
   }
+  // A left click in the middle of the window, the mouse brought there first.
+  void Click(kv::XWin& window) {
+    const kv::XRect& r = window.GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    Hover(x, y);
+    Button(0, true, x, y);
+    Button(0, false, x, y);
+  }
 
   kv::kvResourceManager resources;
   kv::kvLuaMachine machine;
@@ -249,6 +259,8 @@ class OrderRoadThroughTheHud : public OrderRoadLockstep, public testing::WithPar
   uint8_t buttons[8] = {};
   uint8_t keys[256] = {};
 };
+
+class OrderRoadThroughTheHud : public HudOverLockstep, public testing::WithParamInterface<Start> {};
 
 TEST_P(OrderRoadThroughTheHud, OneMoveLeavesStampedAndTheGroupMovesOnBothClients) {
   const int32_t company = StartWithAPlayersCompany();
@@ -305,6 +317,66 @@ TEST_P(OrderRoadThroughTheHud, OneMoveLeavesStampedAndTheGroupMovesOnBothClients
   EXPECT_EQ(CurrentOrderType(BattleOf(*m_host), company), 3);
   EXPECT_EQ(CurrentOrderType(BattleOf(*m_guest), company), 3);
   ExpectStampedAndRecordedTwice(orders, replay, company);
+  EXPECT_EQ(m_game->errors.size(), 0u);
+}
+
+// The macro button records what the game client applies: from its first click the HUD's listener
+// takes every order the clients run, on the order channel at the server's stamp, as its bytes.
+// Both clients of this process apply the one move, so it is there twice; a program has one client.
+TEST_F(HudOverLockstep, TheMacroRecordingHoldsTheOrdersTheClientsApplyAtTheirStamps) {
+  const int32_t company = StartWithAPlayersCompany();
+  ASSERT_NE(company, -1);
+  logic::CurrentGameClientScope scope(m_host);
+  auto* hud = new UICombatantHuman(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  hud->SetFocus();
+  hud->GetGatherers().GetCompanies().Gather(BattleOf(*m_host));
+  hud->SelectCompanies({company});
+  ASSERT_EQ(hud->GetSelection(), std::vector<int32_t>{company});
+  kv::XWin* recording = hud->FindChildByName(kv::kvString(u"btnRecording"), false);
+  ASSERT_NE(recording, nullptr);
+  recording->ModifyFlags(kv::XWin::kVisible, 0);
+  root->Run();
+
+  test::LogCapture orders(kv::kLogChannelFile, u"test://orders");
+  InstalledReplay replay;
+  ASSERT_TRUE(replay.StartRecording());
+  Click(*recording);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  ASSERT_NE(hud->GetMacroListener(), nullptr);
+  EXPECT_TRUE(hud->GetMacroListener()->GetRecords().empty());
+  Hover(400, 300);
+  Key(0x32, true);  // M: the move tool
+  Key(0x32, false);
+  Hover(400, 300);
+  Button(0, true, 400, 300);
+  Button(0, false, 400, 300);
+  for (int32_t i = 0; i < 40; ++i) Turn();
+  ASSERT_EQ(CurrentOrderType(BattleOf(*m_host), company), 3) << "the move ran";
+
+  std::vector<int32_t> stamps;
+  const std::u16string logged = u"GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ";
+  for (const std::u16string& line : orders.Lines()) {
+    const size_t at = line.find(logged);
+    if (at != std::u16string::npos) stamps.push_back(std::stoi(kv::kvString(line.substr(at + logged.size())).ToUtf8()));
+  }
+  ASSERT_EQ(stamps.size(), 2u);
+  // Read under the replay lock, as the logic thread records under it.
+  std::lock_guard<std::recursive_mutex> hold(logic::ReplayManager::Lock());
+  const logic::ReplayListener::Records& records = hud->GetMacroListener()->GetRecords();
+  ASSERT_EQ(records.size(), 2u);
+  for (const auto& [time, record] : records) {
+    EXPECT_EQ(time, stamps[0]);
+    EXPECT_EQ(record->time, stamps[0]);
+    EXPECT_EQ(record->channel, logic::ReplayManager::kChannelOrders);
+    const auto command = logic::cmd::protocol::DecodeControl(record->data, logic::cmd::protocol::kControlBinaryArchive);
+    const auto* move = dynamic_cast<const logic::cmd::control::MoveCompaniesToPoint*>(command.get());
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(move->m_companies.begin(), move->m_companies.end()), std::vector<int32_t>{company});
+    EXPECT_NEAR(move->m_layout.getX(), 120.0f, 0.01f);
+    EXPECT_NEAR(move->m_layout.getY(), 90.0f, 0.01f);
+  }
   EXPECT_EQ(m_game->errors.size(), 0u);
 }
 

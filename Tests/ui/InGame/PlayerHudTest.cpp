@@ -12,6 +12,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -50,6 +52,7 @@
 #include "logic/Orders/Shape.h"
 #include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
+#include "platform/Window/GlWindow.h"
 #include "tests/Support/LogCapture.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "tests/Support/TempHome.h"
@@ -90,10 +93,14 @@
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XContainer.h"
+#include "zorez/XWin/XDialog.h"
+#include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XWinMain.h"
 
 namespace {
@@ -101,7 +108,31 @@ namespace {
 using kv::XWin;
 using kv::kvString;
 
-using ScriptServices = test::ScriptedGuiServices;
+// The screens' scripts run for real; a modal dialog's loop runs in turns: at each the test may
+// look at the open dialog and answer it, then the root runs a frame and the events are delivered.
+// Dialogs run modally only while a test declares that it injects input (platform::SetInputInjected).
+struct ScriptServices : test::ScriptedGuiServices {
+  static constexpr int kMaxTurns = 40;
+  void RunModalLoop() override {
+    ended.push_back(false);
+    const size_t depth = ended.size();
+    for (int turn = 0; !ended[depth - 1]; ++turn) {
+      if (turn == kMaxTurns) {
+        ADD_FAILURE() << "the modal loop never ended";
+        break;
+      }
+      if (onTurn) onTurn(turn);
+      if (XWin* root = kv::XWinMain::GetRoot()) root->Run();
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+    }
+    ended.pop_back();
+  }
+  void EndModalLoop() override {
+    if (!ended.empty()) ended.back() = true;
+  }
+  std::function<void(int turn)> onTurn;
+  std::vector<bool> ended;
+};
 
 // A HUD that notes the selection's work it hands on.
 class NotingHud : public UICombatantHuman {
@@ -613,6 +644,107 @@ TEST_F(PlayerHud, TheRecordingButtonRecordsUntilItsSecondClickAndAnEmptyRecordin
   hud->Destroy();
   EXPECT_TRUE(replay->AddListener(&other, logic::ReplayManager::kChannelOrders)) << "given back by the HUD going";
   replay->RemoveListener(logic::ReplayManager::kChannelOrders);
+  kv::SubsystemRegistry::ShutdownSubsystem(replay);
+}
+
+// The macro's road through the HUD's dialogs, answered as a person answers them: the recording
+// stopped with a name typed and confirmed in the save dialog lands in the replay mount under that
+// name with ".rmc": the replay file's version and the records by time, equal times in their order;
+// the macro button's load dialog lists the mount's macros by name, and the one picked goes out as
+// one macro command holding that file's bytes.
+TEST_F(PlayerHud, AConfirmedNameSavesTheMacroIntoTheReplayMountAndThePickedMacroIsSent) {
+  auto* replay = new logic::ReplayManager();
+  kv::SubsystemRegistry::RegisterSubsystem(replay);
+  const std::string replayFolder = home.Path("replay");
+  ASSERT_TRUE(platform::CreateDirectories(replayFolder));
+  ASSERT_TRUE(resources.AddMount(u"replay", u"file", kvString::FromUtf8(replayFolder)));
+  ASSERT_TRUE(platform::WriteFileAtomically(replayFolder + "/older.rmc", "another macro"));
+  struct Injecting {
+    Injecting() { platform::SetInputInjected(true); }
+    ~Injecting() { platform::SetInputInjected(false); }
+  } injecting;
+  NotingHud* hud = MakeHud();
+  auto* recording = dynamic_cast<kv::XTextButton*>(hud->FindChildByName(kvString(u"btnRecording"), false));
+  XWin* macros = hud->FindChildByName(kvString(u"btnLoadMacros"), false);
+  ASSERT_NE(recording, nullptr);
+  ASSERT_NE(macros, nullptr);
+  recording->ModifyFlags(XWin::kVisible, 0);
+  macros->ModifyFlags(XWin::kVisible, 0);
+  // The modal dialog open under the root.
+  const auto openDialog = [this]() -> kv::XDialog* {
+    for (auto it = root->GetChildren().rbegin(); it != root->GetChildren().rend(); ++it) {
+      if (auto* dialog = dynamic_cast<kv::XDialog*>(*it); dialog != nullptr && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+  };
+  // The first turn lets the dialog's pop-up end; the second does the answer and clicks OK.
+  const auto answer = [&](const std::function<void(kv::XDialog&)>& fill) {
+    scripts.onTurn = [&, fill](int turn) {
+      if (turn == 0) scripts.now += 1.0f;
+      if (turn != 1) return;
+      kv::XDialog* dialog = openDialog();
+      ASSERT_NE(dialog, nullptr);
+      fill(*dialog);
+      Click(dialog->FindChildByName(kvString(u"btnOk"), false));
+    };
+  };
+
+  Click(recording);
+  ASSERT_TRUE(hud->IsRecordingMacro());
+  // Orders as the game client applies them, the later one first and two at one time.
+  const auto order = [](int32_t time, uint8_t tag) {
+    logic::ReplayData record;
+    record.channel = logic::ReplayManager::kChannelOrders;
+    record.time = time;
+    record.data = {tag, 0x5A};
+    return record;
+  };
+  for (const logic::ReplayData& record : {order(12000, 3), order(10000, 1), order(10500, 2), order(10500, 4)})
+    hud->GetMacroListener()->OnRecord(record);
+  kvString dialogName;
+  answer([&](kv::XDialog& dialog) {
+    dialogName = dialog.GetWindowName();
+    auto* name = dynamic_cast<kv::XEdit*>(dialog.FindChildByName(kvString(u"edFileName"), false));
+    ASSERT_NE(name, nullptr);
+    name->SetText(u"tanks", false);
+  });
+  Click(recording);
+  scripts.onTurn = nullptr;
+  EXPECT_EQ(dialogName, u"Save File");
+  EXPECT_FALSE(hud->IsRecordingMacro());
+  EXPECT_EQ(recording->GetText(), u"RECORD");
+  const std::optional<std::string> saved = platform::ReadWholeFile(replayFolder + "/tanks.rmc");
+  ASSERT_TRUE(saved.has_value()) << "the confirmed name in the replay mount";
+  std::vector<uint8_t> file(saved->begin(), saved->end());
+  kv::kvMemStream stream(file.data(), static_cast<uint32_t>(file.size()), false);
+  std::vector<logic::ReplayData> read;
+  ASSERT_TRUE(replay->ReadRecords(stream, read));
+  std::vector<std::tuple<int32_t, int32_t, std::vector<uint8_t>>> records;
+  for (const logic::ReplayData& record : read) records.emplace_back(record.time, record.channel, record.data);
+  const int32_t orders = logic::ReplayManager::kChannelOrders;
+  EXPECT_EQ(records, (std::vector<std::tuple<int32_t, int32_t, std::vector<uint8_t>>>{
+                         {10000, orders, {1, 0x5A}}, {10500, orders, {2, 0x5A}}, {10500, orders, {4, 0x5A}},
+                         {12000, orders, {3, 0x5A}}}));
+  std::vector<std::string> names;
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(replayFolder)) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"older.rmc", "tanks.rmc"})) << "no temporary file left";
+
+  std::vector<std::u16string> listed;
+  answer([&](kv::XDialog& dialog) {
+    dialogName = dialog.GetWindowName();
+    auto* list = dynamic_cast<kv::XListBox*>(dialog.FindChildByName(kvString(u"lbxFileList"), false));
+    ASSERT_NE(list, nullptr);
+    for (int32_t i = 0; i < list->GetCount(); ++i) listed.push_back(list->GetItemText(i));
+    list->SetSelected(1, true);
+  });
+  Click(macros);
+  scripts.onTurn = nullptr;
+  EXPECT_EQ(dialogName, u"Load file");
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"older", u"tanks"}));
+  ASSERT_EQ(hud->sent.size(), 1u);
+  const auto* macro = dynamic_cast<const logic::cmd::control::GameControlCmd_LoadReplayMacro*>(hud->sent[0].get());
+  ASSERT_NE(macro, nullptr);
+  EXPECT_EQ(macro->m_data, file);
   kv::SubsystemRegistry::ShutdownSubsystem(replay);
 }
 

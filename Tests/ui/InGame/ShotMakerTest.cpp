@@ -2,28 +2,36 @@
 // the OpenGL executor (offscreen) saves the frame into the minute's folder of the "screenshots"
 // mount; one shot or one per frame; shots never replace a file; a folder that cannot be made
 // takes no shot; without the display dispatcher nothing happens. Print Screen is bound to it by
-// the sample's system.cfg.
+// the sample's system.cfg, and the key pressed at the window takes the frame.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
+#include "app/Engine/InputHandler.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "platform/Input/InputDevice.h"
 #include "platform/Input/KeyCodes.h"
 #include "platform/System/Clock.h"
 #include "platform/System/Files.h"
+#include "platform/Window/SdlInput.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "ui/InGame/UISShotMaker.h"
 #include "zorez/Console/kvConsole.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinMain.h"
@@ -199,13 +207,19 @@ TEST_F(ShotMakerTest, BadArgumentsAFolderThatCannotBeMadeAndNoDispatcherWriteNot
   EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u">tools sshot make", u"failed"})) << "silently";
 }
 
-// The sample's Print Screen binding runs the command: the shot is the frame.
-TEST_F(ShotMakerTest, PrintScreenOfTheSampleTakesAShot) {
+// The sample's line in its start-up script (system.cfg) that binds Print Screen; "" without one.
+std::string SamplePrintScreenBinding() {
   std::ifstream config(std::string(FIELDRUN_SAMPLE_GAME) + "/system.cfg");
   std::string line, binding;
   while (std::getline(config, line)) {
     if (line.rfind("bind DIK_SYSRQ ", 0) == 0) binding = line;
   }
+  return binding;
+}
+
+// The sample's Print Screen binding runs the command: the shot is the frame.
+TEST_F(ShotMakerTest, PrintScreenOfTheSampleTakesAShot) {
+  const std::string binding = SamplePrintScreenBinding();
   ASSERT_EQ(binding, "bind DIK_SYSRQ tools sshot make");
   std::vector<kv::kvString> words;
   std::istringstream split(binding);
@@ -217,6 +231,79 @@ TEST_F(ShotMakerTest, PrintScreenOfTheSampleTakesAShot) {
   EXPECT_TRUE(shortcuts.RunShortcut(platform::DIK_SYSRQ, keys));
   ASSERT_EQ(Files(kMinute), std::vector<std::string>{"scr00000000.tga"});
   EXPECT_EQ(ShotCentre(platform::ReadWholeFile(InHome(kMinute) + "/scr00000000.tga").value_or("")), 0x00C000u);
+}
+
+// Print Screen as the player presses it: the window's key event (SDL's scancode) reaches the
+// system keyboard, the engine's input reads it in its frame, the input handler posts the key to
+// the main thread's queue and the key-binding table runs the sample's line. The shot holds the
+// frame the engine drew, and only the press takes one.
+class PrintScreenAtTheWindow : public ShotMakerTest {
+ protected:
+  static constexpr int32_t kScanPrintScreen = 70;
+
+  void SetUp() override {
+    ShotMakerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ResetInput();
+    test::BootEventManagerWithMainQueue();
+    input = std::make_unique<crv::InputHandler>();
+    // The key-binding table's prerequisite, started without the engine's camera service.
+    camera = new app::CameraHandler();
+    kv::SubsystemRegistry::RegisterSubsystem(camera);
+    camera->SetState(kv::Subsystem::State::Active);
+    camera->Start();
+    shortcuts = new app::ShortcutManager();
+    kv::SubsystemRegistry::RegisterSubsystem(shortcuts);
+    ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(shortcuts));
+    ASSERT_TRUE(Run(kv::kvString::FromUtf8(SamplePrintScreenBinding()).c_str()));
+    EngineFrame();  // the engine's first read takes the whole key state
+  }
+  void TearDown() override {
+    input.reset();
+    if (shortcuts != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(shortcuts);
+    if (camera != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(camera);
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) kv::SubsystemRegistry::ShutdownSubsystem(events);
+    ResetInput();
+    ShotMakerTest::TearDown();
+  }
+  static void ResetInput() {
+    platform::ResetSdlInput();
+    platform::KeyboardDevice::ResetSystemKeyboard();
+  }
+  // The engine's per-frame step, where its input reads the keyboard, then the main thread's queue.
+  static void EngineFrame() {
+    corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  }
+  static void Key(bool down) { platform::DeliverWindowEvent(platform::WindowEvent::Key(kScanPrintScreen, down)); }
+
+  std::unique_ptr<crv::InputHandler> input;
+  app::CameraHandler* camera = nullptr;
+  app::ShortcutManager* shortcuts = nullptr;
+};
+
+TEST_F(PrintScreenAtTheWindow, ThePressedKeyWritesTheDrawnFrameAsAShot) {
+  corvidEngSetClearColor(0xFF3060A0u);
+  frame = engine.Frame(kWidth, kHeight);
+  ASSERT_TRUE(frame);
+  uint32_t framePixel = 0;
+  std::memcpy(&framePixel, frame->Bytes().data() + (kHeight / 2) * frame->Pitch() + (kWidth / 2) * 4, 4);
+  ASSERT_EQ(framePixel & 0x00FFFFFFu, 0x3060A0u);
+  EngineFrame();
+  EXPECT_TRUE(Files("shots").empty()) << "no key, no shot";
+
+  Key(true);
+  EngineFrame();
+  ASSERT_EQ(Files(kMinute), std::vector<std::string>{"scr00000000.tga"});
+  EXPECT_EQ(ShotCentre(platform::ReadWholeFile(InHome(kMinute) + "/scr00000000.tga").value_or("")), 0x3060A0u);
+  EngineFrame();
+  Key(false);
+  EngineFrame();
+  EXPECT_EQ(Files(kMinute), std::vector<std::string>{"scr00000000.tga"}) << "a held key and its release take none";
+
+  Key(true);
+  EngineFrame();
+  EXPECT_EQ(Files(kMinute), (std::vector<std::string>{"scr00000000.tga", "scr00000001.tga"}));
 }
 
 }  // namespace
