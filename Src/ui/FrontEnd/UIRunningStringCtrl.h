@@ -9,6 +9,7 @@
 // "default_style", "text_speed", "source_file". A style text is a list of items separated by ","
 // or ";": "prefix:<text>", "text_color:<RGB>", "text_alpha:<0-255>", and font items (face, size,
 // weight, ...) for the font.
+// A credits file that holds a NUL byte is no narrow text: it is refused (logged), showing nothing.
 // Rules: main thread. Lines are measured at load and again only when the GUI scale changes.
 #include <cstdint>
 #include <map>
