@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "ui/InGame/UIAppMain.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourceFiles.h"
+#include "zorez/Text/CodePage.h"
 #include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/XWinServices.h"
 
@@ -34,10 +36,23 @@ float EffectiveScale() {
   return scale > 0.0f ? scale : 1.0f;
 }
 
-// An integer of a style or spacer text: decimal, or hexadecimal after "0x"; 0 for none.
+// An integer of a style's value: decimal, or hexadecimal after "0x"; 0 for none.
 int64_t Integer(const kvString& text) {
   const std::string narrow = text.ToUtf8();
   return std::strtoll(narrow.c_str(), nullptr, 0);
+}
+
+// The decimal number the text begins with (an optional sign, then digits), its size saturated
+// far beyond any spacer; 0 for none.
+int64_t LeadingDecimal(std::u16string_view text) {
+  constexpr int64_t kSaturated = 1000000000000;
+  size_t at = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) ++at;
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+    value = std::min<int64_t>(value * 10 + (text[at] - u'0'), kSaturated);
+  return negative ? -value : value;
 }
 
 float Now() { return kv::XWinServices::Get().GetTimeSeconds(true); }
@@ -82,14 +97,22 @@ void UIRunningStringCtrl::ParseStyle(const kvString& text, Style& style, kvStrin
   if (!specifier.empty()) style.font.SetSpecifier(specifier);
 }
 
+void UIRunningStringCtrl::AddStyle(Styles& styles, const kvString& text) {
+  auto style = std::make_unique<Style>();
+  kvString prefix;
+  ParseStyle(text, *style, prefix);
+  // The first definition of a prefix wins; a style without one cannot be chosen.
+  if (!prefix.empty()) styles.try_emplace(std::u16string(prefix), std::move(style));
+}
+
+int32_t UIRunningStringCtrl::SpacerHeight(std::u16string_view digits) {
+  return static_cast<int32_t>(std::clamp<int64_t>(LeadingDecimal(digits), 0, kMaxSpacer));
+}
+
 void UIRunningStringCtrl::InitValue(const char* givenKey, const kv::variant& value) {
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key.substr(0, 5) == "style") {
-    auto style = std::make_unique<Style>();
-    kvString prefix;
-    ParseStyle(value.AsString(), *style, prefix);
-    // The first definition of a prefix wins; a style without one cannot be chosen.
-    if (!prefix.empty()) m_styles.try_emplace(std::u16string(prefix), std::move(style));
+    AddStyle(m_styles, value.AsString());
   } else if (key == "default_style") {
     kvString ignored;
     ParseStyle(value.AsString(), m_defaultStyle, ignored);
@@ -119,7 +142,7 @@ kv::kvGUIRect UIRunningStringCtrl::ScaledRect() const { return kv::kvGUIRenderer
 
 void UIRunningStringCtrl::Measure(Line& line, int32_t top) const {
   if (line.fontId == kSpacer) {
-    const auto height = static_cast<int32_t>(static_cast<float>(Integer(line.text)) * EffectiveScale());
+    const auto height = static_cast<int32_t>(static_cast<float>(SpacerHeight(line.text)) * EffectiveScale());
     line.rect = kv::kvGUIRect{0, top, 0, top + height};
     return;
   }
@@ -149,6 +172,48 @@ void UIRunningStringCtrl::AddLine(const kvString& text, Style* style) {
   m_lines.push_back(std::move(line));
 }
 
+bool UIRunningStringCtrl::ReadCredits(std::string_view bytes, const Styles& styles, const kvString& file,
+                                      std::vector<ReadLine>& lines) {
+  lines.clear();
+  if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+    kv::kvLog::Error(u"UIRunningStringCtrl::ReadCredits: '%s' holds a NUL byte at offset %d: it is no text in the code page, and no credits are shown",
+                     file.c_str(), static_cast<int32_t>(std::min<size_t>(nul, INT32_MAX)));
+    return false;
+  }
+  const kvString text(kv::NarrowToWide(bytes));
+  kvString raw;
+  size_t position = 0;
+  for (text.Tokenize(raw, u"\r\n", position); !raw.empty(); text.Tokenize(raw, u"\r\n", position)) {
+    const kvString line = Trimmed(raw);
+    // A line of blanks is as empty as an empty one: gaps come from spacers only.
+    if (line.empty()) continue;
+    ReadLine read;
+    size_t prefixLength = 0;
+    for (const auto& [prefix, style] : styles) {
+      if (std::u16string_view(line).starts_with(prefix)) {
+        read.style = style.get();
+        prefixLength = prefix.size();
+        break;
+      }
+    }
+    if (read.style != nullptr) {
+      read.text = Trimmed(std::u16string_view(line).substr(prefixLength));
+    } else if (std::u16string_view(line).starts_with(u"_s")) {
+      read.spacer = true;
+      read.text = Trimmed(std::u16string_view(line).substr(2));
+      const int64_t asked = LeadingDecimal(read.text);
+      if (asked != SpacerHeight(read.text)) {
+        kv::kvLog::Error(u"UIRunningStringCtrl::ReadCredits: the spacer \"%s\" of '%s' is outside 0..%d pixels; it takes %d",
+                         line.c_str(), file.c_str(), kMaxSpacer, SpacerHeight(read.text));
+      }
+    } else {
+      read.text = line;
+    }
+    lines.push_back(std::move(read));
+  }
+  return true;
+}
+
 void UIRunningStringCtrl::LoadFile() {
   m_layoutScale = kv::kvGUIRenderer::GetScale();
   m_lines.clear();
@@ -157,30 +222,10 @@ void UIRunningStringCtrl::LoadFile() {
     kv::kvLog::Error(u" Can't open 'about' file: %s", m_sourceFile.c_str());
     return;
   }
-  const kvString text(bytes.c_str());  // the global code page
-  kvString raw;
-  size_t position = 0;
-  for (text.Tokenize(raw, u"\r\n", position); !raw.empty(); text.Tokenize(raw, u"\r\n", position)) {
-    const kvString line = Trimmed(raw);
-    // A line of blanks is as empty as an empty one: gaps come from spacers only.
-    if (line.empty()) continue;
-    Style* chosen = nullptr;
-    size_t prefixLength = 0;
-    for (auto& [prefix, style] : m_styles) {
-      if (std::u16string_view(line).starts_with(prefix)) {
-        chosen = style.get();
-        prefixLength = prefix.size();
-        break;
-      }
-    }
-    if (chosen != nullptr) {
-      AddLine(Trimmed(std::u16string_view(line).substr(prefixLength)), chosen);
-    } else if (std::u16string_view(line).starts_with(u"_s")) {
-      AddLine(Trimmed(std::u16string_view(line).substr(2)), nullptr);
-    } else {
-      AddLine(line, &m_defaultStyle);
-    }
-  }
+  std::vector<ReadLine> read;
+  if (!ReadCredits(bytes, m_styles, m_sourceFile, read)) return;
+  for (const ReadLine& line : read)
+    AddLine(line.text, line.spacer ? nullptr : line.style != nullptr ? line.style : &m_defaultStyle);
 }
 
 void UIRunningStringCtrl::SetSpeed(int32_t speed) {

@@ -9,10 +9,13 @@
 // "default_style", "text_speed", "source_file". A style text is a list of items separated by ","
 // or ";": "prefix:<text>", "text_color:<RGB>", "text_alpha:<0-255>", and font items (face, size,
 // weight, ...) for the font.
+// A credits file that holds a NUL byte is no narrow text: it is refused (logged), showing nothing.
 // Rules: main thread. Lines are measured at load and again only when the GUI scale changes.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/InGame/UICommon.h"
@@ -32,6 +35,8 @@ class UIRunningStringCtrl : public UICommon {
   // The font id of a spacer line, whose text holds its height in logical pixels.
   static constexpr int32_t kSpacer = -1;
   static constexpr const char16_t* kMissingFile = u" Can't open 'about' file: %s";
+  // The tallest spacer, in logical pixels; a spacer's digits beyond it (or below 0) are bounded.
+  static constexpr int32_t kMaxSpacer = 10000;
 
   struct Line {
     kv::kvString text;
@@ -42,6 +47,15 @@ class UIRunningStringCtrl : public UICommon {
   struct Style {
     kv::kvFontRef font;
     uint32_t colour = 0xFFFFFFFFu;
+  };
+  // The styles by prefix, in ascending order of the prefix's code units.
+  using Styles = std::map<std::u16string, std::unique_ptr<Style>>;
+  // A line of the credits file as read: its text (a spacer's digits) and its style (null for the
+  // default style, and for a spacer).
+  struct ReadLine {
+    kv::kvString text;
+    Style* style = nullptr;
+    bool spacer = false;
   };
 
   // Under the parent, or under the application's main window when there is none.
@@ -74,6 +88,17 @@ class UIRunningStringCtrl : public UICommon {
 
   // Reads a style text; the prefix it names into `prefix` (empty when none).
   static void ParseStyle(const kv::kvString& text, Style& style, kv::kvString& prefix);
+  // Adds the style text's style under its prefix, unless the prefix is empty or already taken
+  // (the first definition wins).
+  static void AddStyle(Styles& styles, const kv::kvString& text);
+  // The credits file's bytes (the global code page) as lines, each classified by the styles.
+  // False, with one error record naming the file and no lines, when the bytes hold a NUL: that is
+  // no narrow text (a UTF-16 file, say), and cutting the text there would hide the rest unsaid.
+  static bool ReadCredits(std::string_view bytes, const Styles& styles, const kv::kvString& file,
+                          std::vector<ReadLine>& lines);
+  // A spacer's height in logical pixels: the decimal number its digits begin with, bounded to
+  // 0..kMaxSpacer (0 for none).
+  static int32_t SpacerHeight(std::u16string_view digits);
 
   const std::vector<Line>& GetLines() const { return m_lines; }
   int32_t GetSpeed() const { return m_speed; }
@@ -95,7 +120,7 @@ class UIRunningStringCtrl : public UICommon {
   void Move(int32_t dy);
 
   std::vector<Line> m_lines;
-  std::map<std::u16string, std::unique_ptr<Style>> m_styles;
+  Styles m_styles;
   float m_lastTime = 0.0f;
   float m_interval = kStopped;
   float m_savedInterval = kStopped;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/Localization/Localization.h"
@@ -844,6 +845,69 @@ TEST_F(CampaignMedalsTest, AMedalWiderThanThePanelIsLeftOutWithItsRecord) {
   EXPECT_EQ(Sprite(u"m2")->GetRect().left - Find(u"achievementsPanel")->GetRect().left, 100);
   EXPECT_EQ(Find(u"wndAchievmentsPlace")->GetChildren().size(), 1u);
 }
+
+// The mission page's place (280 x 120) with the won medals in two rows: the first row spans the
+// place when medals are left for the second (its spacing widened by (W - r) / (i - 1), integer
+// division), the second row stands at 3H/4 with the common spacing, and that spacing, when the
+// medals need three rows at 5, starts from (2W - S) / (n - 1) and narrows until two rows suffice.
+struct MissionRows {
+  const char* name;
+  std::vector<int32_t> widths;  // dx_mission of r1, r2, ...; every medal won, dy_mission 20
+  std::vector<std::pair<int32_t, int32_t>> places;  // each icon's x in the place and its row
+};
+
+class CampaignMissionMedalsTest : public CampaignMedalsTest, public testing::WithParamInterface<MissionRows> {
+ protected:
+  std::string Medals() const override {
+    std::string medals = "<medals>";
+    for (size_t i = 0; i < GetParam().widths.size(); ++i) {
+      const std::string id = "r" + std::to_string(i + 1);
+      medals += "<medal campaign=\"usa\" text_uid=\"" + id + "\"><UI><texture>data/medals/" + id +
+                ".dds</texture><dx_small>40</dx_small><dy_small>40</dy_small><dx_large>80</dx_large><dy_large>80</dy_large>"
+                "<dx_mission>" + std::to_string(GetParam().widths[i]) + "</dx_mission><dy_mission>20</dy_mission></UI></medal>";
+    }
+    return medals + "</medals>";
+  }
+};
+
+TEST_P(CampaignMissionMedalsTest, TheWonMedalsStandInTwoRowsTheFirstSpanningThePlace) {
+  const MissionRows& rows = GetParam();
+  Open(1);
+  kvString won;
+  for (size_t i = 0; i < rows.widths.size(); ++i) won += kvString::FormatA("r%d ", static_cast<int32_t>(i + 1));
+  Award(won.c_str());
+  kv::XWin* place = Find(u"wndAchievmentsPlace");
+  ASSERT_NE(place, nullptr);
+  const kv::XRect area = place->GetRect();
+  ASSERT_EQ(area.right - area.left, 280);
+  ASSERT_EQ(area.bottom - area.top, 120);
+  ASSERT_EQ(place->GetChildren().size(), rows.widths.size());
+  for (size_t i = 0; i < rows.widths.size(); ++i) {
+    const kvString id = kvString::FormatA("r%d", static_cast<int32_t>(i + 1));
+    SCOPED_TRACE(id.ToUtf8());
+    const kv::XWin* icon = Icon(id.c_str());
+    ASSERT_NE(icon, nullptr);
+    const auto [x, row] = rows.places[i];
+    EXPECT_EQ(icon->GetRect().left - area.left, x);
+    EXPECT_EQ(icon->GetRect().top - area.top, (row == 0 ? 120 / 4 : 3 * 120 / 4) - 10);
+    EXPECT_EQ(icon->GetRect().right - icon->GetRect().left, rows.widths[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CampaignMedalsTest, CampaignMissionMedalsTest,
+    testing::Values(
+        // Five of 60 fit two rows at 5: four in the first (r = 255), so its spacing is
+        // 5 + 25 / 3 = 13; the fifth starts the second row.
+        MissionRows{"Widened", {60, 60, 60, 60, 60}, {{0, 0}, {73, 0}, {146, 0}, {219, 0}, {0, 1}}},
+        // At 5 these need three rows: the spacing starts at (560 - 420) / 5 = 28 and narrows to 3,
+        // where the second row takes four; the first holds two (r = 153), spaced 3 + 127 = 130.
+        MissionRows{"Narrowed", {30, 120, 130, 30, 30, 80}, {{0, 0}, {160, 0}, {0, 1}, {133, 1}, {166, 1}, {199, 1}}},
+        // Three rows at 5 again, and (560 - 545) / 4 = 3 already gives two: the spacing is 3 (at 4
+        // two rows would do as well, so narrowing from 5 would give 4); the first row's two are
+        // spaced 3 + 4 = 7.
+        MissionRows{"FromTheFormula", {161, 112, 123, 92, 57}, {{0, 0}, {168, 0}, {0, 1}, {126, 1}, {221, 1}}}),
+    [](const testing::TestParamInfo<MissionRows>& info) { return std::string(info.param.name); });
 
 // The screen as the program makes it: the logic's main-menu entry, on the test thread standing in
 // for the logic thread, answers the menu's "StartCampaign" with the campaign mode, which has the

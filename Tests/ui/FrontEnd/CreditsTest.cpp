@@ -5,6 +5,7 @@
 // job hand-over jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/Localization/Localization.h"
 #include "platform/Input/KeyCodes.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/ProcessReset.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/ControlFixture.h"
 #include "ui/FrontEnd/UIFrontEndJobs.h"
@@ -21,6 +23,7 @@
 #include "ui/InGame/UICommon.h"
 #include "ui/InGame/XVideoWnd.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Text/CodePage.h"
 #include "zorez/XWin/XWinMain.h"
 
 namespace {
@@ -143,6 +146,52 @@ TEST_F(CreditsTest, LinesStackBelowTheRectangleCentredWithSpacersKeysAndNoGapsFo
   missing->onGUICreate();
   EXPECT_TRUE(missing->GetLines().empty());
   EXPECT_NE(log.Text().find(u"ERROR:  Can't open 'about' file: data/none.txt"), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+}
+
+// The file is narrow text in the global code page, converted by the project's 1252 table (0x80
+// to 0x9F are not Latin-1 there). A NUL byte makes it no such text: the file is refused with one
+// record, rather than cut short at the NUL as a zero-terminated conversion would cut it.
+TEST_F(CreditsTest, TheFileIsReadInTheCodePageAndAFileHoldingANulIsRefusedWithOneRecord) {
+  const uint32_t previous = kv::GetCodePage();
+  ASSERT_TRUE(kv::SetCodePage(kv::kCodePageWestern));
+  UIRunningStringCtrl* ctrl = Make("#Caf\xE9\n\x80 \x93quoted\x94\n");
+  kv::SetCodePage(previous);
+  ASSERT_EQ(ctrl->GetLines().size(), 2u);
+  EXPECT_EQ(ctrl->GetLines()[0].text, u"Caf\u00E9");
+  EXPECT_EQ(ctrl->GetLines()[0].colour, 0x80FF0000u);
+  EXPECT_EQ(ctrl->GetLines()[1].text, u"\u20AC \u201Cquoted\u201D");
+  ctrl->Destroy();
+
+  test::LogCapture log;
+  ctrl = Make(std::string("#A\n#B\0C\n#D\n", 11));
+  EXPECT_TRUE(ctrl->GetLines().empty()) << "neither the lines before the NUL nor those after it";
+  ASSERT_EQ(log.Lines().size(), 1u) << kvString(log.Text()).ToUtf8();
+  EXPECT_NE(log.Text().find(u"UIRunningStringCtrl::ReadCredits: 'data/credits.txt' holds a NUL byte at offset 5"),
+            std::u16string::npos)
+      << kvString(log.Text()).ToUtf8();
+  const std::vector<RecordingRenderer::Draw>& drawn = Frame();
+  EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), [](const RecordingRenderer::Draw& d) { return d.call == "DrawText"; }))
+      << "nothing is drawn";
+}
+
+// A spacer's digits are decimal; a height below 0 or beyond 10000 is bounded, with a record.
+TEST_F(CreditsTest, SpacersReadDecimalDigitsAndBoundTheirHeight) {
+  struct Case {
+    const char* line;
+    int32_t height;
+    bool logged;
+  };
+  for (const Case& c : {Case{"_s010", 10, false}, Case{"_s 7 px", 7, false}, Case{"_sx", 0, false}, Case{"_s-5", 0, true},
+                        Case{"_s10000", 10000, false}, Case{"_s99999999999999999999", 10000, true}}) {
+    SCOPED_TRACE(c.line);
+    test::LogCapture log;
+    UIRunningStringCtrl* ctrl = Make(std::string(c.line) + "\n#A\n");
+    ASSERT_EQ(ctrl->GetLines().size(), 2u);
+    EXPECT_EQ(ctrl->GetLines()[0].rect.bottom - ctrl->GetLines()[0].rect.top, c.height);
+    EXPECT_EQ(ctrl->GetLines()[1].rect.top, ctrl->GetLines()[0].rect.bottom);
+    EXPECT_EQ(log.Lines().size(), c.logged ? 1u : 0u) << kvString(log.Text()).ToUtf8();
+    ctrl->Destroy();
+  }
 }
 
 TEST_F(CreditsTest, SpeedsBelowTwentyStopTwentyMovesAPixelEachTwentiethAndThousandIsTheLimit) {
@@ -298,6 +347,10 @@ TEST_F(CreditsTest, AHandOverReachesOnlyAScreenAndOtherwiseDeletesItsJobUnrun) {
   EXPECT_TRUE(freeze.Execute());
   EXPECT_TRUE(XVideoWnd::AreVideosSuspended());
   EXPECT_TRUE(resume.Execute());
+  EXPECT_FALSE(XVideoWnd::AreVideosSuspended());
+  // A freeze left behind by a test does not reach the next: the resets between tests clear it.
+  EXPECT_TRUE(freeze.Execute());
+  test::RunProcessResets();
   EXPECT_FALSE(XVideoWnd::AreVideosSuspended());
 }
 

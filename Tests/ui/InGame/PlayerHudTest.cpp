@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
+#include <string>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -48,11 +50,14 @@
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/Shape.h"
 #include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
 #include "platform/Window/GlWindow.h"
+#include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/Support/LogCapture.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "tests/Support/TempHome.h"
@@ -86,6 +91,7 @@
 #include "ui/Mission/UIReinforcementDev.h"
 #include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "ui/Mission/UIWaypointCollector.h"
+#include "ui/Mission/DispositionWriter.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
@@ -746,6 +752,168 @@ TEST_F(PlayerHud, AConfirmedNameSavesTheMacroIntoTheReplayMountAndThePickedMacro
   ASSERT_NE(macro, nullptr);
   EXPECT_EQ(macro->m_data, file);
   kv::SubsystemRegistry::ShutdownSubsystem(replay);
+}
+
+// The HUD's disposition buttons with their file dialogs answered by clicks during the modal loop's
+// turns, the test thread standing in for the logic thread: the save dialog's name reaches the
+// logic process as a command that writes "Replay/<name>.dsf" at the logic's turn (one file for the
+// name with or without ".dsf"); the load dialog lists the "*.dsf" files of "replay" and then of
+// "game/scenarios", each folder sorted, and the chosen file's bytes leave in one load command,
+// only with a game client.
+class PlayerHudDispositions : public PlayerHud {
+ protected:
+  void SetUp() override {
+    PlayerHud::SetUp();
+    for (const char* folder : {"replay", "game/scenarios"}) ASSERT_TRUE(platform::CreateDirectories(home.Path(folder)));
+    ASSERT_TRUE(resources.AddMount(u"replay", u"file", kvString::FromUtf8(home.Path("replay"))));
+    ASSERT_TRUE(resources.AddMount(u"game", u"file", kvString::FromUtf8(home.Path("game"))));
+    platform::SetInputInjected(true);
+  }
+  void TearDown() override {
+    platform::SetInputInjected(false);
+    scripts.onTurn = nullptr;
+    PlayerHud::TearDown();
+  }
+
+  // The dialog that runs modally now: the root's last child that is a modal dialog.
+  kv::XDialog* OpenDialog() const {
+    const std::list<XWin*>& children = root->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (auto* dialog = dynamic_cast<kv::XDialog*>(*it); dialog != nullptr && dialog->IsModal()) return dialog;
+    }
+    return nullptr;
+  }
+  template <class T>
+  static T* Child(XWin* dialog, const char16_t* name) {
+    return dialog != nullptr ? dynamic_cast<T*>(dialog->FindChildByName(kvString(name), false)) : nullptr;
+  }
+  // At the dialog's second turn: `look` at it, then a click on its button of that name.
+  void AnswerWith(const char16_t* button, std::function<void(kv::XDialog*)> look = {}) {
+    scripts.onTurn = [this, button, look](int turn) {
+      if (turn != 1) return;
+      kv::XDialog* dialog = OpenDialog();
+      ASSERT_NE(dialog, nullptr);
+      if (look) look(dialog);
+      Click(Child<XWin>(dialog, button));
+    };
+  }
+  // The dialog's file list, and the name typed into its name field.
+  static std::vector<std::u16string> Listed(kv::XDialog* dialog) {
+    std::vector<std::u16string> names;
+    if (auto* list = Child<kv::XListBox>(dialog, u"lbxFileList"))
+      for (int32_t i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetItemText(i));
+    return names;
+  }
+  static void Type(kv::XDialog* dialog, const char16_t* name) {
+    auto* edit = Child<kv::XEdit>(dialog, u"edFileName");
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(kvString(name), false);
+  }
+  static XWin* Shown(XWin& hud, const char16_t* name) {
+    XWin* button = hud.FindChildByName(kvString(name), false);
+    if (button != nullptr) button->ModifyFlags(XWin::kVisible, 0);
+    return button;
+  }
+  std::vector<std::string> ReplayFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : platform::ListDirectory(home.Path("replay"))) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Write(const std::string& relative, const std::string& bytes) {
+    ASSERT_TRUE(platform::WriteFileAtomically(home.Path(relative), bytes));
+  }
+};
+
+TEST_F(PlayerHudDispositions, TheSavedNameReachesTheLogicProcessAndWritesOneFileWithOrWithoutItsExtension) {
+  test::LogicThreadStandIn logic;
+  Write("replay/older.dsf", "x");
+  Write("replay/macro.rmc", "x");
+  NotingHud* hud = MakeHud();
+  XWin* save = Shown(*hud, u"btnSaveDisposition");
+  ASSERT_NE(save, nullptr);
+  kvString title;
+  std::vector<std::u16string> listed;
+  AnswerWith(u"btnOk", [&](kv::XDialog* dialog) {
+    title = dialog->GetWindowName();
+    listed = Listed(dialog);
+    Type(dialog, u"first");
+  });
+  Click(save);
+  EXPECT_EQ(title, u"Save File");
+  EXPECT_EQ(listed, std::vector<std::u16string>{u"older"}) << "the folder's dispositions, without their extension";
+  EXPECT_EQ(ReplayFiles(), (std::vector<std::string>{"macro.rmc", "older.dsf"})) << "written at the logic's turn only";
+  logic.hrxProcess::Tick();
+  EXPECT_EQ(ReplayFiles(), (std::vector<std::string>{"first.dsf", "macro.rmc", "older.dsf"}));
+  const auto written = platform::ReadWholeFile(home.Path("replay/first.dsf"));
+  ASSERT_TRUE(written.has_value());
+  const std::vector<uint8_t> empty = mission::DispositionBytes(nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(written->begin(), written->end()), empty) << "no battle: a container of no commands";
+
+  // The same name typed with its extension writes the same file again; a cancelled dialog posts
+  // nothing.
+  ASSERT_TRUE(platform::WriteFileAtomically(home.Path("replay/first.dsf"), "stale"));
+  AnswerWith(u"btnOk", [&](kv::XDialog* dialog) { Type(dialog, u"first.dsf"); });
+  Click(save);
+  logic.hrxProcess::Tick();
+  EXPECT_EQ(ReplayFiles(), (std::vector<std::string>{"first.dsf", "macro.rmc", "older.dsf"}));
+  EXPECT_EQ(platform::ReadWholeFile(home.Path("replay/first.dsf")), std::string(empty.begin(), empty.end()));
+  AnswerWith(u"btnCancel", [&](kv::XDialog* dialog) { Type(dialog, u"second"); });
+  Click(save);
+  logic.hrxProcess::Tick();
+  EXPECT_EQ(ReplayFiles(), (std::vector<std::string>{"first.dsf", "macro.rmc", "older.dsf"}));
+  EXPECT_TRUE(hud->sent.empty()) << "saving sends nothing to the battle";
+}
+
+TEST_F(PlayerHudDispositions, TheChosenFilesBytesLeaveInOneLoadCommandOnlyWithAGameClient) {
+  static constexpr char kScenario[] = "FW_DSP0006 scenario\0\x01\xFF";
+  const std::string scenario(kScenario, sizeof kScenario - 1);
+  Write("replay/b.dsf", "replay b");
+  Write("replay/a.dsf", "replay a");
+  Write("replay/notes.txt", "not listed");
+  Write("game/scenarios/attack.dsf", scenario);
+  NotingHud* hud = MakeHud();
+  XWin* load = Shown(*hud, u"btnLoadDisposition");
+  ASSERT_NE(load, nullptr);
+
+  // Without a game client the choice goes nowhere.
+  AnswerWith(u"btnOk");
+  Click(load);
+  EXPECT_TRUE(hud->sent.empty());
+
+  logic::GameClient client;
+  logic::CurrentGameClientScope current(&client);
+  kvString title;
+  std::vector<std::u16string> listed;
+  int32_t preselected = -1;
+  AnswerWith(u"btnOk", [&](kv::XDialog* dialog) {
+    title = dialog->GetWindowName();
+    listed = Listed(dialog);
+    auto* list = Child<kv::XListBox>(dialog, u"lbxFileList");
+    ASSERT_NE(list, nullptr);
+    preselected = list->GetSelected();
+    list->SetSelected(2, true);
+  });
+  Click(load);
+  EXPECT_EQ(title, u"Load file");
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"a", u"b", u"attack"})) << "the replays sorted, then the scenarios";
+  EXPECT_EQ(preselected, 0);
+  ASSERT_EQ(hud->sent.size(), 1u);
+  auto* command = dynamic_cast<logic::cmd::control::GameControlCmd_LoadDisposition*>(hud->sent[0].get());
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(std::string(command->m_data.begin(), command->m_data.end()), scenario) << "the whole file, byte for byte";
+  EXPECT_TRUE(command->m_clearUnits);
+
+  // The preselected first entry; a cancelled dialog sends nothing.
+  AnswerWith(u"btnOk");
+  Click(load);
+  ASSERT_EQ(hud->sent.size(), 2u);
+  command = dynamic_cast<logic::cmd::control::GameControlCmd_LoadDisposition*>(hud->sent[1].get());
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(std::string(command->m_data.begin(), command->m_data.end()), "replay a");
+  AnswerWith(u"btnCancel");
+  Click(load);
+  EXPECT_EQ(hud->sent.size(), 2u);
 }
 
 // The minimap's camera move keeps the camera's angle and its height above the ground: looking
