@@ -25,6 +25,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ModalTurns.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "ui/InGame/UIAppMain.h"
 #include "ui/InGame/UIAppMessageBox.h"
@@ -45,35 +46,13 @@ using kv::XWin;
 using kv::kvString;
 using Names = std::vector<std::u16string>;
 
-// The application's nested loop in turns: at each turn the test looks at the open dialog and may
-// click, then the root runs a frame and the interface's events are delivered.
-struct ModalServices : test::GuiTestServices {
-  static constexpr int kMaxTurns = 40;
-  void RunModalLoop() override {
-    ++runs;
-    ended.push_back(false);
-    const size_t depth = ended.size();
-    for (int turn = 0; !ended[depth - 1]; ++turn) {
-      if (turn == kMaxTurns) {
-        ADD_FAILURE() << "the modal loop never ended";
-        break;
-      }
-      if (onTurn) onTurn(turn);
-      if (XWin* root = kv::XWinMain::GetRoot()) root->Run();
-      kv::kvEventManager::Instance()->ProcessQueue(0);
-    }
-    ended.pop_back();
-  }
-  void EndModalLoop() override {
-    if (!ended.empty()) ended.back() = true;
-  }
+// The application's nested loop in turns (test::ModalTurns); the screens' scripts run unless the
+// test skips their files.
+struct ModalServices : test::ModalTurns<test::GuiTestServices> {
   void ExecScriptFile(const kvString& path) override {
     if (!skipFiles) machine->ExecFile(path);
   }
   void ExecScriptString(const kvString& script) override { machine->ExecString(script); }
-  std::function<void(int turn)> onTurn;
-  std::vector<bool> ended;
-  int runs = 0;
   bool skipFiles = false;
   kv::kvLuaMachine* machine = nullptr;
 };

@@ -65,6 +65,7 @@
 #include "tests/ui/Gatherers/GathererClock.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/ZORez/XWin/ModalTurns.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
@@ -117,28 +118,7 @@ using kv::kvString;
 // The screens' scripts run for real; a modal dialog's loop runs in turns: at each the test may
 // look at the open dialog and answer it, then the root runs a frame and the events are delivered.
 // Dialogs run modally only while a test declares that it injects input (platform::SetInputInjected).
-struct ScriptServices : test::ScriptedGuiServices {
-  static constexpr int kMaxTurns = 40;
-  void RunModalLoop() override {
-    ended.push_back(false);
-    const size_t depth = ended.size();
-    for (int turn = 0; !ended[depth - 1]; ++turn) {
-      if (turn == kMaxTurns) {
-        ADD_FAILURE() << "the modal loop never ended";
-        break;
-      }
-      if (onTurn) onTurn(turn);
-      if (XWin* root = kv::XWinMain::GetRoot()) root->Run();
-      kv::kvEventManager::Instance()->ProcessQueue(0);
-    }
-    ended.pop_back();
-  }
-  void EndModalLoop() override {
-    if (!ended.empty()) ended.back() = true;
-  }
-  std::function<void(int turn)> onTurn;
-  std::vector<bool> ended;
-};
+struct ScriptServices : test::ModalTurns<test::ScriptedGuiServices> {};
 
 // A HUD that notes the selection's work it hands on.
 class NotingHud : public UICombatantHuman {
