@@ -84,7 +84,7 @@ void CreateLogicSubsystems() {
   RegisterInGameScreens();
   // The game server steps the battle on the engine's game time: a pause of the engine timer holds
   // the battle, and a skipped scene's fast-forward waits for the frames that step the timer.
-  logic::SetStepClockSource([] { return GetTimeSeconds(false); });
+  logic::SetStepClockSource([] { return GetStepSeconds(); });
 }
 
 int RunProgram() {

@@ -28,6 +28,11 @@ std::atomic<bool> g_useEngineTimer{false};
 std::atomic<bool> g_clocksPublished{false};
 std::atomic<float> g_publishedTotal{0.0f};
 std::atomic<float> g_publishedGame{0.0f};
+// The battle's step clock: the frames' game-time steps summed in double on the main thread. The
+// engine's float total rounds each sum, so the milliseconds of equal frames came out 99, 100 or
+// 101 apart in a pattern that hung on how many frames ran before the battle began.
+double g_stepSum = 0.0;
+std::atomic<double> g_publishedStep{0.0};
 
 float SecondsSinceStart() {
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
@@ -88,9 +93,20 @@ float GetTimeSeconds(bool total) {
   return total ? g_publishedTotal.load(std::memory_order_acquire) : g_publishedGame.load(std::memory_order_acquire);
 }
 
+double GetStepSeconds() {
+  if (!g_clocksPublished.load(std::memory_order_acquire)) return SecondsSinceStart();
+  return g_publishedStep.load(std::memory_order_acquire);
+}
+
 void PublishFrameClocks() {
   g_publishedTotal.store(ReadClock(true), std::memory_order_release);
   g_publishedGame.store(ReadClock(false), std::memory_order_release);
+  if (g_useEngineTimer.load(std::memory_order_relaxed) || corvidEngIsCreated()) {
+    g_stepSum += static_cast<double>(corvidEngGetFrameTime());
+  } else {
+    g_stepSum = SecondsSinceStart();
+  }
+  g_publishedStep.store(g_stepSum, std::memory_order_release);
   g_clocksPublished.store(true, std::memory_order_release);
 }
 

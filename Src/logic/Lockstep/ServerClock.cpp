@@ -16,7 +16,7 @@ class MonotonicServerClock : public ServerClock {
   double RealSeconds() override { return static_cast<double>(platform::Microseconds()) * 1e-6; }
   double StepSeconds() override {
     const StepClockSource source = g_stepSource.load(std::memory_order_acquire);
-    return source != nullptr ? static_cast<double>(source()) : RealSeconds();
+    return source != nullptr ? source() : RealSeconds();
   }
   void Sleep(uint32_t milliseconds) override { platform::SleepMilliseconds(milliseconds); }
 };

@@ -28,7 +28,7 @@ void SetServerClock(ServerClock* clock);
 // its frames publish it, so that the battle stops with the engine timer and a scene's skip
 // steps with its frames); null goes back to the monotonic clock. Set before the logic thread
 // starts.
-using StepClockSource = float (*)();
+using StepClockSource = double (*)();
 void SetStepClockSource(StepClockSource source);
 
 }  // namespace logic

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "app/Hooks/AppHooks.h"
@@ -153,6 +155,36 @@ TEST_F(SceneCommandTiming, AnotherThreadReadsTheClocksTheFramePublished) {
   EXPECT_FLOAT_EQ(game, 1.5f);
   EXPECT_GE(app, 1.5f);
   EXPECT_FLOAT_EQ(GetTimeSeconds(false), 1.75f);
+}
+
+// The battle's step clock at 10 frames a second counts each frame as exactly 100 ms, from any
+// reading the earlier frames left (free frames of other lengths, a paused one), for the first
+// twenty minutes of frames: the engine's float total, floored to milliseconds, came out 99 or 101
+// apart now and then, in a pattern that hung on how many frames came before.
+TEST_F(SceneCommandTiming, TheStepClockCountsEveryFrameOfAFixedRateAsItsWholeMilliseconds) {
+  const auto ms = [] { return static_cast<int64_t>(std::floor(GetStepSeconds() * 1000.0 + 1e-6)); };
+  for (const int32_t earlierRate : {7, 3, 60}) {
+    corvidEngSetTimeMode(earlierRate, 1.0f);
+    for (int frame = 0; frame < 5; ++frame) {
+      crv::getEngineTimer()->update();
+      PublishFrameClocks();
+    }
+    corvidEngSetTimerPaused(true);
+    crv::getEngineTimer()->update();
+    PublishFrameClocks();
+    corvidEngSetTimerPaused(false);
+    corvidEngSetTimeMode(10, 1.0f);
+    int64_t last = ms();
+    int uneven = 0;
+    for (int frame = 0; frame < 12000; ++frame) {
+      crv::getEngineTimer()->update();
+      PublishFrameClocks();
+      const int64_t now = ms();
+      uneven += now - last != 100 ? 1 : 0;
+      last = now;
+    }
+    EXPECT_EQ(uneven, 0) << "after frames at " << earlierRate << " a second";
+  }
 }
 
 template <class T>

@@ -31,7 +31,7 @@ TEST(GameClientSkipLink, OnlyAClientOfAServerInThisProcessMaySkipAndItsSkipIsQue
 }
 
 TEST(ServerClock, TheProcessStepClockReadsTheInstalledSourceAndATestsClockStillWins) {
-  logic::SetStepClockSource([] { return 1234.5f; });
+  logic::SetStepClockSource([] { return 1234.5; });
   EXPECT_EQ(logic::GetServerClock().StepSeconds(), 1234.5);
   EXPECT_NE(logic::GetServerClock().RealSeconds(), 1234.5) << "the real clock stays the monotonic one";
   struct TestClock : logic::ServerClock {
