@@ -456,9 +456,13 @@ int32_t LayoutMapper::Map(logic::Layout& layout, int32_t level, float x, float y
 
 void LayoutMapper::Apply(logic::Layout& layout, const Pack& pack, float x, float y, float facing) const {
   const float cs = m_cellSize;
-  const float refX = cs * float(m_columns) / 2 - cs / 2 * float((m_columns - pack.width) % 2);
-  const float refY = -cs * float(m_rows) / 2 + cs / 2 * float((m_rows - pack.lineCount) % 2);
-  // The shapes are set in the pack's local frame around the reference, then carried to (x, y).
+  // The reference is the grid's own middle, where the grid stood when its cells were sampled, so
+  // every company lands on the cells its pack was fitted to. Centring the pack's own middle on
+  // (x, y) instead would move a pack of even width or line count half a cell off its cells, onto
+  // ground that was never tested (a blocked cell, or beyond the map's edge).
+  const float refX = cs * float(m_columns) / 2;
+  const float refY = -cs * float(m_rows) / 2;
+  // The shapes are set in the grid's local frame around the reference, then carried to (x, y).
   layout.transform(refX, refY, kPi / 2, false);
   for (const auto& line : pack.lines) {
     for (const ShapeInfo& s : line) {

@@ -112,12 +112,10 @@ TEST_F(ProgramFormationTest, TheDraggedPreviewHoldsBothCompaniesAndTheReleaseSen
   EXPECT_EQ(ScheduledMoves(1000, released - 1000), 0) << "none before it; the release at " << released << ", the moves:" << moves;
 }
 
-// No unit of the preview, so of the sent order, stands on the house. Disabled: the sample field's
-// battle grid marks no cell of the house ("game/maps/sample_field.map" is an open field: every
-// cell's flags are 0, the house blocks only through its outline in the logic's grid), and the
-// mapper reads only the battle grid's cells: the front company's units stand in the house's
-// middle, about (48, 52) to (48, 57).
-TEST_F(ProgramFormationTest, DISABLED_NoPreviewUnitStandsOnTheHouse) {
+// No unit of the preview, so of the sent order, stands on the house: the field's battle grid
+// closes the house's cells ("game/maps/sample_field_house.map"), the mapper blocks the grid cells
+// that stand on them and puts each company on the cells it fitted it to.
+TEST_F(ProgramFormationTest, NoPreviewUnitStandsOnTheHouse) {
   const std::vector<Place> places = Places();
   ASSERT_FALSE(places.empty());
   for (const Place& p : places) {

@@ -1,5 +1,5 @@
-// The sample folder holds a scenario that a quick combat starts: its map is the open field of the
-// test writer, and the game client's set-up builds the battle from the sample's own data tree. Its
+// The sample folder holds a scenario that a quick combat starts: its map is the field of the test
+// writer with the house's footprint closed, and the game client's set-up builds the battle from the sample's own data tree. Its
 // preferences name only prototypes they define, and its two sides start within each other's reach.
 // Its decorations are the writer's one fortified house, and its battle builds that house from its
 // model file and the trenches of its fortification cache.
@@ -39,14 +39,16 @@ namespace {
 const std::string kSample = FIELDRUN_SAMPLE_DIR;
 constexpr uint32_t kFieldSize = 64;
 
-TEST(SampleScenario, TheSampleMapsAreTheOpenFieldsOfTheWriter) {
+TEST(SampleScenario, TheSampleMapsAreTheFieldsOfTheWriter) {
   const struct {
     const char* file;
-    uint32_t size;
-  } maps[] = {{"sample_field.map", kFieldSize}, {"sample_field_huge.map", 160}};
+    std::string bytes;
+  } maps[] = {{"sample_field.map", combat_test::OpenFieldMapFile(kFieldSize)},
+              {"sample_field_house.map", combat_test::SampleHouseFieldMapFile()},
+              {"sample_field_huge.map", combat_test::OpenFieldMapFile(160)}};
   for (const auto& map : maps) {
     const std::string path = kSample + "/game/maps/" + map.file;
-    const std::string expected = combat_test::OpenFieldMapFile(map.size);
+    const std::string& expected = map.bytes;
     if (std::getenv("FIELDRUN_WRITE_SAMPLE_MAP")) std::ofstream(path, std::ios::binary) << expected;
     std::ifstream in(path, std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -246,6 +248,15 @@ TEST_F(SampleBattle, TheSampleFieldBuildsItsHouseFromTheModelFileAndItsTrenchesF
   EXPECT_EQ(house->m_sUnitPrototypeName, u"Rifleman");
   EXPECT_NEAR(house->m_vecDoors[0].m_Position.x, 48.0f, 1e-4f);
   EXPECT_NEAR(house->m_vecDoors[0].m_Position.y, 48.5f, 1e-4f) << "4.5 south of the centre, moved out by the door shift";
+  // The field's map closes the house's footprint to every mover, and only it: just inside each wall
+  // the cell is closed, just outside (the door's cell among them) it is open.
+  const Map& map = *client->GetCombat()->GetCombatState()->m_pMap;
+  const struct {
+    float x, y;
+    int32_t flags;
+  } cells[] = {{44.1f, 54.0f, 7}, {51.9f, 54.0f, 7}, {48.0f, 50.1f, 7}, {48.0f, 57.9f, 7}, {48.0f, 54.0f, 7},
+               {43.9f, 54.0f, 0}, {52.1f, 54.0f, 0}, {48.0f, 49.9f, 0}, {48.0f, 58.1f, 0}, {48.0f, 48.5f, 0}};
+  for (const auto& c : cells) EXPECT_EQ(map.GetCellFlags(c.x, c.y), c.flags) << c.x << "," << c.y;
 
   // The cache's two trenches follow, with the ids their -1 gave them, linked to each other.
   ASSERT_EQ(manager.getFortificationCount(), 3u);

@@ -136,6 +136,75 @@ TEST_F(MapperFixture, ScatteredPlacesEveryCompany) {
   EXPECT_EQ(mapper.packs()[0].companies().size(), 3u);
 }
 
+// Apply puts every company on the cells its pack names, in the grid as it was sampled: the body
+// of a company (its anchor half its depth behind the front) stands at the middle of its span's
+// cells in its line's row, whether the pack's width and line count are odd or even (an even one,
+// centred in the odd grid, is not centred on the anchor).
+TEST_F(MapperFixture, ApplyPutsEachCompanyOnTheCellsOfItsPack) {
+  const struct {
+    int32_t columnsPerLine, lines, span;
+  } cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {2, 2, 1}, {1, 2, 2}, {2, 3, 2}};
+  const float facing = 30 * kPi / 180;
+  for (const auto& c : cases) {
+    logic::Layout layout = MakeLine(c.columnsPerLine * c.lines);
+    prepare(layout);
+    mapper.Map(layout, 0, 600, 600, facing, true, 6, false);
+    const MapperGrid& grid = mapper.grid();
+    LayoutMapper::Pack pack;
+    pack.width = c.columnsPerLine * c.span;
+    pack.lineCount = c.lines;
+    const int32_t left = (grid.columns() - pack.width) / 2, top = (grid.rows() - pack.lineCount) / 2;
+    int32_t id = 1;
+    for (int32_t l = 0; l < c.lines; ++l) {
+      pack.lines.emplace_back();
+      for (int32_t k = 0; k < c.columnsPerLine; ++k) {
+        LayoutMapper::ShapeInfo s;
+        s.companyId = id++;
+        s.unitClass = 1;
+        s.width = s.depth = 8;
+        s.span = c.span;
+        s.column = left + k * c.span;
+        s.line = top + l;
+        pack.lines.back().push_back(s);
+      }
+    }
+    mapper.Apply(layout, pack, 600, 600, facing);
+    for (const auto& line : pack.lines) {
+      for (const LayoutMapper::ShapeInfo& s : line) {
+        const logic::Shape* shape = layout.getShape(s.companyId);
+        ASSERT_NE(shape, nullptr);
+        const MapperGrid::Cell& first = grid.cell(s.line, s.column);
+        const MapperGrid::Cell& last = grid.cell(s.line, s.column + s.span - 1);
+        const float bodyX = shape->getX() - std::cos(facing) * s.depth / 2;
+        const float bodyY = shape->getY() - std::sin(facing) * s.depth / 2;
+        EXPECT_NEAR(bodyX, (first.x + last.x) / 2, 1e-3f) << c.columnsPerLine << "x" << c.lines << " company " << s.companyId;
+        EXPECT_NEAR(bodyY, (first.y + last.y) / 2, 1e-3f) << c.columnsPerLine << "x" << c.lines << " company " << s.companyId;
+        EXPECT_NEAR(shape->getDirection(), facing, 1e-4f);
+      }
+    }
+  }
+}
+
+// A two-company line beside a wall that stops at the edge of its cells: both companies stand on
+// the open cells they were fitted to, none on the wall (half a cell off, one would).
+TEST_F(MapperFixture, ASideBySidePairKeepsOffTheWallBesideItsCells) {
+  logic::Layout layout = MakeLine(2);
+  prepare(layout);
+  // Facing +y with cells of 10: the grid's middle column spans x 595 to 605, the pair takes the
+  // columns x 585 to 605. Block the ground east of x 605 in the rows about the anchor.
+  hud.blockRect(605, 560, 700, 640);
+  mapper.Map(layout, 0, 600, 600, kPi / 2, true, 6, false);
+  for (int32_t level = 0; level < int32_t(mapper.packs().size()); ++level) {
+    mapper.Map(layout, level, 600, 600, kPi / 2, false, 6, false);
+    for (int32_t id : layout.getCompanyIds()) {
+      const logic::Shape* s = layout.getShape(id);
+      const float bodyY = s->getY() - 4.0f;
+      if (bodyY + 4.0f <= 560.0f || bodyY - 4.0f >= 640.0f) continue;  // beside the wall's rows
+      EXPECT_LE(s->getX() + 4.0f, 605.0f) << "level " << level << " company " << id << " at " << s->getX() << "," << s->getY();
+    }
+  }
+}
+
 TEST_F(MapperFixture, PrepareFacesAcrossPi) {
   const float deg = kPi / 180;
   logic::Layout layout = MakeLine(2, 179 * deg);

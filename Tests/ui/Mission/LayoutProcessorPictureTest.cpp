@@ -2,7 +2,7 @@
 // hover and a drag as the mouse would give them, fits two companies along the drag with the layout
 // mapper; once the display commands ran, both footprints stand where the processor's layout puts
 // them, in the preview colour, and after the accepted preview goes the ground shows again. Pixels
-// are probed at the footprints' projected centres (8 of 255 per channel, as the sample scene's
+// are probed inside the footprints' projections (8 of 255 per channel, as the sample scene's
 // golden test).
 #include <gtest/gtest.h>
 
@@ -87,11 +87,14 @@ class LayoutProcessorPictureTest : public test::UnitsPictureTest {
     graphics.GetScreenPosition(&screen, x, graphics.GetHeight(x, y), y);
     return At(frame, screen);
   }
-  // The footprint's centre: half a depth behind the shape's front centre.
+  // The probe of a footprint: 2 m to the right of its centre (half a depth behind the shape's
+  // front centre), off the central marker's arrow, which stands on the anchor and so on the
+  // footprint of a company whose cell is the grid's middle one.
   static void Centre(const logic::Shape& shape, float& x, float& y) {
     const float half = shape.getSize().x * 0.5f;
-    x = shape.getX() - std::cos(shape.getDirection()) * half;
-    y = shape.getY() - std::sin(shape.getDirection()) * half;
+    const float direction = shape.getDirection();
+    x = shape.getX() - std::cos(direction) * half + std::sin(direction) * 2.0f;
+    y = shape.getY() - std::sin(direction) * half - std::cos(direction) * 2.0f;
   }
   OpenField field;
   RayPickGraphics picker;
