@@ -368,7 +368,7 @@ const logic::CompanyPrototype& PrototypeOf(Role role) {
 //   (passenger state) when m_riding;
 // - on foot: three infantry 20 south of a trench's entrance, the trench's inner positions about
 //   (100, 40);
-// - fortified: three infantry in the trench's state (0x10001) at (100, 60).
+// - fortified: three infantry marked as in a fortification (state 0x10001) at (100, 60).
 class ToolsField : public logic::cmd::control::ControlBase {
  public:
   static constexpr const char* kTypeName = "class OrderRoadToolsField";
@@ -569,6 +569,7 @@ TEST_P(ToolOrderRoad, TheToolsCommandIsStampedOnceOnEachClientAndBothGroupsRunIt
   std::unique_ptr<action::ProviderBase> tool = MakeTool(c.tool);
   ASSERT_NE(tool, nullptr);
   tool->SetOwner(&hud);
+  const int32_t given = host.GetTime();
   {
     logic::CurrentGameClientScope scope(m_host);
     switch (c.give) {
@@ -596,9 +597,10 @@ TEST_P(ToolOrderRoad, TheToolsCommandIsStampedOnceOnEachClientAndBothGroupsRunIt
   ASSERT_EQ(stamps.size(), 2u) << "each client schedules the one command";
   EXPECT_EQ(stamps[0], stamps[1]);
   EXPECT_EQ(stamps[0].second, named) << "the selected company alone";
-  EXPECT_GT(stamps[0].first, host.GetTime() - 1000);
+  EXPECT_GE(stamps[0].first, given) << "stamped when the tool gave it, or later";
   EXPECT_NE(before, c.orderType);
   TurnPast(stamps[0].first);
+  EXPECT_EQ(Stamps(orders, c.command).size(), 2u) << "and no more";
   EXPECT_EQ(CurrentOrderType(host, company), c.orderType) << "the host's group";
   EXPECT_EQ(CurrentOrderType(BattleOf(*m_guest), company), c.orderType) << "the guest's group";
   if (c.check != nullptr) {
