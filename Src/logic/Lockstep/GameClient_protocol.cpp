@@ -50,8 +50,9 @@ void GameClient::AdjustTime(int32_t time) {
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
   if (command) {
     // A company order names its companies after the time, so that a log shows whose order it was;
-    // a move or an attack adds where it goes or whom it attacks and how it was given (the player's
-    // Control, Alt and Shift keys set the last three), then whether it queues behind the others.
+    // a move adds its layout's reference point and facing, an attack its enemies, both their two
+    // flags (the order tools set them from the Control and Alt keys), and every company order
+    // whether it queues behind the group's others (from the Shift key).
     kv::kvString line = kv::kvString::Format(u"GameClient: order %s at game time %d",
                                              cmd::control::ControlClassName(*command).c_str(), time);
     if (const auto* orders = dynamic_cast<const cmd::control::CompanyCommand*>(command.get())) {
