@@ -49,12 +49,27 @@ void GameClient::AdjustTime(int32_t time) {
 
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
   if (command) {
-    // A company order names its companies after the time, so that a log shows whose order it was.
+    // A company order names its companies after the time, so that a log shows whose order it was;
+    // a move adds its layout's reference point and facing, an attack its enemies, both their two
+    // flags (the order tools set them from the Control and Alt keys), and every company order
+    // whether it queues behind the group's others (from the Shift key).
     kv::kvString line = kv::kvString::Format(u"GameClient: order %s at game time %d",
                                              cmd::control::ControlClassName(*command).c_str(), time);
     if (const auto* orders = dynamic_cast<const cmd::control::CompanyCommand*>(command.get())) {
       line += u"; companies";
       for (const int32_t id : orders->m_companies) line += kv::kvString::Format(u" %d", id);
+      if (const auto* move = dynamic_cast<const cmd::control::MoveCompaniesToPoint*>(orders)) {
+        line += kv::kvString::Format(u"; layout at %.2f,%.2f facing %.3f; ignore enemies %d; ignore common speed %d",
+                                     static_cast<double>(move->m_layout.getX()), static_cast<double>(move->m_layout.getY()),
+                                     static_cast<double>(move->m_layout.getAngle()), move->m_bIgnoreEnemies ? 1 : 0,
+                                     move->m_bIgnoreCommonSpeed ? 1 : 0);
+      } else if (const auto* attack = dynamic_cast<const cmd::control::AttackEnemy*>(orders)) {
+        line += u"; enemies";
+        for (const int32_t id : attack->m_enemies) line += kv::kvString::Format(u" %d", id);
+        line += kv::kvString::Format(u"; ignore enemies %d; ignore common speed %d", attack->m_bIgnoreEnemies ? 1 : 0,
+                                     attack->m_bIgnoreCommonSpeed ? 1 : 0);
+      }
+      line += kv::kvString::Format(u"; prolonged %d", orders->IsProlonged() ? 1 : 0);
     }
     kv::kvLog::Message(u"%s", line.c_str());
   }

@@ -136,8 +136,10 @@ void CompaniesBase::Gather(logic::CombatState& state) {
       info.formationY = anchor.y;
       info.formationDirection = anchor.heading;
       info.busy = IsBusy(state, *company, *order);
+      info.orderType = order->getTypeId();
     } else {
       info.busy = false;
+      info.orderType = -1;
     }
     const logic::Position centre = company->GetCenterAndDirection();
     info.centreX = centre.x;

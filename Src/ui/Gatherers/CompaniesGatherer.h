@@ -57,6 +57,9 @@ struct CompanyInfo {
   const logic::CompanyPrototype* companyPrototype = nullptr;
   const logic::UnitPrototype* unitPrototype = nullptr;
   bool busy = false;
+  // The type id of the group's current order (logic::order::OrderTypeId); -1 without a group or
+  // an order. Read by the input script's "order" step.
+  int32_t orderType = -1;
 };
 
 class CompaniesBase : public GathererBase, public logic::MessageSubscriber {

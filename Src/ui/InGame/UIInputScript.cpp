@@ -49,7 +49,7 @@ constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
     u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
-    u"         ground <x> <y> | under | markers | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
+    u"         ground <x> <y> | under | markers | order | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -261,6 +261,7 @@ class Player {
       return Ground(x, y) ? Outcome::Done : Outcome::Failed;
     }
     if (verb == "markers") return Markers() ? Outcome::Done : Outcome::Failed;
+    if (verb == "order") return Orders() ? Outcome::Done : Outcome::Failed;
     if (verb == "under") return Under() ? Outcome::Done : Outcome::Failed;
     if (verb == "floating") {
       std::string hint;
@@ -446,6 +447,20 @@ class Player {
                           combatant == hud->GetCombatantId() ? "own" : "other",
                           static_cast<int>(record->screen.x * s), static_cast<int>(record->screen.y * s),
                           static_cast<int>(record->screen.z), record->selected ? " selected" : "");
+    }
+    return true;
+  }
+
+  // The current order type of each selected company's group, from the gathered records (the
+  // logic thread copies them; a company without a record logs -1).
+  static bool Orders() {
+    UICombatantHuman* hud = ShownHud();
+    if (hud == nullptr || hud->GetSelection().empty()) return false;
+    gatherer::CompaniesBase* gathered = hud->GetCompaniesGatherer();
+    std::lock_guard lock(gathered->GetLock());
+    for (const int32_t company : hud->GetSelection()) {
+      const gatherer::CompanyInfo* record = gathered->Find(company, true);
+      kv::kvLog::MessageA("input_script: order company %d type %d", company, record != nullptr ? record->orderType : -1);
     }
     return true;
   }

@@ -33,6 +33,9 @@
 //                               units, as the orders take them), wherever the camera stands
 //   under                       log the window under the mouse and the units the scene picks there
 //   markers                     log every company marker's projected point
+//   order                       log the type id of each selected company's group's current order
+//                               (logic::order::OrderTypeId, -1 for none), as the HUD's companies
+//                               gatherer last copied it (fails with nothing selected)
 //   floating [<hint>]           log every floating marker (control points, objectives, support
 //                               markers): id, hint, world point, drawn rectangle, camera side; with
 //                               a hint ("#ControlPoint:1"), move the mouse to that marker's middle

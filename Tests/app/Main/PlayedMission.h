@@ -191,6 +191,50 @@ class PlayedMission : public testing::Test {
     return records;
   }
 
+  // An order the game client scheduled, from its log line "GameClient: order class
+  // logic::cmd::control::<name> at game time <ms>; companies <ids>; ...": the class's own name,
+  // the stamp and the "; "-separated parts after it.
+  struct ScheduledOrder {
+    std::string name;
+    int time = -1;
+    std::vector<std::string> parts;
+    // The text after "<key> " of the first part that begins so, or nullopt.
+    std::optional<std::string> Part(const std::string& key) const {
+      for (const std::string& part : parts)
+        if (part.rfind(key + " ", 0) == 0) return part.substr(key.size() + 1);
+      return std::nullopt;
+    }
+    // The ids of a part that lists them ("companies", "enemies"); empty without it.
+    std::vector<int> Ids(const std::string& key) const {
+      std::vector<int> ids;
+      std::istringstream words(Part(key).value_or(""));
+      for (int id = 0; words >> id;) ids.push_back(id);
+      return ids;
+    }
+  };
+  // The scheduled orders of that class (every class for ""), in the log's order.
+  static std::vector<ScheduledOrder> ScheduledOrders(const std::string& name = "") {
+    const std::string prefix = "GameClient: order class logic::cmd::control::";
+    std::vector<ScheduledOrder> orders;
+    for (const std::string& line : LogLines(prefix + name)) {
+      ScheduledOrder order;
+      const size_t at = line.find(" at game time ", prefix.size());
+      if (at == std::string::npos) continue;
+      order.name = line.substr(prefix.size(), at - prefix.size());
+      if (!name.empty() && order.name != name) continue;
+      std::string rest = line.substr(at + 14);
+      size_t end = rest.find("; ");
+      if (std::sscanf(rest.substr(0, end).c_str(), "%d", &order.time) != 1) continue;
+      while (end != std::string::npos) {
+        rest = rest.substr(end + 2);
+        end = rest.find("; ");
+        order.parts.push_back(rest.substr(0, end));
+      }
+      orders.push_back(std::move(order));
+    }
+    return orders;
+  }
+
   // The companies of the script's n-th "markers" step (0 first), each with its projected point:
   // a company already listed starts the next step's list.
   struct Marked {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,16 +61,10 @@ class ProgramFormationTest : public test::PlayedMission {
   // script moves its companies one by one, at times that vary with the build).
   static int ScheduledMoves(int from, int to) {
     int count = 0;
-    const std::string prefix = "GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ";
-    for (const std::string& line : LogLines(prefix)) {
-      int time = -1;
-      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) != 1 || time < from || time >= to) continue;
-      const size_t companies = line.find("; companies ");
-      if (companies == std::string::npos) continue;
-      std::istringstream ids(line.substr(companies + 12));
-      std::set<int> named;
-      for (int id = 0; ids >> id;) named.insert(id);
-      if (named == std::set<int>{1000, 1001}) ++count;
+    for (const ScheduledOrder& move : ScheduledOrders("MoveCompaniesToPoint")) {
+      const std::vector<int> ids = move.Ids("companies");
+      if (move.time >= from && move.time < to && std::set<int>(ids.begin(), ids.end()) == std::set<int>{1000, 1001})
+        ++count;
     }
     return count;
   }

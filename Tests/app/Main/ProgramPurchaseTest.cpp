@@ -59,12 +59,7 @@ TEST_F(ProgramPurchaseTest, TheShopPutsTheTanksSlotOnThePanel) {
 // comes in and heads for the clicked point, its tanks drawn where its marker stands. (Whether it
 // gets there is the battle's: the enemy meets it on the way, and in some runs it turns to fight.)
 TEST_F(ProgramPurchaseTest, TheSlotAndAClickOnTheFieldBuyTheTanks) {
-  int bought = 0;
-  for (const std::string& line : LogLines("GameClient: order class logic::cmd::control::BuyCompany at game time")) {
-    (void)line;
-    ++bought;
-  }
-  EXPECT_EQ(bought, 1);
+  EXPECT_EQ(ScheduledOrders("BuyCompany").size(), 1u);
   // The counter just before the click and three seconds of battle after it: 300 less, and what
   // the allies earned meanwhile (under ten a second) more.
   const std::vector<std::string> money = Records("text resource_counter");

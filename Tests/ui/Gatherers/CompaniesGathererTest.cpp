@@ -1,5 +1,6 @@
 // The companies and groups gatherers over a battle state built by hand: health pips, the damage
-// flash, the companies the player cannot command, the changed flag and the groups' copy.
+// flash, the companies the player cannot command, the current order's type, the changed flag and
+// the groups' copy.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "logic/Combat/Company.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Orders/Group.h"
+#include "logic/Orders/Movement.h"
+#include "logic/Orders/OrderBase.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -166,6 +169,22 @@ TEST_F(CompaniesGathererTest, OneMessageSetsTheChangedFlagOnceAndRemovedCompanie
   companies.SetChanged(false);
   companies.Gather(state);
   EXPECT_FALSE(companies.IsChanged());
+}
+
+// The record keeps the type of the company's group's current order: none without a group or an
+// order, a movement's while one runs, and the Default that follows it once it is finished.
+TEST_F(CompaniesGathererTest, TheRecordHoldsTheTypeOfTheGroupsCurrentOrder) {
+  const int32_t id = AddCompany(1, infantry);
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).orderType, -1) << "no group";
+  const int32_t group = state.CreateGroupFromCompanies({id});
+  ASSERT_GE(group, 0);
+  state.GetGroup(group)->pushOrder(std::make_unique<logic::order::Movement>());
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).orderType, logic::order::kOrderMovement);
+  state.GetGroup(group)->finishCurrentOrder();
+  companies.Gather(state);
+  EXPECT_EQ(Record(id).orderType, logic::order::kOrderDefault);
 }
 
 TEST_F(CompaniesGathererTest, GroupsAreCopiedOnlyAfterAGroupOrCompanyMessage) {
