@@ -71,17 +71,11 @@ class ProgramStopTest : public test::PlayedMission {
   }
   static constexpr size_t kStopSteps[] = {3, 6};
   static constexpr size_t kOccupyStep = 8;
-  // The game client's scheduled orders of that class within 3 s of game time from `from`: their
-  // stamps and the companies each names ("1001").
-  static std::vector<std::pair<int, std::string>> Scheduled(const std::string& name, int from) {
-    std::vector<std::pair<int, std::string>> orders;
-    const std::string prefix = "GameClient: order class logic::cmd::control::" + name + " at game time ";
-    for (const std::string& line : LogLines(prefix)) {
-      int time = -1;
-      if (std::sscanf(line.c_str() + prefix.size(), "%d", &time) != 1 || time < from || time >= from + 3000) continue;
-      const size_t at = line.find("; companies ");
-      orders.emplace_back(time, at == std::string::npos ? "" : line.substr(at + 12));
-    }
+  // The game client's scheduled orders of that class within 3 s of game time from `from`.
+  static std::vector<ScheduledOrder> Scheduled(const std::string& name, int from) {
+    std::vector<ScheduledOrder> orders;
+    for (ScheduledOrder& order : ScheduledOrders(name))
+      if (order.time >= from && order.time < from + 3000) orders.push_back(std::move(order));
     return orders;
   }
 };
@@ -95,7 +89,7 @@ TEST_F(ProgramStopTest, TheStopButtonAndItsHotKeyEachStopTheWalkingCompany) {
     SCOPED_TRACE(way == 0 ? "the stop button" : "the hot key X");
     const auto stops = Scheduled("CancelAllOrders", times[kStopSteps[way]] - 1000);
     ASSERT_EQ(stops.size(), 1u) << "one stop";
-    EXPECT_EQ(stops.front().second, std::to_string(kCompany)) << "of the selected company alone";
+    EXPECT_EQ(stops.front().Ids("companies"), std::vector<int>{kCompany}) << "of the selected company alone";
     const int first = way * 5;  // the walk's two markers steps, then the three after the stop
     const Point walking[] = {MarkerOf(first), MarkerOf(first + 1)};
     ASSERT_TRUE(walking[0].found && walking[1].found);
@@ -118,9 +112,9 @@ TEST_F(ProgramStopTest, TheRightPressOnTheHouseSendsTheCompanyIn) {
   const int release = times[kOccupyStep];
   const auto occupy = Scheduled("FortificationOccupy", release - 1000);
   ASSERT_EQ(occupy.size(), 1u) << "one occupying order";
-  EXPECT_EQ(occupy.front().second, std::to_string(kCompany));
+  EXPECT_EQ(occupy.front().Ids("companies"), std::vector<int>{kCompany});
   for (const auto& move : Scheduled("MoveCompaniesToPoint", release - 1000))
-    EXPECT_NE(move.second, std::to_string(kCompany)) << "no move of the company";
+    EXPECT_NE(move.Ids("companies"), std::vector<int>{kCompany}) << "no move of the company";
   std::vector<float> held;
   const std::string said = "sample_mission: the rifle company " + std::to_string(kCompany) + " holds the house at ";
   for (const std::string& line : LogLines(said)) {
@@ -128,7 +122,7 @@ TEST_F(ProgramStopTest, TheRightPressOnTheHouseSendsTheCompanyIn) {
     if (std::sscanf(line.c_str() + said.size(), "%f", &seconds) == 1) held.push_back(seconds);
   }
   ASSERT_EQ(held.size(), 1u) << "the company holds the house by " << times.back() << " ms";
-  EXPECT_GT(held.front() * 1000.0f, static_cast<float>(occupy.front().first)) << "after the occupying order";
+  EXPECT_GT(held.front() * 1000.0f, static_cast<float>(occupy.front().time)) << "after the occupying order";
 }
 
 }  // namespace
