@@ -123,6 +123,13 @@ class NotingHud : public UICombatantHuman {
   std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> sent;
 };
 
+// The main window's "ShadowLabel", which the alerts' screen functions make.
+struct ShadowLabels : kv::UIProvider {
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& name) override {
+    return std::strcmp(typeName, "ShadowLabel") == 0 ? new UIShadowLabel(parent, name) : nullptr;
+  }
+};
+
 class StillPaused : public app::PauseOverlay {
  public:
   void QueueRequest(uint32_t) override {}
@@ -409,6 +416,48 @@ TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingIts
   };
   EXPECT_LT(at(u"gui_backplane"), at(u"minimap"));
   EXPECT_LT(at(u"minimap"), children.size());
+}
+
+// The alert list the HUD made before its screen loaded (the scene commands ask for it from the
+// start) gives its alerts to the screen's list and goes: one list of that name is left, the
+// screen's, in the upper right corner under the counters, where the gathered events' alerts go
+// too, one under the other.
+TEST_F(PlayerHud, TheAlertsMadeBeforeTheScreenAndAfterItShowInTheScreensColumn) {
+  ShadowLabels labels;
+  NotingHud* hud = nullptr;
+  std::thread logic([&hud] { hud = new NotingHud(0); });
+  logic.join();
+  ASSERT_NE(hud, nullptr);
+  XWin* early = hud->FindChildByName(kvString(u"allertContainer"), false);
+  ASSERT_NE(early, nullptr);
+  root->InsertChild(hud, true);
+  auto* before = new UIAlertButton(early, kvString(), nullptr, kvString(u"Blue"));
+  before->SetText(u"before the screen");
+  root->Run();
+  ASSERT_TRUE(hud->IsGuiCreated());
+  int32_t lists = 0;
+  for (XWin* child : hud->GetChildren()) lists += child->GetWindowName() == u"allertContainer" ? 1 : 0;
+  EXPECT_EQ(lists, 1);
+  XWin* column = hud->FindChildByName(kvString(u"allertContainer"), false);
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(before->GetParent(), column);
+  std::vector<std::unique_ptr<logic::ScEventBasic>> events;
+  auto captured = std::make_unique<logic::ScEvent<1>>();
+  captured->newOwner = 0;
+  events.push_back(std::move(captured));
+  hud->GetInfoManager()->ShowScenarioAlerts(events, true);
+  ASSERT_EQ(column->GetChildren().size(), 2u);
+  XWin* after = column->GetChildren().back();
+  root->onDraw();
+  const kv::XRect& hudRect = hud->GetRect();
+  for (XWin* alert : {static_cast<XWin*>(before), after}) {
+    const kv::XRect& r = alert->GetRect();
+    EXPECT_GT(r.left, hudRect.left + (hudRect.right - hudRect.left) / 2) << "on the right";
+    EXPECT_LE(r.right, hudRect.right - 10);
+    EXPECT_GE(r.top, hudRect.top + 80) << "under the counters";
+    EXPECT_GT(r.bottom, r.top);
+  }
+  EXPECT_GE(after->GetRect().top, before->GetRect().bottom) << "one under the other";
 }
 
 // The menu the HUD opened goes with the battle's interface.
@@ -2070,13 +2119,6 @@ TEST_F(PlayerHud, ATalkingHeadThatLostItsLabelStillFadesTheOthers) {
   head->Run();
   EXPECT_GT(head->GetFrame()->GetColour() >> 24, 0x80u);
 }
-
-// The main window's "ShadowLabel", which the alerts' screen functions make.
-struct ShadowLabels : kv::UIProvider {
-  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& name) override {
-    return std::strcmp(typeName, "ShadowLabel") == 0 ? new UIShadowLabel(parent, name) : nullptr;
-  }
-};
 
 class Alerts : public PlayerHud {
  public:
