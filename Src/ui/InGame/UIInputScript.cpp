@@ -14,6 +14,7 @@
 
 #include "app/Hooks/AppTime.h"
 #include "app/Main/MainProcess.h"
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/MovieScreen.h"
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -307,9 +308,10 @@ class Player {
       const bool mouse = text.rfind("mouse ", 0) == 0;
       if (mouse) text.erase(0, text.find_first_not_of(' ', 5));
       while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
-      if (text.empty() || ShownHud() == nullptr) return Outcome::Failed;
+      if (text.empty()) return Outcome::Failed;
+      // Without a shown HUD (a scene playing) there is no column yet: the step waits as well.
       const UIAlertButton* alert = nullptr;
-      for (const UIAlertButton* message : Messages(UIInfoColumn::kAlerts)) {
+      for (const UIAlertButton* message : Messages(Column::kAlerts)) {
         const UIShadowLabel* label = message->GetLabel();
         if (label != nullptr && label->GetText().ToUtf8() == text) {
           alert = message;
@@ -350,15 +352,12 @@ class Player {
   }
 
   // The messages of one of the HUD's columns, top first (none without the HUD or the column).
-  enum class UIInfoColumn { kAlerts, kChat };
-  static std::vector<const UIAlertButton*> Messages(UIInfoColumn which) {
+  enum class Column { kAlerts, kChat };
+  static std::vector<const UIAlertButton*> Messages(Column which) {
     std::vector<const UIAlertButton*> messages;
     UICombatantHuman* hud = ShownHud();
-    kv::XWin* column = hud != nullptr ? hud->FindChildByName(kv::kvString(which == UIInfoColumn::kAlerts
-                                                                               ? u"allertContainer"
-                                                                               : UIAlertButton::kChatContainer),
-                                                             false)
-                                      : nullptr;
+    const char16_t* name = which == Column::kAlerts ? app::CombatAlerts::kAlertContainer : UIAlertButton::kChatContainer;
+    kv::XWin* column = hud != nullptr ? hud->FindChildByName(kv::kvString(name), false) : nullptr;
     if (column == nullptr) return messages;
     for (const kv::XWin* child : column->GetChildren())
       if (const auto* message = dynamic_cast<const UIAlertButton*>(child)) messages.push_back(message);
@@ -371,8 +370,8 @@ class Player {
   // (the alpha is the fade's) and its rectangle; a column without messages says "none".
   static bool Alerts() {
     if (ShownHud() == nullptr) return false;
-    for (const UIInfoColumn which : {UIInfoColumn::kAlerts, UIInfoColumn::kChat}) {
-      const char* name = which == UIInfoColumn::kAlerts ? "alert" : "chat";
+    for (const Column which : {Column::kAlerts, Column::kChat}) {
+      const char* name = which == Column::kAlerts ? "alert" : "chat";
       const std::vector<const UIAlertButton*> messages = Messages(which);
       if (messages.empty()) kv::kvLog::MessageA("input_script: alerts %s none", name);
       for (const UIAlertButton* message : messages) {
