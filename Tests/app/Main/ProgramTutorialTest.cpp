@@ -61,6 +61,7 @@ class ProgramTutorialTest : public test::PlayedMission {
 // move order the second.
 TEST_F(ProgramTutorialTest, ThePanelShowsEachTasksTextAndNextMovesOn) {
   EXPECT_EQ(LogLines("sample_tutorial: 3 steps").size(), 1u);
+  for (const std::string& error : LogLines("ERROR:")) ADD_FAILURE() << "the scenario runs clean: " << error;
   const std::vector<std::string> texts = Records("text lbTextTutorial");
   const std::vector<std::string> expected = {
       "text lbTextTutorial: These are your riflemen. Press Next when you are ready.",
