@@ -220,6 +220,25 @@ void UICombatantHuman::LoadScreen() {
   if (m_screenLoaded) return;
   m_screenLoaded = true;
   kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
+  AdoptEarlyAlertList();
+}
+
+void UICombatantHuman::AdoptEarlyAlertList() {
+  // The list made with the HUD comes first among the children and has no place on the screen:
+  // found by its name, it would take every alert to the corner above the screen. Its alerts move
+  // into the screen's own list, which then stands alone under the name.
+  std::vector<kv::XWin*> lists;
+  for (kv::XWin* child : GetChildren())
+    if (child->GetWindowName() == app::CombatAlerts::kAlertContainer) lists.push_back(child);
+  auto* screens = lists.size() > 1 ? dynamic_cast<kv::XContainer*>(lists.back()) : nullptr;
+  if (screens == nullptr) return;
+  kv::XWin* early = lists.front();
+  const std::vector<kv::XWin*> alerts(early->GetChildren().begin(), early->GetChildren().end());
+  for (kv::XWin* alert : alerts) {
+    early->RemoveChild(alert);
+    screens->InsertChild(alert, true);
+  }
+  early->Destroy();
 }
 
 kv::XWinLua* UICombatantHuman::CreateControl(kv::XWinLua* parent, const char* typeName,

@@ -367,6 +367,7 @@ class UICombatantHuman : public UICommon,
 
  private:
   void LoadScreen();
+  void AdoptEarlyAlertList();
   // Destroys the first done flash frame of the list (at most one a frame).
   void RemoveDoneFlashControl();
   // After the HUD drew itself: every listed frame, and the cinematic-camera warning's.

@@ -14,6 +14,7 @@
 
 #include "app/Hooks/AppTime.h"
 #include "app/Main/MainProcess.h"
+#include "app/Process/CombatAlerts.h"
 #include "app/Process/MovieScreen.h"
 #include "dsp/Controllers/CrvController.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -27,9 +28,11 @@
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UIAlertButton.h"
 #include "ui/InGame/UICombat.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIResourcesCounter.h"
+#include "ui/InGame/UIShadowLabel.h"
 #include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "ui/Mission/UILayoutProcessor.h"
@@ -49,7 +52,8 @@ constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
     u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
-    u"         ground <x> <y> | under | markers | order | floating | hint | preview | scene <ms> | text <name> | console <line> | shot <file> | quit";
+    u"         ground <x> <y> | under | markers | order | floating | hint | preview | scene <ms> | text <name> |\n"
+    u"         alerts | alert [mouse] <text> | console <line> | shot <file> | quit";
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -297,6 +301,35 @@ class Player {
       kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(label->GetText().ToUtf8()).c_str());
       return Outcome::Done;
     }
+    if (verb == "alerts") return Alerts() ? Outcome::Done : Outcome::Failed;
+    if (verb == "alert") {
+      // The rest of the line is the message's text, after an optional "mouse".
+      std::string text = line.substr(std::min(line.size(), line.find("alert") + 5));
+      text.erase(0, text.find_first_not_of(' '));
+      const bool mouse = text.rfind("mouse ", 0) == 0;
+      if (mouse) text.erase(0, text.find_first_not_of(' ', 5));
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+      if (text.empty()) return Outcome::Failed;
+      // Without a shown HUD (a scene playing) there is no column yet: the step waits as well.
+      const UIAlertButton* alert = nullptr;
+      for (const UIAlertButton* message : Messages(Column::kAlerts)) {
+        const UIShadowLabel* label = message->GetLabel();
+        if (label != nullptr && label->GetText().ToUtf8() == text) {
+          alert = message;
+          break;
+        }
+      }
+      if (alert == nullptr) {
+        if (++m_waited > kWaitFrames) return Outcome::Failed;
+        return Outcome::Wait;
+      }
+      m_waited = 0;
+      if (mouse) MoveMouseToMiddle(alert->GetRect());
+      kv::kvLog::MessageA("input_script: alert %s: battle %d ms colour %08X at %s", text.c_str(),
+                          static_cast<int>(ShownHud()->GetCombatPropertiesGatherer()->GetGameTime()),
+                          alert->GetLabel()->GetColour(), PixelRect(alert->GetRect()).c_str());
+      return Outcome::Done;
+    }
     if (verb == "console") {
       const size_t start = line.find("console") + 7;
       const std::string command = line.substr(std::min(line.size(), line.find_first_not_of(' ', start)));
@@ -317,6 +350,39 @@ class Player {
       return Outcome::Wait;
     }
     return Outcome::Failed;
+  }
+
+  // The messages of one of the HUD's columns, top first (none without the HUD or the column).
+  enum class Column { kAlerts, kChat };
+  static std::vector<const UIAlertButton*> Messages(Column which) {
+    std::vector<const UIAlertButton*> messages;
+    UICombatantHuman* hud = ShownHud();
+    const char16_t* name = which == Column::kAlerts ? app::CombatAlerts::kAlertContainer : UIAlertButton::kChatContainer;
+    kv::XWin* column = hud != nullptr ? hud->FindChildByName(kv::kvString(name), false) : nullptr;
+    if (column == nullptr) return messages;
+    for (const kv::XWin* child : column->GetChildren())
+      if (const auto* message = dynamic_cast<const UIAlertButton*>(child)) messages.push_back(message);
+    std::stable_sort(messages.begin(), messages.end(), [](const UIAlertButton* a, const UIAlertButton* b) {
+      return a->GetRect().top < b->GetRect().top;
+    });
+    return messages;
+  }
+  // Every message of the HUD's alert and chat columns, top first: its text, its label's colour
+  // (the alpha is the fade's) and its rectangle; a column without messages says "none".
+  static bool Alerts() {
+    if (ShownHud() == nullptr) return false;
+    for (const Column which : {Column::kAlerts, Column::kChat}) {
+      const char* name = which == Column::kAlerts ? "alert" : "chat";
+      const std::vector<const UIAlertButton*> messages = Messages(which);
+      if (messages.empty()) kv::kvLog::MessageA("input_script: alerts %s none", name);
+      for (const UIAlertButton* message : messages) {
+        const UIShadowLabel* label = message->GetLabel();
+        kv::kvLog::MessageA("input_script: alerts %s %s colour %08X at %s", name,
+                            label != nullptr ? Escaped(label->GetText().ToUtf8()).c_str() : "-",
+                            label != nullptr ? label->GetColour() : 0u, PixelRect(message->GetRect()).c_str());
+      }
+    }
+    return true;
   }
 
   // The HUD's window of that name, or null.

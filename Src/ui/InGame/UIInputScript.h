@@ -51,6 +51,13 @@
 //   text <name>                 log the text of the HUD's label of that name (outside the HUD, as
 //                               "window" finds it)
 //                               (of a resources counter: the whole amount it shows)
+//   alerts                      log the messages of the HUD's alert column ("allertContainer") and
+//                               chat column ("chatMsgContainer"), top first: text, label colour
+//                               (its alpha is the fade's) and rectangle; "none" for an empty column
+//   alert [mouse] <text>        wait until the alert column shows a message of that text (the rest
+//                               of the line; the top one of that text), then log it: the battle's
+//                               time, its label colour and rectangle; with "mouse", move the mouse
+//                               to its middle (fails after 6,000 frames)
 //   console <line>              run a console line
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
 //   quit                        end the program

@@ -140,6 +140,13 @@ class NotingHud : public UICombatantHuman {
   std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> sent;
 };
 
+// The main window's "ShadowLabel", which the alerts' screen functions make.
+struct ShadowLabels : kv::UIProvider {
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& name) override {
+    return std::strcmp(typeName, "ShadowLabel") == 0 ? new UIShadowLabel(parent, name) : nullptr;
+  }
+};
+
 class StillPaused : public app::PauseOverlay {
  public:
   void QueueRequest(uint32_t) override {}
@@ -426,6 +433,48 @@ TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingIts
   };
   EXPECT_LT(at(u"gui_backplane"), at(u"minimap"));
   EXPECT_LT(at(u"minimap"), children.size());
+}
+
+// The alert list the HUD made before its screen loaded (the scene commands ask for it from the
+// start) gives its alerts to the screen's list and goes: one list of that name is left, the
+// screen's, in the upper right corner under the counters, where the gathered events' alerts go
+// too, one under the other.
+TEST_F(PlayerHud, TheAlertsMadeBeforeTheScreenAndAfterItShowInTheScreensColumn) {
+  ShadowLabels labels;
+  NotingHud* hud = nullptr;
+  std::thread logic([&hud] { hud = new NotingHud(0); });
+  logic.join();
+  ASSERT_NE(hud, nullptr);
+  XWin* early = hud->FindChildByName(kvString(u"allertContainer"), false);
+  ASSERT_NE(early, nullptr);
+  root->InsertChild(hud, true);
+  auto* before = new UIAlertButton(early, kvString(), nullptr, kvString(u"Blue"));
+  before->SetText(u"before the screen");
+  root->Run();
+  ASSERT_TRUE(hud->IsGuiCreated());
+  int32_t lists = 0;
+  for (XWin* child : hud->GetChildren()) lists += child->GetWindowName() == u"allertContainer" ? 1 : 0;
+  EXPECT_EQ(lists, 1);
+  XWin* column = hud->FindChildByName(kvString(u"allertContainer"), false);
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(before->GetParent(), column);
+  std::vector<std::unique_ptr<logic::ScEventBasic>> events;
+  auto captured = std::make_unique<logic::ScEvent<1>>();
+  captured->newOwner = 0;
+  events.push_back(std::move(captured));
+  hud->GetInfoManager()->ShowScenarioAlerts(events, true);
+  ASSERT_EQ(column->GetChildren().size(), 2u);
+  XWin* after = column->GetChildren().back();
+  root->onDraw();
+  const kv::XRect& hudRect = hud->GetRect();
+  for (XWin* alert : {static_cast<XWin*>(before), after}) {
+    const kv::XRect& r = alert->GetRect();
+    EXPECT_GT(r.left, hudRect.left + (hudRect.right - hudRect.left) / 2) << "on the right";
+    EXPECT_LE(r.right, hudRect.right - 10);
+    EXPECT_GE(r.top, hudRect.top + 80) << "under the counters";
+    EXPECT_GT(r.bottom, r.top);
+  }
+  EXPECT_GE(after->GetRect().top, before->GetRect().bottom) << "one under the other";
 }
 
 // The menu the HUD opened goes with the battle's interface.
@@ -2250,6 +2299,65 @@ TEST_F(PlayerHud, TwoFlashFramesDoneInOneFrameGoOnTwoHudFrames) {
   EXPECT_TRUE(hud->GetFlashControls().empty());
 }
 
+// What the HUD's "PressFlashBotton" carries: the sender and the payload's bytes, in order.
+struct FlashClicks : kv::kvEventer {
+  explicit FlashClicks(UICombatantHuman& hud) {
+    SetName(this, kvString(u"FlashClicks"));
+    kv::kvEventManager::Instance()->AddListener(kvString::Format(u"%s.PressFlashBotton", hud.GetEventerName().c_str()),
+                                                GetEventerId(), this, &FlashClicks::Heard, 0);
+  }
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    const auto* bytes = static_cast<const char*>(event->payload);
+    heard.push_back({event->eventId, event->sender, std::string(bytes, event->size)});
+  }
+  struct Heard_ {
+    int32_t eventId;
+    int32_t sender;
+    std::string bytes;
+  };
+  std::vector<Heard_> heard;
+};
+
+// A click on the frame the HUD put over a control, given through the window layer, posts the
+// HUD's flash event with the click text (two bytes a character and the terminating zero), ends
+// the frame and goes on to the control below; a frame without a click text only ends.
+TEST_F(PlayerHud, AClickOnAFlashFramePostsItsClickTextAndTheHudRemovesTheFrame) {
+  NotingHud* hud = MakeHud();
+  FlashClicks clicks(*hud);
+  ASSERT_TRUE(hud->AddFlashControl(u"Blink", u"OnMenuFlashed", u"btnMenu"));
+  ASSERT_TRUE(hud->AddFlashControl(u"Blink", u"", u"btnQuickHelp"));
+  const std::vector<UIFlashControl*> frames = hud->GetFlashControls();
+  ASSERT_EQ(frames.size(), 2u);
+  const int32_t texted = frames[0]->GetId(), silent = frames[1]->GetId();
+  Frame(1.0f);
+  Click(frames[0]);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  ASSERT_EQ(clicks.heard.size(), 1u);
+  EXPECT_EQ(clicks.heard[0].eventId, hud->GetPressFlashBottonEventId());
+  EXPECT_EQ(clicks.heard[0].sender, frames[0]->GetEventerId());
+  const std::u16string text = u"OnMenuFlashed";
+  std::string expected;
+  for (char16_t c : text) expected += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  expected += std::string(2, '\0');
+  EXPECT_EQ(clicks.heard[0].bytes, expected);
+  EXPECT_TRUE(frames[0]->IsDone());
+  EXPECT_FALSE(frames[1]->IsDone());
+  Frame(1.1f);
+  EXPECT_EQ(OpenMenus(), 1) << "the frame passes the click on: the flashed button does its own work too";
+  EXPECT_EQ(XWin::FindById(texted), nullptr) << "the done frame went on the next HUD frame";
+  ASSERT_EQ(hud->GetFlashControls().size(), 1u);
+
+  auto* other = dynamic_cast<UIFlashControl*>(XWin::FindById(silent));
+  ASSERT_NE(other, nullptr);
+  Click(other);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(clicks.heard.size(), 1u) << "no click text, no event";
+  EXPECT_TRUE(other->IsDone());
+  Frame(1.2f);
+  EXPECT_TRUE(hud->GetFlashControls().empty());
+}
+
 TEST_F(PlayerHud, TheTalkingHeadFadesInOverHalfASecondAndOutBeforeItsEndTime) {
   NotingHud* hud = MakeHud();
   scripts.now = 100.0f;
@@ -2291,13 +2399,6 @@ TEST_F(PlayerHud, ATalkingHeadThatLostItsLabelStillFadesTheOthers) {
   head->Run();
   EXPECT_GT(head->GetFrame()->GetColour() >> 24, 0x80u);
 }
-
-// The main window's "ShadowLabel", which the alerts' screen functions make.
-struct ShadowLabels : kv::UIProvider {
-  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& name) override {
-    return std::strcmp(typeName, "ShadowLabel") == 0 ? new UIShadowLabel(parent, name) : nullptr;
-  }
-};
 
 class Alerts : public PlayerHud {
  public:
@@ -2488,6 +2589,70 @@ TEST_F(Alerts, ACameraLookingStraightDownJumpsAboveThePoint) {
   corvidEngGetCameraLocalTransformation(moved);
   EXPECT_FLOAT_EQ(moved.translation.x, 120.0f);
   EXPECT_FLOAT_EQ(moved.translation.z, 80.0f);
+  test::ResetEngineFacade();
+}
+
+// Two presses on an alert through the window layer, the camera looking straight down from
+// (5, 300, 7): an alert about a control point (captured, exhausted) moves it above the point when
+// the second press comes within the double-click time; an attack alert keeps no event and never
+// moves it; presses further apart than the double-click time do not either.
+TEST_F(Alerts, ADoubleClickOnAControlPointAlertMovesTheCameraToThePoint) {
+  test::ResetEngineFacade();
+  ASSERT_TRUE(test::StartEngineFacade(64, 48));
+  alerts->MoveTo(600, 100);
+  alerts->SetSize(300, 200);
+  struct Case {
+    const char* what;
+    std::function<void(Alerts&)> add;
+    float secondPress;  // seconds after the first
+    bool moves;
+  };
+  const auto captured = [](Alerts& a) {
+    a.Add<1>();
+    auto& e = static_cast<logic::ScEvent<1>&>(*a.events.back());
+    e.newOwner = 0, e.x = 120.0f, e.y = 80.0f;
+  };
+  const Case cases[] = {
+      {"captured", captured, 0.3f, true},
+      {"exhausted",
+       [](Alerts& a) {
+         a.Add<3>();
+         auto& e = static_cast<logic::ScEvent<3>&>(*a.events.back());
+         e.combatantId = 0, e.x = 120.0f, e.y = 80.0f;
+       },
+       0.3f, true},
+      {"captured, pressed too slowly", captured, 0.6f, false},
+      {"attack", [](Alerts& a) { a.Add<2>(); }, 0.3f, false},
+  };
+  for (const Case& c : cases) {
+    for (UIAlertButton* old : Shown(alerts)) old->Destroy();
+    crvMat34 down;
+    down.z = {0.0f, -1.0f, 0.0f};
+    down.y = {0.0f, 0.0f, 1.0f};
+    down.translation = {5.0f, 300.0f, 7.0f};
+    corvidEngSetCameraTransformation(down);
+    c.add(*this);
+    Show(0);
+    const std::vector<UIAlertButton*> shown = Shown(alerts);
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    const kv::XRect& r = shown[0]->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const float first = scripts.now + 1.0f;
+    Frame(first);
+    MoveMouse(x, y);
+    Press(x, y);
+    Release(x, y);
+    crvMat34 camera;
+    corvidEngGetCameraLocalTransformation(camera);
+    EXPECT_FLOAT_EQ(camera.translation.x, 5.0f) << c.what << ": one press";
+    Frame(first + c.secondPress);
+    Press(x, y);
+    Release(x, y);
+    corvidEngGetCameraLocalTransformation(camera);
+    EXPECT_FLOAT_EQ(camera.translation.x, c.moves ? 120.0f : 5.0f) << c.what;
+    EXPECT_FLOAT_EQ(camera.translation.z, c.moves ? 80.0f : 7.0f) << c.what;
+    EXPECT_FLOAT_EQ(camera.translation.y, 300.0f) << c.what;
+  }
   test::ResetEngineFacade();
 }
 

@@ -53,11 +53,12 @@ function InitUI(hud)
   local limitLabel = CreateUI(limitText, "Label", "limitTextLabel")
   InitObject(limitLabel, { left = 2, top = 2, text = "" })
 
-  -- The battle's alerts under the counters on the right, the chat lines on the left, and the
+  -- The battle's alerts under the counters on the right, one under the other (the column takes
+  -- the widest alert's width and keeps to the right edge), the chat lines on the left, and the
   -- control point's place in the information corner.
   local alerts = CreateUI(hud, "Container", "allertContainer")
   InitObject(alerts, { child_align = "right_top", width = 300, height = 200, margin_right = 10, margin_top = 80,
-                       transparent = 1 })
+                       direction = "bottom", transparent = 1 })
   -- The mission's objectives under the menu buttons, one button under the other as the mission
   -- shows them (the panel makes its buttons itself from the scenario).
   local objectives = CreateUI(hud, "UIScenarioInfo", "objectiveContainer")
