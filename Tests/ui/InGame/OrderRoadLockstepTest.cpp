@@ -520,14 +520,16 @@ struct ToolCase {
 void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
 
 // The riders get off at the clicked point (the picked ground point, map x, y = engine x, z): their
-// formation's anchor within a few units of it, where the preview's layout placed it round the point.
+// formation's anchor within a few units of it, where the preview's layout placed it round the point
+// (half a mapper cell off it when the pack's size and the grid's differ in parity, so that the
+// riders stand on the cells the mapper tested).
 void UnloadsAtTheClick(const logic::order::OrderBase& order, int32_t company) {
   const auto* unloading = dynamic_cast<const logic::order::TransportUnloading*>(&order);
   ASSERT_NE(unloading, nullptr);
   const logic::Shape* shape = unloading->m_UnloadDestination.getShape(company);
   ASSERT_NE(shape, nullptr) << "the riders' shape in the unloading layout";
-  EXPECT_NEAR(shape->getX(), 120.0f, 6.0f);
-  EXPECT_NEAR(shape->getY(), 90.0f, 6.0f);
+  EXPECT_NEAR(shape->getX(), 120.0f, 10.0f);
+  EXPECT_NEAR(shape->getY(), 90.0f, 10.0f);
 }
 // A forced unloading has no layout: off where the lorries stand.
 void UnloadsWhereTheyStand(const logic::order::OrderBase& order, int32_t /*company*/) {
@@ -576,7 +578,7 @@ class ToolOrderRoad : public OrderRoadLockstep, public testing::WithParamInterfa
       Turn();
     return CompanyOf(BattleOf(*m_host), kFortified) != -1 && CompanyOf(BattleOf(*m_guest), kFortified) != -1;
   }
-  // The stamps of the command class the clients logged, with the companies each named.
+  // The stamps of the command class the clients logged, with the companies each named (" 1001").
   static std::vector<std::pair<int32_t, std::u16string>> Stamps(test::LogCapture& orders, const char16_t* command) {
     std::vector<std::pair<int32_t, std::u16string>> stamps;
     const std::u16string logged =
@@ -585,9 +587,14 @@ class ToolOrderRoad : public OrderRoadLockstep, public testing::WithParamInterfa
       const size_t at = line.find(logged);
       if (at == std::u16string::npos) continue;
       const std::u16string rest = line.substr(at + logged.size());
+      // The companies' part runs to the next part of the line (the order's flags follow it).
       const size_t names = rest.find(u"; companies");
-      stamps.emplace_back(std::stoi(kv::kvString(rest.substr(0, names)).ToUtf8()),
-                          names == std::u16string::npos ? std::u16string() : rest.substr(names + 11));
+      std::u16string companies;
+      if (names != std::u16string::npos) {
+        companies = rest.substr(names + 11);
+        companies = companies.substr(0, companies.find(u"; "));
+      }
+      stamps.emplace_back(std::stoi(kv::kvString(rest.substr(0, names)).ToUtf8()), companies);
     }
     return stamps;
   }
