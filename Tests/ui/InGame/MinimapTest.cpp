@@ -22,9 +22,9 @@
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "ui/Gatherers/Executer.h"
 #include "ui/InGame/UICombatantHUDs.h"
@@ -432,9 +432,9 @@ TEST_F(MinimapDrawing, ATimedMarkerGoesAfterItsTime) {
 // two gathers keep the marker where it was however the units move; the next gather moves it, and
 // the one after the company's end takes it off the map.
 TEST_F(MinimapDrawing, ACompanyBoundMarkerFollowsItsCompanyOnceASecondAndGoesWithIt) {
-  const auto registration = std::find_if(
-      hud->GetGatherers().GetRegistrations().begin(), hud->GetGatherers().GetRegistrations().end(),
-      [this](const gatherer::Executer::Registration& r) { return r.gatherer == minimap; });
+  const auto registration =
+      std::find_if(hud->GetGatherers().GetRegistrations().begin(), hud->GetGatherers().GetRegistrations().end(),
+                   [this](const gatherer::Executer::Registration& r) { return r.gatherer == minimap; });
   ASSERT_NE(registration, hud->GetGatherers().GetRegistrations().end());
   EXPECT_FLOAT_EQ(registration->period, 1.0f);
 
@@ -511,12 +511,18 @@ TEST_F(MinimapDrawing, ACornerAboveTheHorizonLiesTwiceTheWorldAwayAlongTheTurned
   };
   const Case cases[] = {
       // Heading +z from inside the world: both far corners clipped (corner 3 on two borders).
-      {"inside, heading +z", {1.0f, 0.0f, 0.0f}, {300.0f, 60.0f, 300.0f},
+      {"inside, heading +z",
+       {1.0f, 0.0f, 0.0f},
+       {300.0f, 60.0f, 300.0f},
        {{0.0f, 707.36f}, {282.0f, 330.0f}, {318.0f, 330.0f}, {669.23f, 800.0f}}},
       // Heading +x from beyond the world's corner: corner 0 lands inside, 2000 along 0.64.
-      {"outside, heading +x", {0.0f, 0.0f, -1.0f}, {-1500.0f, 60.0f, -1000.0f},
-       {{-1500.0f + 2000.0f * 0.8020958f, -1000.0f + 2000.0f * 0.5971954f}, {-1518.0f, -970.0f},
-        {-1482.0f, -970.0f}, {kAnywhere, kAnywhere}}},
+      {"outside, heading +x",
+       {0.0f, 0.0f, -1.0f},
+       {-1500.0f, 60.0f, -1000.0f},
+       {{-1500.0f + 2000.0f * 0.8020958f, -1000.0f + 2000.0f * 0.5971954f},
+        {-1518.0f, -970.0f},
+        {-1482.0f, -970.0f},
+        {kAnywhere, kAnywhere}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,9 +16,9 @@
 #include "app/Localization/Localization.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Orders/CompanyCreation.h"
@@ -374,10 +374,14 @@ TEST_F(ReinforcementTools, TheCursorPairsFollowTheUnitFlagTheEnemysReachAndCtrl)
     int32_t cursor;
   };
   const Case cases[] = {
-      {"tanks, out of reach", tanks, 400, false, 6},     {"tanks, out of reach, Ctrl", tanks, 400, true, 7},
-      {"tanks, in reach", tanks, 450, false, 13},        {"tanks, in reach, Ctrl", tanks, 450, true, 14},
-      {"flag 0x100, out of reach", flagged, 400, false, 10}, {"flag 0x100, out of reach, Ctrl", flagged, 400, true, 10},
-      {"flag 0x100, in reach", flagged, 450, false, 15}, {"flag 0x100, in reach, Ctrl", flagged, 450, true, 15},
+      {"tanks, out of reach", tanks, 400, false, 6},
+      {"tanks, out of reach, Ctrl", tanks, 400, true, 7},
+      {"tanks, in reach", tanks, 450, false, 13},
+      {"tanks, in reach, Ctrl", tanks, 450, true, 14},
+      {"flag 0x100, out of reach", flagged, 400, false, 10},
+      {"flag 0x100, out of reach, Ctrl", flagged, 400, true, 10},
+      {"flag 0x100, in reach", flagged, 450, false, 15},
+      {"flag 0x100, in reach, Ctrl", flagged, 450, true, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
