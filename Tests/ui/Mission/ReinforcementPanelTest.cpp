@@ -288,7 +288,8 @@ struct TwoClocks : test::ScriptedGuiServices {
 };
 
 // The lock-out counts wall-clock seconds whatever the game clock does: paused, the panel comes back
-// after just over a second all the same; with the game clock racing ahead it stays locked.
+// after just over a second all the same; with the game clock racing ahead it stays locked. The
+// game clock stands behind the wall clock (the battle began later), as it does in a game.
 TEST_F(ReinforcementPanel, TheLockOutRunsOnTheWallClockAlsoWhileTheGameIsPaused) {
   struct Case {
     const char* what;
@@ -298,7 +299,8 @@ TEST_F(ReinforcementPanel, TheLockOutRunsOnTheWallClockAlsoWhileTheGameIsPaused)
     SCOPED_TRACE(c.what);
     TwoClocks clocks;
     clocks.machine = &machine;
-    clocks.now = clocks.game = 50.0f;
+    clocks.now = 50.0f;
+    clocks.game = 20.0f;
     kv::XWinServices::Install(&clocks);
     hud.Shop({Entry(ids[0])});
     UIReinforcement* panel = MakePanel({});
@@ -306,12 +308,12 @@ TEST_F(ReinforcementPanel, TheLockOutRunsOnTheWallClockAlsoWhileTheGameIsPaused)
     ASSERT_TRUE(panel->HasFlag(XWin::kDisabled));
     for (const float wall : {0.5f, 1.0f}) {
       clocks.now = 50.0f + wall;
-      clocks.game = 50.0f + wall * c.gamePerSecond;
+      clocks.game = 20.0f + wall * c.gamePerSecond;
       panel->Run();
       EXPECT_TRUE(panel->HasFlag(XWin::kDisabled)) << wall << " s of wall clock";
     }
     clocks.now = 51.01f;
-    clocks.game = 50.0f + 1.01f * c.gamePerSecond;
+    clocks.game = 20.0f + 1.01f * c.gamePerSecond;
     panel->Run();
     EXPECT_FALSE(panel->HasFlag(XWin::kDisabled));
     panel->Destroy();
