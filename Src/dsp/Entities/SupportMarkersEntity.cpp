@@ -51,6 +51,13 @@ std::optional<SupportMarkersEntity::MarkerInfo> SupportMarkersEntity::GetMarker(
   return std::nullopt;
 }
 
+std::optional<SupportMarkersEntity::MarkerInfo> SupportMarkersEntity::FindMarker(int32_t id) const {
+  const std::lock_guard<std::mutex> guard(lock);
+  auto it = markers.find(id);
+  if (it != markers.end()) return *it->second;
+  return std::nullopt;
+}
+
 std::optional<float> SupportMarkersEntity::CountDown(int32_t id, float seconds) {
   const std::lock_guard<std::mutex> guard(lock);
   auto it = markers.find(id);
@@ -85,11 +92,16 @@ bool SupportMarkersEntity::IsEmpty() const {
 }
 
 std::vector<int32_t> SupportMarkersEntity::GetMarkerIds() const {
-  const std::lock_guard<std::mutex> guard(lock);
   std::vector<int32_t> ids;
+  GetMarkerIds(ids);
+  return ids;
+}
+
+void SupportMarkersEntity::GetMarkerIds(std::vector<int32_t>& ids) const {
+  const std::lock_guard<std::mutex> guard(lock);
+  ids.clear();
   ids.reserve(markers.size());
   for (const auto& [id, marker] : markers) ids.push_back(id);
-  return ids;
 }
 
 void SupportMarkersEntity::Serialize(kv::Archive& ar) {

@@ -45,6 +45,8 @@ class SupportMarkersEntity {
   int32_t AddMarker(const MarkerInfo& info);
   // A copy of the marker; a missing id is logged and gives nothing.
   std::optional<MarkerInfo> GetMarker(int32_t id) const;
+  // The same without the log: for readers that follow markers which may have gone meanwhile.
+  std::optional<MarkerInfo> FindMarker(int32_t id) const;
   // Counts the marker's time down by seconds and returns the time left; a marker whose time drops
   // below 0 is removed in the same step. A missing id is logged and gives nothing.
   std::optional<float> CountDown(int32_t id, float seconds);
@@ -54,6 +56,9 @@ class SupportMarkersEntity {
   void ClearMarkers();
   // The stored ids, ascending.
   std::vector<int32_t> GetMarkerIds() const;
+  // The same into the caller's vector, whose storage is reused: a reader asking every frame
+  // allocates only when the markers outgrow it.
+  void GetMarkerIds(std::vector<int32_t>& ids) const;
   int32_t GetNextId() const;
   bool IsEmpty() const;
 

@@ -370,7 +370,8 @@ bool UIFloatingManager::Run() {
 void UIFloatingManager::SyncSupportMarkers() {
   dsp::SupportMarkersEntity* entity = m_hud != nullptr ? m_hud->GetSupportMarkers() : nullptr;
   if (entity == nullptr) return;
-  const std::vector<int32_t> current = entity->GetMarkerIds();
+  std::vector<int32_t>& current = m_currentSupportMarkers;
+  entity->GetMarkerIds(current);
   for (auto it = m_supportMarkers.begin(); it != m_supportMarkers.end();) {
     if (std::binary_search(current.begin(), current.end(), it->first)) {
       ++it;

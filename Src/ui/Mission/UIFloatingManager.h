@@ -214,6 +214,8 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   int32_t m_hoveredControlPoint = -1;
   int32_t m_hoveredObjective = -1;
   std::map<int32_t, int32_t> m_supportMarkers;
+  // The display layer's current support-marker ids, asked every frame into the same storage.
+  std::vector<int32_t> m_currentSupportMarkers;
   int32_t m_controlPointToolTip = -1;
   int32_t m_objectiveToolTip = -1;
 };

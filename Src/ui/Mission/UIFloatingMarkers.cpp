@@ -405,14 +405,11 @@ void UISupportMarkerFloating::ReadRecord() {
   const FloatingHud* hud = m_manager != nullptr ? m_manager->GetHud() : nullptr;
   dsp::SupportMarkersEntity* entity = hud != nullptr ? hud->GetSupportMarkers() : nullptr;
   if (entity != nullptr) {
-    // Asked only while it exists: the entity logs a missing id.
-    const std::vector<int32_t> ids = entity->GetMarkerIds();
-    if (std::binary_search(ids.begin(), ids.end(), m_supportMarker)) {
-      if (const auto record = entity->GetMarker(m_supportMarker)) {
-        m_markerX = record->center.x;
-        m_markerZ = record->center.y;
-        m_delay = record->time;
-      }
+    // A marker gone from the display layer keeps its last values until the manager destroys it.
+    if (const auto record = entity->FindMarker(m_supportMarker)) {
+      m_markerX = record->center.x;
+      m_markerZ = record->center.y;
+      m_delay = record->time;
     }
   }
   m_worldX = m_markerX;

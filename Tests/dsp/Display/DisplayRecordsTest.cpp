@@ -150,6 +150,31 @@ TEST_F(DisplayRecordsTest, MarkerIdsRunOnAndAreNeverReused) {
   EXPECT_EQ(Logged(u"SupportMarkersEntity::GetMarker"), 1u) << "a stored id logs nothing";
 }
 
+// The readers that follow markers every frame: the ids into a vector of their own, its storage
+// kept (no allocation once it is large enough), and a lookup that does not log a marker gone.
+TEST_F(DisplayRecordsTest, TheFramesReadersReuseTheirVectorAndFindGoneMarkersQuietly) {
+  dsp::SupportMarkersEntity markers;
+  dsp::SupportMarkersEntity::MarkerInfo info;
+  for (int32_t i = 0; i < 3; ++i) markers.AddMarker(info);
+  std::vector<int32_t> ids{7, 8, 9, 10};
+  const int32_t* storage = ids.data();
+  markers.RemoveMarker(1);
+  markers.GetMarkerIds(ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{0, 2})) << "replaced, not appended";
+  EXPECT_EQ(ids.data(), storage);
+  markers.ClearMarkers();
+  markers.GetMarkerIds(ids);
+  EXPECT_TRUE(ids.empty());
+
+  info.time = 2.5f;
+  const int32_t id = markers.AddMarker(info);
+  log.Clear();
+  ASSERT_TRUE(markers.FindMarker(id).has_value());
+  EXPECT_EQ(markers.FindMarker(id)->time, 2.5f);
+  EXPECT_FALSE(markers.FindMarker(1).has_value());
+  EXPECT_EQ(Logged(u"SupportMarkersEntity"), 0u);
+}
+
 TEST_F(DisplayRecordsTest, ALoadedMarkerFindsOrReadsItsCompanyPrototypeByName) {
   dsp::SupportMarkersEntity markers;
   dsp::SupportMarkersEntity::MarkerInfo info;

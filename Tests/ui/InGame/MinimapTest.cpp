@@ -6,6 +6,7 @@
 // the segment crossings kept for the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/engine/Facade/FacadeReset.h"
+#include "ui/Gatherers/Executer.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UIMinimap.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
@@ -300,6 +303,9 @@ TEST(MinimapSegments, TheRectangleBorderIsTestedTopRightBottomLeft) {
 // rendered again at most every 0.2 s of the wall clock and at once when the hot-tracked company
 // changes; the zone's outline, the camera's outline, the markers' time-outs, the reinforcement
 // points at the border.
+// A corner a case leaves unchecked.
+constexpr float kAnywhere = -1.0e9f;
+
 class MinimapDrawing : public Minimap {
  protected:
   void SetUp() override {
@@ -419,6 +425,121 @@ TEST_F(MinimapDrawing, ATimedMarkerGoesAfterItsTime) {
   DrawAt(51.2f);
   EXPECT_TRUE(minimap->GetMarkers().empty());
   EXPECT_FALSE(window->HasFlag(kv::XWin::kVisible));
+}
+
+// A marker bound to a living company stands at the company's centre as the last gather found it:
+// the gather runs once a second (its registration with the HUD's executer), so the redraws between
+// two gathers keep the marker where it was however the units move; the next gather moves it, and
+// the one after the company's end takes it off the map.
+TEST_F(MinimapDrawing, ACompanyBoundMarkerFollowsItsCompanyOnceASecondAndGoesWithIt) {
+  const auto registration =
+      std::find_if(hud->GetGatherers().GetRegistrations().begin(), hud->GetGatherers().GetRegistrations().end(),
+                   [this](const gatherer::Executer::Registration& r) { return r.gatherer == minimap; });
+  ASSERT_NE(registration, hud->GetGatherers().GetRegistrations().end());
+  EXPECT_FLOAT_EQ(registration->period, 1.0f);
+
+  logic::CombatState state;
+  const int32_t own = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  logic::UnitPrototype infantry;
+  infantry.unit_class = 1;
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), own, -1);
+  std::vector<int32_t> units;
+  for (const crvVec2 p : {crvVec2{500.0f, 250.0f}, crvVec2{300.0f, 450.0f}}) {
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_pPrototype = &infantry;
+    unit->m_position.x = p.x;
+    unit->m_position.y = p.y;
+    units.push_back(state.AddUnit(std::move(unit), company));
+  }
+  app::MinimapWindow::ScriptMarker bound;
+  bound.scriptId = 6;
+  bound.companyId = company;
+  minimap->AddMarker(bound, kv::kvString(u"flag"));
+  XWin* window = kv::XWin::FindById(minimap->GetMarkers().at(6)->window);
+  ASSERT_NE(window, nullptr);
+  const int32_t halfWidth = (window->GetRect().right - window->GetRect().left) / 2;
+  // Where the redraw puts the window of a marker at the world point (x, y).
+  const auto left = [&](float x, float y) { return kLeft + minimap->WorldToMap(x, y).x - halfWidth; };
+
+  minimap->Gather(state);
+  DrawAt(1.0f);
+  EXPECT_FLOAT_EQ(minimap->GetMarkers().at(6)->x, 400.0f) << "the centre of the two units";
+  EXPECT_FLOAT_EQ(minimap->GetMarkers().at(6)->y, 350.0f);
+  EXPECT_EQ(window->GetRect().left, left(400.0f, 350.0f));
+
+  for (const int32_t id : units) state.GetUnit(id)->m_position.y += 300.0f;
+  for (const float now : {1.25f, 1.5f, 1.75f}) {
+    DrawAt(now);
+    EXPECT_EQ(window->GetRect().left, left(400.0f, 350.0f)) << "no gather yet at " << now;
+  }
+  minimap->Gather(state);  // a second after the first
+  DrawAt(2.0f);
+  EXPECT_FLOAT_EQ(minimap->GetMarkers().at(6)->y, 650.0f);
+  EXPECT_EQ(window->GetRect().left, left(400.0f, 650.0f));
+  EXPECT_NE(left(400.0f, 650.0f), left(400.0f, 350.0f));
+
+  state.RemoveCompany(company);
+  minimap->Gather(state);
+  DrawAt(3.0f);
+  EXPECT_TRUE(minimap->GetMarkers().empty()) << "gone with its company";
+  EXPECT_FALSE(window->HasFlag(kv::XWin::kVisible));
+}
+
+// The screen's corners through a back end whose rays from the top of the screen point above the
+// horizon and from the bottom meet the ground 60 below the eye.
+class HorizonGraphics : public test::NullGraphics {
+ public:
+  void GetPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction) override {
+    *start = eye;
+    *direction = y == 0 ? crvVec3{0.0f, 0.2f, 1.0f} : crvVec3{x == 0 ? -0.3f : 0.3f, -1.0f, 0.5f};
+  }
+  crvVec3 eye;
+};
+
+// A corner whose ray points above the horizon lies 2m (m the world's larger side, 1000 here) from
+// the ray's origin along the camera's horizontal heading, turned by 0.64 towards the corner's side
+// (left for corner 0, right for corner 3); beyond the world it moves back along the line from its
+// near corner onto the border. The heading comes from the camera's first axis.
+TEST_F(MinimapDrawing, ACornerAboveTheHorizonLiesTwiceTheWorldAwayAlongTheTurnedHeading) {
+  HorizonGraphics graphics;
+  graphics.SetInstance(&graphics);
+  struct Case {
+    const char* what;
+    crvVec3 axisX;  // the camera's first row
+    crvVec3 eye;
+    crvVec2 corners[4];
+  };
+  const Case cases[] = {
+      // Heading +z from inside the world: both far corners clipped (corner 3 on two borders).
+      {"inside, heading +z",
+       {1.0f, 0.0f, 0.0f},
+       {300.0f, 60.0f, 300.0f},
+       {{0.0f, 707.36f}, {282.0f, 330.0f}, {318.0f, 330.0f}, {669.23f, 800.0f}}},
+      // Heading +x from beyond the world's corner: corner 0 lands inside, 2000 along 0.64.
+      {"outside, heading +x",
+       {0.0f, 0.0f, -1.0f},
+       {-1500.0f, 60.0f, -1000.0f},
+       {{-1500.0f + 2000.0f * 0.8020958f, -1000.0f + 2000.0f * 0.5971954f},
+        {-1518.0f, -970.0f},
+        {-1482.0f, -970.0f},
+        {kAnywhere, kAnywhere}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    crvMat34 camera;
+    camera.x = c.axisX;
+    camera.translation = c.eye;
+    corvidEngSetCameraTransformation(camera);
+    graphics.eye = c.eye;
+    crvVec2 corners[4];
+    minimap->ViewCorners(corners);
+    for (int32_t k = 0; k < 4; ++k) {
+      if (c.corners[k].x == kAnywhere) continue;
+      EXPECT_NEAR(corners[k].x, c.corners[k].x, 0.02f) << "corner " << k;
+      EXPECT_NEAR(corners[k].y, c.corners[k].y, 0.02f) << "corner " << k;
+    }
+  }
+  graphics.SetInstance(nullptr);
 }
 
 // Far corners beyond the world move along the line from the near corner onto its border.

@@ -1,7 +1,8 @@
 // The floating-marker manager and its marker kinds: automatic ids and detaching, the placement of
 // ordinary and screen-kept markers (behind the camera, past a covering window, at the border), the
-// drawing order, the control-point hint answers, the control points' rows and capture blink, the
-// group's companies followed from the end of its list, and the double click's camera.
+// corner adjustment and the clamp, the drawing order, the control-point hint answers, the control
+// points' rows, capture blink and selection commands, the group's companies followed from the end
+// of its list, the tagged objects' point placed once, and the double click's camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,12 @@
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
+#include "dsp/Commands/BaseController.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/ControlPointCommands.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/MapEntityData.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Scenario/ControlPoint.h"
@@ -169,12 +176,19 @@ TEST_F(FloatingMarkers, ObjectiveStatesReachTheirMarkers) {
   EXPECT_EQ(manager->GetObjectiveTable().at(1).state, marker->GetObjectiveState());
 }
 
+// The covering window a placement case puts over the screen.
+enum class Cover {
+  kNone,
+  kMinimap,  // the bottom-right corner, (600, 400) to (800, 600)
+  kPanel,    // a panel on the right, (600, 330) to (800, 450)
+};
+
 // Where a marker of 37 x 37 ends up, for a point (x, z) at height 0.
 struct PlacementCase {
   const char* name;
   bool shown;       // an active objective's marker: kept on the screen
   float x, z;
-  bool minimap;     // a covering window over the bottom-right of the screen
+  Cover cover;
   int32_t left, top;  // expected corner; kAny for "not checked"
   int32_t side;
 };
@@ -184,10 +198,8 @@ class FloatingPlacement : public FloatingMarkers, public testing::WithParamInter
 
 TEST_P(FloatingPlacement, MarkerCorner) {
   const PlacementCase& c = GetParam();
-  if (c.minimap) {
-    const kv::XRect cover{600, 400, 800, 600};
-    new kv::XWin(root.get(), kv::kvString(u"minimap"), &cover);
-  }
+  const kv::XRect cover = c.cover == Cover::kMinimap ? kv::XRect{600, 400, 800, 600} : kv::XRect{600, 330, 800, 450};
+  if (c.cover != Cover::kNone) new kv::XWin(root.get(), kv::kvString(u"cover"), &cover);
   manager->AttachMapPoint(1, c.x, c.z, 0.0f, -1);
   auto* marker = dynamic_cast<UIObjectiveFloating*>(manager->GetDrawList().back()->window);
   if (c.shown) marker->SetObjectiveState(UIObjectiveFloating::kShownState);
@@ -212,9 +224,11 @@ TEST_P(FloatingPlacement, MarkerCorner) {
     EXPECT_LE(rect.right, 800);
     EXPECT_LE(rect.bottom, 600);
   }
-  if (c.minimap && c.shown) {
-    const bool overlaps = rect.right > 600 && rect.bottom > 400;
+  if (c.cover != Cover::kNone && c.shown) {
+    const bool overlaps = rect.right > cover.left && rect.bottom > cover.top && rect.top < cover.bottom;
     EXPECT_FALSE(overlaps) << rect.left << "," << rect.top;
+  }
+  if (c.cover == Cover::kMinimap && c.shown) {
     EXPECT_LT(rect.left, 680) << "slid toward the centre";
   }
 }
@@ -223,19 +237,97 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FloatingPlacement,
     testing::Values(
         // 400 ahead, 20 below the eye: (400, 320); bottom centre on the point.
-        PlacementCase{"InFrontOrdinary", false, 500.0f, 500.0f, false, 400 - 18, 320 - 37, 2},
-        PlacementCase{"InFrontShown", true, 500.0f, 500.0f, false, 400 - 18, 320 - 37, 2},
+        PlacementCase{"InFrontOrdinary", false, 500.0f, 500.0f, Cover::kNone, 400 - 18, 320 - 37, 2},
+        PlacementCase{"InFrontShown", true, 500.0f, 500.0f, Cover::kNone, 400 - 18, 320 - 37, 2},
         // Far right of the screen: an ordinary marker leaves it, a shown one stays inside.
-        PlacementCase{"RightOrdinary", false, 1500.0f, 500.0f, false, 400 + 1000 - 18, 320 - 37, 2},
-        PlacementCase{"RightShownClamped", true, 1500.0f, 500.0f, false, 800 - 37, kAny, 1},
+        PlacementCase{"RightOrdinary", false, 1500.0f, 500.0f, Cover::kNone, 400 + 1000 - 18, 320 - 37, 2},
+        PlacementCase{"RightShownClamped", true, 1500.0f, 500.0f, Cover::kNone, 800 - 37, 308, 1},
+        // The same with a panel under the marker's lower corners: the corner search finds the
+        // panel's top edge and the marker only rises until it stands on it (x kept).
+        PlacementCase{"RightShownRisesOverAPanel", true, 1500.0f, 500.0f, Cover::kPanel, 800 - 37, 330 - 37, 1},
         // Behind the camera, to the right: on the border, on the mirrored point's side.
-        PlacementCase{"BehindShownRight", true, 900.0f, -300.0f, false, 800 - 37, kAny, 1},
-        PlacementCase{"BehindShownLeft", true, 100.0f, -300.0f, false, 0, kAny, 0},
+        PlacementCase{"BehindShownRight", true, 900.0f, -300.0f, Cover::kNone, 800 - 37, kAny, 1},
+        PlacementCase{"BehindShownLeft", true, 100.0f, -300.0f, Cover::kNone, 0, kAny, 0},
         // Projected to (680, 500), under the minimap: slid toward the centre until clear; an
         // ordinary marker stays under it.
-        PlacementCase{"UnderMinimapShown", true, 528.0f, 140.0f, true, kAny, kAny, 2},
-        PlacementCase{"UnderMinimapOrdinary", false, 528.0f, 140.0f, true, 680 - 18, 500 - 37, 2}),
+        PlacementCase{"UnderMinimapShown", true, 528.0f, 140.0f, Cover::kMinimap, kAny, kAny, 2},
+        PlacementCase{"UnderMinimapOrdinary", false, 528.0f, 140.0f, Cover::kMinimap, 680 - 18, 500 - 37, 2}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// The screen-keeping geometry on its own, over fixed covering rectangles: the corner adjustment
+// keeps the marker's x and moves it only up or down, and the clamp lets the right and bottom
+// limits win over the left and top ones.
+class Rectangles : public floating::ScreenProbe {
+ public:
+  explicit Rectangles(std::vector<kv::XRect> rects) : m_rects(std::move(rects)) {}
+  bool IsFree(float x, float y) const override { return At(x, y) == nullptr; }
+  bool CoveringRect(float x, float y, kv::XRect* rect) const override {
+    const kv::XRect* found = At(x, y);
+    if (found != nullptr) *rect = *found;
+    return found != nullptr;
+  }
+
+ private:
+  const kv::XRect* At(float x, float y) const {
+    const auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+    for (const kv::XRect& r : m_rects)
+      if (r.left <= ix && ix < r.right && r.top <= iy && iy < r.bottom) return &r;
+    return nullptr;
+  }
+  std::vector<kv::XRect> m_rects;
+};
+
+TEST(FloatingGeometry, TheCornerAdjustmentMovesTheMarkerOnlyVertically) {
+  const kv::XRect screen{0, 0, 800, 600};
+  const crvVec2 centre{400.0f, 300.0f};
+  struct Case {
+    const char* what;
+    floating::EdgePoint shifted;  // the border result, already shifted by its side
+    std::vector<kv::XRect> covers;
+    crvVec2 corner;
+  };
+  const Case cases[] = {
+      {"all corners free: no correction", {3, 763.0f, 308.0f, 1}, {}, {763.0f, 308.0f}},
+      // The lower corners under a panel whose top edge lies inside the marker's height: the
+      // nearest crossing is that edge (side 0), so the marker rises to stand on it.
+      {"lower corners covered: up onto the panel", {3, 763.0f, 308.0f, 1}, {{600, 330, 800, 450}}, {763.0f, 293.0f}},
+      // Only whole units of the border point count; x stays whatever the chosen crossing's x.
+      {"a fractional point is truncated", {3, 763.9f, 308.7f, 1}, {{600, 330, 800, 450}}, {763.0f, 293.0f}},
+      // Above the centre and mostly vertical from it the lower of the two positions wins: the
+      // crossing over the covered lower corners would lift the marker off the screen.
+      {"above the centre: never lifted", {3, 420.0f, 0.0f, 0}, {{400, 20, 500, 60}}, {420.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rectangles probe(c.covers);
+    const crvVec2 corner = floating::AdjustMarkerCorners(centre, c.shifted, 37, 37, screen, probe);
+    EXPECT_FLOAT_EQ(corner.x, c.corner.x);
+    EXPECT_NEAR(corner.y, c.corner.y, 1e-3f);
+  }
+}
+
+TEST(FloatingGeometry, TheClampLetsTheRightAndBottomLimitsWin) {
+  struct Case {
+    const char* what;
+    kv::XRect area;
+    crvVec2 point;
+    crvVec2 clamped;
+  };
+  const Case cases[] = {
+      {"inside", {0, 0, 800, 600}, {100.0f, 200.0f}, {100.0f, 200.0f}},
+      {"past the right and bottom", {0, 0, 800, 600}, {790.0f, 590.0f}, {763.0f, 563.0f}},
+      {"before the left and top", {0, 0, 800, 600}, {-50.0f, -10.0f}, {0.0f, 0.0f}},
+      {"an offset area", {100, 50, 500, 300}, {20.0f, 400.0f}, {100.0f, 263.0f}},
+      // A marker larger than the area: both limits cannot hold, the right and bottom ones do.
+      {"larger than the area", {10, 10, 40, 30}, {12.0f, 15.0f}, {40.0f - 37.0f, 30.0f - 37.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const crvVec2 clamped = floating::ClampInto(c.point, 37, 37, c.area);
+    EXPECT_FLOAT_EQ(clamped.x, c.clamped.x);
+    EXPECT_FLOAT_EQ(clamped.y, c.clamped.y);
+  }
+}
 
 // A HUD tree as the sample's: a full-screen backplane with a picture, a bottom bar the mouse passes
 // through, a side panel taking the mouse, and windows that must not cover: a hidden panel, a
@@ -399,6 +491,197 @@ TEST_F(FloatingMarkers, ACapturedPointBlinksEveryFourTenthsOfASecond) {
   Gather();
   manager->Run();
   EXPECT_EQ(marker->CellColumn(11.0f), 4) << "no longer captured: the owner only";
+}
+
+// Entering and leaving a control point's marker fades the point's highlight in and out on the
+// display side (one SelectionControlPoint each, mode 2 in and 1 out, as a first run) and publishes
+// the hover to the manager; leaving one marker keeps the hovered point of another entered since.
+TEST_F(FloatingMarkers, EnteringAndLeavingAControlPointPushesItsSelectionCommand) {
+  dsp::CmdQueue& queue = *dsp::CmdQueue::getInstance();
+  queue.Clear();
+  AddControlPoint(3, 500.0f, 400.0f);
+  AddControlPoint(4, 520.0f, 400.0f);
+  Tracker().insertObjective(9).type = UIObjectiveFloating::kMainObjective;
+  Tracker().getControlPoint(4)->isObjective = true;
+  Tracker().getControlPoint(4)->objectiveID = 9;
+  Gather();
+  manager->Run();
+  manager->Run();  // the markers' first run reads their points
+  auto* plain = dynamic_cast<UIControlPointFloating*>(manager->GetMarkerTable().at(10001).window);
+  auto* attached = dynamic_cast<UIControlPointFloating*>(manager->GetMarkerTable().at(10002).window);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(attached, nullptr);
+  ASSERT_EQ(attached->GetObjectiveId(), 9);
+
+  struct Pushed {
+    int32_t mode, point;
+    bool firstRun;
+    bool operator==(const Pushed&) const = default;
+  };
+  const auto taken = [&queue] {
+    std::vector<Pushed> out;
+    uint32_t count = 0;
+    for (dsp::CmdBase* command = queue.TakeAll(count); command != nullptr;) {
+      dsp::CmdBase* next = command->m_pNext;
+      if (const auto* selection = dynamic_cast<const dsp::cmd::SelectionControlPoint*>(command))
+        out.push_back({selection->m_mode, selection->m_pointID, selection->m_isFirstRun});
+      delete command;
+      command = next;
+    }
+    return out;
+  };
+  using Selection = dsp::cmd::SelectionControlPoint;
+  struct Step {
+    const char* what;
+    UIControlPointFloating* marker;
+    bool in;
+    Pushed pushed;
+    int32_t hoveredPoint, hoveredObjective;
+  };
+  const Step steps[] = {
+      {"into the plain point", plain, true, {Selection::kModeIn, 3, true}, 3, -1},
+      {"into the objective's point", attached, true, {Selection::kModeIn, 4, true}, 4, 9},
+      {"out of the plain point", plain, false, {Selection::kModeOut, 3, true}, 4, -1},
+      {"out of the objective's point", attached, false, {Selection::kModeOut, 4, true}, -1, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.in) {
+      step.marker->onMouseIn();
+    } else {
+      step.marker->onMouseOut();
+    }
+    EXPECT_EQ(taken(), std::vector<Pushed>{step.pushed});
+    EXPECT_EQ(step.marker->IsHovered(), step.in);
+    EXPECT_EQ(manager->GetHoveredControlPoint(), step.hoveredPoint);
+    EXPECT_EQ(manager->GetHoveredObjective(), step.hoveredObjective);
+  }
+  queue.Clear();
+}
+
+// An engine item standing at a world point.
+class StandingItem : public dsp::BaseController {
+ public:
+  explicit StandingItem(crvVec3 at) : at(at) {}
+  const crvVec3* GetPosition() override { return &at; }
+  crvVec3 at;
+};
+
+// The markers over the display layer's unit entities and map objects.
+class FloatingOverDisplay : public FloatingMarkers {
+ protected:
+  void SetUp() override {
+    FloatingMarkers::SetUp();
+    dispatcher.SetInstance(&dispatcher);
+  }
+  void TearDown() override {
+    FloatingMarkers::TearDown();
+    dispatcher.SetInstance(nullptr);
+  }
+  StandingItem* AddUnit(int32_t id, int32_t company, float x, float z) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    auto* item = new StandingItem({x, 0.0f, z});
+    delete entity->SetItemController(item);
+    EXPECT_NE(dispatcher.AddUnitEntity(std::move(entity), id), nullptr);
+    return item;
+  }
+  StandingItem* AddObject(int32_t id, float x, float z) {
+    auto* record = new dsp::MapEntityData();
+    auto* item = new StandingItem({x, 0.0f, z});
+    record->m_pItemCtrl = item;
+    EXPECT_TRUE(dispatcher.AddMapEntity(record, id));
+    return item;
+  }
+  // The objective's markers shown from the next run on, as the gathered state says.
+  void ShowObjective(int32_t objective) {
+    Tracker().insertObjective(objective).state = UIObjectiveFloating::kShownState;
+    Tracker().getObjectives();
+    Gather();
+  }
+  static crvVec3 Point(const UIFloating& marker) { return {marker.m_worldX, marker.m_worldY, marker.m_worldZ}; }
+
+  dsp::CmdDispatcher dispatcher;
+};
+
+// Two companies listed: the marker follows the second (the end of the list) while any of its units
+// exists, the average of those that do; then the first; with both gone it hides. Between two
+// companies the point stays where the last units were.
+TEST_F(FloatingOverDisplay, AGroupOfTwoFollowsTheSecondThenTheFirstThenHides) {
+  AddUnit(10, 1, 100.0f, 100.0f);
+  AddUnit(11, 1, 140.0f, 100.0f);
+  AddUnit(20, 2, 600.0f, 400.0f);
+  StandingItem* moving = AddUnit(21, 2, 700.0f, 500.0f);
+  AddUnit(30, 3, 0.0f, 0.0f);  // another company's
+  manager->AttachGroup(5, {1, 2}, -1);
+  auto* group = dynamic_cast<UIGroupFloating*>(manager->GetDrawList().back()->window);
+  ASSERT_NE(group, nullptr);
+  manager->Run();
+  EXPECT_FALSE(group->HasFlag(kv::XWin::kVisible)) << "its objective is not shown yet";
+  EXPECT_TRUE(group->GetFollowed().empty());
+
+  ShowObjective(5);
+  struct Step {
+    const char* what;
+    bool move;                  // unit 21 walks to (800, 500) before the run
+    std::vector<int32_t> gone;  // unit entities destroyed before the run
+    bool visible;
+    crvVec3 point;
+    std::vector<int32_t> followed, left;
+  };
+  const Step steps[] = {
+      {"the second company", false, {}, true, {650.0f, 10.0f, 450.0f}, {20, 21}, {1}},
+      {"its units move", true, {}, true, {700.0f, 10.0f, 450.0f}, {20, 21}, {1}},
+      {"one of its units gone", false, {20}, true, {800.0f, 10.0f, 500.0f}, {20, 21}, {1}},
+      {"all of them gone: the point stays", false, {21}, true, {800.0f, 10.0f, 500.0f}, {}, {1}},
+      {"the first company", false, {}, true, {120.0f, 10.0f, 100.0f}, {10, 11}, {}},
+      {"all of them gone", false, {10, 11}, true, {120.0f, 10.0f, 100.0f}, {}, {}},
+      {"nothing left to follow: hidden", false, {}, false, {120.0f, 10.0f, 100.0f}, {}, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.move) moving->at = {800.0f, 0.0f, 500.0f};
+    for (const int32_t id : step.gone) dispatcher.DestroyUnitEntity(id);
+    manager->Run();
+    EXPECT_EQ(group->HasFlag(kv::XWin::kVisible), step.visible);
+    EXPECT_EQ(Point(*group), step.point);
+    EXPECT_EQ(group->GetFollowed(), step.followed);
+    EXPECT_EQ(group->GetCompanies(), step.left);
+  }
+}
+
+// A tagged marker stands over the middle of its map objects that exist, computed once the first
+// time its objective is shown (map objects do not move); objects gone afterwards, or gone from the
+// start, leave it where it was: over them, or at its attach point.
+TEST_F(FloatingOverDisplay, ATaggedMarkerWhoseObjectsAreGoneKeepsItsPoint) {
+  StandingItem* first = AddObject(40, 200.0f, 300.0f);
+  AddObject(41, 400.0f, 500.0f);
+  manager->AttachTaggedObject(6, 5.0f, {40, 41, 99}, -1);
+  auto* placed = dynamic_cast<UITaggedObjectFloating*>(manager->GetDrawList().back()->window);
+  manager->AttachTaggedObject(7, 8.0f, {98}, -1);
+  auto* orphan = dynamic_cast<UITaggedObjectFloating*>(manager->GetDrawList().back()->window);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(orphan, nullptr);
+  manager->Run();
+  EXPECT_EQ(Point(*placed), (crvVec3{0.0f, 5.0f, 0.0f})) << "not shown: not placed yet";
+
+  ShowObjective(6);
+  ShowObjective(7);
+  manager->Run();
+  EXPECT_EQ(Point(*placed), (crvVec3{300.0f, 5.0f, 400.0f})) << "the middle of the two that exist";
+  EXPECT_EQ(Point(*orphan), (crvVec3{0.0f, 8.0f, 0.0f})) << "none of its objects: its attach point";
+  EXPECT_TRUE(orphan->HasFlag(kv::XWin::kVisible));
+
+  first->at = {900.0f, 0.0f, 900.0f};
+  manager->Run();
+  EXPECT_EQ(Point(*placed), (crvVec3{300.0f, 5.0f, 400.0f})) << "placed once";
+  dispatcher.RemoveMapEntity(40, true);
+  dispatcher.RemoveMapEntity(41, true);
+  manager->Run();
+  EXPECT_EQ(Point(*placed), (crvVec3{300.0f, 5.0f, 400.0f})) << "its objects gone";
+  EXPECT_TRUE(placed->HasFlag(kv::XWin::kVisible));
+  manager->onDraw();
+  EXPECT_EQ(placed->m_side, 2) << "still placed over its point: (300, 400) lies ahead";
 }
 
 dsp::SupportMarkersEntity::MarkerInfo Support(float seconds, float x, float z) {

@@ -280,6 +280,47 @@ TEST_F(ReinforcementPanel, TheLockOutRunsOnTheWallClockAndEndsAfterJustOverASeco
   EXPECT_FALSE(panel->HasFlag(XWin::kDisabled));
 }
 
+// The interface's two clocks apart: the game clock stands still while the game is paused (or runs
+// faster than the wall clock at a higher game speed); the wall clock always runs.
+struct TwoClocks : test::ScriptedGuiServices {
+  float GetTimeSeconds(bool wallClock) override { return wallClock ? now : game; }
+  float game = 0.0f;
+};
+
+// The lock-out counts wall-clock seconds whatever the game clock does: paused, the panel comes back
+// after just over a second all the same; with the game clock racing ahead it stays locked. The
+// game clock stands behind the wall clock (the battle began later), as it does in a game.
+TEST_F(ReinforcementPanel, TheLockOutRunsOnTheWallClockAlsoWhileTheGameIsPaused) {
+  struct Case {
+    const char* what;
+    float gamePerSecond;  // game seconds per wall-clock second
+  };
+  for (const Case c : {Case{"paused", 0.0f}, Case{"ten times the speed", 10.0f}}) {
+    SCOPED_TRACE(c.what);
+    TwoClocks clocks;
+    clocks.machine = &machine;
+    clocks.now = 50.0f;
+    clocks.game = 20.0f;
+    kv::XWinServices::Install(&clocks);
+    hud.Shop({Entry(ids[0])});
+    UIReinforcement* panel = MakePanel({});
+    panel->Lock();
+    ASSERT_TRUE(panel->HasFlag(XWin::kDisabled));
+    for (const float wall : {0.5f, 1.0f}) {
+      clocks.now = 50.0f + wall;
+      clocks.game = 20.0f + wall * c.gamePerSecond;
+      panel->Run();
+      EXPECT_TRUE(panel->HasFlag(XWin::kDisabled)) << wall << " s of wall clock";
+    }
+    clocks.now = 51.01f;
+    clocks.game = 20.0f + 1.01f * c.gamePerSecond;
+    panel->Run();
+    EXPECT_FALSE(panel->HasFlag(XWin::kDisabled));
+    panel->Destroy();
+    kv::XWinServices::Install(&scripts);
+  }
+}
+
 TEST_F(ReinforcementPanel, TheCaptionIsThePriceWhenTheButtonIsMadeAndTheIconReplacesTheFace) {
   {
     std::lock_guard<std::recursive_mutex> guard(hud.properties.GetLock());

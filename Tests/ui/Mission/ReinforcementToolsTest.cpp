@@ -1,8 +1,9 @@
 // The reinforcement panel's four order tools on the player's HUD built from the sample's screen,
 // the mouse and keys injected through the window layer, the wall clock the interface's scripted
 // one, the battle grid a small test map: the placement's refusals and its one purchase with the
-// preview's shape, the Ctrl flag and cursors, the sticky press, the route shown after a rest or by
-// a press, the drop that never shows it, and the support tools' area marker and purchases.
+// preview's shape, the Ctrl flag and the cursor pairs (by the unit flag 0x100 and an enemy's
+// reach), the sticky press, the route shown after a rest or by a press, the drop that never shows
+// it, and the support tools' area marker and purchases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Display/DisplayServices.h"
+#include "dsp/Entities/UnitEntity.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Orders/CompanyCreation.h"
@@ -26,6 +29,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
@@ -314,6 +318,95 @@ TEST_F(ReinforcementTools, WithCtrlHeldTheCursorIsTheNextAndTheCommandCarriesThe
   ASSERT_NE(buy, nullptr);
   EXPECT_TRUE(buy->m_bIgnoreEnemies);
   EXPECT_FALSE(buy->m_bFree);
+}
+
+// A display item at a fixed map point (x, y), which it shows at the display point (y, x).
+class EnemyItem : public dsp::BaseController {
+ public:
+  EnemyItem(float x, float y) : m_x(x), m_y(y) {}
+  void GetPosition2D(float* a, float* b) override {
+    *a = m_y;
+    *b = m_x;
+  }
+
+ private:
+  float m_x;
+  float m_y;
+};
+
+// The placement's cursor pairs: a company whose primary unit has flag 0x100 shows 10, or 15 within
+// an enemy weapon's reach, whatever the keys; any other shows 6, or 13 within reach, and the next
+// id (7 or 14) while Ctrl is held, and its purchase then carries the Ctrl flag.
+TEST_F(ReinforcementTools, TheCursorPairsFollowTheUnitFlagTheEnemysReachAndCtrl) {
+  auto gun = std::make_unique<logic::UnitWeaponInfo>();
+  gun->max_range = 80.0f;
+  gun->direct_damage[0] = 10;
+  const logic::UnitWeaponInfo* registeredGun = logic::RegisterWeaponPrototype(std::move(gun));
+  auto enemyKind = std::make_unique<logic::UnitPrototype>();
+  enemyKind->m_states.emplace_back();
+  enemyKind->m_states.back().m_weapons.emplace_back();
+  enemyKind->m_states.back().m_weapons.back().m_pWeapon = registeredGun;
+  enemyKind->m_primaryState = 0;
+  enemyKind->unit_class = 2;
+  const logic::UnitPrototype* enemyPrototype = logic::RegisterUnitPrototype(std::move(enemyKind));
+  ASSERT_NE(enemyPrototype, nullptr);
+  const int32_t flagged = Company(u"Jeeps", Unit(u"Jeep", 2 | 0x100), logic::RCT_COMPANY, 0.0f);
+  const int32_t enemy = state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  state.GetCombatant(0)->AddEnemy(enemy);
+  state.GetCombatant(enemy)->AddEnemy(0);
+  hud->GetGatherers().GetCombatProperties().Gather(state);
+  // Held still: no refresh of the cursor target from the display replaces the hovered cell.
+  gatherer_test::TestClock clock;
+  dsp::CmdDispatcher display;
+  display.SetInstance(&display);
+  auto entity = std::make_unique<dsp::UnitEntity>();
+  entity->m_companyID = 40;
+  entity->m_combatantID = enemy;
+  entity->m_prototypeID = enemyPrototype->prototypeID;
+  delete entity->SetItemController(new EnemyItem(300.0f, 150.0f));
+  ASSERT_NE(display.AddUnitEntity(std::move(entity), 1), nullptr);
+
+  struct Case {
+    const char* what;
+    int32_t prototype;
+    int32_t x;  // screen x on row 300: world (x / 2, 150), 100 or 75 from the enemy's 80 + 5
+    bool ctrl;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {"tanks, out of reach", tanks, 400, false, 6},
+      {"tanks, out of reach, Ctrl", tanks, 400, true, 7},
+      {"tanks, in reach", tanks, 450, false, 13},
+      {"tanks, in reach, Ctrl", tanks, 450, true, 14},
+      {"flag 0x100, out of reach", flagged, 400, false, 10},
+      {"flag 0x100, out of reach, Ctrl", flagged, 400, true, 10},
+      {"flag 0x100, in reach", flagged, 450, false, 15},
+      {"flag 0x100, in reach, Ctrl", flagged, 450, true, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hover(c.x, 300);
+    Activate(UIReinforcementCompanyCtrl::kCompany, c.prototype);
+    if (c.ctrl) Key(kKeyCtrl, true);
+    Hover(c.x, 300);
+    EXPECT_EQ(hud->GetCursorId(), c.cursor);
+    if (c.ctrl) Key(kKeyCtrl, false);
+    actions->EndTool();
+  }
+
+  // The warning cursor with Ctrl: the click buys with the Ctrl flag.
+  Hover(450, 300);
+  Activate(UIReinforcementCompanyCtrl::kCompany, tanks);
+  Key(kKeyCtrl, true);
+  Hover(450, 300);
+  ASSERT_EQ(hud->GetCursorId(), 14);
+  Click(450, 300);
+  Key(kKeyCtrl, false);
+  const control::BuyCompany* buy = Only<control::BuyCompany>();
+  ASSERT_NE(buy, nullptr);
+  EXPECT_TRUE(buy->m_bIgnoreEnemies);
+  display.DestroyEntities();
+  display.SetInstance(nullptr);
 }
 
 TEST_F(ReinforcementTools, APressLongerThanTheStickyTimeKeepsTheToolAndTheReleaseDropsThePressedLook) {
