@@ -3,7 +3,8 @@
 // the selection and its blink, the move tool started by its button, its hot key and a right press,
 // the command it hands to the HUD's road (applied to the battle, the group moves), the keys that
 // must not start a tool, Escape and the presses that end one, the right-button scheme, the move
-// check table, the rotate tool's heading and the ground tool's checks.
+// check table, the rotate tool's heading, the attack's reach and cursors and the ground tool's
+// checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +40,7 @@
 #include "ui/InGame/UIActionContainer.h"
 #include "ui/InGame/UIActionsAttack.h"
 #include "ui/InGame/UIActionsMove.h"
+#include "ui/InGame/UIActionsOther.h"
 #include "ui/InGame/UIActionsTransport.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "ui/InGame/UICountdownButton.h"
@@ -264,6 +266,14 @@ TEST_F(OrderTools, NothingSelectedShowsNoButtonAndTheFirstPanelBlinks) {
   EXPECT_FLOAT_EQ(first->GetEffect()->GetEnd(), 0.0f);
   EXPECT_FLOAT_EQ(first->GetEffect()->GetDuration(), 0.8f);
   EXPECT_EQ(panel->GetCursorTool(), nullptr);
+  // Its next frame makes the default tool, the last in the walk, the one that shapes the cursor:
+  // over the ground with nothing selected, the plain arrow.
+  hud->SetCursorId(5);
+  Hover(400, 300);
+  ASSERT_NE(panel->GetCursorTool(), nullptr);
+  EXPECT_EQ(panel->GetCursorTool()->GetTypeCode(), 0x1000000);
+  EXPECT_NE(dynamic_cast<action::DefaultActions*>(panel->GetCursorTool()), nullptr);
+  EXPECT_EQ(hud->GetCursorId(), 0);
 }
 
 TEST_F(OrderTools, TheMoveButtonCarriesItsCodeAndHotKeyHint) {
@@ -494,6 +504,24 @@ TEST_F(OrderTools, ControlShowsTheAbsoluteMoveAndItsFlag) {
   Key(0x1D, false);
   EXPECT_TRUE(Shown(u"actionMove"));
   EXPECT_FALSE(Shown(u"actionMoveAbsolute"));
+}
+
+// A boarding company moves only with Shift held: holding either Shift key while idle rebuilds the
+// panel at once, and so does letting it go.
+TEST_F(OrderTools, EitherShiftKeyWhileIdleRebuildsThePanel) {
+  const int32_t a = AddCompany(player, 100, 100);
+  state.GetCompany(a)->m_companyState = action::kBoarding;
+  Gather();
+  Select({a});
+  for (const int32_t shift : {0x2A, 0x36}) {
+    SCOPED_TRACE(shift == 0x2A ? "left Shift" : "right Shift");
+    EXPECT_FALSE(Shown(u"actionMove"));
+    Key(shift, true);
+    EXPECT_TRUE(Shown(u"actionMove"));
+    EXPECT_EQ(panel->GetCurrentTool(), nullptr);
+    Key(shift, false);
+    EXPECT_FALSE(Shown(u"actionMove"));
+  }
 }
 
 // The move check: (company state, interface flags, transport, Shift, kind) -> allowed.
@@ -810,6 +838,127 @@ TEST_F(OrderTools, TheMoveCursorWarnsWithinAnEnemyWeaponsReach) {
   panel->EndTool();
   display.DestroyEntities();
   display.SetInstance(nullptr);
+}
+
+// The attack's reach assessment over the display's units (0 every counted unit can hit the
+// target, 1 some, 2 none) and the attack cursor it picks, without and with Control. A unit that
+// moves can close in; a fixed one, or one in a fortification, hits only within its weapon's range.
+// Passengers are left out, and so are countdown weapons unless all units count (the cursor's
+// assessment does not count them). Infantry weighs 32/7 of any other unit; since every
+// weight is 1 or more, the weights decide between the same three answers as the counts would.
+TEST_F(OrderTools, TheAttackReachAndTheCursorsItPicks) {
+  EXPECT_FLOAT_EQ(action::Attack::kInfantryWeight, 32.0f / 7.0f);
+  // The store keeps one prototype per name, for the whole run: each kind needs a name of its own.
+  auto gun = std::make_unique<logic::UnitWeaponInfo>();
+  gun->name = kvString(u"reach test gun");
+  gun->max_range = 80.0f;
+  gun->direct_damage[0] = 10;
+  const logic::UnitWeaponInfo* hitting = logic::RegisterWeaponPrototype(std::move(gun));
+  auto blank = std::make_unique<logic::UnitWeaponInfo>();
+  blank->name = kvString(u"reach test blank");
+  const logic::UnitWeaponInfo* harmless = logic::RegisterWeaponPrototype(std::move(blank));
+  const auto kind = [](const char16_t* name, int32_t unitClass, const logic::UnitWeaponInfo* weapon) {
+    auto prototype = std::make_unique<logic::UnitPrototype>();
+    prototype->name = kvString(name);
+    prototype->unit_class = unitClass;
+    prototype->m_states.emplace_back();
+    prototype->m_states.back().m_weapons.emplace_back();
+    prototype->m_states.back().m_weapons.back().m_pWeapon = weapon;
+    prototype->m_primaryState = 0;
+    return logic::RegisterUnitPrototype(std::move(prototype));
+  };
+  enum Kind { kRifles, kTank, kFixedGun, kDugInGun, kMortar, kUnarmedRifles };
+  const logic::UnitPrototype* kinds[] = {kind(u"reach test rifles", 1, hitting),
+                                         kind(u"reach test tank", 2, hitting),
+                                         kind(u"reach test fixed gun", 2 | action::kFixedA, hitting),
+                                         kind(u"reach test dug-in gun", 2 | action::kFixedB, hitting),
+                                         kind(u"reach test mortar", 2 | action::kCountdownWeapon, hitting),
+                                         kind(u"reach test unarmed rifles", 1, harmless)};
+  const logic::UnitPrototype* targetKind = kind(u"reach test target", 2, hitting);  // armour class 0
+  for (const logic::UnitPrototype* k : kinds) ASSERT_EQ(logic::GetUnitPrototypeByID(uint32_t(k->prototypeID)), k);
+  ASSERT_NE(kinds[0], targetKind);
+
+  // Held still: the cursor target's paced refresh from the display's units must not replace the
+  // hovered enemy between a hover and its check.
+  gatherer_test::TestClock clock;
+  struct DisplayScope {
+    DisplayScope() { display.SetInstance(&display); }
+    ~DisplayScope() {
+      display.DestroyEntities();
+      display.SetInstance(nullptr);
+    }
+    dsp::CmdDispatcher display;
+  } scope;
+  int32_t nextEntity = 1;
+  const auto place = [&](int32_t company, int32_t combatant, const logic::UnitPrototype* prototype, float x, float y) {
+    auto entity = std::make_unique<dsp::UnitEntity>();
+    entity->m_companyID = company;
+    entity->m_combatantID = combatant;
+    entity->m_prototypeID = prototype->prototypeID;
+    delete entity->SetItemController(new PlacedItem(x, y));
+    ASSERT_NE(scope.display.AddUnitEntity(std::move(entity), nextEntity++), nullptr);
+  };
+  const int32_t e = AddCompany(enemy, 300, 150);
+  place(e, enemy, targetKind, 300.0f, 150.0f);
+  root->Run();
+
+  // near: 50 from the target, within the gun's 80; far: 200 from it.
+  struct Unit {
+    Kind kind;
+    bool near;
+    uint32_t state;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Unit> units;
+    int32_t all;       // every company, all units
+    int32_t first;     // the first unit's company alone, all units
+    int32_t cursor;    // the cursor without Control
+    int32_t absolute;  // with Control
+  };
+  const Row rows[] = {
+      {"mobile rifles out of range", {{kRifles, false, 0}}, 0, 0, 2, 3},
+      {"a mobile tank out of range", {{kTank, false, 0}}, 0, 0, 2, 3},
+      {"a fixed gun out of range", {{kFixedGun, false, 0}}, 2, 2, 17, 17},
+      {"a fixed gun within range", {{kFixedGun, true, 0}}, 0, 0, 2, 3},
+      {"a dug-in gun out of range", {{kDugInGun, false, 0}}, 2, 2, 17, 17},
+      {"fortified rifles out of range", {{kRifles, false, action::kInFortification}}, 2, 2, 17, 17},
+      {"fortified rifles within range", {{kRifles, true, action::kInFortification}}, 0, 0, 2, 3},
+      {"a weapon that cannot harm the target", {{kUnarmedRifles, true, 0}}, 2, 2, 17, 17},
+      {"rifles and a fixed gun out of range", {{kRifles, false, 0}, {kFixedGun, false, 0}}, 1, 0, 16, 22},
+      {"a tank and a dug-in gun out of range", {{kTank, false, 0}, {kDugInGun, false, 0}}, 1, 0, 16, 22},
+      {"unarmed rifles and a tank", {{kUnarmedRifles, true, 0}, {kTank, false, 0}}, 1, 2, 16, 22},
+      {"a countdown weapon alone", {{kMortar, true, 0}}, 0, 0, 17, 17},
+      {"a countdown weapon and a fixed gun out of range", {{kMortar, true, 0}, {kFixedGun, false, 0}}, 1, 0, 17, 17},
+      {"a countdown weapon and rifles", {{kMortar, true, 0}, {kRifles, false, 0}}, 0, 0, 2, 3},
+      {"passenger rifles and a fixed gun", {{kRifles, false, action::kPassenger}, {kFixedGun, false, 0}}, 2, 2, 17, 17},
+  };
+  action::Attack attack;
+  attack.SetOwner(hud);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<int32_t> ids;
+    for (const Unit& unit : row.units) {
+      const float x = unit.near ? 250.0f : 100.0f;
+      const int32_t id = AddCompany(player, x, 150.0f);
+      state.GetCompany(id)->m_companyState = unit.state;
+      place(id, player, kinds[unit.kind], x, 150.0f);
+      ids.push_back(id);
+    }
+    Gather();
+    Select(ids);
+    ASSERT_EQ(hud->GetSelection(), ids);
+    attack.target = e;
+    EXPECT_EQ(attack.AssessReach(-1, true), row.all);
+    EXPECT_EQ(attack.AssessReach(ids.front(), true), row.first);
+    HoverCompany(e, enemy, 400, 300);
+    root->Run();
+    EXPECT_EQ(hud->GetCursorId(), row.cursor);
+    Key(0x1D, true);
+    root->Run();
+    EXPECT_EQ(hud->GetCursorId(), row.absolute);
+    Key(0x1D, false);
+  }
 }
 
 // The first weapon the prototype store reads has id 0 (the sample rifle's): it is a weapon like
