@@ -6,6 +6,9 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <string>
+
+#include "tests/Support/LogCapture.h"
 
 namespace mission {
 namespace {
@@ -103,6 +106,169 @@ TEST_F(MapperFixture, RefreshOnlyAfterRealMoves) {
   EXPECT_EQ(mapper.refreshCount(), refreshes + 1);
   // Open ground on both sides: the refresh changed no cell, so the packs stand.
   EXPECT_EQ(mapper.rebuildCount(), rebuilds);
+}
+
+// A cell that changes under the grid is seen only after a refresh, and that refresh rebuilds the
+// packs: the pair standing where the house now is moves off it.
+TEST_F(MapperFixture, ACellChangedByARefreshRebuildsThePacks) {
+  logic::Layout layout = MakeLine(2);
+  prepare(layout);
+  auto onHouse = [&] {
+    int32_t count = 0;
+    for (int32_t id : layout.getCompanyIds()) {
+      const logic::Shape* s = layout.getShape(id);
+      count += int32_t(hud.blocked.count({int(std::floor(s->getX())), int(std::floor(s->getY()))}));
+    }
+    return count;
+  };
+  mapper.Map(layout, 0, 600, 600, kPi / 2, true, 6, false);
+  const int32_t refreshes = mapper.refreshCount(), rebuilds = mapper.rebuildCount();
+  hud.blockRect(585, 585, 615, 615);
+  ASSERT_GT(onHouse(), 0) << "the pair should stand where the house goes";
+  // Too small a move: the grid is not sampled again, the packs stand on the old ground.
+  mapper.Map(layout, 0, 600.9f, 600, kPi / 2, true, 6, false);
+  EXPECT_EQ(mapper.refreshCount(), refreshes);
+  EXPECT_EQ(mapper.rebuildCount(), rebuilds);
+  EXPECT_GT(onHouse(), 0);
+  mapper.Map(layout, 0, 601.1f, 600, kPi / 2, true, 6, false);
+  EXPECT_EQ(mapper.refreshCount(), refreshes + 1);
+  EXPECT_EQ(mapper.rebuildCount(), rebuilds + 1);
+  EXPECT_EQ(onHouse(), 0);
+  ExpectDisjointLines(mapper);
+  // The next real move over the same ground changes no cell: no rebuild.
+  mapper.Map(layout, 0, 602.2f, 600, kPi / 2, true, 6, false);
+  EXPECT_EQ(mapper.refreshCount(), refreshes + 2);
+  EXPECT_EQ(mapper.rebuildCount(), rebuilds + 1);
+}
+
+// The mirror vote through Map. Two companies side by side facing +y: the shown (plain) pack puts
+// company 1 at the anchor + (-10, 4) and company 2 at + (0, 4), both turned with each test angle
+// about the anchor; the mirror swaps them. Start points (relative to the anchor) pick how many of
+// the seven test angles (facing -15 ... +15 degrees) see the plain paths cross and the mirror's
+// not. Company 1 from below company 1's place, company 2 from the far left at height y0: the plain
+// paths cross at the angles that lift company 1 above company 2's path (y0 -4: 5 angles; 1.5: 4;
+// 6.5: 3; 12: 2; each boundary at least 0.4 away from the nearest place), the mirror's never.
+struct MirrorStarts {
+  float x1, y1, x2, y2;
+};
+constexpr MirrorStarts kCrossed{40, -100, -50, -100};    // every angle votes for the mirror
+constexpr MirrorStarts kUncrossed{-50, -100, 40, -100};  // no angle does
+constexpr MirrorStarts SplitStarts(float y0) { return {-10, -60, -60, y0}; }
+
+struct MirrorFixture : MapperFixture {
+  logic::Layout layout = MakeLine(2);
+  void SetUp() override { prepare(layout); }
+  void setStarts(const MirrorStarts& s, float ax, float ay) {
+    hud.starts[1] = {ax + s.x1, ay + s.y1};
+    hud.starts[2] = {ax + s.x2, ay + s.y2};
+  }
+  // Maps at the anchor and checks that the layout shows the pack the mirror flag names.
+  bool map(float ax, float ay) {
+    mapper.Map(layout, 0, ax, ay, kPi / 2, true, 6, false);
+    const float x1 = layout.getShape(1)->getX() - ax, x2 = layout.getShape(2)->getX() - ax;
+    EXPECT_NEAR(mapper.mirrored() ? x1 : x2, 0.0f, 1e-3f);
+    EXPECT_NEAR(mapper.mirrored() ? x2 : x1, -10.0f, 1e-3f);
+    return mapper.mirrored();
+  }
+};
+
+TEST_F(MirrorFixture, CrossingPathsFlipTheMirrorBothWays) {
+  setStarts(kUncrossed, 600, 600);
+  EXPECT_FALSE(map(600, 600));
+  setStarts(kCrossed, 610, 600);
+  EXPECT_TRUE(map(610, 600));
+  // Neither the place nor the level changed: no new vote, whatever the start points say now.
+  setStarts(kUncrossed, 610, 600);
+  EXPECT_TRUE(map(610, 600));
+  EXPECT_FALSE(map(620, 600));
+}
+
+TEST_F(MirrorFixture, VotesBetweenTheThresholdsKeepTheMirror) {
+  const struct {
+    float y0;
+    int32_t votes;
+  } splits[] = {{-4, 5}, {1.5f, 4}, {6.5f, 3}, {12, 2}};
+  for (bool before : {false, true}) {
+    for (const auto& split : splits) {
+      SCOPED_TRACE(testing::Message() << "mirrored before " << before << ", " << split.votes << " votes");
+      setStarts(before ? kCrossed : kUncrossed, 600, 600);
+      ASSERT_EQ(map(600, 600), before);
+      setStarts(SplitStarts(split.y0), 620, 600);
+      const bool expected = split.votes > 4 ? true : split.votes < 3 ? false : before;
+      EXPECT_EQ(map(620, 600), expected);
+    }
+  }
+}
+
+// The log texts, each exactly as written, where it is written.
+std::vector<std::u16string> ErrorsOf(const test::LogCapture& log, const std::u16string& text) {
+  std::vector<std::u16string> found;
+  for (const std::u16string& line : log.Lines()) {
+    if (line.find(text) != std::u16string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// A company of no known movement type: every cell reads as passable for it (so it stands on ground
+// blocked for all three types) and each reading is logged.
+TEST(LayoutMapperLog, UnknownMovementTypeLogsAndReadsAsPassable) {
+  TestHud hud;
+  hud.blockRect(300, 300, 900, 900);
+  LayoutMapper mapper{hud, [](int32_t) { return 0x20; }};
+  logic::Layout layout = MakeLine(2);
+  mapper.SetLimits(layout, 250, 200, 10);
+  test::LogCapture log;
+  mapper.Prepare(layout);
+  mapper.Map(layout, 0, 600, 600, kPi / 2, true, 6, false);
+  const std::u16string text = u"LayoutMapper::ShapeInfo::CheckPassibilityFlag - unknown company movement type";
+  const auto found = ErrorsOf(log, text);
+  ASSERT_FALSE(found.empty());
+  for (const std::u16string& line : found) EXPECT_EQ(line, u"ERROR: " + text);
+  ASSERT_FALSE(mapper.packs().empty());
+  for (const LayoutMapper::Pack& p : mapper.packs()) EXPECT_FALSE(p.flags & kPackScattered);
+  EXPECT_EQ(mapper.currentPack().companies().size(), 2u);
+}
+
+// NormalizeLine logs only when its fixed end companies leave negative room: a row open in one cell
+// puts the first and the last company of a pair on it. A row open nowhere fails without the text.
+TEST_F(MapperFixture, NormalizeLineLogsNegativeRoomOnly) {
+  const std::u16string text = u"LayoutMapper::NormalizeLine - something wrong with pack";
+  for (bool oneOpenCell : {true, false}) {
+    SCOPED_TRACE(oneOpenCell ? "one open cell" : "no open cell");
+    hud.blocked.clear();
+    logic::Layout layout = MakeLine(2);
+    mapper.SetLimits(layout, 250, 200, 10);
+    // The grid faces +y at the layout's reference (500, 500): cell (row, column) is the square
+    // of side 10 about its centre. Block row 10 except, when asked, its middle column.
+    mapper.Prepare(layout);
+    for (int32_t column = 0; column < mapper.grid().columns(); ++column) {
+      if (oneOpenCell && column == 13) continue;
+      const MapperGrid::Cell& c = mapper.grid().cell(10, column);
+      hud.blockRect(int(std::lround(c.x)) - 5, int(std::lround(c.y)) - 5, int(std::lround(c.x)) + 5, int(std::lround(c.y)) + 5);
+    }
+    mapper.Map(layout, 0, 510, 500, kPi / 2, true, 6, false);  // moved: the grid is sampled again
+    mapper.Map(layout, 0, 500, 500, kPi / 2, true, 6, false);
+    ASSERT_EQ(bool(mapper.grid().cell(10, 13).flags & 1), !oneOpenCell);
+    ASSERT_TRUE(mapper.grid().cell(10, 12).flags & 1);
+    std::vector<LayoutMapper::ShapeInfo> line(2);
+    for (size_t i = 0; i < line.size(); ++i) {
+      line[i].companyId = int32_t(i) + 1;
+      line[i].unitClass = 1;
+      line[i].line = 10;
+      line[i].column = 12 + int32_t(i);
+    }
+    test::LogCapture log;
+    EXPECT_FALSE(mapper.NormalizeLine(line, 0, mapper.grid().columns() - 1));
+    EXPECT_EQ(line[0].column, 12);
+    EXPECT_EQ(line[1].column, 13);
+    const auto found = ErrorsOf(log, text);
+    if (oneOpenCell) {
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0], u"ERROR: " + text);
+    } else {
+      EXPECT_TRUE(found.empty());
+    }
+  }
 }
 
 // A house-sized block (the sample house is a few cells across) under the drop point: no company
