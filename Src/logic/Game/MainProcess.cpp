@@ -81,7 +81,8 @@ void MainProcess::OnThreadExit() {
 void MainProcess::Tick() {
   // At a fixed frame rate a turn answers one frame of the main thread (app/Process/FixedFrameTurns.h).
   app::FixedFrameTurns& turns = app::FixedFrameTurns::Instance();
-  if (!turns.AwaitFrame([this] { return (hrxProcess::GetState() & (kStopRequested | kSuspendRequested)) != 0; })) return;
+  const auto askedToPark = [this] { return (hrxProcess::GetState() & (kStopRequested | kSuspendRequested)) != 0; };
+  if (!turns.AwaitFrame(askedToPark)) return;
   if (m_root) m_root->Tick();
   hrxProcess::Tick();
   if (turns.TurnDone()) return;
