@@ -338,11 +338,13 @@ def main():
     os.makedirs(skirmish, exist_ok=True)
     write_dds(os.path.join(skirmish, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
     # The campaign screen's mission pictures (128 x 96, drawn at their size): "sample_mission" a
-    # field in green under a blue sky with a red house at its centre, and the picture of a mission
-    # without one, flat grey.
+    # field in green under a blue sky with a red house at its centre, the closing entry
+    # "sample_campaign_won" the crossroads in sand with the allies' blue flag where they meet, and
+    # the picture of a mission without one, flat grey.
     missions = os.path.join(gui, '..', 'Outgame', 'Campaign', 'missions')
     os.makedirs(missions, exist_ok=True)
     write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
+    write_dds(os.path.join(missions, 'sample_campaign_won.dds'), 128, 96, campaign_won_picture)
     write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
     # The campaign screen's upgrade pictures: an upgrade's icon strip (four 48 x 48 frames: base,
     # highlight, unavailable base and highlight), its levels' picture (bought left, unbought right),
@@ -590,6 +592,14 @@ def mission_picture(x, y):
     if 48 <= x < 80 and 40 <= y < 64:
         return (190, 40, 40, 255)  # the house
     return (70, 120, 200, 255) if y < 32 else (60, 130, 50, 255)
+
+
+def campaign_won_picture(x, y):
+    if 66 <= x < 67 and 20 <= y < 48:
+        return (60, 40, 20, 255)  # the flagpole
+    if 67 <= x < 87 and 20 <= y < 33:
+        return (40, 70, 200, 255)  # the allies' flag
+    return campaign_usa(x, y)
 
 
 def arrow_cursor(x, y):

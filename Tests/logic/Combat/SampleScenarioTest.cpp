@@ -164,8 +164,14 @@ TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinR
     const kv::kvString name = *scenario->GetAttribute(u"name");
     SCOPED_TRACE(name.ToUtf8());
     if (scenario->GetChild(u"combat") == nullptr &&
-        std::find(closingEntries.begin(), closingEntries.end(), name) != closingEntries.end())
+        std::find(closingEntries.begin(), closingEntries.end(), name) != closingEntries.end()) {
+      // The campaign screen shows a closing entry with its caption, description and picture of
+      // its own (the flat grey one stands for a mission without a picture).
+      EXPECT_TRUE(std::ifstream(kSample + "/PackageSources/data/GUI/Outgame/Campaign/missions/" + name.ToUtf8() + ".dds")
+                      .good())
+          << "the closing entry's picture";
       continue;
+    }
     kv::kvDMNodeCollection points(16);
     scenario->FindNodes(u"combat/reinforcement/points/point", points);
     ASSERT_EQ(points.Count(), 2u);
