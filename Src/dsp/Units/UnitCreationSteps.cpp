@@ -148,12 +148,14 @@ bool CmdDispatcher::Step(cmd::CreateFortFirepoint& command) {
   const float ground = graphics != nullptr ? graphics->GetHeight(command.m_Position[0], command.m_Position[1]) : 0.0f;
   auto entity = std::make_unique<UnitEntity>();
   entity->SetDispatcher(this);
-  entity->SetItemController(
-      new FirepointItemController(crvVec3{command.m_Position[0], ground + command.m_DeltaH, command.m_Position[1]}));
+  // The ids first: the controller's sound source is found under the unit prototype's name and
+  // joins its company's (the firepoint made before them asked for "DummyUnitPrototype").
   entity->InitFireRanges(command.m_zPrototypeID);
   entity->m_companyID = command.m_zLogicalCompanyID;
   entity->m_companyPrototypeID = command.m_zCompanyPrototypeID;
   entity->m_combatantID = command.m_zLogicalCombatantID;
+  entity->SetItemController(
+      new FirepointItemController(crvVec3{command.m_Position[0], ground + command.m_DeltaH, command.m_Position[1]}));
   AddUnitEntity(std::move(entity), command.m_nLogicID);
   return true;
 }

@@ -15,8 +15,10 @@
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "tests/dsp/Commands/NullGraphics.h"
+#include "tests/dsp/Entities/RecordingDisplaySound.h"
 #include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/dsp/Units/GraphicsStepFixture.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -196,6 +198,24 @@ TEST_F(Firepoints, AFirepointStandsItsHeightAboveTheTerrainAndAnswersEveryPlaceQ
   item->GetNodeWorldTransformation(&node, 9, 2);
   EXPECT_EQ(node.translation, place);
   EXPECT_EQ(node.y, (crvVec3{0.0f, 1.0f, 0.0f}));
+}
+
+// A firepoint's sound source is made with its controller under its unit prototype's name and
+// company, as every unit's: made before its ids, it asked the sound system for the dummy
+// prototype ("DummyUnitPrototype") and joined no company.
+TEST_F(Firepoints, AFirepointsSoundSourceIsItsUnitPrototypesInItsCompany) {
+  StartDisplay(kPreferences);
+  auto* sound = new test::RecordingDisplaySound();
+  kv::SubsystemRegistry::RegisterSubsystem(sound);
+  sound->SetState(kv::Subsystem::State::Active);
+  dsp::cmd::CreateFortFirepoint create;
+  create.m_nLogicID = 30;
+  create.m_zPrototypeID = UnitIndex(u"Window");
+  create.m_zLogicalCompanyID = 3;
+  EXPECT_TRUE(Frame(create));
+  ASSERT_FALSE(sound->calls.empty());
+  EXPECT_EQ(sound->calls.front(), "source 3  Window");
+  kv::SubsystemRegistry::ShutdownSubsystem(sound);
 }
 
 TEST_F(Firepoints, AShotPlaysTheMuzzleEffectAtTheFirepointFacingTheTarget) {
