@@ -312,9 +312,14 @@ TEST_F(ProgramPictureTest, APlayedMissionShowsTheMinimapWithItsZoneDotsIconAndCa
   EXPECT_GE(sideHits(false, zoneLow), 8) << "the zone's left side, of 10";
   EXPECT_GE(sideHits(false, zoneHighX), 8) << "the zone's right side, of 10";
 
-  // The crossroads' icon: its grey face at its centre, the dark rim on its left.
+  // The crossroads' icon: its grey face about its centre, the dark rim on its left. The units'
+  // dots are drawn over the map and its icons, and the battle is fought at the crossroads: a dot
+  // may cover a few pixels of the face.
   const int iconX = screen(81 + 5), iconY = screen(850 + 5);
-  EXPECT_TRUE(near(pixel(iconX, iconY), Rgb{192, 192, 192}, 28)) << "the icon's face";
+  int face = 0;
+  for (int y = iconY - 2; y <= iconY + 2; ++y)
+    for (int x = iconX - 2; x <= iconX + 2; ++x) face += near(pixel(x, y), Rgb{192, 192, 192}, 28) ? 1 : 0;
+  EXPECT_GE(face, 10) << "the icon's face, of the 25 pixels about its centre";
   int rim = 0;
   for (int x = iconX - 7; x < iconX - 2; ++x) {
     const Rgb p = pixel(x, iconY);
