@@ -121,8 +121,11 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
 TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   LinkTheBuiltSample();
   // Without input the cinematic camera takes over after FANCY_MODE_TIME seconds and its bands
-  // cover the bar; 300 frames on a loaded machine may last longer than the default 20 s.
-  Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame start sample_field mode0=human mode1=ai\nquit 300\n");
+  // cover the bar; 300 frames on a loaded machine may last longer than the default 20 s. At a
+  // fixed frame rate the 300 frames are 30 s of battle on every machine: drawn freely, a loaded
+  // machine's logic fell behind its frames, and a paratrooper's jump came after his plane's flight
+  // had ended ("No plane for falling paratroopers.").
+  Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame fps 10\ngame start sample_field mode0=human mode1=ai\nquit 300\n");
   test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=hud.dds"}, Redirects{});
   ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
