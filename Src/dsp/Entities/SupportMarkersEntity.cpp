@@ -44,11 +44,9 @@ int32_t SupportMarkersEntity::AddMarker(const MarkerInfo& info) {
 }
 
 std::optional<SupportMarkersEntity::MarkerInfo> SupportMarkersEntity::GetMarker(int32_t id) const {
-  const std::lock_guard<std::mutex> guard(lock);
-  auto it = markers.find(id);
-  if (it != markers.end()) return *it->second;
-  LogMissing();
-  return std::nullopt;
+  std::optional<MarkerInfo> found = FindMarker(id);
+  if (!found) LogMissing();
+  return found;
 }
 
 std::optional<SupportMarkersEntity::MarkerInfo> SupportMarkersEntity::FindMarker(int32_t id) const {
