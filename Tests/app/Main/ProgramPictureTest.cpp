@@ -65,10 +65,12 @@ class ProgramPictureTest : public test::ProgramRun {
   // frame count is no game time: a fast machine draws 300 frames before the scene ends, so a last
   // frame that still shows the border (black across the top row) is taken again after twice the
   // frames, up to four times the first count.
-  void PlayTheMission(const std::string& file, int firstFrames, std::optional<platform::d3d9::Image>* shot) {
+  // With `fixedRate` the frames run at 10 a second: each is 100 ms of battle on every machine.
+  void PlayTheMission(const std::string& file, int firstFrames, std::optional<platform::d3d9::Image>* shot,
+                      bool fixedRate = false) {
     for (int frames = firstFrames; frames <= 4 * firstFrames; frames *= 2) {
-      Write("autoexec.cfg",
-            "FANCY_MODE_TIME 3600\ngame start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
+      Write("autoexec.cfg", std::string("FANCY_MODE_TIME 3600\n") + (fixedRate ? "game fps 10\n" : "") +
+                                "game start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
       test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
       ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
       EXPECT_EQ(LogLines("ERROR"), Lines{});
@@ -162,7 +164,8 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
 TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAndPrice) {
   ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
   std::optional<platform::d3d9::Image> shot;
-  ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot));
+  // 300 frames of 100 ms: drawn freely, a loaded machine's last frame came before the HUD showed.
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot, true));
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
   // Blue, green, red at (x, y).
   auto pixel = [&](uint32_t x, uint32_t y) {
