@@ -122,6 +122,9 @@ class EngineOnOpenGl {
     });
     m_previousBackEnd = crv::EngineBackEnd::installed();
     crv::EngineBackEnd::install(&crv::BackEndDX9());
+    // The renderer's settle after its start (two seconds) waits for a display; an offscreen
+    // device has none to wait for.
+    crv::RendererDX9::setSleepFunction([](uint32_t) {});
     m_started = true;
     ASSERT_TRUE(crv::RegisterEngineStartUpNames());
     ASSERT_TRUE(crv::RegisterDX9Classes());
@@ -147,6 +150,7 @@ class EngineOnOpenGl {
     test::ResetEngineFacade();
     d3d::SetDrawExecutorSource(m_previousSource);
     crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::RendererDX9::setSleepFunction(nullptr);
     d3d::SetLogSink(m_previousSink);
     m_renderer = nullptr;
   }

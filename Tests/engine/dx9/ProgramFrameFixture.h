@@ -78,6 +78,10 @@ class ProgramFrameTest : public testing::Test {
     StartFreshEngineTimer();
     m_previousBackEnd = crv::EngineBackEnd::installed();
     crv::EngineBackEnd::install(&crv::BackEndDX9());
+    // The renderer's settle after its start (two seconds) waits for a display; an offscreen
+    // device has none to wait for.
+    crv::RendererDX9::setSleepFunction([](uint32_t) {});
+    m_sleepSet = true;
     ASSERT_TRUE(crv::RegisterEngineStartUpNames());
     ASSERT_TRUE(crv::RegisterDX9Classes());
     corvidEngCreateMain();
@@ -108,6 +112,7 @@ class ProgramFrameTest : public testing::Test {
     if (m_started) corvidEngCleanUpScene2();
     if (m_sourceSet) platform::d3d9::SetDrawExecutorSource(m_previousSource);
     if (m_started) crv::EngineBackEnd::install(m_previousBackEnd);
+    if (m_sleepSet) crv::RendererDX9::setSleepFunction(nullptr);
     if (!m_folder.empty()) {
       std::error_code error;
       std::filesystem::current_path(m_folder, error);
@@ -216,6 +221,7 @@ class ProgramFrameTest : public testing::Test {
   bool m_sourceSet = false;
   crv::EngineBackEnd* m_previousBackEnd = nullptr;
   bool m_started = false;
+  bool m_sleepSet = false;
 };
 
 }  // namespace test
