@@ -27,18 +27,31 @@ for binary in "$bin"/*_tests; do
   [[ -x "$binary" ]] || continue
   names+=("$(basename "$binary")")
 done
-# One binary's two runs go one after the other: a test may use a fixed file or name of its own
-# (its log beside the binary, a registry file, a named event), which two copies of the same test
-# at once would share.
+# start <command...>: runs it in the background once fewer than <jobs> runs are going.
 running=0
-for name in "${names[@]}"; do
-  rm -f "$bin/$name.whole.result" "$bin/$name.shuffled.result"
+start() {
   if ((running >= jobs)); then
     wait -n || true
     running=$((running - 1))
   fi
-  { run_one "$name" whole; run_one "$name" shuffled; } &
+  "$@" &
   running=$((running + 1))
+}
+# The program tests (program_*_tests) run the real program, each test in a game folder of its own
+# made by mkdtemp, for a minute or more a binary: they start first, and their two runs go side by
+# side. Any other binary's two runs go one after the other: a test may use a fixed file or name of
+# its own (its log beside the binary, a registry file, a named event), which two copies of the
+# same test at once would share.
+for name in "${names[@]}"; do
+  rm -f "$bin/$name.whole.result" "$bin/$name.shuffled.result"
+  [[ "$name" == program_* ]] || continue
+  start run_one "$name" whole
+  start run_one "$name" shuffled
+done
+both() { run_one "$1" whole; run_one "$1" shuffled; }
+for name in "${names[@]}"; do
+  [[ "$name" == program_* ]] && continue
+  start both "$name"
 done
 wait
 

@@ -6,7 +6,10 @@
 // and under any load, so that a recorded or scripted run plays the same battle every time. At a
 // free frame rate both threads run side by side as before and nothing here waits.
 //
-// A waiting thread gives up after kWaitLimitMs (the run goes on unpaced rather than hanging) and
+// A waiting thread gives up after kWaitLimitMs (the run goes on unpaced rather than hanging; the
+// limit is far above a frame's or a turn's time even for a sanitizer build drawing in software on
+// a loaded machine, where a frame took over two seconds and a shorter limit let a turn run
+// without its frame's input) and
 // at once when its own thread is asked to stop or park. The logic thread marks its waits for the
 // main thread (MainThreadAwaited): the main thread does not wait for a turn that waits for it.
 // Rules: Enable, AwaitTurn and FrameDone on the main thread; AwaitFrame, TurnDone and
@@ -21,7 +24,7 @@ namespace app {
 
 class FixedFrameTurns {
  public:
-  static constexpr uint32_t kWaitLimitMs = 2000;
+  static constexpr uint32_t kWaitLimitMs = 10000;
 
   static FixedFrameTurns& Instance();
 
