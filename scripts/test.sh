@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, then builds the tests optimised, as the programs
-# are built, and runs them again: some faults (reused addresses, timing) show only there. Last, the
-# battle benchmark built by g++ and by clang must compute the same checksum rounds.
+# are built, and runs them again: some faults (reused addresses, timing) show only there. Beside
+# those runs, the battle benchmark built by g++ and by clang must compute the same checksum rounds.
+# The optimised build and the determinism check run as background phases (scripts/phases.sh), in
+# the processors the test runs leave idle.
 #
 # Every phase prints its wall time as it ends ("=== phase <name>: ok in 3m07s") and a table of all
 # phases closes the run, also when a phase fails, so that a slow phase shows in every CI log.
@@ -32,20 +34,27 @@ phase "build test" cmake --build "$root/build/test"
 # scanned as reachable memory. The test main sets the same for binaries run by hand.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-phase "ctest test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
-# Every test binary whole and shuffled, not only one test per process.
-phase "whole+shuffled test" bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
-
+# The optimised build goes on in the background while the sanitizer build's tests run (at a lower
+# priority and with half the jobs: the tests come first, and the sanitizer programs they start
+# take up to a gigabyte each); it takes the processors the tests leave idle.
 # The determinism check below builds its g++ side, sample_battle_bench (a target of the test
 # builds built on demand only), in this folder, from the objects built here.
 phase "configure test-release" cmake -S "$root" -B "$root/build/test-release" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
-phase "build test-release" cmake --build "$root/build/test-release"
+phase_background "build test-release" cmake --build "$root/build/test-release" -j "$(((jobs + 1) / 2))"
+
+phase "ctest test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
+# Every test binary whole and shuffled, not only one test per process.
+phase "whole+shuffled test" bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
+
+phase_join "build test-release"
+# g++ and clang, both optimised, must compute the same battles: 60 game seconds of the sample's
+# large battle, the sample mission to its outcome, and the mission saved at 33 s, loaded and run
+# on, the checksum rounds compared (scripts/determinism.sh runs the full comparison). It runs
+# beside the optimised tests: its g++ side builds only the benchmark in build/test-release, its
+# clang side in a folder of its own, and its battles run headless.
+phase_background "determinism" bash "$root/scripts/determinism.sh" 60 --quick
 phase "ctest test-release" ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" \
   --timeout 300
 phase "whole+shuffled test-release" bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"
-
-# g++ and clang, both optimised, must compute the same battles: 60 game seconds of the sample's
-# large battle, the sample mission to its outcome, and the mission saved at 33 s, loaded and run
-# on, the checksum rounds compared (scripts/determinism.sh runs the full comparison).
-phase "determinism" bash "$root/scripts/determinism.sh" 60 --quick
+phase_join "determinism"
