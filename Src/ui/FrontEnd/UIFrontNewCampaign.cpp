@@ -29,6 +29,12 @@ kv::kvString Text(kv::kvDMNode& node, std::u16string_view path, const kv::kvStri
   return node.GetValueByPath(path, Variant::fromWString(fallback)).toWString();
 }
 
+// A shown text of the campaign: a key of the language file shows its text; any other value, a
+// display text, shows as stored (nothing is reported for it).
+kv::kvString Shown(kv::kvDMNode& node, std::u16string_view path, const kv::kvString& fallback) {
+  return app::Localize(Text(node, path, fallback), false);
+}
+
 }  // namespace
 
 UIFrontNewCampaign::UIFrontNewCampaign(UIMainMenu* owner) : UIFrontCampaignBase(owner, kv::kvString(kWindowName)) {
@@ -61,10 +67,10 @@ void UIFrontNewCampaign::BindCampaign(const kv::kvString& key) {
   if (panel == nullptr) return;
   auto* title = Control<kv::XTextButton>(panel, kv::kvString(u"btnCampingTitle"));
   if (title == nullptr) return;
-  title->SetText(Text(*campaign, u"UI/caption", key));
+  title->SetText(Shown(*campaign, u"UI/caption", key));
   auto* description = Control<kv::XStaticText>(panel, kv::kvString(u"lbCampingDescription"));
   if (description == nullptr) return;
-  description->SetText(Text(*campaign, u"UI/description", key));
+  description->SetText(Shown(*campaign, u"UI/description", key));
   auto* picture = Control<kv::XSprite>(panel, kv::kvString(u"sprCampaignSprite"));
   if (picture == nullptr) return;
   const kv::kvString sprite = Text(*campaign, u"UI/sprite", kv::kvString());

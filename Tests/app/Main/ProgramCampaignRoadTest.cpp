@@ -2,8 +2,9 @@
 // the new-campaign page's "usa" start button, the campaign screen with the sample mission's
 // picture and its start button, the mission on the player's HUD with the objectives panel (each
 // objective's title flying in, then its button; a click on objective 1 running its mission-script
-// function), the battle won ("game win"), the briefing, the closing video and the campaign
-// screen's closing entry. Every wait is a condition: a window shown ("wait"), a battle time.
+// function; objective 2's timer after the capture), the battle won at that timer's end, the
+// briefing's reward and congratulation pages, the closing video and the campaign screen's closing
+// entry. Every wait is a condition: a window shown ("wait"), a battle time.
 // The run steps the program at four frames a second (250 ms of battle and interface time a
 // frame) so that the whole road takes a few hundred frames.
 #include <algorithm>
@@ -31,7 +32,17 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              "battle +1500\nobjective 1\nshot landed1.dds\nobjective 2 until flying\nobjective 1\n"
              "objective 2 until shown\nbattle +1500\nobjective 2\nshot landed2.dds\n"
              "objective 1 mouse\nframes 1\nunder\n" + click +
-             "battle +1000\nconsole game win\nwait btnNext\nwait UIMovieWrapper\n"
+             // Objective 1's button goes with the capture; objective 2's timer is set with the next
+             // turn and read each second, then two and a half seconds later.
+             "objective 1 until hidden\nobjective 2\nbattle +1000\nobjective 2\nbattle +1000\nobjective 2\n"
+             "battle +1000\nobjective 2\nbattle +2500\nobjective 2\n"
+             // The timer's end wins the battle: the briefing's reward page (the medal), then its
+             // congratulation page, each left with "btnNext"; the last "Next" quits.
+             "wait MedalName\nframes 20\nshot reward.dds\ntext MedalName\ntext txtAwardReason\nwindow spMedalSprite\n"
+             "window btnNext\n" + click +
+             "wait CongratulationTitle\nframes 8\nshot congratulation.dds\ntext CongratulationTitle\nwindow btnNext\n" +
+             click +
+             "wait UIMovieWrapper\n"
              "wait txtBriefingCaption\nframes 8\nshot closing.dds\ntext txtBriefingCaption\nwindow txtBriefingCaption\n",
          "profile set settings/tutorial/completed Done\ngame fps 4", From::Menu);
   }
@@ -90,8 +101,8 @@ TEST_F(ProgramCampaignRoadTest, ThePagesStartButtonOpensTheCampaignScreenOnTheSa
 TEST_F(ProgramCampaignRoadTest, TheObjectivesFlyInOneAfterTheOtherAndTheirButtonsShow) {
   const std::vector<std::string> first = Objective(1);
   const std::vector<std::string> second = Objective(2);
-  ASSERT_EQ(first.size(), 5u);
-  ASSERT_EQ(second.size(), 4u);
+  ASSERT_EQ(first.size(), 6u);
+  ASSERT_EQ(second.size(), 9u);
   EXPECT_EQ(first[0].rfind("objective 1 flying title Take the crossroads timer -", 0), 0u) << first[0];
   // The second's state change waits while the first's title flies.
   EXPECT_EQ(second[0].rfind("objective 2 hidden", 0), 0u) << second[0];
@@ -123,10 +134,70 @@ TEST_F(ProgramCampaignRoadTest, AClickOnObjective1RunsItsScriptFunction) {
   EXPECT_EQ(LogLines("sample_mission: objective 1 - take the crossroads and hold them").size(), 1u);
 }
 
+// The battle is played out: the crossroads are taken (objective 1's button goes), objective 2's
+// timer shows, rising to the time left within 2 s and counting down from there; at its end, 20 s
+// after the capture, the battle is won.
+TEST_F(ProgramCampaignRoadTest, TheCrossroadsAreTakenAndObjective2sTimerRunsToTheVictory) {
+  EXPECT_TRUE(Records("console").empty()) << "won by the battle, not by a console line";
+  const auto seconds = [](const std::string& line, const char* format) {
+    double value = -1.0;
+    if (std::sscanf(line.c_str(), format, &value) != 1) ADD_FAILURE() << line;
+    return value;
+  };
+  const std::vector<std::string> taken = LogLines("sample_mission: the crossroads are taken at ");
+  ASSERT_EQ(taken.size(), 1u);
+  const double capture = seconds(taken[0], "sample_mission: the crossroads are taken at %lf");
+  EXPECT_LT(capture, 40.0);
+  EXPECT_EQ(Objective(1).back().rfind("objective 1 hidden", 0), 0u) << Objective(1).back();
+
+  const std::vector<std::string> second = Objective(2);
+  ASSERT_EQ(second.size(), 9u);
+  // The shown seconds at the capture, one, two and three seconds later, and 5.5 s later (-1 for
+  // no timer).
+  std::vector<int> shown;
+  for (size_t i = 4; i < second.size(); ++i) {
+    const size_t at = second[i].rfind(" timer ");
+    ASSERT_NE(at, std::string::npos) << second[i];
+    int minutes = -1, secs = -1;
+    shown.push_back(std::sscanf(second[i].c_str() + at, " timer %d:%d", &minutes, &secs) == 2 ? minutes * 60 + secs : -1);
+  }
+  EXPECT_LE(shown[0], 1) << second[4];
+  EXPECT_LT(shown[1], shown[2]) << "rising: " << second[5] << " / " << second[6];
+  EXPECT_LT(shown[2], 20);
+  // About 2.5 s after it was set: at the time left (20 s less what went by) and counting down.
+  EXPECT_GE(shown[3], 16) << second[7];
+  EXPECT_LE(shown[3], 18) << second[7];
+  EXPECT_GE(shown[3] - shown[4], 2) << second[8];
+  EXPECT_LE(shown[3] - shown[4], 3) << second[8];
+
+  const std::vector<std::string> end = LogLines("sample_mission: objective 2's timer at ");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0].substr(end[0].size() - 21), "crossroads held: true") << end[0];
+  const double ended = seconds(end[0], "sample_mission: objective 2's timer at %lf");
+  EXPECT_GE(ended - capture, 20.0);
+  EXPECT_LE(ended - capture, 21.5);
+  EXPECT_EQ(LogLines("sample_mission: victory, rating 1").size(), 1u);
+  EXPECT_TRUE(LogLines("sample_mission: defeat").empty());
+}
+
+// The briefing plays the reward page (the mission's medal, its name and picture) and the
+// congratulation page (the excellent rating); the second "Next" quits.
+TEST_F(ProgramCampaignRoadTest, TheBriefingShowsTheMedalThenTheCongratulationAndNextQuits) {
+  EXPECT_EQ(Records("text MedalName"), std::vector<std::string>{"text MedalName: Crossroads Cross"});
+  EXPECT_EQ(Records("text txtAwardReason"), std::vector<std::string>{"text txtAwardReason: Awarded for the main tasks"});
+  EXPECT_EQ(Records("text CongratulationTitle"), std::vector<std::string>{"text CongratulationTitle: Excellent"});
+  EXPECT_EQ(Records("window btnNext at").size(), 2u);
+  const auto reward = Shot("reward.dds");
+  ASSERT_TRUE(reward);
+  // The medal's picture, gold.
+  const auto gold = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 150 && c[2] < 90; };
+  const std::array<int, 4> medal = Rect("spMedalSprite");
+  EXPECT_GT(Count(*reward, medal, gold), (medal[2] - medal[0]) * (medal[3] - medal[1]) / 2);
+}
+
 // The won battle ends on the briefing, the closing video plays and the campaign screen shows its
 // closing entry: its caption drawn where the mission's was, and no start button.
 TEST_F(ProgramCampaignRoadTest, TheWonMissionEndsOnTheBriefingTheClosingVideoAndTheClosingEntry) {
-  EXPECT_EQ(Records("wait btnNext").size(), 1u);
   EXPECT_EQ(Records("wait UIMovieWrapper").size(), 1u);
   ASSERT_EQ(Records("text txtBriefingCaption").size(), 2u);
   EXPECT_EQ(Records("text txtBriefingCaption")[1], "text txtBriefingCaption: The crossroads are ours");

@@ -45,7 +45,8 @@ using kv::kvString;
 
 // The defaults of both campaigns ("ger" closed, and without a stored difficulty), the tutorial's
 // setting, and the definitions: "usa" with three missions, one of whose scenarios has a picture in
-// the sample's mission pictures ("common_sample_field"), "ger" without a campaign.
+// the sample's mission pictures ("common_sample_field"), its caption a key of the sample's
+// language file and its description a display text, "ger" without a campaign.
 constexpr const char* kDefaults = R"(<default_settings><settings>
   <tutorial><completed></completed></tutorial>
   <campaigns>
@@ -56,7 +57,7 @@ constexpr const char* kDefaults = R"(<default_settings><settings>
 </settings></default_settings>)";
 
 constexpr const char* kUsa = R"(<campaign name="usa">
-  <UI><caption>The crossroads</caption><description>Hold the field.</description><sprite>data/GUI/UIMain/FrontPages/campaign_usa.dds</sprite></UI>
+  <UI><caption>SAMPLE_CAMPAIGN_USA_CAPTION</caption><description>Hold the field.</description><sprite>data/GUI/UIMain/FrontPages/campaign_usa.dds</sprite></UI>
   <missions><mission>first</mission><mission>common_sample_field</mission><mission>closing</mission></missions>
 </campaign>)";
 
@@ -246,8 +247,10 @@ TEST_F(CampaignPagesTest, TheMenuMakesTheResumePageFirstAndTheLogicFindsBothEven
 }
 
 TEST_F(CampaignPagesTest, TheNewPageShowsTheCampaignsDataAndLeavesAPanelWithoutACampaignEmpty) {
+  // The caption's key shows localised, the description's display text as stored, unreported.
   EXPECT_EQ(In<kv::XTextButton>(u"camping_bk_usa", u"btnCampingTitle")->GetText(), u"The crossroads");
   EXPECT_EQ(In<kv::XStaticText>(u"camping_bk_usa", u"lbCampingDescription")->GetText(), u"Hold the field.");
+  EXPECT_EQ(creationLog.find(u"Unknown resource"), kvString::npos) << creationLog.ToUtf8();
   EXPECT_EQ(Texture(In<kv::XSprite>(u"camping_bk_usa", u"sprCampaignSprite")), u"data/GUI/UIMain/FrontPages/campaign_usa.dds");
   EXPECT_TRUE(In<kv::XTextButton>(u"camping_bk_ger", u"btnCampingTitle")->GetText().empty());
   EXPECT_EQ(Texture(In<kv::XSprite>(u"camping_bk_ger", u"sprCampaignSprite")), u"<none>");

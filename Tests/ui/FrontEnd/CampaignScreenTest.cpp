@@ -56,7 +56,7 @@ constexpr const char* kDefaults = R"(<default_settings><settings>
 // Four entries: the sample mission (its picture is among the sample's mission pictures), two
 // without pictures, and the closing entry.
 constexpr const char* kCampaigns = R"(<campaign name="usa">
-  <UI><caption>The crossroads</caption></UI>
+  <UI><caption>SAMPLE_CAMPAIGN_USA_CAPTION</caption></UI>
   <missions><mission>sample_mission</mission><mission>second</mission><mission>third</mission><mission>closing</mission></missions>
 </campaign>)";
 
@@ -244,7 +244,9 @@ TEST_F(CampaignScreenTest, TheFirstMissionShowsItsBriefingPictureAndNumberAndHid
   EXPECT_TRUE(Visible(Find(u"sprRaceBackground_usa")));
   EXPECT_EQ(Find<kv::XStaticText>(u"txtBriefingCaption")->GetText(), u"Sample field");
   EXPECT_EQ(Find<kv::XStaticText>(u"txtBriefingDescription")->GetText(), u"Hold it.");
+  // The campaign's caption is a key of the language file, shown localised.
   EXPECT_EQ(Find<kv::XStaticText>(u"lbCampingName")->GetText(), u"The crossroads");
+  EXPECT_EQ(openLog.find(u"Unknown resource: 'SAMPLE_CAMPAIGN_USA_CAPTION'"), kvString::npos) << openLog.ToUtf8();
   EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Mission 1");
   EXPECT_EQ(Texture(Find<kv::XSprite>(u"sprMissionPicture")), u"data/GUI/Outgame/Campaign/missions/sample_mission.dds");
   EXPECT_FALSE(Visible(Find(u"btnStatistics")));

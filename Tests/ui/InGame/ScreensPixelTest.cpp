@@ -456,6 +456,15 @@ TEST_F(VideoPixelTest, ClipFillsTheWindowAndStretchLeavesBandsAboveAndBelow) {
   EXPECT_TRUE(Near(PixelAt(0.5, 1, kHeight / 2), kRed)) << "the whole width";
 }
 
+// The frame that opens the movie already shows its first picture, not an empty texture.
+TEST_F(VideoPixelTest, TheFirstDrawShowsTheFirstPicture) {
+  Play("stretch");
+  clock.micros = start;
+  const uint32_t first = Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Near(first, kRed)) << std::hex << first;
+  EXPECT_GE(video->GetTextureId(), 0);
+}
+
 TEST_F(VideoPixelTest, ALostDeviceReleasesTheTextureAndTheNextDrawBuildsItAgain) {
   Play(nullptr);
   // The movie opens at its first draw: its first second from there.
