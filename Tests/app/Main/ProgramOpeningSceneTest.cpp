@@ -145,4 +145,29 @@ TEST_F(ProgramOpeningSceneTest, EscapeSkipsTheSceneToItsEndState) {
   ExpectTheBattleView(after);
 }
 
+// The mission skipped at 3 s by an Escape and then played on: it ends with its usual result, the
+// allies' victory at objective 2's timer (the company in the house takes the crossroads when the
+// rifle company there is lost, which the fast-forward brings about), and its end screen shows.
+class ProgramSkippedMissionTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("scene 3000\nkey 41 down\nframes 1\nkey 41 up\nbattle 11000\nscene 1\nwait btnNext\n", "",
+         From::BattleStart);
+  }
+};
+
+TEST_F(ProgramSkippedMissionTest, SkippedAt3sTheMissionPlaysOnToItsUsualResult) {
+  const std::vector<std::string> scene = Records("scene");
+  ASSERT_EQ(scene.size(), 2u);
+  EXPECT_NE(scene[1].find("scene at -1 ms"), std::string::npos) << "the scene is over: " << scene[1];
+  auto lines = [](const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : LogLines("")) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(lines("sample_mission: victory"), 1u) << "the allies win";
+  EXPECT_EQ(lines("sample_mission: defeat"), 0u);
+  EXPECT_EQ(Records("wait btnNext").size(), 1u) << "the end screen shows";
+}
+
 }  // namespace
