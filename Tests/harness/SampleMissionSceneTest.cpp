@@ -4,12 +4,21 @@
 // from the mission's zone "sample_playable", the scene runs until its stop, and the mission then
 // plays on to its usual result; saved in the scene with the display and loaded, the scene runs on
 // to the same end; skipped at 3 s, the battle jumps past the stop and the scene is finalised.
+// With a camera algorithm of the test's own that flies the scene's camera path through a tracker,
+// the engine camera is that tracker's pose in every frame of the flight, and once the scene is
+// over the start camera is back and glides to the battle view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "app/Camera/CameraHandler.h"
+#include "app/Camera/FancyBuzzingFactory.h"
+#include "app/Camera/FancyManeuver.h"
 #include "dsp/Commands/BaseController.h"
 #include "engine/Facade/corvidEng.h"
 #include "dsp/Commands/CmdQueue.h"
@@ -28,6 +37,8 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/harness/SampleBattleOptions.h"
+#include "ui/Registrations/InterfaceRegistrations.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -35,6 +46,45 @@ constexpr const char16_t* kPath = u"data/scenes/sample_opening.trj";
 // The mission's timer decides at about 50 s of game time.
 constexpr int32_t kEndMs = 52000;
 constexpr int32_t kStopMs = 9000;
+
+// The test's trajectory camera (algorithm 1): on its clock it sets the engine camera to member 0
+// of its maneuver's trajectory through a tracker, and ends after the maneuver's time. The one
+// flying is g_follower.
+class TrackerCamera;
+TrackerCamera* g_follower = nullptr;
+int g_followersMade = 0;
+
+class TrackerCamera : public app::FancyBuzzing {
+ public:
+  TrackerCamera() {
+    g_follower = this;
+    ++g_followersMade;
+  }
+  ~TrackerCamera() override {
+    if (g_follower == this) g_follower = nullptr;
+  }
+  static std::unique_ptr<app::FancyBuzzing> Make() { return std::make_unique<TrackerCamera>(); }
+  int32_t GetType() const override { return app::FancyManeuver::kAlongTrajectory; }
+  void Start(const app::FancyManeuver& maneuver, const app::FancyEventOccurrence&) override {
+    m_fStartTime = GetTime();
+    m_duration = maneuver.accomplishingTime;
+    tracker = std::make_unique<dsp::TrajectoryTrackerBase>(dsp::TrajectoryManager::GetTrajectory(maneuver.dataFileName));
+  }
+  void Update() override {
+    tracker->m_fTime = GetTime() - m_fStartTime;
+    crvMat34 pose;
+    if (tracker->GetMemberTransform(0, pose)) corvidEngSetCameraTransformation(pose);
+  }
+  float GetDuration() const override { return m_duration; }
+  void GetFinalTransform(crvMat34& out) const override {
+    if (tracker != nullptr) tracker->GetMemberEndTransform(0, out);
+  }
+
+  std::unique_ptr<dsp::TrajectoryTrackerBase> tracker;
+
+ private:
+  float m_duration = 0.0f;
+};
 
 // One turn of the display as the test saw it.
 struct Frame {
@@ -46,6 +96,13 @@ struct Frame {
   bool skipping = false;      // the scene entity is being skipped
   bool sceneRunning = false;  // the scene entity's scene began and is not finalised
   crvMat34 camera;            // the engine camera after the turn
+  // The test's trajectory camera, while one flies: its tracker's time and member 0 pose.
+  bool flying = false;
+  float trackerTime = 0.0f;
+  crvMat34 trackerPose;
+  bool channelHeld = false;  // the scene entity's camera channel has a holder
+  int32_t lockCount = 0;     // the camera handler's count of scripted holders
+  bool scripted = false;     // the handler's scripted-maneuver flag
 };
 
 // What a run of the mission with its display shows, turn by turn.
@@ -137,9 +194,19 @@ class SampleMissionScene : public test::TempHomeTest {
       frame.zone = scene->GetPlayableZone() != nullptr;
       frame.skipping = scene->m_isSkipedMovie;
       frame.sceneRunning = scene->m_bSceneRunning;
+      frame.channelHeld = scene->Get(dsp::MOBEntity::kCameraChannel) != nullptr;
       if (frame.zone) run.zonePoints = scene->GetZoneParams().points;
     }
     corvidEngGetCameraLocalTransformation(frame.camera);
+    if (g_follower != nullptr && g_follower->tracker != nullptr) {
+      frame.flying = true;
+      frame.trackerTime = g_follower->tracker->m_fTime;
+      EXPECT_TRUE(g_follower->tracker->GetMemberTransform(0, frame.trackerPose));
+    }
+    if (const app::CameraHandler* handler = app::CameraHandler::Instance()) {
+      frame.lockCount = handler->GetLockCount();
+      frame.scripted = handler->IsScriptedCamera();
+    }
     run.frames.push_back(frame);
     // Each running move of the scene's tanks set its item to its slot at its tracker's time.
     for (const dsp::CmdBase* c = dispatcher->GetFirstPending(); c != nullptr; c = c->m_pNext) {
@@ -206,6 +273,121 @@ TEST_F(SampleMissionScene, TheOpeningSceneDrivesItsTanksShowsItsArrowAndZoneAndT
   EXPECT_EQ(run.zonePoints[0].x, 4.0f);
   EXPECT_EQ(run.zonePoints[2].y, 60.0f);
   ExpectTheSceneOver(run);
+}
+
+// The angle (radians) of the rotation from one camera's orientation to another's.
+float AngleBetween(const crvMat34& a, const crvMat34& b) {
+  const float trace = a.x.dot(b.x) + a.y.dot(b.y) + a.z.dot(b.z);
+  return std::acos(std::clamp((trace - 1.0f) / 2.0f, -1.0f, 1.0f));
+}
+float Distance(const crvVec3& a, const crvVec3& b) {
+  const crvVec3 d = a - b;
+  return std::sqrt(d.dot(d));
+}
+void ExpectSamePose(const crvMat34& seen, const crvMat34& want, const std::string& what) {
+  EXPECT_LT(Distance(seen.translation, want.translation), 1e-3f) << what;
+  EXPECT_LT(Distance(seen.x, want.x) + Distance(seen.y, want.y) + Distance(seen.z, want.z), 1e-3f) << what;
+}
+
+// The scene's trajectory camera flown by the test's algorithm: from the scene's first frame to its
+// stop the engine camera is the tracker's member 0 pose, the tracker a frame (0.1 s) further each
+// time, with the scene's camera channel held and one scripted holder in the camera handler; the
+// stop gives the camera back (no holder, no channel) and the finalisation puts the start camera
+// back; then the glide to the camera file's pose runs at a steady rate along the straight line
+// between them, turning at the same steady rate (linear in position, spherical in rotation).
+TEST_F(SampleMissionScene, TheScenesCameraFollowsItsTrackerThenTheStartCameraGlidesToTheBattleView) {
+  test::WorkingFolder inHome(Home());
+  ui::RegisterInterfaceEntries();  // the program's algorithms first, which the battle's start keeps
+  const app::FancyBuzzingFactory::Creator replaced =
+      app::FancyBuzzingFactory::Register(app::FancyManeuver::kAlongTrajectory, &TrackerCamera::Make);
+  g_followersMade = 0;
+  SceneRun run;
+  // The program's camera handler, which runs the camera's modifiers (the flight's executor among
+  // them) once a frame; the battle's engine is there from the first turn.
+  app::CameraHandler* handler = nullptr;
+  logic::HeadlessBattleOptions options = Options(20000);
+  options.inTurn = [&handler](int32_t) {
+    if (handler == nullptr) {
+      handler = new app::CameraHandler();
+      kv::SubsystemRegistry::RegisterSubsystem(handler);
+      handler->SetWorldSize(64, 64);
+    }
+    handler->Update();
+  };
+  Run(options, run);
+  if (handler != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(handler);
+  app::FancyBuzzingFactory::Register(app::FancyManeuver::kAlongTrajectory, replaced);
+  EXPECT_EQ(g_followersMade, 1) << "one flight for the scene's one trajectory camera";
+  EXPECT_EQ(g_follower, nullptr) << "the flight is deleted when it ends";
+
+  size_t first = 0;
+  while (first < run.frames.size() && !run.frames[first].flying) ++first;
+  ASSERT_LT(first, run.frames.size()) << "the trajectory camera flies";
+  ASSERT_GT(first, 0u) << "the flight starts with the scene";
+  EXPECT_LE(run.frames[first].time, 300);
+  // The start camera: the view before the flight's first step (headless the handler's own; the
+  // scenario's start-up view is a console line, which a headless battle does not run).
+  const crvMat34 start = run.frames[first - 1].camera;
+  // The frame after the flight was made: its first step came after the frame's display pass.
+  size_t flown = first + 1;
+  for (; flown < run.frames.size() && run.frames[flown].flying; ++flown) {
+    const Frame& f = run.frames[flown];
+    SCOPED_TRACE("at " + std::to_string(f.time) + " ms");
+    ExpectSamePose(f.camera, f.trackerPose, "the engine camera is the tracker's member 0");
+    EXPECT_GT(f.trackerTime, run.frames[flown - 1].trackerTime - 1e-6f) << "on game time";
+    EXPECT_TRUE(f.channelHeld);
+    EXPECT_TRUE(f.scripted);
+    EXPECT_GE(f.lockCount, 1) << "the flight holds the handler's scripted count";
+  }
+  EXPECT_NEAR(run.frames[flown - 1].trackerTime, kStopMs / 1000.0f, 0.3f) << "the flight lasts to the stop";
+  ASSERT_LT(flown, run.frames.size());
+  EXPECT_LE(run.frames[flown].time, kStopMs + 300);
+  EXPECT_GT(Distance(run.frames[flown - 1].camera.translation, run.frames[first].camera.translation), 10.0f)
+      << "the path moves the camera";
+
+  // The finalisation: the start camera, no holder. The glide begins in a later frame.
+  size_t over = flown;
+  while (over < run.frames.size() && run.frames[over].sceneRunning) ++over;
+  ASSERT_LT(over, run.frames.size());
+  ExpectSamePose(run.frames[over].camera, start, "the start camera is back");
+  EXPECT_FALSE(run.frames[over].channelHeld);
+  EXPECT_FALSE(run.frames[over].scripted);
+  EXPECT_EQ(run.frames[over].lockCount, run.frames[flown - 1].lockCount - 1) << "the flight gave its count back";
+  // The glide's end: the camera file's pose. (Afterwards, with no holder left, the player's
+  // bounds may lift the camera into the field.)
+  size_t ended = over;
+  while (ended < run.frames.size() && Distance(run.frames[ended].camera.translation, {32.0f, 30.0f, 2.0f}) > 1e-3f)
+    ++ended;
+  ASSERT_LT(ended, run.frames.size()) << "the glide reaches the camera file's pose";
+  EXPECT_LE(run.frames[ended].time, run.frames[over].time + 2500) << "in its 2 s";
+  const crvMat34& end = run.frames[ended].camera;
+  ExpectTheBattleView(end);
+  const float path = Distance(end.translation, start.translation);
+  const float turn = AngleBetween(start, end);
+  ASSERT_GT(path, 1.0f);
+  ASSERT_GT(turn, 0.05f);
+  std::vector<float> shares;  // of the way, per frame of the glide
+  for (size_t i = over; i < ended; ++i) {
+    const crvMat34& c = run.frames[i].camera;
+    const float along = Distance(c.translation, start.translation) / path;
+    if (along < 1e-4f || along > 1.0f - 1e-4f) continue;
+    SCOPED_TRACE("at " + std::to_string(run.frames[i].time) + " ms");
+    const float off = Distance(start.translation + (end.translation - start.translation) * along, c.translation);
+    EXPECT_LT(off, 1e-3f) << "on the straight line";
+    EXPECT_NEAR(AngleBetween(start, c) / turn, along, 2e-3f) << "turned as far as moved";
+    EXPECT_NEAR(AngleBetween(c, end) / turn, 1.0f - along, 2e-3f) << "about one axis, the shortest way";
+    shares.push_back(along);
+  }
+  // The engine clock steps a tenth of a second (a twentieth of the glide) at a time, however the
+  // battle's turns fall.
+  ASSERT_GE(shares.size(), 10u) << "the 2 s glide";
+  EXPECT_LT(shares.front(), 0.11f);
+  EXPECT_GT(shares.back(), 0.89f);
+  for (size_t i = 1; i < shares.size(); ++i) {
+    const float steps = (shares[i] - shares[i - 1]) / 0.05f;
+    EXPECT_GE(steps, -1e-3f) << "onward only";
+    EXPECT_NEAR(steps, std::round(steps), 2e-3f) << "a steady rate, at " << shares[i];
+  }
 }
 
 // A game saved in the scene loads (its strategic arrow item was once saved under the item's class

@@ -6,11 +6,16 @@
 // screen goes black, the battle fast-forwards past the scene's stop, and the battle's HUD shows
 // with the scene over (not skipping, not running, the tanks gone) and the camera at the battle
 // view. A second Escape changes nothing.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
@@ -143,6 +148,106 @@ TEST_F(ProgramOpeningSceneTest, EscapeSkipsTheSceneToItsEndState) {
   const Scene& after = scenes.back();
   EXPECT_EQ(after.fade, 0) << "the fade from black is over and a second Escape shows no black";
   ExpectTheBattleView(after);
+}
+
+// The mission skipped at 3 s by an Escape and then played on: it ends with its usual result, the
+// allies' victory at objective 2's timer (the company in the house takes the crossroads when the
+// rifle company there is lost, which the fast-forward brings about), and its end screen shows.
+class ProgramSkippedMissionTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("scene 3000\nkey 41 down\nframes 1\nkey 41 up\nbattle 11000\nscene 1\nwait btnNext\n", "",
+         From::BattleStart);
+  }
+};
+
+TEST_F(ProgramSkippedMissionTest, SkippedAt3sTheMissionPlaysOnToItsUsualResult) {
+  const std::vector<std::string> scene = Records("scene");
+  ASSERT_EQ(scene.size(), 2u);
+  EXPECT_NE(scene[1].find("scene at -1 ms"), std::string::npos) << "the scene is over: " << scene[1];
+  auto lines = [](const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : LogLines("")) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(lines("sample_mission: victory"), 1u) << "the allies win";
+  EXPECT_EQ(lines("sample_mission: defeat"), 0u);
+  EXPECT_EQ(Records("wait btnNext").size(), 1u) << "the end screen shows";
+}
+
+// The frame at 4 s probed where the scene's marks lie: the red arrow to the crossroads (its top
+// 2 above the ground) and the crossroads ring's grey rim (0.5 above it, radius 6), and beside
+// each the field's green. The camera then flies the opening path at (14, 26, 12); each probe is
+// the ground point the camera sees the mark's point over (the script's "ground" step projects a
+// ground point), the frame the one drawn after that step, with the camera it used.
+class ProgramOpeningScenePixelsTest : public test::PlayedMission {
+ public:
+  struct Probe {
+    const char* what;
+    float x, z;       // the mark's point (map x, y)
+    float height;     // above the (level) ground
+    bool mark;        // the mark's colour, else the field's
+  };
+  static constexpr float kCameraX = 14.0f, kCameraY = 26.0f, kCameraZ = 12.0f;
+  static constexpr Probe kProbes[] = {
+      {"the arrow's tail", 20.0f, 32.0f, 2.0f, true},
+      {"the arrow's middle", 23.0f, 32.0f, 2.0f, true},
+      {"the arrow's neck", 26.0f, 32.0f, 2.0f, true},
+      {"the field beyond the arrow", 23.0f, 36.5f, 0.0f, false},
+      {"the field this side of the arrow", 23.0f, 30.5f, 0.0f, false},
+      {"the ring's rim east", 37.75f, 32.0f, 0.5f, true},
+      {"the ring's rim north-east", 36.07f, 36.07f, 0.5f, true},
+      {"the ring's rim north", 32.0f, 37.75f, 0.5f, true},
+      {"the field east of the ring", 40.5f, 32.0f, 0.0f, false},
+      {"the field north-east of the ring", 38.0f, 38.0f, 0.0f, false},
+      {"the field north of the ring", 32.0f, 40.5f, 0.0f, false},
+  };
+  // The ground point on the camera's line of sight through the mark's point.
+  static std::pair<float, float> Seen(const Probe& p) {
+    const float t = kCameraY / (kCameraY - p.height);
+    return {kCameraX + (p.x - kCameraX) * t, kCameraZ + (p.z - kCameraZ) * t};
+  }
+  static void SetUpTestSuite() {
+    std::ostringstream script;
+    script << "scene 4000\n";
+    for (const Probe& p : kProbes) {
+      const auto [x, z] = Seen(p);
+      script << "ground " << x << " " << z << "\n";
+    }
+    script << "frames 1\nshot probes.dds\n";
+    Play(script.str(), "", From::BattleStart);
+  }
+};
+
+TEST_F(ProgramOpeningScenePixelsTest, TheArrowAndTheRingShowTheirColoursAndTheFieldBesideThem) {
+  const std::vector<std::string> scene = Records("scene");
+  ASSERT_EQ(scene.size(), 1u);
+  EXPECT_NE(scene[0].find("camera 14.000 26.000 12.000"), std::string::npos) << "the probes' camera: " << scene[0];
+  const std::vector<std::string> grounds = Records("ground");
+  ASSERT_EQ(grounds.size(), std::size(kProbes));
+  const auto shot = Shot("probes.dds");
+  ASSERT_TRUE(shot);
+  // A failing frame is kept beside the test's other output.
+  const std::string kept = (std::filesystem::path(testing::TempDir()) / "opening_scene_probes.dds").string();
+  auto keep = [&] {
+    std::error_code error;
+    std::filesystem::copy_file(Folder() + "/probes.dds", kept, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    return kept;
+  };
+  auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; };
+  auto grey = [](const std::array<int, 3>& c) { return std::min({c[0], c[1], c[2]}) > 140; };
+  auto field = [](const std::array<int, 3>& c) { return c[1] > c[0] + 10 && c[1] > c[2] + 40 && c[1] < 170; };
+  for (size_t i = 0; i < grounds.size(); ++i) {
+    const Probe& p = kProbes[i];
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(grounds[i].c_str(), "ground %*f,%*f at %d,%d", &x, &y), 2) << grounds[i];
+    const std::array<int, 3> c = shot->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    const bool arrow = p.height == 2.0f;
+    const bool ok = !p.mark ? field(c) : arrow ? red(c) : grey(c);
+    EXPECT_TRUE(ok) << p.what << " at " << x << "," << y << " is (" << c[0] << ", " << c[1] << ", " << c[2]
+                    << "); the frame: " << keep();
+  }
 }
 
 }  // namespace
