@@ -15,7 +15,7 @@ uint32_t Faded(uint32_t colour) {
 
 // Every call also checks that the engine's renderer is not this one: services that answered with
 // the effect renderer would make it forward to itself for ever.
-kvGUIRenderer* kvEffectualRenderer::Engine() { return XWinServices::Get().GetGUIRenderer(); }
+kvGUIRenderer* kvEffectualRenderer::AskServices() { return XWinServices::Get().GetGUIRenderer(); }
 
 void kvEffectualRenderer::MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect) {
   kvGUIRenderer* engine = Engine();
@@ -37,7 +37,8 @@ void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const k
                                    uint32_t format) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
-  engine->DrawText(fontId, text, ScaleRect(rect), Faded(colour), format);
+  kvGUIRect scaled;
+  engine->DrawText(fontId, text, ScaledRect(rect, scaled), Faded(colour), format);
 }
 
 void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
@@ -100,7 +101,8 @@ void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destin
                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
-  engine->DrawTexture(textureId, ScaleRect(destination), angle, source, Faded(colour), mode);
+  kvGUIRect scaled;
+  engine->DrawTexture(textureId, ScaledRect(destination, scaled), angle, source, Faded(colour), mode);
 }
 
 void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,

@@ -288,6 +288,20 @@ class kvGUIRenderer {
     kvGUIRect out;
     return s_unitScale && UnitRect(rect, out) ? out : ConvertRect(rect, false);
   }
+  // ScaleRect's rectangle: the given one itself where the conversion gives it unchanged (scale 1,
+  // an ordered rectangle on the screen), else ScaleRect's, kept in storage. Every draw asks: the
+  // common one copies nothing.
+  static const kvGUIRect& ScaledRect(const kvGUIRect& rect, kvGUIRect& storage) {
+    constexpr uint32_t kHalf = static_cast<uint32_t>(kExactLimit) / 2;
+    if (s_unitScale &&
+        (static_cast<uint32_t>(rect.left) | static_cast<uint32_t>(rect.top) | static_cast<uint32_t>(rect.right) |
+         static_cast<uint32_t>(rect.bottom)) < kHalf &&
+        rect.right >= rect.left && rect.bottom >= rect.top) {
+      return rect;
+    }
+    storage = ScaleRect(rect);
+    return storage;
+  }
   static kvGUIRectF ScaleRectF(const kvGUIRectF& rect);
   static kvGUIRectF UnscaleRectF(const kvGUIRectF& rect);
   static int32_t ScaleValue(int32_t value) {
