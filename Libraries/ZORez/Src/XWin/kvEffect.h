@@ -60,6 +60,7 @@ class kvEffect {
   static void ApplyAll(uint32_t& colour) {
     for (kvEffect* effect : s_active) effect->Apply(colour);
   }
+  static bool NoneActive() { return s_active.empty(); }
   // The active list, oldest first.
   static size_t ActiveCount();
   static kvEffect* Active(size_t index);

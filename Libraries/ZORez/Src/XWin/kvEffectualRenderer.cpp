@@ -33,8 +33,21 @@ void kvEffectualRenderer::MeasureText(int32_t fontId, const char16_t* text, kvGU
   rect = UnscaleRect(scaled);
 }
 
+// The three draws of every frame first take the way that changes nothing (within the root's pass,
+// no active effect, a rectangle or point the scale keeps): a call handed on as it came. The
+// general way is a call of its own, so that the common one keeps no frame.
 void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                                    uint32_t format) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(rect)) {
+    engine->DrawText(fontId, text, rect, colour, format);
+    return;
+  }
+  DrawTextConverted(fontId, text, rect, colour, format);
+}
+
+void kvEffectualRenderer::DrawTextConverted(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                            uint32_t colour, uint32_t format) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   kvGUIRect scaled;
@@ -42,6 +55,16 @@ void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const k
 }
 
 void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(x, y)) {
+    engine->DrawTextAt(fontId, text, x, y, colour);
+    return;
+  }
+  DrawTextAtConverted(fontId, text, x, y, colour);
+}
+
+void kvEffectualRenderer::DrawTextAtConverted(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                              uint32_t colour) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   engine->DrawTextAt(fontId, text, ScaleValue(x), ScaleValue(y), Faded(colour));
@@ -99,6 +122,16 @@ void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& dest
 
 void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle,
                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(destination)) {
+    engine->DrawTexture(textureId, destination, angle, source, colour, mode);
+    return;
+  }
+  DrawTextureConverted(textureId, destination, angle, source, colour, mode);
+}
+
+void kvEffectualRenderer::DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
+                                               const kvGUIRect& source, uint32_t colour, int32_t mode) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   kvGUIRect scaled;

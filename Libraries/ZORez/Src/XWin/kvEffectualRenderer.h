@@ -67,6 +67,13 @@ class kvEffectualRenderer : public kvGUIRenderer {
     return engine != nullptr ? engine : AskServices();
   }
   static kvGUIRenderer* AskServices();
+  // The draws' general ways: the engine asked for, the rectangle scaled, the colour faded.
+  [[gnu::noinline]] void DrawTextConverted(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                           uint32_t colour, uint32_t format);
+  [[gnu::noinline]] void DrawTextAtConverted(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                             uint32_t colour);
+  [[gnu::noinline]] void DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
+                                              const kvGUIRect& source, uint32_t colour, int32_t mode);
   // Per thread: windows built on another thread measure their texts while the main thread draws.
   static inline constinit thread_local kvGUIRenderer* s_passEngine = nullptr;
 };
