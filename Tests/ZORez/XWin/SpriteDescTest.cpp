@@ -211,6 +211,34 @@ TEST_F(SpriteLayoutTest, ComposesOncePerSizeAndAfterInvalidate) {
   EXPECT_EQ(renderer.builds.back().height, 12);
 }
 
+// The steady draw (composed at the drawn size, nothing asked of the layers) must end with whatever
+// may change what it draws: a layer edited in place, a new parse, a direct layout at another size.
+TEST_F(SpriteLayoutTest, ASteadyDrawStopsAtEveryChangeOfTheLayersOrTheComposition) {
+  kvSpriteDesc desc;
+  desc.Parse(u"texture: b.tga, src-rect:0|0|41|24, mode: border, border: 8");
+  const kvGUIRect rect{0, 0, 80, 24};
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  ASSERT_EQ(renderer.draws.size(), 2u);
+  EXPECT_EQ(renderer.builds.size(), 1u);
+
+  desc.GetLayer(0).textureName.clear();
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  EXPECT_EQ(renderer.draws.size(), 2u) << "without a named layer nothing is drawn, composed or not";
+  desc.GetLayer(0).textureName = u"b.tga";
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  EXPECT_EQ(renderer.draws.size(), 3u);
+
+  desc.Layout(&renderer, 40, 24);
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  ASSERT_EQ(renderer.draws.size(), 4u);
+  EXPECT_EQ(renderer.builds.back().width, 80) << "laid out at 40 by hand, drawn at 80: composed again";
+
+  desc.Parse(u"texture: none");
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  EXPECT_EQ(renderer.draws.size(), 4u) << "a new parse ends the steady draw of the old image";
+}
+
 TEST_F(SpriteLayoutTest, TheDescriptionsColourWinsAndNothingIsDrawnWithoutAnImage) {
   kvSpriteDesc desc;
   desc.Parse(u"texture: data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF000000");

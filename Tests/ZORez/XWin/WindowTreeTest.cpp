@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "zorez/XWin/XSprite.h"
@@ -12,6 +14,7 @@
 namespace {
 
 using kv::XWin;
+using test::TestWin;
 
 class WindowTreeTest : public test::GuiFixture {
  protected:
@@ -160,6 +163,49 @@ TEST_F(WindowTreeTest, RunReachesEveryWindowWithWorkOfItsOwnBelowPlainOnesAddedM
   root->Run();
   root->Run();
   EXPECT_EQ(sprite->runs, 2);
+}
+
+// A window whose first draw runs a change of the tree.
+class MeddlingWin : public test::TestWin {
+ public:
+  using test::TestWin::TestWin;
+  void onDraw() override {
+    test::TestWin::onDraw();
+    if (meddle) std::exchange(meddle, nullptr)();
+  }
+  std::function<void()> meddle;
+};
+
+// The frame's walk reads the children from an array kept beside the list: a draw that links or
+// unlinks siblings must leave the walk as the list's would, every child drawn at most once.
+TEST_F(WindowTreeTest, ADrawThatLinksAndUnlinksSiblingsLeavesTheWalkInListOrder) {
+  TestWin* top = Win(u"Top", {0, 0, 5, 5});
+  top->ModifyFlags(XWin::kTopmost, 0);
+  Win(u"A", {0, 0, 5, 5});
+  auto* meddler = new MeddlingWin(root, u"M", {0, 0, 5, 5}, &log);
+  TestWin* doomed = Win(u"C", {0, 0, 5, 5});
+  Win(u"D", {0, 0, 5, 5});
+  ASSERT_EQ(ChildNames(*root), (std::vector<std::u16string>{u"A", u"M", u"C", u"D", u"Top"}));
+  TestWin* front = nullptr;
+  meddler->meddle = [&] {
+    front = new TestWin(nullptr, u"N", {0, 0, 5, 5}, &log);
+    root->InsertChild(front, false);
+    doomed->Destroy();
+    Win(u"E", {0, 0, 5, 5});
+  };
+  root->onDraw();
+  EXPECT_EQ(log, (std::vector<std::string>{"A.onDraw", "M.onDraw", "D.onDraw", "E.onDraw", "Top.onDraw"}))
+      << "the window linked before the drawn one waits for the next frame, the removed one is not drawn";
+  ASSERT_EQ(ChildNames(*root), (std::vector<std::u16string>{u"N", u"A", u"M", u"D", u"E", u"Top"}));
+  log.clear();
+  root->onDraw();
+  EXPECT_EQ(log, (std::vector<std::string>{"N.onDraw", "A.onDraw", "M.onDraw", "D.onDraw", "E.onDraw",
+                                           "Top.onDraw"}));
+  log.clear();
+  meddler->meddle = [&] { meddler->Destroy(); };
+  root->onDraw();
+  EXPECT_EQ(log, (std::vector<std::string>{"N.onDraw", "A.onDraw", "M.onDraw"}))
+      << "a window that unlinks itself while it draws ends its parent's walk for the frame";
 }
 
 TEST_F(WindowTreeTest, TabStopsMoveOnlyWithTwoStopsAndTheFocusAmongThemAndWrap) {

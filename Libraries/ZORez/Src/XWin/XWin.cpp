@@ -69,6 +69,8 @@ XWin::~XWin() {
   }
   if (!m_children.empty()) NoteShapeChange();
   m_children.clear();
+  m_childOrder.clear();
+  ++m_childEdits;
   m_activeChild = nullptr;
   if (g_capture == this) g_capture = nullptr;
   if (g_hover == this) g_hover = nullptr;
@@ -100,22 +102,33 @@ void XWin::InsertChild(XWin* child, bool atEnd) {
 }
 
 void XWin::LinkChild(XWin* child, bool atEnd) {
+  ++m_childEdits;
   if (!atEnd) {
     m_children.push_front(child);
+    m_childOrder.insert(m_childOrder.begin(), child);
     return;
   }
   if (child->HasFlag(kTopmost)) {
     m_children.push_back(child);
+    m_childOrder.push_back(child);
     return;
   }
   // Before the run of topmost children at the end.
   auto it = m_children.end();
+  size_t topmost = 0;
   while (it != m_children.begin()) {
     auto before = std::prev(it);
     if (!(*before)->HasFlag(kTopmost)) break;
     it = before;
+    ++topmost;
   }
   m_children.insert(it, child);
+  m_childOrder.insert(m_childOrder.end() - static_cast<std::ptrdiff_t>(topmost), child);
+}
+
+size_t XWin::IndexOfChild(const XWin* child) const {
+  const auto it = std::find(m_childOrder.begin(), m_childOrder.end(), child);
+  return it == m_childOrder.end() ? kNoChild : static_cast<size_t>(it - m_childOrder.begin());
 }
 
 void XWin::RemoveChild(XWin* child) {
@@ -124,7 +137,9 @@ void XWin::RemoveChild(XWin* child) {
   auto it = std::find_if(m_children.begin(), m_children.end(),
                          [child](const XWin* c) { return c->GetId() == child->GetId(); });
   if (it == m_children.end()) return;
+  m_childOrder.erase(m_childOrder.begin() + std::distance(m_children.begin(), it));
   m_children.erase(it);
+  ++m_childEdits;
   NoteShapeChange();
   child->m_parent = nullptr;
   if (child->m_moveWatchers != 0) AddMoveWatchers(-child->m_moveWatchers);
@@ -300,16 +315,15 @@ void XWin::ClassifyRun() {
 }
 
 bool XWin::Run() {
-  for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+  WalkChildren([this](XWin* child) {
     m_flags &= ~kChildrenChanged;
-    XWin* child = *it;
     if (child->m_runKind == RunKind::Unknown) child->ClassifyRun();
     // Nothing in that subtree has per-frame work of its own.
-    if (child->m_runners == 0) continue;
+    if (child->m_runners == 0) return true;
     child->Run();
-    // A removed child took its list node with it: the rest waits for the next frame.
-    if (HasFlag(kChildrenChanged)) break;
-  }
+    // A child was removed: the rest waits for the next frame.
+    return !HasFlag(kChildrenChanged);
+  });
   return true;
 }
 
@@ -319,9 +333,10 @@ void XWin::onSize() {
 
 void XWin::onDraw() {
   if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
-  for (XWin* child : m_children) {
+  WalkChildren([](XWin* child) {
     if (child->HasFlag(kVisible)) child->DrawAsChild();
-  }
+    return true;
+  });
 }
 
 void XWin::DrawWithEffect() {
@@ -360,7 +375,10 @@ int32_t XWin::onActivate() { return 1; }
 int32_t XWin::onDeactivate() { return 1; }
 
 void XWin::Refresh() {
-  for (XWin* child : m_children) child->Refresh();
+  WalkChildren([](XWin* child) {
+    child->Refresh();
+    return true;
+  });
 }
 
 kvString XWin::GetEventerName() const {

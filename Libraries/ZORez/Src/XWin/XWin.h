@@ -235,6 +235,12 @@ class XWin : public virtual kvEventer {
  protected:
   XRect m_rect;
 
+  // XWin::onDraw without its call when it has nothing to draw (no focus mark, no children): the
+  // leaves of the tree are most of it.
+  void DrawChildren() {
+    if (!m_childOrder.empty() || (m_flags & (kActive | kTabStop)) == (kActive | kTabStop)) XWin::onDraw();
+  }
+
   // For windows whose Offset does more than move (or whose rectangle or client rectangle changes
   // behind Offset's back): every move of them, and of their children, is made even when it is by
   // nothing. Called by the constructor of such a class.
@@ -293,25 +299,51 @@ class XWin : public virtual kvEventer {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_hitTesters += count;
   }
   static void FocusTabStop(XWin* window, int step);
+  // Visits the children in list order until the visit returns false. A visit that links or
+  // unlinks children goes on after the visited child where it is then, as a walk of the list
+  // would; when the visited child was unlinked the walk ends.
+  template <class Visit>
+  void WalkChildren(Visit&& visit) {
+    for (size_t i = 0; i < m_childOrder.size(); ++i) {
+      XWin* child = m_childOrder[i];
+      // The next child's first line is on its way while this one is visited.
+      if (i + 1 < m_childOrder.size()) __builtin_prefetch(m_childOrder[i + 1]);
+      const uint32_t edits = m_childEdits;
+      if (!visit(child)) return;
+      if (edits != m_childEdits) {
+        i = IndexOfChild(child);
+        if (i == kNoChild) return;
+      }
+    }
+  }
+  static constexpr size_t kNoChild = ~size_t{0};
+  // The child's index in m_childOrder; kNoChild when it is not there.
+  size_t IndexOfChild(const XWin* child) const;
 
-  int32_t m_id;
-  kvString m_name;
-  int32_t m_cursorId = -1;
-  int32_t m_tag = 0;
+  // What every frame's walks read of every window comes first, next to the rectangle and the
+  // table pointer, so that a window's walk mostly touches one cache line of it.
   uint32_t m_flags = kVisible;
   uint32_t m_colour = 0xFFFFFFFFu;
+  // The children in list order, kept beside the list for the walks of every frame and refresh:
+  // one array instead of a node per child. Changed with the list only (LinkChild, RemoveChild).
+  std::vector<XWin*> m_childOrder;
   XWin* m_parent = nullptr;
-  XWin* m_activeChild = nullptr;
-  std::list<XWin*> m_children;
   kvEffect* m_effect = nullptr;
+  uint32_t m_childEdits = 0;     // grows on every link and unlink of a child
+  int32_t m_moveWatchers = 0;    // windows of the subtree (itself included) with m_watchesMoves
   bool m_actsOnMoves = false;
   bool m_keepsOffsets = false;
   bool m_watchesMoves = false;   // a move of the window itself by nothing may change something
-  int32_t m_moveWatchers = 0;    // windows of the subtree (itself included) with m_watchesMoves
   enum class RunKind : uint8_t { Unknown, Plain, Own };
   RunKind m_runKind = RunKind::Unknown;
   int32_t m_runners = 1;         // windows of the subtree (itself included) not known to run plainly
   int32_t m_hitTesters = 1;      // the same for hit tests
+  int32_t m_id;
+  kvString m_name;
+  int32_t m_cursorId = -1;
+  int32_t m_tag = 0;
+  XWin* m_activeChild = nullptr;
+  std::list<XWin*> m_children;
 };
 
 }  // namespace kv

@@ -100,10 +100,6 @@ void XWinLua::onGUICreate() {
   CheckOffsets();
 }
 
-void XWinLua::onDraw() {
-  if (!m_created) onGUICreate();
-  XWin::onDraw();
-}
 
 void XWinLua::Refresh() {
   ApplyLayout(m_align);

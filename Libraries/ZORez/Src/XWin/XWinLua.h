@@ -64,7 +64,11 @@ class XWinLua : public XWin, public CLuaInitableObj {
   const char16_t* GetHint(XPoint point) override;
   // Lays the window out, then its children, then marks it created.
   void onGUICreate() override;
-  void onDraw() override;
+  // Inline: every control's own drawing ends here.
+  void onDraw() override {
+    if (!m_created) onGUICreate();
+    DrawChildren();
+  }
   void Refresh() override;
 
   // Stores the hint; flag 0x40 follows whether it is empty.
@@ -144,6 +148,7 @@ class XWinLua : public XWin, public CLuaInitableObj {
   void PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
   uint32_t m_state = 0;  // the control's own state bits
+  bool m_created = false;  // beside the state: every draw of every control reads both
   int16_t m_marginLeft = 0;
   int16_t m_marginTop = 0;
   int16_t m_marginRight = 0;
@@ -157,7 +162,6 @@ class XWinLua : public XWin, public CLuaInitableObj {
   int32_t m_width = kUnset;
   int32_t m_height = kUnset;
   int32_t m_align = kAlignNone;
-  bool m_created = false;
   kvString m_hint;
 };
 

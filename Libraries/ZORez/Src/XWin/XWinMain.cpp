@@ -268,6 +268,7 @@ bool XWinMain::Run() {
 }
 
 void XWinMain::onDraw() {
+  const kvEffectualRenderer::DrawPass pass;
   XWin::onDraw();
   DrawHint();
 }

@@ -120,11 +120,6 @@ void kvEffect::Apply(uint32_t& colour) {
   colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
 }
 
-bool kvEffect::IsStopped() {
-  if (m_flags & kStopRequested) m_flags &= ~(kRunning | kStopRequested);
-  return (m_flags & kRunning) == 0;
-}
-
 void kvEffect::PushActive(kvEffect* effect) {
   if (effect == nullptr) return;
   if (effect->m_flags & kStopRequested) effect->m_flags &= ~(kRunning | kStopRequested);
@@ -136,13 +131,6 @@ size_t kvEffect::ActiveCount() { return s_active.size(); }
 kvEffect* kvEffect::Active(size_t index) {
   const std::vector<kvEffect*>& list = s_active;
   return index < list.size() ? list[index] : nullptr;
-}
-
-kvEffectStackMark::kvEffectStackMark() : m_length(kvEffect::s_active.size()) {}
-
-void kvEffectStackMark::Restore() {
-  std::vector<kvEffect*>& list = kvEffect::s_active;
-  if (list.size() > m_length) list.resize(m_length);
 }
 
 }  // namespace kv

@@ -37,8 +37,12 @@ class kvEffect {
   void Start(kvEffect* other);
   // Advances the effect and multiplies the alpha byte of the ARGB colour.
   void Apply(uint32_t& colour);
-  // Carries out a stop request; true when the effect is not running.
-  bool IsStopped();
+  // Carries out a stop request; true when the effect is not running. Inline: every control with
+  // an effect asks on every frame.
+  bool IsStopped() {
+    if (m_flags & kStopRequested) m_flags &= ~(kRunning | kStopRequested);
+    return (m_flags & kRunning) == 0;
+  }
   void RequestStop() { m_flags |= kStopRequested; }
 
   float GetBegin() const { return m_begin; }
@@ -56,6 +60,7 @@ class kvEffect {
   static void ApplyAll(uint32_t& colour) {
     for (kvEffect* effect : s_active) effect->Apply(colour);
   }
+  static bool NoneActive() { return s_active.empty(); }
   // The active list, oldest first.
   static size_t ActiveCount();
   static kvEffect* Active(size_t index);
@@ -76,12 +81,16 @@ class kvEffect {
 // Records the active list's length; Restore (and the destructor) cut the list back to it.
 class kvEffectStackMark {
  public:
-  kvEffectStackMark();
+  // Inline: every window with an effect flag makes one on every frame.
+  kvEffectStackMark() : m_length(kvEffect::s_active.size()) {}
   ~kvEffectStackMark() { Restore(); }
   kvEffectStackMark(const kvEffectStackMark&) = delete;
   kvEffectStackMark& operator=(const kvEffectStackMark&) = delete;
 
-  void Restore();
+  void Restore() {
+    std::vector<kvEffect*>& list = kvEffect::s_active;
+    if (list.size() > m_length) list.resize(m_length);
+  }
 
  private:
   size_t m_length;

@@ -15,7 +15,7 @@ uint32_t Faded(uint32_t colour) {
 
 // Every call also checks that the engine's renderer is not this one: services that answered with
 // the effect renderer would make it forward to itself for ever.
-kvGUIRenderer* kvEffectualRenderer::Engine() { return XWinServices::Get().GetGUIRenderer(); }
+kvGUIRenderer* kvEffectualRenderer::AskServices() { return XWinServices::Get().GetGUIRenderer(); }
 
 void kvEffectualRenderer::MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect) {
   kvGUIRenderer* engine = Engine();
@@ -33,14 +33,38 @@ void kvEffectualRenderer::MeasureText(int32_t fontId, const char16_t* text, kvGU
   rect = UnscaleRect(scaled);
 }
 
+// The three draws of every frame first take the way that changes nothing (within the root's pass,
+// no active effect, a rectangle or point the scale keeps): a call handed on as it came. The
+// general way is a call of its own, so that the common one keeps no frame.
 void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                                    uint32_t format) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(rect)) {
+    engine->DrawText(fontId, text, rect, colour, format);
+    return;
+  }
+  DrawTextConverted(fontId, text, rect, colour, format);
+}
+
+void kvEffectualRenderer::DrawTextConverted(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                            uint32_t colour, uint32_t format) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
-  engine->DrawText(fontId, text, ScaleRect(rect), Faded(colour), format);
+  kvGUIRect scaled;
+  engine->DrawText(fontId, text, ScaledRect(rect, scaled), Faded(colour), format);
 }
 
 void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(x, y)) {
+    engine->DrawTextAt(fontId, text, x, y, colour);
+    return;
+  }
+  DrawTextAtConverted(fontId, text, x, y, colour);
+}
+
+void kvEffectualRenderer::DrawTextAtConverted(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                              uint32_t colour) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   engine->DrawTextAt(fontId, text, ScaleValue(x), ScaleValue(y), Faded(colour));
@@ -98,9 +122,20 @@ void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& dest
 
 void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle,
                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (kvGUIRenderer* engine = s_passEngine;
+      engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(destination)) {
+    engine->DrawTexture(textureId, destination, angle, source, colour, mode);
+    return;
+  }
+  DrawTextureConverted(textureId, destination, angle, source, colour, mode);
+}
+
+void kvEffectualRenderer::DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
+                                               const kvGUIRect& source, uint32_t colour, int32_t mode) {
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
-  engine->DrawTexture(textureId, ScaleRect(destination), angle, source, Faded(colour), mode);
+  kvGUIRect scaled;
+  engine->DrawTexture(textureId, ScaledRect(destination, scaled), angle, source, Faded(colour), mode);
 }
 
 void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,

@@ -46,8 +46,36 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // The engine renderer's recipe for the scaled size (null without one).
   kvTextureCreator* NewTextureCreatorScaled(int32_t width, int32_t height);
 
+  // The root's drawing pass: while one lives, the engine's renderer the services give at its start
+  // serves every call on the thread that opened it, instead of asking the services for each draw
+  // (their answer does not change within a pass). Passes nest; a pass that found no renderer
+  // leaves the calls asking.
+  class DrawPass {
+   public:
+    DrawPass() : m_outer(s_passEngine) { s_passEngine = AskServices(); }
+    ~DrawPass() { s_passEngine = m_outer; }
+    DrawPass(const DrawPass&) = delete;
+    DrawPass& operator=(const DrawPass&) = delete;
+
+   private:
+    kvGUIRenderer* m_outer;
+  };
+
  private:
-  static kvGUIRenderer* Engine();
+  static kvGUIRenderer* Engine() {
+    kvGUIRenderer* engine = s_passEngine;
+    return engine != nullptr ? engine : AskServices();
+  }
+  static kvGUIRenderer* AskServices();
+  // The draws' general ways: the engine asked for, the rectangle scaled, the colour faded.
+  [[gnu::noinline]] void DrawTextConverted(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                           uint32_t colour, uint32_t format);
+  [[gnu::noinline]] void DrawTextAtConverted(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                             uint32_t colour);
+  [[gnu::noinline]] void DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
+                                              const kvGUIRect& source, uint32_t colour, int32_t mode);
+  // Per thread: windows built on another thread measure their texts while the main thread draws.
+  static inline constinit thread_local kvGUIRenderer* s_passEngine = nullptr;
 };
 
 }  // namespace kv

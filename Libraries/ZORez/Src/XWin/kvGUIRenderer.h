@@ -288,6 +288,22 @@ class kvGUIRenderer {
     kvGUIRect out;
     return s_unitScale && UnitRect(rect, out) ? out : ConvertRect(rect, false);
   }
+  // ScaleRect's rectangle: the given one itself where the conversion gives it unchanged (scale 1,
+  // an ordered rectangle on the screen), else ScaleRect's, kept in storage. Every draw asks: the
+  // common one copies nothing.
+  static const kvGUIRect& ScaledRect(const kvGUIRect& rect, kvGUIRect& storage) {
+    if (ScaleKeeps(rect)) return rect;
+    storage = ScaleRect(rect);
+    return storage;
+  }
+  // Whether ScaleRect gives the rectangle unchanged by the fast test: scale 1, an ordered
+  // rectangle on the screen. False says nothing.
+  static bool ScaleKeeps(const kvGUIRect& rect) {
+    return s_unitScale && InHalfLimit(rect.left, rect.top, rect.right, rect.bottom) && rect.right >= rect.left &&
+           rect.bottom >= rect.top;
+  }
+  // The same for ScaleValue of both coordinates of a point.
+  static bool ScaleKeeps(int32_t x, int32_t y) { return s_unitScale && InHalfLimit(x, y, 0, 0); }
   static kvGUIRectF ScaleRectF(const kvGUIRectF& rect);
   static kvGUIRectF UnscaleRectF(const kvGUIRectF& rect);
   static int32_t ScaleValue(int32_t value) {
@@ -309,6 +325,13 @@ class kvGUIRenderer {
   static constexpr int32_t kExactLimit = 1 << 22;
   static inline bool s_unitScale = true;
   static bool Exact(int32_t v) { return v > -kExactLimit && v < kExactLimit; }
+  // All four from 0 to below half the limit (every rectangle on a screen): tested at once; such a
+  // value converts to itself at scale 1.
+  static bool InHalfLimit(int32_t a, int32_t b, int32_t c, int32_t d) {
+    constexpr uint32_t kHalf = static_cast<uint32_t>(kExactLimit) / 2;
+    return (static_cast<uint32_t>(a) | static_cast<uint32_t>(b) | static_cast<uint32_t>(c) | static_cast<uint32_t>(d)) <
+           kHalf;
+  }
   static int32_t RoundExact(int32_t v) { return v < 0 ? v + 1 : v; }
   // The rectangle as the unit conversion gives it, when all its values convert exactly. Each
   // value is out of range exactly when its offset by the limit is (as an unsigned number) not

@@ -79,6 +79,7 @@ constexpr char16_t kSeparators[] = u": ";
 }  // namespace
 
 void kvSpriteDesc::Clear() {
+  m_steady = false;
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_laidOut = false;
   m_texture = 0;
@@ -98,6 +99,8 @@ kvSpriteDesc& kvSpriteDesc::Set(const kvString& text) {
 
 kvSpriteLayer& kvSpriteDesc::GetLayer(int32_t n) {
   if (n < 0 || n >= kLayers) n = 0;
+  // The caller may change the layer.
+  m_steady = false;
   if (!m_layers[n]) m_layers[n] = std::make_unique<kvSpriteLayer>();
   return *m_layers[n];
 }
@@ -185,6 +188,7 @@ void kvSpriteDesc::Parse(const kvString& given) {
 
 void kvSpriteDesc::Assign(const kvSpriteDesc& other) {
   if (this == &other) return;
+  m_steady = false;
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_texture = 0;
   m_laidOut = false;
@@ -247,10 +251,12 @@ bool kvSpriteDesc::IsEmpty(const char16_t* text) const {
 }
 
 void kvSpriteDesc::Invalidate() {
+  m_steady = false;
   if (m_texture != -1) m_laidOut = false;
 }
 
 void kvSpriteDesc::Layout(kvGUIRenderer* renderer, int32_t width, int32_t height) {
+  m_steady = false;
   if (width < 1 || height < 1) {
     m_texture = -1;
     m_laidOut = true;
@@ -402,11 +408,17 @@ void kvSpriteDesc::TileLayer(kvTextureCreator& creator, const kvString& name, co
   }
 }
 
-void kvSpriteDesc::Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
-                        bool recomposeOnResize, float angle) {
+void kvSpriteDesc::DrawComposing(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect,
+                                 uint32_t colour, bool recomposeOnResize, float angle) {
+  DrawLayers(renderer, source, rect, colour, recomposeOnResize, angle);
+  // Whatever this draw composed, the next one may take the steady way.
+  const kvSpriteLayer* back = m_layers[0].get();
+  m_steady = back != nullptr && !back->textureName.empty() && m_laidOut && m_texture != -1;
+}
+
+void kvSpriteDesc::DrawLayers(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect,
+                              uint32_t colour, bool recomposeOnResize, float angle) {
   static constexpr kvGUIRect kWholeSource{};
-  // The steady frame: a named background composed at the size it is drawn at is drawn at once
-  // (a size equal to the composed one is within the coordinate bound: no clamp to apply).
   if (const kvSpriteLayer* back = m_layers[0].get();
       back != nullptr && !back->textureName.empty() && m_laidOut && m_texture != -1 && renderer != nullptr) {
     const int64_t w = int64_t{rect.right} - rect.left;

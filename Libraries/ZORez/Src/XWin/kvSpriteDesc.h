@@ -83,8 +83,21 @@ class kvSpriteDesc {
   // Composes the texture for the size.
   void Layout(kvGUIRenderer* renderer, int32_t width, int32_t height);
   // Draws the composed texture in rect (composing first when needed); a null source draws all.
+  // Inline for the steady frame: a named background composed at the size it is drawn at is drawn
+  // at once (a size equal to the composed one is within the coordinate bound: no clamp to apply).
   void Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
-            bool recomposeOnResize, float angle);
+            bool recomposeOnResize, float angle) {
+    if (m_steady && renderer != nullptr) {
+      const int64_t w = int64_t{rect.right} - rect.left;
+      const int64_t h = int64_t{rect.bottom} - rect.top;
+      if (w == m_width && h == m_height && w >= 0 && h >= 0) {
+        renderer->DrawTexture(m_texture, rect, angle, source != nullptr ? *source : kvGUIRect{},
+                              m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
+        return;
+      }
+    }
+    DrawComposing(renderer, source, rect, colour, recomposeOnResize, angle);
+  }
   void DrawSimple(kvGUIRenderer* renderer, const kvGUIRect& rect, uint32_t colour, float angle = 0.0f) {
     Draw(renderer, nullptr, rect, colour, true, angle);
   }
@@ -115,6 +128,11 @@ class kvSpriteDesc {
   void SetFrameIndex(uint32_t index) { m_frameIndex = index; }
 
  private:
+  // Draw's way when the steady one does not apply; finds out again whether it applies.
+  void DrawComposing(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
+                     bool recomposeOnResize, float angle);
+  void DrawLayers(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
+                  bool recomposeOnResize, float angle);
   // The layer a key refers to; removes the layer prefix from the key.
   kvSpriteLayer& SelectLayer(kvString& key);
   bool DrawLayer(kvTextureCreator& creator, const kvSpriteLayer* layer, int32_t flag) const;
@@ -123,6 +141,10 @@ class kvSpriteDesc {
 
   int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
   bool m_laidOut = false;
+  // Layer 0 has a texture name and the composed texture is drawable: what Draw's steady way
+  // needs besides the size. Set by DrawComposing only, cleared by whatever may change it (the
+  // layers, the composition), so that the steady frame reads no layer.
+  bool m_steady = false;
   int32_t m_width = 0;
   int32_t m_height = 0;
   kvGUIRenderer* m_renderer = nullptr;  // not owned: the one that made the texture
