@@ -593,9 +593,13 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
   uint32_t runClass = Archive::LoadedId::kWideIndex;  // its index in the classes of the pass, once known
   ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
   node.typeName = TypeNameOf<T>();
+  // The description of the element read last: every path that creates an element fills its
+  // address, class and thrower, and an owned object has no shared owner, so one serves the run.
+  ObjectRef ref;
   for (auto& e : c) {
-    if (ar.Failed()) break;
+    // A failed pass has no in-place layout, so no header stands ahead of it either.
     if (!ar.OwnerHeaderAhead()) {
+      if (ar.Failed()) break;
       SerializeItem(ar, e);
       continue;
     }
@@ -605,7 +609,6 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
     uint32_t typeCode = 0;
     ar.TakeOwnerHeaderAhead(node, id, typeCode);
     ar.PrefetchId(id);
-    ObjectRef ref;
     T* object = nullptr;
     if (runRecord != nullptr && typeCode == runCode) {
       B* made = runRecord->Create();
