@@ -43,7 +43,7 @@ TEST_F(ProgramConsoleTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStand
   terminal.CloseTerminal();
   ASSERT_TRUE(program->Started());
   const std::string shown = terminal.ReadAll();
-  ASSERT_EQ(program->Wait(), 1);
+  ASSERT_EQ(program->Wait(kProgramLimit), 1);
   EXPECT_NE(shown.find(">help"), std::string::npos) << shown;
   EXPECT_NE(shown.find("'nosuchcommand' is not recognized as a command"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
@@ -64,7 +64,7 @@ TEST_F(ProgramConsoleTest, ALineTypedAtTheTerminalIsShownOnceAfterThePrompt) {
   ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
   terminal.Type("game fps show\nquit\n");
   const std::string shown = terminal.ReadAll();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(kProgramLimit), 0);
   EXPECT_TRUE(LogHas(">game fps show"));
   EXPECT_NE(shown.find("> "), std::string::npos) << "the prompt: " << shown;
   EXPECT_EQ(shown.find(">game fps show"), std::string::npos) << "no second echo: " << shown;
@@ -140,7 +140,7 @@ TEST_F(ProgramConsoleTest, LinesTypedAtTheTerminalRunAsConsoleLinesAndQuitEndsTh
   ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
   terminal.Type("alias greet \"help quit\"\n\ngreet\nquit\n");
   const std::string shown = terminal.ReadAll();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(kProgramLimit), 0);
   EXPECT_EQ(shown.rfind("log: " + m_folder + "/fieldrun.log\r\n", 0), 0u) << shown;
   EXPECT_NE(shown.find("Ends the program"), std::string::npos) << "the help of quit:\n" << shown;
   EXPECT_TRUE(LogHas(">greet"));

@@ -1,12 +1,14 @@
 // The sample battle drawn by the program through OpenGL (llvmpipe where there is no display):
-// 600 frames with the display's commands, and again with every display command dropped
+// 150 frames with the display's commands, and again with every display command dropped
 // (`ignore_all_dsp_commands 1`) from the moment the scene stands: the switch is the last of the
 // scenario's start-up console lines, which the battle queues after the scene's set-up and before
 // the first unit. The two last frames differ on more than 1 % of their pixels (the units, their
-// shots and what they leave; 4.7 % on llvmpipe), and the run with the display writes no error
-// record and ends with 0. No upper bound: the runs count frames, and on a loaded machine one run's
-// last frame may still show the loading screen's fade. Each run takes tens of seconds in the
-// sanitizer build.
+// shots and what they leave), and the run with the display writes no error record and ends with
+// 0. Every run of this file is at a fixed frame rate (the console's "game fps 10": a frame is
+// 100 ms of the battle's and the interface's clocks however long it takes to draw), so that a
+// frame count is the same battle time on every machine and under any load: drawn freely, a
+// loaded machine's last frame came before the HUD showed, or still showed the loading screen's
+// fade. Each run takes tens of seconds in the sanitizer build.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -54,38 +56,34 @@ class ProgramPictureTest : public test::ProgramRun {
     xml.insert(end, "<console_cmd>" + startupLine + "</console_cmd>\n");
     Write("game/main.xml", xml);
   }
-  // The last frame of a 600-frame run of the sample battle, drawn (not recorded); the run's exit.
+  // The last frame of a 150-frame run of the sample battle (15 s of it), drawn (not recorded);
+  // the run's exit.
   int Picture(const std::string& shot) {
-    Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
+    Write("autoexec.cfg", "game fps 10\ngame start sample_field mode0=ai mode1=ai\nquit 150\n");
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + shot}, Redirects{});
-    return program.Wait(std::chrono::seconds(240));
+    return program.Wait(kBattleLimit);
   }
   // The last frame of the sample mission played by a person (side 0 human), a 1024 x 768 picture,
-  // into *shot. The mission opens with its 9 s scene behind the movie border, the HUD hidden. A
-  // frame count is no game time: a fast machine draws 300 frames before the scene ends, so a last
-  // frame that still shows the border (black across the top row) is taken again after twice the
-  // frames, up to four times the first count.
-  // With `fixedRate` the frames run at 10 a second: each is 100 ms of battle on every machine.
-  void PlayTheMission(const std::string& file, int firstFrames, std::optional<platform::d3d9::Image>* shot,
-                      bool fixedRate = false) {
-    for (int frames = firstFrames; frames <= 4 * firstFrames; frames *= 2) {
-      Write("autoexec.cfg", std::string("FANCY_MODE_TIME 3600\n") + (fixedRate ? "game fps 10\n" : "") +
-                                "game start sample_mission mode0=human mode1=ai\nquit " + std::to_string(frames) + "\n");
-      test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
-      ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
-      EXPECT_EQ(LogLines("ERROR"), Lines{});
-      *shot = Read(file);
-      ASSERT_TRUE(*shot);
-      ASSERT_EQ((*shot)->width, 1024u);
-      ASSERT_EQ((*shot)->height, 768u);
-      ASSERT_EQ((*shot)->At(0, 0).size(), static_cast<size_t>((*shot)->width) * (*shot)->height * 4);
-      int border = 0;
-      for (uint32_t x = 200; x < 900; x += 50) {
-        const uint8_t* p = (*shot)->At(0, 0).data() + static_cast<size_t>(x) * 4;
-        border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
-      }
-      if (border < 14) return;
+  // into *shot, after that many frames of 100 ms. The mission opens with its 9 s scene behind the
+  // movie border, the HUD hidden: the frames are well past it, so the top row shows the field,
+  // not the border's black.
+  void PlayTheMission(const std::string& file, int frames, std::optional<platform::d3d9::Image>* shot) {
+    Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame fps 10\ngame start sample_mission mode0=human mode1=ai\nquit " +
+                              std::to_string(frames) + "\n");
+    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
+    ASSERT_EQ(program.Wait(kBattleLimit), 0);
+    EXPECT_EQ(LogLines("ERROR"), Lines{});
+    *shot = Read(file);
+    ASSERT_TRUE(*shot);
+    ASSERT_EQ((*shot)->width, 1024u);
+    ASSERT_EQ((*shot)->height, 768u);
+    ASSERT_EQ((*shot)->At(0, 0).size(), static_cast<size_t>((*shot)->width) * (*shot)->height * 4);
+    int border = 0;
+    for (uint32_t x = 200; x < 900; x += 50) {
+      const uint8_t* p = (*shot)->At(0, 0).data() + static_cast<size_t>(x) * 4;
+      border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
     }
+    ASSERT_LT(border, 14) << "the opening scene's border is gone after " << frames << " frames";
   }
   std::optional<platform::d3d9::Image> Read(const std::string& shot) const {
     const std::string bytes = ReadFile(m_folder + "/" + shot);
@@ -123,13 +121,12 @@ TEST_F(ProgramPictureTest, TheSampleBattleDrawnDiffersFromTheSameRunWithoutItsDi
 TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   LinkTheBuiltSample();
   // Without input the cinematic camera takes over after FANCY_MODE_TIME seconds and its bands
-  // cover the bar; 300 frames on a loaded machine may last longer than the default 20 s. At a
-  // fixed frame rate the 300 frames are 30 s of battle on every machine: drawn freely, a loaded
-  // machine's logic fell behind its frames, and a paratrooper's jump came after his plane's flight
-  // had ended ("No plane for falling paratroopers.").
+  // cover the bar. At a fixed frame rate the 300 frames are 30 s of battle on every machine: drawn
+  // freely, a loaded machine's logic fell behind its frames, and a paratrooper's jump came after
+  // his plane's flight had ended ("No plane for falling paratroopers.").
   Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame fps 10\ngame start sample_field mode0=human mode1=ai\nquit 300\n");
   test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=hud.dds"}, Redirects{});
-  ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+  ASSERT_EQ(program.Wait(kBattleLimit), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
   const std::optional<platform::d3d9::Image> shot = Read("hud.dds");
   ASSERT_TRUE(shot);
@@ -164,8 +161,7 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
 TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAndPrice) {
   ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
   std::optional<platform::d3d9::Image> shot;
-  // 300 frames of 100 ms: drawn freely, a loaded machine's last frame came before the HUD showed.
-  ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot, true));
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot));
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
   // Blue, green, red at (x, y).
   auto pixel = [&](uint32_t x, uint32_t y) {
@@ -197,8 +193,9 @@ TEST_F(ProgramPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithItsIconAnd
 // The sample mission's opening scene drawn by the program (Sample/scene.cfg's run): the movie
 // border's black band at the top, the field below it with the scene's red: the arrow to the
 // crossroads, which the scene shows from 1 s to 7 s, and the playable zone's band where the view
-// reaches the field's edge (the field itself is green and brown). A frame count is no game time: a
-// shot taken before the arrow or after the scene is taken again at another count.
+// reaches the field's edge (the field itself is green and brown). The shot is the 60th frame of
+// 100 ms, about 4 s into the scene (the battle loads for the first dozen frames); should the
+// loading take longer one day, the 45th (2.5 s) is tried too.
 TEST_F(ProgramPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheFieldBelowTheMovieBorder) {
   LinkTheBuiltSample();
   struct Seen {
@@ -209,11 +206,11 @@ TEST_F(ProgramPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheFieldBelowTh
   std::optional<platform::d3d9::Image> shot;
   Seen seen;
   std::string name;
-  for (int frames : {60, 90, 40, 130}) {
+  for (int frames : {60, 45}) {
     name = "scene_" + std::to_string(frames) + ".dds";
-    Write("autoexec.cfg", "game start sample_mission mode0=ai mode1=ai\nquit " + std::to_string(frames) + "\n");
+    Write("autoexec.cfg", "game fps 10\ngame start sample_mission mode0=ai mode1=ai\nquit " + std::to_string(frames) + "\n");
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + name}, Redirects{});
-    ASSERT_EQ(program.Wait(std::chrono::seconds(240)), 0);
+    ASSERT_EQ(program.Wait(kBattleLimit), 0);
     EXPECT_EQ(LogLines("ERROR"), Lines{});
     shot = Read(name);
     ASSERT_TRUE(shot);
@@ -260,7 +257,8 @@ TEST_F(ProgramPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheFieldBelowTh
 TEST_F(ProgramPictureTest, APlayedMissionShowsTheMinimapWithItsZoneDotsIconAndCameraOutline) {
   LinkTheBuiltSample();
   std::optional<platform::d3d9::Image> shot;
-  ASSERT_NO_FATAL_FAILURE(PlayTheMission("minimap.dds", 600, &shot));
+  // 300 frames: 30 s of battle, the companies still in the zone.
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("minimap.dds", 300, &shot));
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
   struct Rgb {
     int r, g, b;

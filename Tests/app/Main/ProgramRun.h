@@ -97,16 +97,23 @@ class ProgramRun : public TempHomeTest {
     std::ofstream(m_folder + "/" + relative, std::ios::binary) << text;
   }
 
-  // Starts the program with the switches and waits for it; its exit status as a signed byte.
+  // How long a run may take before it counts as hung (test::ChildProcess::kHung) and is killed:
+  // a run that boots and quits takes about 5 s in the sanitizer build, a battle of a few hundred
+  // frames 10 to 50 s, and the test command runs many binaries side by side; the limits only
+  // catch a program that hangs, so they are far past what a loaded machine takes.
+  static constexpr std::chrono::seconds kProgramLimit{120};
+  static constexpr std::chrono::seconds kBattleLimit{240};
+
+  // Starts the program with the switches and waits for it (kProgramLimit at most); its exit
+  // status as a signed byte.
   using Redirects = test::ChildProcess::Redirects;
 
   int Run(const std::vector<std::string>& switches = {}, const Redirects& redirects = {}) {
-    return Start(switches, redirects)->Wait();
+    return Start(switches, redirects)->Wait(kProgramLimit);
   }
 
   // The program started with the switches, its error output silenced unless the redirects say
-  // otherwise. Waiting for it kills it after 30 seconds and counts it as hung
-  // (test::ChildProcess::kHung).
+  // otherwise. Wait for it with one of the limits above: the child's own default is shorter.
   // The runs check what the program does and logs, not its pixels: they draw to the recorder,
   // which spares them the software renderer's frames (drawing through OpenGL is tested on its own).
   std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& switches,
@@ -116,9 +123,9 @@ class ProgramRun : public TempHomeTest {
     return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", arguments, redirects);
   }
 
-  // Waits until the log holds a line that begins with the prefix (30 seconds at most).
+  // Waits until the log holds a line that begins with the prefix (kProgramLimit at most).
   bool WaitForLogLine(const std::string& prefix) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kProgramLimit;
     while (LogLines(prefix).empty()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

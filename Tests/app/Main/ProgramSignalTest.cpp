@@ -36,7 +36,7 @@ TEST_F(ProgramSignalTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalCl
   ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
   program->Terminate();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(kProgramLimit), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
   EXPECT_TRUE(LogHas("Error: can't open file: '" + m_folder + "/autoexec.cfg'"));
 }
@@ -48,7 +48,7 @@ TEST_F(ProgramSignalTest, ATerminationSignalDuringStartUpShutsDownOnceTheLoopSta
   ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForLogLine("Started: "));
   program->Interrupt();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(kProgramLimit), 0);
   EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
 }
@@ -69,7 +69,7 @@ TEST_F(ProgramSignalTest, RefusedCopiesLeaveTheRunningCopysLogAlone) {
   EXPECT_NE(second.find(m_folder + "/fieldrun.log is written by a running copy"), std::string::npos) << second;
   EXPECT_NE(second.find("MessageBox (warning) [Warning] The game runs already."), std::string::npos) << second;
   program->Terminate();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(kProgramLimit), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ProgramSignalTest, EveryTerminationSignalShutsTheRunningProgramDownWithZe
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok")) << signal.name;
     ((*program).*signal.send)();
-    EXPECT_EQ(program->Wait(), 0) << signal.name;
+    EXPECT_EQ(program->Wait(kProgramLimit), 0) << signal.name;
     EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << signal.name;
   }
 }

@@ -47,10 +47,13 @@ TEST_F(ProgramStartTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEvery
 
 // The sample as a user starts it: its battle runs without a single error record or an unknown
 // command from the first pass of the start-up scripts, and the log names the phases it passes.
+// At a fixed frame rate the 60 frames are 6 s of battle on every machine (it runs from about
+// 1.2 s): a frame count drawn freely is no battle time, and on a loaded machine the logic fell
+// behind the frames, which the display's paratroopers answer with an error record.
 TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   LinkTheBuiltSample();
-  Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
-  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  Write("autoexec.cfg", "game fps 10\ngame start sample_field mode0=ai mode1=ai\nquit 60\n");
+  ASSERT_EQ(Start({"-cheats=1"})->Wait(kBattleLimit), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
   for (const char* noise : {"'quit' is not recognized", "'game' is not recognized", "Can't deduce primary weapon",
                             "Could not measure Video Memory"})
@@ -107,7 +110,7 @@ TEST_F(ProgramStartTest, TheSamplesSkinLoadsAtStartWithoutAnyRecord) {
 // The program's engine makes every unit model of the sample package from its entity script: the
 // loop stops at the first model it cannot make, which is the one the package lacks, at the end.
 // The scene keeps the items until the battle's scene replaces them; the sample battle then runs as
-// before.
+// before (40 frames at a fixed rate: 4 s of battle, which runs from about 1.2 s, on every machine).
 TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
   LinkTheBuiltSample();
   const std::string models =
@@ -119,8 +122,8 @@ TEST_F(ProgramStartTest, TheProgramsEngineMakesEverySampleModelFromThePackage) {
         "lua 0 for _, m in ipairs({" + models +
             "}) do local item = CreateItemFromFile([[data/Models/Sample/]] .. m) "
             "if item == nil then error([[not made: ]] .. m) end getSceneManager():insertItem(item) end\n"
-            "game start sample_field mode0=ai mode1=ai\nquit 120\n");
-  ASSERT_EQ(Run({"-cheats=1"}), 0);
+            "game fps 10\ngame start sample_field mode0=ai mode1=ai\nquit 40\n");
+  ASSERT_EQ(Start({"-cheats=1"})->Wait(kBattleLimit), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
   Lines stops;
   for (const std::string& line : Log())
@@ -156,13 +159,13 @@ class ExponentialEffectTest : public ProgramStartTest {
     ASSERT_TRUE(patch.AddFolder(u"*", u""));
     patch.Close();
   }
-  // Runs the sample battle to its end. Without the budget the file took minutes and hundreds of
-  // megabytes, then aborted: the run must end well within a longer limit than the usual runs'
-  // (each refusal spends the budget once, and the battle asks once for every material), and
-  // with 0.
+  // Runs the sample battle to its end: 60 frames at a fixed rate, 6 s of battle on every machine
+  // (it runs from about 1.2 s). Without the budget the file took minutes and hundreds of
+  // megabytes, then aborted: the run must end within the battle runs' limit (each refusal spends
+  // the budget once, and the battle asks once for every material), and with 0.
   void RunTheSampleBattle() {
-    Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
-    EXPECT_EQ(Start({"-cheats=1"})->Wait(std::chrono::seconds(90)), 0);
+    Write("autoexec.cfg", "game fps 10\ngame start sample_field mode0=ai mode1=ai\nquit 60\n");
+    EXPECT_EQ(Start({"-cheats=1"})->Wait(kBattleLimit), 0);
   }
   // The log's records that the effect's expansion passed the budget.
   Lines TooLargeRecords() const {
@@ -247,12 +250,16 @@ TEST_F(ProgramStartTest, TheSoundSystemStartsWithTheSampleDataAndSaysOnceWhenItH
 // from the units' places, so the captured mix is not silent after its first second and its two
 // channels differ. The shots, the hits and the wind come later, with the fire and hit steps and
 // the scene commands' sound steps.
+// The one battle of the program tests that runs at the free frame rate, as a user plays it: the
+// mix is made on the wall clock whatever the frames do, and the test reads the whole capture, not
+// a moment of the battle (the capture spans the start-up too, so it is longer than a second at
+// any speed, and the engines sound from the units' creation to the end of the run).
 TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
   LinkTheBuiltSample();
   Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 600\n");
   // Six hundred frames of the battle take about 22 s in the sanitizer build on their own, and
   // longer beside the other program runs of the test command: the longer limit of the battle runs.
-  ASSERT_EQ(Start({"-cheats=1", "-soundcapture=battle.wav"})->Wait(std::chrono::seconds(90)), 0);
+  ASSERT_EQ(Start({"-cheats=1", "-soundcapture=battle.wav"})->Wait(kBattleLimit), 0);
   const std::string wave = ReadFile(m_folder + "/battle.wav");
   ASSERT_GT(wave.size(), 44u + 48000u * 4u) << "more than a second of 16-bit stereo at 48000 Hz";
   double energy = 0.0, difference = 0.0;

@@ -139,6 +139,7 @@ class SceneCamera : public testing::Test {
     test::ResetEngineFacade();
     ASSERT_TRUE(test::StartEngineFacade(64, 48));
     corvidEngResetTimer();
+    test::ZeroEngineRealTime();  // maneuvers on application time count exact quarter seconds
     corvidEngSetTimeMode(4, 1.0f);
     app::PauseRequests::SetOverlay(&overlay);
     handler = new app::CameraHandler();

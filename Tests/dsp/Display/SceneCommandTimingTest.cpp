@@ -42,8 +42,27 @@ class SceneCommandTiming : public testing::Test {
  protected:
   void SetUp() override {
     AppUseEngineTimer(true);
+    StartTheStepClockMidMillisecond();
     corvidEngResetTimer();
     corvidEngSetTimeMode(4, 1.0f);
+  }
+  // The battle's step clock sums every frame published in the process, and nothing resets it: the
+  // tests before this one leave it at any reading. A fixed rate's float step is a hair over its
+  // milliseconds (0.1f s is 100.0000015 ms), so from a reading just under a whole millisecond
+  // the sum of 12,000 such steps crossed one more, and the step clock test failed in some shuffled
+  // orders. One frame of a fraction of a millisecond, forwards or back, puts the reading half way
+  // between two whole milliseconds, where every test here starts.
+  static void StartTheStepClockMidMillisecond() {
+    crv::Timer* timer = crv::getEngineTimer();
+    corvidEngResetTimer();  // running, at scale 1 and the free rate
+    timer->setFrameTimes(0.0, 0.0, 0.0f);
+    timer->update();
+    PublishFrameClocks();
+    const double ms = GetStepSeconds() * 1000.0;
+    const double offset = (0.5 - (ms - std::floor(ms))) / 1000.0;
+    timer->setFrameTimes(offset, offset, 0.0f);
+    timer->update();
+    PublishFrameClocks();
   }
   void TearDown() override {
     corvidEngSetTimerPaused(false);

@@ -45,6 +45,9 @@ class SceneFlow : public testing::Test {
     test::ResetEngineFacade();
     ASSERT_TRUE(test::StartEngineFacade(64, 48));
     corvidEngResetTimer();
+    // The scenes here count frames of application time: from a real clock at 0 the quarter
+    // seconds add up exactly, whichever tests ran before.
+    test::ZeroEngineRealTime();
     corvidEngSetTimeMode(4, 1.0f);  // quarter-second frames
     app::PauseRequests::SetOverlay(&overlay);
   }

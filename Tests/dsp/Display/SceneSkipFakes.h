@@ -109,6 +109,7 @@ class SceneFrames : public testing::Test {
     ResetEngineFacade();
     ASSERT_TRUE(StartEngineFacade(64, 48));
     corvidEngResetTimer();
+    ZeroEngineRealTime();  // steps on application time count exact quarter seconds
     corvidEngSetTimeMode(4, 1.0f);
   }
   void TearDown() override {
