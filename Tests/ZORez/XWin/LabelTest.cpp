@@ -150,6 +150,66 @@ TEST_F(LabelTest, AlignmentPlacesTheTextBlockInTheRectangle) {
   EXPECT_EQ(label->GetTextRect(), (XRect{70, 67, 100, 87}));
 }
 
+// A label keeps what measuring its text gave: a Refresh or a size that changes nothing measures
+// nothing, and each input of the measuring (text, font, rectangle, scale) measures again.
+TEST_F(LabelTest, ALaidOutLabelMeasuresAgainOnlyWhenItsTextFontRectangleOrScaleChanges) {
+  struct Case {
+    const char* layout;
+    const char* name;
+    void (*change)(XLabel&);
+    XRect rect;
+    const char16_t* shown;
+  };
+  const auto font40 = [](XLabel& l) { Set(&l, "text_font", "face:F, height:40"); };
+  const Case cases[] = {
+      {"autosize", "text", [](XLabel& l) { l.SetText(kv::kvString(u"abcdefghij")); }, {30, 40, 130, 60}, u"abcdefghij"},
+      {"autosize", "font", font40, {30, 40, 170, 80}, u"abc def"},
+      {"fixed", "text", [](XLabel& l) { l.SetText(kv::kvString(u"ab cd")); }, {30, 40, 130, 80}, u"ab cd"},
+      {"fixed", "font", font40, {30, 40, 130, 80}, u"abc "},  // the second line does not fit
+      {"fixed", "width", [](XLabel& l) { l.SetSize(40, 40); }, {30, 40, 70, 80}, u"abc \ndef"},
+      {"autoheight", "width", [](XLabel& l) { l.SetSize(40, 20); }, {30, 40, 70, 80}, u"abc \ndef"},
+      {"autoheight", "font", font40, {30, 40, 130, 120}, u"abc \ndef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + ", " + c.name);
+    XLabel* label = MakeLabel(c.layout, 100, 40, "abc def");
+    root->onGUICreate();
+    root->Refresh();  // an autosize label measures before its placement moves it: once more here
+    const XRect rect = label->GetRect();
+    const XRect textRect = label->GetTextRect();
+    const kv::kvString shown = label->GetShownText();
+    const int32_t measured = engine.measures;
+    root->Refresh();
+    label->SetSize(rect.right - rect.left, rect.bottom - rect.top);
+    label->SetText(kv::kvString(u"abc def"));
+    EXPECT_EQ(engine.measures, measured) << "nothing changed";
+    EXPECT_EQ(label->GetRect(), rect);
+    EXPECT_EQ(label->GetTextRect(), textRect);
+    EXPECT_EQ(label->GetShownText(), shown);
+
+    c.change(*label);
+    root->Refresh();
+    EXPECT_GT(engine.measures, measured);
+    EXPECT_EQ(label->GetRect(), c.rect);
+    EXPECT_EQ(label->GetShownText(), c.shown);
+    label->Destroy();
+  }
+
+  // The scale: a label measured at scale 1 measures again at 2 (the engine's pixels are twice the
+  // interface's), and again when the scale is back.
+  XLabel* label = MakeLabel("autosize", 100, 40, "abc");
+  root->onGUICreate();
+  int32_t measured = engine.measures;
+  kv::kvGUIRenderer::PushScale(2.0f);
+  label->Refresh();
+  EXPECT_GT(engine.measures, measured);
+  kv::kvGUIRenderer::PopScale();
+  measured = engine.measures;
+  label->Refresh();
+  EXPECT_GT(engine.measures, measured);
+  EXPECT_EQ(label->GetRect(), (XRect{30, 40, 60, 60}));
+}
+
 TEST_F(LabelTest, ALinkLabelClicksOncePerPressAndReleaseNeverDisabledAndDrawsItsStates) {
   auto* link = new XLinkLabel(root, kv::kvString(u"Link"));
   Set(link, "text_font", kFont);

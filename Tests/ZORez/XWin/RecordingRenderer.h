@@ -63,6 +63,7 @@ class RecordingRenderer : public kv::kvGUIRenderer {
   ~RecordingRenderer() override = default;
 
   void MeasureText(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) override {
+    ++measures;
     const auto* font = dynamic_cast<const Font*>(GetFont(fontId));
     if (font == nullptr || text == nullptr) return;
     const std::u16string_view view(text);
@@ -113,6 +114,7 @@ class RecordingRenderer : public kv::kvGUIRenderer {
 
   std::vector<Draw> draws;
   std::vector<Build> builds;
+  int32_t measures = 0;  // MeasureText calls (MeasureTextF comes through it)
   std::vector<kv::kvFontDesc> fontDescs;
   int32_t LiveTextures() const { return *m_live; }
   bool refuseLoads = false;

@@ -240,21 +240,10 @@ void XLabel::SetLayout(uint32_t layout) {
   MarkNotCreated();
 }
 
-void XLabel::SetText(const kvString& text) {
-  m_text = text;
-  kvGUIRenderer* renderer = GetRenderer();
-  const int32_t font = m_font.Acquire();
-  const int32_t width = Span(m_rect.left, m_rect.right);
-  const int32_t height = Span(m_rect.top, m_rect.bottom);
-
-  if (Mode() == kAutoSize) {
-    m_shown = m_text;
-    if (renderer != nullptr) renderer->MeasureText(font, m_shown.c_str(), m_rect);
-    m_textRect = m_rect;
-    SetLayoutSize(Span(m_rect.left, m_rect.right), Span(m_rect.top, m_rect.bottom));
-    return;
-  }
-
+// The shown text for a rectangle width x height (wrapped, lines dropped, cut before the ellipsis)
+// and its measured size.
+void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, int32_t& tw,
+                          int32_t& th) {
   const bool ellipsis = (m_layout & kUseEllipsis) != 0;
   if (ellipsis) {
     m_shown = m_text;
@@ -285,8 +274,65 @@ void XLabel::SetText(const kvString& text) {
 
   kvGUIRect measured{0, 0, 0, 0};
   if (renderer != nullptr) renderer->MeasureText(font, m_shown.c_str(), measured);
-  const int32_t tw = Span(measured.left, measured.right);
-  const int32_t th = Span(measured.top, measured.bottom);
+  tw = Span(measured.left, measured.right);
+  th = Span(measured.top, measured.bottom);
+}
+
+void XLabel::SetText(const kvString& text) {
+  m_text = text;
+  kvGUIRenderer* renderer = GetRenderer();
+  const int32_t font = m_font.Acquire();
+  const int32_t width = Span(m_rect.left, m_rect.right);
+  const int32_t height = Span(m_rect.top, m_rect.bottom);
+  const kvGUIRenderer* measurer = renderer != nullptr ? renderer->TextMeasurer() : nullptr;
+  const float scale = kvGUIRenderer::GetScale();
+  const XRect from = m_rect;
+  // Measuring is a function of these alone, so the same ones give the same layout: of the
+  // rectangle, an autosized text depends on the corner it is measured from (measuring keeps the
+  // left and top and sets the rest), a wrapped one on the width and height it is laid out in.
+  // Without a renderer nothing is measured and nothing is kept.
+  const XRect& was = m_measured.from;
+  const bool sameRect = Mode() == kAutoSize
+                            ? was.left == from.left && was.top == from.top
+                            : Span(was.left, was.right) == width && Span(was.top, was.bottom) == height;
+  const bool same = m_measured.valid && renderer != nullptr && sameRect && m_measured.measurer == measurer &&
+                    m_measured.font == font && m_measured.fontChanges == m_font.GetChanges() &&
+                    m_measured.layout == m_layout && m_measured.scale == scale && m_measured.text == m_text;
+  const auto keep = [&](int32_t tw, int32_t th) {
+    m_measured.valid = renderer != nullptr;
+    if (!m_measured.valid) return;
+    m_measured.text = m_text;
+    m_measured.measurer = measurer;
+    m_measured.font = font;
+    m_measured.fontChanges = m_font.GetChanges();
+    m_measured.layout = m_layout;
+    m_measured.scale = scale;
+    m_measured.from = from;
+    m_measured.to = m_rect;
+    m_measured.width = tw;
+    m_measured.height = th;
+  };
+
+  if (Mode() == kAutoSize) {
+    if (same) {
+      m_rect.right = m_measured.to.right;
+      m_rect.bottom = m_measured.to.bottom;
+    } else {
+      m_shown = m_text;
+      if (renderer != nullptr) renderer->MeasureText(font, m_shown.c_str(), m_rect);
+      keep(0, 0);
+    }
+    m_textRect = m_rect;
+    SetLayoutSize(Span(m_rect.left, m_rect.right), Span(m_rect.top, m_rect.bottom));
+    return;
+  }
+
+  int32_t tw = m_measured.width;
+  int32_t th = m_measured.height;
+  if (!same) {
+    MeasureShown(renderer, font, width, height, tw, th);
+    keep(tw, th);
+  }
   if (Mode() == kAutoHeight) XWinLua::SetSize(width, th);
 
   m_textRect = m_rect;

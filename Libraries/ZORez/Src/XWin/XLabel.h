@@ -112,8 +112,27 @@ class XLabel : public XStaticText {
 
  private:
   void SetBits(uint32_t bit, uint32_t group) { m_layout = (m_layout & ~group) | bit; }
+  void MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, int32_t& tw, int32_t& th);
+
+  // What the text was last laid out from, and what measuring it gave. A layout from the same text,
+  // font, rectangle, layout word, measuring renderer and scale takes these instead of measuring
+  // again: a Refresh or a size that changes none of them re-lays every label of a screen.
+  struct Measured {
+    kvString text;
+    const kvGUIRenderer* measurer = nullptr;
+    int32_t font = -1;
+    uint32_t fontChanges = 0;
+    uint32_t layout = 0;
+    float scale = 0.0f;
+    XRect from{0, 0, 0, 0};  // the rectangle it was laid out in
+    XRect to{0, 0, 0, 0};    // the rectangle an autosize label took
+    int32_t width = 0;       // the shown text's measured size
+    int32_t height = 0;
+    bool valid = false;
+  };
 
   uint32_t m_layout = kAutoSize;
+  Measured m_measured;
 };
 
 class XLinkLabel : public XLabel {

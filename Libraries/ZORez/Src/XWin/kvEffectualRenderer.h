@@ -17,6 +17,10 @@ class kvEffectualRenderer : public kvGUIRenderer {
 
   void MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect) override;
   void MeasureText(int32_t fontId, const char16_t* text, kvGUIRect& rect) override;
+  const kvGUIRenderer* TextMeasurer() override {
+    const kvGUIRenderer* engine = Engine();
+    return engine == this ? nullptr : engine;
+  }
   void DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                 uint32_t format) override;
   void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;

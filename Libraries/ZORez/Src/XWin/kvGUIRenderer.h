@@ -214,6 +214,9 @@ class kvGUIRenderer {
   // Texts. MeasureText keeps the rectangle's left and top and sets its right and bottom.
   virtual void MeasureTextF(int32_t fontId, const char16_t* text, kvGUIRectF& rect);
   virtual void MeasureText(int32_t fontId, const char16_t* text, kvGUIRect& rect) = 0;
+  // The renderer whose fonts answer this one's measurements: itself, or the one it hands them to
+  // (null: none, nothing is measured). A measured size holds while it and the scale stay.
+  virtual const kvGUIRenderer* TextMeasurer() { return this; }
   virtual void DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                         uint32_t format) = 0;
   virtual void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) = 0;

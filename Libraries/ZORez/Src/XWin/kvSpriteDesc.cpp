@@ -454,6 +454,7 @@ kvFontRef::~kvFontRef() {
 void kvFontRef::SetSpecifier(const kvString& specifier) {
   m_specifier = specifier;
   m_state = 1;
+  ++m_changes;
 }
 
 int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
@@ -463,6 +464,7 @@ int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
     if (m_id != -1 && m_renderer != nullptr) m_renderer->FontRelease(m_id);
     m_id = renderer->FontCreate(m_specifier);
     m_renderer = renderer;
+    ++m_changes;
     if (m_id == -1) {
       m_specifier.clear();
       m_state = 0;
@@ -475,6 +477,7 @@ int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
     m_id = renderer->FontCreate(kvString());
     m_renderer = renderer;
     m_state = 2;
+    ++m_changes;
   }
   return m_id;
 }

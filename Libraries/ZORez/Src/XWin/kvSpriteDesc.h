@@ -177,6 +177,9 @@ class kvFontRef {
 
   int32_t GetId() const { return m_id; }
   int32_t GetState() const { return m_state; }
+  // Counts every change of what the id may stand for (a new specifier, a font made again): a
+  // released id can come back for another font, so the id alone does not tell.
+  uint32_t GetChanges() const { return m_changes; }
   const kvString& GetSpecifier() const { return m_specifier; }
 
  private:
@@ -184,6 +187,7 @@ class kvFontRef {
 
   int32_t m_id = -1;
   int32_t m_state = 0;  // 0 no specifier, 1 set but not made, 2 made
+  uint32_t m_changes = 0;
   kvString m_specifier;
   kvGUIRenderer* m_renderer = nullptr;  // not owned: the one that made the font
 };
