@@ -84,6 +84,7 @@ void GUI_Renderer::MeasureText(int32_t fontId, const char16_t* text, kv::kvGUIRe
 }
 
 void GUI_Renderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddTextAt(fontId, text, x, y, colour);
   const int32_t engineFont = EngineFontId(fontId);
   if (engineFont < 0 || text == nullptr) return;
   corvidEngDrawText(engineFont, text, x, y, colour);
@@ -91,6 +92,7 @@ void GUI_Renderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, i
 
 void GUI_Renderer::DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour,
                             uint32_t format) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddText(fontId, text, rect, colour, format);
   const int32_t engineFont = EngineFontId(fontId);
   if (engineFont < 0 || text == nullptr) return;
   corvidEngDrawText2(engineFont, text, ToEngine(rect), colour, format);
@@ -122,6 +124,7 @@ int32_t GUI_Renderer::GetTextureEngineId(int32_t textureId) { return EngineTextu
 
 void GUI_Renderer::DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float angle,
                                const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddTexture(textureId, destination, angle, source, colour, mode);
   const int32_t engineId = EngineTextureId(textureId);
   if (engineId < 0) return;
   corvidEngDrawSprite(engineId, ToEngine(destination), angle, ToEngine(source), colour, EngineBlendCode(mode));
@@ -129,6 +132,7 @@ void GUI_Renderer::DrawTexture(int32_t textureId, const kv::kvGUIRect& destinati
 
 void GUI_Renderer::DrawTextureF(int32_t textureId, const kv::kvGUIRectF& destination, float angle,
                                 const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddTextureF(textureId, destination, angle, source, colour, mode);
   const int32_t engineId = EngineTextureId(textureId);
   if (engineId < 0) return;
   // The engine places sprites on whole pixels: the corners are rounded to the nearest.
@@ -140,7 +144,8 @@ void GUI_Renderer::DrawTextureF(int32_t textureId, const kv::kvGUIRectF& destina
 }
 
 void GUI_Renderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,
-                                 float /*angle*/, uint32_t colour, int32_t mode) {
+                                 float angle, uint32_t colour, int32_t mode) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddTexture3D(textureId, position, width, height, angle, colour, mode);
   const int32_t engineId = EngineTextureId(textureId);
   if (engineId < 0 || position == nullptr) return;
   const corvidEngPoint3 point{position[0], position[1], position[2]};
@@ -149,6 +154,7 @@ void GUI_Renderer::DrawTexture3D(int32_t textureId, const float* position, float
 
 void GUI_Renderer::DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
                                      const kv::kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (m_capture != nullptr) [[unlikely]] m_capture->AddTexture3DCell(textureId, position, destination, source, colour, mode);
   const int32_t engineId = EngineTextureId(textureId);
   if (engineId < 0 || position == nullptr) return;
   const corvidEngPoint3 point{position[0], position[1], position[2]};

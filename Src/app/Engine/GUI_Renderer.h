@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <set>
 
+#include "app/Engine/GUIDrawList.h"
 #include "engine/Core/crvEventHandler.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -99,12 +100,19 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
   // True while a re-layout waits for the next frame move with a root window.
   static bool IsRefreshPending();
 
+  // Capture: while a list is set, every draw call the renderer is handed is also added to it as
+  // it came (before its font or texture is looked up), so that the list can give the same draws
+  // again. One list at a time; null ends the capture. The list must outlive its capture.
+  void SetCapture(GUIDrawList* list) { m_capture = list; }
+  GUIDrawList* GetCapture() const { return m_capture; }
+
  protected:
   kv::kvTexture* MakeTexture(int32_t width, int32_t height) override;
 
  private:
   // Ordered by address, as the windows registered.
   std::set<VideoTextureOwner*> m_videoWindows;
+  GUIDrawList* m_capture = nullptr;
 };
 
 // The engine's blend code of a toolkit blend mode: 0 -> 2, 1 -> 3, 2 -> 4, 3 -> 7, else 0.

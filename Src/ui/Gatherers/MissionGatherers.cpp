@@ -205,8 +205,15 @@ void PathGatherer::Gather(logic::CombatState& state) {
 
 void CountdownGatherer::Gather(logic::CombatState& state) {
   std::lock_guard<std::recursive_mutex> guard(GetLock());
+  const int32_t before = m_now;
   m_now = state.GetTime();
   ++m_generation;
+  // Whether an answer may differ after this run: a cycle that ran before or runs now at a moved
+  // time, or a cycle added, restarted or gone.
+  bool moved = false;
+  if (m_now != before) {
+    for (const auto& [id, countdown] : m_countdowns) moved = moved || Runs(countdown, before) || Runs(countdown, m_now);
+  }
   for (const auto entry : state.m_companies) {
     const logic::Company* company = entry.second;
     if (company == nullptr) continue;
@@ -233,15 +240,19 @@ void CountdownGatherer::Gather(logic::CombatState& state) {
     if (found == m_countdowns.end()) {
       m_countdowns[company->m_companyID] = {start, duration, m_generation};
       SetChanged(true);
+      moved = true;
       continue;
     }
     if (start != 0 && start != found->second.start) {
       found->second.start = start;
       SetChanged(true);
+      moved = true;
     }
     found->second.generation = m_generation;
   }
-  std::erase_if(m_countdowns, [this](const auto& item) { return item.second.generation != m_generation; });
+  const size_t gone = std::erase_if(m_countdowns, [this](const auto& item) { return item.second.generation != m_generation; });
+  if (gone != 0) moved = true;
+  if (moved) m_version.fetch_add(1, std::memory_order_acq_rel);
   m_any.store(!m_countdowns.empty(), std::memory_order_release);
 }
 

@@ -128,9 +128,20 @@ class CountdownGatherer : public GathererBase {
   float GetRemainingFraction(int32_t companyID, int32_t kind) const;
   // Under the lock.
   const std::map<int32_t, Countdown>& GetCountdowns() const { return m_countdowns; }
+  // Grows with every run after which some company's answer may differ: a cycle added, restarted
+  // or gone, or the game time moved while a cycle ran. A drawing of the answers stays right while
+  // it stays the same. Any thread, without the lock.
+  uint32_t GetVersion() const { return m_version.load(std::memory_order_acquire); }
 
  private:
+  // Whether the cycle runs at the game time, as GetCountdown answers.
+  static bool Runs(const Countdown& countdown, int32_t now) {
+    return countdown.start != 0 && countdown.duration != 0 && now >= countdown.start &&
+           now <= countdown.start + countdown.duration;
+  }
+
   std::map<int32_t, Countdown> m_countdowns;
+  std::atomic<uint32_t> m_version{0};
   int32_t m_now = 0;
   int32_t m_generation = 0;
   std::atomic<bool> m_any{false};  // whether m_countdowns holds any, written under the lock

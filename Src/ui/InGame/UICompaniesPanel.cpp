@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "ui/InGame/UICombatantHUDs.h"
@@ -15,6 +16,7 @@
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void UICompaniesContainer::onGUICreate() {
 }
 
 void UICompaniesContainer::onDraw() {
+  m_drewFromList = false;
   if (!m_slot.IsEmpty()) {
     const int32_t width = m_slot.GetWidth();
     const int32_t height = m_slot.GetHeight();
@@ -91,7 +94,127 @@ void UICompaniesContainer::onDraw() {
       }
     }
   }
-  kv::XSprite::onDraw();
+  // As the sprite's own drawing, with the children drawn here.
+  if (!IsCreated()) onGUICreate();
+  m_sprite.DrawSimple(GetRenderer(), m_rect, GetColour(), m_angle);
+  if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
+  DrawChildren();
+}
+
+UICompaniesContainer::DrawKey UICompaniesContainer::CurrentDrawKey(const kv::kvGUIRenderer* engine) const {
+  DrawKey key;
+  key.shapeEpoch = kv::XWin::GetShapeEpoch();
+  key.lookEpoch = UICompanyCtrl::GetLookEpoch();
+  key.scale = kv::kvGUIRenderer::GetScale();
+  key.renderer = GetRenderer();
+  key.engine = engine;
+  if (m_drawOwner != nullptr) {
+    UICombatantHuman& owner = const_cast<UICombatantHuman&>(*m_drawOwner);
+    key.countdowns = owner.GetGatherers().GetCountdowns().GetVersion();
+    const CursorTargetInfo& target = owner.GetCursorTarget();
+    key.targetCompany = target.m_controlTaken ? -1 : target.m_companyID;
+  }
+  return key;
+}
+
+void UICompaniesContainer::DrawChildren() {
+  auto* engine = dynamic_cast<crv::GUI_Renderer*>(kv::XWinServices::Get().GetGUIRenderer());
+  // The kept draws are the effect renderer's output: only without effects, into the GUI
+  // renderer, and not inside another capture.
+  const bool keepable = engine != nullptr && GetRenderer() != nullptr && kv::kvEffect::ActiveCount() == 0 &&
+                        engine->GetCapture() == nullptr;
+  if (keepable && m_drawsKept && CurrentDrawKey(engine) == m_drawKey) {
+    for (const DrawStep& step : m_steps) {
+      if (step.window != nullptr) {
+        step.window->DrawAsChild();
+      } else {
+        m_draws.Replay(*engine, step.begin, step.end);
+      }
+    }
+    m_drewFromList = true;
+    return;
+  }
+  // Drawn as windows under an effect: the kept draws stay for the frames after it (the key still
+  // follows every change).
+  if (!keepable) {
+    for (kv::XWin* child : GetChildren()) {
+      if (child->HasFlag(kVisible)) child->DrawAsChild();
+    }
+    return;
+  }
+  m_drawsKept = false;
+  // Drawn as windows, the buttons' draws captured on the way. The key is taken first: a change
+  // made meanwhile (the logic thread's countdowns) makes the next frame draw again.
+  m_draws.Clear();
+  m_steps.clear();
+  m_drawOwner = nullptr;
+  for (const kv::XWin* child : GetChildren()) {
+    if (const auto* button = dynamic_cast<const UICompanyCtrl*>(child); button != nullptr && button->GetOwner() != nullptr) {
+      m_drawOwner = button->GetOwner();
+      break;
+    }
+  }
+  const DrawKey key = CurrentDrawKey(engine);
+  bool kept = true;
+  bool capturing = false;
+  const auto endRun = [&] {
+    if (!capturing) return;
+    engine->SetCapture(nullptr);
+    capturing = false;
+    m_steps.back().end = static_cast<uint32_t>(m_draws.Size());
+  };
+  for (kv::XWin* child : GetChildren()) {
+    if (!child->HasFlag(kVisible)) continue;
+    const auto* button = dynamic_cast<const UICompanyCtrl*>(child);
+    // A button keeps its draws when they depend on nothing but what the key and its look follow:
+    // no flash running (the wall clock), no effect and no windows of its own.
+    const bool plain = button != nullptr && button->GetOwner() == m_drawOwner && !child->HasFlag(kHasEffect) &&
+                       child->GetChildren().empty();
+    if (!plain) {
+      endRun();
+      m_steps.push_back(DrawStep{child, 0, 0});
+      child->DrawAsChild();
+      continue;
+    }
+    if (button->GetColour() != UICompanyCtrl::kWhite) kept = false;
+    if (!capturing) {
+      m_steps.push_back(DrawStep{nullptr, static_cast<uint32_t>(m_draws.Size()), 0});
+      engine->SetCapture(&m_draws);
+      capturing = true;
+    }
+    child->DrawAsChild();
+  }
+  endRun();
+  // A draw may have changed a look (a first layout, a flash ending): the next frame draws again.
+  m_drawsKept = kept && CurrentDrawKey(engine) == key;
+  m_drawKey = key;
+}
+
+kv::XWin* UICompaniesContainer::HitTest(kv::XPoint point) {
+  if (!HasFlag(kVisible) || HasFlag(kDisabled)) return nullptr;
+  if (!m_hitBoxesMade || m_hitEpoch != kv::XWin::GetHitEpoch()) {
+    // The children a window's test would try, last first; a hidden one answers nothing.
+    m_hitBoxes.clear();
+    for (auto it = GetChildren().rbegin(); it != GetChildren().rend(); ++it) {
+      kv::XWin* child = *it;
+      if (!child->HasFlag(kVisible)) continue;
+      const bool button = dynamic_cast<const UICompanyCtrl*>(child) != nullptr && child->GetChildren().empty();
+      if (button && (child->HasFlag(kDisabled) || child->HasFlag(kTransparent))) continue;
+      m_hitBoxes.push_back(HitBox{child->GetRect(), child, button});
+    }
+    m_hitEpoch = kv::XWin::GetHitEpoch();
+    m_hitBoxesMade = true;
+  }
+  for (const HitBox& box : m_hitBoxes) {
+    if (box.button) {
+      const kv::XRect& r = box.rect;
+      if (r.left <= point.x && point.x < r.right && r.top <= point.y && point.y < r.bottom) return box.window;
+    } else if (kv::XWin* hit = box.window->HitTest(point)) {
+      return hit;
+    }
+  }
+  if (!HasFlag(kTransparent) && ContainsPoint(point)) return this;
+  return nullptr;
 }
 
 kv::XRect UICompaniesContainer::GetBoundingRect(const kv::XRect* start) const {
@@ -125,10 +248,12 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   for (const auto& [company, windowId] : buttons) {
     kv::XWin* button = kv::XWin::FindById(windowId);
     if (button == nullptr) continue;
-    SetVisible(button, false);
+    // Shown or hidden once: a button hidden and shown again would count as a change of the
+    // windows shown.
     const gatherer::CompanyInfo* record = companies.Find(company, false);
-    if (record == nullptr || record->combatantID != hud.GetCombatantId()) continue;
-    SetVisible(button, true);
+    const bool shown = record != nullptr && record->combatantID == hud.GetCombatantId();
+    SetVisible(button, shown);
+    if (!shown) continue;
     const kv::XRect box = button->GetBoundingRect(nullptr);
     const int32_t w = box.right - box.left;
     const int32_t h = box.bottom - box.top;
@@ -196,6 +321,24 @@ void UICompanyCtrl::InitValue(const char* key, const kv::variant& value) {
   } else {
     kv::XWinLua::InitValue(key, value);
   }
+  NoteLookChange();
+}
+
+void UICompanyCtrl::Offset(int32_t dx, int32_t dy) {
+  const kv::XRect before = m_rect;
+  kv::XWinLua::Offset(dx, dy);
+  NoteIfMoved(before);
+}
+
+void UICompanyCtrl::SetSize(int32_t width, int32_t height) {
+  const kv::XRect before = m_rect;
+  kv::XWinLua::SetSize(width, height);
+  NoteIfMoved(before);
+}
+
+void UICompanyCtrl::Refresh() {
+  kv::XWinLua::Refresh();
+  NoteLookChange();
 }
 
 int32_t UICompanyCtrl::GetEventId(const kv::kvString& eventName) const {
@@ -208,27 +351,28 @@ void UICompanyCtrl::onGUICreate() {
   kv::XWinLua::onGUICreate();
   m_countdown.Set(kv::kvString::Format(u"texture: %s, mode: none", kCountdownSprite));
   m_countdown.Layout(GetRenderer(), m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
+  NoteLookChange();
 }
 
 int32_t UICompanyCtrl::onLeftButtonDown(kv::XPoint /*point*/) {
-  SetState(GetState() | kPressedBit);
+  SetStateNoting(GetState() | kPressedBit);
   return 0;
 }
 
 int32_t UICompanyCtrl::onLeftButtonUp(kv::XPoint /*point*/) {
-  SetState(GetState() & ~kPressedBit);
+  SetStateNoting(GetState() & ~kPressedBit);
   SendSync(m_clickEvent);
   return 0;
 }
 
 int32_t UICompanyCtrl::onMouseIn() {
-  SetState(GetState() | kMouseOverBit);
+  SetStateNoting(GetState() | kMouseOverBit);
   if (m_owner != nullptr) m_owner->NoteHoveredButton(GetId(), true);
   return 0;
 }
 
 int32_t UICompanyCtrl::onMouseOut() {
-  SetState(GetState() & ~(kMouseOverBit | kPressedBit));
+  SetStateNoting(GetState() & ~(kMouseOverBit | kPressedBit));
   if (m_owner != nullptr) m_owner->NoteHoveredButton(GetId(), false);
   return 0;
 }
@@ -250,6 +394,13 @@ void UICompanyCtrl::UpdateFromGatherer() {
     std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
     const gatherer::CompanyInfo* record = companies.Find(m_companyId, false);
     if (record == nullptr) return;
+    // Only a change of what the button draws counts as one of its look.
+    if (record->greenPips != m_pips[0] || record->yellowPips != m_pips[1] || record->redPips != m_pips[2] ||
+        record->emptyPips != m_pips[3] || record->busy != m_busy ||
+        ((record->flags & gatherer::CompanyInfo::kFlagAboard) != 0) != m_aboard ||
+        ((record->flags & gatherer::CompanyInfo::kFlagInFortification) != 0) != m_fortified ||
+        (record->healthRatio < m_healthRatio && GetColour() == kWhite) || m_icon.IsEmpty())
+      NoteLookChange();
     m_pips[0] = record->greenPips;
     m_pips[1] = record->yellowPips;
     m_pips[2] = record->redPips;
@@ -296,6 +447,7 @@ void UICompanyCtrl::UpdateFlash(float now) {
   if (GetColour() == kWhite) return;
   const float elapsed = std::max(now - m_flashStart, 0.0f) * kFlashRate;
   const uint32_t t = elapsed >= 255.0f ? 255u : static_cast<uint32_t>(elapsed);
+  NoteLookChange();
   SetColour(t * 257u - 0x10000u);
 }
 

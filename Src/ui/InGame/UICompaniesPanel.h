@@ -12,10 +12,20 @@
 //   each frame (the button notes the mouse entering and leaving); a release
 //   raises "OnClick"; a selected button refreshed while hidden raises "RemoveSelection".
 // - UICompanyToolTip: the owner's nickname over the company's hint, in a multiplayer game.
+// The panel keeps the draws of its buttons in a flat list (crv::GUIDrawList, captured by the
+// engine's GUI renderer) and gives them again while nothing they show has changed: a button notes
+// every change of its look (UICompanyCtrl::GetLookEpoch), the countdowns gatherer its answers, and
+// the panel also compares the children shown (the windows' shape epoch), the cursor target's
+// company, the interface scale and the renderers; while a button flashes, an effect is active or
+// the engine's renderer is not the GUI renderer, the buttons are drawn as windows every frame.
+// The panel's other children (its plate, the limit panel) are always drawn as windows.
 // Rules: main thread. Gathered data is read under the gatherers' locks, the companies lock
 // before the combat-properties lock.
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
+#include "app/Engine/GUIDrawList.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 
@@ -34,10 +44,18 @@ class UICompaniesContainer : public kv::XPanel {
   // Finds "limitPanel", "limitTextLabel" and "limitTextContainer"; the first missing one is the
   // error "UIInit: control not found - %s" and the creation stops there.
   void onGUICreate() override;
-  // The empty cells, then the panel's own picture and its children.
+  // The empty cells, then the panel's own picture and its children, the buttons' draws from the
+  // kept list while it holds.
   void onDraw() override;
+  // As a window's, testing the shown buttons (childless, enabled and not transparent) from a flat
+  // array of their rectangles, made again when the hit epoch moved.
+  kv::XWin* HitTest(kv::XPoint point) override;
   // Its own rectangle with the visible children's only.
   kv::XRect GetBoundingRect(const kv::XRect* start) const override;
+  // The buttons are drawn as windows at the next draw (which keeps their draws again).
+  void InvalidateDraws() { m_drawsKept = false; }
+  // Whether the last draw gave the buttons' draws from the kept list.
+  bool DrewFromList() const { return m_drewFromList; }
 
   // Places the buttons of the HUD's table (after the panel's creation).
   void ArrangeCompanies(UICombatantHuman& hud);
@@ -61,6 +79,41 @@ class UICompaniesContainer : public kv::XPanel {
   int32_t m_limitContainer = -1;
   kv::kvSpriteDesc m_slot;
   bool m_limitShown = false;
+
+  // What the kept draws were drawn under; any difference draws the buttons as windows again.
+  struct DrawKey {
+    uint64_t shapeEpoch = 0;
+    uint64_t lookEpoch = 0;
+    uint32_t countdowns = 0;
+    int32_t targetCompany = -1;
+    float scale = 0.0f;
+    const void* renderer = nullptr;
+    const void* engine = nullptr;
+    friend bool operator==(const DrawKey&, const DrawKey&) = default;
+  };
+  // A step of the children's drawing: a window drawn as a window, or a run of kept draws.
+  struct DrawStep {
+    kv::XWin* window;  // null for a run of kept draws
+    uint32_t begin;
+    uint32_t end;
+  };
+  DrawKey CurrentDrawKey(const kv::kvGUIRenderer* engine) const;
+  void DrawChildren();
+  crv::GUIDrawList m_draws;
+  std::vector<DrawStep> m_steps;
+  DrawKey m_drawKey;
+  const UICombatantHuman* m_drawOwner = nullptr;  // the buttons' HUD (the panel is inside it)
+  bool m_drawsKept = false;
+  bool m_drewFromList = false;
+
+  struct HitBox {
+    kv::XRect rect;
+    kv::XWin* window;
+    bool button;  // hit inside the rectangle; otherwise the window's own test
+  };
+  std::vector<HitBox> m_hitBoxes;
+  uint64_t m_hitEpoch = 0;
+  bool m_hitBoxesMade = false;
 };
 
 class UICompanyCtrl : public kv::XWinLua {
@@ -80,7 +133,12 @@ class UICompanyCtrl : public kv::XWinLua {
 
   UICompanyCtrl(kv::XWin* parent, UICombatantHuman* owner, int32_t companyId);
   kv::kvString GetClassName() const override { return kv::kvString(u"XWinLua"); }
+  // Every key may change the look.
   void InitValue(const char* key, const kv::variant& value) override;
+  // Moves, sizes and layouts note a change of the look when the rectangle changed.
+  void Offset(int32_t dx, int32_t dy) override;
+  void SetSize(int32_t width, int32_t height) override;
+  void Refresh() override;
   int32_t GetEventId(const kv::kvString& eventName) const override;
   void onGUICreate() override;
   void onDraw() override;
@@ -100,8 +158,16 @@ class UICompanyCtrl : public kv::XWinLua {
 
   int32_t GetCompanyId() const { return m_companyId; }
   int32_t GetPrototypeId() const { return m_prototypeId; }
+  UICombatantHuman* GetOwner() const { return m_owner; }
   bool IsSelected() const { return m_selected; }
-  void SetSelected(bool selected) { m_selected = selected; }
+  void SetSelected(bool selected) {
+    if (selected != m_selected) NoteLookChange();
+    m_selected = selected;
+  }
+  // Grows with every change of any button's look (what its draw shows but the cursor target and
+  // the countdowns): the companies panel's kept draws hold while it stays. Any thread.
+  static uint64_t GetLookEpoch() { return s_lookEpoch.load(std::memory_order_relaxed); }
+  static void NoteLookChange() { s_lookEpoch.fetch_add(1, std::memory_order_relaxed); }
   float GetHealthRatio() const { return m_healthRatio; }
   const int32_t (&GetPips() const)[4] { return m_pips; }
   bool IsAboard() const { return m_aboard; }
@@ -113,7 +179,16 @@ class UICompanyCtrl : public kv::XWinLua {
 
  private:
   void SendSync(int32_t eventId);
+  void SetStateNoting(uint32_t state) {
+    if (state != GetState()) NoteLookChange();
+    SetState(state);
+  }
+  void NoteIfMoved(const kv::XRect& before) {
+    if (before != m_rect) NoteLookChange();
+  }
 
+  // Buttons may be made on another thread (their screen function runs there).
+  static inline std::atomic<uint64_t> s_lookEpoch{0};
   int32_t m_companyId;
   int32_t m_prototypeId = -1;
   bool m_selected = false;

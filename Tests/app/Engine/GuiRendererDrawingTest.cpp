@@ -282,3 +282,82 @@ TEST_F(GuiRendererDrawingTest, ALostDeviceMakesEveryVideoWindowFreeItsTexture) {
 }
 
 }  // namespace
+
+// A capture keeps every draw call as it came, known texture and font or not, and its replay hands
+// the same calls to the renderer again: the engine queues the same sprites and texts a second
+// time, with the engine id a texture has by then.
+TEST_F(GuiRendererDrawingTest, ACaptureKeepsEveryDrawAndItsReplayQueuesTheSameDrawsAgain) {
+  Renderer().setNextTextureId(40);
+  const int32_t texture = m_renderer.TextureCreate(Recipe());
+  const int32_t font = AddFont(9);
+  ASSERT_GT(texture, 0);
+  const kv::kvGUIRect r{1, 2, 9, 10};
+  const kv::kvGUIRect cell{0, 4, 8, 12};
+  const float position[3] = {1.0f, 2.0f, 3.0f};
+  crv::GUIDrawList list;
+  m_renderer.SetCapture(&list);
+  EXPECT_EQ(m_renderer.GetCapture(), &list);
+  m_renderer.DrawTexture(texture, r, 0.5f, cell, 0xFF102030u, 3);
+  m_renderer.DrawTexture(texture + 1, r, 0.0f, cell, 1, 0);  // unknown: nothing queued, either time
+  m_renderer.DrawTextureF(texture, kv::kvGUIRectF{0.4f, 0.6f, 7.5f, 8.2f}, 0.0f, cell, 2, 1);
+  m_renderer.DrawText(font, u"Hi", r, 7, 1);
+  m_renderer.DrawText(font, nullptr, r, 7, 1);  // a null text draws nothing, either time
+  m_renderer.DrawTextAt(font, u"there", 10, 20, 8);
+  m_renderer.DrawTexture3D(texture, position, 4.0f, 5.0f, 0.0f, 3, 1);
+  m_renderer.DrawTexture3D(texture, nullptr, 4.0f, 5.0f, 0.0f, 3, 1);
+  m_renderer.DrawTexture3DCell(texture, position, r, cell, 4, 2);
+  m_renderer.SetCapture(nullptr);
+  m_renderer.DrawTexture(texture, r, 0.0f, cell, 5, 0);  // after the capture
+  EXPECT_EQ(list.Size(), 9u);
+
+  const auto sprites = Renderer().queuedSprites();
+  const auto texts = Renderer().queuedTexts();
+  const auto sprites3D = Renderer().queuedSprites3D();
+  ASSERT_EQ(sprites.size(), 3u);
+  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(sprites3D.size(), 2u);
+  list.Replay(m_renderer);
+  const auto again = Renderer().queuedSprites();
+  const auto againTexts = Renderer().queuedTexts();
+  const auto again3D = Renderer().queuedSprites3D();
+  ASSERT_EQ(again.size(), 5u) << "the two captured sprites once more";
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& a = sprites[i];
+    const auto& b = again[3 + i];
+    EXPECT_EQ(a.textureId, b.textureId) << i;
+    EXPECT_EQ(a.destination, b.destination) << i;
+    EXPECT_FLOAT_EQ(a.angle, b.angle) << i;
+    EXPECT_EQ(a.source, b.source) << i;
+    EXPECT_EQ(a.colour, b.colour) << i;
+    EXPECT_EQ(a.blendType, b.blendType) << i;
+  }
+  ASSERT_EQ(againTexts.size(), 4u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(againTexts[2 + i].text, texts[i].text) << i;
+    EXPECT_EQ(againTexts[2 + i].rect, texts[i].rect) << i;
+    EXPECT_EQ(againTexts[2 + i].colour, texts[i].colour) << i;
+    EXPECT_EQ(againTexts[2 + i].flags, texts[i].flags) << i;
+  }
+  ASSERT_EQ(again3D.size(), 4u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(again3D[2 + i].position, sprites3D[i].position) << i;
+    EXPECT_EQ(again3D[2 + i].destination, sprites3D[i].destination) << i;
+    EXPECT_EQ(again3D[2 + i].colour, sprites3D[i].colour) << i;
+    EXPECT_EQ(again3D[2 + i].blendType, sprites3D[i].blendType) << i;
+  }
+
+  // A part of the list; then the texture rebuilt under its id after a lost device.
+  list.Replay(m_renderer, 0, 1);
+  ASSERT_EQ(Renderer().queuedSprites().size(), 6u);
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceLost, 0, nullptr);
+  Renderer().setNextTextureId(11);
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  const size_t queued = Renderer().queuedSprites().size();
+  list.Replay(m_renderer, 0, 1);
+  ASSERT_EQ(Renderer().queuedSprites().size(), queued + 1);
+  EXPECT_EQ(Renderer().queuedSprites().back().textureId, 11);
+  list.Clear();
+  EXPECT_TRUE(list.IsEmpty());
+  m_renderer.FontRelease(font);
+  m_renderer.TextureRelease(texture);
+}

@@ -208,6 +208,30 @@ TEST_F(CountdownGathererTest, ACompanyWhoseRocketUnitsDiedLosesItsEntry) {
   EXPECT_EQ(countdowns.GetCountdowns().count(company), 0u);
 }
 
+// The version follows what the answers may show: a cycle added or gone, or the game time moved
+// while a cycle ran before or runs now; runs that move the time outside every cycle keep it.
+TEST_F(CountdownGathererTest, TheVersionMovesOnlyWhenAnAnswerMayHaveChanged) {
+  uint32_t version = countdowns.GetVersion();
+  const auto moved = [&](int32_t time) {
+    if (time > 0) state.m_evaluationQueue->RunUntil(time);
+    countdowns.Gather(state);
+    const bool changed = countdowns.GetVersion() != version;
+    version = countdowns.GetVersion();
+    return changed;
+  };
+  // The cycle runs from 60 000 for 45 000 ms.
+  EXPECT_TRUE(moved(0)) << "the entry added";
+  EXPECT_FALSE(moved(0)) << "the same time again";
+  EXPECT_FALSE(moved(30000)) << "before the cycle";
+  EXPECT_TRUE(moved(90000)) << "inside it";
+  EXPECT_TRUE(moved(95000));
+  EXPECT_TRUE(moved(105001)) << "it ran at the run before";
+  EXPECT_FALSE(moved(120000)) << "after it";
+  for (int32_t id : units) state.RemoveUnit(id);
+  EXPECT_TRUE(moved(0)) << "the entry gone";
+  EXPECT_FALSE(moved(0));
+}
+
 }  // namespace
 
 namespace {

@@ -3,18 +3,25 @@
 // follows the companies panel, the resources counters and the unit panel.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "app/Engine/GUI_Renderer.h"
 #include "logic/Scenario/CombatantInfo.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/ui/InGame/PlayerHudFixture.h"
 #include "ui/InGame/UICompaniesPanel.h"
 #include "ui/InGame/UIInfoManager.h"
 #include "ui/InGame/UIResourcesCounter.h"
 #include "ui/InGame/UISlider.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace player_hud_test {
 namespace {
@@ -461,6 +468,200 @@ TEST_F(HudPanels, ASelectedCompanyThatBoardsBringsItsTransportIntoTheSelection) 
   Gather(*hud);
   EXPECT_EQ(hud->GetSelection(), (std::vector<int32_t>{3, 4}));
   EXPECT_TRUE(hud->GetCompanyButton(4)->IsSelected());
+}
+
+// The GUI renderer over the headless engine, noting every draw it is handed.
+struct NotingGuiRenderer : crv::GUI_Renderer {
+  struct Draw {
+    int32_t id;
+    kv::kvGUIRect rect;
+    kv::kvGUIRect source;
+    uint32_t colour;
+    std::u16string text;
+    friend bool operator==(const Draw&, const Draw&) = default;
+    friend void PrintTo(const Draw& d, std::ostream* out) {
+      *out << d.id << " (" << d.rect.left << ", " << d.rect.top << ", " << d.rect.right << ", " << d.rect.bottom << ") from ("
+           << d.source.left << ", " << d.source.top << ", " << d.source.right << ", " << d.source.bottom << ") colour "
+           << std::hex << d.colour << std::dec << (d.text.empty() ? "" : " text");
+    }
+  };
+  void DrawTexture(int32_t texture, const kv::kvGUIRect& destination, float angle, const kv::kvGUIRect& source,
+                   uint32_t colour, int32_t mode) override {
+    draws.push_back(Draw{texture, destination, source, colour, {}});
+    crv::GUI_Renderer::DrawTexture(texture, destination, angle, source, colour, mode);
+  }
+  void DrawText(int32_t font, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour, uint32_t format) override {
+    draws.push_back(Draw{font, rect, {}, colour, text != nullptr ? text : u"(null)"});
+    crv::GUI_Renderer::DrawText(font, text, rect, colour, format);
+  }
+  std::vector<Draw> draws;
+};
+
+// The companies panel drawn into the engine's GUI renderer, where it keeps its buttons' draws.
+class HudPanelsDrawn : public HudPanels {
+ protected:
+  void SetUp() override {
+    HudPanels::SetUp();
+    test::ResetEngineFacade();
+    ASSERT_TRUE(test::StartEngineFacade(1280, 800));
+    root->CreateRenderers();
+    scripts.renderer = &gui;
+  }
+  void TearDown() override {
+    HudPanels::TearDown();
+    test::ResetEngineFacade();
+  }
+  std::vector<NotingGuiRenderer::Draw> Frame() {
+    gui.draws.clear();
+    root->onDraw();
+    return gui.draws;
+  }
+  // The same frame drawn with every window drawing itself.
+  std::vector<NotingGuiRenderer::Draw> WindowsFrame(UICompaniesContainer& panel) {
+    panel.InvalidateDraws();
+    std::vector<NotingGuiRenderer::Draw> drawn = Frame();
+    EXPECT_FALSE(panel.DrewFromList());
+    return drawn;
+  }
+  NotingGuiRenderer gui;  // outlives the windows and their textures
+};
+
+// After each change of what a button shows, the next frame draws what the windows draw, and the
+// frames after it give the same draws from the kept list. A flashing button keeps nothing.
+TEST_F(HudPanelsDrawn, TheKeptDrawsOfTheButtonsFollowEveryChangeOfWhatTheyShow) {
+  NotingHud* hud = MakePanelHud();
+  std::vector<int32_t> ids;
+  for (int32_t id = 1; id <= 14; ++id) ids.push_back(id);
+  GiveCompanies(*hud, 0, ids);
+  logic::Company* company = battle.GetCompany(5);
+  for (int32_t i = 0; i < 3; ++i) battle.AddUnit(std::make_unique<logic::Unit>(), 5);
+  company->SetRegularUnitCount(4);
+  const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
+  for (int32_t unit : company->m_units) battle.GetUnit(unit)->m_HP = full;
+  Gather(*hud);
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  MoveMouse(1270, 5);
+  root->Run();
+  Frame();
+  std::vector<NotingGuiRenderer::Draw> shown = Frame();
+  ASSERT_TRUE(panel->DrewFromList());
+  EXPECT_EQ(shown, WindowsFrame(*panel));
+  ASSERT_GT(shown.size(), 28u) << "an icon and a row of pips a button";
+
+  const XWin* third = hud->GetCompanyButton(3);
+  const kv::XRect r = third->GetRect();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a selection", [&] { hud->SelectCompanies({2}); }},
+      {"the mouse over a button", [&] {
+         MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         root->Run();
+       }},
+      {"the mouse gone", [&] {
+         MoveMouse(1270, 5);
+         root->Run();
+       }},
+      {"the cursor target's company", [&] { hud->GetCursorTarget().m_companyID = 4; }},
+      {"the cursor target's control taken", [&] { hud->GetCursorTarget().m_controlTaken = true; }},
+      {"a button moved", [&] { hud->GetCompanyButton(7)->MoveTo(r.left + 300, r.top - 120); }},
+      {"the panel moved", [&] { panel->MoveTo(panel->GetRect().left + 10, panel->GetRect().top - 20); }},
+      {"a key of a button's screen table", [&] { hud->GetCompanyButton(8)->InitValue("offsetY", kv::variant::FromInt(10)); }},
+      {"a company gone", [&] {
+         battle.RemoveCompany(9);
+         Gather(*hud);
+       }},
+      {"a button hidden", [&] { hud->GetCompanyButton(10)->ModifyFlags(0, XWin::kVisible); }},
+      {"a company added", [&] {
+         GiveCompanies(*hud, 0, {15});
+         Gather(*hud);
+       }},
+  };
+  for (const Change& change : changes) {
+    const std::vector<NotingGuiRenderer::Draw> before = Frame();
+    change.make();
+    const std::vector<NotingGuiRenderer::Draw> drawn = Frame();
+    EXPECT_FALSE(panel->DrewFromList()) << change.what;
+    EXPECT_NE(drawn, before) << change.what << " shows";
+    const std::vector<NotingGuiRenderer::Draw> kept = Frame();
+    EXPECT_TRUE(panel->DrewFromList()) << change.what;
+    EXPECT_EQ(kept, drawn) << change.what;
+    EXPECT_EQ(WindowsFrame(*panel), drawn) << change.what;
+  }
+
+  // A drop in health: the flash fades by the wall clock, so the buttons draw as windows until it
+  // is over, and the frames after it are kept again.
+  battle.GetUnit(company->m_units.front())->m_HP = 0;
+  Gather(*hud);
+  ASSERT_EQ(hud->GetCompanyButton(5)->GetColour(), UICompanyCtrl::kRed);
+  const std::vector<NotingGuiRenderer::Draw> red = Frame();
+  EXPECT_FALSE(panel->DrewFromList());
+  scripts.now += 0.1f;
+  Frame();  // the colour moves after the draw
+  const std::vector<NotingGuiRenderer::Draw> fading = Frame();
+  EXPECT_FALSE(panel->DrewFromList());
+  EXPECT_NE(fading, red);
+  scripts.now += 0.5f;
+  Frame();  // the fade ends
+  const std::vector<NotingGuiRenderer::Draw> white = Frame();
+  ASSERT_EQ(hud->GetCompanyButton(5)->GetColour(), UICompanyCtrl::kWhite);
+  const std::vector<NotingGuiRenderer::Draw> kept = Frame();
+  EXPECT_TRUE(panel->DrewFromList());
+  EXPECT_EQ(kept, white);
+  EXPECT_EQ(WindowsFrame(*panel), white);
+
+  // An active effect over the panel: drawn as windows, with its colours.
+  kv::kvEffect fade;
+  fade.Parse(kvString(u"alpha: 0.5; duration: 0; endless: 1"));
+  fade.Start();
+  {
+    kv::kvEffectStackMark mark;
+    kv::kvEffect::PushActive(&fade);
+    const std::vector<NotingGuiRenderer::Draw> faded = Frame();
+    EXPECT_FALSE(panel->DrewFromList());
+    EXPECT_NE(faded, white);
+  }
+  EXPECT_EQ(Frame(), white);
+  EXPECT_TRUE(panel->DrewFromList()) << "kept through the effect's frames";
+}
+
+// The panel tests its shown buttons from a flat array of their rectangles: the same window as a
+// window's own test over the panel, after moves, hides and a disabled button.
+TEST_F(HudPanels, ThePanelsHitTestFindsWhatAWindowsTestFinds) {
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  Gather(*hud);
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  const auto same = [&](const char* what) {
+    const kv::XRect box = panel->GetBoundingRect(nullptr);
+    int32_t buttons = 0;
+    for (int32_t y = box.top - 4; y < box.bottom + 4; y += 3) {
+      for (int32_t x = box.left - 4; x < box.right + 4; x += 3) {
+        XWin* hit = panel->HitTest({x, y});
+        ASSERT_EQ(hit, panel->kv::XWin::HitTest({x, y})) << what << " at " << x << ", " << y;
+        buttons += dynamic_cast<UICompanyCtrl*>(hit) != nullptr ? 1 : 0;
+      }
+    }
+    EXPECT_GT(buttons, 0) << what;
+  };
+  same("arranged");
+  const kv::XRect r = hud->GetCompanyButton(2)->GetRect();
+  hud->GetCompanyButton(2)->MoveTo(r.left + 20, r.top + 10);  // over the third
+  same("a button over another");
+  hud->GetCompanyButton(4)->ModifyFlags(0, XWin::kVisible);
+  same("a button hidden");
+  hud->GetCompanyButton(5)->ModifyFlags(XWin::kDisabled, 0);
+  same("a button disabled");
+  hud->GetCompanyButton(6)->ModifyFlags(XWin::kTransparent, 0);
+  same("a button transparent");
+  panel->GetLimitPanel()->ModifyFlags(XWin::kVisible, XWin::kTransparent);
+  same("the limit panel shown and taking the mouse");
+  panel->MoveTo(panel->GetRect().left + 7, panel->GetRect().top + 5);
+  same("the panel moved");
 }
 
 }  // namespace
