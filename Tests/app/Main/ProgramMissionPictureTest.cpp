@@ -22,12 +22,8 @@ TEST_F(ProgramMissionPictureTest, APlayedMissionShowsTheBoughtTanksButtonWithIts
   ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample("shop add Tanks", "sample_mission"));
   std::optional<platform::d3d9::Image> shot;
   ASSERT_NO_FATAL_FAILURE(PlayTheMission("shop.dds", 300, &shot));
-  const std::vector<uint8_t>& bytes = shot->At(0, 0);
   // Blue, green, red at (x, y).
-  auto pixel = [&](uint32_t x, uint32_t y) {
-    const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
-    return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
-  };
+  auto pixel = [&](uint32_t x, uint32_t y) { return Pixel(*shot, x, y); };
   for (const auto& [x, y] : {std::pair{980u, 372u}, std::pair{1000u, 380u}, std::pair{985u, 386u}}) {
     const std::array<int, 3> icon = pixel(x, y);
     EXPECT_NEAR(icon[2], 70, 24) << "red of the icon at " << x << "," << y;
@@ -79,10 +75,7 @@ TEST_F(ProgramMissionPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheField
     const std::vector<uint8_t>& bytes = shot->At(0, 0);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
     // Blue, green, red at (x, y).
-    auto pixel = [&](uint32_t x, uint32_t y) {
-      const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
-      return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
-    };
+    auto pixel = [&](uint32_t x, uint32_t y) { return Pixel(*shot, x, y); };
     seen = Seen{};
     for (uint32_t x = 200; x < 900; x += 50) {
       const std::array<int, 3> p = pixel(x, 10);

@@ -80,6 +80,12 @@ class ProgramPictureFixture : public ProgramRun {
     }
     ASSERT_LT(border, 14) << "the opening scene's border is gone after " << frames << " frames";
   }
+  // Blue, green and red of the pixel at (x, y) of a shot's first picture.
+  static std::array<int, 3> Pixel(const platform::d3d9::Image& shot, uint32_t x, uint32_t y) {
+    const std::vector<uint8_t>& bytes = shot.At(0, 0);
+    const size_t at = (static_cast<size_t>(y) * shot.width + x) * 4;
+    return {bytes[at], bytes[at + 1], bytes[at + 2]};
+  }
   std::optional<platform::d3d9::Image> Read(const std::string& shot) const {
     const std::string bytes = ReadFile(m_folder + "/" + shot);
     return platform::d3d9::ReadDds(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

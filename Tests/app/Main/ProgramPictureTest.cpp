@@ -59,10 +59,7 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   const std::vector<uint8_t>& bytes = shot->At(0, 0);
   ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
   // Blue, green, red at (x, y).
-  auto pixel = [&](uint32_t x, uint32_t y) {
-    const size_t at = (static_cast<size_t>(y) * shot->width + x) * 4;
-    return std::array<int, 3>{bytes[at], bytes[at + 1], bytes[at + 2]};
-  };
+  auto pixel = [&](uint32_t x, uint32_t y) { return Pixel(*shot, x, y); };
   for (const auto& [x, y] : {std::pair{660u, 700u}, std::pair{600u, 720u}, std::pair{700u, 745u}}) {
     const std::array<int, 3> bar = pixel(x, y);
     EXPECT_NEAR(bar[2], 0x28, 24) << "red of the bar at " << x << "," << y;
