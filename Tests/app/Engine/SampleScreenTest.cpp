@@ -308,10 +308,16 @@ TEST_F(SampleScreenTest, AnHtmlViewLightsItsRedGlyphCellsOnlyInsideItselfAndACli
                                         "<p><font color='#ff0000'>below the view</font></p></body></html>";
   std::ofstream(folder / "next.htm") << body << "<p><font color='#00ff00'>green</font></p></body></html>";
   fs::current_path(folder);
+  // Back to the folder before, and the pages' folder removed, however the test ends.
   struct Back {
     fs::path to;
-    ~Back() { fs::current_path(to); }
-  } back{before};
+    fs::path made;
+    ~Back() {
+      std::error_code error;
+      fs::current_path(to, error);
+      fs::remove_all(made, error);
+    }
+  } back{before, folder};
 
   auto* view = new kv::XHTMLView(root, kv::kvString(u"Help"));
   view->InitValue("scroll", kv::variant::FromNarrow("none"));
