@@ -68,12 +68,7 @@ TEST_F(ProgramMissionPictureTest, TheMissionsOpeningSceneShowsItsRedOverTheField
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + name}, Redirects{});
     ASSERT_EQ(program.Wait(kBattleLimit), 0);
     EXPECT_EQ(LogLines("ERROR"), Lines{});
-    shot = Read(name);
-    ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->width, 1024u);
-    ASSERT_EQ(shot->height, 768u);
-    const std::vector<uint8_t>& bytes = shot->At(0, 0);
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
+    ASSERT_NO_FATAL_FAILURE(ReadScreen(name, &shot));
     // Blue, green, red at (x, y).
     auto pixel = [&](uint32_t x, uint32_t y) { return Pixel(*shot, x, y); };
     seen = Seen{};

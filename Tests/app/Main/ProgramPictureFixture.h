@@ -68,17 +68,21 @@ class ProgramPictureFixture : public ProgramRun {
     test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
     ASSERT_EQ(program.Wait(kBattleLimit), 0);
     EXPECT_EQ(LogLines("ERROR"), Lines{});
-    *shot = Read(file);
-    ASSERT_TRUE(*shot);
-    ASSERT_EQ((*shot)->width, 1024u);
-    ASSERT_EQ((*shot)->height, 768u);
-    ASSERT_EQ((*shot)->At(0, 0).size(), static_cast<size_t>((*shot)->width) * (*shot)->height * 4);
+    ASSERT_NO_FATAL_FAILURE(ReadScreen(file, shot));
     int border = 0;
     for (uint32_t x = 200; x < 900; x += 50) {
       const uint8_t* p = (*shot)->At(0, 0).data() + static_cast<size_t>(x) * 4;
       border += p[0] < 16 && p[1] < 16 && p[2] < 16 ? 1 : 0;
     }
     ASSERT_LT(border, 14) << "the opening scene's border is gone after " << frames << " frames";
+  }
+  // The shot into *shot: a whole 1024 x 768 picture (a fatal failure otherwise).
+  void ReadScreen(const std::string& file, std::optional<platform::d3d9::Image>* shot) const {
+    *shot = Read(file);
+    ASSERT_TRUE(*shot);
+    ASSERT_EQ((*shot)->width, 1024u);
+    ASSERT_EQ((*shot)->height, 768u);
+    ASSERT_EQ((*shot)->At(0, 0).size(), static_cast<size_t>((*shot)->width) * (*shot)->height * 4);
   }
   // Blue, green and red of the pixel at (x, y) of a shot's first picture.
   static std::array<int, 3> Pixel(const platform::d3d9::Image& shot, uint32_t x, uint32_t y) {

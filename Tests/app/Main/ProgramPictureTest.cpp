@@ -52,12 +52,8 @@ TEST_F(ProgramPictureTest, APlayedBattleShowsTheHudsBottomBarOverTheField) {
   test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=hud.dds"}, Redirects{});
   ASSERT_EQ(program.Wait(kBattleLimit), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
-  const std::optional<platform::d3d9::Image> shot = Read("hud.dds");
-  ASSERT_TRUE(shot);
-  ASSERT_EQ(shot->width, 1024u);
-  ASSERT_EQ(shot->height, 768u);
-  const std::vector<uint8_t>& bytes = shot->At(0, 0);
-  ASSERT_EQ(bytes.size(), static_cast<size_t>(shot->width) * shot->height * 4);
+  std::optional<platform::d3d9::Image> shot;
+  ASSERT_NO_FATAL_FAILURE(ReadScreen("hud.dds", &shot));
   // Blue, green, red at (x, y).
   auto pixel = [&](uint32_t x, uint32_t y) { return Pixel(*shot, x, y); };
   for (const auto& [x, y] : {std::pair{660u, 700u}, std::pair{600u, 720u}, std::pair{700u, 745u}}) {
