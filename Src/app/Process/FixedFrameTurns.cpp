@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "zorez/Log/kvLog.h"
+
 namespace app {
 namespace {
 
@@ -29,7 +31,12 @@ bool FixedFrameTurns::WaitUntil(std::unique_lock<std::mutex>& hold, const std::f
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
   while (!done()) {
     if (giveUp && giveUp()) return false;
-    if (std::chrono::steady_clock::now() >= limit) return true;
+    if (std::chrono::steady_clock::now() >= limit) {
+      // A run that goes on unpaced may no longer play the same battle as before: say so.
+      kv::kvLog::Warning(u"app::FixedFrameTurns: the other thread did not answer within %u ms; this turn runs unpaced",
+                         kWaitLimitMs);
+      return true;
+    }
     m_changed.wait_for(hold, kPollSlice);
   }
   return true;
