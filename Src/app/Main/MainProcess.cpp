@@ -90,10 +90,15 @@ bool MainProcess::Shutdown() {
 
 void MainProcess::Tick() {
   // At a fixed frame rate the logic's turn for the last frame ends before this frame's clocks
-  // and input reach it (FixedFrameTurns.h); a parked main thread is what the logic waits for then.
+  // and input reach it (FixedFrameTurns.h). A turn that parks the main thread (to catch up) is
+  // answered by parking here, at once, and the turn is awaited again after it: the frame then
+  // comes after the turn on every run.
   FixedFrameTurns& turns = FixedFrameTurns::Instance();
   turns.Enable(corvidEngGetFixedFrameRate() > 0 && LogicThreadRuns());
-  turns.AwaitTurn([this] { return (hrxProcess::GetState() & kSuspendRequested) != 0; });
+  while (!turns.AwaitTurn([this] { return (hrxProcess::GetState() & kSuspendRequested) != 0; })) {
+    if ((hrxProcess::GetState() & kStopRequested) != 0) break;
+    Park();
+  }
   // The engine timer moved for this frame: the logic thread reads its clocks from here on.
   PublishFrameClocks();
   hrxApplication::Tick();

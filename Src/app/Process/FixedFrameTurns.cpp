@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/System/Sync.h"
+
 #include "zorez/Log/kvLog.h"
 
 namespace app {
@@ -22,6 +24,7 @@ void FixedFrameTurns::Enable(bool on) {
   if (m_enabled.load(std::memory_order_relaxed) == on) return;
   // Every frame so far counts as answered: a new run of turns starts level.
   m_framesAnswered = m_framesDone;
+  m_frameRunning = false;
   m_enabled.store(on, std::memory_order_release);
   m_changed.notify_all();
 }
@@ -42,21 +45,24 @@ bool FixedFrameTurns::WaitUntil(std::unique_lock<std::mutex>& hold, const std::f
   return true;
 }
 
-void FixedFrameTurns::AwaitTurn(const std::function<bool()>& giveUp) {
-  if (!Enabled()) return;
+bool FixedFrameTurns::AwaitTurn(const std::function<bool()>& giveUp) {
+  if (!Enabled()) return true;
   std::unique_lock<std::mutex> hold(m_lock);
-  WaitUntil(
+  const bool go = WaitUntil(
       hold,
       [this] {
-        return !m_enabled.load(std::memory_order_relaxed) || m_framesAnswered >= m_framesDone || m_mainAwaited > 0;
+        return !m_enabled.load(std::memory_order_relaxed) || m_framesAnswered >= m_framesDone || MainThreadAwaitedNow();
       },
       giveUp);
+  m_frameRunning = go && m_enabled.load(std::memory_order_relaxed);
+  return go;
 }
 
 void FixedFrameTurns::FrameDone() {
   if (!Enabled()) return;
   std::lock_guard<std::mutex> hold(m_lock);
   ++m_framesDone;
+  m_frameRunning = false;
   m_changed.notify_all();
 }
 
@@ -77,17 +83,37 @@ bool FixedFrameTurns::TurnDone() {
   return true;
 }
 
-FixedFrameTurns::MainThreadAwaited::MainThreadAwaited() {
+bool FixedFrameTurns::MainThreadAwaitedNow() const {
+  for (const MainThreadAwaited* wait = m_mainAwaited; wait != nullptr; wait = wait->m_next) {
+    if (!wait->m_answer.IsSet()) return true;
+  }
+  return false;
+}
+
+FixedFrameTurns::MainThreadAwaited::MainThreadAwaited(const platform::ManualResetEvent& answer) : m_answer(answer) {
   FixedFrameTurns& turns = Instance();
   std::lock_guard<std::mutex> hold(turns.m_lock);
-  ++turns.m_mainAwaited;
+  m_next = turns.m_mainAwaited;
+  turns.m_mainAwaited = this;
   turns.m_changed.notify_all();
 }
 
 FixedFrameTurns::MainThreadAwaited::~MainThreadAwaited() {
   FixedFrameTurns& turns = Instance();
-  std::lock_guard<std::mutex> hold(turns.m_lock);
-  --turns.m_mainAwaited;
+  std::unique_lock<std::mutex> hold(turns.m_lock);
+  for (MainThreadAwaited** link = &turns.m_mainAwaited; *link != nullptr; link = &(*link)->m_next) {
+    if (*link == this) {
+      *link = m_next;
+      break;
+    }
+  }
+  // The frame that answered may still be running its steps (the interface's, the display's):
+  // the logic goes on once it has ended, as after any frame, so that what the logic does next is
+  // never seen by the rest of that frame on one run and only by the next frame on another.
+  if (m_answer.IsSet()) {
+    turns.WaitUntil(
+        hold, [&turns] { return !turns.m_enabled.load(std::memory_order_relaxed) || !turns.m_frameRunning; }, {});
+  }
 }
 
 }  // namespace app

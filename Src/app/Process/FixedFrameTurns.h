@@ -11,7 +11,11 @@
 // a loaded machine, where a frame took over two seconds and a shorter limit let a turn run
 // without its frame's input) and
 // at once when its own thread is asked to stop or park. The logic thread marks its waits for the
-// main thread (MainThreadAwaited): the main thread does not wait for a turn that waits for it.
+// main thread (MainThreadAwaited, around the wait for an event the main thread sets): the main
+// thread does not wait for a turn that waits for it, until the frame that sets the event; from
+// the next frame on it waits for the turn again. The frames that run during such a wait are then
+// the same on every run, however long the logic takes to wake (a free frame for each moment the
+// logic was slow to wake would shift the battle's clock against the frames by a frame).
 // Rules: Enable, AwaitTurn and FrameDone on the main thread; AwaitFrame, TurnDone and
 // MainThreadAwaited on the logic thread. Any thread may read Enabled.
 #include <atomic>
@@ -19,6 +23,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+
+namespace platform {
+class ManualResetEvent;
+}
 
 namespace app {
 
@@ -34,8 +42,10 @@ class FixedFrameTurns {
   bool Enabled() const { return m_enabled.load(std::memory_order_acquire); }
 
   // Main thread, as a frame begins: waits until the logic's turn for the last frame has ended.
-  // `giveUp` is polled while waiting (the main thread is asked to park). Nothing when off.
-  void AwaitTurn(const std::function<bool()>& giveUp);
+  // `giveUp` is polled while waiting (the main thread is asked to park); false when it said so,
+  // and the caller parks before it waits again: a frame run instead would be one frame more for
+  // the turn than on a run whose logic asked a moment later. True at once when off.
+  bool AwaitTurn(const std::function<bool()>& giveUp);
   // Main thread, once the frame's input is posted: the logic may take its turn.
   void FrameDone();
 
@@ -47,14 +57,23 @@ class FixedFrameTurns {
   // own then: the next frame paces it).
   bool TurnDone();
 
-  // Logic thread: around a wait for the main thread (a posted command it waits for, an event the
-  // main thread sets), during which the main thread's frames do not wait for the turn.
+  // Logic thread: around a wait for `answer`, an event the main thread sets (a posted command's
+  // end, a screen shown, a message box answered), during which the main thread's frames do not
+  // wait for the turn until the event is set. Made after the command it waits for is posted: the
+  // first free frame then runs that command. Its end waits for the frame that set the event to
+  // end, so that the logic goes on at the same point of the frames on every run: end it before
+  // taking anything that frame may take (the data lock).
   class MainThreadAwaited {
    public:
-    MainThreadAwaited();
+    explicit MainThreadAwaited(const platform::ManualResetEvent& answer);
     ~MainThreadAwaited();
     MainThreadAwaited(const MainThreadAwaited&) = delete;
     MainThreadAwaited& operator=(const MainThreadAwaited&) = delete;
+
+   private:
+    friend class FixedFrameTurns;
+    const platform::ManualResetEvent& m_answer;
+    MainThreadAwaited* m_next = nullptr;  // the waits in progress (guarded by m_lock)
   };
 
  private:
@@ -71,8 +90,13 @@ class FixedFrameTurns {
   uint64_t m_framesAnswered = 0;
   // The frame the running turn answers (logic thread).
   uint64_t m_answering = 0;
-  // Logic-thread waits for the main thread in progress (guarded by m_lock).
-  int32_t m_mainAwaited = 0;
+  // Whether the main thread is inside a frame, from its turn awaited to FrameDone (m_lock).
+  bool m_frameRunning = false;
+  // Whether a logic-thread wait for the main thread is still unanswered (m_lock held).
+  bool MainThreadAwaitedNow() const;
+
+  // Logic-thread waits for the main thread in progress, the newest first (guarded by m_lock).
+  MainThreadAwaited* m_mainAwaited = nullptr;
 };
 
 }  // namespace app

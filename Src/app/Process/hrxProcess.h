@@ -95,14 +95,14 @@ class hrxProcess {
   void AdoptCallingThread();
   // The thread's whole life after start-up: park, stop or tick, turn by turn.
   uint32_t RunLoop(bool initFailed);
+  // Signals the acknowledgement and waits until the suspension ends or a stop is requested.
+  void Park();
 
  private:
   struct StartRecord;
 
   void SetStateBits(uint32_t bits);
   void ClearStateBits(uint32_t bits);
-  // Signals the acknowledgement and waits until the suspension ends or a stop is requested.
-  void Park();
   bool IsOwnThread() const;
   uint32_t ThreadRoutine(const std::shared_ptr<StartRecord>& record);
 

@@ -90,7 +90,7 @@ void MainProcess::Tick() {
 }
 
 bool MainProcess::WaitReadyEvent(platform::ManualResetEvent& readyEvent) {
-  const app::FixedFrameTurns::MainThreadAwaited awaited;
+  const app::FixedFrameTurns::MainThreadAwaited awaited(readyEvent);
   while (readyEvent.Wait(kReadyWaitSliceMs) == platform::WaitResult::TimedOut) {
     if ((hrxProcess::GetState() & kStopRequested) != 0) return false;
   }

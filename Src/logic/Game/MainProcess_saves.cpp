@@ -54,8 +54,8 @@ bool RunFileWork(std::function<bool()> work) {
   if (application == nullptr || application->GetThreadId() == 0) return work();
   bool result = false;
   platform::ManualResetEvent done;
-  const app::FixedFrameTurns::MainThreadAwaited awaited;
   application->PostCommand(std::make_unique<InterprocessCmd_SavedGame>(std::move(work), result, done));
+  const app::FixedFrameTurns::MainThreadAwaited awaited(done);
   done.Wait(hrxProcess::kInfinite);
   return result;
 }

@@ -196,8 +196,8 @@ int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t
   if (process == nullptr) return Unanswered(text, caption, style);
   platform::ManualResetEvent answered;
   int32_t result = 0;
-  const app::FixedFrameTurns::MainThreadAwaited awaited;
   process->PostCommand(std::make_unique<InterprocessCmd_ShowMessageBox>(text, caption, style, &answered, &result));
+  const app::FixedFrameTurns::MainThreadAwaited awaited(answered);
   answered.Wait();
   return result;
 }

@@ -76,10 +76,14 @@ Result BuildOnMainThread(std::function<Result()> build) {
   platform::ManualResetEvent built;
   Result result{};
   bool ran = false;
-  const app::FixedFrameTurns::MainThreadAwaited awaited;
   application->PostCommand(
       std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result, &ran));
-  built.Wait();
+  {
+    // Ended before the data is taken again: its end waits for the answering frame, which may
+    // take the data.
+    const app::FixedFrameTurns::MainThreadAwaited awaited(built);
+    built.Wait();
+  }
   if (data != nullptr) data->RetakeHeldData(heldData);
   // A main process whose loop ended would never park again.
   if (parked && ran) application->Suspend(hrxProcess::kInfinite);

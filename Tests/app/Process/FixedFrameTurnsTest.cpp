@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/Process/FixedFrameTurns.h"
+#include "platform/System/Sync.h"
 
 namespace {
 
@@ -70,9 +71,10 @@ TEST_F(FixedFrameTurnsTest, WaitsEndForParkingAndForTheMainThread) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(turns.AwaitFrame([] { return true; })) << "no frame done, and the logic asked to stop";
   turns.FrameDone();
-  turns.AwaitTurn([] { return true; });
+  EXPECT_FALSE(turns.AwaitTurn([] { return true; })) << "the main thread asked to park";
   {
-    const FixedFrameTurns::MainThreadAwaited awaited;
+    const platform::ManualResetEvent answer;
+    const FixedFrameTurns::MainThreadAwaited awaited(answer);
     turns.AwaitTurn({});
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
@@ -81,6 +83,52 @@ TEST_F(FixedFrameTurnsTest, WaitsEndForParkingAndForTheMainThread) {
   EXPECT_TRUE(turns.TurnDone());
   turns.AwaitTurn({});
   EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+// A turn that waits for an event of the main thread lets the main thread's frames run until the
+// frame that sets the event; the frames after it wait for the turn again, however long the logic
+// takes to wake and end its turn (here 30 ms after the event, in which an unpaced main thread would
+// run further frames and shift the turns against the frames).
+TEST_F(FixedFrameTurnsTest, AWaitForTheMainThreadEndsAtTheFrameThatAnswersIt) {
+  turns.Enable(true);
+  std::mutex lock;
+  std::string log;
+  const auto note = [&](char c) {
+    std::lock_guard<std::mutex> hold(lock);
+    log += c;
+  };
+  platform::ManualResetEvent answer;
+  std::atomic<bool> stop{false};
+  std::thread logic([&] {
+    bool waited = false;
+    while (!stop) {
+      if (!turns.AwaitFrame([&] { return stop.load(); })) break;
+      note('t');
+      if (!waited) {
+        waited = true;
+        const FixedFrameTurns::MainThreadAwaited awaited(answer);
+        answer.Wait();
+        std::this_thread::sleep_for(30ms);
+        note('w');
+      }
+      turns.TurnDone();
+    }
+  });
+  for (int frame = 0; frame < 6; ++frame) {
+    turns.AwaitTurn({});
+    note('f');
+    if (frame == 2) {
+      note('a');
+      answer.Set();
+    }
+    turns.FrameDone();
+  }
+  turns.AwaitTurn({});
+  stop = true;
+  logic.join();
+  // Frames 1 and 2 run while the first turn waits; frame 2 answers it; the turn ends, the next
+  // one answers frames 1 and 2 at once, and the turns alternate with the frames again.
+  EXPECT_EQ(log, "ftffawtftftft");
 }
 
 // Turned off while the logic waits for a frame, the logic goes on at once.
