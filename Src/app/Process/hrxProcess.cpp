@@ -121,10 +121,9 @@ void hrxProcess::Step() {
     Park();
     return;
   }
-  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
-    const int32_t queue = GetQueueId();
-    if (queue != -1) events->ProcessQueue(queue);
-  }
+  // The events are delivered in Tick, once: the main process first waits there for the logic's
+  // turn at a fixed frame rate, and events delivered before that wait would meet whatever part
+  // of the turn had run.
   Tick();
 }
 

@@ -55,7 +55,7 @@ class hrxProcess {
 
   // One frame of a process without a thread of its own (the main thread's), called on that
   // thread: parks while a suspension is requested (and then returns without ticking), else
-  // delivers the queue's events and ticks.
+  // ticks (the base Tick delivers the queue's events).
   void Step();
 
   // The event queue's index; created on first use. -1 when the event manager cannot give one.

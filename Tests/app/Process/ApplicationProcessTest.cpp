@@ -81,6 +81,32 @@ TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
   EXPECT_EQ(ranOn.load(), platform::CurrentThreadId());
 }
 
+// The main process's events are delivered inside its Tick, where it first waits for the logic's
+// turn at a fixed frame rate: none before Tick begins, each once.
+TEST_F(ApplicationProcessTest, AFramesEventsAreDeliveredInsideItsTickOnce) {
+  struct Listener {
+    int delivered = 0;
+    void On() { ++delivered; }
+  } listener;
+  struct Application : hrxApplication {
+    void Tick() override {
+      deliveredBefore = listener->delivered;
+      hrxApplication::Tick();
+    }
+    Listener* listener = nullptr;
+    int deliveredBefore = -1;
+  } application;
+  application.listener = &listener;
+  const int32_t owner = events.RegisterEventer(&listener, u"Listener");
+  const int32_t event = events.AddListener(u"Listener.Ping", owner, &listener, &Listener::On, application.GetQueueId());
+  events.PostEvent(event, owner, nullptr, 0);
+  application.Step();
+  EXPECT_EQ(application.deliveredBefore, 0) << "an event delivered before the frame's Tick";
+  EXPECT_EQ(listener.delivered, 1);
+  application.Step();
+  EXPECT_EQ(listener.delivered, 1);
+}
+
 // A root window that records the thread children are added on.
 struct AttachingRoot : kv::XWinMain {
   AttachingRoot() : kv::XWinMain(0) {}
