@@ -77,7 +77,6 @@ class PlayedMission : public testing::Test {
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
   // lines run before the battle starts. Sets the suite's outcome, which SetUp checks.
   static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission) {
-    namespace fs = std::filesystem;
     State& state = Shared();
     state = State{};
     std::string why;
@@ -85,14 +84,28 @@ class PlayedMission : public testing::Test {
       state.skip = "no offscreen OpenGL context: " + why;
       return;
     }
+    state.folder = MakeGameFolder(script, startup, from, state.failure);
+    if (state.folder.empty()) return;
+    {
+      const UserFolders user(state.folder);
+      test::ChildProcess program(state.folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+      state.exit = program.Wait(std::chrono::seconds(240));
+    }
+    state.log = ReadLog(state.folder);
+  }
+
+  // A fresh game folder for one run of the script: the program and its files linked in, its
+  // start-up lines and the script written. Empty, with `failure` set, when it cannot be made.
+  static std::string MakeGameFolder(const std::string& script, const std::string& startup, From from,
+                                    std::string& failure) {
+    namespace fs = std::filesystem;
     const fs::path bin(platform::ExecutableDirectory());
     std::string pattern = (fs::path(testing::TempDir()) / "played_mission_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-      state.failure = "cannot make a game folder";
-      return;
+      failure = "cannot make a game folder";
+      return {};
     }
-    state.folder = pattern;
-    const std::string folder = state.folder;
+    const std::string folder = pattern;
     fs::create_directories(folder + "/replay");
     for (const char* entry : {"game", "packages", "PackageSources"})
       fs::create_directory_symlink(fs::canonical(bin / entry), folder + "/" + entry);
@@ -108,42 +121,60 @@ class PlayedMission : public testing::Test {
         << "input_script played.txt\n";
     std::ofstream(folder + "/played.txt", std::ios::binary)
         << (from == From::Mission ? "battle 0\n" : "") << script << "\nquit\n";
-    // The program's user folders are the suite's own: its home and, with its runtime folder, its
-    // single-instance lock, so that played runs of other suites (CTest runs them side by side) do
-    // not find the program "already running".
-    const std::string home = folder + "/home";
-    const std::pair<const char*, std::string> folders[] = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + "/.config"},
-        {"XDG_DATA_HOME", home + "/.local/share"},
-        {"XDG_STATE_HOME", home + "/.local/state"},
-        {"XDG_CACHE_HOME", home + "/.cache"},
-        {"XDG_RUNTIME_DIR", home + "/run"}};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    for (const auto& [name, path] : folders) {
-      const char* value = std::getenv(name);
-      saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-      fs::create_directories(path);
-      setenv(name, path.c_str(), 1);
+    return folder;
+  }
+
+  // While it lives, the program's user folders are the game folder's own: its home and, with its
+  // runtime folder, its single-instance lock, so that played runs of other suites (CTest runs
+  // them side by side) do not find the program "already running". A program started meanwhile
+  // keeps them.
+  class UserFolders {
+   public:
+    explicit UserFolders(const std::string& folder) {
+      namespace fs = std::filesystem;
+      const std::string home = folder + "/home";
+      const std::pair<const char*, std::string> folders[] = {
+          {"HOME", home},
+          {"XDG_CONFIG_HOME", home + "/.config"},
+          {"XDG_DATA_HOME", home + "/.local/share"},
+          {"XDG_STATE_HOME", home + "/.local/state"},
+          {"XDG_CACHE_HOME", home + "/.cache"},
+          {"XDG_RUNTIME_DIR", home + "/run"}};
+      for (const auto& [name, path] : folders) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        fs::create_directories(path);
+        setenv(name, path.c_str(), 1);
+      }
+      fs::permissions(home + "/run", fs::perms::owner_all, fs::perm_options::replace);
     }
-    fs::permissions(home + "/run", fs::perms::owner_all, fs::perm_options::replace);
-    {
-      test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-      state.exit = program.Wait(std::chrono::seconds(240));
-    }
-    for (const auto& [name, value] : saved) {
-      if (value) {
-        setenv(name, value->c_str(), 1);
-      } else {
-        unsetenv(name);
+    ~UserFolders() {
+      for (const auto& [name, value] : m_saved) {
+        if (value) {
+          setenv(name, value->c_str(), 1);
+        } else {
+          unsetenv(name);
+        }
       }
     }
+    UserFolders(const UserFolders&) = delete;
+    UserFolders& operator=(const UserFolders&) = delete;
+
+   private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+  };
+
+  // The lines of a run's log ("fieldrun.log" in its game folder).
+  static std::vector<std::string> ReadLog(const std::string& folder) {
+    std::vector<std::string> lines;
     std::ifstream in(folder + "/fieldrun.log", std::ios::binary);
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      state.log.push_back(line);
+      lines.push_back(line);
     }
+    return lines;
   }
+
   static void TearDownTestSuite() {
     std::error_code error;
     if (!Shared().folder.empty()) std::filesystem::remove_all(Shared().folder, error);
