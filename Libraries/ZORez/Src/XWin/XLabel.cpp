@@ -412,7 +412,7 @@ void XLabel::Refresh() {
     RefreshChildren();
     SetText(m_text);
   }
-  EndLayoutCheck(true);
+  EndLayoutCheck();
 }
 
 void XLabel::onSize() {

@@ -124,7 +124,7 @@ void XWinLua::Refresh() {
   if (!IsLayoutStill(parent)) {
     BeginLayoutCheck(parent);
     ApplyOwnLayout();
-    EndLayoutCheck(true);
+    EndLayoutCheck();
   }
   RefreshChildren();
 }
@@ -138,12 +138,13 @@ void XWinLua::BeginLayoutCheck(const XRect& parent) {
 }
 
 void XWinLua::RefreshChildren() {
+  // What the children are laid out in and a label measures with: asked once, and again after a
+  // child's own refresh, which may change any of them.
   XRect client = GetClientRect();
-  // What a label measured with; asked once for the whole walk.
   kvGUIRenderer* renderer = GetRenderer();
   const kvGUIRenderer* measurer = nullptr;
   bool measurerKnown = false;
-  const float scale = kvGUIRenderer::GetScale();
+  float scale = kvGUIRenderer::GetScale();
   const bool parentActs = m_actsOnMoves;
   WalkChildren([&](XWin* child) {
     // Only Lua windows keep their offsets.
@@ -166,6 +167,9 @@ void XWinLua::RefreshChildren() {
     }
     child->Refresh();
     client = GetClientRect();
+    renderer = GetRenderer();
+    measurerKnown = false;
+    scale = kvGUIRenderer::GetScale();
     return true;
   });
 }

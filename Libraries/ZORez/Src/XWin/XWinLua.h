@@ -130,8 +130,10 @@ class XWinLua : public XWin, public CLuaInitableObj {
   // Refresh, while the child is still: an unregistered class (Own) is always called.
   enum class RefreshKind : uint8_t {
     Unknown = 0,
+    // Always called:
     Own,        // a Refresh of its own: always called, its layout never skipped
     Called,     // always called (its Refresh does more), its layout skipped while still
+    // Passed by, without a call, as a still leaf:
     Layout,     // the Lua window's Refresh: a still leaf is passed by
     Sprite,     // the sprite's Refresh: a still leaf's sprite is invalidated, nothing else
     Label,      // the label's Refresh: a still leaf is passed by while its font, renderer and
@@ -169,16 +171,16 @@ class XWinLua : public XWin, public CLuaInitableObj {
 
   // The layout's memory. Still: the window's last refresh changed nothing of it, laid out in the
   // parent's client rectangle m_stillParent from the rectangle m_stillRect and the layout fields
-  // as they are now; every change of a field clears it. A class adds its own inputs by clearing
-  // it when they change (ClearLayoutStill) and its own outputs by EndLayoutCheck's argument.
+  // as they are now; every change of a field clears it. A class adds its own inputs and outputs
+  // by clearing it when they change (ClearLayoutStill).
   bool IsLayoutStill(const XRect& parent) const {
     return m_layoutStill && WindowStill() && m_stillParent == parent &&
            (GetParent() == nullptr || !GetParent()->m_actsOnMoves);
   }
   // Before a refresh's layout: records what it starts from, still for a registered class.
   void BeginLayoutCheck(const XRect& parent);
-  // After it: still when nothing changed (the rectangle, the fields and what the class says).
-  void EndLayoutCheck(bool unchanged) { m_layoutStill = m_layoutStill && unchanged && m_rect == m_stillRect; }
+  // After it: still when nothing changed (the rectangle, the fields and what the class follows).
+  void EndLayoutCheck() { m_layoutStill = m_layoutStill && m_rect == m_stillRect; }
   void ClearLayoutStill() { m_layoutStill = false; }
   // The layout in the window's own alignment, as Refresh lays it out.
   void ApplyOwnLayout() { ApplyLayout(m_align); }
@@ -188,11 +190,6 @@ class XWinLua : public XWin, public CLuaInitableObj {
   bool WindowStill() const { return m_rect == m_stillRect && !WatchesMoves(); }
   // A layout field's store: a change clears the layout's stillness.
   void Store(int32_t& field, int32_t value) {
-    if (field == value) return;
-    field = value;
-    m_layoutStill = false;
-  }
-  void Store(int16_t& field, int16_t value) {
     if (field == value) return;
     field = value;
     m_layoutStill = false;
