@@ -15,7 +15,8 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain =
-    XWin::RunsAsWindow<XButton, XTextButton>() && XWin::HitsAsWindow<XButton, XTextButton>();
+    XWin::RunsAsWindow<XButton, XTextButton>() && XWin::HitsAsWindow<XButton, XTextButton>() &&
+    XWinLua::RefreshesAs<XButton, XTextButton>(XWinLua::RefreshKind::Layout);
 }  // namespace
 
 namespace {

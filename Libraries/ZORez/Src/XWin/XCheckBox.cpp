@@ -15,7 +15,9 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XCheckBox, XRadioButton, XGauge, XSplitter>() &&
-                                      XWin::HitsAsWindow<XCheckBox, XRadioButton, XGauge, XSplitter>();
+                                      XWin::HitsAsWindow<XCheckBox, XRadioButton, XGauge, XSplitter>() &&
+                                      XWinLua::RefreshesAs<XCheckBox, XRadioButton, XGauge, XSplitter>(
+                                          XWinLua::RefreshKind::Layout);
 }  // namespace
 
 namespace {

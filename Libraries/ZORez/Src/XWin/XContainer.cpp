@@ -13,7 +13,8 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain =
-    XWin::RunsAsWindow<XContainer, XRadioGroup>() && XWin::HitsAsWindow<XContainer, XRadioGroup>();
+    XWin::RunsAsWindow<XContainer, XRadioGroup>() && XWin::HitsAsWindow<XContainer, XRadioGroup>() &&
+    XWinLua::RefreshesAs<XContainer, XRadioGroup>(XWinLua::RefreshKind::Called);
 }  // namespace
 
 namespace {

@@ -14,7 +14,9 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain =
-    XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>();
+    XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>() &&
+    XWinLua::RefreshesAs<XStaticText>(XWinLua::RefreshKind::Layout) &&
+    XWinLua::RefreshesAs<XLabel, XLinkLabel>(XWinLua::RefreshKind::Label);
 }  // namespace
 
 namespace {
@@ -229,6 +231,7 @@ void XLabel::InitValue(const char* givenKey, const variant& value) {
   } else if (key == "text") {
     // Laid out at creation, when the font and the rectangle are known.
     m_text = TranslateText(value.AsNarrow());
+    ClearLayoutStill();
     if (IsCreated()) SetText(m_text);
   } else {
     XStaticText::InitValue(givenKey, value);
@@ -279,6 +282,15 @@ void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, 
 }
 
 void XLabel::SetText(const kvString& text) {
+  // A new text, a new measuring or a new place of the text: the next refresh lays it out again.
+  const bool sameText = m_text == text;
+  const XRect rect = m_rect;
+  const XRect textRect = m_textRect;
+  const bool measured = LayOutText(text);
+  if (!sameText || measured || !(m_rect == rect) || !(m_textRect == textRect)) ClearLayoutStill();
+}
+
+bool XLabel::LayOutText(const kvString& text) {
   m_text = text;
   kvGUIRenderer* renderer = GetRenderer();
   const int32_t font = m_font.Acquire();
@@ -298,7 +310,9 @@ void XLabel::SetText(const kvString& text) {
   const bool same = m_measured.valid && renderer != nullptr && sameRect && m_measured.measurer == measurer &&
                     m_measured.font == font && m_measured.fontChanges == m_font.GetChanges() &&
                     m_measured.layout == m_layout && m_measured.scale == scale && m_measured.text == m_text;
+  bool measuredNow = false;
   const auto keep = [&](int32_t tw, int32_t th) {
+    measuredNow = true;
     m_measured.valid = renderer != nullptr;
     if (!m_measured.valid) return;
     m_measured.text = m_text;
@@ -324,7 +338,7 @@ void XLabel::SetText(const kvString& text) {
     }
     m_textRect = m_rect;
     SetLayoutSize(Span(m_rect.left, m_rect.right), Span(m_rect.top, m_rect.bottom));
-    return;
+    return measuredNow;
   }
 
   int32_t tw = m_measured.width;
@@ -351,6 +365,7 @@ void XLabel::SetText(const kvString& text) {
     m_textRect.top += inset;
     m_textRect.bottom -= inset;
   }
+  return measuredNow;
 }
 
 void XLabel::onGUICreate() {
@@ -379,13 +394,25 @@ void XLabel::Offset(int32_t dx, int32_t dy) {
 }
 
 void XLabel::Refresh() {
+  const XRect parent = ParentClientRect();
+  kvGUIRenderer* renderer = GetRenderer();
+  if (IsLayoutStill(parent) &&
+      TextStill(renderer, renderer != nullptr ? renderer->TextMeasurer() : nullptr, kvGUIRenderer::GetScale())) {
+    RefreshChildren();
+    return;
+  }
+  // Still afterwards when neither the placement nor the text's layout changed anything.
+  BeginLayoutCheck(parent);
   if (Mode() == kAutoSize) {
     SetText(m_text);
-    XWinLua::Refresh();
+    ApplyOwnLayout();
+    RefreshChildren();
   } else {
-    XWinLua::Refresh();
+    ApplyOwnLayout();
+    RefreshChildren();
     SetText(m_text);
   }
+  EndLayoutCheck();
 }
 
 void XLabel::onSize() {

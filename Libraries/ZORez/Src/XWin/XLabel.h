@@ -102,6 +102,13 @@ class XLabel : public XStaticText {
   void InitValue(const char* key, const variant& value) override;
 
   uint32_t GetLayout() const { return m_layout; }
+  // Whether laying the text out again would measure with what it last measured with: the same
+  // font (made, not changed since), renderer and scale (the walk's, asked once).
+  bool TextStill(const kvGUIRenderer* renderer, const kvGUIRenderer* measurer, float scale) const {
+    return m_measured.valid && renderer != nullptr && m_measured.measurer == measurer && m_measured.scale == scale &&
+           m_font.GetState() == 2 && m_font.GetId() == m_measured.font &&
+           m_font.GetChanges() == m_measured.fontChanges && m_measured.layout == m_layout;
+  }
   const kvString& GetShownText() const { return m_shown; }
   const XRect& GetTextRect() const { return m_textRect; }
 
@@ -111,8 +118,13 @@ class XLabel : public XStaticText {
   kvString m_shown;
 
  private:
-  void SetBits(uint32_t bit, uint32_t group) { m_layout = (m_layout & ~group) | bit; }
+  void SetBits(uint32_t bit, uint32_t group) {
+    m_layout = (m_layout & ~group) | bit;
+    ClearLayoutStill();
+  }
   void MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, int32_t& tw, int32_t& th);
+  // SetText's work: stores the text and lays it out; true when it measured.
+  bool LayOutText(const kvString& text);
 
   // What the text was last laid out from, and what measuring it gave. A layout from the same text,
   // font, rectangle, layout word, measuring renderer and scale takes these instead of measuring

@@ -14,7 +14,9 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>() &&
-                                      XWin::HitsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>();
+                                      XWin::HitsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>() &&
+                                      XWinLua::RefreshesAs<XSprite, XAnimatedSprite, XCaption, XPanel>(
+                                          XWinLua::RefreshKind::Sprite);
 }  // namespace
 
 namespace {

@@ -255,8 +255,9 @@ class XWin : public virtual kvEventer {
   // Whether a move of the children by nothing may change anything (as WatchesMoves, without the
   // window's own offsets).
   bool ChildrenWatchMoves() const { return m_actsOnMoves || m_moveWatchers != (m_watchesMoves ? 1 : 0); }
-  // For windows that keep their offsets from the parent (Lua windows): a window linked to a
-  // parent counts as watching moves until it was placed or laid out there.
+  // For windows that keep their offsets from the parent (Lua windows, and only they: their
+  // refresh walk takes such a child for one): a window linked to a parent counts as watching
+  // moves until it was placed or laid out there.
   void SetKeepsOffsets() { m_keepsOffsets = true; }
 
  private:
@@ -265,6 +266,9 @@ class XWin : public virtual kvEventer {
   static inline std::atomic<uint64_t> s_hitEpoch{0};
   // The current root's effect renderer; written by kv::XWinMain only.
   friend class XWinMain;
+  // The Lua window's refresh walk reads its children's move watching, and which of them are Lua
+  // windows (those that keep their offsets).
+  friend class XWinLua;
   static inline std::atomic<kvGUIRenderer*> s_rootRenderer{nullptr};
   static void NoteShapeChange() {
     s_shapeEpoch.fetch_add(1, std::memory_order_relaxed);

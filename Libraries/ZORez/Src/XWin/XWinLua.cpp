@@ -11,13 +11,16 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/NumberText.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
 
 namespace kv {
 
 // Their per-frame work and their hit tests are the window's own.
 namespace {
-[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWinLua>() && XWin::HitsAsWindow<XWinLua>();
+[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWinLua>() && XWin::HitsAsWindow<XWinLua>() &&
+                                      XWinLua::RefreshesAs<XWinLua>(XWinLua::RefreshKind::Layout);
 }  // namespace
 
 namespace {
@@ -40,7 +43,22 @@ bool IsSet(int32_t value) { return value != XWinLua::kUnset; }
 
 int64_t Half(int64_t value) { return value >> 1; }  // an arithmetic shift: rounds down
 
+// The classes whose refresh the walk knows, by kind (registered by their own files).
+std::vector<std::pair<const std::type_info*, XWinLua::RefreshKind>>& RefreshKinds() {
+  static std::vector<std::pair<const std::type_info*, XWinLua::RefreshKind>> kinds;
+  return kinds;
+}
+
 }  // namespace
+
+void XWinLua::AddRefreshKind(const std::type_info& type, RefreshKind kind) { RefreshKinds().emplace_back(&type, kind); }
+
+XWinLua::RefreshKind XWinLua::KindOf(const std::type_info& type) {
+  for (const auto& [known, kind] : RefreshKinds()) {
+    if (*known == type) return kind;
+  }
+  return RefreshKind::Own;
+}
 
 XWinLua::XWinLua(XWin* parent, const kvString& name) : XWin(parent, name, nullptr) { SetKeepsOffsets(); }
 
@@ -57,8 +75,8 @@ void XWinLua::Offset(int32_t dx, int32_t dy) {
   XWin::Offset(dx, dy);
   if (m_created) {
     const XRect parent = ParentClientRect();
-    m_x = m_rect.left - parent.left;
-    m_y = m_rect.top - parent.top;
+    Store(m_x, m_rect.left - parent.left);
+    Store(m_y, m_rect.top - parent.top);
   }
   NoteStillUnderMove(true);
 }
@@ -66,8 +84,8 @@ void XWinLua::Offset(int32_t dx, int32_t dy) {
 void XWinLua::SetSize(int32_t width, int32_t height) {
   XWin::SetSize(width, height);
   if (!m_created) return;
-  m_width = std::abs(m_rect.right - m_rect.left);
-  m_height = std::abs(m_rect.bottom - m_rect.top);
+  Store(m_width, std::abs(m_rect.right - m_rect.left));
+  Store(m_height, std::abs(m_rect.bottom - m_rect.top));
 }
 
 XRect XWinLua::GetClientRect() const {
@@ -96,14 +114,64 @@ const char16_t* XWinLua::GetHint(XPoint /*point*/) { return m_hint.empty() ? nul
 void XWinLua::onGUICreate() {
   ApplyLayout(m_align);
   XWin::onGUICreate();
+  if (!m_created) ClearLayoutStill();
   m_created = true;
   CheckOffsets();
 }
 
-
 void XWinLua::Refresh() {
-  ApplyLayout(m_align);
-  XWin::Refresh();
+  const XRect parent = ParentClientRect();
+  if (!IsLayoutStill(parent)) {
+    BeginLayoutCheck(parent);
+    ApplyOwnLayout();
+    EndLayoutCheck();
+  }
+  RefreshChildren();
+}
+
+void XWinLua::BeginLayoutCheck(const XRect& parent) {
+  const RefreshKind kind = Kind();
+  // The screen alignment reads the screen, which no field follows.
+  m_layoutStill = kind != RefreshKind::Own && m_align != kAlignScreen;
+  m_stillRect = m_rect;
+  m_stillParent = parent;
+}
+
+void XWinLua::RefreshChildren() {
+  // What the children are laid out in and a label measures with: asked once, and again after a
+  // child's own refresh, which may change any of them.
+  XRect client = GetClientRect();
+  kvGUIRenderer* renderer = GetRenderer();
+  const kvGUIRenderer* measurer = nullptr;
+  bool measurerKnown = false;
+  float scale = kvGUIRenderer::GetScale();
+  const bool parentActs = m_actsOnMoves;
+  WalkChildren([&](XWin* child) {
+    // Only Lua windows keep their offsets.
+    if (child->m_keepsOffsets && child->m_childOrder.empty() && !parentActs) {
+      auto* window = static_cast<XWinLua*>(child);
+      const RefreshKind kind = window->Kind();
+      if (kind >= RefreshKind::Layout && window->m_layoutStill && window->WindowStill() &&
+          window->m_stillParent == client) {
+        if (kind == RefreshKind::Layout) return true;
+        if (kind == RefreshKind::Sprite) {
+          static_cast<XSprite*>(window)->GetSprite().Invalidate();
+          return true;
+        }
+        if (!measurerKnown) {
+          measurer = renderer != nullptr ? renderer->TextMeasurer() : nullptr;
+          measurerKnown = true;
+        }
+        if (static_cast<XLabel*>(window)->TextStill(renderer, measurer, scale)) return true;
+      }
+    }
+    child->Refresh();
+    client = GetClientRect();
+    renderer = GetRenderer();
+    measurerKnown = false;
+    scale = kvGUIRenderer::GetScale();
+    return true;
+  });
 }
 
 void XWinLua::SetColorRGB(uint32_t colour) {
@@ -137,6 +205,7 @@ void XWinLua::ResetContent() {
   m_align = kAlignNone;
   m_created = false;
   m_x = m_y = m_width = m_height = kUnset;
+  ClearLayoutStill();
   NoteStillUnderMove(true);
   CheckChildrenOffsets();
 }
@@ -171,7 +240,7 @@ void XWinLua::ApplyLayout(int32_t mode) {
   int64_t y = m_y;
   int64_t w = m_width;
   int64_t h = m_height;
-  m_align = mode;
+  Store(m_align, mode);
 
   switch (mode) {
     case kAlignClient:
@@ -282,10 +351,10 @@ void XWinLua::ApplyLayout(int32_t mode) {
 
   // What was computed is kept, so that a later Refresh starts from it; what was not stays as it was.
   const auto keep = [](int64_t value) { return value == kUnset ? kUnset : Bounded(value); };
-  m_x = keep(x);
-  m_y = keep(y);
-  m_width = keep(w);
-  m_height = keep(h);
+  Store(m_x, keep(x));
+  Store(m_y, keep(y));
+  Store(m_width, keep(w));
+  Store(m_height, keep(h));
   if (IsSet(m_x) && IsSet(m_y)) MoveTo(Bounded(int64_t{parent.left} + m_x), Bounded(int64_t{parent.top} + m_y));
   if (IsSet(m_width) && IsSet(m_height)) SetSize(m_width, m_height);
   CheckOffsets(parent);
@@ -320,6 +389,8 @@ void XWinLua::InitValue(const char* givenKey, const variant& value) {
   const auto toInt16 = [](const variant& v) { return static_cast<int16_t>(v.AsInt()); };
   // A colour a control left unset counts as opaque white.
   const auto colour = [this] { return GetColour() == static_cast<uint32_t>(kUnset) ? 0xFFFFFFFFu : GetColour(); };
+  // Whatever the key, the next refresh lays the window out again.
+  ClearLayoutStill();
 
   if (name == "tag") {
     SetTag(value.AsInt());

@@ -9,11 +9,17 @@
 // - Laid out by onGUICreate (parents first, so children see their parent's final client
 //   rectangle), or on the first onDraw when it was added later; Refresh lays the subtree out again.
 //   Once created, moving or resizing by code keeps the stored position and size in step.
+// - Refresh skips the layout of a window of a class registered with RefreshesAs when nothing the
+//   layout reads changed since its last layout changed nothing (the parent's client rectangle,
+//   the window's rectangle, position, size, alignment, margins and padding, and whatever the class
+//   adds): the result is the full layout's. A parent's walk passes such a leaf without calling it.
 // - Whatever a screen file gives, the layout keeps positions and sizes within 2^24 GUI pixels, so
 //   no rectangle arithmetic overflows.
 // - Script side: the Lua type "XWinLua", a value naming one live window (as CLuaInitableObj's:
 //   a value kept after its window went names nothing).
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "zorez/XWin/CLuaInitableObj.h"
 #include "zorez/XWin/XWin.h"
@@ -101,6 +107,7 @@ class XWinLua : public XWin, public CLuaInitableObj {
   bool IsCreated() const { return m_created; }
   // Counts as created without being laid out: for windows whose owner places and creates them.
   void MarkCreated() {
+    if (!m_created) ClearLayoutStill();
     m_created = true;
     CheckOffsets();
   }
@@ -110,14 +117,36 @@ class XWinLua : public XWin, public CLuaInitableObj {
   int32_t GetHeight() const { return m_height; }
   // Sets the layout's width and height (kUnset: not given), as the keys width and height do.
   void SetLayoutSize(int32_t width, int32_t height) {
-    m_width = width;
-    m_height = height;
+    Store(m_width, width);
+    Store(m_height, height);
   }
   uint32_t GetState() const { return m_state; }
   void SetState(uint32_t state) { m_state = state; }
   // Recolours a text: an unset colour becomes the given red, green and blue, opaque; a set one
   // keeps its alpha.
   void SetColorRGB(uint32_t colour);
+
+  // What a parent's refresh walk may do for a child of a registered class without calling its
+  // Refresh, while the child is still: an unregistered class (Own) is always called.
+  enum class RefreshKind : uint8_t {
+    Unknown = 0,
+    // Always called:
+    Own,        // a Refresh of its own: always called, its layout never skipped
+    Called,     // always called (its Refresh does more), its layout skipped while still
+    // Passed by, without a call, as a still leaf:
+    Layout,     // the Lua window's Refresh: a still leaf is passed by
+    Sprite,     // the sprite's Refresh: a still leaf's sprite is invalidated, nothing else
+    Label,      // the label's Refresh: a still leaf is passed by while its font, renderer and
+                // scale are those it measured with
+  };
+  // Registers classes (exactly these, not their subclasses) whose Refresh, MoveTo, SetSize, Offset
+  // and GetClientRect are the ones the kind names.
+  template <class... T>
+  static bool RefreshesAs(RefreshKind kind) {
+    static_assert((std::is_base_of_v<XWinLua, T> && ...));
+    (AddRefreshKind(typeid(T), kind), ...);
+    return true;
+  }
 
   // Pushes a script value of the type "XWinLua" naming the window (nil for null).
   static void PushLua(lua_State* state, XWinLua* window);
@@ -129,11 +158,49 @@ class XWinLua : public XWin, public CLuaInitableObj {
  protected:
   // Back to not created, so that the next draw creates (and lays out) the window again.
   void MarkNotCreated() {
+    if (m_created) ClearLayoutStill();
     m_created = false;
     NoteStillUnderMove(true);
   }
+  // The parent's client rectangle, the zero rectangle without a parent.
+  XRect ParentClientRect() const;
+  // Refreshes the children in order: a still leaf of a kind that needs no call is passed by,
+  // every other child's Refresh is called. The client rectangle is read once, and again after a
+  // call (a child's refresh may change its parent).
+  void RefreshChildren();
+
+  // The layout's memory. Still: the window's last refresh changed nothing of it, laid out in the
+  // parent's client rectangle m_stillParent from the rectangle m_stillRect and the layout fields
+  // as they are now; every change of a field clears it. A class adds its own inputs and outputs
+  // by clearing it when they change (ClearLayoutStill).
+  bool IsLayoutStill(const XRect& parent) const {
+    return m_layoutStill && WindowStill() && m_stillParent == parent &&
+           (GetParent() == nullptr || !GetParent()->m_actsOnMoves);
+  }
+  // Before a refresh's layout: records what it starts from, still for a registered class.
+  void BeginLayoutCheck(const XRect& parent);
+  // After it: still when nothing changed (the rectangle, the fields and what the class follows).
+  void EndLayoutCheck() { m_layoutStill = m_layoutStill && m_rect == m_stillRect; }
+  void ClearLayoutStill() { m_layoutStill = false; }
+  // The layout in the window's own alignment, as Refresh lays it out.
+  void ApplyOwnLayout() { ApplyLayout(m_align); }
 
  private:
+  // The rectangle is the one it was laid out to, and a move by nothing would change nothing.
+  bool WindowStill() const { return m_rect == m_stillRect && !WatchesMoves(); }
+  // A layout field's store: a change clears the layout's stillness.
+  void Store(int32_t& field, int32_t value) {
+    if (field == value) return;
+    field = value;
+    m_layoutStill = false;
+  }
+  static void AddRefreshKind(const std::type_info& type, RefreshKind kind);
+  // The window's kind, looked up once.
+  RefreshKind Kind() {
+    if (m_refreshKind == RefreshKind::Unknown) m_refreshKind = KindOf(typeid(*this));
+    return m_refreshKind;
+  }
+  static RefreshKind KindOf(const std::type_info& type);
   // Tells the window tree whether a move by nothing would change the stored offsets (a created
   // window takes its offsets from the parent's client rectangle again on every move).
   void CheckOffsets() { CheckOffsets(ParentClientRect()); }
@@ -142,13 +209,12 @@ class XWinLua : public XWin, public CLuaInitableObj {
   }
   // After the client rectangle's origin changed: the children's offsets from it did.
   void CheckChildrenOffsets();
-  // The parent's client rectangle, the zero rectangle without a parent.
-  XRect ParentClientRect() const;
   // Sets the rectangle's edges (bounded), moving the subtree with the top-left corner.
   void PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
   uint32_t m_state = 0;  // the control's own state bits
   bool m_created = false;  // beside the state: every draw of every control reads both
+  RefreshKind m_refreshKind = RefreshKind::Unknown;  // looked up at the first refresh
   int16_t m_marginLeft = 0;
   int16_t m_marginTop = 0;
   int16_t m_marginRight = 0;
@@ -162,7 +228,10 @@ class XWinLua : public XWin, public CLuaInitableObj {
   int32_t m_width = kUnset;
   int32_t m_height = kUnset;
   int32_t m_align = kAlignNone;
+  bool m_layoutStill = false;
   kvString m_hint;
+  XRect m_stillRect{0, 0, 0, 0};
+  XRect m_stillParent{0, 0, 0, 0};
 };
 
 }  // namespace kv
