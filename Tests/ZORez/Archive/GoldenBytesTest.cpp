@@ -238,3 +238,147 @@ TEST(GoldenBytes, SimpleArchiveWritesBareElementRunsAsTheValuesWouldBe) {
   EXPECT_EQ(archive_test::Save(*h.CreateBinarySigned("SAVE", 0, true), flagged),
             archive_test::Save(*h.CreateBinarySigned("SAVE", 0, true), plain));
 }
+
+namespace owned_run {
+
+// A run of owned objects of one class whose members are leaves only (an int, a float, a string
+// and a cross pointer): the shape the loads read element by element in place. The three
+// elements point forward, back and nowhere, so that a target is waited for, found, and absent.
+struct Member : kv::UsingClassFactory<Member> {
+  static constexpr const char* kTypeName = "class test::RunMember";
+  virtual ~Member() = default;
+  int32_t id = 0;
+  float health = 0;
+  std::string name;
+  Member* target = nullptr;  // not owned
+  virtual void Serialize(kv::Archive& ar) {
+    ar.Member("m_id", id).Member("m_health", health).Member("m_name", name).Member("Cross(m_target)", kv::Cross(target));
+  }
+};
+const bool g_member = kv::PatternFactory<Member>::getInstance().Register<Member>("RunMember");
+
+struct Crowd {
+  static constexpr const char* kTypeName = "class test::RunCrowd";
+  std::vector<kv::OwnerPtr<Member>> members;
+  void Serialize(kv::Archive& ar) { ar.Member("ContainerMethod(m_members, SmartMethod())", members); }
+};
+
+Crowd Sample() {
+  Crowd c;
+  const char* names[] = {"a", "bc", ""};
+  for (int32_t i = 0; i < 3; ++i) {
+    c.members.push_back(std::make_unique<Member>());
+    c.members.back()->id = 10 + i;
+    c.members.back()->health = 0.5f + static_cast<float>(i);
+    c.members.back()->name = names[i];
+  }
+  c.members[0]->target = c.members[1].get();  // forward: read before its target
+  c.members[1]->target = c.members[0].get();  // back
+  return c;
+}
+
+Bytes Le(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+
+void ExpectSample(const Crowd& back) {
+  ASSERT_EQ(back.members.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_NE(back.members[i], nullptr);
+    EXPECT_EQ(back.members[i]->id, 10 + i);
+    EXPECT_EQ(back.members[i]->health, 0.5f + static_cast<float>(i));
+  }
+  EXPECT_EQ(back.members[0]->name, "a");
+  EXPECT_EQ(back.members[1]->name, "bc");
+  EXPECT_EQ(back.members[2]->name, "");
+  EXPECT_EQ(back.members[0]->target, back.members[1].get());
+  EXPECT_EQ(back.members[1]->target, back.members[0].get());
+  EXPECT_EQ(back.members[2]->target, nullptr);
+}
+
+}  // namespace owned_run
+
+TEST(GoldenBytes, ARunOfOwnedObjectsInEachForm) {
+  ASSERT_TRUE(owned_run::g_member);
+  const Bytes code = owned_run::Le(StringId::Of("RunMember"));
+  const Bytes health[] = {{0, 0, 0, 0x3F}, {0, 0, 0xC0, 0x3F}, {0, 0, 0x20, 0x40}};  // 0.5f, 1.5f, 2.5f
+
+  // Simple: raw values; each owned object's header (kind, ordinal in the container, version 1),
+  // its id and class id; a cross pointer's header (ordinal 1 in its member) and id.
+  const Bytes simple = Cat({{1, 0, 0, 0},  // root id
+                            {3, 0, 0, 0},  // three members
+                            {11, 1, 1, 0}, {2, 0, 0, 0}, code, {10, 0, 0, 0}, health[0], {1, 0, 0, 0}, Text("a"),
+                            {9, 1, 1, 0}, {3, 0, 0, 0},  // forward to id 3
+                            {11, 2, 1, 0}, {3, 0, 0, 0}, code, {11, 0, 0, 0}, health[1], {2, 0, 0, 0}, Text("bc"),
+                            {9, 1, 1, 0}, {2, 0, 0, 0},  // back to id 2
+                            {11, 3, 1, 0}, {4, 0, 0, 0}, code, {12, 0, 0, 0}, health[2], {0, 0, 0, 0},
+                            {4, 1, 1, 0}});  // null cross pointer: its header only
+
+  // Saved game (no member nodes): members numbered in their object; every object and pointer
+  // node ends with an end marker.
+  const Bytes saved = Cat({Text("SAVE\r\nSL.02\r\n"), {0},
+                           {10, 0, 0, 0, 1, 0, 0, 0},  // root: cross-value header, id 1
+                           {5, 1, 1, 0},               // the crowd
+                           {5, 1, 1, 0},               // its vector
+                           {6, 1, 4, 0, 3, 0, 0, 0},   // count
+                           {11, 2, 1, 0}, {2, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 10, 0, 0, 0}, {7, 2, 4, 0}, health[0],
+                           {8, 3, 1, 0, 6, 4, 4, 0, 1, 0, 0, 0}, Text("a"),
+                           {9, 5, 1, 0, 3, 0, 0, 0, 3, 1, 0, 0},
+                           {3, 1, 0, 0},
+                           {11, 3, 1, 0}, {3, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 11, 0, 0, 0}, {7, 2, 4, 0}, health[1],
+                           {8, 3, 1, 0, 6, 4, 4, 0, 2, 0, 0, 0}, Text("bc"),
+                           {9, 5, 1, 0, 2, 0, 0, 0, 3, 1, 0, 0},
+                           {3, 1, 0, 0},
+                           {11, 4, 1, 0}, {4, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 12, 0, 0, 0}, {7, 2, 4, 0}, health[2],
+                           {8, 3, 1, 0, 6, 4, 4, 0, 0, 0, 0, 0},
+                           {4, 5, 1, 0, 3, 1, 0, 0},  // null cross pointer and its end marker
+                           {3, 1, 0, 0},
+                           {3, 1, 0, 0},    // the vector's end
+                           {3, 1, 0, 0}});  // the crowd's end
+
+  // Named members: each value first in its member's node (ordinal 1), the string's count 2.
+  const Bytes named = Cat({Text("\r\nSL.02\r\n"), {0},
+                           {10, 0, 0, 0, 1, 0, 0, 0}, {5, 1, 1, 0}, {5, 1, 1, 0}, {6, 1, 4, 0, 3, 0, 0, 0},
+                           {11, 2, 1, 0}, {2, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 10, 0, 0, 0}, {7, 1, 4, 0}, health[0],
+                           {8, 1, 1, 0, 6, 2, 4, 0, 1, 0, 0, 0}, Text("a"),
+                           {9, 1, 1, 0, 3, 0, 0, 0, 3, 1, 0, 0},
+                           {3, 1, 0, 0},
+                           {11, 3, 1, 0}, {3, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 11, 0, 0, 0}, {7, 1, 4, 0}, health[1],
+                           {8, 1, 1, 0, 6, 2, 4, 0, 2, 0, 0, 0}, Text("bc"),
+                           {9, 1, 1, 0, 2, 0, 0, 0, 3, 1, 0, 0},
+                           {3, 1, 0, 0},
+                           {11, 4, 1, 0}, {4, 0, 0, 0}, code,
+                           {6, 1, 4, 0, 12, 0, 0, 0}, {7, 1, 4, 0}, health[2],
+                           {8, 1, 1, 0, 6, 2, 4, 0, 0, 0, 0, 0},
+                           {4, 1, 1, 0, 3, 1, 0, 0},
+                           {3, 1, 0, 0}, {3, 1, 0, 0}, {3, 1, 0, 0}});
+
+  struct Form {
+    const char* name;
+    kv::Archive* (*make)(ArchiveHolder&);
+    const Bytes& bytes;
+  };
+  const Form forms[] = {
+      {"simple", [](ArchiveHolder& h) { return h.CreateSimple(); }, simple},
+      {"saved game", [](ArchiveHolder& h) { return h.CreateBinarySigned("SAVE", 0, false); }, saved},
+      {"named", [](ArchiveHolder& h) { return h.CreateBinary(); }, named},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    owned_run::Crowd crowd = owned_run::Sample();
+    ArchiveHolder h;
+    EXPECT_EQ(archive_test::Save(*form.make(h), crowd), form.bytes);
+    // Loaded twice by one archive, as a game loads one save after another: both passes read the
+    // graph back whole.
+    ArchiveHolder reader;
+    kv::Archive* ar = form.make(reader);
+    for (int pass = 0; pass < 2; ++pass) {
+      owned_run::Crowd back;
+      ASSERT_TRUE(archive_test::Load(*ar, form.bytes, back));
+      owned_run::ExpectSample(back);
+    }
+  }
+}

@@ -59,6 +59,7 @@ void Archive::BeginScope(ArchiveNode& global) {
 
 void Archive::EndScope() {
   Finish();
+  m_inPlace = kInPlaceNone;  // no current node from here on
   m_current = nullptr;
 }
 

@@ -278,6 +278,13 @@ class Archive {
     node.nextOrdinal = 0;
     m_current = &node;
   }
+  // OpenNode for a node whose archive and parent are set already and stay, the parent being the
+  // current node each time (one node serving every element of a run).
+  void ReopenNode(ArchiveNode& node) {
+    if (m_current != nullptr) node.ordinal = ++m_current->nextOrdinal;
+    node.nextOrdinal = 0;
+    m_current = &node;
+  }
   void OpenCrossValueNode(ArchiveNode& node) {
     node.archive = this;
     node.parent = m_current;
@@ -363,6 +370,14 @@ class Archive {
   bool OwnerHeaderAhead() const;
   // TakeOwnerHeader once OwnerHeaderAhead has said yes.
   void TakeOwnerHeaderAhead(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
+  // The same with the header (kind, ordinal, version) handed out raw, for SetOwnerHeader once the
+  // node is open: read before the node's fields are written, the buffer's state is not read twice.
+  void TakeOwnerHeaderAhead(uint32_t& header, int32_t& id, uint32_t& typeCode);
+  static void SetOwnerHeader(ArchiveNode& node, uint32_t header) {
+    node.kind = static_cast<uint8_t>(header & 0xFF);
+    node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
+    node.version = static_cast<int16_t>(static_cast<uint16_t>(header >> 16));
+  }
   // An object's end marker.
   bool TakeEnd();
   // The object registered under the id when it was registered as exactly a T and not thrown away
@@ -390,9 +405,9 @@ class Archive {
   // RegisterCreated, inline for the common case: an object of the class registered last, not
   // shared, outside discarded scopes, under a known id or the next one; else the general way.
   bool RegisterCreatedHere(int32_t id, const ObjectRef& object, LoadedId& waiting);
-  // The same for an object of the class with index cls in the classes of the pass, known to be
-  // the object's own (an object of a run of one class, cls from RunClassOf for an object of the
-  // run registered before): the class is not compared again.
+  // The same for an owned object (never shared) of the class with index cls in the classes of the
+  // pass, known to be the object's own (an object of a run of one class, cls from RunClassOf for
+  // an object of the run registered before): neither the class nor an owner is looked at again.
   bool RegisterRunElementHere(int32_t id, const ObjectRef& object, uint32_t cls, LoadedId& waiting);
   // The index of the class the object registered under the id was recorded with, for
   // RegisterRunElementHere; kWideIndex when there is none to take again (the id unknown, still
@@ -407,7 +422,9 @@ class Archive {
   }
   // Loading: lets the pointer variable of type T* at location wait in place for the object with
   // the id, when that id is known to nobody yet, waiting is allowed and the pointer's class is the
-  // one that waited last; false (nothing done) otherwise, for the general way (LoadCrossId).
+  // one that waited last (told by the assign function alone: a waiter that assigns through
+  // AssignCross<T> always clears through ClearCross<T>); false (nothing done) otherwise, for the
+  // general way (LoadCrossId).
   template <class T>
   bool WaitHere(int32_t id, T** location);
   // Loading: the one pointer waiting in waiting (from RegisterCreatedHere) set to object, an
@@ -449,6 +466,9 @@ class Archive {
   // items the in-place takers look for (none while saving, once the pass has failed, or while a
   // tagged format holds a tag it has put back). Every item passes the takers, so a layout other
   // than none also says that the pass has not failed: they test one byte instead of two fields.
+  // It also says that a pass is open, so that there is a current node: a format sets its layout
+  // once the pass's header is read (ProcessHeader, after the global node is made current), and
+  // the end of the pass sets none again before the current node goes.
   // A tagged layout is kInPlaceTagged or, with named members, kInPlaceTaggedNamed (its members
   // stand in nodes of their own), so that every member does not read the naming again.
   enum : uint8_t { kInPlaceNone = 0, kInPlaceRaw = 1, kInPlaceTagged = 2, kInPlaceTaggedNamed = 3 };
@@ -520,6 +540,19 @@ class ArchiveNodeScope {
   ArchiveNode& m_node;
 };
 
+// ArchiveNodeScope for a node opened again under the same parent (Archive::ReopenNode).
+class ArchiveReopenedNodeScope {
+ public:
+  ArchiveReopenedNodeScope(Archive& ar, ArchiveNode& node) : m_ar(ar), m_node(node) { m_ar.ReopenNode(m_node); }
+  ~ArchiveReopenedNodeScope() { m_ar.CloseNode(m_node); }
+  ArchiveReopenedNodeScope(const ArchiveReopenedNodeScope&) = delete;
+  ArchiveReopenedNodeScope& operator=(const ArchiveReopenedNodeScope&) = delete;
+
+ private:
+  Archive& m_ar;
+  ArchiveNode& m_node;
+};
+
 // A pass scope on the caller's stack: the global node, the header, and at the end Finish.
 class ArchiveScope {
  public:
@@ -558,7 +591,7 @@ template <class T>
     return true;
   }
   // Tagged: the tag with the next ordinal, the value's kind and exactly its width.
-  if (m_inPlace < kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
+  if (m_inPlace < kInPlaceTagged || m_end - m_cursor < 4 + width) return false;
   constexpr uint8_t kind = static_cast<uint8_t>(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger);
   uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
   if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(c + 1), width)) return false;
@@ -585,7 +618,7 @@ template <class T>
     return true;
   }
   // Tagged: the string's tag (one-byte units), the length as the next value but one, the bytes.
-  if (m_inPlace < kInPlaceTagged || m_current == nullptr || left < 12) return false;
+  if (m_inPlace < kInPlaceTagged || left < 12) return false;
   uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
   const uint32_t count = LoadLE<uint32_t>(bytes + 8);
   if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) != RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) ||
@@ -599,7 +632,6 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline bool Archive::TakeCrossId(int32_t& id) {
-  if (m_current == nullptr) return false;
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   constexpr uint8_t kind = static_cast<uint8_t>(Chunk::TypeCrossPointer);
@@ -630,11 +662,14 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline void Archive::TakeOwnerHeaderAhead(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
+  uint32_t header = 0;
+  TakeOwnerHeaderAhead(header, id, typeCode);
+  SetOwnerHeader(node, header);
+}
+
+[[gnu::always_inline]] inline void Archive::TakeOwnerHeaderAhead(uint32_t& header, int32_t& id, uint32_t& typeCode) {
   const uint8_t* bytes = m_window + m_cursor;
-  const uint32_t header = LoadLE<uint32_t>(bytes);
-  node.kind = static_cast<uint8_t>(header & 0xFF);
-  node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
-  node.version = static_cast<int16_t>(static_cast<uint16_t>(header >> 16));
+  header = LoadLE<uint32_t>(bytes);
   id = LoadLE<int32_t>(bytes + 4);
   typeCode = LoadLE<uint32_t>(bytes + 8);
   m_cursor += 12;
@@ -679,7 +714,7 @@ void ClearCross(void* location);
 
 [[gnu::always_inline]] inline bool Archive::RegisterRunElementHere(int32_t id, const ObjectRef& object, uint32_t cls,
                                                                    LoadedId& waiting) {
-  if (!object.owner && TakeRecordHere(id, object, cls, waiting)) return true;
+  if (TakeRecordHere(id, object, cls, waiting)) return true;
   return RegisterCreated(id, object, waiting);
 }
 
@@ -709,7 +744,7 @@ template <class T>
   const uint32_t kind = m_lastWaiterKind;
   if (index > m_idViewCount || index >= m_idViewRoom || m_noDeferral != 0 || m_noWaiting != 0 ||
       kind >= m_waiterKindViewCount || kind >= LoadedId::kWideIndex || !LoadedId::Fits(location) ||
-      m_waiterKindView[kind].assign != &Detail::AssignCross<T> || m_waiterKindView[kind].clear != &Detail::ClearCross<T>)
+      m_waiterKindView[kind].assign != &Detail::AssignCross<T>)
     return false;
   LoadedId& rec = m_idView[index];
   if (rec.bits != 0) return false;  // registered or waiting already

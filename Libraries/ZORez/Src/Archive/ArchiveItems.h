@@ -589,12 +589,17 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
   ar.ExpectIds(static_cast<uint32_t>(c.size()));
   const Record* runRecord = nullptr;  // the class of the run: registered under exactly runCode
   uint32_t runCode = 0;
-  ObjectRef runRef;
   uint32_t runClass = Archive::LoadedId::kWideIndex;  // its index in the classes of the pass, once known
+  // One node for every element: each element's opens it again under the run's container node,
+  // which is current whenever an element starts (every element's nodes are closed by then).
   ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
   node.typeName = TypeNameOf<T>();
+  node.archive = &ar;
+  node.parent = ar.CurrentNode();
   // The description of the element read last: every path that creates an element fills its
   // address, class and thrower, and an owned object has no shared owner, so one serves the run.
+  // An element of the run takes the class and thrower its first element left here (only the
+  // factory's way writes them, and it starts every run).
   ObjectRef ref;
   for (auto& e : c) {
     // A failed pass has no in-place layout, so no header stands ahead of it either.
@@ -603,12 +608,14 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       SerializeItem(ar, e);
       continue;
     }
-    node.value = &e;
-    ArchiveNodeScope open(ar, node);
+    uint32_t header = 0;
     int32_t id = 0;
     uint32_t typeCode = 0;
-    ar.TakeOwnerHeaderAhead(node, id, typeCode);
+    ar.TakeOwnerHeaderAhead(header, id, typeCode);
     ar.PrefetchId(id);
+    node.value = &e;
+    ArchiveReopenedNodeScope open(ar, node);
+    Archive::SetOwnerHeader(node, header);
     T* object = nullptr;
     if (runRecord != nullptr && typeCode == runCode) {
       B* made = runRecord->Create();
@@ -616,8 +623,6 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       if (made != nullptr && object == nullptr) runRecord->Destroy(made);
       if (object != nullptr) {
         ref.address = dynamic_cast<void*>(made);
-        ref.type = runRef.type;
-        ref.thrower = runRef.thrower;
         if (node.version < 0) node.version = static_cast<int16_t>(runRecord->GetVersion());
       }
     } else {
@@ -625,7 +630,6 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
       const Record* record = object != nullptr ? PatternFactory<B>::getInstance().GetFactoryInfoById(typeCode) : nullptr;
       runRecord = record != nullptr && *record->GetId() == typeCode ? record : nullptr;
       runCode = typeCode;
-      runRef = ref;
       runClass = Archive::LoadedId::kWideIndex;
     }
     if (object == nullptr) {
@@ -695,7 +699,8 @@ __attribute__((noinline)) void LoadCrossIdApart(Archive& ar, int32_t id, T*& var
   ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
 }
 
-// Loading: a cross pointer standing as expected, without its node; false (nothing read) otherwise.
+// Loading: a cross pointer standing as expected, without its node, sets the pointer (null when the
+// target is not read yet); false (nothing read, the pointer untouched) otherwise.
 template <class T>
 [[gnu::always_inline]] inline bool LoadCrossInPlace(Archive& ar, T*& var) {
   int32_t id = 0;
@@ -803,7 +808,8 @@ template <class U>
   } else if constexpr (std::is_same_v<U, std::string>) {
     if (!ar.TakeText(v)) ar.Read(v);
   } else {
-    v.p = nullptr;
+    // Both ways set the pointer, to null when it names no object: no store ahead of them (it
+    // would make the in-place read load the buffer's state again).
     if (!LoadCrossInPlace(ar, v.p)) CrossNode(ar, v.p);
   }
 }
@@ -952,14 +958,14 @@ template <class T>
       return *this;
     }
     if (m_inPlace == kInPlaceTaggedNamed) {
-      if (m_current == nullptr || !Detail::TakeNamedLeaf(*this, item)) MemberNode(name, item);
+      if (!Detail::TakeNamedLeaf(*this, item)) MemberNode(name, item);
       return *this;
     }
   }
   if (Failed()) return *this;
   // A raw format reads no names and no ordinals: a member node would change nothing it loads.
   if (NamedMembers() && m_inPlace != kInPlaceRaw) {
-    if (m_inPlace >= kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
+    if (m_inPlace >= kInPlaceTagged && Detail::TakeNamedLeaf(*this, item)) return *this;
     MemberNode(name, item);
   } else if constexpr (Detail::IsLeafItem<std::remove_cvref_t<T>>) {
     Detail::SerializeLeaf(*this, const_cast<std::remove_cvref_t<T>&>(item));

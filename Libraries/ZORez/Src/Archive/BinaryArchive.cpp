@@ -60,7 +60,7 @@ bool BinaryArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
   m_pending = 0;
   m_chunkOpen = false;
   const bool loading = BasicStreamArchive::Attach(stream, load, reset);
-  m_inPlace = loading ? TaggedLayout() : static_cast<uint8_t>(kInPlaceNone);
+  m_inPlace = kInPlaceNone;  // taken up once the pass's header is read
   return loading;
 }
 
@@ -72,7 +72,8 @@ uint8_t& BinaryArchive::Counter() {
 bool BinaryArchive::TakeTag(Tag& tag) {
   if (m_hasPushed) {
     m_hasPushed = false;
-    if (!Failed()) m_inPlace = TaggedLayout();  // only a loading pass puts tags back
+    // Only a loading pass puts tags back; outside a pass there is no current node to read into.
+    if (!Failed() && m_current != nullptr) m_inPlace = TaggedLayout();
     tag = m_pushed;
     return true;
   }
@@ -707,6 +708,8 @@ void BinaryArchive::ProcessHeader() {
     m_version = 2;
   else
     MarkFailed("BinaryArchive::ProcessHeader", "header without a format version marker");
+  // The pass is open (the global node is current): items may be taken in place from here on.
+  if (!Failed() && !m_hasPushed && m_current != nullptr) m_inPlace = TaggedLayout();
 }
 
 uint32_t BinaryArchive::MinItemBytes(Chunk kind, uint32_t valueWidth) const {

@@ -15,8 +15,13 @@ bool SimpleArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
   m_pending = 0;
   m_chunkOpen = false;
   const bool loading = BasicStreamArchive::Attach(stream, load, reset);
-  m_inPlace = loading ? kInPlaceRaw : kInPlaceNone;
+  m_inPlace = kInPlaceNone;  // taken up when the pass opens (ProcessHeader)
   return loading;
+}
+
+void SimpleArchive::ProcessHeader() {
+  // No header: the pass is open (the global node is current), items may be taken in place.
+  if (IsLoading() && !Failed() && m_current != nullptr) m_inPlace = kInPlaceRaw;
 }
 
 void SimpleArchive::Write(const std::u16string& v) {

@@ -53,7 +53,7 @@ class SimpleArchive : public kv::BasicStreamArchive {
   bool BeginObject(kv::ArchiveNode& node) override;
   void SkipItem() override {}
   void EndObject(kv::ArchiveNode&) override {}
-  void ProcessHeader() override {}
+  void ProcessHeader() override;
   uint32_t MinItemBytes(kv::Chunk kind, uint32_t valueWidth) const override;
   bool CanSkipItems() const override { return false; }
   bool Attach(kv::kvStream* stream, bool load, bool reset) override;
