@@ -14,7 +14,8 @@ namespace kv {
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain =
-    XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>();
+    XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>() &&
+    XWin::DrawsAsRecorded<XStaticText, XLabel>();
 }  // namespace
 
 namespace {
@@ -143,9 +144,15 @@ XStaticText::XStaticText(XWin* parent, const kvString& name) : XWinLua(parent, n
 
 kvString XStaticText::GetClassName() const { return kvString(u"XStaticText"); }
 
-void XStaticText::SetText(const kvString& text) { m_text = text; }
+void XStaticText::SetText(const kvString& text) {
+  NoteLookChange();
+  m_text = text;
+}
 
 void XStaticText::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key == "text") {
     SetText(TranslateText(value.AsNarrow()));
@@ -188,6 +195,9 @@ XLabel::XLabel(XWin* parent, const kvString& name) : XStaticText(parent, name) {
 kvString XLabel::GetClassName() const { return kvString(u"XLabel"); }
 
 void XLabel::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   const std::string_view text(value.AsNarrow() != nullptr ? value.AsNarrow() : "");
   const auto unknown = [&] {
@@ -236,6 +246,7 @@ void XLabel::InitValue(const char* givenKey, const variant& value) {
 }
 
 void XLabel::SetLayout(uint32_t layout) {
+  NoteLookChange();
   m_layout = layout;
   MarkNotCreated();
 }
@@ -279,6 +290,8 @@ void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, 
 }
 
 void XLabel::SetText(const kvString& text) {
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   m_text = text;
   kvGUIRenderer* renderer = GetRenderer();
   const int32_t font = m_font.Acquire();
