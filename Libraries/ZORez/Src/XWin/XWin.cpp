@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "zorez/Events/kvEventManager.h"
@@ -17,11 +18,12 @@ namespace kv {
 
 // A window's kept draws: the draws of its subtree in order, with the children that draw
 // themselves at their places among them, and what they were made under.
+struct XLookEntry {
+  size_t at;  // the child draws before the kept draw at this index
+  XWin* child;
+};
 struct XLook {
-  struct Entry {
-    size_t at;  // the child draws before the kept draw at this index
-    XWin* child;
-  };
+  using Entry = XLookEntry;
   kvGUIDrawList draws;
   std::vector<Entry> children;
   uint64_t epoch = 0;
@@ -31,6 +33,18 @@ struct XLook {
   XRect screen;
   bool valid = false;
   bool showsTime = false;  // its last draw read the clock: drawn live until one does not
+  uint64_t generation = 0;  // grows with every recording
+
+  // The same draws with those of the kept children inlined, theirs with their kept children's,
+  // and so on: replayed in one run while none of the inlined windows changed or drew again.
+  struct Inlined {
+    const XWin* window;
+    uint64_t generation;
+  };
+  kvGUIDrawList flat;
+  std::vector<Entry> flatChildren;  // the children that still draw themselves, at their places
+  std::vector<Inlined> inlined;
+  bool flatValid = false;
 };
 
 namespace {
@@ -461,11 +475,20 @@ void XWin::DrawRetained() {
   XLook& look = *m_look;
   if (look.valid && !m_lookChanged && SameFrame(look, frame)) {
     m_lookReplayed = true;
-    Replay(look);
+    if (look.flatValid && FlatHolds(look)) {
+      Replay(look.flat, look.flatChildren);
+      return;
+    }
+    Replay(look.draws, look.children);
+    // The children kept theirs meanwhile (or draw live): from the next frame on, one run.
+    if (look.valid && !m_lookChanged) Flatten(look);
     return;
   }
   m_lookReplayed = false;
   look.valid = false;
+  look.flatValid = false;
+  look.inlined.clear();
+  ++look.generation;
   m_lookChanged = false;
   look.epoch = kvLook::GetEpoch();
   look.scale = frame.scale;
@@ -481,7 +504,8 @@ void XWin::DrawRetained() {
       timeRead = scope.TimeRead();
     }
     look.showsTime = timeRead;
-    if (!timeRead) m_lookChanged = true;
+    // No longer showing time: kept from the next frame, and its parent inlines it again.
+    if (!timeRead) NoteLookChange();
     return;
   }
   look.draws.Clear();
@@ -496,7 +520,11 @@ void XWin::DrawRetained() {
   // Whatever changed while it drew (a container arranging its children, a sprite composing) is
   // drawn again next time.
   look.valid = !timeRead && !m_lookChanged && SameFrame(look, frame);
-  if (!look.valid) m_lookChanged = true;
+  if (!look.valid) {
+    m_lookChanged = true;
+  } else {
+    Flatten(look);
+  }
 }
 
 void XWin::DrawLeaf() {
@@ -536,19 +564,66 @@ void XWin::DrawLeaf() {
   }
 }
 
-void XWin::Replay(const XLook& look) {
-  LookFrame& frame = s_lookFrame;
-  const LookScope scope(nullptr, this, frame);
-  kvEffectualRenderer& renderer = *frame.renderer;
+bool XWin::FlatHolds(const XLook& look) {
+  for (const XLook::Inlined& inlined : look.inlined) {
+    // Every inlined window is in the subtree: one taken out or destroyed changed this window
+    // first, so the pointers are live here.
+    if (inlined.window->m_lookChanged || inlined.window->m_look->generation != inlined.generation) return false;
+  }
+  return true;
+}
+
+void XWin::Flatten(XLook& look) {
+  look.flatValid = false;
+  look.flat.Clear();
+  look.flatChildren.clear();
+  look.inlined.clear();
   size_t at = 0;
   for (const XLook::Entry& entry : look.children) {
+    look.flat.Append(look.draws, at, entry.at);
+    at = entry.at;
+    XWin* child = entry.child;
+    const XLook* theirs = child->m_look.get();
+    const bool kept = child->m_lookKind == LookKind::Recorded && !child->m_childOrder.empty() && theirs != nullptr &&
+                      !theirs->showsTime;
+    if (!kept) {
+      look.flatChildren.push_back(XLook::Entry{look.flat.Size(), child});
+      continue;
+    }
+    // A kept child not yet in one run itself, or drawn again since: the next frame tries again.
+    if (!theirs->valid || !theirs->flatValid || child->m_lookChanged || !child->HasFlag(kVisible)) {
+      look.flat.Clear();
+      look.flatChildren.clear();
+      look.inlined.clear();
+      return;
+    }
+    const size_t base = look.flat.Size();
+    look.flat.Append(theirs->flat, 0, theirs->flat.Size());
+    for (const XLook::Entry& inner : theirs->flatChildren) {
+      look.flatChildren.push_back(XLook::Entry{base + inner.at, inner.child});
+    }
+    look.inlined.push_back(XLook::Inlined{child, theirs->generation});
+    look.inlined.insert(look.inlined.end(), theirs->inlined.begin(), theirs->inlined.end());
+  }
+  look.flat.Append(look.draws, at, look.draws.Size());
+  look.flatValid = true;
+}
+
+void XWin::Replay(const kvGUIDrawList& draws, const std::vector<XLook::Entry>& children) {
+  LookFrame& frame = s_lookFrame;
+  // Within a parent's recording, the parent keeps an entry for this window, not its draws.
+  std::optional<LookScope> scope;
+  if (frame.recording != nullptr) scope.emplace(nullptr, this, frame);
+  kvEffectualRenderer& renderer = *frame.renderer;
+  size_t at = 0;
+  for (const XLook::Entry& entry : children) {
     if (entry.at > at) {
-      renderer.Replay(look.draws, at, entry.at);
+      renderer.Replay(draws, at, entry.at);
       at = entry.at;
     }
     if (entry.child->HasFlag(kVisible)) entry.child->DrawAsChild();
   }
-  if (at < look.draws.Size()) renderer.Replay(look.draws, at, look.draws.Size());
+  if (at < draws.Size()) renderer.Replay(draws, at, draws.Size());
 }
 
 void XWin::onDrawFocus() {}

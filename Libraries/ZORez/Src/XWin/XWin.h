@@ -28,7 +28,9 @@ namespace kv {
 class kvEffect;
 class kvEffectStackMark;
 class kvEffectualRenderer;
+class kvGUIDrawList;
 struct XLook;
+struct XLookEntry;
 
 // A point in GUI coordinates.
 struct XPoint {
@@ -347,7 +349,10 @@ class XWin : public virtual kvEventer {
   void DrawRetained();
   void DrawLeaf();
   void DrawUnrecorded();
-  void Replay(const XLook& look);
+  void Replay(const kvGUIDrawList& draws, const std::vector<XLookEntry>& children);
+  // The kept draws in one run (XLook::flat) from the window's own and its kept children's.
+  void Flatten(XLook& look);
+  static bool FlatHolds(const XLook& look);
   static void AddRecordedDraw(const std::type_info& type);
   static void AddPlainRun(const std::type_info& type);
   static void AddPlainHit(const std::type_info& type);

@@ -24,6 +24,17 @@ void kvGUIDrawList::Truncate(size_t size) {
   m_changing.resize(size);
 }
 
+void kvGUIDrawList::Append(const kvGUIDrawList& other, size_t begin, size_t end) {
+  end = std::min(end, other.m_draws.size());
+  for (size_t i = begin; i < end; ++i) {
+    Draw draw = other.m_draws[i];
+    if ((draw.kind == Kind::Text || draw.kind == Kind::TextAt) && draw.text != kNoText) {
+      draw.text = KeepText(other.TextOf(draw.text));
+    }
+    Note(draw);
+  }
+}
+
 uint32_t kvGUIDrawList::KeepText(const char16_t* text) {
   if (text == nullptr) return kNoText;
   const auto offset = static_cast<uint32_t>(m_texts.size());
@@ -88,8 +99,13 @@ bool kvGUIDrawList::KeepsUnderUnitScale(size_t begin, size_t end) const {
 
 void kvGUIDrawList::Replay(kvGUIRenderer& to, size_t begin, size_t end) const {
   end = std::min(end, m_draws.size());
-  for (size_t i = begin; i < end; ++i) {
-    const Draw& d = m_draws[i];
+  if (begin >= end) return;
+  // Read once: the renderer's calls might, for all the compiler knows, change the list.
+  const Draw* const first = m_draws.data();
+  const char16_t* const texts = m_texts.data();
+  const auto TextOf = [texts](uint32_t offset) { return offset == kNoText ? nullptr : texts + offset; };
+  for (const Draw* draw = first + begin; draw != first + end; ++draw) {
+    const Draw& d = *draw;
     switch (d.kind) {
       case Kind::Texture:
         to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);

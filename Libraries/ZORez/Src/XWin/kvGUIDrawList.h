@@ -25,6 +25,8 @@ class kvGUIDrawList {
   bool IsEmpty() const { return m_draws.empty(); }
   // Drops the draws from `size` on (and the texts only they held).
   void Truncate(size_t size);
+  // Adds the draws [begin, end) of another list (end is cut to its size), texts and all.
+  void Append(const kvGUIDrawList& other, size_t begin, size_t end);
 
   // One call each, as the renderer was handed it (a null text stays null).
   void AddText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour, uint32_t format);
