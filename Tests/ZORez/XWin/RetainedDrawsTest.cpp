@@ -242,6 +242,20 @@ TEST_F(RetainedDrawsTest, AButtonFadingByTheClockDrawsLiveBetweenTheKeptDrawsAro
   EXPECT_TRUE(screen->WasReplayed());
 }
 
+TEST_F(RetainedDrawsTest, AControlChangingEveryFrameIsDrawnRightAndKeptAgainOnceItRests) {
+  MakeScreen();
+  Drawn();
+  for (int i = 0; i < 6; ++i) {
+    label->SetText(kv::kvString::Format(u"Tick %d", i));
+    const Draws drawn = Drawn();
+    EXPECT_EQ(drawn, Live()) << i;
+  }
+  for (int i = 0; i < 3; ++i) Drawn();
+  const Draws rested = Drawn();
+  EXPECT_TRUE(screen->WasReplayed());
+  EXPECT_EQ(rested, Live());
+}
+
 TEST_F(RetainedDrawsTest, ARecursiveContainerArrangesAgainWhenAGrandchildIsShown) {
   MakeScreen();
   auto* outer = new kv::XContainer(screen, kv::kvString(u"Outer"));

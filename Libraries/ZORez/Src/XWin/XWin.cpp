@@ -34,6 +34,7 @@ struct XLook {
   bool valid = false;
   bool showsTime = false;  // its last draw read the clock: drawn live until one does not
   uint64_t generation = 0;  // grows with every recording
+  uint32_t churn = 0;       // frames in a row it was found changed
 
   // The same draws with those of the kept children inlined, theirs with their kept children's,
   // and so on: replayed in one run while none of the inlined windows changed or drew again.
@@ -441,12 +442,7 @@ void kvLook::NoteChange() {
   s_epoch.store(s_epoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-void XWin::DrawAsChild() {
-  if (!s_lookFrame.retaining) {
-    m_lookReplayed = false;
-    DrawLive();
-    return;
-  }
+void XWin::DrawKept() {
   if (m_lookKind == LookKind::Unknown) {
     m_lookKind = Listed(RecordedDrawTypes(), typeid(*this)) ? LookKind::Recorded : LookKind::Live;
   }
@@ -475,6 +471,7 @@ void XWin::DrawRetained() {
   XLook& look = *m_look;
   if (look.valid && !m_lookChanged && SameFrame(look, frame)) {
     m_lookReplayed = true;
+    look.churn = 0;
     if (look.flatValid && FlatHolds(look)) {
       Replay(look.flat, look.flatChildren);
       return;
@@ -489,12 +486,21 @@ void XWin::DrawRetained() {
   look.flatValid = false;
   look.inlined.clear();
   ++look.generation;
+  look.churn = m_lookChanged ? std::min(look.churn + 1, kLookChurnLimit) : 0;
+  const bool churning = look.churn >= kLookChurnLimit;
   m_lookChanged = false;
   look.epoch = kvLook::GetEpoch();
   look.scale = frame.scale;
   look.renderer = frame.renderer;
   look.engine = frame.engine;
   look.screen = frame.screen;
+  if (churning) {
+    // Changed frame after frame (a clock's text): drawn live, recorded again from the first
+    // frame that finds nothing changed.
+    const LookScope scope(nullptr, this, frame);
+    DrawLive();
+    return;
+  }
   if (look.showsTime) {
     // It showed time: drawn live, and kept again from the first draw that reads no clock.
     bool timeRead = false;
@@ -534,12 +540,14 @@ void XWin::DrawLeaf() {
   bool timeRead = false;
   if (outer == nullptr) {
     // Drawn by itself: by its parent's entry (it showed time), within a window drawing live, or
-    // as the root's hint.
-    {
-      const LookScope scope(nullptr, this, frame);
-      DrawLive();
-      timeRead = scope.TimeRead();
-    }
+    // as the root's hint. Nothing is recorded: its parts' changes are its own, and the clock
+    // tells only whether it still shows time.
+    const kvLook::Owner owner(this);
+    const bool outerRead = kvLook::WasTimeRead();
+    kvLook::SetTimeRead(false);
+    DrawLive();
+    timeRead = kvLook::WasTimeRead();
+    kvLook::SetTimeRead(outerRead);
     if (!timeRead && m_lookLive) {
       // It no longer shows time: its parent keeps it again.
       m_lookLive = false;

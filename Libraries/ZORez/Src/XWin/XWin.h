@@ -22,6 +22,7 @@
 #include "zorez/Events/kvEventer.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
@@ -133,9 +134,20 @@ class XWin : public virtual kvEventer {
   // draws: a window with children keeps its subtree's draws in a list of its own (a child with
   // children, or one that draws live, is an entry there that draws itself), and replays them
   // while nothing it draws has changed; a window with no children is kept in its parent's list.
-  // A window whose draw reads the clock (an effect running) draws live, and so does every window
-  // of a class not registered.
-  void DrawAsChild();
+  // Once its children kept theirs, it replays one run with theirs inlined while none of them
+  // changed. A window whose draw reads the clock (an effect running) draws live, and so does
+  // every window of a class not registered.
+  // Inline: every window of every frame passes here, most of them live outside any recording.
+  void DrawAsChild() {
+    const LookFrame& frame = s_lookFrame;
+    if (!frame.retaining ||
+        (m_lookKind == LookKind::Live && frame.recording == nullptr && kvLook::GetOwner() == nullptr)) {
+      m_lookReplayed = false;
+      DrawLive();
+      return;
+    }
+    DrawKept();
+  }
   // What the window draws changed: its own kept draws and those its parent keeps of it are drawn
   // again. Every change of what a registered class draws tells it here (the setters of the
   // window and its controls, the parts through kvLook).
@@ -346,6 +358,7 @@ class XWin : public virtual kvEventer {
   }
   // DrawAsChild's ways within the root's drawing: a window with children with its own list, a
   // window without in its parent's (or live), and a class not registered.
+  void DrawKept();
   void DrawRetained();
   void DrawLeaf();
   void DrawUnrecorded();
@@ -353,6 +366,9 @@ class XWin : public virtual kvEventer {
   // The kept draws in one run (XLook::flat) from the window's own and its kept children's.
   void Flatten(XLook& look);
   static bool FlatHolds(const XLook& look);
+  // A window with children found changed this many frames in a row draws live until a frame
+  // finds it unchanged: recording what changes every frame costs more than it saves.
+  static constexpr uint32_t kLookChurnLimit = 3;
   static void AddRecordedDraw(const std::type_info& type);
   static void AddPlainRun(const std::type_info& type);
   static void AddPlainHit(const std::type_info& type);

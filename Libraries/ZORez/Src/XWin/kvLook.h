@@ -21,6 +21,8 @@ class kvLook {
   // The draw going on read the clock (an effect advanced): what it draws depends on time.
   static void NoteTimeRead() { s_timeRead = true; }
   static uint64_t GetEpoch() { return s_epoch.load(std::memory_order_relaxed); }
+  // The window whose parts' changes are its own now (null: none).
+  static XWin* GetOwner() { return s_owner; }
   // The clock mark: whether a draw read the clock since it was last set (for the window tree,
   // which sets it around every draw it watches).
   static bool WasTimeRead() { return s_timeRead; }
