@@ -330,7 +330,7 @@ TEST(GUIDrawListTest, ACutKeepsTheDrawsBeforeItAndTheirTexts) {
 }
 
 TEST(GUIDrawListTest, OnlyOnScreenFlatDrawsPassTheUnitScaleUnchanged) {
-  kv::kvGUIDrawList list;
+  kv::kvGUIDrawList list(true);
   list.AddTexture(1, kv::kvGUIRect{0, 0, 4, 4}, 0.0f, kv::kvGUIRect{}, 0xFFFFFFFFu, 1);   // 0
   list.AddTextAt(1, u"a", 10, 10, 0xFFFFFFFFu);                                        // 1
   list.AddTexture(1, kv::kvGUIRect{-5, 0, 4, 4}, 0.0f, kv::kvGUIRect{}, 0xFFFFFFFFu, 1);  // 2: off the screen
@@ -345,6 +345,12 @@ TEST(GUIDrawListTest, OnlyOnScreenFlatDrawsPassTheUnitScaleUnchanged) {
                          Range{3, 5, false}, Range{5, 6, false}, Range{4, 4, true}, Range{1, 99, false}}) {
     EXPECT_EQ(list.KeepsUnderUnitScale(r.begin, r.end), r.keeps) << r.begin << ".." << r.end;
   }
+  // After a cut, and in a list that does not count: never.
+  list.Truncate(2);
+  EXPECT_TRUE(list.KeepsUnderUnitScale(0, 2));
+  kv::kvGUIDrawList uncounted;
+  uncounted.AddTexture(1, kv::kvGUIRect{0, 0, 4, 4}, 0.0f, kv::kvGUIRect{}, 0xFFFFFFFFu, 1);
+  EXPECT_FALSE(uncounted.KeepsUnderUnitScale(0, 1));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct XLookEntry {
 };
 struct XLook {
   using Entry = XLookEntry;
-  kvGUIDrawList draws;
+  kvGUIDrawList draws{true};
   std::vector<Entry> children;
   uint64_t epoch = 0;
   float scale = 0.0f;
@@ -42,7 +42,7 @@ struct XLook {
     const XWin* window;
     uint64_t generation;
   };
-  kvGUIDrawList flat;
+  kvGUIDrawList flat{true};
   std::vector<Entry> flatChildren;  // the children that still draw themselves, at their places
   std::vector<Inlined> inlined;
   bool flatValid = false;

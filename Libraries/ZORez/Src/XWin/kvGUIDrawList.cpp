@@ -21,7 +21,7 @@ void kvGUIDrawList::Truncate(size_t size) {
     }
   }
   m_draws.resize(size);
-  m_changing.resize(size);
+  if (m_answersUnitScale) m_changing.resize(size);
 }
 
 void kvGUIDrawList::Append(const kvGUIDrawList& other, size_t begin, size_t end) {
@@ -44,6 +44,10 @@ uint32_t kvGUIDrawList::KeepText(const char16_t* text) {
 }
 
 void kvGUIDrawList::Note(const Draw& draw) {
+  if (!m_answersUnitScale) {
+    m_draws.push_back(draw);
+    return;
+  }
   bool keeps = false;
   switch (draw.kind) {
     case Kind::Texture:
@@ -92,6 +96,7 @@ void kvGUIDrawList::AddTexture3DCell(int32_t textureId, const float* position, c
 }
 
 bool kvGUIDrawList::KeepsUnderUnitScale(size_t begin, size_t end) const {
+  if (!m_answersUnitScale) return false;
   end = std::min(end, m_draws.size());
   if (begin >= end) return true;
   return m_changing[end - 1] == (begin == 0 ? 0 : m_changing[begin - 1]);
@@ -106,6 +111,12 @@ void kvGUIDrawList::Replay(kvGUIRenderer& to, size_t begin, size_t end) const {
   const auto TextOf = [texts](uint32_t offset) { return offset == kNoText ? nullptr : texts + offset; };
   for (const Draw* draw = first + begin; draw != first + end; ++draw) {
     const Draw& d = *draw;
+    // The flat sprite first, by a branch of its own: most draws are sprites, and a run of them
+    // then takes no jump through a table.
+    if (d.kind == Kind::Texture) [[likely]] {
+      to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);
+      continue;
+    }
     switch (d.kind) {
       case Kind::Texture:
         to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);

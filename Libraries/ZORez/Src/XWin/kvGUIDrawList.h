@@ -19,6 +19,10 @@ namespace kv {
 
 class kvGUIDrawList {
  public:
+  // A list that answers KeepsUnderUnitScale counts, as it is filled, the draws the unit scale
+  // would change; others (replayed past the scale's conversion) skip that.
+  explicit kvGUIDrawList(bool answersUnitScale = false) : m_answersUnitScale(answersUnitScale) {}
+
   // Empties the list (its storage stays for the next filling).
   void Clear();
   size_t Size() const { return m_draws.size(); }
@@ -46,7 +50,7 @@ class kvGUIDrawList {
   void Replay(kvGUIRenderer& to) const { Replay(to, 0, m_draws.size()); }
   // Whether every draw of [begin, end) is a flat texture, a text or a text at a point whose
   // rectangle or point the unit scale gives unchanged (kvGUIRenderer::ScaleKeeps): drawn as they
-  // are when no effect is active at scale 1.
+  // are when no effect is active at scale 1. False for a list made without answersUnitScale.
   bool KeepsUnderUnitScale(size_t begin, size_t end) const;
 
  private:
@@ -69,6 +73,7 @@ class kvGUIDrawList {
   // Counts the draws that the unit scale does not keep as they are (see KeepsUnderUnitScale).
   void Note(const Draw& draw);
 
+  bool m_answersUnitScale;
   std::vector<Draw> m_draws;
   // Per draw: how many draws up to and including it the unit scale would change.
   std::vector<uint32_t> m_changing;
