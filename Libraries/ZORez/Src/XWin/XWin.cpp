@@ -434,13 +434,7 @@ bool XWin::SameFrame(const XLook& look, const LookFrame& frame) {
          look.engine == frame.engine && look.screen == frame.screen;
 }
 
-void kvLook::NoteChange() {
-  if (XWin* owner = s_owner) {
-    owner->NoteLookChange();
-    return;
-  }
-  s_epoch.store(s_epoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
+void kvLook::NoteOwnerChange(XWin* owner) { owner->NoteLookChange(); }
 
 void XWin::DrawKept() {
   if (m_lookKind == LookKind::Unknown) {

@@ -16,8 +16,14 @@ class XWin;
 class kvLook {
  public:
   // A part of the window being drawn (or the owner's) changed what it draws; without one, every
-  // retained list is drawn again.
-  static void NoteChange();
+  // retained list is drawn again. Inline: every refresh of every sprite tells it.
+  static void NoteChange() {
+    if (XWin* owner = s_owner) {
+      NoteOwnerChange(owner);
+      return;
+    }
+    s_epoch.store(s_epoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
   // The draw going on read the clock (an effect advanced): what it draws depends on time.
   static void NoteTimeRead() { s_timeRead = true; }
   static uint64_t GetEpoch() { return s_epoch.load(std::memory_order_relaxed); }
@@ -42,6 +48,7 @@ class kvLook {
   };
 
  private:
+  static void NoteOwnerChange(XWin* owner);
   static inline std::atomic<uint64_t> s_epoch{0};
   static inline constinit thread_local XWin* s_owner = nullptr;
   static inline constinit thread_local bool s_timeRead = false;
