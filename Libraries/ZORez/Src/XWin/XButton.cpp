@@ -16,7 +16,8 @@ namespace kv {
 namespace {
 [[maybe_unused]] const bool g_plain =
     XWin::RunsAsWindow<XButton, XTextButton>() && XWin::HitsAsWindow<XButton, XTextButton>() &&
-    XWinLua::RefreshesAs<XButton, XTextButton>(XWinLua::RefreshKind::Layout);
+    XWinLua::RefreshesAs<XButton, XTextButton>(XWinLua::RefreshKind::Layout) &&
+    XWin::DrawsAsRecorded<XButton, XTextButton>();
 }  // namespace
 
 namespace {
@@ -114,6 +115,9 @@ kvString XButton::GetClassName() const { return kvString(u"XButton"); }
 int32_t XButton::GetEventId(const kvString& eventName) const { return eventName == u"OnClick" ? m_clickEvent : -1; }
 
 void XButton::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key == "sprite_normal") {
     m_spriteNormal.Set(value.AsString());
@@ -204,6 +208,8 @@ XWin* XButton::HitTest(XPoint point) {
 }
 
 int32_t XButton::onMouseIn() {
+  // The faces' fades are the button's own.
+  const kvLook::Owner owner(this);
   SetState(GetState() | kOver);
   m_effectOver.Start(&m_effectNormal);
   if (XWinMain* root = XWinMain::GetRoot(); root != nullptr && root->GetSkinManager() != nullptr) {
@@ -214,12 +220,14 @@ int32_t XButton::onMouseIn() {
 }
 
 int32_t XButton::onMouseOut() {
+  const kvLook::Owner owner(this);
   SetState(GetState() & ~(kOver | kPressed));
   m_effectNormal.Start(&m_effectOver);
   return 0;
 }
 
 int32_t XButton::onLeftButtonDown(XPoint /*point*/) {
+  const kvLook::Owner owner(this);
   SetState(GetState() | kPressed);
   m_effectOver.RequestStop();
   return 0;
@@ -245,6 +253,9 @@ XTextButton::XTextButton(XWin* parent, const kvString& name) : XButton(parent, n
 kvString XTextButton::GetClassName() const { return kvString(u"XTextButton"); }
 
 void XTextButton::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key == "text") {
     m_caption = TranslateText(value.AsNarrow());
@@ -284,6 +295,8 @@ void XTextButton::onGUICreate() {
 }
 
 void XTextButton::SetText(const kvString& text) {
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   m_caption = text;
   kvGUIRect measured{};
   if (kvGUIRenderer* renderer = GetRenderer()) renderer->MeasureText(m_font.Acquire(), m_caption.c_str(), measured);

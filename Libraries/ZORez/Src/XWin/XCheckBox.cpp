@@ -14,6 +14,7 @@ namespace kv {
 
 // Their per-frame work and their hit tests are the window's own.
 namespace {
+[[maybe_unused]] const bool g_recorded = XWin::DrawsAsRecorded<XCheckBox>();
 [[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XCheckBox, XRadioButton, XGauge, XSplitter>() &&
                                       XWin::HitsAsWindow<XCheckBox, XRadioButton, XGauge, XSplitter>() &&
                                       XWinLua::RefreshesAs<XCheckBox, XRadioButton, XGauge, XSplitter>(
@@ -60,6 +61,9 @@ int32_t XCheckBox::GetEventId(const kvString& eventName) const {
 }
 
 void XCheckBox::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key = KeyOf(givenKey);
   if (key == "sprite_back") {
     m_back.Set(value.AsString());
@@ -110,6 +114,7 @@ void XCheckBox::onDraw() {
 
 void XCheckBox::SetChecked(bool checked, bool silent) {
   if (checked == m_checked) return;
+  NoteLookChange();
   m_checked = checked;
   if (!silent) Post(*this, m_changeEvent);
 }
@@ -121,6 +126,7 @@ int32_t XCheckBox::onLeftButtonDown(XPoint /*point*/) {
 
 int32_t XCheckBox::onLeftButtonUp(XPoint /*point*/) {
   if ((GetState() & kPressed) != 0 && !HasFlag(kDisabled)) {
+    NoteLookChange();
     m_checked = !m_checked;
     Post(*this, m_changeEvent);
   }

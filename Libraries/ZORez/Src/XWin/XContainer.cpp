@@ -14,7 +14,8 @@ namespace kv {
 namespace {
 [[maybe_unused]] const bool g_plain =
     XWin::RunsAsWindow<XContainer, XRadioGroup>() && XWin::HitsAsWindow<XContainer, XRadioGroup>() &&
-    XWinLua::RefreshesAs<XContainer, XRadioGroup>(XWinLua::RefreshKind::Called);
+    XWinLua::RefreshesAs<XContainer, XRadioGroup>(XWinLua::RefreshKind::Called) &&
+    XWin::DrawsAsRecorded<XContainer>();
 }  // namespace
 
 namespace {
@@ -53,6 +54,9 @@ XContainer::XContainer(XWin* parent, const kvString& name) : XSprite(parent, nam
 kvString XContainer::GetClassName() const { return kvString(u"XContainer"); }
 
 void XContainer::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key == "direction") {
     m_direction = CellOf("top.....right...bottom..left....", value.AsNarrow());

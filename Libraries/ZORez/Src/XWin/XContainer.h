@@ -41,9 +41,17 @@ class XContainer : public XSprite {
 
   int32_t GetDirection() const { return m_direction; }
   int32_t GetReorder() const { return m_reorder; }
-  void SetDirection(int32_t direction) { m_direction = direction; }
-  void SetReorder(int32_t reorder) { m_reorder = reorder; }
+  // Each is drawn: the next draw of the container may arrange its children by it.
+  void SetDirection(int32_t direction) {
+    NoteLookChange();
+    m_direction = direction;
+  }
+  void SetReorder(int32_t reorder) {
+    NoteLookChange();
+    m_reorder = reorder;
+  }
   void SetSpace(int32_t x, int32_t y) {
+    NoteLookChange();
     m_spaceX = x;
     m_spaceY = y;
   }

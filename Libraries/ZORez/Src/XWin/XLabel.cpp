@@ -16,7 +16,8 @@ namespace {
 [[maybe_unused]] const bool g_plain =
     XWin::RunsAsWindow<XStaticText, XLabel, XLinkLabel>() && XWin::HitsAsWindow<XStaticText, XLabel, XLinkLabel>() &&
     XWinLua::RefreshesAs<XStaticText>(XWinLua::RefreshKind::Layout) &&
-    XWinLua::RefreshesAs<XLabel, XLinkLabel>(XWinLua::RefreshKind::Label);
+    XWinLua::RefreshesAs<XLabel, XLinkLabel>(XWinLua::RefreshKind::Label) &&
+    XWin::DrawsAsRecorded<XStaticText, XLabel>();
 }  // namespace
 
 namespace {
@@ -145,9 +146,15 @@ XStaticText::XStaticText(XWin* parent, const kvString& name) : XWinLua(parent, n
 
 kvString XStaticText::GetClassName() const { return kvString(u"XStaticText"); }
 
-void XStaticText::SetText(const kvString& text) { m_text = text; }
+void XStaticText::SetText(const kvString& text) {
+  NoteLookChange();
+  m_text = text;
+}
 
 void XStaticText::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   if (key == "text") {
     SetText(TranslateText(value.AsNarrow()));
@@ -190,6 +197,9 @@ XLabel::XLabel(XWin* parent, const kvString& name) : XStaticText(parent, name) {
 kvString XLabel::GetClassName() const { return kvString(u"XLabel"); }
 
 void XLabel::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const std::string_view key(givenKey != nullptr ? givenKey : "");
   const std::string_view text(value.AsNarrow() != nullptr ? value.AsNarrow() : "");
   const auto unknown = [&] {
@@ -239,6 +249,7 @@ void XLabel::InitValue(const char* givenKey, const variant& value) {
 }
 
 void XLabel::SetLayout(uint32_t layout) {
+  NoteLookChange();
   m_layout = layout;
   MarkNotCreated();
 }
@@ -282,6 +293,8 @@ void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, 
 }
 
 void XLabel::SetText(const kvString& text) {
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   // A new text, a new measuring or a new place of the text: the next refresh lays it out again.
   const bool sameText = m_text == text;
   const XRect rect = m_rect;

@@ -13,6 +13,7 @@ namespace kv {
 
 // Their per-frame work and their hit tests are the window's own.
 namespace {
+[[maybe_unused]] const bool g_recorded = XWin::DrawsAsRecorded<XSprite>();
 [[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>() &&
                                       XWin::HitsAsWindow<XSprite, XAnimatedSprite, XMultiSprite, XCaption, XPanel>() &&
                                       XWinLua::RefreshesAs<XSprite, XAnimatedSprite, XCaption, XPanel>(
@@ -72,6 +73,9 @@ void XSprite::Refresh() {
 }
 
 void XSprite::InitValue(const char* key, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   if (key != nullptr && std::string_view(key) == "sprite") {
     SetSprite(value.AsString());
   } else {

@@ -4,17 +4,54 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/kvEffect.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
+#include "zorez/XWin/kvGUIDrawList.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
+// A window's kept draws: the draws of its subtree in order, with the children that draw
+// themselves at their places among them, and what they were made under.
+struct XLookEntry {
+  size_t at;  // the child draws before the kept draw at this index
+  XWin* child;
+};
+struct XLook {
+  using Entry = XLookEntry;
+  kvGUIDrawList draws{true};
+  std::vector<Entry> children;
+  uint64_t epoch = 0;
+  float scale = 0.0f;
+  const kvGUIRenderer* renderer = nullptr;
+  const kvGUIRenderer* engine = nullptr;
+  XRect screen;
+  bool valid = false;
+  bool showsTime = false;  // its last draw read the clock: drawn live until one does not
+  uint64_t generation = 0;  // grows with every recording
+  uint32_t churn = 0;       // frames in a row it was found changed
+
+  // The same draws with those of the kept children inlined, theirs with their kept children's,
+  // and so on: replayed in one run while none of the inlined windows changed or drew again.
+  struct Inlined {
+    const XWin* window;
+    uint64_t generation;
+  };
+  kvGUIDrawList flat{true};
+  std::vector<Entry> flatChildren;  // the children that still draw themselves, at their places
+  std::vector<Inlined> inlined;
+  bool flatValid = false;
+};
+
 namespace {
 
-[[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWin>() && XWin::HitsAsWindow<XWin>();
+[[maybe_unused]] const bool g_plain =
+    XWin::RunsAsWindow<XWin>() && XWin::HitsAsWindow<XWin>() && XWin::DrawsAsRecorded<XWin>();
 
 // Windows by id, for FindById; construction may run on another thread.
 std::mutex g_windowsLock;
@@ -26,6 +63,11 @@ XWin* g_hover = nullptr;
 
 // The classes whose Run is XWin::Run (registered by their own files).
 std::vector<const std::type_info*>& PlainRunTypes() {
+  static std::vector<const std::type_info*> types;
+  return types;
+}
+// The classes whose windows keep their draws.
+std::vector<const std::type_info*>& RecordedDrawTypes() {
   static std::vector<const std::type_info*> types;
   return types;
 }
@@ -103,6 +145,7 @@ void XWin::InsertChild(XWin* child, bool atEnd) {
 
 void XWin::LinkChild(XWin* child, bool atEnd) {
   ++m_childEdits;
+  NoteShapeLookChange();
   if (!atEnd) {
     m_children.push_front(child);
     m_childOrder.insert(m_childOrder.begin(), child);
@@ -140,6 +183,7 @@ void XWin::RemoveChild(XWin* child) {
   m_childOrder.erase(m_childOrder.begin() + std::distance(m_children.begin(), it));
   m_children.erase(it);
   ++m_childEdits;
+  NoteShapeLookChange();
   NoteShapeChange();
   child->m_parent = nullptr;
   if (child->m_moveWatchers != 0) AddMoveWatchers(-child->m_moveWatchers);
@@ -211,7 +255,10 @@ bool XWin::ContainsPoint(XPoint point) const {
 }
 
 void XWin::Offset(int32_t dx, int32_t dy) {
-  if (dx != 0 || dy != 0) NoteHitChange();
+  if (dx != 0 || dy != 0) {
+    NoteHitChange();
+    NoteLookChange();
+  }
   m_rect.left += dx;
   m_rect.right += dx;
   m_rect.top += dy;
@@ -242,6 +289,7 @@ void XWin::SetSize(int32_t width, int32_t height) {
   const int32_t bottom = m_rect.top + height;
   if (right == m_rect.right && bottom == m_rect.bottom) return;
   NoteHitChange();
+  NoteLookChange();
   m_rect.right = right;
   m_rect.bottom = bottom;
 }
@@ -269,6 +317,7 @@ int32_t XWin::GetProperty(int32_t kind) const {
 void XWin::SetActive(bool on) {
   if (on) {
     if (!HasFlag(kActive)) {
+      NoteLookChange();
       m_flags |= kActive;
       onActivate();
     }
@@ -279,6 +328,7 @@ void XWin::SetActive(bool on) {
     return;
   }
   if (!HasFlag(kActive)) return;
+  NoteLookChange();
   m_flags &= ~kActive;
   onDeactivate();
   const std::vector<XWin*> children(m_children.rbegin(), m_children.rend());
@@ -303,6 +353,8 @@ void XWin::onGUICreate() {
 }
 
 void XWin::AddPlainRun(const std::type_info& type) { PlainRunTypes().push_back(&type); }
+
+void XWin::AddRecordedDraw(const std::type_info& type) { RecordedDrawTypes().push_back(&type); }
 
 void XWin::AddPlainHit(const std::type_info& type) { PlainHitTypes().push_back(&type); }
 
@@ -342,8 +394,238 @@ void XWin::onDraw() {
 void XWin::DrawWithEffect() {
   // The effect stays pushed for the whole subtree, so that a fade reaches every draw inside it.
   kvEffectStackMark mark;
+  const size_t before = kvEffect::ActiveCount();
   ApplyEffect(mark);
+  // A running effect fades by the clock: the window shows time.
+  if (kvEffect::ActiveCount() != before) kvLook::NoteTimeRead();
   onDraw();
+}
+
+// ---- Kept draws ----
+
+// While it lives, the draws go to the list (none: null), changes of parts are the owner's, and
+// the clock mark is its own draw's.
+class XWin::LookScope {
+ public:
+  LookScope(XLook* recording, XWin* owner, LookFrame& frame)
+      : m_frame(frame), m_recording(frame.recording), m_owner(owner), m_timeRead(kvLook::WasTimeRead()) {
+    m_frame.recording = recording;
+    kvEffectualRenderer::SetCapture(recording != nullptr ? &recording->draws : nullptr);
+    kvLook::SetTimeRead(false);
+  }
+  ~LookScope() {
+    m_frame.recording = m_recording;
+    kvEffectualRenderer::SetCapture(m_recording != nullptr ? &m_recording->draws : nullptr);
+    kvLook::SetTimeRead(m_timeRead);
+  }
+  LookScope(const LookScope&) = delete;
+  LookScope& operator=(const LookScope&) = delete;
+  bool TimeRead() const { return kvLook::WasTimeRead(); }
+
+ private:
+  LookFrame& m_frame;
+  XLook* m_recording;
+  kvLook::Owner m_owner;
+  bool m_timeRead;
+};
+
+bool XWin::SameFrame(const XLook& look, const LookFrame& frame) {
+  return look.epoch == kvLook::GetEpoch() && look.scale == frame.scale && look.renderer == frame.renderer &&
+         look.engine == frame.engine && look.screen == frame.screen;
+}
+
+void kvLook::NoteOwnerChange(XWin* owner) { owner->NoteLookChange(); }
+
+void XWin::DrawKept() {
+  if (m_lookKind == LookKind::Unknown) {
+    m_lookKind = Listed(RecordedDrawTypes(), typeid(*this)) ? LookKind::Recorded : LookKind::Live;
+  }
+  if (m_lookKind == LookKind::Live) {
+    DrawUnrecorded();
+  } else if (!m_childOrder.empty()) {
+    DrawRetained();
+  } else {
+    DrawLeaf();
+  }
+}
+
+void XWin::DrawUnrecorded() {
+  LookFrame& frame = s_lookFrame;
+  m_lookReplayed = false;
+  if (frame.recording != nullptr) frame.recording->children.push_back(XLook::Entry{frame.recording->draws.Size(), this});
+  // Its parts' changes are nobody's own: they may be any window's.
+  const LookScope scope(nullptr, nullptr, frame);
+  DrawLive();
+}
+
+void XWin::DrawRetained() {
+  LookFrame& frame = s_lookFrame;
+  if (frame.recording != nullptr) frame.recording->children.push_back(XLook::Entry{frame.recording->draws.Size(), this});
+  if (!m_look) m_look = std::make_unique<XLook>();
+  XLook& look = *m_look;
+  if (look.valid && !m_lookChanged && SameFrame(look, frame)) {
+    m_lookReplayed = true;
+    look.churn = 0;
+    if (look.flatValid && FlatHolds(look)) {
+      Replay(look.flat, look.flatChildren);
+      return;
+    }
+    Replay(look.draws, look.children);
+    // The children kept theirs meanwhile (or draw live): from the next frame on, one run.
+    if (look.valid && !m_lookChanged) Flatten(look);
+    return;
+  }
+  m_lookReplayed = false;
+  look.valid = false;
+  look.flatValid = false;
+  look.inlined.clear();
+  ++look.generation;
+  look.churn = m_lookChanged ? std::min(look.churn + 1, kLookChurnLimit) : 0;
+  const bool churning = look.churn >= kLookChurnLimit;
+  m_lookChanged = false;
+  look.epoch = kvLook::GetEpoch();
+  look.scale = frame.scale;
+  look.renderer = frame.renderer;
+  look.engine = frame.engine;
+  look.screen = frame.screen;
+  if (churning) {
+    // Changed frame after frame (a clock's text): drawn live, recorded again from the first
+    // frame that finds nothing changed.
+    const LookScope scope(nullptr, this, frame);
+    DrawLive();
+    return;
+  }
+  if (look.showsTime) {
+    // It showed time: drawn live, and kept again from the first draw that reads no clock.
+    bool timeRead = false;
+    {
+      const LookScope scope(nullptr, this, frame);
+      DrawLive();
+      timeRead = scope.TimeRead();
+    }
+    look.showsTime = timeRead;
+    // No longer showing time: kept from the next frame, and its parent inlines it again.
+    if (!timeRead) NoteLookChange();
+    return;
+  }
+  look.draws.Clear();
+  look.children.clear();
+  bool timeRead = false;
+  {
+    const LookScope scope(&look, this, frame);
+    DrawLive();
+    timeRead = scope.TimeRead();
+  }
+  look.showsTime = timeRead;
+  // Whatever changed while it drew (a container arranging its children, a sprite composing) is
+  // drawn again next time.
+  look.valid = !timeRead && !m_lookChanged && SameFrame(look, frame);
+  if (!look.valid) {
+    m_lookChanged = true;
+  } else {
+    Flatten(look);
+  }
+}
+
+void XWin::DrawLeaf() {
+  LookFrame& frame = s_lookFrame;
+  m_lookReplayed = false;
+  XLook* outer = frame.recording;
+  bool timeRead = false;
+  if (outer == nullptr) {
+    // Drawn by itself: by its parent's entry (it showed time), within a window drawing live, or
+    // as the root's hint. Nothing is recorded: its parts' changes are its own, and the clock
+    // tells only whether it still shows time.
+    const kvLook::Owner owner(this);
+    const bool outerRead = kvLook::WasTimeRead();
+    kvLook::SetTimeRead(false);
+    DrawLive();
+    timeRead = kvLook::WasTimeRead();
+    kvLook::SetTimeRead(outerRead);
+    if (!timeRead && m_lookLive) {
+      // It no longer shows time: its parent keeps it again.
+      m_lookLive = false;
+      if (m_parent != nullptr) m_parent->m_lookChanged = true;
+    }
+    return;
+  }
+  const size_t draws = outer->draws.Size();
+  const size_t entries = outer->children.size();
+  {
+    const LookScope scope(outer, this, frame);
+    DrawLive();
+    timeRead = scope.TimeRead();
+  }
+  m_lookChanged = false;
+  m_lookLive = timeRead;
+  if (timeRead) {
+    // It shows time: its parent keeps an entry that draws it live.
+    outer->draws.Truncate(draws);
+    outer->children.resize(entries);
+    outer->children.push_back(XLook::Entry{draws, this});
+  }
+}
+
+bool XWin::FlatHolds(const XLook& look) {
+  for (const XLook::Inlined& inlined : look.inlined) {
+    // Every inlined window is in the subtree: one taken out or destroyed changed this window
+    // first, so the pointers are live here.
+    if (inlined.window->m_lookChanged || inlined.window->m_look->generation != inlined.generation) return false;
+  }
+  return true;
+}
+
+void XWin::Flatten(XLook& look) {
+  look.flatValid = false;
+  look.flat.Clear();
+  look.flatChildren.clear();
+  look.inlined.clear();
+  size_t at = 0;
+  for (const XLook::Entry& entry : look.children) {
+    look.flat.Append(look.draws, at, entry.at);
+    at = entry.at;
+    XWin* child = entry.child;
+    const XLook* theirs = child->m_look.get();
+    const bool kept = child->m_lookKind == LookKind::Recorded && !child->m_childOrder.empty() && theirs != nullptr &&
+                      !theirs->showsTime;
+    if (!kept) {
+      look.flatChildren.push_back(XLook::Entry{look.flat.Size(), child});
+      continue;
+    }
+    // A kept child not yet in one run itself, or drawn again since: the next frame tries again.
+    if (!theirs->valid || !theirs->flatValid || child->m_lookChanged || !child->HasFlag(kVisible)) {
+      look.flat.Clear();
+      look.flatChildren.clear();
+      look.inlined.clear();
+      return;
+    }
+    const size_t base = look.flat.Size();
+    look.flat.Append(theirs->flat, 0, theirs->flat.Size());
+    for (const XLook::Entry& inner : theirs->flatChildren) {
+      look.flatChildren.push_back(XLook::Entry{base + inner.at, inner.child});
+    }
+    look.inlined.push_back(XLook::Inlined{child, theirs->generation});
+    look.inlined.insert(look.inlined.end(), theirs->inlined.begin(), theirs->inlined.end());
+  }
+  look.flat.Append(look.draws, at, look.draws.Size());
+  look.flatValid = true;
+}
+
+void XWin::Replay(const kvGUIDrawList& draws, const std::vector<XLook::Entry>& children) {
+  LookFrame& frame = s_lookFrame;
+  // Within a parent's recording, the parent keeps an entry for this window, not its draws.
+  std::optional<LookScope> scope;
+  if (frame.recording != nullptr) scope.emplace(nullptr, this, frame);
+  kvEffectualRenderer& renderer = *frame.renderer;
+  size_t at = 0;
+  for (const XLook::Entry& entry : children) {
+    if (entry.at > at) {
+      renderer.Replay(draws, at, entry.at);
+      at = entry.at;
+    }
+    if (entry.child->HasFlag(kVisible)) entry.child->DrawAsChild();
+  }
+  if (at < draws.Size()) renderer.Replay(draws, at, draws.Size());
 }
 
 void XWin::onDrawFocus() {}
@@ -375,6 +657,7 @@ int32_t XWin::onActivate() { return 1; }
 int32_t XWin::onDeactivate() { return 1; }
 
 void XWin::Refresh() {
+  NoteLookChange();
   WalkChildren([](XWin* child) {
     child->Refresh();
     return true;
@@ -397,6 +680,7 @@ void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {
 }
 
 void XWin::SetEffect(kvEffect* effect) {
+  NoteLookChange();
   if (effect != m_effect) delete m_effect;
   m_effect = effect;
   if (effect != nullptr) {

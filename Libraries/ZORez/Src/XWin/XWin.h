@@ -15,17 +15,23 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
 #include "zorez/Events/kvEventer.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
 class kvEffect;
 class kvEffectStackMark;
+class kvEffectualRenderer;
+class kvGUIDrawList;
+struct XLook;
+struct XLookEntry;
 
 // A point in GUI coordinates.
 struct XPoint {
@@ -36,6 +42,17 @@ struct XPoint {
 
 // A rectangle in GUI coordinates: left, top, right, bottom (right and bottom exclusive).
 using XRect = kvGUIRect;
+
+// The root's drawing as the windows' kept draws see it (kv::XWin::DrawAsChild): whether windows
+// keep their draws in it, and what every kept list was made under.
+struct XLookFrame {
+  bool retaining = false;
+  kvEffectualRenderer* renderer = nullptr;
+  const kvGUIRenderer* engine = nullptr;
+  float scale = 0.0f;
+  XRect screen;
+  XLook* recording = nullptr;  // the list the draws go to now, null when none
+};
 
 class XWin : public virtual kvEventer {
  public:
@@ -113,14 +130,40 @@ class XWin : public virtual kvEventer {
   virtual void Refresh();
 
   // Draws the window as its parent's drawing does: within its timed effect when it has one.
-  // Inline: every window of every frame passes here, mostly without an effect.
+  // Within the root's drawing, a window of a class registered by DrawsAsRecorded keeps what it
+  // draws: a window with children keeps its subtree's draws in a list of its own (a child with
+  // children, or one that draws live, is an entry there that draws itself), and replays them
+  // while nothing it draws has changed; a window with no children is kept in its parent's list.
+  // Once its children kept theirs, it replays one run with theirs inlined while none of them
+  // changed. A window whose draw reads the clock (an effect running) draws live, and so does
+  // every window of a class not registered.
+  // Inline: every window of every frame passes here, most of them live outside any recording.
   void DrawAsChild() {
-    if (HasFlag(kHasEffect)) {
-      DrawWithEffect();
-    } else {
-      onDraw();
+    const LookFrame& frame = s_lookFrame;
+    if (!frame.retaining ||
+        (m_lookKind == LookKind::Live && frame.recording == nullptr && kvLook::GetOwner() == nullptr)) {
+      m_lookReplayed = false;
+      DrawLive();
+      return;
     }
+    DrawKept();
   }
+  // What the window draws changed: its own kept draws and those its parent keeps of it are drawn
+  // again. Every change of what a registered class draws tells it here (the setters of the
+  // window and its controls, the parts through kvLook).
+  void NoteLookChange() {
+    m_lookChanged = true;
+    if (m_parent != nullptr) m_parent->m_lookChanged = true;
+  }
+  // The same for a change of which windows are where and shown (a child linked or unlinked, a
+  // window shown or hidden): every ancestor draws again, as a container may arrange by what it
+  // counts of its whole subtree.
+  void NoteShapeLookChange() {
+    for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_lookChanged = true;
+  }
+  // Whether the window's subtree was replayed from its kept draws the last time it was drawn
+  // (tests).
+  bool WasReplayed() const { return m_lookReplayed; }
 
   int32_t GetId() const { return m_id; }
   const kvString& GetWindowName() const { return m_name; }
@@ -165,7 +208,10 @@ class XWin : public virtual kvEventer {
   int32_t GetTag() const { return m_tag; }
   void SetTag(int32_t tag) { m_tag = tag; }
   uint32_t GetColour() const { return m_colour; }
-  void SetColour(uint32_t colour) { m_colour = colour; }
+  void SetColour(uint32_t colour) {
+    if (colour != m_colour) NoteLookChange();
+    m_colour = colour;
+  }
   kvEffect* GetEffect() const { return m_effect; }
   // The root's GUI renderer (null until the root has one). Asked by every draw: the root keeps
   // it in a static as it changes, so that asking is one load.
@@ -214,6 +260,16 @@ class XWin : public virtual kvEventer {
   template <class... T>
   static bool RunsAsWindow() {
     (AddPlainRun(typeid(T)), ...);
+    return true;
+  }
+  // Registers classes whose drawing depends on nothing but what tells NoteLookChange or kvLook
+  // when it changes (the window's flags, rectangle, colour, effect and children, the class's own
+  // state through its setters, its sprites, fonts and effects), whose time-dependent draws go
+  // through kvEffect::Apply, and whose children are drawn by the window's own walk: their windows
+  // keep their draws within the root's drawing. Every other class draws live.
+  template <class... T>
+  static bool DrawsAsRecorded() {
+    (AddRecordedDraw(typeid(T)), ...);
     return true;
   }
   // Registers classes whose hit test is the window's own (XWin::HitTest and ContainsPoint, or
@@ -274,8 +330,13 @@ class XWin : public virtual kvEventer {
     s_shapeEpoch.fetch_add(1, std::memory_order_relaxed);
     NoteHitChange();
   }
-  void NoteFlags(uint32_t flags) const {
+  void NoteFlags(uint32_t flags) {
     const uint32_t changed = flags ^ m_flags;
+    if ((changed & kVisible) != 0) {
+      NoteShapeLookChange();
+    } else if ((changed & ~kChildrenChanged) != 0) {
+      NoteLookChange();
+    }
     if ((changed & kVisible) != 0) {
       NoteShapeChange();
     } else if ((changed & (kDisabled | kTransparent)) != 0) {
@@ -292,6 +353,27 @@ class XWin : public virtual kvEventer {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_moveWatchers += count;
   }
   void DrawWithEffect();
+  void DrawLive() {
+    if (HasFlag(kHasEffect)) {
+      DrawWithEffect();
+    } else {
+      onDraw();
+    }
+  }
+  // DrawAsChild's ways within the root's drawing: a window with children with its own list, a
+  // window without in its parent's (or live), and a class not registered.
+  void DrawKept();
+  void DrawRetained();
+  void DrawLeaf();
+  void DrawUnrecorded();
+  void Replay(const kvGUIDrawList& draws, const std::vector<XLookEntry>& children);
+  // The kept draws in one run (XLook::flat) from the window's own and its kept children's.
+  void Flatten(XLook& look);
+  static bool FlatHolds(const XLook& look);
+  // A window with children found changed this many frames in a row draws live until a frame
+  // finds it unchanged: recording what changes every frame costs more than it saves.
+  static constexpr uint32_t kLookChurnLimit = 3;
+  static void AddRecordedDraw(const std::type_info& type);
   static void AddPlainRun(const std::type_info& type);
   static void AddPlainHit(const std::type_info& type);
   // Looks the window's class up once; a window of a registered class stops counting as a runner.
@@ -340,6 +422,11 @@ class XWin : public virtual kvEventer {
   bool m_watchesMoves = false;   // a move of the window itself by nothing may change something
   enum class RunKind : uint8_t { Unknown, Plain, Own };
   RunKind m_runKind = RunKind::Unknown;
+  enum class LookKind : uint8_t { Unknown, Recorded, Live };
+  LookKind m_lookKind = LookKind::Unknown;
+  bool m_lookChanged = true;     // the kept draws (its own, its parent's of it) are out of date
+  bool m_lookLive = false;       // without children: its parent keeps an entry, as it showed time
+  bool m_lookReplayed = false;
   int32_t m_runners = 1;         // windows of the subtree (itself included) not known to run plainly
   int32_t m_hitTesters = 1;      // the same for hit tests
   int32_t m_id;
@@ -348,6 +435,13 @@ class XWin : public virtual kvEventer {
   int32_t m_tag = 0;
   XWin* m_activeChild = nullptr;
   std::list<XWin*> m_children;
+  std::unique_ptr<XLook> m_look;  // the kept draws of a window with children, made when first kept
+
+  // The root's drawing: written by kv::XWinMain for its drawing pass; main thread.
+  using LookFrame = XLookFrame;
+  static inline constinit thread_local LookFrame s_lookFrame;
+  class LookScope;
+  static bool SameFrame(const XLook& look, const LookFrame& frame);
 };
 
 }  // namespace kv

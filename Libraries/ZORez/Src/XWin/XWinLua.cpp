@@ -14,13 +14,15 @@
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
 // Their per-frame work and their hit tests are the window's own.
 namespace {
 [[maybe_unused]] const bool g_plain = XWin::RunsAsWindow<XWinLua>() && XWin::HitsAsWindow<XWinLua>() &&
-                                      XWinLua::RefreshesAs<XWinLua>(XWinLua::RefreshKind::Layout);
+                                      XWinLua::RefreshesAs<XWinLua>(XWinLua::RefreshKind::Layout) &&
+                                      XWin::DrawsAsRecorded<XWinLua>();
 }  // namespace
 
 namespace {
@@ -223,7 +225,10 @@ void XWinLua::PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t botto
   const int32_t dx = Bounded(left) - m_rect.left;
   const int32_t dy = Bounded(top) - m_rect.top;
   if (dx != 0 || dy != 0 || ChildrenWatchMoves()) XWin::Offset(dx, dy);
-  if (m_rect.right != Bounded(right) || m_rect.bottom != Bounded(bottom)) NoteHitChange();
+  if (m_rect.right != Bounded(right) || m_rect.bottom != Bounded(bottom)) {
+    NoteHitChange();
+    NoteLookChange();
+  }
   m_rect.right = Bounded(right);
   m_rect.bottom = Bounded(bottom);
 }
@@ -383,6 +388,9 @@ kvString XWinLua::TranslateText(const char* text) {
 }
 
 void XWinLua::InitValue(const char* givenKey, const variant& value) {
+  // What a key sets is drawn: the window's kept draws go, and its parts' changes are its own.
+  NoteLookChange();
+  const kvLook::Owner owner(this);
   const char* key = givenKey != nullptr ? givenKey : "";
   const std::string_view name(key);
   const auto setFlag = [this](uint32_t flag, bool on) { ModifyFlags(on ? flag : 0, on ? 0 : flag); };

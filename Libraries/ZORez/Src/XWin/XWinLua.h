@@ -121,7 +121,10 @@ class XWinLua : public XWin, public CLuaInitableObj {
     Store(m_height, height);
   }
   uint32_t GetState() const { return m_state; }
-  void SetState(uint32_t state) { m_state = state; }
+  void SetState(uint32_t state) {
+    if (state != m_state) NoteLookChange();
+    m_state = state;
+  }
   // Recolours a text: an unset colour becomes the given red, green and blue, opaque; a set one
   // keeps its alpha.
   void SetColorRGB(uint32_t colour);
@@ -158,6 +161,8 @@ class XWinLua : public XWin, public CLuaInitableObj {
  protected:
   // Back to not created, so that the next draw creates (and lays out) the window again.
   void MarkNotCreated() {
+    // The next draw creates it: a kept one would not.
+    NoteLookChange();
     if (m_created) ClearLayoutStill();
     m_created = false;
     NoteStillUnderMove(true);

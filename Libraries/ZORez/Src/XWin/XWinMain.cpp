@@ -9,6 +9,7 @@
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 namespace {
@@ -269,8 +270,27 @@ bool XWinMain::Run() {
 
 void XWinMain::onDraw() {
   const kvEffectualRenderer::DrawPass pass;
+  // The windows keep their draws while this root's effect renderer draws into the engine's. A
+  // change no window owns (a part changed outside any draw) makes every kept list draw again:
+  // while such changes come frame after frame, nothing is kept, so nothing is kept in vain.
+  const uint64_t epoch = kvLook::GetEpoch();
+  m_lookChurn = epoch != m_lookEpoch ? std::min(m_lookChurn + 1, kLookChurnLimit) : 0;
+  m_lookEpoch = epoch;
+  LookFrame& frame = s_lookFrame;
+  const LookFrame outer = frame;
+  frame.retaining = m_renderer != nullptr && GetRenderer() == m_renderer && outer.recording == nullptr &&
+                    kvEffectualRenderer::PassEngine() != nullptr && m_lookChurn < kLookChurnLimit;
+  if (frame.retaining) {
+    // CreateRenderers makes no other kind.
+    frame.renderer = static_cast<kvEffectualRenderer*>(m_renderer);
+    frame.engine = kvEffectualRenderer::PassEngine();
+    frame.scale = kvGUIRenderer::GetScale();
+    frame.screen = GetScreenRect();
+  }
+  frame.recording = nullptr;
   XWin::onDraw();
   DrawHint();
+  frame = outer;
 }
 
 void XWinMain::UpdateHint(XPoint point) {

@@ -125,6 +125,10 @@ class XWinMain : public XWin {
   XPoint m_hitPoint;
   uint64_t m_hitEpoch = 0;
   bool m_hitKept = false;
+  // The look epoch at the last drawing, and for how many drawings in a row it had moved.
+  static constexpr int32_t kLookChurnLimit = 3;
+  uint64_t m_lookEpoch = 0;
+  int32_t m_lookChurn = 0;
 };
 
 }  // namespace kv

@@ -33,6 +33,7 @@ void kvEffect::Reset() {
 
 kvEffect& kvEffect::Parse(const kvString& text) {
   Reset();
+  kvLook::NoteChange();
   size_t position = 0;
   kvString item;
   for (;;) {
@@ -70,6 +71,7 @@ kvEffect& kvEffect::Parse(const kvString& text) {
 }
 
 void kvEffect::Start() {
+  kvLook::NoteChange();
   m_startTime = Now();
   m_flags |= kRunning | kComplete;
 }
@@ -78,9 +80,9 @@ void kvEffect::Start(kvEffect* other) {
   Start();
   if (other == nullptr || other == this) return;
   uint32_t colour = kOpaqueWhite;
-  Apply(colour);  // completes begin and end
+  Advance(colour);  // completes begin and end
   uint32_t theirs = kOpaqueWhite;
-  other->Apply(theirs);
+  other->Advance(theirs);
   const float standing = static_cast<float>(theirs >> 24) / 255.0f;
   const float low = std::min(m_begin, m_end);
   const float high = std::max(m_begin, m_end);
@@ -91,11 +93,11 @@ void kvEffect::Start(kvEffect* other) {
   if (!other->IsStopped()) {
     other->RequestStop();
     uint32_t again = kOpaqueWhite;
-    other->Apply(again);
+    other->Advance(again);
   }
 }
 
-void kvEffect::Apply(uint32_t& colour) {
+void kvEffect::Advance(uint32_t& colour) {
   const float elapsed = Now() - m_startTime;
   float t = 1.0f;
   if (m_duration > elapsed) {

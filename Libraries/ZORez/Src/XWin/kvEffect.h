@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zorez/Text/kvString.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
@@ -35,15 +36,22 @@ class kvEffect {
   // Starts now and, given another effect, continues from the alpha at which that one stands and
   // stops it.
   void Start(kvEffect* other);
-  // Advances the effect and multiplies the alpha byte of the ARGB colour.
-  void Apply(uint32_t& colour);
+  // Advances the effect and multiplies the alpha byte of the ARGB colour. A control's draw that
+  // applies an effect shows time (kvLook::NoteTimeRead).
+  void Apply(uint32_t& colour) {
+    kvLook::NoteTimeRead();
+    Advance(colour);
+  }
   // Carries out a stop request; true when the effect is not running. Inline: every control with
   // an effect asks on every frame.
   bool IsStopped() {
     if (m_flags & kStopRequested) m_flags &= ~(kRunning | kStopRequested);
     return (m_flags & kRunning) == 0;
   }
-  void RequestStop() { m_flags |= kStopRequested; }
+  void RequestStop() {
+    if ((m_flags & kStopRequested) == 0) kvLook::NoteChange();
+    m_flags |= kStopRequested;
+  }
 
   float GetBegin() const { return m_begin; }
   float GetEnd() const { return m_end; }
@@ -58,7 +66,7 @@ class kvEffect {
   // Applies every active effect to the colour, in list order. Every draw of the effect renderer
   // asks, mostly of an empty list: inline, so that asking costs no call.
   static void ApplyAll(uint32_t& colour) {
-    for (kvEffect* effect : s_active) effect->Apply(colour);
+    for (kvEffect* effect : s_active) effect->Advance(colour);
   }
   static bool NoneActive() { return s_active.empty(); }
   // The active list, oldest first.
@@ -66,6 +74,10 @@ class kvEffect {
   static kvEffect* Active(size_t index);
 
  private:
+  // Apply without the clock mark: the effect renderer fades the colours of a draw that may be
+  // replayed, under effects that are not the drawn window's own.
+  void Advance(uint32_t& colour);
+
   float m_begin;
   float m_end;
   uint8_t m_colour[3];

@@ -38,6 +38,7 @@ void kvEffectualRenderer::MeasureText(int32_t fontId, const char16_t* text, kvGU
 // general way is a call of its own, so that the common one keeps no frame.
 void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                                    uint32_t format) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddText(fontId, text, rect, colour, format);
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(rect)) {
     engine->DrawText(fontId, text, rect, colour, format);
@@ -55,6 +56,7 @@ void kvEffectualRenderer::DrawTextConverted(int32_t fontId, const char16_t* text
 }
 
 void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddTextAt(fontId, text, x, y, colour);
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(x, y)) {
     engine->DrawTextAt(fontId, text, x, y, colour);
@@ -114,6 +116,7 @@ int32_t kvEffectualRenderer::GetTextureEngineId(int32_t textureId) {
 
 void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& destination, float angle,
                                        const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddTextureF(textureId, destination, angle, source, colour, mode);
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   // The source rectangle is in the texture's own texels.
@@ -122,6 +125,7 @@ void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& dest
 
 void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle,
                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddTexture(textureId, destination, angle, source, colour, mode);
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(destination)) {
     engine->DrawTexture(textureId, destination, angle, source, colour, mode);
@@ -140,6 +144,7 @@ void kvEffectualRenderer::DrawTextureConverted(int32_t textureId, const kvGUIRec
 
 void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position, float width, float height,
                                         float angle, uint32_t colour, int32_t mode) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddTexture3D(textureId, position, width, height, angle, colour, mode);
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   engine->DrawTexture3D(textureId, position, width, height, angle, Faded(colour), mode);
@@ -147,9 +152,20 @@ void kvEffectualRenderer::DrawTexture3D(int32_t textureId, const float* position
 
 void kvEffectualRenderer::DrawTexture3DCell(int32_t textureId, const float* position, const kvGUIRect& destination,
                                             const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  if (s_capture != nullptr) [[unlikely]] s_capture->AddTexture3DCell(textureId, position, destination, source, colour, mode);
   kvGUIRenderer* engine = Engine();
   if (engine == nullptr || engine == this) return;
   engine->DrawTexture3DCell(textureId, position, ScaleRect(destination), source, Faded(colour), mode);
+}
+
+void kvEffectualRenderer::Replay(const kvGUIDrawList& list, size_t begin, size_t end) {
+  if (kvGUIRenderer* engine = s_passEngine; engine != nullptr && engine != this && s_capture == nullptr &&
+                                            kvEffect::NoneActive() && IsUnitScale() &&
+                                            list.KeepsUnderUnitScale(begin, end)) {
+    list.Replay(*engine, begin, end);
+    return;
+  }
+  list.Replay(*this, begin, end);
 }
 
 kvString kvEffectualRenderer::GetFontSpecifierString(int32_t fontId) {

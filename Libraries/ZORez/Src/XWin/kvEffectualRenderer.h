@@ -6,6 +6,9 @@
 // the active effects (kvEffect::ApplyAll). Texts are measured in screen pixels and the result is
 // given back in GUI coordinates. Without an engine renderer nothing is drawn, measured or made.
 // Rules: main thread only.
+#include <cstddef>
+
+#include "zorez/XWin/kvGUIDrawList.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace kv {
@@ -50,6 +53,18 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // The engine renderer's recipe for the scaled size (null without one).
   kvTextureCreator* NewTextureCreatorScaled(int32_t width, int32_t height);
 
+  // While a list is set, every draw call the renderer is handed is also added to it as it came
+  // (GUI coordinates, the colour before the effects): the windows' retained draws. Null: none.
+  static void SetCapture(kvGUIDrawList* list) { s_capture = list; }
+  static kvGUIDrawList* GetCapture() { return s_capture; }
+  // Draws [begin, end) of a list of calls captured here as if they came again: straight to the
+  // engine's renderer within the root's pass when no effect is active, the scale is 1 and every
+  // rectangle stays as it is, else each through this renderer's own conversions.
+  void Replay(const kvGUIDrawList& list, size_t begin, size_t end);
+
+  // The engine's renderer the current drawing pass serves (null outside one).
+  static kvGUIRenderer* PassEngine() { return s_passEngine; }
+
   // The root's drawing pass: while one lives, the engine's renderer the services give at its start
   // serves every call on the thread that opened it, instead of asking the services for each draw
   // (their answer does not change within a pass). Passes nest; a pass that found no renderer
@@ -78,6 +93,7 @@ class kvEffectualRenderer : public kvGUIRenderer {
                                              uint32_t colour);
   [[gnu::noinline]] void DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
                                               const kvGUIRect& source, uint32_t colour, int32_t mode);
+  static inline constinit kvGUIDrawList* s_capture = nullptr;
   // Per thread: windows built on another thread measure their texts while the main thread draws.
   static inline constinit thread_local kvGUIRenderer* s_passEngine = nullptr;
 };

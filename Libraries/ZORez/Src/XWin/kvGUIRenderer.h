@@ -301,12 +301,17 @@ class kvGUIRenderer {
   }
   // Whether ScaleRect gives the rectangle unchanged by the fast test: scale 1, an ordered
   // rectangle on the screen. False says nothing.
-  static bool ScaleKeeps(const kvGUIRect& rect) {
-    return s_unitScale && InHalfLimit(rect.left, rect.top, rect.right, rect.bottom) && rect.right >= rect.left &&
+  static bool ScaleKeeps(const kvGUIRect& rect) { return s_unitScale && ScaleKeepsAtUnit(rect); }
+  // The same for ScaleValue of both coordinates of a point.
+  static bool ScaleKeeps(int32_t x, int32_t y) { return s_unitScale && ScaleKeepsAtUnit(x, y); }
+  // ScaleKeeps as it would answer while the scale is 1, whatever it is now.
+  static bool ScaleKeepsAtUnit(const kvGUIRect& rect) {
+    return InHalfLimit(rect.left, rect.top, rect.right, rect.bottom) && rect.right >= rect.left &&
            rect.bottom >= rect.top;
   }
-  // The same for ScaleValue of both coordinates of a point.
-  static bool ScaleKeeps(int32_t x, int32_t y) { return s_unitScale && InHalfLimit(x, y, 0, 0); }
+  static bool ScaleKeepsAtUnit(int32_t x, int32_t y) { return InHalfLimit(x, y, 0, 0); }
+  // Whether the conversions are by 1 now (the scale is 1, or none is set yet).
+  static bool IsUnitScale() { return s_unitScale; }
   static kvGUIRectF ScaleRectF(const kvGUIRectF& rect);
   static kvGUIRectF UnscaleRectF(const kvGUIRectF& rect);
   static int32_t ScaleValue(int32_t value) {

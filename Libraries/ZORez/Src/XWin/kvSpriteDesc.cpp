@@ -79,6 +79,7 @@ constexpr char16_t kSeparators[] = u": ";
 }  // namespace
 
 void kvSpriteDesc::Clear() {
+  kvLook::NoteChange();
   m_steady = false;
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_laidOut = false;
@@ -98,6 +99,7 @@ kvSpriteDesc& kvSpriteDesc::Set(const kvString& text) {
 }
 
 kvSpriteLayer& kvSpriteDesc::GetLayer(int32_t n) {
+  kvLook::NoteChange();
   if (n < 0 || n >= kLayers) n = 0;
   // The caller may change the layer.
   m_steady = false;
@@ -133,6 +135,7 @@ kvSpriteLayer& kvSpriteDesc::SelectLayer(kvString& key) {
 }
 
 void kvSpriteDesc::Parse(const kvString& given) {
+  kvLook::NoteChange();
   Clear();
   kvString text = given;
   if (text.find(u':') == kvString::npos) text.insert(0, u"texture:");
@@ -188,6 +191,7 @@ void kvSpriteDesc::Parse(const kvString& given) {
 
 void kvSpriteDesc::Assign(const kvSpriteDesc& other) {
   if (this == &other) return;
+  kvLook::NoteChange();
   m_steady = false;
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_texture = 0;
@@ -251,11 +255,27 @@ bool kvSpriteDesc::IsEmpty(const char16_t* text) const {
 }
 
 void kvSpriteDesc::Invalidate() {
+  kvLook::NoteChange();
   m_steady = false;
   if (m_texture != -1) m_laidOut = false;
 }
 
 void kvSpriteDesc::Layout(kvGUIRenderer* renderer, int32_t width, int32_t height) {
+  // What a draw gives may change only with the composed texture, its size or whether it is laid
+  // out: a layout that keeps all of them (every refresh of an unchanged control) changes nothing.
+  struct Watch {
+    explicit Watch(const kvSpriteDesc& s)
+        : sprite(s), texture(s.m_texture), width(s.m_width), height(s.m_height), laidOut(s.m_laidOut) {}
+    ~Watch() {
+      if (sprite.m_texture != texture || sprite.m_width != width || sprite.m_height != height ||
+          sprite.m_laidOut != laidOut) {
+        kvLook::NoteChange();
+      }
+    }
+    const kvSpriteDesc& sprite;
+    int32_t texture, width, height;
+    bool laidOut;
+  } const watch(*this);
   m_steady = false;
   if (width < 1 || height < 1) {
     m_texture = -1;
@@ -452,6 +472,7 @@ kvFontRef::~kvFontRef() {
 }
 
 void kvFontRef::SetSpecifier(const kvString& specifier) {
+  kvLook::NoteChange();
   m_specifier = specifier;
   m_state = 1;
   ++m_changes;
@@ -465,6 +486,7 @@ int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
     m_id = renderer->FontCreate(m_specifier);
     m_renderer = renderer;
     ++m_changes;
+    kvLook::NoteChange();
     if (m_id == -1) {
       m_specifier.clear();
       m_state = 0;
@@ -478,6 +500,7 @@ int32_t kvFontRef::Make(kvGUIRenderer* renderer) {
     m_renderer = renderer;
     m_state = 2;
     ++m_changes;
+    kvLook::NoteChange();
   }
   return m_id;
 }

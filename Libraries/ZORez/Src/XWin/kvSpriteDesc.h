@@ -17,6 +17,7 @@
 #include "zorez/Text/kvString.h"
 #include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvLook.h"
 
 namespace kv {
 
@@ -125,7 +126,10 @@ class kvSpriteDesc {
 
   uint32_t GetColour() const { return m_colour; }
   uint32_t GetFrameIndex() const { return m_frameIndex; }
-  void SetFrameIndex(uint32_t index) { m_frameIndex = index; }
+  void SetFrameIndex(uint32_t index) {
+    if (index != m_frameIndex) kvLook::NoteChange();
+    m_frameIndex = index;
+  }
 
  private:
   // Draw's way when the steady one does not apply; finds out again whether it applies.
