@@ -20,7 +20,20 @@ using app::FixedFrameTurns;
 class FixedFrameTurnsTest : public testing::Test {
  protected:
   void TearDown() override { turns.Enable(false); }
+  // Appends to the log the two threads share.
+  void Note(char c) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_log += c;
+  }
+  std::string Log() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_log;
+  }
   FixedFrameTurns& turns = FixedFrameTurns::Instance();
+
+ private:
+  std::mutex m_lock;
+  std::string m_log;
 };
 
 // Six frames and the logic's turns between them, each side appending to one log: on, the log
@@ -28,30 +41,24 @@ class FixedFrameTurnsTest : public testing::Test {
 // turns and the main thread does not, which unpaced would put several frames between two turns).
 TEST_F(FixedFrameTurnsTest, FramesAndTurnsAlternate) {
   turns.Enable(true);
-  std::mutex lock;
-  std::string log;
-  const auto note = [&](char c) {
-    std::lock_guard<std::mutex> hold(lock);
-    log += c;
-  };
   std::atomic<bool> stop{false};
   std::thread logic([&] {
     while (!stop) {
       if (!turns.AwaitFrame([&] { return stop.load(); })) break;
-      note('t');
+      Note('t');
       std::this_thread::sleep_for(3ms);
       turns.TurnDone();
     }
   });
   for (int frame = 0; frame < 6; ++frame) {
     turns.AwaitTurn({});
-    note('f');
+    Note('f');
     turns.FrameDone();
   }
   turns.AwaitTurn({});
   stop = true;
   logic.join();
-  EXPECT_EQ(log, "ftftftftftft");
+  EXPECT_EQ(Log(), "ftftftftftft");
 }
 
 // Off, neither side waits: a frame without a logic thread, a turn without a frame.
@@ -91,34 +98,28 @@ TEST_F(FixedFrameTurnsTest, WaitsEndForParkingAndForTheMainThread) {
 // run further frames and shift the turns against the frames).
 TEST_F(FixedFrameTurnsTest, AWaitForTheMainThreadEndsAtTheFrameThatAnswersIt) {
   turns.Enable(true);
-  std::mutex lock;
-  std::string log;
-  const auto note = [&](char c) {
-    std::lock_guard<std::mutex> hold(lock);
-    log += c;
-  };
   platform::ManualResetEvent answer;
   std::atomic<bool> stop{false};
   std::thread logic([&] {
     bool waited = false;
     while (!stop) {
       if (!turns.AwaitFrame([&] { return stop.load(); })) break;
-      note('t');
+      Note('t');
       if (!waited) {
         waited = true;
         const FixedFrameTurns::MainThreadAwaited awaited(answer);
         answer.Wait();
         std::this_thread::sleep_for(30ms);
-        note('w');
+        Note('w');
       }
       turns.TurnDone();
     }
   });
   for (int frame = 0; frame < 6; ++frame) {
     turns.AwaitTurn({});
-    note('f');
+    Note('f');
     if (frame == 2) {
-      note('a');
+      Note('a');
       answer.Set();
     }
     turns.FrameDone();
@@ -128,7 +129,7 @@ TEST_F(FixedFrameTurnsTest, AWaitForTheMainThreadEndsAtTheFrameThatAnswersIt) {
   logic.join();
   // Frames 1 and 2 run while the first turn waits; frame 2 answers it; the turn ends, the next
   // one answers frames 1 and 2 at once, and the turns alternate with the frames again.
-  EXPECT_EQ(log, "ftffawtftftft");
+  EXPECT_EQ(Log(), "ftffawtftftft");
 }
 
 // Turned off while the logic waits for a frame, the logic goes on at once.
