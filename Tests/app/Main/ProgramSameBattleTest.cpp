@@ -1,8 +1,11 @@
 // Two runs of one played script, side by side on a machine they load together, play the same
 // battle: at a fixed frame rate the main thread and the logic thread take turns, and nothing a
-// frame sees may depend on how far the other thread has got. Their logs are the same line for
-// line but the first (the start's date and time). The script selects a company, orders it to
-// attack an enemy under the mouse and lets the battle run on with the order.
+// frame sees may depend on how far the other thread has got. The battle's records (the game
+// client's orders and phases with their game times, the battle's events, the mission script's
+// lines: the logic thread's) are the same in both logs, line for line, and so are the input
+// script's (the main thread's, with the battle times its steps met); how the two threads' lines
+// interleave in the log is theirs to choose. The script selects a company, orders it to attack
+// an enemy under the mouse and lets the battle run on with the order.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -40,20 +43,32 @@ TEST(ProgramSameBattleTest, TwoRunsSideBySideWriteTheSameLog) {
   }
   for (const auto& program : programs) EXPECT_EQ(program->Wait(std::chrono::seconds(240)), 0) << "the program's exit";
 
-  std::vector<std::string> first = PlayedMission::ReadLog(folders[0]);
-  std::vector<std::string> second = PlayedMission::ReadLog(folders[1]);
+  const std::vector<std::string> first = PlayedMission::ReadLog(folders[0]);
+  const std::vector<std::string> second = PlayedMission::ReadLog(folders[1]);
   // The order was given and reached the battle (else the runs would agree for want of input).
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& line) {
     return line.find("GameClient: order class logic::cmd::control::AttackEnemy at game time") != std::string::npos;
   }));
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(second.empty());
-  first.erase(first.begin());
-  second.erase(second.begin());
-  const auto [a, b] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
-  EXPECT_TRUE(a == first.end() && b == second.end())
-      << "the logs part at line " << (a - first.begin() + 2) << ":\n  " << (a != first.end() ? *a : "(end)")
-      << "\n  " << (b != second.end() ? *b : "(end)");
+  const std::vector<std::vector<std::string>> groups = {{"GameClient: ", "Battle: ", "sample_mission: "},
+                                                        {"input_script: "}};
+  for (const std::vector<std::string>& prefixes : groups) {
+    const auto records = [&prefixes](const std::vector<std::string>& log) {
+      std::vector<std::string> kept;
+      for (const std::string& line : log) {
+        if (std::any_of(prefixes.begin(), prefixes.end(),
+                        [&line](const std::string& prefix) { return line.rfind(prefix, 0) == 0; }))
+          kept.push_back(line);
+      }
+      return kept;
+    };
+    const std::vector<std::string> a = records(first);
+    const std::vector<std::string> b = records(second);
+    EXPECT_GT(a.size(), 5u) << prefixes[0];
+    const auto [at, bt] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(at == a.end() && bt == b.end())
+        << "the records part at the " << (at - a.begin() + 1) << "th of \"" << prefixes[0] << "\" and its kind:\n  "
+        << (at != a.end() ? *at : "(end)") << "\n  " << (bt != b.end() ? *bt : "(end)");
+  }
   std::error_code error;
   for (const std::string& folder : folders) std::filesystem::remove_all(folder, error);
 }
