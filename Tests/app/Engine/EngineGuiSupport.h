@@ -3,7 +3,7 @@
 // Direct3D 9 back end drawing through the OpenGL executor on an offscreen context and reads its
 // back buffer; test::InjectMouse reports a mouse state through the window layer, as the event
 // pump does. Without an OpenGL context the tests skip, except when CI=true: a machine that cannot
-// draw must not pass for one that can (test::SkipWithoutOpenGl).
+// draw must not pass for one that can (FIELDRUN_REQUIRE_OPENGL, tests/Support/RequireOpenGl.h).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -34,6 +34,7 @@
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/Window/Mouse.h"
+#include "tests/Support/RequireOpenGl.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/XWin/XWinServices.h"
 
@@ -88,20 +89,6 @@ inline void InjectMouse(int32_t x, int32_t y, bool left) {
   notification.left = left;
   platform::InjectMouse(notification);
 }
-
-// True when an offscreen OpenGL context can be made; otherwise the test fails under CI=true and
-// is skipped elsewhere (the caller returns when this is false).
-#define FIELDRUN_REQUIRE_OPENGL()                                                         \
-  do {                                                                                    \
-    std::string why_;                                                                     \
-    if (!platform::d3d9::gl::GlContext::CreateOffscreen(why_)) {                          \
-      const char* ci_ = std::getenv("CI");                                                \
-      if (ci_ != nullptr && std::string(ci_) == "true") {                                 \
-        FAIL() << "CI=true and no offscreen OpenGL context: " << why_;                    \
-      }                                                                                   \
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why_;            \
-    }                                                                                     \
-  } while (false)
 
 class EngineOnOpenGl {
  public:

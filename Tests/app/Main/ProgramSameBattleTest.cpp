@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Support/RequireOpenGl.h"
 #include "tests/app/Main/PlayedMission.h"
 
 namespace {
@@ -18,12 +19,7 @@ namespace {
 using test::PlayedMission;
 
 TEST(ProgramSameBattleTest, TwoRunsSideBySideWriteTheSameLog) {
-  std::string why;
-  if (!platform::d3d9::gl::GlContext::CreateOffscreen(why)) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-    GTEST_SKIP() << "no offscreen OpenGL context: " << why;
-  }
+  FIELDRUN_REQUIRE_OPENGL();
   const std::string script =
       "window switchMarkers0\npress left\nframes 2\nrelease left\n"
       "mouse 222 733\nframes 3\npress left\nframes 2\nrelease left\nframes 5\n"
