@@ -39,6 +39,7 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              // The timer's end wins the battle: the briefing's reward page (the medal), then its
              // congratulation page, each left with "btnNext"; the last "Next" quits.
              "wait MedalName\nframes 20\nshot reward.dds\ntext MedalName\ntext txtAwardReason\nwindow spMedalSprite\n"
+             "window txtAwardReason\nwindow MedalName\nwindow MedalDescription\n"
              "window btnNext\n" + click +
              "wait CongratulationTitle\nframes 8\nshot congratulation.dds\ntext CongratulationTitle\nwindow btnNext\n" +
              click +
@@ -193,6 +194,13 @@ TEST_F(ProgramCampaignRoadTest, TheBriefingShowsTheMedalThenTheCongratulationAnd
   const auto gold = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 150 && c[2] < 90; };
   const std::array<int, 4> medal = Rect("spMedalSprite");
   EXPECT_GT(Count(*reward, medal, gold), (medal[2] - medal[0]) * (medal[3] - medal[1]) / 2);
+  // Its texts read from the top: why it was won, its name, its description.
+  const std::array<int, 4> reason = Rect("txtAwardReason");
+  const std::array<int, 4> name = Rect("MedalName");
+  const std::array<int, 4> description = Rect("MedalDescription");
+  EXPECT_LE(reason[3], name[1]) << "reason at " << reason[1] << ".." << reason[3] << ", name at " << name[1];
+  EXPECT_LE(name[3], description[1]) << "name at " << name[1] << ".." << name[3] << ", description at "
+                                      << description[1];
 }
 
 // The won battle ends on the briefing, the closing video plays and the campaign screen shows its

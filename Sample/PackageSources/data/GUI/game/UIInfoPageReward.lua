@@ -9,7 +9,9 @@ function InitUI(page)
   local medal = CreateUI(frame, "Sprite", "spMedalSprite")
   InitObject(medal, { child_align = "center", width = 96, height = 96 })
   local texts = CreateUI(page, "Container", "TextContainer")
-  InitObject(texts, { left = 176, top = 24, width = 360, height = 180 })
+  -- Read from the top: why it was won, its name, its description (a container stacks upward
+  -- unless told otherwise, and the page arranges it again once the texts are set).
+  InitObject(texts, { left = 176, top = 24, width = 360, height = 180, direction = "bottom", space_y = 8 })
   local reason = CreateUI(texts, "Label", "txtAwardReason")
   InitObject(reason, { left = 0, top = 0, width = 360, height = 28, text = "" })
   local name = CreateUI(texts, "Label", "MedalName")
