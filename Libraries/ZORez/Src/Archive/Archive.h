@@ -527,26 +527,17 @@ class Archive {
 };
 
 // Keeps a node open for one scope: closed again also when the serialise code is left by an
-// exception.
+// exception. Given kReopen, the node is opened again under the parent it keeps
+// (Archive::ReopenNode: one node serving every element of a run).
 class ArchiveNodeScope {
  public:
+  struct Reopen {};
+  static constexpr Reopen kReopen{};
   ArchiveNodeScope(Archive& ar, ArchiveNode& node) : m_ar(ar), m_node(node) { m_ar.OpenNode(m_node); }
+  ArchiveNodeScope(Archive& ar, ArchiveNode& node, Reopen) : m_ar(ar), m_node(node) { m_ar.ReopenNode(m_node); }
   ~ArchiveNodeScope() { m_ar.CloseNode(m_node); }
   ArchiveNodeScope(const ArchiveNodeScope&) = delete;
   ArchiveNodeScope& operator=(const ArchiveNodeScope&) = delete;
-
- private:
-  Archive& m_ar;
-  ArchiveNode& m_node;
-};
-
-// ArchiveNodeScope for a node opened again under the same parent (Archive::ReopenNode).
-class ArchiveReopenedNodeScope {
- public:
-  ArchiveReopenedNodeScope(Archive& ar, ArchiveNode& node) : m_ar(ar), m_node(node) { m_ar.ReopenNode(m_node); }
-  ~ArchiveReopenedNodeScope() { m_ar.CloseNode(m_node); }
-  ArchiveReopenedNodeScope(const ArchiveReopenedNodeScope&) = delete;
-  ArchiveReopenedNodeScope& operator=(const ArchiveReopenedNodeScope&) = delete;
 
  private:
   Archive& m_ar;

@@ -614,7 +614,7 @@ __attribute__((noinline)) void LoadOwnedRun(Archive& ar, C& c) {
     ar.TakeOwnerHeaderAhead(header, id, typeCode);
     ar.PrefetchId(id);
     node.value = &e;
-    ArchiveReopenedNodeScope open(ar, node);
+    ArchiveNodeScope open(ar, node, ArchiveNodeScope::kReopen);
     Archive::SetOwnerHeader(node, header);
     T* object = nullptr;
     if (runRecord != nullptr && typeCode == runCode) {
