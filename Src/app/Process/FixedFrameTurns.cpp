@@ -90,6 +90,11 @@ bool FixedFrameTurns::MainThreadAwaitedNow() const {
   return false;
 }
 
+void FixedFrameTurns::AwaitMainThread(platform::ManualResetEvent& answer) {
+  const MainThreadAwaited awaited(answer);
+  answer.Wait();
+}
+
 FixedFrameTurns::MainThreadAwaited::MainThreadAwaited(const platform::ManualResetEvent& answer) : m_answer(answer) {
   FixedFrameTurns& turns = Instance();
   std::lock_guard<std::mutex> hold(turns.m_lock);

@@ -75,6 +75,9 @@ class FixedFrameTurns {
     const platform::ManualResetEvent& m_answer;
     MainThreadAwaited* m_next = nullptr;  // the waits in progress (guarded by m_lock)
   };
+  // Logic thread: waits for `answer` inside a MainThreadAwaited, once the command that sets it is
+  // posted; returns when the frame that set it has ended.
+  static void AwaitMainThread(platform::ManualResetEvent& answer);
 
  private:
   // Waits on m_changed until `done` holds, `giveUp` says so or the limit passes; polls `giveUp`

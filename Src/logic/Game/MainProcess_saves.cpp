@@ -55,8 +55,7 @@ bool RunFileWork(std::function<bool()> work) {
   bool result = false;
   platform::ManualResetEvent done;
   application->PostCommand(std::make_unique<InterprocessCmd_SavedGame>(std::move(work), result, done));
-  const app::FixedFrameTurns::MainThreadAwaited awaited(done);
-  done.Wait(hrxProcess::kInfinite);
+  app::FixedFrameTurns::AwaitMainThread(done);
   return result;
 }
 

@@ -197,8 +197,7 @@ int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t
   platform::ManualResetEvent answered;
   int32_t result = 0;
   process->PostCommand(std::make_unique<InterprocessCmd_ShowMessageBox>(text, caption, style, &answered, &result));
-  const app::FixedFrameTurns::MainThreadAwaited awaited(answered);
-  answered.Wait();
+  app::FixedFrameTurns::AwaitMainThread(answered);
   return result;
 }
 

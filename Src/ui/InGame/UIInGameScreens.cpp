@@ -78,12 +78,9 @@ Result BuildOnMainThread(std::function<Result()> build) {
   bool ran = false;
   application->PostCommand(
       std::make_unique<InterprocessCmd_BuildWindow<Result>>(std::move(build), &built, &result, &ran));
-  {
-    // Ended before the data is taken again: its end waits for the answering frame, which may
-    // take the data.
-    const app::FixedFrameTurns::MainThreadAwaited awaited(built);
-    built.Wait();
-  }
+  // Returns once the answering frame, which may take the data, has ended: only then is the data
+  // taken again.
+  app::FixedFrameTurns::AwaitMainThread(built);
   if (data != nullptr) data->RetakeHeldData(heldData);
   // A main process whose loop ended would never park again.
   if (parked && ran) application->Suspend(hrxProcess::kInfinite);
