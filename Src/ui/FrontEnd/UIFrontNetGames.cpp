@@ -8,7 +8,7 @@
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsEngine.h"
 #include "app/Process/gsLocable.h"
-#include "online/Online/gsTexts.h"
+#include "online/Services/gsTexts.h"
 #include "ui/FrontEnd/CampaignData.h"
 #include "ui/FrontEnd/ProfileManager.h"
 #include "ui/FrontEnd/UIInetSubPages.h"

@@ -1,12 +1,11 @@
 #include "ui/FrontEnd/UIInetSubPages.h"
 
-#include "app/Localization/Localization.h"
-#include "online/Online/gsTexts.h"
+#include "online/Services/gsTexts.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XLabel.h"
 
 kv::kvString UIInetSubPage::StatusText() {
-  return app::Localize(kv::kvString(gs::GetAvailabilityMessageKey(gs::kAvailabilityUnavailable)), true);
+  return GameSpyAvailabilityMessageKey(gs::kAvailabilityUnavailable);
 }
 
 void UIInetSubPage::Refresh() {
