@@ -9,9 +9,13 @@
 //   from inside a call made under its lock); it is free after as many releases as takes.
 // - Where two are held, the outer object's lock is taken first (the engine before a service, the
 //   chat before its recorder or playback), so no two threads wait on each other.
+// - An operation that hands out a reference into the object's tables answers only while the
+//   calling thread holds the lock (IsLockedByCaller): that some other thread holds it would not
+//   keep the tables still for the caller.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace gs {
 
@@ -24,8 +28,11 @@ class Locable {
   virtual void Lock() {
     m_section.lock();
     m_takes.fetch_add(1);
+    // Only the holder changes the owner's count, so it needs no lock of its own.
+    if (m_ownerTakes++ == 0) m_owner.store(std::this_thread::get_id());
   }
   virtual void Unlock() {
+    if (--m_ownerTakes == 0) m_owner.store(std::thread::id());
     m_takes.fetch_sub(1);
     m_section.unlock();
   }
@@ -33,6 +40,8 @@ class Locable {
 
   // True while any thread holds the lock.
   bool IsLocked() const { return m_takes.load() > 0; }
+  // True while the calling thread holds the lock (taken through Lock).
+  bool IsLockedByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
 
  protected:
   // The lock itself, for owners that hand it to code that takes a plain mutex.
@@ -41,6 +50,9 @@ class Locable {
  private:
   std::recursive_mutex m_section;
   std::atomic<int32_t> m_takes{0};
+  // The thread that holds the lock (none while it is free) and its takes.
+  std::atomic<std::thread::id> m_owner{};
+  int32_t m_ownerTakes = 0;
 };
 
 // A take of one Locable: released by Unlock or at the end of the scope, never twice.

@@ -141,35 +141,36 @@ void LGameMultiplayer::ReportCombatResults() {
       GetCurrentGameClient() == nullptr || m_players.empty())
     return;
   std::lock_guard<std::recursive_mutex> serviceHold(service->GetLock());
-  app::CombatReport& report = service->NewCombatReport();
+  gs::CombatReport& report = service->NewCombatReport();
   const CombatState* state = GetCurrentCombatState();
   if (state == nullptr || state->m_scenarioTracker == nullptr || state->m_GameStatistics == nullptr) return;
   const GameStatistics& statistics = *state->m_GameStatistics;
   const ScenarioTracker& tracker = *state->m_scenarioTracker;
-  report.game.ScriptVictory = false;
-  report.game.Time = state->GetTime();
-  report.game.CPCount = statistics.getControlPointCount();
-  report.game.Map = statistics.getScenarioName();
+  gs::CombatReport::GameInfo game;
+  game.time = state->GetTime();
+  game.cpCount = statistics.getControlPointCount();
+  game.map = statistics.getScenarioName();
   // The last checksum goes with the report only when the clients' checksums differed.
-  report.game.HasLastCRC = statistics.isCRCFail();
-  report.game.LastCRC = statistics.getLastCRC();
+  game.hasLastCrc = statistics.isCRCFail();
+  game.lastCrc = statistics.getLastCRC();
   std::vector<int32_t> combatants;
   combatants.reserve(m_players.size());
   for (const Player& player : m_players) combatants.push_back(FindCombatantByUid(player.UniqueId, *state));
   for (size_t i = 0; i < m_players.size(); ++i) {
     const int32_t combatant = combatants[i];
     const int32_t team = tracker.getTeamId(combatant);
-    app::CombatReport::Player record;
-    record.Place = combatant >= 0 && !state->CombatantHasFlag2(combatant) ? 1 : 0;
-    if (const Combatant* own = state->GetCombatant(combatant)) record.Army = own->GetRace()->name;
-    record.TeamID = team;
-    std::vector<app::CombatReport::Unit>& units = report.units[m_players[i].ProfileID];
-    if (const CombatantStatistics* own = statistics.getCombatantStatistics(combatant)) {
-      if (own->isFinished()) report.game.ScriptVictory = true;
-      record.CPLost = own->getCPLostCount();
-      record.CPCaptured = own->getCPCapturedCount();
-      record.SpendMoney = own->getSpendMoney();
-      record.RaiseMoney = own->getRaiseMoney();
+    const uint32_t profileId = static_cast<uint32_t>(m_players[i].ProfileID);
+    gs::CombatReport::PlayerInfo record;
+    record.place = combatant >= 0 && !state->CombatantHasFlag2(combatant) ? 1 : 0;
+    if (const Combatant* own = state->GetCombatant(combatant)) record.army = own->GetRace()->name;
+    record.teamId = team;
+    const CombatantStatistics* own = statistics.getCombatantStatistics(combatant);
+    if (own != nullptr) {
+      if (own->isFinished()) game.scriptVictory = true;
+      record.cpLost = own->getCPLostCount();
+      record.cpCaptured = own->getCPCapturedCount();
+      record.spendMoney = own->getSpendMoney();
+      record.raiseMoney = own->getRaiseMoney();
       const auto total = own->getGroupStats().find(SUC_TOTAL);
       const auto killsOf = [&](int32_t victim) {
         if (total == own->getGroupStats().end()) return 0;
@@ -178,13 +179,17 @@ void LGameMultiplayer::ReportCombatResults() {
       };
       for (size_t j = 0; j < m_players.size(); ++j)
         if (j != i && combatants[j] != combatant && tracker.getTeamId(combatants[j]) == team)
-          record.KilledAllies += killsOf(combatants[j]);
-      record.KilledOwn = killsOf(combatant);
-      for (const auto& [name, stats] : own->getUnitStats())
-        units.push_back({name, stats.unitClass, stats.deploy, stats.kill, stats.lost});
+          record.killedAllies += killsOf(combatants[j]);
+      record.killedOwn = killsOf(combatant);
     }
-    report.players[m_players[i].ProfileID] = record;
+    // The player first: a unit of a player not yet set would be dropped.
+    report.SetPlayer(profileId, record);
+    if (own != nullptr) {
+      for (const auto& [name, stats] : own->getUnitStats())
+        report.AddUnit(profileId, {name, stats.unitClass, stats.deploy, stats.kill, stats.lost});
+    }
   }
+  report.SetGame(game);
   service->SendCombatReport();
 }
 

@@ -2,9 +2,9 @@
 
 namespace gs {
 
-app::CombatReport& StatService::NewCombatReport() {
-  m_report = app::CombatReport();
-  return m_report;
+CombatReport& StatService::NewCombatReport() {
+  m_report = std::make_unique<CombatReport>();
+  return *m_report;
 }
 
 }  // namespace gs

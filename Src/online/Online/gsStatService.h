@@ -4,6 +4,7 @@
 // play.
 // Rules: any thread under GetLock (after the online engine's lock).
 #include <cstdint>
+#include <memory>
 
 #include "app/Transport/CombatReport.h"
 
@@ -12,16 +13,17 @@ namespace gs {
 class StatService : public app::CombatStatistics {
  public:
   std::recursive_mutex& GetLock() override { return m_lock; }
-  app::CombatReport& NewCombatReport() override;
+  // A new, empty report in place of the current one.
+  CombatReport& NewCombatReport() override;
   // Counts the send; the report stays as sent.
   void SendCombatReport() override { ++m_sent; }
 
-  const app::CombatReport& GetCombatReport() const { return m_report; }
+  CombatReport& GetCombatReport() { return *m_report; }
   int32_t GetSentCount() const { return m_sent; }
 
  private:
   std::recursive_mutex m_lock;
-  app::CombatReport m_report;
+  std::unique_ptr<CombatReport> m_report = std::make_unique<CombatReport>();
   int32_t m_sent = 0;
 };
 

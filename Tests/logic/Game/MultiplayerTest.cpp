@@ -39,17 +39,17 @@ class FakeOnline : public kv::SubsystemImpl<FakeOnline>, public app::OnlineSessi
   kv::kvString GetUniqueId() const override { return uid; }
   std::recursive_mutex& GetLock() override { return lock; }
   app::CombatStatistics* GetStatistics() override { return this; }
-  app::CombatReport& NewCombatReport() override {
+  gs::CombatReport& NewCombatReport() override {
     ++begun;
-    report = app::CombatReport();
-    return report;
+    report = std::make_unique<gs::CombatReport>();
+    return *report;
   }
   void SendCombatReport() override { ++sent; }
 
   int32_t mode = kModeOff;
   kv::kvString uid;
   std::recursive_mutex lock;
-  app::CombatReport report;
+  std::unique_ptr<gs::CombatReport> report = std::make_unique<gs::CombatReport>();
   int32_t begun = 0;
   int32_t sent = 0;
 };
@@ -216,31 +216,31 @@ TEST_F(Multiplayer, TheReportCarriesTheStatisticsOfEveryPlayerAndTheGame) {
   game->SetPlayers({{u"A", 7}, {u"B", 8}});
   game->StopGame();
 
-  const app::CombatReport& report = m_online->report;
-  EXPECT_TRUE(report.game.ScriptVictory) << "a finished player";
-  EXPECT_EQ(report.game.CPCount, 5);
-  EXPECT_EQ(report.game.Map, u"scen");
-  EXPECT_TRUE(report.game.HasLastCRC) << "sent with a checksum mismatch";
-  EXPECT_EQ(report.game.LastCRC, 77u);
-  const app::CombatReport::Player& first = report.players.at(7);
-  EXPECT_EQ(first.TeamID, 4);
-  EXPECT_EQ(first.CPCaptured, 2);
-  EXPECT_EQ(first.CPLost, 1);
-  EXPECT_EQ(first.RaiseMoney, 900);
-  EXPECT_EQ(first.SpendMoney, 300);
-  EXPECT_EQ(first.KilledAllies, 1);
-  EXPECT_EQ(first.KilledOwn, 1);
-  ASSERT_EQ(report.units.at(7).size(), 1u);
-  const app::CombatReport::Unit& tanks = report.units.at(7)[0];
-  EXPECT_EQ(tanks.Name, u"ReportTest Tank");
-  EXPECT_EQ(tanks.ClassID, logic::SUC_TANKS);
-  EXPECT_EQ(tanks.Deployed, 1);
-  EXPECT_EQ(tanks.Killed, 2);
-  EXPECT_EQ(tanks.Lost, 1) << "its own tank";
-  const app::CombatReport::Player& second = report.players.at(8);
-  EXPECT_EQ(second.KilledAllies, 0);
-  EXPECT_EQ(second.KilledOwn, 0);
-  EXPECT_EQ(report.units.at(8).size(), 1u) << "its lost tank";
+  const gs::CombatReport& report = *m_online->report;
+  EXPECT_TRUE(report.GetGame().scriptVictory) << "a finished player";
+  EXPECT_EQ(report.GetGame().cpCount, 5);
+  EXPECT_EQ(report.GetGame().map, u"scen");
+  EXPECT_TRUE(report.GetGame().hasLastCrc) << "sent with a checksum mismatch";
+  EXPECT_EQ(report.GetGame().lastCrc, 77u);
+  const gs::CombatReport::PlayerInfo& first = report.GetPlayers().at(7);
+  EXPECT_EQ(first.teamId, 4);
+  EXPECT_EQ(first.cpCaptured, 2);
+  EXPECT_EQ(first.cpLost, 1);
+  EXPECT_EQ(first.raiseMoney, 900);
+  EXPECT_EQ(first.spendMoney, 300);
+  EXPECT_EQ(first.killedAllies, 1);
+  EXPECT_EQ(first.killedOwn, 1);
+  ASSERT_EQ(first.units.size(), 1u);
+  const gs::CombatReport::UnitInfo& tanks = first.units[0];
+  EXPECT_EQ(tanks.name, u"ReportTest Tank");
+  EXPECT_EQ(tanks.classId, logic::SUC_TANKS);
+  EXPECT_EQ(tanks.deployed, 1);
+  EXPECT_EQ(tanks.killed, 2);
+  EXPECT_EQ(tanks.lost, 1) << "its own tank";
+  const gs::CombatReport::PlayerInfo& second = report.GetPlayers().at(8);
+  EXPECT_EQ(second.killedAllies, 0);
+  EXPECT_EQ(second.killedOwn, 0);
+  EXPECT_EQ(second.units.size(), 1u) << "its lost tank";
   game->Destroy();
 }
 
