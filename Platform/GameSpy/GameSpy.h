@@ -109,7 +109,7 @@ struct SocketStats {
   uint64_t outOfOrderStored = 0;     // reliable pieces kept until the gap before them closed
   uint64_t malformedFrames = 0;      // frames with the kit's mark that did not read
   uint64_t foreignDatagrams = 0;     // datagrams given to the hook (or dropped without one)
-  uint64_t handshakesRefused = 0;    // connection requests over the cap of pending handshakes
+  uint64_t handshakesRefused = 0;    // requests over the cap of pending handshakes or of connections
 };
 SocketStats GetSocketStats(KitSocket* socket);
 // The number of connections of the socket that are not yet freed (pending, connected, closing).
@@ -212,6 +212,7 @@ struct KitSettings {
   int32_t queuedBytesCap = 8 << 20;         // bytes waiting or in flight per connection
   int32_t maxMessageBytes = 256 << 10;      // largest reliable message
   int32_t pendingHandshakesCap = 32;        // requested connections not yet accepted per socket
+  int32_t connectionsCap = 256;             // connections of a socket (requests beyond it are refused)
   int32_t handshakeExpiryMs = 30000;        // a request neither accepted nor rejected is dropped
   int32_t receiveBatch = 1024;              // datagrams read per Think at most
   int32_t natTimeoutMs = 10000;             // a negotiation without a partner fails

@@ -97,8 +97,6 @@ void* KitReallocate(void* block, size_t size) {
   return g_routines.reallocate(block, size == 0 ? 1 : size);
 }
 
-const KitSettings& Settings() { return g_settings; }
-
 void Log(const std::string& record) {
   LogSink sink;
   {

@@ -1,6 +1,6 @@
 #pragma once
-// What the kit's sources share: allocation through the memory routines handed over, the settings
-// in force, the log and the fault hook of tests.
+// What the kit's sources share: allocation through the memory routines handed over, the log and
+// the fault hook of tests.
 // Rules: objects made with KitNew have constructors that do not throw; KitNew answers null when the
 // routines fail.
 #include <cstddef>
@@ -29,7 +29,6 @@ void KitDelete(T* object) {
   KitRelease(object);
 }
 
-const KitSettings& Settings();
 void Log(const std::string& record);
 
 // What the fault hook decides for one frame about to leave.

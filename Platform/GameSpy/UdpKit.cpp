@@ -455,7 +455,9 @@ void HandleConnect(KitSocket* socket, uint32_t ip, uint16_t port, const Frame& f
     Transmit(socket, ip, port, reply, sizeof reply);
     return;
   }
-  if (socket->pendingHandshakes >= socket->settings.pendingHandshakesCap) {
+  int32_t live = 0;
+  for (int32_t i = 0; i < socket->count; ++i) live += socket->connections[i]->Live() ? 1 : 0;
+  if (socket->pendingHandshakes >= socket->settings.pendingHandshakesCap || live >= socket->settings.connectionsCap) {
     ++socket->stats.handshakesRefused;
     return;
   }

@@ -58,6 +58,21 @@ TEST_F(ReliableUdp, TwoSocketsConnectAcceptAndExchangeMessagesBothWays) {
   EXPECT_EQ(Send(ab, big.data(), -1, true), Result::kInvalidMessage);
 }
 
+TEST_F(ReliableUdp, MessagesSentWhileConnectingLeaveOnceConnected) {
+  a.Open();
+  b.Open();
+  KitConnection* ab = nullptr;
+  ASSERT_EQ(Connect(a.socket, &ab, b.Address().c_str(), 5000, &Side::Callbacks()), Result::kSuccess);
+  const auto first = Message(1, 3000);
+  const auto second = Message(2, 10);
+  ASSERT_EQ(Send(ab, first.data(), static_cast<int32_t>(first.size()), true), Result::kSuccess);
+  ASSERT_EQ(Send(ab, second.data(), static_cast<int32_t>(second.size()), true), Result::kSuccess);
+  EXPECT_EQ(Send(ab, second.data(), 1, false), Result::kInvalidConnection);
+  ASSERT_TRUE(RunUntil([&] { return b.reliable.size() == 2; }));
+  EXPECT_EQ(b.reliable[0], first);
+  EXPECT_EQ(b.reliable[1], second);
+}
+
 TEST_F(ReliableUdp, ThousandsOfMessagesArriveCompleteAndInOrderUnderLossDuplicationAndReordering) {
   SetDatagramFaults({20, 20, 20, 7});
   a.Open();
@@ -247,6 +262,30 @@ TEST_F(ReliableUdp, APeerCannotGrowMemoryWithoutLimit) {
   clock.AdvanceMs(static_cast<uint64_t>(GetKitSettings().handshakeExpiryMs));
   ThinkAll({&a});
   EXPECT_EQ(GetConnectionState(a.attempts[1]), ConnectionState::kClosed);
+}
+
+TEST_F(ReliableUdp, RequestsBeyondTheCapOfConnectionsAreRefused) {
+  SetKitSettings([] {
+    KitSettings s;
+    s.bindAddress = "127.0.0.1";
+    s.connectionsCap = 2;
+    return s;
+  }());
+  a.Open();
+  HandPeer p1, p2, p3;
+  for (HandPeer* p : {&p1, &p2, &p3}) {
+    p->SendTo(GetLocalPort(a.socket), HandPeer::Control(FrameType::kConnect, p->Port()));
+    ThinkAll({&a});
+  }
+  EXPECT_EQ(a.attempts.size(), 2u);
+  EXPECT_EQ(GetConnectionCount(a.socket), 2);
+  EXPECT_EQ(GetSocketStats(a.socket).handshakesRefused, 1u);
+  // A closed one makes room.
+  p1.SendTo(GetLocalPort(a.socket), HandPeer::Control(FrameType::kClose, p1.Port()));
+  ThinkAll({&a});
+  p3.SendTo(GetLocalPort(a.socket), HandPeer::Control(FrameType::kConnect, p3.Port()));
+  ThinkAll({&a});
+  EXPECT_EQ(a.attempts.size(), 3u);
 }
 
 TEST_F(ReliableUdp, ASilentPeerAfterTheHandshakeClosesWithASocketError) {
