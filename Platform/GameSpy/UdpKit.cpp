@@ -8,8 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -369,7 +367,8 @@ bool TakePiece(KitConnection* connection, const uint8_t* payload, size_t size, b
     connection->messageSize = 0;
     DeliverMessage(connection, connection->message, length, true);
   }
-  return connection->Up();
+  // A callback may have closed the connection or the whole socket.
+  return connection->Up() && !socket->closeRequested;
 }
 
 void ReceivePiece(KitConnection* connection, const Frame& frame) {
