@@ -264,6 +264,51 @@ TEST_F(ReliableUdp, APeerCannotGrowMemoryWithoutLimit) {
   EXPECT_EQ(GetConnectionState(a.attempts[1]), ConnectionState::kClosed);
 }
 
+TEST_F(ReliableUdp, TheListeningSideAnswersFrameByFrameAsTheProtocolSays) {
+  a.Open();
+  HandPeer peer, stranger;
+  const uint16_t port = GetLocalPort(a.socket);
+  const auto only = [](const std::vector<std::vector<uint8_t>>& frames) {
+    EXPECT_EQ(frames.size(), 1u);
+    return frames.empty() ? std::vector<uint8_t>() : frames[0];
+  };
+  // A request is accepted; a repeated request (the accept was lost) is accepted again.
+  for (int i = 0; i < 2; ++i) {
+    peer.SendTo(port, HandPeer::Control(FrameType::kConnect, 0x01020304));
+    ThinkAll({&a});
+    EXPECT_EQ(only(peer.Receive()), (std::vector<uint8_t>{0xC7, 2, 4, 3, 2, 1}));
+  }
+  EXPECT_EQ(a.attempts.size(), 1u);
+  // A piece of another session is from an earlier connection: dropped, unanswered.
+  peer.SendTo(port, HandPeer::PieceFrame(0x0A0B0C0D, 1, {9}));
+  ThinkAll({&a});
+  EXPECT_TRUE(peer.Receive().empty());
+  // Pieces 2 and 1: both delivered in order, one acknowledgement of everything up to 3.
+  peer.SendTo(port, HandPeer::PieceFrame(0x01020304, 2, {'b'}));
+  peer.SendTo(port, HandPeer::PieceFrame(0x01020304, 1, {'a'}));
+  ThinkAll({&a});
+  EXPECT_EQ(a.reliable, (std::vector<std::vector<uint8_t>>{{'a'}, {'b'}}));
+  EXPECT_EQ(only(peer.Receive()), (std::vector<uint8_t>{0xC7, 7, 4, 3, 2, 1, 3, 0, 0, 0, 0, 0, 0, 0}));
+  // Piece 5 ahead of the gap at 4: kept and named in the acknowledgement's bits.
+  peer.SendTo(port, HandPeer::PieceFrame(0x01020304, 5, {'e'}));
+  ThinkAll({&a});
+  EXPECT_EQ(only(peer.Receive()), (std::vector<uint8_t>{0xC7, 7, 4, 3, 2, 1, 3, 0, 0, 0, 2, 0, 0, 0}));
+  // A duplicate is dropped and acknowledged again.
+  peer.SendTo(port, HandPeer::PieceFrame(0x01020304, 1, {'a'}));
+  ThinkAll({&a});
+  EXPECT_EQ(a.reliable.size(), 2u);
+  EXPECT_EQ(only(peer.Receive()).size(), kAckBytes);
+  EXPECT_EQ(GetSocketStats(a.socket).duplicatesDropped, 1u);
+  // What the kit sends reliably: a piece of sequence 1.
+  const uint8_t reply[] = {'o', 'k'};
+  ASSERT_EQ(Send(a.attempts[0], reply, 2, true), Result::kSuccess);
+  EXPECT_EQ(only(peer.Receive()), (std::vector<uint8_t>{0xC7, 4, 4, 3, 2, 1, 1, 0, 0, 0, 'o', 'k'}));
+  // A frame from an address without a connection is answered with close.
+  stranger.SendTo(port, HandPeer::PieceFrame(0x99, 1, {1}));
+  ThinkAll({&a});
+  EXPECT_EQ(only(stranger.Receive()), (std::vector<uint8_t>{0xC7, 8, 0x99, 0, 0, 0}));
+}
+
 TEST_F(ReliableUdp, RequestsBeyondTheCapOfConnectionsAreRefused) {
   SetKitSettings([] {
     KitSettings s;
