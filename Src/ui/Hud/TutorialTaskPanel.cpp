@@ -1,4 +1,4 @@
-#include "ui/InGame/TutorialTaskPanel.h"
+#include "ui/Hud/TutorialTaskPanel.h"
 
 #include "app/Process/CombatantHuds.h"
 #include "zorez/Events/kvEventManager.h"

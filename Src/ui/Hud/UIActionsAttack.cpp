@@ -1,4 +1,4 @@
-#include "ui/InGame/UIActionsAttack.h"
+#include "ui/Hud/UIActionsAttack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +18,9 @@
 #include "logic/Units/WeaponRules.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/Gatherers/MissionGatherers.h"
-#include "ui/InGame/UIActionsMove.h"
-#include "ui/InGame/UIActionsOther.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UIActionsMove.h"
+#include "ui/Hud/UIActionsOther.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "zorez/XWin/XWinMain.h"
 
 namespace action {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/InGame/UIActionContainer.h"
-#include "ui/InGame/UIActionsMove.h"
+#include "ui/Hud/UIActionContainer.h"
+#include "ui/Hud/UIActionsMove.h"
 
 namespace dsp {
 class BaseController;

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIActionsMove.h"
+#include "ui/Hud/UIActionsMove.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "zorez/XWin/XWinMain.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/InGame/UIActionContainer.h"
+#include "ui/Hud/UIActionContainer.h"
 #include "ui/Mission/LayoutMapper.h"
 
 namespace mission {

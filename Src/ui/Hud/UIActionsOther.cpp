@@ -1,4 +1,4 @@
-#include "ui/InGame/UIActionsOther.h"
+#include "ui/Hud/UIActionsOther.h"
 
 #include <memory>
 #include <mutex>
@@ -11,8 +11,8 @@
 #include "sound/Sound/SoundSystem.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
-#include "ui/InGame/UIActionsMove.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UIActionsMove.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "ui/Mission/UIWaypointCollector.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 

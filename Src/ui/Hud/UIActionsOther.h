@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/InGame/UIActionContainer.h"
+#include "ui/Hud/UIActionContainer.h"
 
 class SoundEvents;
 

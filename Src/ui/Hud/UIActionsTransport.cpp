@@ -1,4 +1,4 @@
-#include "ui/InGame/UIActionsTransport.h"
+#include "ui/Hud/UIActionsTransport.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,8 +11,8 @@
 #include "logic/Orders/Shape.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
-#include "ui/InGame/UIActionsOther.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UIActionsOther.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIWaypointCollector.h"
 

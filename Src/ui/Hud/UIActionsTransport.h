@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/InGame/UIActionsMove.h"
+#include "ui/Hud/UIActionsMove.h"
 
 namespace action {
 

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIAlertButton.h"
+#include "ui/Hud/UIAlertButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Localization/Localization.h"
 #include "engine/Facade/corvidEng.h"
-#include "ui/InGame/UIShadowLabel.h"
+#include "ui/Screens/UIShadowLabel.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XContainer.h"

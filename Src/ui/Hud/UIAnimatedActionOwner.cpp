@@ -1,4 +1,4 @@
-#include "ui/InGame/UIAnimatedActionOwner.h"
+#include "ui/Hud/UIAnimatedActionOwner.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ui/InGame/UICombat.h"
+#include "ui/Hud/UICombat.h"
 
 #include <iterator>
 #include <memory>
@@ -19,10 +19,10 @@
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "platform/System/Thread.h"
 #include "ui/Camera/FancyCameraModifier.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/InGame/UIIngameMenu.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UIIngameMenu.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"

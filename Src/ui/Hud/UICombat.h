@@ -8,7 +8,7 @@
 // single-player battles, and in multiplayer battles shows the connection indicator, which each
 // time adjustment (event 101) makes transparent for 3.5 s. It is the in-mission interface the
 // scene commands reach (app::CombatAlerts): the human HUDs by combatant, and the talking-head
-// alert window (UITHAllertButton, ui/InGame/UITHAllertButton.h).
+// alert window (UITHAllertButton, ui/Hud/UITHAllertButton.h).
 // Rules: main thread only (the screen factory builds it there for the logic), but for QueueEvent,
 // which any thread may call (UICommon's queue). The logic holds it through UICommon::MakeHeld;
 // its last reference destroys it on the main thread.
@@ -19,8 +19,8 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
 #include "app/Process/hrxInterprocessCmd.h"
-#include "ui/InGame/UICommon.h"
-#include "ui/InGame/UITHAllertButton.h"
+#include "ui/Hud/UITHAllertButton.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/XWin/XWin.h"
 

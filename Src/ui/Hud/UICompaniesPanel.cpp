@@ -1,4 +1,4 @@
-#include "ui/InGame/UICompaniesPanel.h"
+#include "ui/Hud/UICompaniesPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "logic/Units/CompanyPrototype.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"

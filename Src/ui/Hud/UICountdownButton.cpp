@@ -1,4 +1,4 @@
-#include "ui/InGame/UICountdownButton.h"
+#include "ui/Hud/UICountdownButton.h"
 
 #include <algorithm>
 #include <cstring>

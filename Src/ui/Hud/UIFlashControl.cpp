@@ -1,4 +1,4 @@
-#include "ui/InGame/UIFlashControl.h"
+#include "ui/Hud/UIFlashControl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIFullscreenHelp.h"
+#include "ui/Hud/UIFullscreenHelp.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/GamePauseRequest.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/kvGUIRenderer.h"

@@ -7,7 +7,7 @@
 // Rules: main thread only.
 #include <cstdint>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 class UIFullscreenHelp : public UICommon {
  public:

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIInfoManager.h"
+#include "ui/Hud/UIInfoManager.h"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +12,12 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CursorTargetInfo.h"
-#include "ui/InGame/UIAlertButton.h"
-#include "ui/InGame/UICombat.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/InGame/UIResourcesCounter.h"
-#include "ui/InGame/UISlider.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Hud/UIAlertButton.h"
+#include "ui/Hud/UICombat.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UIResourcesCounter.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
+#include "ui/Screens/UISlider.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XContainer.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIIngameMenu.h"
+#include "ui/Hud/UIIngameMenu.h"
 
 #include "zorez/XWin/XWinMain.h"
 

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIMinimap.h"
+#include "ui/Hud/UIMinimap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,11 @@
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Orders/Layout.h"
-#include "logic/Units/UnitPrototype.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Unit.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "logic/Units/UnitPrototype.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinServices.h"

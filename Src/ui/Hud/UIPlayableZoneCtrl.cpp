@@ -1,10 +1,10 @@
-#include "ui/InGame/UIPlayableZoneCtrl.h"
+#include "ui/Hud/UIPlayableZoneCtrl.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/Camera/CameraHandler.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
 #include "zorez/Log/kvLog.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/Mission/Reinforcement/UIReinforcement.h"
+#include "ui/Hud/UIReinforcement.h"
 
 #include <algorithm>
 #include <mutex>
@@ -9,7 +9,7 @@
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/Gatherers/CombatProperties.h"
-#include "ui/Mission/Reinforcement/UIReinforcementActions.h"
+#include "ui/Hud/UIReinforcementActions.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinMain.h"

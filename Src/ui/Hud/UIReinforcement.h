@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/InGame/UICountdownButton.h"
+#include "ui/Hud/UICountdownButton.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 

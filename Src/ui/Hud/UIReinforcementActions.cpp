@@ -1,4 +1,4 @@
-#include "ui/Mission/Reinforcement/UIReinforcementActions.h"
+#include "ui/Hud/UIReinforcementActions.h"
 
 #include <cmath>
 #include <map>
@@ -16,9 +16,9 @@
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitPrototype.h"
 #include "sound/Sound/SoundEvents.h"
-#include "ui/InGame/UIActionsOther.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/Mission/Reinforcement/UIReinforcement.h"
+#include "ui/Hud/UIActionsOther.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UIReinforcement.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIReinforcementPath.h"
 #include "zorez/Log/kvLog.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "dsp/Commands/BaseController.h"
-#include "ui/InGame/UIActionsMove.h"
+#include "ui/Hud/UIActionsMove.h"
 #include "zorez/Text/kvString.h"
 
 class UIReinforcement;

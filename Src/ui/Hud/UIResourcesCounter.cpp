@@ -1,12 +1,12 @@
-#include "ui/InGame/UIResourcesCounter.h"
+#include "ui/Hud/UIResourcesCounter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "ui/Gatherers/CombatProperties.h"
-#include "ui/InGame/UIGamePauser.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
+#include "ui/Screens/UIGamePauser.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinServices.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UITHAllertButton.h"
+#include "ui/Hud/UITHAllertButton.h"
 
 #include "app/Localization/Localization.h"
 #include "zorez/Log/kvLog.h"

@@ -1,4 +1,4 @@
-#include "ui/Mission/Briefing/UIEndGameBriefing.h"
+#include "ui/MovieScreen/UIEndGameBriefing.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,9 +11,9 @@
 #include "logic/Game/LGameBase.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "ui/FrontEnd/UIInfoPages.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIJobs.h"
-#include "ui/InGame/UIScreenHider.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIJobs.h"
+#include "ui/Screens/UIScreenHider.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"

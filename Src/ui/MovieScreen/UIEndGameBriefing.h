@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/Process/MovieScreen.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 
 class UIEndGameBriefing : public UICommon {

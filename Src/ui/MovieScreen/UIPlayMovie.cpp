@@ -1,4 +1,4 @@
-#include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "ui/MovieScreen/UIPlayMovie.h"
 
 #include <utility>
 
@@ -8,8 +8,8 @@
 #include "app/Process/LogicProcess.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "app/Process/hrxProcess.h"
-#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Display/DisplayServices.h"
@@ -17,9 +17,9 @@
 #include "engine/Facade/corvidEng.h"
 #include "logic/Game/LGameBase.h"
 #include "ui/Camera/FancyCameraModifier.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIAppMessageBox.h"
-#include "ui/Mission/Briefing/UIEndGameBriefing.h"
+#include "ui/MovieScreen/UIEndGameBriefing.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIFrontEndScreens.h"
+#include "ui/ScreenFactory/UIFrontEndScreens.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Rules: made on the logic thread (through the screen factory), then as UICommon.
 #include <cstdint>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 // The LAN match screen (kind 1: the host's or the joiner's page).
 class UILANGame : public UICommon {

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIInGameScreens.h"
+#include "ui/ScreenFactory/UIInGameScreens.h"
 
 #include <functional>
 #include <memory>
@@ -13,13 +13,13 @@
 
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIMainMenu.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UICombat.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/InGame/UIFrontEndScreens.h"
-#include "ui/InGame/UIMovieWrapper.h"
-#include "ui/InGame/UIScreenHider.h"
-#include "ui/Mission/MovieScreen/UIPlayMovie.h"
+#include "ui/Hud/UICombat.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/MovieScreen/UIPlayMovie.h"
+#include "ui/ScreenFactory/UIFrontEndScreens.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIMovieWrapper.h"
+#include "ui/Screens/UIScreenHider.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"

@@ -2,7 +2,7 @@
 // UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows and the application its main window
 // (UIAppMain): the battle's root (UICombat), the combatant HUDs, the front-end screens, the
-// movie screen (UIPlayMovie, ui/Mission/MovieScreen) and the screen hider (UIScreenHider). A scene's video plays in the movie screen
+// movie screen (UIPlayMovie, ui/MovieScreen) and the screen hider (UIScreenHider). A scene's video plays in the movie screen
 // (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
 // no state. The battle's root and its HUDs are built on the main thread: each Create function

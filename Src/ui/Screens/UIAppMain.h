@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/InGame/UIPrivateFonts.h"
+#include "ui/Screens/UIPrivateFonts.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinMain.h"

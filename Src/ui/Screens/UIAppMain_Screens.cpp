@@ -1,7 +1,7 @@
 // UIAppMain's screen switching: the pending requests, the history and the activation of a screen.
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UICommon.h"
-#include "ui/InGame/UIFader.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UICommon.h"
+#include "ui/Screens/UIFader.h"
 #include "zorez/Log/kvLog.h"
 
 void UIAppMain::ScheduleShow(UICommon* screen, bool instant) {

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIAppMessageBox.h"
+#include "ui/Screens/UIAppMessageBox.h"
 
 #include <memory>
 #include <optional>
@@ -12,9 +12,9 @@
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
 #include "platform/Window/GlWindow.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIDialogs.h"
-#include "ui/InGame/UISlider.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIDialogs.h"
+#include "ui/Screens/UISlider.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XLabel.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIAutoWrappedListBox.h"
+#include "ui/Screens/UIAutoWrappedListBox.h"
 
 #include <string_view>
 

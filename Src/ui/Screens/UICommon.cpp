@@ -1,4 +1,4 @@
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 #include <memory>
 #include <mutex>
@@ -6,9 +6,9 @@
 #include "app/Process/InterprocessCmd_AttachUI.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIJobs.h"
-#include "ui/InGame/UILock.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIJobs.h"
+#include "ui/Screens/UILock.h"
 #include "zorez/Events/kvEventManager.h"
 
 UICommon::UICommon(kv::XWin* parent, const kv::kvString& name) : kv::XWinLua(parent, name) {}

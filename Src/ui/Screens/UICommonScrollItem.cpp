@@ -1,4 +1,4 @@
-#include "ui/InGame/UICommonScrollItem.h"
+#include "ui/Screens/UICommonScrollItem.h"
 
 #include <algorithm>
 #include <cstdlib>

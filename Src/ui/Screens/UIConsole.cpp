@@ -1,4 +1,4 @@
-#include "ui/InGame/UIConsole.h"
+#include "ui/Screens/UIConsole.h"
 
 #include <cstring>
 #include <mutex>
@@ -6,7 +6,7 @@
 
 #include "app/Main/ConsoleExecute.h"
 #include "app/Main/ConsoleHistory.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvProfile.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIDialogs.h"
+#include "ui/Screens/UIDialogs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIFader.h"
+#include "ui/Screens/UIFader.h"
 
 #include "engine/Facade/corvidEng.h"
 #include "zorez/XWin/kvEffect.h"

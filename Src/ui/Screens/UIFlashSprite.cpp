@@ -1,4 +1,4 @@
-#include "ui/InGame/UIFlashSprite.h"
+#include "ui/Screens/UIFlashSprite.h"
 
 #include <cstring>
 

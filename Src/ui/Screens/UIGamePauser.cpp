@@ -1,15 +1,15 @@
-#include "ui/InGame/UIGamePauser.h"
+#include "ui/Screens/UIGamePauser.h"
 
 #include <atomic>
 #include <mutex>
 
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "engine/Facade/corvidEng.h"
-#include "zorez/Subsystem/SubsystemRegistry.h"
-#include "ui/InGame/UILock.h"
+#include "ui/Screens/UILock.h"
+#include "ui/Screens/UIShadowLabel.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinServices.h"
-#include "ui/InGame/UIShadowLabel.h"
 
 namespace {
 std::atomic<UIGamePauser*> g_pauser{nullptr};

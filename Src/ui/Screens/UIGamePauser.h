@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/Hooks/PauseRequests.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 class UIGamePauser : public UICommon, public app::PauseOverlay {
  public:

@@ -1,11 +1,11 @@
-#include "ui/InGame/UIHttpSprite.h"
+#include "ui/Screens/UIHttpSprite.h"
 
 #include <cstring>
 #include <string>
 
 #include "app/Http/HttpClient.h"
-#include "ui/InGame/UIDialogs.h"
-#include "ui/InGame/UIUserFiles.h"
+#include "ui/Screens/UIDialogs.h"
+#include "ui/Screens/UIUserFiles.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"

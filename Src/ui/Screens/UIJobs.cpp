@@ -1,15 +1,15 @@
-#include "ui/InGame/UIJobs.h"
+#include "ui/Screens/UIJobs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
 
-#include "ui/InGame/UIAppMain.h"
-#include "zorez/XWin/XWinServices.h"
-#include "zorez/XWin/kvEffect.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffect.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/InGame/UILock.h"
+#include "ui/Screens/UILock.h"
 
 std::recursive_mutex& UILock() {
   static std::recursive_mutex lock;

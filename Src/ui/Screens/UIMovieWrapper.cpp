@@ -1,9 +1,9 @@
-#include "ui/InGame/UIMovieWrapper.h"
+#include "ui/Screens/UIMovieWrapper.h"
 
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "platform/Bink/Bink.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/XVideoWnd.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/XVideoWnd.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/Process/SceneMovieWindow.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 
 class XVideoWnd;

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIOperationStatus.h"
+#include "ui/Screens/UIOperationStatus.h"
 
 #include <atomic>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "app/Lights/Lightfx.h"
 #include "app/Localization/Localization.h"
 #include "app/Random/SingletonRandom.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"

@@ -24,7 +24,7 @@
 #include <mutex>
 
 #include "platform/System/NamedEvent.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Log/kvLogModule.h"
 #include "zorez/Text/kvString.h"
 

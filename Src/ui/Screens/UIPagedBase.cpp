@@ -1,8 +1,8 @@
-#include "ui/InGame/UIPagedBase.h"
+#include "ui/Screens/UIPagedBase.h"
 
 #include <string>
 
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 class UIPagedBase : public UICommon {
  public:

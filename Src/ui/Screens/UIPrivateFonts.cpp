@@ -1,4 +1,4 @@
-#include "ui/InGame/UIPrivateFonts.h"
+#include "ui/Screens/UIPrivateFonts.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "ui/InGame/UIScreenHider.h"
+#include "ui/Screens/UIScreenHider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/Hooks/AppTime.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvEffect.h"

@@ -7,7 +7,7 @@
 // Rules: main thread. The main window owns it; it destroys itself in its Run.
 #include <cstdint>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 
 class UIScreenHider : public UICommon {
  public:

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIShadowLabel.h"
+#include "ui/Screens/UIShadowLabel.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ui/InGame/UISlider.h"
+#include "ui/Screens/UISlider.h"
 
 #include <cstring>
 #include <vector>

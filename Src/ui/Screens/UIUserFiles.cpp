@@ -1,11 +1,11 @@
-#include "ui/InGame/UIUserFiles.h"
+#include "ui/Screens/UIUserFiles.h"
 
 #include <string>
 #include <vector>
 
 #include "logic/Game/ReplayManager.h"
 #include "platform/System/Files.h"
-#include "ui/InGame/UIDialogs.h"
+#include "ui/Screens/UIDialogs.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvMemStream.h"

@@ -1,4 +1,4 @@
-#include "ui/InGame/UIVerticalTextButton.h"
+#include "ui/Screens/UIVerticalTextButton.h"
 
 UIVerticalTextButton::UIVerticalTextButton(kv::XWin* parent, const kv::kvString& name) : kv::XTextButton(parent, name) {}
 

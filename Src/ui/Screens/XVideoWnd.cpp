@@ -1,4 +1,4 @@
-#include "ui/InGame/XVideoWnd.h"
+#include "ui/Screens/XVideoWnd.h"
 
 #include <algorithm>
 #include <cstring>

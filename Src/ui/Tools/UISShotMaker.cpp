@@ -1,4 +1,4 @@
-#include "ui/InGame/UISShotMaker.h"
+#include "ui/Tools/UISShotMaker.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/System/Files.h"
-#include "ui/InGame/UIDialogs.h"
+#include "ui/Screens/UIDialogs.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"

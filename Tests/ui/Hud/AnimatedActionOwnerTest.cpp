@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/ZORez/XWin/RecordingRenderer.h"
-#include "tests/ui/InGame/MainWindowFixture.h"
-#include "ui/InGame/UIAnimatedActionOwner.h"
+#include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Hud/UIAnimatedActionOwner.h"
 #include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/XButton.h"
 

@@ -8,8 +8,8 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
-#include "tests/ui/InGame/MainWindowFixture.h"
-#include "ui/InGame/UICountdownButton.h"
+#include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Hud/UICountdownButton.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvVariant.h"
 

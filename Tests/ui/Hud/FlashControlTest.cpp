@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
-#include "ui/InGame/UIFlashControl.h"
+#include "ui/Hud/UIFlashControl.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinServices.h"
 

@@ -16,11 +16,11 @@
 #include "logic/Units/Prototypes.h"
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/engine/Facade/FacadeReset.h"
-#include "tests/ui/InGame/PlayerHudFixture.h"
-#include "ui/InGame/UICompaniesPanel.h"
-#include "ui/InGame/UIInfoManager.h"
-#include "ui/InGame/UIResourcesCounter.h"
-#include "ui/InGame/UISlider.h"
+#include "tests/ui/Hud/PlayerHudFixture.h"
+#include "ui/Hud/UICompaniesPanel.h"
+#include "ui/Hud/UIInfoManager.h"
+#include "ui/Hud/UIResourcesCounter.h"
+#include "ui/Screens/UISlider.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace player_hud_test {

@@ -19,10 +19,10 @@
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "tests/engine/Facade/FacadeReset.h"
-#include "zorez/XWin/XSprite.h"
-#include "ui/InGame/UICombat.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UICombat.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "ui/Mission/UIFloatingMarkers.h"
+#include "zorez/XWin/XSprite.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/Support/LogCapture.h"
-#include "ui/InGame/UIPlayableZoneCtrl.h"
-#include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Hud/UIPlayableZoneCtrl.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/System/MessageBox.h"
 #include "platform/Window/GlWindow.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
-#include "tests/ui/InGame/PlayerHudFixture.h"
+#include "tests/ui/Hud/PlayerHudFixture.h"
 #include "ui/Mission/DispositionWriter.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/XWin/XButton.h"

@@ -18,7 +18,7 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/Gatherers/CombatProperties.h"
-#include "ui/Mission/Reinforcement/UIReinforcement.h"
+#include "ui/Hud/UIReinforcement.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"

@@ -22,9 +22,9 @@
 #include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
-#include "ui/InGame/UIActionContainer.h"
-#include "ui/InGame/UICombatantHUDs.h"
-#include "ui/Mission/Reinforcement/UIReinforcementActions.h"
+#include "ui/Hud/UIActionContainer.h"
+#include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UIReinforcementActions.h"
 #include "ui/Mission/UILayoutProcessor.h"
 
 namespace {

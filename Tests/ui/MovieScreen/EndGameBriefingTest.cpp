@@ -9,8 +9,8 @@
 
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/FrontEnd/EndGameFixture.h"
-#include "ui/InGame/UIScreenHider.h"
-#include "ui/Mission/Briefing/UIEndGameBriefing.h"
+#include "ui/MovieScreen/UIEndGameBriefing.h"
+#include "ui/Screens/UIScreenHider.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"

@@ -1,4 +1,4 @@
-#include "tests/ui/InGame/InGameScreensForTests.h"
+#include "tests/ui/ScreenFactory/InGameScreensForTests.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "tests/Support/ProcessReset.h"
-#include "ui/InGame/UIFrontEndScreens.h"
-#include "ui/InGame/UIInGameScreens.h"
+#include "ui/ScreenFactory/UIFrontEndScreens.h"
+#include "ui/ScreenFactory/UIInGameScreens.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 

@@ -8,9 +8,9 @@
 
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/ui/InGame/MainWindowFixture.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIFader.h"
+#include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIFader.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/kvEffect.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
-#include "ui/InGame/UICommon.h"
-#include "ui/InGame/UIJobs.h"
+#include "ui/Screens/UICommon.h"
+#include "ui/Screens/UIJobs.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace {

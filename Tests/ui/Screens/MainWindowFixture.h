@@ -12,8 +12,8 @@
 
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWinServices.h"

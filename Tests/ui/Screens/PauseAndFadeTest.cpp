@@ -13,10 +13,10 @@
 #include "app/Hooks/PauseRequests.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
-#include "tests/ui/InGame/MainWindowFixture.h"
-#include "ui/InGame/UIFader.h"
-#include "ui/InGame/UIGamePauser.h"
-#include "ui/InGame/UIScreenHider.h"
+#include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Screens/UIFader.h"
+#include "ui/Screens/UIGamePauser.h"
+#include "ui/Screens/UIScreenHider.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace {

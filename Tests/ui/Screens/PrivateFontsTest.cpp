@@ -12,7 +12,7 @@
 #include "platform/D3D9/PrivateFonts.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
-#include "ui/InGame/UIPrivateFonts.h"
+#include "ui/Screens/UIPrivateFonts.h"
 #include "zorez/Resource/kvResourceManager.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/ui/InGame/MainWindowFixture.h"
-#include "ui/InGame/UIAppMain.h"
-#include "ui/InGame/UIJobs.h"
-#include "ui/InGame/UIPagedBase.h"
+#include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIJobs.h"
+#include "ui/Screens/UIPagedBase.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"

@@ -1,12 +1,12 @@
 // The screen hider: its fade, hold and fade counted on application time. (The movie screen's own
-// tests are with the briefing it shows, Tests/ui/Mission/MovieScreenTest.cpp.)
+// tests are with the briefing it shows, Tests/ui/MovieScreen/MovieScreenTest.cpp.)
 #include <gtest/gtest.h>
 
 #include "app/Hooks/AppTime.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
-#include "ui/InGame/UIInGameScreens.h"
-#include "ui/InGame/UIScreenHider.h"
+#include "ui/ScreenFactory/UIInGameScreens.h"
+#include "ui/Screens/UIScreenHider.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
 

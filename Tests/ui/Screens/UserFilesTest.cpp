@@ -11,7 +11,7 @@
 #include "platform/System/Files.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
-#include "ui/InGame/UIUserFiles.h"
+#include "ui/Screens/UIUserFiles.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"

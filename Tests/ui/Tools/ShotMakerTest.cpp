@@ -29,7 +29,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
-#include "ui/InGame/UISShotMaker.h"
+#include "ui/Tools/UISShotMaker.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
