@@ -1,22 +1,16 @@
 #include "ui/Hud/UICombatantHuman.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <string_view>
 
-#include "app/Camera/ShortcutManager.h"
 #include "app/Localization/Localization.h"
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/CombatScreen.h"
-#include "app/Process/MovieScreen.h"
 #include "dsp/Commands/BaseController.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/ControlPointCommands.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/MOBEntity.h"
@@ -30,45 +24,29 @@
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/LGameBase.h"
-#include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayMacro.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
-#include "logic/Orders/BattleCommands.h"
-#include "logic/Orders/CompanyOrderCommands.h"
-#include "logic/Orders/LoadDisposition.h"
-#include "logic/Units/CompanyPrototype.h"
+#include "logic/Orders/ControlBase.h"
 #include "logic/Units/Prototypes.h"
-#include "ui/Camera/FancyCameraModifier.h"
+#include "ui/Hud/HudProfile.h"
 #include "ui/Hud/UIActionContainer.h"
-#include "ui/Hud/UIActionsAttack.h"
 #include "ui/Hud/UIAnimatedActionOwner.h"
 #include "ui/Hud/UICompaniesPanel.h"
 #include "ui/Hud/UICountdownButton.h"
-#include "ui/Hud/UIFullscreenHelp.h"
-#include "ui/Hud/UIIngameMenu.h"
 #include "ui/Hud/UIResourcesCounter.h"
-#include "ui/Mission/DispositionWriter.h"
 #include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Mission/UIHotTrackControls.h"
 #include "ui/Mission/UIReinforcementDev.h"
 #include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Mission/UISelectionDbgInfoCtrl.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
-#include "ui/Screens/UIAppMessageBox.h"
-#include "ui/Screens/UIDialogs.h"
-#include "ui/Screens/UIGamePauser.h"
 #include "ui/Screens/UISlider.h"
-#include "ui/Screens/UIUserFiles.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Settings/kvProfile.h"
-#include "zorez/XWin/XButton.h"
-#include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
@@ -78,28 +56,8 @@ bool UICombatantHuman::s_withObjectiveContainer = true;
 
 namespace {
 
-// A visible HUD's run: its colour profile becomes the display dispatcher's.
-void GiveProfile(const kv::XWin& hud, const logic::CombatProfile* profile) {
-  if (!hud.HasFlag(kv::XWin::kVisible)) return;
-  if (dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance()) dispatcher->SetCombatProfile(profile);
-}
-
-// A HUD going away takes its profile from the dispatcher when it is the one in force.
-void TakeProfileBack(const logic::CombatProfile* profile) {
-  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
-  if (dispatcher != nullptr && profile != nullptr && dispatcher->GetCombatProfile() == profile)
-    dispatcher->SetCombatProfile(nullptr);
-}
-
-}  // namespace
-
-// ---- The player's HUD ----
-
-namespace {
-
 kv::kvProfile& Profile() { return kv::kvProfile::Instance(); }
 
-float StepClock() { return kv::XWinServices::Get().GetTimeSeconds(false); }
 float WallClock() { return kv::XWinServices::Get().GetTimeSeconds(true); }
 
 // The node id of the running battle's scenario, -1 without a battle.
@@ -111,16 +69,8 @@ int32_t BattleScenarioNodeId() {
   return battle != nullptr ? battle->GetScenarioNodeId() : -1;
 }
 
-bool DevGui() { return kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0; }
-
 void SetVisible(kv::XWin* window, bool visible) {
   if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
-}
-
-float Sum(const crvMat34& m) {
-  float sum = 0.0f;
-  for (const crvVec3* row : {&m.x, &m.y, &m.z, &m.translation}) sum += row->x + row->y + row->z;
-  return sum;
 }
 
 template <class Window>
@@ -130,24 +80,6 @@ void Listen(kv::XWin& sender, const char16_t* event, Window* window, void (Windo
                         window, method, window->GetEventQueue());
   }
 }
-
-// A macro or a disposition file whole; false when it cannot be opened or read, or exceeds the
-// largest file the lock-step carries.
-bool ReadResource(const kv::kvString& path, std::vector<uint8_t>& bytes) {
-  constexpr uint32_t kMaxBytes = 16u << 20;
-  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
-  if (resources == nullptr) return false;
-  const int32_t handle = resources->Open(path, kv::kvOpenForReading);
-  if (handle == -1) return false;
-  std::string whole;
-  const bool read = resources->ReadAll(handle, whole, kMaxBytes);
-  resources->Close(handle);
-  if (read) bytes.assign(whole.begin(), whole.end());
-  return read;
-}
-
-// The names of the three marker buttons, by mode.
-constexpr const char16_t* kMarkerButtons[] = {u"switchMarkers0", u"switchMarkers1", u"switchMarkers2"};
 
 // The required controls, looked up first, in this order.
 constexpr const char16_t* kRequiredControls[] = {u"gui_backplane",          u"debug_info",   u"group_actions",
@@ -211,7 +143,7 @@ UICombatantHuman::~UICombatantHuman() {
       replay->RemoveListener(logic::ReplayManager::kChannelOrders);
     }
   }
-  TakeProfileBack(m_viewer.get());
+  ui::TakeProfileBack(m_viewer.get());
 }
 
 kv::kvString UICombatantHuman::GetClassName() const { return kv::kvString(u"UICombatantHuman"); }
@@ -452,7 +384,7 @@ int32_t UICombatantHuman::GetBattleGridCell(float x, float y) const { return log
 
 bool UICombatantHuman::Run() {
   const bool active = IsVisibleChain();
-  if (active) GiveProfile(*this, m_viewer.get());
+  if (active) ui::GiveProfile(*this, m_viewer.get());
   if (!m_guiCreationTried) onGUICreate();
   RemoveDoneFlashControl();
   if (!m_guiCreated) return true;
@@ -628,188 +560,6 @@ void UICombatantHuman::UpdateHoveredControlPoint() {
   m_hoveredControlPoint = point;
 }
 
-const char16_t* UICombatantHuman::GetHint(kv::XPoint /*point*/) {
-  const CursorTargetInfo& target = GetCursorTarget();
-  gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
-  int32_t owner = -1;
-  bool transport = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
-    if (const gatherer::CompanyInfo* record = companies.Find(target.m_companyID, true)) {
-      owner = record->combatantID;
-      if (record->transportCompanyID != -1) {
-        if (const gatherer::CompanyInfo* carrier = companies.Find(record->transportCompanyID, true)) {
-          owner = carrier->combatantID;
-          transport = true;
-        }
-      }
-    }
-  }
-  if (target.m_companyPrototypeID == -1) return nullptr;
-  const logic::CompanyPrototype* prototype =
-      logic::GetCompanyPrototypeByID(static_cast<uint32_t>(target.m_companyPrototypeID));
-  if (prototype == nullptr) return nullptr;
-  kv::kvString text = prototype->m_info.m_class + u"\n" + prototype->m_info.name;
-  if (transport) text = app::Localize(kv::kvString(u"UI_TRANSPORT_HINT")) + u"\n" + text;
-  if (m_multiplayer && owner != -1) {
-    const auto nickname = m_nicknames.find(owner);
-    auto* toolTip = dynamic_cast<UICompanyToolTip*>(kv::XWin::FindById(m_toolTip));
-    if (nickname != m_nicknames.end() && !nickname->second.empty() && toolTip != nullptr) {
-      toolTip->SetContent(nickname->second, text);
-      m_hint = kv::kvString(kCompanyHint);
-      return m_hint.c_str();
-    }
-  }
-  m_hint = std::move(text);
-  return m_hint.c_str();
-}
-
-gatherer::CombatProperties* UICombatantHuman::GetFloatingProperties() { return &m_gatherers->GetCombatProperties(); }
-
-int32_t UICombatantHuman::GetControlPointColumn(int32_t combatant) const {
-  return m_viewer != nullptr ? m_viewer->GetControlPointMarkerTexture(combatant) : 0;
-}
-
-uint32_t UICombatantHuman::GetUnitMarkerColour(int32_t combatant) const {
-  return static_cast<uint32_t>(m_viewer != nullptr ? m_viewer->GetUnitMarkerColor(combatant)
-                                                   : logic::ColorProfile::kDefaultColor);
-}
-
-namespace {
-
-bool CopyMarkerCompany(const gatherer::CompanyInfo* record, mission::MarkerCompany* out) {
-  if (record == nullptr) return false;
-  out->flags = record->flags;
-  out->linkedCompany = record->transportCompanyID;
-  out->health = record->healthRatio;
-  out->prototypeIndex = record->companyPrototype != nullptr ? record->companyPrototype->prototypeID : -1;
-  out->inactive = record->disabled;
-  return true;
-}
-
-}  // namespace
-
-bool UICombatantHuman::FindMarkerCompany(int32_t company, bool includeInactive, mission::MarkerCompany* out) {
-  if (m_gatherers == nullptr) return false;
-  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
-  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
-  return CopyMarkerCompany(companies.Find(company, includeInactive), out);
-}
-
-void UICombatantHuman::FindMarkerCompanies(mission::MarkerLookup* lookups, size_t count, bool includeInactive) {
-  if (m_gatherers == nullptr) {
-    for (size_t i = 0; i < count; ++i) lookups[i].found = false;
-    return;
-  }
-  const gatherer::CompaniesBase& companies = m_gatherers->GetCompanies();
-  const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
-  gatherer::CompaniesBase::Finder finder(companies);
-  for (size_t i = 0; i < count; ++i)
-    lookups[i].found = CopyMarkerCompany(finder.Find(lookups[i].company, includeInactive), &lookups[i].data);
-}
-
-std::recursive_mutex* UICombatantHuman::GetMarkerCompaniesLock() {
-  return m_gatherers != nullptr ? &m_gatherers->GetCompanies().GetLock() : nullptr;
-}
-
-float UICombatantHuman::GetMarkerCountdown(int32_t company) {
-  return m_gatherers != nullptr ? m_gatherers->GetCountdowns().GetRemainingFraction(company, 1) : 0.0f;
-}
-
-bool UICombatantHuman::IsAttackToolActive() const {
-  const auto* actions = dynamic_cast<const UIActionContainer*>(kv::XWin::FindById(m_actions));
-  const action::ProviderBase* tool = actions != nullptr ? actions->GetCurrentTool() : nullptr;
-  if (tool == nullptr) return false;
-  const int32_t type = tool->GetTypeCode();
-  return type == action::Attack::kTypeCode || type == action::AttackGround::kTypeCode;
-}
-
-bool UICombatantHuman::AreAllies(int32_t a, int32_t b) {
-  if (m_gatherers == nullptr) return false;
-  const gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
-  const std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
-  // Known combatants that are not enemies: an id the battle does not have is no ally.
-  return properties.FindCombatant(a) != nullptr && properties.FindCombatant(b) != nullptr &&
-         !properties.IsEnemy(a, b);
-}
-
-dsp::SupportMarkersEntity* UICombatantHuman::GetSupportMarkers() const {
-  dsp::CmdDispatcher* dispatcher = dsp::CmdDispatcher::Instance();
-  return dispatcher != nullptr ? dispatcher->GetSupportMarkersEntity() : nullptr;
-}
-
-bool UICombatantHuman::IsMarkerPassThrough(const kv::XWin* window) const {
-  const kv::XWin* parent = window != nullptr ? window->GetParent() : nullptr;
-  if (parent == nullptr) return false;
-  if (dynamic_cast<const UIObjectiveButton*>(parent) != nullptr) return true;
-  // The alert buttons are the children of the alert list.
-  return parent->GetWindowName() == app::CombatAlerts::kAlertContainer && parent->GetParent() == this;
-}
-
-int32_t UICombatantHuman::ShowHint(const char16_t* text, kv::XPoint /*point*/) {
-  if (text == nullptr || std::u16string_view(text) != kCompanyHint) return -1;
-  const kv::XWin* toolTip = kv::XWin::FindById(m_toolTip);
-  return toolTip != nullptr ? toolTip->GetId() : -1;
-}
-
-void UICombatantHuman::SaveReplayMacro() {
-  using logic::ReplayManager;
-  auto* button = dynamic_cast<kv::XTextButton*>(FindChildByName(kv::kvString(u"btnRecording"), false));
-  ReplayManager* replay = ReplayManager::Instance();
-  if (m_macroListener == nullptr) {
-    auto listener = std::make_unique<logic::ReplayListener>();
-    if (replay == nullptr || !replay->AddListener(listener.get(), ReplayManager::kChannelOrders)) return;
-    m_macroListener = std::move(listener);
-    if (button != nullptr) button->SetText(kv::kvString(u"STOP"));
-    return;
-  }
-  // Detached under the replay lock: the logic thread no longer touches the records after this.
-  if (replay != nullptr) replay->RemoveListener(ReplayManager::kChannelOrders);
-  if (!m_macroListener->GetRecords().empty()) {
-    kv::kvString name;
-    if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"rmc")) == 1) {
-      // Whole or not at all: a failed write keeps an earlier macro of that name (logged).
-      ui::SaveReplayMacro(name, m_macroListener->GetRecords());
-    }
-  } else {
-    ShowAppMessageBox(u"No commands to save!", u"Save macro", 64);
-  }
-  m_macroListener.reset();
-  if (button != nullptr) button->SetText(kv::kvString(u"RECORD"));
-}
-
-void UICombatantHuman::LoadReplayMacro() {
-  kv::kvString path;
-  if (ShowLoadFileDialog(kv::kvString(u"replay"), kv::kvString(u"rmc"), path) != 1) return;
-  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadReplayMacro>();
-  if (!ReadResource(path, command->m_data)) {
-    kv::kvLog::Error(u"UICombatantHuman: Can't open the '%s' replay file!", path.c_str());
-    return;
-  }
-  SendControl(std::move(command));
-}
-
-void UICombatantHuman::LoadDisposition() {
-  std::vector<kv::kvString> names;
-  std::vector<kv::kvString> paths;
-  for (const char16_t* folder : {u"replay", u"game/scenarios"}) {
-    for (const kv::kvString& name : ListFileNames(kv::kvString(folder), kv::kvString(u"dsf"))) {
-      names.push_back(name);
-      paths.push_back(kv::kvString::Format(u"%s/%s.dsf", folder, name.c_str()));
-    }
-  }
-  kv::kvString chosen;
-  if (ShowLoadFileDialog(names, chosen) != 1) return;
-  const auto found = std::find(names.begin(), names.end(), chosen);
-  if (found == names.end()) return;
-  logic::CurrentGameLock game;
-  if (logic::GetCurrentGameClient() == nullptr) return;
-  auto command = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
-  command->m_clearUnits = true;
-  if (!ReadResource(paths[static_cast<size_t>(found - names.begin())], command->m_data)) return;
-  SendControl(std::move(command));
-}
-
 bool UICombatantHuman::IsCombatantMarked(int32_t combatantIndex) {
   gatherer::CombatProperties& properties = m_gatherers->GetCombatProperties();
   std::lock_guard<std::recursive_mutex> guard(properties.GetLock());
@@ -848,261 +598,6 @@ void UICombatantHuman::onDraw() {
     SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
   UICommon::onDraw();
   DrawFlashControls();
-}
-
-void UICombatantHuman::NoteInput() {
-  m_lastInputTime = StepClock();
-  m_fancyStarted = false;
-  m_fancyWarning = false;
-}
-
-void UICombatantHuman::ResetIdleWatch() { NoteInput(); }
-
-void UICombatantHuman::HideSelectionBox() {
-  kv::XWin* box = GetSelectionBox();
-  if (box == nullptr || !box->HasFlag(kVisible)) return;
-  SetVisible(box, false);
-  if (kv::XWin::GetCaptureWindow() == this) kv::XWin::ReleaseMouse();
-}
-
-int32_t UICombatantHuman::onLeftButtonDown(kv::XPoint point) {
-  NoteInput();
-  if ((GetState() & kRightButtonBit) != 0) return 1;
-  SetState(GetState() | kDragBit);
-  m_dragStart = point;
-  return 0;
-}
-
-int32_t UICombatantHuman::onMouseMove(kv::XPoint point, kv::XPoint /*delta*/) {
-  NoteInput();
-  if ((GetState() & kDragBit) == 0) return 1;
-  kv::XWinMain* root = kv::XWinMain::GetRoot();
-  if (root != nullptr && !root->IsMouseButtonDown(0)) {
-    SetState(GetState() & ~kDragBit);
-    HideSelectionBox();
-    return 1;
-  }
-  const int32_t dx = point.x - m_dragStart.x;
-  const int32_t dy = point.y - m_dragStart.y;
-  if (std::max(std::abs(dx), std::abs(dy)) <= kClickSlack) return 1;
-  kv::XWin* box = GetSelectionBox();
-  if (box == nullptr) return 1;
-  if (dx == 0 || dy == 0) {
-    HideSelectionBox();
-    return 1;
-  }
-  if (!box->HasFlag(kVisible)) {
-    SetVisible(box, true);
-    kv::XWin::CaptureMouse(this);
-  }
-  box->MoveTo(std::min(point.x, m_dragStart.x), std::min(point.y, m_dragStart.y));
-  box->SetSize(std::abs(dx), std::abs(dy));
-  return 1;
-}
-
-int32_t UICombatantHuman::onLeftButtonUp(kv::XPoint point) {
-  NoteInput();
-  if ((GetState() & kDragBit) == 0) return 1;
-  SetState(GetState() & ~kDragBit);
-  kv::XWin* box = GetSelectionBox();
-  if (box != nullptr && box->HasFlag(kVisible)) {
-    SelectByRectangle(box->GetRect());
-    HideSelectionBox();
-    return 0;
-  }
-  kv::XWin* top = HitTest(point);
-  if (top == this) OnBattlefieldClick(point);
-  return 0;
-}
-
-int32_t UICombatantHuman::onRightButtonDown(kv::XPoint point) {
-  NoteInput();
-  SetState(GetState() | kRightButtonBit);
-  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnRightPress(point) : 1;
-}
-
-int32_t UICombatantHuman::onRightButtonUp(kv::XPoint /*point*/) {
-  NoteInput();
-  SetState(GetState() & ~kRightButtonBit);
-  return 0;
-}
-
-int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
-  NoteInput();
-  if (HandleShortcutKeys(key, modifiers) == 0) return 0;
-  if (key == kKeyLeftShift || key == kKeyRightShift) {
-    if (waypoints::UIWaypointCollector* collector = GetWaypointCollector()) collector->SetShown(true);
-  }
-  if (modifiers == 0) {
-    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FANCYCAMERA)) {
-      StartFancyCamera();
-      return 0;
-    }
-    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_FIRERANGES)) {
-      onSwitchFireRanges();
-      return 0;
-    }
-    if (key == app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_MODE_MARKERS)) {
-      SwitchMarkersModeTo(-1);
-      return 0;
-    }
-    if (key == kKeyEscape) {
-      const float now = WallClock();
-      if (now - m_escapeTime > 1.0f) onMenu();
-      m_escapeTime = now;
-      return 0;
-    }
-    if (key == kKeyF1) {
-      onShowCombatQuickHelp();
-      return 0;
-    }
-  }
-  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, modifiers, true) : 1;
-}
-
-int32_t UICombatantHuman::onKeyUp(int32_t key, int32_t modifiers) {
-  if (key == kKeyLeftShift || key == kKeyRightShift) {
-    if (waypoints::UIWaypointCollector* collector = GetWaypointCollector()) collector->SetShown(false);
-  }
-  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  return actions != nullptr ? actions->OnHotKey(key, modifiers, false) : 1;
-}
-
-void UICombatantHuman::SwitchMarkersModeTo(int32_t mode) {
-  kv::XWin* buttons[3] = {};
-  int32_t current = 0;
-  for (int32_t i = 0; i < 3; ++i) {
-    buttons[i] = FindChildByName(kv::kvString(kMarkerButtons[i]), false);
-    if (buttons[i] == nullptr) {
-      kv::kvLog::Error(u"UIInit: control not found - %s", kMarkerButtons[i]);
-      return;
-    }
-    if (buttons[i]->HasFlag(kVisible)) current = i;
-  }
-  if (mode < 0) mode = current + 1;
-  if (mode > 2) mode = 0;
-  for (int32_t i = 0; i < 3; ++i) SetVisible(buttons[i], i == mode);
-  auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers));
-  kv::XWin* manager = kv::XWin::FindById(m_floatingManager);
-  SetVisible(markers, mode != 0);
-  SetVisible(manager, mode != 0);
-  if (markers != nullptr && mode != 0) markers->SetAllLarge(mode == 2);
-  Profile().WriteInt(kSection, u"Markers", mode);
-}
-
-void UICombatantHuman::onMarkersClick() {
-  kv::XWin* sender = kv::XWin::GetEventSender(GetEventQueue());
-  if (sender != nullptr) SwitchMarkersModeTo(sender->GetTag() + 1);
-}
-
-bool UICombatantHuman::IsFireRangesVisible() const {
-  const kv::XWin* ranges = kv::XWin::FindById(m_fireRanges);
-  return ranges != nullptr && ranges->HasFlag(kVisible);
-}
-
-void UICombatantHuman::onSwitchFireRanges() {
-  auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges));
-  if (ranges == nullptr) return;
-  const bool visible = !ranges->HasFlag(kVisible);
-  SetVisible(ranges, visible);
-  if (!visible) ranges->Clear();
-  Profile().WriteInt(kSection, u"FireRanges", visible ? 1 : 0);
-  auto* box = dynamic_cast<kv::XCheckBox*>(FindChildByName(kv::kvString(u"switchFireRanges"), false));
-  if (box == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", u"switchFireRanges");
-    return;
-  }
-  box->SetChecked(visible, true);
-}
-
-void UICombatantHuman::StartFancyCamera() {
-  // Through the screen factory; the movie screen closes itself when its last mode goes.
-  if (app::MovieScreen::Current() == nullptr) app::MovieScreen::Push(app::MovieScreen::kModeFancy);
-}
-
-void UICombatantHuman::UpdateIdleCamera() {
-  if (!HasFlag(kVisible) || !HasFlag(kActive)) {
-    ResetIdleWatch();
-    return;
-  }
-  crvMat34 camera;
-  corvidEngGetCameraLocalTransformation(camera);
-  if (std::abs(Sum(camera) - Sum(m_lastCamera)) >= kCameraMoveEpsilon) ResetIdleWatch();
-  m_lastCamera = camera;
-  auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  if ((actions != nullptr && actions->IsToolActive()) || DevGui() || UIGamePauser::IsPausedNow()) ResetIdleWatch();
-  const float idle = StepClock() - m_lastInputTime;
-  const auto limit = static_cast<float>(dsp::GetGameTweakables().FANCY_MODE_TIME.load());
-  if (idle > limit && !m_fancyStarted) {
-    m_fancyWarning = false;
-    m_fancyStarted = true;
-    StartFancyCamera();
-  } else if (idle > limit - kFancyWarningSeconds && !m_fancyStarted) {
-    m_fancyWarning = true;
-  }
-}
-
-void UICombatantHuman::onMenu() {
-  kv::XWin* root = GetParent();
-  UIIngameMenu::Open(root != nullptr ? root->GetId() : GetId());
-}
-
-void UICombatantHuman::onShowCombatQuickHelp() {
-  SelectCompanies({});
-  new UIFullscreenHelp(GetId());
-}
-
-void UICombatantHuman::onClearSelection() { SelectCompanies({}); }
-
-void UICombatantHuman::onSaveDisposition() {
-  SelectCompanies({});
-  SaveDisposition();
-}
-
-void UICombatantHuman::onReinforcementDev() { new UIReinforcement_Dev(this, this); }
-
-void UICombatantHuman::SaveDisposition() {
-  kv::kvString name;
-  if (ShowSaveFileDialog(name, kv::kvString(u"replay/"), kv::kvString(u"dsf")) != 1) return;
-  logic::MainProcess* process = logic::MainProcess::Instance();
-  if (process == nullptr) {
-    kv::kvLog::Error(u"UICombatantHuman::SaveDisposition - no logic process");
-    return;
-  }
-  process->GetProcess().PostCommand(
-      std::make_unique<InterprocessCmd_SaveDisposition>(kv::kvString::Format(u"Replay/%s", name.c_str())));
-}
-
-int32_t UICombatantHuman::GetHotTrackedUnit() const {
-  const CursorTargetInfo& target = m_gatherers->GetCursorTarget();
-  return target.m_wideSearch ? -1 : target.m_entityID;
-}
-
-void UICombatantHuman::GetCursorWorldPoint(float& x, float& y) const {
-  const CursorTargetInfo& target = m_gatherers->GetCursorTarget();
-  x = target.m_cursorX;
-  y = target.m_cursorY;
-}
-
-void UICombatantHuman::onLoadDisposition() {
-  SelectCompanies({});
-  LoadDisposition();
-}
-
-void UICombatantHuman::onFancyCamera() { StartFancyCamera(); }
-
-void UICombatantHuman::onToggleDebug() {
-  kv::XWin* debug = FindChildByName(kv::kvString(u"debug_info"), false);
-  if (debug != nullptr) SetVisible(debug, !debug->HasFlag(kVisible));
-}
-
-void UICombatantHuman::onRemoveGroup() {
-  if (m_selection.empty()) return;
-  auto command = std::make_unique<logic::cmd::control::DestroyCompanies>();
-  command->m_companies = m_selection;
-  SendControl(std::move(command));
 }
 
 void UICombatantHuman::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
@@ -1155,6 +650,14 @@ UIFlashControl* UICombatantHuman::GetFancyWarningFrame() const {
   return dynamic_cast<UIFlashControl*>(kv::XWin::FindById(m_fancyWarningFrame));
 }
 
+std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
+  std::vector<UIFlashControl*> frames;
+  for (int32_t id : m_flashControls)
+    if (auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(id))) frames.push_back(frame);
+  return frames;
+}
+
+void UICombatantHuman::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) { m_viewer = std::move(record); }
 void UICombatantHuman::SetPlayableZone(const std::vector<crvVec3>& outline) {
   if (m_playableZone == nullptr) m_playableZone = std::make_unique<UIPlayableZoneCtrl>();
   m_playableZone->setPolygon(outline);
@@ -1219,225 +722,4 @@ float UICombatantHuman::GetMinimapRotation() const {
 
 void UICombatantHuman::SetMinimapLayoutVisualizer(const logic::Layout* layout) {
   if (UIMinimap* minimap = GetMinimap()) minimap->SetPreviewLayout(layout);
-}
-
-std::vector<UIFlashControl*> UICombatantHuman::GetFlashControls() const {
-  std::vector<UIFlashControl*> frames;
-  for (int32_t id : m_flashControls)
-    if (auto* frame = dynamic_cast<UIFlashControl*>(kv::XWin::FindById(id))) frames.push_back(frame);
-  return frames;
-}
-
-void UICombatantHuman::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) { m_viewer = std::move(record); }
-
-// ---- The observer's and the tutorial's HUDs ----
-
-UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : m_combatantId(combatantId) {
-  if (kv::UICreator::Instance().IsMainThread()) kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
-  if (kv::XWin* button = FindChildByName(kv::kvString(u"btnEndGame"), false)) m_endGameClick = button->RegisterEvent(u"OnClick");
-  if (parent) parent->AddCombatantUI(this, combatantId);
-}
-
-UICombatantObserver::~UICombatantObserver() { TakeProfileBack(m_profile.get()); }
-
-void UICombatantObserver::onGUICreate() {
-  // Bound once the battle's root hangs in the window tree; tried again at the next draw.
-  const kv::XWin* top = this;
-  while (top->GetParent() != nullptr) top = top->GetParent();
-  if (top != kv::XWinMain::GetRoot()) return;
-  kv::XWin* backplane = FindChildByName(kv::kvString(u"gui_backplane"), false);
-  if (backplane == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", u"gui_backplane");
-    return;
-  }
-  m_backplane = backplane->GetId();
-  kv::XWinLua::onGUICreate();
-}
-
-bool UICombatantObserver::Run() {
-  GiveProfile(*this, m_profile.get());
-  if (!m_cameraStarted && m_backplane >= 0) {
-    // The root makes the cinematic camera at its first run, which may come after this HUD's.
-    if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) {
-      fancy->SetActive(true);
-      m_cameraStarted = true;
-    }
-  }
-  return kv::XWin::Run();
-}
-
-void UICombatantObserver::onDraw() {
-  if (m_backplane < 0) onGUICreate();
-  if (kv::XWin* backplane = GetBackplane())
-    SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
-  kv::XWinLua::onDraw();
-}
-
-int32_t UICombatantObserver::onKeyDown(int32_t key, int32_t modifiers) {
-  if (modifiers != 0 || key != kKeyC) return 1;
-  if (app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance()) fancy->SetActive(!fancy->IsActive());
-  return 0;
-}
-
-void UICombatantObserver::SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) {
-  m_profile = std::move(record);
-}
-
-UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags)
-    : UICombatantHuman(parent, combatantId, flags) {
-  m_next = RegisterEvent(u"NextTutorialStep");
-  m_rollback = RegisterEvent(u"RollbackTutorialStep");
-  m_keyDown = RegisterEvent(u"TutorialKeyDown");
-  m_controlCmd = RegisterEvent(u"TutorialControlCmd");
-}
-
-void UICombatantTutorial::onGUICreate() {
-  UICombatantHuman::onGUICreate();
-  if (GetTaskPanel() == nullptr) {
-    auto* panel = new TutorialTaskPanel(*this, *this);
-    panel->ModifyFlags(kVisible, 0);
-    m_taskPanel = panel->GetId();
-    // What the commands set before the panel existed.
-    ShowTaskPanel(m_panelVisible);
-  }
-  TutorialTaskPanel* panel = GetTaskPanel();
-  const struct {
-    kv::XWin* in;
-    const char16_t* name;
-    int32_t* id;
-  } controls[] = {{this, u"switchFancyCamera", &m_fancyButton}, {this, u"spriteFancyLock", &m_fancyLock},
-                  {this, u"spriteMinimapLock", &m_minimapLock}, {panel, u"tutorialDlg", &m_dialog},
-                  {panel, u"lbTextTutorial", &m_dialogLabel}};
-  for (const auto& control : controls) {
-    kv::XWin* found = control.in->FindChildByName(kv::kvString(control.name), false);
-    if (found == nullptr) {
-      kv::kvLog::Error(u"UIInit: control not found - %s", control.name);
-      return;
-    }
-    *control.id = found->GetId();
-  }
-  const auto width = [](const kv::XWin* window) { return std::abs(window->GetRect().right - window->GetRect().left); };
-  m_dialogWidth = width(kv::XWin::FindById(m_dialog));
-  m_labelWidth = width(kv::XWin::FindById(m_dialogLabel));
-}
-
-TutorialTaskPanel* UICombatantTutorial::GetTaskPanel() const {
-  return dynamic_cast<TutorialTaskPanel*>(kv::XWin::FindById(m_taskPanel));
-}
-
-void UICombatantTutorial::ShowTaskPanel(bool visible) {
-  m_panelVisible = visible;
-  SetVisible(GetTaskPanel(), visible);
-}
-
-void UICombatantTutorial::SetTaskText(const kv::kvString& text) {
-  m_text = text;
-  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetTextLabel() != nullptr)
-    panel->GetTextLabel()->SetText(text);
-}
-
-void UICombatantTutorial::SetTaskIcon(const kv::kvString& sprite) {
-  m_icon = sprite;
-  if (TutorialTaskPanel* panel = GetTaskPanel(); panel != nullptr && panel->GetIcon() != nullptr)
-    panel->GetIcon()->SetSprite(sprite);
-}
-
-namespace {
-
-void SetEnabled(kv::XWin* window, bool enabled) {
-  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
-}
-
-}  // namespace
-
-void UICombatantTutorial::EnableTaskButtons(bool enable) {
-  m_nextEnabled = enable;
-  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetNextButton(), enable);
-  // The back button shares its lock count with the script's own locks.
-  EnableRollbackButton(enable);
-}
-
-void UICombatantTutorial::EnableFancyCameraButton(bool enable) {
-  m_fancyCameraEnabled = enable;
-  SetEnabled(kv::XWin::FindById(m_fancyButton), enable);
-  SetVisible(kv::XWin::FindById(m_fancyLock), !enable);
-}
-
-void UICombatantTutorial::EnableMinimap(bool enable) {
-  m_minimapEnabled = enable;
-  // The lock sprite covers the minimap and takes its clicks while it is locked.
-  kv::XWin* lock = kv::XWin::FindById(m_minimapLock);
-  SetVisible(lock, !enable);
-  SetEnabled(lock, !enable);
-}
-
-void UICombatantTutorial::EnableRollbackButton(bool enable) {
-  if (enable) {
-    // An enable without a matching disable is ignored: the count never goes below 0, so every
-    // later disable still locks the button.
-    if (m_taskButtonLocks == 0) return;
-    if (m_taskButtonLocks-- == 1) m_rollbackEnabled = true;
-  } else {
-    if (m_taskButtonLocks++ == 0) m_rollbackEnabled = false;
-  }
-  if (TutorialTaskPanel* panel = GetTaskPanel()) SetEnabled(panel->GetRollbackButton(), m_rollbackEnabled);
-}
-
-void UICombatantTutorial::SetScanKey(int32_t keyCode, const std::string& text) {
-  m_scanKey = keyCode;
-  m_scanKeyText = text;
-}
-
-bool UICombatantTutorial::Run() {
-  ResetIdleWatch();
-  KeepDialogClearOfReinforcements();
-  return UICombatantHuman::Run();
-}
-
-void UICombatantTutorial::KeepDialogClearOfReinforcements() {
-  kv::XWin* panel = GetReinforcementPanel();
-  kv::XWin* dialog = kv::XWin::FindById(m_dialog);
-  kv::XWin* label = kv::XWin::FindById(m_dialogLabel);
-  if (panel == nullptr || dialog == nullptr || label == nullptr) return;
-  const auto height = [](const kv::XWin* window) { return window->GetRect().bottom - window->GetRect().top; };
-  if (panel->HasFlag(kVisible) && !m_narrowed) {
-    m_narrowed = true;
-    const int32_t width = panel->GetRect().left - dialog->GetRect().left - kDialogGap;
-    if (width < m_dialogWidth) {
-      const int32_t labelWidth = label->GetRect().right - label->GetRect().left + width - m_dialogWidth;
-      dialog->SetSize(width, height(dialog));
-      label->SetSize(labelWidth, height(label));
-    }
-  } else if (!panel->HasFlag(kVisible) && m_narrowed) {
-    m_narrowed = false;
-    dialog->SetSize(m_dialogWidth, height(dialog));
-    label->SetSize(m_labelWidth, height(label));
-  }
-}
-
-int32_t UICombatantTutorial::onKeyDown(int32_t key, int32_t modifiers) {
-  if (m_scanKey != 0 && key == m_scanKey) {
-    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
-      events->PostEvent(m_keyDown, GetEventerId(), m_scanKeyText.c_str(), static_cast<uint32_t>(m_scanKeyText.size() + 1));
-  }
-  m_scanKey = 0;
-  return UICombatantHuman::onKeyDown(key, modifiers);
-}
-
-void UICombatantTutorial::SendControl(std::unique_ptr<logic::cmd::control::ControlBase> command) {
-  constexpr float kDegrees = 57.29578f;
-  char text[kControlTextBytes] = {};
-  if (const auto* move = dynamic_cast<const logic::cmd::control::MoveCompaniesToPoint*>(command.get())) {
-    std::snprintf(text, sizeof(text), "TutorialMoveToPointCmd(getScriptHelper(), %.3f)",
-                  static_cast<double>(move->m_layout.getAngle() * kDegrees));
-  } else if (const auto* rotate = dynamic_cast<const logic::cmd::control::RotateCompanies*>(command.get())) {
-    std::snprintf(text, sizeof(text), "TutorialRotateCmd(getScriptHelper(), %.3f)",
-                  static_cast<double>(rotate->m_fDirection * kDegrees));
-  }
-  if (text[0] != '\0') {
-    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
-      events->PostEvent(m_controlCmd, GetEventerId(), text, sizeof(text));
-  }
-  UICombatantHuman::SendControl(std::move(command));
 }

@@ -15,6 +15,8 @@
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Hud/UICombat.h"
 #include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UICombatantObserver.h"
+#include "ui/Hud/UICombatantTutorial.h"
 #include "ui/MovieScreen/UIPlayMovie.h"
 #include "ui/ScreenFactory/UIFrontEndScreens.h"
 #include "ui/Screens/UIAppMain.h"

@@ -33,6 +33,7 @@
 #include "tests/dsp/Entities/QuietDisplaySound.h"
 #include "ui/Hud/UICombat.h"
 #include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UICombatantObserver.h"
 #include "ui/Hud/UIFullscreenHelp.h"
 #include "ui/Hud/UIIngameMenu.h"
 #include "ui/ScreenFactory/UIInGameScreens.h"

@@ -21,6 +21,7 @@
 #include "tests/engine/Facade/FacadeReset.h"
 #include "ui/Hud/UICombat.h"
 #include "ui/Hud/UICombatantHuman.h"
+#include "ui/Hud/UICombatantTutorial.h"
 #include "ui/Mission/UIFloatingMarkers.h"
 #include "zorez/XWin/XSprite.h"
 

@@ -18,6 +18,8 @@
 #include "tests/ui/Hud/PlayerHudFixture.h"
 #include "ui/Camera/FancyCameraModifier.h"
 #include "ui/Hud/UIAlertButton.h"
+#include "ui/Hud/UICombatantObserver.h"
+#include "ui/Hud/UICombatantTutorial.h"
 #include "ui/Hud/UIInfoManager.h"
 #include "ui/Hud/UITHAllertButton.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
