@@ -19,7 +19,7 @@
 #include "logic/Lockstep/ServerClock.h"
 #include "online/Online/gsEngine.h"
 #include "sound/Sound/SoundSystem.h"
-#include "ui/InGame/UIInGameScreens.h"
+#include "ui/ScreenFactory/UIInGameScreens.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"

@@ -2,7 +2,7 @@
 // interface: the front end's video freeze (a test that froze the videos and failed before its own
 // clean-up would otherwise leave every later test's video windows frozen).
 #include "tests/Support/ProcessReset.h"
-#include "ui/InGame/XVideoWnd.h"
+#include "ui/Screens/XVideoWnd.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "logic/Game/CombatParams.h"
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {

@@ -15,7 +15,7 @@
 #include <initializer_list>
 
 #include "ui/FrontEnd/UIFrontPageBase.h"
-#include "ui/InGame/UICommonScrollItem.h"
+#include "ui/Screens/UICommonScrollItem.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {

@@ -2,8 +2,8 @@
 
 #include "app/Process/FrontEndScreen.h"
 #include "ui/FrontEnd/UIMainMenu.h"
-#include "ui/InGame/UICommon.h"
-#include "ui/InGame/XVideoWnd.h"
+#include "ui/Screens/UICommon.h"
+#include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XWin.h"
 #include "zorez/XWin/XWinMain.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/InGame/UIJobs.h"
+#include "ui/Screens/UIJobs.h"
 #include "zorez/Containers/kvBuffer.h"
 
 // Queues the content update with the flags on the current main menu; finished at once.

@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/Process/gsLocable.h"
 #include "app/Profile/Profile.h"
 #include "app/Random/SingletonRandom.h"
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsEngine.h"
-#include "app/Process/gsLocable.h"
 #include "online/Services/gsTexts.h"
 #include "ui/FrontEnd/CampaignData.h"
 #include "ui/FrontEnd/ProfileManager.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIMainMenu.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Log/kvLog.h"

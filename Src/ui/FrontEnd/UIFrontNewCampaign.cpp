@@ -5,7 +5,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
 #include "ui/FrontEnd/UIMainMenu.h"
-#include "ui/InGame/UIAppMessageBox.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 
 class UIFrontPageBase;

@@ -10,7 +10,7 @@
 
 #include "app/Localization/Localization.h"
 #include "platform/Input/KeyCodes.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Text/CodePage.h"

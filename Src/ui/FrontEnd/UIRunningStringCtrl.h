@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/InGame/UICommon.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 #include "zorez/XWin/kvSpriteDesc.h"

@@ -1,7 +1,7 @@
 #pragma once
 // test::PlayedMission: the sample mission played as a person by the real program, drawn offscreen
 // through OpenGL, with input given between frames by an input script (the console command
-// "input_script", ui/InGame/UIInputScript.h, which lists the steps). One run serves a whole test
+// "input_script", ui/Tools/UIInputScript.h, which lists the steps). One run serves a whole test
 // suite: the suite's script plays once, in SetUpTestSuite, and takes the screenshots its tests
 // read; each test then probes pixels of a shot and reads the steps' "input_script: ..." records.
 //

@@ -24,7 +24,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Lockstep/ScenarioAnswer.h"
-#include "tests/ui/InGame/InGameScreensForTests.h"
+#include "tests/ui/ScreenFactory/InGameScreensForTests.h"
 #include "zorez/Resource/kvResourceManager.h"
 
 namespace {

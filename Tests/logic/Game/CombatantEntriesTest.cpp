@@ -12,7 +12,7 @@
 #include "logic/Game/ScriptHelper.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/SidesFixture.h"
-#include "tests/ui/InGame/InGameScreensForTests.h"
+#include "tests/ui/ScreenFactory/InGameScreensForTests.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "logic/Game/SavedGame.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
-#include "tests/ui/InGame/InGameScreensForTests.h"
+#include "tests/ui/ScreenFactory/InGameScreensForTests.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "ui/Camera/FancyBuzzingAlgorithms.h"
 #include "ui/Camera/FancyCameraModifier.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
+#include "ui/Screens/InterfaceConsoleVariables.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"

@@ -26,7 +26,7 @@
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIFlashButton.h"
 #include "ui/FrontEnd/UIMainMenu.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"

@@ -20,7 +20,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
-#include "ui/InGame/UIAppMain.h"
+#include "ui/Screens/UIAppMain.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"

@@ -29,7 +29,7 @@
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UIRunningStringCtrl.h"
-#include "ui/InGame/XVideoWnd.h"
+#include "ui/Screens/XVideoWnd.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"

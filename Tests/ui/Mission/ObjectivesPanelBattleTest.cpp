@@ -25,7 +25,7 @@
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
-#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/Hud/UICombatantHuman.h"
 #include "ui/Mission/UIScenarioInfo.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"

@@ -1,6 +1,0 @@
-#include "ui/InGame/UILock.h"
-
-std::recursive_mutex& UILock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
