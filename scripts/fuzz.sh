@@ -35,7 +35,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs"
 
-# One line per target in targets.txt: name|seed folders (",")|dictionary|options (" ").
+# One line per target in targets.txt: name|seed folders and files (",")|dictionary|options (" ").
 run_target() {
   local name="$1" seeds="$2" dictionary="$3" options="$4"
   local corpus="$build/corpus/$name" findings="$build/findings/$name/"
@@ -49,10 +49,22 @@ run_target() {
     args+=("${extra[@]}")
   fi
   local folders=("$corpus")
+  # A seed path names a folder or one file. libFuzzer takes folders only (given files alone it
+  # runs them once and stops), so the listed files are copied into a folder of their own.
+  local files="$build/seed_files/$name" copied=0
+  rm -rf "$files"
   IFS=',' read -r -a listed <<<"$seeds"
-  for folder in "${listed[@]}"; do
-    if [ -d "$folder" ]; then folders+=("$folder"); fi
+  for path in "${listed[@]}"; do
+    if [ -d "$path" ]; then
+      folders+=("$path")
+    elif [ -f "$path" ]; then
+      # Numbered: files of one name from two folders both stay.
+      mkdir -p "$files"
+      copied=$((copied + 1))
+      cp "$path" "$files/$copied-$(basename "$path")"
+    fi
   done
+  if [ -d "$files" ]; then folders+=("$files"); fi
   if [ ! -x "$build/bin/${name}_fuzz" ]; then
     echo "fuzz: $name was not built" >"$build/logs/$name.log"
     return

@@ -1,7 +1,8 @@
 // Replays of the sample battle as a user plays them back: a recording built byte by byte from the
 // replay layout (not by the program's writer) plays both of its orders and is what the program
-// records for the same battle; damaged copies of it say what is wrong, on the log and on the
-// console, and never play as another battle without a word.
+// records for the same battle, and its records in the named form of earlier recordings play alike;
+// damaged copies of it say what is wrong, on the log and on the console, and never play as another
+// battle without a word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,10 +154,15 @@ std::vector<uint8_t> CreateCompanyBody(const Placement& at) {
   return b.bytes;
 }
 
+// How a record's three items stand: bare (channel, time and the bytes as one binary content, the
+// record's items 1 to 3), or named as recordings made before wrote them (each value first in a
+// member of its own, the bytes inside a value class).
+enum class RecordForm { kBare, kNamed };
+
 // The replay file: the version, then each record (channel, time, byte block) as its own pass.
 // The version stands as the string item, or wrapped in a value class as the string class's own
 // record.
-std::vector<uint8_t> GoldenReplay(bool wrappedVersion = false) {
+std::vector<uint8_t> GoldenReplay(bool wrappedVersion = false, RecordForm form = RecordForm::kBare) {
   TaggedBytes file;
   file.Signature().Root(1);
   if (wrappedVersion)
@@ -164,8 +170,13 @@ std::vector<uint8_t> GoldenReplay(bool wrappedVersion = false) {
   else
     file.Narrow(1, "RM_FILE_VERSION:0012");
   auto record = [&](int32_t channel, int32_t time, const std::vector<uint8_t>& body) {
-    file.Signature().Root(1).Tag(TaggedBytes::kValueClass, 1, 1).Int(1, channel).Int(1, time);
-    file.Tag(TaggedBytes::kValueClass, 1, 1).Binary(1, body).End().End();
+    file.Signature().Root(1).Tag(TaggedBytes::kValueClass, 1, 1);
+    if (form == RecordForm::kBare) {
+      file.Int(1, channel).Int(2, time).Binary(3, body).End();
+    } else {
+      file.Int(1, channel).Int(1, time);
+      file.Tag(TaggedBytes::kValueClass, 1, 1).Binary(1, body).End().End();
+    }
   };
   record(100, 0, ParamsBody());
   record(200, kFirstOrderAt, CreateCompanyBody(kPlacements[0]));
@@ -224,12 +235,15 @@ class ReplayPlayback : public test::TempHomeTest {
 const std::vector<std::u16string> kBothCompanies = {u"0:RifleSquad", u"1:Grenadiers"};
 
 TEST_F(ReplayPlayback, ARecordingLaidOutByHandPlaysBothOrdersAndIsWhatTheProgramRecords) {
-  for (bool wrappedVersion : {false, true}) {
-    SCOPED_TRACE(wrappedVersion ? "version in a value class" : "version as the string item");
-    test::WriteFileBytes("replay/golden.rep", GoldenReplay(wrappedVersion));
-    const Outcome played = Play(u"golden");
-    ASSERT_TRUE(played.started);
-    EXPECT_EQ(played.companies, kBothCompanies);
+  for (RecordForm form : {RecordForm::kBare, RecordForm::kNamed}) {
+    for (bool wrappedVersion : {false, true}) {
+      SCOPED_TRACE(form == RecordForm::kBare ? "bare records" : "named records, as recorded before");
+      SCOPED_TRACE(wrappedVersion ? "version in a value class" : "version as the string item");
+      test::WriteFileBytes("replay/golden.rep", GoldenReplay(wrappedVersion, form));
+      const Outcome played = Play(u"golden");
+      ASSERT_TRUE(played.started);
+      EXPECT_EQ(played.companies, kBothCompanies);
+    }
   }
 
   // The same battle recorded by the program, the two creations given as a player gives them.
@@ -266,10 +280,10 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
   }
   ASSERT_EQ(pass.size(), 4u);
   const size_t second = pass[3];
-  // Second record: the value class (at +18), channel (+22), time (+30), the block's value class
-  // (+38), its binary tag (+42) and length (+46), the block (+50).
-  const size_t block = second + 50;
-  ASSERT_EQ(golden[second + 42], TaggedBytes::kBinary);
+  // Second record: the value class (at +18), channel (+22), time (+30), the block's binary tag
+  // (+38) and length (+42), the block (+46).
+  const size_t block = second + 46;
+  ASSERT_EQ(golden[second + 38], TaggedBytes::kBinary);
   const size_t commandClass = block + 18;  // behind the block's header and the owner's id
 
   struct Case {
@@ -300,7 +314,7 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
        Text("record 3 of 'replay/damaged.rep' (game time " + std::to_string(kSecondOrderAt) +
             ") names channel 5000, beyond 1023; it is skipped"),
        {u"0:RifleSquad"}},
-      {"a length past the end", changed(second + 46, {0x00, 0x00, 0x01, 0x00}),
+      {"a length past the end", changed(second + 42, {0x00, 0x00, 0x01, 0x00}),
        Text("record 3 of 'replay/damaged.rep' (game time " + std::to_string(kSecondOrderAt) +
             ", channel 200) is cut short or does not decode"),
        {u"0:RifleSquad"}},

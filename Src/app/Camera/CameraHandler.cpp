@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/Camera/ShortcutManager.h"
 #include "app/Engine/EngineSubsystem.h"
@@ -33,6 +35,14 @@ constexpr float kDeadZone = 0.025f;
 constexpr uint8_t kLeftAlt = 0x38;
 
 float Number(const kv::kvConsoleArgs& words, int32_t index) { return words.GetArg(index).AsFloat(); }
+
+// Whether the word is a number the camera cannot take: one beyond the float range, or a word that
+// spells NaN or an infinity (which the console's own reading would take as 0).
+bool NotFinite(const kv::kvConsoleArgs& words, int32_t index) {
+  if (!std::isfinite(Number(words, index))) return true;
+  const std::string text = words.Word(index).ToUtf8();
+  return !std::isfinite(std::strtod(text.c_str(), nullptr));
+}
 
 float Ground(float x, float z) { return corvidEngGetPointMapHeight_Ext(x, z); }
 
@@ -697,6 +707,21 @@ void CameraHandler::WheelZoom(int32_t change, float lo, float hi, float dt, bool
 bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
   const int32_t n = words.GetCount();
   const kv::kvString& parameter = words.Word(1);
+  // The camera takes finite numbers only: NaN or an infinity (also a number beyond the float
+  // range) would carry the camera off the world for good. Words first to last - 1 are checked;
+  // the first that is not is named on the console and the command answers false.
+  bool refused = false;
+  const auto finite = [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i < last; ++i) {
+      if (NotFinite(words, i)) {
+        refused = true;
+        kv::kvLog::MessageOn(kConsole, u"Error: '%s' is not a finite number; the camera is left as it was",
+                             words.Word(i).c_str());
+        return false;
+      }
+    }
+    return true;
+  };
   // "+ k" and "- k" step a speed by an integer (never below 0); a plain number sets it.
   const auto speed = [&](float& value, const char* name) {
     if (n > 2) {
@@ -705,7 +730,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
         value += static_cast<float>(words.GetArg(3).AsInt());
       } else if (first == u"-") {
         value = std::max(0.0f, value - static_cast<float>(words.GetArg(3).AsInt()));
-      } else {
+      } else if (finite(2, 3)) {
         value = Number(words, 2);
       }
     } else {
@@ -714,7 +739,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
   };
   const auto value = [&](float& field, const char16_t* format) {
     if (n > 2) {
-      field = Number(words, 2);
+      if (finite(2, 3)) field = Number(words, 2);
     } else {
       const kv::kvString text = kv::kvString::FormatUnchecked(format, static_cast<double>(field));
       kv::kvLog::MessageOn(kConsoleAndLog, u"%s", text.c_str());
@@ -736,6 +761,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
     m_bGameTime = words.GetArg(2).AsInt() != 0;
   } else if (parameter == u"set") {
     if (n >= kSetWords) {
+      if (!finite(2, kSetWords)) return false;
       crvMat34 transform;
       transform.translation = {Number(words, 2), Number(words, 3), Number(words, 4)};
       transform.x = {Number(words, 5), Number(words, 6), Number(words, 7)};
@@ -754,6 +780,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
       platform::SetClipboardText(line);
     }
   } else if (parameter == u"init_altitude") {
+    if (n > 2 && !finite(2, n)) return false;
     if (n == 4) {
       const float low = Number(words, 2), high = Number(words, 3);
       std::vector<float> levels;
@@ -797,6 +824,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
     m_bSunControl = n > 2 ? words.GetArg(2).AsInt() != 0 : !m_bSunControl;
   } else if (parameter == u"altitude") {
     if (n > 2) {
+      if (!finite(2, 3)) return false;
       SetAltitude(Number(words, 2));
     } else {
       const crvVec3 p = Local().translation;
@@ -813,7 +841,7 @@ bool CameraHandler::OnConsoleCommand(const kv::kvConsoleArgs& words) {
     kv::kvLog::MessageOn(kConsole, u"Error: Parameters format not correct");
     return false;
   }
-  return true;
+  return !refused;
 }
 
 void MoveCameraOverGround(float x, float z, float edgeMargin, float nudge) {

@@ -83,12 +83,21 @@ struct BattleRules {
   // read from a save, a replay or a peer; more fail the read (a marker or zone command copies its
   // list once per combatant).
   static constexpr int32_t m_nMaxScriptListItems = 2048;
+  // Most live companies a side may hold for a creation that mission scripts and computer players
+  // send (logic::cmd::control::CreateCompany) to be carried out; beyond it the creation is refused,
+  // so that a script cannot stall the battle with companies (300 slow it to a twentieth of real
+  // time). A scenario may set its own bound ("combat/script_company_bound", at most
+  // m_nMaxScriptCompanyBound): the scenario data is the same on every client, so every client
+  // refuses the same creations.
+  static constexpr int32_t m_nScriptCompanyBound = 64;
+  static constexpr int32_t m_nMaxScriptCompanyBound = 1024;
 };
 
 static_assert(BattleRules::m_nZoneCellSize > 0, "the zone maps divide by their cell size");
 static_assert(BattleRules::m_nMaxShapePoints > 0 && BattleRules::m_nMaxLayoutShapes > 0 &&
                   BattleRules::m_nMaxFigurePoints > 0 && BattleRules::m_nMaxOrderWaypoints > 0 &&
-                  BattleRules::m_nMaxCompanyUnits > 0 && BattleRules::m_nMaxScriptListItems > 0,
+                  BattleRules::m_nMaxCompanyUnits > 0 && BattleRules::m_nMaxScriptListItems > 0 &&
+                  BattleRules::m_nScriptCompanyBound <= BattleRules::m_nMaxScriptCompanyBound,
               "the bounds are compared as sizes");
 
 }  // namespace logic

@@ -73,6 +73,10 @@ class Combat : public hrxLogicEntry {
   // Reads the map file named by the scenario's "landscape/map"; false (logged by the reader)
   // leaves the battle without a map.
   bool LoadMap(kv::kvDMNode& scenario);
+  // The scenario's bound on live companies a side may hold for a script's creation to be carried
+  // out ("combat/script_company_bound"); BattleRules::m_nScriptCompanyBound when it gives none, and
+  // a value outside 0 to BattleRules::m_nMaxScriptCompanyBound is logged and clamped.
+  static int32_t ScriptCompanyBound(kv::kvDMNode& scenario);
   // Loads the map, starts the combat state and creates the combatant records of the scenario and
   // the neutral one.
   bool LoadCombatants(kv::kvDMNode& scenario);

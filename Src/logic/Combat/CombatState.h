@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "logic/Combat/BattleRules.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Core/PointT.h"
@@ -374,6 +375,10 @@ class CombatState {
   const GridSegmentCells* m_pSegmentCells = nullptr;
   int32_t m_targetTime = 0;                 // not saved: given by the game client
   int32_t m_scenarioNodeId = -1;            // not saved: set by the battle entry
+  // Not saved: set by the battle entry from the scenario (BattleRules::m_nScriptCompanyBound).
+  int32_t m_scriptCompanyBound = BattleRules::m_nScriptCompanyBound;
+  // Not saved: the game time of the last refused script creation's log record (one a tick).
+  int32_t m_lastCreationRefusal = -1;
   int32_t m_nextUnitID = 0;
   int32_t m_nextCompanyID = kFirstCompanyID;
   int32_t m_nextMapEntityID = 0;

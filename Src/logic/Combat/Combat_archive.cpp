@@ -77,6 +77,7 @@ void Combat::Serialize(kv::Archive& ar) {
       ar.MarkFailed("logic::Combat::Serialize", "the scenario's map cannot be loaded");
       return;
     }
+    m_combatState->m_scriptCompanyBound = ScriptCompanyBound(*scenario);
   } else {
     kv::kvDMNode* scenario = data->GetNodeById(m_scenarioNodeId);
     const kv::kvString* name = scenario ? scenario->GetAttribute(u"name") : nullptr;

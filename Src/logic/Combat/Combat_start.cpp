@@ -1,5 +1,6 @@
 // The battle's start: the map, the combat state, the combatant records and the display commands
 // that build the scene, in the order the display layer expects them.
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneSetUp.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/BattleSetupServices.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
@@ -71,10 +73,21 @@ bool Combat::LoadMap(kv::kvDMNode& scenario) {
   return true;
 }
 
+int32_t Combat::ScriptCompanyBound(kv::kvDMNode& scenario) {
+  const int32_t given =
+      scenario.GetValueByPath(u"combat/script_company_bound", Variant::fromInt(BattleRules::m_nScriptCompanyBound)).toInt();
+  const int32_t bound = std::clamp(given, 0, BattleRules::m_nMaxScriptCompanyBound);
+  if (bound != given)
+    kv::kvLog::Error(u"%S: the scenario's script_company_bound %d is outside 0 to %d; %d is used",
+                     "logic::Combat::ScriptCompanyBound", given, BattleRules::m_nMaxScriptCompanyBound, bound);
+  return bound;
+}
+
 bool Combat::LoadCombatants(kv::kvDMNode& scenario) {
   if (!LoadMap(scenario)) return false;
   CombatState& cs = *m_combatState;
   cs.m_scenarioNodeId = m_scenarioNodeId;
+  cs.m_scriptCompanyBound = ScriptCompanyBound(scenario);
   cs.Start();
   const int32_t difficulty = StartDifficulty();
 

@@ -21,8 +21,9 @@ class ReplayData {
  public:
   static constexpr const char* kTypeName = "class logic::ReplayData";
 
-  // Channel, time (4-byte integers), then the bytes as one counted block. Loading reads the count
-  // through the archive's checked read, so a count beyond the bytes left fails the pass.
+  // Channel, time (4-byte integers), then the bytes as one bare counted block, all unnamed.
+  // Loading also reads the named form of earlier recordings, and reads the count through the
+  // archive's checked read, so a count beyond the bytes left fails the pass.
   void Serialize(kv::Archive& ar);
   int32_t Size() const { return static_cast<int32_t>(data.size()); }
 

@@ -80,7 +80,8 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   // Opens the cursor on the first record of the channel not before start; false unless that
   // record exists and is not after end, or when the cursor is open or nothing is loaded.
   bool OpenCursor(int32_t channel, int32_t start, int32_t end, ReplayCursor& cursor);
-  // The next record's bytes within the window (end included) and its size; null at the end.
+  // The next record's bytes within the window (end included) and its size (an empty record has
+  // bytes of size 0, never null); null at the end.
   const uint8_t* ReadNext(ReplayCursor& cursor, int32_t& size);
   void CloseCursor(ReplayCursor& cursor);
   // Decodes the next record of the cursor into the object; false when there is none or it fails.

@@ -262,7 +262,10 @@ const uint8_t* ReplayManager::ReadNext(ReplayCursor& cursor, int32_t& size) {
   cursor.last = record.time;
   ++cursor.position;
   size = record.Size();
-  return record.data.data();
+  // An empty record is a record too: null would tell the reader that the window has ended, and
+  // the records after it would never be read.
+  static constexpr uint8_t kNoBytes = 0;
+  return record.data.empty() ? &kNoBytes : record.data.data();
 }
 
 void ReplayManager::CloseCursor(ReplayCursor& cursor) {

@@ -127,6 +127,23 @@ void CreateCompany::Serialize(kv::Archive& ar) {
   }
 }
 
+void CreateCompany::Apply(CombatState& state) {
+  const Combatant* combatant = m_combatantID >= 0 ? state.GetCombatant(m_combatantID) : nullptr;
+  const size_t live = combatant != nullptr ? combatant->m_companies.size() : 0;
+  if (combatant != nullptr && live >= static_cast<size_t>(std::max(0, state.m_scriptCompanyBound))) {
+    // Refused before any work: a flood of creations costs the battle a count per creation.
+    if (state.m_lastCreationRefusal != state.GetTime()) {
+      state.m_lastCreationRefusal = state.GetTime();
+      kv::kvLog::Error(u"%S: combatant %d holds %d live companies, the bound for a script's creation; its "
+                       u"creations at game time %d are refused",
+                       "logic::cmd::control::CreateCompany::Apply", m_combatantID, static_cast<int32_t>(live),
+                       state.GetTime());
+    }
+    return;
+  }
+  Create(state);
+}
+
 Company* CreateCompany::Create(CombatState& state) {
   // Checked first: a creation for nobody, or without a place, changes nothing.
   if (m_combatantID < 0 || state.GetCombatant(m_combatantID) == nullptr || !m_pShape) {

@@ -47,8 +47,10 @@ class CreateCompany : public ControlBase {
   // m_sPrototypeName, m_nFlags. A unit count below 0 or above BattleRules::m_nMaxCompanyUnits
   // fails the read.
   void Serialize(kv::Archive& ar) override;
-  // Creates the company (Create without the answer).
-  void Apply(CombatState& state) override { Create(state); }
+  // Creates the company (Create without the answer), unless the combatant already holds the
+  // battle's bound of live companies (CombatState::m_scriptCompanyBound): then nothing changes,
+  // and the first refusal of a game time is logged. Every client refuses the same creations.
+  void Apply(CombatState& state) override;
   // The creation routine, for the callers that need the company: the new company, or null when
   // none was made (no such combatant, no shape: then nothing changes).
   Company* Create(CombatState& state);

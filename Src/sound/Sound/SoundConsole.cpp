@@ -63,12 +63,17 @@ std::string NumberText(const kv::kvString& word) {
   return text;
 }
 
-// The argument's leading decimal integer; 0 when it has none.
-int LeadingInteger(const kv::kvString& word) {
+// The argument's leading decimal integer in value: 0 when it has none, false when it has one
+// outside [low, high] (also one beyond any integer type).
+bool LeadingIntegerIn(const kv::kvString& word, long long low, long long high, long long& value) {
   const std::string text = NumberText(word);
-  int value = 0;
+  value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? value : 0;
+  if (error == std::errc::invalid_argument) {
+    value = 0;
+    return true;
+  }
+  return error == std::errc() && value >= low && value <= high;
 }
 
 // The argument's leading decimal real number, in any locale; 0 when it has none.
@@ -208,9 +213,18 @@ bool SoundSystem::ExecuteConsoleCommand(const kv::kvConsoleArgs& arguments) {
     return true;
   }
   if (what == u"volume" || what == u"pitch") {
-    // Thousandths: 1000 is full volume and the normal pitch.
-    const float scaled = static_cast<float>(LeadingInteger(value)) * 0.001f;
-    if (what == u"volume") {
+    // Thousandths: 1000 is full volume and the normal pitch. A number the category cannot take
+    // (the volume's 0 to 1000, the pitch's -1000 to 1000) is refused with the range.
+    const bool volume = what == u"volume";
+    const long long low = volume ? 0 : -1000;
+    long long thousandths = 0;
+    if (!LeadingIntegerIn(value, low, 1000, thousandths)) {
+      Print(u"ERROR: the %s takes %d to 1000, not '%s'!", volume ? u"volume" : u"pitch", static_cast<int>(low),
+            value.c_str());
+      return false;
+    }
+    const float scaled = static_cast<float>(thousandths) * 0.001f;
+    if (volume) {
       if (!category->set_volume(scaled)) Print(u"ERROR: Failed on 'set_volume()'!");
     } else if (!category->set_pitch(scaled)) {
       Print(u"ERROR: Failed on 'set_pitch()'!");

@@ -49,6 +49,35 @@ TEST(RegionTest, ARectangleWithoutRadiusHoldsExactlyItsEdgesAndARadiusCutsTheCor
   EXPECT_TRUE(rounded.Contains({5, 5})) << "inside the corner's circle";
 }
 
+TEST(RegionTest, CirclesAndRoundedRectanglesFarFromThePointDoNotOverflow) {
+  // Distances of up to 2^32 and corner distances of up to 2^33 square beyond 64 bits.
+  struct Case {
+    const char* what;
+    std::unique_ptr<kv::XRegion> region;
+    XPoint point;
+    bool inside;
+  };
+  Case cases[] = {
+      {"a small circle at one end, the point at the other", std::make_unique<kv::XCircleRegion>(INT32_MAX, INT32_MAX, 10),
+       {INT32_MIN, INT32_MIN}, false},
+      {"a huge circle, the far corner", std::make_unique<kv::XCircleRegion>(INT32_MIN, INT32_MIN, INT32_MAX),
+       {INT32_MAX, INT32_MAX}, false},
+      {"a huge circle, its rim", std::make_unique<kv::XCircleRegion>(INT32_MIN, 0, INT32_MAX), {-1, 0}, true},
+      {"a small rounded rectangle at one end",
+       std::make_unique<kv::XRectRegion>(INT32_MAX - 40, INT32_MAX - 40, INT32_MAX, INT32_MAX, 10),
+       {INT32_MIN, INT32_MIN}, false},
+      {"a whole-range rectangle rounded to a circle, its corner",
+       std::make_unique<kv::XRectRegion>(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX), {INT32_MAX, INT32_MAX},
+       false},
+      {"a whole-range rectangle rounded to a circle, its middle",
+       std::make_unique<kv::XRectRegion>(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX), {0, 0}, true},
+      {"a negative radius, the point far away",
+       std::make_unique<kv::XRectRegion>(INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX, -(1 << 30)),
+       {INT32_MIN, INT32_MIN}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.region->Contains(c.point), c.inside) << c.what;
+}
+
 TEST(RegionTest, APolygonIsOpenAlongItsClosingEdgeUnlessTheFirstVertexIsRepeated) {
   const kv::XPolygonRegion open({0, 0, 40, 0, 20, 30});
   const kv::XPolygonRegion closed({0, 0, 40, 0, 20, 30, 0, 0});

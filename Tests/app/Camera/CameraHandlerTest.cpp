@@ -80,6 +80,39 @@ TEST_F(CameraHandlerTest, SetMovesTheCameraAndWithoutValuesPrintsALineThatPutsIt
   EXPECT_EQ(Camera(), set);
 }
 
+TEST_F(CameraHandlerTest, NumbersThatAreNotFiniteAreRefusedNamedAndLeaveTheCameraAsItWas) {
+  ASSERT_TRUE(Run(u"camera set 32 30 -20   1 0 0   0 0.8 0.6   0 -0.6 0.8"));
+  const crvMat34 before = Camera();
+  struct Case {
+    const char16_t* line;
+    const char16_t* named;
+  };
+  const Case cases[] = {
+      {u"camera set nan 30 -20 1 0 0 0 0.8 0.6 0 -0.6 0.8", u"nan"},
+      {u"camera set 32 30 -20 1 0 0 0 0.8 0.6 0 -0.6 inf", u"inf"},
+      {u"camera set 32 -inf -20 1 0 0 0 0.8 0.6 0 -0.6 0.8", u"-inf"},
+      {u"camera set 1e39 30 1e39 0 0 0 0 0 0 0 0 0", u"1e39"},
+      {u"camera altitude nan", u"nan"},
+      {u"camera init_altitude 10 inf", u"inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.line).ToUtf8());
+    test::LogCapture console(kv::kLogChannelConsole);
+    EXPECT_FALSE(Run(c.line));
+    EXPECT_EQ(Camera(), before);
+    EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"Error: '" + std::u16string(c.named) +
+                                                           u"' is not a finite number; the camera is left as it was"});
+  }
+  test::LogCapture console(kv::kLogChannelConsole);
+  EXPECT_FALSE(Run(u"camera move_speed nan"));
+  EXPECT_FALSE(Run(u"camera zoom_factor -inf"));
+  EXPECT_EQ(console.Lines().size(), 2u);
+  test::LogCapture log(kv::kLogChannelFile);
+  ASSERT_TRUE(Run(u"camera move_speed"));
+  ASSERT_TRUE(Run(u"camera zoom_factor"));
+  for (const std::u16string& line : log.Lines()) EXPECT_EQ(line.find(u"nan"), std::u16string::npos) << kv::kvString(line).ToUtf8();
+}
+
 TEST_F(CameraHandlerTest, BoundBorderAndUnknownWords) {
   EXPECT_TRUE(m_handler.IsBound());
   EXPECT_TRUE(Run(u"camera unbound"));

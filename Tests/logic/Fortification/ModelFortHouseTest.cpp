@@ -4,6 +4,7 @@
 // technical company of static units.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -214,6 +215,38 @@ TEST_F(ModelHouse, HousesTakeTheFirstFreeIdsFrom400AndEachDoorDraws64Numbers) {
   EXPECT_EQ(first->m_vecPositions[32].m_nDoorIndex, 1);
   for (int32_t i = 64; i < 4 * 64; ++i) reference.GetRandomFloat();
   EXPECT_EQ(cs().GetRandomFloat(), reference.GetRandomFloat());
+}
+
+// A house built at the file's caps (64 doors, 256 windows) in a battle whose fortification cache
+// holds 30,000 fortifications with the ids from 0 up, past the houses' first id of 400: its id is
+// the first free one, found in about linear time (looking each id up among the fortifications took
+// time in the square of their number, seconds here), and the whole build takes well under a second.
+TEST_F(ModelHouse, AHouseAtTheFilesCapsBuildsFastAndTakesTheFirstIdAboveAFullCache) {
+  constexpr int32_t kCached = 30000;
+  for (int32_t id = 0; id < kCached; ++id) {
+    auto cached = std::make_unique<logic::LFortification>();
+    cached->m_nFortID = id;
+    manager().addFortification(std::move(cached));
+  }
+  std::string file;
+  for (int i = 0; i < 64; ++i)
+    file += "Door 50 0 0 0 " + std::to_string(i % 5) + " 0 0 0 2.5 -1 0 0 " + std::to_string(i % 3) + "\n";
+  for (int i = 0; i < 256; ++i) file += "Window 10 1 0 0 " + std::to_string(i % 7 - 3) + " 0 0 0 2.5 0 0 0 4\n";
+  WriteModel(file);
+  AddEntity(kEntity + 1, 0.0f);
+  const auto start = std::chrono::steady_clock::now();
+  manager().onMapEntityLoaded(kEntity, node.get());
+  manager().onMapEntityLoaded(kEntity + 1, node.get());
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const LFortificationHouse* first = HouseOn(kEntity);
+  const LFortificationHouse* second = HouseOn(kEntity + 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->m_nFortID, kCached);
+  EXPECT_EQ(second->m_nFortID, kCached + 1);
+  EXPECT_EQ(first->m_vecDoors.size() + first->m_vecPositions.size(), 64u * 33u);
+  EXPECT_EQ(first->m_listFirepoints.size(), 256u);
+  EXPECT_LT(took.count(), 0.5) << "two houses at the caps";
 }
 
 // The positions of a house are appended and its centre computed once; a model file listing more

@@ -89,13 +89,70 @@ TEST_F(ReplayManagerTest, RecordsTheExactFileLayout) {
       0x0D, 0x0A, 0x53, 0x4C, 0x2E, 0x30, 0x32, 0x0D, 0x0A, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
       0x08, 0x01, 0x01, 0x00, 0x06, 0x02, 0x04, 0x00, 0x14, 0x00, 0x00, 0x00,
       'R', 'M', '_', 'F', 'I', 'L', 'E', '_', 'V', 'E', 'R', 'S', 'I', 'O', 'N', ':', '0', '0', '1', '2',
-      // Signature, zero; the record: a value class with channel 100, time 0 and the byte block
-      // (a value class around a binary content of length 2), then the two end markers.
+      // Signature, zero; the record: a value class with its three unnamed items, channel 100
+      // (ordinal 1), time 0 (ordinal 2) and the bare byte block (ordinal 3, length 2), then its
+      // end marker.
       0x0D, 0x0A, 0x53, 0x4C, 0x2E, 0x30, 0x32, 0x0D, 0x0A, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-      0x05, 0x01, 0x01, 0x00, 0x06, 0x01, 0x04, 0x00, 0x64, 0x00, 0x00, 0x00, 0x06, 0x01, 0x04, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x05, 0x01, 0x01, 0x00, 0x0C, 0x01, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0xAB, 0xCD, 0x03, 0x01,
-      0x00, 0x00, 0x03, 0x01, 0x00, 0x00};
+      0x05, 0x01, 0x01, 0x00, 0x06, 0x01, 0x04, 0x00, 0x64, 0x00, 0x00, 0x00, 0x06, 0x02, 0x04, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x0C, 0x03, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0xAB, 0xCD, 0x03, 0x01, 0x00, 0x00};
   EXPECT_EQ(file, expected);
+}
+
+// A replay file written by hand: the version, then each record in the bare form (three unnamed
+// items) or in the named form that recordings made before have (each value the first item of a
+// member of its own, the bytes inside a value class).
+std::vector<uint8_t> HandWrittenReplay(bool named, const std::vector<logic::ReplayData>& records) {
+  std::vector<uint8_t> out;
+  auto word = [&](uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  auto tag = [&](uint8_t kind, uint8_t ordinal, uint8_t width) { out.insert(out.end(), {kind, ordinal, width, 0}); };
+  auto pass = [&] {
+    const std::string header("\r\nSL.02\r\n\0", 10);
+    out.insert(out.end(), header.begin(), header.end());
+    tag(10, 0, 0);
+    word(1);
+  };
+  const std::string version = "RM_FILE_VERSION:0012";
+  pass();
+  tag(8, 1, 1);
+  tag(6, 2, 4);
+  word(static_cast<uint32_t>(version.size()));
+  out.insert(out.end(), version.begin(), version.end());
+  for (const logic::ReplayData& r : records) {
+    pass();
+    tag(5, 1, 1);
+    tag(6, 1, 4);
+    word(static_cast<uint32_t>(r.channel));
+    tag(6, named ? 1 : 2, 4);
+    word(static_cast<uint32_t>(r.time));
+    if (named) tag(5, 1, 1);
+    tag(12, named ? 1 : 3, 4);
+    word(static_cast<uint32_t>(r.data.size()));
+    out.insert(out.end(), r.data.begin(), r.data.end());
+    if (named) tag(3, 1, 0);
+    tag(3, 1, 0);
+  }
+  return out;
+}
+
+TEST_F(ReplayManagerTest, BareAndNamedRecordsLoadAlikeAndTheWriterWritesTheBareForm) {
+  const std::vector<logic::ReplayData> records = {Rec(100, 0, {0xAB, 0xCD}), Rec(200, 40, {}),
+                                                  Rec(200, 1000, std::vector<uint8_t>(300, 0x5A)), Rec(200, 1000, {7})};
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named, as recorded before" : "bare");
+    test::WriteFileBytes("replay/hand.rep", HandWrittenReplay(named, records));
+    ASSERT_TRUE(Manager().LoadByName(u"hand"));
+    std::vector<uint8_t> first;
+    EXPECT_EQ(Window(100, 0, 0, &first), std::vector<int32_t>{0});
+    EXPECT_EQ(first, records[0].data);
+    EXPECT_EQ(Window(200, 0, 999), std::vector<int32_t>{40}) << "an empty block is a record too";
+    EXPECT_EQ(Window(200, 1000, 1000, &first), (std::vector<int32_t>{1000, 1000}));
+    EXPECT_EQ(first, records[2].data);
+    Manager().Clear();
+  }
+  Record("written", records);
+  EXPECT_EQ(test::ReadFileBytes("replay/written.rep"), HandWrittenReplay(false, records));
 }
 
 TEST_F(ReplayManagerTest, CursorWindowsAreClosedAtBothEnds) {
@@ -198,9 +255,9 @@ TEST_F(ReplayManagerTest, ChannelsBeyondTheTableAreSkippedAndNegativeOnesOrHosti
   // A byte count far beyond the file: the checked read fails the record, nothing is allocated.
   Record("count", {Rec(200, 1, {1}), Rec(200, 2, {0xEE, 0xEE, 0xEE, 0xEE})});
   std::vector<uint8_t> file = test::ReadFileBytes("replay/count.rep");
-  // The last record ends: block length (4 bytes), its 4 bytes, two end markers (8 bytes).
-  ASSERT_EQ(file[file.size() - 16], 4);
-  file[file.size() - 14] = 0x10;  // about 1 MB: within the archive limits, beyond the file
+  // The last record ends: block length (4 bytes), its 4 bytes, its end marker (4 bytes).
+  ASSERT_EQ(file[file.size() - 12], 4);
+  file[file.size() - 10] = 0x10;  // about 1 MB: within the archive limits, beyond the file
   test::WriteFileBytes("replay/count.rep", file);
   ASSERT_TRUE(Manager().LoadByName(u"count"));
   EXPECT_EQ(Window(200, 0, 10), std::vector<int32_t>{1});

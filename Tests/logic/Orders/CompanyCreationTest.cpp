@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "logic/Combat/BattleRules.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/TransportOrders.h"
@@ -16,10 +19,16 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "tests/logic/Orders/CreationFixture.h"
+#include "zorez/Data/kvDMNode.h"
 
 namespace {
 
 using creation_test::CreationTest;
+
+std::u16string Text(int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
 using logic::cmd::control::CreateCompany;
 using logic::cmd::control::CreateCompaniesFromFL;
 
@@ -122,6 +131,68 @@ TEST_F(CreationTest, NoCombatantOrNoShapeChangesNothing) {
   EXPECT_EQ(cs.GetGroup(0), nullptr);
   EXPECT_TRUE(Take<dsp::CmdBase>().empty());
   EXPECT_NE(log.Text().find(u"CreateCompany"), std::u16string::npos);
+}
+
+// A sent creation (a script's or a computer player's) is refused before any work once its side
+// holds the battle's bound of live companies; the other side counts its own, a lost company makes
+// room again, and the first refusal of each game time is logged. Purchases and transports create
+// through Create, which the bound does not hold.
+TEST_F(CreationTest, SentCreationsPastTheSidesLiveCompanyBoundAreRefusedWithOneRecordAGameTime) {
+  cs.m_scriptCompanyBound = 3;
+  const auto send = [&](int32_t combatant) { Creation(combatant, creation_test::kRifles, 1, 0, 50.0f, 50.0f)->Apply(cs); };
+  const auto live = [&](int32_t combatant) { return cs.GetCombatant(combatant)->m_companies.size(); };
+  const auto record = [&] {
+    return u"ERROR: logic::cmd::control::CreateCompany::Apply: combatant " + Text(owner) +
+           u" holds 3 live companies, the bound for a script's creation; its creations at game time " +
+           Text(cs.GetTime()) + u" are refused";
+  };
+  test::LogCapture log;
+  for (int i = 0; i < 6; ++i) send(owner);
+  send(other);
+  EXPECT_EQ(live(owner), 3u);
+  EXPECT_EQ(live(other), 1u);
+  const int32_t refusedAt = cs.m_nextUnitID;
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{record()});
+
+  cs.m_evaluationQueue->RunUntil(cs.GetTime() + 1000);
+  send(owner);
+  send(owner);
+  EXPECT_EQ(cs.m_nextUnitID, refusedAt) << "nothing made";
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[1], record()) << "once more at the next game time";
+  const logic::Company* lost = cs.GetCompany(cs.GetCombatant(owner)->m_companies.front());
+  cs.RemoveUnit(lost->m_units.front());
+  send(owner);
+  EXPECT_EQ(live(owner), 3u) << "the lost company's place is taken";
+  EXPECT_NE(Creation(owner, creation_test::kRifles, 1, 0, 50.0f, 50.0f)->Create(cs), nullptr);
+  EXPECT_EQ(live(owner), 4u);
+  EXPECT_EQ(log.Lines().size(), 2u);
+
+  cs.m_scriptCompanyBound = 0;
+  send(other);
+  EXPECT_EQ(live(other), 1u) << "a bound of 0 refuses every sent creation";
+}
+
+// The bound is the scenario's "combat/script_company_bound", the rules' own without one; a value
+// out of range is logged and clamped.
+TEST(ScriptCompanyBound, TheScenarioSetsItWithinItsRange) {
+  struct Case {
+    const char16_t* value;  // null: not given
+    int32_t bound;
+    bool logged;
+  };
+  const Case cases[] = {{nullptr, logic::BattleRules::m_nScriptCompanyBound, false},
+                        {u"256", 256, false},
+                        {u"0", 0, false},
+                        {u"-5", 0, true},
+                        {u"5000", logic::BattleRules::m_nMaxScriptCompanyBound, true}};
+  for (const Case& c : cases) {
+    kv::kvDMNode scenario(u"scenario");
+    if (c.value != nullptr) scenario.SetValueByPath(u"combat/script_company_bound", Variant::fromWString(c.value));
+    test::LogCapture log;
+    EXPECT_EQ(logic::Combat::ScriptCompanyBound(scenario), c.bound) << (c.value ? kv::kvString(c.value).ToUtf8() : "none");
+    EXPECT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
+  }
 }
 
 TEST_F(CreationTest, FormationListCompanyTakesTheSceneUnitsPlacesAndMarchesIntoFormation) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -273,6 +274,51 @@ TEST_F(SoundConsole, CategoryVolumePitchPauseAndMute) {
   std::vector<std::string> out;
   EXPECT_FALSE(Run(u"snd music loud", &out));
   EXPECT_EQ(out, (std::vector<std::string>{"Error: Parameters format not correct", "failed"}));
+}
+
+TEST_F(SoundConsole, VolumesAndPitchesOutsideTheirRangeAreRefusedWithIt) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    const char16_t* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {u"snd master volume 2147483647", "ERROR: the volume takes 0 to 1000, not '2147483647'!"},
+      {u"snd master volume -2147483648", "ERROR: the volume takes 0 to 1000, not '-2147483648'!"},
+      {u"snd master volume 1001", "ERROR: the volume takes 0 to 1000, not '1001'!"},
+      {u"snd fx volume -1", "ERROR: the volume takes 0 to 1000, not '-1'!"},
+      {u"snd master volume 99999999999999999999999", "ERROR: the volume takes 0 to 1000, not '99999999999999999999999'!"},
+      {u"snd master pitch 99999999999999", "ERROR: the pitch takes -1000 to 1000, not '99999999999999'!"},
+      {u"snd fx pitch -1001", "ERROR: the pitch takes -1000 to 1000, not '-1001'!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.line).ToUtf8());
+    ASSERT_TRUE(Category(u"master").set_volume(0.5f));
+    ASSERT_TRUE(Category(u"fx").set_volume(0.5f));
+    ASSERT_TRUE(Category(u"master").set_pitch(0.5f));
+    ASSERT_TRUE(Category(u"fx").set_pitch(0.5f));
+    std::vector<std::string> out;
+    EXPECT_FALSE(Run(c.line, &out));
+    EXPECT_EQ(out, (std::vector<std::string>{c.error, "failed"}));
+    for (const char16_t* name : {u"master", u"fx"}) {
+      float volume = 0, pitch = 0;
+      ASSERT_TRUE(Category(name).get_volume(&volume));
+      ASSERT_TRUE(Category(name).get_pitch(&pitch));
+      EXPECT_FLOAT_EQ(volume, 0.5f) << "nothing changed";
+      EXPECT_FLOAT_EQ(pitch, 0.5f) << "nothing changed";
+    }
+  }
+  // The ends of the ranges are taken.
+  for (const auto& [line, volume, pitch] :
+       {std::tuple{u"snd master volume 1000", 1.0f, 0.5f}, std::tuple{u"snd master volume 0", 0.0f, 0.5f},
+        std::tuple{u"snd master pitch -1000", 0.0f, -1.0f}, std::tuple{u"snd master pitch 1000", 0.0f, 1.0f}}) {
+    EXPECT_TRUE(Run(line)) << kv::kvString(line).ToUtf8();
+    float v = 0, p = 0;
+    ASSERT_TRUE(Category(u"master").get_volume(&v));
+    ASSERT_TRUE(Category(u"master").get_pitch(&p));
+    EXPECT_FLOAT_EQ(v, volume) << kv::kvString(line).ToUtf8();
+    EXPECT_FLOAT_EQ(p, pitch) << kv::kvString(line).ToUtf8();
+  }
 }
 
 TEST_F(SoundConsole, CompressorParametersKeepWhatIsNotGiven) {

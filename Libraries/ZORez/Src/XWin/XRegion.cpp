@@ -14,9 +14,10 @@ int64_t Distance(int32_t a, int32_t b) { return std::llabs(int64_t{a} - b); }
 }  // namespace
 
 bool XCircleRegion::Contains(XPoint point) const {
-  const int64_t dx = Distance(point.x, m_x);
-  const int64_t dy = Distance(point.y, m_y);
-  const int64_t r = m_radius;
+  // In 128 bits: a distance of up to 2^32 squares to 2^64, beyond a signed 64-bit product.
+  const __int128 dx = Distance(point.x, m_x);
+  const __int128 dy = Distance(point.y, m_y);
+  const __int128 r = m_radius;
   return dx * dx + dy * dy <= r * r;
 }
 
@@ -50,9 +51,11 @@ bool XRectRegion::Contains(XPoint point) const {
   const int64_t r = m_radius;
   if (dx <= hw - r) return dy <= hh;
   if (dy <= hh - r) return dx <= hw;
-  const int64_t cx = dx - (hw - r);
-  const int64_t cy = dy - (hh - r);
-  return cx * cx + cy * cy < r * r;
+  // The corner's distances reach 2^33 (a distance of 2^32 less a radius of -2^31): their squares
+  // are taken in 128 bits.
+  const __int128 cx = dx - (hw - r);
+  const __int128 cy = dy - (hh - r);
+  return cx * cx + cy * cy < static_cast<__int128>(r) * r;
 }
 
 XPolygonRegion::XPolygonRegion(const std::vector<int32_t>& coordinates) {
