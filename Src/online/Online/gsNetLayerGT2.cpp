@@ -226,7 +226,7 @@ bool appNetLayerGT2::GetConnectionInfo(int32_t connection, ConnectionInfo* info)
   if (record == nullptr) return false;
   if (info != nullptr) {
     *info = ConnectionInfo{record->state, record->references, record->ip, record->port, record->cookie,
-                           record->queue.size(), record->reassembly.size()};
+                           record->queue.size(), record->reassembly != nullptr ? record->reassembly->Collected() : 0};
   }
   return true;
 }
@@ -391,41 +391,94 @@ void appNetLayerGT2::GT2ReceiveFilter(kit::KitConnection* connection, int32_t fi
 void appNetLayerGT2::Receive(Connection& record, kit::KitConnection* handle, int32_t filterId, uint8_t* message,
                              int32_t length, bool reliable) {
   if ((record.state & kStateClosed) != 0) return;
-  const uint32_t marker = ReadMarker(message);
-  if (marker != kMarkerMore && marker != kMarkerLast) {
-    kv::kvLog::Error(u"Unknown GT2Packet");
-    return;
+  if (record.reassembly == nullptr) record.reassembly = std::make_unique<GT2Reassembly>(m_settings.reassemblyCap);
+  GT2Reassembly& reassembly = *record.reassembly;
+  switch (reassembly.Add(message, length)) {
+    case GT2Reassembly::Result::kIgnored:
+    case GT2Reassembly::Result::kPending:
+      return;
+    case GT2Reassembly::Result::kUnknownMarker:
+      kv::kvLog::Error(u"Unknown GT2Packet");
+      return;
+    case GT2Reassembly::Result::kOverCap:
+      kv::kvLog::ErrorA("gs::appNetLayerGT2::Receive: a packet of connection %d passes %u bytes; the connection closes",
+                        record.id, m_settings.reassemblyCap);
+      record.queue.clear();
+      record.state = kStateClosed;
+      record.reason = kReasonInvalidMessage;
+      // Nothing more of this connection reaches the record; Think closes it at the kit.
+      kit::SetConnectionData(handle, nullptr);
+      return;
+    case GT2Reassembly::Result::kComplete:
+      break;
   }
-  uint8_t* piece = message + kMarkerBytes;
-  const auto size = static_cast<uint32_t>(length - kMarkerBytes);
-  if (record.reassembly.size() + size > m_settings.reassemblyCap) {
-    kv::kvLog::ErrorA("gs::appNetLayerGT2::Receive: a packet of connection %d passes %u bytes; the connection closes",
-                      record.id, m_settings.reassemblyCap);
-    record.reassembly = std::vector<uint8_t>();
-    record.queue.clear();
-    record.state = kStateClosed;
-    record.reason = kReasonInvalidMessage;
-    // Nothing more of this connection reaches the record; Think closes it at the kit.
-    kit::SetConnectionData(handle, nullptr);
-    return;
-  }
-  if (marker == kMarkerMore) {
-    record.reassembly.insert(record.reassembly.end(), piece, piece + size);
-    return;
-  }
-  if (record.reassembly.empty()) {
+  if (!reassembly.PacketCollected()) {
     // A packet in one piece goes on as it lies in the kit's buffer.
-    kit::FilteredReceive(handle, filterId, piece, static_cast<int32_t>(size), reliable);
+    kit::FilteredReceive(handle, filterId, reassembly.PacketData(), static_cast<int32_t>(reassembly.PacketSize()),
+                         reliable);
     return;
   }
   // The record may go while the transport handles the packet: hand it a buffer of its own.
-  std::vector<uint8_t> whole = std::move(record.reassembly);
-  record.reassembly.clear();
-  whole.insert(whole.end(), piece, piece + size);
+  std::vector<uint8_t> whole = reassembly.TakeCollected();
   const int32_t id = record.id;
+  GT2Reassembly* const owner = record.reassembly.get();
   kit::FilteredReceive(handle, filterId, whole.data(), static_cast<int32_t>(whole.size()), reliable);
-  whole.clear();
-  if (Connection* still = Find(id); still == &record && still->reassembly.empty()) still->reassembly.swap(whole);
+  if (Connection* still = Find(id); still != nullptr && still->reassembly.get() == owner) {
+    owner->Reuse(std::move(whole));
+  }
+}
+
+// Reassembly -----------------------------------------------------------------------------------------
+
+GT2Reassembly::Result GT2Reassembly::Add(uint8_t* message, int32_t length) {
+  if (m_complete) {
+    // The packet handed on last time was collected here: start anew.
+    if (m_packetCollected) m_collected.clear();
+    m_complete = false;
+    m_packet = nullptr;
+    m_packetSize = 0;
+    m_packetCollected = false;
+  }
+  if (message == nullptr || length < appNetLayerGT2::kMarkerBytes) return Result::kIgnored;
+  const uint32_t marker = ReadMarker(message);
+  if (marker != appNetLayerGT2::kMarkerMore && marker != appNetLayerGT2::kMarkerLast) return Result::kUnknownMarker;
+  uint8_t* piece = message + appNetLayerGT2::kMarkerBytes;
+  const auto size = static_cast<uint32_t>(length - appNetLayerGT2::kMarkerBytes);
+  if (size > m_cap || m_collected.size() > m_cap - size) {
+    std::vector<uint8_t>().swap(m_collected);
+    return Result::kOverCap;
+  }
+  if (marker == appNetLayerGT2::kMarkerMore) {
+    m_collected.insert(m_collected.end(), piece, piece + size);
+    return Result::kPending;
+  }
+  m_complete = true;
+  if (m_collected.empty()) {
+    m_packet = piece;
+    m_packetSize = size;
+    return Result::kComplete;
+  }
+  m_collected.insert(m_collected.end(), piece, piece + size);
+  m_packet = m_collected.data();
+  m_packetSize = static_cast<uint32_t>(m_collected.size());
+  m_packetCollected = true;
+  return Result::kComplete;
+}
+
+std::vector<uint8_t> GT2Reassembly::TakeCollected() {
+  std::vector<uint8_t> taken;
+  taken.swap(m_collected);
+  m_complete = false;
+  m_packet = nullptr;
+  m_packetSize = 0;
+  m_packetCollected = false;
+  return taken;
+}
+
+void GT2Reassembly::Reuse(std::vector<uint8_t>&& spent) {
+  if (!m_collected.empty() || spent.capacity() <= m_collected.capacity()) return;
+  spent.clear();
+  m_collected.swap(spent);
 }
 
 void appNetLayerGT2::OnNatNegotiationProgress(int32_t /*state*/, void* /*userData*/) {}

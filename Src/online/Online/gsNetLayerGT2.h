@@ -45,6 +45,42 @@ struct GT2LayerSettings {
   int32_t connectTimeoutMs = 180000;
 };
 
+// The receiving side of one connection: each message from the peer is a marker and a piece;
+// pieces are collected until the last one, then the whole packet goes on. Bytes from the peer:
+// short messages and unknown markers are dropped, the collected bytes are capped.
+class GT2Reassembly {
+ public:
+  enum class Result {
+    kIgnored,        // shorter than a marker
+    kUnknownMarker,  // dropped; what was collected stays
+    kPending,        // collected; more pieces follow
+    kComplete,       // a whole packet: see Packet
+    kOverCap,        // the piece would pass the cap: everything collected is dropped
+  };
+  explicit GT2Reassembly(uint32_t cap) : m_cap(cap) {}
+
+  // Takes one message. On kComplete the packet lies in `message` itself when it came in one
+  // piece, else in the collected bytes (TakeCollected hands them over).
+  Result Add(uint8_t* message, int32_t length);
+  // The complete packet of the last Add (valid until the next Add or TakeCollected).
+  uint8_t* PacketData() const { return m_packet; }
+  uint32_t PacketSize() const { return m_packetSize; }
+  // Whether the complete packet lies in the collected bytes.
+  bool PacketCollected() const { return m_packetCollected; }
+  // The collected bytes, leaving none; and a spent buffer given back for its memory.
+  std::vector<uint8_t> TakeCollected();
+  void Reuse(std::vector<uint8_t>&& spent);
+  size_t Collected() const { return m_collected.size(); }
+
+ private:
+  uint32_t m_cap;
+  std::vector<uint8_t> m_collected;
+  bool m_complete = false;
+  uint8_t* m_packet = nullptr;
+  uint32_t m_packetSize = 0;
+  bool m_packetCollected = false;
+};
+
 class appNetLayerGT2 : public hrxNetLayerAbstractImpl, public Locable {
  public:
   static constexpr uint32_t kMarkerMore = 0xFEDC0BA0u;
@@ -126,7 +162,7 @@ class appNetLayerGT2 : public hrxNetLayerAbstractImpl, public Locable {
     uint32_t ip = 0;
     uint16_t port = 0;
     std::deque<std::vector<uint8_t>> queue;
-    std::vector<uint8_t> reassembly;
+    std::unique_ptr<GT2Reassembly> reassembly;
     int32_t reason = kReasonLocalClose;
     // The kit still holds the connection and has not reported its end.
     bool handleLive = false;

@@ -48,6 +48,11 @@ Bytes Piece(uint32_t marker, const Bytes& payload) {
   return piece;
 }
 
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 Bytes Pattern(size_t size, uint8_t seed = 1) {
   Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
@@ -436,10 +441,8 @@ TEST_F(GT2LayerTest, APeerClosingAndARefusedConnectReachTheSessionsWithTheirKeys
   const int32_t refused = m_transport->CreateSession(other.Uri(u"gt2").c_str());
   ASSERT_TRUE(client.Attach(refused));
   ASSERT_TRUE(Pump([&] { return ClientLines().size() == 2 && layer->ConnectionCount() == 0; }));
-  Lines lines = ClientLines();
-  std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (Lines{"disconnect " + std::to_string(session) + " -1 $MSG_CONNECTION_WAS_CLOSED_REMOTELY",
-                          "disconnect " + std::to_string(refused) + " -1 $MSG_CONNECTION_WAS_CLOSED"}));
+  EXPECT_EQ(Sorted(ClientLines()), Sorted({"disconnect " + std::to_string(session) + " -1 $MSG_CONNECTION_WAS_CLOSED_REMOTELY",
+                                           "disconnect " + std::to_string(refused) + " -1 $MSG_CONNECTION_WAS_CLOSED"}));
 }
 
 TEST_F(GT2LayerTest, ClosingTheLayerReportsEveryConnectionOnceAsClosed) {
@@ -451,11 +454,9 @@ TEST_F(GT2LayerTest, ClosingTheLayerReportsEveryConnectionOnceAsClosed) {
   m_transport->UnregisterLayer(layer->GetId());
   EXPECT_FALSE(layer->IsOpen());
   EXPECT_EQ(layer->GetSocket(), nullptr);
-  Lines lines = ClientLines();
-  std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (Lines{"disconnect " + std::to_string(first) + " -1 $MSG_CONNECTION_WAS_CLOSED",
-                          "disconnect " + std::to_string(second) + " -1 $MSG_CONNECTION_WAS_CLOSED",
-                          "disconnect " + std::to_string(connecting) + " -1 $MSG_CONNECTION_WAS_CLOSED"}));
+  EXPECT_EQ(Sorted(ClientLines()), Sorted({"disconnect " + std::to_string(first) + " -1 $MSG_CONNECTION_WAS_CLOSED",
+                                           "disconnect " + std::to_string(second) + " -1 $MSG_CONNECTION_WAS_CLOSED",
+                                           "disconnect " + std::to_string(connecting) + " -1 $MSG_CONNECTION_WAS_CLOSED"}));
   layer->Close();
   EXPECT_EQ(ClientLines().size(), 3u) << "a second close reports nothing";
   delete layer;
