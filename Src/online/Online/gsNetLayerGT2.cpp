@@ -238,6 +238,11 @@ int32_t appNetLayerGT2::ConnectionCount() {
   return count;
 }
 
+uint64_t appNetLayerGT2::PacketsReceived() {
+  LocableGuard hold(*this);
+  return m_packetsReceived;
+}
+
 std::vector<std::vector<uint8_t>> appNetLayerGT2::SplitIntoPieces(const uint8_t* data, uint32_t length) {
   std::vector<std::vector<uint8_t>> pieces;
   for (uint32_t offset = 0; offset < length;) {
@@ -410,6 +415,7 @@ void appNetLayerGT2::Receive(Connection& record, kit::KitConnection* handle, int
       kit::SetConnectionData(handle, nullptr);
       return;
     case GT2Reassembly::Result::kComplete:
+      ++m_packetsReceived;
       break;
   }
   if (!reassembly.PacketCollected()) {

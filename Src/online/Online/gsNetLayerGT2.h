@@ -148,6 +148,8 @@ class appNetLayerGT2 : public hrxNetLayerAbstractImpl, public Locable {
   };
   bool GetConnectionInfo(int32_t connection, ConnectionInfo* info);
   int32_t ConnectionCount();
+  // Whole packets put together from peers' pieces so far (diagnostics).
+  uint64_t PacketsReceived();
 
   // The pieces of a packet as they leave: ceil(n / 508) messages of marker + piece (tests, fuzz).
   static std::vector<std::vector<uint8_t>> SplitIntoPieces(const uint8_t* data, uint32_t length);
@@ -200,6 +202,7 @@ class appNetLayerGT2 : public hrxNetLayerAbstractImpl, public Locable {
   std::vector<std::unique_ptr<Connection>> m_table;
   NatCookieProvider m_provider = nullptr;
   void* m_providerData = nullptr;
+  uint64_t m_packetsReceived = 0;
 };
 
 // The transport's key for a close reason.
