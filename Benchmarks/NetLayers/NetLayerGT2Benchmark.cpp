@@ -90,12 +90,18 @@ void GT2Layer(benchmark::State& state) {
   for (auto _ : state) {
     far.received = 0;
     for (int i = 0; i < kBatch; ++i) layer.Send(id, packet.data(), static_cast<uint32_t>(packet.size()));
-    layer.Think();
-    for (int spins = 0; far.received < piecesPerBatch && spins < 100000; ++spins) kit::Think(far.socket);
-    far.SendBack(pieces);
     const uint64_t before = layer.PacketsReceived();
-    for (int spins = 0; layer.PacketsReceived() - before < kBatch && spins < 100000; ++spins) layer.Think();
-    kit::Think(far.socket);  // the acknowledgement
+    // Both sides think while waiting: at most the send window of pieces is in flight.
+    layer.Think();
+    for (int spins = 0; far.received < piecesPerBatch && spins < 100000; ++spins) {
+      kit::Think(far.socket);
+      layer.Think();
+    }
+    far.SendBack(pieces);
+    for (int spins = 0; layer.PacketsReceived() - before < kBatch && spins < 100000; ++spins) {
+      layer.Think();
+      kit::Think(far.socket);
+    }
     if (far.received != piecesPerBatch || layer.PacketsReceived() - before != kBatch) {
       state.SkipWithError("packets lost on 127.0.0.1");
       return;
@@ -158,12 +164,17 @@ void PlainKit(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) {
       for (const Bytes& piece : pieces) kit::Send(near.connection, piece.data(), static_cast<int32_t>(piece.size()), true);
     }
-    kit::Think(near.socket);
-    for (int spins = 0; far.received < piecesPerBatch && spins < 100000; ++spins) kit::Think(far.socket);
-    far.SendBack(pieces);
     near.packets = 0;
-    for (int spins = 0; near.packets < kBatch && spins < 100000; ++spins) kit::Think(near.socket);
-    kit::Think(far.socket);
+    kit::Think(near.socket);
+    for (int spins = 0; far.received < piecesPerBatch && spins < 100000; ++spins) {
+      kit::Think(far.socket);
+      kit::Think(near.socket);
+    }
+    far.SendBack(pieces);
+    for (int spins = 0; near.packets < kBatch && spins < 100000; ++spins) {
+      kit::Think(near.socket);
+      kit::Think(far.socket);
+    }
     if (far.received != piecesPerBatch || near.packets != kBatch) {
       state.SkipWithError("packets lost on 127.0.0.1");
       return;
