@@ -11,7 +11,9 @@
 //   instance pointer.
 // - Lock order: the transport lock, then the layer's lock (Think, ThinkNatNegotiation and every
 //   kit callback take both; the transport calls the other operations under its lock). The cookie
-//   provider is called under the layer's lock.
+//   provider is called from Connect, under the transport lock and the layer's lock: it must not
+//   wait for the online engine's lock, which the engine's tick holds while it takes the transport
+//   lock. The online engine calls Think and then ThinkNatNegotiation once per tick.
 // - Kit callbacks run only inside Think (the kit's think step) and ThinkNatNegotiation.
 // - Connection states (bits): 0x01 connecting (or negotiating), 0x02 connected, 0x04 the last
 //   reference went, 0x08 closing, 0x10 closed (reported to the transport and removed in the next
