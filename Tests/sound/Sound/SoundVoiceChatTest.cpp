@@ -6,13 +6,11 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/FMOD/Fmod.h"
@@ -20,6 +18,7 @@
 #include "sound/Sound/SoundMicrophone.h"
 #include "sound/Sound/SoundVoiceChat.h"
 #include "sound/Sound/SoundVoiceEncoder.h"
+#include "tests/Support/StderrCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 #include "zorez/Text/kvString.h"
 
@@ -244,38 +243,6 @@ TEST_F(VoiceChat, DecodedSamplesBeyondFullScaleAreClampedAndBadLengthsTouchNothi
   EXPECT_EQ(out[0], 32767) << "the refused frames left the decoded one as it was";
 }
 
-// While it lives, what the process writes to stderr goes to a file of its own.
-class StderrCapture {
- public:
-  StderrCapture() : m_file(std::tmpfile()), m_saved(dup(2)) {
-    std::fflush(stderr);
-    if (m_file != nullptr) dup2(fileno(m_file), 2);
-  }
-  ~StderrCapture() { Restore(); }
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-  // What was written meanwhile; the capture ends.
-  std::string Text() {
-    Restore();
-    std::string text;
-    if (m_file == nullptr) return text;
-    std::rewind(m_file);
-    for (int c; (c = std::fgetc(m_file)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
-  }
-
- private:
-  void Restore() {
-    if (m_saved < 0) return;
-    std::fflush(stderr);
-    dup2(m_saved, 2);
-    close(m_saved);
-    m_saved = -1;
-  }
-  FILE* m_file;
-  int m_saved;
-};
-
 // A peer's 20,000 damaged frames: the codec printed "stream is corrupted" on stderr for thousands
 // of them. Each is refused with nothing on stderr and one record for the chat, in both modes;
 // good frames still decode between them. The damage: random bytes, the good frame with its
@@ -299,7 +266,7 @@ TEST_F(VoiceChat, DamagedFramesCostNothingOnStderrAndOneRecord) {
     int refused = 0, decoded = 0;
     std::string printed;
     {
-      StderrCapture capture;
+      test::StderrCapture capture;
       for (int i = 0; i < 20000; ++i) {
         char bytes[200];
         int length = 0;
