@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -641,6 +642,31 @@ void Trajectories() {
   }
   PutTrajectory("air.trj", std::move(air));
   PutTrajectory("null.trj", nullptr);
+  // Reproducers: numbers that are not finite or beyond their ranges, which loaded once and gave
+  // NaN poses (each file is refused now).
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    void (*spoil)(dsp::TrajectoryGround&, float);
+    float value;
+  } hostile[] = {
+      {"nan_position.trj", [](dsp::TrajectoryGround& t, float v) { t.m_points[1].m_T.x = v; }, nan},
+      {"inf_time.trj", [](dsp::TrajectoryGround& t, float v) { t.m_points[1].m_fTime = v; }, inf},
+      {"nan_orientation.trj", [](dsp::TrajectoryGround& t, float v) { t.m_points[0].m_orientation.w = v; }, nan},
+      {"huge_easing.trj", [](dsp::TrajectoryGround& t, float v) { t.m_points[0].m_fTimeTangentRight = v; }, 1e30f},
+      {"far_position.trj", [](dsp::TrajectoryGround& t, float v) { t.m_points[2].m_T.z = v; }, 1e12f},
+  };
+  for (const auto& h : hostile) {
+    auto spoilt = std::make_unique<dsp::TrajectoryGround>();
+    for (float x : {0.0f, 20.0f, 40.0f}) {
+      spoilt->m_points.emplace_back();
+      spoilt->m_points.back().m_T = {x, 0.0f, x * 0.5f};
+      spoilt->m_points.back().m_fTime = x * 0.1f;
+    }
+    h.spoil(*spoilt, h.value);
+    PutTrajectory(h.name, std::move(spoilt));
+  }
 }
 
 }  // namespace

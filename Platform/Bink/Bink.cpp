@@ -16,6 +16,7 @@ extern "C" {
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "platform/System/MonotonicClock.h"
@@ -211,9 +212,29 @@ int16_t Sample16(const AVFrame& frame, AVSampleFormat format, int channel, int i
   }
 }
 
+size_t g_soundTrackBudget = kDefaultSoundTrackBudget;  // main thread
+
+// The seconds the stream says it lasts (its own duration, else the file's); 0 when neither says.
+double DeclaredSeconds(const Decoder& d) {
+  const AVStream* stream = d.format->streams[d.stream];
+  if (stream->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0)
+    return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  if (d.format->duration > 0) return static_cast<double>(d.format->duration) / AV_TIME_BASE;
+  return 0.0;
+}
+
+// A track left out: the movie plays without sound, and the caller learns why.
+SoundTrack Dropped(std::string why) {
+  SoundTrack track;
+  track.dropped = std::move(why);
+  return track;
+}
+
 // The file's first sound stream, decoded whole (at most kMaxSoundSeconds); empty when there is
 // none or its format is not one the layer converts. A decoder failure keeps what came before it.
-SoundTrack DecodeSound(const std::vector<uint8_t>& bytes) {
+// A track whose samples need more than the budget is left out whole (`dropped` says so): as the
+// file says it at the open, before any decoding, or as the decoding reaches the budget.
+SoundTrack DecodeSoundWithin(const std::vector<uint8_t>& bytes, size_t budget) {
   SoundTrack track;
   Decoder d;
   std::string ignored;
@@ -222,10 +243,19 @@ SoundTrack DecodeSound(const std::vector<uint8_t>& bytes) {
   const int rate = d.codec->sample_rate;
   if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return track;
   const size_t limit = static_cast<size_t>(rate) * kMaxSoundSeconds * static_cast<size_t>(channels);
+  const size_t budgetSamples = budget / sizeof(int16_t);
+  const std::string beyond = "the sound track needs more than the layer's budget of " + std::to_string(budget) + " bytes";
+  const double declared =
+      std::min(DeclaredSeconds(d), static_cast<double>(kMaxSoundSeconds)) * rate * static_cast<double>(channels);
+  if (declared > static_cast<double>(budgetSamples)) return Dropped(beyond);
+  // Room for what the file says at once: growing by doubling would ask for twice the budget.
+  track.samples.reserve(static_cast<size_t>(declared));
   while (track.samples.size() < limit && NextDecoded(d) == 1) {
     const AVFrame& frame = *d.frame;
     const auto format = static_cast<AVSampleFormat>(frame.format);
     if (frame.ch_layout.nb_channels != channels || frame.nb_samples < 0) break;
+    const size_t wanted = static_cast<size_t>(frame.nb_samples) * static_cast<size_t>(channels);
+    if (std::min(track.samples.size() + wanted, limit) > budgetSamples) return Dropped(beyond);
     for (int i = 0; i < frame.nb_samples && track.samples.size() < limit; ++i) {
       for (int c = 0; c < channels; ++c) track.samples.push_back(Sample16(frame, format, c, i, channels));
     }
@@ -235,6 +265,14 @@ SoundTrack DecodeSound(const std::vector<uint8_t>& bytes) {
     track.rate = rate;
   }
   return track;
+}
+
+SoundTrack DecodeSound(const std::vector<uint8_t>& bytes) {
+  try {
+    return DecodeSoundWithin(bytes, g_soundTrackBudget);
+  } catch (const std::bad_alloc&) {
+    return Dropped("out of memory for the sound track");
+  }
 }
 
 }  // namespace
@@ -326,6 +364,12 @@ bool DecodeOne(Movie& movie) {
 }
 
 }  // namespace
+
+size_t SetSoundTrackBudget(size_t bytes) {
+  const size_t previous = g_soundTrackBudget;
+  g_soundTrackBudget = bytes;
+  return previous;
+}
 
 FileReader SetFileReader(FileReader reader) {
   FileReader previous = std::move(g_reader);

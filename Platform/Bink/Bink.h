@@ -40,6 +40,12 @@ inline constexpr uint32_t kMaxFrameRate = 1000;
 inline constexpr size_t kMaxMovieFileBytes = size_t{1} << 30;
 // The movie's own sound track is decoded for at most this long (longer tracks are cut there).
 inline constexpr uint32_t kMaxSoundSeconds = 600;
+// The bytes the decoded sound track of one movie may take (16-bit samples): a small file can
+// say minutes of many channels at a high rate, gigabytes decoded. A track beyond it is left out
+// and the movie plays without sound; so is one whose memory cannot be had.
+inline constexpr size_t kDefaultSoundTrackBudget = size_t{64} << 20;
+// Sets the budget for the movies opened from now on; returns the one it replaced.
+size_t SetSoundTrackBudget(size_t bytes);
 
 // Surface flags of BinkCopyToBufferRect: 32-bit pixels (in memory blue, green, red, alpha: the
 // engine's A8R8G8B8 and X8R8G8B8), and copy every pixel (the only way this layer copies).
@@ -95,11 +101,13 @@ void BinkSetVolume(HBINK movie, uint32_t track, int32_t volume);
 int32_t BinkGetVolume(HBINK movie, uint32_t track);
 
 // The movie's own sound (its first sound stream), decoded at the open: signed 16-bit samples,
-// interleaved; empty when the movie has none or it could not be decoded.
+// interleaved; empty when the movie has none or it could not be decoded. `dropped` says why a
+// track the movie has was left out (beyond the budget, out of memory); empty otherwise.
 struct SoundTrack {
   int32_t channels = 0;
   int32_t rate = 0;
   std::vector<int16_t> samples;
+  std::string dropped;
 };
 const SoundTrack& BinkGetSoundTrack(HBINK movie);
 

@@ -3,6 +3,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,9 +51,20 @@ struct Settings {
   std::vector<SimulatedDriver> simulatedDrivers;
   std::string capturePath;
   SystemImpl* waveSystem = nullptr;
-  std::array<float, 64> microphone{};
-  std::array<bool, 64> microphoneSet{};
 };
+
+// The microphone levels, read by the recording systems without the layer's lock (a system holds
+// its own lock then, and the wave player takes the two the other way round).
+struct MicrophoneLevels {
+  MicrophoneLevels() {
+    for (std::atomic<float>& level : levels) level.store(1.0f, std::memory_order_relaxed);
+  }
+  std::array<std::atomic<float>, 64> levels;
+};
+MicrophoneLevels& Microphones() {
+  static MicrophoneLevels microphones;
+  return microphones;
+}
 Settings& Layer() {
   static Settings settings;
   return settings;
@@ -425,17 +437,13 @@ bool WaveFileBusy() {
 
 bool SetMicrophoneLevel(int device, float level) {
   if (device < 0 || device >= 64 || !std::isfinite(level)) return false;
-  std::lock_guard lock(Layer().mutex);
-  Layer().microphone[static_cast<size_t>(device)] = std::clamp(level, 0.0f, 1.0f);
-  Layer().microphoneSet[static_cast<size_t>(device)] = true;
+  Microphones().levels[static_cast<size_t>(device)].store(std::clamp(level, 0.0f, 1.0f), std::memory_order_relaxed);
   return true;
 }
 
 bool GetMicrophoneLevel(int device, float* level) {
   if (device < 0 || device >= 64 || !level) return false;
-  std::lock_guard lock(Layer().mutex);
-  const auto i = static_cast<size_t>(device);
-  *level = Layer().microphoneSet[i] ? Layer().microphone[i] : 1.0f;
+  *level = Microphones().levels[static_cast<size_t>(device)].load(std::memory_order_relaxed);
   return true;
 }
 

@@ -80,7 +80,8 @@ bool PlayWaveFile(std::string_view name);
 bool WaveFileBusy();
 
 // Microphone levels per record device, 0 to 1 (kept here: there is no system mixer to set).
-// Devices 0 to 63; a device never set answers 1.
+// Devices 0 to 63; a device never set answers 1. A system's recording of record driver n is
+// scaled by level n as it is written (captured or injected samples alike).
 bool SetMicrophoneLevel(int device, float level);
 bool GetMicrophoneLevel(int device, float* level);
 

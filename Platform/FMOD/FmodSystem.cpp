@@ -243,19 +243,42 @@ FMOD_RESULT SystemImpl::ProbeRecordDrivers() {
   return FMOD_OK;
 }
 
+namespace {
+
+// The recorded bytes at that level (below 1): 16-bit signed or 8-bit unsigned samples.
+void ScaleRecorded(uint8_t* at, size_t bytes, int bits, float level) {
+  if (!(level < 1.0f)) return;
+  if (bits == 8) {
+    for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(128 + std::lround((at[i] - 128) * level));
+    return;
+  }
+  for (size_t i = 0; i + 1 < bytes; i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, at + i, 2);
+    sample = static_cast<int16_t>(std::lround(sample * level));
+    std::memcpy(at + i, &sample, 2);
+  }
+}
+
+}  // namespace
+
 void SystemImpl::AdvanceRecords() {
   const uint64_t now = NowMicros();
-  for (RecordState* r : records) {
+  for (size_t driver = 0; driver < records.size(); ++driver) {
+    RecordState* r = records[driver];
     SoundImpl* sound = r->sound;
     if (!sound || sound->frames == 0) continue;
     const uint32_t frameBytes = sound->frameBytes;
     uint8_t* data = sound->data.data();
+    float level = 1.0f;
+    platform::fmod::GetMicrophoneLevel(static_cast<int>(driver), &level);
     if (r->capture) {
       ALCint available = 0;
       alcGetIntegerv(r->capture, ALC_CAPTURE_SAMPLES, 1, &available);
       while (available > 0 && r->sound) {
         uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(available), sound->frames - r->position);
         alcCaptureSamples(r->capture, data + size_t{r->position} * frameBytes, static_cast<ALCsizei>(n));
+        ScaleRecorded(data + size_t{r->position} * frameBytes, size_t{n} * frameBytes, sound->bits, level);
         available -= static_cast<ALCint>(n);
         r->position += n;
         if (r->position == sound->frames) {
@@ -286,7 +309,10 @@ void SystemImpl::AdvanceRecords() {
       uint8_t* at = data + size_t{r->position} * frameBytes;
       size_t bytes = size_t{n} * frameBytes;
       const size_t fromInjected = std::min(bytes, r->injected.size() - r->injectedRead);
-      if (fromInjected > 0) std::memcpy(at, r->injected.data() + r->injectedRead, fromInjected);
+      if (fromInjected > 0) {
+        std::memcpy(at, r->injected.data() + r->injectedRead, fromInjected);
+        ScaleRecorded(at, fromInjected, sound->bits, level);
+      }
       r->injectedRead += fromInjected;
       // Silence: 0 for 16-bit samples, 128 for unsigned 8-bit ones.
       std::memset(at + fromInjected, sound->bits == 8 ? 0x80 : 0, bytes - fromInjected);
@@ -581,9 +607,12 @@ FMOD_RESULT OpenOutput(SystemImpl& s, int max_channels) {
       s.deviceIsLoopback = true;
       s.deviceRate = rate;
       s.outputChannels = channels;
-      // Plain panning and no limiter, so that what is rendered is the voices' own levels.
+      // Plain panning and no limiter, so that what the tests render is the voices' own levels. A
+      // sound capture mixes as the sound card would, whose output limiter keeps a loud moment
+      // from clipping: without it the capture of a battle reached full scale.
+      const ALCint limiter = s.capturePath.empty() ? ALC_FALSE : ALC_TRUE;
       attributes = {ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, rate,
-                    ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+                    ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, limiter};
     } else {
       const auto& devices = PlaybackDevices();
       if (s.driver < 0 || s.driver >= static_cast<int>(devices.size())) return FMOD_ERR_OUTPUT;

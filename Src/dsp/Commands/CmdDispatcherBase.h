@@ -188,6 +188,9 @@ class CmdDispatcherBase {
   virtual bool Step(cmd::MOBSkipMovieEnd& /*command*/) { return true; }
   virtual bool Step(cmd::MOBSkipGraphic& /*command*/) { return true; }
   virtual bool IsSceneSkipped() const { return false; }
+  // True while the black of an ended skip fades away: the movie screen that shows the fade stays
+  // until it is over (the scene's border waits for it).
+  virtual bool IsSkipFadingBack() const { return false; }
   // The screen hider of a script's screen fade and the engine's post-processing switch
   // (dsp/Commands/FadeCommands.h).
   virtual bool Step(cmd::ScreenFade& /*command*/) { return true; }
@@ -298,6 +301,8 @@ class CmdDispatcherBase {
   // Scene units following trajectories, shelling an area and turning their weapons
   // (dsp/Commands/FLCommands.h).
   virtual bool Step(cmd::FLMoveBase& /*command*/) { return true; }
+  // The scene move's update of the unit's movement display (cmd::FLMoveBase::ApplyMoveState).
+  virtual void ApplyMoveState(cmd::FLMoveBase& /*command*/, UnitEntity& /*entity*/) {}
   virtual bool Step(cmd::FLMoveAdd& /*command*/) { return true; }
   virtual bool Step(cmd::FLMoveLinkTo& /*command*/) { return true; }
   virtual bool Step(cmd::FLFireBase& /*command*/) { return true; }

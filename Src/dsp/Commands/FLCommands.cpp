@@ -59,6 +59,10 @@ bool FLMoveBase::Process(CmdDispatcherBase* dispatcher) {
   return dispatcher == nullptr || dispatcher->Step(*this);
 }
 
+void FLMoveBase::ApplyMoveState(CmdDispatcherBase* dispatcher, UnitEntity* entity) {
+  if (dispatcher != nullptr && entity != nullptr) dispatcher->ApplyMoveState(*this, *entity);
+}
+
 void FLMoveBase::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_Phase", m_Phase)

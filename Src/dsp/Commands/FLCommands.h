@@ -90,6 +90,11 @@ class FLMoveBase : public CmdBase {
   // "m_start", "m_finish", "m_TrajName", "m_pTrajectoryTracker", "m_MoveKindFlags", "m_delay",
   // "m_startTime", "m_trajQueue", "m_Position".
   void Serialize(kv::Archive& ar) override;
+  // The unit move commands' update of the entity's movement display from m_MoveKindFlags: the
+  // moving flag and its start or stop effect, the motion clip and the ground effect when the
+  // bits change, and the sound state (motion bits from the land orientation, the moving bits).
+  // The scene moves never call it themselves. Nothing without a dispatcher or an entity.
+  virtual void ApplyMoveState(CmdDispatcherBase* dispatcher, UnitEntity* entity);
   // Queues one more trajectory after the current one and those queued before.
   virtual void AddTrajectory(const kv::kvString& name) { m_trajQueue.push_back(name); }
 

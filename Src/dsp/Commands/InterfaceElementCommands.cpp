@@ -24,8 +24,9 @@ void GUI_ShowMovieBorder::Serialize(kv::Archive& ar) { ar.BaseClass<MOBCmdBase>(
 bool GUI_HideMovieBorder::Execute(CmdDispatcherBase* dispatcher) {
   // Closed by the skip, it has popped its mode already: its last run must not pop another.
   if (IsClosed()) return true;
-  // A scene being skipped closes its commands itself, this one among them.
-  if (dispatcher != nullptr && dispatcher->IsSceneSkipped()) return false;
+  // A scene being skipped closes its commands itself, this one among them; after the skip the
+  // border goes once the black has faded away on the movie screen.
+  if (dispatcher != nullptr && (dispatcher->IsSceneSkipped() || dispatcher->IsSkipFadingBack())) return false;
   Close(dispatcher);
   return true;
 }

@@ -1,7 +1,9 @@
 #include "dsp/Display/DisplayServices.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -213,6 +215,7 @@ int32_t AddedThreshold(int place) { return place < 2 ? place : std::numeric_limi
     CmdBase** out = pending + m_pending.size;
     while (added.place < 2) out = StepAdded(added, nullptr, out, pending);
     m_pending.size = static_cast<size_t>(out - pending);
+    if (!m_unrun.empty()) DeleteUnrun();
     m_bInPass = false;
     return;
   }
@@ -233,7 +236,7 @@ int32_t AddedThreshold(int place) { return place < 2 ? place : std::numeric_limi
     if (m_switches.Any() || ignoreAll.load()) [[unlikely]] {
       if (m_switches.m_bEnableFrameRender) RenderFrameIfDue();
       if (m_switches.m_bDisableCmdProcessing || ignoreAll.load()) {
-        Discard(current);
+        DiscardUnrun(current);
         continue;
       }
     }
@@ -246,6 +249,7 @@ int32_t AddedThreshold(int place) { return place < 2 ? place : std::numeric_limi
   while (added.place < 2) out = StepAdded(added, nullptr, out, survivors);
   m_passSurvivors.size = static_cast<size_t>(out - survivors);
   std::swap(m_pending, m_passSurvivors);
+  if (!m_unrun.empty()) DeleteUnrun();
   m_bInPass = false;
 }
 
@@ -265,7 +269,9 @@ CmdBase** CmdDispatcher::StepAdded(NewCommands& added, CmdBase* before, CmdBase*
   for (CmdBase* current = first; current != before;) {
     CmdBase* next = current->m_pNext;
     if (m_switches.m_bEnableFrameRender) RenderFrameIfDue();
-    if (!m_switches.m_bDisableCmdProcessing && !ignoreAll.load() && !current->Process(this)) {
+    if (m_switches.m_bDisableCmdProcessing || ignoreAll.load()) {
+      DiscardUnrun(current);
+    } else if (!current->Process(this)) {
       *out++ = current;
     } else {
       Discard(current);
@@ -298,6 +304,8 @@ bool CmdDispatcher::Step(cmd::ExecutionProgress& command) {
 
 void CmdDispatcher::DestroyEntities() {
   m_switches.m_bDisableCmdProcessing = true;
+  // A fade still queued goes unrun with the rest; nothing waits for it any more.
+  m_skipFadeBack = nullptr;
   DeleteAll(m_UnitEntities);
   DestroyRecordTables();
   DeleteAll(m_FLUnitEntities);
@@ -596,7 +604,7 @@ void CmdDispatcher::RetagLoadedRecords() {
   }
 }
 
-void CmdDispatcher::Discard(CmdBase* command) {
+void CmdDispatcher::Unlink(CmdBase* command) {
   command->m_pPrev->m_pNext = command->m_pNext;
   if (command->m_pNext) command->m_pNext->m_pPrev = command->m_pPrev;
   // A scene command deleted without finishing (commands ignored) leaves the scene registry, which
@@ -604,16 +612,56 @@ void CmdDispatcher::Discard(CmdBase* command) {
   if (!m_mobEntity.GetCommands().empty()) {
     if (auto* scene = dynamic_cast<cmd::MOBCmdBase*>(command)) m_mobEntity.RemoveCommand(scene);
   }
-  delete command;
+  command->m_pPrev = command->m_pNext = nullptr;
   if (m_CmdCount > 0) --m_CmdCount;
 }
 
-void CmdDispatcher::DeletePending() {
-  for (CmdBase* command = m_Head.m_pNext; command;) {
-    CmdBase* next = command->m_pNext;
+void CmdDispatcher::Discard(CmdBase* command) {
+  Unlink(command);
+  if (command == m_skipFadeBack) m_skipFadeBack = nullptr;
+  delete command;
+}
+
+void CmdDispatcher::DiscardUnrun(CmdBase* command) {
+  Unlink(command);
+  m_unrun.push_back(command);
+}
+
+void CmdDispatcher::DeleteUnrun() {
+  ForgetHolders(m_unrun);
+  for (CmdBase* command : m_unrun) {
+    if (command == m_skipFadeBack) m_skipFadeBack = nullptr;
     delete command;
-    command = next;
   }
+  m_unrun.clear();
+}
+
+void CmdDispatcher::ForgetHolders(const std::vector<CmdBase*>& commands) {
+  // A copy: the commands are deleted in their list's order.
+  std::vector<CmdBase*> byAddress(commands);
+  std::sort(byAddress.begin(), byAddress.end(), std::less<CmdBase*>());
+  const std::span<CmdBase* const> sorted(byAddress);
+  for (kv::kvMapVector<UnitEntity*>* table : {&m_UnitEntities, &m_FLUnitEntities}) {
+    for (auto it = table->begin(); it != table->end(); ++it)
+      if (it.value() != nullptr) it.value()->Forget(sorted);
+  }
+  m_GeneralChannelsStorage.Forget(sorted);
+  for (auto& [id, entity] : m_CPEntities)
+    if (entity != nullptr) entity->Forget(sorted);
+  m_mobEntity.Forget(sorted);
+  std::erase_if(m_mobEntity.GetCommands(), [sorted](cmd::MOBCmdBase* scene) {
+    return std::binary_search(sorted.begin(), sorted.end(), static_cast<CmdBase*>(scene), std::less<CmdBase*>());
+  });
+}
+
+void CmdDispatcher::DeletePending() {
+  std::vector<CmdBase*> commands;
+  for (CmdBase* command = m_Head.m_pNext; command; command = command->m_pNext) commands.push_back(command);
+  commands.insert(commands.end(), m_unrun.begin(), m_unrun.end());
+  m_unrun.clear();
+  ForgetHolders(commands);
+  for (CmdBase* command : commands) delete command;
+  m_skipFadeBack = nullptr;
   m_Head.m_pNext = nullptr;
   m_pending.size = 0;
   m_CmdCount = 0;

@@ -188,6 +188,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::FLCollapseBuilding& command) override;
   // The scene units' moves, fire and weapon turns (dsp/Units/SceneUnitMotionSteps.cpp).
   bool Step(cmd::FLMoveBase& command) override;
+  void ApplyMoveState(cmd::FLMoveBase& command, UnitEntity& entity) override;
   bool Step(cmd::FLMoveAdd& command) override;
   bool Step(cmd::FLMoveLinkTo& command) override;
   bool Step(cmd::FLFireBase& command) override;
@@ -213,6 +214,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   bool Step(cmd::MOBSkipMovieEnd& command) override;
   bool Step(cmd::MOBSkipGraphic& command) override;
   bool IsSceneSkipped() const override;
+  bool IsSkipFadingBack() const override { return m_skipFadeBack != nullptr; }
   bool Step(cmd::ScreenFade& command) override;
   bool Step(cmd::PostProcess& command) override;
   // The scene camera commands (CameraSteps.cpp).
@@ -356,14 +358,30 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // steps each of them, writing the ones that go on at `out` of the output array `survivors`
   // (whose last entry before `out` ends the list); returns the new end of the output.
   CmdBase** StepAdded(NewCommands& added, CmdBase* before, CmdBase** out, CmdBase* const* survivors);
-  // Unlinks the command from the pending list and deletes it.
+  // Unlinks the command from the pending list (and the scene's registry).
+  void Unlink(CmdBase* command);
+  // Unlinks the command from the pending list and deletes it: it finished, and it let go of its
+  // entities' channels itself.
   void Discard(CmdBase* command);
+  // Unlinks a command dropped without its step (processing disabled, commands ignored); it is
+  // deleted at the end of the pass, once no channel names it any more. Such a command never
+  // learns that it is gone, so the channels it took would otherwise name it after its deletion.
+  void DiscardUnrun(CmdBase* command);
+  void DeleteUnrun();
+  // Frees every entity's channels that one of the commands holds, and takes them out of the
+  // scene's registry.
+  void ForgetHolders(const std::vector<CmdBase*>& commands);
+  // Deletes every pending command, first freeing the channels they hold.
   void DeletePending();
   void RenderFrameIfDue();
   void DestroyUnitTables();
   void DestroyRecordTables();
+  // One step of a scene move on the entity; `again` when its trajectory ended and the next
+  // queued one (m_trajQueue from `next` on) starts in this frame.
+  bool StepSceneMove(cmd::FLMoveBase& command, UnitEntity& entity, size_t& next, bool& again);
   // Closes every running step of the scene (its Close, given this dispatcher).
-  void CloseSceneSteps();
+  // With `keepBorder`, the scene's border is left to pop by itself (after an ended skip's fade).
+  void CloseSceneSteps(bool keepBorder = false);
   void StepVideos();
   void RetagLoadedRecords();
   // A control point's ring made by the back end at the entity's place in its colours, with its
@@ -407,6 +425,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // list from m_Head), and the pass's array of the ones that go on.
   CommandArray m_pending;
   CommandArray m_passSurvivors;
+  // The commands the running pass dropped without their step, deleted at its end.
+  std::vector<CmdBase*> m_unrun;
   kv::kvMapVector<UnitEntity*> m_UnitEntities;
   std::map<int32_t, std::unique_ptr<MapEntityData>> m_mapEntities;
   std::map<int32_t, int32_t> m_SpeedTreeEntities;
@@ -422,6 +442,9 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // A scene skip of this program lowered the master volume (not saved: a loaded game's skip
   // leaves the volume it finds).
   bool m_bSkipMutedMaster = false;
+  // The fade from black an ended skip queued, until the dispatcher deletes it (compared with the
+  // commands it deletes, never followed; not saved: a loaded game's border pops at once).
+  const CmdBase* m_skipFadeBack = nullptr;
   // The engine timer's stepping (fixed rate, scale) before a fast-forward step took the clock,
   // given back when the steps are over: a rate of -1 while no step holds the clock. A player's
   // fixed frame rate ("game fps") or time ratio outlives the skip.

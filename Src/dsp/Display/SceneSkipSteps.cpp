@@ -61,11 +61,14 @@ void CmdDispatcher::EngineClockFastForward(bool on) {
   m_skipSavedFrameRate = -1;
 }
 
-void CmdDispatcher::CloseSceneSteps() {
+void CmdDispatcher::CloseSceneSteps(bool keepBorder) {
   // Closing changes nothing in the list (each step leaves it at its own next Process), but a
   // copy keeps the walk safe from any step that would.
   const std::vector<cmd::MOBCmdBase*> running = m_mobEntity.GetCommands();
-  for (cmd::MOBCmdBase* step : running) step->Close(this);
+  for (cmd::MOBCmdBase* step : running) {
+    if (keepBorder && dynamic_cast<cmd::GUI_HideMovieBorder*>(step) != nullptr) continue;
+    step->Close(this);
+  }
 }
 
 bool CmdDispatcher::IsSceneSkipped() const { return m_mobEntity.m_isSkipedMovie; }
@@ -141,13 +144,18 @@ bool CmdDispatcher::Step(cmd::MOBSkipMovieEnd& command) {
     m_bSkipMutedMaster = false;
     if (DisplaySound* sound = DisplaySound::Find()) sound->SetCategoryVolume(kMaster, scene.m_fSavedMasterVolume);
   }
-  CloseSceneSteps();
+  // The border's end would pop the movie screen now, and the fade from black, which draws on
+  // that screen, would find none: the picture jumped from black to lit in one frame. The border
+  // goes once the fade is over.
+  CloseSceneSteps(true);
   Queue(new MOBFinalize());
   scene.Release(MOBEntity::kSkipChannel, &command);
   scene.m_isSkipedMovie = false;
   ShowSkipAnimation(false);
   EnableSceneRender(true);
-  Queue(new cmd::FadeOutCmdBasic(cmd::MOBSkipMovieBegin::kFadeTime, 0.0f));
+  auto* fadeBack = new cmd::FadeOutCmdBasic(cmd::MOBSkipMovieBegin::kFadeTime, 0.0f);
+  m_skipFadeBack = fadeBack;
+  Queue(fadeBack);
   app::PauseRequests::RequestPause(kScenePauseEnd, false);
   return true;
 }

@@ -1,5 +1,8 @@
 #include "dsp/Entities/CommandChannels.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "dsp/Commands/CmdBase.h"
 
 namespace dsp {
@@ -36,6 +39,13 @@ CmdBase* CommandChannels::Get(int32_t channel) const {
 CmdBase* CommandChannels::GetOtherHolder(int32_t channel, CmdBase* command) const {
   CmdBase* holder = Get(channel);
   return holder != command ? holder : nullptr;
+}
+
+void CommandChannels::Forget(std::span<CmdBase* const> sortedCommands) {
+  if (sortedCommands.empty()) return;
+  std::erase_if(m_Channels, [sortedCommands](const Table::value_type& entry) {
+    return std::binary_search(sortedCommands.begin(), sortedCommands.end(), entry.second.get(), std::less<CmdBase*>());
+  });
 }
 
 void CommandChannels::Serialize(kv::Archive& ar) { ar.Member("ContainerMethod(m_Channels, CrossMethod())", m_Channels); }

@@ -10,6 +10,7 @@
 // travel as cross references to commands already read.
 #include <cstdint>
 #include <map>
+#include <span>
 
 #include "zorez/Archive/Archive.h"
 
@@ -37,6 +38,9 @@ class CommandChannels {
   const Table& GetChannels() const { return m_Channels; }
   // Forgets every holder without interrupting it (the holders go with the whole display state).
   void Clear() { m_Channels.clear(); }
+  // Frees, without interrupting, every channel whose holder is one of `sortedCommands` (sorted by
+  // address): the dispatcher deletes them next, and no channel may go on naming a deleted command.
+  void Forget(std::span<CmdBase* const> sortedCommands);
 
   // "ContainerMethod(m_Channels, CrossMethod())": the (channel, holder) pairs.
   void Serialize(kv::Archive& ar);

@@ -1,5 +1,6 @@
 #include "dsp/Trajectories/Trajectory.h"
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -75,6 +76,45 @@ void TrajectoryBase::Serialize(kv::Archive& ar) {
       .Member("m_Origin", m_Origin)
       .Member("m_originType", m_originType)
       .Member("m_editorType", m_editorType);
+}
+
+bool TrajectoryValueInRange(float value, float bound) { return std::isfinite(value) && std::fabs(value) <= bound; }
+
+namespace {
+
+bool VectorInRange(const crvVec3& v, float bound) {
+  return TrajectoryValueInRange(v.x, bound) && TrajectoryValueInRange(v.y, bound) && TrajectoryValueInRange(v.z, bound);
+}
+
+}  // namespace
+
+bool TrajectoryPointBase::ValuesInRange() const {
+  const crvQuat& q = m_orientation;
+  if (!TrajectoryValueInRange(q.x, 1.0f) || !TrajectoryValueInRange(q.y, 1.0f) || !TrajectoryValueInRange(q.z, 1.0f) ||
+      !TrajectoryValueInRange(q.w, 1.0f)) {
+    return false;
+  }
+  const float length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (length < 0.9f || length > 1.1f) return false;
+  if (!VectorInRange(m_T, kMaxTrajectoryCoordinate) || !TrajectoryValueInRange(m_fTime, kMaxTrajectoryTime)) return false;
+  for (const float slope : {m_fTimeTangentLeft, m_fTimeTangentRight, m_fPosTangentLeft, m_fPosTangentRight})
+    if (!TrajectoryValueInRange(slope, kMaxTrajectoryEasing)) return false;
+  if (m_formation) {
+    for (const crvVec3& offset : m_formation->m_LocalPosition)
+      if (!VectorInRange(offset, kMaxTrajectoryCoordinate)) return false;
+  }
+  return true;
+}
+
+bool TrajectoryPointAir::ValuesInRange() const {
+  return TrajectoryPointBase::ValuesInRange() && TrajectoryValueInRange(m_scaleH, kMaxTrajectoryScale) &&
+         TrajectoryValueInRange(m_scaleV, kMaxTrajectoryScale) && m_scaleH >= 0.0f && m_scaleV >= 0.0f;
+}
+
+bool TrajectoryBase::ValuesInRange() const {
+  return TrajectoryValueInRange(m_fStartVelocity, kMaxTrajectorySpeed) && VectorInRange(m_Origin.x, kMaxTrajectoryAxis) &&
+         VectorInRange(m_Origin.y, kMaxTrajectoryAxis) && VectorInRange(m_Origin.z, kMaxTrajectoryAxis) &&
+         VectorInRange(m_Origin.translation, kMaxTrajectoryCoordinate);
 }
 
 TrajectoryPointBase& TrajectoryPointBase::operator=(const TrajectoryPointBase& other) {
@@ -210,7 +250,9 @@ const TrajectoryBase* TrajectoryManager::LoadFromFile(const kv::kvString& name) 
     }
     failed = archive.Failed();
   }
-  if (failed) {
+  // A number that is not finite or beyond its range would make poses that are not: the file is
+  // refused as a damaged one.
+  if (failed || (trajectory && !trajectory->ValuesInRange())) {
     kv::kvLog::Error(u"TrajectoryManager::LoadFromFile: Invalid file format - %s", name.c_str());
     return nullptr;
   }

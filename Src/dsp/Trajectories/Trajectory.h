@@ -68,6 +68,8 @@ class TrajectoryPointBase : public kv::UsingClassFactory<TrajectoryPointBase> {
   // The stored form of a key point in trajectory files; the corner flag is stored twice, the
   // second copy being the one kept.
   virtual void Serialize(kv::Archive& ar);
+  // Whether every number of the point is finite and within its range (see kMaxTrajectory...).
+  virtual bool ValuesInRange() const;
 
   kv::kvDataStorage m_Parameters;              // free key/value text of the point
   crvVec3 m_T;                                 // position, relative to the path's origin
@@ -89,6 +91,8 @@ class TrajectoryPointAir : public TrajectoryPointBase {
 
   // The base point, then the scales and the movement kind; a negative kind reads as 0.
   void Serialize(kv::Archive& ar) override;
+  // The base point's, and scales in [0, kMaxTrajectoryScale].
+  bool ValuesInRange() const override;
 
   float m_scaleH = 1.0f;
   float m_scaleV = 1.0f;
@@ -119,6 +123,9 @@ class TrajectoryBase : public kv::UsingClassFactory<TrajectoryBase> {
   // The index of the segment that holds time t: the first whose end time lies after t (a time on
   // a boundary belongs to the later segment), else the last; -1 without segments.
   int32_t FindSegment(float t) const;
+  // Whether every number of the file is finite and within its range: the origin, the start
+  // speed and each key point. A file that fails is refused as a whole by the loader.
+  virtual bool ValuesInRange() const;
 
   bool m_bMoveOnTerrain = true;           // positions follow the terrain height
   int32_t m_editorType = 0;               // authoring kind, kept
@@ -164,10 +171,39 @@ class Trajectory : public TrajectoryBase {
         .Member("m_fHeelK", m_fHeelK);
   }
 
+  bool ValuesInRange() const override;
+
   std::vector<P> m_points;
   float m_fHeelPreviewTime = 0.0f;  // seconds of look-ahead for the bank angle
   float m_fHeelK = 0.0f;            // bank angle per radian of heading change
 };
+
+// The ranges of a trajectory file's numbers. Positions (key points, formation offsets, the
+// origin) lie within kMaxTrajectoryCoordinate of the origin, far beyond any map; key times and
+// the bank's look-ahead within kMaxTrajectoryTime seconds (a negative key time is none); easing
+// slopes, bank factor, speeds and scales within their own bounds; an orientation is a unit
+// quaternion (its squared length within 10 %), the origin's axes no longer than a few units.
+inline constexpr float kMaxTrajectoryCoordinate = 100000.0f;
+inline constexpr float kMaxTrajectoryTime = 1000000.0f;
+inline constexpr float kMaxTrajectoryEasing = 100.0f;
+inline constexpr float kMaxTrajectoryScale = 100.0f;
+inline constexpr float kMaxTrajectorySpeed = 100000.0f;
+inline constexpr float kMaxTrajectoryAxis = 16.0f;
+
+// Whether the value is finite and within [-bound, bound].
+bool TrajectoryValueInRange(float value, float bound);
+
+template <class P>
+bool Trajectory<P>::ValuesInRange() const {
+  if (!TrajectoryBase::ValuesInRange()) return false;
+  if (!TrajectoryValueInRange(m_fHeelPreviewTime, kMaxTrajectoryTime) ||
+      !TrajectoryValueInRange(m_fHeelK, kMaxTrajectoryEasing)) {
+    return false;
+  }
+  for (const P& point : m_points)
+    if (!point.ValuesInRange()) return false;
+  return true;
+}
 
 using TrajectoryAir = Trajectory<TrajectoryPointAir>;
 using TrajectoryGround = Trajectory<TrajectoryPointBase>;

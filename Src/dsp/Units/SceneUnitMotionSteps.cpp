@@ -125,45 +125,103 @@ void PlaceStraight(cmd::FLMoveBase& move, BaseController& item, InterfaceGraphic
 
 }  // namespace
 
-bool CmdDispatcher::Step(cmd::FLMoveBase& command) {
-  UnitEntity* entity = GetUnitEntity(command.m_FLID);
-  if (entity == nullptr) return true;
+bool CmdDispatcher::StepSceneMove(cmd::FLMoveBase& command, UnitEntity& entity, size_t& next, bool& again) {
+  again = false;
   if (command.m_pTrajectoryTracker != nullptr) command.m_pTrajectoryTracker->Advance(steps::FrameTime());
   switch (command.m_Phase) {
     case cmd::FLMoveBase::kPhaseStart:
       command.m_Phase = cmd::FLMoveBase::kPhaseFollowing;
-      StartTrajectory(command, *entity);
+      StartTrajectory(command, entity);
       break;
     case cmd::FLMoveBase::kPhaseFollowing:
       break;
     default:
-      entity->Release(kMoveChannel, &command);
+      entity.Release(kMoveChannel, &command);
       return true;
   }
-  BaseController* item = entity->GetItemController();
+  BaseController* item = entity.GetItemController();
   if (TrajectoryTrackerBase* tracker = command.m_pTrajectoryTracker.get()) {
     // A slot the formation lacks is reported by the tracker; the unit then stands at the identity,
     // as its creation put it.
     crvMat34 at;
     if (!tracker->GetMemberTransform(command.m_FormationID, at)) at = crvMat34();
     if (item != nullptr) item->SetTransform(&at);
-    StartPassedAnimations(*entity, *tracker, command.m_FormationID);
+    StartPassedAnimations(entity, *tracker, command.m_FormationID);
     if (!tracker->IsFinished()) return false;
-    if (command.m_trajQueue.empty()) {
-      entity->Release(kMoveChannel, &command);
+    if (next >= command.m_trajQueue.size()) {
+      entity.Release(kMoveChannel, &command);
       return true;
     }
     // The next trajectory starts in this frame; a name without one is passed over at once.
-    command.m_TrajName = std::move(command.m_trajQueue.front());
-    command.m_trajQueue.erase(command.m_trajQueue.begin());
+    command.m_TrajName = std::move(command.m_trajQueue[next++]);
     command.m_Phase = cmd::FLMoveBase::kPhaseStart;
-    return command.Process(this);
+    again = true;
+    return false;
   }
   command.m_fElapsedTime = std::min(command.m_fElapsedTime + steps::FrameTime(), command.m_timeToFinish);
   if (item != nullptr) PlaceStraight(command, *item, GetGraphics());
   if (command.m_timeToFinish > command.m_fElapsedTime) return false;
-  entity->Release(kMoveChannel, &command);
+  entity.Release(kMoveChannel, &command);
   return true;
+}
+
+namespace {
+
+// The names a frame's steps took from the front of the queue leave it at once, however many:
+// one by one, a long queue (a damaged save's) would cost its length squared.
+void DropTaken(cmd::FLMoveBase& command, size_t taken) {
+  command.m_trajQueue.erase(command.m_trajQueue.begin(), command.m_trajQueue.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+}  // namespace
+
+bool CmdDispatcher::Step(cmd::FLMoveBase& command) {
+  UnitEntity* entity = GetUnitEntity(command.m_FLID);
+  if (entity == nullptr) return true;
+  // Trajectories that end at once follow one another in this loop (before, each called the
+  // step again: a long queue overflowed the stack).
+  size_t next = 0;
+  bool again = false;
+  bool done = false;
+  do {
+    done = StepSceneMove(command, *entity, next, again);
+  } while (again);
+  DropTaken(command, next);
+  return done;
+}
+
+void CmdDispatcher::ApplyMoveState(cmd::FLMoveBase& command, UnitEntity& entity) {
+  constexpr uint32_t kMoving = 0x01, kBackwards = 0x02, kStillBits = 0x0D, kTurning = 0x0C;
+  constexpr uint32_t kSoundMotionBits = 0x18, kSoundTopBits = 0xE0000000u;
+  constexpr uint32_t kSoundMoving = 0x80000000u, kSoundBackwards = 0x40000000u, kSoundTurning = 0x20000000u;
+  const uint32_t flags = command.m_MoveKindFlags;
+  const bool moving = (flags & kMoving) != 0;
+  if (entity.m_Movement.isMoving != moving) {
+    entity.SetMoving(moving);
+    entity.PlayMappedEffect(moving ? steps::kUeStart : steps::kUeStop, false);
+  }
+  if (static_cast<uint32_t>(entity.m_Movement.MoveFlags) != flags) {
+    entity.m_Movement.MoveFlags = static_cast<int32_t>(flags);
+    entity.Stop(3);
+    // The run or turn clip of the bits (kept when it plays already), else the one the entity's
+    // display flags select.
+    entity.PlayAnimationKinds(UnitEntity::kKeepIfPlaying | 0x1, entity.GetMotionAnimationKind(), -1, -1);
+    entity.PlayMappedEffect((flags & kBackwards) != 0 ? steps::kUeRunBackGround : steps::kUeRunGround,
+                            (flags & kStillBits) == 0);
+  }
+  const BaseController* item = entity.GetItemController();
+  const int32_t land = item != nullptr ? const_cast<BaseController*>(item)->GetLandOrientation() : 0;
+  uint32_t set = (static_cast<uint32_t>(land) & 3u) << 3;
+  if (moving) {
+    set |= kSoundMoving;
+    if ((flags & kBackwards) != 0) {
+      set |= kSoundBackwards;
+    } else if ((flags & kTurning) != 0) {
+      set |= kSoundTurning;
+    }
+  }
+  entity.SetSoundStateBits(set, kSoundMotionBits | kSoundTopBits, false);
+  entity.ApplySoundState();
 }
 
 bool CmdDispatcher::Step(cmd::FLMoveAdd& command) {
@@ -178,19 +236,32 @@ bool CmdDispatcher::Step(cmd::FLMoveLinkTo& command) {
   // The never-delay counts as none here: the link time runs from the command's start.
   const int32_t delay = command.m_delay == cmd::kFLNoDelay ? 0 : command.m_delay;
   const int32_t letGo = cmd::FLAdd(cmd::FLAdd(command.m_startTime, delay), command.m_linkTime);
-  if (!cmd::FLReached(cmd::FLStartTimeNow(), letGo)) {
-    UnitEntity* entity = GetUnitEntity(command.m_FLID);
-    if (command.m_Phase == cmd::FLMoveBase::kPhaseStart) {
-      command.m_Phase = cmd::FLMoveBase::kPhaseFollowing;
-      if (entity != nullptr) StartTrajectory(command, *entity);
+  size_t next = 0;
+  bool again = false;
+  bool done = false;
+  do {
+    if (!cmd::FLReached(cmd::FLStartTimeNow(), letGo)) {
+      UnitEntity* entity = GetUnitEntity(command.m_FLID);
+      if (command.m_Phase == cmd::FLMoveBase::kPhaseStart) {
+        command.m_Phase = cmd::FLMoveBase::kPhaseFollowing;
+        if (entity != nullptr) StartTrajectory(command, *entity);
+      }
+      UnitEntity* carrier = command.m_linkUnitID != -1 ? GetUnitEntity(command.m_linkUnitID) : nullptr;
+      BaseController* carrierItem = carrier != nullptr ? carrier->GetItemController() : nullptr;
+      const crvMat34* carried = carrierItem != nullptr ? carrierItem->GetTransform() : nullptr;
+      if (carried != nullptr && command.m_pTrajectoryTracker != nullptr)
+        command.m_pTrajectoryTracker->SetOrigin(*carried);
     }
-    UnitEntity* carrier = command.m_linkUnitID != -1 ? GetUnitEntity(command.m_linkUnitID) : nullptr;
-    BaseController* carrierItem = carrier != nullptr ? carrier->GetItemController() : nullptr;
-    const crvMat34* carried = carrierItem != nullptr ? carrierItem->GetTransform() : nullptr;
-    if (carried != nullptr && command.m_pTrajectoryTracker != nullptr)
-      command.m_pTrajectoryTracker->SetOrigin(*carried);
-  }
-  return Step(static_cast<cmd::FLMoveBase&>(command));
+    UnitEntity* entity = GetUnitEntity(command.m_FLID);
+    if (entity == nullptr) {
+      done = true;
+      break;
+    }
+    // Each trajectory that ends at once gives way to the next in this loop, carried as well.
+    done = StepSceneMove(command, *entity, next, again);
+  } while (again);
+  DropTaken(command, next);
+  return done;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "sound/Sound/SoundCloseupLayers.h"
 
+#include <cmath>
+
 #include "app/Random/SingletonRandom.h"
 #include "sound/Sound/Events/snd_category_evt.h"
 #include "sound/Sound/Events/snd_prototype_evt.h"
@@ -7,6 +9,7 @@
 #include "sound/Sound/SoundDataValues.h"
 #include "sound/Sound/SoundSources.h"
 #include "sound/Sound/SoundStateProcessor.h"
+#include "zorez/Log/kvLog.h"
 
 bool SoundCloseupLayer::load(kv::kvDMNode*) { return false; }
 
@@ -45,11 +48,33 @@ void SoundUnitCloseupLayer::reset() {
 }
 
 bool SoundUnitCloseupLayer::load(kv::kvDMNode* node) {
-  m_minDistance = snd_data::ChildReal(node, u"min_distance", 0.0f);
-  m_maxDistance = snd_data::ChildReal(node, u"max_distance", 0.0f);
-  m_timeSpawn = snd_data::ChildReal(node, u"time_spawn", 0.0f);
-  // Read as unsigned a negative count would ask for billions of slots.
+  const float minDistance = snd_data::ChildReal(node, u"min_distance", 0.0f);
+  const float maxDistance = snd_data::ChildReal(node, u"max_distance", 0.0f);
+  const float timeSpawn = snd_data::ChildReal(node, u"time_spawn", 0.0f);
   const int playbacks = snd_data::ChildInt(node, u"max_playbacks", 0);
+  // Every slot is walked in each update and a delay becomes a whole number of hundredths: a huge
+  // count or a delay beyond an int (or not a number) is a damaged file, refused whole.
+  const char* wrong = nullptr;
+  if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < 0.0f) {
+    wrong = "min_distance and max_distance must be finite and not negative";
+  } else if (!std::isfinite(timeSpawn) || timeSpawn < 0.0f || timeSpawn > kMaxTimeSpawn) {
+    wrong = "time_spawn must lie between 0 and 3600 seconds";
+  } else if (playbacks > kMaxPlaybacks) {
+    wrong = "max_playbacks must not exceed 64";
+  }
+  if (wrong != nullptr) {
+    const kv::kvString* layerClass = node != nullptr ? node->GetAttribute(u"class_name") : nullptr;
+    kv::kvDMNode* owner = node != nullptr ? node->GetParent() : nullptr;
+    const kv::kvString* ownerName = owner != nullptr ? owner->GetAttribute(u"name") : nullptr;
+    kv::kvLog::Error(u"SoundUnitCloseupLayer::load: the closeup layer '%s' of the closeupper '%s' is refused: %S",
+                     layerClass != nullptr ? layerClass->c_str() : u"", ownerName != nullptr ? ownerName->c_str() : u"",
+                     wrong);
+    return false;
+  }
+  m_minDistance = minDistance;
+  m_maxDistance = maxDistance;
+  m_timeSpawn = timeSpawn;
+  // A negative count is none (read as unsigned it would ask for billions of slots).
   m_maxPlaybacks = playbacks < 0 ? 0 : playbacks;
   return true;
 }

@@ -59,6 +59,9 @@ class SoundUnitCloseupLayer : public SoundCloseupLayer {
   static constexpr int kQuadrants = 4;
   // Each candidate's weight above its danger, so that a danger of 0 still counts.
   static constexpr float kDangerBias = 0.0001f;
+  // The bounds of a layer's settings: slots, and the least wait of a slot in seconds.
+  static constexpr int kMaxPlaybacks = 64;
+  static constexpr float kMaxTimeSpawn = 3600.0f;
   // What FMOD is answered when it wants to steal a voice: the voice is kept.
   static constexpr FMOD_RESULT kKeepVoice = static_cast<FMOD_RESULT>(82);
 
@@ -78,7 +81,9 @@ class SoundUnitCloseupLayer : public SoundCloseupLayer {
   // forgets the candidates.
   void update(float now) override;
   // "min_distance", "max_distance", "time_spawn" (reals, 0) and "max_playbacks" (integer, 0; a
-  // negative count is 0); true.
+  // negative count is 0); true. Refused (false, one record naming the layer and its closeupper,
+  // nothing kept): a distance that is negative or not finite, a time_spawn outside
+  // [0, kMaxTimeSpawn] or not finite, a max_playbacks above kMaxPlaybacks.
   bool load(kv::kvDMNode* node) override;
   virtual FMOD_RESULT on_event_stolen(FMOD::Event* event, CloseupPlayback* playback, void* param1, void* param2);
   virtual FMOD_RESULT on_event_started(FMOD::Event* event, CloseupPlayback* playback, void* param1, void* param2);

@@ -174,7 +174,7 @@ void SoundSystem::switch_on(snd_evt::_snd_source* source) {
   source->resume();
 }
 
-bool SoundSystem::on_initialize(bool) {
+bool SoundSystem::on_initialize(bool reinitialize) {
   kv::kvDMNode* system = DataNode(kSystemNode);
   if (system == nullptr) return false;
   settings.enabled = ReadSetting(u"settings/sound/enabled", Variant::fromInt(1)).toInt() != 0;
@@ -202,8 +202,10 @@ bool SoundSystem::on_initialize(bool) {
   };
   if (!loaded()) {
     // Nothing of a failed start may stay: a later start would meet stale prototypes and
-    // templates pointing at supervisors that are gone.
-    release_loaded(false);
+    // templates pointing at supervisors that are gone. A failed restart keeps, as the shutdown
+    // before it did, the sources, supervisors and generators the display's unit entities still
+    // name: deleting them would leave those entities pointing at freed sources.
+    release_loaded(reinitialize);
     return false;
   }
   const auto make = [this](snd_evt::_snd_source*& source, const char16_t* prototype, bool on) {

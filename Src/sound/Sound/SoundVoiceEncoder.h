@@ -39,7 +39,8 @@ class SoundVoiceEncoder {
   bool encode(const short* samples, SoundVoiceFrameBuffer& frame);
   // One encoded frame into the frame's samples; false without the codec, for a length outside
   // 1..kMaxEncodedFrameBytes (nothing read) or for bytes that are no Speex frame (the samples
-  // silent).
+  // silent). A frame's layer headers are read before the codec decodes it: the codec would print
+  // on stderr about each damaged frame a peer sends.
   bool decode(const char* data, int length, SoundVoiceFrameBuffer& frame);
 
   bool ready() const { return m_encoder != nullptr && m_decoder != nullptr; }

@@ -200,7 +200,9 @@ std::vector<size_t> KeptCandidatePositions(size_t candidateCount, int32_t varian
   std::vector<size_t> kept;
   if (candidateCount == 0) return kept;
   kept.push_back(0);
-  if (candidateCount > size_t(std::max(variantCount, 0))) {
+  // Without variants there is no step between kept candidates (a step of 0 never passed the
+  // last one): every candidate is kept.
+  if (variantCount > 0 && candidateCount > size_t(variantCount)) {
     const double step = double(variantCount) / 2.0;
     for (int32_t m = 1;; ++m) {
       const size_t p = size_t(step * m + 1);

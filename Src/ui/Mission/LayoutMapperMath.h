@@ -40,7 +40,8 @@ bool NormalizeLineByEnumeration(std::vector<LineCompany>& line, int32_t left, in
                                 const LineFits& fits);
 
 // The candidate positions the packs vector keeps, ascending: the first, the last and, with more
-// candidates than the variant count, every (variant count / 2)-th after the first.
+// candidates than the variant count, every (variant count / 2)-th after the first. A variant
+// count of 0 or less keeps every candidate.
 std::vector<size_t> KeptCandidatePositions(size_t candidateCount, int32_t variantCount);
 
 // The mirror after a vote over seven test angles: more than 4 votes switch it on, fewer than 3 off.

@@ -108,6 +108,8 @@ void XVideoWnd::Open() {
     FailMovie("Open", "the picture is larger than the device's textures");
     return;
   }
+  if (const std::string& dropped = bink::BinkGetSoundTrack(m_bink).dropped; !dropped.empty())
+    kv::kvLog::Warning(u"XVideoWnd::Open: the movie \"%s\" plays without sound: %S", m_movieName.c_str(), dropped.c_str());
   Refresh();
   float volume = 0.0f;
   app::GuiSoundPlayer* sound = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>();

@@ -87,6 +87,49 @@ TEST_F(BinkTest, TheSampleMovieGivesItsSizeFrameCountRateAndSoundTrack) {
   EXPECT_NEAR(static_cast<double>(sound.samples.size()) / 22050.0, 4.0, 0.1);
 }
 
+// The sound track is decoded within the layer's budget: the sample's track (4 s of 22050 Hz mono,
+// about 176 KB decoded) beyond a budget of 64 KiB, or of a few bytes, is left out whole and the
+// movie plays without sound, saying why; within the budget it is there. (A 297 KB movie with a
+// 600 s track of 7.1 channels at 384 kHz took 37 s and 4.1 GB to open, or ended the program.)
+TEST_F(BinkTest, ASoundTrackBeyondTheBudgetIsLeftOutAndTheMoviePlaysWithoutSound) {
+  EXPECT_EQ(bink::SetSoundTrackBudget(64 << 10), bink::kDefaultSoundTrackBudget);
+  for (const size_t budget : {size_t{64} << 10, size_t{2}, size_t{0}}) {
+    SCOPED_TRACE(budget);
+    bink::SetSoundTrackBudget(budget);
+    movie = bink::BinkOpen(kMovie.c_str(), 0);
+    ASSERT_NE(movie, nullptr) << bink::BinkGetError();
+    const bink::SoundTrack& sound = bink::BinkGetSoundTrack(movie);
+    EXPECT_TRUE(sound.samples.empty());
+    EXPECT_EQ(sound.channels, 0);
+    EXPECT_NE(sound.dropped.find("budget"), std::string::npos) << sound.dropped;
+    EXPECT_EQ(bink::BinkGetFrameCount(movie), 48u) << "the pictures play on";
+    EXPECT_GE(bink::BinkDoFrame(movie), 0);
+    bink::BinkClose(movie);
+    movie = nullptr;
+  }
+  bink::SetSoundTrackBudget(200 << 10);
+  movie = bink::BinkOpen(kMovie.c_str(), 0);
+  ASSERT_NE(movie, nullptr) << bink::BinkGetError();
+  EXPECT_EQ(bink::BinkGetSoundTrack(movie).channels, 1) << "within the budget";
+  EXPECT_EQ(bink::BinkGetSoundTrack(movie).dropped, "");
+  bink::SetSoundTrackBudget(bink::kDefaultSoundTrackBudget);
+}
+
+// The movie of the fault (scripts/make_long_track_movie.py): a second of the sample's pictures
+// with a FLAC track that says 600 s of 7.1 channels at 384 kHz, 218 KB. It opened in 37 s and
+// 4.1 GB, or threw std::bad_alloc that ended the program; now at once, its pictures without the
+// track.
+TEST_F(BinkTest, AShortMovieWithATenMinuteTrackOpensAtOnceWithoutItsSound) {
+  movie = bink::BinkOpen(FIELDRUN_MOVIE_SEEDS "/long_flac_track.avi", 0);
+  ASSERT_NE(movie, nullptr) << bink::BinkGetError();
+  const bink::SoundTrack& sound = bink::BinkGetSoundTrack(movie);
+  EXPECT_TRUE(sound.samples.empty());
+  EXPECT_EQ(sound.samples.capacity(), 0u) << "nothing reserved for it either";
+  EXPECT_NE(sound.dropped.find("budget"), std::string::npos) << sound.dropped;
+  EXPECT_EQ(bink::BinkGetWidth(movie), 160u);
+  EXPECT_GE(bink::BinkDoFrame(movie), 0) << bink::BinkGetError();
+}
+
 TEST_F(BinkTest, FramesAreDueOnlyAsTheClockAdvances) {
   movie = bink::BinkOpen(kMovie.c_str(), 0);
   ASSERT_NE(movie, nullptr) << bink::BinkGetError();

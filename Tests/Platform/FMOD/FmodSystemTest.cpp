@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -375,6 +376,62 @@ TEST(FmodSystem, TheSoundCaptureWritesTheMixTheClockAdvancedIntoAWaveFile) {
     sum += static_cast<double>(s) * s;
   }
   EXPECT_NEAR(std::sqrt(sum / 2400) / (16000.0 / std::sqrt(2.0)), 0.595, 0.01);
+}
+
+// Four voices of a loud tone at once sum to about three times full scale. The capture mixes as a
+// sound card does, with its output limiter: the peaks are brought down, not cut flat (without it
+// a capture of the sample battle had a sample at full scale 2.3 s in, and runs of them).
+TEST(FmodSystem, TheSoundCaptureLimitsAMixBeyondFullScaleInsteadOfClippingIt) {
+  ManualClock clock;
+  platform::SetMonotonicClock(&clock);
+  const std::string name = "fmod_capture_test/loud.wav";
+  const std::string path = platform::JoinPath(platform::ExecutableDirectory(), name);
+  platform::RemoveFile(path);
+  ASSERT_TRUE(platform::fmod::SetSoundCapture(name));
+  {
+    SystemGuard guard;
+    ASSERT_EQ(FMOD::System_Create(&guard.system), FMOD_OK);
+    ASSERT_TRUE(platform::fmod::SetSoundCapture(""));
+    FMOD::System& system = *guard.system;
+    ASSERT_EQ(system.init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    const std::vector<uint8_t> wave = WaveFile(1, 16, 48000, Bytes(Tone(48000, 30000)));
+    FMOD_CREATESOUNDEXINFO info;
+    info.cbsize = sizeof(info);
+    info.length = static_cast<uint32_t>(wave.size());
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system.createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY | FMOD_LOOP_NORMAL,
+                                 &info, &sound),
+              FMOD_OK);
+    for (int voice = 0; voice < 4; ++voice)
+      ASSERT_EQ(system.playSound(FMOD_CHANNEL_FREE, sound, false, nullptr), FMOD_OK);
+    for (int frame = 0; frame < 50; ++frame) {
+      clock.Advance(0.01);
+      ASSERT_EQ(system.update(), FMOD_OK);
+    }
+    ASSERT_EQ(system.close(), FMOD_OK);
+  }
+  platform::SetMonotonicClock(nullptr);
+  const std::optional<std::string> file = platform::ReadWholeFile(path);
+  ASSERT_TRUE(file.has_value());
+  platform::RemoveFile(path);
+  platform::fmod::WaveData data;
+  std::string error;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file->data());
+  ASSERT_TRUE(platform::fmod::ReadWave(std::span<const uint8_t>(bytes, file->size()), data, error)) << error;
+  ASSERT_EQ(data.frames, 24000u);
+  // After the first 50 ms: the longest run of samples at full scale (a limited peak touches it,
+  // a clipped one stays there for most of each half wave), and how loud the tone still is.
+  int run = 0, longest = 0;
+  double sum = 0;
+  const uint32_t from = 2400;
+  for (uint32_t i = from; i < data.frames; ++i) {
+    const auto s = static_cast<int16_t>(data.samples[4 * i] | data.samples[4 * i + 1] << 8);
+    run = s >= 32767 || s <= -32767 ? run + 1 : 0;
+    longest = std::max(longest, run);
+    sum += static_cast<double>(s) * s;
+  }
+  EXPECT_LT(longest, 8) << "samples in a row at full scale";
+  EXPECT_GT(std::sqrt(sum / (data.frames - from)), 10000.0) << "the tone, brought down, is there";
 }
 
 TEST(FmodSystem, MicrophoneLevelsAreKeptPerDevice) {

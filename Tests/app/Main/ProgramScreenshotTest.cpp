@@ -91,4 +91,23 @@ TEST_F(ProgramScreenshotTest, PrintScreenWritesTheFrameIntoTheMinutesFolderOfThe
       << fromAfter;
 }
 
+// The display's commands dropped for three frames (`ignore_all_dsp_commands 1`, then 0) while
+// the battle runs, and a shot taken after: the commands dropped held their units' channels, and
+// the next command to take one interrupted the deleted holder (the program ended with SIGSEGV
+// within two seconds). The battle plays on for five seconds, with a shot, and ends normally.
+class ProgramIgnoredCommandsTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("frames 20\nconsole ignore_all_dsp_commands 1\nframes 3\nconsole ignore_all_dsp_commands 0\n"
+         "frames 20\nshot dropped.dds\nframes 30\n");
+  }
+};
+
+TEST_F(ProgramIgnoredCommandsTest, CommandsDroppedForThreeFramesLeaveABattleThatPlaysOn) {
+  // SetUp checked the exit (0).
+  EXPECT_EQ(Records("shot dropped.dds").size(), 1u);
+  EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
+  EXPECT_TRUE(Shot("dropped.dds"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
@@ -399,3 +400,80 @@ TEST_F(DisplayStateTest, CommandsReadBeforeAFailedLoadRunAndGoLikeTheOthers) {
   EXPECT_EQ(journal, (Journal{"A", "~A", "B", "~B"}));
   EXPECT_TRUE(dispatcher.IsEmpty());
 }
+
+namespace {
+
+// Commands that took channels and are then dropped without their step (commands ignored, the
+// processing disabled by a clean-up, a load that replaces the pending list) leave no channel
+// naming them: the next command to take the channel would interrupt a deleted one, and a save
+// would write a pointer to it.
+TEST_F(DisplayStateTest, CommandsDroppedUnrunLeaveNoChannelNamingThem) {
+  enum class Drop { Ignored, CleanedUp, Loaded };
+  for (const Drop drop : {Drop::Ignored, Drop::CleanedUp, Drop::Loaded}) {
+    SCOPED_TRACE(static_cast<int>(drop));
+    journal.clear();
+    dsp::CmdDispatcher dispatcher;
+    Queue(new SavedStepCmd("A", 5));
+    Queue(new SavedStepCmd("B", 5));
+    dispatcher.Update();
+    auto* a = const_cast<dsp::CmdBase*>(dispatcher.GetFirstPending());
+    dsp::CmdBase* b = a->m_pNext;
+    dsp::UnitEntity* unit = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), 3);
+    dsp::UnitEntity* scene = dispatcher.AddUnitEntity(std::make_unique<dsp::UnitEntity>(), -7);
+    auto point = std::make_unique<dsp::ControlPointEntity>();
+    dsp::ControlPointEntity* held = point.get();
+    ASSERT_TRUE(dispatcher.AddControlPointEntity(point.release(), 9));
+    unit->Set(0, a);
+    unit->Set(4, b);
+    scene->Set(1, b);
+    held->Set(0, a);
+    dispatcher.GetGeneralChannelsStorage().Set(2, a);
+    dispatcher.GetMOBEntity()->Set(dsp::MOBEntity::kSoundChannel, b);
+    // A pending list whose load fails half-way, before any entity is read.
+    kv::kvMemStream truncated;
+    TruncatedPendingList list;
+    ASSERT_TRUE(Save(list, truncated));
+    journal.clear();
+
+    if (drop == Drop::Ignored) {
+      dsp::GetGameTweakables().ignore_all_dsp_commands = true;
+      dispatcher.Update();
+      dsp::GetGameTweakables().ignore_all_dsp_commands = false;
+    } else if (drop == Drop::CleanedUp) {
+      // The pending list itself is dropped in the clean-up's passes: the general channels stay.
+      dispatcher.DestroyEntities();
+      dispatcher.ProcessCommands();
+    } else {
+      // The load deletes the pending commands first and fails before it reads any entity, so the
+      // entities that held them stay.
+      EXPECT_FALSE(Load(dispatcher, truncated));
+    }
+    EXPECT_EQ(journal, (Journal{"~A", "~B"})) << "deleted unrun, and no holder told after its deletion";
+    EXPECT_EQ(dispatcher.GetCommandCount(), drop == Drop::Loaded ? 2u : 0u) << "only what the load read";
+    EXPECT_EQ(dispatcher.GetGeneralChannelsStorage().Get(2), nullptr);
+    EXPECT_EQ(dispatcher.GetMOBEntity()->Get(dsp::MOBEntity::kSoundChannel), nullptr);
+    if (drop != Drop::CleanedUp) {
+      ASSERT_EQ(dispatcher.GetUnitEntity(3), unit);
+      EXPECT_TRUE(unit->GetChannels().empty());
+      EXPECT_TRUE(scene->GetChannels().empty());
+      EXPECT_TRUE(held->GetChannels().empty());
+    }
+
+    // A save now holds no channel: loaded into a fresh dispatcher, no entity names a command.
+    journal.clear();
+    kv::kvMemStream stream;
+    ASSERT_TRUE(Save(dispatcher, stream));
+    dsp::CmdDispatcher loaded;
+    ASSERT_TRUE(Load(loaded, stream));
+    EXPECT_EQ(loaded.GetGeneralChannelsStorage().Get(2), nullptr);
+    if (drop != Drop::CleanedUp) {
+      ASSERT_NE(loaded.GetUnitEntity(3), nullptr);
+      EXPECT_TRUE(loaded.GetUnitEntity(3)->GetChannels().empty());
+      // The channel is taken again without a deleted holder to interrupt.
+      unit->Set(0, nullptr);
+    }
+    EXPECT_EQ(journal, Journal{});
+  }
+}
+
+}  // namespace

@@ -38,7 +38,15 @@ class RecordingMovieScreen : public app::MovieScreen {
   bool IsSkipAnimationShown() const override { return skipOverlay; }
   int32_t GetState() const override { return kModeScene; }
   void PushUI(int32_t, std::unique_ptr<app::GameStatusRecord>) override {}
-  void PopUI() override {}
+  // With `withdrawOnPop` the border's end takes the screen away, as the program's screen goes
+  // when its scene mode is popped (the fade overlay with it).
+  void PopUI() override {
+    ++pops;
+    if (withdrawOnPop) {
+      Withdraw(this);
+      black = false;
+    }
+  }
   void ShowText(const kv::kvString&) override {}
   void ShowHeadText(const kv::kvString&, const kv::kvString&) override {}
   // The overlay as the player sees it: its alpha, or -1 while it is hidden.
@@ -47,6 +55,8 @@ class RecordingMovieScreen : public app::MovieScreen {
   bool black = false;
   uint32_t colour = 0x12345678u;  // anything but what a fade writes
   bool skipOverlay = false;
+  bool withdrawOnPop = false;
+  int pops = 0;
 };
 
 class RecordingSkipLink : public dsp::cmd::SceneSkipLink {

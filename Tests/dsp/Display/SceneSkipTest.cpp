@@ -79,6 +79,11 @@ struct Seen {
   int fastForwardSteps = 0;
   int realTimeFrames = 0;        // frames the engine timer stepped on real time again
   float firstRequestAt = -1.0f;  // game time of the first pause request after the scene's own
+  // The overlay's alphas between opaque and clear, frame by frame, once it had been black, and
+  // the game time of the first and the last of them; the game time the screen went.
+  std::vector<int32_t> fadingBack;
+  float fadeBackFrom = -1.0f, fadeBackTo = -1.0f;
+  float screenGoneAt = -1.0f;
 };
 
 class SceneSkip : public test::SceneFrames {
@@ -136,7 +141,14 @@ class SceneSkip : public test::SceneFrames {
       server.Tick(link);
       if (seen.firstRequestAt < 0.0f && overlay.requests.size() > sceneRequests)
         seen.firstRequestAt = GetTimeSeconds(false);
-      seen.everBlack = seen.everBlack || screen.Seen() == 255;
+      const int32_t alpha = app::MovieScreen::Current() == &screen ? screen.Seen() : -1;
+      if (seen.everBlack && alpha > 0 && alpha < 255) {
+        seen.fadingBack.push_back(alpha);
+        if (seen.fadeBackFrom < 0.0f) seen.fadeBackFrom = GetTimeSeconds(false);
+        seen.fadeBackTo = GetTimeSeconds(false);
+      }
+      if (seen.screenGoneAt < 0.0f && app::MovieScreen::Current() != &screen) seen.screenGoneAt = GetTimeSeconds(false);
+      seen.everBlack = seen.everBlack || alpha == 255;
       seen.everSkipOverlay = seen.everSkipOverlay || screen.skipOverlay;
       seen.masterLowest = std::min(seen.masterLowest, sound->volumes[u"master"]);
       seen.renderEverOff = seen.renderEverOff || !Rendering();
@@ -169,7 +181,13 @@ class SceneSkip : public test::SceneFrames {
 };
 
 TEST_F(SceneSkip, TenSecondsLeftFadeBlackMuteRunTheBattleToTheStopAndComeBackBehindAFade) {
+  // The scene's border ends with the scene and takes the movie screen with it.
+  screen.withdrawOnPop = true;
   BeginScene(false, 10.0f);
+  auto* border = new dsp::cmd::GUI_HideMovieBorder();
+  border->SetDelay(10.0f);
+  Queue(border);
+  current->Update();
   Queue(new dsp::cmd::MOBSkipMovieBegin());
   // The fade to black: two seconds, the scene still drawn and heard.
   Seen fading = Run(2.0f);
@@ -191,6 +209,14 @@ TEST_F(SceneSkip, TenSecondsLeftFadeBlackMuteRunTheBattleToTheStopAndComeBackBeh
   EXPECT_TRUE(seen.renderAtEnd);
   EXPECT_EQ(seen.masterAtEnd, 0.8f);
   EXPECT_EQ(seen.overlayAtEnd, -1);
+  // The black faded away over two seconds on the movie screen (four frames a second: the
+  // alphas fall frame by frame), and the border took the screen only after that; before, the
+  // border's end took it first and the picture jumped from black to lit in one frame.
+  EXPECT_GE(seen.fadingBack.size(), 6u) << "frames between black and clear";
+  EXPECT_TRUE(std::is_sorted(seen.fadingBack.rbegin(), seen.fadingBack.rend())) << "the black only lightens";
+  EXPECT_GE(seen.fadeBackTo - seen.fadeBackFrom, 1.4f);
+  EXPECT_EQ(screen.pops, 1);
+  EXPECT_GE(seen.screenGoneAt, seen.fadeBackTo) << "the screen went after the fade";
   EXPECT_FALSE(seen.skipOverlayAtEnd);
   EXPECT_FALSE(seen.sceneRunningAtEnd);
   EXPECT_FALSE(seen.skippedAtEnd);

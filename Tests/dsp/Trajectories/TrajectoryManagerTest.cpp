@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -292,6 +295,74 @@ TEST_F(TrajectoryFiles, APivotOutsideTheKeyPointsLoadsAsNoneWithOneRecord) {
     EXPECT_EQ(loaded->m_Pivot, -1);
     EXPECT_EQ(CountOf(log.Text(), u"data/pivot.trj"), 1u) << log.Text().size();
     dsp::TrajectoryManager::Clear();
+  }
+}
+
+// The sample's paths with one number made hostile: not a number, an infinity, or beyond its
+// range (positions past any map, times past a million seconds, easing slopes past 100, an
+// orientation that is no unit quaternion). Each loaded before, and a tracker on it gave NaN
+// poses as valid; each is refused as a damaged file with one record.
+TEST_F(TrajectoryFiles, NumbersThatAreNotFiniteOrBeyondTheirRangesAreRefused) {
+  using Air = dsp::TrajectoryAir;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Field {
+    const char* name;
+    std::function<void(Air&, float)> set;
+    float beyond;  // a finite value outside the range
+  };
+  const Field fields[] = {
+      {"position x", [](Air& a, float v) { a.m_points[1].m_T.x = v; }, 1e6f},
+      {"position y", [](Air& a, float v) { a.m_points[0].m_T.y = v; }, -2e5f},
+      {"orientation x", [](Air& a, float v) { a.m_points[1].m_orientation.x = v; }, 1.5f},
+      {"orientation w", [](Air& a, float v) { a.m_points[0].m_orientation.w = v; }, 0.5f},
+      {"key time", [](Air& a, float v) { a.m_points[1].m_fTime = v; }, 1e7f},
+      {"time easing left", [](Air& a, float v) { a.m_points[1].m_fTimeTangentLeft = v; }, 1e3f},
+      {"time easing right", [](Air& a, float v) { a.m_points[0].m_fTimeTangentRight = v; }, -1e3f},
+      {"position easing left", [](Air& a, float v) { a.m_points[1].m_fPosTangentLeft = v; }, 500.0f},
+      {"position easing right", [](Air& a, float v) { a.m_points[0].m_fPosTangentRight = v; }, 1e20f},
+      {"horizontal scale", [](Air& a, float v) { a.m_points[0].m_scaleH = v; }, -1.0f},
+      {"vertical scale", [](Air& a, float v) { a.m_points[1].m_scaleV = v; }, 1e4f},
+      {"formation offset", [](Air& a, float v) {
+         a.m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
+         a.m_points[0].m_formation->m_LocalPosition = {{0.0f, 0.0f, v}};
+       }, 1e9f},
+      {"origin", [](Air& a, float v) { a.m_Origin.translation.z = v; }, 3e5f},
+      {"origin axis", [](Air& a, float v) { a.m_Origin.x.y = v; }, 100.0f},
+      {"start speed", [](Air& a, float v) { a.m_fStartVelocity = v; }, 1e9f},
+      {"bank look-ahead", [](Air& a, float v) { a.m_fHeelPreviewTime = v; }, 1e8f},
+      {"bank factor", [](Air& a, float v) { a.m_fHeelK = v; }, 1e5f},
+  };
+  auto sample = [] {
+    std::unique_ptr<dsp::TrajectoryBase> root = test::SampleAirPath();
+    return std::unique_ptr<Air>(static_cast<Air*>(root.release()));
+  };
+  for (const Field& field : fields) {
+    for (const float value : {nan, inf, -inf, field.beyond}) {
+      SCOPED_TRACE(std::string(field.name) + " " + std::to_string(value));
+      std::unique_ptr<Air> air = sample();
+      ASSERT_GE(air->m_points.size(), 2u);
+      field.set(*air, value);
+      Put("hostile.trj", std::unique_ptr<dsp::TrajectoryBase>(std::move(air)));
+      test::LogCapture log;
+      EXPECT_EQ(dsp::TrajectoryManager::GetTrajectory(u"data/hostile.trj"), nullptr);
+      EXPECT_EQ(CountOf(log.Text(), kInvalidFormat), 1u) << kv::kvString(log.Text()).ToUtf8();
+      EXPECT_TRUE(dsp::TrajectoryManager::CachedNames().empty());
+      dsp::TrajectoryManager::Clear();
+    }
+  }
+  // The sample itself loads, and its poses are finite.
+  Put("sample.trj", std::unique_ptr<dsp::TrajectoryBase>(sample()));
+  const dsp::TrajectoryBase* loaded = dsp::TrajectoryManager::GetTrajectory(u"data/sample.trj");
+  ASSERT_NE(loaded, nullptr);
+  dsp::TrajectoryTrackerBase tracker(loaded);
+  for (int step = 0; step < 40; ++step) {
+    crvMat34 pose;
+    if (tracker.GetMemberTransform(0, pose)) {
+      for (const crvVec3* v : {&pose.x, &pose.y, &pose.z, &pose.translation})
+        ASSERT_TRUE(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)) << "step " << step;
+    }
+    tracker.Advance(0.25f);
   }
 }
 

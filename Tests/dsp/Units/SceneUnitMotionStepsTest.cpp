@@ -432,6 +432,47 @@ TEST_F(SceneUnitMotion, AQueuedNameWithoutATrajectoryIsPassedOverInTheSameStep) 
   EXPECT_EQ(frames, 5);
 }
 
+// A damaged save's move with a hundred thousand queued names, each a path that ends at once (one
+// key point): the step passed each over by calling itself, one frame of the stack per name, and
+// the program ended. It takes them all in one step, in order, to the last real path.
+TEST_F(SceneUnitMotion, AVeryLongQueueOfPathsThatEndAtOncePassesInOneStep) {
+  const kv::kvString dot = trajectories.Put("dot.trj", Path({{5, 0, 5}}));
+  MakeUnit(-10);
+  auto move = Move(-10, north);
+  EXPECT_FALSE(move->Process(dispatcher.get()));
+  move->m_trajQueue.assign(100000, dot);
+  move->m_trajQueue.push_back(west);
+  move->m_trajQueue.push_back(east);
+  int frame = 0;
+  while (move->m_TrajName == north && frame < 20) {
+    Frames(1);
+    EXPECT_FALSE(move->Process(dispatcher.get()));
+    ++frame;
+  }
+  EXPECT_EQ(move->m_TrajName, west);
+  EXPECT_EQ(move->m_trajQueue, std::vector<kv::kvString>{east}) << "the names taken left the queue";
+}
+
+// The unit move commands' update of the movement display, as a scene move offers it: the moving
+// flag, the bits, and nothing without an entity.
+TEST_F(SceneUnitMotion, ApplyMoveStateSetsTheMovingFlagAndTheBits) {
+  MakeUnit(-10);
+  dsp::UnitEntity* entity = dispatcher->GetUnitEntity(-10);
+  ASSERT_NE(entity, nullptr);
+  auto move = Move(-10, north);
+  move->ApplyMoveState(dispatcher.get(), entity);
+  EXPECT_TRUE(entity->m_Movement.isMoving);
+  EXPECT_EQ(entity->m_Movement.MoveFlags, 0x41);
+  move->m_MoveKindFlags = 0;
+  move->ApplyMoveState(dispatcher.get(), entity);
+  EXPECT_FALSE(entity->m_Movement.isMoving);
+  EXPECT_EQ(entity->m_Movement.MoveFlags, 0);
+  move->m_MoveKindFlags = 0x41;
+  move->ApplyMoveState(dispatcher.get(), nullptr);
+  move->ApplyMoveState(nullptr, entity);
+  EXPECT_FALSE(entity->m_Movement.isMoving) << "nothing without a dispatcher or an entity";
+}
+
 TEST_F(SceneUnitMotion, WithoutATrajectoryAStraightMoveOfNoDurationPutsTheUnitAtItsEnd) {
   MotionItem* item = MakeUnit(-10);
   auto move = Move(-10, u"trj/missing.trj");

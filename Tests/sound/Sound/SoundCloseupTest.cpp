@@ -3,6 +3,8 @@
 // timing with a seeded generator, the voices' callbacks, and the voices in the rendered mix.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -15,6 +17,7 @@
 #include "sound/Sound/SoundSources.h"
 #include "sound/Sound/SoundStateProcessor.h"
 #include "sound/Sound/SoundSupervisor3D.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 #include "zorez/Data/kvDMNode.h"
 
@@ -245,6 +248,61 @@ TEST_F(Closeup, FactoryNamesGiveTheirClasses) {
   SoundCloseupLayer bare;
   kv::kvDMNode node(u"layer");
   EXPECT_FALSE(bare.load(&node)) << "no settings of its own";
+}
+
+// A damaged "game/main.xml": a layer's slot count of two billion ended the program with
+// std::bad_alloc (and would walk two billion slots per update), and a delay beyond an int made the
+// conversion to hundredths undefined. Each is refused with one record naming the layer.
+TEST_F(Closeup, LayerSettingsOutsideTheirRangesAreRefusedWithOneRecordNamingTheLayer) {
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    float time_spawn;
+    int max_playbacks;
+    float max_distance;
+    bool loads;
+  } cases[] = {
+      {"the sample's settings", 2.0f, 2, 60.0f, true},
+      {"the bounds", 3600.0f, 64, 60.0f, true},
+      {"two billion slots", 2.0f, 2000000000, 60.0f, false},
+      {"65 slots", 2.0f, 65, 60.0f, false},
+
+      {"a time_spawn that is not a number", kNan, 2, 60.0f, false},
+      {"an infinite time_spawn", kInf, 2, 60.0f, false},
+      {"a time_spawn beyond an int of hundredths", 1e10f, 2, 60.0f, false},
+      {"a negative time_spawn", -1.0f, 2, 60.0f, false},
+      {"an infinite max_distance", 2.0f, 2, kInf, false},
+      {"a max_distance that is not a number", 2.0f, 2, kNan, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::kvDMNode closeupper(u"closeupper");
+    closeupper.SetAttribute(u"name", u"infantry");
+    auto* node = closeupper.AddChild(new kv::kvDMNode(u"layer"));
+    node->SetAttribute(u"class_name", u"closeup_layer_infantry");
+    node->SetValueByPath(u"min_distance", Variant::fromFloat(0.0f));
+    node->SetValueByPath(u"max_distance", Variant::fromFloat(c.max_distance));
+    node->SetValueByPath(u"time_spawn", Variant::fromFloat(c.time_spawn));
+    node->SetValueByPath(u"max_playbacks", Variant::fromInt(c.max_playbacks));
+    test::LogCapture log;
+    InfantryCloseupLayer layer;
+    ASSERT_TRUE(layer.initialize(system.get()));
+    EXPECT_EQ(layer.load(node), c.loads);
+    const std::vector<std::u16string> lines = log.Lines();
+    if (c.loads) {
+      EXPECT_TRUE(lines.empty());
+      EXPECT_EQ(layer.max_playbacks(), c.max_playbacks);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(u"ERROR"), std::u16string::npos);
+    EXPECT_NE(lines[0].find(u"'closeup_layer_infantry' of the closeupper 'infantry'"), std::u16string::npos);
+    EXPECT_EQ(layer.max_playbacks(), 0) << "nothing of a refused layer is kept";
+    EXPECT_EQ(layer.time_spawn(), 0.0f);
+    layer.update(1.0f);
+    EXPECT_TRUE(layer.slots().empty());
+  }
 }
 
 TEST_F(Closeup, TheDangerWalkPicksTheSpeakerOfAQuadrant) {

@@ -537,6 +537,39 @@ TEST_F(SoundSystemTest, AFailedStartReleasesWhatItLoaded) {
   EXPECT_EQ(Sound().master_supervisor(), nullptr);
 }
 
+// A restart whose data no longer loads: the sources, supervisors and generators the display's
+// entities name stay (they were deleted, and the entities named freed sources); the prototypes
+// and templates go, as the shutdown for the restart let them go. A later restart on good data
+// goes on with the same sources.
+TEST_F(SoundSystemTest, AFailedRestartKeepsTheSourcesTheEntitiesName) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  snd_evt::_snd_supervisor* planes = Sound().create_company_supervisor(u"Planes");
+  Sound().register_company_supervisor(7, planes);
+  snd_evt::_snd_source* ambient = Sound().ambient();
+  ASSERT_NE(ambient, nullptr);
+  snd_evt::_snd_closeupper* near = Sound().closeuppers().at(u"near");
+  const size_t sources = Sound().sources().size();
+  ASSERT_TRUE(Sound().disable(true) && Sound().shutdown(true));
+
+  std::string body = kBody;
+  body += R"xml(<company_supervisors><company name="Lost" class_name="x" parent="nobody"/></company_supervisors>)xml";
+  Data(kSystem, body);
+  EXPECT_FALSE(Sound().initialize(true));
+  EXPECT_TRUE(Sound().prototypes().empty());
+  EXPECT_TRUE(Sound().company_templates().empty());
+  EXPECT_EQ(Sound().ambient(), ambient);
+  EXPECT_EQ(Sound().sources().size(), sources);
+  EXPECT_EQ(Sound().company_supervisor(7), planes);
+  EXPECT_EQ(Sound().closeuppers().at(u"near"), near);
+
+  Data(kSystem);
+  ASSERT_TRUE(Sound().initialize(true) && Sound().enable(true));
+  EXPECT_EQ(Sound().ambient(), ambient);
+  EXPECT_EQ(Sound().company_supervisor(7), planes);
+  EXPECT_FALSE(Sound().prototypes().empty());
+}
+
 TEST_F(SoundSystemTest, TheInterfaceSoundAndTheMusicAreHeard) {
   Data(kSystem);
   ASSERT_TRUE(Start());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "sound/Sound/SoundMicrophone.h"
 #include "sound/Sound/SoundVoiceChat.h"
 #include "sound/Sound/SoundVoiceEncoder.h"
+#include "tests/Support/StderrCapture.h"
 #include "tests/sound/Sound/Events/SoundEventsFixture.h"
 #include "zorez/Text/kvString.h"
 
@@ -241,6 +243,68 @@ TEST_F(VoiceChat, DecodedSamplesBeyondFullScaleAreClampedAndBadLengthsTouchNothi
   EXPECT_EQ(out[0], 32767) << "the refused frames left the decoded one as it was";
 }
 
+// A peer's 20,000 damaged frames: the codec printed "stream is corrupted" on stderr for thousands
+// of them. Each is refused with nothing on stderr and one record for the chat, in both modes;
+// good frames still decode between them. The damage: random bytes, the good frame with its
+// first byte or a later one changed, and frames made of mode words the codec lacks.
+TEST_F(VoiceChat, DamagedFramesCostNothingOnStderrAndOneRecord) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    if (mode == 1) {
+      TearDown();
+      chat = std::make_unique<TestChat>();
+      SetUp();
+    }
+    ASSERT_TRUE(StartChat(0.5f, mode));
+    const int frame = chat->settings()->frame_size;
+    const std::vector<int16_t> tone = Tone(static_cast<size_t>(frame), 440.0, frame * 50, 8000.0);
+    ASSERT_TRUE(chat->encode(tone.data()));
+    char good[200];
+    const int goodLength = chat->write_encoded(good, sizeof good);
+    ASSERT_GT(goodLength, 4);
+    std::mt19937 random(7u + static_cast<unsigned>(mode));
+    int refused = 0, decoded = 0;
+    std::string printed;
+    {
+      test::StderrCapture capture;
+      for (int i = 0; i < 20000; ++i) {
+        char bytes[200];
+        int length = 0;
+        switch (i % 4) {
+          case 0:  // random bytes
+            length = 1 + static_cast<int>(random() % 64);
+            for (int k = 0; k < length; ++k) bytes[k] = static_cast<char>(random());
+            break;
+          case 1:  // the good frame with its header byte changed
+          case 2:  // or a byte further in
+            length = goodLength;
+            std::memcpy(bytes, good, static_cast<size_t>(length));
+            bytes[i % 4 == 1 ? 0 : 1 + static_cast<int>(random() % static_cast<unsigned>(length - 1))] =
+                static_cast<char>(random());
+            break;
+          default:  // mode words 9 to 12 (none), or wideband submodes 5 to 7 (none)
+            length = 8;
+            std::memset(bytes, 0, static_cast<size_t>(length));
+            bytes[0] = static_cast<char>((i / 4) % 2 == 0 ? (9 + (i / 8) % 4) << 3 : 0x80 | (5 + (i / 8) % 3) << 4);
+            break;
+        }
+        if (chat->decode(bytes, length)) {
+          ++decoded;
+        } else {
+          ++refused;
+        }
+        if (i % 1000 == 0) {
+          ASSERT_TRUE(chat->decode(good, goodLength)) << "a good frame between the damaged ones";
+        }
+      }
+      printed = capture.Text();
+    }
+    EXPECT_EQ(printed, "") << "the codec's words on stderr";
+    EXPECT_GT(refused, 5000) << decoded << " decoded";
+    EXPECT_EQ(Records("SoundVoiceChat::decode"), 1u);
+  }
+}
+
 // ---- recorder ---------------------------------------------------------------------------------
 
 TEST(SoundVoiceRingBuffer, DropsTheOldestKeepsTheLastAndTimesWhatItHolds) {
@@ -302,6 +366,39 @@ TEST_F(VoiceChat, AWrappedRecordPositionWritesBothRegionsInOrder) {
   EXPECT_EQ(chat->read_recorded(&time, &duration, none, 0), 0);
   chat->stop_recording();
   EXPECT_EQ(chat->recorder().ring(), nullptr);
+}
+
+// The microphone level was stored and read back, and a peer heard no change: it scales what is
+// recorded, from the update after it is set.
+TEST_F(VoiceChat, TheMicrophoneLevelScalesWhatIsRecorded) {
+  ASSERT_TRUE(StartChat());
+  const std::vector<int16_t> tone = Tone(16000, 440.0, 8000, 20000.0);
+  ASSERT_EQ(platform::fmod::InjectRecordSamples(system->low_level_system(), 0, tone.data(), tone.size() * 2), FMOD_OK);
+  ASSERT_TRUE(SetRecordMicrophoneLevel(0.25f));
+  // The level is process-wide: the other tests record at full level, also after a failure here.
+  struct FullLevelAfter {
+    ~FullLevelAfter() { SetRecordMicrophoneLevel(1.0f); }
+  } fullLevelAfter;
+  float time = -1, duration = -1;
+  ASSERT_TRUE(chat->start_recording());
+  chat->update();
+  Tick(0.5);
+  chat->update();
+  std::vector<int16_t> got(4000);
+  ASSERT_EQ(chat->read_recorded(&time, &duration, reinterpret_cast<unsigned char*>(got.data()), 8000), 8000);
+  // The level as the control keeps it (a 16-bit step near 0.25).
+  float level = 0.0f;
+  ASSERT_TRUE(GetRecordMicrophoneLevel(&level));
+  ASSERT_NEAR(level, 0.25f, 1e-4f);
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_EQ(got[i], static_cast<int16_t>(std::lround(tone[i] * level))) << "sample " << i;
+
+  ASSERT_TRUE(SetRecordMicrophoneLevel(1.0f));
+  Tick(0.5);
+  chat->update();
+  ASSERT_EQ(chat->read_recorded(&time, &duration, reinterpret_cast<unsigned char*>(got.data()), 8000), 8000);
+  EXPECT_EQ(got, std::vector<int16_t>(tone.begin() + 4000, tone.begin() + 8000)) << "at full level as recorded";
+  chat->stop_recording();
 }
 
 TEST_F(VoiceChat, ARingWrittenFasterThanReadDropsTheOldestAndItsTime) {

@@ -42,6 +42,10 @@ TEST(LayoutMapperMath, KeptCandidates) {
   EXPECT_EQ(KeptCandidatePositions(20, 6), (std::vector<size_t>{0, 4, 7, 10, 13, 16, 19}));
   EXPECT_EQ(KeptCandidatePositions(4, 6), (std::vector<size_t>{0, 1, 2, 3}));
   EXPECT_EQ(KeptCandidatePositions(1, 6), (std::vector<size_t>{0}));
+  // No variants: no step between kept ones (it looped until memory ran out); all are kept.
+  EXPECT_EQ(KeptCandidatePositions(5, 0), (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(KeptCandidatePositions(3, -4), (std::vector<size_t>{0, 1, 2}));
+  EXPECT_EQ(KeptCandidatePositions(0, 0), (std::vector<size_t>{}));
 }
 
 TEST(LayoutMapperMath, MirrorVoteHasHysteresis) {
