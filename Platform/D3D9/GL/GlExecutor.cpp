@@ -431,6 +431,10 @@ std::unique_ptr<GlExecutor> GlExecutor::Create(std::unique_ptr<GlContext> contex
 GlExecutor::GlExecutor(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 GlExecutor::~GlExecutor() = default;
 
+void GlExecutor::Finish() {
+  if (m_state->context->MakeCurrent()) glFinish();
+}
+
 const std::string& GlExecutor::Description() const { return m_state->context->Description(); }
 size_t GlExecutor::MirroredCount() const { return m_state->mirrors->Count(); }
 ShaderCompiler* GlExecutor::Compiler() { return m_state->compiler.get(); }
