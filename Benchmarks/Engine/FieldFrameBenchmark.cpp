@@ -12,8 +12,9 @@
 // field's frame shaded when this was measured first (3.89 targets of 1024 x 768, counted per draw),
 // each shaded flat by the smallest program, on a context of their own. The field's frame is
 // reported against both; its goal is a ratio below 3 to the flat pixels.
-// `--frame_picture=<file.bmp>` writes the field's frame as drawn once the scene stands, to look at
-// (or compare byte for byte) before and after a change of the drawing.
+// `--frame_picture=<file.bmp>` writes the field's frame as drawn once the scene stands, with the
+// clock held still (the sky's clouds and the water's ripples move with the time), and measures
+// nothing: two builds' pictures compare byte for byte before and after a change of the drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,6 +44,7 @@
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/D3D9/GL/GlFlatFrame.h"
 #include "platform/D3D9/ImageCodec.h"
+#include "platform/System/MonotonicClock.h"
 #include "tests/Platform/D3D9/SampleScene/SampleScene.h"
 
 namespace {
@@ -175,6 +177,13 @@ struct Plain {
   }
 };
 
+// A clock that does not move, for pictures that do not depend on when they were drawn.
+class HeldClock final : public platform::MonotonicClock {
+ public:
+  uint64_t Milliseconds() override { return 1000; }
+  uint64_t Microseconds() override { return 1'000'000; }
+};
+
 Field* g_field = nullptr;
 Plain* g_plain = nullptr;
 d3d::gl::GlFlatFrame* g_flat = nullptr;
@@ -221,7 +230,15 @@ int main(int argc, char** argv) {
     --argc;
     break;
   }
+  HeldClock held;
+  if (!picture.empty()) platform::SetMonotonicClock(&held);
   Field field;
+  if (!picture.empty()) {
+    const bool written = field.failure.empty() && Field::WritePicture(picture);
+    if (!written) std::fprintf(stderr, "the field's frame could not be written to %s %s\n", picture.c_str(), field.failure.c_str());
+    platform::SetMonotonicClock(nullptr);
+    return written ? 0 : 1;
+  }
   Plain plain;
   std::string why;
   const std::unique_ptr<d3d::gl::GlFlatFrame> flat = d3d::gl::GlFlatFrame::Create(kWidth, kHeight, why);
@@ -231,10 +248,6 @@ int main(int argc, char** argv) {
   if (!field.failure.empty() || !plain.failure.empty() || !flat) {
     std::fprintf(stderr, "field: %s; plain scene: %s; flat pixels: %s\n", field.failure.c_str(),
                  plain.failure.c_str(), why.c_str());
-    return 1;
-  }
-  if (!picture.empty() && !Field::WritePicture(picture)) {
-    std::fprintf(stderr, "the field's frame could not be written to %s\n", picture.c_str());
     return 1;
   }
   bench::InitializeWithRepetitions(argc, argv, 5, true, 0.5);
