@@ -522,8 +522,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // drew nothing into it (what the shadow pass's own clear relies on too).
   bool shadowMapBlank();
   // The effect `shader` draws with: itself, except that while the shadow map is blank a define
-  // variant that samples it gives way to its sibling without the map's define, which draws the
-  // same picture (every receiver lit) without a matrix product and a fetch for each pixel.
+  // variant that samples it gives way to its loaded sibling without the map's define, which draws
+  // the same picture (every receiver lit) without a matrix product and a fetch for each pixel.
   Shader* effectToDraw(Shader* shader);
   void drawUpSnapshot(SceneManager* scene);
 

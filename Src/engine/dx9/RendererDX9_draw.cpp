@@ -2,6 +2,7 @@
 // debug geometry of renderBuffer.
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Renderer/GeometryNode.h"
@@ -45,8 +46,11 @@ Shader* RendererDX9::effectToDraw(Shader* shader) {
   const bool samplesMap = std::any_of(variant->textureBindings().begin(), variant->textureBindings().end(),
                                       [](const TextureBinding& binding) { return binding.stage == kShadowMapStage; });
   if (!samplesMap || !shadowMapBlank()) return shader;
-  ShaderDX9_Ex* sibling = ShaderDX9_Ex::makeShaderDX9_Ex(
+  // Only a sibling already made (a material's pass without shadows has it): nothing is compiled
+  // in the middle of a frame, nor made again every frame when it cannot be.
+  const std::u16string name = ShaderDX9_Ex::variantName(
       variant->sourceFile(), static_cast<int32_t>(variant->getFlags() & ~static_cast<uint32_t>(SHADOWS_ENABLED)));
+  auto* sibling = dynamic_cast<ShaderDX9_Ex*>(getShaderByName(name.c_str()));
   return sibling != nullptr && sibling->effectReady() ? sibling : shader;
 }
 

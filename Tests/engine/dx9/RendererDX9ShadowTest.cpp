@@ -233,6 +233,11 @@ TEST_F(RendererDX9Shadows, WhileTheMapIsBlankAnEffectThatSamplesItDrawsAsItsVari
   EXPECT_EQ(drawnAs(shadowed.get()), sibling.get());
   EXPECT_EQ(drawnAs(sibling.get()), sibling.get());
   EXPECT_EQ(drawnAs(notSampling.get()), notSampling.get()) << "it does not read the map";
+  const crv::Pointer<crv::Shader> lone(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"shadowed.fx", kShadows | crv::NORMALMAP_ENABLED));
+  ASSERT_NE(lone.get(), nullptr);
+  const int32_t effects = Renderer().countEffects();
+  EXPECT_EQ(drawnAs(lone.get()), lone.get()) << "no sibling was made";
+  EXPECT_EQ(Renderer().countEffects(), effects) << "none is compiled in the middle of a frame";
 
   const crv::Pointer<LightDrawnBody> body(new LightDrawnBody());
   const crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(1));
