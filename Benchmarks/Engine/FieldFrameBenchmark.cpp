@@ -245,6 +245,8 @@ int main(int argc, char** argv) {
   g_field = &field;
   g_plain = &plain;
   g_flat = flat.get();
+  // The rasteriser makes its code for the flat program at its first draw: not measured.
+  if (flat) flat->Draw(kFlatPixels);
   if (!field.failure.empty() || !plain.failure.empty() || !flat) {
     std::fprintf(stderr, "field: %s; plain scene: %s; flat pixels: %s\n", field.failure.c_str(),
                  plain.failure.c_str(), why.c_str());
