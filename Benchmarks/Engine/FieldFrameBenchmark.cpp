@@ -12,7 +12,7 @@
 // field's frame shaded when this was measured first (3.89 targets of 1024 x 768, counted per draw),
 // each shaded flat by the smallest program, on a context of their own. The field's frame is
 // reported against both; its goal is a ratio below 3 to the flat pixels.
-// `--frame_picture=<file.bmp>` writes the field's frame as drawn once the scene stands, with the
+// `--frame_picture=<absolute path.bmp>` writes the field's frame as drawn once the scene stands, with the
 // clock held still (the sky's clouds and the water's ripples move with the time), and measures
 // nothing: two builds' pictures compare byte for byte before and after a change of the drawing.
 #include <benchmark/benchmark.h>
@@ -214,13 +214,7 @@ BENCHMARK(FlatPixelFrames)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The engine reads the sample's files below "./data".
-  std::error_code error;
-  std::filesystem::current_path(std::filesystem::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
-  if (error) {
-    std::fprintf(stderr, "cannot enter the sample's folder %s: %s\n", FIELDRUN_SAMPLE_DATA, error.message().c_str());
-    return 1;
-  }
+  // The picture's path: an absolute one (the program has left the folder it was started in).
   std::string picture;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument(argv[i]);
@@ -229,6 +223,17 @@ int main(int argc, char** argv) {
     for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
     --argc;
     break;
+  }
+  if (!picture.empty() && !std::filesystem::path(picture).is_absolute()) {
+    std::fprintf(stderr, "--frame_picture needs an absolute path, not %s\n", picture.c_str());
+    return 1;
+  }
+  // The engine reads the sample's files below "./data".
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
+  if (error) {
+    std::fprintf(stderr, "cannot enter the sample's folder %s: %s\n", FIELDRUN_SAMPLE_DATA, error.message().c_str());
+    return 1;
   }
   HeldClock held;
   if (!picture.empty()) platform::SetMonotonicClock(&held);
