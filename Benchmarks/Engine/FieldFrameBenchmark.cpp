@@ -8,6 +8,13 @@
 // plain scene of the golden-image test (`Tests/Platform/D3D9/SampleScene`: sky, terrain, crate and
 // a pond with its reflection pass, straight on the layer's device) at the same size. Both report
 // the processor time of the whole process (the driver's rasteriser threads included).
+// And the floor of the frame's pixel work (platform/D3D9/GL/GlFlatFrame.h): as many pixels as the
+// field's frame shaded when this was measured first (3.89 targets of 1024 x 768, counted per draw),
+// each shaded flat by the smallest program, on a context of their own. The field's frame is
+// reported against both; its goal is a ratio below 3 to the flat pixels.
+// `--frame_picture=<absolute path.bmp>` writes the field's frame as drawn once the scene stands, with the
+// clock held still (the sky's clouds and the water's ripples move with the time), and measures
+// nothing: two builds' pictures compare byte for byte before and after a change of the drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,13 +33,18 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
+#include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/GL/ExecutorChoice.h"
-#include "platform/D3D9/GL/GlApi.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
+#include "platform/D3D9/GL/GlFlatFrame.h"
+#include "platform/D3D9/ImageCodec.h"
+#include "platform/System/MonotonicClock.h"
 #include "tests/Platform/D3D9/SampleScene/SampleScene.h"
 
 namespace {
@@ -40,6 +52,9 @@ namespace {
 namespace d3d = platform::d3d9;
 
 constexpr uint32_t kWidth = 1024, kHeight = 768;
+// The pixels the field's frame shaded (every draw's pixels before the depth test, all passes) when
+// the flat floor was first measured against it; kept, so that what the frame stops drawing counts.
+constexpr uint64_t kFlatPixels = static_cast<uint64_t>(3.89 * kWidth * kHeight);
 // The program's clear colour (opaque black) and a view from south-west of the field looking
 // north-east over the crates (the position, then the three rows): the scenario's start view until
 // the camera kept inside the map, placed here directly, so that the figures stay comparable.
@@ -52,11 +67,10 @@ struct Field {
   std::string failure;  // why there is nothing to draw, empty when the scene stands
 
   Field() {
-    static bool s_drawsThroughOpenGl = false;
     d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
       auto executor = d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "field_frame_bench", present.backBufferWidth,
                                             present.backBufferHeight);
-      s_drawsThroughOpenGl = dynamic_cast<const d3d::gl::GlExecutor*>(executor.get()) != nullptr;
+      s_executor = dynamic_cast<d3d::gl::GlExecutor*>(executor.get());
       return executor;
     });
     crv::EngineBackEnd::install(&crv::BackEndDX9());
@@ -72,7 +86,7 @@ struct Field {
       failure = "the engine did not start";
       return;
     }
-    if (!s_drawsThroughOpenGl) {
+    if (s_executor == nullptr) {
       failure = "the device does not draw through OpenGL";
       return;
     }
@@ -94,21 +108,43 @@ struct Field {
     view.z = {kStartView[6], kStartView[7], kStartView[8]};
     view.translation = {kStartView[9], kStartView[10], kStartView[11]};
     corvidEngSetCameraTransformation(view);
-    // The first frames load what the scene asks for (effects, textures) before the timing.
-    for (int i = 0; i < 10; ++i) Frame();
+    // The first frames load what the scene asks for (effects, textures) before the timing (drawn
+    // here, not through Frame, so that an instruction count of Frame's callers takes only frames
+    // measured: valgrind --tool=callgrind --toggle-collect='*FieldFrames*').
+    for (int i = 0; i < 10; ++i) {
+      d3d::RenderOneFrame();
+      s_executor->Finish();
+    }
   }
   ~Field() { corvidEngCleanUpScene2(); }
 
   static void Frame() {
     d3d::RenderOneFrame();
-    glFinish();
+    s_executor->Finish();
   }
+
+  // The last frame's back buffer written as a BMP file; false when it cannot be read or written.
+  static bool WritePicture(const std::string& path) {
+    const auto* renderer = dynamic_cast<const crv::RendererDX9*>(crv::Renderer::instance());
+    d3d::Device* device = renderer != nullptr ? renderer->getDevice() : nullptr;
+    const std::shared_ptr<d3d::Surface> back = device != nullptr ? device->GetBackBuffer() : nullptr;
+    if (!back) return false;
+    const d3d::SurfaceDesc desc = back->GetDesc();
+    std::shared_ptr<d3d::Surface> copy;
+    return device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy) ==
+               d3d::Result::Ok &&
+           device->GetRenderTargetData(*back, *copy) == d3d::Result::Ok &&
+           d3d::SaveSurfaceToFile(path, d3d::ImageFileFormat::Bmp, *copy, nullptr) == d3d::Result::Ok;
+  }
+
+  static inline d3d::gl::GlExecutor* s_executor = nullptr;  // the engine device's
 };
 
 // The plain scene on a device of its own, on a context of its own; the scene goes first.
 struct Plain {
   std::unique_ptr<d3d::Device> device;
   std::unique_ptr<tests::d3d9::SampleScene> scene;
+  d3d::gl::GlExecutor* finish = nullptr;  // the device's
   std::string failure;
 
   Plain() {
@@ -118,6 +154,7 @@ struct Plain {
       failure = "no OpenGL context: " + why;
       return;
     }
+    finish = executor.get();
     d3d::Direct3D9 direct3d(d3d::DefaultAdapterConfiguration());
     d3d::PresentParameters parameters;
     parameters.backBufferWidth = kWidth;
@@ -136,12 +173,20 @@ struct Plain {
   void Frame() {
     scene->Draw();
     device->Present();
-    glFinish();
+    finish->Finish();
   }
+};
+
+// A clock that does not move, for pictures that do not depend on when they were drawn.
+class HeldClock final : public platform::MonotonicClock {
+ public:
+  uint64_t Milliseconds() override { return 1000; }
+  uint64_t Microseconds() override { return 1'000'000; }
 };
 
 Field* g_field = nullptr;
 Plain* g_plain = nullptr;
+d3d::gl::GlFlatFrame* g_flat = nullptr;
 
 void FieldFrames(benchmark::State& state) {
   if (!g_field->failure.empty()) {
@@ -161,9 +206,28 @@ void PlainSceneFrames(benchmark::State& state) {
 }
 BENCHMARK(PlainSceneFrames)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+void FlatPixelFrames(benchmark::State& state) {
+  for (auto _ : state) g_flat->Draw(kFlatPixels);
+}
+BENCHMARK(FlatPixelFrames)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The picture's path: an absolute one (the program has left the folder it was started in).
+  std::string picture;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (!argument.starts_with("--frame_picture=")) continue;
+    picture = argument.substr(std::string_view("--frame_picture=").size());
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    break;
+  }
+  if (!picture.empty() && !std::filesystem::path(picture).is_absolute()) {
+    std::fprintf(stderr, "--frame_picture needs an absolute path, not %s\n", picture.c_str());
+    return 1;
+  }
   // The engine reads the sample's files below "./data".
   std::error_code error;
   std::filesystem::current_path(std::filesystem::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
@@ -171,12 +235,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot enter the sample's folder %s: %s\n", FIELDRUN_SAMPLE_DATA, error.message().c_str());
     return 1;
   }
+  HeldClock held;
+  if (!picture.empty()) platform::SetMonotonicClock(&held);
   Field field;
+  if (!picture.empty()) {
+    const bool written = field.failure.empty() && Field::WritePicture(picture);
+    if (!written) std::fprintf(stderr, "the field's frame could not be written to %s %s\n", picture.c_str(), field.failure.c_str());
+    platform::SetMonotonicClock(nullptr);
+    return written ? 0 : 1;
+  }
   Plain plain;
+  std::string why;
+  const std::unique_ptr<d3d::gl::GlFlatFrame> flat = d3d::gl::GlFlatFrame::Create(kWidth, kHeight, why);
   g_field = &field;
   g_plain = &plain;
-  if (!field.failure.empty() || !plain.failure.empty()) {
-    std::fprintf(stderr, "field: %s; plain scene: %s\n", field.failure.c_str(), plain.failure.c_str());
+  g_flat = flat.get();
+  // The rasteriser makes its code for the flat program at its first draw: not measured.
+  if (flat) flat->Draw(kFlatPixels);
+  if (!field.failure.empty() || !plain.failure.empty() || !flat) {
+    std::fprintf(stderr, "field: %s; plain scene: %s; flat pixels: %s\n", field.failure.c_str(),
+                 plain.failure.c_str(), why.c_str());
     return 1;
   }
   bench::InitializeWithRepetitions(argc, argv, 5, true, 0.5);
@@ -185,10 +263,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double frame = reporter.Median("FieldFrames");
   const double plainFrame = reporter.Median("PlainSceneFrames");
-  if (frame <= 0.0 || plainFrame <= 0.0 || reporter.Failed()) return 1;
+  const double flatFrame = reporter.Median("FlatPixelFrames");
+  if (frame <= 0.0 || plainFrame <= 0.0 || flatFrame <= 0.0 || reporter.Failed()) return 1;
   std::printf(
       "\n%u x %u, processor time of the whole process a frame (medians): the field's frame through crv::RendererDX9 "
-      "%.1f ms, the plain sample scene %.1f ms, ratio %.2f\n",
-      kWidth, kHeight, frame * 1000.0, plainFrame * 1000.0, frame / plainFrame);
+      "%.1f ms, the plain sample scene %.1f ms, ratio %.2f; %.2f targets of flat pixels %.1f ms, ratio %.2f "
+      "(goal below 3)\n",
+      kWidth, kHeight, frame * 1000.0, plainFrame * 1000.0, frame / plainFrame,
+      static_cast<double>(kFlatPixels) / (kWidth * kHeight), flatFrame * 1000.0, frame / flatFrame);
   return 0;
 }

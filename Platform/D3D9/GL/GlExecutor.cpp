@@ -207,15 +207,17 @@ void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& d
 }
 
 void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shaders) {
-  if (program != shaders.Name()) {
-    glUseProgram(shaders.Name());
-    program = shaders.Name();
+  // An alpha test that passes everything (off, or ALWAYS) runs the program that cannot discard.
+  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
+  const int alphaFunc = alphaTest ? static_cast<int>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  const GLuint name = shaders.Select(alphaFunc != 8);
+  if (program != name) {
+    glUseProgram(name);
+    program = name;
   }
   const Viewport viewport = device.GetViewport();
-  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
   shaders.Upload(1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u)),
-                 alphaTest ? static_cast<int>(device.GetRenderState(RenderState::AlphaFunc)) : 8,
-                 static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
+                 alphaFunc, static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
   // Sampler n reads stage n's texture with stage n's sampler states.
   for (uint32_t unit = 0; unit < shaders.Samplers().size() && unit < 16; ++unit) {
     std::array<uint32_t, kSamplerStateCount> sampler{};
@@ -369,7 +371,10 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   }
   if (!name && unit0Texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
   unit0Texture = name;
-  const FixedFunctionProgram* p = fixedFunction.Get(name != 0);
+  // An alpha test that passes everything (off, or ALWAYS) runs the program that cannot discard.
+  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
+  const GLint alphaFunc = alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  const FixedFunctionProgram* p = fixedFunction.Get(name != 0, alphaFunc != 8);
   if (!p) return;
   if (program != p->program) {
     glUseProgram(p->program);
@@ -392,8 +397,7 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   v.stage = {stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2),
              stage(StageState::AlphaOp), stage(StageState::AlphaArg1), stage(StageState::AlphaArg2)};
   v.textureFactor = ColorToFloats(device.GetRenderState(RenderState::TextureFactor));
-  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
-  v.alphaFunc = alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  v.alphaFunc = alphaFunc;
   v.alphaRef = static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f;
   // Only what changed since the last draw goes to OpenGL.
   const FixedFunctionValues& o = fixedValues;
@@ -430,6 +434,10 @@ std::unique_ptr<GlExecutor> GlExecutor::Create(std::unique_ptr<GlContext> contex
 
 GlExecutor::GlExecutor(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 GlExecutor::~GlExecutor() = default;
+
+void GlExecutor::Finish() {
+  if (m_state->context->MakeCurrent()) glFinish();
+}
 
 const std::string& GlExecutor::Description() const { return m_state->context->Description(); }
 size_t GlExecutor::MirroredCount() const { return m_state->mirrors->Count(); }

@@ -33,6 +33,9 @@ class GlExecutor final : public DrawExecutor {
   // Effect passes compile to OpenGL programs (GlShaderCompiler.h).
   ShaderCompiler* Compiler() override;
 
+  // Waits until OpenGL has drawn what was handed to it (glFinish on the executor's context), so
+  // that a measured frame includes the driver's drawing.
+  void Finish();
   const std::string& Description() const;
   // OpenGL objects the executor holds for the device's resources (textures, buffers, targets).
   size_t MirroredCount() const;

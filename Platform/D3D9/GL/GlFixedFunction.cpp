@@ -74,7 +74,9 @@ void main() {
   vec3 color = v_color.rgb;
   float alpha = v_color.a;
 #endif
+#ifdef FR_ALPHA_TEST
   if (!fr_alphaPasses(alpha)) discard;
+#endif
   fr_color = vec4(color, alpha);
 }
 )";
@@ -87,14 +89,16 @@ FixedFunctionPrograms::~FixedFunctionPrograms() {
   }
 }
 
-const FixedFunctionProgram* FixedFunctionPrograms::Get(bool textured) {
-  FixedFunctionProgram& p = m_programs[textured ? 1 : 0];
-  bool& tried = m_tried[textured ? 1 : 0];
+const FixedFunctionProgram* FixedFunctionPrograms::Get(bool textured, bool alphaTest) {
+  const size_t index = (textured ? 1u : 0u) + (alphaTest ? 2u : 0u);
+  FixedFunctionProgram& p = m_programs[index];
+  bool& tried = m_tried[index];
   if (tried) return p.program ? &p : nullptr;
   tried = true;
   std::string errors;
   const std::string header = "#version 330 core\n";
-  const std::string fragmentHeader = header + (textured ? "#define FR_TEXTURED 1\n" : "");
+  const std::string fragmentHeader =
+      header + (textured ? "#define FR_TEXTURED 1\n" : "") + (alphaTest ? "#define FR_ALPHA_TEST 1\n" : "");
   const GLuint program =
       LinkProgram(header + kVertexConventions + kVertex, fragmentHeader + kFragmentConventions + kFragment, errors);
   if (!program) {

@@ -25,12 +25,15 @@ class FixedFunctionPrograms {
   FixedFunctionPrograms& operator=(const FixedFunctionPrograms&) = delete;
   ~FixedFunctionPrograms();
   // The program for a stage 0 with or without a texture (the one without passes the diffuse colour
-  // on and samples nothing). Made on first use; null (and one log record) when OpenGL refuses it.
-  const FixedFunctionProgram* Get(bool textured);
+  // on and samples nothing), with or without the alpha test. Only the programs with the test may
+  // discard: a shader that can discard makes the rasteriser test and write depth after shading
+  // rather than before, so every hidden pixel would be shaded. Made on first use; null (and one log
+  // record) when OpenGL refuses it.
+  const FixedFunctionProgram* Get(bool textured, bool alphaTest = false);
 
  private:
-  std::array<FixedFunctionProgram, 2> m_programs{};
-  std::array<bool, 2> m_tried{};
+  std::array<FixedFunctionProgram, 4> m_programs{};  // by textured + 2 * alpha test
+  std::array<bool, 4> m_tried{};
 };
 
 }  // namespace platform::d3d9::gl

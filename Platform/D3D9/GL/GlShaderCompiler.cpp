@@ -2,16 +2,38 @@
 
 #include <algorithm>
 
+#include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlProgram.h"
 #include "platform/D3D9/GL/GlslLines.h"
 #include "platform/D3D9/GL/HlslTranslator.h"
 
 namespace platform::d3d9::gl {
+namespace {
+
+// OpenGL's messages about a pass, naming the effect's files and lines (GlslLines.h).
+GlslMessageNamer MessageNamer(const TranslatedShader& vertex, const TranslatedShader& pixel, const std::string& fileName) {
+  return [&vertex, &pixel, &fileName](GLenum stage, const std::string& log) {
+    if (stage == GL_VERTEX_SHADER) return NameGlslMessages(log, vertex.lines, fileName, "vertex shader");
+    if (stage == GL_FRAGMENT_SHADER) return NameGlslMessages(log, pixel.lines, fileName, "pixel shader");
+    return NameGlslMessages(log, GlslLineMap(), fileName, "link");
+  };
+}
+
+}  // namespace
 
 GlShaderProgram::GlShaderProgram(GLuint program, std::vector<std::string> uniforms, std::vector<std::string> samplers,
-                                 std::weak_ptr<GlContext*> context)
-    : ShaderProgram(std::move(uniforms), std::move(samplers)), m_program(program), m_context(std::move(context)) {
+                                 std::weak_ptr<GlContext*> context, AlphaTestedLinker linkAlphaTested)
+    : ShaderProgram(std::move(uniforms), std::move(samplers)),
+      m_context(std::move(context)),
+      m_linkAlphaTested(std::move(linkAlphaTested)) {
+  m_linked[0] = Locate(program);
+  if (!m_linkAlphaTested) m_linked[1] = m_linked[0];
+}
+
+GlShaderProgram::Linked GlShaderProgram::Locate(GLuint program) const {
+  Linked linked;
+  linked.program = program;
   GLint active = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
   const auto find = [program, active](const std::string& spelled) {
@@ -30,28 +52,54 @@ GlShaderProgram::GlShaderProgram(GLuint program, std::vector<std::string> unifor
     return location;
   };
   for (const std::string& name : Uniforms()) {
-    m_uniforms.push_back({find("fr_vs_globals." + name), find("fr_ps_globals." + name)});
+    linked.uniforms.push_back({find("fr_vs_globals." + name), find("fr_ps_globals." + name)});
   }
+  // The executor keeps the program its last draw bound and binds only a different one: the
+  // samplers' units are set with this program bound for a moment, the other put back.
+  GLint bound = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
   glUseProgram(program);
   for (size_t i = 0; i < Samplers().size(); ++i) {
     glUniform1i(glGetUniformLocation(program, Samplers()[i].c_str()), static_cast<GLint>(i));
   }
-  m_pixel = glGetUniformLocation(program, "fr_pixel");
-  m_alphaFunc = glGetUniformLocation(program, "fr_alphaFunc");
-  m_alphaRef = glGetUniformLocation(program, "fr_alphaRef");
+  glUseProgram(static_cast<GLuint>(bound));
+  linked.pixel = glGetUniformLocation(program, "fr_pixel");
+  linked.alphaFunc = glGetUniformLocation(program, "fr_alphaFunc");
+  linked.alphaRef = glGetUniformLocation(program, "fr_alphaRef");
+  return linked;
 }
 
 GlShaderProgram::~GlShaderProgram() {
-  if (const auto context = m_context.lock(); context && (*context)->MakeCurrent()) glDeleteProgram(m_program);
+  const auto context = m_context.lock();
+  if (!context || !(*context)->MakeCurrent()) return;
+  glDeleteProgram(m_linked[0].program);
+  if (m_linked[1].program != m_linked[0].program) glDeleteProgram(m_linked[1].program);
+}
+
+GLuint GlShaderProgram::Select(bool alphaTest) {
+  m_selected = alphaTest ? 1 : 0;
+  if (alphaTest && m_linkAlphaTested) {
+    std::string errors;
+    const GLuint program = m_linkAlphaTested(errors);
+    m_linkAlphaTested = nullptr;
+    if (program) {
+      m_linked[1] = Locate(program);
+    } else {
+      LogError("GlShaderProgram::Select", "the pass with the alpha test does not link; it draws untested: " + errors);
+      m_linked[1] = m_linked[0];
+    }
+  }
+  return m_linked[m_selected].program;
 }
 
 void GlShaderProgram::Upload(float pixelX, float pixelY, int alphaFunc, float alphaRef) {
-  glUniform2f(m_pixel, pixelX, pixelY);
-  glUniform1i(m_alphaFunc, alphaFunc);
-  glUniform1f(m_alphaRef, alphaRef);
+  const Linked& linked = m_linked[m_selected];
+  glUniform2f(linked.pixel, pixelX, pixelY);
+  glUniform1i(linked.alphaFunc, alphaFunc);
+  glUniform1f(linked.alphaRef, alphaRef);
   const auto& values = Values();
-  for (size_t i = 0; i < m_uniforms.size(); ++i) {
-    for (const Location& location : m_uniforms[i]) Send(location, values[i]);
+  for (size_t i = 0; i < linked.uniforms.size(); ++i) {
+    for (const Location& location : linked.uniforms[i]) Send(location, values[i]);
   }
 }
 
@@ -88,13 +136,18 @@ std::shared_ptr<ShaderProgram> GlShaderCompiler::Compile(std::string_view source
     errors += fileName + ": no OpenGL context\n";
     return nullptr;
   }
-  // OpenGL's messages name the effect's files and lines (GlslLines.h).
-  const GlslMessageNamer namer = [&](GLenum stage, const std::string& log) {
-    if (stage == GL_VERTEX_SHADER) return NameGlslMessages(log, vertex->lines, fileName, "vertex shader");
-    if (stage == GL_FRAGMENT_SHADER) return NameGlslMessages(log, pixel->lines, fileName, "pixel shader");
-    return NameGlslMessages(log, GlslLineMap(), fileName, "link");
-  };
-  const GLuint program = LinkProgram(vertex->glsl, pixel->glsl, errors, namer);
+  // The pass links without its alpha test; the program with it is linked when a draw first tests
+  // alpha, from the same text with the test's line kept.
+  std::string untested = pixel->glsl;
+  GlShaderProgram::AlphaTestedLinker linkAlphaTested;
+  if (const size_t at = untested.rfind(kAlphaTestStatement); at != std::string::npos) {
+    const std::string& tested = pixel->glsl;
+    untested = tested.substr(0, at) + "\n" + tested.substr(at + std::string_view(kAlphaTestStatement).size());
+    linkAlphaTested = [testedVertex = *vertex, testedPixel = *pixel, fileName](std::string& linkErrors) {
+      return LinkProgram(testedVertex.glsl, testedPixel.glsl, linkErrors, MessageNamer(testedVertex, testedPixel, fileName));
+    };
+  }
+  const GLuint program = LinkProgram(vertex->glsl, untested, errors, MessageNamer(*vertex, *pixel, fileName));
   if (!program) return nullptr;
   std::vector<std::string> uniforms = vertex->uniforms;
   for (const std::string& name : pixel->uniforms) {
@@ -104,7 +157,8 @@ std::shared_ptr<ShaderProgram> GlShaderCompiler::Compile(std::string_view source
   for (const std::string& name : pixel->samplers) {
     if (std::find(samplers.begin(), samplers.end(), name) == samplers.end()) samplers.push_back(name);
   }
-  return std::make_shared<GlShaderProgram>(program, std::move(uniforms), std::move(samplers), m_alive);
+  return std::make_shared<GlShaderProgram>(program, std::move(uniforms), std::move(samplers), m_alive,
+                                           std::move(linkAlphaTested));
 }
 
 }  // namespace platform::d3d9::gl

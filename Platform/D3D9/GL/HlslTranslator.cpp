@@ -239,7 +239,7 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   if (stage == ShaderStage::Vertex) {
     statement = std::string("    ") + kHalfPixelStatement + "\n";
   } else if (shader.glsl.find("fr_color0") != std::string::npos) {
-    statement = "    if (!fr_alphaPasses(fr_color0.a)) discard;\n";
+    statement = kAlphaTestStatement;
   }
   if (!statement.empty()) shader.lines.Insert(shader.glsl, MainsLastLine(shader.glsl), statement);
   return shader;

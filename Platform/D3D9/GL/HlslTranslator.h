@@ -36,6 +36,11 @@ struct TranslatedShader {
   GlslLineMap lines;                        // the effect's files and lines behind the GLSL's
 };
 
+// The alpha test that ends a translated pixel shader's main, a line of its own (GlConventions.h's
+// fr_alphaPasses on render target 0's alpha). A program for draws without the test leaves the line
+// blank, so that its lines keep their numbers.
+constexpr const char* kAlphaTestStatement = "    if (!fr_alphaPasses(fr_color0.a)) discard;\n";
+
 constexpr size_t kMaxShaderSource = 1u << 20;
 constexpr size_t kMaxEntryName = 64;
 

@@ -178,6 +178,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void endEffect() override;
+  // Makes `shader` current, as effectToDraw gives it.
   void setShader(Shader* shader) override;
   void setBodyParameters(GeometryBody* body) override;
   void setTextures(ShaderParametersSet* parameters) override;
@@ -515,6 +516,15 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   static std::shared_ptr<platform::d3d9::Surface> topLevel(Texture* texture);
   static bool loadedTexture(const Texture* texture);
   void fitTarget(TextureSlot slot, uint32_t width, uint32_t height, bool depth);
+  // Whether a loaded effect binds `texture` as one of the renderer's own (a target it samples).
+  bool effectsSample(const Texture* texture);
+  // Whether shadows are on and their map still holds only the white of its last clear: the light
+  // drew nothing into it (what the shadow pass's own clear relies on too).
+  bool shadowMapBlank();
+  // The effect `shader` draws with: itself, except that while the shadow map is blank a define
+  // variant that samples it gives way to its loaded sibling without the map's define, which draws
+  // the same picture (every receiver lit) without a matrix product and a fetch for each pixel.
+  Shader* effectToDraw(Shader* shader);
   void drawUpSnapshot(SceneManager* scene);
 
   std::shared_ptr<platform::d3d9::Surface> m_shadowDepthSurface;

@@ -1,12 +1,17 @@
 // The geometry slots of the Direct3D 9 renderer (85-95) with their drawing-state cache, and the
 // debug geometry of renderBuffer.
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/ShaderDefines.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
+#include "engine/dx9/ShaderDX9_Ex.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/D3D9States.h"
@@ -24,9 +29,33 @@ d3d::PrimitiveType PrimitiveOf(const Vertices& vertices) {
 
 uint32_t Unsigned(int32_t value) { return value > 0 ? static_cast<uint32_t>(value) : 0; }
 
+// The texture stage effects sample the sun's shadow map at ("TextureShadow").
+constexpr int32_t kShadowMapStage = 11;
+
 }  // namespace
 
+bool RendererDX9::shadowMapBlank() {
+  if (shadowType() == 0) return false;
+  const std::shared_ptr<d3d::Surface> white = m_shadowMapLeftWhite.lock();
+  return white != nullptr && white == topLevel(rendererTexture(TextureSlot::kShadowMap));
+}
+
+Shader* RendererDX9::effectToDraw(Shader* shader) {
+  auto* variant = dynamic_cast<ShaderDX9_Ex*>(shader);
+  if (variant == nullptr || !variant->testFlags(SHADOWS_ENABLED) || !variant->effectReady()) return shader;
+  const bool samplesMap = std::any_of(variant->textureBindings().begin(), variant->textureBindings().end(),
+                                      [](const TextureBinding& binding) { return binding.stage == kShadowMapStage; });
+  if (!samplesMap || !shadowMapBlank()) return shader;
+  // Only a sibling already made (a material's pass without shadows has it): nothing is compiled
+  // in the middle of a frame, nor made again every frame when it cannot be.
+  const std::u16string name = ShaderDX9_Ex::variantName(
+      variant->sourceFile(), static_cast<int32_t>(variant->getFlags() & ~static_cast<uint32_t>(SHADOWS_ENABLED)));
+  auto* sibling = dynamic_cast<ShaderDX9_Ex*>(getShaderByName(name.c_str()));
+  return sibling != nullptr && sibling->effectReady() ? sibling : shader;
+}
+
 void RendererDX9::setShader(Shader* shader) {
+  shader = effectToDraw(shader);
   if (shader == m_currentShader) return;
   applyStateBlock(kDefaults);
   applyStateBlock(kFog);

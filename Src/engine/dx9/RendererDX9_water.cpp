@@ -20,6 +20,7 @@
 #include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
@@ -205,7 +206,10 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
   Texture* hazeTarget = rendererTexture(TextureSlot::kHazeTarget);
   if (haze && loadedTexture(hazeTarget)) {
     m_device->SetRenderTarget(0, topLevel(hazeTarget));
-    m_device->Clear(0, nullptr, kClearAll, 0, 1.0f, 0);
+    // The haze picture is for effects that sample it; while none does, its pixels would be drawn
+    // for nobody (the pass keeps its matrices and its event).
+    const bool sampled = effectsSample(hazeTarget);
+    if (sampled) m_device->Clear(0, nullptr, kClearAll, 0, 1.0f, 0);
     setCurrentCamera(water);
     m_currentShader = nullptr;
     copyFrameMatrices();
@@ -214,7 +218,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     water->setPassType(SHT_WATER);
     water->selectWaterPlane();
     setRenderPass(4);
-    water->renderUnderwaterList();
+    if (sampled) water->renderUnderwaterList();
     raise(EngineEvent::kWaterHazeDrawn, &m_frameMatrices);
     water->setPassType(passType);
     water->selectMirrorPlane();
@@ -239,6 +243,17 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     m_currentShader = nullptr;
     setCurrentCamera(previous);
   }
+}
+
+bool RendererDX9::effectsSample(const Texture* texture) {
+  for (Shader* shader : m_effects.pool().elements()) {
+    const ShaderDX9_Effect* effect = effectOf(shader);
+    if (effect == nullptr) continue;
+    for (const TextureBinding& binding : effect->textureBindings()) {
+      if (binding.global && binding.texture.get() == texture) return true;
+    }
+  }
+  return false;
 }
 
 // ---- sun occlusion

@@ -276,6 +276,74 @@ TEST_F(GlEffectTest, InterpolatorsOfUnequalWidthsLinkAndReadDirect3D9sValuesForM
   }
 }
 
+// An effect of one pass that covers the target with `colour` (HLSL float4 text).
+std::shared_ptr<Effect> FlatEffect(Device& device, const std::string& colour, const std::string& name) {
+  const std::string source =
+      "float4 PassVS(float4 p : POSITION) : POSITION { return p; }\n"
+      "float4 FlatPS() : COLOR { return " + colour + "; }\n"
+      "technique Flat { pass P0 { VertexShader = compile vs_2_0 PassVS(); PixelShader = compile ps_2_0 FlatPS(); "
+      "CullMode = None; } }\n";
+  std::shared_ptr<Effect> effect;
+  std::string errors;
+  EXPECT_EQ(CreateEffect(device, source, name, {}, nullptr, nullptr, effect, &errors), Result::Ok) << errors;
+  if (effect) {
+    EXPECT_EQ(effect->SetTechnique(effect->GetTechniqueByName("Flat")), Result::Ok);
+  }
+  return effect;
+}
+
+// The whole target drawn through the effect's pass (begun and ended around the one draw).
+void DrawThrough(Device& device, Effect& effect) {
+  uint32_t passes = 0;
+  ASSERT_EQ(effect.Begin(&passes, 0), Result::Ok);
+  ASSERT_EQ(effect.BeginPass(0), Result::Ok);
+  const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 0, 0}, {-1, -1, 0.5f, 0, 0}, {1, -1, 0.5f, 0, 0}};
+  device.SetFVF(Fvf::Xyz | 0x100);
+  ASSERT_EQ(device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex)), Result::Ok);
+  effect.EndPass();
+  effect.End();
+}
+
+// A pass runs without its alpha test while the device's test passes everything (off, or ALWAYS),
+// so that depth is tested before shading, and with it as soon as a draw asks; one pass switches
+// between the two from draw to draw.
+TEST_F(GlEffectTest, AnEffectPassTestsAlphaExactlyWhileTheDeviceAsksForATestThatCanFail) {
+  const std::shared_ptr<Effect> effect = FlatEffect(*device, "float4(1, 1, 1, 0.25)", "alpha.fx");
+  ASSERT_NE(effect, nullptr);
+  device->SetRenderState(RenderState::AlphaRef, 0x80);
+  struct Case {
+    uint32_t enable, func;
+    bool drawn;
+  } const cases[] = {{0, 7, true}, {1, 7, false}, {1, 8, true}, {1, 2, true}, {0, 1, true}, {1, 1, false}, {0, 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "enable " << c.enable << " func " << c.func);
+    device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+    device->SetRenderState(RenderState::AlphaTestEnable, c.enable);
+    device->SetRenderState(RenderState::AlphaFunc, c.func);
+    device->BeginScene();
+    DrawThrough(*device, *effect);
+    device->EndScene();
+    EXPECT_EQ(At(ReadBackBuffer(), 32, 32), c.drawn ? 0x40FFFFFFu : 0xFF000000u);
+  }
+}
+
+// Compiling an effect binds its program for a moment (to set its samplers' units); the executor,
+// which binds a program only when a draw's differs from the last one, must find the last one
+// still bound.
+TEST_F(GlEffectTest, AnEffectCompiledBetweenTwoDrawsOfAnotherLeavesTheOtherDrawingItsOwnColour) {
+  const std::shared_ptr<Effect> red = FlatEffect(*device, "float4(1, 0, 0, 1)", "red.fx");
+  ASSERT_NE(red, nullptr);
+  device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  DrawThrough(*device, *red);
+  const std::shared_ptr<Effect> green = FlatEffect(*device, "float4(0, 1, 0, 1)", "green.fx");
+  ASSERT_NE(green, nullptr);
+  device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+  DrawThrough(*device, *red);
+  device->EndScene();
+  EXPECT_EQ(At(ReadBackBuffer(), 32, 32), 0xFFFF0000u);
+}
+
 TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
   constexpr const char* kCube = R"(
 float3 Direction;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/Core/crvEventHandler.h"
@@ -13,7 +14,9 @@
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SunLightCamera.h"
+#include "engine/Renderer/ShaderDefines.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ShaderDX9_Ex.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
@@ -200,6 +203,54 @@ TEST_F(RendererDX9Shadows, AMapNothingIsDrawnIntoIsClearedOnceUntilTheLightDraws
   Renderer().renderShadowMap(crvMain::pSceneManager);
   Renderer().renderShadowMap(crvMain::pSceneManager);
   EXPECT_EQ(clearsOfMap(), 1);
+}
+
+// A blank map lights every receiver, so an effect that samples it draws as its variant without
+// the map's define (the same picture without a fetch for each pixel), and only then.
+TEST_F(RendererDX9Shadows, WhileTheMapIsBlankAnEffectThatSamplesItDrawsAsItsVariantWithoutTheMapsDefine) {
+  const auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  test::DeviceOwnerFiles()[u"shadowed.fx"] = bytes("texture Shadow : TextureShadow;\ntechnique T { pass P0 { } }\n");
+  test::DeviceOwnerFiles()[u"unshadowed.fx"] = bytes("texture Diffuse : DiffuseTexture;\ntechnique T { pass P0 { } }\n");
+  ASSERT_TRUE(Start());
+  Renderer().activateShadows(true, 1024);
+  constexpr int32_t kRigid = crv::RIGID_MESH, kShadows = crv::SHADOWS_ENABLED;
+  const crv::Pointer<crv::Shader> shadowed(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"shadowed.fx", kRigid | kShadows));
+  const crv::Pointer<crv::Shader> sibling(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"shadowed.fx", kRigid));
+  const crv::Pointer<crv::Shader> notSampling(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"unshadowed.fx", kShadows));
+  ASSERT_NE(shadowed.get(), nullptr);
+  ASSERT_NE(sibling.get(), nullptr);
+  ASSERT_NE(notSampling.get(), nullptr);
+  const auto drawnAs = [this](crv::Shader* shader) {
+    Renderer().setShader(nullptr);
+    Renderer().setShader(shader);
+    return Renderer().currentShader();
+  };
+  EXPECT_EQ(drawnAs(shadowed.get()), shadowed.get()) << "no shadow pass has left the map white yet";
+
+  crv::Camera1& light = Renderer().sunLightCamera().camera();
+  light.clearRenderList();
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(drawnAs(shadowed.get()), sibling.get());
+  EXPECT_EQ(drawnAs(sibling.get()), sibling.get());
+  EXPECT_EQ(drawnAs(notSampling.get()), notSampling.get()) << "it does not read the map";
+  const crv::Pointer<crv::Shader> lone(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"shadowed.fx", kShadows | crv::NORMALMAP_ENABLED));
+  ASSERT_NE(lone.get(), nullptr);
+  const int32_t effects = Renderer().countEffects();
+  EXPECT_EQ(drawnAs(lone.get()), lone.get()) << "no sibling was made";
+  EXPECT_EQ(Renderer().countEffects(), effects) << "none is compiled in the middle of a frame";
+
+  const crv::Pointer<LightDrawnBody> body(new LightDrawnBody());
+  const crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(1));
+  light.addToRenderList(node.get(), body.get());
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(drawnAs(shadowed.get()), shadowed.get()) << "the light drew into the map";
+  light.clearRenderList();
+  Renderer().renderShadowMap(crvMain::pSceneManager);
+  EXPECT_EQ(drawnAs(shadowed.get()), sibling.get()) << "cleared white again";
+
+  Renderer().activateShadows(false, 0);
+  EXPECT_EQ(drawnAs(shadowed.get()), shadowed.get()) << "shadows are off";
+  Renderer().setShader(nullptr);
 }
 
 TEST_F(RendererDX9Shadows, TheSceneUpdateFitsTheLightCameraOnlyWhileShadowsAreOn) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
@@ -21,6 +22,7 @@
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ShaderDX9_Ex.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
@@ -83,6 +85,35 @@ TEST_F(RendererDX9Water, TheWaterPassesDrawOnlyWhatIsSwitchedOnAndPutTheTargetsB
     EXPECT_EQ(Renderer().renderPass(), 0);
     EXPECT_EQ(water.getPassType(), crv::SHT_DEFAULT);
   }
+}
+
+// The haze picture is for effects that sample it: while none does, the pass clears and draws
+// nothing, yet still stores its matrix and raises its event.
+TEST_F(RendererDX9Water, TheHazePassDrawsOnlyWhileAnEffectSamplesTheHaze) {
+  const std::string_view effect = "texture Haze : TextureWaterHaze;\ntechnique T { pass P0 { } }\n";
+  test::DeviceOwnerFiles()[u"haze.fx"] = std::vector<uint8_t>(effect.begin(), effect.end());
+  ASSERT_TRUE(Start());
+  crv::CameraWater& water = InstallWaterCamera();
+  water.switchPassA(false);
+  water.switchPassB(true);
+  const auto& records = static_cast<d3d::RecordingExecutor&>(Device().Executor()).Records();
+  const auto hazeClears = [&] {
+    const auto haze = std::dynamic_pointer_cast<d3d::Texture>(Target(Slot::kHazeTarget)->getD3DTexture());
+    return std::count_if(records.begin(), records.end(), [&](const d3d::RecordingExecutor::Record& r) {
+      return r.kind == d3d::RecordingExecutor::Record::Kind::Clear && haze != nullptr &&
+             r.target == haze->GetSurfaceLevel(0).get();
+    });
+  };
+  Renderer().renderWaterPasses(crvMain::pSceneManager);
+  EXPECT_EQ(hazeClears(), 0);
+  EXPECT_EQ(events.count(crv::EngineEvent::kWaterHazeDrawn), 1);
+  EXPECT_NE(water.underwaterMatrix(), crv::CameraWater::Matrix{});
+
+  const crv::Pointer<crv::Shader> sampling(crv::ShaderDX9_Ex::makeShaderDX9_Ex(u"haze.fx", 0));
+  ASSERT_NE(sampling.get(), nullptr);
+  Renderer().renderWaterPasses(crvMain::pSceneManager);
+  EXPECT_EQ(hazeClears(), 1);
+  EXPECT_EQ(events.count(crv::EngineEvent::kWaterHazeDrawn), 2);
 }
 
 TEST_F(RendererDX9Water, EachWaterPassStoresItsViewProjectionInTheWaterCamera) {

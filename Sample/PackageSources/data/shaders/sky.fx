@@ -25,11 +25,13 @@ struct SkyOutput
 {
     float4 Position : POSITION;
     float3 Direction : TEXCOORD0;
+    float3 Drifted : TEXCOORD1;
 };
 
 struct SkyPixel
 {
     float3 Direction : TEXCOORD0;
+    float3 Drifted : TEXCOORD1;
 };
 
 SkyOutput SkyVS(SkyVertex input)
@@ -38,6 +40,13 @@ SkyOutput SkyVS(SkyVertex input)
     float4 world = mul(float4(input.Position, 1.0), World);
     output.Position = mul(world, ViewProjection);
     output.Direction = input.Normal;
+    // The clouds drift: the direction they are looked up by turns about the vertical. The turn is
+    // the same for the whole dome, so its sine and cosine are worked out for each vertex, not for
+    // each pixel (a turn is linear: turned and then interpolated is interpolated and then turned).
+    float turn = ApplicationTime * 0.003;
+    float s = sin(turn);
+    float c = cos(turn);
+    output.Drifted = float3(input.Normal.x * c - input.Normal.z * s, input.Normal.y, input.Normal.x * s + input.Normal.z * c);
     return output;
 }
 
@@ -49,12 +58,7 @@ float4 SkyPS(SkyPixel input) : COLOR
     float3 colour = lerp(horizon, float3(0.26, 0.45, 0.78), pow(height, 0.55));
     float glow = pow(saturate(dot(direction, -SunLightDirection.xyz)), 48.0);
     colour += GlobalDiffuse.rgb * glow * 0.5;
-    // The clouds drift: the direction they are looked up by turns about the vertical.
-    float turn = ApplicationTime * 0.003;
-    float s = sin(turn);
-    float c = cos(turn);
-    float3 drifted = float3(direction.x * c - direction.z * s, direction.y, direction.x * s + direction.z * c);
-    float cloud = texCUBE(CloudSampler, drifted).r;
+    float cloud = texCUBE(CloudSampler, normalize(input.Drifted)).r;
     float3 lit = GlobalDiffuse.rgb * 0.8 + GlobalAmbient.rgb * 0.4;
     return float4(lerp(colour, lit, cloud * 0.85), 1.0);
 }
