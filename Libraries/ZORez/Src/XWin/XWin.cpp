@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/XWin/XWinLimits.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
@@ -89,6 +90,8 @@ XRect Union(const XRect& a, const XRect& b) {
 }  // namespace
 
 XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_lastId), m_name(name) {
+  XWinLimits::CheckThread("kv::XWin::XWin");
+  XWinLimits::NoteWindowMade();
   if (m_name.empty()) m_name = kvString::Format(u"XWin%04d", m_id);
   if (rect != nullptr) m_rect = *rect;
   {
@@ -103,6 +106,7 @@ XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_las
 }
 
 XWin::~XWin() {
+  XWinLimits::CheckThread("kv::XWin::~XWin");
   delete m_effect;
   m_effect = nullptr;
   if (m_parent != nullptr) m_parent->RemoveChild(this);
@@ -117,8 +121,11 @@ XWin::~XWin() {
   if (g_capture == this) g_capture = nullptr;
   if (g_hover == this) g_hover = nullptr;
   Unregister();
-  std::lock_guard<std::mutex> lock(g_windowsLock);
-  g_windows.erase(m_id);
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    g_windows.erase(m_id);
+  }
+  XWinLimits::NoteWindowGone();
 }
 
 kvString XWin::GetClassName() const { return kvString(u"XWin"); }
@@ -131,6 +138,7 @@ int32_t XWin::GetCursorId() const {
 void XWin::AddChild(XWin* child) { InsertChild(child, true); }
 
 void XWin::InsertChild(XWin* child, bool atEnd) {
+  XWinLimits::CheckThread("kv::XWin::InsertChild");
   if (child == nullptr || child == this) return;
   LinkChild(child, atEnd);
   NoteShapeChange();
@@ -140,7 +148,7 @@ void XWin::InsertChild(XWin* child, bool atEnd) {
   if (child->m_hitTesters != 0) AddHitTesters(child->m_hitTesters);
   // Its offsets from the new parent are not known to be its stored ones.
   if (child->m_keepsOffsets) child->NoteMoveWatch(true);
-  if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
+  if (m_activeChild == nullptr) m_pickActiveChild = true;
 }
 
 void XWin::LinkChild(XWin* child, bool atEnd) {
@@ -148,11 +156,13 @@ void XWin::LinkChild(XWin* child, bool atEnd) {
   NoteShapeLookChange();
   if (!atEnd) {
     m_children.push_front(child);
+    child->m_place = m_children.begin();
     m_childOrder.insert(m_childOrder.begin(), child);
     return;
   }
   if (child->HasFlag(kTopmost)) {
     m_children.push_back(child);
+    child->m_place = std::prev(m_children.end());
     m_childOrder.push_back(child);
     return;
   }
@@ -165,22 +175,28 @@ void XWin::LinkChild(XWin* child, bool atEnd) {
     it = before;
     ++topmost;
   }
-  m_children.insert(it, child);
+  child->m_place = m_children.insert(it, child);
   m_childOrder.insert(m_childOrder.end() - static_cast<std::ptrdiff_t>(topmost), child);
 }
 
 size_t XWin::IndexOfChild(const XWin* child) const {
-  const auto it = std::find(m_childOrder.begin(), m_childOrder.end(), child);
-  return it == m_childOrder.end() ? kNoChild : static_cast<size_t>(it - m_childOrder.begin());
+  // From the end: children go last first (DestroyChildren), and are mostly linked at the end.
+  const auto it = std::find(m_childOrder.rbegin(), m_childOrder.rend(), child);
+  return it == m_childOrder.rend() ? kNoChild : static_cast<size_t>(m_childOrder.rend() - it) - 1;
 }
 
 void XWin::RemoveChild(XWin* child) {
+  XWinLimits::CheckThread("kv::XWin::RemoveChild");
   if (child == nullptr) return;
   if (g_hover == child) g_hover = nullptr;
-  auto it = std::find_if(m_children.begin(), m_children.end(),
-                         [child](const XWin* c) { return c->GetId() == child->GetId(); });
+  // A child knows its place in its parent's list; one linked to a second parent without leaving
+  // the first is searched for in the first.
+  auto it = child->m_parent == this ? child->m_place
+                                    : std::find_if(m_children.begin(), m_children.end(),
+                                                   [child](const XWin* c) { return c->GetId() == child->GetId(); });
   if (it == m_children.end()) return;
-  m_childOrder.erase(m_childOrder.begin() + std::distance(m_children.begin(), it));
+  const size_t index = IndexOfChild(child);
+  if (index != kNoChild) m_childOrder.erase(m_childOrder.begin() + static_cast<std::ptrdiff_t>(index));
   m_children.erase(it);
   ++m_childEdits;
   NoteShapeLookChange();
@@ -190,8 +206,12 @@ void XWin::RemoveChild(XWin* child) {
   if (child->m_runners != 0) AddRunners(-child->m_runners);
   if (child->m_hitTesters != 0) AddHitTesters(-child->m_hitTesters);
   child->SetActive(false);
-  if (m_activeChild == child) m_activeChild = nullptr;
-  if (HasFlag(kActive)) SetActive(true);
+  // Only the loss of the active child changes the active chain: a choice again at every unlink
+  // would walk every child per child unlinked.
+  if (m_activeChild == child) {
+    m_activeChild = nullptr;
+    if (HasFlag(kActive)) SetActive(true);
+  }
   m_flags |= kChildrenChanged;
 }
 
@@ -321,6 +341,7 @@ void XWin::SetActive(bool on) {
       m_flags |= kActive;
       onActivate();
     }
+    m_pickActiveChild = false;
     m_activeChild = FindFocusableChild();
     // A copy: activation handlers may change the list.
     const std::vector<XWin*> children(m_children.rbegin(), m_children.rend());
@@ -337,6 +358,7 @@ void XWin::SetActive(bool on) {
 
 void XWin::SetActiveChild(XWin* child) {
   const bool inList = child != nullptr && std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+  m_pickActiveChild = false;
   m_activeChild = inList ? child : (m_children.empty() ? nullptr : m_children.front());
   const std::vector<XWin*> children(m_children.begin(), m_children.end());
   for (XWin* other : children) {
@@ -670,8 +692,29 @@ kvString XWin::GetEventerName() const {
 }
 
 kvString XWin::GetFullName() const {
-  if (m_parent != nullptr) return m_parent->GetFullName() + u"." + m_name;
-  return kvString::Format(u"%04d.", m_id) + m_name;
+  // Built once from the root down: a name per level joined level by level would copy the
+  // ancestors' names once per level.
+  std::vector<const XWin*> chain;
+  size_t length = 0;
+  for (const XWin* w = this; w != nullptr; w = w->m_parent) {
+    chain.push_back(w);
+    length += w->m_name.size() + 1;
+  }
+  const XWin* root = chain.back();
+  kvString name = kvString::Format(u"%04d.", root->m_id);
+  name.reserve(name.size() + length);
+  name += root->m_name;
+  for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) {
+    name.push_back(u'.');
+    name += (*it)->m_name;
+  }
+  return name;
+}
+
+int32_t XWin::GetDepth(int32_t limit) const {
+  int32_t depth = 0;
+  for (const XWin* w = this; w != nullptr && depth < limit; w = w->m_parent) ++depth;
+  return depth;
 }
 
 void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {
