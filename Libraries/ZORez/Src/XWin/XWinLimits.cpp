@@ -59,6 +59,11 @@ void XWinLimits::NoteWindowGone() {
   if (g_alive > 0 && --g_alive == 0) g_thread = std::thread::id();
 }
 
+bool XWinLimits::IsToolkitThread() {
+  const std::lock_guard<std::mutex> lock(g_threadLock);
+  return g_alive == 0 || g_thread == std::this_thread::get_id();
+}
+
 void XWinLimits::CheckThreadNow(const char* method) {
   std::thread::id owner;
   {

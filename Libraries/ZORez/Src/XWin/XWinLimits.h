@@ -33,6 +33,8 @@ struct XWinLimits {
     (void)method;
 #endif
   }
+  // Whether the calling thread may use windows now: no window is alive, or it is their thread.
+  static bool IsToolkitThread();
   // A window was made or destroyed (the first alive claims the thread, the last releases it).
   static void NoteWindowMade();
   static void NoteWindowGone();
