@@ -257,11 +257,27 @@ XWin* XWin::FindChildByName(const kvString& name, bool directOnly) {
 
 XWin* XWin::HitTest(XPoint point) {
   if (!HasFlag(kVisible) || HasFlag(kDisabled)) return nullptr;
-  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-    if (XWin* hit = (*it)->HitTest(point)) return hit;
+  // Last first, from the array: a hit test visits every window it cannot rule out, and a subtree
+  // of windows that hit only inside their rectangles is ruled out by the bounds of those.
+  for (size_t i = m_childOrder.size(); i-- > 0;) {
+    XWin* child = m_childOrder[i];
+    if (child->m_hitTesters == 0 && !child->HitBoundsHold(point)) continue;
+    if (XWin* hit = child->HitTest(point)) return hit;
+    if (i > m_childOrder.size()) i = m_childOrder.size();
   }
   if (!HasFlag(kTransparent) && ContainsPoint(point)) return this;
   return nullptr;
+}
+
+const XRect& XWin::HitBounds() {
+  const uint64_t epoch = GetHitEpoch();
+  if (m_hitBoundsEpoch == epoch && m_hitBoundsValid) return m_hitBounds;
+  XRect bounds = m_rect;
+  for (XWin* child : m_childOrder) bounds = Union(bounds, child->HitBounds());
+  m_hitBounds = bounds;
+  m_hitBoundsEpoch = epoch;
+  m_hitBoundsValid = true;
+  return m_hitBounds;
 }
 
 void XWin::ReservedHook(int32_t /*value*/) {}

@@ -398,6 +398,13 @@ class XWin : public virtual kvEventer {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_hitTesters += count;
   }
   static void FocusTabStop(XWin* window, int step);
+  // The rectangle around the window's and its subtree's rectangles, as of the hit epoch: where a
+  // subtree without hit tests of its own can be hit at all.
+  const XRect& HitBounds();
+  bool HitBoundsHold(XPoint point) {
+    const XRect& b = HitBounds();
+    return b.left <= point.x && point.x < b.right && b.top <= point.y && point.y < b.bottom;
+  }
   // Visits the children in list order until the visit returns false. A visit that links or
   // unlinks children goes on after the visited child where it is then, as a walk of the list
   // would; when the visited child was unlinked the walk ends.
@@ -451,6 +458,9 @@ class XWin : public virtual kvEventer {
   std::list<XWin*> m_children;
   std::list<XWin*>::iterator m_place;  // in the parent's m_children while it has a parent
   std::unique_ptr<XLook> m_look;  // the kept draws of a window with children, made when first kept
+  XRect m_hitBounds;             // HitBounds as of m_hitBoundsEpoch
+  uint64_t m_hitBoundsEpoch = 0;
+  bool m_hitBoundsValid = false;
 
   // The root's drawing: written by kv::XWinMain for its drawing pass; main thread.
   using LookFrame = XLookFrame;
