@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -54,9 +55,11 @@ namespace {
 [[maybe_unused]] const bool g_plain =
     XWin::RunsAsWindow<XWin>() && XWin::HitsAsWindow<XWin>() && XWin::DrawsAsRecorded<XWin>();
 
-// Windows by id, for FindById; construction may run on another thread.
+// Windows by id, for FindById, which any thread may ask.
 std::mutex g_windowsLock;
-std::map<int32_t, XWin*> g_windows;
+std::unordered_map<int32_t, XWin*> g_windows;
+// The same windows by address: whether an eventer's object is a live window.
+std::unordered_set<const void*> g_windowAddresses;
 std::atomic<int32_t> g_lastId{0};
 
 XWin* g_capture = nullptr;
@@ -97,6 +100,7 @@ XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_las
   {
     std::lock_guard<std::mutex> lock(g_windowsLock);
     g_windows[m_id] = this;
+    g_windowAddresses.insert(static_cast<const void*>(this));
   }
   if (parent != nullptr) {
     parent->AddChild(this);
@@ -124,6 +128,7 @@ XWin::~XWin() {
   {
     std::lock_guard<std::mutex> lock(g_windowsLock);
     g_windows.erase(m_id);
+    g_windowAddresses.erase(static_cast<const void*>(this));
   }
   XWinLimits::NoteWindowGone();
 }
@@ -852,10 +857,8 @@ XWin* XWin::GetEventSender(int32_t queue) {
   // Windows register themselves as their eventer's object, but so may any other eventer: only a
   // pointer that is a live window is one.
   std::lock_guard<std::mutex> lock(g_windowsLock);
-  for (const auto& [id, window] : g_windows) {
-    if (static_cast<void*>(window) == info.object) return window;
-  }
-  return nullptr;
+  if (g_windowAddresses.count(info.object) == 0) return nullptr;
+  return static_cast<XWin*>(info.object);
 }
 
 }  // namespace kv

@@ -330,7 +330,7 @@ class XWin : public virtual kvEventer {
   void SetKeepsOffsets() { m_keepsOffsets = true; }
 
  private:
-  // Windows may be built on another thread: the epoch is atomic (relaxed: it orders nothing).
+  // Atomic, as other threads may read it (relaxed: it orders nothing).
   static inline std::atomic<uint64_t> s_shapeEpoch{0};
   static inline std::atomic<uint64_t> s_hitEpoch{0};
   // The current root's effect renderer; written by kv::XWinMain only.
