@@ -5,6 +5,10 @@
 // draws from a flat array into the same renderer; and the tree's Refresh against a plain loop
 // computing the same rectangles from a flat array of offsets. Both pairs run interleaved in the
 // same run; the summary gives the ratios and a steady frame's allocations.
+// The sizes that once grew far faster than their input, each with its bound checked here: a 64 KiB
+// text without spaces wrapped at 100 pixels (below 50 ms; against measuring it whole once), a
+// screen file making 20,000 windows built and destroyed (below 0.5 s; against allocating and
+// freeing as many named blocks) and one nesting 256 deep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +25,8 @@
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/kvLook.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -171,8 +177,10 @@ struct Screen {
   }
   // The mouse as the engine's input handler reports it.
   void MoveMouse(kv::XPoint point) {
-    input.SetName(&input, kv::kvString(u"Input"));
-    const int32_t moved = input.RegisterEvent(kv::kvString(u"OnMouseMove"));
+    if (moved < 0) {
+      input.SetName(&input, kv::kvString(u"Input"));
+      moved = input.RegisterEvent(kv::kvString(u"OnMouseMove"));
+    }
     kv::XMouseEvent event;
     event.kind = 0;
     event.x = point.x;
@@ -180,8 +188,9 @@ struct Screen {
     events->PostEvent(moved, input.GetEventerId(), &event, sizeof event);
     events->ProcessQueue(0);
   }
-  kv::XPoint FirstButtonCentre() const {
-    const kv::XWin* button = screen->FindChildByName(kv::kvString(u"Button1"), false);
+  kv::XPoint FirstButtonCentre() const { return ButtonCentre(u"Button1"); }
+  kv::XPoint ButtonCentre(const char16_t* name) const {
+    const kv::XWin* button = screen->FindChildByName(kv::kvString(name), false);
     if (button == nullptr) return kv::XPoint{};
     const kv::XRect& r = button->GetRect();
     return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -201,6 +210,7 @@ struct Screen {
   kv::kvEventManager* events = nullptr;
   struct Input : kv::kvEventer {};
   Input input;
+  int32_t moved = -1;
   CountingRenderer engine;
   Services services;
   kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
@@ -244,6 +254,34 @@ void PlainDraws(benchmark::State& state) {
 }
 BENCHMARK(PlainDraws);
 
+// A frame after a change that no kept draw survives (a change heard outside every window).
+void ToolkitFrameNothingKept(benchmark::State& state) {
+  Screen& s = TheScreen();
+  for (auto _ : state) {
+    kv::kvLook::NoteChange();
+    s.Frame();
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
+}
+BENCHMARK(ToolkitFrameNothingKept);
+
+// Frames with the mouse moving from one button to the next and back: two buttons change their
+// look every frame, and the hover moves.
+void ToolkitFrameMouseMoving(benchmark::State& state) {
+  Screen& s = TheScreen();
+  const kv::XPoint points[2] = {s.ButtonCentre(u"Button1"), s.ButtonCentre(u"Button2")};
+  size_t at = 0;
+  for (auto _ : state) {
+    at ^= 1;
+    s.MoveMouse(points[at]);
+    s.Frame();
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
+  s.MoveMouse(s.mouse);
+  s.Frame();
+}
+BENCHMARK(ToolkitFrameMouseMoving);
+
 void ToolkitRefresh(benchmark::State& state) {
   Screen& s = TheScreen();
   for (auto _ : state) {
@@ -273,6 +311,85 @@ void PlainRectangles(benchmark::State& state) {
 }
 BENCHMARK(PlainRectangles);
 
+// ---- Sizes ----
+
+kv::kvString LongText() {
+  kv::kvString text;
+  for (int32_t i = 0; i < 32768; ++i) text.push_back(static_cast<char16_t>(u'A' + i % 26));  // 64 KiB
+  return text;
+}
+
+int32_t BenchFont() {
+  static kv::kvFontRef* font = [] {
+    auto* made = new kv::kvFontRef();
+    made->SetSpecifier(kv::kvString(u"face:F, height:20"));
+    return made;
+  }();
+  return font->Acquire();
+}
+
+void WrapLongText(benchmark::State& state) {
+  Screen& s = TheScreen();
+  const kv::kvString text = LongText();
+  const int32_t font = BenchFont();
+  for (auto _ : state) {
+    kv::kvTextWrapper wrapper(s.root->GetEffectRenderer());
+    benchmark::DoNotOptimize(wrapper.Wrap(text, 100, font, kv::kvTextWrapper::kLeft));
+  }
+}
+BENCHMARK(WrapLongText)->Unit(benchmark::kMillisecond);
+
+void MeasureLongText(benchmark::State& state) {
+  Screen& s = TheScreen();
+  const kv::kvString text = LongText();
+  const int32_t font = BenchFont();
+  for (auto _ : state) {
+    kv::kvGUIRectF r{0, 0, 0, 0};
+    s.root->GetEffectRenderer()->MeasureTextF(font, text.c_str(), r);
+    kv::kvString copy = text;
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(MeasureLongText)->Unit(benchmark::kMillisecond);
+
+// Builds a screen from a file under the root and destroys it.
+void BuildAndDestroy(Screen& s, const char* file) {
+  auto* screen = new kv::XWinLua(s.root, kv::kvString(u"Sized"));
+  kv::UICreator::Instance().InitUI(screen, kv::kvString::FromUtf8(file));
+  screen->Destroy();
+  s.events->ProcessQueue(0);
+}
+
+void TwentyThousandWindows(benchmark::State& state) {
+  Screen& s = TheScreen();
+  for (auto _ : state) BuildAndDestroy(s, FIELDRUN_GUI_BENCH_MANY);
+}
+BENCHMARK(TwentyThousandWindows)->Unit(benchmark::kMillisecond);
+
+void TwentyThousandNamedBlocks(benchmark::State& state) {
+  struct Block {
+    kv::kvString name;
+    Block* parent;
+    int32_t rect[4];
+  };
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Block>> blocks;
+    blocks.reserve(20000);
+    for (int32_t i = 0; i < 20000; ++i) {
+      blocks.push_back(std::make_unique<Block>(Block{kv::kvString::Format(u"l%d", i), nullptr, {0, 0, 0, 0}}));
+    }
+    benchmark::DoNotOptimize(blocks.data());
+  }
+}
+BENCHMARK(TwentyThousandNamedBlocks)->Unit(benchmark::kMillisecond);
+
+void DeepScreen(benchmark::State& state) {
+  Screen& s = TheScreen();
+  for (auto _ : state) BuildAndDestroy(s, FIELDRUN_GUI_BENCH_DEEP);
+}
+BENCHMARK(DeepScreen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,13 +415,36 @@ int main(int argc, char** argv) {
   const double plain = reporter.Median("PlainDraws");
   const double refresh = reporter.Median("ToolkitRefresh");
   const double rectangles = reporter.Median("PlainRectangles");
-  if (frame <= 0.0 || plain <= 0.0 || refresh <= 0.0 || rectangles <= 0.0 || reporter.Failed()) return 1;
+  const double nothingKept = reporter.Median("ToolkitFrameNothingKept");
+  const double mouseMoving = reporter.Median("ToolkitFrameMouseMoving");
+  const double wrap = reporter.Median("WrapLongText");
+  const double measure = reporter.Median("MeasureLongText");
+  const double many = reporter.Median("TwentyThousandWindows");
+  const double blocks = reporter.Median("TwentyThousandNamedBlocks");
+  const double deep = reporter.Median("DeepScreen");
+  if (frame <= 0.0 || plain <= 0.0 || refresh <= 0.0 || rectangles <= 0.0 || wrap <= 0.0 || measure <= 0.0 ||
+      many <= 0.0 || blocks <= 0.0 || deep <= 0.0 || nothingKept <= 0.0 || mouseMoving <= 0.0 || reporter.Failed())
+    return 1;
   std::printf("\nfull screen of %zu windows, %llu draws a frame, %llu allocations in %d steady frames (goal 0)\n",
               s.ControlCount(), static_cast<unsigned long long>(perFrame), static_cast<unsigned long long>(allocations), kSteadyFrames);
   std::printf("frame (Run, hover, onDraw): toolkit %.2f us, plain draws %.2f us, ratio %.2f (goal below 3)\n",
               frame * 1e6, plain * 1e6, frame / plain);
+  std::printf("frame after a change nothing kept survives: %.2f us, ratio %.2f (goal below 4)\n", nothingKept * 1e6,
+              nothingKept / plain);
+  std::printf("frame with the mouse moving between buttons: %.2f us, ratio %.2f (goal below 4)\n", mouseMoving * 1e6,
+              mouseMoving / plain);
   std::printf("Refresh of the tree: toolkit %.2f us, plain rectangles %.2f us, ratio %.2f (goal below 4)\n",
               refresh * 1e6, rectangles * 1e6, refresh / rectangles);
+  std::printf("64 KiB without spaces wrapped at 100: %.2f ms (bound 50 ms), measured whole once %.3f ms, ratio %.1f\n",
+              wrap * 1e3, measure * 1e3, wrap / measure);
+  std::printf("20,000 windows of a screen file built and destroyed: %.1f ms (bound 500 ms), as many named blocks "
+              "%.2f ms, ratio %.1f\n",
+              many * 1e3, blocks * 1e3, many / blocks);
+  std::printf("a screen file nesting 256 deep built and destroyed: %.2f ms\n", deep * 1e3);
+  if (wrap > 0.050 || many > 0.5) {
+    std::fprintf(stderr, "error: a size case is past its bound\n");
+    return 3;
+  }
   // A steady frame that allocates is a fault, not a slow figure: the run fails.
   if (allocations != 0) {
     std::fprintf(stderr, "error: steady frames allocated %llu times\n", static_cast<unsigned long long>(allocations));

@@ -1,5 +1,6 @@
 #include "logic/Game/AICombatant.h"
 
+#include "app/Process/MainThreadCall.h"
 #include "app/Process/ScreenFactory.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
@@ -88,18 +89,32 @@ bool Human::onInitInstance() {
   m_pHud = screens->CreateHumanHud(*window, GetCombatantId(), 1);
   // None when the interface ended before it was built.
   if (m_pHud == nullptr) return result;
-  m_pHud->SetViewerRecord(MakeCombatProfile());
-  BindHudEvents(*m_pHud);
+  BindHudEvents(TakeHud(*m_pHud, MakeCombatProfile()));
   return result;
 }
 
-void Human::BindHudEvents(app::HumanHud& hud) {
-  if (kv::XWin* container = hud.GetHudWindow().FindChildByName(u"objectiveContainer", false)) {
-    ListenTo(*this, container->GetEventerName(), u"ShowObjectiveInfo", &Human::OnShowObjectiveInfo);
+Human::HudEventers Human::TakeHud(app::HumanHud& hud, std::shared_ptr<CombatProfile> viewer) {
+  HudEventers eventers;
+  app::RunOnMainThread([&hud, &viewer, &eventers] {
+    hud.SetViewerRecord(std::move(viewer));
+    kv::XWin& window = hud.GetHudWindow();
+    eventers.hud = window.GetEventerName();
+    eventers.windowId = window.GetId();
+    if (kv::XWin* container = window.FindChildByName(u"objectiveContainer", false)) {
+      eventers.objectives = container->GetEventerName();
+      eventers.objectivesFound = true;
+    }
+  });
+  return eventers;
+}
+
+void Human::BindHudEvents(const HudEventers& eventers) {
+  if (eventers.objectivesFound) {
+    ListenTo(*this, eventers.objectives, u"ShowObjectiveInfo", &Human::OnShowObjectiveInfo);
   } else {
     kv::kvLog::Error(u"UI control not found - %s", u"objectiveContainer");
   }
-  ListenTo(*this, hud.GetHudWindow().GetEventerName(), u"PressFlashBotton", &Human::OnPressFlashBotton);
+  ListenTo(*this, eventers.hud, u"PressFlashBotton", &Human::OnPressFlashBotton);
 }
 
 void Human::Serialize(kv::Archive& ar) { ar.BaseClass<AICombatant>(*this); }

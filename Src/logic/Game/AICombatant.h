@@ -81,8 +81,18 @@ class Human : public AICombatant {
 
  protected:
   ~Human() override = default;
+  // What the logic takes of a HUD it was given: read on the main thread, whose tree it is.
+  struct HudEventers {
+    kv::kvString hud;         // the HUD window's eventer name
+    kv::kvString objectives;  // the objective container's; empty when it has none
+    bool objectivesFound = false;
+    int32_t windowId = -1;
+  };
+  // On the main thread (app::RunOnMainThread): hands the HUD its viewer record and reads its
+  // eventer names.
+  static HudEventers TakeHud(app::HumanHud& hud, std::shared_ptr<CombatProfile> viewer);
   // Binds the objective container's and the HUD's own events of the HUD.
-  void BindHudEvents(app::HumanHud& hud);
+  void BindHudEvents(const HudEventers& eventers);
 
   app::HumanHud* m_pHud = nullptr;  // owned by the battle window
 };

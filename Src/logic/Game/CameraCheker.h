@@ -3,7 +3,7 @@
 // tutorial. From the matrix it captured when armed it counts moves (a pan, a change of height or
 // a turn beyond the step's distance or angle), each measured from where the previous one ended;
 // after the step's count it posts "CameraChekerReady" and destroys itself.
-// Rules: armed on the logic thread before it is attached; run on the main thread. The camera
+// Rules: main thread only (the tutorial's step makes, arms and attaches it there). The camera
 // matrix comes from one source the program installs (the engine's camera; tests install theirs).
 #include <cstdint>
 

@@ -88,14 +88,14 @@ bool HumanTutorial::onInitInstance() {
   if (screens == nullptr) return result;
   app::TutorialHud* hud = screens->CreateTutorialHud(*window, GetCombatantId(), 1);
   if (hud == nullptr) return result;
-  hud->SetViewerRecord(MakeCombatProfile());
   m_pTutorialHud = hud;
   m_pHud = hud;
-  const int32_t windowId = hud->GetHudWindow().GetId();
+  const HudEventers eventers = TakeHud(*hud, MakeCombatProfile());
+  const int32_t windowId = eventers.windowId;
   m_hudWindowId.store(windowId);
   if (g_currentTutorial.load() == this) app::TutorialHud::PublishWindowId(windowId);
-  BindHudEvents(*hud);
-  const kv::kvString name = hud->GetHudWindow().GetEventerName();
+  BindHudEvents(eventers);
+  const kv::kvString& name = eventers.hud;
   ListenTo(*this, name, u"NextTutorialStep", &HumanTutorial::onNextStep);
   ListenTo(*this, name, u"RollbackTutorialStep", &HumanTutorial::OnRollbackTutorialStep);
   ListenTo(*this, name, u"TutorialKeyDown", &HumanTutorial::OnTutorialKeyDown);

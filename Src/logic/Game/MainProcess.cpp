@@ -62,10 +62,9 @@ bool MainProcess::OnThreadInit() {
     kv::kvLog::Error(u"%S: the logic thread keeps the shared block controller", "logic::MainProcess::OnThreadInit");
   }
   m_root = new hrxLogicEntryMain(GetQueueId());
-  // The menu's own start result does not stop the thread: an entry that could not register is
-  // registered again by its parent's next tick.
-  (new LeMainMenu(m_root))->Start();
-  // The main thread waits in Start until this returns, so the registry holds still meanwhile.
+  // The main menu starts at the thread's first tick: its screen is made on the main thread, which
+  // waits in Start until this returns. The main thread waits there, so the registry holds still
+  // meanwhile.
   m_dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>();
   if (m_dispatcher) m_dispatcher->AttachGraphics();
   return true;
@@ -79,6 +78,12 @@ void MainProcess::OnThreadExit() {
 }
 
 void MainProcess::Tick() {
+  if (!m_mainMenuStarted && m_root != nullptr) {
+    m_mainMenuStarted = true;
+    // The menu's own start result does not stop the thread: an entry that could not register is
+    // registered again by its parent's next tick.
+    (new LeMainMenu(m_root))->Start();
+  }
   // At a fixed frame rate a turn answers one frame of the main thread (app/Process/FixedFrameTurns.h).
   app::FixedFrameTurns& turns = app::FixedFrameTurns::Instance();
   const auto askedToPark = [this] { return (hrxProcess::GetState() & (kStopRequested | kSuspendRequested)) != 0; };

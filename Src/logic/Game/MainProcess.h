@@ -45,18 +45,20 @@ class MainProcess : public hrxProcess,
   // Prerequisites in order: the data manager, the event manager, the transport, the application
   // main process (the first missing one: "logic::MainProcess::Initialize: subsystem activation
   // failed (<name>)" and false); the interface's screen factory when one is registered. Then
-  // registers "game" and "shop" and starts the logic thread; false when it does not start. When
-  // true, the main-menu entry exists and has started.
+  // registers "game" and "shop" and starts the logic thread; false when it does not start. The
+  // main-menu entry starts at the thread's first tick.
   bool Initialize() override;
   // Removes "game" and "shop", stops the thread and waits for it. True.
   bool Shutdown() override;
 
   // On the logic thread: round-to-nearest, the thread's own block controller, the root logic
-  // entry with the started main-menu entry under it, then the dispatcher's graphics back end.
+  // entry, then the dispatcher's graphics back end.
   bool OnThreadInit() override;
   // On the logic thread: destroys the logic entry tree and clears the graphics back end.
   void OnThreadExit() override;
-  // The root entry's tick, the process's events and commands, then a 10 ms sleep.
+  // The first one starts the main-menu entry under the root (its screen is made on the main thread,
+  // which cannot make it while it waits for the thread to start); then the root entry's tick, the
+  // process's events and commands, then a 10 ms sleep.
   void Tick() override;
   // This process.
   hrxProcess& GetProcess() override { return *this; }
@@ -86,6 +88,7 @@ class MainProcess : public hrxProcess,
 
  private:
   hrxLogicEntryMain* m_root = nullptr;
+  bool m_mainMenuStarted = false;  // logic thread
   // The display dispatcher whose graphics back end the thread attaches; null without one.
   dsp::CmdDispatcherBase* m_dispatcher = nullptr;
 };

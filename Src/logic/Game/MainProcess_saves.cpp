@@ -5,9 +5,7 @@
 #include <utility>
 
 #include "app/Localization/Localization.h"
-#include "app/Process/FixedFrameTurns.h"
-#include "app/Process/hrxApplication.h"
-#include "app/Process/hrxInterprocessCmd.h"
+#include "app/Process/MainThreadCall.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/LGameCampaign.h"
 #include "logic/Game/LGameMultiplayer.h"
@@ -31,33 +29,8 @@ constexpr const char16_t* kLoadReadyEvent = u"Local\\MainProcess_LoadGame";
 
 void Status(const kv::kvString& line) { kv::kvLog::MessageOn(kv::kLogChannelStatus, u"%s", line.c_str()); }
 
-// The file work of a save or load, run by the main thread while the logic thread waits for done.
-class InterprocessCmd_SavedGame : public hrxInterprocessCmd {
- public:
-  InterprocessCmd_SavedGame(std::function<bool()> work, bool& result, platform::ManualResetEvent& done)
-      : m_work(std::move(work)), m_result(result), m_done(done) {}
-  void Run(hrxProcess& /*target*/) override {
-    m_result = m_work();
-    m_done.Set();
-  }
-
- private:
-  std::function<bool()> m_work;
-  bool& m_result;
-  platform::ManualResetEvent& m_done;
-};
-
-// Runs the work on the main thread and waits for it; without an application process (tools and
-// tests) the waiting thread is the only one that touches the logic objects and does it itself.
-bool RunFileWork(std::function<bool()> work) {
-  hrxApplication* application = hrxApplication::GetInstance();
-  if (application == nullptr || application->GetThreadId() == 0) return work();
-  bool result = false;
-  platform::ManualResetEvent done;
-  application->PostCommand(std::make_unique<InterprocessCmd_SavedGame>(std::move(work), result, done));
-  app::FixedFrameTurns::AwaitMainThread(done);
-  return result;
-}
+// The file work of a save or load, run by the main thread while the logic thread waits for it.
+bool RunFileWork(std::function<bool()> work) { return app::CallOnMainThread<bool>(std::move(work)); }
 
 // The loading or saving screen: announces it and waits until it shows.
 void ShowOperationScreen(MainProcess& process, const char16_t* eventName, const kv::kvString& start,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/Process/MainThreadCall.h"
 #include "app/Process/ScreenFactory.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
@@ -24,20 +25,28 @@ bool Observer::onInitInstance() {
     app::HumanHud* hud = screens->CreateHumanHud(*window, m_combatantId, 1);
     // None when the interface ended before it was built.
     if (hud == nullptr) return true;
-    hud->SetViewerRecord(std::move(profile));
+    app::RunOnMainThread([hud, &profile] { hud->SetViewerRecord(std::move(profile)); });
     m_pHud = &hud->GetHudWindow();
     return true;
   }
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
   if (hud == nullptr) return true;
-  hud->SetViewerRecord(std::move(profile));
   m_pHud = hud;
-  kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
-  if (button == nullptr) {
+  // The HUD's tree is the main thread's: the record goes and the button's name comes through it.
+  bool found = false;
+  kv::kvString button;
+  app::RunOnMainThread([hud, &profile, &found, &button] {
+    hud->SetViewerRecord(std::move(profile));
+    if (kv::XWin* window = hud->FindChildByName(u"btnEndGame", false)) {
+      found = true;
+      button = window->GetEventerName();
+    }
+  });
+  if (!found) {
     kv::kvLog::Error(u"UI control not found - %s", u"btnEndGame");
     return true;
   }
-  ListenTo(*this, button->GetEventerName(), u"OnClick", &Observer::OnEndGameClick);
+  ListenTo(*this, button, u"OnClick", &Observer::OnEndGameClick);
   return true;
 }
 

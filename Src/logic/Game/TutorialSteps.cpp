@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
+#include "app/Process/MainThreadCall.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Game/CameraCheker.h"
@@ -106,18 +107,23 @@ int32_t CameraStep::GetEventQueue() const {
 }
 
 void CameraStep::Init() {
-  auto* checker = new CameraCheker();
-  m_checkers.push_back(checker->GetId());
   if (!IsRegistered()) SetName(this, u"Tutorial.CameraStep");
-  if (kv::kvEventManager* events = kv::kvEventManager::Instance())
-    events->AddListener(checker->GetReadyEventId(), GetEventerId(), this, &CameraStep::OnCameraChekerReady,
-                        GetEventQueue());
-  checker->capture = true;
-  checker->mode = mode;
-  checker->remaining = count;
-  checker->angle = angle;
-  checker->distance = distance;
-  PostAttachUI(checker, nullptr);
+  // The checker is a window: made, armed and attached by the main thread.
+  int32_t checkerId = -1;
+  app::RunOnMainThread([this, &checkerId] {
+    auto* checker = new CameraCheker();
+    checkerId = checker->GetId();
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+      events->AddListener(checker->GetReadyEventId(), GetEventerId(), this, &CameraStep::OnCameraChekerReady,
+                          GetEventQueue());
+    checker->capture = true;
+    checker->mode = mode;
+    checker->remaining = count;
+    checker->angle = angle;
+    checker->distance = distance;
+    PostAttachUI(checker, nullptr);
+  });
+  if (checkerId != -1) m_checkers.push_back(checkerId);
   BasicTutorialStep::Init();
 }
 

@@ -5,11 +5,10 @@
 // movie screen (UIPlayMovie, ui/MovieScreen) and the screen hider (UIScreenHider). A scene's video plays in the movie screen
 // (UIMovieWrapper, through UISceneMovie).
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
-// no state. The battle's root and its HUDs are built on the main thread: each Create function
+// no state. Every screen is built on the main thread (app::RunOnMainThread): each Create function
 // posts the construction to the main process and waits for it (built at once on the main thread,
-// and on the calling thread where there is no main process); a main process whose loop has ended
-// builds nothing, and the logic then gets no window (null). The front-end screens are made on the
-// calling thread and build their Lua part on the main thread themselves. The registry name sorts below the other services' names, so the factory shuts down
+// and on the calling thread where no main process runs its loop); a main process whose loop has
+// ended builds nothing, and the logic then gets no window (null). The registry name sorts below the other services' names, so the factory shuts down
 // last and the others keep their order; the logic process, which makes screens until its thread
 // ends, records itself as its dependant.
 #include <cstdint>

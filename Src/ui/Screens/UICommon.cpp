@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
 #include "app/Process/hrxApplication.h"
@@ -10,6 +11,7 @@
 #include "ui/Screens/UIJobs.h"
 #include "ui/Screens/UILock.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/XWin/XWinLimits.h"
 
 UICommon::UICommon(kv::XWin* parent, const kv::kvString& name) : kv::XWinLua(parent, name) {}
 
@@ -125,13 +127,27 @@ void UICommon::PostAttach() { PostAttachUI(this, nullptr); }
 
 namespace {
 
+// Screens whose release the application process dropped on another thread (its loop had ended
+// when the logic let them go): the main thread releases them at the interface's shutdown.
+std::mutex g_droppedLock;
+std::vector<int32_t> g_dropped;
+
 // The end of the logic's hold on a screen, done on the main thread: when the command is done
 // with, whether the application process ran it or dropped it at its end, so that no screen is
 // left behind.
 class InterprocessCmd_ReleaseScreen : public hrxInterprocessCmd {
  public:
   explicit InterprocessCmd_ReleaseScreen(int32_t windowId) : m_windowId(windowId) {}
-  ~InterprocessCmd_ReleaseScreen() override { Release(m_windowId); }
+  ~InterprocessCmd_ReleaseScreen() override {
+    if (m_windowId < 0) return;
+    // Dropped unrun: on the windows' thread at once, from any other by the main thread later.
+    if (kv::XWinLimits::IsToolkitThread()) {
+      Release(m_windowId);
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(g_droppedLock);
+    g_dropped.push_back(m_windowId);
+  }
   void Run(hrxProcess& /*target*/) override {
     Release(m_windowId);
     m_windowId = -1;
@@ -152,6 +168,15 @@ class InterprocessCmd_ReleaseScreen : public hrxInterprocessCmd {
 };
 
 }  // namespace
+
+void UICommon::ReleaseDropped() {
+  std::vector<int32_t> dropped;
+  {
+    const std::lock_guard<std::mutex> lock(g_droppedLock);
+    dropped.swap(g_dropped);
+  }
+  for (const int32_t id : dropped) InterprocessCmd_ReleaseScreen::Release(id);
+}
 
 void UICommon::ReleaseHeld(UICommon* screen) {
   if (screen == nullptr) return;

@@ -78,6 +78,9 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
   bool IsHeld() const { return m_held.load(); }
   // The logic's last reference is gone (main thread): destroying the screen deletes it again.
   void MarkReleased() { m_held.store(false); }
+  // Main thread, once the logic thread has ended (the interface's shutdown): releases the screens
+  // the logic let go of after the application process had ended its loop.
+  static void ReleaseDropped();
 
  protected:
   // Registers the page's events under the window's eventer ("StartCombat", ...).

@@ -221,6 +221,12 @@ class Player {
       if (name.empty()) return Outcome::Failed;
       kv::XWin* window = HudWindow(name);
       if (window == nullptr || !window->IsVisibleChain()) window = ShownWindow(kv::kvString::FromUtf8(name));
+      // Shown means where a person sees it: a window not laid out yet (its screen attached this
+      // frame, drawn from the next) has no place to click.
+      if (window != nullptr && (window->GetRect().right <= window->GetRect().left ||
+                                window->GetRect().bottom <= window->GetRect().top)) {
+        window = nullptr;
+      }
       if (window == nullptr) {
         // A window that never comes ends the script instead of holding its caller for good.
         if (++m_waited > kWaitFrames) return Outcome::Failed;

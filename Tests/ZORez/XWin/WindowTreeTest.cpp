@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -277,28 +278,31 @@ TEST_F(WindowTreeTest, AChildsEffectCoversExactlyItsSubtreeWhileItDraws) {
   EXPECT_FALSE(withEffect->HasFlag(XWin::kHasEffect));
 }
 
-TEST_F(WindowTreeTest, WindowsMayBeBuiltOnAnotherThreadBeforeTheyAreAttached) {
-  std::vector<XWin*> made(8, nullptr);
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < 4; ++t) {
-    threads.emplace_back([&made, t] {
-      for (size_t i = 0; i < 2; ++i) {
-        auto* hud = new XWin(nullptr, u"hud");
-        new XWin(hud, u"child");
-        made[t * 2 + i] = hud;
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+// Windows are the main thread's alone (a window made elsewhere ends a checked build: the
+// content bounds' death test); other threads may still find one by id while it is built and goes.
+TEST_F(WindowTreeTest, AnotherThreadFindsWindowsByIdWhileTheMainThreadBuildsAndDestroysThem) {
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> lastMade{0};
+  std::atomic<int32_t> found{0};
+  std::thread looker([&] {
+    while (!done.load()) {
+      if (XWin::FindById(lastMade.load()) != nullptr) ++found;
+    }
+  });
   std::vector<int32_t> ids;
-  for (XWin* hud : made) {
-    ASSERT_NE(hud, nullptr);
+  for (size_t i = 0; i < 200; ++i) {
+    auto* hud = new XWin(nullptr, u"hud");
+    new XWin(hud, u"child");
     ids.push_back(hud->GetId());
-    EXPECT_EQ(XWin::FindById(hud->GetId()), hud);
+    lastMade = hud->GetId();
     root->AddChild(hud);
+    if (i % 2 == 0) hud->Destroy();
   }
+  done = true;
+  looker.join();
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "every id once";
+  EXPECT_EQ(root->GetChildren().size(), 100u);
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ TEST_F(ProgramTutorialTest, ThePanelShowsEachTasksTextAndNextMovesOn) {
     EXPECT_EQ(LogLines("sample_tutorial: step " + std::to_string(step) + " starts").size(), 1u) << step;
 }
 
+// The main menu, the battle's HUDs and the tutorial's reads of its HUD are made and read on the
+// main thread (the logic asks it through posted calls): a window used off it would have ended this
+// checked build's run (the fixture checks its exit) with its record.
+TEST_F(ProgramTutorialTest, EveryWindowOfTheMenuAndTheTutorialIsTheMainThreads) {
+  for (const std::string& line : LogLines(""))
+    EXPECT_EQ(line.find("a window is used off the interface's thread"), std::string::npos) << line;
+  EXPECT_FALSE(LogLines("sample_tutorial: step 1 starts").empty()) << "the tutorial ran from the menu";
+}
+
 // The first task's icon fills its place in the dialog; the second task has none; after the last
 // Next the panel is gone from the picture.
 TEST_F(ProgramTutorialTest, TheFirstTasksIconShowsAndThePanelHidesAfterTheLastTask) {

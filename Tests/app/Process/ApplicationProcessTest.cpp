@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
+#include "app/Process/MainThreadCall.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/XWin/XWin.h"
 #include "zorez/XWin/XWinMain.h"
@@ -81,6 +82,37 @@ TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
   EXPECT_EQ(ranOn.load(), platform::CurrentThreadId());
 }
 
+// Work the logic has done on the main thread (app::RunOnMainThread): on the main thread itself at
+// once; from another thread at the main thread's next frame, the caller waiting for it; once the
+// main process closed its commands (its loop over), dropped, and the caller goes on without it.
+TEST_F(ApplicationProcessTest, WorkForTheMainThreadRunsThereWhileTheCallerWaits) {
+  FrameCountingApplication application;
+  EXPECT_EQ(app::CallOnMainThread<uint64_t>([] { return platform::CurrentThreadId(); }), platform::CurrentThreadId());
+  std::atomic<bool> done{false};
+  uint64_t ranOn = 0;
+  int32_t answer = 0;
+  std::thread logic([&] {
+    answer = app::CallOnMainThread<int32_t>([&ranOn] {
+      ranOn = platform::CurrentThreadId();
+      return 42;
+    });
+    done = true;
+  });
+  const int framesBefore = application.frames;
+  while (!done) application.Step();
+  logic.join();
+  EXPECT_EQ(ranOn, platform::CurrentThreadId());
+  EXPECT_EQ(answer, 42);
+  EXPECT_GE(application.frames - framesBefore, 1);
+
+  application.CloseCommands();
+  bool ran = true;
+  bool touched = false;
+  std::thread([&] { ran = app::RunOnMainThread([&touched] { touched = true; }); }).join();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(touched);
+}
+
 // The main process's events are delivered inside its Tick, where it first waits for the logic's
 // turn at a fixed frame rate: none before Tick begins, each once.
 TEST_F(ApplicationProcessTest, AFramesEventsAreDeliveredInsideItsTickOnce) {
@@ -125,12 +157,10 @@ TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThr
   ASSERT_EQ(kv::XWinMain::GetRoot(), root);
   auto* parent = new kv::XWin(root, u"parent");
   ASSERT_EQ(root->count, 1);
-  kv::XWin* window = nullptr;
-  kv::XWin* lone = nullptr;
-  // The battle's HUDs are built on the logic thread and attached on the main thread.
+  // Windows are made on the main thread; another thread (the logic) may post their attaching.
+  kv::XWin* window = new kv::XWin(nullptr, u"hud");
+  kv::XWin* lone = new kv::XWin(nullptr, u"lone");
   std::thread([&] {
-    window = new kv::XWin(nullptr, u"hud");
-    lone = new kv::XWin(nullptr, u"lone");
     PostAttachUI(window, parent);
     PostAttachUI(lone, nullptr);
     PostAttachUI(window, nullptr);  // in the tree by then: stays where it is

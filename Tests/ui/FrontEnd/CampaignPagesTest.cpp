@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Localization/Localization.h"
@@ -491,33 +490,6 @@ TEST_F(CampaignPagesWithMissingControlsTest, AreLoggedAndEndOnlyTheStepsThatNeed
   EXPECT_EQ(Saved(u"settings/campaigns/usa/progress/mission"), "1");
   EXPECT_TRUE(Text(u"settings/campaigns/current").empty());
   EXPECT_TRUE(m_listener.sizes.empty());
-}
-
-// The menu made on another thread, as the logic makes it: the pages' screens are built at the
-// menu's first main-thread Run, before its first drawing creates the windows.
-class CampaignPagesMadeOffTheMainThreadTest : public CampaignPagesTest {
- protected:
-  UIMainMenu* MakeMenu() override {
-    UIMainMenu* made = nullptr;
-    std::thread([&made] { made = new UIMainMenu(); }).join();
-    EXPECT_EQ(made->FindChildByName(kvString(u"btnStartCampaign_usa"), false), nullptr);
-    made->Run();
-    return made;
-  }
-};
-
-TEST_F(CampaignPagesMadeOffTheMainThreadTest, BuildsThePagesOnTheMainThreadOnce) {
-  EXPECT_EQ(creationLog.find(u"not found"), kvString::npos) << creationLog.ToUtf8();
-  EXPECT_EQ(Page(u"FrontNewCampaign")->GetParent(), Window(UIMainMenu::kPagesOwner));
-  EXPECT_EQ(In<kv::XTextButton>(u"camping_bk_usa", u"btnCampingTitle")->GetText(), u"The crossroads");
-  EXPECT_EQ(Difficulty(u"FrontResumeCampaign", u"ger")->GetCount(), 3);
-  // The page's screen ran once: one start button per key.
-  EXPECT_EQ(Page(u"FrontNewCampaign")->GetChildren().size(), 2u);
-  Listen(u"StartCampaign");
-  Open(u"FrontNewCampaign");
-  Click(Window(u"btnStartCampaign_usa"));
-  Frames(6);
-  EXPECT_EQ(m_listener.sizes.size(), 1u);
 }
 
 // The menu as the program makes it: the logic's main-menu entry, on the test thread standing in

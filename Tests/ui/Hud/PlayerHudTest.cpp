@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <iterator>
 #include <list>
-#include <thread>
 
 #include "app/Process/MovieScreen.h"
 #include "logic/Orders/BattleCommands.h"
@@ -189,15 +188,11 @@ TEST_F(PlayerHud, TheMarkersKeyCyclesTheModesWhichANewHudReadsBack) {
   EXPECT_EQ(ShownMarkerMode(*next), 2) << "the mode of the last session";
 }
 
-// A HUD made on the logic thread loads its screen at its first run on the main thread; the minimap
-// it had made meanwhile (which the scene commands may have given markers) is the screen's, in the
-// screen's place: drawn over the backplane.
-TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingItsMinimap) {
-  NotingHud* hud = nullptr;
-  std::thread logic([&hud] { hud = new NotingHud(0); });
-  logic.join();
-  ASSERT_NE(hud, nullptr);
-  EXPECT_EQ(hud->FindChildByName(kvString(u"gui_backplane"), false), nullptr) << "not loaded off the main thread";
+// A HUD is made on the main thread (the logic has the screen factory post it there); the minimap it
+// has before it is first run (which the scene commands may have given markers) is the screen's, in
+// the screen's place: drawn over the backplane.
+TEST_F(PlayerHud, AHudLoadsItsScreenOnTheMainThreadKeepingItsMinimap) {
+  NotingHud* hud = new NotingHud(0);
   auto* early = dynamic_cast<UIMinimap*>(hud->FindChildByName(kvString(u"minimap"), false));
   ASSERT_NE(early, nullptr);
   early->PlaceChildAt(10.0f, 20.0f, new kv::XWinLua(early, kvString(u"marker")));
@@ -225,10 +220,7 @@ TEST_F(PlayerHud, AHudMadeOnAnotherThreadLoadsItsScreenOnTheMainThreadKeepingIts
 // too, one under the other.
 TEST_F(PlayerHud, TheAlertsMadeBeforeTheScreenAndAfterItShowInTheScreensColumn) {
   ShadowLabels labels;
-  NotingHud* hud = nullptr;
-  std::thread logic([&hud] { hud = new NotingHud(0); });
-  logic.join();
-  ASSERT_NE(hud, nullptr);
+  NotingHud* hud = new NotingHud(0);
   XWin* early = hud->FindChildByName(kvString(u"allertContainer"), false);
   ASSERT_NE(early, nullptr);
   root->InsertChild(hud, true);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "zorez/Containers/kvTable.h"
@@ -37,6 +38,10 @@ struct Event {
 struct Eventer {
   void* object = nullptr;  // null: dead (unregistered, id parked)
   kvString name;
+  // The events it was made a sender or a binder of (repeats and ids of events gone since
+  // included, trimmed as it grows): its unregistration visits these, not every event.
+  std::vector<int32_t> events;
+  size_t trimmedSize = 0;
 };
 
 struct Posted {
@@ -112,6 +117,31 @@ struct kvEventManager::Impl {
 
   void Dispatch(int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
                 Queue& queue);
+
+  // Notes that the eventer sends on or listens to the event.
+  void NoteEventOf(int32_t eventerId, int32_t eventId) {
+    Eventer* eventer = eventers.Find(eventerId);
+    if (eventer == nullptr) return;
+    eventer->events.push_back(eventId);
+    if (eventer->events.size() > 16 && eventer->events.size() > 2 * eventer->trimmedSize) {
+      TrimEventsOf(*eventer);
+    }
+  }
+  // The eventer's events once each, without those gone.
+  void TrimEventsOf(Eventer& eventer) {
+    std::vector<int32_t>& ids = eventer.events;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::erase_if(ids, [this](int32_t id) { return !events.IsValid(id); });
+    eventer.trimmedSize = ids.size();
+  }
+  // The events the eventer may send on or listen to, once each.
+  std::vector<int32_t> EventsOf(int32_t eventerId) {
+    Eventer* eventer = eventers.Find(eventerId);
+    if (eventer == nullptr) return {};
+    TrimEventsOf(*eventer);
+    return eventer->events;
+  }
 };
 
 void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void* payload,
@@ -147,7 +177,10 @@ int32_t kvEventManager::RegisterEventer(void* object, const kvString& name) {
   // A null object would be dead from birth: never called, and never parked or freed.
   if (!object) return kNone;
   Impl::Guard guard(m_impl->lock);
-  return m_impl->eventers.Add(Eventer{object, name});
+  Eventer eventer;
+  eventer.object = object;
+  eventer.name = name;
+  return m_impl->eventers.Add(std::move(eventer));
 }
 
 void kvEventManager::UnregisterEventer(int32_t eventerId) {
@@ -180,7 +213,10 @@ bool kvEventManager::GetEventerInfo(int32_t eventerId, EventerInfo& out) const {
 int32_t kvEventManager::RegisterEvent(const kvString& fullName, int32_t sender) {
   Impl::Guard guard(m_impl->lock);
   const int32_t id = m_impl->FindOrCreateEvent(fullName);
-  if (Event* event = m_impl->FindEvent(id)) event->senders.push_back(sender);
+  if (Event* event = m_impl->FindEvent(id)) {
+    event->senders.push_back(sender);
+    m_impl->NoteEventOf(sender, id);
+  }
   return id;
 }
 
@@ -224,6 +260,7 @@ int32_t kvEventManager::AddBinding(int32_t eventId, int32_t owner,
   auto grown = std::make_shared<BindingList>(*event->bindings);
   grown->push_back(Binding{std::shared_ptr<kvListenerInvokerBase>(std::move(invoker)), owner, queue});
   event->bindings = std::move(grown);
+  m_impl->NoteEventOf(owner, eventId);
   return eventId;
 }
 
@@ -341,18 +378,14 @@ void kvEventManager::ProcessQueue(int32_t q) {
   // a DestroyQueue has not been processed yet.
   if (m_impl->FindQueue(q) != queue) return;
   const uint32_t bit = 1u << q;
-  auto& parked = m_impl->parked;
-  for (auto it = parked.begin(); it != parked.end();) {
-    if (it->queuesToProcess & bit) {
-      it->queuesToProcess &= ~bit;
-      if (it->queuesToProcess == 0) {
-        m_impl->eventers.Remove(it->eventerId);
-        it = parked.erase(it);
-        continue;
-      }
-    }
-    ++it;
-  }
+  // In one pass: a screen's worth of windows may have gone since the last time.
+  std::erase_if(m_impl->parked, [this, bit](ParkedId& parkedId) {
+    if ((parkedId.queuesToProcess & bit) == 0) return false;
+    parkedId.queuesToProcess &= ~bit;
+    if (parkedId.queuesToProcess != 0) return false;
+    m_impl->eventers.Remove(parkedId.eventerId);
+    return true;
+  });
 }
 
 kvEventManager::CurrentEvent* kvEventManager::GetCurrentEvent(int32_t queue) {
@@ -370,8 +403,10 @@ uint32_t kvEventManager::GetQueueMask() const {
 void kvEventManager::RemoveListenerBindings(int32_t eventerId) {
   Impl::Guard guard(m_impl->lock);
   if (!m_impl->eventers.IsValid(eventerId)) return;
-  for (int32_t id = m_impl->events.Next(kNone); id != kNone; id = m_impl->events.Next(id)) {
-    SharedBindings& bindings = m_impl->FindEvent(id)->bindings;
+  for (const int32_t id : m_impl->EventsOf(eventerId)) {
+    Event* event = m_impl->FindEvent(id);
+    if (event == nullptr) continue;
+    SharedBindings& bindings = event->bindings;
     const auto owned = [&](const Binding& b) { return b.owner == eventerId; };
     if (std::any_of(bindings->begin(), bindings->end(), owned)) {
       auto kept = std::make_shared<BindingList>(*bindings);
@@ -385,8 +420,10 @@ void kvEventManager::RemoveListenerBindings(int32_t eventerId) {
 void kvEventManager::RemoveEventerFromEvents(int32_t eventerId) {
   Impl::Guard guard(m_impl->lock);
   if (!m_impl->eventers.IsValid(eventerId)) return;
-  for (int32_t id = m_impl->events.Next(kNone); id != kNone; id = m_impl->events.Next(id)) {
-    auto& senders = m_impl->FindEvent(id)->senders;
+  for (const int32_t id : m_impl->EventsOf(eventerId)) {
+    Event* event = m_impl->FindEvent(id);
+    if (event == nullptr) continue;
+    auto& senders = event->senders;
     for (auto it = senders.begin(); it != senders.end(); ++it) {
       if (*it == eventerId) {
         senders.erase(it);

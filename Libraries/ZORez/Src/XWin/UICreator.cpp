@@ -23,6 +23,7 @@
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XStateKeeper.h"
+#include "zorez/XWin/XWinLimits.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -210,10 +211,20 @@ void UICreator::InitUI(XWinLua* window, const kvString& reference, bool skipCrea
   // window.
   services.ExecScriptString(kvString::Format(u"%s = nil", screen.function.c_str()));
   services.ExecScriptFile(screen.file);
+  // The windows the whole screen makes count against the limit, its nested screens' included.
+  const bool outermost = m_screenFirstId < 0;
+  if (outermost) {
+    XWinLimits::ReadSettings();
+    m_screenFirstId = XWin::PeekNextId();
+    m_screenName = reference;
+    m_windowsRefused = false;
+    m_depthRefused = false;
+  }
   const int32_t previous = m_currentId;
   m_currentId = windowId;
   services.ExecScriptString(kvString::Format(u"%s(GetCurrentUI())", screen.function.c_str()));
   m_currentId = previous;
+  if (outermost) m_screenFirstId = -1;
   // The start function may have destroyed its own window.
   if (!skipCreate && window != nullptr && XWin::FindById(windowId) == window) window->onGUICreate();
 }
@@ -239,10 +250,32 @@ XWinLua* UICreator::CreateControl(XWinLua* parent, const char* typeName, const k
 
 // ---- The script functions ----
 
+bool UICreator::MayCreateUnder(const XWin& parent) {
+  constexpr const char* kMethod = "kv::UICreator::CreateUI";
+  const XWinLimits limits = XWinLimits::Get();
+  if (m_screenFirstId >= 0 && XWin::PeekNextId() - m_screenFirstId >= limits.maxScreenWindows) {
+    if (!m_windowsRefused) {
+      m_windowsRefused = true;
+      kvLog::Error(u"%S: the screen '%s' makes more than %d windows; it makes no more", kMethod, m_screenName.c_str(),
+                   limits.maxScreenWindows);
+    }
+    return false;
+  }
+  if (parent.GetDepth(limits.maxDepth) >= limits.maxDepth) {
+    if (!m_depthRefused) {
+      m_depthRefused = true;
+      kvLog::Error(u"%S: windows nest more than %d deep under '%s'; none is made deeper", kMethod, limits.maxDepth,
+                   parent.GetWindowName().c_str());
+    }
+    return false;
+  }
+  return true;
+}
+
 int UICreator::CreateUI_lua(lua_State* L) {
   if (lua_gettop(L) != 3 || !IsText(L, 2) || !IsText(L, 3)) return 0;
   XWinLua* parent = XWinLua::FromLua(L, 1);
-  if (parent == nullptr) return 0;
+  if (parent == nullptr || !Instance().MayCreateUnder(*parent)) return 0;
   XWinLua* control = Instance().CreateControl(parent, lua_tostring(L, 2), kvString::FromNarrow(lua_tostring(L, 3)));
   XWinLua::PushLua(L, control);
   return 1;

@@ -18,6 +18,8 @@
 // - Screen references come from code, data and HUD payloads, so their text is never run as code:
 //   a start function's name must be a Lua identifier, else nothing runs. Files run only through
 //   the application's script hook (the resource manager) in the engine's sandboxed state.
+// - Screens are bounded (XWinLimits.h): "CreateUI" makes nothing (the script gets nil) past the
+//   windows one screen may make while it builds or past the nesting depth, with one record.
 // - Providers are not owned; they add and remove themselves.
 #include <cstdint>
 #include <thread>
@@ -117,8 +119,19 @@ class UICreator : public kvSingleton<UICreator> {
   UICreator();
   ~UICreator() = default;
 
+  // Whether a screen's script may make one more window under the parent (XWinLimits): within
+  // the windows a screen may make while it builds and the nesting depth. False with one record
+  // per screen build and limit.
+  bool MayCreateUnder(const XWin& parent);
+
   std::vector<UIProvider*> m_providers;
   int32_t m_currentId = -1;  // by id: a start function may destroy its own window
+  // The screen being built (the outermost InitUI): the first id of its windows (-1: none being
+  // built), its reference, and whether each limit refused already.
+  int32_t m_screenFirstId = -1;
+  kvString m_screenName;
+  bool m_windowsRefused = false;
+  bool m_depthRefused = false;
   std::thread::id m_mainThread;
 };
 

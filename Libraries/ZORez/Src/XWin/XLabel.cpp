@@ -7,6 +7,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XSkinManager.h"
+#include "zorez/XWin/XWinLimits.h"
 #include "zorez/XWin/XWinMain.h"
 
 namespace kv {
@@ -36,6 +37,47 @@ int32_t Half(int64_t value) { return static_cast<int32_t>(value >> 1); }
 float Width(const kvGUIRectF& r) { return r.right - r.left; }
 float Height(const kvGUIRectF& r) { return r.bottom - r.top; }
 
+// The text within the toolkit's text limit: a longer one is cut there, with one record.
+void BoundText(kvString& text, const char* method) {
+  XWinLimits::CheckThread(method);
+  const size_t limit = static_cast<size_t>(XWinLimits::Get().maxTextLength);
+  if (text.size() <= limit) return;
+  kvLog::Error(u"%S: a text of %d characters is cut to %d", method, static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX)),
+               static_cast<int32_t>(limit));
+  text.resize(limit);
+}
+
+// The largest n in [lowest, highest] for which fits(n) holds, given that it holds for every n up
+// to some point and for none after it; `lowest` when it holds for none. Takes about log2 of the
+// answer steps from below, so that a short answer costs short probes.
+// Words up to this long are measured whole first, as most of them fit.
+constexpr size_t kWholeWordProbe = 64;
+
+template <class Fits>
+size_t LastFitting(size_t lowest, size_t highest, Fits&& fits) {
+  if (highest <= lowest || !fits(lowest + 1)) return lowest;
+  size_t good = lowest + 1;
+  size_t bad = highest + 1;
+  // Doubling from below: a word wider than the label is cut after a few characters, and each
+  // probe costs its length.
+  for (size_t step = 1; good + step <= highest; step *= 2) {
+    if (!fits(good + step)) {
+      bad = good + step;
+      break;
+    }
+    good += step;
+  }
+  while (bad - good > 1) {
+    const size_t middle = good + (bad - good) / 2;
+    if (fits(middle)) {
+      good = middle;
+    } else {
+      bad = middle;
+    }
+  }
+  return good;
+}
+
 }  // namespace
 
 // ---- Word wrap ----
@@ -55,18 +97,32 @@ kvGUIRectF kvTextWrapper::Measure(int32_t fontId, const char16_t* text) const {
 void kvTextWrapper::Split(const kvString& text, float maxWidth, int32_t fontId) {
   const size_t n = text.size();
   size_t b = 0;
+  // Where the word that b is in ends (its run of delimiters included): the rest of a word cut
+  // inside ends where the whole word did, so the run is found once per word.
+  size_t end = 0;
+  kvString probe;
   while (b < n) {
-    size_t end = b;
-    while (end < n && !IsDelimiter(text[end])) ++end;
-    while (end < n && IsDelimiter(text[end])) ++end;
-    Word word;
-    word.text.assign(text, b, end - b);
-    float width = Width(Measure(fontId, word.text.c_str()));
-    // An over-wide word is broken inside: what is cut off starts the next word.
-    while (width > maxWidth && word.text.size() > 1) {
-      word.text.pop_back();
-      width = Width(Measure(fontId, word.text.c_str()));
+    if (end <= b) {
+      end = b;
+      while (end < n && !IsDelimiter(text[end])) ++end;
+      while (end < n && IsDelimiter(text[end])) ++end;
     }
+    // An over-wide word is broken inside: what is cut off starts the next word. Its longest
+    // beginning that fits is searched for, not shortened a character at a time (a text without
+    // spaces would be measured whole once per character per line), and a long word is searched
+    // from its start rather than measured whole first. Measured widths grow with the length of a
+    // beginning (no advance is negative), so the search finds what shortening finds.
+    const size_t whole = end - b;
+    const auto fits = [&](size_t length) {
+      probe.assign(text, b, length);
+      return !(Width(Measure(fontId, probe.c_str())) > maxWidth);
+    };
+    size_t kept = whole;
+    if (whole > 1 && (whole > kWholeWordProbe || !fits(whole))) {
+      kept = std::max<size_t>(LastFitting(0, whole, fits), 1);
+    }
+    Word word;
+    word.text.assign(text, b, kept);
     b += word.text.size();
     word.endsWithSpace = word.text.back() == u' ';
     if (word.endsWithSpace) {
@@ -95,20 +151,21 @@ kvString kvTextWrapper::Wrap(const kvString& text, int32_t maxWidth, int32_t fon
   float x = 0.0f;
   float y = 0.0f;
   float widest = 0.0f;
-  bool forced = false;
+  bool afterBreak = false;  // the word before held a line break
   for (Word& word : m_words) {
     const kvGUIRectF measured = Measure(fontId, word.text.c_str());
     const float w = Width(measured);
-    // A word at the start of a line stays there however wide it is: wrapping it would only leave
-    // an empty line above it.
-    if (forced || (x > 0.0f && x + w > limit)) {
+    // A word at the start of a line stays there however wide it is (only a character wider than
+    // the line is): wrapping it would only leave an empty line above it.
+    if ((x > 0.0f || afterBreak) && x + w > limit) {
       x = 0.0f;
       y += lineHeight + gap;
     }
     word.rect = kvGUIRectF{x, y, x + w, y + Height(measured)};
     widest = std::max(widest, x + w);
-    forced = word.holdsLineBreak;
-    x += w + (word.endsWithSpace ? m_spaceWidth : 0.0f);
+    afterBreak = word.holdsLineBreak;
+    // After a line break the line is full: the next word goes below, unless it takes no room.
+    x = afterBreak ? limit : x + w + (word.endsWithSpace ? m_spaceWidth : 0.0f);
   }
   m_width = static_cast<int32_t>(widest);
   m_height = static_cast<int32_t>(y + lineHeight + gap);
@@ -149,6 +206,7 @@ kvString XStaticText::GetClassName() const { return kvString(u"XStaticText"); }
 void XStaticText::SetText(const kvString& text) {
   NoteLookChange();
   m_text = text;
+  BoundText(m_text, "kv::XStaticText::SetText");
 }
 
 void XStaticText::InitValue(const char* givenKey, const variant& value) {
@@ -270,7 +328,10 @@ void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, 
 
   if (Mode() == kFixed && renderer != nullptr) {
     // Lines that do not fit are dropped from the end; a line too wide loses characters before the
-    // ellipsis one at a time.
+    // ellipsis one at a time. Measured one step at a time a long text would be measured whole once
+    // per line or character it loses: the loop starts where it would end (SkipToFit), and only
+    // checks that from there.
+    SkipToFit(renderer, font, width, height, ellipsis);
     while (m_shown.size() >= 2) {
       kvGUIRectF measured{0, 0, 0, 0};
       renderer->MeasureTextF(font, m_shown.c_str(), measured);
@@ -292,6 +353,43 @@ void XLabel::MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, 
   th = Span(measured.top, measured.bottom);
 }
 
+void XLabel::SkipToFit(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, bool ellipsis) {
+  kvString probe;
+  const auto measure = [&](const kvString& text) {
+    kvGUIRectF measured{0, 0, 0, 0};
+    renderer->MeasureTextF(font, text.c_str(), measured);
+    return measured;
+  };
+  // Dropping lines: the text up to one of its line breaks, the more lines the taller (a text of
+  // fewer than 2 characters or of one line ends the dropping as well).
+  std::vector<size_t> breaks;
+  for (size_t at = m_shown.find(u'\n'); at != kvString::npos; at = m_shown.find(u'\n', at + 1)) breaks.push_back(at);
+  if (breaks.size() > 1) {
+    const auto ends = [&](size_t lines) {
+      // The text's first `lines` lines: all of it, or the text before break number `lines`.
+      const size_t length = lines > breaks.size() ? m_shown.size() : breaks[lines - 1];
+      if (length < 2 || lines == 1) return true;
+      probe.assign(m_shown, 0, length);
+      return !(static_cast<float>(height) < Height(measure(probe)));
+    };
+    if (!ends(breaks.size() + 1)) m_shown.resize(breaks[LastFitting(1, breaks.size(), ends) - 1]);
+  }
+  if (!ellipsis || m_shown.size() < 2) return;
+  if (!(static_cast<float>(width) < Width(measure(m_shown)))) return;
+  // Cutting before the ellipsis: the first `kept` characters and the ellipsis, the more the wider.
+  kvString base = m_shown;
+  if (base.back() == kEllipsis) base.pop_back();
+  if (base.empty()) return;
+  const auto cutFits = [&](size_t kept) {
+    probe.assign(base, 0, kept);
+    probe.push_back(kEllipsis);
+    return !(static_cast<float>(width) < Width(measure(probe)));
+  };
+  const size_t kept = LastFitting(0, base.size() - 1, cutFits);
+  m_shown.assign(base, 0, kept);
+  m_shown.push_back(kEllipsis);
+}
+
 void XLabel::SetText(const kvString& text) {
   NoteLookChange();
   const kvLook::Owner owner(this);
@@ -305,6 +403,7 @@ void XLabel::SetText(const kvString& text) {
 
 bool XLabel::LayOutText(const kvString& text) {
   m_text = text;
+  BoundText(m_text, "kv::XLabel::SetText");
   kvGUIRenderer* renderer = GetRenderer();
   const int32_t font = m_font.Acquire();
   const int32_t width = Span(m_rect.left, m_rect.right);

@@ -123,6 +123,9 @@ class XLabel : public XStaticText {
     ClearLayoutStill();
   }
   void MeasureShown(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, int32_t& tw, int32_t& th);
+  // Takes the fixed layout's shown text to where dropping lines and cutting before the ellipsis
+  // would end, in about log2 of the steps' count of measurements.
+  void SkipToFit(kvGUIRenderer* renderer, int32_t font, int32_t width, int32_t height, bool ellipsis);
   // SetText's work: stores the text and lays it out; true when it measured.
   bool LayOutText(const kvString& text);
 

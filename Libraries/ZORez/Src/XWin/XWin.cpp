@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/XWin/XWinLimits.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
@@ -53,9 +55,11 @@ namespace {
 [[maybe_unused]] const bool g_plain =
     XWin::RunsAsWindow<XWin>() && XWin::HitsAsWindow<XWin>() && XWin::DrawsAsRecorded<XWin>();
 
-// Windows by id, for FindById; construction may run on another thread.
+// Windows by id, for FindById, which any thread may ask.
 std::mutex g_windowsLock;
-std::map<int32_t, XWin*> g_windows;
+std::unordered_map<int32_t, XWin*> g_windows;
+// The same windows by address: whether an eventer's object is a live window.
+std::unordered_set<const void*> g_windowAddresses;
 std::atomic<int32_t> g_lastId{0};
 
 XWin* g_capture = nullptr;
@@ -89,11 +93,14 @@ XRect Union(const XRect& a, const XRect& b) {
 }  // namespace
 
 XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_lastId), m_name(name) {
+  XWinLimits::CheckThread("kv::XWin::XWin");
+  XWinLimits::NoteWindowMade();
   if (m_name.empty()) m_name = kvString::Format(u"XWin%04d", m_id);
   if (rect != nullptr) m_rect = *rect;
   {
     std::lock_guard<std::mutex> lock(g_windowsLock);
     g_windows[m_id] = this;
+    g_windowAddresses.insert(static_cast<const void*>(this));
   }
   if (parent != nullptr) {
     parent->AddChild(this);
@@ -103,6 +110,7 @@ XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_las
 }
 
 XWin::~XWin() {
+  XWinLimits::CheckThread("kv::XWin::~XWin");
   delete m_effect;
   m_effect = nullptr;
   if (m_parent != nullptr) m_parent->RemoveChild(this);
@@ -117,8 +125,12 @@ XWin::~XWin() {
   if (g_capture == this) g_capture = nullptr;
   if (g_hover == this) g_hover = nullptr;
   Unregister();
-  std::lock_guard<std::mutex> lock(g_windowsLock);
-  g_windows.erase(m_id);
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    g_windows.erase(m_id);
+    g_windowAddresses.erase(static_cast<const void*>(this));
+  }
+  XWinLimits::NoteWindowGone();
 }
 
 kvString XWin::GetClassName() const { return kvString(u"XWin"); }
@@ -131,6 +143,7 @@ int32_t XWin::GetCursorId() const {
 void XWin::AddChild(XWin* child) { InsertChild(child, true); }
 
 void XWin::InsertChild(XWin* child, bool atEnd) {
+  XWinLimits::CheckThread("kv::XWin::InsertChild");
   if (child == nullptr || child == this) return;
   LinkChild(child, atEnd);
   NoteShapeChange();
@@ -140,7 +153,7 @@ void XWin::InsertChild(XWin* child, bool atEnd) {
   if (child->m_hitTesters != 0) AddHitTesters(child->m_hitTesters);
   // Its offsets from the new parent are not known to be its stored ones.
   if (child->m_keepsOffsets) child->NoteMoveWatch(true);
-  if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
+  if (m_activeChild == nullptr) m_pickActiveChild = true;
 }
 
 void XWin::LinkChild(XWin* child, bool atEnd) {
@@ -148,11 +161,13 @@ void XWin::LinkChild(XWin* child, bool atEnd) {
   NoteShapeLookChange();
   if (!atEnd) {
     m_children.push_front(child);
+    child->m_place = m_children.begin();
     m_childOrder.insert(m_childOrder.begin(), child);
     return;
   }
   if (child->HasFlag(kTopmost)) {
     m_children.push_back(child);
+    child->m_place = std::prev(m_children.end());
     m_childOrder.push_back(child);
     return;
   }
@@ -165,22 +180,28 @@ void XWin::LinkChild(XWin* child, bool atEnd) {
     it = before;
     ++topmost;
   }
-  m_children.insert(it, child);
+  child->m_place = m_children.insert(it, child);
   m_childOrder.insert(m_childOrder.end() - static_cast<std::ptrdiff_t>(topmost), child);
 }
 
 size_t XWin::IndexOfChild(const XWin* child) const {
-  const auto it = std::find(m_childOrder.begin(), m_childOrder.end(), child);
-  return it == m_childOrder.end() ? kNoChild : static_cast<size_t>(it - m_childOrder.begin());
+  // From the end: children go last first (DestroyChildren), and are mostly linked at the end.
+  const auto it = std::find(m_childOrder.rbegin(), m_childOrder.rend(), child);
+  return it == m_childOrder.rend() ? kNoChild : static_cast<size_t>(m_childOrder.rend() - it) - 1;
 }
 
 void XWin::RemoveChild(XWin* child) {
+  XWinLimits::CheckThread("kv::XWin::RemoveChild");
   if (child == nullptr) return;
   if (g_hover == child) g_hover = nullptr;
-  auto it = std::find_if(m_children.begin(), m_children.end(),
-                         [child](const XWin* c) { return c->GetId() == child->GetId(); });
+  // A child knows its place in its parent's list; one linked to a second parent without leaving
+  // the first is searched for in the first.
+  auto it = child->m_parent == this ? child->m_place
+                                    : std::find_if(m_children.begin(), m_children.end(),
+                                                   [child](const XWin* c) { return c->GetId() == child->GetId(); });
   if (it == m_children.end()) return;
-  m_childOrder.erase(m_childOrder.begin() + std::distance(m_children.begin(), it));
+  const size_t index = IndexOfChild(child);
+  if (index != kNoChild) m_childOrder.erase(m_childOrder.begin() + static_cast<std::ptrdiff_t>(index));
   m_children.erase(it);
   ++m_childEdits;
   NoteShapeLookChange();
@@ -190,8 +211,12 @@ void XWin::RemoveChild(XWin* child) {
   if (child->m_runners != 0) AddRunners(-child->m_runners);
   if (child->m_hitTesters != 0) AddHitTesters(-child->m_hitTesters);
   child->SetActive(false);
-  if (m_activeChild == child) m_activeChild = nullptr;
-  if (HasFlag(kActive)) SetActive(true);
+  // Only the loss of the active child changes the active chain: a choice again at every unlink
+  // would walk every child per child unlinked.
+  if (m_activeChild == child) {
+    m_activeChild = nullptr;
+    if (HasFlag(kActive)) SetActive(true);
+  }
   m_flags |= kChildrenChanged;
 }
 
@@ -237,11 +262,27 @@ XWin* XWin::FindChildByName(const kvString& name, bool directOnly) {
 
 XWin* XWin::HitTest(XPoint point) {
   if (!HasFlag(kVisible) || HasFlag(kDisabled)) return nullptr;
-  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-    if (XWin* hit = (*it)->HitTest(point)) return hit;
+  // Last first, from the array: a hit test visits every window it cannot rule out, and a subtree
+  // of windows that hit only inside their rectangles is ruled out by the bounds of those.
+  for (size_t i = m_childOrder.size(); i-- > 0;) {
+    XWin* child = m_childOrder[i];
+    if (child->m_hitTesters == 0 && !child->HitBoundsHold(point)) continue;
+    if (XWin* hit = child->HitTest(point)) return hit;
+    if (i > m_childOrder.size()) i = m_childOrder.size();
   }
   if (!HasFlag(kTransparent) && ContainsPoint(point)) return this;
   return nullptr;
+}
+
+const XRect& XWin::HitBounds() {
+  const uint64_t epoch = GetHitEpoch();
+  if (m_hitBoundsEpoch == epoch && m_hitBoundsValid) return m_hitBounds;
+  XRect bounds = m_rect;
+  for (XWin* child : m_childOrder) bounds = Union(bounds, child->HitBounds());
+  m_hitBounds = bounds;
+  m_hitBoundsEpoch = epoch;
+  m_hitBoundsValid = true;
+  return m_hitBounds;
 }
 
 void XWin::ReservedHook(int32_t /*value*/) {}
@@ -321,6 +362,7 @@ void XWin::SetActive(bool on) {
       m_flags |= kActive;
       onActivate();
     }
+    m_pickActiveChild = false;
     m_activeChild = FindFocusableChild();
     // A copy: activation handlers may change the list.
     const std::vector<XWin*> children(m_children.rbegin(), m_children.rend());
@@ -337,6 +379,7 @@ void XWin::SetActive(bool on) {
 
 void XWin::SetActiveChild(XWin* child) {
   const bool inList = child != nullptr && std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+  m_pickActiveChild = false;
   m_activeChild = inList ? child : (m_children.empty() ? nullptr : m_children.front());
   const std::vector<XWin*> children(m_children.begin(), m_children.end());
   for (XWin* other : children) {
@@ -670,8 +713,29 @@ kvString XWin::GetEventerName() const {
 }
 
 kvString XWin::GetFullName() const {
-  if (m_parent != nullptr) return m_parent->GetFullName() + u"." + m_name;
-  return kvString::Format(u"%04d.", m_id) + m_name;
+  // Built once from the root down: a name per level joined level by level would copy the
+  // ancestors' names once per level.
+  std::vector<const XWin*> chain;
+  size_t length = 0;
+  for (const XWin* w = this; w != nullptr; w = w->m_parent) {
+    chain.push_back(w);
+    length += w->m_name.size() + 1;
+  }
+  const XWin* root = chain.back();
+  kvString name = kvString::Format(u"%04d.", root->m_id);
+  name.reserve(name.size() + length);
+  name += root->m_name;
+  for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) {
+    name.push_back(u'.');
+    name += (*it)->m_name;
+  }
+  return name;
+}
+
+int32_t XWin::GetDepth(int32_t limit) const {
+  int32_t depth = 0;
+  for (const XWin* w = this; w != nullptr && depth < limit; w = w->m_parent) ++depth;
+  return depth;
 }
 
 void XWin::ModifyFlagsRecursive(uint32_t set, uint32_t clear) {
@@ -793,10 +857,8 @@ XWin* XWin::GetEventSender(int32_t queue) {
   // Windows register themselves as their eventer's object, but so may any other eventer: only a
   // pointer that is a live window is one.
   std::lock_guard<std::mutex> lock(g_windowsLock);
-  for (const auto& [id, window] : g_windows) {
-    if (static_cast<void*>(window) == info.object) return window;
-  }
-  return nullptr;
+  if (g_windowAddresses.count(info.object) == 0) return nullptr;
+  return static_cast<XWin*>(info.object);
 }
 
 }  // namespace kv

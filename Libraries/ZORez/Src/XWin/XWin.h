@@ -4,9 +4,10 @@
 // timed effect, a parent and an ordered list of children (first drawn first, last hit first).
 // All windows of a running program form one tree under the root window kv::XWinMain.
 // Rules:
-// - Main thread only, except construction: ids, the id lookup (FindById) and the eventer
-//   registration are locked, so windows (the battle's HUDs) may be built on another thread before
-//   they are attached to the tree.
+// - One thread only (XWinLimits.h: the main thread in the programs; checked in debug and
+//   sanitizer builds where windows are made, linked, unlinked and destroyed). The id lookup
+//   (FindById) is locked and may be asked from any thread; what another thread needs of a window
+//   it asks the main thread for.
 // - Ownership: a window owns its children. Destroy detaches a window and destroys its subtree;
 //   Close destroys the children and deletes the window. Deleting a window directly detaches it
 //   from its parent and leaves its children alive and parentless.
@@ -172,10 +173,22 @@ class XWin : public virtual kvEventer {
   // The name the window's events are registered under (its full name at construction).
   kvString GetEventerName() const;
   // The parent's full name, a dot and the name; without a parent the id as "%04d." and the name
-  // ("0001.XWinMain").
+  // ("0001.XWinMain"). Made on demand in one pass over the ancestors: its cost is its length.
   kvString GetFullName() const;
+  // The windows between the window and the root, itself counted (a window without a parent: 1),
+  // counting up to `limit` at most.
+  int32_t GetDepth(int32_t limit) const;
   XWin* GetParent() const { return m_parent; }
-  XWin* GetActiveChild() const { return m_activeChild; }
+  // The child on the active chain, or the one to put there. A child linked to a window without one
+  // leaves the choice (FindFocusableChild) to the first time it is asked: a choice at every link
+  // would walk every child and its subtree per child linked.
+  XWin* GetActiveChild() const {
+    if (m_pickActiveChild) {
+      m_pickActiveChild = false;
+      if (m_activeChild == nullptr) m_activeChild = FindFocusableChild();
+    }
+    return m_activeChild;
+  }
   const std::list<XWin*>& GetChildren() const { return m_children; }
 
   uint32_t GetFlags() const { return m_flags; }
@@ -317,7 +330,7 @@ class XWin : public virtual kvEventer {
   void SetKeepsOffsets() { m_keepsOffsets = true; }
 
  private:
-  // Windows may be built on another thread: the epoch is atomic (relaxed: it orders nothing).
+  // Atomic, as other threads may read it (relaxed: it orders nothing).
   static inline std::atomic<uint64_t> s_shapeEpoch{0};
   static inline std::atomic<uint64_t> s_hitEpoch{0};
   // The current root's effect renderer; written by kv::XWinMain only.
@@ -385,6 +398,13 @@ class XWin : public virtual kvEventer {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_hitTesters += count;
   }
   static void FocusTabStop(XWin* window, int step);
+  // The rectangle around the window's and its subtree's rectangles, as of the hit epoch: where a
+  // subtree without hit tests of its own can be hit at all.
+  const XRect& HitBounds();
+  bool HitBoundsHold(XPoint point) {
+    const XRect& b = HitBounds();
+    return b.left <= point.x && point.x < b.right && b.top <= point.y && point.y < b.bottom;
+  }
   // Visits the children in list order until the visit returns false. A visit that links or
   // unlinks children goes on after the visited child where it is then, as a walk of the list
   // would; when the visited child was unlinked the walk ends.
@@ -433,9 +453,14 @@ class XWin : public virtual kvEventer {
   kvString m_name;
   int32_t m_cursorId = -1;
   int32_t m_tag = 0;
-  XWin* m_activeChild = nullptr;
+  mutable XWin* m_activeChild = nullptr;
+  mutable bool m_pickActiveChild = false;  // a child was linked while there was no active child
   std::list<XWin*> m_children;
+  std::list<XWin*>::iterator m_place;  // in the parent's m_children while it has a parent
   std::unique_ptr<XLook> m_look;  // the kept draws of a window with children, made when first kept
+  XRect m_hitBounds;             // HitBounds as of m_hitBoundsEpoch
+  uint64_t m_hitBoundsEpoch = 0;
+  bool m_hitBoundsValid = false;
 
   // The root's drawing: written by kv::XWinMain for its drawing pass; main thread.
   using LookFrame = XLookFrame;

@@ -5,7 +5,7 @@
 // kvLook::Owner) is that window's; any other moves the epoch, which every retained list of every
 // tree checks. A draw that read the clock shows time: its window draws live.
 // Rules: the owner and the clock mark are the main thread's (per thread); the epoch may be moved
-// from any thread (windows are built on others) and orders nothing.
+// from any thread and orders nothing.
 #include <atomic>
 #include <cstdint>
 

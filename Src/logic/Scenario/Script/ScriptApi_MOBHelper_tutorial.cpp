@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Process/CombatantHuds.h"
-#include "app/Process/hrxApplication.h"
+#include "app/Process/MainThreadCall.h"
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
 #include "logic/Scenario/Script/ScriptArguments.h"
@@ -17,19 +17,19 @@ namespace logic {
 namespace {
 
 // getSelection(): a new array of the ids selected in the tutorial HUD, in its order; nil without a
-// tutorial or its HUD. The HUD belongs to the main thread, which parks while the list is copied
-// (unless it is the caller).
+// tutorial or its HUD. The HUD belongs to the main thread, which copies the list.
 int getSelection(lua_State* L) {
   const HumanTutorial* tutorial = HumanTutorial::GetCurrent();
   if (tutorial == nullptr) return 0;
-  hrxApplication* application = hrxApplication::GetInstance();
-  const bool parked = application != nullptr && application->GetThreadId() != platform::CurrentThreadId() &&
-                      application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
+  const int32_t hudId = tutorial->GetHudWindowId();
+  bool found = false;
   std::vector<int32_t> ids;
-  const auto* hud = dynamic_cast<const app::TutorialHud*>(kv::XWin::FindById(tutorial->GetHudWindowId()));
-  if (hud != nullptr) ids = hud->GetSelectionList();
-  if (parked) application->Resume();
-  if (hud == nullptr) return 0;
+  app::RunOnMainThread([hudId, &found, &ids] {
+    const auto* hud = dynamic_cast<const app::TutorialHud*>(kv::XWin::FindById(hudId));
+    found = hud != nullptr;
+    if (found) ids = hud->GetSelectionList();
+  });
+  if (!found) return 0;
   script::PushIdList(L, ids);
   return 1;
 }
