@@ -201,6 +201,12 @@ TEST_F(LobbyClientTest, TheServersCloseReasonsArriveAsDisconnected) {
   Settle();
   EXPECT_EQ(m_log.Of("host").back(), "Disconnected ;reason=$MSG_LOBBY_SHUTDOWN;");
   EXPECT_TRUE(host.HasError());
+  // The endpoint of a server that does not listen.
+  const int32_t endpoint = m_transport->RegisterEndpoint(u"LobbyServer", &gs::LobbyServer::OnConnectRequest);
+  ASSERT_TRUE(host.Connect(nullptr));
+  Settle();
+  EXPECT_EQ(m_log.Of("host").back(), "Disconnected ;reason=Lobby server is down. Connection rejected.;");
+  m_transport->UnregisterEndpoint(endpoint);
   ASSERT_TRUE(m_server->Start());
   ASSERT_TRUE(host.Connect(nullptr));
   EXPECT_FALSE(host.HasError()) << "until the next Connect";

@@ -74,6 +74,9 @@ TEST_F(LobbyServerTest, EachRefusalHasItsText) {
   m_server->SetMaxClients(-1);
   auto third = Join(u"third");
   EXPECT_TRUE(third->Joined()) << "no limit";
+  // A server whose eventer is gone can bind no session.
+  m_server->Unregister();
+  EXPECT_EQ(RefusalOf(u"fourth"), "disconnect Can't attach to session.");
 }
 
 TEST_F(LobbyServerTest, ARemoteRequestWithTheHostsIdIsRefusedEvenNamingTheLocalScheme) {
