@@ -23,6 +23,7 @@
 #endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
+#include "online/Online/gsOnlineRegistrations.h"
 #include "ui/Registrations/InterfaceRegistrations.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Memory/mmAllocator.h"
@@ -101,6 +102,11 @@ int main() {
     return kStartUpRefused;
   }
   logic::RegisterLogicStartUpNames();
+  // The lobby's messages name their classes: registered before the first one arrives.
+  if (!gs::RegisterOnlineClasses()) {
+    kv::kvLog::ErrorA("main: the online classes did not register");
+    return kStartUpRefused;
+  }
   if (!crv::RegisterEngineStartUpNames()) {
     kv::kvLog::ErrorA("main: the engine classes did not register");
     return kStartUpRefused;

@@ -71,12 +71,13 @@ std::unique_ptr<QRWrapper> Engine::MakeQRWrapper() { return std::make_unique<QRW
 std::unique_ptr<SBWrapper> Engine::MakeSBWrapper() { return std::make_unique<SBWrapper>(); }
 
 kv::kvString Engine::GetUniqueId() const {
-  LocableGuard hold(&Self(), true);
+  std::lock_guard<std::mutex> hold(m_uniqueIdLock);
   return m_uniqueId;
 }
 
 void Engine::SetUniqueId(const kv::kvString& uid) {
-  LocableGuard hold(this, true);
+  LocableGuard engine(this, true);
+  std::lock_guard<std::mutex> hold(m_uniqueIdLock);
   m_uniqueId = uid;
 }
 

@@ -7,6 +7,7 @@
 // The transport, a layer below, reaches it as app::OnlineWork through the subsystem registry.
 // Rules: Initialize and Shutdown on the main thread; Think on the transport thread.
 #include <memory>
+#include <mutex>
 
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/OnlineWork.h"
@@ -38,7 +39,9 @@ class Engine : public kv::SubsystemImpl<Engine>,
   // play and answer false ("gs::Engine::SetMode: online play is not available") until they exist.
   int32_t GetMode() const override;
   bool SetMode(int32_t mode) override;
-  // The local player's unique id; the lobby sets it once online play exists.
+  // The local player's unique id; the lobby sets it once online play exists. Read without the
+  // engine's lock (the transport's callbacks ask for it inside the transport lock, which comes
+  // after the engine's), under a lock of its own that guards nothing else.
   kv::kvString GetUniqueId() const override;
   void SetUniqueId(const kv::kvString& uid);
   // The engine's lock (the Locable part).
@@ -62,6 +65,7 @@ class Engine : public kv::SubsystemImpl<Engine>,
   int32_t m_mode = kModeOff;
   std::unique_ptr<QRWrapper> m_qr;
   std::unique_ptr<SBWrapper> m_sb;
+  mutable std::mutex m_uniqueIdLock;
   kv::kvString m_uniqueId;
   StatService m_statistics;
 };
