@@ -240,6 +240,8 @@ MarkerHits::Span MarkerHits::SpanOf(const kv::XRect& rect) const {
 
 void MarkerHits::Build(const std::list<kv::XWin*>& children, const kv::XRect& area,
                        const std::vector<const kv::XWin*>& markers) {
+  m_sealed = false;
+  m_given = area;
   m_area = area;
   // Points left of or above the area fall into its first cells, as the rectangles there do.
   m_area.left = std::min(area.left, area.right);
@@ -264,6 +266,22 @@ void MarkerHits::Build(const std::list<kv::XWin*>& children, const kv::XRect& ar
     }
   }
   m_active = true;
+}
+
+bool MarkerHits::Reuse(const kv::XRect& area) {
+  if (!m_sealed || m_sealedEpoch != kv::XWin::GetHitEpoch() || area.left != m_given.left || area.top != m_given.top ||
+      area.right != m_given.right || area.bottom != m_given.bottom)
+    return false;
+  m_sealed = false;
+  m_active = true;
+  return true;
+}
+
+void MarkerHits::Seal() {
+  if (!m_active) return;
+  m_active = false;
+  m_sealed = true;
+  m_sealedEpoch = kv::XWin::GetHitEpoch();
 }
 
 void MarkerHits::File(uint32_t slot) {
@@ -601,12 +619,15 @@ void UIFloatingManager::onDraw() {
     if (keep) {
       if (!cover) {
         cover.emplace(GetParent(), this, m_hud, &m_markerWindows);
-        m_hits.Build(GetChildren(), GetParent() != nullptr ? GetParent()->GetRect() : GetRect(), m_markerWindows);
-        uint32_t slot = 0;
-        for (kv::XWin* child : GetChildren()) {
-          const auto at = std::lower_bound(m_markerWindows.begin(), m_markerWindows.end(), child);
-          if (at != m_markerWindows.end() && *at == child) m_markerEntries[at - m_markerWindows.begin()]->hitSlot = slot;
-          ++slot;
+        const kv::XRect& area = GetParent() != nullptr ? GetParent()->GetRect() : GetRect();
+        if (!m_hits.Reuse(area)) {
+          m_hits.Build(GetChildren(), area, m_markerWindows);
+          uint32_t slot = 0;
+          for (kv::XWin* child : GetChildren()) {
+            const auto at = std::lower_bound(m_markerWindows.begin(), m_markerWindows.end(), child);
+            if (at != m_markerWindows.end() && *at == child) m_markerEntries[at - m_markerWindows.begin()]->hitSlot = slot;
+            ++slot;
+          }
         }
       }
       const crvVec2 corner = KeepOnScreen(camera, point, w, h, *cover, &entry->depth);
@@ -634,7 +655,8 @@ void UIFloatingManager::onDraw() {
     entry->window->MoveTo(static_cast<int32_t>(entry->screenX), static_cast<int32_t>(entry->screenY));
     m_hits.Moved(entry->hitSlot);
   }
-  m_hits.Clear();
+  // Kept for the next frame, which takes it again while nothing a hit test sees has changed.
+  m_hits.Seal();
   std::sort(m_drawList.begin(), m_drawList.end(), [](const Entry* a, const Entry* b) { return a->depth > b->depth; });
   for (Entry* entry : m_drawList) entry->window->DrawAsChild();
 }

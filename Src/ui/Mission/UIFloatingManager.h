@@ -151,12 +151,18 @@ crvVec2 ClampInto(crvVec2 point, int32_t w, int32_t h, const kv::XRect& area);
 // that are no marker): the same answer as the walk. Markers keep the window's own hit test (their
 // rectangle, visibility, enabled and transparent flags). Valid while nothing but the frame's own
 // moves, re-filed through Moved, changes a child's rectangle or the children; storage is kept
-// from one frame to the next.
+// from one frame to the next, and so are the filed rectangles while the windows' hit epoch stays
+// where the last frame's moves left it (nothing any hit test sees has changed since).
 class MarkerHits {
  public:
   // Files the children; a child's slot is its place among them. markers: the windows that are
   // markers, sorted by address.
   void Build(const std::list<kv::XWin*>& children, const kv::XRect& area, const std::vector<const kv::XWin*>& markers);
+  // Takes the last frame's filing again when nothing a hit test sees changed since it was sealed
+  // and the area is the same; false when it must be built.
+  bool Reuse(const kv::XRect& area);
+  // Ends the frame's use, keeping the filing for the next frame's Reuse.
+  void Seal();
   // Files the child of the slot again where its rectangle is now.
   void Moved(uint32_t slot);
   void Clear() { m_active = false; }
@@ -181,6 +187,9 @@ class MarkerHits {
   void Unfile(uint32_t slot);
 
   bool m_active = false;
+  bool m_sealed = false;
+  uint64_t m_sealedEpoch = 0;
+  kv::XRect m_given{};  // the area the filing was built for
   kv::XRect m_area{};
   int32_t m_columns = 0;
   int32_t m_rows = 0;

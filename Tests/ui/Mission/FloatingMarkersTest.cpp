@@ -471,6 +471,19 @@ TEST_F(FloatingMarkers, TheFramesFiledHitsAnswerAsTheWalkOverTheChildren) {
     hits.Moved(slots[i]);
   }
   compare("moved");
+  // The next frame takes the filing again only while nothing a hit test sees has changed.
+  hits.Seal();
+  EXPECT_FALSE(hits.IsActive());
+  EXPECT_FALSE(hits.Reuse({0, 0, 640, 480})) << "another area";
+  ASSERT_TRUE(hits.Reuse({0, 0, 800, 600})) << "nothing changed";
+  compare("taken again");
+  hits.Seal();
+  markers[7]->MoveTo(5, 5);
+  EXPECT_FALSE(hits.Reuse({0, 0, 800, 600})) << "a marker moved outside the frame";
+  hits.Build(manager->GetChildren(), {0, 0, 800, 600}, sorted);
+  hits.Seal();
+  markers[8]->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_FALSE(hits.Reuse({0, 0, 800, 600})) << "a marker hidden";
   hits.Clear();
   EXPECT_FALSE(hits.IsActive());
 }
