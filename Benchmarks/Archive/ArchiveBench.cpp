@@ -24,17 +24,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "benchmarks/Support/ChildProcess.h"
 #include "benchmarks/Support/InstructionCounter.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -246,28 +242,6 @@ Measured MeasureKind(Kind& k, const bench::InstructionCounter& counter) {
   return m;
 }
 
-// Measures the kind in a child forked from this process's state; false when the child failed.
-bool MeasureInChild(Kind& k, Measured& m) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    close(pipeEnds[0]);
-    const bench::InstructionCounter counter;
-    const Measured measured = MeasureKind(k, counter);
-    const bool written = write(pipeEnds[1], &measured, sizeof(measured)) == static_cast<ssize_t>(sizeof(measured));
-    _exit(written ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  const bool read = ::read(pipeEnds[0], &m, sizeof(m)) == static_cast<ssize_t>(sizeof(m));
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,11 +259,8 @@ int main(int argc, char** argv) {
   }
   const size_t n = !args.empty() ? std::strtoul(args[0].c_str(), nullptr, 10) : 1000000;
   if (n == 0 || !g_unit) return 1;
-  // Freed memory stays with the process (no trimming, large blocks from the heap while they can
-  // be), so that the measured passes reuse the pages the warm-up touched, whichever kind runs:
-  // otherwise a pass pays for fresh pages (faults, zeroing) depending on where its blocks fell.
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // The measured passes reuse the pages the warm-up touched, whichever kind runs.
+  bench::KeepFreedMemory();
   World world;
   Build(world, n);
 
@@ -352,7 +323,11 @@ int main(int argc, char** argv) {
     for (size_t j = 0; j < kinds.size(); ++j) {
       Kind& k = kinds[(j + static_cast<size_t>(round)) % kinds.size()];
       Measured m;
-      if (!MeasureInChild(k, m)) {
+      const std::function<Measured()> measure = [&k] {
+        const bench::InstructionCounter childCounter;
+        return MeasureKind(k, childCounter);
+      };
+      if (!bench::RunInChild(measure, m)) {
         std::fprintf(stderr, "the measuring process of %s failed\n", k.name);
         return 1;
       }
