@@ -2,11 +2,22 @@
 // cross pointer to another object) through SimpleArchive and BinaryArchive into memory streams,
 // and compares each pass with a plain memory copy of the same number of bytes and with a
 // hand-written peer: a binary writer that numbers pointers through an std::unordered_map and a
-// reader that creates the objects and patches forward pointers from a fixup list. Each pass runs
-// three times, the kinds interleaved, and the medians of the processor times are printed.
+// reader that creates the objects and patches forward pointers from a fixup list.
+//
+// Every measurement runs in a child process forked from the one state the graph was built in, so
+// that no kind's figures depend on which kinds ran before it (the heap the earlier passes left, the
+// memory they warmed): the child saves and loads once unmeasured (its stream and tables warm, as a
+// program's are from one save to the next), then times a save, a memory copy of as many bytes
+// and a load, with the processor time and, where the processor's counters are available, the
+// instructions of each pass. Three rounds, each over the kinds in another order; the medians are
+// printed.
 //
 //   bin/archive_bench [objects] [kind]   (kind: only the archive kinds whose name holds this text;
 //                                         the peer always runs, as the ratios' base)
+//   bin/archive_bench [objects] <kind> --pass save|load
+//       one unmeasured save and load and then the pass alone, of the first kind
+//       whose name holds <kind> ("peer" for the hand-written peer), inside the function TimedPass:
+//       scripts/count_instructions.sh --archive counts it under callgrind.
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -16,8 +27,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "benchmarks/Support/ChildProcess.h"
+#include "benchmarks/Support/InstructionCounter.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -154,108 +168,200 @@ bool PeerLoad(const std::vector<uint8_t>& in, World& world, PeerTables& tables) 
 // also counts the time the benchmark waits for a processor.
 double Now() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-double Seconds(double from) { return Now() - from; }
+// What one pass cost: processor seconds and instructions (0 when not counted).
+struct Cost {
+  double seconds = 0.0;
+  double instructions = 0.0;
+};
+
+// Runs the pass, measured; the one function a count under callgrind collects in (--toggle-collect).
+[[gnu::noinline]] Cost TimedPass(const std::function<void()>& pass, const bench::InstructionCounter& counter) {
+  const uint64_t i0 = counter.read();
+  const double t = Now();
+  pass();
+  const double s = Now() - t;
+  return {s, static_cast<double>(counter.read() - i0)};
+}
 
 double CopySeconds(size_t n) {
   std::vector<uint8_t> from(n, 0x5A), to(n);
   const double t = Now();
   std::memcpy(to.data(), from.data(), n);
-  const double s = Seconds(t);
+  const double s = Now() - t;
   if (to[n / 2] != 0x5A) std::abort();
   return s;
 }
 
 struct Kind {
   const char* name;
-  std::function<double(World&, size_t&)> save;  // seconds; bytes written
-  std::function<double(World&)> load;           // seconds
-  std::vector<double> saves, loads, copies;
+  std::function<void(size_t& bytes)> save;  // bytes written
+  std::function<void(World&)> load;
+  std::vector<double> saves, loads, copies, saveInstructions, loadInstructions;
   size_t bytes = 0;
 };
 
 Kind ArchiveKind(const char* name, kv::Archive& ar, const World& world, size_t n) {
   auto stream = std::make_shared<kv::kvMemStream>();
-  Kind k{name, {}, {}, {}, {}, {}, 0};
-  k.save = [&ar, &world, stream](World&, size_t& bytes) {
+  Kind k{name, {}, {}, {}, {}, {}, {}, {}, 0};
+  k.save = [&ar, &world, stream](size_t& bytes) {
     stream->Seek(0, kv::kvSeekBegin);
-    const double t = Now();
     if (!kv::SaveRoot(ar, *stream, const_cast<World&>(world))) std::abort();
-    const double s = Seconds(t);
     uint32_t size = 0;
     stream->GetSize(size);
     bytes = size;
-    return s;
   };
   k.load = [&ar, stream, n](World& loaded) {
     stream->Seek(0, kv::kvSeekBegin);
-    const double t = Now();
     if (!kv::LoadRoot(ar, *stream, loaded)) std::abort();
-    const double s = Seconds(t);
     if (!Loaded(loaded, n)) std::abort();
-    return s;
   };
   return k;
+}
+
+// What a child reports of one kind's measured round.
+struct Measured {
+  Cost save, load;
+  double copy = 0.0;
+  uint64_t bytes = 0;
+};
+
+// The child's work: a warm-up save and load, then the measured save, copy and load.
+Measured MeasureKind(Kind& k, const bench::InstructionCounter& counter) {
+  Measured m;
+  size_t bytes = 0;
+  {
+    World warm;
+    k.save(bytes);
+    k.load(warm);
+  }
+  m.save = TimedPass([&] { k.save(bytes); }, counter);
+  m.bytes = bytes;
+  m.copy = CopySeconds(bytes);
+  World loaded;
+  m.load = TimedPass([&] { k.load(loaded); }, counter);
+  return m;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string pass;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--pass") continue;
+    pass = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    break;
+  }
+  if (!pass.empty() && (pass != "save" && pass != "load")) {
+    std::fprintf(stderr, "usage: %s [objects] [kind] [--pass save|load]\n", argv[0]);
+    return 2;
+  }
+  const size_t n = !args.empty() ? std::strtoul(args[0].c_str(), nullptr, 10) : 1000000;
   if (n == 0 || !g_unit) return 1;
+  // The measured passes reuse the pages the warm-up touched, whichever kind runs.
+  bench::KeepFreedMemory();
   World world;
   Build(world, n);
-  std::printf("%zu objects, each with an int, a float, a string and a cross pointer; median of %d rounds\n", n, kRounds);
 
   ArchiveHolder simple, saved, named;
   std::vector<uint8_t> peerBytes;
   PeerTables peerTables;
   std::vector<Kind> kinds;
   kinds.push_back(Kind{"hand-written peer",
-                       [&](World&, size_t& bytes) {
-                         const double t = Now();
+                       [&](size_t& bytes) {
                          PeerSave(world, peerBytes);
-                         const double s = Seconds(t);
                          bytes = peerBytes.size();
-                         return s;
                        },
                        [&](World& loaded) {
-                         const double t = Now();
                          if (!PeerLoad(peerBytes, loaded, peerTables)) std::abort();
-                         const double s = Seconds(t);
                          if (!Loaded(loaded, n)) std::abort();
-                         return s;
                        },
-                       {}, {}, {}, 0});
+                       {}, {}, {}, {}, {}, 0});
   kinds.push_back(ArchiveKind("SimpleArchive", *simple.CreateSimple(), world, n));
   kinds.push_back(ArchiveKind("BinaryArchive (saved game)", *saved.CreateBinarySigned("BENCH", 0, false), world, n));
   kinds.push_back(ArchiveKind("BinaryArchive (named)", *named.CreateBinary(), world, n));
-  if (argc > 2) {
-    const std::string only = argv[2];
+
+  if (!pass.empty()) {
+    // One pass of one kind, for a count under callgrind.
+    if (args.size() < 2) {
+      std::fprintf(stderr, "--pass needs a kind\n");
+      return 2;
+    }
+    auto k = std::find_if(kinds.begin(), kinds.end(),
+                          [&](const Kind& kind) { return std::string(kind.name).find(args[1]) != std::string::npos; });
+    if (k == kinds.end()) {
+      std::fprintf(stderr, "no kind named like '%s'\n", args[1].c_str());
+      return 2;
+    }
+    const bench::InstructionCounter counter;
+    size_t bytes = 0;
+    {
+      World warm;  // warm as the measured rounds are
+      k->save(bytes);
+      k->load(warm);
+    }
+    World loaded;
+    const Cost cost = pass == "save" ? TimedPass([&] { k->save(bytes); }, counter)
+                                     : TimedPass([&] { k->load(loaded); }, counter);
+    std::printf("%s %s: %.1f ms, %zu bytes\n", k->name, pass.c_str(), cost.seconds * 1e3, bytes);
+    return 0;
+  }
+  if (args.size() > 1) {
+    const std::string only = args[1];
     kinds.erase(std::remove_if(kinds.begin() + 1, kinds.end(),
                                [&](const Kind& k) { return std::string(k.name).find(only) == std::string::npos; }),
                 kinds.end());
   }
+  std::printf("%zu objects, each with an int, a float, a string and a cross pointer; each kind measured in a process "
+              "of its own forked from the same state, median of %d rounds\n",
+              n, kRounds);
 
+  const bench::InstructionCounter counter;  // whether the children can count
   for (int round = 0; round < kRounds; ++round) {
-    for (Kind& k : kinds) {
-      World scratch;
-      k.saves.push_back(k.save(scratch, k.bytes));
-      k.copies.push_back(CopySeconds(k.bytes));
-      World loaded;
-      k.loads.push_back(k.load(loaded));
+    // Each round in another order: nothing may depend on it, and a changing load spreads evenly.
+    for (size_t j = 0; j < kinds.size(); ++j) {
+      Kind& k = kinds[(j + static_cast<size_t>(round)) % kinds.size()];
+      Measured m;
+      const std::function<Measured()> measure = [&k] {
+        const bench::InstructionCounter childCounter;
+        return MeasureKind(k, childCounter);
+      };
+      if (!bench::RunInChild(measure, m)) {
+        std::fprintf(stderr, "the measuring process of %s failed\n", k.name);
+        return 1;
+      }
+      k.saves.push_back(m.save.seconds);
+      k.loads.push_back(m.load.seconds);
+      k.copies.push_back(m.copy);
+      k.saveInstructions.push_back(m.save.instructions);
+      k.loadInstructions.push_back(m.load.instructions);
+      k.bytes = m.bytes;
     }
   }
 
   const double peerSave = bench::Median(kinds[0].saves);
   const double peerLoad = bench::Median(kinds[0].loads);
-  std::printf("%-28s %9s %9s %9s %10s %8s %10s %8s\n", "", "MB", "save ms", "load ms", "save/copy", "/peer",
-              "load/copy", "/peer");
+  const double peerSaveI = bench::Median(kinds[0].saveInstructions);
+  const double peerLoadI = bench::Median(kinds[0].loadInstructions);
+  std::printf("%-28s %7s %8s %8s %9s %7s %9s %7s %9s %7s %9s %7s\n", "", "MB", "save ms", "load ms", "save/copy",
+              "/peer", "load/copy", "/peer", "save i/o", "/peer", "load i/o", "/peer");
   for (Kind& k : kinds) {
     const double save = bench::Median(k.saves);
     const double load = bench::Median(k.loads);
     const double copy = bench::Median(k.copies);
-    std::printf("%-28s %9.1f %9.1f %9.1f %9.1fx %7.2fx %9.1fx %7.2fx\n", k.name, k.bytes / 1e6, save * 1e3, load * 1e3,
+    std::printf("%-28s %7.1f %8.1f %8.1f %8.1fx %6.2fx %8.1fx %6.2fx", k.name, k.bytes / 1e6, save * 1e3, load * 1e3,
                 save / copy, save / peerSave, load / copy, load / peerLoad);
+    if (counter.available()) {
+      const double saveI = bench::Median(k.saveInstructions), loadI = bench::Median(k.loadInstructions);
+      std::printf(" %9.0f %6.2fx %9.0f %6.2fx", saveI / n, saveI / peerSaveI, loadI / n, loadI / peerLoadI);
+    }
+    std::printf("\n");
   }
+  std::printf("goal: each load within 1.5 of the peer's\n");
+  if (!counter.available())
+    std::printf("instructions per object (i/o) not counted: %s; scripts/count_instructions.sh --archive counts them "
+                "under callgrind\n",
+                counter.why().c_str());
   return 0;
 }

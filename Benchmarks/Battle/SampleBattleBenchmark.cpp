@@ -14,7 +14,19 @@
 //   bin/sample_battle_bench [game seconds = 120] [--checksums <file>] [--folder <game folder>]
 //                           [--scenario <name> = sample_field_large] [--save-at <game second>]
 //                           [--no-march]
+//   bin/sample_battle_bench --growth [game seconds = 30] [--rounds <n> = 3] [--folder <game folder>]
+// With --growth it measures how the cost grows with the battle's size: the large battle (2 x 96)
+// and "sample_field_dense" (2 x 1,008 on the huge battle's field, twice its density) run for the
+// game seconds given, alternately, the rounds given; per battle the medians of the wall time, the
+// processor time and (where the processor's counters are available) the instructions per unit
+// made and game second, over the whole run and after the first game second (start-up, loading and
+// the first placement of every company left out), and the dense battle's cost over the large one's:
+// the growth (goal below 1.5) and its game seconds per wall second (goal at least 15). Before them,
+// the large battle's first 10 s, run again until the runs have taken 2 s of wall time, so that a
+// battle of about 0.1 s is measured over enough of them. Under callgrind the function
+// FirstGameSecondEnded marks the end of the first game second (scripts/count_instructions.sh).
 // Exits 1 when the battle did not start or did not reach its end, or the save or load failed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +34,12 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <time.h>
+
+#include "benchmarks/Support/InstructionCounter.h"
+#include "benchmarks/Support/RatioReport.h"
 #include "harness/HeadlessBattle.h"
 #include "logic/Game/GameInfo.h"
 #include "logic/Game/LGameBase.h"
@@ -85,6 +102,152 @@ logic::HeadlessBattleResult SavedAndLoaded(logic::HeadlessBattleOptions options,
   return result;
 }
 
+// ----- the growth of the cost with the battle's size ----------------------------------------------
+
+// Where a run stands: wall and processor seconds and instructions since the process started.
+struct Mark {
+  double wall = 0.0;
+  double cpu = 0.0;
+  uint64_t instructions = 0;
+};
+
+Mark Now(const bench::InstructionCounter& counter) {
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+          static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9, counter.read()};
+}
+
+// Called once a run's game time has passed its first second: callgrind's --dump-before names it,
+// so that a count under callgrind splits where the counter's marks do.
+[[gnu::noinline]] void FirstGameSecondEnded() { asm volatile(""); }
+
+// One run: the whole run's and the part after its first game second, each per unit made and
+// game second.
+struct GrowthRun {
+  bool ran = false;
+  int32_t units = 0;
+  double game = 0.0;  // game seconds simulated
+  Mark whole, after;  // per unit and game second (wall and processor in microseconds)
+  double speed = 0.0; // game seconds per wall second
+};
+
+GrowthRun RunMeasured(logic::HeadlessBattleOptions options, const bench::InstructionCounter& counter) {
+  Mark atFirstSecond;
+  int32_t firstSecondTime = -1;
+  options.inTurn = [&](int32_t gameTime) {
+    if (firstSecondTime >= 0 || gameTime < 1000) return;
+    FirstGameSecondEnded();
+    atFirstSecond = Now(counter);
+    firstSecondTime = gameTime;
+  };
+  const Mark start = Now(counter);
+  const logic::HeadlessBattleResult result = logic::RunHeadlessBattle(options);
+  const Mark end = Now(counter);
+  GrowthRun run;
+  run.ran = result.ran && result.unitsCreated > 0 && firstSecondTime >= 0 && result.gameTimeMs > firstSecondTime;
+  if (!run.ran) return run;
+  run.units = result.unitsCreated;
+  run.game = result.gameTimeMs / 1000.0;
+  const auto per = [&](const Mark& from, double seconds) {
+    const double scale = 1.0 / (seconds * run.units);
+    return Mark{(end.wall - from.wall) * 1e6 * scale, (end.cpu - from.cpu) * 1e6 * scale,
+                static_cast<uint64_t>(static_cast<double>(end.instructions - from.instructions) * scale)};
+  };
+  run.whole = per(start, run.game);
+  run.after = per(atFirstSecond, (result.gameTimeMs - firstSecondTime) / 1000.0);
+  run.speed = run.game / (end.wall - start.wall);
+  return run;
+}
+
+struct GrowthSeries {
+  const char* name;
+  std::u16string scenario;
+  std::vector<GrowthRun> runs;
+  double Median(double Mark::*field, Mark GrowthRun::*part) const {
+    std::vector<double> values;
+    for (const GrowthRun& run : runs) values.push_back(run.*part.*field);
+    return bench::Median(values);
+  }
+  double MedianInstructions(Mark GrowthRun::*part) const {
+    std::vector<double> values;
+    for (const GrowthRun& run : runs) values.push_back(static_cast<double>((run.*part).instructions));
+    return bench::Median(values);
+  }
+  double MedianSpeed() const {
+    std::vector<double> values;
+    for (const GrowthRun& run : runs) values.push_back(run.speed);
+    return bench::Median(values);
+  }
+};
+
+int RunGrowth(logic::HeadlessBattleOptions options, int32_t rounds) {
+  const bench::InstructionCounter counter;
+  // The large battle's first 10 s: about 0.1 s of wall time each, so run until 2 s have passed.
+  {
+    logic::HeadlessBattleOptions first = options;
+    first.params.scenario = u"sample_field_large";
+    first.endTimeMs = 10000;
+    std::vector<double> speeds, cpus;
+    double spent = 0.0;
+    while (spent < 2.0 || speeds.size() < 5) {
+      const Mark start = Now(counter);
+      const logic::HeadlessBattleResult result = logic::RunHeadlessBattle(first);
+      const Mark end = Now(counter);
+      if (!result.ran) {
+        std::fprintf(stderr, "the large battle did not reach 10 game s\n");
+        return 1;
+      }
+      speeds.push_back(result.gameTimeMs / 1000.0 / (end.wall - start.wall));
+      cpus.push_back(end.cpu - start.cpu);
+      spent += end.wall - start.wall;
+    }
+    std::printf("large battle, first 10 s: %.1f game s per wall s, %.3f s of processor time (medians of %zu runs)\n",
+                bench::Median(speeds), bench::Median(cpus), speeds.size());
+  }
+  GrowthSeries large{"large (2 x 96)", u"sample_field_large", {}};
+  GrowthSeries dense{"dense (2 x 1,008)", u"sample_field_dense", {}};
+  for (int32_t round = 0; round < rounds; ++round) {
+    for (GrowthSeries* series : {&large, &dense}) {
+      logic::HeadlessBattleOptions run = options;
+      run.params.scenario = series->scenario;
+      const GrowthRun measured = RunMeasured(run, counter);
+      if (!measured.ran) {
+        std::fprintf(stderr, "the %s battle did not reach its end\n", series->name);
+        return 1;
+      }
+      series->runs.push_back(measured);
+    }
+  }
+  const double seconds = options.endTimeMs / 1000.0;
+  std::printf("over %.0f game s, medians of %d interleaved rounds, per unit made and game second:\n", seconds, rounds);
+  std::printf("%-20s %6s %12s %12s %14s %12s %12s %14s %10s\n", "", "units", "wall us", "cpu us", "instructions",
+              "wall after", "cpu after", "instr. after", "game s/s");
+  for (const GrowthSeries* series : {&large, &dense}) {
+    std::printf("%-20s %6d %12.2f %12.2f %14.0f %12.2f %12.2f %14.0f %10.1f\n", series->name, series->runs[0].units,
+                series->Median(&Mark::wall, &GrowthRun::whole), series->Median(&Mark::cpu, &GrowthRun::whole),
+                series->MedianInstructions(&GrowthRun::whole), series->Median(&Mark::wall, &GrowthRun::after),
+                series->Median(&Mark::cpu, &GrowthRun::after), series->MedianInstructions(&GrowthRun::after),
+                series->MedianSpeed());
+  }
+  const auto ratio = [&](double Mark::*field, Mark GrowthRun::*part) {
+    return dense.Median(field, part) / large.Median(field, part);
+  };
+  std::printf("growth from 2 x 96 to 2 x 1,008 (goal below 1.5): wall %.2f, processor %.2f", ratio(&Mark::wall, &GrowthRun::whole),
+              ratio(&Mark::cpu, &GrowthRun::whole));
+  if (counter.available())
+    std::printf(", instructions %.2f", dense.MedianInstructions(&GrowthRun::whole) / large.MedianInstructions(&GrowthRun::whole));
+  std::printf("; after the first second: wall %.2f, processor %.2f", ratio(&Mark::wall, &GrowthRun::after),
+              ratio(&Mark::cpu, &GrowthRun::after));
+  if (counter.available())
+    std::printf(", instructions %.2f", dense.MedianInstructions(&GrowthRun::after) / large.MedianInstructions(&GrowthRun::after));
+  std::printf("\ndense battle: %.1f game s per wall s (goal at least 15)\n", dense.MedianSpeed());
+  if (!counter.available())
+    std::printf("instructions not counted: %s; scripts/count_instructions.sh --battle counts them under callgrind\n",
+                counter.why().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,9 +264,15 @@ int main(int argc, char** argv) {
   std::string checksumFile;
   long saveAt = 0;
   bool march = true;
+  bool growth = false;
+  long rounds = 3;
+  bool secondsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--checksums" && i + 1 < argc) {
+    if (arg == "--growth") {
+      growth = true;
+    } else if (arg == "--rounds" && i + 1 < argc && (rounds = GameSeconds(argv[++i])) > 0 && rounds <= 100) {
+    } else if (arg == "--checksums" && i + 1 < argc) {
       // The log made the program's own folder current before main: a relative path names a file
       // in the folder the user started in.
       checksumFile = kv::kvLog::FromStartingDirectory(kv::kvString::FromUtf8(argv[++i])).ToUtf8();
@@ -116,18 +285,36 @@ int main(int argc, char** argv) {
       march = false;
     } else if (const long seconds = GameSeconds(arg); seconds > 0) {
       options.endTimeMs = static_cast<int32_t>(seconds * 1000);
+      secondsGiven = true;
     } else {
       std::fprintf(stderr, "usage: %s [game seconds = 120] [--checksums <file>] [--folder <game folder>] "
-                           "[--scenario <name>] [--save-at <game second>] [--no-march]\n", argv[0]);
+                           "[--scenario <name>] [--save-at <game second>] [--no-march]\n"
+                           "       %s --growth [game seconds = 30] [--rounds <n> = 3] [--folder <game folder>]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
   if (!march) options.orders.clear();
+  if (growth) {
+    if (!secondsGiven) options.endTimeMs = 30000;
+    if (options.endTimeMs < 2000) {
+      std::fprintf(stderr, "the growth needs at least 2 game s\n");
+      return 2;
+    }
+    return RunGrowth(options, static_cast<int32_t>(rounds));
+  }
   if (saveAt * 1000 >= options.endTimeMs) {
     std::fprintf(stderr, "the save (%ld s) must come before the end (%d s)\n", saveAt, options.endTimeMs / 1000);
     return 2;
   }
 
+  // The end of the first game second, for a count under callgrind (its --dump-before).
+  bool firstSecondMarked = false;
+  options.inTurn = [&firstSecondMarked](int32_t gameTime) {
+    if (firstSecondMarked || gameTime < 1000) return;
+    firstSecondMarked = true;
+    FirstGameSecondEnded();
+  };
   const auto start = std::chrono::steady_clock::now();
   const logic::HeadlessBattleResult result =
       saveAt > 0 ? SavedAndLoaded(options, static_cast<int32_t>(saveAt * 1000)) : logic::RunHeadlessBattle(options);

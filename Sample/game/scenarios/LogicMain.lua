@@ -5,7 +5,7 @@
 -- On its first run each side switches the battle's ambience on and asks for its companies at its reinforcement point, facing the other
 -- side's point: infantry, machine guns, vehicles and a gun, in one line or, in the large field,
 -- in eight lines side by side (in the huge field, three rows of fourteen lines, one behind the
--- other). Then the sides fight without orders, by the battle's victory rule (the start
+-- other; in the dense field, six rows of fourteen lines, half as far apart). Then the sides fight without orders, by the battle's victory rule (the start
 -- parameters' nVictoryRule; a quick combat starts with VICTORY_ANNIHILATION): the side whose
 -- enemy has no company left has won, and says so once (MOB:Victory), which ends the battle.
 -- In the skirmish ("sample_skirmish") the side the computer leads plays its companies through the
@@ -13,10 +13,11 @@
 -- attacks the nearest enemy in it), and one that takes damage attacks the company that fired.
 
 -- Lines of companies side by side, and rows of them, per scenario.
-local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14 }
-local kRows = { sample_field_huge = 3 }
--- Metres between two lines, and between two rows.
+local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14, sample_field_dense = 14 }
+local kRows = { sample_field_huge = 3, sample_field_dense = 6 }
+-- Metres between two lines, and between two rows (per scenario where it differs).
 local kLineSpacing = 7
+local kRowSpacings = { sample_field_dense = 7 }
 local kRowSpacing = 14
 -- Each race's line: prototype, metres toward the enemy, metres across (to the left).
 local kLine = {
@@ -68,8 +69,9 @@ local function PlaceCompanies(helper, combatantId)
   local heading = math.deg(math.atan2(dy, dx))
   local lines = kLines[helper:getScenarioName()] or 1
   local rows = kRows[helper:getScenarioName()] or 1
+  local rowSpacing = kRowSpacings[helper:getScenarioName()] or kRowSpacing
   for row = 1, rows do
-    local back = (row - 1) * kRowSpacing
+    local back = (row - 1) * rowSpacing
     for k = 1, lines do
       local across = (k - (lines + 1) / 2) * kLineSpacing
       for _, company in ipairs(line) do

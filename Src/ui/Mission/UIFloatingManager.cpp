@@ -181,8 +181,9 @@ bool Spans(const kv::XRect& rect, const kv::XRect& area) {
 
 }  // namespace
 
-HudCover::HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face)
-    : m_hud(hud), m_root(hud), m_markers(markers), m_face(face) {
+HudCover::HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face,
+                   const std::vector<const kv::XWin*>* markerWindows)
+    : m_hud(hud), m_root(hud), m_markers(markers), m_face(face), m_markerWindows(markerWindows) {
   while (m_root != nullptr && m_root->GetParent() != nullptr) m_root = m_root->GetParent();
   if (m_hud != nullptr && m_hud->HasFlag(kv::XWin::kVisible))
     for (kv::XWin* child : m_hud->GetChildren()) Collect(child);
@@ -201,6 +202,8 @@ const kv::XWin* HudCover::HitCover(float x, float y) const {
   if (m_root == nullptr) return nullptr;
   const kv::XWin* window = m_root->HitTest({static_cast<int32_t>(x), static_cast<int32_t>(y)});
   if (window == nullptr || window == m_hud) return nullptr;
+  if (m_markerWindows != nullptr && std::binary_search(m_markerWindows->begin(), m_markerWindows->end(), window))
+    return nullptr;
   if (dynamic_cast<const UIFloating*>(window) != nullptr) return nullptr;
   if (m_face != nullptr && m_face->IsMarkerPassThrough(window)) return nullptr;
   return window;
@@ -225,6 +228,113 @@ bool HudCover::CoveringRect(float x, float y, kv::XRect* rect) const {
   }
   // Over a free window (the HUD, a marker) the slide stops as over nothing.
   return false;
+}
+
+int32_t MarkerHits::Column(int32_t x) const { return std::clamp((x - m_area.left) / kCell, 0, m_columns - 1); }
+
+int32_t MarkerHits::Row(int32_t y) const { return std::clamp((y - m_area.top) / kCell, 0, m_rows - 1); }
+
+MarkerHits::Span MarkerHits::SpanOf(const kv::XRect& rect) const {
+  return {Column(rect.left), Column(rect.right - 1), Row(rect.top), Row(rect.bottom - 1)};
+}
+
+void MarkerHits::Build(const std::list<kv::XWin*>& children, const kv::XRect& area,
+                       const std::vector<const kv::XWin*>& markers) {
+  m_sealed = false;
+  m_given = area;
+  m_area = area;
+  // Points left of or above the area fall into its first cells, as the rectangles there do.
+  m_area.left = std::min(area.left, area.right);
+  m_area.top = std::min(area.top, area.bottom);
+  m_columns = std::max(1, (std::abs(area.right - area.left) + kCell - 1) / kCell);
+  m_rows = std::max(1, (std::abs(area.bottom - area.top) + kCell - 1) / kCell);
+  const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows);
+  if (m_cells.size() < cells) m_cells.resize(cells);
+  for (std::vector<uint32_t>& cell : m_cells) cell.clear();
+  m_unfiled.clear();
+  m_children.clear();
+  for (kv::XWin* child : children) {
+    const auto slot = static_cast<uint32_t>(m_children.size());
+    // A marker without children answers a point only inside its rectangle.
+    const bool fileable =
+        child->GetChildren().empty() && std::binary_search(markers.begin(), markers.end(), child);
+    m_children.push_back({child, fileable, child->GetRect()});
+    if (fileable) {
+      File(slot);
+    } else {
+      m_unfiled.push_back(slot);
+    }
+  }
+  m_active = true;
+}
+
+bool MarkerHits::Reuse(const kv::XRect& area) {
+  if (!m_sealed || m_sealedEpoch != kv::XWin::GetHitEpoch() || area.left != m_given.left || area.top != m_given.top ||
+      area.right != m_given.right || area.bottom != m_given.bottom)
+    return false;
+  m_sealed = false;
+  m_active = true;
+  return true;
+}
+
+void MarkerHits::Seal() {
+  if (!m_active) return;
+  m_active = false;
+  m_sealed = true;
+  m_sealedEpoch = kv::XWin::GetHitEpoch();
+}
+
+void MarkerHits::File(uint32_t slot) {
+  Child& child = m_children[slot];
+  child.rect = child.window->GetRect();
+  if (child.rect.right <= child.rect.left || child.rect.bottom <= child.rect.top) return;  // holds no point
+  const Span span = SpanOf(child.rect);
+  for (int32_t row = span.row0; row <= span.row1; ++row) {
+    for (int32_t column = span.column0; column <= span.column1; ++column) {
+      std::vector<uint32_t>& cell = m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+      cell.insert(std::upper_bound(cell.begin(), cell.end(), slot), slot);
+    }
+  }
+}
+
+void MarkerHits::Unfile(uint32_t slot) {
+  const Child& child = m_children[slot];
+  if (child.rect.right <= child.rect.left || child.rect.bottom <= child.rect.top) return;
+  const Span span = SpanOf(child.rect);
+  for (int32_t row = span.row0; row <= span.row1; ++row) {
+    for (int32_t column = span.column0; column <= span.column1; ++column) {
+      std::vector<uint32_t>& cell = m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+      const auto found = std::lower_bound(cell.begin(), cell.end(), slot);
+      if (found != cell.end() && *found == slot) cell.erase(found);
+    }
+  }
+}
+
+void MarkerHits::Moved(uint32_t slot) {
+  if (!m_active || slot >= m_children.size() || !m_children[slot].filed) return;
+  const kv::XRect& now = m_children[slot].window->GetRect();
+  const kv::XRect& was = m_children[slot].rect;
+  if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
+  Unfile(slot);
+  File(slot);
+}
+
+kv::XWin* MarkerHits::Hit(kv::XPoint point) const {
+  const std::vector<uint32_t>& cell =
+      m_cells[static_cast<size_t>(Row(point.y)) * static_cast<size_t>(m_columns) + static_cast<size_t>(Column(point.x))];
+  // Both lists from their last slot back, merged.
+  auto filed = cell.rbegin();
+  auto unfiled = m_unfiled.rbegin();
+  while (filed != cell.rend() || unfiled != m_unfiled.rend()) {
+    uint32_t slot = 0;
+    if (unfiled == m_unfiled.rend() || (filed != cell.rend() && *filed > *unfiled)) {
+      slot = *filed++;
+    } else {
+      slot = *unfiled++;
+    }
+    if (kv::XWin* hit = m_children[slot].window->HitTest(point)) return hit;
+  }
+  return nullptr;
 }
 
 }  // namespace floating
@@ -280,6 +390,10 @@ UIFloatingManager::Entry* UIFloatingManager::AttachControl(kv::XWin* window, int
   Entry& entry = m_markers[markerId];
   entry.window = window;
   entry.floating = floating;
+  entry.objective = dynamic_cast<UIObjectiveFloating*>(window);
+  const auto at = std::lower_bound(m_markerWindows.begin(), m_markerWindows.end(), window);
+  m_markerEntries.insert(m_markerEntries.begin() + (at - m_markerWindows.begin()), &entry);
+  m_markerWindows.insert(at, window);
   floating->m_markerId = markerId;
   floating->m_manager = this;
   m_drawList.push_back(&entry);
@@ -319,6 +433,11 @@ void UIFloatingManager::DetachMarker(int32_t markerId) {
   const auto found = m_markers.find(markerId);
   if (found == m_markers.end()) return;
   Entry* entry = &found->second;
+  const auto at = std::lower_bound(m_markerWindows.begin(), m_markerWindows.end(), entry->window);
+  if (at != m_markerWindows.end() && *at == entry->window) {
+    m_markerEntries.erase(m_markerEntries.begin() + (at - m_markerWindows.begin()));
+    m_markerWindows.erase(at);
+  }
   const auto drawn = std::find(m_drawList.begin(), m_drawList.end(), entry);
   if (drawn != m_drawList.end()) m_drawList.erase(drawn);
   for (auto& [id, objective] : m_objectives) {
@@ -409,7 +528,7 @@ void UIFloatingManager::UpdateObjectiveStates() {
     Objective& objective = m_objectives[id];
     objective.state = gathered.state;
     for (Entry* entry : objective.markers) {
-      if (auto* marker = dynamic_cast<UIObjectiveFloating*>(entry->window)) {
+      if (UIObjectiveFloating* marker = entry->objective) {
         marker->SetObjectiveType(gathered.type);
         marker->SetObjectiveState(gathered.state);
       }
@@ -469,22 +588,48 @@ crvVec2 UIFloatingManager::KeepOnScreen(const crvMat34& camera, crvVec3 point, i
   return floating::ClampInto(floating::AdjustMarkerCorners(centre, edge, w, h, area, probe), w, h, area);
 }
 
+kv::XWin* UIFloatingManager::HitTest(kv::XPoint point) {
+  if (!m_hits.IsActive()) return app::FloatingMarkerManager::HitTest(point);
+  // The window's own hit test, the children asked through their filed rectangles.
+  if (!HasFlag(kVisible) || HasFlag(kDisabled)) return nullptr;
+  if (kv::XWin* hit = m_hits.Hit(point)) return hit;
+  if (!HasFlag(kTransparent) && ContainsPoint(point)) return this;
+  return nullptr;
+}
+
 void UIFloatingManager::onDraw() {
   crvMat34 camera;
   corvidEngGetCameraTransformation(camera);
-  // What covers the screen is taken once a frame, when a marker is kept on it.
+  // What covers the screen is taken once a frame, when a marker is kept on it; the markers'
+  // rectangles are filed for its hit tests then, and forgotten when the frame's moves are done.
   std::optional<floating::HudCover> cover;
+  struct FiledForFrame {
+    floating::MarkerHits& hits;
+    ~FiledForFrame() { hits.Clear(); }
+  } filed{m_hits};
   for (Entry* entry : m_drawList) {
     UIFloating& floating = *entry->floating;
     const crvVec3 point{floating.m_worldX, floating.m_worldY, floating.m_worldZ};
     const kv::XRect& rect = entry->window->GetRect();
     const int32_t w = rect.right - rect.left;
     const int32_t h = rect.bottom - rect.top;
-    const auto* objective = dynamic_cast<const UIObjectiveFloating*>(entry->window);
+    const UIObjectiveFloating* objective = entry->objective;
     const bool keep =
         objective == nullptr || (objective->GetObjectiveId() != -1 && objective->GetObjectiveState() == 3);
     if (keep) {
-      if (!cover) cover.emplace(GetParent(), this, m_hud);
+      if (!cover) {
+        cover.emplace(GetParent(), this, m_hud, &m_markerWindows);
+        const kv::XRect& area = GetParent() != nullptr ? GetParent()->GetRect() : GetRect();
+        if (!m_hits.Reuse(area)) {
+          m_hits.Build(GetChildren(), area, m_markerWindows);
+          uint32_t slot = 0;
+          for (kv::XWin* child : GetChildren()) {
+            const auto at = std::lower_bound(m_markerWindows.begin(), m_markerWindows.end(), child);
+            if (at != m_markerWindows.end() && *at == child) m_markerEntries[at - m_markerWindows.begin()]->hitSlot = slot;
+            ++slot;
+          }
+        }
+      }
       const crvVec2 corner = KeepOnScreen(camera, point, w, h, *cover, &entry->depth);
       entry->screenX = corner.x;
       entry->screenY = corner.y;
@@ -508,7 +653,10 @@ void UIFloatingManager::onDraw() {
     }
     // Screen positions are interface coordinates already, the frame of every window rectangle.
     entry->window->MoveTo(static_cast<int32_t>(entry->screenX), static_cast<int32_t>(entry->screenY));
+    m_hits.Moved(entry->hitSlot);
   }
+  // Kept for the next frame, which takes it again while nothing a hit test sees has changed.
+  m_hits.Seal();
   std::sort(m_drawList.begin(), m_drawList.end(), [](const Entry* a, const Entry* b) { return a->depth > b->depth; });
   for (Entry* entry : m_drawList) entry->window->DrawAsChild();
 }

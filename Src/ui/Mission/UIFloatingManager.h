@@ -14,6 +14,7 @@
 // Rules: main thread only; the HUD (FloatingHud) outlives the manager; gathered data is read
 // under the combat-properties gatherer's lock, one walk at a time.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,7 @@ class CombatProperties;
 
 class UIControlPointToolTip;
 class UIFloatingManager;
+class UIObjectiveFloating;
 class UIObjectiveToolTip;
 
 // What the manager needs of the player's HUD (UICombatantHuman), which sits above it.
@@ -105,7 +107,10 @@ class ScreenProbe {
 class HudCover : public ScreenProbe {
  public:
   // markers: the manager, whose subtree never covers. face may be null (nothing passes through).
-  HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face);
+  // markerWindows, when given: the manager's marker windows, sorted by address, which the hit
+  // test's answer is looked up in before its class is asked.
+  HudCover(kv::XWin* hud, const kv::XWin* markers, const FloatingHud* face,
+           const std::vector<const kv::XWin*>* markerWindows = nullptr);
   bool IsFree(float x, float y) const override;
   bool CoveringRect(float x, float y, kv::XRect* rect) const override;
   // The covering pictures' rectangles, in drawing order.
@@ -122,6 +127,7 @@ class HudCover : public ScreenProbe {
   kv::XWin* m_root;
   const kv::XWin* m_markers;
   const FloatingHud* m_face;
+  const std::vector<const kv::XWin*>* m_markerWindows;
   std::vector<kv::XRect> m_pictures;
 };
 
@@ -137,6 +143,61 @@ crvVec2 AdjustMarkerCorners(crvVec2 centre, const EdgePoint& shifted, int32_t w,
 // Clamped into the area, the right and bottom limits winning.
 crvVec2 ClampInto(crvVec2 point, int32_t w, int32_t h, const kv::XRect& area);
 
+// The manager's children filed by the screen cells their rectangles cover, for the hit tests of
+// one frame's screen keeping (each marker asks the tree's hit test at least once, and the walk
+// over every marker made that quadratic in the markers). A hit test asks, from the last child
+// back as the walk over the children does, only the children filed in the point's cell and those
+// that cannot be filed (windows with children of their own, such as the tool tips, and windows
+// that are no marker): the same answer as the walk. Markers keep the window's own hit test (their
+// rectangle, visibility, enabled and transparent flags). Valid while nothing but the frame's own
+// moves, re-filed through Moved, changes a child's rectangle or the children; storage is kept
+// from one frame to the next, and so are the filed rectangles while the windows' hit epoch stays
+// where the last frame's moves left it (nothing any hit test sees has changed since).
+class MarkerHits {
+ public:
+  // Files the children; a child's slot is its place among them. markers: the windows that are
+  // markers, sorted by address.
+  void Build(const std::list<kv::XWin*>& children, const kv::XRect& area, const std::vector<const kv::XWin*>& markers);
+  // Takes the last frame's filing again when nothing a hit test sees changed since it was sealed
+  // and the area is the same; false when it must be built.
+  bool Reuse(const kv::XRect& area);
+  // Ends the frame's use, keeping the filing for the next frame's Reuse.
+  void Seal();
+  // Files the child of the slot again where its rectangle is now.
+  void Moved(uint32_t slot);
+  void Clear() { m_active = false; }
+  bool IsActive() const { return m_active; }
+  // The first non-null hit test of the children that may hold the point, from the last one back.
+  kv::XWin* Hit(kv::XPoint point) const;
+
+ private:
+  static constexpr int32_t kCell = 64;
+  struct Child {
+    kv::XWin* window = nullptr;
+    bool filed = false;  // in the cells of `rect`, else asked for every point
+    kv::XRect rect{};
+  };
+  struct Span {
+    int32_t column0, column1, row0, row1;
+  };
+  int32_t Column(int32_t x) const;
+  int32_t Row(int32_t y) const;
+  Span SpanOf(const kv::XRect& rect) const;
+  void File(uint32_t slot);
+  void Unfile(uint32_t slot);
+
+  bool m_active = false;
+  bool m_sealed = false;
+  uint64_t m_sealedEpoch = 0;
+  kv::XRect m_given{};  // the area the filing was built for
+  kv::XRect m_area{};
+  int32_t m_columns = 0;
+  int32_t m_rows = 0;
+  std::vector<Child> m_children;
+  std::vector<std::vector<uint32_t>> m_cells;  // slots in increasing order
+  std::vector<uint32_t> m_unfiled;             // slots in increasing order
+};
+
 }  // namespace floating
 
 class UIFloatingManager : public app::FloatingMarkerManager {
@@ -147,6 +208,8 @@ class UIFloatingManager : public app::FloatingMarkerManager {
     float screenX = 0.0f;
     float screenY = 0.0f;
     float depth = 0.0f;
+    uint32_t hitSlot = 0;  // the window's place among the children, while a frame's hits are filed
+    UIObjectiveFloating* objective = nullptr;  // the window as an objective's marker, if it is one
   };
   struct Objective {
     int32_t state = -1;
@@ -175,6 +238,9 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   bool Run() override;
   void onDraw() override;
+  // The window's own hit test; inside onDraw it finds the markers through the frame's filed
+  // rectangles (floating::MarkerHits), with the same answer.
+  kv::XWin* HitTest(kv::XPoint point) override;
 
   FloatingHud* GetHud() const { return m_hud; }
   // The tool tips, made with the manager on the interface's thread (else at its first Run); null
@@ -218,4 +284,9 @@ class UIFloatingManager : public app::FloatingMarkerManager {
   std::vector<int32_t> m_currentSupportMarkers;
   int32_t m_controlPointToolTip = -1;
   int32_t m_objectiveToolTip = -1;
+  floating::MarkerHits m_hits;
+  // The markers' windows sorted by address, and their entries in the same order: a frame asks
+  // which windows are markers without asking their classes.
+  std::vector<const kv::XWin*> m_markerWindows;
+  std::vector<Entry*> m_markerEntries;
 };

@@ -5,6 +5,7 @@
 // of its list, the tagged objects' point placed once, and the double click's camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -412,6 +413,79 @@ TEST_F(FloatingCover, AKeptMarkerBehindTheCameraStandsClearOfTheBottomBar) {
   EXPECT_GE(rect.top, 450 - 37 - 6) << "just above the bar";
   EXPECT_GE(rect.left, 0);
   EXPECT_LE(rect.right, 700) << "clear of the side panel";
+}
+
+// The filed rectangles answer every point as the walk over the manager's children does (the last
+// child first): overlapping markers, hidden, disabled and see-through ones, a window that is no
+// marker with a child outside its own rectangle, points off the screen, and after moves filed
+// again, also to and from beyond the screen's edges.
+TEST_F(FloatingMarkers, TheFramesFiledHitsAnswerAsTheWalkOverTheChildren) {
+  for (int32_t i = 0; i < 40; ++i) ShownPoint(300.0f + static_cast<float>(i % 8) * 60.0f, 300.0f + static_cast<float>(i / 8) * 90.0f);
+  std::vector<kv::XWin*> markers;
+  for (const UIFloatingManager::Entry* entry : manager->GetDrawList()) markers.push_back(entry->window);
+  markers[3]->ModifyFlags(0, kv::XWin::kVisible);
+  markers[4]->ModifyFlags(kv::XWin::kDisabled, 0);
+  markers[5]->ModifyFlags(kv::XWin::kTransparent, 0);
+  const kv::XRect small{100, 100, 120, 120};
+  auto* other = new kv::XWin(manager, kv::kvString(u"other"), &small);
+  const kv::XRect outside{300, 300, 360, 340};
+  new kv::XWin(other, kv::kvString(u"outside"), &outside);
+  // Spread over and past the screen, overlapping.
+  for (size_t i = 0; i < markers.size(); ++i)
+    markers[i]->MoveTo(static_cast<int32_t>((i * 97) % 820) - 30, static_cast<int32_t>((i * 61) % 640) - 30);
+
+  std::vector<const kv::XWin*> sorted(markers.begin(), markers.end());
+  std::sort(sorted.begin(), sorted.end());
+  floating::MarkerHits hits;
+  hits.Build(manager->GetChildren(), {0, 0, 800, 600}, sorted);
+  const auto walk = [&](kv::XPoint point) -> kv::XWin* {
+    const auto& children = manager->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (kv::XWin* hit = (*it)->HitTest(point)) return hit;
+    return nullptr;
+  };
+  const auto compare = [&](const char* when) {
+    int32_t hitsFound = 0;
+    for (int32_t y = -60; y < 680; y += 7) {
+      for (int32_t x = -60; x < 880; x += 7) {
+        const kv::XWin* expected = walk({x, y});
+        ASSERT_EQ(hits.Hit({x, y}), expected) << when << " at " << x << "," << y;
+        if (expected != nullptr) ++hitsFound;
+      }
+    }
+    EXPECT_GT(hitsFound, 100) << when;
+  };
+  compare("built");
+  ASSERT_EQ(hits.Hit({310, 310}), walk({310, 310}));
+  std::vector<uint32_t> slots;
+  for (kv::XWin* marker : markers) {
+    uint32_t slot = 0;
+    for (const kv::XWin* child : manager->GetChildren()) {
+      if (child == marker) break;
+      ++slot;
+    }
+    slots.push_back(slot);
+  }
+  for (size_t i = 0; i < markers.size(); i += 3) {
+    markers[i]->MoveTo(static_cast<int32_t>((i * 53) % 900) - 60, static_cast<int32_t>((i * 29) % 700) - 60);
+    hits.Moved(slots[i]);
+  }
+  compare("moved");
+  // The next frame takes the filing again only while nothing a hit test sees has changed.
+  hits.Seal();
+  EXPECT_FALSE(hits.IsActive());
+  EXPECT_FALSE(hits.Reuse({0, 0, 640, 480})) << "another area";
+  ASSERT_TRUE(hits.Reuse({0, 0, 800, 600})) << "nothing changed";
+  compare("taken again");
+  hits.Seal();
+  markers[7]->MoveTo(5, 5);
+  EXPECT_FALSE(hits.Reuse({0, 0, 800, 600})) << "a marker moved outside the frame";
+  hits.Build(manager->GetChildren(), {0, 0, 800, 600}, sorted);
+  hits.Seal();
+  markers[8]->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_FALSE(hits.Reuse({0, 0, 800, 600})) << "a marker hidden";
+  hits.Clear();
+  EXPECT_FALSE(hits.IsActive());
 }
 
 TEST_F(FloatingMarkers, MarkersAreDrawnFarthestFirstAndTheOrderStays) {
