@@ -31,6 +31,7 @@ Availability g_availability;
 
 void StartAvailabilityCheck(std::string_view gameName) {
   g_availability.started = true;
+  g_availability.missingSaid = false;  // one record per check
   g_availability.gameName.assign(gameName);
   if (ServiceHub* hub = InstalledServiceHub()) hub->StartAvailability(gameName);
 }
