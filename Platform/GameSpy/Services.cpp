@@ -89,6 +89,7 @@ struct HttpRequest {
   HttpProgressCallback progress = nullptr;
   HttpCompletedCallback completed = nullptr;
   void* context = nullptr;
+  bool connectingSaid = false;
   bool headers = false;
   int64_t received = 0;
   int64_t total = -1;
@@ -186,10 +187,16 @@ HttpRequest* Live(int32_t id) {
   return it == g_http.requests.end() ? nullptr : it->second.get();
 }
 
-// One request's step; false when the request ended (or went away in a callback).
+// One request's step: `signalled` is what the worker reported (-1 nothing, 0 arrived, else an
+// error). Every callback may cancel or start requests, so the record is looked up again after it.
 void Step(int32_t id, int32_t signalled) {
   HttpRequest* r = Live(id);
   if (!r) return;
+  if (!r->connectingSaid) {
+    r->connectingSaid = true;
+    if (r->progress) r->progress(id, kHttpConnecting, nullptr, 0, 0, -1, r->context);
+    if (!(r = Live(id))) return;
+  }
   if (signalled > 0) {
     Complete(id, CodeOfError(signalled));
     return;
@@ -312,7 +319,6 @@ int32_t HttpGet(std::string_view url, HttpProgressCallback progress, HttpComplet
   }
   const int32_t id = r->id;
   g_http.requests.emplace(id, std::move(r));
-  if (progress) progress(id, kHttpConnecting, nullptr, 0, 0, -1, context);
   return id;
 }
 

@@ -134,6 +134,14 @@ class LanQueryTest : public KitTest {
     ASSERT_EQ(browser.completed, before + 1);
   }
 
+  void BrowserThinks(int times) {
+    for (int i = 0; i < times; ++i) {
+      g_thinking = true;
+      SbThink(browser.sb);
+      g_thinking = false;
+    }
+  }
+
   Reporter ra, rb;
   Browser browser;
 };
@@ -323,11 +331,7 @@ TEST_F(LanQueryTest, MalformedStaleAndOutOfRangeAnswersAreDropped) {
   hostile.push_back(manyKeys);
   for (const auto& bytes : hostile) inRange.SendTo(SbLocalPort(browser.sb), bytes);
   outside.SendTo(SbLocalPort(browser.sb), valid);
-  for (int i = 0; i < 5; ++i) {
-    g_thinking = true;
-    SbThink(browser.sb);
-    g_thinking = false;
-  }
+  BrowserThinks(5);
   EXPECT_EQ(SbServerCount(browser.sb), 0);
   EXPECT_EQ(SbGetStats(browser.sb).answersDropped, hostile.size());
   EXPECT_EQ(SbGetStats(browser.sb).outsideRange, 1u);
@@ -347,10 +351,28 @@ TEST_F(LanQueryTest, MalformedStaleAndOutOfRangeAnswersAreDropped) {
   EXPECT_STREQ(SbGetString(server, "DUZ_KEY_NICK", ""), "Mallory");
   // After the update, even a well-formed answer is ignored.
   inRange.SendTo(SbLocalPort(browser.sb), valid);
-  g_thinking = true;
-  SbThink(browser.sb);
-  g_thinking = false;
+  BrowserThinks(1);
   EXPECT_EQ(SbGetStats(browser.sb).answersListed, 1u);
+
+  // The next update: the same server answers twice (listed once), then as another game (deleted).
+  ASSERT_EQ(SbLanUpdate(browser.sb, inRange.Port(), inRange.Port()), Result::kSuccess);
+  queries.clear();
+  for (int i = 0; i < 50 && queries.empty(); ++i) queries = inRange.Receive();
+  ASSERT_EQ(queries.size(), 1u);
+  LanQuery next;
+  ASSERT_TRUE(ParseLanQuery(queries[0].data(), queries[0].size(), &next));
+  EXPECT_NE(next.requestId, query.requestId);
+  writer.Begin(next.requestId, kGame, 64);
+  writer.Add("DUZ_KEY_NICK", "Mallory");
+  inRange.SendTo(SbLocalPort(browser.sb), {writer.Data(), writer.Data() + writer.Size()});
+  inRange.SendTo(SbLocalPort(browser.sb), {writer.Data(), writer.Data() + writer.Size()});
+  BrowserThinks(5);
+  EXPECT_EQ(SbServerCount(browser.sb), 1);
+  otherGame.Begin(next.requestId, "othergame", 64);
+  inRange.SendTo(SbLocalPort(browser.sb), {otherGame.Data(), otherGame.Data() + otherGame.Size()});
+  BrowserThinks(5);
+  EXPECT_EQ(SbServerCount(browser.sb), 0);
+  EXPECT_EQ(browser.events.back(), SbReason::kServerDeleted);
 }
 
 using LanQueryBrowser = KitTest;
