@@ -32,6 +32,7 @@ inline constexpr size_t kMaxKeyName = 63;
 inline constexpr size_t kMaxKeyValue = 255;
 inline constexpr size_t kMaxAnswerBytes = 1400;
 inline constexpr size_t kMaxQueryBytes = 8 + kMaxGameName;
+inline constexpr int32_t kMaxBrowsePorts = 1024;
 
 struct LanQuery {
   uint32_t requestId = 0;
@@ -146,7 +147,8 @@ void SbThink(ServerBrowser* browser);
 // Frees every listed server (no callbacks); their handles are then dangling.
 void SbClearServers(ServerBrowser* browser);
 // Sends our query to every port from `startPort` to `endPort` at every browse target and returns;
-// the answers arrive in SbThink. kInvalidMessage for an empty range, kNetworkError when no
+// the answers arrive in SbThink. kInvalidMessage for an empty range or one of more than
+// kMaxBrowsePorts ports (a query per port and target is a datagram), kNetworkError when no
 // query could be sent at all (each target that fails gives a kQueryError).
 Result SbLanUpdate(ServerBrowser* browser, uint16_t startPort, uint16_t endPort);
 bool SbIsUpdating(ServerBrowser* browser);

@@ -221,7 +221,11 @@ void SbClearServers(ServerBrowser* b) {
 
 Result SbLanUpdate(ServerBrowser* b, uint16_t startPort, uint16_t endPort) {
   if (!b) return Result::kInvalidConnection;
-  if (startPort == 0 || endPort < startPort) return Result::kInvalidMessage;
+  if (startPort == 0 || endPort < startPort || endPort - startPort >= kMaxBrowsePorts) {
+    detail::Log("ServerBrowser::Update: the port range " + std::to_string(startPort) + "-" + std::to_string(endPort) +
+                " is empty or wider than " + std::to_string(kMaxBrowsePorts) + " ports");
+    return Result::kInvalidMessage;
+  }
   uint8_t query[kMaxQueryBytes];
   ++b->requestId;
   const size_t size = WriteLanQuery(b->requestId, b->queryGame, query, sizeof query);

@@ -382,6 +382,14 @@ TEST_F(LanQueryBrowser, OnlyLanBrowsingAndValidGameNamesAreOffered) {
   EXPECT_EQ(SbCreate("", "", "k", 2, 15, 1, true, nullptr, nullptr), nullptr);
   EXPECT_EQ(SbLanUpdate(nullptr, 1, 2), Result::kInvalidConnection);
   EXPECT_TRUE(Logged("ServerBrowser::Create: there is no master server"));
+  ServerBrowser* browser = SbCreate("duvidozivo", "duvidozivo", "k", 2, 15, 1, true, nullptr, nullptr);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(SbLanUpdate(browser, 0, 10), Result::kInvalidMessage);
+  EXPECT_EQ(SbLanUpdate(browser, 44597, 44497), Result::kInvalidMessage);
+  EXPECT_EQ(SbLanUpdate(browser, 1024, 1024 + kMaxBrowsePorts), Result::kInvalidMessage);
+  EXPECT_FALSE(SbIsUpdating(browser));
+  EXPECT_EQ(SbGetStats(browser).queriesSent, 0u);
+  SbFree(browser);
 }
 
 }  // namespace
