@@ -59,6 +59,9 @@ struct Pair {
 
 void Kit(benchmark::State& state) {
   Pair pair;
+  gs::KitSettings settings = gs::GetKitSettings();
+  settings.maxAnswersPerSecond = 1 << 30;  // the benchmark is the flood the cap is for
+  gs::SetKitSettings(settings);
   gs::QrRegisterKey(50, "DUZ_KEY_NICK");
   gs::QrRegisterKey(51, "DUZ_KEY_HOSTID");
   gs::QrRegisterKey(52, "DUZ_KEY_UNIQUEID");

@@ -225,6 +225,9 @@ struct KitSettings {
   int32_t browseSettleMs = 500;             // an update completes this long after its last query
   int32_t maxKeysPerAnswer = 64;            // keys written into, and read from, one answer
   int32_t maxServersPerUpdate = 256;        // answers listed per update; more are ignored
+  // Answers a reporter sends per second at most: a forged sender address must not turn a
+  // reporter into a flood of answers at someone else.
+  int32_t maxAnswersPerSecond = 256;
   // The HTTP module (platform/GameSpy/Services.h): a body larger than this fails the request.
   int64_t httpBodyCap = 16 << 20;
 };

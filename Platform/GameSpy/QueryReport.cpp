@@ -12,6 +12,7 @@
 
 #include "platform/GameSpy/KitSupport.h"
 #include "platform/GameSpy/LanQuery.h"
+#include "platform/System/MonotonicClock.h"
 
 namespace platform::gamespy {
 
@@ -32,6 +33,9 @@ class QueryReporter {
   bool isPublic = false;
   bool publicErrorSaid = false;
   bool fullSaid = false;
+  bool rateSaid = false;
+  uint64_t windowStartMs = 0;
+  int32_t answersInWindow = 0;
   QrCallbacks callbacks;
   void* context = nullptr;
   QrStats stats;
@@ -153,7 +157,23 @@ bool QrParseQuery(QueryReporter* r, const uint8_t* bytes, int32_t length, uint32
     ++r->stats.dropped;
     return false;
   }
-  r->writer.Begin(query.requestId, r->gameName, GetKitSettings().maxKeysPerAnswer);
+  const KitSettings settings = GetKitSettings();
+  const uint64_t now = platform::Milliseconds();
+  if (now - r->windowStartMs >= 1000) {
+    r->windowStartMs = now;
+    r->answersInWindow = 0;
+  }
+  if (r->answersInWindow >= settings.maxAnswersPerSecond) {
+    ++r->stats.dropped;
+    if (!r->rateSaid) {
+      r->rateSaid = true;
+      detail::Log("QueryReport::Answer: more than " + std::to_string(settings.maxAnswersPerSecond) +
+                  " queries in a second; the rest of the second goes unanswered");
+    }
+    return true;
+  }
+  ++r->answersInWindow;
+  r->writer.Begin(query.requestId, r->gameName, settings.maxKeysPerAnswer);
   r->keys.ids.clear();
   if (r->callbacks.keyList) r->callbacks.keyList(QrKeyType::kServer, &r->keys, r->context);
   const std::vector<int32_t> serverKeys = r->keys.ids;

@@ -28,6 +28,7 @@ struct Reporter {
     gs::KitSettings settings;
     settings.bindAddress = "127.0.0.1";
     settings.browseTargets = {"127.0.0.1"};
+    settings.maxAnswersPerSecond = 1 << 30;  // every input is answered
     gs::SetKitSettings(settings);
     if (gs::CreateSocket(&socket, ":0", 0, 0, nullptr) != gs::Result::kSuccess) std::abort();
     gs::SetForeignDatagramHandler(socket, &OnAnswer);

@@ -291,6 +291,20 @@ TEST_F(LanQueryTest, MalformedQueriesAreDroppedAndWellFormedOnesAnswered) {
   EXPECT_EQ(answer.keys.size(), ra.server.size());
   ASSERT_TRUE(ParseLanAnswer(answers[1].data(), answers[1].size(), 64, &answer));
   EXPECT_EQ(answer.requestId, 0u);
+
+  // Answers per second are capped; the next second answers again.
+  KitSettings settings = GetKitSettings();
+  settings.maxAnswersPerSecond = 3;
+  SetKitSettings(settings);
+  clock.AdvanceMs(1000);
+  for (int i = 0; i < 5; ++i) peer.SendTo(GetLocalPort(a.socket), valid);
+  for (int i = 0; i < 5; ++i) ThinkAll({&a});
+  EXPECT_EQ(peer.Receive().size(), 3u);
+  EXPECT_TRUE(Logged("QueryReport::Answer: more than 3 queries in a second"));
+  clock.AdvanceMs(1000);
+  peer.SendTo(GetLocalPort(a.socket), valid);
+  for (int i = 0; i < 5; ++i) ThinkAll({&a});
+  EXPECT_EQ(peer.Receive().size(), 1u);
 }
 
 // Answers from strangers: the browser lists a well-formed one under its source address and drops
