@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::gamespy {
 
@@ -217,6 +218,18 @@ struct KitSettings {
   int32_t receiveBatch = 1024;              // datagrams read per Think at most
   int32_t natTimeoutMs = 10000;             // a negotiation without a partner fails
   int32_t natNegotiationsCap = 64;
+  // LAN query and browsing (platform/GameSpy/LanQuery.h). Browse targets are dotted addresses;
+  // empty means the broadcast address of every IPv4 interface that is up, plus 127.0.0.1.
+  // Tests set {"127.0.0.1"} so that nothing is ever broadcast.
+  std::vector<std::string> browseTargets;
+  int32_t browseSettleMs = 500;             // an update completes this long after its last query
+  int32_t maxKeysPerAnswer = 64;            // keys written into, and read from, one answer
+  int32_t maxServersPerUpdate = 256;        // answers listed per update; more are ignored
+  // Answers a reporter sends per second at most: a forged sender address must not turn a
+  // reporter into a flood of answers at someone else.
+  int32_t maxAnswersPerSecond = 256;
+  // The HTTP module (platform/GameSpy/Services.h): a body larger than this fails the request.
+  int64_t httpBodyCap = 16 << 20;
 };
 inline constexpr int32_t kMaxFramePayload = 1400;
 void SetKitSettings(const KitSettings& settings);

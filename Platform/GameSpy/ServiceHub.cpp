@@ -69,6 +69,33 @@ bool ServiceHub::FindPartner(int32_t cookie, int systemSocket, uint16_t* port) c
   return false;
 }
 
+void ServiceHub::ScriptAvailability(std::string_view gameName, std::vector<int32_t> answers) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_availability[std::string(gameName)] = {std::move(answers), 0};
+}
+
+int32_t ServiceHub::AvailabilityChecksStarted() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_availabilityChecks;
+}
+
+void ServiceHub::StartAvailability(std::string_view gameName) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_availabilityChecks;
+  const auto it = m_availability.find(gameName);
+  if (it != m_availability.end()) it->second.next = 0;
+}
+
+int32_t ServiceHub::NextAvailability(std::string_view gameName) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_availability.find(gameName);
+  if (it == m_availability.end() || it->second.answers.empty()) return 1;
+  Script& script = it->second;
+  const int32_t answer = script.answers[std::min(script.next, script.answers.size() - 1)];
+  if (script.next < script.answers.size()) ++script.next;
+  return answer;
+}
+
 void InstallServiceHub(ServiceHub* hub) {
   g_hub.store(hub);
   detail::ForgetServiceSaid();

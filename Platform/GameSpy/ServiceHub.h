@@ -5,10 +5,16 @@
 // NAT negotiation: two negotiations of two different local sockets pair when they hold the same
 // cookie (or two cookies made partners with PairCookies); each is then handed the other's
 // 127.0.0.1 address and port by NatThink (platform/GameSpy/GameSpy.h).
+// Availability: the answers a test scripts for a game name are given one per poll, the last one
+// again and again; a game without a script is available (1).
+// The hub opens no socket of its own; the programs never install one.
 // Rules: thread-safe; install and remove the hub while no socket thinks on another thread; the
 // hub must outlive its installation.
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::gamespy {
@@ -34,6 +40,13 @@ class ServiceHub {
   // The port of a registered negotiation of another socket that partners `cookie`.
   bool FindPartner(int32_t cookie, int systemSocket, uint16_t* port) const;
 
+  // Availability answers of a game name, and the checks started so far.
+  void ScriptAvailability(std::string_view gameName, std::vector<int32_t> answers);
+  int32_t AvailabilityChecksStarted() const;
+  // Called by the kit's availability check.
+  void StartAvailability(std::string_view gameName);
+  int32_t NextAvailability(std::string_view gameName);
+
  private:
   struct Entry {
     int32_t cookie;
@@ -46,6 +59,12 @@ class ServiceHub {
   std::vector<Entry> m_entries;
   std::vector<std::pair<int32_t, int32_t>> m_pairs;
   int32_t m_started = 0;
+  struct Script {
+    std::vector<int32_t> answers;
+    size_t next = 0;
+  };
+  std::map<std::string, Script, std::less<>> m_availability;
+  int32_t m_availabilityChecks = 0;
 };
 
 // Installs the hub (null removes it). Each call also lets the kit say once more that a service is

@@ -177,6 +177,7 @@ class KitTest : public ::testing::Test {
     platform::SetMonotonicClock(&clock);
     KitSettings settings;
     settings.bindAddress = "127.0.0.1";
+    settings.browseTargets = {"127.0.0.1"};  // a browser must never broadcast from a test
     SetKitSettings(settings);
     previousSink = SetLogSink([this](std::string_view record) { records.emplace_back(record); });
     SetDatagramFaults({});
