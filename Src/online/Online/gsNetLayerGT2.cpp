@@ -16,6 +16,11 @@ namespace {
 
 appNetLayerGT2* g_instance = nullptr;
 
+// The layer whose socket the kit reports on: each layer hears only its own socket, so that
+// several layers (copies of the program in one process) can live side by side.
+appNetLayerGT2* LayerOf(kit::KitSocket* socket) { return static_cast<appNetLayerGT2*>(kit::GetSocketData(socket)); }
+appNetLayerGT2* LayerOf(kit::KitConnection* connection) { return LayerOf(kit::GetConnectionSocket(connection)); }
+
 void WriteMarker(uint8_t* out, uint32_t marker) {
   out[0] = static_cast<uint8_t>(marker);
   out[1] = static_cast<uint8_t>(marker >> 8);
@@ -180,7 +185,10 @@ void appNetLayerGT2::Think() {
   for (size_t slot = 0; slot < m_table.size(); ++slot) {
     Connection* record = m_table[slot].get();
     if (record == nullptr) continue;
-    if ((record->state & kStateConnected) != 0) {
+    // A connection the kit closed in this think step (the peer's close, perhaps meeting the last
+    // release) is only reported: it has no handle left to send on or to close.
+    const bool open = (record->state & kStateClosed) == 0;
+    if (open && (record->state & kStateConnected) != 0) {
       for (const std::vector<uint8_t>& packet : record->queue) {
         if (kit::Send(record->handle, packet.data(), static_cast<int32_t>(packet.size()), true) !=
             kit::Result::kSuccess) {
@@ -190,7 +198,8 @@ void appNetLayerGT2::Think() {
       }
       record->queue.clear();
     }
-    if ((record->state & kStateConnected) != 0 && (record->state & kStateReleased) != 0) {
+    if ((record->state & kStateClosed) == 0 && (record->state & kStateConnected) != 0 &&
+        (record->state & kStateReleased) != 0) {
       kit::CloseConnection(record->handle);
       record->state = kStateClosing;
     }
@@ -312,9 +321,9 @@ void appNetLayerGT2::OnGT2SocketError(kit::KitSocket* /*socket*/) {
   kv::kvLog::Error(u"ServerSocketErrorCallback");
 }
 
-void appNetLayerGT2::OnGT2ConnectAttempt(kit::KitSocket* /*socket*/, kit::KitConnection* connection, uint32_t ip,
+void appNetLayerGT2::OnGT2ConnectAttempt(kit::KitSocket* socket, kit::KitConnection* connection, uint32_t ip,
                                          uint16_t port) {
-  appNetLayerGT2* layer = g_instance;
+  appNetLayerGT2* layer = LayerOf(socket);
   if (layer == nullptr) return;
   platform::CriticalSectionLock transport(hrxTransport::GetLock());
   LocableGuard hold(*layer);
@@ -329,7 +338,7 @@ void appNetLayerGT2::OnGT2ConnectAttempt(kit::KitSocket* /*socket*/, kit::KitCon
 }
 
 void appNetLayerGT2::OnGT2Connected(kit::KitConnection* connection, kit::Result result) {
-  appNetLayerGT2* layer = g_instance;
+  appNetLayerGT2* layer = LayerOf(connection);
   if (layer == nullptr) return;
   platform::CriticalSectionLock transport(hrxTransport::GetLock());
   LocableGuard hold(*layer);
@@ -346,7 +355,7 @@ void appNetLayerGT2::OnGT2Connected(kit::KitConnection* connection, kit::Result 
 }
 
 void appNetLayerGT2::OnGT2Closed(kit::KitConnection* connection, kit::CloseReason reason) {
-  appNetLayerGT2* layer = g_instance;
+  appNetLayerGT2* layer = LayerOf(connection);
   if (layer == nullptr) return;
   platform::CriticalSectionLock transport(hrxTransport::GetLock());
   LocableGuard hold(*layer);
@@ -359,7 +368,7 @@ void appNetLayerGT2::OnGT2Closed(kit::KitConnection* connection, kit::CloseReaso
 
 void appNetLayerGT2::OnGT2Received(kit::KitConnection* connection, uint8_t* message, int32_t length,
                                    bool /*reliable*/) {
-  appNetLayerGT2* layer = g_instance;
+  appNetLayerGT2* layer = LayerOf(connection);
   if (layer == nullptr || message == nullptr || length <= 0) return;
   platform::CriticalSectionLock transport(hrxTransport::GetLock());
   LocableGuard hold(*layer);
@@ -384,7 +393,7 @@ void appNetLayerGT2::GT2SendFilter(kit::KitConnection* connection, int32_t filte
 void appNetLayerGT2::GT2ReceiveFilter(kit::KitConnection* connection, int32_t filterId, uint8_t* message,
                                       int32_t length, bool reliable) {
   if (message == nullptr || length < kMarkerBytes) return;
-  appNetLayerGT2* layer = g_instance;
+  appNetLayerGT2* layer = LayerOf(connection);
   if (layer == nullptr) return;
   platform::CriticalSectionLock transport(hrxTransport::GetLock());
   LocableGuard hold(*layer);

@@ -7,8 +7,10 @@
 // together again on the receiving side. A "natneg" address is first negotiated through NAT with
 // the cookie the provider gives (the online engine's), then connected.
 // Rules:
-// - One instance at a time: the kit's callbacks are plain functions that reach it through the
-//   instance pointer.
+// - Instances: the kit's callbacks are plain functions that reach their layer through the data of
+//   the socket they report on, so several layers may live side by side (each with the transport
+//   that is the instance while it thinks); Instance() is the one constructed last, and the NAT
+//   negotiation, which reports on no socket of the layer, reaches only that one.
 // - Lock order: the transport lock, then the layer's lock (Think, ThinkNatNegotiation and every
 //   kit callback take both; the transport calls the other operations under its lock). The cookie
 //   provider is called from Connect, under the transport lock and the layer's lock: it must not

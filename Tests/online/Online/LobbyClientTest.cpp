@@ -2,14 +2,21 @@
 // host's client on the "local" route, the others on a second in-process layer under "udp". Its
 // addresses, the requests that wait for the join, the tables and the five events, the server's
 // close reasons, three clients in one lobby, hostile replies, and the interface reading the table
-// while the transport thread applies replies.
+// while the transport thread applies replies. Then a lobby of three copies of the program in one
+// process, the two guests reaching the host over GT2 on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <string>
 #include <thread>
 
+#include "app/Transport/hrxNetLayerLoopback.h"
 #include "online/Online/gsLobbyClient.h"
+#include "online/Online/gsNetLayerGT2.h"
+#include "platform/GameSpy/GameSpy.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/online/Online/LobbyTestSupport.h"
 #include "zorez/Events/kvEventer.h"
@@ -363,6 +370,221 @@ TEST_F(LobbyClientThreadsTest, TheInterfaceReadsTheTableWhileTheTransportThreadA
   host.Disconnect();
   other.Disconnect();
   server.reset();
+}
+
+// Three copies of the program in one process, each with its own transport: the host's with the
+// in-process layer for its own client and a GT2 layer for the others, each guest's with a GT2
+// layer on a 127.0.0.1 port of its own. The test thread is every copy's transport thread in turn;
+// a copy's transport is the instance while it runs.
+class LobbyOverGT2Test : public testing::Test {
+ protected:
+  struct Copy {
+    explicit Copy(std::string name) : label(std::move(name)) {}
+    std::string label;
+    std::unique_ptr<hrxTransport> transport;
+    gs::appNetLayerGT2* layer = nullptr;
+    int32_t queue = -1;
+    std::unique_ptr<LobbyClient> client;
+  };
+
+  void SetUp() override {
+    platform::gamespy::KitSettings settings;
+    settings.bindAddress = "127.0.0.1";
+    platform::gamespy::SetKitSettings(settings);
+    m_events = std::make_unique<kv::kvEventManager>();
+    m_events->SetInstance(m_events.get());
+    m_logQueue = m_events->CreateQueue();
+    m_log = std::make_unique<EventLog>(m_logQueue);
+    m_engine = std::make_unique<gs::Engine>();
+    m_engine->SetInstance(m_engine.get());
+    m_engine->SetUniqueId(u"host");
+    for (Copy* copy : {&m_host, &m_b, &m_c}) {
+      copy->transport = std::make_unique<hrxTransport>();
+      Use(*copy);
+      copy->queue = m_events->CreateQueue();
+      if (copy == &m_host) {
+        ASSERT_EQ((new hrxNetLayerLoopback())->Register(), 0);
+      }
+      gs::GT2LayerSettings layerSettings;
+      layerSettings.basePort = 0;
+      copy->layer = new gs::appNetLayerGT2(layerSettings);
+      ASSERT_NE(copy->layer->Register(), -1);
+      ASSERT_NE(copy->layer->GetLocalPort(), 0);
+      copy->client = std::make_unique<LobbyClient>(copy->queue);
+    }
+    Use(m_host);
+    m_server = std::make_unique<gs::LobbyServer>(m_host.queue);
+    ASSERT_TRUE(m_server->Start());
+  }
+
+  void TearDown() override {
+    for (Copy* copy : {&m_host, &m_b, &m_c}) {
+      if (copy->transport == nullptr) continue;
+      Use(*copy);
+      copy->client.reset();
+      if (copy == &m_host) m_server.reset();
+    }
+    // Each transport deletes its layers.
+    for (Copy* copy : {&m_host, &m_b, &m_c}) {
+      if (copy->transport == nullptr) continue;
+      copy->transport->SetInstance(nullptr);
+      copy->transport.reset();
+    }
+    m_engine->SetInstance(nullptr);
+    m_engine.reset();
+    m_log.reset();
+    m_events->SetInstance(nullptr);
+    m_events.reset();
+    platform::gamespy::SetKitSettings({});
+  }
+
+  void Use(Copy& copy) { copy.transport->SetInstance(copy.transport.get()); }
+
+  // The host's address as a guest dials it.
+  std::u16string HostAddress() const {
+    return u"127.0.0.1:" + kv::kvString::FromUtf8(std::to_string(m_host.layer->GetLocalPort()));
+  }
+
+  // One turn of a copy's transport thread: its layer, its events, the server's tick on the host,
+  // the client's tick, its events again.
+  void Turn(Copy& copy) {
+    Use(copy);
+    copy.layer->Think();
+    m_events->ProcessQueue(copy.queue);
+    if (&copy == &m_host) m_server->Think();
+    copy.client->Think();
+    m_events->ProcessQueue(copy.queue);
+  }
+
+  // Every copy turns until `done` holds or the deadline passes; the events are logged.
+  template <typename Done>
+  bool Until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      m_events->ProcessQueue(m_logQueue);
+      if (done()) return true;
+      for (Copy* copy : {&m_host, &m_b, &m_c}) Turn(*copy);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    m_events->ProcessQueue(m_logQueue);
+    return done();
+  }
+
+  bool LastIs(const Copy& copy, const std::string& line) const {
+    const Lines lines = m_log->Of(copy.label);
+    return !lines.empty() && lines.back() == line;
+  }
+
+  std::unique_ptr<kv::kvEventManager> m_events;
+  int32_t m_logQueue = -1;
+  std::unique_ptr<EventLog> m_log;
+  std::unique_ptr<gs::Engine> m_engine;
+  Copy m_host{"host"};
+  Copy m_b{"b"};
+  Copy m_c{"c"};
+  std::unique_ptr<gs::LobbyServer> m_server;
+};
+
+TEST_F(LobbyOverGT2Test, ThreeCopiesSeeEachOthersKeysAndStoragesAndFollowAKickAndTheLobbysEnd) {
+  LobbyClient& host = *m_host.client;
+  LobbyClient& b = *m_b.client;
+  LobbyClient& c = *m_c.client;
+  EXPECT_NE(m_b.layer->GetLocalPort(), m_host.layer->GetLocalPort());
+  EXPECT_NE(m_c.layer->GetLocalPort(), m_b.layer->GetLocalPort());
+  Use(m_host);
+  ASSERT_TRUE(host.Connect(nullptr));
+  b.SetLocalUid(u"b");
+  c.SetLocalUid(u"c");
+  const std::u16string address = HostAddress();
+  Use(m_b);
+  ASSERT_TRUE(b.Connect(address.c_str()));
+  EXPECT_EQ(UriOf(*m_b.transport, b.GetSession()), u"udp://LobbyServer@" + address + u"?uid=b");
+  Use(m_c);
+  ASSERT_TRUE(c.Connect(address.c_str()));
+  // A client is an eventer from its first Connect.
+  for (const Copy* copy : {&m_host, &m_b, &m_c}) m_log->Label(*copy->client, copy->label);
+
+  const std::string everyone = "b:0 c:0 host:1";
+  ASSERT_TRUE(Until([&] { return Table(host) == everyone && Table(b) == everyone && Table(c) == everyone; }))
+      << Table(host) << " / " << Table(b) << " / " << Table(c);
+  EXPECT_TRUE(b.IsJoined() && c.IsJoined() && host.IsJoined());
+  EXPECT_TRUE(b.IsHost(u"host"));
+
+  host.SetKey(u"map", u"Ardennes");
+  b.SetClientKey(u"b", u"side", u"ger");
+  c.SetClientKey(u"c", u"side", u"usa");
+  const std::string ready = "b:0[side=ger] c:0[side=usa] host:1";
+  const auto mapOf = [](LobbyClient& client) {
+    gs::LocableGuard hold(client);
+    const kvString* map = client.GetKey(u"map");
+    return map != nullptr ? map->ToUtf8() : std::string("(none)");
+  };
+  ASSERT_TRUE(Until([&] {
+    for (LobbyClient* client : {&host, &b, &c}) {
+      if (Table(*client) != ready || mapOf(*client) != "Ardennes") return false;
+    }
+    return true;
+  })) << Table(host) << " / " << Table(b) << " / " << Table(c);
+  for (const char* guest : {"b", "c"}) {
+    const Lines lines = m_log->Of(guest);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "KeyUpdated ;key=map;value=Ardennes;"), lines.end()) << guest;
+  }
+
+  // The host's storage reaches both guests with the host's uid, whatever it claimed; a guest's
+  // reaches the other guest with its own.
+  m_log->Clear();
+  kv::kvDataStorage start;
+  start.Set(u"GStart", u"1");
+  start.Set(u"sender", u"c");
+  host.SendStorage(u"b", start);
+  host.SendStorage(u"c", start);
+  kv::kvDataStorage hello;
+  hello.Set(u"hello", u"c");
+  b.SendStorage(u"c", hello);
+  ASSERT_TRUE(Until([&] { return m_log->Of("b").size() == 1 && m_log->Of("c").size() == 2; }));
+  EXPECT_EQ(m_log->Of("b"), (Lines{"StorageArrived ;GStart=1;sender=host;"}));
+  Lines atC = m_log->Of("c");
+  std::sort(atC.begin(), atC.end());
+  EXPECT_EQ(atC, (Lines{"StorageArrived ;GStart=1;sender=host;", "StorageArrived ;hello=c;sender=b;"}));
+  EXPECT_TRUE(m_log->Of("host").empty());
+
+  // A guest's kick is no kick: the key it sends after it arrives and c stays.
+  b.Kick(u"c", u"no");
+  b.SetClientKey(u"b", u"kicked", u"tried");
+  ASSERT_TRUE(Until([&] { return Table(c) == "b:0[kicked=tried][side=ger] c:0[side=usa] host:1"; })) << Table(c);
+  EXPECT_TRUE(c.IsJoined());
+  EXPECT_FALSE(c.HasError());
+
+  host.Kick(u"c", u"bye");
+  ASSERT_TRUE(Until([&] { return LastIs(m_c, "Disconnected ;reason=bye;") && Table(b) == "b:0[kicked=tried][side=ger] host:1"; }))
+      << Table(b);
+  EXPECT_TRUE(c.HasError());
+  EXPECT_FALSE(c.IsJoined());
+  EXPECT_EQ(Table(c), "");
+  EXPECT_EQ(Table(host), "b:0[kicked=tried][side=ger] host:1");
+  EXPECT_FALSE(b.HasError());
+
+  // The server stops: every lobby that is left ends with its reason, on this machine and the other.
+  Use(m_host);
+  m_server->Stop();
+  const std::string shutdown = "Disconnected ;reason=$MSG_LOBBY_SHUTDOWN;";
+  ASSERT_TRUE(Until([&] { return LastIs(m_host, shutdown) && LastIs(m_b, shutdown); }))
+      << testing::PrintToString(m_log->Of("host")) << " / " << testing::PrintToString(m_log->Of("b"));
+  for (LobbyClient* client : {&host, &b}) {
+    EXPECT_TRUE(client->HasError());
+    EXPECT_FALSE(client->IsJoined());
+    EXPECT_EQ(Table(*client), "");
+  }
+  EXPECT_EQ(m_log->Of("c").back(), "Disconnected ;reason=bye;") << "the kicked guest hears nothing more";
+  // The guests' connections to the host close with their last sessions.
+  ASSERT_TRUE(Until([&] { return m_b.layer->ConnectionCount() == 0 && m_c.layer->ConnectionCount() == 0; }));
+  // So a guest joins the host's next lobby on a new connection.
+  Use(m_host);
+  ASSERT_TRUE(m_server->Start());
+  Use(m_b);
+  ASSERT_TRUE(b.Connect(address.c_str()));
+  EXPECT_FALSE(b.HasError());
+  ASSERT_TRUE(Until([&] { return Table(b) == "b:0"; })) << Table(b);
 }
 
 }  // namespace

@@ -406,6 +406,28 @@ TEST_F(GT2LayerTest, SendIsRefusedForUnknownClosingAndRemovedConnections) {
   EXPECT_EQ(peer.closed, std::vector<kit::CloseReason>{kit::CloseReason::kRemoteClose});
 }
 
+// The peer's close and the last release meet in one think step: the connection is reported and
+// removed, not left closing for ever (which would also hand its dead id to the next connect).
+TEST_F(GT2LayerTest, APeersCloseMeetingTheLastReleaseInOneThinkRemovesTheConnection) {
+  const int32_t id = layer->Connect(peer.Uri().c_str());
+  ASSERT_TRUE(Pump([&] { return Info(id).state == appNetLayerGT2::kStateConnected && peer.Connection() != nullptr; }));
+  layer->AddRef(id);
+  kit::CloseConnection(peer.Connection());
+  kit::Think(peer.socket);
+  ASSERT_EQ(peer.closed.size(), 1u) << "the peer's close frame is on its way";
+  // Loopback delivery is immediate in practice; the wait only keeps the frame ahead of the think.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  layer->Release(id);
+  layer->Think();
+  EXPECT_EQ(layer->ConnectionCount(), 0);
+  ASSERT_TRUE(Pump([&] { return layer->ConnectionCount() == 0; }));
+  peer.accepted.clear();
+  const int32_t again = layer->Connect(peer.Uri().c_str());
+  ASSERT_NE(again, -1);
+  EXPECT_EQ(Info(again).state, appNetLayerGT2::kStateConnecting) << "a new connection, not a dead one";
+  EXPECT_TRUE(Pump([&] { return Info(again).state == appNetLayerGT2::kStateConnected; }));
+}
+
 TEST_F(GT2LayerTest, IdsAreTheLowestFreeSlots) {
   other.Open();
   EXPECT_EQ(layer->Connect(peer.Uri().c_str()), 0);
