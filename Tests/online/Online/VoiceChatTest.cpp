@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FMOD/Fmod.h"
@@ -258,6 +259,14 @@ TEST_F(VoiceTest, IncomingRequestsAreRefusedWithTheirTexts) {
   Process();
   ASSERT_EQ(peer->refusals.size(), 2u) << "the old session closed by the stop, then the refusal";
   EXPECT_EQ(peer->refusals[1], "$MSG_NETSERVICE_NOT_FOUND");
+  // The check itself, asked while no service is started.
+  int32_t code = 0;
+  kv::kvString text;
+  {
+    platform::CriticalSectionLock lock(hrxTransport::GetLock());
+    EXPECT_FALSE(gs::VoiceChat::OnVoiceSessionRequest(nullptr, &code, &text));
+  }
+  EXPECT_EQ(text, kv::kvString(u"VoiceChat server is down. Connection rejected."));
 }
 
 TEST_F(VoiceTest, FlagChangesPostBothEvents) {
@@ -356,20 +365,50 @@ TEST_F(VoiceTest, TheCapturedToneReachesThePlaybackUnlessTheClientIsMuted) {
   EXPECT_GT(loudest, 0.05) << "the tone is heard";
   EXPECT_EQ(voice->DroppedMessages(), 0u);
 
-  ASSERT_TRUE(voice->MuteClient(kv::kvString(u"peer"), true));
-  Process();
-  EXPECT_EQ(peer->Types().back(), gs::kVoiceMute);
+  // One more of the peer's packets queues one more on the playback; muted, it is dropped.
   SoundVoicePlayback* playback = nullptr;
   for (int id = 0; id < 8 && playback == nullptr; ++id) playback = front->playback(id);
   ASSERT_NE(playback, nullptr);
-  for (int i = 0; i < 40; ++i) Step();
-  const size_t queued = playback->queued_packets();
-  const std::vector<uint8_t> speech = gs::BuildVoiceSpeech(1.0f, 0.1f, 7, nullptr, 0);
-  std::vector<uint8_t> full = speech;
-  for (int f = 0; f < 5; ++f) full.push_back(0);
-  ASSERT_TRUE(peer->Send(peerCall, full));
+  std::vector<uint8_t> speech;
+  for (size_t k = 0; k < peer->received.size(); ++k)
+    if (peer->Types()[k] == gs::kVoiceSpeech) speech = peer->received[k];
+  ASSERT_FALSE(speech.empty());
+  size_t queued = playback->queued_packets();
+  ASSERT_TRUE(peer->Send(peerCall, speech));
+  Process();
+  EXPECT_EQ(playback->queued_packets(), queued + 1);
+  ASSERT_TRUE(voice->MuteClient(kv::kvString(u"peer"), true));
+  Process();
+  EXPECT_EQ(peer->Types().back(), gs::kVoiceMute);
+  queued = playback->queued_packets();
+  ASSERT_TRUE(peer->Send(peerCall, speech));
   Process();
   EXPECT_EQ(playback->queued_packets(), queued) << "muted: dropped";
+  EXPECT_EQ(voice->DroppedMessages(), 0u) << "dropped for the mute, not as malformed";
+}
+
+// The accept check runs inside the transport's lock and takes the service's; the service's own
+// operations take the transport's first. Requests on one thread and operations on another never
+// wait on each other.
+TEST_F(VoiceTest, RequestsAndOperationsOnTwoThreadsDoNotDeadlock) {
+  ConnectBoth();
+  std::atomic<bool> done{false};
+  std::thread caller([&] {
+    for (int i = 0; i < 200; ++i) transport->CloseSession(peer->Call(u"peer"), 0, nullptr);
+    done = true;
+  });
+  int rounds = 0;
+  while (!done || rounds < 50) {
+    voice->SetClientTalk(kv::kvString(u"peer"), rounds % 2 == 0);
+    voice->MuteAll();
+    voice->Think();
+    uint32_t flags = 0;
+    voice->GetClientFlags(kv::kvString(u"peer"), &flags);
+    ++rounds;
+  }
+  caller.join();
+  Process();
+  EXPECT_NE(Flags() & gs::VoiceChat::kIncoming, 0u) << "the first session stays the client's";
 }
 
 // Truncated messages and frames whose counts run past the end never reach the decoder.
