@@ -3,6 +3,7 @@
 // the session; registration, the registry and the bound on received texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// The in-process layer for "udp", noting every address it is asked to connect to.
+// The in-process layer for "udp", noting every address it is asked to connect to; the address
+// "unreachable" gets no connection.
 class UdpLoopback : public hrxNetLayerLoopback {
  public:
   UdpLoopback() : hrxNetLayerLoopback(u"udp") {}
@@ -23,6 +25,7 @@ class UdpLoopback : public hrxNetLayerLoopback {
     kv::kvString host;
     ParseTransportURI(uri, nullptr, nullptr, &host, nullptr, nullptr, nullptr);
     hosts.push_back(host.ToUtf8());
+    if (host == kv::kvString(u"unreachable")) return -1;
     return hrxNetLayerLoopback::Connect(uri);
   }
   std::vector<std::string> hosts;
@@ -104,13 +107,16 @@ TEST_F(ChatTest, EachRecipientGetsOneRequestInListOrder) {
     std::vector<std::string> hosts;
   };
   for (const Row& row : {Row{u"a;b;", {"a", "b"}}, Row{u"a,,b", {"a", "b"}}, Row{u";,a", {"a"}},
-                         Row{u"", {}}, Row{u";;,", {}}, Row{u"10.0.0.2:44497,c", {"10.0.0.2", "c"}}}) {
+                         Row{u"", {}}, Row{u";;,", {}}, Row{u"10.0.0.2:44497,c", {"10.0.0.2", "c"}},
+                         Row{u"unreachable;a", {"unreachable", "a"}}}) {
     udp->hosts.clear();
     listener->received.clear();
     gs::ChatService::PostMessage(*chat, kv::kvString(row.recipients), kv::kvString(u"hi"));
     Tick();
     EXPECT_EQ(udp->hosts, row.hosts) << kv::kvString(row.recipients).ToUtf8();
-    EXPECT_EQ(listener->received.size(), row.hosts.size());
+    const size_t reached = static_cast<size_t>(std::count_if(row.hosts.begin(), row.hosts.end(),
+                                                             [](const std::string& host) { return host != "unreachable"; }));
+    EXPECT_EQ(listener->received.size(), reached) << "an address without a session is skipped";
     EXPECT_EQ(chat->QueuedCount(), 0u);
   }
 }
