@@ -31,8 +31,8 @@ bool Observer::onInitInstance() {
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
   if (hud == nullptr) return true;
   hud->SetViewerRecord(std::move(profile));
-  m_pHud = hud;
-  kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
+  m_pHud = &hud->GetHudWindow();
+  kv::XWin* button = hud->GetHudWindow().FindChildByName(u"btnEndGame", false);
   if (button == nullptr) {
     kv::kvLog::Error(u"UI control not found - %s", u"btnEndGame");
     return true;
