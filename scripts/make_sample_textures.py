@@ -554,9 +554,93 @@ def write_hud_panels(root):
     write_dds(os.path.join(pictures, 'unknown.dds'), 96, 64, lambda x, y: (128, 0, 128, 255))
     write_dds(os.path.join(icons, '_countdown.dds'), 48, 48, lambda x, y: (0, 0, 0, 128))
     write_dds(os.path.join(icons, '_health.dds'), 48, 24, lambda x, y: HUD_PIPS[y // 6] + (255,))
-    # The resources counters' digit strip: 0 to 9 and 0 again, 12 x 16 each, one grey per digit.
-    write_dds(os.path.join(root, 'dds', 'counter_digits.dds'), 12, 176,
-              lambda x, y: (((y // 16) % 10) * 25,) * 3 + (255,))
+    # The resources counters' digit strip: 0 to 9 and 0 again, 12 x 16 each, light digits of the
+    # sample's own font on a dark cell, so that the money reads as it counts.
+    write_counter_digits(os.path.join(root, 'dds', 'counter_digits.dds'))
+
+
+# The sample's font (data/GUI/Fonts), which the digits are drawn from.
+SAMPLE_FONT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'Sample', 'PackageSources',
+                           'data', 'GUI', 'Fonts', 'notomono-regular.ttf')
+
+
+def glyph_coverages(font_path, characters, pixel_height):
+    """Each character rendered by the system's FreeType (its anti-aliased 8-bit coverage): a dict
+    of character -> (left, top, width, rows, coverage bytes row by row), left and top the bitmap's
+    offsets from the pen and the baseline. Through ctypes, so no Python package is needed."""
+    import ctypes
+    import ctypes.util
+    name = ctypes.util.find_library('freetype')
+    if name is None:
+        sys.exit('make_sample_textures.py: the FreeType library (libfreetype6) is needed for the digits')
+    ft = ctypes.CDLL(name)
+
+    class Bitmap(ctypes.Structure):
+        _fields_ = [('rows', ctypes.c_uint), ('width', ctypes.c_uint), ('pitch', ctypes.c_int),
+                    ('buffer', ctypes.POINTER(ctypes.c_ubyte)), ('num_grays', ctypes.c_ushort),
+                    ('pixel_mode', ctypes.c_ubyte), ('palette_mode', ctypes.c_ubyte), ('palette', ctypes.c_void_p)]
+
+    class GlyphSlot(ctypes.Structure):
+        _fields_ = [('library', ctypes.c_void_p), ('face', ctypes.c_void_p), ('next', ctypes.c_void_p),
+                    ('glyph_index', ctypes.c_uint), ('generic', ctypes.c_void_p * 2), ('metrics', ctypes.c_long * 8),
+                    ('linearHoriAdvance', ctypes.c_long), ('linearVertAdvance', ctypes.c_long),
+                    ('advance', ctypes.c_long * 2), ('format', ctypes.c_uint), ('bitmap', Bitmap),
+                    ('bitmap_left', ctypes.c_int), ('bitmap_top', ctypes.c_int)]
+
+    class Face(ctypes.Structure):
+        _fields_ = [('num_faces', ctypes.c_long), ('face_index', ctypes.c_long), ('face_flags', ctypes.c_long),
+                    ('style_flags', ctypes.c_long), ('num_glyphs', ctypes.c_long), ('family_name', ctypes.c_char_p),
+                    ('style_name', ctypes.c_char_p), ('num_fixed_sizes', ctypes.c_int),
+                    ('available_sizes', ctypes.c_void_p), ('num_charmaps', ctypes.c_int), ('charmaps', ctypes.c_void_p),
+                    ('generic', ctypes.c_void_p * 2), ('bbox', ctypes.c_long * 4), ('units_per_EM', ctypes.c_ushort),
+                    ('ascender', ctypes.c_short), ('descender', ctypes.c_short), ('height', ctypes.c_short),
+                    ('max_advance_width', ctypes.c_short), ('max_advance_height', ctypes.c_short),
+                    ('underline_position', ctypes.c_short), ('underline_thickness', ctypes.c_short),
+                    ('glyph', ctypes.POINTER(GlyphSlot))]
+
+    library = ctypes.c_void_p()
+    face = ctypes.POINTER(Face)()
+    if ft.FT_Init_FreeType(ctypes.byref(library)) != 0:
+        sys.exit('make_sample_textures.py: FreeType does not start')
+    if ft.FT_New_Face(library, os.path.abspath(font_path).encode(), ctypes.c_long(0), ctypes.byref(face)) != 0:
+        sys.exit('make_sample_textures.py: cannot read the font %s' % font_path)
+    ft.FT_Set_Pixel_Sizes(face, ctypes.c_uint(0), ctypes.c_uint(pixel_height))
+    FT_LOAD_RENDER = 4
+    glyphs = {}
+    for character in characters:
+        if ft.FT_Load_Char(face, ctypes.c_ulong(ord(character)), ctypes.c_int(FT_LOAD_RENDER)) != 0:
+            sys.exit('make_sample_textures.py: the font has no %r' % character)
+        slot = face.contents.glyph.contents
+        bitmap = slot.bitmap
+        rows = []
+        for row in range(bitmap.rows):
+            start = row * bitmap.pitch
+            rows.append(bytes(bitmap.buffer[start + column] for column in range(bitmap.width)))
+        glyphs[character] = (slot.bitmap_left, slot.bitmap_top, bitmap.width, bitmap.rows, rows)
+    ft.FT_Done_Face(face)
+    ft.FT_Done_FreeType(library)
+    return glyphs
+
+
+def write_counter_digits(path, cell_width=12, cell_height=16):
+    """The strip 0..9 and 0 again, each digit centred in its cell on one baseline (the tallest
+    digit's top a pixel below the cell's), light on dark."""
+    digits = '0123456789'
+    glyphs = glyph_coverages(SAMPLE_FONT, digits, 15)
+    top = max(glyph[1] for glyph in glyphs.values())
+    baseline = 1 + top
+    background = (24, 24, 28)
+    ink = (236, 232, 210)
+
+    def pixel(x, y):
+        cell, cy = divmod(y, cell_height)
+        left, glyph_top, width, rows, coverage = glyphs[digits[cell % 10]]
+        gx = x - (cell_width - width) // 2
+        gy = cy - (baseline - glyph_top)
+        alpha = coverage[gy][gx] if 0 <= gx < width and 0 <= gy < rows else 0
+        mix = tuple((b * (255 - alpha) + i * alpha) // 255 for b, i in zip(background, ink))
+        return mix + (255,)
+    write_dds(path, cell_width, cell_height * 11, pixel)
 
 
 def write_briefing(root):

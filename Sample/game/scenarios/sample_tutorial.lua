@@ -4,7 +4,7 @@
 --
 -- The tutorial's steps, which the allies' first run hands to the tutorial:
 -- 1. the task to read, with the rifle company's icon; it ends with the panel's Next button;
--- 2. the task to move the company; it ends by itself once the player gives a move order (the
+-- 2. the task to move the company, which it selects; it ends by itself once the player gives a move order (the
 --    tutorial HUD reports every move and rotate order to this script before it goes);
 -- 3. the last task, which the Next button ends: the panel then hides.
 -- Each step says when it starts, and the script says each order it hears of.
@@ -28,9 +28,19 @@ local function Started(self, helper)
   helper:Echo("sample_tutorial: step " .. self.index .. " starts")
 end
 
+-- The move task selects the riflemen for the player (the HUD's own selection, its rings on the
+-- field); the player may select them again by a click.
+local function SelectRiflemen(self, helper)
+  Started(self, helper)
+  if tutorial.rifles ~= nil then
+    helper.MOB:setSelection({ tutorial.rifles })
+    helper:Echo("sample_tutorial: the riflemen selected")
+  end
+end
+
 local kSteps = {
   { description = "SAMPLE_TUTORIAL_READ", icon = "texture:data\\GUI\\game\\unit_icons\\RifleSquad.dds, mode:none, src-rect:0|0|48|48", Init = Started },
-  { description = "SAMPLE_TUTORIAL_MOVE", Init = Started,
+  { description = "SAMPLE_TUTORIAL_MOVE", Init = SelectRiflemen,
     Check = function(self, helper) return tutorial.moves > 0 end },
   { description = "SAMPLE_TUTORIAL_DONE", Init = Started },
 }
@@ -40,7 +50,7 @@ function LogicMain(combatantId, firstRun)
   helper:PreProcess()
   if firstRun == 1 then
     if combatantId == kAllies then
-      helper.AI:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
+      tutorial.rifles = helper.AI:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
       helper.MOB:TutorialInit(kSteps)
       helper:Echo("sample_tutorial: " .. #kSteps .. " steps")
     elseif combatantId == kAxis then

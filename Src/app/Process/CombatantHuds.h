@@ -52,9 +52,12 @@ class HumanHud : public virtual kv::kvEventer {
 };
 
 // The observer's HUD, a window built from its Lua screen; its child "btnEndGame" raises
-// "OnClick".
-class ObserverHud : public kv::XWinLua {
+// "OnClick". The HUD is a window of the interface's own kind (a screen), handed out as the window.
+class ObserverHud {
  public:
+  virtual ~ObserverHud() = default;
+  // The HUD's window (the same object).
+  virtual kv::XWin& GetHudWindow() = 0;
   virtual int32_t GetCombatantId() const = 0;
   virtual void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) = 0;
   virtual const logic::CombatProfile* GetViewerRecord() const = 0;

@@ -1,5 +1,6 @@
 #include "app/Profile/Profile.h"
 
+#include <string>
 #include <vector>
 
 #include "zorez/Console/kvConsole.h"
@@ -32,6 +33,17 @@ void CopyAttributes(kv::kvDMNode* target, const kv::kvDMNode* source) {
 }
 
 }  // namespace
+
+std::string Profile::DamagedCopyName(const std::string& settingsFile) {
+  // The first damaged file keeps the plain name; later ones are numbered from 2, so that no kept
+  // copy is ever renamed over.
+  for (int32_t n = 1; n <= kMaxDamagedCopies; ++n) {
+    std::string name = settingsFile + ".damaged";
+    if (n > 1) name += "." + std::to_string(n);
+    if (!platform::FileExists(name) && !platform::DirectoryExists(name)) return name;
+  }
+  return {};
+}
 
 Profile::Profile() = default;
 Profile::~Profile() = default;
@@ -117,8 +129,14 @@ bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFil
     // A damaged file must not keep the user from playing: the defaults stand in for it, and the
     // file is kept beside them so that the next save cannot overwrite the user's values.
     const std::string path = m_settingsFile.ToUtf8();
-    const std::string aside = path + ".damaged";
-    if (platform::RenameFile(path, aside)) {
+    const std::string aside = DamagedCopyName(path);
+    if (aside.empty()) {
+      // Every name is taken: the copies kept before are the user's older progress, and none of
+      // them is given up for this one.
+      kv::kvLog::ErrorA("%s: cannot read '%s'; %d damaged copies are kept already, so this one is not; the "
+                        "default settings are used",
+                        "app::Profile::BuildTrees", path.c_str(), kMaxDamagedCopies);
+    } else if (platform::RenameFile(path, aside)) {
       kv::kvLog::ErrorA("%s: cannot read '%s'; it is kept as '%s' and the default settings are used",
                         "app::Profile::BuildTrees", path.c_str(), aside.c_str());
     } else {
@@ -167,7 +185,30 @@ bool Profile::SaveCurrentProfile() {
     kv::kvLog::Error(u"%S: cannot write '%s'", "app::Profile::SaveCurrentProfile", m_settingsFile.c_str());
     return false;
   }
+  // The stored tree is what the file holds: a later reload lays what was saved now over the
+  // defaults, not the progress as it was read at start-up.
+  auto stored = NewTree();
+  if (!CopyChildren(stored.get(), m_working.get())) return false;
+  m_stored = std::move(stored);
   return true;
+}
+
+bool Profile::HasNode(const kv::kvString& path) const {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_working && m_working->GetNode(ExpandPath(path)) != nullptr;
+}
+
+bool Profile::ResetBranch(const kv::kvString& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  const kv::kvString expanded = ExpandPath(path);
+  kv::kvDMNode* working = m_working ? m_working->GetNode(expanded) : nullptr;
+  kv::kvDMNode* defaults = m_defaults ? m_defaults->GetNode(expanded) : nullptr;
+  // Without defaults to refill it from, clearing the branch would only lose what it holds.
+  if (working == nullptr || defaults == nullptr) return false;
+  working->Clear();
+  working->setValue(defaults->getValue());
+  CopyAttributes(working, defaults);
+  return CopyChildren(working, defaults);
 }
 
 void Profile::Clear() {

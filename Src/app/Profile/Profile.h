@@ -16,6 +16,7 @@
 // - Failures return false (or the caller's default) and log one record.
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/Variant.h"
@@ -55,8 +56,21 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
   Variant GetValue(const kv::kvString& path, const Variant& defaultValue) const;
   // Replaces the value of the existing node at the path; false (nothing created) when missing.
   bool SetValue(const kv::kvString& path, const Variant& value);
-  // Writes the working tree to the settings file with the "BIN" loader.
+  // Writes the working tree to the settings file with the "BIN" loader; once written, the stored
+  // tree is a copy of it (what the file now holds).
   bool SaveCurrentProfile();
+  // Under the profile's lock, the working tree's node at the (expanded) path gets the defaults'
+  // node again: its children, value and attributes. False, nothing changed, when either tree has
+  // no node there. Nothing is saved.
+  bool ResetBranch(const kv::kvString& path);
+  // Whether the working tree has a node at the (expanded) path.
+  bool HasNode(const kv::kvString& path) const;
+  // The most damaged settings files kept beside the settings file ("<file>.damaged", then
+  // "<file>.damaged.2" and on); a damaged file beyond them is left where it is.
+  static constexpr int32_t kMaxDamagedCopies = 100;
+  // The first name of "<file>.damaged", "<file>.damaged.2", ... up to kMaxDamagedCopies that
+  // nothing on disk has; empty when every one is taken.
+  static std::string DamagedCopyName(const std::string& settingsFile);
   // Clears the working tree, copies the defaults and lays the stored tree over them.
   bool Reload();
   // Clears the working tree and copies the defaults only.

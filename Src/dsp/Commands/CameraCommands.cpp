@@ -127,7 +127,8 @@ void CameraMoveTime::Serialize(kv::Archive& ar) {
 
 // --- ManeuverExecutor ----------------------------------------------------------------------------
 
-ManeuverExecutor::ManeuverExecutor(std::unique_ptr<app::FancyBuzzing> algorithm) : m_algorithm(std::move(algorithm)) {
+ManeuverExecutor::ManeuverExecutor(std::unique_ptr<app::FancyBuzzing> algorithm, kv::kvString maneuverName)
+    : m_algorithm(std::move(algorithm)), m_maneuverName(std::move(maneuverName)) {
   g_currentExecutor = this;
   ++g_executorsAlive;
   m_pHandler = app::CameraHandler::Instance();

@@ -93,7 +93,8 @@ class CameraLock : public CmdBase {
 // maneuver flag. The last one made is the current executor, which the movie screen names.
 class ManeuverExecutor : public app::CameraModifier {
  public:
-  explicit ManeuverExecutor(std::unique_ptr<app::FancyBuzzing> algorithm);
+  // The maneuver's name is what the movie screen shows for it.
+  explicit ManeuverExecutor(std::unique_ptr<app::FancyBuzzing> algorithm, kv::kvString maneuverName = {});
   ~ManeuverExecutor() override;
   ManeuverExecutor(const ManeuverExecutor&) = delete;
   ManeuverExecutor& operator=(const ManeuverExecutor&) = delete;
@@ -103,11 +104,13 @@ class ManeuverExecutor : public app::CameraModifier {
   // The algorithm's clock is at or past its end time.
   bool IsFinished() const;
   const app::FancyBuzzing& GetAlgorithm() const { return *m_algorithm; }
+  const kv::kvString& GetManeuverName() const { return m_maneuverName; }
   // The executor made last while it lives, else null.
   static ManeuverExecutor* GetCurrent();
 
  private:
   std::unique_ptr<app::FancyBuzzing> m_algorithm;
+  kv::kvString m_maneuverName;
   app::CameraHandler* m_pHandler = nullptr;
 };
 

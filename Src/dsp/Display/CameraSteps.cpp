@@ -35,7 +35,8 @@ bool CmdDispatcher::Step(cmd::CameraManeuver& command) {
   if (command.m_executor == nullptr) {
     std::unique_ptr<app::FancyBuzzing> algorithm = command.Build(*this);
     if (algorithm == nullptr) return true;
-    command.m_executor = std::make_unique<cmd::ManeuverExecutor>(std::move(algorithm));
+    command.m_executor = std::make_unique<cmd::ManeuverExecutor>(
+        std::move(algorithm), command.m_maneuver != nullptr ? command.m_maneuver->name : kv::kvString());
     m_mobEntity.Set(kChannel, &command);
   }
   // A later maneuver took the camera.

@@ -31,13 +31,13 @@ bool Observer::onInitInstance() {
   }
   app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
   if (hud == nullptr) return true;
-  m_pHud = hud;
+  m_pHud = &hud->GetHudWindow();
   // The HUD's tree is the main thread's: the record goes and the button's name comes through it.
   bool found = false;
   kv::kvString button;
   app::RunOnMainThread([hud, &profile, &found, &button] {
     hud->SetViewerRecord(std::move(profile));
-    if (kv::XWin* window = hud->FindChildByName(u"btnEndGame", false)) {
+    if (kv::XWin* window = hud->GetHudWindow().FindChildByName(u"btnEndGame", false)) {
       found = true;
       button = window->GetEventerName();
     }

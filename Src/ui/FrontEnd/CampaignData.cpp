@@ -124,14 +124,9 @@ bool ResetSingleEntryCampaign(app::Profile& profile, const kv::kvString& campaig
   if (campaign.empty() || CountCampaignMissions(campaign) != 1) return false;
   const kv::kvString path = Query(u"settings/campaigns/%s", campaign);
   if (path.empty()) return false;
-  kv::kvDMNode* working = profile.GetWorkingTree() ? profile.GetWorkingTree()->GetNode(path) : nullptr;
-  kv::kvDMNode* defaults = profile.GetDefaults() ? profile.GetDefaults()->GetNode(path) : nullptr;
-  if (working == nullptr || defaults == nullptr) return false;
-  // The branch takes the defaults' copy at once: a reload would lay the settings file's old
-  // progress over the defaults again until the next start.
-  working->Clear();
-  if (!app::Profile::CopyChildren(working, defaults)) return false;
-  for (const auto& [name, text] : defaults->GetAttributes()) working->SetAttribute(kv::kvString(name).c_str(), text.c_str());
+  // The branch takes the defaults' copy under the profile's lock (the logic thread writes the
+  // same tree), and is saved at once.
+  if (!profile.ResetBranch(path)) return false;
   return profile.SaveCurrentProfile();
 }
 

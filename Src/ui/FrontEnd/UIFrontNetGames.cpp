@@ -14,6 +14,7 @@
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Log/kvLog.h"
@@ -128,6 +129,12 @@ void UIFrontLANGame::OnNicknameChange() {
   SaveNickname(name);
 }
 
+void UIFrontLANGame::ShowStartFailure() {
+  // The log holds the engine's own record; the player is told on screen why nothing starts.
+  ShowAppMessageBox(GameSpyAvailabilityMessageKey(gs::kAvailabilityUnavailable).c_str(), kFailureCaption,
+                    XAppMessageBox::kIconExclamation);
+}
+
 void UIFrontLANGame::OnStartLANGame() {
   if (m_nickname == nullptr) return;
   const kvString nickname = m_nickname->GetText();
@@ -135,10 +142,16 @@ void UIFrontLANGame::OnStartLANGame() {
   gs::Engine* engine = gs::Engine::Instance();
   if (engine == nullptr) {
     kv::kvLog::Error(u"UIFrontLANGame::OnStartLANGame: there is no online engine");
+    ShowStartFailure();
     return;
   }
   gs::LocableGuard guard(engine, true);
-  if (!engine->SetMode(app::OnlineSession::kModeLAN)) return;
+  if (!engine->SetMode(app::OnlineSession::kModeLAN)) {
+    // The box runs a modal loop: the engine's lock is not held through it.
+    guard.Unlock();
+    ShowStartFailure();
+    return;
+  }
   gs::QRWrapper* report = engine->GetQRWrapper();
   report->SetKey(gs::QRWrapper::kUniqueIdKey, engine->GetUniqueId());
   report->SetKey(0, nickname);

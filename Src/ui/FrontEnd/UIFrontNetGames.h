@@ -49,8 +49,11 @@ class UIFrontLANGame : public UIFrontPageBase {
 
   // The edit: the text normalised (also when too short), put back silently and stored.
   void OnNicknameChange();
-  // The start: nothing for an invalid nickname or a failed switch to the LAN mode.
+  // The start: nothing for an invalid nickname; a failed switch to the LAN mode (or no online
+  // engine) shows the reason in a message box and leaves the page as it was.
   void OnStartLANGame();
+  // The caption of the box that says why the start failed.
+  static constexpr const char16_t* kFailureCaption = u"$MSG_ERROR_CAPTION";
 
   // The stored nickname, else the environment's user name ("USERNAME", then "USER"); may be empty.
   static kv::kvString GetDefaultNickname();
@@ -61,6 +64,8 @@ class UIFrontLANGame : public UIFrontPageBase {
   kv::XButton* GetStartButton() const { return m_start; }
 
  private:
+  // The box with the reason a start failed ("online play is not available").
+  static void ShowStartFailure();
   void BuildWindows();
 
   kv::XEdit* m_nickname = nullptr;

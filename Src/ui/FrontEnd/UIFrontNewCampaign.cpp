@@ -111,17 +111,10 @@ void UIFrontNewCampaign::onStartCampaign() {
     return;
   if (app::Profile* profile = app::Profile::Instance()) {
     const kv::kvString path = kv::kvString::Format(u"settings/campaigns/%s", key.c_str());
-    kv::kvDMNode* user = profile->GetWorkingTree() != nullptr ? profile->GetWorkingTree()->GetNode(path) : nullptr;
-    kv::kvDMNode* defaults = profile->GetDefaults() != nullptr ? profile->GetDefaults()->GetNode(path) : nullptr;
     // Without defaults to refill it from, clearing the branch would only lose the progress.
-    if (user != nullptr && defaults == nullptr) {
+    if (profile->HasNode(path) && !profile->ResetBranch(path)) {
       kv::kvLog::Error(u"UIFrontNewCampaign::onStartCampaign: no default settings for the campaign %s", key.c_str());
       return;
-    }
-    if (user != nullptr) {
-      user->Clear();
-      user->setValue(Variant());
-      app::Profile::Merge(user, defaults);
     }
   }
   if (!StoreChoice(key)) return;

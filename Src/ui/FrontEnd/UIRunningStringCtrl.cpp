@@ -30,12 +30,6 @@ constexpr float kScaleTolerance = 1.1920929e-7f;
 
 kvString Trimmed(std::u16string_view text) { return kvString(std::u16string(text)).Trim(kBlanks); }
 
-// The GUI scale the conversions use: 1 while none is set.
-float EffectiveScale() {
-  const float scale = kv::kvGUIRenderer::GetScale();
-  return scale > 0.0f ? scale : 1.0f;
-}
-
 // An integer of a style's value: decimal, or hexadecimal after "0x"; 0 for none.
 int64_t Integer(const kvString& text) {
   const std::string narrow = text.ToUtf8();
@@ -138,11 +132,9 @@ void UIRunningStringCtrl::onGUICreate() {
   LoadFile();
 }
 
-kv::kvGUIRect UIRunningStringCtrl::ScaledRect() const { return kv::kvGUIRenderer::ScaleRect(m_rect); }
-
 void UIRunningStringCtrl::Measure(Line& line, int32_t top) const {
   if (line.fontId == kSpacer) {
-    const auto height = static_cast<int32_t>(static_cast<float>(SpacerHeight(line.text)) * EffectiveScale());
+    const int32_t height = SpacerHeight(line.text);
     line.rect = kv::kvGUIRect{0, top, 0, top + height};
     return;
   }
@@ -151,7 +143,7 @@ void UIRunningStringCtrl::Measure(Line& line, int32_t top) const {
     renderer->MeasureText(line.fontId, line.text.empty() ? u"Test" : line.text.c_str(), measured);
   const int32_t width = measured.right - measured.left;
   const int32_t height = measured.bottom - measured.top;
-  const kv::kvGUIRect area = ScaledRect();
+  const kv::kvGUIRect& area = m_rect;
   line.rect.left = measured.left + area.left + (area.right - area.left - width) / 2;
   line.rect.right = line.rect.left + width;
   line.rect.top = top;
@@ -168,7 +160,7 @@ void UIRunningStringCtrl::AddLine(const kvString& text, Style* style) {
     line.fontId = style->font.Acquire();
     m_layoutRect = m_rect;
   }
-  Measure(line, m_lines.empty() ? ScaledRect().bottom : m_lines.back().rect.bottom);
+  Measure(line, m_lines.empty() ? m_rect.bottom : m_lines.back().rect.bottom);
   m_lines.push_back(std::move(line));
 }
 
@@ -243,7 +235,7 @@ void UIRunningStringCtrl::Move(int32_t dy) {
 void UIRunningStringCtrl::ScrollBy(int32_t pixels) {
   if (m_lines.empty()) return;
   if (pixels == 0) pixels = m_speed >= 0 ? 1 : -1;
-  const kv::kvGUIRect area = ScaledRect();
+  const kv::kvGUIRect& area = m_rect;
   const int32_t first = m_lines.front().rect.top;
   const int32_t last = m_lines.back().rect.bottom;
   if (last - pixels < area.top) {
@@ -262,7 +254,7 @@ void UIRunningStringCtrl::ScrollBy(int32_t pixels) {
 }
 
 void UIRunningStringCtrl::Restack() {
-  int32_t top = ScaledRect().bottom;
+  int32_t top = m_rect.bottom;
   for (Line& line : m_lines) {
     const int32_t height = line.rect.bottom - line.rect.top;
     line.rect.top = top;
@@ -287,7 +279,7 @@ void UIRunningStringCtrl::RebuildLayout() {
   };
   for (auto& entry : m_styles) remake(*entry.second);
   remake(m_defaultStyle);
-  int32_t top = ScaledRect().bottom;
+  int32_t top = m_rect.bottom;
   for (Line& line : m_lines) {
     if (line.fontId != kSpacer) {
       const auto found = renamed.find(line.fontId);
@@ -300,8 +292,8 @@ void UIRunningStringCtrl::RebuildLayout() {
 }
 
 void UIRunningStringCtrl::Relayout() {
-  const kv::kvGUIRect area = ScaledRect();
-  const auto dy = static_cast<int32_t>(static_cast<float>(m_rect.bottom - m_layoutRect.bottom) * m_layoutScale);
+  const kv::kvGUIRect& area = m_rect;
+  const int32_t dy = m_rect.bottom - m_layoutRect.bottom;
   for (Line& line : m_lines) {
     line.rect.top += dy;
     line.rect.bottom += dy;
@@ -334,7 +326,7 @@ void UIRunningStringCtrl::onDraw() {
   m_lastTime = now;
 
   kv::kvGUIRenderer* renderer = GetRenderer();
-  const kv::kvGUIRect area = ScaledRect();
+  const kv::kvGUIRect& area = m_rect;
   for (const Line& line : m_lines) {
     if (line.fontId == kSpacer || line.rect.bottom <= area.top || line.text.empty()) continue;
     if (line.rect.top >= area.bottom) break;
@@ -359,7 +351,7 @@ int32_t UIRunningStringCtrl::onMouseWheel(kv::XPoint delta) {
 }
 
 int32_t UIRunningStringCtrl::onKeyDown(int32_t key, int32_t modifiers) {
-  const int32_t page = ScaledRect().bottom - ScaledRect().top;
+  const int32_t page = m_rect.bottom - m_rect.top;
   switch (key) {
     case platform::DIK_SUBTRACT:
       SetSpeed(m_speed - kKeyStep);

@@ -10,7 +10,9 @@
 // or ";": "prefix:<text>", "text_color:<RGB>", "text_alpha:<0-255>", and font items (face, size,
 // weight, ...) for the font.
 // A credits file that holds a NUL byte is no narrow text: it is refused (logged), showing nothing.
-// Rules: main thread. Lines are measured at load and again only when the GUI scale changes.
+// Rules: main thread. Lines are laid out in GUI units, as every window is, and the renderer scales
+// them to the screen once when drawn; they are measured at load and again only when the GUI scale
+// changes (a font's measure in GUI units may round differently at another scale).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,7 +42,7 @@ class UIRunningStringCtrl : public UICommon {
 
   struct Line {
     kv::kvString text;
-    kv::kvGUIRect rect;  // screen pixels
+    kv::kvGUIRect rect;  // GUI units, as the window's rectangle: the renderer scales the draw
     uint32_t colour = 0xFFFFFFFFu;
     int32_t fontId = kSpacer;
   };
@@ -110,7 +112,6 @@ class UIRunningStringCtrl : public UICommon {
   const Style& GetDefaultStyle() const { return m_defaultStyle; }
 
  private:
-  kv::kvGUIRect ScaledRect() const;
   // The line's rectangle measured at the current scale, its top at `top`.
   void Measure(Line& line, int32_t top) const;
   // A line in the style; a spacer (its digits as the text) for none.

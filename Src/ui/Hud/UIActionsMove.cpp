@@ -11,6 +11,7 @@
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Core/Angles.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/LayoutManager.h"
@@ -400,7 +401,10 @@ int32_t Rotate::doAction(int32_t event, int32_t argument1, int32_t argument2) {
       SetPreviewColour();
       logic::Layout layout;
       std::map<int32_t, int32_t> prototypes;
-      float headings = 0.0f;
+      // The headings' circular mean: 179 and -179 degrees face 180 together, not 0.
+      float sumSin = 0.0f;
+      float sumCos = 0.0f;
+      int32_t counted = 0;
       const std::vector<int32_t>& selection = owner()->GetSelection();
       {
         gatherer::CompaniesBase& companies = Companies();
@@ -413,10 +417,12 @@ int32_t Rotate::doAction(int32_t event, int32_t argument1, int32_t argument2) {
           shape->setPosition(record->centreX, record->centreY, record->direction);
           layout.setShape(id, std::move(shape));
           prototypes[id] = record->companyPrototype->prototypeID;
-          headings += record->direction;
+          sumSin += std::sin(record->direction);
+          sumCos += std::cos(record->direction);
+          ++counted;
         }
       }
-      const float angle = selection.empty() ? 0.0f : headings / static_cast<float>(selection.size());
+      const float angle = counted == 0 ? 0.0f : logic::CircularMeanHeading(sumSin, sumCos, static_cast<float>(counted), 0.0f);
       layout.transform(0.0f, 0.0f, angle, false);
       rotate->CompanyPrototypes() = prototypes;
       rotate->Init(layout, nullptr);

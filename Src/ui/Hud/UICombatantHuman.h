@@ -277,6 +277,18 @@ class UICombatantHuman : public UICommon,
   // Shows or hides the fire ranges, kept in the profile ("FireRanges").
   void onSwitchFireRanges();
   bool IsFireRangesVisible() const override;
+  // The floating markers control's visible bit; shown or hidden with the floating control
+  // manager; its mode flag (every marker large).
+  bool IsMarkersVisible() const;
+  void ShowMarkers(bool show);
+  void SetMarkersFlag(bool on);
+  // The markers' switch ("switchMarkers", or the screen's three mode buttons "switchMarkers0" to
+  // "switchMarkers2" that stand for it) takes input or not; missing, logged.
+  void EnableMarkersSwitch(bool enable);
+  // The fire-range control's visible bit (hidden, its ranges cleared), and its check box
+  // "switchFireRanges" enabled or not (missing, logged).
+  void ShowFireRanges(bool show);
+  void EnableFireRangesSwitch(bool enable);
 
   // "btnRecording": starts recording the orders the game client applies, or stops and saves them
   // as a macro "replay/<name>.rmc" (a name asked for; an empty recording is reported instead).
@@ -356,6 +368,7 @@ class UICombatantHuman : public UICommon,
   bool IsFancyWarningShown() const { return m_fancyWarning; }
   bool IsFancyStarted() const { return m_fancyStarted; }
   kv::XWin* GetSelectionBox() const;
+  std::vector<kv::XWin*> MarkersSwitches();
   // The label colour of a combatant index: 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFE000000, again.
   static uint32_t LabelColour(int32_t combatantIndex);
 

@@ -217,6 +217,54 @@ void UICombatantHuman::onSwitchFireRanges() {
   box->SetChecked(visible, true);
 }
 
+bool UICombatantHuman::IsMarkersVisible() const {
+  const kv::XWin* markers = kv::XWin::FindById(m_floatingMarkers);
+  return markers != nullptr && markers->HasFlag(kVisible);
+}
+
+void UICombatantHuman::ShowMarkers(bool show) {
+  SetVisible(kv::XWin::FindById(m_floatingMarkers), show);
+  SetVisible(kv::XWin::FindById(m_floatingManager), show);
+}
+
+void UICombatantHuman::SetMarkersFlag(bool on) {
+  if (auto* markers = dynamic_cast<UIFloatingMarkersCtrl*>(kv::XWin::FindById(m_floatingMarkers))) markers->SetAllLarge(on);
+}
+
+std::vector<kv::XWin*> UICombatantHuman::MarkersSwitches() {
+  // The one check box "switchMarkers", or the screen's three mode buttons that stand for it.
+  if (kv::XWin* box = FindChildByName(kv::kvString(u"switchMarkers"), false)) return {box};
+  std::vector<kv::XWin*> buttons;
+  for (const char16_t* name : kMarkerButtons)
+    if (kv::XWin* button = FindChildByName(kv::kvString(name), false)) buttons.push_back(button);
+  return buttons;
+}
+
+void UICombatantHuman::EnableMarkersSwitch(bool enable) {
+  const std::vector<kv::XWin*> switches = MarkersSwitches();
+  if (switches.empty()) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"switchMarkers");
+    return;
+  }
+  for (kv::XWin* each : switches) each->ModifyFlags(enable ? 0u : kDisabled, enable ? kDisabled : 0u);
+}
+
+void UICombatantHuman::ShowFireRanges(bool show) {
+  auto* ranges = dynamic_cast<UIFireRangesCtrl*>(kv::XWin::FindById(m_fireRanges));
+  if (ranges == nullptr) return;
+  SetVisible(ranges, show);
+  if (!show) ranges->Clear();
+}
+
+void UICombatantHuman::EnableFireRangesSwitch(bool enable) {
+  kv::XWin* box = FindChildByName(kv::kvString(u"switchFireRanges"), false);
+  if (box == nullptr) {
+    kv::kvLog::Error(u"UIInit: control not found - %s", u"switchFireRanges");
+    return;
+  }
+  box->ModifyFlags(enable ? 0u : kDisabled, enable ? kDisabled : 0u);
+}
+
 void UICombatantHuman::StartFancyCamera() {
   // Through the screen factory; the movie screen closes itself when its last mode goes.
   if (app::MovieScreen::Current() == nullptr) app::MovieScreen::Push(app::MovieScreen::kModeFancy);

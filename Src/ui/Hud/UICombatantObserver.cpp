@@ -19,7 +19,7 @@ void SetVisible(kv::XWin* window, bool visible) {
 }  // namespace
 
 UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
-    : m_combatantId(combatantId) {
+    : UICommon(nullptr, kv::kvString()), m_combatantId(combatantId) {
   if (kv::UICreator::Instance().IsMainThread()) kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
   if (kv::XWin* button = FindChildByName(kv::kvString(u"btnEndGame"), false)) m_endGameClick = button->RegisterEvent(u"OnClick");
   if (parent) parent->AddCombatantUI(this, combatantId);
@@ -38,8 +38,10 @@ void UICombatantObserver::onGUICreate() {
     return;
   }
   m_backplane = backplane->GetId();
-  kv::XWinLua::onGUICreate();
+  UICommon::onGUICreate();
 }
+
+kv::kvString UICombatantObserver::GetClassName() const { return kv::kvString(u"UICombatantObserver"); }
 
 bool UICombatantObserver::Run() {
   ui::GiveProfile(*this, m_profile.get());
@@ -50,14 +52,14 @@ bool UICombatantObserver::Run() {
       m_cameraStarted = true;
     }
   }
-  return kv::XWin::Run();
+  return UICommon::Run();
 }
 
 void UICombatantObserver::onDraw() {
   if (m_backplane < 0) onGUICreate();
   if (kv::XWin* backplane = GetBackplane())
     SetVisible(backplane, !ui::GetInterfaceConsoleVariables().hide_combat_ui.Get());
-  kv::XWinLua::onDraw();
+  UICommon::onDraw();
 }
 
 int32_t UICombatantObserver::onKeyDown(int32_t key, int32_t modifiers) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Process/CombatantHuds.h"
+#include "ui/Screens/UICommon.h"
 #include "zorez/XWin/XWin.h"
 
 namespace app {
@@ -18,8 +19,9 @@ class CombatScreen;
 // and the "btnEndGame" the observer's side listens to): once bound (its backplane found) the
 // cinematic camera flies from then on (as soon as the battle's root made it), and C without
 // modifiers switches it off and on. The key is fixed, whatever the key table binds to the
-// cinematic camera. The backplane hides while "hide_combat_ui" is on.
-class UICombatantObserver : public app::ObserverHud {
+// cinematic camera. The backplane hides while "hide_combat_ui" is on. A screen like every HUD:
+// the events queued to it and its jobs run with it.
+class UICombatantObserver : public UICommon, public app::ObserverHud {
  public:
   static constexpr int32_t kKeyC = 46;
   static constexpr const char16_t* kScript = u"data/GUI/Game/UICombatantObserver.lua";
@@ -29,12 +31,15 @@ class UICombatantObserver : public app::ObserverHud {
   // Binds "gui_backplane" (logged and tried again at the next draw while missing) and switches
   // the cinematic camera on.
   void onGUICreate() override;
+  kv::kvString GetClassName() const override;
+  // The viewer record made current while shown, then as a screen.
   bool Run() override;
   void onDraw() override;
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
   bool IsCameraStarted() const { return m_cameraStarted; }
   kv::XWin* GetBackplane() const { return kv::XWin::FindById(m_backplane); }
 
+  kv::XWin& GetHudWindow() override { return *this; }
   int32_t GetCombatantId() const override { return m_combatantId; }
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override;
   const logic::CombatProfile* GetViewerRecord() const override { return m_profile.get(); }

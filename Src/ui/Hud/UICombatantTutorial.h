@@ -60,21 +60,24 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   void EnableFancyCameraButton(bool enable) override;
   void EnableMinimap(bool enable) override;
   void SetScanKey(int32_t keyCode, const std::string& text) override;
-  void SelectCompany(int32_t companyId) override { m_selection.assign(1, companyId); }
-  bool GetFloatingMarkersVisible() const override { return m_markersVisible; }
-  void ShowFloatingMarkers(bool show) override { m_markersVisible = show; }
-  void SetFloatingMarkersOn(bool on) override { m_markersOn = on; }
-  void EnableMarkersSwitch(bool enable) override { m_markersSwitchEnabled = enable; }
-  bool GetFireRangesVisible() const override { return m_fireRangesVisible; }
-  void ShowFireRangesWindow(bool show) override { m_fireRangesVisible = show; }
-  void EnableFireRangesSwitch(bool enable) override { m_fireRangesSwitchEnabled = enable; }
+  // The player HUD's own selection, markers and fire ranges: what the tutorial's commands change
+  // is what the player sees.
+  using UICombatantHuman::SelectCompany;
+  void SelectCompany(int32_t companyId) override { UICombatantHuman::SelectCompany(companyId, false, false, true); }
+  bool GetFloatingMarkersVisible() const override { return IsMarkersVisible(); }
+  void ShowFloatingMarkers(bool show) override { ShowMarkers(show); }
+  void SetFloatingMarkersOn(bool on) override { SetMarkersFlag(on); }
+  void EnableMarkersSwitch(bool enable) override { UICombatantHuman::EnableMarkersSwitch(enable); }
+  bool GetFireRangesVisible() const override { return IsFireRangesVisible(); }
+  void ShowFireRangesWindow(bool show) override { ShowFireRanges(show); }
+  void EnableFireRangesSwitch(bool enable) override { UICombatantHuman::EnableFireRangesSwitch(enable); }
   bool IsTaskPanelVisible() const override { return m_panelVisible; }
   const kv::kvString& GetTaskText() const override { return m_text; }
   const kv::kvString& GetTaskIcon() const override { return m_icon; }
   bool IsNextButtonEnabled() const override { return m_nextEnabled; }
   bool IsRollbackButtonEnabled() const override { return m_rollbackEnabled; }
-  std::vector<int32_t> GetSelectionList() const override { return m_selection; }
-  void SetSelectionList(std::vector<int32_t> ids) override { m_selection = std::move(ids); }
+  std::vector<int32_t> GetSelectionList() const override { return GetSelection(); }
+  void SetSelectionList(std::vector<int32_t> ids) override { SelectCompanies(ids, false, true); }
 
   TutorialTaskPanel* GetTaskPanel() const;
   // The task dialog's and its label's widths as bound, and whether the dialog is narrowed now.
@@ -87,18 +90,10 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   // The key waited for (0: none) and its text.
   int32_t GetScanKey() const { return m_scanKey; }
   const std::string& GetScanKeyText() const { return m_scanKeyText; }
-  bool AreFloatingMarkersOn() const { return m_markersOn; }
-  bool IsMarkersSwitchEnabled() const { return m_markersSwitchEnabled; }
-  bool IsFireRangesSwitchEnabled() const { return m_fireRangesSwitchEnabled; }
 
  private:
   // Narrows the task dialog while the reinforcement panel is shown, restores it once hidden.
   void KeepDialogClearOfReinforcements();
-  bool m_markersVisible = true;
-  bool m_markersOn = false;
-  bool m_markersSwitchEnabled = true;
-  bool m_fireRangesVisible = false;
-  bool m_fireRangesSwitchEnabled = true;
   int32_t m_next = -1;
   int32_t m_rollback = -1;
   int32_t m_keyDown = -1;
@@ -124,5 +119,4 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   std::string m_scanKeyText;
   kv::kvString m_icon;
   kv::kvString m_text;
-  std::vector<int32_t> m_selection;
 };

@@ -448,6 +448,9 @@ bool UIPlayMovie::Run() {
   if (dsp::GetGameTweakables().m_bShowManeuverName == 1 && m_lbManeuverName != nullptr) {
     const app::FancyCameraModifier* fancy = app::FancyCameraModifier::Instance();
     if (fancy != nullptr && fancy->IsActive()) m_lbManeuverName->SetText(fancy->GetCurrentManeuverName());
+    // A scripted maneuver flying now names itself over the cinematic camera's.
+    if (const dsp::cmd::ManeuverExecutor* executor = dsp::cmd::ManeuverExecutor::GetCurrent())
+      m_lbManeuverName->SetText(executor->GetManeuverName());
   }
   if (m_state == kModeFancy && HasFlag(kActive)) {
     if (!HasFlag(kVisible)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "app/Main/ConsoleExecute.h"
 #include "app/Main/ConsoleHistory.h"
@@ -24,6 +25,11 @@ constexpr char16_t kGrave = u'`';
 constexpr int32_t kKeyUp = 200;    // DIK_UP
 constexpr int32_t kKeyDown = 208;  // DIK_DOWN
 constexpr int32_t kKeyTab = 15;    // DIK_TAB
+
+kv::kvString WithoutLastLineEnd(kv::kvString text) {
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+  return text;
+}
 
 // The console lock: the pending output lines and the window's line list.
 std::mutex& ConsoleLock() {
@@ -193,6 +199,8 @@ void UIConsole::onGUICreate() {
   m_filter->SetText(m_filterText, false);
   Listen(*m_filter, u"OnChange", this, &UIConsole::onFilterChange);
   m_output->ModifyFlags(kTransparent, 0);
+  // The panel only shows: a click on it still reaches the window, which focuses the command line.
+  if (kv::XWin* panel = FindChildByName(kv::kvString(u"backplane"), false)) panel->ModifyFlags(kTransparent, 0);
   const int32_t mask = Profile().ReadInt(kSection, u"association", kDefaultAssociation);
   for (const ChannelBox& box : kChannelBoxes) {
     auto* check = dynamic_cast<kv::XCheckBox*>(FindChildByName(kv::kvString(box.name), false));
@@ -242,6 +250,52 @@ void UIConsole::Refresh() {
   const int32_t height = GetRect().bottom - GetRect().top;
   kv::XWinLua::SetSize(screenWidth, height < screenHeight ? height : screenHeight);
   kv::XWinLua::Refresh();
+  // Another size holds another number of lines.
+  ShowNewestLines();
+}
+
+kv::kvString UIConsole::FittingText(const std::deque<kv::kvString>& lines, kv::kvGUIRenderer* renderer, int32_t fontId,
+                                    int32_t width, int32_t height) {
+  // From the newest line back, as long as the lines wrapped to the width stay within the height:
+  // the newest lines always show, the older ones give way.
+  // A record may hold several lines (a command's listing): the lines of all of them, each with its
+  // own line end, so that the oldest lines of a long record give way too.
+  std::vector<kv::kvString> single;
+  for (const kv::kvString& record : lines) {
+    size_t start = 0;
+    for (size_t end; (end = record.find(u'\n', start)) != kv::kvString::npos; start = end + 1)
+      single.emplace_back(record.substr(start, end + 1 - start));
+    if (start < record.size()) single.emplace_back(record.substr(start));
+  }
+  kv::kvString shown;
+  for (auto line = single.rbegin(); line != single.rend(); ++line) {
+    const kv::kvString candidate = *line + shown;
+    if (renderer != nullptr) {
+      const kv::kvString wrapped = kv::kvTextWrapper(renderer).Wrap(WithoutLastLineEnd(candidate), width, fontId,
+                                                                    kv::kvTextWrapper::kLeft);
+      kv::kvGUIRect measured{0, 0, 0, 0};
+      renderer->MeasureText(fontId, wrapped.empty() ? u" " : wrapped.c_str(), measured);
+      if (measured.bottom - measured.top > height) break;
+    }
+    shown = candidate;
+  }
+  // The last line end opens no line of its own: the newest line stands on the bottom edge.
+  return WithoutLastLineEnd(shown);
+}
+
+void UIConsole::ShowNewestLines() {
+  if (m_output == nullptr) return;
+  std::deque<kv::kvString> lines;
+  {
+    const std::lock_guard<std::mutex> hold(ConsoleLock());
+    lines = m_lines;
+  }
+  // Measured outside the lock: a font's troubles may be logged, and the log takes the lock.
+  kv::kvGUIRenderer* renderer = m_output->GetRenderer();
+  const kv::XRect& area = m_output->GetRect();
+  const kv::kvString shown = FittingText(lines, renderer, m_output->GetFont().Acquire(renderer), area.right - area.left,
+                                         area.bottom - area.top);
+  if (shown != m_output->GetText()) m_output->SetText(shown);
 }
 
 void UIConsole::Toggle() {
@@ -291,9 +345,8 @@ void UIConsole::AddLine(const kv::kvString& line) {
     if (!inCommand && !m_filterText.empty() && line.find(m_filterText) == kv::kvString::npos) return;
     m_lines.push_back(line);
     while (m_lines.size() > kMaxLines) m_lines.pop_front();
-    for (const kv::kvString& each : m_lines) shown += each;
   }
-  if (m_output != nullptr) m_output->SetText(shown);
+  ShowNewestLines();
   kv::XWinLua::Refresh();
 }
 

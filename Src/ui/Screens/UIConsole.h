@@ -1,7 +1,7 @@
 #pragma once
 // UIConsole: the console window, a panel across the top of the screen over the program's one
-// console (kv::kvConsole): an output area with the last 25 lines the log wrote on the console's
-// channels (its own log module, "console://log"), a command line, a filter field and two channel
+// console (kv::kvConsole): an output area over a panel with the newest of the last 25 lines (as
+// many as fit, the newest at the bottom) the log wrote on the console's channels (its own log module, "console://log"), a command line, a filter field and two channel
 // boxes ("chbCommon" channel 2, "chbEvents" channel 4; console output, 16, always). Lines typed
 // are recorded in the one console history (app::ConsoleHistory, shared with the terminal) and run
 // as typed lines on the main process's thread (InterprocessCmd_ConsoleExecute). Height, filter,
@@ -23,6 +23,7 @@
 
 namespace kv {
 class XLabel;
+class kvGUIRenderer;
 }  // namespace kv
 
 // The console window's log output: each record becomes one pending output line.
@@ -91,8 +92,14 @@ class UIConsole : public kv::XWinLua, public kv::UIProvider, public kv::kvConsol
   void Show();
   void Hide();
   void Clear();
-  // Appends a line to the output (filtered while no command runs), keeping the last 25.
+  // Appends a line to the output (filtered while no command runs), keeping the last 25; the
+  // output shows the newest of them that fit its label, bottom-aligned over the window's panel.
   void AddLine(const kv::kvString& line);
+  // The newest of the records' lines (each record one or more lines with their line ends) that,
+  // wrapped to the width in the font, stand within the height, joined oldest first without the
+  // last line end; every line without a renderer to measure.
+  static kv::kvString FittingText(const std::deque<kv::kvString>& lines, kv::kvGUIRenderer* renderer, int32_t fontId,
+                                  int32_t width, int32_t height);
 
   // Diagnostics and tests.
   const std::deque<kv::kvString>& GetLines() const { return m_lines; }
@@ -103,6 +110,8 @@ class UIConsole : public kv::XWinLua, public kv::UIProvider, public kv::kvConsol
   const kv::kvString& GetFilterText() const { return m_filterText; }
 
  private:
+  // The output label's text: the newest lines that fit it now.
+  void ShowNewestLines();
   void onFilterChange();
   void onModulesChange();
 

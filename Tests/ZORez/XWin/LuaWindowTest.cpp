@@ -74,10 +74,22 @@ TEST_F(LuaWindowTest, AlignmentNamesGiveTheirNumbersAndAnUnknownOneKeepsTheAlign
   EXPECT_EQ(window->GetAlign(), 14);
   EXPECT_EQ(window->GetProperty(1), 14) << "the window's alignment property";
   test::LogCapture log;
-  for (const char* wrong : {"sideways", "", "lef", "left.", "ent"}) Set(window, "child_align", wrong);
+  for (const char* wrong : {"sideways", "Left", "left_right", "nonex"}) Set(window, "child_align", wrong);
   EXPECT_EQ(window->GetAlign(), 14);
-  ASSERT_EQ(log.Lines().size(), 5u) << "one record each; no fragment of a name counts as that name";
+  ASSERT_EQ(log.Lines().size(), 4u) << "one record each for a text the padded names do not hold";
   EXPECT_EQ(log.Lines()[0], u"ERROR: InitValue: Unknown key value child_align - sideways");
+  // A part of a name is the first name that holds it, dots of the padding included; an empty
+  // text is found at the start: none.
+  const struct {
+    const char* value;
+    int32_t align;
+  } parts[] = {{"lef", 4}, {"left.", 4}, {"ent", 1}, {"cent", 3}, {"_center", 13}, {"right_c", 14},
+               {"op", 6}, {"", 0}, {"...", 0}, {"ter..", 3}, {"e.", 0}};
+  for (const auto& part : parts) {
+    Set(window, "child_align", part.value);
+    EXPECT_EQ(window->GetAlign(), part.align) << '"' << part.value << '"';
+  }
+  EXPECT_EQ(log.Lines().size(), 4u) << "nothing more logged";
   for (int32_t value = 0; value <= XWinLua::kAlignBottomCenter; ++value) {
     static const char* const kNames[] = {"none", "client", "screen", "center", "left", "right", "top", "bottom",
                                          "left_top", "left_bottom", "right_top", "right_bottom", "whole_width",

@@ -55,6 +55,26 @@ TEST_F(ProgramPurchaseTest, TheShopPutsTheTanksSlotOnThePanel) {
   EXPECT_EQ(money.front(), "text resource_counter: 1000") << "the allies' start money";
 }
 
+// The money reads on the counter: its four digit cells (12 x 16 each from x 1216, y 14 of the
+// interface's 1280 x 960, drawn at 0.8: 9.6 pixels from x 972.8, y 11.2 to 24) hold the light
+// digits of the sample's font on their dark cells, "1000": a thin one, then three round noughts
+// alike. The digit strip's flat grey blocks left every cell without a light pixel.
+TEST_F(ProgramPurchaseTest, TheCounterShowsTheStartMoneyInReadableDigits) {
+  const auto shot = Shot("before.dds");
+  ASSERT_TRUE(shot);
+  const auto ink = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 360; };
+  std::array<int, 4> cells{};
+  for (int i = 0; i < 4; ++i) {
+    const auto left = static_cast<uint32_t>(972.8 + 9.6 * i), right = static_cast<uint32_t>(972.8 + 9.6 * (i + 1));
+    cells[static_cast<size_t>(i)] = shot->Count(left, 11, right, 25, ink);
+  }
+  EXPECT_GT(cells[0], 4) << "the one";
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_GT(cells[i], cells[0] + 5) << "a nought holds more ink than the one, cell " << i;
+    EXPECT_NEAR(cells[i], cells[1], 4) << "the noughts alike, cell " << i;
+  }
+}
+
 // The purchase itself: one BuyCompany scheduled, the counter 300 lower and a new own company that
 // comes in and heads for the clicked point, its tanks drawn where its marker stands. (Whether it
 // gets there is the battle's: the enemy meets it on the way, and in some runs it turns to fight.)

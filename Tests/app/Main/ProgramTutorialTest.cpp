@@ -1,11 +1,13 @@
 // The tests' small tutorial ("sample_tutorial") played as a person (test::PlayedMission, the
 // battle started by the start-up lines): side 0 is the tutorial, whose HUD is the tutorial HUD
 // with its task panel. The script reads the first task (with its icon), moves on with the panel's
-// Next button, selects the rifle company and gives it a move order by a right press on the field,
+// Next button (the move task selects the riflemen, their rings showing), selects the rifle company
+// again and gives it a move order by a right press on the field,
 // which ends the second task by itself; then it leaves the mouse still for eight seconds with the
 // cinematic camera's idle time at five, and ends the last task with Next.
 // What the run shows: the task texts, the mission script's records of the steps and of the orders
 // the tutorial HUD reported, the game client's scheduled orders and three shots of the panel.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +117,28 @@ TEST_F(ProgramTutorialTest, TheMoveOrderIsReportedToTheScriptBeforeItGoes) {
   ASSERT_GE(scheduled, 0);
   EXPECT_LT(reported, scheduled);
   EXPECT_GT(FirstLine("sample_tutorial: step 3 starts"), reported);
+}
+
+// The move task selects the riflemen through the tutorial HUD (the script's selection command):
+// the HUD's own selection, so their selection rings show at their feet on the field, a light
+// reddish glow on the grass that the first task's picture has nowhere near them.
+TEST_F(ProgramTutorialTest, TheMoveTaskSelectsTheRiflemenAndTheirRingsShow) {
+  EXPECT_EQ(LogLines("sample_tutorial: the riflemen selected").size(), 1u);
+  const std::vector<std::string> pointed = Records("point own 0");
+  ASSERT_FALSE(pointed.empty());
+  int company = -1, combatant = -1, unit = -1, x = -1, y = -1;
+  ASSERT_EQ(std::sscanf(pointed[0].c_str(), "point own 0: company %d combatant %d unit %d at %d,%d", &company, &combatant,
+                        &unit, &x, &y),
+            5)
+      << pointed[0];
+  const auto first = Shot("first.dds");
+  const auto second = Shot("second.dds");
+  ASSERT_TRUE(first && second);
+  const auto ring = [](const std::array<int, 3>& c) { return c[0] > 110 && c[0] > c[1] + 8; };
+  const uint32_t left = static_cast<uint32_t>(std::max(0, x - 100)), top = static_cast<uint32_t>(std::max(0, y - 80));
+  const uint32_t right = static_cast<uint32_t>(x + 100), bottom = static_cast<uint32_t>(y + 80);
+  EXPECT_LE(first->Count(left, top, right, bottom, ring), 2) << "nothing selected in the first task";
+  EXPECT_GT(second->Count(left, top, right, bottom, ring), 30) << "the riflemen's rings";
 }
 
 // Eight seconds without input, with the idle time at five, and the HUD still shows: the tutorial

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "zorez/Console/kvConsole.h"
@@ -125,6 +126,81 @@ TEST_F(ProfileTest, ADamagedSettingsFileIsKeptBesideAndTheDefaultsStandIn) {
   ASSERT_TRUE(profile.SaveCurrentProfile());
   EXPECT_TRUE(platform::FileExists(m_file.ToUtf8()));
   EXPECT_EQ(platform::ReadWholeFile(m_file.ToUtf8() + ".damaged").value_or(""), damaged);
+}
+
+// Every damaged start keeps its file under a name of its own: a second truncated file does not
+// replace the first copy (the older progress), and the log names where each went.
+TEST_F(ProfileTest, EachDamagedStartKeepsItsFileUnderANameOfItsOwn) {
+  const std::string file = m_file.ToUtf8();
+  const std::string contents[] = {"COMPRESSEDSTREAM first truncated", "COMPRESSEDSTREAM second truncated",
+                                  "COMPRESSEDSTREAM third truncated"};
+  const std::string kept[] = {file + ".damaged", file + ".damaged.2", file + ".damaged.3"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(platform::WriteFileAtomically(file, contents[i]));
+    test::LogCapture log;
+    app::Profile profile;
+    ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+    EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
+    EXPECT_NE(log.Text().find(kv::kvString::FromUtf8("'; it is kept as '" + kept[i] + "'")), std::u16string::npos)
+        << kv::kvString(log.Text()).ToUtf8();
+    for (int j = 0; j <= i; ++j) EXPECT_EQ(platform::ReadWholeFile(kept[j]).value_or(""), contents[j]) << kept[j];
+  }
+  // With every name taken no copy is given up: the damaged file stays where it is, said so.
+  for (int32_t n = 4; n <= app::Profile::kMaxDamagedCopies; ++n)
+    ASSERT_TRUE(platform::WriteFileAtomically(file + ".damaged." + std::to_string(n), "x"));
+  EXPECT_EQ(app::Profile::DamagedCopyName(file), "");
+  ASSERT_TRUE(platform::WriteFileAtomically(file, "COMPRESSEDSTREAM fourth"));
+  test::LogCapture log;
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_NE(log.Text().find(u"100 damaged copies are kept already"), std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(platform::ReadWholeFile(kept[0]).value_or(""), contents[0]) << "the oldest copy is kept";
+}
+
+// "profile reload" after a save rebuilds from what was saved, not from the file as it was read
+// at start-up: a save after the reload then keeps the progress made since.
+TEST_F(ProfileTest, AReloadAfterASaveKeepsWhatWasSavedAndTheNextSaveWritesItAgain) {
+  {
+    app::Profile profile;
+    ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+    ASSERT_TRUE(profile.SetValue(u"settings/campaigns/c1/medals", Variant::fromInt(5)));
+    ASSERT_TRUE(profile.SaveCurrentProfile());
+    ASSERT_TRUE(profile.SetValue(u"settings/campaigns/c1/medals", Variant::fromInt(9)));
+    ASSERT_TRUE(profile.SaveCurrentProfile());
+    ASSERT_TRUE(profile.SetValue(u"settings/sound/volume", Variant::fromInt(10)));  // not saved
+    ASSERT_TRUE(profile.Reload());
+    EXPECT_EQ(Int(profile, u"settings/campaigns/c1/medals"), 9) << "the last save";
+    EXPECT_EQ(Int(profile, u"settings/sound/volume"), 80) << "what was not saved is gone, as a reload says";
+    ASSERT_TRUE(profile.SaveCurrentProfile());
+  }
+  app::Profile next;
+  ASSERT_TRUE(next.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_EQ(Int(next, u"settings/campaigns/c1/medals"), 9);
+}
+
+// A campaign branch reset takes the defaults again (children, value and attributes) under the
+// profile's lock while the logic thread writes the tree; without defaults for the path nothing
+// changes.
+TEST_F(ProfileTest, ABranchResetTakesTheDefaultsUnderTheLockAndNeedsDefaultsForThePath) {
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  ASSERT_TRUE(profile.SetValue(u"settings/campaigns/c1/medals", Variant::fromInt(7)));
+  profile.GetWorkingTree()->GetNode(u"settings/campaigns/c1")->AddChild(new kv::kvDMNode(u"progress"));
+  EXPECT_TRUE(profile.HasNode(u"settings/campaigns/c1/progress"));
+  std::atomic<bool> done{false};
+  std::thread logic([&] {
+    while (!done) profile.SetValue(u"settings/sound/volume", Variant::fromInt(81));
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(profile.ResetBranch(u"settings/campaigns/c1"));
+  done = true;
+  logic.join();
+  EXPECT_EQ(Int(profile, u"settings/campaigns/c1/medals"), 3);
+  EXPECT_FALSE(profile.HasNode(u"settings/campaigns/c1/progress"));
+  profile.GetWorkingTree()->GetNode(u"settings/campaigns")->AddChild(new kv::kvDMNode(u"own"));
+  EXPECT_FALSE(profile.ResetBranch(u"settings/campaigns/own")) << "no defaults for it";
+  EXPECT_TRUE(profile.HasNode(u"settings/campaigns/own"));
+  EXPECT_FALSE(profile.ResetBranch(u"settings/campaigns/none"));
 }
 
 TEST_F(ProfileTest, CampaignPathsNameTheCurrentCampaignOnlyWhenThereIsOne) {

@@ -137,7 +137,7 @@ TEST_F(CombatantEntries, TheObserverGetsItsHudAndItsEndButtonStopsTheGame) {
   auto* hud = dynamic_cast<app::ObserverHud*>(observer->GetHud());
   ASSERT_NE(hud, nullptr);
   ASSERT_NE(hud->GetViewerRecord(), nullptr);
-  kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
+  kv::XWin* button = hud->GetHudWindow().FindChildByName(u"btnEndGame", false);
   ASSERT_NE(button, nullptr);
   Raise(*button, hud->GetEndGameClickEventId(), nullptr, 0);
   EXPECT_EQ(mode->stops, 1);

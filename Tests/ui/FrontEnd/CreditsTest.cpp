@@ -276,10 +276,36 @@ TEST_F(CreditsTest, RestartAndAScaleChangeStartTheTextAgainFromBelow) {
   ctrl->ScrollBy(50);
   kv::kvGUIRenderer::PushScale(2.0f);
   Frame();
-  // At scale 2 the rectangle's bottom is 400; the spacer is 20 high.
-  EXPECT_EQ(Tops(*ctrl), (std::vector<int32_t>{400, 420, 440}));
+  // The lines stay in the window's own units: from the rectangle's bottom (200) again, a line
+  // 20 high and the spacer its 10 units; only the draw is scaled.
+  EXPECT_EQ(Tops(*ctrl), (std::vector<int32_t>{200, 220, 230}));
   const kv::kvGUIRect& first = ctrl->GetLines()[0].rect;
-  EXPECT_EQ(first.left, 200 + (400 - (first.right - first.left)) / 2) << "centred in the scaled rectangle (200..600)";
+  EXPECT_EQ(first.left, 100 + (200 - (first.right - first.left)) / 2) << "centred in the rectangle (100..300)";
+  kv::kvGUIRenderer::PopScale();
+}
+
+// The program draws its interface at 0.8: the lines are laid out in the window's units and scaled
+// once by the renderer, so on the screen they stand centred in the scaled frame (the control's
+// 100..300 is 80..240 pixels, its centre 160) and inside it from top to bottom. Scaled twice they
+// would stand left of the centre, measured widths and the area in different units.
+TEST_F(CreditsTest, AtTheInterfaceScaleTheDrawnLinesAreCentredInTheScaledFrame) {
+  kv::kvGUIRenderer::PushScale(0.8f);
+  UIRunningStringCtrl* ctrl = Make("#A\nplain line\n#Wider heading\n");
+  ctrl->ScrollBy(80);  // all three lines inside the rectangle (100..200)
+  std::vector<RecordingRenderer::Draw> texts;
+  for (const RecordingRenderer::Draw& d : Frame())
+    if (d.call == "DrawText") texts.push_back(d);
+  ASSERT_EQ(texts.size(), 3u);
+  for (const RecordingRenderer::Draw& text : texts) {
+    SCOPED_TRACE(kvString(text.text).ToUtf8());
+    // The font made at the scale: 8 pixels a character.
+    const int32_t width = static_cast<int32_t>(text.text.size()) * 8;
+    EXPECT_NEAR(text.rect.left + text.rect.right, 2 * 160, 2) << "the text's centre on the frame's";
+    EXPECT_NEAR(text.rect.right - text.rect.left, width, 2) << "the measured width, scaled once";
+    EXPECT_GE(text.rect.top, 80);
+    EXPECT_LE(text.rect.bottom, 160);
+  }
+  ctrl->Destroy();
   kv::kvGUIRenderer::PopScale();
 }
 

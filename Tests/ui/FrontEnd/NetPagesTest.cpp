@@ -20,6 +20,7 @@
 #include "app/Profile/Profile.h"
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsEngine.h"
+#include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -326,10 +327,19 @@ TEST_F(NetPagesTest, UntilOnlinePlayTheLanStartFailsLeavesThePageAsItWasAndRaise
   ASSERT_TRUE(m_profile.SetValue(kvString(kSetting), Variant::fromWString(u"Hans")));
   MakeMenu();
   Open(lan);
+  app::ParseLocalizationText(u"MSG_GAMESPY_GSIACUnavailable\tOnline play is not available.\nMSG_ERROR_CAPTION\tError\n");
   test::LogCapture log;
+  std::vector<std::string> boxes;
+  const platform::MessageBoxSink before = platform::GetMessageBoxSink();
+  platform::SetMessageBoxEcho(false);
+  platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
   Click(lan->GetStartButton());
   Frames(4);
+  platform::SetMessageBoxSink(before);
+  platform::SetMessageBoxEcho(true);
   EXPECT_NE(log.Text().find(u"gs::Engine::SetMode: online play is not available"), std::u16string::npos);
+  // The player is told why on screen, in the language's text, not only in the log.
+  EXPECT_EQ(boxes, std::vector<std::string>{"MessageBox (warning) [$MSG_ERROR_CAPTION] Online play is not available."});
   EXPECT_TRUE(engine.journal.empty()) << "no event";
   EXPECT_TRUE(Visible(lan)) << "the menu did not leave";
   EXPECT_TRUE(Visible(menu->FindChildByName(kvString(UIMainMenu::kPagesFrame), false)));

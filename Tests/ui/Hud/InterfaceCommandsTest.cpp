@@ -18,6 +18,11 @@
 #include "dsp/Commands/TutorialCommands.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Units/Unit.h"
+#include "ui/Gatherers/CompaniesGatherer.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "ui/Hud/UICombat.h"
 #include "ui/Hud/UICombatantHuman.h"
@@ -125,10 +130,20 @@ TEST_F(TutorialHudCommands, OverlappingTasksKeepTheBackButtonLockedUntilBothUnlo
   EXPECT_TRUE(hud->IsNextButtonEnabled());
 }
 
+// The command selects in the player HUD itself: each id replaces the selection, and the HUD's
+// own selection (what its rings and panels show) ends as the last company.
 TEST_F(TutorialHudCommands, SelectionLeavesTheLastCompanySelected) {
+  logic::CombatState state;
+  state.AddCombatant(std::make_unique<logic::Combatant>(0));
+  for (int32_t id : {3, 5, 9}) {
+    ASSERT_EQ(state.AddCompany(std::make_unique<logic::Company>(), 0, id), id);
+    state.AddUnit(std::make_unique<logic::Unit>(), id);
+  }
+  hud->GetGatherers().GetCompanies().Gather(state);
   dsp::cmd::SetSelection selection;
   selection.idList = {3, 5, 9};
   EXPECT_TRUE(selection.Process(nullptr));
+  EXPECT_EQ(hud->GetSelection(), std::vector<int32_t>{9});
   EXPECT_EQ(hud->GetSelectionList(), std::vector<int32_t>{9});
 }
 

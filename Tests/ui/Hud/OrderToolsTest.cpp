@@ -166,14 +166,15 @@ class OrderTools : public test::GuiFixture {
 
   // A company of the combatant at (x, y) facing +y, of one unit of the prototype (the fixture's
   // when none is given); its id. The gatherer takes it at once.
-  int32_t AddCompany(int32_t combatant, float x, float y, logic::UnitPrototype* prototype = nullptr) {
+  int32_t AddCompany(int32_t combatant, float x, float y, logic::UnitPrototype* prototype = nullptr,
+                     float heading = std::numbers::pi_v<float> / 2) {
     auto company = std::make_unique<logic::Company>();
     company->m_regularUnitCount = 1;
     const int32_t id = state.AddCompany(std::move(company), combatant, -1);
     auto unit = std::make_unique<logic::Unit>();
     unit->m_pPrototype = prototype != nullptr ? prototype : &unitPrototype;
     unit->m_HP = unit->m_pPrototype->max_HP;
-    unit->m_position = {x, y, std::numbers::pi_v<float> / 2};
+    unit->m_position = {x, y, heading};
     state.AddUnit(std::move(unit), id);
     Gather();
     return id;
@@ -601,6 +602,38 @@ TEST_F(OrderTools, ARightPressOnAnOwnSelectedCompanyRotatesIt) {
   ASSERT_NE(rotate, nullptr);
   EXPECT_NEAR(rotate->m_fDirection, 0.0f, 1e-4f);
   EXPECT_EQ(std::vector<int32_t>(rotate->m_companies.begin(), rotate->m_companies.end()), std::vector<int32_t>{a});
+}
+
+// The tool starts from the selection's mean heading taken round the circle: 179 and -179 degrees
+// face 180 together (the plain average, 0, would turn both companies about), and headings on
+// either side of 0 still average to what lies between them.
+TEST_F(OrderTools, TheRotateToolStartsFromTheCircularMeanOfTheHeadings) {
+  constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+  const struct {
+    float first, second, mean;
+  } cases[] = {{179.0f, -179.0f, 180.0f}, {10.0f, -30.0f, -10.0f}, {90.0f, 90.0f, 90.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const int32_t a = AddCompany(player, 100, 100, nullptr, c.first * kDegree);
+    const int32_t b = AddCompany(player, 120, 100, nullptr, c.second * kDegree);
+    Select({a, b});
+    Hover(200, 200);
+    CursorTargetInfo& target = hud->GetCursorTarget();
+    target.m_companyID = a;
+    target.m_combatantID = player;
+    target.m_entityID = target.m_foundEntityID = 5;
+    RightPress(200, 200);
+    auto* tool = dynamic_cast<action::MoveBase*>(panel->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetTypeCode(), kRotateTool);
+    ASSERT_NE(tool->preview(), nullptr);
+    const float angle = tool->preview()->GetLayout().getAngle();
+    // The difference taken round the circle, so that 180 and -180 are one heading.
+    const float off = std::remainder(angle - c.mean * kDegree, 2.0f * std::numbers::pi_v<float>);
+    EXPECT_NEAR(off, 0.0f, 1e-3f) << angle / kDegree;
+    RightRelease(200, 200);
+    hud->sent.clear();
+  }
 }
 
 TEST_F(OrderTools, ARightPressOnAnEnemyAttacksIt) {

@@ -22,7 +22,9 @@
 #include "ui/Hud/UICombatantTutorial.h"
 #include "ui/Hud/UIInfoManager.h"
 #include "ui/Hud/UITHAllertButton.h"
+#include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
+#include "ui/Screens/UIJobs.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Events/kvEventer.h"
 #include "zorez/XWin/XContainer.h"
@@ -527,6 +529,24 @@ TEST_F(PlayerHud, TheObserverStartsTheCinematicCameraAndCWithoutModifiersToggles
   ui::GetInterfaceConsoleVariables().hide_combat_ui.Set(false);
   observer->onDraw();
   EXPECT_TRUE(observer->GetBackplane()->HasFlag(kv::XWin::kVisible));
+  // A screen as every HUD is: its jobs run with it, and an event queued to it is handled there
+  // (1 closes it).
+  struct Counted : UIJobBase {
+    explicit Counted(int* runs) : m_runs(runs) {}
+    bool Execute() override { return ++*m_runs >= 2; }
+    int* m_runs;
+  };
+  int runs = 0;
+  observer->AddJob(new Counted(&runs));
+  observer->Run();
+  observer->Run();
+  observer->Run();
+  EXPECT_EQ(runs, 2) << "run until it was done, then gone";
+  EXPECT_EQ(observer->GetJobCount(), 0u);
+  const int32_t id = observer->GetId();
+  observer->QueueEvent(1, 0);
+  EXPECT_FALSE(observer->Run()) << "the close event ends the screen";
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
   fancy->SetActive(false);
   app::FancyCameraModifier::Release();
 }
@@ -575,6 +595,54 @@ TEST_F(PlayerHud, TheInformationManagerMakesTheGatheredEventsAlertsAndChatLinesO
 }
 
 // The tutorial HUD's task panel from its screen, and the locks on the HUD's controls.
+// The tutorial's selection, marker and fire-range operations act on the player HUD's own
+// windows: the HUD's selection, the floating markers control with its manager, the fire-range
+// control and the switches the player would use; nothing is only remembered.
+TEST_F(PlayerHud, TheTutorialsSelectionMarkersAndFireRangesActOnTheHudsWindows) {
+  auto* hud = new UICombatantTutorial(nullptr, 0, 1);
+  root->InsertChild(hud, true);
+  root->Run();
+  GiveCompanies(*hud, 0, {3, 5, 9});
+  app::TutorialHud& tutorial = *hud;
+  for (int32_t id : {3, 5, 9}) tutorial.SelectCompany(id);
+  EXPECT_EQ(hud->GetSelection(), std::vector<int32_t>{9}) << "each call replaces the selection";
+
+  XWin* markers = hud->FindChildByName(u"UIFloatingMarkersCtrl", true);
+  if (markers == nullptr) {
+    for (XWin* child : hud->GetChildren())
+      if (dynamic_cast<UIFloatingMarkersCtrl*>(child) != nullptr) markers = child;
+  }
+  ASSERT_NE(markers, nullptr);
+  tutorial.ShowFloatingMarkers(true);
+  EXPECT_TRUE(markers->HasFlag(XWin::kVisible));
+  EXPECT_TRUE(tutorial.GetFloatingMarkersVisible());
+  tutorial.SetFloatingMarkersOn(true);
+  EXPECT_TRUE(dynamic_cast<UIFloatingMarkersCtrl*>(markers)->IsAllLarge());
+  tutorial.ShowFloatingMarkers(false);
+  EXPECT_FALSE(markers->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(tutorial.GetFloatingMarkersVisible());
+  tutorial.EnableMarkersSwitch(false);
+  for (int32_t mode = 0; mode < 3; ++mode) {
+    XWin* button = hud->FindChildByName(kvString::Format(u"switchMarkers%d", mode), false);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->HasFlag(XWin::kDisabled)) << mode;
+  }
+  tutorial.EnableMarkersSwitch(true);
+  EXPECT_FALSE(hud->FindChildByName(u"switchMarkers0", false)->HasFlag(XWin::kDisabled));
+
+  tutorial.ShowFireRangesWindow(true);
+  EXPECT_TRUE(tutorial.GetFireRangesVisible());
+  EXPECT_TRUE(hud->IsFireRangesVisible()) << "the fire-range control itself";
+  tutorial.ShowFireRangesWindow(false);
+  EXPECT_FALSE(hud->IsFireRangesVisible());
+  XWin* rangesBox = hud->FindChildByName(u"switchFireRanges", false);
+  ASSERT_NE(rangesBox, nullptr);
+  tutorial.EnableFireRangesSwitch(false);
+  EXPECT_TRUE(rangesBox->HasFlag(XWin::kDisabled));
+  tutorial.EnableFireRangesSwitch(true);
+  EXPECT_FALSE(rangesBox->HasFlag(XWin::kDisabled));
+}
+
 TEST_F(PlayerHud, TheTutorialsTaskPanelShowsTheTaskAndItsButtonsFollowTheCountedLocks) {
   auto* hud = new UICombatantTutorial(nullptr, 0, 1);
   EXPECT_FALSE(hud->HasTaskPanel()) << "made when the HUD is bound";

@@ -161,10 +161,19 @@ TEST_F(ObjectivesPanelBattle, TheOpenedObjectivesFlyInOneAfterTheOtherAndAClickP
   ASSERT_TRUE(Visible(second));
   Frame();
   EXPECT_EQ(UIObjectiveVisualizer::GetCurrent(), nullptr);
-  // The title fills its button (a running timer shows left of the padded title).
+  // The title fills its button less 4 on each side (a running timer shows left of the padded
+  // title); the click panel fills the whole button, so the skin draws one frame, the button's.
   const kv::XRect& label = first->GetTitleLabel()->GetRect();
   EXPECT_EQ(label.left, first->GetRect().left + 4);
-  EXPECT_EQ(label.right, first->GetRect().right);
+  EXPECT_EQ(label.right, first->GetRect().right - 4);
+  kv::XWin* clickPanel = first->FindChildByName(u"clickPanel", false);
+  ASSERT_NE(clickPanel, nullptr);
+  EXPECT_EQ(clickPanel->GetRect(), first->GetRect());
+  // A title wider than the button keeps one line and ends with an ellipsis (the label's fixed
+  // layout with the ellipsis; the cut itself is the label's, measured where a font draws).
+  const uint32_t layout = first->GetTitleLabel()->GetLayout();
+  EXPECT_EQ(layout & kv::XLabel::kModeMask, kv::XLabel::kFixed);
+  EXPECT_NE(layout & kv::XLabel::kUseEllipsis, 0u);
   EXPECT_EQ(label.bottom - label.top, first->GetRect().bottom - first->GetRect().top);
   // One under the other at the panel's place.
   EXPECT_EQ(first->GetRect().left, 10);

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/FancyBuzzing.h"
+#include "dsp/Commands/CameraCommands.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneSkipCommands.h"
 #include "dsp/Display/DisplayServices.h"
 #include "dsp/Entities/MOBEntity.h"
@@ -359,6 +362,30 @@ TEST_F(MovieScreenTest, KeysPassOnUnlessTheSceneIsSkippedOrPaused) {
   EXPECT_EQ(screen->onKeyDown(UIPlayMovie::kEscapeKey, 0), 0);
   EXPECT_EQ(QueuedSkips(), 1u) << "Escape asks for the skip and is kept while the skip runs";
   scene.m_isSkipedMovie = false;
+}
+
+// With the display's switch on, the top bar names the scripted camera maneuver that flies now
+// (the executor made last), and nothing is named with the switch off.
+TEST_F(MovieScreenTest, TheManeuverNameLabelShowsTheFlyingScriptedManeuver) {
+  UIPlayMovie* screen = Push(MovieScreen::kModeScene);
+  Settle();
+  auto* label = dynamic_cast<kv::XLabel*>(screen->FindChildByName(kvString(u"lbManeuverName"), false));
+  ASSERT_NE(label, nullptr);
+  label->SetText(kvString());
+  dsp::GetGameTweakables().m_bShowManeuverName = 0;
+  auto first = std::make_unique<dsp::cmd::ManeuverExecutor>(nullptr, kvString(u"tank_closeup"));
+  Frame(services.now + 0.1f);
+  EXPECT_EQ(label->GetText(), u"") << "the switch is off";
+  dsp::GetGameTweakables().m_bShowManeuverName = 1;
+  Frame(services.now + 0.1f);
+  EXPECT_EQ(label->GetText(), u"tank_closeup");
+  {
+    dsp::cmd::ManeuverExecutor second(nullptr, kvString(u"bridge_pan"));
+    Frame(services.now + 0.1f);
+    EXPECT_EQ(label->GetText(), u"bridge_pan") << "the last one made";
+  }
+  dsp::GetGameTweakables().m_bShowManeuverName = 0;
+  first.reset();
 }
 
 TEST_F(MovieScreenTest, TheFancyCameraHidesAStillCursorAndAnotherActiveWindowShowsIt) {

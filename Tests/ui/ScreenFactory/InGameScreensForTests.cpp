@@ -109,7 +109,7 @@ class LightHumanHud : public kv::XWin, public virtual app::HumanHud {
   int32_t m_showObjectiveInfo = -1;
 };
 
-class LightObserverHud : public app::ObserverHud {
+class LightObserverHud : public kv::XWinLua, public app::ObserverHud {
  public:
   LightObserverHud(app::CombatScreen& parent, int32_t combatantId) : m_combatantId(combatantId) {
     m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
@@ -119,6 +119,7 @@ class LightObserverHud : public app::ObserverHud {
   void SetViewerRecord(std::shared_ptr<logic::CombatProfile> record) override { m_profile = std::move(record); }
   const logic::CombatProfile* GetViewerRecord() const override { return m_profile.get(); }
   int32_t GetEndGameClickEventId() const override { return m_endGameClick; }
+  kv::XWin& GetHudWindow() override { return *this; }
 
  private:
   int32_t m_combatantId;

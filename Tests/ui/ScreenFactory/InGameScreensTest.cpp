@@ -94,7 +94,7 @@ TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfa
   ASSERT_NE(container, nullptr);
   // The observer's end button comes from its screen, which this test has no data for: the
   // observer's side then finds no button (its binding is the player HUD tests').
-  EXPECT_EQ(observer->FindChildByName(u"btnEndGame", false), nullptr);
+  EXPECT_EQ(observer->GetHudWindow().FindChildByName(u"btnEndGame", false), nullptr);
   EXPECT_EQ(observer->GetEndGameClickEventId(), -1);
   struct Raised {
     const kv::XWin* sender;
@@ -120,7 +120,7 @@ TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfa
   EXPECT_EQ(dynamic_cast<app::TutorialHud*>(found), tutorial);
   EXPECT_EQ(dynamic_cast<app::HumanHud*>(found), static_cast<app::HumanHud*>(tutorial));
   EXPECT_EQ(dynamic_cast<app::TutorialHud*>(kv::XWin::FindById(human->GetHudWindow().GetId())), nullptr);
-  EXPECT_EQ(dynamic_cast<app::HumanHud*>(kv::XWin::FindById(observer->GetId())), nullptr);
+  EXPECT_EQ(dynamic_cast<app::HumanHud*>(kv::XWin::FindById(observer->GetHudWindow().GetId())), nullptr);
 
   // The battle window owns its HUDs: they go with it.
   const int32_t id = human->GetHudWindow().GetId();
@@ -230,7 +230,7 @@ TEST_F(InGameScreensMade, AVisibleHudGivesTheDisplayItsColourProfileAndTakesItBa
   window->Run();
   EXPECT_EQ(dispatcher->GetCombatProfile(), human->GetViewerRecord()) << "the first HUD shown, the observer hidden";
   human->GetHudWindow().ModifyFlags(0, kv::XWin::kVisible);
-  observer->ModifyFlags(kv::XWin::kVisible, 0);
+  observer->GetHudWindow().ModifyFlags(kv::XWin::kVisible, 0);
   window->Run();
   EXPECT_EQ(dispatcher->GetCombatProfile(), observer->GetViewerRecord());
   // Going, a HUD takes back only its own profile.

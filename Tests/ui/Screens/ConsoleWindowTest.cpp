@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 #include "app/Main/ConsoleHistory.h"
@@ -11,6 +12,7 @@
 #include "app/Process/hrxProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/Screens/MainWindowFixture.h"
 #include "ui/Screens/UIConsole.h"
 #include "zorez/Console/kvConsole.h"
@@ -63,6 +65,34 @@ class ConsoleWindowTest : public test::MainWindowFixture {
   UIConsoleCommandEdit* edit = nullptr;
   kv::XEdit* filter = nullptr;
 };
+
+// The output shows the newest lines that fit its label, wrapped lines counting as many as they
+// take, oldest first and without the last line end (the newest line stands on the bottom edge);
+// on the fixed-metric font a line is 20 high and a character 10 wide.
+TEST(ConsoleWindowOutput, TheNewestLinesThatFitTheLabelShowOldestFirst) {
+  test::RecordingRenderer renderer;
+  const int32_t font = renderer.FontCreate(kv::kvString(u"face:F, height:20"));
+  ASSERT_GE(font, 0);
+  const std::deque<kv::kvString> lines = {u"one\r\n", u"two\r\n", u"three\r\n", u"four four four\r\n", u"five\r\n"};
+  struct Case {
+    int32_t width, height;
+    const char16_t* shown;
+  };
+  for (const Case& c : {Case{200, 100, u"one\r\ntwo\r\nthree\r\nfour four four\r\nfive"},
+                        Case{200, 60, u"three\r\nfour four four\r\nfive"},
+                        // "four four four" wraps to two lines in 100 units: it takes two of the three.
+                        Case{100, 60, u"four four four\r\nfive"}, Case{200, 20, u"five"},
+                        Case{200, 10, u""}}) {
+    SCOPED_TRACE(c.height);
+    EXPECT_EQ(UIConsole::FittingText(lines, &renderer, font, c.width, c.height), kv::kvString(c.shown));
+  }
+  // A record of several lines gives way line by line.
+  const std::deque<kv::kvString> listing = {u"old\r\n", u"a\nb\nc\nd\n"};
+  EXPECT_EQ(UIConsole::FittingText(listing, &renderer, font, 200, 60), kv::kvString(u"b\nc\nd"));
+  EXPECT_EQ(UIConsole::FittingText(lines, nullptr, -1, 10, 10), kv::kvString(u"one\r\ntwo\r\nthree\r\nfour four four\r\nfive"))
+      << "nothing to measure with: every line";
+  renderer.FontRelease(font);
+}
 
 TEST_F(ConsoleWindowTest, ThirtyLinesKeepTheLastTwentyFive) {
   for (int i = 0; i < 30; ++i) Say("line " + std::to_string(i));

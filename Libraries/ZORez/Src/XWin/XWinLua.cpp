@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,8 @@ constexpr const char* kAlignNames[] = {
     "whole_width",  "left_center",  "right_center", "top_center", "bottom_center",
 };
 static_assert(std::size(kAlignNames) == static_cast<size_t>(XWinLua::kAlignBottomCenter) + 1);
+// Every name padded with dots to this width in the text the names are looked up in.
+constexpr size_t kAlignNameWidth = 13;
 
 // Everything the layout places stays within this many GUI pixels of the origin, whatever a screen
 // file gave: the window rectangle's sums then never overflow.
@@ -367,11 +370,19 @@ void XWinLua::ApplyLayout(int32_t mode) {
 
 int32_t XWinLua::AlignFromName(const char* name) {
   if (name == nullptr) return -1;
-  const std::string_view wanted(name);
-  for (size_t i = 0; i < std::size(kAlignNames); ++i) {
-    if (wanted == kAlignNames[i]) return static_cast<int32_t>(i);
-  }
-  return -1;
+  // The screen files name alignments as they always have: the value is looked up in the names
+  // padded with dots to 13 characters, and the first place it occurs picks the name it falls in
+  // (so "lef" is left and "ent" client). The padded text is built once from the table.
+  static const std::string padded = [] {
+    std::string text;
+    for (const char* each : kAlignNames) {
+      text += each;
+      text.resize(text.size() + (kAlignNameWidth - std::string_view(each).size()), '.');
+    }
+    return text;
+  }();
+  const size_t at = padded.find(std::string_view(name));
+  return at == std::string::npos ? -1 : static_cast<int32_t>(at / kAlignNameWidth);
 }
 
 uint32_t XWinLua::ColourFromValue(const variant& value) {

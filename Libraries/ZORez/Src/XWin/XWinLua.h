@@ -100,8 +100,9 @@ class XWinLua : public XWin, public CLuaInitableObj {
   // A colour number of a screen or skin file as 32-bit ARGB: numbers and texts ("0xFFE8E8E8")
   // up to 0xFFFFFFFF keep all their bits, negative ones wrap as 32-bit integers; others give 0.
   static uint32_t ColourFromValue(const variant& value);
-  // The alignment a child_align name gives (the names exactly, case-sensitive); -1 for any other
-  // text, a part of a name included.
+  // The alignment a child_align value gives: the name in whose dot-padded 13-character slot of
+  // "none.........client......." (all names in order) the value first occurs, so a part of a name
+  // counts as the first name holding it; -1 when the text holds it nowhere.
   static int32_t AlignFromName(const char* name);
 
   bool IsCreated() const { return m_created; }

@@ -295,15 +295,18 @@ end
 -- than additional ones.
 local function ObjectiveButton(button, color)
   InitObject(button, { width = 300, height = 22, time_to_live = 10, show_alpha_time = 1, hide_alpha_time = 1 })
+  -- The whole button's size: left to the client alignment, the skin's default button size (120 x
+  -- 24) would stand centred in it, a second, smaller frame over the first.
   local click = CreateUI(button, "Button", "clickPanel")
-  InitObject(click, { child_align = "client" })
+  InitObject(click, { left = 0, top = 0, width = 300, height = 22 })
   local timer = CreateUI(button, "Panel", "timerPanel")
   InitObject(timer, { left = 0, top = 0, width = 60, height = 22, sprite = white, color = "0x60000000", visible = 0 })
   local time = CreateUI(timer, "Label", "lbTimerText")
   InitObject(time, { child_align = "client", layout = "fixed", text = "", text_align = "center", text_valign = "middle" })
   local title = CreateUI(button, "Label", "lbText")
-  InitObject(title, { child_align = "client", layout = "fixed", margin_left = 4, text = "", text_valign = "middle",
-                      color = color })
+  -- One line: a title wider than the button ends with an ellipsis rather than losing its words.
+  InitObject(title, { child_align = "client", layout = "fixed", margin_left = 4, margin_right = 4, text = "",
+                      text_valign = "middle", use_ellipsis = 1, color = color })
 end
 
 function InitUIObjectiveButtonCtrl_main(button)
