@@ -17,6 +17,7 @@
 //   under its own lock and under the hook's small lock, cleared before the wrapper is deleted.
 // - The game secret key of the title configuration is a setting (SetGameSecretKey), empty by
 //   default, and never written to the log.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -150,7 +151,7 @@ class Engine : public BaseService,
   void TearDown();
   void SetNatPeer(PeerWrapper* peer);
 
-  int32_t m_mode = kModeOff;
+  std::atomic<int32_t> m_mode{kModeOff};
   std::unique_ptr<AvailabilityWrapper> m_availability;
   std::unique_ptr<CoreWrapper> m_core;
   std::unique_ptr<PeerWrapper> m_peer;
