@@ -91,8 +91,10 @@ bool Engine::Initialize() {
         kv::SubsystemRegistry::Require(this, app::HttpClient::Instance(), kMethod, "app::HttpClient"))) {
     return false;
   }
+  // The secret key is the user's setting; without one no service is reached. It is never logged.
+  const kv::kvString secret =
+      app::Profile::Instance()->GetValue(kv::kvString(kGameSecretKeySetting), Variant::fromWString(u"")).toWString();
   std::lock_guard<std::mutex> title(g_titleLock);
-  const kv::kvString secret = g_title.secretKey;
   g_title = TitleConfiguration();
   g_title.secretKey = secret;
   return true;

@@ -15,8 +15,8 @@
 //   The NAT-cookie hook is called inside the transport's lock from any thread, so it never takes
 //   the engine lock: it reads the peer wrapper through a pointer that the engine sets and clears
 //   under its own lock and under the hook's small lock, cleared before the wrapper is deleted.
-// - The game secret key of the title configuration is a setting (SetGameSecretKey), empty by
-//   default, and never written to the log.
+// - The game secret key of the title configuration is a setting (kGameSecretKeySetting, read by
+//   Initialize; SetGameSecretKey until the next Initialize), empty by default, never logged.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -81,6 +81,8 @@ class Engine : public BaseService,
   ~Engine() override;
 
   static constexpr const char* kTypeName = "gs::Engine";
+  // The user setting that holds the title's game secret key (empty by default).
+  static constexpr const char16_t* kGameSecretKeySetting = u"settings/multiplayer/game_secret_key";
   // Prerequisites: app::Profile, the event manager, app::HttpClient; fills the title configuration.
   bool Initialize() override;
   // SetMode(0).
