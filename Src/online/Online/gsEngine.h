@@ -1,72 +1,176 @@
 #pragma once
-// gs::Engine: the online engine ("gs::Engine") that the transport thread ticks and whose net
-// layers carry remote play. Its online services, job processors and net layers arrive with online
-// play; until then it has no work, the transport carries sessions in process only, and only the
-// off mode can be entered. The query-and-report and server-browser wrappers are made on first
-// request and kept until the mode changes or the engine goes.
-// The transport, a layer below, reaches it as app::OnlineWork through the subsystem registry.
-// Rules: Initialize and Shutdown on the main thread; Think on the transport thread.
+// gs::Engine: the online engine ("gs::Engine"), the hub of everything online. It holds the online
+// mode (0 off, 1 LAN, 2 Internet), the net layers the mode needs (LAN: the GT2 layer; Internet:
+// GT2 and both Steam layers), the online services (each made on its first request, in any mode,
+// and deleted at the next change of mode), the local player's unique id, an error text that
+// collects distinct localised messages one per line, and named job trees that its tick polls.
+// The transport, a layer below, reaches it as app::OnlineWork, the logic as app::OnlineSession.
+// Rules:
+// - Initialize and Shutdown on the main thread; Think on the transport thread after the
+//   transport's own tick, outside the transport's lock, holding the engine lock for the whole
+//   tick. Every other entry point takes the engine lock (re-entrant), except GetMode and
+//   GetUniqueId.
+// - Lock order: engine, transport, layer, service. The GT2 layer's tick takes the transport lock
+//   and its own; the datagram hand-over it calls takes the engine lock again (the same thread).
+//   The NAT-cookie hook is called inside the transport's lock from any thread, so it never takes
+//   the engine lock: it reads the peer wrapper through a pointer that the engine sets and clears
+//   under its own lock and under the hook's small lock, cleared before the wrapper is deleted.
+// - The game secret key of the title configuration is a setting (kGameSecretKeySetting, read by
+//   Initialize; SetGameSecretKey until the next Initialize), empty by default, never logged.
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 
+#include "app/Process/gsLocable.h"
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/OnlineWork.h"
-#include "app/Process/gsLocable.h"
+#include "online/Online/gsBaseService.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
 #include "online/Online/gsStatService.h"
 #include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Text/kvString.h"
+
+class appNetLayerSteam;
+class appNetLayerSteamUnreliable;
+
+namespace platform::gamespy {
+class KitSocket;
+}
 
 namespace gs {
 
-class Engine : public kv::SubsystemImpl<Engine>,
+class appNetLayerGT2;
+class AvailabilityWrapper;
+class CoreWrapper;
+class DownloadService;
+class Job;
+class JobProcessor;
+class LobbyClient;
+class LobbyServer;
+class PeerWrapper;
+
+// What the online kit is set up with; filled by Initialize.
+struct TitleConfiguration {
+  kv::kvString gameName = kv::kvString(u"duvidozivo");
+  // A setting; empty by default, so that no service is reached with a made-up key. Never logged.
+  kv::kvString secretKey;
+  int32_t presenceProduct = 20000;
+  int32_t servicesVersion = 2;
+  int32_t partner = 0;
+  int32_t nameSpace = 1;
+  int32_t baseUdpPort = 44497;
+  kv::kvString groupRoom = kv::kvString(u"room3");
+};
+// The process-wide title configuration.
+const TitleConfiguration& GetTitleConfiguration();
+
+// The local Steam user's id in decimal, or null without a Steam user (one process-wide buffer).
+const char* GetLocalSteamIdString();
+
+class Engine : public BaseService,
+               public kv::SubsystemImpl<Engine>,
                public app::OnlineWork,
                public app::OnlineSession,
                public Locable {
  public:
   Engine();
+  // Switches to the off mode (a full teardown) and frees what remains.
   ~Engine() override;
 
   static constexpr const char* kTypeName = "gs::Engine";
-  // Prerequisites: app::Profile, the event manager, app::HttpClient.
+  // The user setting that holds the title's game secret key (empty by default).
+  static constexpr const char16_t* kGameSecretKeySetting = u"settings/multiplayer/game_secret_key";
+  // Prerequisites: app::Profile, the event manager, app::HttpClient; fills the title configuration.
   bool Initialize() override;
-  // The online engine's per-tick work (none yet); the transport thread runs it every turn while
-  // the transport, which depends on this engine, is active.
-  void Think() override {}
+  // SetMode(0).
+  bool Shutdown() override;
+  // One transport-thread tick: ended job trees go, the services tick, then the GT2 layer and the
+  // kit's NAT negotiation.
+  void Think() override;
 
-  // The online mode (0 off, 1 LAN, 2 Internet). Switching tears down the wrappers of the old
-  // mode. The off mode always succeeds; the LAN and Internet modes need the net layers of online
-  // play and answer false ("gs::Engine::SetMode: online play is not available") until they exist.
   int32_t GetMode() const override;
+  // The same mode: true, nothing changes. Otherwise jobs, session, services and layers go (in
+  // that order), the new mode's layers are made; a layer that cannot be made leaves the off mode,
+  // the error text kept, and false. LAN draws a fresh unique id. Unknown modes: false.
   bool SetMode(int32_t mode) override;
-  // The local player's unique id; the lobby sets it once online play exists. Read without the
-  // engine's lock (the transport's callbacks ask for it inside the transport lock, which comes
-  // after the engine's), under a lock of its own that guards nothing else.
+  // Read without the engine's lock, under a lock of its own that guards nothing else.
   kv::kvString GetUniqueId() const override;
   void SetUniqueId(const kv::kvString& uid);
-  // The engine's lock (the Locable part).
   std::recursive_mutex& GetLock() override { return Section(); }
-  // The wrappers, made on first request under the engine's lock; never null.
+
+  // The services, made on first request under the engine's lock; never null.
+  AvailabilityWrapper* GetAvailabilityWrapper();
+  CoreWrapper* GetCoreWrapper();
+  PeerWrapper* GetPeerWrapper();
   QRWrapper* GetQRWrapper();
   SBWrapper* GetSBWrapper();
+  DownloadService* GetDownloadService();
+  LobbyClient* GetLobbyClient();
+  LobbyServer* GetLobbyServer();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
   StatService& GetStatService() { return m_statistics; }
 
+  // Takes the job (a new tree) under the name; callers ask GetJob first.
+  void RunJob(const kv::kvString& name, Job* job);
+  // The root of the named tree; null when absent or once the tree ended.
+  Job* GetJob(const kv::kvString& name);
+  // Logs the text and adds its localised form as a line of the error text unless already there.
+  void ReportError(const kv::kvString& text);
+  // The GT2 layer's kit socket, null without the layer.
+  platform::gamespy::KitSocket* GetGT2Socket();
+  // No web-services login certificate is kept here: 0.
+  int32_t GetLoginProfileId() const { return 0; }
+  void SetGameSecretKey(const kv::kvString& key);
+
+  // The layers (tests, diagnostics).
+  appNetLayerGT2* GetGT2Layer();
+  appNetLayerSteam* GetSteamLayer();
+  appNetLayerSteamUnreliable* GetSteamUnreliableLayer();
+  size_t JobCount();
+
+  // The hand-over of a datagram the GT2 protocol does not know (sender IPv4 as the kit gives it,
+  // port, bytes): true when handled.
+  bool HandleForeignDatagram(uint32_t ip, uint16_t port, const uint8_t* bytes, int32_t length);
+  // The NAT-negotiation cookie for a peer's address: 0 without a peer wrapper.
+  static int32_t NatCookieHook(uint32_t ip, uint16_t port, void* engine);
+
  protected:
-  // The wrappers' makers, called once per slot by the getters.
   virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
   virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
-  // Records the mode and, when it changes, deletes the wrappers of the old one.
+  // The teardown, then the mode recorded (no layers made): for engines of tests.
   void EnterMode(int32_t mode);
 
  private:
   Locable& Self() const { return const_cast<Engine&>(*this); }
+  void AbortJobs();
+  void ResetSession();
+  void DestroyServices();
+  void DestroyLayers();
+  bool CreateLayers(int32_t mode);
+  void TearDown();
+  void SetNatPeer(PeerWrapper* peer);
 
-  int32_t m_mode = kModeOff;
-  std::unique_ptr<QRWrapper> m_qr;
+  std::atomic<int32_t> m_mode{kModeOff};
+  std::unique_ptr<AvailabilityWrapper> m_availability;
+  std::unique_ptr<CoreWrapper> m_core;
+  std::unique_ptr<PeerWrapper> m_peer;
   std::unique_ptr<SBWrapper> m_sb;
+  std::unique_ptr<QRWrapper> m_qr;
+  std::unique_ptr<DownloadService> m_download;
+  std::unique_ptr<LobbyClient> m_lobbyClient;
+  std::unique_ptr<LobbyServer> m_lobbyServer;
+  appNetLayerGT2* m_gt2 = nullptr;
+  appNetLayerSteam* m_steam = nullptr;
+  appNetLayerSteamUnreliable* m_steamUnreliable = nullptr;
+  std::map<kv::kvString, std::unique_ptr<JobProcessor>> m_jobs;
   mutable std::mutex m_uniqueIdLock;
   kv::kvString m_uniqueId;
+  // The hook's view of the peer wrapper (see the rules above).
+  std::mutex m_natLock;
+  PeerWrapper* m_natPeer = nullptr;
   StatService m_statistics;
 };
 

@@ -1,6 +1,12 @@
 #include "online/Online/gsQRWrapper.h"
 
+#include "online/Online/gsHostingKeys.h"
+
 namespace gs {
+
+QRWrapper::QRWrapper() { RegisterCustomQRKeys(); }
+
+bool QRWrapper::ParseQueryPacket(const uint8_t*, int32_t, uint32_t, uint16_t) { return false; }
 
 void QRWrapper::SetKey(int32_t key, const kv::kvString& value) {
   LocableGuard guard(this, true);

@@ -17,8 +17,15 @@ class QRWrapper : public Locable {
   // The key that carries the unique id: stored without marking the report changed.
   static constexpr int32_t kUniqueIdKey = 5;
 
-  QRWrapper() = default;
+  // Gives the kit the game's own keys (the first wrapper of the process does).
+  QRWrapper();
   virtual ~QRWrapper() = default;
+
+  // The report's per-tick work (none while the report is not started).
+  virtual void Think() {}
+  // A query datagram for the wrapper's kit reporter: false (not handled) while no reporter runs,
+  // which is so until the report is started.
+  virtual bool ParseQueryPacket(const uint8_t* bytes, int32_t length, uint32_t ip, uint16_t port);
 
   // Stores the value under the key index and marks the report changed (not for key 5).
   virtual void SetKey(int32_t key, const kv::kvString& value);

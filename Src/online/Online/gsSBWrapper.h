@@ -12,6 +12,9 @@ class SBWrapper : public Locable {
   SBWrapper() = default;
   virtual ~SBWrapper() = default;
 
+  // The browser's per-tick work (none while the listing is not started on the kit).
+  virtual void Think() {}
+
   // Starts the server browser (LAN browsing in the LAN mode).
   virtual void Start();
   bool IsStarted();

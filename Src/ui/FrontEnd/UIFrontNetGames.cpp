@@ -129,10 +129,9 @@ void UIFrontLANGame::OnNicknameChange() {
   SaveNickname(name);
 }
 
-void UIFrontLANGame::ShowStartFailure() {
+void UIFrontLANGame::ShowStartFailure(const kvString& reason) {
   // The log holds the engine's own record; the player is told on screen why nothing starts.
-  ShowAppMessageBox(GameSpyAvailabilityMessageKey(gs::kAvailabilityUnavailable).c_str(), kFailureCaption,
-                    XAppMessageBox::kIconExclamation);
+  ShowAppMessageBox(reason.c_str(), kFailureCaption, XAppMessageBox::kIconExclamation);
 }
 
 void UIFrontLANGame::OnStartLANGame() {
@@ -142,14 +141,17 @@ void UIFrontLANGame::OnStartLANGame() {
   gs::Engine* engine = gs::Engine::Instance();
   if (engine == nullptr) {
     kv::kvLog::Error(u"UIFrontLANGame::OnStartLANGame: there is no online engine");
-    ShowStartFailure();
+    ShowStartFailure(GameSpyAvailabilityMessageKey(gs::kAvailabilityUnavailable));
     return;
   }
   gs::LocableGuard guard(engine, true);
   if (!engine->SetMode(app::OnlineSession::kModeLAN)) {
-    // The box runs a modal loop: the engine's lock is not held through it.
+    // The engine's kept failure says why (read under its lock); the box runs a modal loop, so
+    // the lock is not held through it.
+    const kvString reason = engine->HasError() ? kvString(engine->GetErrorText())
+                                               : GameSpyAvailabilityMessageKey(gs::kAvailabilityUnavailable);
     guard.Unlock();
-    ShowStartFailure();
+    ShowStartFailure(reason);
     return;
   }
   gs::QRWrapper* report = engine->GetQRWrapper();

@@ -64,8 +64,8 @@ class UIFrontLANGame : public UIFrontPageBase {
   kv::XButton* GetStartButton() const { return m_start; }
 
  private:
-  // The box with the reason a start failed ("online play is not available").
-  static void ShowStartFailure();
+  // Tells the player on screen why the LAN start failed (a localised text).
+  static void ShowStartFailure(const kv::kvString& reason);
   void BuildWindows();
 
   kv::XEdit* m_nickname = nullptr;

@@ -1,4 +1,4 @@
-// The online engine until online play exists: only the off mode can be entered, the wrappers are
+// The online engine without a transport: the LAN mode cannot be entered; the wrappers are
 // made on first request and go with a change of mode, the query-and-report keys, and the engine's
 // lock with its scoped guard, also across threads.
 #include <gtest/gtest.h>
@@ -16,24 +16,16 @@ namespace {
 
 using kv::kvString;
 
-constexpr const char16_t* kNotAvailable = u"ERROR: gs::Engine::SetMode: online play is not available";
-
-int Count(const test::LogCapture& log, const char16_t* line) {
-  int count = 0;
-  for (const std::u16string& l : log.Lines()) count += l == line ? 1 : 0;
-  return count;
-}
-
-TEST(OnlineEngineTest, OnlyTheOffModeCanBeEnteredAndEachRefusalIsLoggedOnce) {
+TEST(OnlineEngineTest, WithoutATransportTheLanModeFailsWithTheLayersErrorAndStaysOff) {
   gs::Engine engine;
   test::LogCapture log;
   EXPECT_FALSE(engine.SetMode(app::OnlineSession::kModeLAN));
-  EXPECT_EQ(Count(log, kNotAvailable), 1);
-  EXPECT_FALSE(engine.SetMode(app::OnlineSession::kModeInternet));
-  EXPECT_EQ(Count(log, kNotAvailable), 2);
   EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeOff);
+  EXPECT_EQ(engine.GetGT2Layer(), nullptr);
+  EXPECT_EQ(engine.GetUniqueId(), u"");
+  EXPECT_TRUE(engine.HasError());
+  EXPECT_NE(log.Text().find(u"Error: $MSG_NETLAYERS_FAILED"), std::u16string::npos);
   EXPECT_TRUE(engine.SetMode(app::OnlineSession::kModeOff));
-  EXPECT_EQ(Count(log, kNotAvailable), 2) << "the off mode logs nothing";
   EXPECT_FALSE(engine.IsLocked()) << "every path releases the lock";
 }
 
@@ -105,7 +97,8 @@ TEST(OnlineEngineTest, AnotherThreadWaitsForTheLockAndSeesItHeld) {
   std::promise<void> started;
   std::future<int32_t> mode = std::async(std::launch::async, [&] {
     started.set_value();
-    return engine.GetMode();  // waits for the guard
+    engine.JobCount();  // waits for the guard
+    return engine.GetMode();
   });
   started.get_future().wait();
   EXPECT_EQ(mode.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);

@@ -248,6 +248,11 @@ TEST_F(SampleTexts, EveryCodeOfTheTablesAnswersItsKeysTextAndAnyOtherTheUnknownC
   EXPECT_TRUE(log.Lines().empty()) << "no key is missing: " << kvString(log.Text()).ToUtf8();
 }
 
+TEST_F(SampleTexts, TheOnlineEnginesOwnMessagesReadAsTheUserSeesThem) {
+  EXPECT_EQ(sample[u"MSG_NETLAYERS_FAILED"], u"Internet play services are not available");
+  EXPECT_EQ(app::LocalizeIfKey(kvString(u"$MSG_NETLAYERS_FAILED")), u"Internet play services are not available");
+}
+
 TEST_F(SampleTexts, AnUnknownCodeTextThatIsNoFormatForOneIntegerIsShownWithTheCodeAfterIt) {
   test::LogCapture log;
   app::ParseLocalizationText(u"MSG_GAMESPY_UNKNOWN_ERROR_WITH_CODE\tError %s in %s\n");

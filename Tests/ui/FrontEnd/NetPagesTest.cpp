@@ -19,8 +19,11 @@
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
 #include "logic/Game/LGameBase.h"
+#include "app/Transport/hrxTransport.h"
 #include "online/Online/gsEngine.h"
 #include "platform/System/MessageBox.h"
+#include "online/Online/gsNetLayerGT2.h"
+#include "platform/GameSpy/GameSpy.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -69,7 +72,7 @@ struct RecordingBrowser : gs::SBWrapper {
   Journal* journal;
 };
 
-// An online engine that enters the modes it is asked for (as online play's will) and notes the
+// An online engine that enters the modes it is asked for without net layers and notes the
 // outermost takes of its lock.
 struct TestEngine : gs::Engine {
   void Lock() override {
@@ -82,7 +85,10 @@ struct TestEngine : gs::Engine {
   }
   bool SetMode(int32_t mode) override {
     journal.push_back("mode " + std::to_string(mode));
+    // A change of mode resets the session; the LAN mode then has an id: here the test's own.
+    const kvString uid = GetUniqueId();
     EnterMode(mode);
+    SetUniqueId(uid);
     return true;
   }
   std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<RecordingReport>(&journal); }
@@ -321,13 +327,42 @@ TEST_F(NetPagesTest, TheStartLocksSwitchesToLanPublishesBrowsesUnlocksAndThenRai
   EXPECT_TRUE(engine.GetQRWrapper()->IsChanged());
 }
 
-TEST_F(NetPagesTest, UntilOnlinePlayTheLanStartFailsLeavesThePageAsItWasAndRaisesNothing) {
+TEST_F(NetPagesTest, WithTheOnlineEngineTheStartSwitchesToLanPublishesTheIdAndRaisesItsEvent) {
+  platform::gamespy::KitSettings settings;
+  settings.bindAddress = "127.0.0.1";
+  platform::gamespy::SetKitSettings(settings);
+  hrxTransport transport;
+  transport.SetInstance(&transport);
   gs::Engine real;
   real.SetInstance(&real);
   ASSERT_TRUE(m_profile.SetValue(kvString(kSetting), Variant::fromWString(u"Hans")));
   MakeMenu();
   Open(lan);
-  app::ParseLocalizationText(u"MSG_GAMESPY_GSIACUnavailable\tOnline play is not available.\nMSG_ERROR_CAPTION\tError\n");
+  engine.journal.clear();
+  Click(lan->GetStartButton());
+  Frames(4);
+  EXPECT_EQ(real.GetMode(), app::OnlineSession::kModeLAN);
+  EXPECT_NE(real.GetGT2Layer(), nullptr) << "the LAN mode holds the GT2 layer";
+  const kvString uid = real.GetUniqueId();
+  EXPECT_FALSE(uid.empty());
+  EXPECT_EQ(real.GetQRWrapper()->GetKey(gs::QRWrapper::kUniqueIdKey), uid);
+  EXPECT_EQ(real.GetQRWrapper()->GetKey(0), u"Hans");
+  EXPECT_TRUE(real.GetSBWrapper()->IsStarted());
+  EXPECT_EQ(engine.journal, (Journal{"event " + std::to_string(menu->FindEvent(UIFrontLANGame::kEvent))}));
+  EXPECT_FALSE(real.IsLocked());
+  real.SetMode(app::OnlineSession::kModeOff);
+  real.SetInstance(nullptr);
+  transport.SetInstance(nullptr);
+  platform::gamespy::SetKitSettings({});
+}
+
+TEST_F(NetPagesTest, WhenTheNetLayersCannotStartTheLanStartLeavesThePageAsItWasAndRaisesNothing) {
+  gs::Engine real;  // no transport: the GT2 layer cannot be registered
+  real.SetInstance(&real);
+  ASSERT_TRUE(m_profile.SetValue(kvString(kSetting), Variant::fromWString(u"Hans")));
+  MakeMenu();
+  Open(lan);
+  app::ParseLocalizationText(u"MSG_NETLAYERS_FAILED\tInternet play services are not available\nMSG_ERROR_CAPTION\tError\n");
   test::LogCapture log;
   std::vector<std::string> boxes;
   const platform::MessageBoxSink before = platform::GetMessageBoxSink();
@@ -337,14 +372,16 @@ TEST_F(NetPagesTest, UntilOnlinePlayTheLanStartFailsLeavesThePageAsItWasAndRaise
   Frames(4);
   platform::SetMessageBoxSink(before);
   platform::SetMessageBoxEcho(true);
-  EXPECT_NE(log.Text().find(u"gs::Engine::SetMode: online play is not available"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"Error: $MSG_NETLAYERS_FAILED"), std::u16string::npos);
   // The player is told why on screen, in the language's text, not only in the log.
-  EXPECT_EQ(boxes, std::vector<std::string>{"MessageBox (warning) [$MSG_ERROR_CAPTION] Online play is not available."});
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"MessageBox (warning) [$MSG_ERROR_CAPTION] Internet play services are not available"});
   EXPECT_TRUE(engine.journal.empty()) << "no event";
   EXPECT_TRUE(Visible(lan)) << "the menu did not leave";
   EXPECT_TRUE(Visible(menu->FindChildByName(kvString(UIMainMenu::kPagesFrame), false)));
   EXPECT_EQ(Edit()->GetText(), u"Hans");
   EXPECT_EQ(real.GetMode(), app::OnlineSession::kModeOff);
+  EXPECT_TRUE(real.HasError()) << "the engine keeps the failure for the screens";
   EXPECT_FALSE(real.IsLocked());
   real.SetInstance(nullptr);
 }
