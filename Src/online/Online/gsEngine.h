@@ -14,7 +14,7 @@
 #include "app/Process/gsLocable.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
-#include "online/Online/gsStatService.h"
+#include "online/Statistics/gsStatService.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace gs {
