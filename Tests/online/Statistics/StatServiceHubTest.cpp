@@ -26,6 +26,16 @@ using platform::gamespy::ServiceHub;
 
 constexpr const char* kHost = "stats.test";
 
+// Counts the service's three events.
+struct Updates {
+  void Armies() { ++armies; }
+  void Profile() { ++profile; }
+  void Extra() { ++extra; }
+  int armies = 0;
+  int profile = 0;
+  int extra = 0;
+};
+
 class StatServiceHub : public test::DataManagerTest {
  protected:
   void SetUp() override {
@@ -144,8 +154,13 @@ TEST_F(StatServiceHub, AProfileIsAskedOnceWhilePendingAndAgainWhenItExpires) {
   EXPECT_EQ(hub.StatRequests("/action/get_profile_data"), 2);
 }
 
-TEST_F(StatServiceHub, ArmiesAndExtraStatisticsArriveThroughTheHub) {
+TEST_F(StatServiceHub, ArmiesAndExtraStatisticsArriveThroughTheHubEachWithItsEvent) {
   ASSERT_EQ(LoggedIn(), 3);
+  Updates updates;
+  const int32_t owner = service->GetEventerId();
+  m_events->AddListener(kv::kvString(u"StatService.ArmiesUpdated"), owner, &updates, &Updates::Armies, 0);
+  m_events->AddListener(kv::kvString(u"StatService.ProfileUpdated"), owner, &updates, &Updates::Profile, 0);
+  m_events->AddListener(kv::kvString(u"StatService.ExtraProfileUpdated"), owner, &updates, &Updates::Extra, 0);
   std::lock_guard<std::recursive_mutex> lock(service->GetLock());
   const gs::StatData::ArmiesScopeData* armies = nullptr;
   EXPECT_EQ(service->RequestArmiesData(&armies, false), 1);
@@ -163,6 +178,11 @@ TEST_F(StatServiceHub, ArmiesAndExtraStatisticsArriveThroughTheHub) {
   EXPECT_EQ(extra->GetAward(0).Name, u"Medal");
   EXPECT_EQ(extra->GetKilledLost(12).Killed, 3u);
   EXPECT_EQ(hub.StatRequests("/action/get_armies_data"), 1);
+  const gs::StatData::ProfileData* profile = nullptr;
+  EXPECT_EQ(service->RequestProfileData(42, &profile, false), 1);
+  ASSERT_TRUE(PumpUntil([&] { return updates.profile == 1; }));
+  EXPECT_EQ(updates.armies, 1);
+  EXPECT_EQ(updates.extra, 1);
 }
 
 TEST_F(StatServiceHub, RepliesThatAreNotPlainXmlOrHaveNoRootFailTheRecord) {
