@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace platform::gamespy {
@@ -265,8 +265,10 @@ ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::
                 Element("URankDate", army.rankDate) + Element("Win", army.win) + Element("Loss", army.loss) + "</" +
                 code + ">";
     }
+    // Written without the locale: a server writes "1.5" whatever the client's language.
     char skill[32];
-    std::snprintf(skill, sizeof skill, "%.3f", static_cast<double>(account->skill));
+    const auto written = std::to_chars(skill, skill + sizeof skill, account->skill);
+    *written.ptr = '\0';
     return Xml(Element("ProfileID", account->profileId) + Element("Nick", account->nick) + Element("Skill", skill) +
                "<armies>" + armies + "</armies>");
   }

@@ -1,11 +1,13 @@
 #include "online/Statistics/gsStatService.h"
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/Hooks/AppTime.h"
 #include "app/Http/HttpClient.h"
 #include "app/Localization/Localization.h"
 #include "app/Version/AppVersion.h"
+#include "online/Online/gsNetLayerSteam.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
@@ -20,11 +22,8 @@ namespace {
 // The version of the online title configuration the login reports.
 constexpr int32_t kTitleConfigVersion = 2;
 
-kv::kvString Decimal(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-  return kv::kvString(std::u16string(text, text + std::char_traits<char>::length(text)));
-}
+kv::kvString Decimal(uint64_t value) { return kv::kvString::FromUtf8(std::to_string(value)); }
+kv::kvString Decimal(int32_t value) { return kv::kvString::FromUtf8(std::to_string(value)); }
 
 }  // namespace
 
@@ -132,8 +131,8 @@ int32_t StatService::RequestLogin(const LoginInfo& account, bool force) {
     add(u"gs_version", Decimal(kTitleConfigVersion));
     const kv::kvCommandLine* commandLine = kv::kvCommandLine::Existing();
     add(u"file_version", commandLine != nullptr ? commandLine->GetBuild() : kv::kvString());
-    // No Steam user signs in to the statistics service in this build.
-    add(u"steam_id", kv::kvString());
+    const uint64_t steamId = GetLocalSteamId();
+    add(u"steam_id", steamId != 0 ? Decimal(steamId) : kv::kvString());
     if (Send(id, &StatService::OnLoginResponse)) m_loginState = 1;
   }
   if (m_loginState != 1) m_loginState = 2;

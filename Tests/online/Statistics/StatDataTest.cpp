@@ -8,6 +8,7 @@
 
 #include "online/Online/gsOnlineRegistrations.h"
 #include "online/Statistics/gsStatData.h"
+#include "tests/Support/DecimalCommaLocale.h"
 #include "tests/ZORez/Data/DataFixture.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataTypes.h"
@@ -80,6 +81,8 @@ TEST_F(StatReplyTest, AnEmptyRootLeavesEveryRecordAtItsDefaults) {
 }
 
 TEST_F(StatReplyTest, ProfileArmiesAreMatchedWithoutCaseAndDatedFromEitherElement) {
+  // Numbers read the same under a German user's locale.
+  test::DecimalCommaLocale comma;
   kvDMNode* root = Load(
       "<root><ProfileID>42</ProfileID><Nick>Ann</Nick><Skill>1.5</Skill><armies>"
       "<USA><Experience>10</Experience><RankPos>2</RankPos><URankDate>0</URankDate><Win>3</Win></USA>"
