@@ -6,6 +6,7 @@
 #include "app/Http/HttpClient.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Data/kvDataTypes.h"
 #include "zorez/Events/kvEventManager.h"
@@ -343,7 +344,7 @@ std::unique_ptr<kv::kvDMNode> LoadStatReplyBytes(int32_t error, const kv::kvStri
   root = nullptr;
   if (error != 0 || contentType != u"text/xml" || body == nullptr || size < 7) return nullptr;
   while (size > 0 && body[size - 1] == 0) --size;
-  if (size == 0) return nullptr;
+  if (size == 0 || size > kv::kvDMNodeXmlLoader::kMaxDocumentBytes) return nullptr;
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   kv::kvDMNodeLoader* loader = data != nullptr ? data->GetLoader(u"XML") : nullptr;
   if (loader == nullptr) return nullptr;

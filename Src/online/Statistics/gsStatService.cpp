@@ -39,7 +39,7 @@ StatService::StatService() {
 StatService::~StatService() = default;
 
 bool StatService::HasError() const {
-  std::lock_guard<std::recursive_mutex> lock(const_cast<std::recursive_mutex&>(m_lock));
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_loginState == 2;
 }
 
@@ -140,7 +140,7 @@ int32_t StatService::RequestLogin(const LoginInfo& account, bool force) {
 }
 
 bool StatService::IsLoggedIn() const {
-  std::lock_guard<std::recursive_mutex> lock(const_cast<std::recursive_mutex&>(m_lock));
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_loginState == 3;
 }
 

@@ -86,13 +86,12 @@ class StatService : public BaseService, public app::CombatStatistics {
   void OnProfileResponse();
   void OnProfileExtraResponse();
 
-  std::recursive_mutex m_lock;
+  mutable std::recursive_mutex m_lock;
   int32_t m_armiesUpdated = -1;
   int32_t m_profileUpdated = -1;
   int32_t m_extraProfileUpdated = -1;
   int32_t m_loginState = 0;
   kv::kvString m_sessionId;
-  kv::kvString m_combatId;
   uint32_t m_profileId = 0;
   kv::kvString m_nick;
   StatData::ArmiesScopeData m_armies{kArmiesLifetime};
