@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
 
 namespace platform::gamespy {
 namespace detail {
@@ -102,5 +104,190 @@ void InstallServiceHub(ServiceHub* hub) {
 }
 
 ServiceHub* InstalledServiceHub() { return g_hub.load(); }
+
+}  // namespace platform::gamespy
+
+// The statistics face.
+namespace platform::gamespy {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string FormDecode(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::string> FormValues(std::string_view body) {
+  std::map<std::string, std::string> values;
+  while (!body.empty()) {
+    const size_t end = std::min(body.find('&'), body.size());
+    const std::string_view pair = body.substr(0, end);
+    const size_t equals = pair.find('=');
+    if (equals != std::string_view::npos) {
+      values.emplace(FormDecode(pair.substr(0, equals)), FormDecode(pair.substr(equals + 1)));
+    }
+    body.remove_prefix(std::min(end + 1, body.size()));
+  }
+  return values;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Element(std::string_view name, std::string_view text) {
+  return "<" + std::string(name) + ">" + Escaped(text) + "</" + std::string(name) + ">";
+}
+
+std::string Element(std::string_view name, int64_t value) { return Element(name, std::to_string(value)); }
+
+ServiceHub::StatAnswer Xml(const std::string& inner) { return {200, "text/xml", "<root>" + inner + "</root>"}; }
+
+}  // namespace
+
+ServiceHub::StatAccount* ServiceHub::StatAccountOf(int32_t profileId) {
+  for (StatAccount& account : m_statAccounts) {
+    if (account.profileId == profileId) return &account;
+  }
+  return nullptr;
+}
+
+void ServiceHub::AddStatAccount(std::string_view email, std::string_view password, std::string_view nick,
+                                int32_t profileId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  StatAccount account;
+  account.email = email;
+  account.password = password;
+  account.nick = nick;
+  account.profileId = profileId;
+  m_statAccounts.push_back(std::move(account));
+}
+
+void ServiceHub::SetStatArmy(int32_t profileId, std::string_view armyCode, const StatArmy& army) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (StatAccount* account = StatAccountOf(profileId)) account->armies[std::string(armyCode)] = army;
+}
+
+void ServiceHub::SetStatSkill(int32_t profileId, float skill) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (StatAccount* account = StatAccountOf(profileId)) account->skill = skill;
+}
+
+void ServiceHub::SetStatRanks(std::string_view armyCode, int32_t firstGeneralRank, std::vector<StatRank> ranks) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statArmies[std::string(armyCode)] = {firstGeneralRank, std::move(ranks)};
+}
+
+void ServiceHub::SetStatExtra(int32_t profileId, std::vector<StatAward> awards,
+                              std::map<int32_t, std::pair<uint32_t, uint32_t>> killedLost) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (StatAccount* account = StatAccountOf(profileId)) {
+    account->awards = std::move(awards);
+    account->killedLost = std::move(killedLost);
+  }
+}
+
+int32_t ServiceHub::StatRequests(std::string_view path) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto found = m_statRequests.find(path);
+  return found != m_statRequests.end() ? found->second : 0;
+}
+
+ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::string_view formBody) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_statRequests[std::string(path)];
+  const std::map<std::string, std::string> form = FormValues(formBody);
+  const auto value = [&form](const char* name) {
+    const auto found = form.find(name);
+    return found != form.end() ? found->second : std::string();
+  };
+  if (path == "/action/auth") {
+    for (const StatAccount& account : m_statAccounts) {
+      if (account.email == value("email") && account.password == value("password")) {
+        const std::string session = "S" + std::to_string(m_nextSession++);
+        m_statSessions[session] = account.profileId;
+        return Xml(Element("Session", session) + Element("Response", "OK") + Element("Nick", account.nick) +
+                   Element("ProfileID", account.profileId));
+      }
+    }
+    return Xml(Element("Session", "") + Element("Response", "BadLogin;WrongPassword"));
+  }
+  if (m_statSessions.count(value("SessionID")) == 0) return Xml(Element("Response", "NoSession"));
+  if (path == "/action/get_armies_data") {
+    std::string inner;
+    for (const auto& [code, table] : m_statArmies) {
+      std::string ranks;
+      for (size_t i = 0; i < table.ranks.size(); ++i) {
+        const StatRank& rank = table.ranks[i];
+        ranks += "<rank" + std::to_string(i) + ">" +
+                 Element("RankExp", rank.experience) + Element("RankName", rank.name) +
+                 Element("SmallImage", rank.smallImage) + Element("LargeImage", rank.largeImage) + "</rank" +
+                 std::to_string(i) + ">";
+      }
+      inner += "<" + code + ">" + Element("ArmyName", code) + Element("FirstGeneralRank", table.firstGeneralRank) +
+               "<Ranks>" + ranks + "</Ranks></" + code + ">";
+    }
+    return Xml(inner);
+  }
+  const int32_t profileId = std::atoi(value("playerid").c_str());
+  StatAccount* account = StatAccountOf(profileId);
+  if (account == nullptr) return {404, "text/html", "<html>no such player</html>"};
+  if (path == "/action/get_profile_data") {
+    std::string armies;
+    for (const auto& [code, army] : account->armies) {
+      armies += "<" + code + ">" + Element("Experience", army.experience) + Element("RankPos", army.rankPos) +
+                Element("URankDate", army.rankDate) + Element("Win", army.win) + Element("Loss", army.loss) + "</" +
+                code + ">";
+    }
+    // Written without the locale: a server writes "1.5" whatever the client's language.
+    char skill[32];
+    const auto written = std::to_chars(skill, skill + sizeof skill, account->skill);
+    *written.ptr = '\0';
+    return Xml(Element("ProfileID", account->profileId) + Element("Nick", account->nick) + Element("Skill", skill) +
+               "<armies>" + armies + "</armies>");
+  }
+  if (path == "/action/get_overall_profile_stats") {
+    std::string awards;
+    for (size_t i = 0; i < account->awards.size(); ++i) {
+      const StatAward& award = account->awards[i];
+      const std::string name = "award" + std::to_string(i);
+      awards += "<" + name + ">" + Element("UAwarded", award.awarded) + Element("ImageID", award.imageId) +
+                Element("Name", award.name) + Element("Description", award.description) + "</" + name + ">";
+    }
+    std::string killedLost;
+    for (const auto& [unitClass, counts] : account->killedLost) {
+      const std::string name = "UnitClass" + std::to_string(unitClass);
+      killedLost += "<" + name + ">" + Element("Killed", counts.first) + Element("Lost", counts.second) + "</" + name + ">";
+    }
+    return Xml("<Awards>" + awards + "</Awards><KilledLost>" + killedLost + "</KilledLost>");
+  }
+  return {404, "text/html", "<html>unknown action</html>"};
+}
 
 }  // namespace platform::gamespy

@@ -7,6 +7,10 @@
 // 127.0.0.1 address and port by NatThink (platform/GameSpy/GameSpy.h).
 // Availability: the answers a test scripts for a game name are given one per poll, the last one
 // again and again; a game without a script is available (1).
+// Statistics: accounts, profiles with their armies, the armies table with its ranks and the extra
+// statistics (awards, killed/lost counts); AnswerStatistics answers the statistics client's
+// "/action/" requests with its XML replies (tests reach it through an in-process HTTP route, see
+// platform/Http/InProcessRoute.h). A login gives a session; every other request needs one.
 // The hub opens no socket of its own; the programs never install one.
 // Rules: thread-safe; install and remove the hub while no socket thinks on another thread; the
 // hub must outlive its installation.
@@ -47,6 +51,41 @@ class ServiceHub {
   void StartAvailability(std::string_view gameName);
   int32_t NextAvailability(std::string_view gameName);
 
+  // The statistics face. Texts are UTF-8.
+  struct StatArmy {
+    int32_t experience = 0;
+    int32_t rankPos = 0;
+    int64_t rankDate = 0;  // seconds since 1970
+    int32_t win = 0;
+    int32_t loss = 0;
+  };
+  struct StatRank {
+    int32_t experience = 0;
+    std::string name;
+    std::string smallImage;
+    std::string largeImage;
+  };
+  struct StatAward {
+    int64_t awarded = 0;
+    std::string imageId;
+    std::string name;
+    std::string description;
+  };
+  struct StatAnswer {
+    int32_t status = 200;
+    std::string contentType;
+    std::string body;
+  };
+  void AddStatAccount(std::string_view email, std::string_view password, std::string_view nick, int32_t profileId);
+  void SetStatArmy(int32_t profileId, std::string_view armyCode, const StatArmy& army);
+  void SetStatSkill(int32_t profileId, float skill);
+  void SetStatRanks(std::string_view armyCode, int32_t firstGeneralRank, std::vector<StatRank> ranks);
+  void SetStatExtra(int32_t profileId, std::vector<StatAward> awards, std::map<int32_t, std::pair<uint32_t, uint32_t>> killedLost);
+  // The reply to a POST of `path` with the URL-encoded form body.
+  StatAnswer AnswerStatistics(std::string_view path, std::string_view formBody);
+  // Requests answered so far, by path.
+  int32_t StatRequests(std::string_view path) const;
+
  private:
   struct Entry {
     int32_t cookie;
@@ -65,6 +104,27 @@ class ServiceHub {
   };
   std::map<std::string, Script, std::less<>> m_availability;
   int32_t m_availabilityChecks = 0;
+
+  struct StatAccount {
+    std::string email;
+    std::string password;
+    std::string nick;
+    int32_t profileId = 0;
+    float skill = 0.0f;
+    std::map<std::string, StatArmy> armies;
+    std::vector<StatAward> awards;
+    std::map<int32_t, std::pair<uint32_t, uint32_t>> killedLost;
+  };
+  struct StatArmyTable {
+    int32_t firstGeneralRank = 0;
+    std::vector<StatRank> ranks;
+  };
+  StatAccount* StatAccountOf(int32_t profileId);
+  std::vector<StatAccount> m_statAccounts;
+  std::map<std::string, StatArmyTable> m_statArmies;
+  std::map<std::string, int32_t> m_statSessions;  // session -> profile id
+  std::map<std::string, int32_t, std::less<>> m_statRequests;
+  int32_t m_nextSession = 1;
 };
 
 // Installs the hub (null removes it). Each call also lets the kit say once more that a service is

@@ -146,6 +146,7 @@ Handle InternetSession::Impl::OpenRequest(Handle connection, std::string_view ve
   transfer->handle = NextHandleLocked();
   transfer->context = context;
   transfer->url = std::move(*url);
+  transfer->target = it->second;
   transfer->verb = std::string(verb);
   for (std::string_view type : acceptTypes) {
     if (!transfer->accept.empty()) {

@@ -38,6 +38,7 @@ struct Transfer {
   Handle handle = kNoHandle;
   int32_t context = 0;
   std::string url;
+  Connection target;  // the connection's server, port and scheme
   std::string verb;
   std::string accept;
   std::vector<std::string> extraHeaders;
@@ -106,6 +107,8 @@ class InternetSession::Impl {
   bool SetUpEasy(Transfer& transfer);
   void ReleaseEasy(Transfer& transfer);
   void OnDone(Transfer& transfer, CURLcode code);
+  // Answers a transfer whose host has an in-process route; false when it has none.
+  bool AnswerInProcess(Transfer& transfer);
   void Deliver();
   // Under the lock: queues a callback for the transfer.
   void NoteLocked(const Transfer& transfer, int32_t error) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "platform/Http/CurlErrors.h"
+#include "platform/Http/InProcessRoute.h"
 #include "platform/Http/InternetSessionImpl.h"
 
 namespace platform::http {
@@ -195,6 +196,33 @@ void InternetSession::Impl::OnDone(Transfer& transfer, CURLcode code) {
   }
 }
 
+bool InternetSession::Impl::AnswerInProcess(Transfer& transfer) {
+  const std::shared_ptr<const InProcessResponder> responder = FindInProcessRoute(transfer.target.server);
+  if (!responder) return false;
+  InProcessRequest request;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    request = {transfer.target.server, transfer.target.port, transfer.target.secure, transfer.verb, transfer.url,
+               transfer.body};
+  }
+  InProcessResponse response = (*responder)(request);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  transfer.phase = Phase::Finished;
+  if (transfer.closed) return true;
+  transfer.statusCode = response.status;
+  if (!response.contentType.empty()) transfer.headers.emplace_back("Content-Type", std::move(response.contentType));
+  transfer.headers.emplace_back("Content-Length", std::to_string(response.body.size()));
+  transfer.headersComplete = true;
+  transfer.data = std::move(response.body);
+  transfer.error = kOk;
+  if (transfer.sendPending || transfer.readPending) {
+    transfer.sendPending = false;
+    transfer.readPending = false;
+    NoteLocked(transfer, kOk);
+  }
+  return true;
+}
+
 void InternetSession::Impl::Deliver() {
   std::vector<Note> notes;
   {
@@ -234,6 +262,7 @@ void InternetSession::Impl::Run() {
         }
         transfer->phase = Phase::Running;
       }
+      if (AnswerInProcess(*transfer)) continue;
       if (!SetUpEasy(*transfer) || curl_multi_add_handle(m_multi, transfer->easy) != CURLM_OK) {
         ReleaseEasy(*transfer);
         OnDone(*transfer, CURLE_OUT_OF_MEMORY);

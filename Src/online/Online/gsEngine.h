@@ -29,7 +29,7 @@
 #include "online/Online/gsBaseService.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
-#include "online/Online/gsStatService.h"
+#include "online/Statistics/gsStatService.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Text/kvString.h"
 

@@ -2,6 +2,7 @@
 
 #include "logic/Core/Command.h"
 #include "online/Online/gsLobbyProtocol.h"
+#include "online/Statistics/gsStatData.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace gs {
@@ -41,6 +42,8 @@ const bool kRows[] = {
     Command<cmd::client::ApplyClients>("ApplyClients"),
     Command<cmd::client::ApplyClientJoined>("ApplyClientJoined"),
     Command<cmd::client::ApplyStorage>("ApplyStorage"),
+    // The statistics record types, after the lobby classes.
+    StatData::RegisterStatRecordTypes(),
 };
 
 bool AllRegistered() {

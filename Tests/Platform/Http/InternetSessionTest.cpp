@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/Http/InProcessRoute.h"
 #include "platform/Http/InternetSession.h"
 #include "platform/System/Clock.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -313,6 +314,38 @@ TEST_F(InternetSessionTest, MalformedConnectionsAndRequestsAreRefusedAtOnce) {
   char byte = 0;
   EXPECT_EQ(m_session->Read(request, &byte, 1, read), kErrorIncorrectHandleState);
   EXPECT_TRUE(server.Requests().empty());
+}
+
+// A routed host is answered in the process, over either scheme, and the server sees nothing;
+// once the route goes, the server answers again.
+TEST_F(InternetSessionTest, AnInProcessRouteAnswersItsHostWithoutTheNetwork) {
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {{"Content-Type", "text/plain"}}, "from the server")};
+  });
+  Open(server);
+  std::vector<InProcessRequest> seen;
+  SetInProcessRoute("EXAMPLE.test", [&seen](const InProcessRequest& request) {
+    seen.push_back(request);
+    return InProcessResponse{201, "text/xml", std::string("<root/>\0", 8)};
+  });
+  const FetchResult secure = Fetch("POST", "/action/auth", {}, "a=1&b=2", true);
+  EXPECT_EQ(secure.error, kOk);
+  EXPECT_EQ(secure.status, 201);
+  EXPECT_EQ(secure.contentType, "text/xml");
+  EXPECT_EQ(secure.body, std::string("<root/>\0", 8));
+  const FetchResult plain = Fetch("GET", "/x");
+  EXPECT_EQ(plain.status, 201);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].secure);
+  EXPECT_EQ(seen[0].port, 443);
+  EXPECT_EQ(seen[0].verb, "POST");
+  EXPECT_EQ(seen[0].body, "a=1&b=2");
+  EXPECT_NE(seen[0].url.find("/action/auth"), std::string::npos);
+  EXPECT_EQ(server.ConnectionCount(), 0u);
+  SetInProcessRoute("example.test", nullptr);
+  const FetchResult again = Fetch("GET", "/x");
+  EXPECT_EQ(again.body, "from the server");
+  EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Transport/CombatReport.h"
-#include "online/Online/gsStatService.h"
+#include "online/Statistics/gsStatService.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 

@@ -1,0 +1,310 @@
+#include "online/Statistics/gsStatService.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/Hooks/AppTime.h"
+#include "app/Http/HttpClient.h"
+#include "app/Localization/Localization.h"
+#include "app/Version/AppVersion.h"
+#include "online/Online/gsNetLayerSteam.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+
+namespace gs {
+
+namespace {
+
+// The version of the online title configuration the login reports.
+constexpr int32_t kTitleConfigVersion = 2;
+
+kv::kvString Decimal(uint64_t value) { return kv::kvString::FromUtf8(std::to_string(value)); }
+kv::kvString Decimal(int32_t value) { return kv::kvString::FromUtf8(std::to_string(value)); }
+
+}  // namespace
+
+StatService::StatService() {
+  if (SetName(this, kv::kvString(u"StatService"))) {
+    m_armiesUpdated = RegisterEvent(kv::kvString(u"ArmiesUpdated"));
+    m_profileUpdated = RegisterEvent(kv::kvString(u"ProfileUpdated"));
+    m_extraProfileUpdated = RegisterEvent(kv::kvString(u"ExtraProfileUpdated"));
+  }
+}
+
+// Unregistering the eventer (the base's destructor) removes the bindings of replies in flight.
+StatService::~StatService() = default;
+
+bool StatService::HasError() const {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_loginState == 2;
+}
+
+void StatService::SetHost(const kv::kvString& host) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_host = host;
+}
+
+void StatService::SetClock(Clock clock) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_clock = std::move(clock);
+}
+
+double StatService::Now() const { return m_clock ? m_clock() : static_cast<double>(::GetTimeSeconds(true)); }
+
+CombatReport& StatService::NewCombatReport() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_report = std::make_unique<CombatReport>();
+  return *m_report;
+}
+
+void StatService::Unavailable() { SetError(kUnavailable); }
+
+int32_t StatService::CreateRequest(const char16_t* path) {
+  app::HttpClient* http = app::HttpClient::Instance();
+  if (m_host.empty() || http == nullptr) {
+    Unavailable();
+    return -1;
+  }
+  return http->CreateRequest(app::HttpClient::kPost, m_host, kv::kvString(path), true);
+}
+
+int32_t StatService::CreateSessionRequest(const char16_t* path) {
+  const int32_t id = CreateRequest(path);
+  if (id != -1) app::HttpClient::Instance()->AddRequestParam(id, kv::kvString(u"SessionID"), Variant::fromWString(m_sessionId));
+  return id;
+}
+
+template <class Handler>
+bool StatService::Send(int32_t id, Handler handler) {
+  if (id == -1) return false;
+  app::HttpClient* http = app::HttpClient::Instance();
+  if (http->SendRequest(id, GetEventerId(), this, handler, GetEventQueue(), kReplyTimeoutSeconds)) return true;
+  http->CancelRequest(id);
+  return false;
+}
+
+void StatService::ReportError(const char* key, const kv::kvString& detail) {
+  kv::kvString text = app::LocalizeNarrow(key);
+  if (!detail.empty()) {
+    text += u"\n";
+    size_t start = 0;
+    while (start <= detail.size()) {
+      size_t end = detail.find_first_of(u".;", start);
+      if (end == kv::kvString::npos) end = detail.size();
+      const kv::kvString token(detail.substr(start, end - start));
+      if (!token.empty()) {
+        kv::kvString shown = app::LocalizeIfKey(token);
+        if (shown == token) {
+          const kv::kvString known(kv::kvString(u"MSG_GAMESPY_") + token);
+          const kv::kvString& localised = app::Localize(known, false);
+          if (localised != known) shown = localised;
+        }
+        text += shown;
+        text += u". ";
+      }
+      start = end + 1;
+    }
+  }
+  SetError(text.c_str());
+  kv::kvLog::Error(u"gs::StatService: %s", text.c_str());
+}
+
+int32_t StatService::RequestLogin(const LoginInfo& account, bool force) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_loginState == 1) return 1;
+  if (m_loginState == 3 && !force) return 3;
+  const int32_t id = CreateRequest(u"/action/auth");
+  if (id != -1) {
+    app::HttpClient& http = *app::HttpClient::Instance();
+    const auto add = [&](const char16_t* name, const kv::kvString& value) {
+      http.AddRequestParam(id, kv::kvString(name), Variant::fromWString(value));
+    };
+    add(u"email", account.email);
+    add(u"nick", account.nick);
+    add(u"password", account.password);
+    add(u"lang", app::LocalizeNarrow("APP_LANG"));
+    add(u"app_version", ::GetAppVersionString());
+    add(u"gs_version", Decimal(kTitleConfigVersion));
+    const kv::kvCommandLine* commandLine = kv::kvCommandLine::Existing();
+    add(u"file_version", commandLine != nullptr ? commandLine->GetBuild() : kv::kvString());
+    const uint64_t steamId = GetLocalSteamId();
+    add(u"steam_id", steamId != 0 ? Decimal(steamId) : kv::kvString());
+    if (Send(id, &StatService::OnLoginResponse)) m_loginState = 1;
+  }
+  if (m_loginState != 1) m_loginState = 2;
+  return m_loginState;
+}
+
+bool StatService::IsLoggedIn() const {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_loginState == 3;
+}
+
+void StatService::OnLoginResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_loginState = 2;
+  kv::kvString reason;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReplyOfEvent(root);
+  if (root != nullptr) {
+    StatData::LoginResponse reply;
+    if (kv::kvDataManager::FillObject(root, u"LoginResponse", &reply)) {
+      reason = reply.Response;
+      if (!reply.Session.empty()) {
+        m_sessionId = reply.Session;
+        m_nick = reply.Nick;
+        m_profileId = reply.ProfileID;
+        m_loginState = 3;
+      }
+    }
+  }
+  if (m_loginState == 2) ReportError("MSG_STAT_LOGIN_FAILED", reason);
+}
+
+int32_t StatService::RequestArmiesData(const StatData::ArmiesScopeData** out, bool force) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (out != nullptr) *out = nullptr;
+  if (force) m_armies.m_fUpdateTime = -1.0f;
+  if (!m_armies.IsValid(Now())) {
+    m_armies.m_nStatus = 2;
+    if (Send(CreateSessionRequest(u"/action/get_armies_data"), &StatService::OnArmiesResponse)) m_armies.m_nStatus = 1;
+  }
+  if (m_armies.m_nStatus == 3 && out != nullptr) *out = &m_armies;
+  return m_armies.m_nStatus;
+}
+
+void StatService::OnArmiesResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_armies.m_nStatus = 2;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReplyOfEvent(root);
+  if (root != nullptr) {
+    kv::kvDMNodeCollection nodes(StatData::kMaxFoundNodes);
+    root->FindNodes(u"//*", nodes);
+    m_armies.LoadArmies(&nodes);
+    m_armies.m_fUpdateTime = static_cast<float>(Now());
+    m_armies.m_nStatus = 3;
+  }
+  if (m_armies.m_nStatus == 3) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_armiesUpdated, GetEventerId(), nullptr, 0);
+  } else {
+    ReportError("MSG_STAT_ARMIES_DATA_INCORRECT", kv::kvString());
+  }
+}
+
+namespace {
+
+template <class Entry>
+Entry& EntryOf(std::map<int32_t, Entry>& cache, int32_t profileId) {
+  return cache.try_emplace(profileId, StatService::kProfileLifetime).first->second;
+}
+
+}  // namespace
+
+int32_t StatService::RequestProfileData(int32_t profileId, const StatData::ProfileData** out, bool force) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (out != nullptr) *out = nullptr;
+  StatData::ProfileData& entry = EntryOf(m_profiles, profileId);
+  if (force) entry.m_fUpdateTime = -1.0f;
+  if (entry.IsValid(Now())) {
+    if (out != nullptr) *out = &entry;
+    return entry.m_nStatus;
+  }
+  const int32_t id = CreateSessionRequest(u"/action/get_profile_data");
+  if (id != -1) app::HttpClient::Instance()->AddRequestParam(id, kv::kvString(u"playerid"), Variant::fromWString(Decimal(profileId)));
+  entry.m_nStatus = Send(id, &StatService::OnProfileResponse) ? 1 : 2;
+  return entry.m_nStatus;
+}
+
+int32_t StatService::RequestProfileExtraData(int32_t profileId, const StatData::ProfileExtraData** out, bool force) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (out != nullptr) *out = nullptr;
+  StatData::ProfileExtraData& entry = EntryOf(m_extraProfiles, profileId);
+  if (force) entry.m_fUpdateTime = -1.0f;
+  if (entry.IsValid(Now())) {
+    if (out != nullptr) *out = &entry;
+    return entry.m_nStatus;
+  }
+  const int32_t id = CreateSessionRequest(u"/action/get_overall_profile_stats");
+  if (id != -1) app::HttpClient::Instance()->AddRequestParam(id, kv::kvString(u"playerid"), Variant::fromWString(Decimal(profileId)));
+  entry.m_nStatus = Send(id, &StatService::OnProfileExtraResponse) ? 1 : 2;
+  return entry.m_nStatus;
+}
+
+namespace {
+
+// The "playerid" form value of the request being answered; false when it is unknown.
+bool PlayerIdOf(int32_t requestId, int32_t& profileId) {
+  app::HttpClient* http = app::HttpClient::Instance();
+  Variant value;
+  if (http == nullptr || !http->GetRequestParam(requestId, kv::kvString(u"playerid"), value)) return false;
+  profileId = value.toInt();
+  return true;
+}
+
+}  // namespace
+
+void StatService::OnProfileResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  const int32_t requestId = StatData::CurrentReplyRequestId();
+  int32_t profileId = 0;
+  if (!PlayerIdOf(requestId, profileId)) {
+    ReportError("MSG_STAT_PROFILE_DATA_INCORRECT", kv::kvString());
+    return;
+  }
+  StatData::ProfileData& entry = EntryOf(m_profiles, profileId);
+  entry.m_nStatus = 2;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReply(requestId, root);
+  if (root != nullptr) {
+    if (kv::kvDataManager::FillObject(root, u"ProfileData", &entry)) {
+      kv::kvDMNodeCollection nodes(StatData::kMaxFoundNodes);
+      root->FindNodes(u"//armies/*", nodes);
+      entry.LoadArmies(&nodes);
+    }
+    entry.m_fUpdateTime = static_cast<float>(Now());
+    entry.m_nStatus = 3;
+  }
+  if (entry.m_nStatus == 3) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_profileUpdated, GetEventerId(), nullptr, 0);
+  } else {
+    ReportError("MSG_STAT_PROFILE_DATA_INCORRECT", kv::kvString());
+  }
+}
+
+void StatService::OnProfileExtraResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  const int32_t requestId = StatData::CurrentReplyRequestId();
+  int32_t profileId = 0;
+  if (!PlayerIdOf(requestId, profileId)) {
+    ReportError("MSG_STAT_PROFILE_EXTRA_DATA_INCORRECT", kv::kvString());
+    return;
+  }
+  StatData::ProfileExtraData& entry = EntryOf(m_extraProfiles, profileId);
+  entry.m_nStatus = 2;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReply(requestId, root);
+  if (root != nullptr) {
+    kv::kvDMNodeCollection nodes(StatData::kMaxFoundNodes);
+    root->FindNodes(u"//Awards/*", nodes);
+    entry.LoadAwards(&nodes);
+    nodes.Clear();
+    root->FindNodes(u"//KilledLost/*", nodes);
+    entry.LoadKilledLost(&nodes);
+    entry.m_fUpdateTime = static_cast<float>(Now());
+    entry.m_nStatus = 3;
+  }
+  if (entry.m_nStatus == 3) {
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
+      events->PostEvent(m_extraProfileUpdated, GetEventerId(), nullptr, 0);
+    }
+  } else {
+    ReportError("MSG_STAT_PROFILE_EXTRA_DATA_INCORRECT", kv::kvString());
+  }
+}
+
+}  // namespace gs
