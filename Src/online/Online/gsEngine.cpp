@@ -1,10 +1,13 @@
 #include "online/Online/gsEngine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Http/HttpClient.h"
 #include "app/Localization/Localization.h"
@@ -12,6 +15,7 @@
 #include "app/Random/Random.h"
 #include "app/Transport/hrxTransport.h"
 #include "online/Online/gsAvailabilityWrapper.h"
+#include "online/Online/gsChatService.h"
 #include "online/Online/gsCoreWrapper.h"
 #include "online/Online/gsDownloadService.h"
 #include "online/Online/gsJob.h"
@@ -20,7 +24,9 @@
 #include "online/Online/gsNetLayerGT2.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "online/Online/gsPeerWrapper.h"
+#include "online/Online/gsVoiceChat.h"
 #include "platform/GameSpy/GameSpy.h"
+#include "sound/Sound/SoundSystem.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -177,7 +183,11 @@ static void Destroy(std::unique_ptr<T>& slot) {
 
 void Engine::DestroyServices() {
   Destroy(m_core);
-  // The chat and voice services take the next two places once they exist.
+  if (m_chat != nullptr) {
+    ChatService::Unregister(kv::kvString(ChatService::kSessionType));
+    Destroy(m_chat);
+  }
+  Destroy(m_voice);
   Destroy(m_sb);
   Destroy(m_qr);
   Destroy(m_download);
@@ -263,7 +273,9 @@ void Engine::Think() {
   if (m_download) m_download->Think();
   if (m_lobbyClient) m_lobbyClient->Think();
   if (m_lobbyServer) m_lobbyServer->Think();
-  // The statistics service ticks on its own requests; the chat and voice services follow here.
+  // The statistics service ticks on its own requests.
+  if (m_chat) m_chat->Think();
+  if (m_voice) m_voice->Think();
   if (m_gt2 != nullptr) {
     m_gt2->Think();
     m_gt2->ThinkNatNegotiation();
@@ -322,6 +334,45 @@ LobbyServer* Engine::GetLobbyServer() {
   LocableGuard hold(*this);
   if (m_lobbyServer == nullptr) m_lobbyServer = std::make_unique<LobbyServer>();
   return m_lobbyServer.get();
+}
+
+ChatService* Engine::GetChatService() {
+  LocableGuard hold(*this);
+  if (m_chat == nullptr) {
+    std::unique_ptr<ChatService> chat = MakeChatService();
+    if (!ChatService::Register(kv::kvString(ChatService::kSessionType), chat.get())) return nullptr;
+    m_chat = std::move(chat);
+  }
+  return m_chat.get();
+}
+
+VoiceChat* Engine::GetVoiceChat() {
+  LocableGuard hold(*this);
+  if (m_voice == nullptr) {
+    SoundVoiceChat* front = nullptr;
+    if (SoundSystem* sound = SoundSystem::Instance()) {
+      front = &sound->voice_chat();
+      // Stopped after the engine, so the front outlasts the service; only a registered system
+      // is recorded (recording would register it).
+      const std::vector<std::string> dependants = kv::SubsystemRegistry::DependantsOf(SoundSystem::kTypeName);
+      if (kv::SubsystemRegistry::Find<SoundSystem>() == sound &&
+          std::find(dependants.begin(), dependants.end(), kTypeName) == dependants.end()) {
+        kv::SubsystemRegistry::AddDependency(this, sound);
+      }
+    } else {
+      if (m_idleVoiceFront == nullptr) m_idleVoiceFront = std::make_unique<SoundVoiceChat>();
+      front = m_idleVoiceFront.get();
+    }
+    hrxTransport* transport = hrxTransport::Instance();
+    m_voice = MakeVoiceChat(*front, transport != nullptr ? transport->GetQueueId() : 0);
+  }
+  return m_voice.get();
+}
+
+std::unique_ptr<ChatService> Engine::MakeChatService() { return std::make_unique<ChatService>(); }
+
+std::unique_ptr<VoiceChat> Engine::MakeVoiceChat(SoundVoiceChat& front, int32_t eventQueue) {
+  return std::make_unique<VoiceChat>(front, eventQueue);
 }
 
 std::unique_ptr<QRWrapper> Engine::MakeQRWrapper() { return std::make_unique<QRWrapper>(); }

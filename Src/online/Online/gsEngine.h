@@ -15,6 +15,11 @@
 //   The NAT-cookie hook is called inside the transport's lock from any thread, so it never takes
 //   the engine lock: it reads the peer wrapper through a pointer that the engine sets and clears
 //   under its own lock and under the hook's small lock, cleared before the wrapper is deleted.
+// - The chat service is registered as the session type "HRX_CHAT" when it is made (under the
+//   engine's lock, then the chat registry's, then the transport's) and unregistered before it
+//   goes. The voice service drives the sound system's voice front; without a sound system it gets
+//   an idle front of the engine's, which has no codec, so the service refuses every client. The
+//   sound system is recorded as a prerequisite of the engine, so that it outlasts the service.
 // - The game secret key of the title configuration is a setting (kGameSecretKeySetting, read by
 //   Initialize; SetGameSecretKey until the next Initialize), empty by default, never logged.
 #include <atomic>
@@ -35,6 +40,7 @@
 
 class appNetLayerSteam;
 class appNetLayerSteamUnreliable;
+class SoundVoiceChat;
 
 namespace platform::gamespy {
 class KitSocket;
@@ -44,6 +50,7 @@ namespace gs {
 
 class appNetLayerGT2;
 class AvailabilityWrapper;
+class ChatService;
 class CoreWrapper;
 class DownloadService;
 class Job;
@@ -51,6 +58,7 @@ class JobProcessor;
 class LobbyClient;
 class LobbyServer;
 class PeerWrapper;
+class VoiceChat;
 
 // What the online kit is set up with; filled by Initialize.
 struct TitleConfiguration {
@@ -101,7 +109,8 @@ class Engine : public BaseService,
   void SetUniqueId(const kv::kvString& uid);
   std::recursive_mutex& GetLock() override { return Section(); }
 
-  // The services, made on first request under the engine's lock; never null.
+  // The services, made on first request under the engine's lock; never null, except the chat
+  // service when "HRX_CHAT" cannot be registered (another service holds it, or no transport).
   AvailabilityWrapper* GetAvailabilityWrapper();
   CoreWrapper* GetCoreWrapper();
   PeerWrapper* GetPeerWrapper();
@@ -110,6 +119,8 @@ class Engine : public BaseService,
   DownloadService* GetDownloadService();
   LobbyClient* GetLobbyClient();
   LobbyServer* GetLobbyServer();
+  ChatService* GetChatService();
+  VoiceChat* GetVoiceChat();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
   StatService& GetStatService() { return m_statistics; }
 
@@ -140,6 +151,9 @@ class Engine : public BaseService,
  protected:
   virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
   virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
+  virtual std::unique_ptr<ChatService> MakeChatService();
+  // The handlers run on `eventQueue`.
+  virtual std::unique_ptr<VoiceChat> MakeVoiceChat(SoundVoiceChat& front, int32_t eventQueue);
   // The teardown, then the mode recorded (no layers made): for engines of tests.
   void EnterMode(int32_t mode);
 
@@ -162,6 +176,10 @@ class Engine : public BaseService,
   std::unique_ptr<DownloadService> m_download;
   std::unique_ptr<LobbyClient> m_lobbyClient;
   std::unique_ptr<LobbyServer> m_lobbyServer;
+  std::unique_ptr<ChatService> m_chat;
+  // The voice service's front when there is no sound system; declared first, so it goes last.
+  std::unique_ptr<SoundVoiceChat> m_idleVoiceFront;
+  std::unique_ptr<VoiceChat> m_voice;
   appNetLayerGT2* m_gt2 = nullptr;
   appNetLayerSteam* m_steam = nullptr;
   appNetLayerSteamUnreliable* m_steamUnreliable = nullptr;
