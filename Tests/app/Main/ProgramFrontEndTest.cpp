@@ -53,7 +53,7 @@ std::optional<Picture> ReadShot(const std::string& path) {
   return Picture{std::move(*image)};
 }
 
-struct Run {
+struct FrontEndRun {
   std::string folder;
   int exit = -1;
   std::vector<std::string> log;
@@ -61,12 +61,12 @@ struct Run {
 };
 
 // One run of the program at the size the switches ask for, the script opening the skirmish page.
-Run PlayFrontEnd(uint32_t width, uint32_t height, std::string& failure) {
+FrontEndRun PlayFrontEnd(uint32_t width, uint32_t height, std::string& failure) {
   const std::string click = "press left\nframes 1\nrelease left\n";
   const std::string script = "wait btn_OnFrontDeathmatch\nwindow main_menu_items_container\nwindow btn_OnFrontDeathmatch\n" +
                              click + "wait btnStartDeathmatch\nframes 5\nshot front.dds\nwindow frontpages_environment\n" +
                              "window btnStartDeathmatch\n";
-  Run run;
+  FrontEndRun run;
   run.folder = test::PlayedMission::MakeGameFolder(script, "", test::PlayedMission::From::Menu, failure);
   if (run.folder.empty()) return run;
   {
@@ -105,7 +105,7 @@ TEST(ProgramFrontEndTest, TheMenuAndItsPagesFillTheScreenAtEverySizeAndAnUngiven
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::string failure;
-    const Run run = PlayFrontEnd(c.width, c.height, failure);
+    const FrontEndRun run = PlayFrontEnd(c.width, c.height, failure);
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_EQ(run.exit, 0);
     const bool corrected = c.width != c.givenWidth || c.height != c.givenHeight;
