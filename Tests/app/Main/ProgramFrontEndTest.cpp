@@ -60,23 +60,20 @@ struct FrontEndRun {
   std::string standardError;
 };
 
-// One run of the program at the size the switches ask for, the script opening the skirmish page.
-FrontEndRun PlayFrontEnd(uint32_t width, uint32_t height, std::string& failure) {
-  const std::string click = "press left\nframes 1\nrelease left\n";
-  const std::string script = "wait btn_OnFrontDeathmatch\nwindow main_menu_items_container\nwindow btn_OnFrontDeathmatch\n" +
-                             click + "wait btnStartDeathmatch\nframes 5\nshot front.dds\nwindow frontpages_environment\n" +
-                             "window btnStartDeathmatch\n";
+// One run of the program from the main menu: the script, the start-up console lines and the
+// switches besides -cheats=1.
+FrontEndRun PlayProgram(const std::string& script, const std::string& startup, const std::vector<std::string>& switches,
+                        std::string& failure) {
   FrontEndRun run;
-  run.folder = test::PlayedMission::MakeGameFolder(script, "", test::PlayedMission::From::Menu, failure);
+  run.folder = test::PlayedMission::MakeGameFolder(script, startup, test::PlayedMission::From::Menu, failure);
   if (run.folder.empty()) return run;
   {
     const test::PlayedMission::UserFolders user(run.folder);
     test::ChildProcess::Redirects streams;
     streams.standardError = run.folder + "/stderr.txt";
-    test::ChildProcess program(run.folder + "/fieldrun",
-                               {"-cheats=1", "-fullscreen=0", "-width=" + std::to_string(width),
-                                "-height=" + std::to_string(height)},
-                               streams);
+    std::vector<std::string> arguments{"-cheats=1"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    test::ChildProcess program(run.folder + "/fieldrun", arguments, streams);
     run.exit = program.Wait(std::chrono::seconds(240));
   }
   run.log = test::PlayedMission::ReadLog(run.folder);
@@ -84,13 +81,33 @@ FrontEndRun PlayFrontEnd(uint32_t width, uint32_t height, std::string& failure) 
   return run;
 }
 
+// One run at the size the switches ask for, the script opening the skirmish page.
+FrontEndRun PlayFrontEnd(uint32_t width, uint32_t height, std::string& failure) {
+  const std::string click = "press left\nframes 1\nrelease left\n";
+  const std::string script = "wait btn_OnFrontDeathmatch\nwindow main_menu_items_container\nwindow btn_OnFrontDeathmatch\n" +
+                             click + "wait btnStartDeathmatch\nframes 5\nshot front.dds\nwindow frontpages_environment\n" +
+                             "window btnStartDeathmatch\n";
+  return PlayProgram(script, "",
+                     {"-fullscreen=0", "-width=" + std::to_string(width), "-height=" + std::to_string(height)}, failure);
+}
+
+bool SkipWithoutOpenGl(std::string& why) {
+  if (platform::d3d9::gl::GlContext::CreateOffscreen(why)) return false;
+  const char* ci = std::getenv("CI");
+  if (ci != nullptr && std::string(ci) == "true") ADD_FAILURE() << "CI=true and no offscreen OpenGL context: " << why;
+  return true;
+}
+
+// The index of the first log line that begins with the prefix, or -1.
+int FirstLine(const std::vector<std::string>& log, const std::string& prefix) {
+  for (size_t i = 0; i < log.size(); ++i)
+    if (log[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
 TEST(ProgramFrontEndTest, TheMenuAndItsPagesFillTheScreenAtEverySizeAndAnUngivenSizeIsSaid) {
   std::string why;
-  if (!platform::d3d9::gl::GlContext::CreateOffscreen(why)) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-    GTEST_SKIP() << "no offscreen OpenGL context: " << why;
-  }
+  if (SkipWithoutOpenGl(why)) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
   const struct Case {
     uint32_t width, height;          // asked for
     uint32_t givenWidth, givenHeight;
@@ -151,6 +168,57 @@ TEST(ProgramFrontEndTest, TheMenuAndItsPagesFillTheScreenAtEverySizeAndAnUngiven
     std::error_code error;
     std::filesystem::remove_all(run.folder, error);
   }
+}
+
+// The sample mission started from the menu: its loading screen shows the map's picture, the side's
+// flag and "Press any key to begin", none of the status lines meant for the log, and the battle's
+// game time stands at the prompt (the game client waits there, in its loading phase) until the
+// player clicks. The first second of game time runs behind the loading screen as the client's
+// loading phases have it, no more (the mission's first shots came at 2.5 s while the prompt
+// still showed).
+TEST(ProgramLoadingScreenTest, ThePromptHoldsTheBattleUntilThePlayerAnswersAndShowsNoLogLines) {
+  std::string why;
+  if (SkipWithoutOpenGl(why)) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+  std::string failure;
+  const FrontEndRun run = PlayProgram(
+      "prompts\nwait txtPromptMessage\nframes 40\nshot prompt.dds\ntext txtPromptMessage\nmouse 500 400\n"
+      "press left\nframes 1\nrelease left\nframes 20\n",
+      "game start sample_mission mode0=human mode1=ai", {}, failure);
+  ASSERT_TRUE(failure.empty()) << failure;
+  ASSERT_EQ(run.exit, 0);
+  const int shot = FirstLine(run.log, "input_script: shot prompt.dds");
+  const int ready = FirstLine(run.log, "GameClient: phase 3 (ready)");
+  ASSERT_GE(shot, 0);
+  ASSERT_GT(ready, shot) << "the client is ready only after the answer";
+  EXPECT_EQ(run.log[static_cast<size_t>(ready)], "GameClient: phase 3 (ready) at game time 1001")
+      << "four seconds of prompt, and the game time stood at 1000 ms";
+  for (int i = 0; i < ready; ++i) {
+    float seconds = 0.0f;
+    if (std::sscanf(run.log[static_cast<size_t>(i)].c_str(), "Battle: [%f s]", &seconds) == 1) {
+      EXPECT_LE(seconds, 1.0f) << run.log[static_cast<size_t>(i)];
+    }
+  }
+  EXPECT_NE(FirstLine(run.log, "input_script: text txtPromptMessage: Press any key to begin"), -1);
+  EXPECT_NE(FirstLine(run.log, "GameClient: phase 5 (running)"), -1) << "the battle goes on after the click";
+
+  const std::optional<Picture> picture = ReadShot(run.folder + "/prompt.dds");
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->Width(), 1024u);
+  // The mission's map picture, stretched: sky above, the red house in the middle.
+  const auto sky = picture->Pixel(512, 100);
+  EXPECT_GT(sky[2], sky[0] + 60) << "blue sky";
+  const auto house = picture->Pixel(512, 400);
+  EXPECT_GT(house[0], house[1] + 80) << "the red house";
+  // The allies' flag at the top right (its blue half), where the race code "usa" once stood.
+  const auto flag = picture->Pixel(960, 60);
+  EXPECT_GT(flag[2], 150);
+  EXPECT_LT(flag[0], 80);
+  // No status line in the lower left corner, where the log label once listed them ("PromptEvent:
+  // ...", "Message: $UI_LOADING_PRESS_ANYKEY"): the field's green only.
+  const int text = picture->Count(0, 470, 300, 730, [](const std::array<int, 3>& p) { return p[0] > 150 && p[1] > 150; });
+  EXPECT_EQ(text, 0);
+  std::error_code error;
+  std::filesystem::remove_all(run.folder, error);
 }
 
 }  // namespace
