@@ -40,6 +40,8 @@ void ReportScreenSize(const ScreenMode& requested) {
   corvidEngGetScreenRect(screen);
   const int32_t width = screen.right - screen.left;
   const int32_t height = screen.bottom - screen.top;
+  // A renderer without a screen (the headless stand-in) gives no size to compare.
+  if (width <= 0 || height <= 0) return;
   if (width == static_cast<int32_t>(requested.width) && height == static_cast<int32_t>(requested.height)) return;
   const kv::kvString line = kv::kvString::Format(u"the screen is %d x %d: the device cannot give the requested %u x %u",
                                                  width, height, requested.width, requested.height);
