@@ -327,6 +327,10 @@ def main():
     os.makedirs(loading, exist_ok=True)
     for name, rgb in LOADING_PICTURES:
         write_dds(os.path.join(loading, 'common_%s.dds' % name), 16, 16, lambda x, y, c=rgb: c + (255,))
+    # The map's picture of the mission and of the skirmish, which their battles' loading screens
+    # show (stretched over the screen) instead of a flat one.
+    write_dds(os.path.join(loading, 'sample_mission.dds'), 128, 96, mission_picture)
+    write_dds(os.path.join(loading, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
     # The allied campaign's picture on the new-campaign page (128 x 96, drawn at its size): a field
     # in green with the two roads of its crossroads in sand.
     pages = os.path.join(gui, '..', 'UIMain', 'FrontPages')

@@ -10,5 +10,8 @@ namespace platform {
 bool StandardOutputIsTerminal();
 // Writes UTF-8 text to standard output; errors are ignored.
 void WriteStandardOutput(std::string_view text);
+// Writes UTF-8 text to standard error (what the user must know of a start: a mode the device
+// could not give); errors are ignored.
+void WriteStandardError(std::string_view text);
 
 }  // namespace platform

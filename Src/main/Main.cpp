@@ -143,6 +143,7 @@ int main() {
     std::fprintf(stderr, "%s: %s\n", FIELDRUN_PROGRAM_NAME, switches.reason.c_str());
     return kStartUpRefused;
   }
+  for (const std::string& ignored : switches.ignored) std::fprintf(stderr, "%s: %s\n", FIELDRUN_PROGRAM_NAME, ignored.c_str());
   if (platform::StandardOutputIsTerminal()) platform::WriteStandardOutput("log: " + programLog->FilePath() + "\n");
   // The Direct3D 9 layer sits below the log: its records reach the log through this sink, as
   // warnings, since the engine above reports the failures that matter to it in its own words (a

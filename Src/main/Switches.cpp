@@ -9,6 +9,7 @@
 #include "platform/System/Files.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourcePath.h"
 
 namespace startup {
 namespace {
@@ -66,8 +67,16 @@ SwitchCheck CheckSwitches(const kv::kvCommandLine& commandLine) {
   for (const auto& [name, value] : commandLine.GetOptions()) {
     if (IsKnownSwitch(name)) continue;
     check.outcome = SwitchCheck::Outcome::Refuse;
-    check.reason = "unknown switch -" + name + " (--help lists the switches)";
+    check.reason = "unknown switch '" + commandLine.GetTypedArgument(name.c_str()) + "' (--help lists the switches)";
     return check;
+  }
+  // The program writes these files only below its own folder: a name that leaves it is refused.
+  for (const char* name : {"screenshot", "soundcapture"}) {
+    if (!commandLine.HasOption(name)) continue;
+    const std::u16string file = commandLine.GetOption(name).AsWide();
+    if (!file.empty() && kv::IsContainedRelativePath(kv::NormaliseResourcePath(file))) continue;
+    check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
+                            "': the file name is refused (a relative name below the program's folder), nothing is written");
   }
   if (commandLine.HasOption("cfg")) {
     const std::string script = kv::kvLog::FromStartingDirectory(commandLine.GetOption("cfg").AsString()).ToUtf8();

@@ -4,6 +4,7 @@
 // file that cannot be read). Main thread, after the console variables have registered (each one
 // is also a switch of its own name).
 #include <string>
+#include <vector>
 
 #include "zorez/CommandLine/kvCommandLine.h"
 
@@ -15,6 +16,9 @@ struct SwitchCheck {
   Outcome outcome = Outcome::Run;
   // Refuse: the reason, one line without the program's name or line end.
   std::string reason;
+  // Run: switches the program starts without, one line each (a file name it will not write; the
+  // services that would use them log why).
+  std::vector<std::string> ignored;
 };
 
 // Checks the switches of `commandLine`; a relative -cfg path is looked up from the folder the

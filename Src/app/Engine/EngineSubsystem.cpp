@@ -1,5 +1,8 @@
 #include "app/Engine/EngineSubsystem.h"
 
+#include <filesystem>
+#include <string>
+
 #include "app/Engine/DisplayDispatcher.h"
 #include "app/Engine/EngineChecks.h"
 #include "app/Engine/EngineCosmeticRandom.h"
@@ -13,6 +16,7 @@
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Renderer/ProfileValues.h"
+#include "platform/System/Terminal.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -29,6 +33,22 @@ constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
 app::EngineCosmeticRandom g_cosmeticRandom;
 // The console's reach of the engine timer while the engine runs; it keeps no state.
 app::FacadeTimeControl g_timeControl;
+
+// A size the device could not give is said on the terminal too: the player asked for it there.
+void ReportScreenSize(const ScreenMode& requested) {
+  corvidEngRect screen{};
+  corvidEngGetScreenRect(screen);
+  const int32_t width = screen.right - screen.left;
+  const int32_t height = screen.bottom - screen.top;
+  // A renderer without a screen (the headless stand-in) gives no size to compare.
+  if (width <= 0 || height <= 0) return;
+  if (width == static_cast<int32_t>(requested.width) && height == static_cast<int32_t>(requested.height)) return;
+  const kv::kvString line = kv::kvString::Format(u"the screen is %d x %d: the device cannot give the requested %u x %u",
+                                                 width, height, requested.width, requested.height);
+  kv::kvLog::Warning(u"%S: %s", "crv::EngineSubsystem::Initialize", line.c_str());
+  const std::string program = std::filesystem::path(kv::kvCommandLine::Instance().GetExePath().ToUtf8()).filename().string();
+  platform::WriteStandardError((program.empty() ? std::string("fieldrun") : program) + ": " + line.ToUtf8() + "\n");
+}
 
 }  // namespace
 
@@ -97,6 +117,7 @@ bool EngineSubsystem::Initialize() {
   }
 
   if (!corvidEngInit(params)) return false;
+  ReportScreenSize(mode);
 
   m_inputHandler = std::make_unique<InputHandler>();
   corvidEngSetNewCameraHandler(nullptr);

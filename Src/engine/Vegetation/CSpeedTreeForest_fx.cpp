@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
@@ -37,9 +36,9 @@ bool CSpeedTreeForest::InitFx() {
   setup.images = static_cast<int32_t>(m_360Coords.size() / 4);
   setup.trees = BaseTreeCount();
   const std::vector<platform::d3d9::EffectMacro> defines = EffectDefines(setup);
-  std::printf("Number of wind matrices: %d\n", setup.windMatrices);
-  std::printf("\n[%d] 360 billboards found\n", setup.images);
-  std::fflush(stdout);
+  // The effect's set-up goes to the log: the terminal is the player's.
+  kv::kvLog::MessageA("CSpeedTreeForest::InitFx: %d wind matrices, %d 360 billboards", setup.windMatrices,
+                      setup.images);
   m_supports360 = setup.trees > 0 && setup.images / setup.trees >= 2;
 
   // The old handles die with the old effect, whatever the new load gives.

@@ -55,7 +55,10 @@ platform::MessageBoxIcon IconOf(int32_t style) {
 // The box that nobody can answer: recorded as the platform records its boxes (the texts as given),
 // answered at once.
 int32_t Unanswered(const char16_t* text, const char16_t* caption, int32_t style) {
-  platform::RecordMessageBox(text != nullptr ? text : u"", caption != nullptr ? caption : u"", IconOf(style));
+  // The record is what the player reads on the terminal: the keys are localised as the box would.
+  const kv::kvString shownText = app::LocalizeIfKey(kv::kvString(text != nullptr ? text : u""));
+  const kv::kvString shownCaption = app::LocalizeIfKey(kv::kvString(caption != nullptr ? caption : u""));
+  platform::RecordMessageBox(shownText, shownCaption, IconOf(style));
   return XAppMessageBox::UnansweredResult(style);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/Screens/UIOperationStatus.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/Lights/Lightfx.h"
 #include "app/Localization/Localization.h"
 #include "app/Random/SingletonRandom.h"
+#include "platform/Window/GlWindow.h"
 #include "ui/Screens/UIAppMain.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -86,7 +88,7 @@ UIOperationStatus::~UIOperationStatus() {
 UIOperationStatus* UIOperationStatus::Get() { return g_screen.load(); }
 
 void UIOperationStatus::SetPlayerCanAnswer(bool can) { g_playerCanAnswer.store(can); }
-bool UIOperationStatus::PlayerCanAnswer() { return g_playerCanAnswer.load(); }
+bool UIOperationStatus::PlayerCanAnswer() { return g_playerCanAnswer.load() || platform::InteractiveInputAvailable(); }
 
 void UIOperationStatus::AddStatusLine(const char16_t* text) {
   UIOperationStatus* screen = g_screen.load();
@@ -229,7 +231,18 @@ kv::kvString UIOperationStatus::ChooseArt(const kv::kvString& operation) const {
   if (resources == nullptr) return kv::kvString();
   std::vector<kv::kvString> files;
   const kv::kvString folder(kArtFolder);
-  resources->Enumerate(folder, kv::kvString::Format(u"%s.dds", operation.c_str()), &files, false);
+  const kv::kvString own = kv::kvString::Format(u"%s.dds", operation.c_str());
+  resources->Enumerate(folder, own, &files, false);
+  // A mask without a wildcard matches the names that end with it: only the operation's own
+  // picture is its own ("common_sample_mission.dds" is not "sample_mission.dds"'s).
+  std::erase_if(files, [&own](const kv::kvString& file) {
+    const size_t slash = file.find_last_of(u"/\\");
+    kv::kvString name = slash == kv::kvString::npos ? file : kv::kvString(file.substr(slash + 1));
+    kv::kvString wanted = own;
+    name.MakeLower();
+    wanted.MakeLower();
+    return name != wanted;
+  });
   if (files.empty()) resources->Enumerate(folder, kv::kvString(u"common_*.dds"), &files, false);
   if (files.empty()) return kv::kvString();
   const int32_t count = static_cast<int32_t>(files.size());

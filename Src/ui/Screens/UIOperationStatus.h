@@ -12,8 +12,10 @@
 //   "PromptEvent: <name>" set that named event when the player answers
 //   anything else         one step of the progress gauge
 // The main window makes one for its life; it is published while it exists.
-// Without a display and without input a test injects no player can answer: then "Prompt:" goes
-// on at once (SetPlayerCanAnswer).
+// A player answers the prompt through a desktop window or input a test or an input script
+// injects (SetPlayerCanAnswer); with nobody to answer, "Prompt:" goes on at once, as it does in a
+// network battle ("Prompt: skip"). While it waits, the game client waits with it (its phase "ready"
+// comes after the answer), so the battle's game time stands at the prompt.
 // Rules: AddStatusLine from any thread (through the log, whose lock is taken before the screen's);
 // everything else on the main thread. The screen writes nothing to the log while it holds its
 // own lock. A screen destroyed while it holds a ready or prompt event sets it first, so no thread

@@ -36,6 +36,7 @@
 #include "ui/Mission/UIFloatingManager.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIScenarioInfo.h"
+#include "ui/Screens/UIOperationStatus.h"
 #include "ui/Screens/UIShadowLabel.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
@@ -250,6 +251,12 @@ class Player {
       }
       m_waited = 0;
       return Objective(id, option == "mouse") ? Outcome::Done : Outcome::Failed;
+    }
+    if (verb == "prompts") {
+      // The script answers the loading screen's "press any key" with its keys and clicks: without
+      // a desktop window the screen would otherwise go on at once.
+      UIOperationStatus::SetPlayerCanAnswer(true);
+      return Outcome::Done;
     }
     if (verb == "show") {
       std::string name;

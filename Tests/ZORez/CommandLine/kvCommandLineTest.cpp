@@ -72,6 +72,16 @@ TEST(KvCommandLine, OptionsAreFoundByTheirLowerCaseName) {
   EXPECT_FALSE(missing.AsBool());
 }
 
+// Reports name a switch as the user typed it: the last argument that gave it, whole.
+TEST(KvCommandLine, KeepsEachSwitchAsItWasTyped) {
+  const kvCommandLine line = Parse({"--Foo=1", "bar", "-width=800", "/WIDTH:1024"});
+  EXPECT_EQ(line.GetTypedArgument("foo"), "--Foo=1");
+  EXPECT_EQ(line.GetTypedArgument("bar"), "bar");
+  EXPECT_EQ(line.GetTypedArgument("width"), "/WIDTH:1024");
+  EXPECT_EQ(line.GetTypedArgument("height"), "");
+  EXPECT_EQ(line.GetTypedArgument(nullptr), "");
+}
+
 TEST(KvCommandLine, KnowsTheExecutableAndItsBuild) {
   const kvCommandLine line = Parse({});
   EXPECT_EQ(line.GetExePath(), u"/opt/game/fieldrun");

@@ -220,6 +220,28 @@ TEST_F(ConsoleShell, TheFirstFailedLineOfAScriptIsKeptWithItsReason) {
   kv::kvConsole::ClearScriptFailure();
 }
 
+// The first pass of the start-up scripts runs before the services its lines need: a line that fails
+// then says nothing (the cursors' lines before the renderer), the second pass says "failed".
+TEST_F(ConsoleShell, AFirstPassSaysNothingOfItsFailedLines) {
+  kv::kvConsole::ClearScriptFailure();
+  m_console->RegisterCommand(u"t_not_yet", u"Fails until its service is up", [](const kv::kvConsoleArgs&) { return false; });
+  ASSERT_TRUE(platform::WriteFileAtomically(InHome("script.cfg"), "t_not_yet 1\nno_such_command\n"));
+  const kv::kvString script = kv::kvString::FromUtf8(InHome("script.cfg"));
+
+  m_console->SetReportsUnknownCommands(false);
+  m_console->ExecuteFile(script, false);
+  m_console->SetReportsUnknownCommands(true);
+  EXPECT_EQ(m_log.Text().find(u"failed"), std::u16string::npos) << kv::kvString(m_log.Text()).ToUtf8();
+
+  m_console->ExecuteFile(script, false);
+  const std::u16string text = m_log.Text();
+  const size_t first = text.find(u"failed");
+  ASSERT_NE(first, std::u16string::npos);
+  EXPECT_NE(text.find(u"failed", first + 1), std::u16string::npos) << "both lines of the second pass";
+  m_console->Unregister(u"t_not_yet");
+  kv::kvConsole::ClearScriptFailure();
+}
+
 TEST_F(ConsoleShell, ReportsAProgramThatCannotStart) {
   m_console->SetShellAllowed(true);
   EXPECT_FALSE(m_console->ExecuteInteractive(u"@shell /nonexistent/fieldrun-no-such-program"));

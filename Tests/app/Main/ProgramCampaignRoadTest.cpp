@@ -88,9 +88,10 @@ TEST_F(ProgramCampaignRoadTest, ThePagesStartButtonOpensTheCampaignScreenOnTheSa
   const auto shot = Shot("campaign.dds");
   ASSERT_TRUE(shot);
   const std::array<int, 4> picture = Rect("sprMissionPicture");
-  // The picture's own pixels at the interface's 0.8.
+  // The 128 x 96 picture's own pixels, stretched over its rectangle.
   const auto at = [&](int dx, int dy) {
-    return shot->Pixel(static_cast<uint32_t>(picture[0] + dx * 4 / 5), static_cast<uint32_t>(picture[1] + dy * 4 / 5));
+    return shot->Pixel(static_cast<uint32_t>(picture[0] + (picture[2] - picture[0]) * dx / 128),
+                       static_cast<uint32_t>(picture[1] + (picture[3] - picture[1]) * dy / 96));
   };
   EXPECT_TRUE(Near(at(10, 10), 70, 120, 200)) << at(10, 10)[0] << "," << at(10, 10)[1] << "," << at(10, 10)[2];
   EXPECT_TRUE(Near(at(64, 52), 190, 40, 40)) << at(64, 52)[0] << "," << at(64, 52)[1] << "," << at(64, 52)[2];

@@ -64,6 +64,40 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
   EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
 }
 
+// A start of the sample writes nothing to the terminal but the program's own lines (with its output
+// no terminal, none at all): the libraries' set-up goes to the log, and the first pass of the
+// start-up scripts, which runs before the renderer can load the cursors, says no "failed".
+TEST_F(ProgramStartTest, TheSampleStartsWithoutTerminalOutputOrFailedScriptLines) {
+  LinkTheBuiltSample();
+  // The mission's scene has the forest, whose effect once printed its set-up.
+  Write("autoexec.cfg", "game fps 10\ngame start sample_mission mode0=ai mode1=ai\nquit 30\n");
+  Redirects streams;
+  streams.standardOutput = InHome("stdout.txt");
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Start({"-cheats=1"}, streams)->Wait(kBattleLimit), 0);
+  EXPECT_EQ(ReadFile(InHome("stdout.txt")), "");
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")).find("fieldrun:"), std::string::npos) << ReadFile(InHome("stderr.txt"));
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_EQ(LogLines("failed"), Lines{});
+  EXPECT_EQ(LogLines(">scene cursor_load").size(), 46u) << "both passes ran the 23 cursor lines";
+  EXPECT_EQ(LogLines("CSpeedTreeForest::InitFx: ").size(), 1u) << "the forest's set-up, in the log";
+}
+
+// A file name the program will not write (one that leaves its folder) is said on the terminal, as
+// it was typed; the run goes on without the file.
+TEST_F(ProgramStartTest, ARefusedScreenshotOrSoundCaptureNameIsSaidOnStandardError) {
+  Write("autoexec.cfg", "quit 2\n");
+  Redirects streams;
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({"-screenshot=../outside.dds", "-SoundCapture=/tmp/fieldrun_never.wav"}, streams), 0);
+  const std::string said = ReadFile(InHome("stderr.txt"));
+  for (const char* line : {"fieldrun: '-screenshot=../outside.dds': the file name is refused",
+                           "fieldrun: '-SoundCapture=/tmp/fieldrun_never.wav': the file name is refused"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
+  EXPECT_FALSE(fs::exists(m_folder + "/../outside.dds"));
+  EXPECT_FALSE(fs::exists("/tmp/fieldrun_never.wav"));
+}
+
 // The sample's start-up script loads the cursor pictures the interface's ids name (0 the arrow,
 // 1 the busy cursor, 2 to 22 the order tools'): its lines succeed, and each id then reaches the renderer with a picture
 // ("scene cursor_set" fails for an id without one, and a failed start-up line fails the run).
@@ -366,10 +400,12 @@ TEST_F(ProgramStartTest, CommandLinesThatCannotStartExitWithTwoAndSayWhyOnStanda
     std::vector<std::string> switches;
     std::string said;
   } cases[] = {
-      {{"-nosuch=1"}, "fieldrun: unknown switch -nosuch (--help lists the switches)\n"},
-      {{"-cheats=1", "--verbose"}, "fieldrun: unknown switch -verbose (--help lists the switches)\n"},
+      // A switch is named as it was typed.
+      {{"-nosuch=1"}, "fieldrun: unknown switch '-nosuch=1' (--help lists the switches)\n"},
+      {{"-cheats=1", "--verbose"}, "fieldrun: unknown switch '--verbose' (--help lists the switches)\n"},
+      {{"foo"}, "fieldrun: unknown switch 'foo' (--help lists the switches)\n"},
       // The engine's console variables read no switch: one would change nothing.
-      {{"-GrassMode=1"}, "fieldrun: unknown switch -grassmode (--help lists the switches)\n"},
+      {{"-GrassMode=1"}, "fieldrun: unknown switch '-GrassMode=1' (--help lists the switches)\n"},
       {{"-cfg=" + InHome("a_folder.cfg")}, "fieldrun: cannot read the script of the switch cfg: '" +
                                                 InHome("a_folder.cfg") + "'\n"},
   };

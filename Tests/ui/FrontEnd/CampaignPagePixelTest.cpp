@@ -188,11 +188,13 @@ TEST_F(CampaignPagePixelTest, TheUsaPanelShowsItsPictureAndCaptionAndTheGerPanel
   for (int i = 0; i < 8; ++i) Frame();
   ASSERT_TRUE(m_last);
 
-  // The picture at its own size: green field, sand roads crossing at its centre; the ger panel's
-  // picture shows neither.
+  // The picture at its own size in the middle of its sprite: green field, sand roads crossing at
+  // its centre; the ger panel's picture shows neither.
   const float scale = kv::kvGUIRenderer::GetScale();
   const auto at = [&](const kv::XRect& r, int32_t dx, int32_t dy) {
-    return Pixel(r.left + static_cast<int32_t>(dx * scale), r.top + static_cast<int32_t>(dy * scale));
+    const int32_t left = r.left + ((r.right - r.left) - static_cast<int32_t>(128 * scale)) / 2;
+    const int32_t top = r.top + ((r.bottom - r.top) - static_cast<int32_t>(96 * scale)) / 2;
+    return Pixel(left + static_cast<int32_t>(dx * scale), top + static_cast<int32_t>(dy * scale));
   };
   const kv::XRect usa = Pixels(u"camping_bk_usa", u"sprCampaignSprite");
   const kv::XRect ger = Pixels(u"camping_bk_ger", u"sprCampaignSprite");
@@ -235,10 +237,10 @@ TEST_F(CampaignPagePixelTest, TheCampaignScreenShowsTheMissionsPictureAtItsPlace
   ASSERT_TRUE(m_last);
   kv::XWin* picture = screen->FindChildByName(kv::kvString(u"sprMissionPicture"), false);
   ASSERT_NE(picture, nullptr);
+  // The 128 x 96 picture fills the sprite's rectangle, whatever size the layout gives it.
   const kv::XRect r = kv::kvGUIRenderer::ScaleRect(picture->GetRect());
-  const float scale = kv::kvGUIRenderer::GetScale();
   const auto at = [&](int32_t dx, int32_t dy) {
-    return Pixel(r.left + static_cast<int32_t>(dx * scale), r.top + static_cast<int32_t>(dy * scale));
+    return Pixel(r.left + (r.right - r.left) * dx / 128, r.top + (r.bottom - r.top) * dy / 96);
   };
   EXPECT_TRUE(Near(at(10, 10), 70, 120, 200)) << std::hex << at(10, 10);
   EXPECT_TRUE(Near(at(10, 80), 60, 130, 50)) << std::hex << at(10, 80);

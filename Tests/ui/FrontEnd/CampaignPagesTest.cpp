@@ -300,7 +300,8 @@ TEST_F(CampaignPagesTest, TheResumePageShowsTheProgressAndTheMissionToPlayWithIt
   };
   // The sample's texts for the keys; "first" and "closing" have no picture of their own: the page's stand-in shows.
   const Case cases[] = {
-      {1, u"1/2", u"FIELD", u"untitled", u"data/GUI/Scenarious/loading/common_sample_field.dds"},
+      // A mission without a preview text shows the sample's text of "untitled".
+      {1, u"1/2", u"FIELD", u"Untitled", u"data/GUI/Scenarious/loading/common_sample_field.dds"},
       {2, u"Campaign completed", u"WON", u"WON_PREVIEW", u"data/GUI/Scenarious/loading/common_sample_mission.dds"},
       {7, u"7/2", u"WON", u"WON_PREVIEW", u"data/GUI/Scenarious/loading/common_sample_mission.dds"},
   };

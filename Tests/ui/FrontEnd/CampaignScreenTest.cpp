@@ -227,7 +227,7 @@ TEST_F(CampaignScreenTest, TheMenuAdoptsTheScreenAndItsFileGivesTheSettingsAndTh
   EXPECT_TRUE(screen->IsCreated());
   EXPECT_EQ(screen->GetResourceDir(), u"data/GUI/Outgame/Campaign/missions");
   EXPECT_EQ(screen->GetUnknownMissionSprite(), u"unknown_mission.dds");
-  EXPECT_EQ(screen->GetMedalDistanceX(), 8);
+  EXPECT_EQ(screen->GetMedalDistanceX(), 13) << "8 on the front end's grid, laid out 1.6 times as large";
   auto* flash = Find<UIFlashButton>(u"upgradeFlashButton");
   ASSERT_NE(flash, nullptr);
   EXPECT_EQ(flash->GetAttached(), Find(u"btnUpgrades"));
@@ -692,6 +692,10 @@ class CampaignMedalsTest : public CampaignScreenTest {
   void Award(const char16_t* ids) {
     Set(u"$CURRENT_CAMPAIGN/medals", Variant::fromWString(ids));
     screen->InitValue("medal_distance_x", kv::variant::FromInt(10));
+    // The cases are worked out for these places (the sample lays them out larger): the panel of
+    // three medals across and the mission page's place.
+    Find(u"achievementsPanel")->SetSize(300, 356);
+    Find(u"wndAchievmentsPlace")->SetSize(280, 120);
     test::LogCapture log;
     screen->OnUpdateContent(0);
     Frames(2);

@@ -279,8 +279,8 @@ TEST_F(MovieScreenTest, AnEndWithoutStatisticsStopsAtOnceAndSurrendersShowTheirB
   const platform::MessageBoxSink before = platform::GetMessageBoxSink();
   platform::SetMessageBoxEcho(false);
   platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
-  for (const Case& c : {Case{true, 0, 1, "[$MISSION_SURRENDER_CAPTION] $MISSION_SURRENDER_TEXT"},
-                        Case{false, 0, 1, "[$MISSION_ALLY_SURRENDER_CAPTION] $MISSION_ALLY_SURRENDER_TEXT"},
+  for (const Case& c : {Case{true, 0, 1, "[MISSION_SURRENDER_CAPTION] MISSION_SURRENDER_TEXT"},
+                        Case{false, 0, 1, "[MISSION_ALLY_SURRENDER_CAPTION] MISSION_ALLY_SURRENDER_TEXT"},
                         Case{false, 1, 1, nullptr}}) {
     boxes.clear();
     auto surrender = Won();

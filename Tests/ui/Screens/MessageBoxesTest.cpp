@@ -333,6 +333,12 @@ TEST_F(MessageBoxesTest, NobodyToAnswerGivesEachStyleItsAnswerAtOnceAndRecordsTh
   // The platform's boxes through it, and the dialogs.
   EXPECT_EQ(platform::ShowMessageBox(u"t", u"c", platform::MessageBoxIcon::Question, platform::MessageBoxButtons::YesNo),
             platform::MessageBoxResult::No);
+  // What the player reads is localised, as the box would show it (the sample's texts): a failed
+  // save's box from the logic thread once read "[$MSG_ERROR_CAPTION] MSG_CANNOT_CREATE_FILE".
+  boxLines.clear();
+  EXPECT_EQ(platform::ShowMessageBox(u"$MSG_CANNOT_CREATE_FILE", u"$MSG_ERROR_CAPTION", platform::MessageBoxIcon::Error),
+            platform::MessageBoxResult::Ok);
+  EXPECT_EQ(boxLines, std::vector<std::string>{"MessageBox (error) [Error] The file could not be written"});
   test::LogCapture log;
   EXPECT_EQ(ShowToolMessageBox(u"tool", 6), 7);
   EXPECT_EQ(ShowToolMessageBox(u"tool", 0), 1);

@@ -57,7 +57,14 @@ void kvCommandLine::ParseArgument(const std::string& argument) {
   const std::u16string_view value = view.substr(valueStart, valueEnd - valueStart);
 
   name.MakeLower();
-  m_options[WideToNarrow(name, kCodePageWestern)] = WideToNarrow(value, kCodePageWestern);
+  const std::string key = WideToNarrow(name, kCodePageWestern);
+  m_options[key] = WideToNarrow(value, kCodePageWestern);
+  m_typed[key] = argument;
+}
+
+std::string kvCommandLine::GetTypedArgument(const char* name) const {
+  const auto it = m_typed.find(name ? name : "");
+  return it != m_typed.end() ? it->second : std::string();
 }
 
 bool kvCommandLine::HasOption(const char* name) const { return m_options.count(name ? name : "") != 0; }

@@ -40,12 +40,16 @@ class kvCommandLine : public kvSingleton<kvCommandLine> {
   const kvString& GetExePath() const { return m_exePath; }
   // Every switch, by name (the entry with the empty name always exists).
   const std::map<std::string, std::string>& GetOptions() const { return m_options; }
+  // The argument that gave the switch, as it was typed ("--Foo=1", "foo"; UTF-8); "" for a switch
+  // that was not given. Reports name a switch so, not by its parsed name.
+  std::string GetTypedArgument(const char* name) const;
 
  private:
   void Build(const std::vector<std::string>& arguments, const std::string& executablePath, const kvString& build);
   void ParseArgument(const std::string& argument);
 
   std::map<std::string, std::string> m_options;
+  std::map<std::string, std::string> m_typed;
   kvString m_exePath;
   kvString m_applicationDir;
   kvString m_build;

@@ -115,7 +115,9 @@ bool kvConsole::Execute(const char16_t* line) {
     }
     reason = capture.Last();
   }
-  if (!ok) {
+  // The first pass of the start-up scripts runs before the services its lines drive are up; the
+  // second pass runs the same lines and says what fails then.
+  if (!ok && m_reportsUnknown) {
     kvLog::MessageOn(kLogChannelConsole, u"failed");
     if (RunsScriptLine()) NoteScriptFailure(parsed.text, reason);
   }

@@ -108,9 +108,10 @@ class kvConsole : public kvSingleton<kvConsole> {
   // The names of the registered console variables (entries with a provider), in name order.
   std::vector<kvString> VariableNames() const;
 
-  // Whether an unknown command says so ("'x' is not recognized as a command", "failed"). The
-  // first pass of the start-up scripts runs before most services have registered their commands,
-  // and the second pass reports what is still unknown then. Either way the line returns false.
+  // Whether an unknown command or a failed line says so ("'x' is not recognized as a command",
+  // "failed"). The first pass of the start-up scripts runs before most services have registered
+  // their commands or can do what a line asks (the cursors need the renderer), and the second
+  // pass reports what is still unknown or failing then. Either way the line returns false.
   void SetReportsUnknownCommands(bool reports) { m_reportsUnknown = reports; }
   bool ReportsUnknownCommands() const { return m_reportsUnknown; }
 

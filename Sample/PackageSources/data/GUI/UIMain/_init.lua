@@ -2,7 +2,9 @@
 -- right in its frame, the place of a main page (the campaign screen and the match screens) over
 -- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
--- skin's selected face. The menu sizes itself to the smallest display mode.
+-- skin's selected face. The menu covers the screen; its parts stand on the front end's grid
+-- (common/front_layout.lua), centred.
+IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local pages = {
   { "FrontResumeCampaign", "Resume campaign" }, { "FrontNewCampaign", "New campaign" },
@@ -12,34 +14,32 @@ local pages = {
   { "FrontOptions", "Options" }, { "FrontCredits", "Credits" },
 }
 
-local function window(parent, name, fields)
-  local w = CreateUI(parent, "XWin", name)
-  InitObject(w, fields)
-  return w
-end
+local function window(parent, name, fields) return FrontControl(parent, "XWin", name, fields) end
 
 function InitUI(menu)
-  InitObject(menu, { left = 0, top = 0, width = 640, height = 480 })
+  InitObject(menu, { child_align = "screen" })
   local background = CreateUI(menu, "Panel", "main_menu_background")
   InitObject(background, {
-    left = 0, top = 0, width = 640, height = 480,
+    child_align = "client",
     sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
   })
-  local items = window(background, "main_menu_items_container", { left = 16, top = 40, width = 180, height = 420 })
-  window(background, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
+  local column = FrontGrid(background, "main_menu_items_grid")
+  local items = window(column, "main_menu_items_container", { left = 16, top = 40, width = 180, height = 420 })
+  window(column, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
   for index, page in ipairs(pages) do
-    local item = CreateUI(items, "TextButton", "btn_On" .. page[1])
-    InitObject(item, {
+    FrontControl(items, "TextButton", "btn_On" .. page[1], {
       left = 0, top = (index - 1) * 32, width = 180, height = 28,
       text = page[2], text_align = "center", text_valign = "middle",
     })
   end
-  local frame = CreateUI(menu, "Panel", "frontpages_environment")
-  InitObject(frame, {
+  local frame = FrontControl(FrontGrid(menu, "frontpages_grid"), "Panel", "frontpages_environment", {
     left = 212, top = 40, width = 412, height = 420, visible = 0,
     sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
   })
   window(frame, "frontpages_owner", { left = 6, top = 6, width = 400, height = 408 })
-  local mainFrame = window(menu, "mainpages_environment", { left = 0, top = 0, width = 640, height = 480, visible = 0 })
-  window(mainFrame, "mainpages_owner", { left = 0, top = 0, width = 640, height = 480 })
+  -- A main page covers the whole menu.
+  local mainFrame = CreateUI(menu, "XWin", "mainpages_environment")
+  InitObject(mainFrame, { child_align = "client", visible = 0 })
+  local mainOwner = CreateUI(mainFrame, "XWin", "mainpages_owner")
+  InitObject(mainOwner, { child_align = "client" })
 end

@@ -1,18 +1,16 @@
--- The campaign screen between two missions (640 x 480, the main menu's main-page area). The
+-- The campaign screen between two missions, over the whole main menu, its pages on the front
+-- end's grid (common/front_layout.lua: 640 x 480, centred). The
 -- mission page shows the campaign's name and the mission's number, its briefing caption, text and
 -- picture ("<recource_dir>/<scenario>.dds", else "<recource_dir>/<unknown_mission_sprite>"), the
 -- difficulty list and the start button in "pnlGameControlsPlace", and the buttons to the
 -- statistics, upgrades and achievements pages, each with its back button. "upgradeFlashButton"
 -- pulses over the upgrades button when an upgrade is affordable. The race's background
 -- "sprRaceBackground_<campaign>" is shown for the current campaign.
+IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
 
-local function control(parent, kind, name, fields)
-  local w = CreateUI(parent, kind, name)
-  InitObject(w, fields)
-  return w
-end
+local control = FrontControl
 
 local function button(parent, name, left, top, width, text)
   return control(parent, "TextButton", name, {
@@ -22,7 +20,9 @@ end
 
 -- A sub-page: its frame, title and back button.
 local function subPage(screen, name, title, back)
-  local page = control(screen, "Panel", name, { left = 0, top = 0, width = 640, height = 480, sprite = frame, visible = 0 })
+  local page = control(FrontGrid(screen, name .. "_grid"), "Panel", name, {
+    left = 0, top = 0, width = 640, height = 480, sprite = frame, visible = 0,
+  })
   control(page, "Label", name .. "_title", { left = 24, top = 20, text = title })
   button(page, back, 24, 436, 120, "Back")
   return page
@@ -33,7 +33,7 @@ end
 -- row (its next price beside it, its chevrons at "chevronLeftTop") and a group's block (title and
 -- rows of four upgrades).
 function InitLevelItem(item)
-  InitObject(item, { width = 56, height = 120 })
+  FrontInit(item, "XWin", { width = 56, height = 120 })
   control(item, "Sprite", "spLevel", { left = 4, top = 0, width = 48, height = 48 })
   control(item, "Label", "lbDescription", { left = 0, top = 52, width = 56, height = 36, layout = "fixed" })
   button(item, "btnBuy", 0, 90, 56, "")
@@ -43,7 +43,7 @@ function InitLevelItem(item)
   })
 end
 function InitLevelStorage(storage)
-  InitObject(storage, {
+  FrontInit(storage, "XWin", {
     left = 0, top = 0, width = 200, height = 150,
     title_color_enable = 0xFFFFE080, txt_color_enable = 0xFFFFFFFF, txt_color_disable = 0xFF808080,
     sprite_width = 96, sprite_height = 48,
@@ -51,7 +51,7 @@ function InitLevelStorage(storage)
   control(storage, "Label", "lbTitle", { left = 0, top = 0, width = 200, height = 20 })
 end
 function UIUpgradeSprite(sprite)
-  InitObject(sprite, {
+  FrontInit(sprite, "XWin", {
     width = 64, height = 64, icons_in_texture = 4, icon_width = 192, icon_height = 48, icon_left = 8,
     chevron_sprite = "texture:data/GUI/Outgame/Campaign/upgrades/chevrons.dds, src-rect:0|0|64|48",
     chevrons_in_texture = 4, chevron_levels = 3,
@@ -63,7 +63,7 @@ function UIUpgradeSprite(sprite)
   control(sprite, "Label", "lbNextPrice", { left = 0, top = 50, width = 64, height = 14 })
 end
 function CreateUpgradeLeftBlock(block)
-  InitObject(block, { width = 300, height = 150 })
+  FrontInit(block, "XWin", { width = 300, height = 150 })
   control(block, "TextButton", "blockTitle", { left = 0, top = 0, width = 300, height = 20 })
   control(block, "Container", "row_0", { left = 0, top = 24, width = 300, height = 64 })
   control(block, "Container", "row_1", { left = 0, top = 88, width = 300, height = 64 })
@@ -80,15 +80,16 @@ end
 
 function InitUI(screen)
   InitObject(screen, {
-    left = 0, top = 0, width = 640, height = 480,
+    child_align = "client", medal_distance_x = math.floor(8 * FRONT_SCALE + 0.5),
     recource_dir = "data/GUI/Outgame/Campaign/missions", unknown_mission_sprite = "unknown_mission.dds",
-    medal_distance_x = 8,
   })
   control(screen, "Sprite", "sprRaceBackground_usa", {
-    left = 0, top = 0, width = 640, height = 480, visible = 0,
+    child_align = "client", visible = 0,
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF202830",
   })
-  local mission = control(screen, "Panel", "MissionPage_back", { left = 0, top = 0, width = 640, height = 480 })
+  local mission = control(FrontGrid(screen, "MissionPage_grid"), "Panel", "MissionPage_back", {
+    left = 0, top = 0, width = 640, height = 480,
+  })
   local names = control(mission, "XWin", "CampaignAndMission", { left = 24, top = 16, width = 592, height = 24 })
   control(names, "Label", "lbCampingName", { left = 0, top = 0, width = 300, height = 20 })
   control(names, "Label", "lbMissionNumber", { left = 320, top = 0, width = 272, height = 20, text = "Mission 1" })

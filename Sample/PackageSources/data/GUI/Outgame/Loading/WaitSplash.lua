@@ -1,6 +1,7 @@
 -- The loading screen: the operation's picture over the whole screen, its caption at the top, the
--- progress gauge and the prompt near the bottom, the status log in the lower left corner, and a
--- plain panel for developers (shown instead of the picture when "dev_gui" is set). The screen
+-- side's flag at the top right, the progress gauge and the prompt near the bottom, and a plain
+-- panel for developers (shown instead of the picture when "dev_gui" is set) with the status log
+-- in its lower left corner: the status lines are the log's words, not the player's. The screen
 -- formats "screen_art_specifier" with the picture's file. The screen covers the back buffer
 -- ("screen"): the main window itself has no rectangle to fill as a client.
 local dir = "data\\GUI\\common\\"
@@ -21,8 +22,11 @@ function NiceSplash(screen)
   local races = CreateUI(screen, "XWin", "races_place")
   InitObject(races, { left = 1120, top = 20, width = 140, height = 140, visible = 0 })
   for _, race in ipairs({ "usa", "ger" }) do
-    local side = CreateUI(races, "Label", "sptRace_" .. race)
-    InitObject(side, { child_align = "client", text = race, visible = 0 })
+    local side = CreateUI(races, "Sprite", "sptRace_" .. race)
+    InitObject(side, {
+      left = 20, top = 40, width = 120, height = 80, visible = 0,
+      sprite = "texture:data\\GUI\\UIMain\\FrontPages\\flag_" .. race .. ".dds, mode:stretch",
+    })
   end
   local gauge = CreateUI(screen, "Gauge", "progress_gauge")
   InitObject(gauge, {
@@ -32,6 +36,6 @@ function NiceSplash(screen)
   })
   local prompt = CreateUI(screen, "Label", "txtPromptMessage")
   InitObject(prompt, { left = 240, top = 690, width = 800, height = 30, text = "", text_align = "center", visible = 0 })
-  local log = CreateUI(screen, "Label", "log")
+  local log = CreateUI(splash, "Label", "log")
   InitObject(log, { left = 20, top = 600, width = 600, height = 80, text = "" })
 end

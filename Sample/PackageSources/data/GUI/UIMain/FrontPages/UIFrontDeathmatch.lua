@@ -3,44 +3,38 @@
 -- player commands, the starting resources, the income, the victory rule and the difficulty, and
 -- the start button at the bottom right. InitMissionItem builds one row of the mission list: the
 -- mission's title over the flags of its two races.
+IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local pages = "data\\GUI\\UIMain\\FrontPages\\"
 
 local function label(page, text, top)
-  local l = CreateUI(page, "Label", "")
-  InitObject(l, { left = 8, top = top + 3, width = 160, height = 18, text = text })
+  local l = FrontControl(page, "Label", "", { left = 8, top = top + 3, width = 160, height = 18, text = text })
 end
 
 local function choice(page, name, text, top)
   label(page, text, top)
-  local c = CreateUI(page, "ComboBox", name)
-  InitObject(c, { left = 176, top = top, width = 216, height = 20 })
+  local c = FrontControl(page, "ComboBox", name, { left = 176, top = top, width = 216, height = 20 })
 end
 
 function InitUI(page)
-  InitObject(page, {
+  FrontInit(page, "XWin", {
     child_align = "client",
     unknown_mission_sprite = "texture:data\\GUI\\white.dds, mode:stretch",
   })
-  local list = CreateUI(page, "CustomListBox", "Deathmatch_lbMissions")
-  InitObject(list, {
+  local list = FrontControl(page, "CustomListBox", "Deathmatch_lbMissions", {
     left = 8, top = 8, width = 240, height = 120, step_y = 40,
     sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
   })
-  local picture = CreateUI(page, "Sprite", "sprMissionSprite")
-  InitObject(picture, { left = 264, top = 28, width = 128, height = 80 })
-  local title = CreateUI(page, "TextButton", "btnMissionTitle")
-  InitObject(title, { left = 8, top = 136, width = 384, height = 24, text_align = "left", text_valign = "middle" })
-  local description = CreateUI(page, "Label", "lbMissionDescription")
-  InitObject(description, { left = 8, top = 164, width = 384 })
+  local picture = FrontControl(page, "Sprite", "sprMissionSprite", { left = 264, top = 28, width = 128, height = 80 })
+  local title = FrontControl(page, "TextButton", "btnMissionTitle", { left = 8, top = 136, width = 384, height = 24, text_align = "left", text_valign = "middle" })
+  local description = FrontControl(page, "Label", "lbMissionDescription", { left = 8, top = 164, width = 384 })
   InitObject(description, { layout = "autoheight" })  -- wrapped at its width
   choice(page, "chDMRace", "Side", 220)
   choice(page, "chDMResources", "Starting resources", 248)
   choice(page, "chDMResourcesFlowSpeed", "Income", 276)
   choice(page, "chDMWinCondition", "Victory", 304)
   choice(page, "chDMDifficulty", "Difficulty", 332)
-  local start = CreateUI(page, "TextButton", "btnStartDeathmatch")
-  InitObject(start, {
+  local start = FrontControl(page, "TextButton", "btnStartDeathmatch", {
     left = 272, top = 372, width = 120, height = 28,
     text = "Start", text_align = "center", text_valign = "middle",
   })
@@ -57,10 +51,7 @@ function InitMissionItem(row)
     text_color_selected = 0xFFE080,
     text_color_over = 0xFFFFFF,
   })
-  local text = CreateUI(row, "StaticText", "lbText")
-  InitObject(text, { left = 6, top = 3, width = 220, height = 16 })
-  local first = CreateUI(row, "Sprite", "sprIcon_1")
-  InitObject(first, { left = 6, top = 21, width = 24, height = 16 })
-  local second = CreateUI(row, "Sprite", "sprIcon_2")
-  InitObject(second, { left = 36, top = 21, width = 24, height = 16 })
+  local text = FrontControl(row, "StaticText", "lbText", { left = 6, top = 3, width = 220, height = 16 })
+  local first = FrontControl(row, "Sprite", "sprIcon_1", { left = 6, top = 21, width = 24, height = 16 })
+  local second = FrontControl(row, "Sprite", "sprIcon_2", { left = 36, top = 21, width = 24, height = 16 })
 end

@@ -1,14 +1,11 @@
 -- The new-campaign page: one panel per campaign ("usa" above, "ger" below) with the campaign's
 -- picture, caption and description (filled from the campaign data), its difficulty list and its
 -- start button. The page fills the page area of the main menu (400 x 408).
+IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
 
-local function control(parent, kind, name, fields)
-  local w = CreateUI(parent, kind, name)
-  InitObject(w, fields)
-  return w
-end
+local control = FrontControl
 
 local function campaign(page, key, top)
   local panel = control(page, "Panel", "camping_bk_" .. key, { left = 0, top = top, width = 400, height = 200, sprite = frame })
@@ -25,7 +22,7 @@ local function campaign(page, key, top)
 end
 
 function InitUI(page)
-  InitObject(page, { left = 0, top = 0, width = 400, height = 408 })
+  FrontInit(page, "XWin", { left = 0, top = 0, width = 400, height = 408 })
   campaign(page, "usa", 0)
   campaign(page, "ger", 208)
 end

@@ -3,14 +3,11 @@
 -- picture: "<recource_dir>/<scenario>.dds", else "<recource_dir>/<unknown_mission_sprite>"), its
 -- difficulty list and its continue button; otherwise only the line that there is nothing to
 -- continue. The page fills the page area of the main menu (400 x 408).
+IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
 
-local function control(parent, kind, name, fields)
-  local w = CreateUI(parent, kind, name)
-  InitObject(w, fields)
-  return w
-end
+local control = FrontControl
 
 local function campaign(page, key, top)
   local panel = control(page, "Panel", "campaign_bk_" .. key, { left = 0, top = top, width = 400, height = 200, sprite = frame })
@@ -33,7 +30,7 @@ local function campaign(page, key, top)
 end
 
 function InitUI(page)
-  InitObject(page, {
+  FrontInit(page, "XWin", {
     left = 0, top = 0, width = 400, height = 408,
     recource_dir = "data/GUI/Scenarious/loading", unknown_mission_sprite = "common_sample_mission.dds",
   })
