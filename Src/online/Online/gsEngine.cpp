@@ -419,9 +419,29 @@ size_t Engine::JobCount() {
   return m_jobs.size();
 }
 
+bool Engine::HasError() const {
+  std::lock_guard<std::recursive_mutex> hold(m_errorLock);
+  return BaseService::HasError();
+}
+
+const char16_t* Engine::GetErrorText() const {
+  std::lock_guard<std::recursive_mutex> hold(m_errorLock);
+  return BaseService::GetErrorText();
+}
+
+void Engine::SetError(const char16_t* text) {
+  std::lock_guard<std::recursive_mutex> hold(m_errorLock);
+  BaseService::SetError(text);
+}
+
+void Engine::ClearError() {
+  std::lock_guard<std::recursive_mutex> hold(m_errorLock);
+  BaseService::ClearError();
+}
+
 void Engine::ReportError(const kv::kvString& text) {
   if (text.empty()) return;
-  LocableGuard hold(*this);
+  std::lock_guard<std::recursive_mutex> hold(m_errorLock);
   kv::kvLog::Message(u"gs::Egnine: (%f) Error: %s", WallClockSeconds(), text.c_str());
   const kv::kvString line = app::LocalizeIfKey(text);
   const std::u16string_view current(GetErrorText());

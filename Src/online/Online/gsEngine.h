@@ -129,7 +129,14 @@ class Engine : public BaseService,
   // The root of the named tree; null when absent or once the tree ended.
   Job* GetJob(const kv::kvString& name);
   // Logs the text and adds its localised form as a line of the error text unless already there.
+  // Any thread, with or without the engine's lock: a service's reply handler reports while it
+  // holds only its own lock, so the error text has a small lock of its own (taken last).
   void ReportError(const kv::kvString& text);
+  // The error text under that small lock.
+  bool HasError() const override;
+  const char16_t* GetErrorText() const override;
+  void SetError(const char16_t* text) override;
+  void ClearError() override;
   // The GT2 layer's kit socket, null without the layer.
   platform::gamespy::KitSocket* GetGT2Socket();
   // No web-services login certificate is kept here: 0.
@@ -184,6 +191,7 @@ class Engine : public BaseService,
   appNetLayerSteam* m_steam = nullptr;
   appNetLayerSteamUnreliable* m_steamUnreliable = nullptr;
   std::map<kv::kvString, std::unique_ptr<JobProcessor>> m_jobs;
+  mutable std::recursive_mutex m_errorLock;
   mutable std::mutex m_uniqueIdLock;
   kv::kvString m_uniqueId;
   // The hook's view of the peer wrapper (see the rules above).

@@ -7,6 +7,7 @@
 #include "app/Http/HttpClient.h"
 #include "app/Localization/Localization.h"
 #include "app/Version/AppVersion.h"
+#include "online/Online/gsEngine.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
@@ -110,7 +111,13 @@ void StatService::ReportError(const char* key, const kv::kvString& detail) {
     }
   }
   SetError(text.c_str());
-  kv::kvLog::Error(u"gs::StatService: %s", text.c_str());
+  // The screens show the online engine's error text, which logs the line; without an engine the
+  // log is the only place it goes.
+  if (Engine* engine = Engine::Instance()) {
+    engine->ReportError(text);
+  } else {
+    kv::kvLog::Error(u"gs::StatService: %s", text.c_str());
+  }
 }
 
 int32_t StatService::RequestLogin(const LoginInfo& account, bool force) {
