@@ -10,6 +10,7 @@
 
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/D3D9Log.h"
+#include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/RecordingExecutor.h"
 
 namespace {
@@ -250,6 +251,55 @@ TEST_F(D3D10EffectTest, NoDeviceObjectOutlivesTheEffect) {
   EXPECT_GT(device->LiveObjectCount(), 0);
   effect.reset();
   EXPECT_EQ(device->LiveObjectCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D3D10EffectTest, TheRecorderRecordsADrawOfAnAppliedPass) {
+  auto executor = std::make_unique<d3d9::RecordingExecutor>();
+  d3d9::RecordingExecutor* recorder = executor.get();
+  Device recorded(std::move(executor));
+  ASSERT_EQ(CreateEffectFromMemory(recorded, kQuadEffect, "quad.fx", {}, &includes, nullptr, effect, &errors),
+            d3d9::Result::Ok)
+      << errors;
+  EffectPass pass = effect->GetTechniqueByIndex(0).GetPassByIndex(0);
+  PassDesc desc;
+  pass.GetDesc(desc);
+  const InputElementDesc elements[] = {
+      {"POSITION", 0, DxgiFormat::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+      {"NORMAL", 0, DxgiFormat::R32G32B32_Float, 0, kAppendAligned, InputClass::PerVertex, 0},
+      {"TEXCOORD", 0, DxgiFormat::R32G32_Float, 0, kAppendAligned, InputClass::PerVertex, 0},
+  };
+  std::shared_ptr<InputLayout> layout;
+  ASSERT_EQ(recorded.CreateInputLayout(elements, 3, desc.inputSignature, layout), d3d9::Result::Ok);
+  const std::vector<float> vertices(4 * 8, 0.0f);
+  const SubresourceData data{vertices.data(), 0};
+  std::shared_ptr<Buffer> buffer;
+  ASSERT_EQ(recorded.CreateBuffer({128, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &data, buffer), d3d9::Result::Ok);
+  Texture2DDesc targetDesc;
+  targetDesc.width = targetDesc.height = 8;
+  targetDesc.format = DxgiFormat::R8G8B8A8_Unorm;
+  targetDesc.bindFlags = BindFlag::RenderTarget;
+  std::shared_ptr<Texture2D> target;
+  std::shared_ptr<RenderTargetView> view;
+  ASSERT_EQ(recorded.CreateTexture2D(targetDesc, nullptr, target), d3d9::Result::Ok);
+  ASSERT_EQ(recorded.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+  const uint32_t stride = 32, offset = 0;
+  recorded.OMSetRenderTargets(1, &view, nullptr);
+  recorded.IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+  recorded.IASetInputLayout(layout);
+  recorded.IASetPrimitiveTopology(Topology::TriangleStrip);
+  ASSERT_EQ(pass.Apply(0), d3d9::Result::Ok);
+  ASSERT_EQ(recorded.Draw(4, 0), d3d9::Result::Ok);
+  ASSERT_EQ(recorder->CountOf(d3d9::RecordingExecutor::Record::Kind::Draw), 1u);
+  const d3d9::DrawCall& call = recorder->Records().back().draw;
+  EXPECT_EQ(call.declaration, layout->CoreDeclaration().get());
+  EXPECT_EQ(call.streams[0].buffer, buffer->Core().get());
+  EXPECT_EQ(call.target, target->CoreLevel(0).get());
+  EXPECT_EQ(recorded.Core().GetRenderState(d3d9::RenderState::AlphaBlendEnable), 1u);
+  effect.reset();
 }
 
 }  // namespace
