@@ -30,12 +30,15 @@ bool SameText(std::string_view a, std::string_view b) {
 
 // Vertex semantics as the model's usages, so attribute locations by semantic hold for both shapes.
 std::optional<uint8_t> UsageOfSemantic(std::string_view name) {
-  static constexpr std::pair<std::string_view, uint8_t> kUsages[] = {
-      {"POSITION", d3d9::DeclUsage::Position},   {"BLENDWEIGHT", d3d9::DeclUsage::BlendWeight},
-      {"BLENDINDICES", d3d9::DeclUsage::BlendIndices}, {"NORMAL", d3d9::DeclUsage::Normal},
-      {"PSIZE", d3d9::DeclUsage::PSize},         {"TEXCOORD", d3d9::DeclUsage::TexCoord},
-      {"TANGENT", d3d9::DeclUsage::Tangent},     {"BINORMAL", d3d9::DeclUsage::Binormal},
-      {"COLOR", d3d9::DeclUsage::Color}};
+  static constexpr std::pair<std::string_view, uint8_t> kUsages[] = {{"POSITION", d3d9::DeclUsage::Position},
+                                                                     {"BLENDWEIGHT", d3d9::DeclUsage::BlendWeight},
+                                                                     {"BLENDINDICES", d3d9::DeclUsage::BlendIndices},
+                                                                     {"NORMAL", d3d9::DeclUsage::Normal},
+                                                                     {"PSIZE", d3d9::DeclUsage::PSize},
+                                                                     {"TEXCOORD", d3d9::DeclUsage::TexCoord},
+                                                                     {"TANGENT", d3d9::DeclUsage::Tangent},
+                                                                     {"BINORMAL", d3d9::DeclUsage::Binormal},
+                                                                     {"COLOR", d3d9::DeclUsage::Color}};
   for (const auto& [text, usage] : kUsages) {
     if (SameText(text, name)) return usage;
   }
@@ -44,28 +47,41 @@ std::optional<uint8_t> UsageOfSemantic(std::string_view name) {
 
 d3d9::PrimitiveType PrimitiveOf(Topology topology) {
   switch (topology) {
-    case Topology::PointList: return d3d9::PrimitiveType::PointList;
-    case Topology::LineList: return d3d9::PrimitiveType::LineList;
-    case Topology::LineStrip: return d3d9::PrimitiveType::LineStrip;
-    case Topology::TriangleStrip: return d3d9::PrimitiveType::TriangleStrip;
-    default: return d3d9::PrimitiveType::TriangleList;
+    case Topology::PointList:
+      return d3d9::PrimitiveType::PointList;
+    case Topology::LineList:
+      return d3d9::PrimitiveType::LineList;
+    case Topology::LineStrip:
+      return d3d9::PrimitiveType::LineStrip;
+    case Topology::TriangleStrip:
+      return d3d9::PrimitiveType::TriangleStrip;
+    default:
+      return d3d9::PrimitiveType::TriangleList;
   }
 }
 
 // Whole primitives `count` vertices (or indices) make; leftovers are not drawn.
 uint32_t PrimitivesOf(Topology topology, uint32_t count) {
   switch (topology) {
-    case Topology::PointList: return count;
-    case Topology::LineList: return count / 2;
-    case Topology::LineStrip: return count < 2 ? 0 : count - 1;
-    case Topology::TriangleList: return count / 3;
-    case Topology::TriangleStrip: return count < 3 ? 0 : count - 2;
-    case Topology::Undefined: break;
+    case Topology::PointList:
+      return count;
+    case Topology::LineList:
+      return count / 2;
+    case Topology::LineStrip:
+      return count < 2 ? 0 : count - 1;
+    case Topology::TriangleList:
+      return count / 3;
+    case Topology::TriangleStrip:
+      return count < 3 ? 0 : count - 2;
+    case Topology::Undefined:
+      break;
   }
   return 0;
 }
 
-uint8_t Unit8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Unit8(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
+}
 
 d3d9::Color ArgbOf(const std::array<float, 4>& rgba) {
   return (uint32_t{Unit8(rgba[3])} << 24) | (uint32_t{Unit8(rgba[0])} << 16) | (uint32_t{Unit8(rgba[1])} << 8) |
@@ -102,10 +118,12 @@ bool Resource::MayMap(const char* where, uint32_t subresource, MapType type) con
   const bool write = type != MapType::Read;
   switch (m_usage) {
     case Usage::Default:
-    case Usage::Immutable: return refuse("default and immutable resources are not mapped");
+    case Usage::Immutable:
+      return refuse("default and immutable resources are not mapped");
     case Usage::Dynamic:
       if (type == MapType::WriteDiscard) return true;
-      if (type == MapType::WriteNoOverwrite && (m_bind & (BindFlag::VertexBuffer | BindFlag::IndexBuffer)) != 0) return true;
+      if (type == MapType::WriteNoOverwrite && (m_bind & (BindFlag::VertexBuffer | BindFlag::IndexBuffer)) != 0)
+        return true;
       return refuse("a dynamic resource maps for write-discard (vertex and index buffers for no-overwrite too)");
     case Usage::Staging:
       if (type == MapType::WriteDiscard || type == MapType::WriteNoOverwrite) {
@@ -119,8 +137,11 @@ bool Resource::MayMap(const char* where, uint32_t subresource, MapType type) con
   return refuse("unknown usage");
 }
 
-Buffer::Buffer(std::shared_ptr<std::atomic<int64_t>> live, const BufferDesc& desc, std::shared_ptr<d3d9::VertexBuffer> core)
-    : Resource(std::move(live), desc.usage, desc.bindFlags, desc.cpuAccessFlags), m_desc(desc), m_core(std::move(core)) {}
+Buffer::Buffer(std::shared_ptr<std::atomic<int64_t>> live, const BufferDesc& desc,
+               std::shared_ptr<d3d9::VertexBuffer> core)
+    : Resource(std::move(live), desc.usage, desc.bindFlags, desc.cpuAccessFlags),
+      m_desc(desc),
+      m_core(std::move(core)) {}
 
 Result Buffer::Map(MapType type, uint32_t /*flags*/, void** data) {
   if (data) *data = nullptr;
@@ -208,9 +229,12 @@ Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initi
     LogError(where, why);
     return Result::InvalidCall;
   };
-  if (desc.byteWidth == 0 || desc.byteWidth > kMaxBufferBytes) return refuse("size outside 1.." + std::to_string(kMaxBufferBytes));
-  const uint32_t known = BindFlag::VertexBuffer | BindFlag::IndexBuffer | BindFlag::ConstantBuffer | BindFlag::StreamOutput;
-  if ((desc.bindFlags & ~known) != 0) return refuse("a buffer binds as vertex, index, constant or stream-output buffer");
+  if (desc.byteWidth == 0 || desc.byteWidth > kMaxBufferBytes)
+    return refuse("size outside 1.." + std::to_string(kMaxBufferBytes));
+  const uint32_t known =
+      BindFlag::VertexBuffer | BindFlag::IndexBuffer | BindFlag::ConstantBuffer | BindFlag::StreamOutput;
+  if ((desc.bindFlags & ~known) != 0)
+    return refuse("a buffer binds as vertex, index, constant or stream-output buffer");
   if ((desc.bindFlags & BindFlag::ConstantBuffer) != 0 &&
       (desc.bindFlags != BindFlag::ConstantBuffer || desc.byteWidth % 16 != 0)) {
     return refuse("a constant buffer binds alone and holds whole 16-byte registers");
@@ -220,18 +244,22 @@ Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initi
       if (desc.cpuAccessFlags != 0) return refuse("default usage takes no CPU access");
       break;
     case Usage::Immutable:
-      if (desc.cpuAccessFlags != 0 || !initial || !initial->sysMem) return refuse("immutable usage needs initial data and no CPU access");
+      if (desc.cpuAccessFlags != 0 || !initial || !initial->sysMem)
+        return refuse("immutable usage needs initial data and no CPU access");
       break;
     case Usage::Dynamic:
       if (desc.cpuAccessFlags != CpuAccess::Write) return refuse("dynamic usage takes CPU write access only");
       break;
     case Usage::Staging:
-      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0) return refuse("staging usage binds nothing and takes CPU access");
+      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0)
+        return refuse("staging usage binds nothing and takes CPU access");
       break;
-    default: return refuse("unknown usage");
+    default:
+      return refuse("unknown usage");
   }
   std::shared_ptr<d3d9::VertexBuffer> core;
-  if (const Result r = m_core->CreateVertexBuffer(desc.byteWidth, 0, 0, d3d9::Pool::Managed, core); d3d9::Failed(r)) return r;
+  if (const Result r = m_core->CreateVertexBuffer(desc.byteWidth, 0, 0, d3d9::Pool::Managed, core); d3d9::Failed(r))
+    return r;
   if (initial && initial->sysMem) {
     void* data = nullptr;
     core->Lock(0, 0, &data, 0);
@@ -242,7 +270,8 @@ Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initi
   return Result::Ok;
 }
 
-Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, std::shared_ptr<Texture2D>& texture) {
+Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial,
+                               std::shared_ptr<Texture2D>& texture) {
   texture.reset();
   const char* where = "Device::CreateTexture2D";
   const auto refuse = [&](const std::string& why) {
@@ -261,7 +290,8 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
   const uint32_t known = BindFlag::ShaderResource | BindFlag::RenderTarget | BindFlag::DepthStencil;
   const bool target = (desc.bindFlags & BindFlag::RenderTarget) != 0;
   const bool depth = (desc.bindFlags & BindFlag::DepthStencil) != 0;
-  if ((desc.bindFlags & ~known) != 0 || (target && depth)) return refuse("a texture binds as shader resource and one kind of target");
+  if ((desc.bindFlags & ~known) != 0 || (target && depth))
+    return refuse("a texture binds as shader resource and one kind of target");
   if (depth != info->depth) return refuse("depth formats and depth bindings go together");
   switch (desc.usage) {
     case Usage::Default:
@@ -278,9 +308,11 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
       }
       break;
     case Usage::Staging:
-      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0) return refuse("staging usage binds nothing and takes CPU access");
+      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0)
+        return refuse("staging usage binds nothing and takes CPU access");
       break;
-    default: return refuse("unknown usage");
+    default:
+      return refuse("unknown usage");
   }
   Texture2DDesc made = desc;
   const uint32_t full = d3d9::FullMipCount(desc.width, desc.height);
@@ -303,7 +335,7 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
                : m_core->CreateDepthStencilSurface(desc.width, desc.height, info->core, samples, surface);
   } else {
     const uint32_t usage = target ? d3d9::Usage::RenderTarget : depth ? d3d9::Usage::DepthStencil : 0;
-    const d3d9::Pool pool = target || depth ? d3d9::Pool::Default
+    const d3d9::Pool pool = target || depth                ? d3d9::Pool::Default
                             : desc.usage == Usage::Staging ? d3d9::Pool::SystemMemory
                                                            : d3d9::Pool::Managed;
     r = m_core->CreateTexture(desc.width, desc.height, made.mipLevels, usage, info->core, pool, levels);
@@ -325,7 +357,8 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
       }
       auto& bytes = core->MutableBytes();
       for (uint32_t y = 0; y < rows && !bytes.empty(); ++y) {
-        std::memcpy(bytes.data() + size_t{y} * core->Pitch(), static_cast<const uint8_t*>(data.sysMem) + size_t{y} * pitch, row);
+        std::memcpy(bytes.data() + size_t{y} * core->Pitch(),
+                    static_cast<const uint8_t*>(data.sysMem) + size_t{y} * pitch, row);
       }
     }
   }
@@ -335,8 +368,9 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
 namespace {
 
 template <typename ViewT>
-Result MakeView(const char* where, const std::shared_ptr<std::atomic<int64_t>>& live, const std::shared_ptr<Texture2D>& texture,
-                uint32_t binding, DxgiFormat format, uint32_t mip, std::shared_ptr<ViewT>& view) {
+Result MakeView(const char* where, const std::shared_ptr<std::atomic<int64_t>>& live,
+                const std::shared_ptr<Texture2D>& texture, uint32_t binding, DxgiFormat format, uint32_t mip,
+                std::shared_ptr<ViewT>& view) {
   view.reset();
   if (!texture || (texture->BindFlags() & binding) == 0) {
     LogError(where, "the texture was not made for this binding");
@@ -413,14 +447,17 @@ Result Device::CreateInputLayout(const InputElementDesc* elements, uint32_t coun
     const auto usage = UsageOfSemantic(e.semanticName);
     const auto info = DescribeDxgiFormat(e.format);
     if (!usage) return refuse("unknown semantic \"" + e.semanticName + "\"");
-    if (!info || info->vertexType == 0xFF) return refuse("no vertex element of format " + std::to_string(static_cast<uint32_t>(e.format)));
-    if (e.inputSlot >= kInputSlotCount || e.semanticIndex > 15) return refuse("input slot or semantic index out of range");
+    if (!info || info->vertexType == 0xFF)
+      return refuse("no vertex element of format " + std::to_string(static_cast<uint32_t>(e.format)));
+    if (e.inputSlot >= kInputSlotCount || e.semanticIndex > 15)
+      return refuse("input slot or semantic index out of range");
     const bool perInstance = e.inputSlotClass == InputClass::PerInstance;
     if (perInstance ? (e.instanceDataStepRate == 0 || e.inputSlot == 0) : e.instanceDataStepRate != 0) {
       return refuse("per-instance elements step at least once and sit past slot 0; per-vertex ones do not step");
     }
     const int cls = perInstance ? 2 : 1;
-    if (classes[e.inputSlot] != 0 && classes[e.inputSlot] != cls) return refuse("a slot is read per vertex or per instance");
+    if (classes[e.inputSlot] != 0 && classes[e.inputSlot] != cls)
+      return refuse("a slot is read per vertex or per instance");
     classes[e.inputSlot] = cls;
     if (e.alignedByteOffset == kAppendAligned) e.alignedByteOffset = ends[e.inputSlot];
     const uint32_t size = d3d9::DeclTypeSize(info->vertexType);
@@ -430,11 +467,13 @@ Result Device::CreateInputLayout(const InputElementDesc* elements, uint32_t coun
                                        info->vertexType, 0, *usage, static_cast<uint8_t>(e.semanticIndex)});
   }
   for (const SignatureElement& input : signature) {
-    if (input.semanticName.size() > 3 && SameText(input.semanticName.substr(0, 3), "SV_")) continue;  // made by the device
+    if (input.semanticName.size() > 3 && SameText(input.semanticName.substr(0, 3), "SV_"))
+      continue;  // made by the device
     const bool found = std::any_of(laid.begin(), laid.end(), [&](const InputElementDesc& e) {
       return SameText(e.semanticName, input.semanticName) && e.semanticIndex == input.semanticIndex;
     });
-    if (!found) return refuse("the layout lacks the shader's input " + input.semanticName + std::to_string(input.semanticIndex));
+    if (!found)
+      return refuse("the layout lacks the shader's input " + input.semanticName + std::to_string(input.semanticIndex));
   }
   core.push_back(d3d9::kDeclarationEnd);
   std::shared_ptr<d3d9::VertexDeclaration> declaration;
@@ -480,7 +519,8 @@ Result Device::IASetInputLayout(std::shared_ptr<InputLayout> layout) {
 
 Result Device::IASetVertexBuffers(uint32_t start, uint32_t count, const std::shared_ptr<Buffer>* buffers,
                                   const uint32_t* strides, const uint32_t* offsets) {
-  if (start >= kInputSlotCount || count > kInputSlotCount - start || (count != 0 && (!buffers || !strides || !offsets))) {
+  if (start >= kInputSlotCount || count > kInputSlotCount - start ||
+      (count != 0 && (!buffers || !strides || !offsets))) {
     LogError("Device::IASetVertexBuffers", "slots out of range");
     return Result::InvalidCall;
   }
@@ -552,7 +592,8 @@ void Device::RSSetViewports(uint32_t count, const ViewportDesc* viewports) {
   m_viewport = count != 0 && viewports ? viewports[0] : ViewportDesc{};
 }
 
-void Device::OMSetBlendState(std::shared_ptr<BlendState> state, const std::array<float, 4>& factor, uint32_t sampleMask) {
+void Device::OMSetBlendState(std::shared_ptr<BlendState> state, const std::array<float, 4>& factor,
+                             uint32_t sampleMask) {
   m_blend = std::move(state);
   m_blendFactor = factor;
   m_sampleMask = sampleMask;
@@ -579,6 +620,7 @@ Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTa
 void Device::ClearRenderTargetView(const RenderTargetView& view, const std::array<float, 4>& rgba) {
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
+  m_lowered.targets = false;
   m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ArgbOf(rgba), 1.0f, 0);
 }
 
@@ -594,6 +636,7 @@ void Device::ClearDepthStencilView(const DepthStencilView& view, uint32_t flags,
     }
   }
   m_core->SetDepthStencilSurface(surface);
+  m_lowered.targets = false;
   const uint32_t core = ((flags & ClearFlag::Depth) != 0 ? d3d9::ClearFlags::ZBuffer : 0) |
                         ((flags & ClearFlag::Stencil) != 0 ? d3d9::ClearFlags::Stencil : 0);
   m_core->Clear(0, nullptr, core, 0, depth, stencil);
@@ -605,7 +648,8 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
     LogError(where, why);
     return Result::InvalidCall;
   };
-  if (&destination == &source || destination.GetUsage() == Usage::Immutable || destination.IsMapped() || source.IsMapped()) {
+  if (&destination == &source || destination.GetUsage() == Usage::Immutable || destination.IsMapped() ||
+      source.IsMapped()) {
     return refuse("the destination is the source, immutable, or one of them is mapped");
   }
   auto* toBuffer = dynamic_cast<Buffer*>(&destination);
@@ -624,7 +668,8 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
   const auto& from = static_cast<const Texture2D&>(source);
   const Texture2DDesc a = to.GetDesc();
   const Texture2DDesc b = from.GetDesc();
-  if (a.width != b.width || a.height != b.height || a.mipLevels != b.mipLevels || a.sampleDesc.count != b.sampleDesc.count ||
+  if (a.width != b.width || a.height != b.height || a.mipLevels != b.mipLevels ||
+      a.sampleDesc.count != b.sampleDesc.count ||
       DescribeDxgiFormat(a.format)->core != DescribeDxgiFormat(b.format)->core) {
     return refuse("textures copy into textures of their size, levels, samples and format");
   }
@@ -632,7 +677,8 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
     const auto target = to.CoreLevel(level);
     const auto image = from.CoreLevel(level);
     // A target's picture may live where the executor drew it: the model reads it back from there.
-    if ((image->GetDesc().usage & d3d9::Usage::RenderTarget) != 0 && target->GetDesc().pool == d3d9::Pool::SystemMemory) {
+    if ((image->GetDesc().usage & d3d9::Usage::RenderTarget) != 0 &&
+        target->GetDesc().pool == d3d9::Pool::SystemMemory) {
       if (const Result r = m_core->GetRenderTargetData(*image, *target); d3d9::Failed(r)) return r;
       continue;
     }
@@ -649,7 +695,8 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
   if (destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
       a.sampleDesc.count != 1 || a.width != b.width || a.height != b.height || !ViewFormatFits(b.format, format) ||
       !ViewFormatFits(a.format, format) || destination.GetUsage() == Usage::Immutable || destination.IsMapped()) {
-    LogError("Device::ResolveSubresource", "a multisample texture resolves into a single-sample one of its size and format");
+    LogError("Device::ResolveSubresource",
+             "a multisample texture resolves into a single-sample one of its size and format");
     return Result::InvalidCall;
   }
   // Every sample of a pixel holds the same colour where the executor keeps none of its own (the
@@ -675,7 +722,65 @@ bool Device::CheckDrawState(const char* where) const {
   return true;
 }
 
+namespace {
+
+bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
+  return a.topLeftX == b.topLeftX && a.topLeftY == b.topLeftY && a.width == b.width && a.height == b.height &&
+         a.minDepth == b.minDepth && a.maxDepth == b.maxDepth;
+}
+
+}  // namespace
+
 void Device::Lower(uint32_t instances) {
+  Lowered& done = m_lowered;
+  if (!done.targets || done.target != m_target.get() || done.depth != m_depth.get() ||
+      !SameViewport(done.viewport, m_viewport)) {
+    LowerTargets();
+    done.targets = true;
+    done.target = m_target.get();
+    done.depth = m_depth.get();
+    done.viewport = m_viewport;
+  }
+  if (!done.states || done.blend != m_blend.get() || done.raster != m_rasterizer.get() ||
+      done.depthState != m_depthState.get() || done.blendFactor != m_blendFactor || done.sampleMask != m_sampleMask ||
+      done.stencilRef != m_stencilRef) {
+    LowerStates();
+    done.states = true;
+    done.blend = m_blend.get();
+    done.raster = m_rasterizer.get();
+    done.depthState = m_depthState.get();
+    done.blendFactor = m_blendFactor;
+    done.sampleMask = m_sampleMask;
+    done.stencilRef = m_stencilRef;
+  }
+  std::array<const ShaderResourceView*, kResourceSlotCount> views{};
+  std::array<const SamplerState*, kResourceSlotCount> samplers{};
+  for (uint32_t i = 0; i < kResourceSlotCount; ++i) {
+    views[i] = m_resources[i].get();
+    samplers[i] = m_samplers[i].get();
+  }
+  if (!done.resources || done.views != views || done.samplers != samplers) {
+    LowerResources();
+    done.resources = true;
+    done.views = views;
+    done.samplers = samplers;
+  }
+  bool sameSlots = true;
+  for (uint32_t s = 0; s < kInputSlotCount && sameSlots; ++s) {
+    sameSlots = done.slots[s].buffer == m_slots[s].buffer && done.slots[s].stride == m_slots[s].stride &&
+                done.slots[s].offset == m_slots[s].offset;
+  }
+  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances) {
+    LowerInput(instances);
+    done.input = true;
+    done.layout = m_layout.get();
+    done.slots = m_slots;
+    done.instances = instances;
+  }
+  LowerShaders();
+}
+
+void Device::LowerTargets() {
   // Targets and the viewport, inside the target as the model wants it.
   const auto target = m_target->GetResource()->CoreLevel(m_target->Mip());
   m_core->SetRenderTarget(0, target);
@@ -689,7 +794,9 @@ void Device::Lower(uint32_t instances) {
     view.height = std::min(m_viewport.height, size.height - view.y);
   }
   m_core->SetViewport(view);
+}
 
+void Device::LowerStates() {
   // State objects as render states (no alpha test, no lighting: only effect passes draw).
   const BlendDesc blend = m_blend ? m_blend->GetDesc() : BlendDesc{};
   const RasterizerDesc raster = m_rasterizer ? m_rasterizer->GetDesc() : RasterizerDesc{};
@@ -731,7 +838,9 @@ void Device::Lower(uint32_t instances) {
   set(RS::CcwStencilZFail, static_cast<uint32_t>(depth.backFace.depthFailOp));
   set(RS::CcwStencilPass, static_cast<uint32_t>(depth.backFace.passOp));
   set(RS::CcwStencilFunc, static_cast<uint32_t>(depth.backFace.func));
+}
 
+void Device::LowerResources() {
   // Shader resources and samplers: slot n is the model's sampler n.
   for (uint32_t i = 0; i < kResourceSlotCount; ++i) {
     const auto& view = m_resources[i];
@@ -748,7 +857,9 @@ void Device::Lower(uint32_t instances) {
     m_core->SetSamplerState(i, SS::MaxMipLevel, static_cast<uint32_t>(std::max(0.0f, s.minLod)));
     m_core->SetSamplerState(i, SS::BorderColor, ArgbOf(s.borderColor));
   }
+}
 
+void Device::LowerInput(uint32_t instances) {
   // The layout as the model's declaration; per-instance slots as instance streams.
   m_core->SetFVF(0);
   m_core->SetVertexDeclaration(m_layout->CoreDeclaration());
@@ -766,7 +877,9 @@ void Device::Lower(uint32_t instances) {
     }
     m_core->SetStreamSourceFreq(s, frequency);
   }
+}
 
+void Device::LowerShaders() {
   // The pass's shaders (their program, when an executor compiled one).
   auto& vertex = m_vertexShaderCore;
   if (!vertex || m_lastVertexShader != m_vertexShader.get()) {
@@ -787,8 +900,9 @@ Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t
   }
   const uint32_t primitives = PrimitivesOf(m_topology, count);
   if (primitives == 0 || instances == 0) return Result::Ok;  // nothing to draw
-  const bool perInstanceSlots = std::any_of(m_layout->Elements().begin(), m_layout->Elements().end(),
-                                            [](const InputElementDesc& e) { return e.inputSlotClass == InputClass::PerInstance; });
+  const bool perInstanceSlots =
+      std::any_of(m_layout->Elements().begin(), m_layout->Elements().end(),
+                  [](const InputElementDesc& e) { return e.inputSlotClass == InputClass::PerInstance; });
   const bool instanced = instances > 1 || perInstanceSlots;
   std::shared_ptr<d3d9::IndexBuffer> indices;
   uint32_t startIndex = 0;
@@ -809,27 +923,36 @@ Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t
     }
     indices = m_indexBuffer->CoreIndices(format);
     startIndex = static_cast<uint32_t>(first);
-    // The model wants the range of vertices the indices name.
-    const uint8_t* bytes = m_indexBuffer->Core()->Bytes().data();
-    uint32_t low = ~0u, high = 0;
-    for (uint64_t i = first; i < first + count; ++i) {
-      uint32_t index = 0;
-      if (size == 4) {
-        std::memcpy(&index, bytes + i * 4, 4);
-      } else {
-        uint16_t small = 0;
-        std::memcpy(&small, bytes + i * 2, 2);
-        index = small;
+    // The model wants the range of vertices the indices name (kept for the same indices again).
+    IndexRange& range = m_indexRange;
+    const uint64_t revision = m_indexBuffer->Core()->Revision();
+    if (range.buffer != m_indexBuffer->Core().get() || range.revision != revision || range.size != size ||
+        range.first != first || range.count != count) {
+      range = IndexRange{m_indexBuffer->Core().get(), revision, size, first, count, 0, 0};
+      const uint8_t* bytes = m_indexBuffer->Core()->Bytes().data();
+      uint32_t low = ~0u, high = 0;
+      for (uint64_t i = first; i < first + count; ++i) {
+        uint32_t index = 0;
+        if (size == 4) {
+          std::memcpy(&index, bytes + i * 4, 4);
+        } else {
+          uint16_t small = 0;
+          std::memcpy(&small, bytes + i * 2, 2);
+          index = small;
+        }
+        low = std::min(low, index);
+        high = std::max(high, index);
       }
-      low = std::min(low, index);
-      high = std::max(high, index);
+      range.low = low;
+      range.vertices = high - low + 1;
     }
-    minIndex = low;
-    vertexCount = high - low + 1;
+    minIndex = range.low;
+    vertexCount = range.vertices;
   } else if (instanced) {
     // The model instances indexed draws only: a plain instanced draw reads through counting indices.
     if (!m_counting || m_counting->IndexCount() < count) {
-      m_counting = std::make_shared<d3d9::IndexBuffer>(std::max(count, 1024u) * 4, 0, Format::Index32, d3d9::Pool::Default);
+      m_counting =
+          std::make_shared<d3d9::IndexBuffer>(std::max(count, 1024u) * 4, 0, Format::Index32, d3d9::Pool::Default);
       void* data = nullptr;
       m_counting->Lock(0, 0, &data, 0);
       auto* out = static_cast<uint32_t*>(data);

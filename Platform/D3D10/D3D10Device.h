@@ -36,7 +36,14 @@ enum class MapType : uint32_t { Read = 1, Write = 2, ReadWrite = 3, WriteDiscard
 namespace ClearFlag {
 constexpr uint32_t Depth = 0x1, Stencil = 0x2;
 }
-enum class Topology : uint32_t { Undefined = 0, PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5 };
+enum class Topology : uint32_t {
+  Undefined = 0,
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5
+};
 enum class InputClass : uint32_t { PerVertex = 0, PerInstance = 1 };
 
 constexpr uint32_t kInputSlotCount = 16;
@@ -135,8 +142,8 @@ struct Texture2DDesc {
 class Texture2D final : public Resource {
  public:
   // `texture`: the levels when the texture has more than a surface of its own; `surface`: level 0.
-  Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc, std::shared_ptr<d3d9::Texture> texture,
-            std::shared_ptr<d3d9::Surface> surface);
+  Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc,
+            std::shared_ptr<d3d9::Texture> texture, std::shared_ptr<d3d9::Surface> surface);
   Texture2DDesc GetDesc() const { return m_desc; }
   uint32_t SubresourceCount() const override { return m_desc.mipLevels; }
   Result Map(uint32_t subresource, MapType type, uint32_t flags, MappedSubresource& mapped);
@@ -192,15 +199,50 @@ class ShaderResourceView final : public View {
 
 // State objects: immutable records of the descriptions they were made of.
 enum class Blend : uint32_t {
-  Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6, DestAlpha = 7, InvDestAlpha = 8,
-  DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11, BlendFactor = 14, InvBlendFactor = 15
+  Zero = 1,
+  One = 2,
+  SrcColor = 3,
+  InvSrcColor = 4,
+  SrcAlpha = 5,
+  InvSrcAlpha = 6,
+  DestAlpha = 7,
+  InvDestAlpha = 8,
+  DestColor = 9,
+  InvDestColor = 10,
+  SrcAlphaSat = 11,
+  BlendFactor = 14,
+  InvBlendFactor = 15
 };
 enum class BlendOp : uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
-enum class Comparison : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class Comparison : uint32_t {
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
 enum class FillMode : uint32_t { Wireframe = 2, Solid = 3 };
 enum class CullMode : uint32_t { None = 1, Front = 2, Back = 3 };
-enum class StencilOp : uint32_t { Keep = 1, Zero = 2, Replace = 3, IncrSat = 4, DecrSat = 5, Invert = 6, Incr = 7, Decr = 8 };
-enum class Filter : uint32_t { MinMagMipPoint = 0, MinMagPointMipLinear = 0x1, MinMagLinearMipPoint = 0x14, MinMagMipLinear = 0x15, Anisotropic = 0x55 };
+enum class StencilOp : uint32_t {
+  Keep = 1,
+  Zero = 2,
+  Replace = 3,
+  IncrSat = 4,
+  DecrSat = 5,
+  Invert = 6,
+  Incr = 7,
+  Decr = 8
+};
+enum class Filter : uint32_t {
+  MinMagMipPoint = 0,
+  MinMagPointMipLinear = 0x1,
+  MinMagLinearMipPoint = 0x14,
+  MinMagMipLinear = 0x15,
+  Anisotropic = 0x55
+};
 enum class AddressMode : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5 };
 
 struct BlendDesc {
@@ -254,7 +296,8 @@ struct SamplerDesc {
 template <typename Desc>
 class StateObject final : public DeviceChild {
  public:
-  StateObject(std::shared_ptr<std::atomic<int64_t>> live, const Desc& desc) : DeviceChild(std::move(live)), m_desc(desc) {}
+  StateObject(std::shared_ptr<std::atomic<int64_t>> live, const Desc& desc)
+      : DeviceChild(std::move(live)), m_desc(desc) {}
   const Desc& GetDesc() const { return m_desc; }
 
  private:
@@ -327,8 +370,8 @@ class Device {
   // `executor` null: the recorder. The device model is made for a `width` by `height` R8G8B8A8
   // back buffer of its own, which the Direct3D 10 shape never names.
   explicit Device(std::unique_ptr<d3d9::DrawExecutor> executor = nullptr,
-                  const d3d9::AdapterConfiguration& configuration = d3d9::GetAdapterConfiguration(), uint32_t width = 64,
-                  uint32_t height = 64);
+                  const d3d9::AdapterConfiguration& configuration = d3d9::GetAdapterConfiguration(),
+                  uint32_t width = 64, uint32_t height = 64);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
   ~Device();
@@ -342,7 +385,8 @@ class Device {
   // format, a usage that contradicts its bindings or CPU access, samples the configuration lacks,
   // missing initial data of an immutable resource.
   Result CreateBuffer(const BufferDesc& desc, const SubresourceData* initial, std::shared_ptr<Buffer>& buffer);
-  Result CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, std::shared_ptr<Texture2D>& texture);
+  Result CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial,
+                         std::shared_ptr<Texture2D>& texture);
   Result CreateRenderTargetView(const std::shared_ptr<Texture2D>& texture, const RenderTargetViewDesc* desc,
                                 std::shared_ptr<RenderTargetView>& view);
   Result CreateDepthStencilView(const std::shared_ptr<Texture2D>& texture, const DepthStencilViewDesc* desc,
@@ -369,7 +413,8 @@ class Device {
   Result IASetIndexBuffer(std::shared_ptr<Buffer> buffer, DxgiFormat format, uint32_t offset);
   Result IASetPrimitiveTopology(Topology topology);
   std::shared_ptr<InputLayout> IAGetInputLayout() const { return m_layout; }
-  std::shared_ptr<Buffer> IAGetVertexBuffer(uint32_t slot, uint32_t* stride = nullptr, uint32_t* offset = nullptr) const;
+  std::shared_ptr<Buffer> IAGetVertexBuffer(uint32_t slot, uint32_t* stride = nullptr,
+                                            uint32_t* offset = nullptr) const;
   Topology IAGetPrimitiveTopology() const { return m_topology; }
 
   // Shaders and their resources.
@@ -410,7 +455,8 @@ class Device {
   // holding what it reads.
   Result Draw(uint32_t vertexCount, uint32_t startVertex);
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
-  Result DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertex, uint32_t startInstance);
+  Result DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertex,
+                       uint32_t startInstance);
   Result DrawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount, uint32_t startIndex,
                               int32_t baseVertex, uint32_t startInstance);
 
@@ -420,11 +466,17 @@ class Device {
     uint32_t stride = 0;
     uint32_t offset = 0;
   };
-  Result DrawAny(const char* where, bool indexed, uint32_t count, uint32_t instances, uint32_t start, int32_t baseVertex,
-                 uint32_t startInstance);
+  Result DrawAny(const char* where, bool indexed, uint32_t count, uint32_t instances, uint32_t start,
+                 int32_t baseVertex, uint32_t startInstance);
   bool CheckDrawState(const char* where) const;
-  // The Direct3D 10 state as the model's: targets, viewport, render and sampler states, bindings.
+  // The Direct3D 10 state as the model's: targets, viewport, render and sampler states, bindings;
+  // each part only when it changed since the last draw.
   void Lower(uint32_t instances);
+  void LowerTargets();
+  void LowerStates();
+  void LowerResources();
+  void LowerInput(uint32_t instances);
+  void LowerShaders();
 
   std::shared_ptr<std::atomic<int64_t>> m_live = std::make_shared<std::atomic<int64_t>>(0);
   d3d9::AdapterConfiguration m_configuration;
@@ -450,6 +502,34 @@ class Device {
   std::shared_ptr<RenderTargetView> m_target;
   std::shared_ptr<DepthStencilView> m_depth;
 
+  // What the last draw lowered, so that a draw lowers only what changed since (the model's state
+  // is changed by this device only; its clears move the model's target and viewport).
+  struct Lowered {
+    bool targets = false, states = false, resources = false, input = false;
+    const RenderTargetView* target = nullptr;
+    const DepthStencilView* depth = nullptr;
+    ViewportDesc viewport;
+    const BlendState* blend = nullptr;
+    const RasterizerState* raster = nullptr;
+    const DepthStencilState* depthState = nullptr;
+    std::array<float, 4> blendFactor{};
+    uint32_t sampleMask = 0, stencilRef = 0;
+    std::array<const ShaderResourceView*, kResourceSlotCount> views{};
+    std::array<const SamplerState*, kResourceSlotCount> samplers{};
+    const InputLayout* layout = nullptr;
+    std::array<Slot, kInputSlotCount> slots;
+    uint32_t instances = 0;
+  };
+  Lowered m_lowered;
+  struct IndexRange {
+    const d3d9::VertexBuffer* buffer = nullptr;
+    uint64_t revision = 0;
+    uint32_t size = 0;
+    uint64_t first = 0;
+    uint32_t count = 0;
+    uint32_t low = 0, vertices = 0;
+  };
+  IndexRange m_indexRange;
   // The model's shader objects for the bound ones, and the counting indices of plain instanced draws.
   std::shared_ptr<d3d9::VertexShader> m_vertexShaderCore;
   const VertexShader* m_lastVertexShader = nullptr;

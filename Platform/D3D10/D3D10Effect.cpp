@@ -117,31 +117,50 @@ std::optional<E> Named(const std::string& value, std::initializer_list<std::pair
 }
 
 std::optional<Blend> BlendOf(const std::string& v) {
-  return Named<Blend>(v, {{"ZERO", Blend::Zero}, {"ONE", Blend::One}, {"SRC_COLOR", Blend::SrcColor},
-                          {"INV_SRC_COLOR", Blend::InvSrcColor}, {"SRC_ALPHA", Blend::SrcAlpha},
-                          {"INV_SRC_ALPHA", Blend::InvSrcAlpha}, {"DEST_ALPHA", Blend::DestAlpha},
-                          {"INV_DEST_ALPHA", Blend::InvDestAlpha}, {"DEST_COLOR", Blend::DestColor},
-                          {"INV_DEST_COLOR", Blend::InvDestColor}, {"SRC_ALPHA_SAT", Blend::SrcAlphaSat},
-                          {"BLEND_FACTOR", Blend::BlendFactor}, {"INV_BLEND_FACTOR", Blend::InvBlendFactor}});
+  return Named<Blend>(v, {{"ZERO", Blend::Zero},
+                          {"ONE", Blend::One},
+                          {"SRC_COLOR", Blend::SrcColor},
+                          {"INV_SRC_COLOR", Blend::InvSrcColor},
+                          {"SRC_ALPHA", Blend::SrcAlpha},
+                          {"INV_SRC_ALPHA", Blend::InvSrcAlpha},
+                          {"DEST_ALPHA", Blend::DestAlpha},
+                          {"INV_DEST_ALPHA", Blend::InvDestAlpha},
+                          {"DEST_COLOR", Blend::DestColor},
+                          {"INV_DEST_COLOR", Blend::InvDestColor},
+                          {"SRC_ALPHA_SAT", Blend::SrcAlphaSat},
+                          {"BLEND_FACTOR", Blend::BlendFactor},
+                          {"INV_BLEND_FACTOR", Blend::InvBlendFactor}});
 }
 std::optional<BlendOp> BlendOpOf(const std::string& v) {
-  return Named<BlendOp>(v, {{"ADD", BlendOp::Add}, {"SUBTRACT", BlendOp::Subtract}, {"REV_SUBTRACT", BlendOp::RevSubtract},
-                            {"MIN", BlendOp::Min}, {"MAX", BlendOp::Max}});
+  return Named<BlendOp>(v, {{"ADD", BlendOp::Add},
+                            {"SUBTRACT", BlendOp::Subtract},
+                            {"REV_SUBTRACT", BlendOp::RevSubtract},
+                            {"MIN", BlendOp::Min},
+                            {"MAX", BlendOp::Max}});
 }
 std::optional<Comparison> ComparisonOf(const std::string& v) {
-  return Named<Comparison>(v, {{"NEVER", Comparison::Never}, {"LESS", Comparison::Less}, {"EQUAL", Comparison::Equal},
-                               {"LESS_EQUAL", Comparison::LessEqual}, {"GREATER", Comparison::Greater},
-                               {"NOT_EQUAL", Comparison::NotEqual}, {"GREATER_EQUAL", Comparison::GreaterEqual},
+  return Named<Comparison>(v, {{"NEVER", Comparison::Never},
+                               {"LESS", Comparison::Less},
+                               {"EQUAL", Comparison::Equal},
+                               {"LESS_EQUAL", Comparison::LessEqual},
+                               {"GREATER", Comparison::Greater},
+                               {"NOT_EQUAL", Comparison::NotEqual},
+                               {"GREATER_EQUAL", Comparison::GreaterEqual},
                                {"ALWAYS", Comparison::Always}});
 }
 std::optional<AddressMode> AddressOf(const std::string& v) {
-  return Named<AddressMode>(v, {{"WRAP", AddressMode::Wrap}, {"MIRROR", AddressMode::Mirror}, {"CLAMP", AddressMode::Clamp},
-                                {"BORDER", AddressMode::Border}, {"MIRROR_ONCE", AddressMode::MirrorOnce}});
+  return Named<AddressMode>(v, {{"WRAP", AddressMode::Wrap},
+                                {"MIRROR", AddressMode::Mirror},
+                                {"CLAMP", AddressMode::Clamp},
+                                {"BORDER", AddressMode::Border},
+                                {"MIRROR_ONCE", AddressMode::MirrorOnce}});
 }
 std::optional<Filter> FilterOf(const std::string& v) {
-  return Named<Filter>(v, {{"MIN_MAG_MIP_POINT", Filter::MinMagMipPoint}, {"MIN_MAG_POINT_MIP_LINEAR", Filter::MinMagPointMipLinear},
+  return Named<Filter>(v, {{"MIN_MAG_MIP_POINT", Filter::MinMagMipPoint},
+                           {"MIN_MAG_POINT_MIP_LINEAR", Filter::MinMagPointMipLinear},
                            {"MIN_MAG_LINEAR_MIP_POINT", Filter::MinMagLinearMipPoint},
-                           {"MIN_MAG_MIP_LINEAR", Filter::MinMagMipLinear}, {"ANISOTROPIC", Filter::Anisotropic}});
+                           {"MIN_MAG_MIP_LINEAR", Filter::MinMagMipLinear},
+                           {"ANISOTROPIC", Filter::Anisotropic}});
 }
 
 // One state of a block into its description; false for a state or value the layer does not know.
@@ -156,7 +175,8 @@ bool BlendState1(BlendDesc& d, const EffectStateAssignment& s) {
   const std::string v = Squeezed(s.value);
   const auto number = Number(v);
   if (s.index >= 8) return false;
-  if (SameText(s.state, "AlphaToCoverageEnable")) return Put(number, [&](float f) { d.alphaToCoverageEnable = f != 0; });
+  if (SameText(s.state, "AlphaToCoverageEnable"))
+    return Put(number, [&](float f) { d.alphaToCoverageEnable = f != 0; });
   if (SameText(s.state, "BlendEnable")) return Put(number, [&](float f) { d.blendEnable[s.index] = f != 0; });
   if (SameText(s.state, "SrcBlend")) return Put(BlendOf(v), [&](Blend b) { d.srcBlend = b; });
   if (SameText(s.state, "DestBlend")) return Put(BlendOf(v), [&](Blend b) { d.destBlend = b; });
@@ -165,7 +185,9 @@ bool BlendState1(BlendDesc& d, const EffectStateAssignment& s) {
   if (SameText(s.state, "DestBlendAlpha")) return Put(BlendOf(v), [&](Blend b) { d.destBlendAlpha = b; });
   if (SameText(s.state, "BlendOpAlpha")) return Put(BlendOpOf(v), [&](BlendOp b) { d.blendOpAlpha = b; });
   if (SameText(s.state, "RenderTargetWriteMask")) {
-    return Put(number, [&](float f) { d.renderTargetWriteMask[s.index] = static_cast<uint8_t>(static_cast<uint32_t>(f) & 0xF); });
+    return Put(number, [&](float f) {
+      d.renderTargetWriteMask[s.index] = static_cast<uint8_t>(static_cast<uint32_t>(f) & 0xF);
+    });
   }
   return false;
 }
@@ -179,8 +201,10 @@ bool DepthState1(DepthStencilDesc& d, const EffectStateAssignment& s) {
   }
   if (SameText(s.state, "DepthFunc")) return Put(ComparisonOf(v), [&](Comparison c) { d.depthFunc = c; });
   if (SameText(s.state, "StencilEnable")) return Put(number, [&](float f) { d.stencilEnable = f != 0; });
-  if (SameText(s.state, "StencilReadMask")) return Put(number, [&](float f) { d.stencilReadMask = static_cast<uint8_t>(f); });
-  if (SameText(s.state, "StencilWriteMask")) return Put(number, [&](float f) { d.stencilWriteMask = static_cast<uint8_t>(f); });
+  if (SameText(s.state, "StencilReadMask"))
+    return Put(number, [&](float f) { d.stencilReadMask = static_cast<uint8_t>(f); });
+  if (SameText(s.state, "StencilWriteMask"))
+    return Put(number, [&](float f) { d.stencilWriteMask = static_cast<uint8_t>(f); });
   return false;
 }
 
@@ -188,13 +212,15 @@ bool RasterState1(RasterizerDesc& d, const EffectStateAssignment& s) {
   const std::string v = Squeezed(s.value);
   const auto number = Number(v);
   if (SameText(s.state, "FillMode")) {
-    return Put(Named<FillMode>(v, {{"SOLID", FillMode::Solid}, {"WIREFRAME", FillMode::Wireframe}}), [&](FillMode m) { d.fillMode = m; });
+    return Put(Named<FillMode>(v, {{"SOLID", FillMode::Solid}, {"WIREFRAME", FillMode::Wireframe}}),
+               [&](FillMode m) { d.fillMode = m; });
   }
   if (SameText(s.state, "CullMode")) {
     return Put(Named<CullMode>(v, {{"NONE", CullMode::None}, {"FRONT", CullMode::Front}, {"BACK", CullMode::Back}}),
                [&](CullMode m) { d.cullMode = m; });
   }
-  if (SameText(s.state, "FrontCounterClockwise")) return Put(number, [&](float f) { d.frontCounterClockwise = f != 0; });
+  if (SameText(s.state, "FrontCounterClockwise"))
+    return Put(number, [&](float f) { d.frontCounterClockwise = f != 0; });
   if (SameText(s.state, "DepthBias")) return Put(number, [&](float f) { d.depthBias = static_cast<int32_t>(f); });
   if (SameText(s.state, "SlopeScaledDepthBias")) return Put(number, [&](float f) { d.slopeScaledDepthBias = f; });
   if (SameText(s.state, "DepthClipEnable")) return Put(number, [&](float f) { d.depthClipEnable = f != 0; });
@@ -211,7 +237,8 @@ bool SamplerState1(SamplerDesc& d, const EffectStateAssignment& s) {
   if (SameText(s.state, "AddressV")) return Put(AddressOf(v), [&](AddressMode a) { d.addressV = a; });
   if (SameText(s.state, "AddressW")) return Put(AddressOf(v), [&](AddressMode a) { d.addressW = a; });
   if (SameText(s.state, "MipLODBias")) return Put(number, [&](float f) { d.mipLodBias = f; });
-  if (SameText(s.state, "MaxAnisotropy")) return Put(number, [&](float f) { d.maxAnisotropy = static_cast<uint32_t>(f); });
+  if (SameText(s.state, "MaxAnisotropy"))
+    return Put(number, [&](float f) { d.maxAnisotropy = static_cast<uint32_t>(f); });
   if (SameText(s.state, "MinLOD")) return Put(number, [&](float f) { d.minLod = f; });
   if (SameText(s.state, "MaxLOD")) return Put(number, [&](float f) { d.maxLod = f; });
   if (SameText(s.state, "ComparisonFunc")) return Put(ComparisonOf(v), [&](Comparison c) { d.comparisonFunc = c; });
@@ -219,7 +246,8 @@ bool SamplerState1(SamplerDesc& d, const EffectStateAssignment& s) {
 }
 
 template <typename Desc>
-bool ReadBlock(const EffectParameterInfo& p, Desc& desc, bool (*one)(Desc&, const EffectStateAssignment&), std::string& reason) {
+bool ReadBlock(const EffectParameterInfo& p, Desc& desc, bool (*one)(Desc&, const EffectStateAssignment&),
+               std::string& reason) {
   for (const EffectStateAssignment& s : p.samplerStates) {
     if (!one(desc, s)) {
       reason = p.name + ": unknown state or value \"" + s.state + " = " + s.value.substr(0, 64) + "\"";
@@ -297,7 +325,9 @@ bool EffectVectorVariable::IsValid() const {
   return m_data && (m_data->info.parameterClass == EffectParameterClass::Vector ||
                     m_data->info.parameterClass == EffectParameterClass::Scalar);
 }
-bool EffectMatrixVariable::IsValid() const { return m_data && m_data->info.parameterClass == EffectParameterClass::MatrixRows; }
+bool EffectMatrixVariable::IsValid() const {
+  return m_data && m_data->info.parameterClass == EffectParameterClass::MatrixRows;
+}
 bool EffectShaderResourceVariable::IsValid() const { return m_data && IsTexture(m_data->info); }
 
 Result EffectScalarVariable::SetFloat(float value) {
@@ -337,7 +367,8 @@ Result EffectMatrixVariable::GetMatrix(std::array<float, 16>& value) const {
   value = {};
   size_t i = 0;
   for (uint32_t r = 0; r < m_data->info.rows; ++r) {
-    for (uint32_t c = 0; c < m_data->info.columns && i < m_data->values.size(); ++c) value[r * 4 + c] = m_data->values[i++];
+    for (uint32_t c = 0; c < m_data->info.columns && i < m_data->values.size(); ++c)
+      value[r * 4 + c] = m_data->values[i++];
   }
   return Result::Ok;
 }
@@ -507,8 +538,9 @@ std::optional<InputSignature> VertexInputSignature(std::string_view hlsl, const 
 
 namespace {
 
-Result MakeEffect(Device& device, std::string_view source, const std::string& fileName, const std::vector<EffectMacro>& macros,
-                  EffectIncludeHandler* includes, EffectPool* pool, std::shared_ptr<Effect>& effect, std::string* errors) {
+Result MakeEffect(Device& device, std::string_view source, const std::string& fileName,
+                  const std::vector<EffectMacro>& macros, EffectIncludeHandler* includes, EffectPool* pool,
+                  std::shared_ptr<Effect>& effect, std::string* errors) {
   effect.reset();
   std::string reasons;
   std::vector<d3d9::EffectLineOrigin> origins;
@@ -551,7 +583,8 @@ Result MakeEffect(Device& device, std::string_view source, const std::string& fi
         }
         continue;
       }
-      default: break;
+      default:
+        break;
     }
     // A shared variable the pool holds is the pool's.
     std::shared_ptr<EffectVariableData> data;
@@ -588,14 +621,17 @@ Result MakeEffect(Device& device, std::string_view source, const std::string& fi
   for (const d3d9::EffectTechniqueInfo& t : info->techniques) {
     EffectTechniqueData technique{t.name, {}};
     for (const d3d9::EffectPassInfo& p : t.passes) {
-      if (++passCount > kMaxPasses) return Refuse(fileName, "more than " + std::to_string(kMaxPasses) + " passes", errors);
+      if (++passCount > kMaxPasses)
+        return Refuse(fileName, "more than " + std::to_string(kMaxPasses) + " passes", errors);
       EffectPassData pass;
       pass.name = p.name;
       std::optional<Compile> vertex, pixel;
       for (const EffectStateAssignment& s : p.states) {
         const std::vector<std::string> args = Arguments(Squeezed(s.value));
         const auto unknown = [&] {
-          return Refuse(fileName, t.name + "." + p.name + ": unknown pass statement \"" + s.state + s.value.substr(0, 64) + "\"", errors);
+          return Refuse(fileName,
+                        t.name + "." + p.name + ": unknown pass statement \"" + s.state + s.value.substr(0, 64) + "\"",
+                        errors);
         };
         if (s.state == "SetVertexShader" || s.state == "SetPixelShader") {
           auto compile = CompileOf(s.value);
@@ -646,16 +682,18 @@ Result MakeEffect(Device& device, std::string_view source, const std::string& fi
         pass.setsShaders = true;
         if (vertex && !vertex->entry.empty()) {
           const auto signature = VertexInputSignature(*text, vertex->entry);
-          if (!signature) return Refuse(fileName, t.name + "." + p.name + ": no vertex shader " + vertex->entry, errors);
+          if (!signature)
+            return Refuse(fileName, t.name + "." + p.name + ": no vertex shader " + vertex->entry, errors);
           pass.signature = *signature;
         }
         if (vertex && pixel && !vertex->entry.empty() && !pixel->entry.empty() && compiler) {
           std::string compileErrors;
-          pass.program = compiler->Compile(lined, fileName, {vertex->entry, vertex->profile, pixel->entry, pixel->profile},
-                                           compileErrors);
+          pass.program = compiler->Compile(
+              lined, fileName, {vertex->entry, vertex->profile, pixel->entry, pixel->profile}, compileErrors);
           if (!pass.program) return Refuse(fileName, compileErrors.substr(0, compileErrors.find('\n')), errors);
         }
-        if (vertex && !vertex->entry.empty()) device.CreateVertexShader(pass.signature, pass.program, pass.vertexShader);
+        if (vertex && !vertex->entry.empty())
+          device.CreateVertexShader(pass.signature, pass.program, pass.vertexShader);
         if (pixel && !pixel->entry.empty()) device.CreatePixelShader(pass.pixelShader);
       }
       technique.passes.push_back(std::move(pass));

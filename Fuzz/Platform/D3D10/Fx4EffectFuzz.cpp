@@ -14,7 +14,8 @@ class FuzzIncludes final : public platform::d3d10::EffectIncludeHandler {
  public:
   explicit FuzzIncludes(std::string input) : m_input(std::move(input)) {}
   bool Open(platform::d3d9::IncludeType, const std::string& name, const std::string&, std::string& text) override {
-    text = name == "globals.fxh" ? "shared cbuffer Globals { float4x4 ViewProj : VIEWPROJECTION; float Time; };\n" : m_input;
+    text = name == "globals.fxh" ? "shared cbuffer Globals { float4x4 ViewProj : VIEWPROJECTION; float Time; };\n"
+                                 : m_input;
     return true;
   }
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   FuzzIncludes includes(text);
   std::shared_ptr<Effect> effect;
-  if (Failed(CreateEffectFromMemory(device, text, "fuzz.fx", {{"SHADOWS", "1"}}, &includes, pool.get(), effect))) return 0;
+  if (Failed(CreateEffectFromMemory(device, text, "fuzz.fx", {{"SHADOWS", "1"}}, &includes, pool.get(), effect)))
+    return 0;
   for (uint32_t i = 0; i < effect->VariableCount(); ++i) {
     const EffectVariable v = effect->GetVariableByIndex(i);
     if (!effect->GetVariableByName(v.Name()).IsValid()) __builtin_trap();

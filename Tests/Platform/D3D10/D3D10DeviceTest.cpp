@@ -1,12 +1,12 @@
 // The headless Direct3D 10 device over the Direct3D 9 layer's model: resources and their map rules,
 // views, state objects lowered to render states, input layouts against a shader's signature,
 // clears read back through staging, the multisample resolve, the four draws and live objects.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/D3D10/D3D10Device.h"
 #include "platform/D3D9/D3D9Log.h"
@@ -86,9 +86,12 @@ struct MapCase {
 
 TEST_F(D3D10DeviceTest, BuffersMapAsTheUsageAndCpuAccessAllow) {
   const MapCase cases[] = {
-      {"dynamic vertex write-discard", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write, MapType::WriteDiscard, true},
-      {"dynamic vertex no-overwrite", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write, MapType::WriteNoOverwrite, true},
-      {"dynamic constant no-overwrite", Usage::Dynamic, BindFlag::ConstantBuffer, CpuAccess::Write, MapType::WriteNoOverwrite, false},
+      {"dynamic vertex write-discard", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write, MapType::WriteDiscard,
+       true},
+      {"dynamic vertex no-overwrite", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write,
+       MapType::WriteNoOverwrite, true},
+      {"dynamic constant no-overwrite", Usage::Dynamic, BindFlag::ConstantBuffer, CpuAccess::Write,
+       MapType::WriteNoOverwrite, false},
       {"dynamic read", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write, MapType::Read, false},
       {"dynamic plain write", Usage::Dynamic, BindFlag::VertexBuffer, CpuAccess::Write, MapType::Write, false},
       {"staging read", Usage::Staging, 0, CpuAccess::Read, MapType::Read, true},
@@ -126,7 +129,8 @@ TEST_F(D3D10DeviceTest, ResourcesRefuseUsagesThatContradictTheirBindingsAndAcces
   EXPECT_EQ(device->CreateBuffer(BufferDesc{64, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, nullptr, buffer),
             d3d9::Result::InvalidCall)
       << "immutable without initial data";
-  EXPECT_EQ(device->CreateBuffer(BufferDesc{64, Usage::Default, BindFlag::VertexBuffer, CpuAccess::Write, 0}, nullptr, buffer),
+  EXPECT_EQ(device->CreateBuffer(BufferDesc{64, Usage::Default, BindFlag::VertexBuffer, CpuAccess::Write, 0}, nullptr,
+                                 buffer),
             d3d9::Result::InvalidCall);
   EXPECT_EQ(device->CreateBuffer(BufferDesc{20, Usage::Default, BindFlag::ConstantBuffer, 0, 0}, nullptr, buffer),
             d3d9::Result::InvalidCall)
@@ -249,10 +253,12 @@ TEST_F(D3D10DeviceTest, AFourSampleTargetResolvesIntoASingleSampleTexture) {
   ASSERT_EQ(device->ResolveSubresource(*resolved, 0, *samples, 0, DxgiFormat::R8G8B8A8_Unorm), d3d9::Result::Ok);
   EXPECT_EQ(ReadPixel(resolved, 3, 3), (std::array<uint8_t, 4>{0, 0, 255, 255}));
   // Single-sample sources, other sizes and subresources past the last fail.
-  EXPECT_EQ(device->ResolveSubresource(*samples, 0, *resolved, 0, DxgiFormat::R8G8B8A8_Unorm), d3d9::Result::InvalidCall);
+  EXPECT_EQ(device->ResolveSubresource(*samples, 0, *resolved, 0, DxgiFormat::R8G8B8A8_Unorm),
+            d3d9::Result::InvalidCall);
   const auto small = MakeTexture(4, 4, Usage::Default, BindFlag::ShaderResource, 0);
   EXPECT_EQ(device->ResolveSubresource(*small, 0, *samples, 0, DxgiFormat::R8G8B8A8_Unorm), d3d9::Result::InvalidCall);
-  EXPECT_EQ(device->ResolveSubresource(*resolved, 1, *samples, 0, DxgiFormat::R8G8B8A8_Unorm), d3d9::Result::InvalidCall);
+  EXPECT_EQ(device->ResolveSubresource(*resolved, 1, *samples, 0, DxgiFormat::R8G8B8A8_Unorm),
+            d3d9::Result::InvalidCall);
 }
 
 const InputElementDesc kQuadLayout[] = {
@@ -307,11 +313,13 @@ TEST_F(D3D10DeviceTest, TheFourDrawsBecomeModelDrawsWithTheirInstanceCounts) {
   ASSERT_EQ(device->CreateRenderTargetView(f.target, nullptr, f.view), d3d9::Result::Ok);
   const std::vector<float> quad(4 * 8, 0.5f);
   const SubresourceData vertexData{quad.data(), 0};
-  ASSERT_EQ(device->CreateBuffer(BufferDesc{4 * 32, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &vertexData, f.vertices),
-            d3d9::Result::Ok);
+  ASSERT_EQ(
+      device->CreateBuffer(BufferDesc{4 * 32, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &vertexData, f.vertices),
+      d3d9::Result::Ok);
   const std::vector<float> offsets(3 * 4, 1.0f);
   const SubresourceData instanceData{offsets.data(), 0};
-  ASSERT_EQ(device->CreateBuffer(BufferDesc{3 * 16, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &instanceData, f.instances),
+  ASSERT_EQ(device->CreateBuffer(BufferDesc{3 * 16, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &instanceData,
+                                 f.instances),
             d3d9::Result::Ok);
   const uint16_t quadIndices[] = {0, 1, 2, 2, 1, 3};
   const SubresourceData indexData{quadIndices, 0};
@@ -362,6 +370,15 @@ TEST_F(D3D10DeviceTest, TheFourDrawsBecomeModelDrawsWithTheirInstanceCounts) {
   EXPECT_EQ(draws[3]->primitiveCount, 2u);
   EXPECT_EQ(draws[3]->target, f.target->CoreLevel(0).get());
 
+  // A clear of another target between draws does not move the next draw's target.
+  const auto other = MakeTexture(8, 8, Usage::Default, BindFlag::RenderTarget, 0);
+  std::shared_ptr<RenderTargetView> otherView;
+  ASSERT_EQ(device->CreateRenderTargetView(other, nullptr, otherView), d3d9::Result::Ok);
+  device->ClearRenderTargetView(*otherView, {0, 0, 0, 1});
+  ASSERT_EQ(device->Draw(4, 0), d3d9::Result::Ok);
+  EXPECT_EQ(recorder->Records().back().draw.target, f.target->CoreLevel(0).get());
+  EXPECT_EQ(device->Core().GetViewport().width, 16u);
+
   // Reading past the buffers, past the slots or past the indices fails.
   EXPECT_EQ(device->Draw(5, 0), d3d9::Result::InvalidCall);
   device->IASetPrimitiveTopology(Topology::TriangleList);
@@ -369,7 +386,7 @@ TEST_F(D3D10DeviceTest, TheFourDrawsBecomeModelDrawsWithTheirInstanceCounts) {
   EXPECT_EQ(device->DrawIndexedInstanced(6, 4, 0, 0, 0), d3d9::Result::InvalidCall) << "three instances of data";
   EXPECT_EQ(device->IASetVertexBuffers(15, 2, buffers, strides, zero), d3d9::Result::InvalidCall);
   EXPECT_EQ(device->IASetVertexBuffers(0, 1, &f.indices, strides, zero), d3d9::Result::InvalidCall);
-  EXPECT_EQ(recorder->CountOf(Kind::Draw), 4u);
+  EXPECT_EQ(recorder->CountOf(Kind::Draw), 5u);
 }
 
 TEST_F(D3D10DeviceTest, StateObjectsAreReadBackAndLoweredAsRenderAndSamplerStates) {

@@ -1,12 +1,12 @@
 // "fx_4_0" effects on the headless Direct3D 10 device: techniques and passes, state blocks, the
 // pass's input signature, lookups, typed views, includes and macros, pools shared with children,
 // Apply, and the refusals of what the layer does not know.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/D3D9Log.h"
@@ -85,7 +85,8 @@ class D3D10EffectTest : public testing::Test {
     d3d9::SetLogSink(m_previousSink);
   }
 
-  d3d9::Result Make(const std::string& source, const std::vector<EffectMacro>& macros = {}, EffectPool* pool = nullptr) {
+  d3d9::Result Make(const std::string& source, const std::vector<EffectMacro>& macros = {},
+                    EffectPool* pool = nullptr) {
     return CreateEffectFromMemory(*device, source, "quad.fx", macros, &includes, pool, effect, &errors);
   }
 
@@ -198,15 +199,17 @@ TEST_F(D3D10EffectTest, AMacroSwitchesThePassesPixelShader) {
 
 TEST_F(D3D10EffectTest, APoolsSharedVariablesAreItsChildrensToo) {
   std::shared_ptr<EffectPool> pool;
-  ASSERT_EQ(CreateEffectPoolFromMemory(*device, "#include \"common.fxh\"\n", "globals.fx", {}, &includes, pool, &errors),
-            d3d9::Result::Ok)
+  ASSERT_EQ(
+      CreateEffectPoolFromMemory(*device, "#include \"common.fxh\"\n", "globals.fx", {}, &includes, pool, &errors),
+      d3d9::Result::Ok)
       << errors;
   ASSERT_EQ(Make(kQuadEffect, {}, pool.get()), d3d9::Result::Ok) << errors;
   std::shared_ptr<Effect> second;
   ASSERT_EQ(CreateEffectFromMemory(*device, "float Own;\n", "other.fx", {}, &includes, pool.get(), second, &errors),
             d3d9::Result::Ok);
 
-  ASSERT_EQ(pool->AsEffect().GetVariableByName("Tint").AsVector().SetFloatVector({0.25f, 0.5f, 0.75f, 1.0f}), d3d9::Result::Ok);
+  ASSERT_EQ(pool->AsEffect().GetVariableByName("Tint").AsVector().SetFloatVector({0.25f, 0.5f, 0.75f, 1.0f}),
+            d3d9::Result::Ok);
   std::array<float, 4> seen{};
   ASSERT_EQ(effect->GetVariableByName("Tint").AsVector().GetFloatVector(seen), d3d9::Result::Ok);
   EXPECT_EQ(seen, (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1.0f}));
@@ -232,7 +235,9 @@ TEST_F(D3D10EffectTest, UnknownStatesStatementsAndBrokenTextFailWithOneRecord) {
       {"unknown pass statement", "technique10 T { pass P { SetHullShader(NULL); } }\n"},
       {"D3D9 assignment in a pass", "technique10 T { pass P { ZEnable = TRUE; } }\n"},
       {"unknown state object", "technique10 T { pass P { SetBlendState(Nope, float4(0,0,0,0), 0xFFFFFFFF); } }\n"},
-      {"geometry shader", "float4 GS() : SV_Position { return 0; }\ntechnique10 T { pass P { SetGeometryShader(CompileShader(gs_4_0, GS())); } }\n"},
+      {"geometry shader",
+       "float4 GS() : SV_Position { return 0; }\ntechnique10 T { pass P { SetGeometryShader(CompileShader(gs_4_0, "
+       "GS())); } }\n"},
       {"missing include", "#include \"nowhere.fxh\"\n"},
       {"unclosed technique", "technique10 T { pass P { \n"},
   };
@@ -277,7 +282,8 @@ TEST_F(D3D10EffectTest, TheRecorderRecordsADrawOfAnAppliedPass) {
   const std::vector<float> vertices(4 * 8, 0.0f);
   const SubresourceData data{vertices.data(), 0};
   std::shared_ptr<Buffer> buffer;
-  ASSERT_EQ(recorded.CreateBuffer({128, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &data, buffer), d3d9::Result::Ok);
+  ASSERT_EQ(recorded.CreateBuffer({128, Usage::Immutable, BindFlag::VertexBuffer, 0, 0}, &data, buffer),
+            d3d9::Result::Ok);
   Texture2DDesc targetDesc;
   targetDesc.width = targetDesc.height = 8;
   targetDesc.format = DxgiFormat::R8G8B8A8_Unorm;

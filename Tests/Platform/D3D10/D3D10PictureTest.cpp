@@ -2,12 +2,12 @@
 // drawn with an "fx_4_0" effect reads back through a staging texture as its twin drawn through
 // the Direct3D 9 layer with "vs_3_0" shaders (whose quad sits half a pixel up and left, where
 // Direct3D 9 puts pixel centres), within the golden pictures' tolerance.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/D3DXEffect.h"
@@ -96,8 +96,10 @@ std::vector<uint8_t> Checker() {
 // The quad over the middle half of a 64-pixel target, its corners moved by `shift` pixels.
 std::vector<Vertex> Quad(float shift) {
   const float s = 2.0f * shift / 64.0f;
-  return {{-0.5f + s, 0.5f - s, 0.5f, 0, 0}, {0.5f + s, 0.5f - s, 0.5f, 1, 0},
-          {-0.5f + s, -0.5f - s, 0.5f, 0, 1}, {0.5f + s, -0.5f - s, 0.5f, 1, 1}};
+  return {{-0.5f + s, 0.5f - s, 0.5f, 0, 0},
+          {0.5f + s, 0.5f - s, 0.5f, 1, 0},
+          {-0.5f + s, -0.5f - s, 0.5f, 0, 1},
+          {0.5f + s, -0.5f - s, 0.5f, 1, 1}};
 }
 
 class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
@@ -106,11 +108,13 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
   std::vector<uint32_t> DrawTwin() {
     std::shared_ptr<d3d9::Effect> effect;
     std::string errors;
-    EXPECT_EQ(d3d9::CreateEffect(*device, kEffect9, "quad9.fx", {}, nullptr, nullptr, effect, &errors), d3d9::Result::Ok)
+    EXPECT_EQ(d3d9::CreateEffect(*device, kEffect9, "quad9.fx", {}, nullptr, nullptr, effect, &errors),
+              d3d9::Result::Ok)
         << errors;
     if (!effect) return {};
     std::shared_ptr<d3d9::Texture> texture;
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::Format::A8R8G8B8, d3d9::Pool::Managed, texture), d3d9::Result::Ok);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::Format::A8R8G8B8, d3d9::Pool::Managed, texture),
+              d3d9::Result::Ok);
     d3d9::LockedRect locked;
     texture->LockRect(0, locked, nullptr, 0);
     const std::vector<uint8_t> rgba = Checker();
@@ -135,7 +139,8 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     effect->BeginPass(0);
     device->SetVertexDeclaration(declaration);
     const std::vector<Vertex> quad = Quad(-0.5f);
-    EXPECT_EQ(device->DrawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(Vertex)), d3d9::Result::Ok);
+    EXPECT_EQ(device->DrawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(Vertex)),
+              d3d9::Result::Ok);
     effect->EndPass();
     effect->End();
     device->EndScene();
@@ -235,7 +240,8 @@ TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
     if (!tests::d3d9::Near(drawn[i], twin[i], kTolerance)) ++outliers;
   }
   EXPECT_LE(static_cast<double>(outliers), kOutlierShare * static_cast<double>(drawn.size()))
-      << outliers << " pixels differ; at the middle " << std::hex << drawn[32 * 64 + 32] << " against " << twin[32 * 64 + 32];
+      << outliers << " pixels differ; at the middle " << std::hex << drawn[32 * 64 + 32] << " against "
+      << twin[32 * 64 + 32];
   // The picture is the quad: the clear colour outside, a blended texel inside.
   EXPECT_TRUE(tests::d3d9::Near(drawn[4 * 64 + 4], 0xFF336699u, 1)) << std::hex << drawn[4 * 64 + 4];
   EXPECT_TRUE(tests::d3d9::Near(drawn[20 * 64 + 20], 0xFFFF1D1Au, 2)) << std::hex << drawn[20 * 64 + 20];
