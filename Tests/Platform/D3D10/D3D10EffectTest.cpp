@@ -18,8 +18,8 @@ namespace {
 using namespace platform::d3d10;
 namespace d3d9 = platform::d3d9;
 
-constexpr const char* kQuadEffect = R"(
-#include "common.fxh"
+// The effect includes "common.fxh" first (its first line), which Includes hands out.
+constexpr const char* kQuadEffect = R"(#include "common.fxh"
 cbuffer PerObject : register(b0) {
   float4x4 WorldViewProj : WORLDVIEWPROJECTION;
   float Fade : FADE = 0.5;
