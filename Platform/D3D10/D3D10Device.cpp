@@ -103,6 +103,25 @@ uint32_t MinMagFilter(Filter f, bool min) {
 
 uint32_t MipFilter(Filter f) { return f == Filter::Anisotropic || (static_cast<uint32_t>(f) & 1) != 0 ? 2 : 1; }
 
+// What a usage forbids of the bindings, the CPU access and the initial data; null when it allows them.
+const char* UsageFault(Usage usage, uint32_t bind, uint32_t cpu, bool initial, bool targetBound, bool oneLevel) {
+  switch (usage) {
+    case Usage::Default:
+      return cpu != 0 ? "default usage takes no CPU access" : nullptr;
+    case Usage::Immutable:
+      return cpu != 0 || targetBound || !initial
+                 ? "immutable usage needs initial data, no CPU access and no target binding"
+                 : nullptr;
+    case Usage::Dynamic:
+      return cpu != CpuAccess::Write || targetBound || !oneLevel
+                 ? "dynamic usage takes CPU write access only, one level and no target binding"
+                 : nullptr;
+    case Usage::Staging:
+      return bind != 0 || cpu == 0 ? "staging usage binds nothing and takes CPU access" : nullptr;
+  }
+  return "unknown usage";
+}
+
 }  // namespace
 
 // ---- Resources -------------------------------------------------------------------------------
@@ -239,23 +258,9 @@ Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initi
       (desc.bindFlags != BindFlag::ConstantBuffer || desc.byteWidth % 16 != 0)) {
     return refuse("a constant buffer binds alone and holds whole 16-byte registers");
   }
-  switch (desc.usage) {
-    case Usage::Default:
-      if (desc.cpuAccessFlags != 0) return refuse("default usage takes no CPU access");
-      break;
-    case Usage::Immutable:
-      if (desc.cpuAccessFlags != 0 || !initial || !initial->sysMem)
-        return refuse("immutable usage needs initial data and no CPU access");
-      break;
-    case Usage::Dynamic:
-      if (desc.cpuAccessFlags != CpuAccess::Write) return refuse("dynamic usage takes CPU write access only");
-      break;
-    case Usage::Staging:
-      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0)
-        return refuse("staging usage binds nothing and takes CPU access");
-      break;
-    default:
-      return refuse("unknown usage");
+  if (const char* fault =
+          UsageFault(desc.usage, desc.bindFlags, desc.cpuAccessFlags, initial && initial->sysMem, false, true)) {
+    return refuse(fault);
   }
   std::shared_ptr<d3d9::VertexBuffer> core;
   if (const Result r = m_core->CreateVertexBuffer(desc.byteWidth, 0, 0, d3d9::Pool::Managed, core); d3d9::Failed(r))
@@ -293,26 +298,9 @@ Result Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData*
   if ((desc.bindFlags & ~known) != 0 || (target && depth))
     return refuse("a texture binds as shader resource and one kind of target");
   if (depth != info->depth) return refuse("depth formats and depth bindings go together");
-  switch (desc.usage) {
-    case Usage::Default:
-      if (desc.cpuAccessFlags != 0) return refuse("default usage takes no CPU access");
-      break;
-    case Usage::Immutable:
-      if (desc.cpuAccessFlags != 0 || target || depth || !initial || !initial->sysMem) {
-        return refuse("immutable usage needs initial data, no CPU access and no target binding");
-      }
-      break;
-    case Usage::Dynamic:
-      if (desc.cpuAccessFlags != CpuAccess::Write || target || depth || desc.mipLevels != 1) {
-        return refuse("dynamic usage takes CPU write access only, one level and no target binding");
-      }
-      break;
-    case Usage::Staging:
-      if (desc.bindFlags != 0 || desc.cpuAccessFlags == 0)
-        return refuse("staging usage binds nothing and takes CPU access");
-      break;
-    default:
-      return refuse("unknown usage");
+  if (const char* fault = UsageFault(desc.usage, desc.bindFlags, desc.cpuAccessFlags, initial && initial->sysMem,
+                                     target || depth, desc.mipLevels == 1)) {
+    return refuse(fault);
   }
   Texture2DDesc made = desc;
   const uint32_t full = d3d9::FullMipCount(desc.width, desc.height);
@@ -562,22 +550,28 @@ Result Device::IASetPrimitiveTopology(Topology topology) {
   return Result::Ok;
 }
 
-Result Device::PSSetShaderResources(uint32_t start, uint32_t count, const std::shared_ptr<ShaderResourceView>* views) {
-  if (start >= kResourceSlotCount || count > kResourceSlotCount - start || (count != 0 && !views)) {
-    LogError("Device::PSSetShaderResources", "slots out of range");
+namespace {
+
+// Slots from `start` on take `items`; a range past the last slot fails.
+template <typename T, size_t N>
+Result SetSlots(const char* where, std::array<std::shared_ptr<T>, N>& slots, uint32_t start, uint32_t count,
+                const std::shared_ptr<T>* items) {
+  if (start >= N || count > N - start || (count != 0 && !items)) {
+    LogError(where, "slots out of range");
     return Result::InvalidCall;
   }
-  for (uint32_t i = 0; i < count; ++i) m_resources[start + i] = views[i];
+  for (uint32_t i = 0; i < count; ++i) slots[start + i] = items[i];
   return Result::Ok;
 }
 
+}  // namespace
+
+Result Device::PSSetShaderResources(uint32_t start, uint32_t count, const std::shared_ptr<ShaderResourceView>* views) {
+  return SetSlots("Device::PSSetShaderResources", m_resources, start, count, views);
+}
+
 Result Device::PSSetSamplers(uint32_t start, uint32_t count, const std::shared_ptr<SamplerState>* samplers) {
-  if (start >= kResourceSlotCount || count > kResourceSlotCount - start || (count != 0 && !samplers)) {
-    LogError("Device::PSSetSamplers", "slots out of range");
-    return Result::InvalidCall;
-  }
-  for (uint32_t i = 0; i < count; ++i) m_samplers[start + i] = samplers[i];
-  return Result::Ok;
+  return SetSlots("Device::PSSetSamplers", m_samplers, start, count, samplers);
 }
 
 std::shared_ptr<ShaderResourceView> Device::PSGetShaderResource(uint32_t slot) const {
