@@ -28,6 +28,15 @@ std::optional<TypeFacts> BuiltInType(const std::string& name) {
       {"texture2D", {EffectParameterClass::Object, EffectParameterType::Texture2D, 1, 1}},
       {"texture3D", {EffectParameterClass::Object, EffectParameterType::Texture3D, 1, 1}},
       {"textureCUBE", {EffectParameterClass::Object, EffectParameterType::TextureCube, 1, 1}},
+      {"Texture1D", {EffectParameterClass::Object, EffectParameterType::Texture1D, 1, 1}},
+      {"Texture2D", {EffectParameterClass::Object, EffectParameterType::Texture2D, 1, 1}},
+      {"Texture3D", {EffectParameterClass::Object, EffectParameterType::Texture3D, 1, 1}},
+      {"TextureCube", {EffectParameterClass::Object, EffectParameterType::TextureCube, 1, 1}},
+      {"SamplerState", {EffectParameterClass::Object, EffectParameterType::Sampler, 1, 1}},
+      {"SamplerComparisonState", {EffectParameterClass::Object, EffectParameterType::Sampler, 1, 1}},
+      {"BlendState", {EffectParameterClass::Object, EffectParameterType::BlendState, 1, 1}},
+      {"DepthStencilState", {EffectParameterClass::Object, EffectParameterType::DepthStencilState, 1, 1}},
+      {"RasterizerState", {EffectParameterClass::Object, EffectParameterType::RasterizerState, 1, 1}},
       {"sampler", {EffectParameterClass::Object, EffectParameterType::Sampler, 1, 1}},
       {"sampler1D", {EffectParameterClass::Object, EffectParameterType::Sampler1D, 1, 1}},
       {"sampler2D", {EffectParameterClass::Object, EffectParameterType::Sampler2D, 1, 1}},
@@ -77,7 +86,7 @@ class Reader {
     EffectInfo info;
     while (Peek().kind != Token::Kind::End) {
       if (Accept(";")) continue;
-      if (PeekIs("technique") || PeekIs("technique9") || PeekIs("Technique")) {
+      if (PeekIs("technique") || PeekIs("technique9") || PeekIs("technique10") || PeekIs("Technique")) {
         Next();
         auto technique = ReadTechnique();
         if (!technique) return std::nullopt;
@@ -91,6 +100,10 @@ class Reader {
       }
       if (PeekIs("typedef")) {
         if (!SkipStatement()) return std::nullopt;
+        continue;
+      }
+      if (PeekIs("cbuffer") || (PeekIs("shared") && PeekIs("cbuffer", 1))) {
+        if (!ReadConstantBuffer(info)) return std::nullopt;
         continue;
       }
       if (!ReadDeclaration(info)) return std::nullopt;
@@ -185,6 +198,15 @@ class Reader {
       auto name = Identifier("a state name");
       if (!name) return std::nullopt;
       EffectStateAssignment state{*name, 0, {}};
+      if (PeekIs("(")) {
+        // A call: its arguments, parentheses kept.
+        auto value = ValueText();
+        if (!value) return std::nullopt;
+        state.value = std::move(*value);
+        states.push_back(std::move(state));
+        if (states.size() > kMaxEffectParameters) return Fail("too many state assignments");
+        continue;
+      }
       if (Accept("[")) {
         const Token& index = Next();
         uint32_t value = 0;
@@ -269,6 +291,14 @@ class Reader {
       p.type = facts->type;
       p.rows = facts->rows;
       p.columns = facts->columns;
+      // Texture2D<float4>: the element type is the shader's business.
+      if (p.parameterClass == EffectParameterClass::Object && *typeName != "matrix" && *typeName != "vector" &&
+          PeekIs("<")) {
+        while (!Accept(">")) {
+          if (Peek().kind == Token::Kind::End) return Fail("unclosed template type");
+          Next();
+        }
+      }
       // matrix<float, 3, 4> and vector<float, 3>.
       if ((*typeName == "matrix" || *typeName == "vector") && Accept("<")) {
         std::vector<std::string> words;
@@ -343,8 +373,8 @@ class Reader {
       p.elements = value;
     }
     if (Accept(":")) {
-      // A register binding (": register(c0)") is no semantic.
-      if (PeekIs("register")) {
+      // A register binding (": register(c0)", ": packoffset(c1)") is no semantic.
+      if (PeekIs("register") || PeekIs("packoffset")) {
         Next();
         if (!PeekIs("(") || !SkipGroup('(', ')')) return Fail("bad register binding"), false;
       } else {
@@ -376,7 +406,16 @@ class Reader {
     auto annotations = Annotations();
     if (!annotations) return false;
     p->annotations = std::move(*annotations);
-    if (Accept("=")) {
+    const bool stateObject = p->type == EffectParameterType::Sampler || p->type == EffectParameterType::BlendState ||
+                             p->type == EffectParameterType::DepthStencilState ||
+                             p->type == EffectParameterType::RasterizerState;
+    if (stateObject && PeekIs("{")) {
+      // SamplerState s { Filter = ...; }; and the other state objects.
+      auto states = StateBlock();
+      if (!states) return false;
+      p->samplerStates = std::move(*states);
+      Accept(";");
+    } else if (Accept("=")) {
       if (PeekIs("sampler_state")) {
         Next();
         auto states = StateBlock();
@@ -395,6 +434,30 @@ class Reader {
       return false;
     }
     info.parameters.push_back(std::move(*p));
+    return true;
+  }
+
+  // cbuffer name [: register(bN)] { members };  its members are the effect's parameters.
+  bool ReadConstantBuffer(EffectInfo& info) {
+    const bool shared = Accept("shared");
+    Next();  // cbuffer
+    auto name = Identifier("a constant buffer name");
+    if (!name) return false;
+    if (Accept(":")) {
+      if (!Accept("register") || !PeekIs("(") || !SkipGroup('(', ')')) return Fail("bad register binding"), false;
+    }
+    if (!Expect("{")) return false;
+    while (!Accept("}")) {
+      if (Peek().kind == Token::Kind::End) return Fail("unclosed cbuffer"), false;
+      const size_t before = info.parameters.size();
+      if (!ReadDeclaration(info)) return false;
+      for (size_t i = before; i < info.parameters.size(); ++i) {
+        info.parameters[i].constantBuffer = *name;
+        info.parameters[i].shared = info.parameters[i].shared || shared;
+      }
+      if (info.parameters.size() > kMaxEffectParameters) return Fail("too many parameters"), false;
+    }
+    Accept(";");
     return true;
   }
 

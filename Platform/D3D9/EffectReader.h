@@ -1,7 +1,9 @@
 #pragma once
 // Reads an effect file's declarations after the preprocessor: parameters (type, name, semantic,
 // annotations, `shared`, initial values, struct members, sampler states), techniques, passes and
-// their state assignments. Function bodies are skipped: the headless layer compiles no shaders.
+// their state assignments. Both effect dialects read: the Direct3D 9 one ("technique", `State =
+// value;`, sampler_state) and the Direct3D 10 one ("technique10", `SetVertexShader(...);` calls,
+// cbuffer members, Texture2D and state objects declared with their state blocks). Function bodies are skipped: the headless layer compiles no shaders.
 // Effect files come from outside: nesting, counts and array sizes are capped, and a file that
 // does not parse is refused with the reason.
 // Rules: any thread; no state between calls.
@@ -17,9 +19,11 @@ enum class EffectParameterClass : uint8_t { Scalar, Vector, MatrixRows, Object, 
 enum class EffectParameterType : uint8_t {
   Void, Bool, Int, Float, String, Texture, Texture1D, Texture2D, Texture3D, TextureCube,
   Sampler, Sampler1D, Sampler2D, Sampler3D, SamplerCube, PixelShader, VertexShader,
+  BlendState, DepthStencilState, RasterizerState,
 };
 
-// `State[index] = value;` with the value's text as written (an expression, a name, `compile ...`).
+// `State[index] = value;` with the value's text as written (an expression, a name, `compile ...`);
+// a call `SetVertexShader(...);` as the state "SetVertexShader" with its parenthesised arguments.
 struct EffectStateAssignment {
   std::string state;
   uint32_t index = 0;
@@ -47,7 +51,8 @@ struct EffectParameterInfo {
   std::vector<EffectParameterInfo> members;
   std::vector<float> initialValues;
   std::string stringValue;
-  std::vector<EffectStateAssignment> samplerStates;
+  std::vector<EffectStateAssignment> samplerStates;  // of sampler and state objects
+  std::string constantBuffer;                         // the cbuffer the member belongs to; empty outside one
 };
 
 struct EffectPassInfo {

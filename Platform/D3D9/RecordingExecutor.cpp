@@ -27,8 +27,12 @@ void FillRect(Surface& surface, const Rect& rect, Color color) {
 void RecordingExecutor::Clear(const Device&, const ClearCall& call) {
   if ((call.flags & ClearFlags::Target) != 0 && call.target) {
     const SurfaceDesc desc = call.target->GetDesc();
-    if (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) {
-      const Color color = desc.format == Format::X8R8G8B8 ? (call.color | 0xFF000000u) : call.color;
+    const bool bgra = desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8;
+    const bool rgba = desc.format == Format::A8B8G8R8 || desc.format == Format::X8B8G8R8;
+    if (bgra || rgba) {
+      // The call's colour is A8R8G8B8; the R8G8B8A8 formats keep red in the first byte.
+      Color color = desc.format == Format::X8R8G8B8 || desc.format == Format::X8B8G8R8 ? (call.color | 0xFF000000u) : call.color;
+      if (rgba) color = (color & 0xFF00FF00u) | ((color >> 16) & 0xFFu) | ((color & 0xFFu) << 16);
       if (call.rects.empty()) {
         FillRect(*call.target, Rect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)}, color);
       }

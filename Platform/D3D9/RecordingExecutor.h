@@ -1,6 +1,6 @@
 #pragma once
 // The headless executor: it records every call (type, counts, streams, target) and clears target
-// surfaces of the 32-bit colour formats in memory, so tests can read a cleared back buffer.
+// surfaces of the 32-bit colour formats (both byte orders) in memory, so tests can read a cleared back buffer.
 // Occlusion queries answer the pixel count a test set.
 #include <cstddef>
 #include <cstdint>

@@ -33,9 +33,9 @@ bool IsIdentifier(const std::string& name) {
 }
 
 bool ProfileFits(const std::string& profile, ShaderStage stage) {
-  static const char* const kVertex[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_2_sw", "vs_3_0", "vs_3_sw"};
-  static const char* const kPixel[] = {"ps_1_1", "ps_1_2", "ps_1_3", "ps_1_4", "ps_2_0",
-                                       "ps_2_a", "ps_2_b", "ps_2_sw", "ps_3_0", "ps_3_sw"};
+  static const char* const kVertex[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_2_sw", "vs_3_0", "vs_3_sw", "vs_4_0", "vs_4_1"};
+  static const char* const kPixel[] = {"ps_1_1", "ps_1_2", "ps_1_3", "ps_1_4", "ps_2_0", "ps_2_a",
+                                       "ps_2_b", "ps_2_sw", "ps_3_0", "ps_3_sw", "ps_4_0", "ps_4_1"};
   if (stage == ShaderStage::Vertex) {
     for (const char* p : kVertex) {
       if (profile == p) return true;
@@ -123,7 +123,7 @@ struct CrossContext {
   }
 };
 
-std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv, ShaderStage stage,
+std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv, ShaderStage stage, bool model4,
                                              const std::string& fileName, std::string& errors) {
   CrossContext cross;
   if (spvc_context_create(&cross.context) != SPVC_SUCCESS) {
@@ -198,12 +198,34 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
     }
   }
   // Samplers: glslang makes combined image samplers of Direct3D 9's sampler2D; keep their names.
+  // Units are given by name after linking (sampler n, unit n); both stages must agree.
   spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &list, &count);
   for (size_t i = 0; i < count; ++i) {
     shader.samplers.emplace_back(list[i].name);
-    // Units are given by name after linking (sampler n, unit n); both stages must agree.
     spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationBinding);
     spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationDescriptorSet);
+  }
+  if (model4) {
+    // Direct3D 10's textures and samplers are apart; GLSL 330 samples through pairs. A pair takes
+    // the texture's name, which the effect binds its view by (a texture read with two samplers:
+    // "<texture>_<sampler>" for the second).
+    if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS) {
+      errors += fileName + ": SPIRV-Cross: " + spvc_context_get_last_error_string(cross.context) + "\n";
+      return std::nullopt;
+    }
+    const spvc_combined_image_sampler* pairs = nullptr;
+    size_t pairCount = 0;
+    spvc_compiler_get_combined_image_samplers(compiler, &pairs, &pairCount);
+    for (size_t i = 0; i < pairCount; ++i) {
+      std::string name = spvc_compiler_get_name(compiler, pairs[i].image_id);
+      if (std::find(shader.samplers.begin(), shader.samplers.end(), name) != shader.samplers.end()) {
+        name += std::string("_") + spvc_compiler_get_name(compiler, pairs[i].sampler_id);
+      }
+      spvc_compiler_set_name(compiler, pairs[i].combined_id, name.c_str());
+      spvc_compiler_unset_decoration(compiler, pairs[i].combined_id, SpvDecorationBinding);
+      spvc_compiler_unset_decoration(compiler, pairs[i].combined_id, SpvDecorationDescriptorSet);
+      shader.samplers.push_back(std::move(name));
+    }
   }
 
   const char* glsl = nullptr;
@@ -235,8 +257,10 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   size_t header = 0;
   while (header < shader.glsl.size() && shader.glsl[header] == '#') header = shader.glsl.find('\n', header) + 1;
   shader.lines.Insert(shader.glsl, header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
+  // Direct3D 10 puts pixel centres on halves as OpenGL does and has no alpha test.
   std::string statement;
-  if (stage == ShaderStage::Vertex) {
+  if (model4) {
+  } else if (stage == ShaderStage::Vertex) {
     statement = std::string("    ") + kHalfPixelStatement + "\n";
   } else if (shader.glsl.find("fr_color0") != std::string::npos) {
     statement = kAlphaTestStatement;
@@ -321,6 +345,14 @@ size_t AfterBlock(const std::string& text, size_t open) {
     if (text[i] == '}' && --depth == 0) return i + 1;
   }
   return std::string::npos;
+}
+
+// Where a declaration's block ends when one opens before its ';' (else `from`).
+size_t AfterBlockOrHere(const std::string& text, size_t from) {
+  const size_t open = text.find_first_of("{;", from);
+  if (open == std::string::npos || text[open] != '{') return from;
+  const size_t after = AfterBlock(text, open);
+  return after == std::string::npos ? text.size() : after;
 }
 
 bool IsNameToken(const HlslToken& t) { return t.kind == HlslToken::Kind::Identifier; }
@@ -458,7 +490,7 @@ bool GlobalsKeepTheirTypes(std::string_view hlsl, const std::string& fileName, s
 
 }  // namespace
 
-std::string StripEffectSyntax(std::string_view source) {
+std::string StripEffectSyntax(std::string_view source, bool model4) {
   std::string text(source);
   int depth = 0;  // braces and parentheses
   for (size_t i = 0; i < text.size(); ++i) {
@@ -488,6 +520,50 @@ std::string StripEffectSyntax(std::string_view source) {
       const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
       Blank(text, i, after == std::string::npos ? text.size() : after);
       i = (after == std::string::npos ? text.size() : after) - 1;
+    } else if (model4 && (word == "BlendState" || word == "DepthStencilState" || word == "RasterizerState")) {
+      // State objects with their blocks: the effect framework's.
+      const size_t semicolon = text.find(';', AfterBlockOrHere(text, end));
+      Blank(text, i, semicolon == std::string::npos ? text.size() : semicolon + 1);
+      i = (semicolon == std::string::npos ? text.size() : semicolon + 1) - 1;
+    } else if (model4 && (word == "SamplerState" || word == "SamplerComparisonState")) {
+      // The sampler stays declared, its block of states goes.
+      const size_t open = text.find_first_of("{;", end);
+      if (open != std::string::npos && text[open] == '{') {
+        const size_t after = AfterBlock(text, open);
+        Blank(text, open, after == std::string::npos ? text.size() : after);
+        text[open] = ';';
+        i = (after == std::string::npos ? text.size() : after) - 1;
+      } else {
+        i = end - 1;
+      }
+    } else if (model4 && word == "cbuffer") {
+      // Constant buffers' members are plain globals, uniforms by name as in the other dialect.
+      const size_t open = text.find('{', end);
+      const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
+      if (after == std::string::npos) {
+        i = end - 1;
+        continue;
+      }
+      Blank(text, i, open + 1);
+      Blank(text, after - 1, after);
+      size_t next = after;
+      while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])) != 0) ++next;
+      if (next < text.size() && text[next] == ';') Blank(text, next, next + 1);
+      i = open;
+    } else if (model4 && (word == "shared" || word == "packoffset")) {
+      // Pool sharing is the effect framework's; packing is the translation's.
+      size_t stop = end;
+      if (word == "packoffset") {
+        size_t colon = i;
+        while (colon > 0 && text[colon - 1] == ' ') --colon;
+        if (colon > 0 && text[colon - 1] == ':') i = colon - 1;
+        const size_t close = text.find(')', end);
+        stop = close == std::string::npos ? end : close + 1;
+      }
+      Blank(text, i, stop);
+      i = stop - 1;
+    } else if (model4 && (lower == "texture1d" || lower == "texture2d" || lower == "texture3d" || lower == "texturecube")) {
+      i = end - 1;  // real declarations in this dialect
     } else if (lower == "texture" || lower == "texture1d" || lower == "texture2d" || lower == "texture3d" ||
                lower == "texturecube" || word == "string") {
       // Declarations only the effect framework reads.
@@ -527,7 +603,8 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
               " shader profile\n";
     return std::nullopt;
   }
-  const std::string hlsl = StripEffectSyntax(source);
+  const bool model4 = profile.size() > 3 && profile[3] == '4';
+  const std::string hlsl = StripEffectSyntax(source, model4);
   if (!EntryParametersHaveNames(hlsl, fileName, entry, errors) || !GlobalsKeepTheirTypes(hlsl, fileName, errors))
     return std::nullopt;
   StartGlslang();
@@ -545,7 +622,7 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
   shader.setEnvTargetHlslFunctionality1();
   shader.setAutoMapLocations(true);
   shader.setAutoMapBindings(true);
-  const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+  const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | (model4 ? 0 : static_cast<int>(EShMsgHlslDX9Compatible)));
   if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
     AddGlslangLog(shader.getInfoLog(), fileName, errors);
     return std::nullopt;
@@ -565,7 +642,7 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
     errors += fileName + ": no SPIR-V came out of " + entry + "\n";
     return std::nullopt;
   }
-  return CrossCompile(spirv, stage, fileName, errors);
+  return CrossCompile(spirv, stage, model4, fileName, errors);
 }
 
 void MatchInterpolators(TranslatedShader& vertex, TranslatedShader& pixel) {

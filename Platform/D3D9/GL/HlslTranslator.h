@@ -46,11 +46,16 @@ constexpr size_t kMaxEntryName = 64;
 
 // Effect text as plain HLSL: techniques, annotations, texture and string declarations and
 // sampler_state blocks (what only the effect framework reads) become blanks, line ends kept.
-std::string StripEffectSyntax(std::string_view source);
+// `model4`: the Direct3D 10 dialect, whose Texture2D and SamplerState declarations stay (their
+// state blocks go), whose state objects, `shared` and packoffset go and whose cbuffer members
+// become plain globals.
+std::string StripEffectSyntax(std::string_view source, bool model4 = false);
 
 // The GLSL of `entry` in `source` (effect text; stripped first), or nullopt with "file(line): message" lines in `errors`.
-// `profile` is the Direct3D profile written in the pass ("vs_3_0", "ps_2_0"); a profile of the
-// other stage or an unknown one is refused.
+// `profile` is the Direct3D profile written in the pass ("vs_3_0", "ps_2_0"; "vs_4_0" and
+// "ps_4_0" for Direct3D 10: no Direct3D 9 compatibility, Texture2D and SamplerState pairs combined
+// under the texture's name, SV_Position and SV_Target, no half-pixel offset and no alpha test); a
+// profile of the other stage or an unknown one is refused.
 std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std::string& fileName,
                                               const std::string& entry, const std::string& profile, ShaderStage stage,
                                               std::string& errors);

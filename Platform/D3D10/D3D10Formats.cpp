@@ -1,0 +1,71 @@
+#include "platform/D3D10/D3D10Formats.h"
+
+#include "platform/D3D9/D3D9Resources.h"
+
+namespace platform::d3d10 {
+
+using d3d9::Format;
+namespace DeclType = d3d9::DeclType;
+
+std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
+  switch (format) {
+    case DxgiFormat::R32G32B32A32_Float:
+      return DxgiFormatInfo{Format::A32B32G32R32F, DeclType::Float4, false};
+    case DxgiFormat::R32G32B32_Float:
+      return DxgiFormatInfo{Format::Unknown, DeclType::Float3, false};
+    case DxgiFormat::R32G32_Float:
+      return DxgiFormatInfo{Format::G32R32F, DeclType::Float2, false};
+    case DxgiFormat::R16G16B16A16_Float:
+      return DxgiFormatInfo{Format::A16B16G16R16F, 0xFF, false};
+    case DxgiFormat::R8G8B8A8_Typeless:
+    case DxgiFormat::R8G8B8A8_Unorm:
+      return DxgiFormatInfo{Format::A8B8G8R8, 0xFF, false};
+    case DxgiFormat::R8G8B8A8_Uint:
+      return DxgiFormatInfo{Format::A8B8G8R8, DeclType::UByte4, false};
+    case DxgiFormat::R32_Float:
+      return DxgiFormatInfo{Format::R32F, DeclType::Float1, false};
+    case DxgiFormat::R32_Uint:
+      return DxgiFormatInfo{Format::Index32, 0xFF, false};
+    case DxgiFormat::R16_Uint:
+      return DxgiFormatInfo{Format::Index16, 0xFF, false};
+    case DxgiFormat::R24G8_Typeless:
+    case DxgiFormat::D24_Unorm_S8_Uint:
+    case DxgiFormat::R24_Unorm_X8_Typeless:
+      return DxgiFormatInfo{Format::D24S8, 0xFF, true};
+    case DxgiFormat::R16_Float:
+      return DxgiFormatInfo{Format::R16F, 0xFF, false};
+    case DxgiFormat::BC1_Unorm:
+      return DxgiFormatInfo{Format::DXT1, 0xFF, false};
+    case DxgiFormat::BC2_Unorm:
+      return DxgiFormatInfo{Format::DXT3, 0xFF, false};
+    case DxgiFormat::BC3_Unorm:
+      return DxgiFormatInfo{Format::DXT5, 0xFF, false};
+    case DxgiFormat::B8G8R8A8_Unorm:
+      return DxgiFormatInfo{Format::A8R8G8B8, 0xFF, false};
+    case DxgiFormat::Unknown:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool ViewFormatFits(DxgiFormat texture, DxgiFormat view) {
+  if (view == DxgiFormat::Unknown || view == texture) return true;
+  const auto family = [](DxgiFormat f) {
+    switch (f) {
+      case DxgiFormat::R8G8B8A8_Typeless:
+      case DxgiFormat::R8G8B8A8_Unorm:
+      case DxgiFormat::R8G8B8A8_Uint:
+        return 1;
+      case DxgiFormat::R24G8_Typeless:
+      case DxgiFormat::D24_Unorm_S8_Uint:
+      case DxgiFormat::R24_Unorm_X8_Typeless:
+        return 2;
+      default:
+        return 0;
+    }
+  };
+  const bool typeless = texture == DxgiFormat::R8G8B8A8_Typeless || texture == DxgiFormat::R24G8_Typeless;
+  return typeless && family(texture) != 0 && family(texture) == family(view);
+}
+
+}  // namespace platform::d3d10

@@ -1,0 +1,252 @@
+// The Direct3D 10 shape drawn on the OpenGL executor, offscreen: a textured, alpha-blended quad
+// drawn with an "fx_4_0" effect reads back through a staging texture as its twin drawn through
+// the Direct3D 9 layer with "vs_3_0" shaders (whose quad sits half a pixel up and left, where
+// Direct3D 9 puts pixel centres), within the golden pictures' tolerance.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/D3D10/D3D10Effect.h"
+#include "platform/D3D9/D3DXEffect.h"
+#include "platform/D3D9/GL/GlContext.h"
+#include "platform/D3D9/GL/GlExecutor.h"
+#include "tests/Platform/D3D9/GlTestDevice.h"
+
+namespace {
+
+namespace d3d9 = platform::d3d9;
+namespace d3d10 = platform::d3d10;
+
+constexpr int kTolerance = 8;            // per channel, as the golden pictures
+constexpr double kOutlierShare = 0.005;  // of the pixels
+
+constexpr const char* kEffect10 = R"(
+Texture2D Picture;
+SamplerState PointClamp { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
+cbuffer PerDraw { float4 Tint; };
+BlendState Over {
+  BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA;
+  SrcBlendAlpha = SRC_ALPHA; DestBlendAlpha = INV_SRC_ALPHA;  // the alpha Direct3D 9 blends without separate alpha
+};
+DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
+RasterizerState NoCull { CullMode = NONE; };
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VSOut VS(float3 pos : POSITION, float2 uv : TEXCOORD0) {
+  VSOut o;
+  o.pos = float4(pos, 1);
+  o.uv = uv;
+  return o;
+}
+float4 PS(VSOut input) : SV_Target { return Picture.Sample(PointClamp, input.uv) * Tint; }
+technique10 Quad {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetGeometryShader(NULL);
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+    SetBlendState(Over, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    SetDepthStencilState(NoDepth, 0);
+    SetRasterizerState(NoCull);
+  }
+}
+)";
+
+constexpr const char* kEffect9 = R"(
+texture Picture;
+sampler2D PictureSampler = sampler_state { Texture = <Picture>; MinFilter = POINT; MagFilter = POINT; MipFilter = NONE;
+                                           AddressU = CLAMP; AddressV = CLAMP; };
+float4 Tint;
+struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; };
+VSOut VS(float3 pos : POSITION, float2 uv : TEXCOORD0) {
+  VSOut o;
+  o.pos = float4(pos, 1);
+  o.uv = uv;
+  return o;
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return tex2D(PictureSampler, uv) * Tint; }
+technique Quad {
+  pass P0 {
+    VertexShader = compile vs_3_0 VS();
+    PixelShader = compile ps_3_0 PS();
+    AlphaBlendEnable = TRUE; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha;
+    ZEnable = FALSE; CullMode = None;
+  }
+}
+)";
+
+struct Vertex {
+  float x, y, z, u, v;
+};
+
+// A 4x4 picture of four colours (R, G, B, A bytes), alpha varying.
+std::vector<uint8_t> Checker() {
+  const uint8_t colours[4][4] = {{255, 32, 32, 255}, {32, 255, 32, 192}, {32, 32, 255, 128}, {240, 240, 16, 64}};
+  std::vector<uint8_t> rgba;
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      const uint8_t* c = colours[(x / 2) + 2 * (y / 2)];
+      rgba.insert(rgba.end(), c, c + 4);
+    }
+  }
+  return rgba;
+}
+
+// The quad over the middle half of a 64-pixel target, its corners moved by `shift` pixels.
+std::vector<Vertex> Quad(float shift) {
+  const float s = 2.0f * shift / 64.0f;
+  return {{-0.5f + s, 0.5f - s, 0.5f, 0, 0},
+          {0.5f + s, 0.5f - s, 0.5f, 1, 0},
+          {-0.5f + s, -0.5f - s, 0.5f, 0, 1},
+          {0.5f + s, -0.5f - s, 0.5f, 1, 1}};
+}
+
+class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
+ protected:
+  // The quad through the Direct3D 9 layer, as 0xAARRGGBB pixels.
+  std::vector<uint32_t> DrawTwin() {
+    std::shared_ptr<d3d9::Effect> effect;
+    std::string errors;
+    EXPECT_EQ(d3d9::CreateEffect(*device, kEffect9, "quad9.fx", {}, nullptr, nullptr, effect, &errors),
+              d3d9::Result::Ok)
+        << errors;
+    if (!effect) return {};
+    std::shared_ptr<d3d9::Texture> texture;
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::Format::A8R8G8B8, d3d9::Pool::Managed, texture),
+              d3d9::Result::Ok);
+    d3d9::LockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    const std::vector<uint8_t> rgba = Checker();
+    for (size_t i = 0; i < 16; ++i) {
+      const uint32_t argb = (uint32_t{rgba[i * 4 + 3]} << 24) | (uint32_t{rgba[i * 4]} << 16) |
+                            (uint32_t{rgba[i * 4 + 1]} << 8) | rgba[i * 4 + 2];
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + (i / 4) * locked.pitch + (i % 4) * 4, &argb, 4);
+    }
+    texture->UnlockRect(0);
+    effect->SetTechnique(effect->GetTechniqueByName("Quad"));
+    effect->SetTexture(effect->GetParameterByName(0, "Picture"), texture);
+    effect->SetVector(effect->GetParameterByName(0, "Tint"), d3d9::Vector4{1.0f, 0.9f, 0.8f, 1.0f});
+    const d3d9::VertexElement elements[] = {{0, 0, d3d9::DeclType::Float3, 0, d3d9::DeclUsage::Position, 0},
+                                            {0, 12, d3d9::DeclType::Float2, 0, d3d9::DeclUsage::TexCoord, 0},
+                                            d3d9::kDeclarationEnd};
+    std::shared_ptr<d3d9::VertexDeclaration> declaration;
+    device->CreateVertexDeclaration(elements, declaration);
+    device->Clear(0, nullptr, d3d9::ClearFlags::Target | d3d9::ClearFlags::ZBuffer, 0xFF336699u, 1.0f, 0);
+    device->BeginScene();
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    device->SetVertexDeclaration(declaration);
+    const std::vector<Vertex> quad = Quad(-0.5f);
+    EXPECT_EQ(device->DrawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(Vertex)),
+              d3d9::Result::Ok);
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    return ReadBackBuffer();
+  }
+
+  // The quad through the Direct3D 10 shape on an executor of its own, read through staging.
+  std::vector<uint32_t> DrawTen(d3d10::Device& ten, uint32_t& draws) {
+    std::shared_ptr<d3d10::Effect> effect;
+    std::string errors;
+    EXPECT_EQ(d3d10::CreateEffectFromMemory(ten, kEffect10, "quad10.fx", {}, nullptr, nullptr, effect, &errors),
+              d3d9::Result::Ok)
+        << errors;
+    if (!effect) return {};
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = 64;
+    desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+    desc.bindFlags = d3d10::BindFlag::RenderTarget;
+    std::shared_ptr<d3d10::Texture2D> target, picture, staging;
+    std::shared_ptr<d3d10::RenderTargetView> view;
+    std::shared_ptr<d3d10::ShaderResourceView> pictureView;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+    const std::vector<uint8_t> rgba = Checker();
+    const d3d10::SubresourceData texels{rgba.data(), 16};
+    d3d10::Texture2DDesc pictureDesc = desc;
+    pictureDesc.width = pictureDesc.height = 4;
+    pictureDesc.usage = d3d10::Usage::Immutable;
+    pictureDesc.bindFlags = d3d10::BindFlag::ShaderResource;
+    EXPECT_EQ(ten.CreateTexture2D(pictureDesc, &texels, picture), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CreateShaderResourceView(picture, nullptr, pictureView), d3d9::Result::Ok);
+    effect->GetVariableByName("Picture").AsShaderResource().SetResource(pictureView);
+    effect->GetVariableByName("Tint").AsVector().SetFloatVector({1.0f, 0.9f, 0.8f, 1.0f});
+
+    d3d10::PassDesc pass;
+    d3d10::EffectPass p0 = effect->GetTechniqueByName("Quad").GetPassByIndex(0);
+    p0.GetDesc(pass);
+    const d3d10::InputElementDesc elements[] = {
+        {"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0, d3d10::InputClass::PerVertex, 0},
+        {"TEXCOORD", 0, d3d10::DxgiFormat::R32G32_Float, 0, d3d10::kAppendAligned, d3d10::InputClass::PerVertex, 0}};
+    std::shared_ptr<d3d10::InputLayout> layout;
+    EXPECT_EQ(ten.CreateInputLayout(elements, 2, pass.inputSignature, layout), d3d9::Result::Ok);
+    const std::vector<Vertex> quad = Quad(0.0f);
+    const d3d10::SubresourceData vertexData{quad.data(), 0};
+    std::shared_ptr<d3d10::Buffer> vertices;
+    EXPECT_EQ(ten.CreateBuffer({static_cast<uint32_t>(quad.size() * sizeof(Vertex)), d3d10::Usage::Immutable,
+                                d3d10::BindFlag::VertexBuffer, 0, 0},
+                               &vertexData, vertices),
+              d3d9::Result::Ok);
+
+    ten.OMSetRenderTargets(1, &view, nullptr);
+    ten.ClearRenderTargetView(*view, {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f});
+    const uint32_t stride = sizeof(Vertex), offset = 0;
+    ten.IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    ten.IASetInputLayout(layout);
+    ten.IASetPrimitiveTopology(d3d10::Topology::TriangleStrip);
+    EXPECT_EQ(p0.Apply(0), d3d9::Result::Ok);
+    EXPECT_EQ(ten.Draw(4, 0), d3d9::Result::Ok);
+    draws = 1;
+
+    d3d10::Texture2DDesc stagingDesc = desc;
+    stagingDesc.usage = d3d10::Usage::Staging;
+    stagingDesc.bindFlags = 0;
+    stagingDesc.cpuAccessFlags = d3d10::CpuAccess::Read;
+    EXPECT_EQ(ten.CreateTexture2D(stagingDesc, nullptr, staging), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CopyResource(*staging, *target), d3d9::Result::Ok);
+    d3d10::MappedSubresource mapped;
+    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < 64 && mapped.data; ++y) {
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint8_t* c = static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4;
+        pixels.push_back((uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
+      }
+    }
+    staging->Unmap(0);
+    return pixels;
+  }
+};
+
+TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
+  const std::vector<uint32_t> twin = DrawTwin();
+  ASSERT_EQ(twin.size(), 64u * 64u);
+
+  std::string why;
+  auto context = d3d9::gl::GlContext::CreateOffscreen(why);
+  ASSERT_TRUE(context) << why;
+  auto executor = d3d9::gl::GlExecutor::Create(std::move(context));
+  ASSERT_TRUE(executor);
+  d3d10::Device ten(std::move(executor));
+  uint32_t draws = 0;
+  const std::vector<uint32_t> drawn = DrawTen(ten, draws);
+  ASSERT_EQ(drawn.size(), twin.size());
+
+  size_t outliers = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (!tests::d3d9::Near(drawn[i], twin[i], kTolerance)) ++outliers;
+  }
+  EXPECT_LE(static_cast<double>(outliers), kOutlierShare * static_cast<double>(drawn.size()))
+      << outliers << " pixels differ; at the middle " << std::hex << drawn[32 * 64 + 32] << " against "
+      << twin[32 * 64 + 32];
+  // The picture is the quad: the clear colour outside, a blended texel inside.
+  EXPECT_TRUE(tests::d3d9::Near(drawn[4 * 64 + 4], 0xFF336699u, 1)) << std::hex << drawn[4 * 64 + 4];
+  EXPECT_TRUE(tests::d3d9::Near(drawn[20 * 64 + 20], 0xFFFF1D1Au, 2)) << std::hex << drawn[20 * 64 + 20];
+  EXPECT_FALSE(tests::d3d9::Near(drawn[40 * 64 + 40], 0xFF336699u, 8)) << "the bottom right texel is blended";
+  EXPECT_EQ(draws, 1u);
+}
+
+}  // namespace
