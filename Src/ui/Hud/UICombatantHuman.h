@@ -347,6 +347,7 @@ class UICombatantHuman : public UICommon,
   // Drops the buttons of companies that went, makes the buttons of new ones, refreshes every
   // button from its record (the companies gatherer's changes).
   void SyncCompanyButtons();
+  static UICompanyCtrl* CompanyButtonById(int32_t windowId);
   const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
   int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
   bool IsMultiplayer() const { return m_multiplayer; }
@@ -443,6 +444,7 @@ class UICombatantHuman : public UICommon,
   int32_t m_companiesPanel = -1;
   std::map<int32_t, int32_t> m_companyButtons;  // company id -> button window id
   std::map<int32_t, int32_t> m_buttonTransports;  // company id -> its transport at the last change
+  std::vector<UICompanyCtrl*> m_syncedButtons;     // SyncCompanyButtons' kept buttons (its storage stays)
   float m_lastButtonClick = -1.0f;              // wall clock
   int32_t m_lastButtonCompany = -1;
   kv::XPoint m_dragStart;
