@@ -383,7 +383,7 @@ void UICombatantHuman::SyncCompanyButtons() {
   for (auto it = m_companyButtons.begin(); it != m_companyButtons.end();) {
     UICompanyCtrl* button = CompanyButtonById(it->second);
     if (button != nullptr && records.Find(it->first, false) != nullptr) {
-      m_syncedButtons.push_back(button);
+      m_syncedButtons.emplace_back(it->first, button);
       ++it;
       continue;
     }
@@ -431,21 +431,26 @@ void UICombatantHuman::SyncCompanyButtons() {
   size_t updated = 0;
   if (synced) {
     for (; updated < m_syncedButtons.size() && kv::XWin::GetDeaths() == deaths; ++updated) {
-      m_syncedButtons[updated]->UpdateFromGatherer();
+      static_cast<UICompanyCtrl*>(m_syncedButtons[updated].second)->UpdateFromGatherer();
     }
   }
+  m_syncedDeaths = deaths;
   if (!synced || updated < m_syncedButtons.size()) {
     // The map is as the first pass left it while synced: the buttons updated are its first ones.
     size_t skip = synced ? updated : 0;
+    m_syncedButtons.clear();
+    m_syncedDeaths = kv::XWin::GetDeaths();
     for (const auto& [id, windowId] : m_companyButtons) {
+      UICompanyCtrl* button = CompanyButtonById(windowId);
+      if (button == nullptr) continue;
+      m_syncedButtons.emplace_back(id, button);
       if (skip > 0) {
         --skip;
         continue;
       }
-      if (UICompanyCtrl* button = CompanyButtonById(windowId)) button->UpdateFromGatherer();
+      button->UpdateFromGatherer();
     }
   }
-  m_syncedButtons.clear();
 }
 
 UICompanyCtrl* UICombatantHuman::CompanyButtonById(int32_t windowId) {
