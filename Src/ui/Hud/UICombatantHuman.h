@@ -349,6 +349,27 @@ class UICombatantHuman : public UICommon,
   UIInfoManager* GetInfoManager() { return m_info.get(); }
   // The company buttons by company id (window ids); the buttons live in the companies panel.
   const std::map<int32_t, int32_t>& GetCompanyButtons() const { return m_companyButtons; }
+  // Visits the live company buttons in company order (company id, button): from what the last
+  // sync found while no window was deleted since, else by their ids. The visit must not add or
+  // remove buttons.
+  template <class Visit>
+  void ForEachCompanyButton(Visit&& visit) {
+    if (kv::XWin::GetDeaths() == m_syncedDeaths && m_syncedButtons.size() == m_companyButtons.size()) {
+      size_t i = 0;
+      for (; i < m_syncedButtons.size() && kv::XWin::GetDeaths() == m_syncedDeaths; ++i) {
+        visit(m_syncedButtons[i].first, *m_syncedButtons[i].second);
+      }
+      if (i == m_syncedButtons.size()) return;
+      // A window went meanwhile: the rest by their ids.
+      for (auto it = std::next(m_companyButtons.begin(), static_cast<std::ptrdiff_t>(i)); it != m_companyButtons.end(); ++it) {
+        if (kv::XWin* button = kv::XWin::FindById(it->second)) visit(it->first, *button);
+      }
+      return;
+    }
+    for (const auto& [company, windowId] : m_companyButtons) {
+      if (kv::XWin* button = kv::XWin::FindById(windowId)) visit(company, *button);
+    }
+  }
   // The company's button, null without one.
   UICompanyCtrl* GetCompanyButton(int32_t company) const;
   // The button under the mouse (its window id), noted by the button as the mouse enters and
@@ -359,6 +380,7 @@ class UICombatantHuman : public UICommon,
   // Drops the buttons of companies that went, makes the buttons of new ones, refreshes every
   // button from its record (the companies gatherer's changes).
   void SyncCompanyButtons();
+  static UICompanyCtrl* CompanyButtonById(int32_t windowId);
   const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
   int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
   bool IsMultiplayer() const { return m_multiplayer; }
@@ -456,6 +478,10 @@ class UICombatantHuman : public UICommon,
   int32_t m_companiesPanel = -1;
   std::map<int32_t, int32_t> m_companyButtons;  // company id -> button window id
   std::map<int32_t, int32_t> m_buttonTransports;  // company id -> its transport at the last change
+  // The live buttons as the last sync left them (company id, button), in company order, while no
+  // window was deleted since m_syncedDeaths (its storage stays).
+  std::vector<std::pair<int32_t, kv::XWin*>> m_syncedButtons;
+  uint64_t m_syncedDeaths = ~uint64_t{0};
   float m_lastButtonClick = -1.0f;              // wall clock
   int32_t m_lastButtonCompany = -1;
   kv::XPoint m_dragStart;

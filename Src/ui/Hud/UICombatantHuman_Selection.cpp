@@ -375,9 +375,15 @@ UICompaniesContainer* UICombatantHuman::GetCompaniesPanel() const {
 void UICombatantHuman::SyncCompanyButtons() {
   gatherer::CompaniesBase& records = m_gatherers->GetCompanies();
   std::lock_guard<std::recursive_mutex> guard(records.GetLock());
+  // The buttons kept, in the map's order: while nothing below links, unlinks or selects, the last
+  // pass updates them without looking every one up again. A button's update may tell the HUD at
+  // once (a selected button hidden): once any window was deleted since, the rest are looked up.
+  const uint64_t deaths = kv::XWin::GetDeaths();
+  m_syncedButtons.clear();
   for (auto it = m_companyButtons.begin(); it != m_companyButtons.end();) {
-    UICompanyCtrl* button = dynamic_cast<UICompanyCtrl*>(kv::XWin::FindById(it->second));
+    UICompanyCtrl* button = CompanyButtonById(it->second);
     if (button != nullptr && records.Find(it->first, false) != nullptr) {
+      m_syncedButtons.emplace_back(it->first, button);
       ++it;
       continue;
     }
@@ -391,6 +397,7 @@ void UICombatantHuman::SyncCompanyButtons() {
     it = m_companyButtons.erase(it);
   }
   UICompaniesContainer* panel = GetCompaniesPanel();
+  bool synced = true;
   for (const auto& [id, record] : records.GetCompanies()) {
     if (record.disabled || record.combatantID != m_combatantId) continue;
     // A selected company that boarded a transport since the last change brings the transport into
@@ -399,15 +406,17 @@ void UICombatantHuman::SyncCompanyButtons() {
     const auto selected = [this](int32_t company) {
       return std::find(m_selection.begin(), m_selection.end(), company) != m_selection.end();
     };
-    const auto known = m_buttonTransports.find(id);
-    const bool boarded = known != m_buttonTransports.end() && known->second != record.transportCompanyID;
-    m_buttonTransports[id] = record.transportCompanyID;
+    const auto [known, first] = m_buttonTransports.try_emplace(id, record.transportCompanyID);
+    const bool boarded = !first && known->second != record.transportCompanyID;
+    known->second = record.transportCompanyID;
     if (record.transportCompanyID != -1 && boarded && selected(id) && !selected(record.transportCompanyID)) {
       std::vector<int32_t> extended = m_selection;
       extended.push_back(record.transportCompanyID);
       SelectCompanies(extended, true);
+      synced = false;
     }
     if (panel == nullptr || m_companyButtons.count(id) != 0) continue;
+    synced = false;
     auto* button = new UICompanyCtrl(panel, this, id);
     button->ModifyFlags(0, kVisible);
     m_companyButtons[id] = button->GetId();
@@ -419,9 +428,34 @@ void UICombatantHuman::SyncCompanyButtons() {
                           &UICombatantHuman::onCompanyRemoveSelection, GetEventQueue());
     }
   }
-  for (const auto& [id, windowId] : m_companyButtons) {
-    if (auto* button = dynamic_cast<UICompanyCtrl*>(kv::XWin::FindById(windowId))) button->UpdateFromGatherer();
+  size_t updated = 0;
+  if (synced) {
+    for (; updated < m_syncedButtons.size() && kv::XWin::GetDeaths() == deaths; ++updated) {
+      static_cast<UICompanyCtrl*>(m_syncedButtons[updated].second)->UpdateFromGatherer();
+    }
   }
+  m_syncedDeaths = deaths;
+  if (!synced || updated < m_syncedButtons.size()) {
+    // The map is as the first pass left it while synced: the buttons updated are its first ones.
+    size_t skip = synced ? updated : 0;
+    m_syncedButtons.clear();
+    m_syncedDeaths = kv::XWin::GetDeaths();
+    for (const auto& [id, windowId] : m_companyButtons) {
+      UICompanyCtrl* button = CompanyButtonById(windowId);
+      if (button == nullptr) continue;
+      m_syncedButtons.emplace_back(id, button);
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      button->UpdateFromGatherer();
+    }
+  }
+}
+
+UICompanyCtrl* UICombatantHuman::CompanyButtonById(int32_t windowId) {
+  // Window ids are never reused: a live window under a button's id is the button made for it.
+  return static_cast<UICompanyCtrl*>(kv::XWin::FindById(windowId));
 }
 
 UICompanyCtrl* UICombatantHuman::EventSenderButton() const {

@@ -245,15 +245,14 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   const kv::XRect client = GetClientRect();
   int32_t column = 0;
   int32_t row = 0;
-  for (const auto& [company, windowId] : buttons) {
-    kv::XWin* button = kv::XWin::FindById(windowId);
-    if (button == nullptr) continue;
+  hud.ForEachCompanyButton([&](int32_t company, kv::XWin& shownButton) {
+    kv::XWin* button = &shownButton;
     // Shown or hidden once: a button hidden and shown again would count as a change of the
     // windows shown.
     const gatherer::CompanyInfo* record = companies.Find(company, false);
     const bool shown = record != nullptr && record->combatantID == hud.GetCombatantId();
     SetVisible(button, shown);
-    if (!shown) continue;
+    if (!shown) return;
     const kv::XRect box = button->GetBoundingRect(nullptr);
     const int32_t w = box.right - box.left;
     const int32_t h = box.bottom - box.top;
@@ -262,7 +261,7 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
       column = 0;
       ++row;
     }
-  }
+  });
   const int32_t rows = column == 0 && row > 0 ? row : row + 1;
   const int32_t wanted = Padding(*this, 2) + rows * m_cellY + Padding(*this, 3);
   if (wanted != m_rect.bottom - m_rect.top) {

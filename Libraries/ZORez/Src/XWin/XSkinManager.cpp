@@ -1,6 +1,7 @@
 #include "zorez/XWin/XSkinManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
@@ -57,8 +58,22 @@ variant XSkinManager::Lookup(const char* key) {
 bool XSkinManager::HasValue(const char* key) const { return key != nullptr && m_values.count(key) != 0; }
 
 void XSkinManager::PlaySkinSound(const char* name) const {
-  std::string key = std::string("sound_") + (name != nullptr ? name : "");
-  std::replace(key.begin(), key.end(), ':', '_');
+  // Every button's mouse-in asks: the key is made on the stack (a name too long for it is no
+  // skin's key anyway, and looked up as it comes all the same).
+  static constexpr std::string_view kPrefix = "sound_";
+  const std::string_view given = name != nullptr ? std::string_view(name) : std::string_view();
+  char buffer[128];
+  std::string heap;
+  std::string_view key;
+  if (kPrefix.size() + given.size() <= sizeof buffer) {
+    std::copy(kPrefix.begin(), kPrefix.end(), buffer);
+    std::replace_copy(given.begin(), given.end(), buffer + kPrefix.size(), ':', '_');
+    key = std::string_view(buffer, kPrefix.size() + given.size());
+  } else {
+    heap = std::string(kPrefix) + std::string(given);
+    std::replace(heap.begin(), heap.end(), ':', '_');
+    key = heap;
+  }
   const auto it = m_values.find(key);
   if (it == m_values.end()) return;
   // A key that names no file keeps the skin silent (Windows would play its default sound).

@@ -46,7 +46,8 @@ class XSkinManager : public XWinLua {
   static variant Lookup(const char* key);
 
  private:
-  std::map<std::string, variant> m_values;
+  // Found by any text (std::less<>): a look-up makes no key of its own.
+  std::map<std::string, variant, std::less<>> m_values;
   std::list<std::string> m_texts;  // the characters the text variants refer to
   bool m_loading = false;
 };

@@ -111,6 +111,7 @@ XWin::XWin(XWin* parent, const kvString& name, const XRect* rect) : m_id(++g_las
 
 XWin::~XWin() {
   XWinLimits::CheckThread("kv::XWin::~XWin");
+  s_deaths.fetch_add(1, std::memory_order_relaxed);
   delete m_effect;
   m_effect = nullptr;
   if (m_parent != nullptr) m_parent->RemoveChild(this);

@@ -295,6 +295,10 @@ class XWin : public virtual kvEventer {
 
   // The live window with the id, null when none. Any thread.
   static XWin* FindById(int32_t id);
+  // Grows whenever any window is deleted: a window known alive stays alive while it stays the
+  // same, so that code holding windows across calls that might delete some need not look every
+  // one up again (FindById takes a lock).
+  static uint64_t GetDeaths() { return s_deaths.load(std::memory_order_relaxed); }
   // The live window that sent the event being dispatched on the queue (its eventer's object);
   // null when nothing is dispatched there or the sender is no live window. Main thread.
   static XWin* GetEventSender(int32_t queue);
@@ -333,6 +337,7 @@ class XWin : public virtual kvEventer {
   // Atomic, as other threads may read it (relaxed: it orders nothing).
   static inline std::atomic<uint64_t> s_shapeEpoch{0};
   static inline std::atomic<uint64_t> s_hitEpoch{0};
+  static inline std::atomic<uint64_t> s_deaths{0};
   // The current root's effect renderer; written by kv::XWinMain only.
   friend class XWinMain;
   // The Lua window's refresh walk reads its children's move watching, and which of them are Lua

@@ -29,8 +29,9 @@ template <class Handler>
 bool Route(XWin* start, uint32_t stopBit, Handler handler) {
   for (XWin* window = start; window != nullptr;) {
     const int32_t id = window->GetId();
+    const uint64_t deaths = XWin::GetDeaths();
     if (handler(*window) == 0) return true;
-    if (XWin::FindById(id) != window) return true;
+    if (XWin::GetDeaths() != deaths && XWin::FindById(id) != window) return true;
     if (window->HasFlag(stopBit)) return true;
     window = window->GetParent();
   }

@@ -128,8 +128,6 @@ void kvEffect::PushActive(kvEffect* effect) {
   if (effect->m_flags & kRunning) s_active.push_back(effect);
 }
 
-size_t kvEffect::ActiveCount() { return s_active.size(); }
-
 kvEffect* kvEffect::Active(size_t index) {
   const std::vector<kvEffect*>& list = s_active;
   return index < list.size() ? list[index] : nullptr;

@@ -70,7 +70,8 @@ class kvEffect {
   }
   static bool NoneActive() { return s_active.empty(); }
   // The active list, oldest first.
-  static size_t ActiveCount();
+  // Inline: every window with an effect flag asks twice on every frame it draws live.
+  static size_t ActiveCount() { return s_active.size(); }
   static kvEffect* Active(size_t index);
 
  private:
