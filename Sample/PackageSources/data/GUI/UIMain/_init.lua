@@ -2,7 +2,12 @@
 -- right in its frame, the place of a main page (the campaign screen and the match screens) over
 -- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
--- skin's selected face. The menu sizes itself to the smallest display mode.
+-- skin's selected face. The menu sizes itself to the smallest display mode. Below the items,
+-- "btnQUIT" ends the program; "btnMainMenu" (in the in-game column) leaves a battle for the menu.
+-- Over the page area the page-change video "skcrech_video" plays at every page switch (here a
+-- window without a movie: the switch's sound and light only); the
+-- version text "txtAppVersion" and the web site button "btnURI" sit at the foot; the demo area
+-- "presentation_gui" holds no demo buttons here.
 local dir = "data\\GUI\\common\\"
 local pages = {
   { "FrontResumeCampaign", "Resume campaign" }, { "FrontNewCampaign", "New campaign" },
@@ -26,7 +31,7 @@ function InitUI(menu)
     sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
   })
   local items = window(background, "main_menu_items_container", { left = 16, top = 40, width = 180, height = 420 })
-  window(background, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
+  local ingameItems = window(background, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
   for index, page in ipairs(pages) do
     local item = CreateUI(items, "TextButton", "btn_On" .. page[1])
     InitObject(item, {
@@ -42,4 +47,17 @@ function InitUI(menu)
   window(frame, "frontpages_owner", { left = 6, top = 6, width = 400, height = 408 })
   local mainFrame = window(menu, "mainpages_environment", { left = 0, top = 0, width = 640, height = 480, visible = 0 })
   window(mainFrame, "mainpages_owner", { left = 0, top = 0, width = 640, height = 480 })
+  local quit = CreateUI(items, "TextButton", "btnQUIT")
+  InitObject(quit, {
+    left = 0, top = #pages * 32, width = 180, height = 28, text = "Quit", text_align = "center", text_valign = "middle",
+  })
+  local back = CreateUI(ingameItems, "TextButton", "btnMainMenu")
+  InitObject(back, { left = 0, top = 0, width = 180, height = 28, text = "Main menu", text_align = "center", text_valign = "middle" })
+  local video = CreateUI(frame, "VideoWnd", "skcrech_video")
+  InitObject(video, { left = 6, top = 6, width = 400, height = 408, visible = 0 })
+  window(menu, "presentation_gui", { left = 420, top = 462, width = 8, height = 8, visible = 0 })
+  local version = CreateUI(menu, "StaticText", "txtAppVersion")
+  InitObject(version, { left = 16, top = 462, width = 120, height = 16, text = "" })
+  local uri = CreateUI(menu, "TextButton", "btnURI")
+  InitObject(uri, { left = 440, top = 462, width = 184, height = 16, text = "", text_align = "right" })
 end
