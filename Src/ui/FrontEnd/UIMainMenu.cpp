@@ -267,7 +267,10 @@ bool UIMainMenu::CheckUpdates(int32_t queue) {
   return false;
 }
 
-void UIMainMenu::onQuitPressed() { app::MainProcess::Quit(); }
+void UIMainMenu::onQuitPressed() {
+  kv::kvLog::Message(u"UIMainMenu: quit from the menu");
+  app::MainProcess::Quit();
+}
 
 void UIMainMenu::onMainMenuPressed() {
   if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_returnEvent, GetEventerId(), nullptr, 0);
