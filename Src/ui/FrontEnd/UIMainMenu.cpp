@@ -244,10 +244,11 @@ kv::kvString UIMainMenu::VersionText(const kv::kvString& build) {
   return kv::kvString(text.c_str());
 }
 
-bool UIMainMenu::CheckUpdates(int32_t queue) {
+bool UIMainMenu::CheckUpdates(int32_t queue) { return ReportVersion(kv::kvCommandLine::Instance().GetBuild(), queue); }
+
+bool UIMainMenu::ReportVersion(const kv::kvString& build, int32_t queue) {
   app::Profile* profile = app::Profile::Instance();
   if (profile == nullptr) return false;
-  const kv::kvString build = kv::kvCommandLine::Instance().GetBuild();
   if (profile->GetValue(kVersionSetting, Variant::fromWString(u"")).toWString() == build) return false;
   // Stored and saved before any request: each build is reported at most once per user.
   profile->SetValue(kVersionSetting, Variant::fromWString(build));

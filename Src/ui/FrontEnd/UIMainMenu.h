@@ -85,6 +85,8 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   // "steam-account" and "lang-id", on the queue, with a 60 s time-out; the answer is not read.
   // True when a request was sent.
   static bool CheckUpdates(int32_t queue);
+  // The same for a given build text.
+  static bool ReportVersion(const kv::kvString& build, int32_t queue);
   // The idle replay's deadline (toolkit wall clock).
   float GetIdleDeadline() const { return m_idleDeadline; }
   // The program's first menu plays the intro again (tests of several menus in one process).

@@ -12,7 +12,10 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/FrontEnd/UISlideShow.h"
+#include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -370,6 +373,51 @@ TEST_F(MainMenuTest, TheSpongerAdoptsAMenuWindowAndGivesItBackAndWithoutADonorCl
   lonely->Destroy();
   screen->Destroy();
   EXPECT_EQ(items->GetParent(), home);
+}
+
+TEST_F(MainMenuTest, TheVideoJobFadesTheOverlayOutWithoutWrappingAndAHiddenWindowEndsIt) {
+  auto* video = new XVideoWnd(Window(UIMainMenu::kPagesFrame), kvString(u"overlay"));
+  video->InitValue("movie", kv::variant::FromNarrow(FIELDRUN_SAMPLE_DATA "/video/intro.bik"));
+  Window(UIMainMenu::kPagesFrame)->ModifyFlags(kv::XWin::kVisible, 0);
+  UIJob_ShowVideo job(video);
+  // A playing movie (no draws here, so it never ends): opaque white first, then fading.
+  EXPECT_FALSE(job.Execute());
+  EXPECT_EQ(job.GetStarts(), 1);
+  EXPECT_TRUE(Visible(video));
+  EXPECT_EQ(video->GetColour(), 0xFFFFFFFFu);
+  Advance(0.5f);
+  EXPECT_FALSE(job.Execute());
+  EXPECT_EQ(video->GetColour() >> 24, 128u);
+  for (float later : {0.5f, 0.01f, 3.0f}) {
+    Advance(later);
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(video->GetColour(), 0x00FFFFFFu) << "stays transparent";
+  }
+  EXPECT_EQ(job.GetStarts(), 1) << "started once";
+  // Its frame hidden: over at once.
+  Window(UIMainMenu::kPagesFrame)->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_TRUE(job.Execute());
+  UIJob_ShowVideo gone(nullptr);
+  EXPECT_TRUE(gone.Execute());
+}
+
+TEST_F(MainMenuTest, AnEmptySlideShowClosesOnTheFirstPressAndEscapeEndsOneWithPictures) {
+  // No main window here: the viewers have no parent and are destroyed by the test.
+  auto* empty = new UISlideShow(kvString(u"data/GUI/NoSuchFolder"), 1024, 850, 25);
+  EXPECT_TRUE(empty->GetPending().empty());
+  EXPECT_EQ(empty->onLeftButtonDown(kv::XPoint{1, 1}), 0) << "consumed";
+  EXPECT_TRUE(empty->IsClosing());
+  empty->Destroy();
+  // Sorted by path, a prefix first; each press the next one.
+  auto* shown = new UISlideShow(kvString(u"data/GUI/Demo"), 1600, 1200, 9);
+  ASSERT_EQ(shown->GetPending().size(), 2u);
+  EXPECT_NE(shown->GetShown().find(u"/a.jpg"), kvString::npos) << shown->GetShown().ToUtf8();
+  EXPECT_EQ(shown->onRightButtonDown(kv::XPoint{1, 1}), 0);
+  EXPECT_NE(shown->GetShown().find(u"/ab.jpg"), kvString::npos);
+  EXPECT_FALSE(shown->IsClosing());
+  EXPECT_EQ(shown->onKeyDown(1, 0), 0);
+  EXPECT_TRUE(shown->IsClosing()) << "Escape empties the list first";
+  shown->Destroy();
 }
 
 // The sample's menu screen: its windows, its item column in the front pages' order, and a page
