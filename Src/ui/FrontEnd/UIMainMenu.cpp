@@ -10,6 +10,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
+#include "logic/Game/LGameBase.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "platform/Shell/StartProgram.h"
 
@@ -148,11 +149,11 @@ bool UIMainMenu::Run() {
   UIAppMain* main = UIAppMain::Get();
   if (main == nullptr || GetParent() == nullptr) return UICommon::Run();
   // The program's first frame with the menu in the main window plays the intro, then shows the
-  // menu. A battle started from the start-up scripts has asked for its own screens already; the
-  // menu then waits until it returns, without the intro.
+  // menu. A battle started from the start-up scripts exists already (or has asked for its own
+  // screens); the menu then waits until it returns, without the intro.
   if (s_firstRun && GetParent() == main) {
     s_firstRun = false;
-    if (main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0) {
+    if (main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0 && logic::GetCurrentGame() == nullptr) {
       // A distribution without one of the logos leaves it out quietly.
       for (const char16_t* movie : kIntroMovies)
         if (ResourceExists(kv::kvString(movie))) UIMovieWrapper::PlayMovie(movie, UIMovieWrapper::kAllowSkip);
