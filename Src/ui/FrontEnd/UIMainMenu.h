@@ -14,15 +14,19 @@
 //   "frontpages_owner" once it exists.
 // - Everything else on the main thread; other threads queue content updates (QueueEvent).
 // - The pages are windows of the menu's tree; the page list only points at them.
+// - The version report goes to the host of the setting kStatisticsHostSetting only; empty (the
+//   default) makes no request. The version is stored and saved first either way.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
+#include "zorez/XWin/UICreator.h"
 
 class UIFrontPageBase;
 
-class UIMainMenu : public UICommon {
+class UIMainMenu : public UICommon, public kv::UIProvider {
  public:
   static constexpr const char16_t* kScript = u"data/GUI/UIMain/_init.lua";
   static constexpr const char16_t* kPagesOwner = u"frontpages_owner";
@@ -31,6 +35,19 @@ class UIMainMenu : public UICommon {
   static constexpr const char16_t* kMainPagesFrame = u"mainpages_environment";
   static constexpr const char16_t* kBackground = u"main_menu_background";
   static constexpr const char16_t* kFakeItem = u"fake_menu_item";
+  static constexpr const char16_t* kPageVideo = u"skcrech_video";
+  static constexpr const char16_t* kPresentation = u"presentation_gui";
+  static constexpr const char16_t* kVersionText = u"txtAppVersion";
+  // Settings: the last build reported, the statistics host (empty: no report), the web site.
+  static constexpr const char16_t* kVersionSetting = u"settings/application/version";
+  static constexpr const char16_t* kStatisticsHostSetting = u"settings/application/statistics_host";
+  static constexpr const char16_t* kWebSiteSetting = u"settings/application/web_site";
+  static constexpr const char16_t* kReportPath = u"action/check_updates";
+  // The movies of the program's first menu, in order, and the one replayed after the idle time.
+  static constexpr const char16_t* kIntroMovies[] = {u"data/video/Halberd.bik", u"data/video/Kelvane.bik",
+                                                     u"data/video/Nvidia.bik", u"data/video/Alienware.bik",
+                                                     u"data/video/Local/Intro.bik"};
+  static constexpr const char16_t* kIdleMovie = u"data/video/Intro.bik";
   // Content-update flags: show no page; do not refresh the pages.
   static constexpr int32_t kShowNoPage = 0x1000000;
   static constexpr int32_t kKeepPages = 0x2000000;
@@ -51,6 +68,29 @@ class UIMainMenu : public UICommon {
   // page whose item is enabled, visible and has a tag of 0 or more (none with kShowNoPage).
   void OnUpdateContent(int32_t flags) override;
   bool GetMusicName(kv::kvString& name) override;
+  // Binds "btnQUIT", "btnMainMenu", the demo buttons, "btnURI" and "txtAppVersion", then lays the
+  // screen out; a missing "presentation_gui", "skcrech_video", "btnURI" or "txtAppVersion" ends
+  // the binding there (logged), the layout still runs.
+  void onGUICreate() override;
+  // Input over the menu restarts the idle time; Escape without modifiers closes the open page.
+  int32_t onMouseMove(kv::XPoint point, kv::XPoint delta) override;
+  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
+  // "MMSponger" makes a UISponger owned by this menu, "VideoWnd" an XVideoWnd; nothing else.
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
+
+  // The build text shown: everything from its last '.' or ',' on removed ("1.2.3.4" -> "1.2.3").
+  static kv::kvString VersionText(const kv::kvString& build);
+  // The version report: nothing for the build already stored; otherwise the build is stored and
+  // saved, then (with a host set) "action/check_updates" is sent with "app-version",
+  // "steam-account" and "lang-id", on the queue, with a 60 s time-out; the answer is not read.
+  // True when a request was sent.
+  static bool CheckUpdates(int32_t queue);
+  // The same for a given build text.
+  static bool ReportVersion(const kv::kvString& build, int32_t queue);
+  // The idle replay's deadline (toolkit wall clock).
+  float GetIdleDeadline() const { return m_idleDeadline; }
+  // The program's first menu plays the intro again (tests of several menus in one process).
+  static void ResetFirstRun();
 
   // "ReturnToMainMenu" is the menu's own; any other name is asked of each page in list order.
   // -1 when nobody raises it.
@@ -69,6 +109,9 @@ class UIMainMenu : public UICommon {
   void InvokeEvent(int32_t eventId, const void* payload, uint32_t size);
   // Moves the screen under "mainpages_owner" and fades "mainpages_environment" in.
   void ShowMainPage(kv::XWin* page);
+  // The in-game menu's item column instead of the menu's, with the page frame; and all hidden.
+  void ShowIngameItems();
+  void HideIngameItems();
   // Closes the main page and brings the menu back with a content update.
   void CloseMainPage(kv::XWin* page);
 
@@ -82,11 +125,21 @@ class UIMainMenu : public UICommon {
   void BindPage(UIFrontPageBase* page);
   kv::XWin* FakeItem();
   void onMenuItemPressed();
+  void onQuitPressed();
+  void onMainMenuPressed();
+  void onUriPressed();
+  void onDemoButtonPressed();
+  void BindDemoButtons();
+  void BindControls();
+  void RestartIdleTime();
   void Show(const char16_t* name, bool visible) const;
 
   kv::kvString m_script;
   std::vector<UIFrontPageBase*> m_pages;
   std::vector<UIFrontPageBase*> m_unbound;  // not in the tree: made before the windows existed, or no owner window
   int32_t m_returnEvent = -1;
+  int32_t m_presentationId = -1;
+  int32_t m_videoId = -1;
+  float m_idleDeadline = std::numeric_limits<float>::max();
   bool m_built = false;
 };

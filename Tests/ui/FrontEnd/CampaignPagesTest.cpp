@@ -158,8 +158,10 @@ class CampaignPagesTest : public test::GuiFixture {
     return kvString(value.toWString()).ToUtf8();
   }
 
+  // A tenth of a second a frame: the menu's windows slide away before a start's event.
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
+      m_scripts.now += 0.1f;
       menu->Run();
       kv::kvEventManager::Instance()->ProcessQueue(0);
     }
@@ -357,7 +359,7 @@ TEST_F(CampaignPagesTest, TheTutorialIsOfferedOnceAndYesLeavesTheCampaignAlone) 
 
   // Asked no more: the start goes on at once.
   Click(Window(u"btnStartCampaign_usa"));
-  Frames(6);
+  Frames(12);
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_EQ(m_listener.sizes.size(), 1u);
 }
@@ -394,7 +396,7 @@ TEST_F(CampaignPagesTest, StartingResetsTheProgressStoresTheChoiceSavesAndThenRa
   answers = {6};
   Click(Window(u"btnStartCampaign_usa"));
   EXPECT_TRUE(m_listener.sizes.empty()) << "raised after the menu's leave transition";
-  Frames(6);
+  Frames(12);
   EXPECT_EQ(questions.size(), 1u) << "only the restart is asked";
   EXPECT_EQ(Int(u"settings/campaigns/usa/progress/mission"), 0);
   EXPECT_EQ(Int(u"settings/campaigns/usa/progress/points"), 0);
@@ -430,7 +432,7 @@ TEST_F(CampaignPagesTest, ContinuingStoresTheChoiceAndRaisesItsEventWithoutAskin
   Open(u"FrontResumeCampaign");
   Difficulty(u"FrontResumeCampaign", u"usa")->SetSelected(0, false);
   Click(Window(u"btnContinueCampaign_usa"));
-  Frames(6);
+  Frames(12);
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(m_listener.sizes, std::vector<uint32_t>{0u});
   EXPECT_EQ(Int(u"settings/campaigns/usa/progress/difficulty"), 0);
@@ -528,7 +530,7 @@ TEST_F(CampaignPagesWithTheLogicTest, AStartClickWithNoToTheTutorialStartsTheCam
   Click(Window(u"btnStartCampaign_usa"));
   LogicTurn();
   EXPECT_EQ(logic::GetCurrentGame(), nullptr) << "nothing before the menu has left";
-  Frames(6);
+  Frames(12);
   LogicTurn();
   ASSERT_NE(logic::GetCurrentGame(), nullptr);
   EXPECT_EQ(logic::GetCurrentGame()->GetClassName(), u"LGameCampaign");
@@ -542,7 +544,7 @@ TEST_F(CampaignPagesWithTheLogicTest, AContinueClickStartsTheCampaignModeToo) {
   menu->OnUpdateContent(0);
   Open(u"FrontResumeCampaign");
   Click(Window(u"btnContinueCampaign_usa"));
-  Frames(6);
+  Frames(12);
   LogicTurn();
   ASSERT_NE(logic::GetCurrentGame(), nullptr);
   EXPECT_EQ(logic::GetCurrentGame()->GetClassName(), u"LGameCampaign");

@@ -382,7 +382,11 @@ TEST_F(CampaignScreenTest, CloseBringsTheMenuBackAndRemovesTheScreen) {
   Open(0);
   const int32_t id = screen->GetId();
   screen->QueueEvent(app::FrontEndScreen::kEventClose, 0);
-  Frames(12);
+  // The main page's frame slides off first, with the clock.
+  for (int i = 0; i < 12; ++i) {
+    Later(0.1f);
+    Frames(1);
+  }
   EXPECT_EQ(kv::XWin::FindById(id), nullptr);
   screen = nullptr;
 }

@@ -263,7 +263,7 @@ TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPicture
   kv::kvEventManager::Instance()->AddListener(menu->FindEvent(u"StartDeathmatch"), listener.GetEventerId(), &listener,
                                               &Listener::Heard, 0);
   Click(page->FindChildByName(kvString(u"btnStartDeathmatch"), false));
-  for (int i = 0; i < 4; ++i) Frame();
+  for (int i = 0; i < 12; ++i) Frame();
   ASSERT_EQ(listener.payloads.size(), 1u);
   const logic::COMBAT_PARAMS params(listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"sample_skirmish");

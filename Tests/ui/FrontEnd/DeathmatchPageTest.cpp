@@ -164,8 +164,10 @@ class DeathmatchPageTest : public test::GuiFixture {
     kv::kvEventManager::Instance()->AddListener(event, m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
     Frames(3);
   }
+  // A tenth of a second a frame: the menu's windows slide away before a start's event.
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
+      m_scripts.now += 0.1f;
       menu->Run();
       kv::kvEventManager::Instance()->ProcessQueue(0);
     }
@@ -292,7 +294,7 @@ TEST_F(DeathmatchPageTest, TheStartButtonSendsThePlayersSideAndTheOtherHumanAsCo
   Combo(u"chDMDifficulty")->SetSelected(0, true);
   Click(Control<kv::XWin>(u"btnStartDeathmatch"));
   EXPECT_TRUE(m_listener.payloads.empty()) << "the menu leaves first";
-  Frames(4);
+  Frames(12);
   ASSERT_EQ(m_listener.payloads.size(), 1u);
   const std::u16string expected =
       u"\nuri=about:blank\nscenario=two\nmode=1\ndifficulty=0\nvictory=3\nresources_quantity=2\nresources_increase=1\n"
@@ -317,7 +319,7 @@ TEST_F(DeathmatchPageTest, ADoubleClickOnARowStartsLikeTheButton) {
   EXPECT_EQ(List()->GetSelected(), 1);
   EXPECT_TRUE(m_listener.payloads.empty()) << "one click only chooses";
   Click(row);
-  Frames(4);
+  Frames(12);
   ASSERT_EQ(m_listener.payloads.size(), 1u);
   const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"gerger");
@@ -330,7 +332,7 @@ TEST_F(DeathmatchPageTest, TheChoicesComeBackWithTheNextPageAndAnotherMissionSta
   Combo(u"chDMRace")->SetSelected(2, true);
   Combo(u"chDMResourcesFlowSpeed")->SetSelected(0, true);
   page->onStartDeathmatch();
-  Frames(4);
+  Frames(12);
   ASSERT_EQ(m_listener.payloads.size(), 1u);
   EXPECT_EQ(logic::COMBAT_PARAMS(m_listener.payloads[0]).combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"rus"}}));
 
@@ -437,7 +439,7 @@ TEST_F(SampleDeathmatchTest, ItsItemShowsTheSampleSkirmishWithBothSidesAndItsSta
 
   Combo(u"chDMRace")->SetSelected(1, true);
   Click(Control<kv::XWin>(u"btnStartDeathmatch"));
-  Frames(4);
+  Frames(12);
   ASSERT_EQ(m_listener.payloads.size(), 1u);
   const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"sample_skirmish");

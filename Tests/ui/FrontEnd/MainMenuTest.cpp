@@ -12,12 +12,16 @@
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "ui/FrontEnd/UISlideShow.h"
+#include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
+#include "zorez/Text/kvVariant.h"
 
 namespace {
 
@@ -88,6 +92,8 @@ class MainMenuTest : public test::GuiFixture {
     return {u"First", u"Second", u"Disabled", u"Hidden", u"Negative", u"Missing"};
   }
 
+  void Advance(float seconds) { m_scripts.now += seconds; }
+  float Now() const { return m_scripts.now; }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       menu->Run();
@@ -223,8 +229,30 @@ TEST_F(MainMenuTest, InvokeEventHidesTheMenuThenPostsItsOwnCopyOfThePayload) {
     storage->assign(storage->size(), 'x');
   }
   EXPECT_TRUE(m_listener.payloads.empty()) << "nothing before the menu has left";
-  Frames(4);
+  kv::XWin* background = Window(u"main_menu_background");
+  kv::XWin* frame = Window(UIMainMenu::kPagesFrame);
+  const kv::XRect backgroundAt = background->GetRect(), frameAt = frame->GetRect();
+  // With the clock standing the windows do not move: the event waits.
+  Frames(6);
+  EXPECT_TRUE(m_listener.payloads.empty());
+  // They slide off (up; right) at a tenth of a second a frame; the event follows them.
+  int frames = 0;
+  bool moved = false;
+  while (m_listener.payloads.empty() && frames < 60) {
+    Advance(0.1f);
+    Frames(1);
+    ++frames;
+    if (m_listener.payloads.empty()) {
+      moved = moved || background->GetRect().top < backgroundAt.top;
+      EXPECT_TRUE(background->GetRect().bottom > 0 || frame->GetRect().left < 640) << "one of them still on the screen";
+    }
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_GT(frames, 2);
   ASSERT_EQ(m_listener.payloads.size(), 1u);
+  EXPECT_EQ(background->GetRect().top, backgroundAt.top) << "put back for the next show";
+  EXPECT_EQ(frame->GetRect().left, frameAt.left);
+  EXPECT_EQ(background->GetEffect(), nullptr);
   EXPECT_EQ(m_listener.payloads[0], std::string("difficulty=2\nscenario=first\n", 29));
   EXPECT_FALSE(Visible(Window(u"main_menu_background")));
   EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
@@ -244,11 +272,152 @@ TEST_F(MainMenuTest, AMainPageReplacesTheMenuAndItsCloseBringsTheMenuBack) {
   EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
 
   menu->CloseMainPage(screen);
-  Frames(10);
+  for (int i = 0; i < 30; ++i) {
+    Advance(0.1f);
+    Frames(1);
+  }
   EXPECT_EQ(kv::XWin::FindById(screenId), nullptr);
   EXPECT_FALSE(Visible(Window(UIMainMenu::kMainPagesFrame)));
   EXPECT_TRUE(Visible(Window(u"main_menu_background")));
   EXPECT_EQ(Shown(), std::vector<std::string>{"First"}) << "the latched page again";
+}
+
+TEST_F(MainMenuTest, APageSwitchLocksPlaysTheVideoHidesShowsAndUnlocks) {
+  Click(u"First");
+  EXPECT_EQ(menu->GetJobCount(), 5u) << "lock, show, video, show, unlock: no old page on the first click";
+  Frames(6);
+  Click(u"Second");
+  EXPECT_EQ(menu->GetJobCount(), 6u) << "lock, show, video, hide, show, unlock";
+  Frames(1);
+  EXPECT_NE(root->FindChildByName(kvString(u"UIJob_LockScreen_wnd"), false), nullptr) << "locked";
+  Frames(6);
+  EXPECT_EQ(root->FindChildByName(kvString(u"UIJob_LockScreen_wnd"), false), nullptr) << "unlocked";
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Second"});
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPageVideo))) << "a window without a movie is over at once";
+}
+
+TEST_F(MainMenuTest, EscapeWithoutModifiersClosesTheOpenPageWithoutRefreshingThePages) {
+  Click(u"First");
+  Frames(6);
+  notes.clear();
+  const float deadline = menu->GetIdleDeadline();
+  Advance(5.0f);
+  // With a modifier the page stays; the idle time starts again all the same.
+  EXPECT_EQ(menu->onKeyDown(1, 1), 1);
+  Frames(3);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"First"});
+  EXPECT_FLOAT_EQ(menu->GetIdleDeadline(), deadline + 5.0f);
+  EXPECT_EQ(menu->onKeyDown(1, 0), 1) << "the key goes on to the parents";
+  Frames(3);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kPagesFrame)));
+  EXPECT_FALSE(Latched(Page(u"First")->GetMenuButton()));
+  EXPECT_TRUE(notes.empty()) << "no page refreshed";
+  // With no page open Escape queues nothing.
+  menu->onKeyDown(1, 0);
+  EXPECT_EQ(menu->GetJobCount(), 0u);
+}
+
+TEST_F(MainMenuTest, TheVersionTextDropsTheLastPartOfTheBuild) {
+  EXPECT_EQ(UIMainMenu::VersionText(u"1.2.3.4"), kvString(u"1.2.3"));
+  EXPECT_EQ(UIMainMenu::VersionText(u"1,2,3,4"), kvString(u"1,2,3"));
+  EXPECT_EQ(UIMainMenu::VersionText(u"1.2,3"), kvString(u"1.2"));
+  EXPECT_EQ(UIMainMenu::VersionText(u"1234"), kvString(u"1234")) << "shown whole";
+  EXPECT_EQ(UIMainMenu::VersionText(u""), kvString(u""));
+}
+
+TEST_F(MainMenuTest, DemoButtonsAreBoundUpToTheFirstGapAndAnUnknownTagDoesNothing) {
+  EXPECT_EQ(Window(u"btn_MainMenu_Demo1")->GetTag(), 1);
+  EXPECT_EQ(Window(u"btn_MainMenu_Demo2")->GetTag(), 2);
+  EXPECT_EQ(Window(u"btn_MainMenu_Demo4")->GetTag(), 0) << "after the gap: not bound";
+  // Tag 1 starts the campaign through InvokeEvent: with no such event the job posts nothing.
+  kv::XWin* demo1 = Window(u"btn_MainMenu_Demo1");
+  demo1->SetTag(7);
+  const kv::XRect& r = demo1->GetRect();
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  MoveMouse(x, y);
+  Press(x, y);
+  Release(x, y);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(menu->GetJobCount(), 0u) << "tag 7: nothing";
+  demo1->SetTag(1);
+  Press(x, y);
+  Release(x, y);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_GT(menu->GetJobCount(), 0u) << "tag 1: the menu leaves with the campaign's event";
+}
+
+TEST_F(MainMenuTest, TheSpongerAdoptsAMenuWindowAndGivesItBackAndWithoutADonorClosesAlone) {
+  kv::XWin* items = Window(u"main_menu_items_container");
+  kv::XWin* home = items->GetParent();
+  kv::XWin* first = Window(u"btn_OnFirst");
+  auto* screen = new kv::XWinLua(root, kvString(u"Borrower"));
+  kv::XWinLua* sponger = menu->CreateControl(screen, "MMSponger", kvString(u"sponge"));
+  ASSERT_NE(sponger, nullptr);
+  EXPECT_EQ(menu->CreateControl(screen, "MMSpongerX", kvString(u"other")), nullptr);
+  test::LogCapture log;
+  sponger->InitValue("donor_name", kv::variant::FromWide(u"main_menu_items_container"));
+  EXPECT_EQ(items->GetParent(), sponger);
+  EXPECT_EQ(sponger->FindChildByName(kvString(u"btn_OnFirst"), false), first) << "looked up in the donor";
+  EXPECT_EQ(sponger->GetBoundingRect(nullptr).right, home->GetBoundingRect(nullptr).right);
+  sponger->MoveTo(300, 300);
+  EXPECT_NE(items->GetRect().left, 300) << "the sponger does not move";
+  sponger->Destroy();  // closes: the donor goes home before the sponger's children go
+  EXPECT_EQ(items->GetParent(), home) << "given back";
+  EXPECT_EQ(Window(u"main_menu_items_container"), items);
+
+  kv::XWinLua* lonely = menu->CreateControl(screen, "MMSponger", kvString(u"lonely"));
+  lonely->InitValue("donor_name", kv::variant::FromWide(u"no_such_window"));
+  EXPECT_NE(log.Text().find(u"UISponger::InitValue: UI 'no_such_window' not found"), kvString::npos);
+  EXPECT_EQ(lonely->FindChildByName(kvString(u"btn_OnFirst"), false), nullptr);
+  lonely->Destroy();
+  screen->Destroy();
+  EXPECT_EQ(items->GetParent(), home);
+}
+
+TEST_F(MainMenuTest, TheVideoJobFadesTheOverlayOutWithoutWrappingAndAHiddenWindowEndsIt) {
+  auto* video = new XVideoWnd(Window(UIMainMenu::kPagesFrame), kvString(u"overlay"));
+  video->InitValue("movie", kv::variant::FromNarrow(FIELDRUN_SAMPLE_DATA "/video/intro.bik"));
+  Window(UIMainMenu::kPagesFrame)->ModifyFlags(kv::XWin::kVisible, 0);
+  UIJob_ShowVideo job(video);
+  // A playing movie (no draws here, so it never ends): opaque white first, then fading.
+  EXPECT_FALSE(job.Execute());
+  EXPECT_EQ(job.GetStarts(), 1);
+  EXPECT_TRUE(Visible(video));
+  EXPECT_EQ(video->GetColour(), 0xFFFFFFFFu);
+  Advance(0.5f);
+  EXPECT_FALSE(job.Execute());
+  EXPECT_EQ(video->GetColour() >> 24, 128u);
+  for (float later : {0.5f, 0.01f, 3.0f}) {
+    Advance(later);
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(video->GetColour(), 0x00FFFFFFu) << "stays transparent";
+  }
+  EXPECT_EQ(job.GetStarts(), 1) << "started once";
+  // Its frame hidden: over at once.
+  Window(UIMainMenu::kPagesFrame)->ModifyFlags(0, kv::XWin::kVisible);
+  EXPECT_TRUE(job.Execute());
+  UIJob_ShowVideo gone(nullptr);
+  EXPECT_TRUE(gone.Execute());
+}
+
+TEST_F(MainMenuTest, AnEmptySlideShowClosesOnTheFirstPressAndEscapeEndsOneWithPictures) {
+  // No main window here: the viewers have no parent and are destroyed by the test.
+  auto* empty = new UISlideShow(kvString(u"data/GUI/NoSuchFolder"), 1024, 850, 25);
+  EXPECT_TRUE(empty->GetPending().empty());
+  EXPECT_EQ(empty->onLeftButtonDown(kv::XPoint{1, 1}), 0) << "consumed";
+  EXPECT_TRUE(empty->IsClosing());
+  empty->Destroy();
+  // Sorted by path, a prefix first; each press the next one.
+  auto* shown = new UISlideShow(kvString(u"data/GUI/Demo"), 1600, 1200, 9);
+  ASSERT_EQ(shown->GetPending().size(), 2u);
+  EXPECT_NE(shown->GetShown().find(u"/a.jpg"), kvString::npos) << shown->GetShown().ToUtf8();
+  EXPECT_EQ(shown->onRightButtonDown(kv::XPoint{1, 1}), 0);
+  EXPECT_NE(shown->GetShown().find(u"/ab.jpg"), kvString::npos);
+  EXPECT_FALSE(shown->IsClosing());
+  EXPECT_EQ(shown->onKeyDown(1, 0), 0);
+  EXPECT_TRUE(shown->IsClosing()) << "Escape empties the list first";
+  shown->Destroy();
 }
 
 // The sample's menu screen: its windows, its item column in the front pages' order, and a page
@@ -271,7 +440,8 @@ TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampai
   EXPECT_EQ(column, (std::vector<std::string>{"btn_OnFrontResumeCampaign", "btn_OnFrontNewCampaign", "btn_OnFrontSingleScenario",
                                               "btn_OnFrontDeathmatch", "btn_OnFrontSurvival", "btn_OnFrontLANGame",
                                               "btn_OnFrontInetGame", "btn_OnFrontTutorial", "btn_OnFrontLoad",
-                                              "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits"}));
+                                              "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits",
+                                              "btnQUIT"}));
   EXPECT_TRUE(Shown().empty());
   Click(u"FrontNewCampaign");
   Frames(6);

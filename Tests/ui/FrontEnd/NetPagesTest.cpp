@@ -204,8 +204,10 @@ class NetPagesTest : public test::GuiFixture {
     }
     Frames(3);
   }
+  // A tenth of a second a frame: the menu's windows slide away before a start's event.
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
+      m_scripts.now += 0.1f;
       menu->Run();
       kv::kvEventManager::Instance()->ProcessQueue(0);
     }
@@ -319,7 +321,7 @@ TEST_F(NetPagesTest, TheStartLocksSwitchesToLanPublishesBrowsesUnlocksAndThenRai
   Open(lan);
   engine.journal.clear();
   Click(lan->GetStartButton());
-  Frames(4);
+  Frames(12);
   const std::string event = "event " + std::to_string(menu->FindEvent(UIFrontLANGame::kEvent));
   EXPECT_EQ(engine.journal, (Journal{"locked", "mode 1", "key 5 uid-7", "key 0 Hans", "key 2 browse", "browsing",
                                      "unlocked", event}));

@@ -3,7 +3,11 @@
 -- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
 -- skin's selected face. The menu covers the screen; its parts stand on the front end's grid
--- (common/front_layout.lua), centred.
+-- (common/front_layout.lua), centred. Below the items, "btnQUIT" ends the program; "btnMainMenu"
+-- (in the in-game column) leaves a battle for the menu. Over the page area the page-change video
+-- "skcrech_video" plays at every page switch (here a window without a movie: the switch's sound
+-- and light only); the version text "txtAppVersion" and the web site button "btnURI" sit at the
+-- foot; the demo area "presentation_gui" holds no demo buttons here.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local pages = {
@@ -25,21 +29,32 @@ function InitUI(menu)
   })
   local column = FrontGrid(background, "main_menu_items_grid")
   local items = window(column, "main_menu_items_container", { left = 16, top = 40, width = 180, height = 420 })
-  window(column, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
+  local ingameItems = window(column, "ingame_menu_items_container", { left = 16, top = 40, width = 180, height = 420, visible = 0 })
   for index, page in ipairs(pages) do
     FrontControl(items, "TextButton", "btn_On" .. page[1], {
       left = 0, top = (index - 1) * 32, width = 180, height = 28,
       text = page[2], text_align = "center", text_valign = "middle",
     })
   end
+  FrontControl(items, "TextButton", "btnQUIT", {
+    left = 0, top = #pages * 32, width = 180, height = 28, text = "Quit", text_align = "center", text_valign = "middle",
+  })
+  FrontControl(ingameItems, "TextButton", "btnMainMenu", {
+    left = 0, top = 0, width = 180, height = 28, text = "Main menu", text_align = "center", text_valign = "middle",
+  })
   local frame = FrontControl(FrontGrid(menu, "frontpages_grid"), "Panel", "frontpages_environment", {
     left = 212, top = 40, width = 412, height = 420, visible = 0,
     sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
   })
   window(frame, "frontpages_owner", { left = 6, top = 6, width = 400, height = 408 })
+  FrontControl(frame, "VideoWnd", "skcrech_video", { left = 6, top = 6, width = 400, height = 408, visible = 0 })
   -- A main page covers the whole menu.
   local mainFrame = CreateUI(menu, "XWin", "mainpages_environment")
   InitObject(mainFrame, { child_align = "client", visible = 0 })
   local mainOwner = CreateUI(mainFrame, "XWin", "mainpages_owner")
   InitObject(mainOwner, { child_align = "client" })
+  local foot = FrontGrid(menu, "main_menu_foot_grid")
+  window(foot, "presentation_gui", { left = 420, top = 462, width = 8, height = 8, visible = 0 })
+  FrontControl(foot, "Label", "txtAppVersion", { left = 16, top = 462, width = 120, height = 16, text = "" })
+  FrontControl(foot, "TextButton", "btnURI", { left = 440, top = 462, width = 184, height = 16, text = "", text_align = "right" })
 end

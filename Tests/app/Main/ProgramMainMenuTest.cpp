@@ -1,0 +1,115 @@
+// The main menu played as a person (test::PlayedMission from the program's start, no battle): the
+// intro movie on the movie screen before the menu, the version line, the new-campaign page opened by its item
+// (through the page switch's lock and video) and closed with Escape, the intro again after the
+// idle time (3 s here), skipped, and "Quit" ending the program through the normal shutdown.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+class ProgramMainMenuTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = "press left\nframes 1\nrelease left\n";
+    Play("wait UIMovieWrapper\nframes 5\nshot intro.dds\n"
+         "wait btn_OnFrontCredits\nframes 10\nshot menu.dds\ntext txtAppVersion\nwindow txtAppVersion\n"
+         "window btn_OnFrontNewCampaign\n" + click +
+         "wait FrontNewCampaign\nframes 20\nshot page.dds\nwindow frontpages_environment\n"
+         // Escape with a modifier (left shift, 225) leaves the page; without one it closes it.
+         "key 225 down\nkey 41 down\nframes 1\nkey 41 up\nkey 225 up\nframes 5\nshot shifted.dds\n"
+         "key 41 down\nframes 1\nkey 41 up\nframes 5\nshot closed.dds\n"
+         // No input for the idle time: the intro again, looped until skipped.
+         "wait UIMovieWrapper\nframes 15\nshot idle.dds\nkey 41 down\nframes 1\nkey 41 up\n"
+         "wait btn_OnFrontCredits\nframes 10\nwindow btnQUIT\n" + click + "frames 100\n",
+         "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3", From::Menu);
+  }
+
+ protected:
+  // The rectangle a "window <name>" record logged, in the picture's pixels.
+  static std::array<int, 4> Rect(const std::string& name) {
+    const std::vector<std::string> records = Records("window " + name + " at");
+    std::array<int, 4> r{};
+    if (records.empty() ||
+        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
+      ADD_FAILURE() << "no record of window " << name;
+    return r;
+  }
+  // The pixels of the rectangle whose colours differ between the two shots.
+  static int Differing(const Picture& a, const Picture& b, const std::array<int, 4>& r) {
+    int count = 0;
+    for (int y = std::max(r[1], 0); y < r[3] && y < static_cast<int>(a.Height()); ++y)
+      for (int x = std::max(r[0], 0); x < r[2] && x < static_cast<int>(a.Width()); ++x) {
+        const auto p = a.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        const auto q = b.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        count += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ? 1 : 0;
+      }
+    return count;
+  }
+  static std::array<int, 4> Whole(const Picture& shot) {
+    return {0, 0, static_cast<int>(shot.Width()), static_cast<int>(shot.Height())};
+  }
+};
+
+TEST_F(ProgramMainMenuTest, TheIntroPlaysOnTheMovieScreenBeforeTheMenuAndAgainAfterTheIdleTime) {
+  EXPECT_EQ(Records("wait UIMovieWrapper").size(), 2u);
+  const auto intro = Shot("intro.dds");
+  const auto menu = Shot("menu.dds");
+  const auto idle = Shot("idle.dds");
+  ASSERT_TRUE(intro && menu && idle);
+  // The sample intro's test pattern fills the middle of the screen, one flat colour a second
+  // (red, then green), on both plays.
+  for (const Picture* shot : {&*intro, &*idle}) {
+    const auto middle = shot->Pixel(shot->Width() / 2, shot->Height() / 2);
+    EXPECT_GT(*std::max_element(middle.begin(), middle.end()), 160) << middle[0] << "," << middle[1] << "," << middle[2];
+    EXPECT_LT(*std::min_element(middle.begin(), middle.end()), 80);
+  }
+  EXPECT_GT(Differing(*intro, *menu, Whole(*menu)), 100000) << "the menu is another picture";
+}
+
+TEST_F(ProgramMainMenuTest, TheVersionLineShowsTheBuildWithoutItsLastPart) {
+  const std::vector<std::string> text = Records("text txtAppVersion");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_TRUE(std::regex_match(text[0], std::regex("text txtAppVersion: [0-9]+\\.[0-9]+\\.[0-9]+"))) << text[0];
+  const auto menu = Shot("menu.dds");
+  const auto intro = Shot("intro.dds");
+  ASSERT_TRUE(menu && intro);
+  // Its text drawn: the line's pixels are not all of one colour.
+  const std::array<int, 4> r = Rect("txtAppVersion");
+  const auto first = menu->Pixel(static_cast<uint32_t>(r[0]), static_cast<uint32_t>(r[1]));
+  int other = 0;
+  for (int y = r[1]; y < r[3]; ++y)
+    for (int x = r[0]; x < r[2]; ++x) {
+      const auto p = menu->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      other += (std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) > 60) ? 1 : 0;
+    }
+  EXPECT_GT(other, 10) << "the text's strokes";
+}
+
+TEST_F(ProgramMainMenuTest, TheItemOpensItsPageAndEscapeWithoutModifiersClosesIt) {
+  const auto menu = Shot("menu.dds");
+  const auto page = Shot("page.dds");
+  const auto shifted = Shot("shifted.dds");
+  const auto closed = Shot("closed.dds");
+  ASSERT_TRUE(menu && page && shifted && closed);
+  // The page area: the frame shown with the page.
+  const std::array<int, 4> area = Rect("frontpages_environment");
+  const int opened = Differing(*menu, *page, area);
+  EXPECT_GT(opened, 1000) << "the new-campaign page shown";
+  EXPECT_LT(Differing(*page, *shifted, area), opened / 4) << "shift+Escape leaves it";
+  EXPECT_LT(Differing(*menu, *closed, area), opened / 4) << "Escape closes it: no page, as at the start";
+}
+
+TEST_F(ProgramMainMenuTest, QuitEndsTheProgramThroughTheNormalShutdown) {
+  // SetUp checked the exit code 0; the quit came from the button, before the script's own end.
+  EXPECT_EQ(Records("window btnQUIT").size(), 1u);
+  EXPECT_EQ(LogLines("UIMainMenu: quit from the menu").size(), 1u);
+}
+
+}  // namespace
