@@ -11,8 +11,10 @@ import pathlib
 import re
 import sys
 
-# "$NAME" literals that are no texts: a settings path variable and a data file's named constant.
-NOT_TEXTS = {"CURRENT_CAMPAIGN", "UA_RUN"}
+# "$NAME" literals that are no texts: a settings path variable and a data file's named constant;
+# and the prefix the statistics service puts before a server's reason to find its text (a reason
+# without one is shown as the server sent it).
+NOT_TEXTS = {"CURRENT_CAMPAIGN", "UA_RUN", "MSG_GAMESPY_"}
 # Keys the code holds in named constants before it localises them: the caption of a campaign, a
 # mission or a skirmish page that has none of its own.
 HELD_KEYS = {"untitled": "ui/FrontEnd"}

@@ -376,8 +376,7 @@ TEST_F(NetPagesTest, WhenTheNetLayersCannotStartTheLanStartLeavesThePageAsItWasA
   platform::SetMessageBoxEcho(true);
   EXPECT_NE(log.Text().find(u"Error: $MSG_NETLAYERS_FAILED"), std::u16string::npos);
   // The player is told why on screen, in the language's text, not only in the log.
-  EXPECT_EQ(boxes,
-            std::vector<std::string>{"MessageBox (warning) [$MSG_ERROR_CAPTION] Internet play services are not available"});
+  EXPECT_EQ(boxes, std::vector<std::string>{"MessageBox (warning) [Error] Internet play services are not available"});
   EXPECT_TRUE(engine.journal.empty()) << "no event";
   EXPECT_TRUE(Visible(lan)) << "the menu did not leave";
   EXPECT_TRUE(Visible(menu->FindChildByName(kvString(UIMainMenu::kPagesFrame), false)));
