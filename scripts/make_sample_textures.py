@@ -396,7 +396,7 @@ def main():
 # the white cells), "_big_lifebar.dds" (ten 29 x 21 rows, row k a green bar of (10 - k) tenths
 # along the bottom), "_countdown.dds" (a half-transparent black veil) and one 29 x 21 icon per
 # sample company in its companies-panel colour.
-MARKER_EXTRA_ICONS = {'AtGun': (150, 80, 60), 'AlliedPlanes': (80, 110, 170), 'AxisPlanes': (110, 110, 90)}
+MARKER_EXTRA_ICONS = {'AlliedPlanes': (80, 110, 170), 'AxisPlanes': (110, 110, 90)}
 
 
 def write_markers(root):
@@ -521,6 +521,7 @@ MEDALS = [('medal_sample', MEDAL_COLOUR), ('medal_house', (150, 40, 160))]
 HUD_COMPANIES = {
     'RifleSquad': (60, 120, 60), 'Grenadiers': (110, 100, 70), 'MachineGuns': (90, 90, 60), 'Tanks': (70, 90, 150),
     'Trucks': (120, 90, 60), 'FieldGun': (130, 70, 70), 'Vickers': (70, 130, 110), 'Panzers': (100, 100, 110),
+    'AtGun': (150, 80, 60),
 }
 # The support entries' icons of the reinforcement panel.
 HUD_SUPPORT = {'AlliedPlanes': (150, 150, 170), 'AxisPlanes': (120, 110, 100)}
