@@ -51,3 +51,30 @@ TEST_F(ProgramMinimapTest, OwnAndEnemyDotsShowInTheirSidesExactColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The skirmish played as a person (side 0 human, the computer side 1): its minimap shows the
+// field's picture as the mission's does (its texture is made: no "can not create texture"), the
+// field's green with the crossroads' sand roads.
+class ProgramSkirmishMinimapTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("battle 0\nmouse 512 200\nframes 20\nshot skirmish_minimap.dds\n",
+         "game start sample_skirmish mode0=human mode1=ai", From::Menu);
+  }
+};
+
+TEST_F(ProgramSkirmishMinimapTest, TheMinimapShowsTheFieldsPicture) {
+  EXPECT_TRUE(LogLines("UIMinimap: can not create texture").empty());
+  const auto shot = Shot("skirmish_minimap.dds");
+  ASSERT_TRUE(shot);
+  // The map area of the 1024-wide screen (as the mission's suite above): mostly the field's
+  // picture, not the empty panel.
+  const int field = shot->Count(13, 628, 140, 755, [](const std::array<int, 3>& c) {
+    return c[1] > c[0] + 20 && c[1] > c[2] + 20;  // the field's green
+  });
+  EXPECT_GT(field, (140 - 13) * (755 - 628) / 2) << "the field's green over half the map";
+}
+
+}  // namespace
