@@ -2,7 +2,8 @@
 -- right in its frame, the place of a main page (the campaign screen and the match screens) over
 -- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
--- skin's selected face. The menu sizes itself to the smallest display mode.
+-- skin's selected face; a click on an item sounds the interface's "click". The menu sizes itself
+-- to the smallest display mode.
 local dir = "data\\GUI\\common\\"
 local pages = {
   { "FrontResumeCampaign", "Resume campaign" }, { "FrontNewCampaign", "New campaign" },
@@ -31,7 +32,7 @@ function InitUI(menu)
     local item = CreateUI(items, "TextButton", "btn_On" .. page[1])
     InitObject(item, {
       left = 0, top = (index - 1) * 32, width = 180, height = 28,
-      text = page[2], text_align = "center", text_valign = "middle",
+      text = page[2], text_align = "center", text_valign = "middle", sound_press = "click",
     })
   end
   local frame = CreateUI(menu, "Panel", "frontpages_environment")
