@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample scene's textures into Sample/PackageSources/data/scenes/: the ground's grass
-and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
+and its large-scale variation, the roads' sand and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
@@ -146,6 +146,13 @@ def grass(x, y):
     n = fractal(x, y, 128, 5, 11)
     blade = hash01(x, y, 5)
     return (62 + 40 * n + 14 * blade, 88 + 45 * n + 16 * blade, 42 + 20 * n)
+
+
+def road(x, y):
+    """The roads' sand, as the minimap draws them, with a little grit."""
+    n = fractal(x, y, 128, 4, 61)
+    grit = hash01(x, y, 13)
+    return (176 + 30 * n + 12 * grit, 156 + 28 * n + 10 * grit, 104 + 20 * n)
 
 
 def variation(x, y):
@@ -302,6 +309,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     write_tga(os.path.join(root, 'grass.tga'), 128, grass)
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
+    write_tga(os.path.join(root, 'road.tga'), 128, road)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
     write_height_map(os.path.join(root, 'sample_field.hmap'), 17)

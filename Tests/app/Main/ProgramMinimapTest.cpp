@@ -56,7 +56,7 @@ namespace {
 
 // The skirmish played as a person (side 0 human, the computer side 1): its minimap shows the
 // field's picture as the mission's does (its texture is made: no "can not create texture"), the
-// field's green with the crossroads' sand roads.
+// field's green with the crossroads' sand roads, and the roads lie on the ground too.
 class ProgramSkirmishMinimapTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
@@ -75,6 +75,19 @@ TEST_F(ProgramSkirmishMinimapTest, TheMinimapShowsTheFieldsPicture) {
     return c[1] > c[0] + 20 && c[1] > c[2] + 20;  // the field's green
   });
   EXPECT_GT(field, (140 - 13) * (755 - 628) / 2) << "the field's green over half the map";
+}
+
+// The crossroads' roads lie on the ground as the minimap draws them: the west road's sand crosses
+// the screen's left third at the height of the crossroads (the skirmish's camera looks north over
+// them, their centre near (512, 472)); without them the band is grass.
+TEST_F(ProgramSkirmishMinimapTest, TheRoadsLieOnTheGroundAsOnTheMinimap) {
+  const auto shot = Shot("skirmish_minimap.dds");
+  ASSERT_TRUE(shot);
+  const auto sand = [](const std::array<int, 3>& c) { return c[0] > 150 && c[1] > 130 && c[0] > c[2] + 50; };
+  const int west = shot->Count(0, 462, 340, 482, sand);
+  EXPECT_GT(west, 340 * 20 / 2) << "the west road's sand over half the band";
+  const int grass = shot->Count(0, 300, 340, 320, sand);
+  EXPECT_LT(grass, 340 * 20 / 20) << "grass away from the road";
 }
 
 }  // namespace
