@@ -66,7 +66,8 @@ class ProgramSkirmishMinimapTest : public test::PlayedMission {
 };
 
 TEST_F(ProgramSkirmishMinimapTest, TheMinimapShowsTheFieldsPicture) {
-  EXPECT_TRUE(LogLines("UIMinimap: can not create texture").empty());
+  for (const std::string& line : LogLines(""))
+    EXPECT_EQ(line.find("UIMinimap: can not create texture"), std::string::npos) << line;
   const auto shot = Shot("skirmish_minimap.dds");
   ASSERT_TRUE(shot);
   // The map area of the 1024-wide screen (as the mission's suite above): mostly the field's
