@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
 
@@ -89,6 +90,26 @@ TEST_F(ProgramSkirmishMinimapTest, TheRoadsLieOnTheGroundAsOnTheMinimap) {
   EXPECT_GT(west, 340 * 20 / 2) << "the west road's sand over half the band";
   const int grass = shot->Count(0, 300, 340, 320, sand);
   EXPECT_LT(grass, 340 * 20 / 20) << "grass away from the road";
+}
+
+}  // namespace
+
+namespace {
+
+// The skirmish played to its end under the page's default rule, capture and annihilation
+// ("victory=3" of "game start"): the player's side 0, given no orders, loses its last company and
+// holds no point, so the computer's side has won; the battle ends once and the end screen shows.
+class ProgramSkirmishEndTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("battle 0\nwait btnNext\n", "game start sample_skirmish mode0=human mode1=ai victory=3", From::Menu);
+  }
+};
+
+TEST_F(ProgramSkirmishEndTest, TheDefaultRuleEndsTheBattleWithTheEndScreen) {
+  EXPECT_EQ(LogLines("LogicMain: side 0 has no company left; side 1 has won").size(), 1u);
+  EXPECT_EQ(LogLines("GameClient: order class logic::cmd::control::WinLoseCmd").size(), 1u) << "one outcome";
+  EXPECT_EQ(Records("wait btnNext"), std::vector<std::string>{"wait btnNext: shown"}) << "the end screen";
 }
 
 }  // namespace
