@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample scene's textures into Sample/PackageSources/data/scenes/: the ground's grass
-and its large-scale variation and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
+and its large-scale variation, the roads' sand and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
@@ -146,6 +146,13 @@ def grass(x, y):
     n = fractal(x, y, 128, 5, 11)
     blade = hash01(x, y, 5)
     return (62 + 40 * n + 14 * blade, 88 + 45 * n + 16 * blade, 42 + 20 * n)
+
+
+def road(x, y):
+    """The roads' sand, as the minimap draws them, with a little grit."""
+    n = fractal(x, y, 128, 4, 61)
+    grit = hash01(x, y, 13)
+    return (176 + 30 * n + 12 * grit, 156 + 28 * n + 10 * grit, 104 + 20 * n)
 
 
 def variation(x, y):
@@ -302,6 +309,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     write_tga(os.path.join(root, 'grass.tga'), 128, grass)
     write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
+    write_tga(os.path.join(root, 'road.tga'), 128, road)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
     write_tga(os.path.join(root, 'crate.tga'), 64, planks)
     write_height_map(os.path.join(root, 'sample_field.hmap'), 17)
@@ -400,7 +408,7 @@ def main():
 # the white cells), "_big_lifebar.dds" (ten 29 x 21 rows, row k a green bar of (10 - k) tenths
 # along the bottom), "_countdown.dds" (a half-transparent black veil) and one 29 x 21 icon per
 # sample company in its companies-panel colour.
-MARKER_EXTRA_ICONS = {'AtGun': (150, 80, 60), 'AlliedPlanes': (80, 110, 170), 'AxisPlanes': (110, 110, 90)}
+MARKER_EXTRA_ICONS = {'AlliedPlanes': (80, 110, 170), 'AxisPlanes': (110, 110, 90)}
 
 
 def write_markers(root):
@@ -525,6 +533,7 @@ MEDALS = [('medal_sample', MEDAL_COLOUR), ('medal_house', (150, 40, 160))]
 HUD_COMPANIES = {
     'RifleSquad': (60, 120, 60), 'Grenadiers': (110, 100, 70), 'MachineGuns': (90, 90, 60), 'Tanks': (70, 90, 150),
     'Trucks': (120, 90, 60), 'FieldGun': (130, 70, 70), 'Vickers': (70, 130, 110), 'Panzers': (100, 100, 110),
+    'AtGun': (150, 80, 60),
 }
 # The support entries' icons of the reinforcement panel.
 HUD_SUPPORT = {'AlliedPlanes': (150, 150, 170), 'AxisPlanes': (120, 110, 100)}

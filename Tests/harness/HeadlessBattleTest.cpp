@@ -36,6 +36,8 @@
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"
 #include "platform/System/MessageBox.h"
@@ -613,3 +615,40 @@ TEST_F(HeadlessBattle, TheSampleFieldsSupportFliesItsAircraftAndDropsItsGrenadie
 }
 
 }  // namespace
+
+// The skirmish page's four victory rules, the player's side 0 sending its riflemen to the
+// crossroads' point and the computer playing side 1: every rule ends the battle once, with one
+// outcome. The infantry falls on the way, so the crossroads stay neutral and each rule ends by the
+// side with no company left (under the capture rules because that side holds no point either);
+// the tanks that survive take no points.
+TEST_F(HeadlessBattle, TheSkirmishEndsUnderEachVictoryRuleItsPageOffers) {
+  for (const int32_t rule : {0, 1, 2, 3}) {
+    SCOPED_TRACE(rule);
+    test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelStatus);
+    logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_skirmish", 150000, 20000);
+    options.params.victory = rule;
+    options.params.modes.erase(0);
+    options.orders.push_back(logic::MoveCompanyOrder(2000, 0, u"RifleSquad", 32.0f, 32.0f));
+    bool ended = false;
+    int32_t pointOwner = -2;
+    options.atEnd = [&] {
+      const logic::CombatState* state = logic::GetCurrentCombatState();
+      ASSERT_NE(state, nullptr);
+      ended = state->m_isEndGame;
+      const logic::ControlPoint* crossroads = state->m_scenarioTracker->getControlPoint(1);
+      ASSERT_NE(crossroads, nullptr) << "the skirmish has its crossroads point";
+      pointOwner = crossroads->owner;
+    };
+    ASSERT_TRUE(RunHeadlessBattle(options).started);
+    const auto lines = log.Lines();
+    const auto count = [&](const std::u16string& part) {
+      return std::count_if(lines.begin(), lines.end(),
+                           [&](const std::u16string& line) { return line.find(part) != std::u16string::npos; });
+    };
+    EXPECT_TRUE(ended) << "the battle ends";
+    EXPECT_EQ(count(u"has no company left; side "), 1);
+    EXPECT_EQ(count(u"holds every control point"), 0);
+    EXPECT_EQ(count(u"order class logic::cmd::control::WinLoseCmd"), 1) << "one outcome";
+    EXPECT_EQ(pointOwner, -1);
+  }
+}

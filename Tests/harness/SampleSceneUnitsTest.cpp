@@ -1,10 +1,12 @@
 // Scene units in the sample battle with its display: a script's company of the sample's tanks on
 // the sample's opening path appears under the scene ids, each tank standing at its formation slot
 // of the path's start, and drives along the path at its slot, turn by turn as its move's tracker
-// says. The mission's opening scene made the first scene company (0, units -10 to -12); the
+// says, no two tanks closer than two tank radii. The mission's opening scene made the first scene company (0, units -10 to -12); the
 // test's company is the second (1, units -13 to -15).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -101,6 +103,7 @@ TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrac
   bool asked = false;
   bool ran = false;
   int compared = 0;
+  float closest = 1e9f;  // the least distance between two of the tanks, over the drive
   float lastTime[3] = {-1.0f, -1.0f, -1.0f};
   std::vector<Shown> shown(3);
   logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_mission", 11000, 400);
@@ -138,14 +141,20 @@ TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrac
       EXPECT_NEAR(at.z.x, want.z.x, 1e-4f);
       ++compared;
     }
+    int seen = 0;
     for (int32_t slot = 0; slot < 3; ++slot) {
       const dsp::UnitEntity* entity = dispatcher->GetUnitEntity(kFirstUnit - slot);
       dsp::BaseController* item = entity != nullptr ? entity->GetItemController() : nullptr;
       if (item != nullptr && item->GetTransform() != nullptr) {
         shown[static_cast<size_t>(slot)].found = true;
         shown[static_cast<size_t>(slot)].at = item->GetTransform()->translation;
+        ++seen;
       }
     }
+    if (seen == 3)
+      for (size_t a = 0; a < 3; ++a)
+        for (size_t b = a + 1; b < 3; ++b)
+          closest = std::min(closest, std::hypot(shown[a].at.x - shown[b].at.x, shown[a].at.z - shown[b].at.z));
   };
   const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
   ASSERT_TRUE(result.ran);
@@ -157,6 +166,9 @@ TEST_F(SampleSceneUnits, TheTanksDriveAlongTheOpeningPathAtTheirSlotsAsTheirTrac
   }
   EXPECT_GT(shown[1].at.x, 50.0f) << "the wedge's point near the last key point (56, 40)";
   EXPECT_GT(shown[1].at.z, 35.0f);
+  // The tanks never drive through each other: their centres stay at least two tank radii (3 m,
+  // the unit's radius) apart all the way.
+  EXPECT_GE(closest, 6.0f);
 }
 
 }  // namespace

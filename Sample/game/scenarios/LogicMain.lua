@@ -7,10 +7,12 @@
 -- in eight lines side by side (in the huge field, three rows of fourteen lines, one behind the
 -- other; in the dense field, six rows of fourteen lines, half as far apart). Then the sides fight without orders, by the battle's victory rule (the start
 -- parameters' nVictoryRule; a quick combat starts with VICTORY_ANNIHILATION): the side whose
--- enemy has no company left has won, and says so once (MOB:Victory), which ends the battle.
+-- enemy has no company left, or that holds every control point, or either, or both, as the rule
+-- asks, has won, and says so once (MOB:Victory), which ends the battle.
 -- In the skirmish ("sample_skirmish") the side the computer leads plays its companies through the
 -- computer opponent's group actions instead: each guards the zone between the two points (it
--- attacks the nearest enemy in it), and one that takes damage attacks the company that fired.
+-- attacks the nearest enemy in it), and one that takes damage attacks the company that fired;
+-- under a rule that counts control points each marches first to a point its side does not hold.
 
 -- Lines of companies side by side, and rows of them, per scenario.
 local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14, sample_field_dense = 14 }
@@ -88,18 +90,76 @@ end
 sampleOutcomeDeclared = sampleOutcomeDeclared or false
 sampleSidesSeen = sampleSidesSeen or {}
 
-local function CheckAnnihilation(helper, combatantId)
-  if sampleOutcomeDeclared or helper:getScenarioInfo().nVictoryRule ~= VICTORY_ANNIHILATION then return end
+-- The battle's victory rules. Annihilation: the enemy has no company left. Control points: the
+-- side holds every control point of the field, or the enemy has no company left and holds none
+-- (nobody is left to contest them). Capture or annihilation: either of the two. Capture and
+-- annihilation: the enemy has no company left and holds no point (a point it kept must be taken
+-- first). A field without control points is never held. Vehicles take no points, so a battle whose
+-- last companies are tanks still ends.
+local function HoldsEveryPoint(ai, combatantId)
+  local points = properties ~= nil and properties.controlpoints or nil
+  if points == nil then return false end
+  local any = false
+  for _, point in pairs(points) do
+    local id = tonumber(point.id)
+    if id ~= nil then
+      if ai:getControlPointOwner(id) ~= combatantId then return false end
+      any = true
+    end
+  end
+  return any
+end
+
+-- The first control point (by id) the side does not hold, as { id, x, y }; nil when it holds all.
+local function PointToTake(ai, combatantId)
+  local points = properties ~= nil and properties.controlpoints or nil
+  if points == nil then return nil end
+  local found
+  for _, point in pairs(points) do
+    local id = tonumber(point.id)
+    if id ~= nil and ai:getControlPointOwner(id) ~= combatantId and (found == nil or id < found.id) then
+      found = { id = id, x = tonumber(point.x), y = tonumber(point.y) }
+    end
+  end
+  return found
+end
+
+local function CheckOutcome(helper, combatantId)
+  if sampleOutcomeDeclared then return end
+  local rule = helper:getScenarioInfo().nVictoryRule
   local _, other = Points(combatantId)
   if other == nil then return end
   local key = "side" .. other.combatant
+  local annihilated = false
   if #helper.AI:getCombatantCompanies(other.combatant) > 0 then
     sampleSidesSeen[key] = true
-    return
+  else
+    annihilated = sampleSidesSeen[key] == true
   end
-  if not sampleSidesSeen[key] then return end
+  local held = HoldsEveryPoint(helper.AI, combatantId)
+  local cleared = annihilated
+  if cleared then
+    for _, point in pairs(properties ~= nil and properties.controlpoints or {}) do
+      if helper.AI:getControlPointOwner(tonumber(point.id) or -1) == other.combatant then cleared = false end
+    end
+  end
+  local won
+  if rule == VICTORY_CONTROLPOINTS then
+    won = held or cleared
+  elseif rule == VICTORY_CAPTURE_OR_ANNIHILATION then
+    won = held or annihilated
+  elseif rule == VICTORY_CAPTURE_AND_ANNIHILATION then
+    won = cleared
+  else
+    won = annihilated
+  end
+  if not won then return end
   sampleOutcomeDeclared = true
-  helper:Echo("LogicMain: side " .. other.combatant .. " has no company left; side " .. combatantId .. " has won")
+  if annihilated then
+    helper:Echo("LogicMain: side " .. other.combatant .. " has no company left; side " .. combatantId .. " has won")
+  end
+  if held then helper:Echo("LogicMain: side " .. combatantId .. " holds every control point; side " .. combatantId ..
+    " has won") end
   helper.MOB:Victory(0)
 end
 
@@ -124,8 +184,11 @@ local function PlaySkirmish(helper, combatantId)
       data:AddPointToZone(side.zone, (own.x + other.x) / 2 + corner[1] * 24, (own.y + other.y) / 2 + corner[2] * 14)
     end
     data:FinalizeZones()
-    side.hooked, side.attacker = {}, {}
+    side.hooked, side.attacker, side.bound = {}, {}, {}
   end
+  local rule = helper:getScenarioInfo().nVictoryRule
+  local capture = rule == VICTORY_CONTROLPOINTS or rule == VICTORY_CAPTURE_OR_ANNIHILATION or
+    rule == VICTORY_CAPTURE_AND_ANNIHILATION
   for _, company in ipairs(ai:getCombatantCompanies(combatantId)) do
     if not side.hooked[company] then
       data:HookEvent(company, 0, "SampleSkirmishDamaged")
@@ -134,9 +197,18 @@ local function PlaySkirmish(helper, combatantId)
     local attacker = side.attacker[company]
     if attacker ~= nil and ai:isCompany(attacker) then
       ai:do_Attack({ company }, { attacker }, false, false)
+      side.bound[company] = nil
     else
       side.attacker[company] = nil
-      ai:do_GuardZone({ company }, side.zone)
+      local point = capture and PointToTake(ai, combatantId) or nil
+      if point == nil then
+        ai:do_GuardZone({ company }, side.zone)
+        side.bound[company] = nil
+      elseif side.bound[company] ~= point.id then
+        -- Sent once: an order given again every step would start the march again.
+        ai:do_Move({ company }, point.x, point.y, 0, false)
+        side.bound[company] = point.id
+      end
     end
   end
 end
@@ -151,7 +223,7 @@ function LogicMain(combatantId, firstRun)
     PlaceCompanies(helper, combatantId)
     CallSupport(helper, combatantId)
   else
-    CheckAnnihilation(helper, combatantId)
+    CheckOutcome(helper, combatantId)
     if not sampleOutcomeDeclared then PlaySkirmish(helper, combatantId) end
   end
   helper:PostProcess()

@@ -81,7 +81,8 @@ constexpr ShopActions kMissionShop{[](int32_t, const kv::kvString& name) { Scena
                                    &ScenarioTracker::disableInShop, &ScenarioTracker::consoleGiveMoney};
 std::atomic<const ShopActions*> g_shop{&kMissionShop};
 
-// "game start": the key, index and value of a "modeX=value" or "difficulty=value" word.
+// "game start": the key, index and value of a "modeX=value", "difficulty=value" or
+// "victory=value" (the victory rule) word.
 void ApplyStartOption(const kv::kvString& word, COMBAT_PARAMS& params) {
   size_t keyEnd = 0;
   while (keyEnd < word.size() && word[keyEnd] >= u'a' && word[keyEnd] <= u'z') ++keyEnd;
@@ -99,6 +100,8 @@ void ApplyStartOption(const kv::kvString& word, COMBAT_PARAMS& params) {
     params.modes[index] = value;
   } else if (key == u"difficulty") {
     params.difficulty = kv::kvConsoleArgs({value}).GetArg(0).AsInt();
+  } else if (key == u"victory") {
+    params.victory = kv::kvConsoleArgs({value}).GetArg(0).AsInt();
   }
 }
 

@@ -263,6 +263,7 @@ void UICampaign::InitMissionPageLocked() {
   BindClick(u"btnAchievments", &UICampaign::onAchievements);
   BindClick(u"btnUpgrades", &UICampaign::onUpgrades);
   BindClick(u"btnStatistics", &UICampaign::onStatistics);
+  BindClick(u"btnMainMenu", &UICampaign::onMainMenu);
   BindClick(kDifficultyList, &UICampaign::onDifficultyChanged);
 
   if (auto* difficulty = dynamic_cast<kv::XComboBox*>(FindChildByName(kv::kvString(kDifficultyList), false))) {
@@ -323,6 +324,12 @@ void UICampaign::onBack() {
     }
   }
   ShowPage(Control(kMissionPage, kControlMissing), true);
+}
+
+void UICampaign::onMainMenu() {
+  // The menu's own event: the logic ends the campaign's mode, which closes this screen.
+  if (UIMainMenu* menu = UIMainMenu::GetInstance())
+    menu->InvokeEvent(menu->FindEvent(kv::kvString(u"ReturnToMainMenu")), nullptr, 0);
 }
 
 void UICampaign::onStartCombat() {

@@ -142,6 +142,8 @@ class UICampaign : public UICommon {
   void SwitchTo(const char16_t* page);
 
   void onStartCombat();
+  // Raises the main menu's "ReturnToMainMenu".
+  void onMainMenu();
   void onDifficultyChanged();
   void onAchievements() { SwitchTo(kAchievementsPage); }
   void onUpgrades() { SwitchTo(kUpgradesPage); }

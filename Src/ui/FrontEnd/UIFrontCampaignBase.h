@@ -65,6 +65,9 @@ class UIFrontCampaignBase : public UIFrontPageBase {
   static void SetEnabled(kv::XWin& window, bool enabled) {
     window.ModifyFlags(enabled ? 0u : kDisabled, enabled ? kDisabled : 0u);
   }
+  static void SetShown(kv::XWin& window, bool shown) {
+    window.ModifyFlags(shown ? kv::XWin::kVisible : 0u, shown ? 0u : kv::XWin::kVisible);
+  }
   // The data tree's node of the query with the name put in; null for none, no data manager or a
   // name that cannot be put in. The caller holds the data lock.
   static kv::kvDMNode* DataNode(const char16_t* pattern, const kv::kvString& name);

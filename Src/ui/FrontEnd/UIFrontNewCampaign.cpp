@@ -83,7 +83,12 @@ void UIFrontNewCampaign::UpdatePage() {
   for (const kv::kvString& key : GetCampaignKeys()) {
     kv::XWin* button = KeyControl<kv::XWin>(kStartButton, key);
     if (button == nullptr) return;
-    SetEnabled(*button, CampaignSetting(key, u"progress/mission", 0) >= 0);
+    const bool open = CampaignSetting(key, u"progress/mission", 0) >= 0;
+    SetEnabled(*button, open);
+    // A closed campaign shows as closed: no start button (a disabled one drawn as the skin draws
+    // it looked like a button that does nothing) and no difficulty to choose.
+    SetShown(*button, open);
+    if (kv::XWin* list = KeyControl<kv::XWin>(kDifficultyList, key)) SetShown(*list, open);
   }
   UIFrontCampaignBase::UpdatePage();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
 
@@ -48,6 +49,67 @@ TEST_F(ProgramMinimapTest, OwnAndEnemyDotsShowInTheirSidesExactColours) {
       EXPECT_GT(y, 691u) << "an enemy dot at " << x << "," << y;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The skirmish played as a person (side 0 human, the computer side 1): its minimap shows the
+// field's picture as the mission's does (its texture is made: no "can not create texture"), the
+// field's green with the crossroads' sand roads, and the roads lie on the ground too.
+class ProgramSkirmishMinimapTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("battle 0\nmouse 512 200\nframes 20\nshot skirmish_minimap.dds\n",
+         "game start sample_skirmish mode0=human mode1=ai", From::Menu);
+  }
+};
+
+TEST_F(ProgramSkirmishMinimapTest, TheMinimapShowsTheFieldsPicture) {
+  for (const std::string& line : LogLines(""))
+    EXPECT_EQ(line.find("UIMinimap: can not create texture"), std::string::npos) << line;
+  const auto shot = Shot("skirmish_minimap.dds");
+  ASSERT_TRUE(shot);
+  // The map area of the 1024-wide screen (as the mission's suite above): mostly the field's
+  // picture, not the empty panel.
+  const int field = shot->Count(13, 628, 140, 755, [](const std::array<int, 3>& c) {
+    return c[1] > c[0] + 20 && c[1] > c[2] + 20;  // the field's green
+  });
+  EXPECT_GT(field, (140 - 13) * (755 - 628) / 2) << "the field's green over half the map";
+}
+
+// The crossroads' roads lie on the ground as the minimap draws them: the west road's sand crosses
+// the screen's left third at the height of the crossroads (the skirmish's camera looks north over
+// them, their centre near (512, 472)); without them the band is grass.
+TEST_F(ProgramSkirmishMinimapTest, TheRoadsLieOnTheGroundAsOnTheMinimap) {
+  const auto shot = Shot("skirmish_minimap.dds");
+  ASSERT_TRUE(shot);
+  const auto sand = [](const std::array<int, 3>& c) { return c[0] > 150 && c[1] > 130 && c[0] > c[2] + 50; };
+  const int west = shot->Count(0, 462, 340, 482, sand);
+  EXPECT_GT(west, 340 * 20 / 2) << "the west road's sand over half the band";
+  const int grass = shot->Count(0, 300, 340, 320, sand);
+  EXPECT_LT(grass, 340 * 20 / 20) << "grass away from the road";
+}
+
+}  // namespace
+
+namespace {
+
+// The skirmish played to its end under the page's default rule, capture and annihilation
+// ("victory=3" of "game start"): the player's side 0, given no orders, loses its last company and
+// holds no point, so the computer's side has won; the battle ends once and the end screen shows.
+class ProgramSkirmishEndTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("battle 0\nwait btnNext\n", "game start sample_skirmish mode0=human mode1=ai victory=3", From::Menu);
+  }
+};
+
+TEST_F(ProgramSkirmishEndTest, TheDefaultRuleEndsTheBattleWithTheEndScreen) {
+  EXPECT_EQ(LogLines("LogicMain: side 0 has no company left; side 1 has won").size(), 1u);
+  EXPECT_EQ(LogLines("GameClient: order class logic::cmd::control::WinLoseCmd").size(), 1u) << "one outcome";
+  EXPECT_EQ(Records("wait btnNext"), std::vector<std::string>{"wait btnNext: shown"}) << "the end screen";
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(ProgramSkippedMissionTest, SkippedAt3sTheMissionPlaysOnToItsUsualResult) 
 
 // The frame at 4 s probed where the scene's marks lie: the red arrow to the crossroads (its top
 // 2 above the ground) and the crossroads ring's grey rim (0.5 above it, radius 6), and beside
-// each the field's green. The camera then flies the opening path at (14, 26, 12); each probe is
+// each the field's green, off the crossroads' roads (3 m wide along x = 32 and y = 32). The camera then flies the opening path at (14, 26, 12); each probe is
 // the ground point the camera sees the mark's point over (the script's "ground" step projects a
 // ground point), the frame the one drawn after that step, with the camera it used.
 class ProgramOpeningScenePixelsTest : public test::PlayedMission {
@@ -194,13 +194,13 @@ class ProgramOpeningScenePixelsTest : public test::PlayedMission {
       {"the arrow's middle", 23.0f, 32.0f, 2.0f, true},
       {"the arrow's neck", 26.0f, 32.0f, 2.0f, true},
       {"the field beyond the arrow", 23.0f, 36.5f, 0.0f, false},
-      {"the field this side of the arrow", 23.0f, 30.5f, 0.0f, false},
+      {"the field this side of the arrow", 23.0f, 28.5f, 0.0f, false},
       {"the ring's rim east", 37.75f, 32.0f, 0.5f, true},
       {"the ring's rim north-east", 36.07f, 36.07f, 0.5f, true},
       {"the ring's rim north", 32.0f, 37.75f, 0.5f, true},
-      {"the field east of the ring", 40.5f, 32.0f, 0.0f, false},
+      {"the field east of the ring", 40.0f, 28.5f, 0.0f, false},
       {"the field north-east of the ring", 38.0f, 38.0f, 0.0f, false},
-      {"the field north of the ring", 32.0f, 40.5f, 0.0f, false},
+      {"the field north of the ring", 28.5f, 40.0f, 0.0f, false},
   };
   // The ground point on the camera's line of sight through the mark's point.
   static std::pair<float, float> Seen(const Probe& p) {

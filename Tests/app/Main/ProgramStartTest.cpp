@@ -312,6 +312,25 @@ TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
+// The main menu plays its music ("main_menu", the music the menu asks for) from its first frames:
+// the capture of the menu alone is not silent (it was exactly 0 while the sample's music had no
+// such work).
+TEST_F(ProgramStartTest, TheMainMenuIsHeardFromItsFirstFrames) {
+  LinkTheBuiltSample();
+  Write("autoexec.cfg", "game fps 10\nquit 40\n");
+  ASSERT_EQ(Start({"-soundcapture=menu.wav"})->Wait(kBattleLimit), 0);
+  const std::string wave = ReadFile(m_folder + "/menu.wav");
+  ASSERT_GT(wave.size(), 44u + 12000u * 4u) << "a quarter of a second of 16-bit stereo at 48000 Hz";
+  double energy = 0.0;
+  size_t frames = 0;
+  for (size_t at = 44; at + 4 <= wave.size(); at += 4, ++frames) {
+    const double left = static_cast<int16_t>(static_cast<uint8_t>(wave[at]) | (static_cast<uint8_t>(wave[at + 1]) << 8));
+    energy += left * left;
+  }
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(frames)), 30.0) << "the menu's music in the mix";
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+}
+
 // Like -cfg, a relative -rm is found from the folder the user started in, not beside the program.
 TEST_F(ProgramStartTest, TheSwitchRmNamesTheResourceConfigurationFromTheStartingFolder) {
   fs::create_directories(InHome("elsewhere"));

@@ -121,20 +121,28 @@ inline std::unique_ptr<dsp::TrajectoryBase> GroundPath(const std::vector<crvVec3
 }
 
 // The sample's opening-scene path ("data/scenes/sample_opening.trj"): three key points across the
-// 64 m field, four seconds apart, the first holding a three-member wedge the rest keep.
+// 64 m field, four seconds apart, each facing the way (48, 32) (rows right, up, forward: the
+// heading turned a quarter to the right, up, the heading), the first holding a three-member
+// wedge the rest keep, its wings 7 m to either side and 6 m behind, so that the tanks (3 m in
+// radius) keep clear of each other. Without the keys' facing the wings kept the field's x axis
+// and closed in on the point tank as the path turned them.
 inline std::unique_ptr<dsp::TrajectoryBase> SampleOpeningPath() {
   auto path = std::make_unique<dsp::TrajectoryGround>();
   path->m_Tag = u"sample_opening";
   const crvVec3 keys[] = {{8.0f, 0.0f, 8.0f}, {32.0f, 0.0f, 24.0f}, {56.0f, 0.0f, 40.0f}};
+  const float hx = 0.8320503f, hz = 0.5547002f;
+  const float w = 0.5f * std::sqrt(2.0f + 2.0f * hz);
+  const crvQuat facing{0.0f, 2.0f * hx / (4.0f * w), 0.0f, w};  // a turn about up
   float time = 0.0f;
   for (const crvVec3& at : keys) {
     path->m_points.emplace_back();
     path->m_points.back().m_T = at;
+    path->m_points.back().m_orientation = facing;
     path->m_points.back().m_fTime = time;
     time += 4.0f;
   }
   path->m_points[0].m_formation = std::make_unique<dsp::FormationBase>();
-  path->m_points[0].m_formation->m_LocalPosition = {{-4.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, -3.0f}};
+  path->m_points[0].m_formation->m_LocalPosition = {{-7.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, {7.0f, 0.0f, -6.0f}};
   path->m_Origin.translation = keys[0];
   return path;
 }

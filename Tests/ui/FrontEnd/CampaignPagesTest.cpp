@@ -284,12 +284,19 @@ TEST_F(CampaignPagesTest, AStoredMissionIndexOfZeroOrBelowLeavesNothingToContinu
     }
     EXPECT_FALSE(Enabled(Page(u"FrontResumeCampaign")->GetMenuButton()));
   }
-  // A negative index closes the campaign on the new page.
+  // A negative index closes the campaign on the new page: no start button shown, no difficulty.
   EXPECT_FALSE(Enabled(Window(u"btnStartCampaign_usa")));
+  EXPECT_FALSE(Visible(Window(u"btnStartCampaign_usa")));
+  EXPECT_FALSE(Visible(In<kv::XWin>(u"camping_bk_usa", u"cbDifficultyLevel_usa")));
   Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(0));
   menu->OnUpdateContent(0);
-  EXPECT_TRUE(Enabled(Window(u"btnStartCampaign_usa")));
-  EXPECT_TRUE(Enabled(Window(u"btnStartCampaign_ger")));
+  for (const char16_t* key : {u"usa", u"ger"}) {
+    SCOPED_TRACE(kvString(key).ToUtf8());
+    EXPECT_TRUE(Enabled(Window(kvString::Format(u"btnStartCampaign_%s", key))));
+    EXPECT_TRUE(Visible(Window(kvString::Format(u"btnStartCampaign_%s", key))));
+    EXPECT_TRUE(Visible(In<kv::XWin>(kvString::Format(u"camping_bk_%s", key).c_str(),
+                                     kvString::Format(u"cbDifficultyLevel_%s", key).c_str())));
+  }
 }
 
 TEST_F(CampaignPagesTest, TheResumePageShowsTheProgressAndTheMissionToPlayWithItsPicture) {

@@ -290,6 +290,30 @@ TEST_F(CampaignScreenTest, TheClosingEntryShowsTheVictoryHidesTheStartAndPlaysIt
   EXPECT_NE(log.Text().find(u"\"Data/Video/closing.bik\" is not played"), kvString::npos) << kvString(log.Text()).ToUtf8();
 }
 
+// Every entry, the closing one too (it has no start button), has the way back to the main menu: a
+// click on it raises the menu's "ReturnToMainMenu", which the logic answers by ending the campaign.
+TEST_F(CampaignScreenTest, TheMenuButtonOfEveryEntryRaisesTheMenusReturnEvent) {
+  for (const int32_t mission : {0, 3}) {
+    SCOPED_TRACE(mission);
+    Open(mission);
+    Listener heard;
+    heard.SetName(&heard, kvString(u"CampaignScreenTestReturnListener"));
+    const int32_t event = menu->FindEvent(u"ReturnToMainMenu");
+    ASSERT_GE(event, 0);
+    kv::kvEventManager::Instance()->AddListener(event, heard.GetEventerId(), &heard, &Listener::Heard, 0);
+    kv::XWin* button = Find(u"btnMainMenu");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(Visible(button) && Enabled(button));
+    Click(button);
+    EXPECT_EQ(heard.ids, std::vector<int32_t>{event});
+    heard.Unregister();
+    m_listener.Unregister();
+    screen->Destroy();
+    screen = nullptr;
+    Frames(1);
+  }
+}
+
 TEST_F(CampaignScreenTest, AnIndexBeyondTheEntriesShowsTheClosingOneAndANegativeOneTheFirstAfterItsError) {
   Open(9);
   EXPECT_EQ(Find<kv::XStaticText>(u"lbMissionNumber")->GetText(), u" Victory");

@@ -27,7 +27,11 @@ namespace {
 
 using kv::kvString;
 
-using ScriptServices = test::ScriptedGuiServices;
+// The scripted services, keeping the interface sounds the buttons ask for.
+struct ScriptServices : test::ScriptedGuiServices {
+  void PlayGuiSound(const char16_t* name) override { sounds.push_back(kvString(name).ToUtf8()); }
+  std::vector<std::string> sounds;
+};
 
 // A page that notes its operations ("First.show") and raises "Start<name>".
 class TestPage : public UIFrontPageBase {
@@ -125,6 +129,8 @@ class MainMenuTest : public test::GuiFixture {
     Release(x, y);
     kv::kvEventManager::Instance()->ProcessQueue(0);  // the click the release posted
   }
+
+  const std::vector<std::string>& Sounds() const { return m_scripts.sounds; }
 
   UIMainMenu* menu = nullptr;
   std::vector<std::string> notes;
@@ -443,7 +449,9 @@ TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampai
                                               "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits",
                                               "btnQUIT"}));
   EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(Sounds().empty());
   Click(u"FrontNewCampaign");
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"click"}) << "the item's click sounds the interface's click";
   Frames(6);
   EXPECT_EQ(Shown(), std::vector<std::string>{"FrontNewCampaign"});
   EXPECT_TRUE(Latched(Page(u"FrontNewCampaign")->GetMenuButton()));

@@ -1,6 +1,6 @@
 -- The landscape scene of "sample_field" (the scenario's "landscape/scene"), run by the engine when
 -- a battle on the field starts. What the display draws: the field, flat as the battle's map is,
--- in a ground that rises to hills beyond it, a pond to the north-east, a stack of crates by the
+-- in a ground that rises to hills beyond it, the crossroads' two roads, a pond to the north-east, a stack of crates by the
 -- south edge, the sky dome, the sun and the fog. The battle reads only its own map, so the ground
 -- outside the 64 x 64 m field is scenery.
 
@@ -74,6 +74,23 @@ end
 -- "r2.msd": a rigid mesh whose second texture, over the second coordinates, details the first.
 insertBody(ground, "r2.msd", { [TEXTURE_DIFFUSE] = "data/scenes/grass.tga",
                                [TEXTURE_DIFFUSE1] = "data/scenes/ground_variation.tga" })
+
+-- ---- The crossroads' two roads, as the minimap shows them: sand strips 3 m wide along x = 32 and
+-- z = 32 across the field, a hand's breadth above the grass.
+local function road(x0, z0, x1, z1)
+  local strip = CreateVertices(4, 6, 19)  -- positions, normals, one UV set
+  local corners = { { x0, z0 }, { x1, z0 }, { x1, z1 }, { x0, z1 } }
+  for v, at in ipairs(corners) do
+    strip:SetPosition(v - 1, at[1], 0.05, at[2])
+    strip:SetNormal(v - 1, 0, 1, 0)
+    strip:SetUV(v - 1, at[1] / 4, at[2] / 4)  -- the sand, a repeat every 4 m
+  end
+  strip:SetTriangle(0, 0, 3, 2)
+  strip:SetTriangle(1, 0, 2, 1)
+  return strip
+end
+insertBody(road(2, 30.5, 62, 33.5), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.tga" })
+insertBody(road(30.5, 2, 33.5, 62), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.tga" })
 
 -- ---- Crates: a textured model, 1.2 m cubes, each face the whole plank texture.
 local function crate(size)

@@ -2,12 +2,13 @@
 -- right in its frame, the place of a main page (the campaign screen and the match screens) over
 -- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
--- skin's selected face. The menu covers the screen; its parts stand on the front end's grid
--- (common/front_layout.lua), centred. Below the items, "btnQUIT" ends the program; "btnMainMenu"
--- (in the in-game column) leaves a battle for the menu. Over the page area the page-change video
--- "skcrech_video" plays at every page switch (here a window without a movie: the switch's sound
--- and light only); the version text "txtAppVersion" and the web site button "btnURI" sit at the
--- foot; the demo area "presentation_gui" holds no demo buttons here.
+-- skin's selected face; a click on an item sounds the interface's "click". The menu covers the
+-- screen; its parts stand on the front end's grid (common/front_layout.lua), centred. Below the
+-- items, "btnQUIT" ends the program; "btnMainMenu" (in the in-game column) leaves a battle for the
+-- menu. Over the page area the page-change video "skcrech_video" plays at every page switch (here
+-- a window without a movie: the switch's sound and light only); the version text "txtAppVersion"
+-- and the web site button "btnURI" sit at the foot; the demo area "presentation_gui" holds no demo
+-- buttons here.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local pages = {
@@ -33,7 +34,7 @@ function InitUI(menu)
   for index, page in ipairs(pages) do
     FrontControl(items, "TextButton", "btn_On" .. page[1], {
       left = 0, top = (index - 1) * 32, width = 180, height = 28,
-      text = page[2], text_align = "center", text_valign = "middle",
+      text = page[2], text_align = "center", text_valign = "middle", sound_press = "click",
     })
   end
   FrontControl(items, "TextButton", "btnQUIT", {

@@ -3,7 +3,8 @@
 -- mission page shows the campaign's name and the mission's number, its briefing caption, text and
 -- picture ("<recource_dir>/<scenario>.dds", else "<recource_dir>/<unknown_mission_sprite>"), the
 -- difficulty list and the start button in "pnlGameControlsPlace", and the buttons to the
--- statistics, upgrades and achievements pages, each with its back button. "upgradeFlashButton"
+-- statistics, upgrades and achievements pages, each with its back button, and the button back to
+-- the main menu. "upgradeFlashButton"
 -- pulses over the upgrades button when an upgrade is affordable. The race's background
 -- "sprRaceBackground_<campaign>" is shown for the current campaign.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
@@ -107,6 +108,8 @@ function InitUI(screen)
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16",
   })
   button(mission, "btnAchievments", 288, 300, 120, "Medals")
+  -- Back to the main menu, on every entry (the closing one has no start button).
+  button(mission, "btnMainMenu", 496, 300, 120, "Menu")
   local controls = control(mission, "XWin", "pnlGameControlsPlace", { left = 24, top = 400, width = 592, height = 56 })
   control(controls, "Label", "lbDifficulty", { left = 0, top = 18, text = "Difficulty" })
   control(controls, "ComboBox", "cbDifficultyLevel", { left = 88, top = 14, width = 150, height = 20 })
