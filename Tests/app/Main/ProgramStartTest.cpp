@@ -317,7 +317,8 @@ TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
 // such work).
 TEST_F(ProgramStartTest, TheMainMenuIsHeardFromItsFirstFrames) {
   LinkTheBuiltSample();
-  Write("autoexec.cfg", "game fps 10\nquit 40\n");
+  // The intro movies (about 4 s) play before the menu shows.
+  Write("autoexec.cfg", "game fps 10\nquit 100\n");
   ASSERT_EQ(Start({"-soundcapture=menu.wav"})->Wait(kBattleLimit), 0);
   const std::string wave = ReadFile(m_folder + "/menu.wav");
   ASSERT_GT(wave.size(), 44u + 12000u * 4u) << "a quarter of a second of 16-bit stereo at 48000 Hz";

@@ -121,7 +121,7 @@ TEST_F(ProgramTutorialTest, TheMoveOrderIsReportedToTheScriptBeforeItGoes) {
 
 // The move task selects the riflemen through the tutorial HUD (the script's selection command):
 // the HUD's own selection, so their selection rings show at their feet on the field, a light
-// reddish glow on the grass that the first task's picture has nowhere near them.
+// reddish glow on the ground that the first task's picture does not have there.
 TEST_F(ProgramTutorialTest, TheMoveTaskSelectsTheRiflemenAndTheirRingsShow) {
   EXPECT_EQ(LogLines("sample_tutorial: the riflemen selected").size(), 1u);
   const std::vector<std::string> pointed = Records("point own 0");
@@ -137,8 +137,13 @@ TEST_F(ProgramTutorialTest, TheMoveTaskSelectsTheRiflemenAndTheirRingsShow) {
   const auto ring = [](const std::array<int, 3>& c) { return c[0] > 110 && c[0] > c[1] + 8; };
   const uint32_t left = static_cast<uint32_t>(std::max(0, x - 100)), top = static_cast<uint32_t>(std::max(0, y - 80));
   const uint32_t right = static_cast<uint32_t>(x + 100), bottom = static_cast<uint32_t>(y + 80);
-  EXPECT_LE(first->Count(left, top, right, bottom, ring), 2) << "nothing selected in the first task";
-  EXPECT_GT(second->Count(left, top, right, bottom, ring), 30) << "the riflemen's rings";
+  // The crossroads' sand roads are reddish too, in both pictures: what counts is the glow the
+  // second picture has where the first has none.
+  int appeared = 0;
+  for (uint32_t py = top; py < bottom && py < first->Height() && py < second->Height(); ++py)
+    for (uint32_t px = left; px < right && px < first->Width() && px < second->Width(); ++px)
+      appeared += ring(second->Pixel(px, py)) && !ring(first->Pixel(px, py)) ? 1 : 0;
+  EXPECT_GT(appeared, 30) << "the riflemen's rings, which the first task's picture does not have";
 }
 
 // Eight seconds without input, with the idle time at five, and the HUD still shows: the tutorial

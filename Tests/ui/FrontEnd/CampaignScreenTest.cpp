@@ -305,6 +305,11 @@ TEST_F(CampaignScreenTest, TheMenuButtonOfEveryEntryRaisesTheMenusReturnEvent) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(Visible(button) && Enabled(button));
     Click(button);
+    // The menu slides away with the clock before it raises the event.
+    for (int i = 0; i < 12; ++i) {
+      Later(0.1f);
+      Frames(1);
+    }
     EXPECT_EQ(heard.ids, std::vector<int32_t>{event});
     heard.Unregister();
     m_listener.Unregister();

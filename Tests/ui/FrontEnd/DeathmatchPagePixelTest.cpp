@@ -233,7 +233,8 @@ TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPicture
   ASSERT_NE(page, nullptr);
   Click(page->GetMenuButton());
   std::shared_ptr<platform::d3d9::Surface> copy;
-  for (int i = 0; i < 12; ++i) copy = Frame();
+  // The page switch's video job takes its second before the page shows.
+  for (int i = 0; i < 20; ++i) copy = Frame();
   ASSERT_TRUE(copy);
   ASSERT_TRUE(page->IsVisibleChain());
   auto* list = dynamic_cast<kv::XCustomListBox*>(page->FindChildByName(kvString(u"Deathmatch_lbMissions"), false));

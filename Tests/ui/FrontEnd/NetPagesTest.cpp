@@ -342,7 +342,8 @@ TEST_F(NetPagesTest, WithTheOnlineEngineTheStartSwitchesToLanPublishesTheIdAndRa
   Open(lan);
   engine.journal.clear();
   Click(lan->GetStartButton());
-  Frames(4);
+  // The menu slides away before it raises the event.
+  Frames(12);
   EXPECT_EQ(real.GetMode(), app::OnlineSession::kModeLAN);
   EXPECT_NE(real.GetGT2Layer(), nullptr) << "the LAN mode holds the GT2 layer";
   const kvString uid = real.GetUniqueId();

@@ -54,7 +54,9 @@ function InitUI(menu)
   InitObject(mainFrame, { child_align = "client", visible = 0 })
   local mainOwner = CreateUI(mainFrame, "XWin", "mainpages_owner")
   InitObject(mainOwner, { child_align = "client" })
-  local foot = FrontGrid(menu, "main_menu_foot_grid")
+  -- The foot's windows stand on the items' grid (a grid of their own over the menu would take the
+  -- menu's clicks).
+  local foot = column
   window(foot, "presentation_gui", { left = 420, top = 462, width = 8, height = 8, visible = 0 })
   FrontControl(foot, "Label", "txtAppVersion", { left = 16, top = 462, width = 120, height = 16, text = "" })
   FrontControl(foot, "TextButton", "btnURI", { left = 440, top = 462, width = 184, height = 16, text = "", text_align = "right" })
