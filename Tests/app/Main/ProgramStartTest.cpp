@@ -317,8 +317,9 @@ TEST_F(ProgramStartTest, TheSampleBattleIsHeardFromItsSidesOfTheCamera) {
 // such work).
 TEST_F(ProgramStartTest, TheMainMenuIsHeardFromItsFirstFrames) {
   LinkTheBuiltSample();
-  // The intro movies (about 4 s) play before the menu shows.
-  Write("autoexec.cfg", "game fps 10\nquit 100\n");
+  // The intro movies (about 4 s) play before the menu shows, and the capture holds less sound than
+  // the frames take: 25 s of frames leave the menu's music a few seconds of the capture.
+  Write("autoexec.cfg", "game fps 10\nquit 250\n");
   ASSERT_EQ(Start({"-soundcapture=menu.wav"})->Wait(kBattleLimit), 0);
   const std::string wave = ReadFile(m_folder + "/menu.wav");
   ASSERT_GT(wave.size(), 44u + 12000u * 4u) << "a quarter of a second of 16-bit stereo at 48000 Hz";
