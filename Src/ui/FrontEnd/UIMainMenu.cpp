@@ -177,6 +177,8 @@ bool UIMainMenu::Run() {
 
 void UIMainMenu::ResetFirstRun() { s_firstRun = true; }
 
+void UIMainMenu::SkipIntro() { s_firstRun = false; }
+
 void UIMainMenu::RestartIdleTime() { m_idleDeadline = Now() + IdlePeriod(); }
 
 int32_t UIMainMenu::onMouseMove(kv::XPoint point, kv::XPoint delta) {

@@ -91,6 +91,8 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   float GetIdleDeadline() const { return m_idleDeadline; }
   // The program's first menu plays the intro again (tests of several menus in one process).
   static void ResetFirstRun();
+  // The intro counts as played: the next menu shows at once (tests that start at the menu).
+  static void SkipIntro();
 
   // "ReturnToMainMenu" is the menu's own; any other name is asked of each page in list order.
   // -1 when nobody raises it.

@@ -146,6 +146,9 @@ class DeathmatchPagePixelTest : public testing::Test {
     m_input = std::make_unique<crv::InputHandler>();
     main = new UIAppMain(0);
     ASSERT_TRUE(main->CreateRenderers());
+    // The pictures are of the menu after its intro; in a process of its own the first menu would
+    // play it first.
+    UIMainMenu::SkipIntro();
     menu = new UIMainMenu();
     main->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);
