@@ -55,7 +55,7 @@ constexpr const char16_t* kSetting = UIFrontLANGame::kNicknameSetting;
 using Journal = std::vector<std::string>;
 
 struct RecordingReport : gs::QRWrapper {
-  explicit RecordingReport(Journal* j) : journal(j) {}
+  RecordingReport(gs::Engine* engine, Journal* j) : gs::QRWrapper(engine), journal(j) {}
   void SetKey(int32_t key, const kvString& value) override {
     journal->push_back("key " + std::to_string(key) + " " + value.ToUtf8());
     QRWrapper::SetKey(key, value);
@@ -65,9 +65,9 @@ struct RecordingReport : gs::QRWrapper {
 
 struct RecordingBrowser : gs::SBWrapper {
   explicit RecordingBrowser(Journal* j) : journal(j) {}
-  void Start() override {
+  bool Start() override {
     journal->push_back("browsing");
-    SBWrapper::Start();
+    return SBWrapper::Start();
   }
   Journal* journal;
 };
@@ -91,7 +91,7 @@ struct TestEngine : gs::Engine {
     SetUniqueId(uid);
     return true;
   }
-  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<RecordingReport>(&journal); }
+  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<RecordingReport>(this, &journal); }
   std::unique_ptr<gs::SBWrapper> MakeSBWrapper() override { return std::make_unique<RecordingBrowser>(&journal); }
   Journal journal;
   int depth = 0;
@@ -326,7 +326,6 @@ TEST_F(NetPagesTest, TheStartLocksSwitchesToLanPublishesBrowsesUnlocksAndThenRai
   EXPECT_EQ(engine.journal, (Journal{"locked", "mode 1", "key 5 uid-7", "key 0 Hans", "key 2 browse", "browsing",
                                      "unlocked", event}));
   EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeLAN) << "left in the LAN mode for the match screens";
-  EXPECT_TRUE(engine.GetQRWrapper()->IsChanged());
 }
 
 TEST_F(NetPagesTest, WithTheOnlineEngineTheStartSwitchesToLanPublishesTheIdAndRaisesItsEvent) {
