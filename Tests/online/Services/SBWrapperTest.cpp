@@ -24,10 +24,12 @@ namespace kit = platform::gamespy;
 using kv::kvString;
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
-// What the hand-driven reporter answers a query with.
+// What the hand-driven reporter answers a query with: an answer of these keys, or bytes of its own
+// made for the query's request id.
 struct Answer {
   Keys keys;
   uint64_t delayMs = 0;  // between the query's arrival and the answer
+  std::vector<uint8_t> (*bytes)(uint32_t requestId) = nullptr;
 };
 
 class SBWrapperTest : public test::LanServicesTest {
@@ -56,7 +58,8 @@ class SBWrapperTest : public test::LanServicesTest {
       kit::LanQuery query;
       EXPECT_TRUE(kit::ParseLanQuery(queries.back().data(), queries.back().size(), &query));
       clock.AdvanceMs(answer->delayMs);
-      reporter.SendTo(kit::SbLocalPort(browser->GetBrowserHandle()), Bytes(query.requestId, answer->keys));
+      reporter.SendTo(kit::SbLocalPort(browser->GetBrowserHandle()),
+                      answer->bytes != nullptr ? answer->bytes(query.requestId) : Bytes(query.requestId, answer->keys));
     }
     browser->Think();
     clock.AdvanceMs(600);
@@ -71,6 +74,17 @@ class SBWrapperTest : public test::LanServicesTest {
     writer.Begin(requestId, "duvidozivo", 64);
     for (const auto& [name, value] : keys) EXPECT_TRUE(writer.Add(name, value));
     return std::vector<uint8_t>(writer.Data(), writer.Data() + writer.Size());
+  }
+  // The player's answer with a new nick and one more key, whose name has this length.
+  static std::vector<uint8_t> WithExtraKey(uint32_t requestId, size_t nameLength) {
+    std::vector<uint8_t> bytes = Bytes(requestId, With(Player(), "DUZ_KEY_NICK", "Fritz"));
+    const std::string name(nameLength, 'k');
+    bytes.push_back(static_cast<uint8_t>(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(1);
+    bytes.push_back('v');
+    ++bytes[8 + 10];  // the key count, after the 10-byte game name
+    return bytes;
   }
   // A copy of the entry of the id; none when it is not listed.
   std::optional<gs::SBServerInfo> Entry(const char16_t* uniqueId) {
@@ -226,36 +240,14 @@ TEST_F(SBWrapperTest, TruncatedOversizedAndOverLongAnswersAreDroppedByTheKitAndC
          bytes.resize(kit::kMaxAnswerBytes + 200, 'x');
          return bytes;
        }},
-      {"an over-long key name",
-       [](uint32_t id) {
-         Keys keys = With(Player(), "DUZ_KEY_NICK", "Fritz");
-         std::vector<uint8_t> bytes = Bytes(id, keys);
-         // One more key whose name is a character longer than a name may be.
-         const std::string name(kit::kMaxKeyName + 1, 'k');
-         bytes.push_back(static_cast<uint8_t>(name.size()));
-         bytes.insert(bytes.end(), name.begin(), name.end());
-         bytes.push_back(1);
-         bytes.push_back('v');
-         ++bytes[8 + 10];  // the key count after the 10-byte game name
-         return bytes;
-       }},
+      {"an over-long key name", [](uint32_t id) { return WithExtraKey(id, kit::kMaxKeyName + 1); }},
   };
+  kit::LanAnswer longest;
+  const std::vector<uint8_t> fits = WithExtraKey(1, kit::kMaxKeyName);
+  ASSERT_TRUE(kit::ParseLanAnswer(fits.data(), fits.size(), 64, &longest)) << "the longest name is read";
   for (const Case& c : cases) {
     const uint64_t dropped = kit::SbGetStats(browser->GetBrowserHandle()).answersDropped;
-    // The reporter reads the query first, then answers it with the bad bytes.
-    clock.AdvanceMs(1100);
-    browser->Think();
-    const std::vector<std::vector<uint8_t>> queries = reporter.Receive();
-    ASSERT_EQ(queries.size(), 1u) << c.what;
-    kit::LanQuery query;
-    ASSERT_TRUE(kit::ParseLanQuery(queries[0].data(), queries[0].size(), &query));
-    reporter.SendTo(kit::SbLocalPort(browser->GetBrowserHandle()), c.make(query.requestId));
-    browser->Think();
-    clock.AdvanceMs(600);
-    browser->Think();
-    const int heard = updates->count;
-    Process();
-    EXPECT_EQ(updates->count, heard) << c.what;
+    EXPECT_EQ(Update(Answer{{}, 0, c.make}), 0) << c.what;
     EXPECT_EQ(kit::SbGetStats(browser->GetBrowserHandle()).answersDropped, dropped + 1) << c.what;
     const std::optional<gs::SBServerInfo> after = Entry(u"uid-1");
     ASSERT_TRUE(after.has_value()) << c.what;
