@@ -5,9 +5,11 @@
 // "SBWrapper.ListUpdated".
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/Online/gsEngine.h"
@@ -66,11 +68,24 @@ class LanServicesTest : public TransportTest {
   void Drive(gs::SBWrapper& browser) {
     browser.SetClock([this] { return static_cast<double>(clock.micros) / 1e6; });
   }
+  // Tries `done` until it answers true or `ms` of real time passed: a datagram on 127.0.0.1 may
+  // reach its socket a moment after the send returned, on a loaded machine.
+  template <typename Done>
+  static bool WaitFor(Done done, int ms = 2000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   static uint16_t GT2Port(gs::Engine& engine) { return platform::gamespy::GetLocalPort(engine.GetGT2Socket()); }
-  // Every engine thinks once, then the clock moves on.
+  // Every engine thinks once, then the clock moves on (and a moment of real time passes for the
+  // datagrams on their way).
   void Tick(uint64_t ms = 10) {
     for (auto& engine : m_engines) engine->Think();
     clock.AdvanceMs(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   platform::gamespy::test::ManualClock clock;

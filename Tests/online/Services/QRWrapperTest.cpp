@@ -27,16 +27,22 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 
 class QRWrapperTest : public test::LanServicesTest {
  protected:
-  // The answers that reach the peer after the engine handled its query.
-  std::vector<kit::LanAnswer> Ask(gs::Engine& engine, const std::vector<uint8_t>& query) {
+  // The answers that reach the peer while the engine handles its query (waiting a while for the
+  // first one when one is expected, a moment when none is).
+  std::vector<kit::LanAnswer> Ask(gs::Engine& engine, const std::vector<uint8_t>& query, bool answered = true) {
     peer.SendTo(GT2Port(engine), query);
-    engine.Think();
     std::vector<kit::LanAnswer> answers;
-    for (const std::vector<uint8_t>& bytes : peer.Receive()) {
-      kit::LanAnswer answer;
-      EXPECT_TRUE(kit::ParseLanAnswer(bytes.data(), bytes.size(), 64, &answer));
-      answers.push_back(answer);
-    }
+    WaitFor(
+        [&] {
+          engine.Think();
+          for (const std::vector<uint8_t>& bytes : peer.Receive()) {
+            kit::LanAnswer answer;
+            EXPECT_TRUE(kit::ParseLanAnswer(bytes.data(), bytes.size(), 64, &answer));
+            answers.push_back(answer);
+          }
+          return !answers.empty();
+        },
+        answered ? 2000 : 50);
     return answers;
   }
   static std::vector<uint8_t> Query(uint32_t requestId) {
@@ -52,7 +58,7 @@ class QRWrapperTest : public test::LanServicesTest {
 TEST_F(QRWrapperTest, AQueryOnTheGT2SocketIsAnsweredWithTheElevenKeysInRowOrder) {
   gs::Engine& engine = LanEngine();
   gs::QRWrapper* report = engine.GetQRWrapper();
-  EXPECT_TRUE(Ask(engine, Query(1)).empty()) << "nothing answers before reporting starts";
+  EXPECT_TRUE(Ask(engine, Query(1), false).empty()) << "nothing answers before reporting starts";
 
   const std::vector<std::pair<int32_t, const char16_t*>> stored = {
       {0, u"Hans"}, {2, u"openwaiting"}, {3, u"Crossroads"}, {4, u"host-1"}, {5, u"uid-1"}, {8, u"2"}, {9, u"4"}};

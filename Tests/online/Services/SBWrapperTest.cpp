@@ -52,7 +52,8 @@ class SBWrapperTest : public test::LanServicesTest {
   int Update(const std::optional<Answer>& answer) {
     clock.AdvanceMs(1100);
     browser->Think();
-    const std::vector<std::vector<uint8_t>> queries = reporter.Receive();
+    std::vector<std::vector<uint8_t>> queries;
+    WaitFor([&] { return !(queries = reporter.Receive()).empty(); });
     EXPECT_EQ(queries.size(), 1u) << "one query per update to the one port";
     if (answer.has_value() && !queries.empty()) {
       kit::LanQuery query;
@@ -60,6 +61,12 @@ class SBWrapperTest : public test::LanServicesTest {
       clock.AdvanceMs(answer->delayMs);
       reporter.SendTo(kit::SbLocalPort(browser->GetBrowserHandle()),
                       answer->bytes != nullptr ? answer->bytes(query.requestId) : Bytes(query.requestId, answer->keys));
+      // The browser reads it, whether it lists or drops it.
+      const uint64_t read = AnswersRead();
+      EXPECT_TRUE(WaitFor([&] {
+        browser->Think();
+        return AnswersRead() > read;
+      }));
     }
     browser->Think();
     clock.AdvanceMs(600);
@@ -68,6 +75,10 @@ class SBWrapperTest : public test::LanServicesTest {
     const int before = updates->count;
     Process();
     return updates->count - before;
+  }
+  uint64_t AnswersRead() const {
+    const kit::SbStats stats = kit::SbGetStats(browser->GetBrowserHandle());
+    return stats.answersListed + stats.answersDropped;
   }
   static std::vector<uint8_t> Bytes(uint32_t requestId, const Keys& keys) {
     kit::LanAnswerWriter writer;
