@@ -1,8 +1,8 @@
 // The server-browser service against hand-driven reporters on 127.0.0.1 (plain sockets that read
 // the queries and write the answers a test scripts): which answers are listed and how, which
 // changes raise ListUpdated, a reporter that stops, the entry's address taken from the answer's
-// source, answers the kit drops, the server addresses and the table's lock; then two engines in
-// one process that list each other within one update, with every key.
+// source, answers the kit drops, an update the kit refuses, the server addresses and the table's
+// lock; then two engines in one process that list each other within one update, with every key.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -16,6 +16,7 @@
 #include "online/Services/gsQRWrapper.h"
 #include "online/Services/gsSBWrapper.h"
 #include "platform/GameSpy/LanQuery.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/online/Services/LanServicesFixture.h"
 
 namespace {
@@ -301,6 +302,27 @@ TEST_F(SBWrapperTest, TheTableIsHandedOutOnlyToTheThreadThatHoldsTheLock) {
   EXPECT_EQ(table->size(), 1u);
   ASSERT_EQ(browser->FindServer(kvString(u"uid-1"), &entry), 3);
   EXPECT_EQ(entry->nick, u"Hans");
+}
+
+TEST_F(SBWrapperTest, AnUpdateTheKitRefusesIsTriedAgainAPauseLater) {
+  test::LogCapture log;
+  gs::SBWrapper refused(gs::SBWrapper::BrowseRange{0, 0});  // a range the kit does not take
+  Drive(refused);
+  ASSERT_TRUE(refused.Start());
+  auto tries = [&log] {
+    int count = 0;
+    for (const std::u16string& line : log.Lines()) count += line.find(u"did not start") != std::u16string::npos;
+    return count;
+  };
+  refused.Think();
+  EXPECT_EQ(tries(), 1);
+  EXPECT_EQ(refused.GetFlags() & gs::SBWrapper::kFlagUpdating, 0u) << "no completion would end it";
+  clock.AdvanceMs(500);
+  refused.Think();
+  EXPECT_EQ(tries(), 1) << "the pause first";
+  clock.AdvanceMs(600);
+  refused.Think();
+  EXPECT_EQ(tries(), 2);
 }
 
 using LanCopiesTest = test::LanServicesTest;
