@@ -12,6 +12,7 @@
 
 #include "platform/GameSpy/KitSupport.h"
 #include "platform/GameSpy/LanQuery.h"
+#include "platform/GameSpy/TestHooks.h"
 #include "platform/System/MonotonicClock.h"
 
 namespace platform::gamespy {
@@ -34,6 +35,10 @@ class QueryReporter {
   bool publicErrorSaid = false;
   bool fullSaid = false;
   bool rateSaid = false;
+  // An add-error a test asked for, reported at the next think.
+  bool errorInjected = false;
+  int32_t injectedError = 0;
+  std::string injectedMessage;
   uint64_t windowStartMs = 0;
   int32_t answersInWindow = 0;
   QrCallbacks callbacks;
@@ -209,6 +214,17 @@ void QrThink(QueryReporter* r) {
     detail::Log("QueryReport::Think: there is no master server; reporting stays on the local network");
     if (r->callbacks.addError) r->callbacks.addError(kQrErrorNoMasterServer, "NoMasterServer", r->context);
   }
+  if (r->errorInjected) {
+    r->errorInjected = false;
+    if (r->callbacks.addError) r->callbacks.addError(r->injectedError, r->injectedMessage.c_str(), r->context);
+  }
+}
+
+void InjectQrAddError(QueryReporter* r, int32_t error, const char* message) {
+  if (!r) return;
+  r->errorInjected = true;
+  r->injectedError = error;
+  r->injectedMessage = message ? message : "";
 }
 
 void QrStateChanged(QueryReporter* r) {

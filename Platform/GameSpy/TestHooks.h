@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/GameSpy/GameSpy.h"
+#include "platform/GameSpy/LanQuery.h"
 
 namespace platform::gamespy {
 
@@ -21,5 +22,8 @@ void SetDatagramFaults(const DatagramFaults& faults);
 
 // The socket's next read fails with this error number (as if the system had answered it).
 void FailNextReceive(KitSocket* socket, int errorNumber);
+
+// The reporter's add-error callback gets this error and message at its next QrThink, once.
+void InjectQrAddError(QueryReporter* reporter, int32_t error, const char* message);
 
 }  // namespace platform::gamespy

@@ -1,10 +1,11 @@
 #include "online/Online/gsEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,13 +44,30 @@ namespace {
 TitleConfiguration g_title;
 std::mutex g_titleLock;
 
-// The engine whose GT2 layer receives the kit's foreign datagrams (one GT2 layer at a time).
-std::atomic<Engine*> g_datagramEngine{nullptr};
+// The engine of each GT2 socket, which receives the socket's foreign datagrams: engines may live
+// side by side (two copies in one test process), each hearing its own socket. The hook runs inside
+// the engine's own tick, so the engine outlives the call.
+std::mutex g_datagramLock;
+std::map<platform::gamespy::KitSocket*, Engine*> g_datagramEngines;
 
-bool OnForeignDatagram(platform::gamespy::KitSocket*, uint32_t ip, uint16_t port, const uint8_t* bytes,
+bool OnForeignDatagram(platform::gamespy::KitSocket* socket, uint32_t ip, uint16_t port, const uint8_t* bytes,
                        int32_t length) {
-  Engine* engine = g_datagramEngine.load();
+  Engine* engine = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_datagramLock);
+    const auto found = g_datagramEngines.find(socket);
+    if (found != g_datagramEngines.end()) engine = found->second;
+  }
   return engine != nullptr && engine->HandleForeignDatagram(ip, port, bytes, length);
+}
+
+void SetDatagramEngine(platform::gamespy::KitSocket* socket, Engine* engine) {
+  std::lock_guard<std::mutex> hold(g_datagramLock);
+  if (engine != nullptr) {
+    g_datagramEngines[socket] = engine;
+  } else {
+    g_datagramEngines.erase(socket);
+  }
 }
 
 // The kit's memory goes through the program's allocator.
@@ -209,9 +227,8 @@ void Engine::DestroyLayers() {
   if (m_gt2 != nullptr) {
     if (platform::gamespy::KitSocket* socket = m_gt2->GetSocket()) {
       platform::gamespy::SetForeignDatagramHandler(socket, nullptr);
+      SetDatagramEngine(socket, nullptr);
     }
-    Engine* self = this;
-    g_datagramEngine.compare_exchange_strong(self, nullptr);
   }
   drop(m_gt2);
   drop(m_steam);
@@ -231,7 +248,7 @@ bool Engine::CreateLayers(int32_t mode) {
     if (m_gt2->Register() == -1) {
       ok = false;
     } else {
-      g_datagramEngine.store(this);
+      SetDatagramEngine(m_gt2->GetSocket(), this);
       platform::gamespy::SetForeignDatagramHandler(m_gt2->GetSocket(), &OnForeignDatagram);
     }
   }
@@ -375,7 +392,7 @@ std::unique_ptr<VoiceChat> Engine::MakeVoiceChat(SoundVoiceChat& front, int32_t 
   return std::make_unique<VoiceChat>(front, eventQueue);
 }
 
-std::unique_ptr<QRWrapper> Engine::MakeQRWrapper() { return std::make_unique<QRWrapper>(); }
+std::unique_ptr<QRWrapper> Engine::MakeQRWrapper() { return std::make_unique<QRWrapper>(this); }
 
 std::unique_ptr<SBWrapper> Engine::MakeSBWrapper() { return std::make_unique<SBWrapper>(); }
 

@@ -12,6 +12,20 @@
 namespace gs {
 
 inline constexpr int32_t kQRKeyCount = 11;
+// The rows of the table, in order.
+enum QRKeyRow : int32_t {
+  kQRRowNick = 0,     // "DUZ_KEY_NICK"
+  kQRRowHostPort,     // "hostport"
+  kQRRowStatus,       // "gamemode": a host status name
+  kQRRowMap,          // "mapname"
+  kQRRowHostId,       // "DUZ_KEY_HOSTID"
+  kQRRowUniqueId,     // "DUZ_KEY_UNIQUEID"
+  kQRRowStageId,      // "DUZ_KEY_STAGEID"
+  kQRRowGameName,     // "gamename"
+  kQRRowPlayers,      // "numplayers"
+  kQRRowMaxPlayers,   // "maxplayers"
+  kQRRowVersion,      // "gamever"
+};
 // Kinds: 0 server keys, 1 player keys, 2 team keys; GetQRKeyIds takes 3 for every kind.
 inline constexpr int32_t kQRKeyKindAll = 3;
 

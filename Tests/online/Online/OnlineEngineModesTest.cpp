@@ -45,7 +45,7 @@ constexpr int32_t kInternet = app::OnlineSession::kModeInternet;
 // A report wrapper that notes, as it goes, whether the session was already reset and the layers
 // still stood.
 struct NotingReport : gs::QRWrapper {
-  NotingReport(gs::Engine* engine, Journal* journal) : engine(engine), journal(journal) {}
+  NotingReport(gs::Engine* engine, Journal* journal) : gs::QRWrapper(engine), engine(engine), journal(journal) {}
   ~NotingReport() override {
     journal->push_back(std::string("services: uid ") + (engine->GetUniqueId().empty() ? "cleared" : "set") +
                        ", layer " + (engine->GetGT2Layer() != nullptr ? "up" : "gone"));
@@ -325,8 +325,8 @@ TEST(HostingKeysTest, TheTablesAnswerByIdNameAndStatus) {
 }
 
 TEST(HostingKeysTest, TwoWrappersRegisterTheGamesOwnKeysOnce) {
-  gs::QRWrapper first;
-  gs::QRWrapper second;
+  gs::QRWrapper first(nullptr);
+  gs::QRWrapper second(nullptr);
   EXPECT_FALSE(gs::RegisterCustomQRKeys()) << "the first wrapper of the process did";
   EXPECT_EQ(platform::gamespy::QrKeyName(53), "DUZ_KEY_STAGEID");
   EXPECT_EQ(platform::gamespy::QrKeyName(50), "DUZ_KEY_NICK");

@@ -11,7 +11,7 @@
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "online/Online/gsChatService.h"
 #include "online/Online/gsEngine.h"
-#include "online/Online/gsQRWrapper.h"
+#include "online/Services/gsQRWrapper.h"
 #include "online/Online/gsVoiceChat.h"
 #include "sound/Sound/SoundSystem.h"
 #include "tests/app/Transport/TransportTestSupport.h"
@@ -36,7 +36,7 @@ struct NotingVoice : gs::VoiceChat {
 };
 
 struct NotingReport : gs::QRWrapper {
-  explicit NotingReport(Journal* journal) : journal(journal) {}
+  NotingReport(gs::Engine* engine, Journal* journal) : gs::QRWrapper(engine), journal(journal) {}
   ~NotingReport() override { journal->push_back("report"); }
   Journal* journal;
 };
@@ -55,7 +55,7 @@ struct ServiceEngine : gs::Engine {
     voiceQueue = queue;
     return std::make_unique<NotingVoice>(front, queue, &journal);
   }
-  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<NotingReport>(&journal); }
+  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<NotingReport>(this, &journal); }
   Journal& journal;
   SoundVoiceChat* voiceFront = nullptr;
   int32_t voiceQueue = -1;

@@ -1,6 +1,6 @@
 // The online engine without a transport: the LAN mode cannot be entered; the wrappers are
-// made on first request and go with a change of mode, the query-and-report keys, and the engine's
-// lock with its scoped guard, also across threads.
+// made on first request and go with a change of mode, and the engine's lock with its scoped guard,
+// also across threads.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -8,8 +8,8 @@
 
 #include "online/Online/gsEngine.h"
 #include "app/Process/gsLocable.h"
-#include "online/Online/gsQRWrapper.h"
-#include "online/Online/gsSBWrapper.h"
+#include "online/Services/gsQRWrapper.h"
+#include "online/Services/gsSBWrapper.h"
 #include "tests/Support/LogCapture.h"
 
 namespace {
@@ -45,28 +45,13 @@ TEST(OnlineEngineTest, TheWrappersAreMadeOnceAndGoWithAChangeOfMode) {
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(engine.GetQRWrapper(), report);
   EXPECT_EQ(engine.GetSBWrapper(), browser);
-  report->SetKey(0, kvString(u"Hans"));
   engine.SetMode(app::OnlineSession::kModeOff);
-  EXPECT_EQ(engine.GetQRWrapper()->GetKey(0), u"Hans") << "the same mode keeps its services";
+  EXPECT_EQ(engine.GetQRWrapper(), report) << "the same mode keeps its services";
+  report->SetKey(0, kvString(u"Hans"));
+  EXPECT_FALSE(report->IsStarted()) << "without a GT2 socket nothing is reported";
+  EXPECT_EQ(report->GetKey(0), u"") << "nor stored";
   engine.SetMode(app::OnlineSession::kModeLAN);
-  EXPECT_EQ(engine.GetQRWrapper()->GetKey(0), u"") << "a new mode starts with new ones";
-  EXPECT_FALSE(engine.GetSBWrapper()->IsStarted());
-  engine.GetSBWrapper()->Start();
-  EXPECT_TRUE(engine.GetSBWrapper()->IsStarted());
-}
-
-TEST(OnlineEngineTest, TheUniqueIdKeyIsStoredWithoutMarkingTheReportChanged) {
-  gs::QRWrapper report;
-  report.SetKey(gs::QRWrapper::kUniqueIdKey, kvString(u"uid-1"));
-  EXPECT_EQ(report.GetKey(5), u"uid-1");
-  EXPECT_FALSE(report.IsChanged());
-  report.SetKey(2, kvString(u"browse"));
-  EXPECT_TRUE(report.IsChanged());
-  report.ClearChanged();
-  report.SetKey(2, kvString(u"openwaiting"));
-  EXPECT_EQ(report.GetKey(2), u"openwaiting");
-  EXPECT_TRUE(report.IsChanged());
-  EXPECT_EQ(report.GetKey(7), u"") << "never set";
+  EXPECT_FALSE(engine.GetSBWrapper()->IsStarted()) << "a new mode starts with new ones";
 }
 
 TEST(OnlineEngineTest, AGuardTakesOnlyWhenAskedAndReleasesOnce) {

@@ -1,12 +1,14 @@
 // The LAN, Internet and credits pages as the game's main menu makes them, from the sample's
 // screens and settings in a temporary home: the nickname kept valid and stored while it is typed
 // (keys through the input layer), its defaults, the LAN start's road through the online engine (an
-// engine that can enter the LAN mode, and the real one that cannot yet), the "cheats" switch on
+// engine that can enter the LAN mode without net layers, and the real one, whose published player
+// a second engine's browser finds over 127.0.0.1), the "cheats" switch on
 // both menu items, the Internet page's sub-pages and its leaving; the credits page's running text
 // restarted and the videos frozen while it is shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Localization/Localization.h"
@@ -23,6 +26,7 @@
 #include "online/Online/gsEngine.h"
 #include "platform/System/MessageBox.h"
 #include "online/Online/gsNetLayerGT2.h"
+#include "online/Services/gsSBWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -55,7 +59,7 @@ constexpr const char16_t* kSetting = UIFrontLANGame::kNicknameSetting;
 using Journal = std::vector<std::string>;
 
 struct RecordingReport : gs::QRWrapper {
-  explicit RecordingReport(Journal* j) : journal(j) {}
+  RecordingReport(gs::Engine* engine, Journal* j) : gs::QRWrapper(engine), journal(j) {}
   void SetKey(int32_t key, const kvString& value) override {
     journal->push_back("key " + std::to_string(key) + " " + value.ToUtf8());
     QRWrapper::SetKey(key, value);
@@ -65,9 +69,9 @@ struct RecordingReport : gs::QRWrapper {
 
 struct RecordingBrowser : gs::SBWrapper {
   explicit RecordingBrowser(Journal* j) : journal(j) {}
-  void Start() override {
+  bool Start() override {
     journal->push_back("browsing");
-    SBWrapper::Start();
+    return SBWrapper::Start();
   }
   Journal* journal;
 };
@@ -91,7 +95,7 @@ struct TestEngine : gs::Engine {
     SetUniqueId(uid);
     return true;
   }
-  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<RecordingReport>(&journal); }
+  std::unique_ptr<gs::QRWrapper> MakeQRWrapper() override { return std::make_unique<RecordingReport>(this, &journal); }
   std::unique_ptr<gs::SBWrapper> MakeSBWrapper() override { return std::make_unique<RecordingBrowser>(&journal); }
   Journal journal;
   int depth = 0;
@@ -326,12 +330,12 @@ TEST_F(NetPagesTest, TheStartLocksSwitchesToLanPublishesBrowsesUnlocksAndThenRai
   EXPECT_EQ(engine.journal, (Journal{"locked", "mode 1", "key 5 uid-7", "key 0 Hans", "key 2 browse", "browsing",
                                      "unlocked", event}));
   EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeLAN) << "left in the LAN mode for the match screens";
-  EXPECT_TRUE(engine.GetQRWrapper()->IsChanged());
 }
 
-TEST_F(NetPagesTest, WithTheOnlineEngineTheStartSwitchesToLanPublishesTheIdAndRaisesItsEvent) {
+TEST_F(NetPagesTest, WithTheOnlineEngineTheStartPublishesThePlayerWhomASecondCopyFindsOnTheLan) {
   platform::gamespy::KitSettings settings;
   settings.bindAddress = "127.0.0.1";
+  settings.browseTargets = {"127.0.0.1"};  // a test never broadcasts
   platform::gamespy::SetKitSettings(settings);
   hrxTransport transport;
   transport.SetInstance(&transport);
@@ -353,6 +357,29 @@ TEST_F(NetPagesTest, WithTheOnlineEngineTheStartSwitchesToLanPublishesTheIdAndRa
   EXPECT_TRUE(real.GetSBWrapper()->IsStarted());
   EXPECT_EQ(engine.journal, (Journal{"event " + std::to_string(menu->FindEvent(UIFrontLANGame::kEvent))}));
   EXPECT_FALSE(real.IsLocked());
+
+  // A second copy of the game in this process browses the LAN and lists the player.
+  gs::Engine other;
+  ASSERT_TRUE(other.SetMode(app::OnlineSession::kModeLAN));
+  other.GetSBWrapper()->SetClock([] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  });
+  ASSERT_TRUE(other.GetSBWrapper()->Start());
+  std::optional<gs::SBServerInfo> listed;
+  for (int i = 0; i < 400 && !listed.has_value(); ++i) {
+    real.Think();
+    other.Think();
+    gs::LocableGuard hold(other);
+    gs::LocableGuard browsing(*other.GetSBWrapper());
+    const gs::SBServerInfo* entry = nullptr;
+    if (other.GetSBWrapper()->FindServer(uid, &entry) == 3) listed = *entry;
+    if (!listed.has_value()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(listed.has_value()) << "the second copy found the player";
+  EXPECT_EQ(listed->nick, u"Hans");
+  EXPECT_EQ(listed->status, 0) << "browse";
+  EXPECT_EQ(listed->address, kvString::Format(u"127.0.0.1:%d", static_cast<int32_t>(platform::gamespy::GetLocalPort(real.GetGT2Socket()))));
+  other.SetMode(app::OnlineSession::kModeOff);
   real.SetMode(app::OnlineSession::kModeOff);
   real.SetInstance(nullptr);
   transport.SetInstance(nullptr);
