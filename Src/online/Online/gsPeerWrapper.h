@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "app/Process/gsLocable.h"
@@ -242,6 +241,8 @@ class PeerWrapper : public BaseService, public Locable {
   void UpdatePlayerInfo(int32_t roomType, const kv::kvString& nick);
   void SetPlayerInfo(int32_t roomType, const kv::kvString& nick, uint32_t ip, int32_t profile);
   void UpdatePlayerFlags(PeerPlayer& player, int32_t roomType, int32_t flags);
+  // Changes the first record of the nick in every room's list (no room test), each list marked.
+  void ChangeRecordsOf(const kv::kvString& nick, const std::function<void(PeerPlayer&)>& change);
   void PlayersChanged(int32_t roomType) { m_playersChanged[roomType] = true; }
   bool ValidRoom(int32_t roomType) const { return roomType >= 0 && roomType < kRoomTypes; }
 

@@ -294,17 +294,20 @@ void PeerWrapper::OnPlayerFlagsChanged(kit::PeerKit*, int32_t roomType, const ch
   if (((oldFlags ^ newFlags) & (kit::kPeerFlagOperator | kit::kPeerFlagVoice)) != 0) wrapper->RevokeOp(roomType, nick);
 }
 
+void PeerWrapper::ChangeRecordsOf(const kv::kvString& nick, const std::function<void(PeerPlayer&)>& change) {
+  for (int32_t room = 0; room < kRoomTypes; ++room) {
+    if (PeerPlayer* player = FindRecord(room, nick)) {
+      change(*player);
+      PlayersChanged(room);
+    }
+  }
+}
+
 void PeerWrapper::OnReadyChanged(kit::PeerKit*, const char16_t* nick, int32_t ready, void* self) {
   auto* wrapper = static_cast<PeerWrapper*>(self);
   LocableGuard hold(*wrapper);
   if (!Given(nick)) return;
-  const kv::kvString name(nick);
-  for (int32_t room = 0; room < kRoomTypes; ++room) {
-    if (PeerPlayer* player = wrapper->FindRecord(room, name)) {
-      player->ready = ready != 0;
-      wrapper->PlayersChanged(room);
-    }
-  }
+  wrapper->ChangeRecordsOf(kv::kvString(nick), [ready](PeerPlayer& player) { player.ready = ready != 0; });
 }
 
 void PeerWrapper::OnPing(kit::PeerKit*, const char16_t* nick, int32_t ping, void* self) {
@@ -312,12 +315,7 @@ void PeerWrapper::OnPing(kit::PeerKit*, const char16_t* nick, int32_t ping, void
   LocableGuard hold(*wrapper);
   if (!Given(nick)) return;
   const kv::kvString name(nick);
-  for (int32_t room = 0; room < kRoomTypes; ++room) {
-    if (PeerPlayer* player = wrapper->FindRecord(room, name)) {
-      player->ping = ping;
-      wrapper->PlayersChanged(room);
-    }
-  }
+  wrapper->ChangeRecordsOf(name, [ping](PeerPlayer& player) { player.ping = ping; });
   for (PeerGame& game : wrapper->m_games) {
     if (game.name == name) {
       game.ping = ping;
