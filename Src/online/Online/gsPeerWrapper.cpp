@@ -240,9 +240,13 @@ void PeerWrapper::GetLoginInfo(LoginInfo& out) {
   out = m_loginInfo;
 }
 
-bool PeerWrapper::IsPlaying() { return IsConnected() && kit::PeerIsPlaying(m_peer); }
+bool PeerWrapper::IsPlaying() {
+  LocableGuard hold(*this);
+  return IsConnected() && kit::PeerIsPlaying(m_peer);
+}
 
 int32_t PeerWrapper::StopGame() {
+  LocableGuard hold(*this);
   if (!IsConnected()) return 2;
   kit::PeerStopGame(m_peer);
   return 3;

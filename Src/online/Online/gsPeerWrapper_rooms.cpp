@@ -44,11 +44,12 @@ int32_t PeerWrapper::JoinGroupRoom(int32_t groupId) {
 }
 
 int32_t PeerWrapper::CreateStagingRoom(int32_t maxPlayers, const char16_t* password) {
+  // The engine's lock comes before the wrapper's.
+  kit::KitSocket* socket = GetGameSocket();
   LocableGuard hold(*this);
   if (m_roomState[kStagingRoom] == 1) return 1;
   if (IsInRoom(kStagingRoom)) return 3;
   if (!IsInRoom(kTitleRoom) && !IsInRoom(kGroupRoom)) return 2;
-  kit::KitSocket* socket = GetGameSocket();
   if (socket == nullptr) return 2;
   m_roomState[kStagingRoom] = 1;
   kit::PeerCreateStagingRoom(m_peer, maxPlayers, password != nullptr ? password : u"", &OnJoined, this);

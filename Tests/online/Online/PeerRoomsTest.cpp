@@ -213,6 +213,21 @@ TEST_F(PeerRooms, OnlyTheOwnStagingRoomHasAHostAndTheHostTakesOperatorBack) {
   EXPECT_EQ(Hub().Members(PeerHub::Staging(u"Ann")), (std::vector<std::u16string>{u"Ann"}));
 }
 
+TEST_F(PeerRooms, AStagingRoomIsMadeFromAnotherRoomOnTheGameSocket) {
+  EXPECT_EQ(ann->CreateStagingRoom(4, u""), 2) << "in no room";
+  ASSERT_TRUE(EnterGroup(*ann, 7));
+  test::TestPeer& bob = MakePeer(false);
+  ASSERT_TRUE(ConnectAs(bob, kBobMail, u"Bob"));
+  ASSERT_TRUE(EnterGroup(bob, 7));
+  EXPECT_EQ(bob.CreateStagingRoom(4, u""), 2) << "no game socket";
+  EXPECT_EQ(bob.GetRoomState(PeerWrapper::kStagingRoom), 0);
+  ASSERT_EQ(ann->CreateStagingRoom(4, u""), 1);
+  EXPECT_EQ(ann->CreateStagingRoom(4, u""), 1);
+  Pump(2);
+  EXPECT_EQ(ann->CreateStagingRoom(4, u""), 3);
+  EXPECT_EQ(Hub().Members(PeerHub::Staging(u"Ann")), (std::vector<std::u16string>{u"Ann"}));
+}
+
 TEST_F(PeerRooms, AReadyChangeReachesEveryListHoldingTheNick) {
   ASSERT_TRUE(EnterTitle(*ann));
   ASSERT_TRUE(EnterOwnStaging(*ann));

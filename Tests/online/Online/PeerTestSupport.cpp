@@ -6,7 +6,9 @@ namespace test {
 
 namespace gsk = platform::gamespy;
 
-TestPeer::TestPeer() { gsk::CreateSocket(&m_socket, "127.0.0.1:0", 0, 0, nullptr); }
+TestPeer::TestPeer(bool withSocket) {
+  if (withSocket) gsk::CreateSocket(&m_socket, "127.0.0.1:0", 0, 0, nullptr);
+}
 
 TestPeer::~TestPeer() {
   Shutdown();
@@ -80,8 +82,8 @@ void PeerTest::TearDown() {
   DataManagerTest::TearDown();
 }
 
-TestPeer& PeerTest::MakePeer() {
-  m_peers.push_back(std::make_unique<TestPeer>());
+TestPeer& PeerTest::MakePeer(bool withSocket) {
+  m_peers.push_back(std::make_unique<TestPeer>(withSocket));
   TestPeer& peer = *m_peers.back();
   peer.SetClock([this] { return now; });
   m_recorders.push_back(std::make_unique<PeerEvents>(peer));

@@ -24,7 +24,8 @@ namespace test {
 // A wrapper whose game socket is its own (the engine's GT2 layer is not opened in these tests).
 class TestPeer : public gs::PeerWrapper {
  public:
-  TestPeer();
+  // Without a socket it has no game socket, as the engine without its GT2 layer.
+  explicit TestPeer(bool withSocket = true);
   ~TestPeer() override;
   platform::gamespy::KitSocket* GetGameSocket() override { return m_socket; }
 
@@ -61,7 +62,7 @@ class PeerTest : public DataManagerTest {
   void TearDown() override;
   platform::gamespy::PeerHub& Hub() { return m_hub.Peer(); }
   // A wrapper on the test's clock, with a recorder of its events.
-  TestPeer& MakePeer();
+  TestPeer& MakePeer(bool withSocket = true);
   PeerEvents& EventsOf(gs::PeerWrapper& peer);
   // Connects with the account (password "pw"), ticking until connected; false when it fails.
   bool ConnectAs(TestPeer& peer, const char16_t* email, const char16_t* nick);
