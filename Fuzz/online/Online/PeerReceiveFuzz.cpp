@@ -3,25 +3,15 @@
 // reason, 1 a room message, 2 a private command, 3 a player joining under the rest as nick and
 // leaving again), the rest is UTF-16 text. Nothing may crash, and only the closing may end the
 // connection.
-#include <cstring>
 #include <string>
 
 #include "fuzz/Support/FuzzTarget.h"
 #include "online/Online/gsPeerWrapper.h"
 #include "platform/GameSpy/ServiceHub.h"
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
-  std::u16string text((size - 1) / 2, u'\0');
-  if (!text.empty()) std::memcpy(text.data(), data + 1, text.size() * 2);
+  const std::u16string text = fuzz::Utf16Of(data + 1, size - 1);
   platform::gamespy::ServiceHub hub;
   platform::gamespy::InstallServiceHub(&hub);
   platform::gamespy::PeerHub& face = hub.Peer();
@@ -29,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     gs::PeerWrapper peer;
     peer.SetClock([] { return 100.0; });
-    Check(peer.Connect(gs::LoginInfo{kv::kvString(u"a@x"), kv::kvString(u"pw"), kv::kvString(u"Ann"), {}}, false,
-                       false) == 1);
+    const bool connecting =
+        peer.Connect(gs::LoginInfo{kv::kvString(u"a@x"), kv::kvString(u"pw"), kv::kvString(u"Ann"), {}}, false,
+                     false) == 1;
     peer.Think();
-    Check(peer.JoinTitleRoom() == 1);
+    const bool joining = peer.JoinTitleRoom() == 1;
     peer.Think();
-    Check(peer.IsInRoom(gs::PeerWrapper::kTitleRoom));
+    if (!connecting || !joining || !peer.IsInRoom(gs::PeerWrapper::kTitleRoom)) __builtin_trap();
     const platform::gamespy::PeerHub::Room title = platform::gamespy::PeerHub::Title();
     switch (data[0] % 4) {
       case 0:
@@ -54,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     peer.Think();
     peer.Think();
-    Check(peer.IsConnected() == (data[0] % 4 != 0));
+    if (peer.IsConnected() != (data[0] % 4 != 0)) __builtin_trap();
   }
   platform::gamespy::InstallServiceHub(nullptr);
   return 0;
