@@ -229,9 +229,17 @@ TEST_F(PeerConnection, AClosingAfterDisconnectRaisesNothingButFreesTheKitObject)
   EXPECT_EQ(EngineError(), u"");
 }
 
-TEST_F(PeerConnection, MessagesAndCommandsTravelBetweenTwoWrappersUnchanged) {
+TEST_F(PeerConnection, MessagesAndCommandsTravelBetweenTwoEnginesWrappersUnchanged) {
   test::TestPeer& ann = MakePeer();
-  test::TestPeer& bob = MakePeer();
+  gs::Engine second;  // another copy of the program in this process
+  gs::PeerWrapper* made = nullptr;
+  {
+    gs::LocableGuard hold(second);
+    made = second.GetPeerWrapper();
+  }
+  gs::PeerWrapper& bob = *made;
+  test::PeerEvents bobEvents(bob);
+  AddEngine(second);
   ASSERT_TRUE(ConnectAs(ann, kAnnMail, u"Ann"));
   ASSERT_TRUE(ConnectAs(bob, kBobMail, u"Bob"));
   ASSERT_TRUE(EnterTitle(ann));
@@ -270,7 +278,8 @@ TEST_F(PeerConnection, MessagesAndCommandsTravelBetweenTwoWrappersUnchanged) {
   EXPECT_EQ(commands[0].payload.Get(u"params"), u"a=b");
   EXPECT_EQ(commands[1].payload.Get(u"cmd"), u"PRF");
   EXPECT_EQ(commands[1].payload.Get(u"params"), u"p\n=q");
-  EXPECT_EQ(EventsOf(bob).Count(u"Message"), 0) << "the sender does not hear itself";
+  EXPECT_EQ(bobEvents.Count(u"Message"), 0) << "the sender does not hear itself";
+  EXPECT_EQ(bobEvents.Count(u"PlayerJoined"), 1);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ void PeerTest::SetUp() {
 }
 
 void PeerTest::TearDown() {
+  m_engines.clear();
   m_recorders.clear();
   m_peers.clear();
   gsk::InstallServiceHub(nullptr);
@@ -101,18 +102,19 @@ PeerEvents& PeerTest::EventsOf(gs::PeerWrapper& peer) {
 void PeerTest::Pump(int32_t ticks) {
   for (int32_t i = 0; i < ticks; ++i) {
     for (auto& peer : m_peers) peer->Think();
+    for (gs::Engine* other : m_engines) other->Think();
   }
   m_events->ProcessQueue(0);
 }
 
-bool PeerTest::ConnectAs(TestPeer& peer, const char16_t* email, const char16_t* nick) {
+bool PeerTest::ConnectAs(gs::PeerWrapper& peer, const char16_t* email, const char16_t* nick) {
   const gs::LoginInfo account{kv::kvString(email), kv::kvString(u"pw"), kv::kvString(nick), {}};
   if (peer.Connect(account, false, true) != 1) return false;
   Pump(4);
   return peer.IsConnected();
 }
 
-bool PeerTest::EnterTitle(TestPeer& peer) {
+bool PeerTest::EnterTitle(gs::PeerWrapper& peer) {
   if (peer.JoinTitleRoom() != 1) return false;
   Pump(2);
   return peer.IsInRoom(gs::PeerWrapper::kTitleRoom);

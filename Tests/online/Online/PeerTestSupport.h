@@ -65,13 +65,15 @@ class PeerTest : public DataManagerTest {
   TestPeer& MakePeer(bool withSocket = true);
   PeerEvents& EventsOf(gs::PeerWrapper& peer);
   // Connects with the account (password "pw"), ticking until connected; false when it fails.
-  bool ConnectAs(TestPeer& peer, const char16_t* email, const char16_t* nick);
+  bool ConnectAs(gs::PeerWrapper& peer, const char16_t* email, const char16_t* nick);
   // Joins the title room (or group room `group`, or creates the own staging room) and ticks.
-  bool EnterTitle(TestPeer& peer);
+  bool EnterTitle(gs::PeerWrapper& peer);
   bool EnterGroup(TestPeer& peer, int32_t group);
   bool EnterOwnStaging(TestPeer& peer);
-  // Ticks every wrapper, then delivers the events of queue 0.
+  // Ticks every wrapper and every engine added, then delivers the events of queue 0.
   void Pump(int32_t ticks = 1);
+  // Another engine (another copy of the program) whose tick Pump runs too.
+  void AddEngine(gs::Engine& other) { m_engines.push_back(&other); }
   // The engine's error text.
   std::u16string EngineError() { return engine.GetErrorText(); }
 
@@ -83,6 +85,7 @@ class PeerTest : public DataManagerTest {
   kv::kvEventManager* m_events = nullptr;
   std::vector<std::unique_ptr<TestPeer>> m_peers;
   std::vector<std::unique_ptr<PeerEvents>> m_recorders;
+  std::vector<gs::Engine*> m_engines;
 };
 
 }  // namespace test
