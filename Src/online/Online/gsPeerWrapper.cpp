@@ -185,6 +185,8 @@ void PeerWrapper::OnNickError(kit::PeerKit* peer, int32_t kind, const char16_t*,
       break;
     default:
       wrapper->ReportError(kv::kvString(kNickError), kNoRoom, true, false);
+      // The attempt ends in the kit too, so that it keeps no account of an attempt nobody answers.
+      kit::PeerDisconnect(peer);
       break;
   }
 }
