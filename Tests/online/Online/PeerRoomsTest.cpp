@@ -206,6 +206,10 @@ TEST_F(PeerRooms, OnlyTheOwnStagingRoomHasAHostAndTheHostTakesOperatorBack) {
   ann->RevokeOp(PeerWrapper::kStagingRoom, u"Ann");
   Pump();
   EXPECT_EQ(Hub().FlagsOf(PeerHub::Staging(u"Ann"), u"Ann") & 0x20, 0x20);
+  ann->SetPlayerMode(PeerWrapper::kStagingRoom, u"Carl", false, 1);
+  EXPECT_EQ(Hub().FlagsOf(PeerHub::Staging(u"Ann"), u"Carl"), 0) << "voice taken";
+  ann->SetPlayerMode(PeerWrapper::kTitleRoom, u"Carl", false, 2);
+  EXPECT_EQ(Hub().FlagsOf(PeerHub::Title(), u"Carl"), 0x20) << "no right in the title room";
 
   EXPECT_EQ(ann->KickPlayer(PeerWrapper::kStagingRoom, u"Carl", u"go"), 3);
   EXPECT_EQ(ann->KickPlayer(PeerWrapper::kStagingRoom, nullptr, u"go"), 2);
