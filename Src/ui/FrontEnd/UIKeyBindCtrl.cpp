@@ -10,6 +10,8 @@
 UIKeyBindCtrl::UIKeyBindCtrl(kv::XWin* parent, const kv::kvString& name) : kv::XEdit(parent, name) {
   m_finalChangeEvent = RegisterEvent(kv::kvString(u"OnFinalChange"));
   ModifyFlags(kTabStop, 0);
+  // The field shows key names, never typed text: the skin's typing limit does not apply.
+  m_maxChars = kMaxNameLength;
 }
 
 kv::kvString UIKeyBindCtrl::GetClassName() const { return kv::kvString(kTypeName); }

@@ -31,6 +31,8 @@ class UIKeyBindCtrl : public kv::XEdit {
   static constexpr int32_t kKeyEscape = 1;
   static constexpr int32_t kKeyDelete = 211;
   static constexpr int32_t kNoPendingKey = -2;
+  // The longest key name shown.
+  static constexpr int32_t kMaxNameLength = 64;
 
   UIKeyBindCtrl(kv::XWin* parent, const kv::kvString& name);
 

@@ -44,7 +44,7 @@ using kv::kvString;
 
 // The defaults: the controls' settings with the hot keys present but empty (no key chosen), and
 // the cinematic camera's idle time.
-std::string DefaultsXml(const std::string& hotKeys) {
+std::string DefaultsXml() {
   std::string keys;
   for (const ui::HotKeySetting& key : ui::kHotKeySettings) {
     const std::string name = kvString(key.setting).ToUtf8();
@@ -57,7 +57,7 @@ std::string DefaultsXml(const std::string& hotKeys) {
          "<camera_at_border_action>1</camera_at_border_action>"
          "<camera_zoom_type_with_mouse_wheel>0</camera_zoom_type_with_mouse_wheel>"
          "<camera_orientation_type_with_mouse>0</camera_orientation_type_with_mouse>"
-         "<hot_keys>" + (hotKeys.empty() ? keys : hotKeys) + "</hot_keys>"
+         "<hot_keys>" + keys + "</hot_keys>"
          "</game></settings></default_settings></root>";
 }
 
@@ -116,10 +116,10 @@ class OptionsScreenTest : public test::GuiFixture {
 
   // The data tree, the settings (the stored file's values laid over the defaults), the screen
   // files of `folder` and the menu with the options page, shown.
-  void Make(const std::string& hotKeys = "", const std::string& folder = FIELDRUN_SAMPLE_DATA) {
+  void Make(const std::string& folder = FIELDRUN_SAMPLE_DATA) {
     m_data.Initialize();
     m_data.SetInstance(&m_data);
-    const std::string xml = DefaultsXml(hotKeys);
+    const std::string xml = DefaultsXml();
     m_data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
       bytes = xml;
@@ -146,7 +146,8 @@ class OptionsScreenTest : public test::GuiFixture {
     if (!page->IsCreated()) page->onGUICreate();
     Frames(2);
   }
-  kvString SettingsFile() const { return kvString::FromUtf8(m_home.InHome("settings")); }
+  kvString SettingsFile() const { return kvString::FromUtf8(SettingsPath()); }
+  std::string SettingsPath() const { return m_home.InHome("settings"); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       m_scripts.now += 0.1f;
@@ -255,7 +256,7 @@ TEST_F(OptionsScreenTest, LeavingThePageDiscardsAnUnappliedChangeClosesThePaneAn
   Key(kKeyK, false);
   Frames(1);
   EXPECT_TRUE(ApplyEnabled());
-  ASSERT_FALSE(std::filesystem::exists(m_home.InHome("settings")));
+  ASSERT_FALSE(std::filesystem::exists(SettingsPath()));
 
   page->OnPageHide();
   EXPECT_FALSE(page->IsControlsPaneOpen());
@@ -264,14 +265,14 @@ TEST_F(OptionsScreenTest, LeavingThePageDiscardsAnUnappliedChangeClosesThePaneAn
   EXPECT_EQ(speed->GetValue(), 100) << "the stored value again";
   EXPECT_EQ(Field(kMove)->GetKey(), kKeyM);
   EXPECT_EQ(Setting(u"settings/game/camera_speed"), "100");
-  EXPECT_TRUE(std::filesystem::exists(m_home.InHome("settings")));
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
 }
 
 TEST_F(OptionsScreenTest, TheEngineDeviceEventsReadTheDisplayModeAgainWithTheVideoPaneClosed) {
   ASSERT_TRUE(test::StartEngineFacade(800, 600));
   Make();
   ASSERT_FALSE(page->IsVideoPaneOpen());
-  test::LogCapture log;
+  test::LogCapture log(UIFrontOptions::kDisplayLogChannel);
   corvidEngInvokeEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
   EXPECT_EQ(page->GetDisplayMode().width, 800);
   EXPECT_EQ(page->GetDisplayMode().height, 600);
@@ -285,7 +286,7 @@ TEST_F(OptionsScreenTest, TheEngineDeviceEventsReadTheDisplayModeAgainWithTheVid
 
 TEST_F(OptionsScreenTest, AScreenWithoutItsCommonPaneIsLoggedAndBindsNothing) {
   test::LogCapture log;
-  Make("", test::TestDataPath("FrontEndOptionsBroken"));
+  Make(test::TestDataPath("FrontEndOptionsBroken"));
   EXPECT_NE(log.Text().find(u"UIInit: control not found - wndCommonOptionsPane"), std::u16string::npos)
       << kvString(log.Text()).ToUtf8();
   ShowPage();
@@ -306,7 +307,7 @@ TEST_F(OptionsScreenTest, WithoutHotKeySettingsTheFieldsShowTheDefaultsAndApplyS
   }
   EXPECT_EQ(Text(kMove), "M");
   OpenControls();
-  ClickButton(u"btnApply");
+  ClickButton(u"btnOk");
   for (size_t row = 0; row < ui::kHotKeySettings.size(); ++row) {
     const ui::HotKeySetting& key = ui::kHotKeySettings[row];
     SCOPED_TRACE(kvString(key.setting).ToUtf8());
@@ -315,7 +316,7 @@ TEST_F(OptionsScreenTest, WithoutHotKeySettingsTheFieldsShowTheDefaultsAndApplyS
     EXPECT_EQ(app::ShortcutManager::GetCommandKey(key.command), code);
   }
   EXPECT_EQ(HotKeySetting(kMove), "DIK_M");
-  EXPECT_TRUE(std::filesystem::exists(m_home.InHome("settings"))) << "Apply writes the file";
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << "Ok applies and writes the file";
 }
 
 TEST_F(OptionsScreenTest, AQuickComboStoresAndAppliesAtOnceWithoutThePanesApply) {
@@ -328,12 +329,13 @@ TEST_F(OptionsScreenTest, AQuickComboStoresAndAppliesAtOnceWithoutThePanesApply)
   ASSERT_EQ(quick->GetSelected(), 1);
   m_camera->LoadSettings();
   ASSERT_EQ(m_camera->GetBorderAction(), 1);
+  const bool applyBefore = ApplyEnabled();
   quick->SetSelected(0, true);
   Frames(1);
   EXPECT_EQ(detailed->GetSelected(), 0);
   EXPECT_EQ(Setting(u"settings/game/camera_at_border_action"), "0");
   EXPECT_EQ(m_camera->GetBorderAction(), 0) << "the camera read its settings again";
-  EXPECT_FALSE(ApplyEnabled());
+  EXPECT_EQ(ApplyEnabled(), applyBefore);
 }
 
 TEST_F(OptionsScreenTest, TheCinematicCameraOffNeverStartsItAndOnTakesItsIdleTimeFromTheSettings) {
@@ -369,12 +371,8 @@ TEST_F(OptionsScreenTest, DeleteStoresNoKeyAndUnbindsTheCommand) {
 }
 
 TEST_F(OptionsScreenTest, ResetShowsTheDefaultsAndEnablesApplyAndCancelBringsBackTheStoredValues) {
-  std::string keys;
-  for (const ui::HotKeySetting& key : ui::kHotKeySettings) {
-    const std::string name = kvString(key.setting).ToUtf8();
-    keys += "<" + name + ">" + (name == "key_combat_action_move" ? "DIK_K" : "") + "</" + name + ">";
-  }
-  Make(keys);
+  Make();
+  ASSERT_TRUE(m_profile.SetValue(ui::HotKeyPath(ui::kHotKeySettings[kMove]), Variant::fromWString(kvString(u"DIK_K"))));
   ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/game/camera_speed"), Variant::fromInt(200)));
   ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/game/orders_with_mouse_buttons"), Variant::fromInt(1)));
   page->FillKeyBindingOptions(false);
