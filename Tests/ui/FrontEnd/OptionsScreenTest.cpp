@@ -286,11 +286,14 @@ TEST_F(OptionsScreenTest, TheEngineDeviceEventsReadTheDisplayModeAgainWithTheVid
 
 TEST_F(OptionsScreenTest, AScreenWithoutItsCommonPaneIsLoggedAndBindsNothing) {
   test::LogCapture log;
-  Make(test::TestDataPath("FrontEndOptionsBroken"));
+  Make(test::TestDataPath("FrontEnd"));
   EXPECT_NE(log.Text().find(u"UIInit: control not found - wndCommonOptionsPane"), std::u16string::npos)
       << kvString(log.Text()).ToUtf8();
-  ShowPage();
-  ClickButton(u"btnOpenControlOptions");
+  auto* open = Find<kv::XButton>(u"btnOpenControlOptions");
+  ASSERT_NE(open, nullptr);
+  // The button's click, as the button posts it.
+  kv::kvEventManager::Instance()->PostEvent(open->GetEventId(kvString(u"OnClick")), open->GetEventerId(), nullptr, 0);
+  Frames(1);
   EXPECT_FALSE(page->IsControlsPaneOpen());
   EXPECT_TRUE(page->GetKeyControls().empty());
 }

@@ -1,5 +1,5 @@
--- An options screen without "wndCommonOptionsPane": the controls pane and its open button exist,
--- but nothing may be bound.
+-- An options screen without "wndCommonOptionsPane" (for the menu of the test screens): the
+-- controls pane and its open button exist, but nothing may be bound.
 function InitUI(page)
   InitObject(page, { left = 0, top = 0, width = 440, height = 480 })
   local open = CreateUI(page, "Button", "btnOpenControlOptions")
