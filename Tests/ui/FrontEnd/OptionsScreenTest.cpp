@@ -373,6 +373,26 @@ TEST_F(OptionsScreenTest, DeleteStoresNoKeyAndUnbindsTheCommand) {
   EXPECT_EQ(app::ShortcutManager::GetCommandKey(app::KEY_COMBAT_ACTION_MOVE), 0);
 }
 
+// A setting may name a key the language gives no name (Caps Lock here): the field refuses it and
+// holds no key, and Apply stores "NO_KEY" and unbinds the command, as for an unknown name,
+// instead of handing the key table a code it refuses (which kept the old key bound).
+TEST_F(OptionsScreenTest, ASettingNamingAKeyWithoutANameShowsNotAllowedAndAppliesAsNoKey) {
+  Make();
+  const size_t stop = 13;
+  ASSERT_TRUE(m_profile.SetValue(ui::HotKeyPath(ui::kHotKeySettings[stop]), Variant::fromWString(kvString(u"DIK_CAPSLOCK"))));
+  ASSERT_TRUE(m_profile.SetValue(ui::HotKeyPath(ui::kHotKeySettings[kAttack]), Variant::fromWString(kvString(u"DIK_NOPE"))));
+  page->FillKeyBindingOptions(false);
+  EXPECT_EQ(Text(stop), "Not allowed");
+  EXPECT_EQ(Text(kAttack), "(none)") << "an unknown name";
+  OpenControls();
+  ClickButton(u"btnOk");
+  for (const size_t row : {stop, kAttack}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(HotKeySetting(row), "NO_KEY");
+    EXPECT_EQ(app::ShortcutManager::GetCommandKey(ui::kHotKeySettings[row].command), 0);
+  }
+}
+
 TEST_F(OptionsScreenTest, ResetShowsTheDefaultsAndEnablesApplyAndCancelBringsBackTheStoredValues) {
   Make();
   ASSERT_TRUE(m_profile.SetValue(ui::HotKeyPath(ui::kHotKeySettings[kMove]), Variant::fromWString(kvString(u"DIK_K"))));
