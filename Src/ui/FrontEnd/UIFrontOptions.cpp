@@ -58,7 +58,9 @@ UIFrontOptions::~UIFrontOptions() {
 }
 
 void UIFrontOptions::SaveSettings() {
-  if (app::Profile* profile = app::Profile::Instance()) profile->SaveCurrentProfile();
+  // A screen outliving the profile's shutdown has nothing to write.
+  app::Profile* profile = app::Profile::Instance();
+  if (profile != nullptr && profile->GetWorkingTree() != nullptr) profile->SaveCurrentProfile();
 }
 
 void UIFrontOptions::BuildWindows() {

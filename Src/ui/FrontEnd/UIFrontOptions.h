@@ -103,7 +103,7 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   class DeviceEvents;
 
   void BuildWindows();
-  // Writes the user settings file (nothing without a profile).
+  // Writes the user settings file (nothing without a profile or its settings).
   static void SaveSettings();
   // onGUICreate's steps before the toolkit's creation; false when a required window is missing.
   bool BindFrame();
