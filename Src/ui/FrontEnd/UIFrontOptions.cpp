@@ -81,8 +81,8 @@ kv::XWinLua* UIFrontOptions::CreateControl(kv::XWinLua* parent, const char* type
   return new UIKeyBindCtrl(parent, controlName);
 }
 
-kv::XWin* UIFrontOptions::Required(const char16_t* name) const {
-  kv::XWin* window = const_cast<UIFrontOptions*>(this)->FindChildByName(kv::kvString(name), false);
+kv::XWin* UIFrontOptions::Required(const char16_t* name) {
+  kv::XWin* window = FindChildByName(kv::kvString(name), false);
   if (window == nullptr) kv::kvLog::Error(u"UIInit: control not found - %s", name);
   return window;
 }

@@ -108,7 +108,7 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   // onGUICreate's steps before the toolkit's creation; false when a required window is missing.
   bool BindFrame();
   // A descendant by name, or null with "UIInit: control not found - %s".
-  kv::XWin* Required(const char16_t* name) const;
+  kv::XWin* Required(const char16_t* name);
   // The pane's three buttons; false (logged) when one is missing.
   bool FindPaneButtons(kv::XWin& pane, PaneButtons& buttons) const;
   // Binds the method to the event of the named descendant of `within`; "UI control not found -

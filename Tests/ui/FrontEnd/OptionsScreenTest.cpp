@@ -242,6 +242,11 @@ TEST_F(OptionsScreenTest, TaggedControlsAreEnabledByTheirBitsOutsideAndInsideABa
   page->UpdatePage();
   EXPECT_TRUE(enabled(video));
   EXPECT_FALSE(enabled(inBattleOnly));
+  // A pane's own buttons carry no tag: a content update leaves the Apply of an unchanged pane off.
+  OpenControls();
+  ASSERT_FALSE(ApplyEnabled());
+  page->UpdatePage();
+  EXPECT_FALSE(ApplyEnabled());
 }
 
 TEST_F(OptionsScreenTest, LeavingThePageDiscardsAnUnappliedChangeClosesThePaneAndWritesTheSettingsFile) {

@@ -3,7 +3,7 @@
 -- its place. Each detailed pane ends in its Ok, Cancel and Apply buttons (video and controls also
 -- "Reset to default"). The controls pane holds the camera and mouse combos, the camera sliders and
 -- the 22 key fields in two columns. A control's tag says when it may be changed: 0x80 outside a
--- battle, 0x40 during one (the display modes only outside).
+-- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local both = 0xC0
@@ -16,7 +16,7 @@ end
 local function button(parent, name, text, left, top, width, tag)
   FrontControl(parent, "TextButton", name, {
     left = left, top = top, width = width, height = 28, text = text, text_align = "center", text_valign = "middle",
-    sound_press = "click", tag = tag or both,
+    sound_press = "click", tag = tag,
   })
 end
 
@@ -68,9 +68,9 @@ local function quickControls(common)
   combo(common, "q_cbxCtrlOption_CursorAtBorder", "Screen border", 8, 88)
   combo(common, "q_cbxCtrlOption_ZoomTypeWithMouseWheel", "Wheel zoom", 8, 112)
   combo(common, "q_cbxCtrlOption_OrientationTypeWithMouse", "Mouse turns", 8, 136)
-  button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120)
+  button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120, both)
   button(common, "btnOpenGraphicOptions", "Video", 140, 372, 120, outside)
-  button(common, "btnOpenControlOptions", "Controls", 272, 372, 120)
+  button(common, "btnOpenControlOptions", "Controls", 272, 372, 120, both)
 end
 
 local function controlsPane(controls)
