@@ -20,6 +20,7 @@
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
+#include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
 #include "ui/FrontEnd/UISlideShow.h"
@@ -127,6 +128,7 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontDeathmatch(this));
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
+  AddPage(new UIFrontOptions(this));
   AddPage(new UIFrontCredits(this));
 }
 
