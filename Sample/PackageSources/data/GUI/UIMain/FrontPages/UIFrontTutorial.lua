@@ -4,7 +4,6 @@
 -- and description beside it, the start button at its lower right and, over the picture, the
 -- "completed" stamp once the player has finished the mission.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
-local dir = "data\\GUI\\common\\"
 local pages = "data\\GUI\\UIMain\\FrontPages\\"
 
 function InitUI(page)
@@ -15,10 +14,7 @@ function InitUI(page)
 end
 
 function InitBlock(block)
-  FrontInit(block, "XWin", {
-    width = 384, height = 96,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
-  })
+  FrontInit(block, "XWin", { width = 384, height = 96 })
   -- The picture is 128 x 80 grid units, 205 x 128 pixels: the tag gives the source's width.
   FrontControl(block, "Sprite", "sprMissionSprite", { left = 8, top = 8, width = 128, height = 80, tag = 205 })
   FrontControl(block, "Sprite", "sprStampComplete", {
