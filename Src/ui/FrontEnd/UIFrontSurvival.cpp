@@ -1,5 +1,7 @@
 #include "ui/FrontEnd/UIFrontSurvival.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "app/Hooks/AppHooks.h"
@@ -154,7 +156,12 @@ void UIFrontSurvival::onGUICreate() {
   const app::Profile* settings = app::Profile::Instance();
   const int32_t campaignDifficulty =
       settings != nullptr ? settings->GetValue(u"$CURRENT_CAMPAIGN/progress/difficulty", Variant::fromInt(0)).toInt() : 0;
-  difficulty->SetSelected(Choices().ReadInt(section, kvString(u"Difficulty"), campaignDifficulty), true);
+  // The profile file is the user's: a stored index outside the list takes the default, so that a
+  // start always carries a difficulty the battle knows.
+  const int32_t last = static_cast<int32_t>(std::size(kLevels)) - 1;
+  int32_t chosen = Choices().ReadInt(section, kvString(u"Difficulty"), campaignDifficulty);
+  if (chosen < 0 || chosen > last) chosen = std::clamp(campaignDifficulty, 0, last);
+  difficulty->SetSelected(chosen, true);
 
   for (const Level& level : kLevels) {
     auto* title = Required<kv::XStaticText>(level.title);

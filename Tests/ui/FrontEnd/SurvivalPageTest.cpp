@@ -157,10 +157,17 @@ TEST_F(SurvivalPageTest, MissionBAndItsDifficultyComeBackFromTheProfileFileWhate
   EXPECT_EQ(Control<kv::XTextButton>(u"btnMissionTitle")->GetText(), u"S_B");
 }
 
-TEST_F(SurvivalPageTest, ARememberedMissionNoLongerListedLeavesTheFirstSelected) {
-  ASSERT_TRUE(kv::kvProfile::Instance().WriteString(kvString(u"UIFrontSurvival"), kvString(u"Scenario"), kvString(u"lost")));
+TEST_F(SurvivalPageTest, ARememberedMissionNoLongerListedAndADifficultyOutsideTheListTakeTheDefaults) {
+  const kv::kvProfile& choices = kv::kvProfile::Instance();
+  ASSERT_TRUE(choices.WriteString(kvString(u"UIFrontSurvival"), kvString(u"Scenario"), kvString(u"lost")));
+  ASSERT_TRUE(choices.WriteInt(kvString(u"UIFrontSurvival"), kvString(u"Difficulty"), 7));
   MakeMenu();
   EXPECT_EQ(List()->GetSelected(), 0);
+  EXPECT_EQ(Difficulty()->GetSelected(), 1) << "the campaign's";
+  Page()->OnStart();
+  Frames(12);
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  EXPECT_EQ(logic::COMBAT_PARAMS(listener.payloads[0]).difficulty, 1);
 }
 
 class NoSurvivalMissionsTest : public SurvivalPageTest {
