@@ -151,9 +151,6 @@ class FrontPageFixture : public GuiFixture {
     Frames(6);
     ASSERT_TRUE((page->GetFlags() & kv::XWin::kVisible) != 0);
   }
-  // Settings and data of the running test.
-  kv::kvDataManager& Data() { return m_data; }
-
   UIMainMenu* menu = nullptr;
   UIFrontPageBase* page = nullptr;
   HeardEvents listener;
