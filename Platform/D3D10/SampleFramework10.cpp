@@ -127,10 +127,7 @@ Result SampleFramework10::CreateDeviceFromSettings(const DeviceSettings& setting
                                                    bool /*clipWindow*/) {
   auto guard = Lock();
   const char* where = "SampleFramework10::CreateDeviceFromSettings";
-  if (!Initialised() || GetWindow().handle == 0) {
-    LogError(where, "the framework has no window yet");
-    return Result::InvalidCall;
-  }
+  if (!ReadyForDevice(where)) return Result::InvalidCall;
   DeviceSettings chosen = settings;
   if (!preserveInput && m_callbacks.modifyDeviceSettings && !m_callbacks.modifyDeviceSettings(chosen)) {
     LogError(where, "the program refused the settings");
@@ -412,12 +409,7 @@ void SampleFramework10::Shutdown() {
 }
 
 intptr_t SampleFramework10::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  bool handled = false;
-  intptr_t result = 0;
-  if (m_callbacks.windowMessage) result = m_callbacks.windowMessage(message, wParam, lParam, handled);
-  if (handled) return result;
-  ReactToMessage(message, wParam);
-  return 0;
+  return DispatchWindowMessage(m_callbacks.windowMessage, message, wParam, lParam);
 }
 
 void SampleFramework10::PostWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -106,6 +106,7 @@ class SampleFramework10 final : public d3d9::FrameworkShell {
   Result Init(bool parseCommandLine, bool showMessageBoxes, bool threadSafe);
   // This side makes Direct3D 10 devices only: asking for Direct3D 9 or for neither is refused.
   Result SetD3DVersionSupport(bool direct3D9, bool direct3D10);
+  // The mouse callback set through SetMouseCallback stays unless `callbacks` brings one.
   void SetCallbacks(FrameworkCallbacks callbacks);
   void SetMouseCallback(std::function<void(const MouseNotification&)> mouse, bool includeMoves);
 

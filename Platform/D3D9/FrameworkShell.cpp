@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/D3D9/D3D9Log.h"
 #include "platform/Window/MainLoop.h"
 
 namespace platform::d3d9 {
@@ -42,8 +43,19 @@ bool FrameworkShell::HandleHotKey(HotKey key) {
   return false;
 }
 
-void FrameworkShell::ReactToMessage(uint32_t message, uintptr_t wParam) {
-  if (message != WindowMessageCode::ActivateApp) return;
+bool FrameworkShell::ReadyForDevice(const char* where) const {
+  if (m_initialised && m_window.handle != 0) return true;
+  LogError(where, "the framework has no window yet");
+  return false;
+}
+
+intptr_t FrameworkShell::DispatchWindowMessage(const MessageCallback& callback, uint32_t message, uintptr_t wParam,
+                                               intptr_t lParam) {
+  bool handled = false;
+  intptr_t result = 0;
+  if (callback) result = callback(message, wParam, lParam, handled);
+  if (handled) return result;
+  if (message != WindowMessageCode::ActivateApp) return 0;
   const bool active = wParam != 0;
   if (!active && !m_pausedByDeactivation) {
     Pause(true, true);
@@ -52,6 +64,7 @@ void FrameworkShell::ReactToMessage(uint32_t message, uintptr_t wParam) {
     Pause(false, false);
     m_pausedByDeactivation = false;
   }
+  return 0;
 }
 
 void FrameworkShell::SetCursorSettings(bool showInFullScreen, bool clipInFullScreen) {

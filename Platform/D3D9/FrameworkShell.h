@@ -6,6 +6,7 @@
 // application deactivation brings.
 // Rules: main thread; with thread-safe state (Init's flag) the getters take the framework's lock.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -69,9 +70,14 @@ class FrameworkShell {
   void SetThreadSafe(bool threadSafe) { m_threadSafe = threadSafe; }
   void MarkInitialised() { m_initialised = true; }
   bool Initialised() const { return m_initialised; }
-  // The framework's own reaction to a message its callback did not handle: an application
-  // deactivation pauses time and rendering until the next activation.
-  void ReactToMessage(uint32_t message, uintptr_t wParam);
+  // Whether a device may be made: the framework is initialised and has a window (one log record
+  // naming `where` otherwise).
+  bool ReadyForDevice(const char* where) const;
+  // A window message: the program's callback first; unless it handled the message, the
+  // framework's own reaction (an application deactivation pauses time and rendering until the
+  // next activation). Answers the callback's result, else 0.
+  using MessageCallback = std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)>;
+  intptr_t DispatchWindowMessage(const MessageCallback& callback, uint32_t message, uintptr_t wParam, intptr_t lParam);
   // One frame's clock: `elapsed` seconds pass unless time is paused; answers the step taken.
   float AdvanceTime(float elapsed);
   // A window the framework's device follows (its size in a window).

@@ -46,12 +46,7 @@ Result SampleFramework::Init(bool /*parseCommandLine*/, bool /*showMessageBoxes*
 }
 
 intptr_t SampleFramework::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  bool handled = false;
-  intptr_t result = 0;
-  if (m_callbacks.windowMessage) result = m_callbacks.windowMessage(message, wParam, lParam, handled);
-  if (handled) return result;
-  ReactToMessage(message, wParam);
-  return 0;
+  return DispatchWindowMessage(m_callbacks.windowMessage, message, wParam, lParam);
 }
 
 void SampleFramework::SetCallbacks(FrameworkCallbacks callbacks) {
@@ -62,10 +57,7 @@ void SampleFramework::SetCallbacks(FrameworkCallbacks callbacks) {
 Result SampleFramework::CreateDeviceFromSettings(const DeviceSettings& settings, bool preserve) {
   auto guard = Lock();
   const char* where = "SampleFramework::CreateDeviceFromSettings";
-  if (!Initialised() || GetWindow().handle == 0) {
-    LogError(where, "the framework has no window yet");
-    return Result::InvalidCall;
-  }
+  if (!ReadyForDevice(where)) return Result::InvalidCall;
   DeviceSettings chosen = settings;
   DeviceCaps caps;
   m_d3d->GetDeviceCaps(0, caps);
