@@ -23,7 +23,7 @@ class Font {
  public:
   Font(Device& device, std::shared_ptr<d3d9::Font> font) : m_device(device), m_font(std::move(font)) {}
   // As d3d9::Font::DrawText. Without a bound render target the text is laid out and recorded but
-  // not drawn (one log record).
+  // not drawn (the Direct3D 9 font's notice of a text outside a scene, once a process).
   int32_t DrawText(Sprite* sprite, std::u16string_view text, int32_t count, d3d9::Rect& rect, uint32_t format,
                    const std::array<float, 4>& rgba);
   const FontDesc& GetDesc() const { return m_font->GetDesc(); }

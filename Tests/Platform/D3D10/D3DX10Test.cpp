@@ -330,10 +330,9 @@ TEST_F(D3DX10Test, TheFontMeasuresAndLaysOutAsTheDirect3D9ShapesAndDrawsIntoTheB
 
   // Without a bound target the text is only laid out.
   d3d9::Rect box{0, 0, 200, 40};
-  log.clear();
   ten->DrawText(nullptr, text, -1, box, TextFormat::Left, {1, 0, 0, 1});
   EXPECT_EQ(recorder->CountOf(d3d9::RecordingExecutor::Record::Kind::Draw), 0u);
-  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(ten->Inner().Draws().size(), 1u);
 
   std::shared_ptr<RenderTargetView> view;
   ASSERT_EQ(device->CreateRenderTargetView(device->SwapChainBuffer(), nullptr, view), Result::Ok);
