@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -215,10 +216,22 @@ TEST_F(DxgiTest, TheSwapChainPresentsTheDevicesBackBufferAndKeepsItsFullScreenSt
   ASSERT_EQ(chain->GetBuffer(0, buffer), d3d9::Result::Ok);
   EXPECT_EQ(buffer->CoreLevel(0), device.Core().GetBackBuffer());
   EXPECT_EQ(buffer->GetDesc().format, DxgiFormat::R8G8B8A8_Unorm);
-  EXPECT_EQ(chain->GetBuffer(1, buffer), d3d9::Result::InvalidCall);
+  std::shared_ptr<Texture2D> none;
+  EXPECT_EQ(chain->GetBuffer(1, none), d3d9::Result::InvalidCall);
 
+  std::shared_ptr<RenderTargetView> view;
+  ASSERT_EQ(device.CreateRenderTargetView(buffer, nullptr, view), d3d9::Result::Ok);
+  device.ClearRenderTargetView(*view, {1.0f, 0.0f, 0.25f, 1.0f});
   ASSERT_EQ(chain->Present(1, 0), d3d9::Result::Ok);
   EXPECT_EQ(recorder->CountOf(d3d9::RecordingExecutor::Record::Kind::Present), 1u);
+  // What was shown reads back as the Direct3D 9 shape's A8R8G8B8 words.
+  std::shared_ptr<d3d9::Surface> shown;
+  ASSERT_EQ(device.Core().CreateOffscreenPlainSurface(32, 16, d3d9::Format::A8R8G8B8, d3d9::Pool::SystemMemory, shown),
+            d3d9::Result::Ok);
+  ASSERT_EQ(device.Core().GetFrontBufferData(*shown), d3d9::Result::Ok);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, shown->Bytes().data() + 5 * shown->Pitch() + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0040u) << std::hex << pixel;
   EXPECT_EQ(chain->Present(5, 0), d3d9::Result::InvalidCall);
   EXPECT_EQ(chain->PresentCount(), 1u);
 
