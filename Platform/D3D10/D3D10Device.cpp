@@ -215,7 +215,7 @@ void Texture2D::Unmap(uint32_t subresource) {
 // ---- Device ----------------------------------------------------------------------------------
 
 Device::Device(std::unique_ptr<d3d9::DrawExecutor> executor, const d3d9::AdapterConfiguration& configuration,
-               uint32_t width, uint32_t height, SampleDesc samples)
+               uint32_t width, uint32_t height, SampleDesc samples, bool windowed)
     : m_configuration(ConfigurationForTen(configuration)) {
   d3d9::PresentParameters parameters;
   parameters.backBufferWidth = width;
@@ -225,6 +225,7 @@ Device::Device(std::unique_ptr<d3d9::DrawExecutor> executor, const d3d9::Adapter
                                                  : d3d9::MultisampleType::None;
   parameters.multisampleQuality = samples.quality;
   parameters.enableAutoDepthStencil = false;
+  parameters.windowed = windowed;
   if (!executor) executor = d3d9::MakeInstalledDrawExecutor(parameters);
   m_core = std::make_unique<d3d9::Device>(m_configuration, parameters, 0, std::move(executor));
 }

@@ -376,10 +376,11 @@ class Device {
  public:
   // `executor` null: the program's installed executor (d3d9::MakeInstalledDrawExecutor), else the
   // recorder. The device model is made for a `width` by `height` R8G8B8A8 back buffer of `samples`,
-  // which a swap chain hands out as its buffer (SwapChainBuffer) and presents.
+  // which a swap chain hands out as its buffer (SwapChainBuffer) and presents; `windowed` tells the
+  // installed executor whether its window starts in full screen.
   explicit Device(std::unique_ptr<d3d9::DrawExecutor> executor = nullptr,
                   const d3d9::AdapterConfiguration& configuration = d3d9::GetAdapterConfiguration(),
-                  uint32_t width = 64, uint32_t height = 64, SampleDesc samples = {});
+                  uint32_t width = 64, uint32_t height = 64, SampleDesc samples = {}, bool windowed = true);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
   ~Device();

@@ -151,7 +151,7 @@ Result SampleFramework10::CreateDeviceFromSettings(const DeviceSettings& setting
   DestroyDevice();
   chosen.sd.outputWindow = GetWindow().handle;
   m_device = std::make_unique<Device>(nullptr, d3d9::GetAdapterConfiguration(), chosen.sd.bufferDesc.width,
-                                      chosen.sd.bufferDesc.height, chosen.sd.sampleDesc);
+                                      chosen.sd.bufferDesc.height, chosen.sd.sampleDesc, chosen.sd.windowed);
   if (const Result r = m_factory->CreateSwapChain(*m_device, chosen.sd, m_swapChain); d3d9::Failed(r)) {
     m_device.reset();
     return r;
