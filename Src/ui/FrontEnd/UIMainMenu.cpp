@@ -22,6 +22,7 @@
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
+#include "ui/FrontEnd/UIFrontSingleScenario.h"
 #include "ui/FrontEnd/UISlideShow.h"
 #include "ui/FrontEnd/UISponger.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
@@ -124,6 +125,7 @@ void UIMainMenu::CreateFrontPages() {
   // The game's front pages, in the order of the menu column.
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
+  AddPage(new UIFrontSingleScenario(this));
   AddPage(new UIFrontDeathmatch(this));
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
