@@ -107,22 +107,6 @@ class DeathmatchPageTest : public test::FrontPageFixture<UIFrontDeathmatch> {
     List()->SetSelected(row, true);
     Frames(2);
   }
-  // A left click in the middle of the window, as the input handler reports it.
-  void Click(kv::XWin* window) {
-    ASSERT_NE(window, nullptr);
-    const kv::XRect& r = window->GetRect();
-    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    MoveMouse(x, y);
-    Press(x, y);
-    Release(x, y);
-    kv::kvEventManager::Instance()->ProcessQueue(0);
-  }
-  // The page shown through its item, as the player opens it.
-  void OpenPage() {
-    Click(page->GetMenuButton());
-    Frames(6);
-    ASSERT_TRUE((page->GetFlags() & kv::XWin::kVisible) != 0);
-  }
   int32_t ProfileInt(const char16_t* key) const {
     return kv::kvProfile::Instance().ReadInt(kvString(UIFrontDeathmatch::kProfileSection), kvString(key), -99);
   }
