@@ -29,8 +29,8 @@ namespace {
 using kv::kvString;
 
 // The campaign "single" lists m03, m01, nopoint (no map point), m02, half (no "point_x"), ghost
-// (no scenario), mute (no caption) and a name with a quote, in this order; the current campaign's
-// difficulty is 2.
+// (no scenario), mute (no caption), a name with a quote and odd (a race without a row layout), in
+// this order; the current campaign's difficulty is 2.
 constexpr const char* kMain = R"(<root>
 <default_settings><settings>
   <campaigns><current>usa</current><usa><progress><mission>0</mission><difficulty>2</difficulty></progress></usa></campaigns>
@@ -38,7 +38,7 @@ constexpr const char* kMain = R"(<root>
 </settings></default_settings>
 <preferences><campaigns><campaigns><campaign name="single"><missions>
   <mission>m03</mission><mission>m01</mission><mission>nopoint</mission><mission>m02</mission><mission>half</mission>
-  <mission>ghost</mission><mission>mute</mission><mission>m02&apos;][@x=&apos;</mission>
+  <mission>ghost</mission><mission>mute</mission><mission>m02&apos;][@x=&apos;</mission><mission>odd</mission>
 </missions></campaign></campaigns></campaigns></preferences>
 <game><scenarios><missions>
   <scenario name="m01"><UI><caption>M01</caption><description_single>M01_TEXT</description_single><race>usa</race>
@@ -47,6 +47,7 @@ constexpr const char* kMain = R"(<root>
   <scenario name="m03"><UI><caption>M03</caption><race>rus</race><map_point><point_x>600</point_x><point_y>400</point_y></map_point></UI></scenario>
   <scenario name="nopoint"><UI><caption>NOPOINT</caption><race>usa</race></UI></scenario>
   <scenario name="half"><UI><caption>HALF</caption><race>usa</race><map_point><point_y>70</point_y></map_point></UI></scenario>
+  <scenario name="odd"><UI><caption>ODD</caption><race>odd</race><map_point/></UI></scenario>
   <scenario name="mute"><UI><race>usa</race><map_point><point_x>1</point_x></map_point></UI></scenario>
 </missions></scenarios></game>
 </root>)";
@@ -131,6 +132,47 @@ TEST_F(SingleScenarioPageTest, TheChosenMissionShowsItsCaptionAndDescriptionAndT
   EXPECT_GE(300.0f - Map()->GetTargetLeft(), static_cast<float>(area.left));
   EXPECT_LE(200.0f - Map()->GetTargetTop(), static_cast<float>(area.bottom));
   EXPECT_GE(200.0f - Map()->GetTargetTop(), static_cast<float>(area.top));
+}
+
+// The chosen row shows its active back and label; a row under the mouse its mouse-over back and,
+// not being the chosen one, its active label, until the mouse leaves it.
+TEST_F(SingleScenarioPageTest, TheChosenRowLooksActiveAndARowUnderTheMouseShowsItsHoverLook) {
+  Open(u"m01 m02");
+  const auto shown = [](UISingleMissionItem* row, const char16_t* name) {
+    const kv::XWin* window = row->FindChildByName(kvString(name), false);
+    return window != nullptr && (window->GetFlags() & kv::XWin::kVisible) != 0;
+  };
+  UISingleMissionItem* chosen = Row(0);
+  UISingleMissionItem* other = Row(1);
+  EXPECT_TRUE(chosen->IsActive());
+  EXPECT_TRUE(shown(chosen, u"spActive"));
+  EXPECT_TRUE(shown(chosen, u"lbMissionNameActive"));
+  EXPECT_FALSE(shown(chosen, u"lbMissionName"));
+  EXPECT_FALSE(other->IsActive());
+  EXPECT_FALSE(shown(other, u"spActive"));
+  EXPECT_FALSE(shown(other, u"lbMissionNameActive"));
+  EXPECT_TRUE(shown(other, u"lbMissionName"));
+  other->SetState(other->GetState() | kv::XScrollItem::kHover);
+  Frames(1);
+  EXPECT_TRUE(shown(other, u"spSelection"));
+  EXPECT_TRUE(shown(other, u"lbMissionNameActive"));
+  EXPECT_FALSE(shown(other, u"lbMissionName"));
+  EXPECT_EQ(other->onMouseOut(), 0) << "handled";
+  Frames(1);
+  EXPECT_FALSE(shown(other, u"spSelection"));
+  EXPECT_TRUE(shown(other, u"lbMissionName"));
+}
+
+// A race without its row layout gives a row without controls: the first missing one is logged
+// and the row still offers the mission.
+TEST_F(SingleScenarioPageTest, ARaceWithoutARowLayoutLogsTheMissingControlAndStillListsTheMission) {
+  test::LogCapture log;
+  Open(u"odd");
+  EXPECT_EQ(Missions(), std::vector<std::string>{"odd"});
+  EXPECT_NE(log.Text().find(u"UIInit: control not found - lbMissionName"), std::u16string::npos);
+  EXPECT_EQ(log.Text().find(u"UIInit: control not found - spActive"), std::u16string::npos) << "the search ends there";
+  EXPECT_EQ(Row(0)->GetCaption(), u"");
+  EXPECT_EQ(Row(0)->GetMapPoint(), (kv::XPoint{500, 500}));
 }
 
 TEST_F(SingleScenarioPageTest, TheDifficultyListOffersThreeLevelsAndStartsAtTheCampaignsOwn) {
