@@ -4,10 +4,12 @@
 // out (no scenario, caption or map point) and the point's default, the disabled item of an empty
 // list, the chosen mission's texts and the map's point, the start's payload byte for byte (by the
 // start button and by a double click, both clicked as the engine's input handler reports them),
-// nothing without a selection, the page's control provider, and the sample's own mission.
+// nothing without a selection, the page's control provider, the page without its screen, and the
+// sample's own mission.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/Profile/Profile.h"
 #include "logic/Game/CombatParams.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestData.h"
 #include "tests/ui/FrontEnd/FrontPageFixture.h"
 #include "ui/FrontEnd/UIBigMap.h"
 #include "ui/FrontEnd/UIFrontSingleScenario.h"
@@ -244,6 +247,35 @@ TEST_F(SingleScenarioPageTest, ANameThatWouldChangeTheScenarioQueryIsNotListed) 
   Open(u"m01 m02'][@x='");
   EXPECT_EQ(Missions(), std::vector<std::string>{"m01"});
   EXPECT_NE(log.Text().find(u"kv::kvDMQuery::Build"), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+}
+
+// A data folder without the page's screen: the page has none of its controls; each binding and
+// the first control looked up are logged, and neither the list's refresh nor a start does more.
+class PageWithoutItsScreenTest : public SingleScenarioPageTest {
+ protected:
+  void SetUp() override {
+    log = std::make_unique<test::LogCapture>();
+    SingleScenarioPageTest::SetUp();
+  }
+  void TearDown() override {
+    SingleScenarioPageTest::TearDown();
+    log.reset();
+  }
+  std::string DataFolder() const override { return test::TestDataPath("FrontEndSkirmish"); }
+  bool Logged(const char16_t* text) const { return log->Text().find(text) != std::u16string::npos; }
+  std::unique_ptr<test::LogCapture> log;
+};
+
+TEST_F(PageWithoutItsScreenTest, MissingControlsAreLoggedAndThePageDoesNothingWithoutThem) {
+  EXPECT_TRUE(Logged(u"UI control not found - btnStartSingleScenario"));
+  EXPECT_TRUE(Logged(u"UI control not found - SingleMission_ScrollPane"));
+  EXPECT_TRUE(Logged(u"UIInit: control not found - SingleMission_ScrollPane"));
+  EXPECT_FALSE(Logged(u"UIInit: control not found - caption2")) << "the creation ends at the first";
+  Open(u"m01");
+  page->OnSelectionChanged();
+  page->OnStart();
+  Frames(12);
+  EXPECT_TRUE(Payloads().empty());
 }
 
 // The sample's menu, page and game data: the sample mission once the campaign has opened it.
