@@ -411,6 +411,7 @@ def main():
     end_game = os.path.join(gui, '..', 'game', 'EndGame')
     os.makedirs(end_game, exist_ok=True)
     write_briefing(end_game)
+    write_big_map(pages)
     return 0
 
 
@@ -817,6 +818,53 @@ def skirmish_picture(x, y):
     if 36 <= y < 44:
         return (150, 130, 90, 255)  # the road
     return (60, 110, 190, 255) if y < 30 else (60, 140, 50, 255)
+
+
+# The single scenario page's big map (data/GUI/UIMain/FrontPages/): the theatre's picture
+# "bigmap.tga" (384 x 288, 24-bit): the sea in the west, fields, a river in the east, the sand
+# roads meeting at the sample mission's crossroads (BIG_MAP_CROSSROADS) inside a brick-red town
+# block; the window's mask "bigmap_mask.dds" (64 x 48, stretched over the window: white, opaque
+# inside a rectangle with rounded corners, clear outside); and the mission marker's strip
+# "bigmap_marker.dds" (four 32 x 32 frames: a yellow dot with a ring that widens frame by frame).
+BIG_MAP_SIZE = (384, 288)
+BIG_MAP_CROSSROADS = (200, 150)
+BIG_MAP_TOWN = (170, 70, 50)
+BIG_MAP_MARKER = (240, 210, 40)
+
+
+def big_map(x, y):
+    cx, cy = BIG_MAP_CROSSROADS
+    if abs(x - cx) <= 4 or abs(y - cy) <= 4:
+        return (190, 170, 120)  # the roads
+    if abs(x - cx) < 28 and abs(y - cy) < 28:
+        return BIG_MAP_TOWN
+    if x < 48 + 10 * math.sin(y / 23.0):
+        return (40, 80, 150)  # the sea
+    if abs(x - (320 + 12 * math.sin(y / 31.0))) < 5:
+        return (60, 110, 170)  # the river
+    shade = 12 * fractal(x, y, 128, 3, 17)
+    return (70 + shade, 115 + shade, 55 + shade)
+
+
+def big_map_mask(x, y):
+    width, height, radius = 64, 48, 8
+    dx = max(radius - x - 0.5, 0, x + 0.5 - (width - radius))
+    dy = max(radius - y - 0.5, 0, y + 0.5 - (height - radius))
+    return (255, 255, 255, 255 if dx * dx + dy * dy <= radius * radius else 0)
+
+
+def big_map_marker(x, y):
+    frame, fx = divmod(x, 32)
+    distance = math.hypot(fx + 0.5 - 16, y + 0.5 - 16)
+    if distance <= 4 or abs(distance - (7 + 2 * frame)) <= 1.5:
+        return BIG_MAP_MARKER + (255,)
+    return (0, 0, 0, 0)
+
+
+def write_big_map(pages):
+    write_tga(os.path.join(pages, 'bigmap.tga'), BIG_MAP_SIZE[0], big_map, BIG_MAP_SIZE[1])
+    write_dds(os.path.join(pages, 'bigmap_mask.dds'), 64, 48, big_map_mask)
+    write_dds(os.path.join(pages, 'bigmap_marker.dds'), 128, 32, big_map_marker)
 
 
 # The skirmish rows' flags: the top and bottom halves' colours, by race key.

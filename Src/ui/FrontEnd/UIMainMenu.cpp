@@ -23,6 +23,7 @@
 #include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
+#include "ui/FrontEnd/UIFrontSingleScenario.h"
 #include "ui/FrontEnd/UIFrontSurvival.h"
 #include "ui/FrontEnd/UIFrontTutorial.h"
 #include "ui/FrontEnd/UISlideShow.h"
@@ -127,6 +128,7 @@ void UIMainMenu::CreateFrontPages() {
   // The game's front pages, in the order of the menu column.
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
+  AddPage(new UIFrontSingleScenario(this));
   AddPage(new UIFrontDeathmatch(this));
   AddPage(new UIFrontSurvival(this));
   AddPage(new UIFrontLANGame(this));

@@ -170,6 +170,46 @@ TEST(ProgramFrontEndTest, TheMenuAndItsPagesFillTheScreenAtEverySizeAndAnUngiven
   }
 }
 
+// The single scenario page as a player meets it once the campaign has opened the sample mission:
+// its item shows the page with the big map (the picture's brick-red town at the crossroads and the
+// marker's yellow once the map rests), and its start button starts the quick battle of the mission,
+// whose HUD then shows.
+TEST(ProgramSingleScenarioTest, ItsItemShowsTheMapWithTheMarkerAndItsStartButtonTheBattlesHud) {
+  std::string why;
+  if (SkipWithoutOpenGl(why)) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+  const std::string click = "press left\nframes 1\nrelease left\n";
+  std::string failure;
+  // A frame is a tenth of a second and a glide step: the map rests within 150 frames.
+  const FrontEndRun run = PlayProgram("wait btn_OnFrontSingleScenario\nwindow btn_OnFrontSingleScenario\n" + click +
+                                          "wait btnStartSingleScenario\nframes 150\nshot map.dds\nwindow BigMap\n"
+                                          "text description\nwindow btnStartSingleScenario\n" + click +
+                                          "battle 0\nframes 5\nshot hud.dds\nwindow minimap\n",
+                                      "profile set settings/single_scenario/open_missions sample_mission", {}, failure);
+  ASSERT_TRUE(failure.empty()) << failure;
+  ASSERT_EQ(run.exit, 0);
+  EXPECT_NE(FirstLine(run.log, "input_script: text description: Take the crossroads"), -1) << "the mission's text";
+  const std::optional<Picture> map = ReadShot(run.folder + "/map.dds");
+  ASSERT_TRUE(map.has_value());
+  const Rect r = WindowRect(run.log, "BigMap");
+  ASSERT_TRUE(r.found);
+  const auto count = [&](const Picture& shot, int red, int green, int blue) {
+    return shot.Count(static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top), static_cast<uint32_t>(r.right),
+                      static_cast<uint32_t>(r.bottom), [&](const std::array<int, 3>& p) {
+                        return std::abs(p[0] - red) <= 16 && std::abs(p[1] - green) <= 16 && std::abs(p[2] - blue) <= 16;
+                      });
+  };
+  EXPECT_GT(count(*map, 170, 70, 50), 400) << "the town around the crossroads";
+  EXPECT_GT(count(*map, 240, 210, 40), 20) << "the marker";
+  EXPECT_NE(FirstLine(run.log, "input_script: window minimap at"), -1) << "the player's HUD";
+  EXPECT_NE(FirstLine(run.log, "GameClient: phase 5 (running)"), -1);
+  const std::optional<Picture> hud = ReadShot(run.folder + "/hud.dds");
+  ASSERT_TRUE(hud.has_value());
+  EXPECT_LT(count(*hud, 170, 70, 50), 100) << "the menu's map is gone";
+  for (const std::string& line : run.log) EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
+  std::error_code error;
+  std::filesystem::remove_all(run.folder, error);
+}
+
 // The sample mission started from the menu: its loading screen shows the map's picture, the side's
 // flag and "Press any key to begin", none of the status lines meant for the log, and the battle's
 // game time stands at the prompt (the game client waits there, in its loading phase) until the

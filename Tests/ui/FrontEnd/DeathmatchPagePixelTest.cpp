@@ -4,7 +4,9 @@
 // item is clicked, the picture of the frame shows the selected mission row's back, the mission's
 // picture and the row's two flags, probed inside their rectangles. The clicks go through the
 // window layer and the engine's input handler, as the program's do; the start button's click
-// raises the start. The Internet page's item shows the page on its profile sub-page, with the text
+// raises the start. The single scenario page, its sample mission opened, shows the big map come to
+// rest with the mission's marker on the crossroads of the picture, inside the mask's rounded
+// window. The Internet page's item shows the page on its profile sub-page, with the text
 // that online play is not available drawn in its status line. The credits item shows the credits
 // rising into their window, the heading in its style's colour.
 // Without an OpenGL context the test is skipped, except when CI=true.
@@ -25,6 +27,7 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
 #include "engine/Facade/corvidEng.h"
 #include "logic/Game/CombatParams.h"
 #include "platform/D3D9/D3D9Resources.h"
@@ -36,11 +39,14 @@
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
+#include "ui/FrontEnd/UIBigMap.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIFrontSingleScenario.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UIRunningStringCtrl.h"
 #include "ui/Screens/UIAppMain.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -274,6 +280,40 @@ TEST_F(DeathmatchPagePixelTest, TheShownPageDrawsTheSelectedRowTheMissionPicture
   EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"usa"}}));
   EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
   listener.Unregister();
+}
+
+// The single scenario page with the sample mission open: its item shows the page, the map glides
+// (a step a frame) and rests with the marker's yellow dot on the mission's point, the crossroads
+// of the picture inside its brick-red town; the mask keeps the window's corner clear.
+TEST_F(DeathmatchPagePixelTest, TheSingleScenarioMapRestsWithTheMarkerOnTheMissionsPoint) {
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(kv::kvDataManager::Instance()->GetNode(u"/root/default_settings"),
+                                 kvString::FromUtf8(std::string(std::getenv("HOME")) + "/settings")));
+  ASSERT_TRUE(profile.SetValue(UIFrontSingleScenario::kOpenMissionsSetting, Variant::fromWString(u"sample_mission")));
+  profile.SetInstance(&profile);
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* page = dynamic_cast<UIFrontSingleScenario*>(menu->FindChildByName(kvString(UIFrontSingleScenario::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  auto* map = dynamic_cast<UIBigMap*>(page->FindChildByName(kvString(u"BigMap"), false));
+  ASSERT_NE(map, nullptr);
+  std::shared_ptr<platform::d3d9::Surface> copy = OpenByItem(page, 20);
+  for (int i = 0; i < 200 && map->IsMoving(); ++i) copy = Frame();
+  profile.SetInstance(nullptr);
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(page->IsVisibleChain());
+  ASSERT_FALSE(map->IsMoving());
+  EXPECT_EQ(map->GetMapPoint(), (kv::XPoint{200, 150}));
+  const kv::XRect& r = map->GetRect();
+  const int32_t x = r.left + 200 - static_cast<int32_t>(map->GetView().left);
+  const int32_t y = r.top + 150 - static_cast<int32_t>(map->GetView().top);
+  ASSERT_GT(x, r.left + 20);
+  ASSERT_LT(x, r.right - 20);
+  EXPECT_TRUE(Near(Pixel(*copy, x, y), 0xF0D228u)) << std::hex << Pixel(*copy, x, y) << " the marker's dot";
+  EXPECT_TRUE(Near(Pixel(*copy, x + 20, y + 20), 0xAA4632u)) << std::hex << Pixel(*copy, x + 20, y + 20) << " the town";
+  EXPECT_TRUE(Near(Pixel(*copy, x - 20, y - 20), 0xAA4632u)) << std::hex << Pixel(*copy, x - 20, y - 20);
+  // The map's own pixels where the mask is opaque; none at its clear corner.
+  const uint32_t corner = Pixel(*copy, r.left + 1, r.top + 1);
+  EXPECT_FALSE(Near(corner, Pixel(*copy, r.left + 40, r.top + 40))) << std::hex << corner;
 }
 
 // The menu's item clicked as a person clicks it: the new-campaign page shows, and its item keeps the
