@@ -22,6 +22,7 @@
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
+#include "ui/FrontEnd/UIFrontSaveLoad.h"
 #include "ui/FrontEnd/UISlideShow.h"
 #include "ui/FrontEnd/UISponger.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
@@ -127,6 +128,8 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontDeathmatch(this));
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
+  AddPage(new UIFrontLoad(this));
+  AddPage(new UIFrontSave(this));
   AddPage(new UIFrontCredits(this));
 }
 
