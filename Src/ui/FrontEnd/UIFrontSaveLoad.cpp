@@ -96,30 +96,40 @@ void UIFrontSaveLoadPage::OnDeleteSavedGame() {
   kv::XCustomListBox* list = List();
   if (list == nullptr) return;
   // The row whose own delete button was clicked, whichever row is selected.
-  int32_t index = -1;
-  UISaveLoadScrollItem* row = nullptr;
-  for (int32_t i = 0; i < list->GetCount() && row == nullptr; ++i) {
-    auto* candidate = dynamic_cast<UISaveLoadScrollItem*>(list->GetItem(i));
-    if (candidate == nullptr) continue;
-    kv::XWin* button = candidate->FindChildByName(kvString(UISaveLoadScrollItem::kDeleteButton), false);
-    if (button != nullptr && button->GetEventerId() == event->sender) {
-      index = i;
-      row = candidate;
-    }
-  }
-  if (row == nullptr) return;
+  const int32_t index = RowOfDeleteButton(*list, event->sender);
+  if (index < 0) return;
+  const kvString file = dynamic_cast<UISaveLoadScrollItem*>(list->GetItem(index))->GetFileName();
   const kvString text = app::LocalizeNarrow("MSG_INFO_GAME_REMOVE_TEXT");
   const kvString caption = app::LocalizeNarrow("MSG_REMOVE_CAPTION");
+  // Frames run while the question waits: a refresh may replace the rows, so only the file name
+  // is kept across it.
   if (ShowAppMessageBox(text.c_str(), caption.c_str(), kBoxWarning) != kAnswerYes) return;
   // Only a file of the save folder is ever deleted, whatever a row was made with.
   kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
-  const kvString file = row->GetFileName();
   if (!logic::IsSaveFileName(file) || resources == nullptr || !resources->Delete(file)) {
     kv::kvLog::Error(u"UIFrontSaveLoadPage::OnDeleteSavedGame: cannot delete '%s'", file.c_str());
     ShowAppMessageBox(u"$MSG_INFO_GAME_REMOVE_ERROR_TEXT", u"$MSG_REMOVE_CAPTION", kBoxError);
     return;
   }
-  list->RemoveItem(index);
+  list = List();
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < list->GetCount(); ++i) {
+    auto* row = dynamic_cast<UISaveLoadScrollItem*>(list->GetItem(i));
+    if (row != nullptr && row->GetFileName() == file) {
+      list->RemoveItem(i);
+      return;
+    }
+  }
+}
+
+int32_t UIFrontSaveLoadPage::RowOfDeleteButton(const kv::XCustomListBox& list, int32_t sender) {
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    auto* row = dynamic_cast<UISaveLoadScrollItem*>(list.GetItem(i));
+    if (row == nullptr) continue;
+    const kv::XWin* button = row->FindChildByName(kvString(UISaveLoadScrollItem::kDeleteButton), false);
+    if (button != nullptr && button->GetEventerId() == sender) return i;
+  }
+  return -1;
 }
 
 // --- the load page ---

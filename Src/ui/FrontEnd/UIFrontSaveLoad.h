@@ -59,6 +59,8 @@ class UIFrontSaveLoadPage : public UIFrontPageBase {
   // Binds every row's delete button to OnDeleteSavedGame.
   void BindDeleteButtons(kv::XCustomListBox& list);
   kv::XWin* Child(const char16_t* name) const;
+  // The index of the row whose delete button is the eventer; -1 when none.
+  static int32_t RowOfDeleteButton(const kv::XCustomListBox& list, int32_t sender);
   int32_t GetEvent() const { return m_event; }
 
  private:
