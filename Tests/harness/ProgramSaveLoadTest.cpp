@@ -1,0 +1,137 @@
+// A saved game of the sample field, the player's side human, made in the middle of the battle,
+// goes into the user's save folder of a game folder; the real program, started at its main menu
+// and played by an input script, lists it on the load page, loads it by a double click on its row
+// and shows the player's HUD again, and the loaded battle plays on as the same battle never saved:
+// after every evaluation step the battle's checksum (the console variable dump_on_crc_fail at 3)
+// is the one the battle never saved had at that step, step by step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
+#include "harness/HeadlessBattle.h"
+#include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/SavedGame.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/System/UserFolders.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/RequireOpenGl.h"
+#include "tests/Support/TempHome.h"
+#include "tests/app/Main/PlayedMission.h"
+#include "tests/harness/SampleBattleOptions.h"
+#include "zorez/CommandLine/ProductNames.h"
+
+namespace {
+
+using test::PlayedMission;
+
+constexpr int32_t kSaveMs = 6000;
+constexpr int32_t kRunOnMs = 4000;
+// So far off that no checksum round runs in either battle: the program's loaded battle runs none.
+constexpr int32_t kNoRounds = 100000000;
+constexpr const char* kSaveName = "270101_120000.simple";
+
+// The battle of both runs: the sample field, the first side the player's.
+logic::HeadlessBattleOptions Options(int32_t endTimeMs) {
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_field", endTimeMs, 4000);
+  options.params.modes[0] = u"human";
+  options.checksumIntervalMs = kNoRounds;
+  return options;
+}
+
+// The "CRC: <hex>\t Time: <ms>" records of the steps after the save and before the end.
+std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& lines) {
+  std::vector<std::pair<int, std::string>> steps;
+  for (const std::string& line : lines) {
+    char crc[16] = {};
+    int time = -1;
+    if (std::sscanf(line.c_str(), "CRC: %15s Time: %d", crc, &time) != 2) continue;
+    if (time > kSaveMs && time <= kSaveMs + kRunOnMs - 500) steps.emplace_back(time, crc);
+  }
+  return steps;
+}
+
+class ProgramSaveLoadTest : public test::TempHomeTest {};
+
+TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAsTheBattleNeverSaved) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  std::vector<std::string> reference;
+  {
+    test::LogCapture log;
+    logic::HeadlessBattleOptions never = Options(kSaveMs + kRunOnMs);
+    never.inTurn = [](int32_t) { dsp::GetGameTweakables().dump_on_crc_fail = 3; };
+    ASSERT_TRUE(RunHeadlessBattle(never).ran);
+    for (const std::u16string& line : log.Lines()) reference.push_back(kv::kvString(line).ToUtf8());
+  }
+  // The battle's display on the program's own back end, drawing offscreen: the saved game holds
+  // the engine's scene as the program keeps it.
+  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
+    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
+                                            present.backBufferWidth, present.backBufferHeight);
+  });
+  crv::EngineBackEnd::install(&crv::BackEndDX9());
+  ASSERT_TRUE(crv::RegisterDX9Classes());
+  logic::HeadlessBattleOptions saving = Options(kSaveMs);
+  saving.display = true;
+  bool saved = false;
+  saving.atEnd = [&saved] {
+    logic::GAME_INFO info;
+    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
+  };
+  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+  ASSERT_TRUE(saved);
+
+  const std::string script =
+      "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\npress left\nrelease left\nframes 20\n"
+      "wait sprIcon\nwindow sprIcon\nframes 2\npress left\nrelease left\nframes 1\npress left\nrelease left\n"
+      "battle " + std::to_string(kSaveMs + kRunOnMs) + "\nframes 2\nshot loaded.dds\n";
+  std::string failure;
+  const std::string folder = PlayedMission::MakeGameFolder(script, "dump_on_crc_fail 3", PlayedMission::From::Menu, failure);
+  ASSERT_FALSE(folder.empty()) << failure;
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    std::filesystem::copy_file(std::filesystem::path(Home()) / "save" / kSaveName, saves / kSaveName);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  if (exit != 0) {
+    // What the script got to.
+    for (size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i) ADD_FAILURE() << log[i];
+  }
+  const auto logged = [&log](const std::string& part) {
+    return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged(std::string("Start: loading save/") + kSaveName)) << "the row's file went to the logic";
+  EXPECT_TRUE(logged("input_script: battle")) << "the player's HUD came back at the battle's time";
+
+  const std::vector<std::pair<int, std::string>> played = Steps(log);
+  const std::vector<std::pair<int, std::string>> never = Steps(reference);
+  ASSERT_GT(never.size(), 100u) << "the battle's steps were logged";
+  EXPECT_EQ(played.size(), never.size());
+  for (size_t i = 0; i < std::min(played.size(), never.size()); ++i) {
+    if (played[i] == never[i]) continue;
+    ADD_FAILURE() << "step " << i << " at " << played[i].first << " ms: " << played[i].second << ", never saved "
+                  << never[i].first << " ms: " << never[i].second;
+    break;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+}  // namespace
