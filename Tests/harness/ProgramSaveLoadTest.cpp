@@ -1,3 +1,6 @@
+// The save and load pages in the real program, started at its main menu and played by an input
+// script (Tests/app/Main/PlayedMission.h), over the user's save folder of a game folder.
+//
 // A saved game of the sample field, the player's side human, made in the middle of the battle,
 // goes into the user's save folder of a game folder; the real program, started at its main menu
 // and played by an input script, lists it on the load page, loads it by a double click on its row
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -35,6 +39,9 @@
 #include "tests/Support/TempHome.h"
 #include "tests/app/Main/PlayedMission.h"
 #include "tests/harness/SampleBattleOptions.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Stream/kvFileStream_FS.h"
 #include "zorez/CommandLine/ProductNames.h"
 
 namespace {
@@ -68,6 +75,67 @@ std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& l
 }
 
 class ProgramSaveLoadTest : public test::TempHomeTest {};
+
+// A save of the user's save folder holding only its description.
+void WriteDescriptionOnly(const std::filesystem::path& path, const logic::GAME_INFO& description) {
+  kv::kvFileStream_FS file;
+  ASSERT_TRUE(file.OpenUtf8(path.string(), kv::kvOpenWrite | kv::kvOpenCreate));
+  ASSERT_TRUE(file.Write(logic::kSaveMagicMenu, logic::kSaveMagicBytes));
+  kv::kvCompressStream compressed(&file);
+  ArchiveHolder holder;
+  logic::GAME_INFO info = description;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinarySigned(logic::kSaveMagicMenu, 0, false), compressed, info));
+}
+
+// The program's load page lists the saves of the user's save folder (the "save" mount) with their
+// descriptions, newest first; a row's delete button asks first (offscreen nobody answers: No, and
+// the file stays); a double click on the row hands its file to the logic, whose load reads the
+// description and then finds no game in it (the box of a load that failed; the menu comes back).
+TEST_F(ProgramSaveLoadTest, TheLoadPageListsTheUsersSavesAsksBeforeDeletingAndLoadsByADoubleClick) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\n" + click + "frames 20\nwait lbText\n" +
+                             "text lbText\ntext lbTime\nwindow btnDelete\n" + click + "frames 10\nwindow sprIcon\n" +
+                             click + "frames 1\n" + click + "frames 40\nwait btn_OnFrontLoad\n";
+  std::string failure;
+  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Menu, failure);
+  ASSERT_FALSE(folder.empty()) << failure;
+  std::filesystem::path saves;
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    logic::GAME_INFO info;
+    info.type = u"simple";
+    info.scenario = u"sample_field";
+    info.gameTime = 3725000;
+    info.difficulty = 2;
+    info.creationTime = {2027, 1, 5, 7, 9, 7, 3, 0};
+    WriteDescriptionOnly(saves / "270107_090703.simple", info);
+    info.gameTime = 125000;
+    WriteDescriptionOnly(saves / "270106_120000.simple", info);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  const auto logged = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(logged("input_script: text lbText: Single scenario / 01:02:05 \\nDifficulty: Hard")) << "the newest first";
+  EXPECT_TRUE(logged("input_script: text lbTime: 07.01.2027 09:07"));
+  EXPECT_TRUE(logged("MessageBox (warning) [Delete saved game] Delete this saved game?")) << "the question";
+  EXPECT_TRUE(std::filesystem::exists(saves / "270107_090703.simple")) << "answered No";
+  EXPECT_TRUE(logged("MessageBox (error) [Error] The saved game could not be loaded.")) << "the row's file went to the logic";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "input_script: wait btn_OnFrontLoad: shown"), 2) << "and the menu came back";
+  if (HasFailure()) {
+    // What the script met.
+    for (const std::string& line : log)
+      if (line.rfind("input_script", 0) == 0 || line.find("MessageBox") != std::string::npos || line.rfind("ERROR", 0) == 0)
+        ADD_FAILURE() << line;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
 
 TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAsTheBattleNeverSaved) {
   FIELDRUN_REQUIRE_OPENGL();
