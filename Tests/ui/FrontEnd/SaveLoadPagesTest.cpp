@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,12 +313,15 @@ TEST_F(SaveLoadPagesTest, ARowShowsItsCampaignOrSingleLineTitleAndSaveTime) {
       {"c.nest", Info(u"nest", u"first", 125000, 1), "Crossroads: autosave\nMission 1\nDifficulty: Normal", "FIRST"},
       {"d.simple", Info(u"simple", u"lone", 125000, 7), "Single scenario / 02:05 \nDifficulty: <unknown>", "LONE"},
       {"e.simple", Info(u"simple", u"gone", 125000, 1), "(empty)", ""},
+      // A name that would change the query finds nothing.
+      {"f.simple", Info(u"simple", u"lone' or @name='first", 125000, 1), "(empty)", ""},
   };
   for (const auto& c : cases) WriteMenuSave(c.file, c.info);
   MakeMenu();
-  ASSERT_EQ(List(load)->GetCount(), 5);
-  for (int32_t i = 0; i < 5; ++i) {
-    const auto& c = cases[4 - i];
+  constexpr int32_t kRows = static_cast<int32_t>(std::size(cases));
+  ASSERT_EQ(List(load)->GetCount(), kRows);
+  for (int32_t i = 0; i < kRows; ++i) {
+    const auto& c = cases[kRows - 1 - i];
     SCOPED_TRACE(c.file);
     UISaveLoadScrollItem* row = Row(load, i);
     const std::string text = Text(row, u"lbText");
