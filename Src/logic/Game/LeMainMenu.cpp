@@ -129,7 +129,7 @@ void LeMainMenu::OnSaveGame() {
   if (!process->SaveGame(kv::kvString(), &written)) return;
   // Saving twice in one second gives the same automatic name: that file is the fresh save.
   if (slot.empty() || SameSaveFile(slot, written) || !IsSaveFileName(slot)) return;
-  const std::string path = slot.ToUtf8();
+  const std::string path = SaveFilePath(slot);
   if (platform::FileExists(path)) platform::RemoveFile(path);
 }
 

@@ -23,6 +23,7 @@
 #include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
+#include "ui/FrontEnd/UIFrontSaveLoad.h"
 #include "ui/FrontEnd/UIFrontSingleScenario.h"
 #include "ui/FrontEnd/UIFrontSurvival.h"
 #include "ui/FrontEnd/UIFrontTutorial.h"
@@ -134,6 +135,8 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
   AddPage(new UIFrontTutorial(this));
+  AddPage(new UIFrontLoad(this));
+  AddPage(new UIFrontSave(this));
   AddPage(new UIFrontOptions(this));
   AddPage(new UIFrontCredits(this));
 }

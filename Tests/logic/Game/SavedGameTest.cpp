@@ -32,6 +32,7 @@
 #include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/logic/Scenario/SampleTracker.h"
 #include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -74,6 +75,29 @@ class SavedGames : public test::GameModeTest {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 };
+
+TEST_F(SavedGames, ASaveOfTheSaveFolderLiesInTheSaveMountWhereTheMenuListsIt) {
+  const std::filesystem::path mounted = std::filesystem::current_path() / "user_saves";
+  std::filesystem::create_directories(mounted);
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"save", u"file", kv::kvString::FromUtf8(mounted.string())));
+  resources.SetInstance(&resources);
+  EXPECT_EQ(logic::SaveFilePath(u"save/Menu.simple"), (mounted / "Menu.simple").string());
+  EXPECT_EQ(logic::SaveFilePath(u"save\\x.simple"), (mounted / "x.simple").string());
+  EXPECT_EQ(logic::SaveFilePath(u"elsewhere/x.simple"), "elsewhere/x.simple") << "not a file of the save folder";
+  EXPECT_EQ(logic::SaveFilePath(u"save/../x.simple"), "save/../x.simple");
+
+  auto* game = new LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeNone)));
+  logic::GAME_INFO info;
+  ASSERT_TRUE(game->FillSaveInfo(info));
+  ASSERT_TRUE(logic::SaveGameArchive(u"save/menu.simple", info));
+  EXPECT_TRUE(std::filesystem::exists(mounted / "menu.simple"));
+  EXPECT_FALSE(std::filesystem::exists("save/menu.simple"));
+  EXPECT_TRUE(logic::LoadGameArchive(u"save/menu.simple"));
+  resources.SetInstance(nullptr);
+}
 
 TEST_F(SavedGames, TheMagicTellsABattleFromTheMenuAndTheFileComesBack) {
   auto* game = new LGameQuickCombat(u"DevGameSingle");

@@ -1,0 +1,211 @@
+// The save and load pages in the real program, started at its main menu and played by an input
+// script (Tests/app/Main/PlayedMission.h), over the user's save folder of a game folder.
+//
+// A saved game of the sample field, the player's side human, made in the middle of the battle,
+// goes into the user's save folder of a game folder; the real program, started at its main menu
+// and played by an input script, lists it on the load page, loads it by a double click on its row
+// and shows the player's HUD again, and the loaded battle plays on as the same battle never saved:
+// after every evaluation step the battle's checksum (the console variable dump_on_crc_fail at 3)
+// is the one the battle never saved had at that step, step by step.
+// Disabled for now: the program lists the harness's save and its double click loads it, but the
+// load fails in the display part ("PS:Error load", then "BinaryArchive::BeginObject: stored item
+// does not match the object expected"): a battle saved by the harness with its display, even on
+// the Direct3D 9 back end, is not yet a save the program's display reads. The battle has no
+// in-game road to the save page yet (the in-game menu is a stand-in), so the program cannot make
+// the save itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
+#include "harness/HeadlessBattle.h"
+#include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/SavedGame.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/System/UserFolders.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/RequireOpenGl.h"
+#include "tests/Support/TempHome.h"
+#include "tests/app/Main/PlayedMission.h"
+#include "tests/harness/SampleBattleOptions.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "zorez/CommandLine/ProductNames.h"
+
+namespace {
+
+using test::PlayedMission;
+
+constexpr int32_t kSaveMs = 6000;
+constexpr int32_t kRunOnMs = 4000;
+// So far off that no checksum round runs in either battle: the program's loaded battle runs none.
+constexpr int32_t kNoRounds = 100000000;
+constexpr const char* kSaveName = "270101_120000.simple";
+
+// The battle of both runs: the sample field, the first side the player's.
+logic::HeadlessBattleOptions Options(int32_t endTimeMs) {
+  logic::HeadlessBattleOptions options = test::SampleBattleOptions(u"sample_field", endTimeMs, 4000);
+  options.params.modes[0] = u"human";
+  options.checksumIntervalMs = kNoRounds;
+  return options;
+}
+
+// The "CRC: <hex>\t Time: <ms>" records of the steps after the save and before the end.
+std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& lines) {
+  std::vector<std::pair<int, std::string>> steps;
+  for (const std::string& line : lines) {
+    char crc[16] = {};
+    int time = -1;
+    if (std::sscanf(line.c_str(), "CRC: %15s Time: %d", crc, &time) != 2) continue;
+    if (time > kSaveMs && time <= kSaveMs + kRunOnMs - 500) steps.emplace_back(time, crc);
+  }
+  return steps;
+}
+
+class ProgramSaveLoadTest : public test::TempHomeTest {};
+
+// A save of the user's save folder holding only its description.
+void WriteDescriptionOnly(const std::filesystem::path& path, const logic::GAME_INFO& description) {
+  kv::kvFileStream_FS file;
+  ASSERT_TRUE(file.OpenUtf8(path.string(), kv::kvOpenWrite | kv::kvOpenCreate));
+  ASSERT_TRUE(file.Write(logic::kSaveMagicMenu, logic::kSaveMagicBytes));
+  kv::kvCompressStream compressed(&file);
+  ArchiveHolder holder;
+  logic::GAME_INFO info = description;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinarySigned(logic::kSaveMagicMenu, 0, false), compressed, info));
+}
+
+// The program's load page lists the saves of the user's save folder (the "save" mount) with their
+// descriptions, newest first; a row's delete button asks first (offscreen nobody answers: No, and
+// the file stays); a double click on the row hands its file to the logic, whose load reads the
+// description and then finds no game in it (the box of a load that failed; the menu comes back).
+TEST_F(ProgramSaveLoadTest, TheLoadPageListsTheUsersSavesAsksBeforeDeletingAndLoadsByADoubleClick) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\n" + click + "frames 20\nwait lbText\n" +
+                             "text lbText\ntext lbTime\nwindow btnDelete\n" + click + "frames 10\nwindow sprIcon\n" +
+                             click + "frames 1\n" + click + "frames 40\nwait btn_OnFrontLoad\n";
+  std::string failure;
+  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Menu, failure);
+  ASSERT_FALSE(folder.empty()) << failure;
+  std::filesystem::path saves;
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    logic::GAME_INFO info;
+    info.type = u"simple";
+    info.scenario = u"sample_field";
+    info.gameTime = 3725000;
+    info.difficulty = 2;
+    info.creationTime = {2027, 1, 5, 7, 9, 7, 3, 0};
+    WriteDescriptionOnly(saves / "270107_090703.simple", info);
+    info.gameTime = 125000;
+    WriteDescriptionOnly(saves / "270106_120000.simple", info);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  const auto logged = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(logged("input_script: text lbText: Single scenario / 01:02:05 \\nDifficulty: Hard")) << "the newest first";
+  EXPECT_TRUE(logged("input_script: text lbTime: 07.01.2027 09:07"));
+  EXPECT_TRUE(logged("MessageBox (warning) [Delete saved game] Delete this saved game?")) << "the question";
+  EXPECT_TRUE(std::filesystem::exists(saves / "270107_090703.simple")) << "answered No";
+  EXPECT_TRUE(logged("MessageBox (error) [Error] The saved game could not be loaded.")) << "the row's file went to the logic";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "input_script: wait btn_OnFrontLoad: shown"), 2) << "and the menu came back";
+  if (HasFailure()) {
+    // What the script met.
+    for (const std::string& line : log)
+      if (line.rfind("input_script", 0) == 0 || line.find("MessageBox") != std::string::npos || line.rfind("ERROR", 0) == 0)
+        ADD_FAILURE() << line;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAsTheBattleNeverSaved) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  std::vector<std::string> reference;
+  {
+    test::LogCapture log;
+    logic::HeadlessBattleOptions never = Options(kSaveMs + kRunOnMs);
+    never.inTurn = [](int32_t) { dsp::GetGameTweakables().dump_on_crc_fail = 3; };
+    ASSERT_TRUE(RunHeadlessBattle(never).ran);
+    for (const std::u16string& line : log.Lines()) reference.push_back(kv::kvString(line).ToUtf8());
+  }
+  // The battle's display on the program's own back end, drawing offscreen: the saved game holds
+  // the engine's scene as the program keeps it.
+  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
+    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
+                                            present.backBufferWidth, present.backBufferHeight);
+  });
+  crv::EngineBackEnd::install(&crv::BackEndDX9());
+  ASSERT_TRUE(crv::RegisterDX9Classes());
+  logic::HeadlessBattleOptions saving = Options(kSaveMs);
+  saving.display = true;
+  bool saved = false;
+  saving.atEnd = [&saved] {
+    logic::GAME_INFO info;
+    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
+  };
+  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+  ASSERT_TRUE(saved);
+
+  const std::string script =
+      "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\npress left\nrelease left\nframes 20\n"
+      "wait sprIcon\nwindow sprIcon\nframes 2\npress left\nrelease left\nframes 1\npress left\nrelease left\n"
+      "battle " + std::to_string(kSaveMs + kRunOnMs) + "\nframes 2\nshot loaded.dds\n";
+  std::string failure;
+  const std::string folder = PlayedMission::MakeGameFolder(script, "dump_on_crc_fail 3", PlayedMission::From::Menu, failure);
+  ASSERT_FALSE(folder.empty()) << failure;
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    std::filesystem::copy_file(std::filesystem::path(Home()) / "save" / kSaveName, saves / kSaveName);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  if (exit != 0) {
+    // What the script got to.
+    for (size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i) ADD_FAILURE() << log[i];
+  }
+  const auto logged = [&log](const std::string& part) {
+    return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged(std::string("Start: loading save/") + kSaveName)) << "the row's file went to the logic";
+  EXPECT_TRUE(logged("input_script: battle")) << "the player's HUD came back at the battle's time";
+
+  const std::vector<std::pair<int, std::string>> played = Steps(log);
+  const std::vector<std::pair<int, std::string>> never = Steps(reference);
+  ASSERT_GT(never.size(), 100u) << "the battle's steps were logged";
+  EXPECT_EQ(played.size(), never.size());
+  for (size_t i = 0; i < std::min(played.size(), never.size()); ++i) {
+    if (played[i] == never[i]) continue;
+    ADD_FAILURE() << "step " << i << " at " << played[i].first << " ms: " << played[i].second << ", never saved "
+                  << never[i].first << " ms: " << never[i].second;
+    break;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+}  // namespace
