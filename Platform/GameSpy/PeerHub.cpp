@@ -142,6 +142,7 @@ void PeerHub::EnterRoom(const Room& room, std::u16string_view nick, int32_t flag
   RoomState* state = Find(room);
   if (state == nullptr) return;
   state->members.push_back({std::u16string(nick), flags});
+  if (room.type == kPeerStagingRoom) state->reportDue = true;
   const std::u16string name(nick);
   const auto known = m_known.find(nick);
   const bool info = known != m_known.end() && known->second.ip != 0 && known->second.profile != 0;
@@ -168,6 +169,7 @@ void PeerHub::ExitRoom(const Room& room, std::u16string_view nick, std::u16strin
   if (member == state->members.end()) return;
   state->members.erase(member);
   state->playerKeys.erase(std::u16string(nick));
+  if (room.type == kPeerStagingRoom) state->reportDue = true;
   const std::u16string name(nick);
   const std::u16string why(reason);
   const int32_t type = room.type;

@@ -223,6 +223,8 @@ class PeerHub {
     std::map<std::u16string, std::u16string> keys;
     std::map<std::u16string, std::map<std::u16string, std::u16string>> playerKeys;
     Report report;
+    // The host's object gives its report anew in its next think (made, or players came or went).
+    bool reportDue = false;
   };
   struct Known {
     uint32_t ip = 0;

@@ -56,6 +56,7 @@ void PeerHub::CreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string
       made.password = std::u16string(password);
       made.maxPlayers = maxPlayers;
       made.server = NewServer(port, kPeerServerDirect);
+      made.reportDue = true;
     }
   }
   JoinRoom(kit, Staging(GetNick(kit)), password, joined, context);
@@ -348,7 +349,7 @@ bool PeerHub::ReportDue(PeerKit* kit) const {
   const Session* session = SessionOf(kit);
   if (session == nullptr || session->state != 3 || !session->in[kPeerStagingRoom]) return false;
   const RoomState* room = Find(session->rooms[kPeerStagingRoom]);
-  return room != nullptr && room->host == session->nick && !room->report.known;
+  return room != nullptr && room->host == session->nick && room->reportDue;
 }
 
 void PeerHub::StoreReport(PeerKit* kit, const Report& report) {
@@ -357,9 +358,11 @@ void PeerHub::StoreReport(PeerKit* kit, const Report& report) {
   if (session == nullptr || session->state != 3 || !session->in[kPeerStagingRoom]) return;
   RoomState* room = Find(session->rooms[kPeerStagingRoom]);
   if (room == nullptr || room->host != session->nick) return;
+  const bool first = !room->report.known;
   room->report = report;
   room->report.known = true;
-  RaiseListingToAll(kPeerListAdd, *room);
+  room->reportDue = false;
+  if (first) RaiseListingToAll(kPeerListAdd, *room);
 }
 
 void PeerHub::FailReport(std::u16string_view host, int32_t code, std::u16string_view text) {
