@@ -136,7 +136,9 @@ void PeerHub::StartGame(PeerKit* kit, std::u16string_view message) {
     if (other == kit) continue;
     m_sessions.at(other).playing = true;
     other->Raise([other, server, text] {
-      if (other->callbacks.gameStarted) other->callbacks.gameStarted(other, &server, text.c_str(), other->callbacks.context);
+      if (other->callbacks.gameStarted) {
+        other->callbacks.gameStarted(other, &server, text.c_str(), other->callbacks.context);
+      }
     });
   }
 }

@@ -378,7 +378,7 @@ void PeerWrapper::Think() {
   kit::PeerThink(m_peer);
 }
 
-// ----- the game socket ----------------------------------------------------------------------------
+// ----- the game socket --------------------------------------------------------------------------
 
 platform::gamespy::KitSocket* PeerWrapper::GetGameSocket() {
   Engine* engine = Engine::Instance();

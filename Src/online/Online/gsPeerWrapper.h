@@ -225,6 +225,7 @@ class PeerWrapper : public BaseService, public Locable {
   // Game start ------------------------------------------------------------------------------------
   // In the staging room with the host's port known; for the host also every player ready.
   bool IsGameReady();
+  // The host only, once the game is ready: 3 when started.
   int32_t StartGame();
 
   // Room and player keys ------------------------------------------------------------------------

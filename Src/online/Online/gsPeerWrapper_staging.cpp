@@ -173,8 +173,8 @@ void PeerWrapper::OnListing(kit::PeerKit*, bool success, const char16_t* name, c
                             int32_t staging, int32_t kind, int32_t, void* self) {
   auto* wrapper = static_cast<PeerWrapper*>(self);
   LocableGuard hold(*wrapper);
-  // What a stopped listing still delivers no longer applies.
-  if (wrapper->m_gameListing == 0) return;
+  // What a stopped or failed listing still delivers no longer applies.
+  if (wrapper->m_gameListing != 1 && wrapper->m_gameListing != 3) return;
   if (!success) {
     // Stored as it is (no localisation key); the rooms and the connection stay.
     wrapper->SetError(kListingFailed);
@@ -312,7 +312,9 @@ bool PeerWrapper::IsGameReady() {
 
 int32_t PeerWrapper::StartGame() {
   LocableGuard hold(*this);
-  if (!IsInRoom(kStagingRoom) || !IsGameReady()) return 2;
+  // Only the host starts its game: a client's start would answer done with nothing started.
+  const kv::kvString own = GetNick();
+  if (!IsInRoom(kStagingRoom) || !IsPlayerHost(kStagingRoom, own.c_str()) || !IsGameReady()) return 2;
   kit::PeerStartGame(m_peer, u"", 2);
   return 3;
 }

@@ -112,6 +112,11 @@ TEST_P(PeerGameStart, FromConnectToGameStartedTheClientReachesTheHostsGameSocket
   const std::u16string address = kv::kvString::Format(u"127.0.0.1:%u", static_cast<uint32_t>(hostPort));
   EXPECT_EQ(uri.Address(), address);
   EXPECT_EQ(uri.Params(), negotiated ? u"natneg" : u"");
+  if (negotiated) {
+    gsk::InstallServiceHub(nullptr);
+    EXPECT_EQ(client.GetGT2Layer()->Connect(uri.GetText().c_str()), -1) << "no negotiation without the service";
+    gsk::InstallServiceHub(&Services());
+  }
   const int32_t id = client.GetGT2Layer()->Connect(uri.GetText().c_str());
   ASSERT_NE(id, -1);
   ASSERT_TRUE(PumpUntil([&] {
@@ -119,8 +124,8 @@ TEST_P(PeerGameStart, FromConnectToGameStartedTheClientReachesTheHostsGameSocket
     return client.GetGT2Layer()->GetConnectionInfo(id, &info) && info.state == gs::appNetLayerGT2::kStateConnected &&
            engine.GetGT2Layer()->ConnectionCount() == 1;
   }));
-  EXPECT_EQ(Services().NegotiationsStarted(), negotiated ? 2 : 0) << "the host's side and the client's";
-  EXPECT_EQ(Hub().Cookies().size(), negotiated ? 1u : 0u);
+  EXPECT_EQ(Services().NegotiationsStarted(), negotiated ? 3 : 0) << "the host answers each cookie, the client negotiates once";
+  EXPECT_EQ(Hub().Cookies().size(), negotiated ? 2u : 0u) << "a cookie for each attempt";
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectAndNegotiated, PeerGameStart, testing::Bool());

@@ -242,10 +242,14 @@ TEST_F(PeerStaging, AClientIsReadyOnceTheHostPortArrivesAndHearsTheStartOfItsGam
   Hub().SetKey(PeerHub::Staging(u"Carl"), u"", u"b_pvtHostPort", u"6001");
   Pump();
   EXPECT_TRUE(ann->IsGameReady()) << "a client does not wait for the others";
-  EXPECT_EQ(ann->StartGame(), 3) << "the kit refuses a start by a client";
+  EXPECT_EQ(ann->StartGame(), 2) << "only the host starts the game";
   EXPECT_FALSE(ann->IsPlaying());
+  Pump();
   EXPECT_EQ(EventsOf(*ann).Count(u"GameStarted"), 0);
-  (void)listed;
+  gs::LocableGuard hold(*ann);
+  const PeerGame* current = nullptr;
+  ASSERT_EQ(ann->GetCurrentGame(&current), 3);
+  EXPECT_TRUE(platform::gamespy::PeerSameServer(*current->server, listed));
 }
 
 TEST_F(PeerStaging, GroupRoomsArriveSortedWithOneEventAndAFailedListingIsAskedAgain) {
