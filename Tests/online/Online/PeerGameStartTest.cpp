@@ -124,7 +124,8 @@ TEST_P(PeerGameStart, FromConnectToGameStartedTheClientReachesTheHostsGameSocket
     return client.GetGT2Layer()->GetConnectionInfo(id, &info) && info.state == gs::appNetLayerGT2::kStateConnected &&
            engine.GetGT2Layer()->ConnectionCount() == 1;
   }));
-  EXPECT_EQ(Services().NegotiationsStarted(), negotiated ? 3 : 0) << "the host answers each cookie, the client negotiates once";
+  EXPECT_EQ(Services().NegotiationsStarted(), negotiated ? 3 : 0)
+      << "the host answers each cookie, the client negotiates once";
   EXPECT_EQ(Hub().Cookies().size(), negotiated ? 2u : 0u) << "a cookie for each attempt";
 }
 
