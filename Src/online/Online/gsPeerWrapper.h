@@ -2,7 +2,9 @@
 // gs::PeerWrapper: the one client of the peer chat service of Internet play (the online kit's peer
 // part, platform/GameSpy/Peer.h): the connection with its heartbeat, the title room, one group
 // room and one staging room with a list of gs::PeerPlayer records each, chat messages and peer
-// commands, and the events "PeerWrapper.<event>" with kv::kvDataStorage payloads. Callers never
+// commands, room and player keys, the listings of staging rooms (gs::PeerGame) and group rooms
+// (gs::PeerGroupRoom), the host's game address, the game start and the hosted room's report, and
+// the events "PeerWrapper.<event>" with kv::kvDataStorage payloads. Callers never
 // wait: an operation answers at once, or answers 1 (pending) and the caller polls or listens.
 // - Results: 1 pending, 2 failed or refused, 3 done; states 0 none, 1 under way, 2 failed, 3 done.
 //   Room types 0 title, 1 group, 2 staging; kNoRoom (3) only for the error report.
