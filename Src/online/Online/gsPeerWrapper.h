@@ -14,10 +14,13 @@
 // - The account record (password included) is kept only while connecting and connected, and is
 //   never logged; neither is the title's secret key. What other players send (nicks, texts,
 //   command names and parameters) is passed on only as values of the events' key/value payloads
-//   (escaped there) and compared, never run or used as a path.
+//   (escaped there) and compared, never run or used as a path; the host's port key becomes an
+//   address only as a decimal number from 1 to 65535.
 // Rules: made and owned by gs::Engine (GetPeerWrapper). Every operation takes the wrapper's lock
 // (after the engine's); Think runs on the transport thread and the kit's callbacks run inside it.
-// The player lists are read by reference only while the caller holds the lock (Locable::Lock).
+// The player lists, game list, group rooms and keys are read by reference (or as texts) only
+// while the caller holds the lock (Locable::Lock). No kit callback asks the engine or its game
+// layer for anything (the NAT-cookie hook reaches the wrapper from inside that layer's lock).
 #include <cstdint>
 #include <functional>
 #include <map>
