@@ -19,8 +19,8 @@
 // Rules: made and owned by gs::Engine (GetPeerWrapper). Every operation takes the wrapper's lock
 // (after the engine's); Think runs on the transport thread and the kit's callbacks run inside it.
 // The player lists, game list, group rooms and keys are read by reference (or as texts) only
-// while the caller holds the lock (Locable::Lock). No kit callback asks the engine or its game
-// layer for anything (the NAT-cookie hook reaches the wrapper from inside that layer's lock).
+// while the caller holds the lock (Locable::Lock). No kit callback takes the engine's or its game
+// layer's lock (the NAT-cookie hook reaches the wrapper from inside that layer's lock).
 #include <cstdint>
 #include <functional>
 #include <map>
