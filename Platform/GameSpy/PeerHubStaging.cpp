@@ -90,9 +90,15 @@ void PeerHub::JoinStagingRoom(PeerKit* kit, const PeerServer& server, std::u16st
     for (const auto& [nick, room] : m_staging) {
       if (PeerSameServer(room.server, server)) host = nick;
     }
+    if (host.empty()) {
+      // The room of that server is gone (or never was).
+      kit->Raise([kit, joined, context] {
+        if (joined) joined(kit, false, kPeerJoinFailed, kPeerStagingRoom, context);
+      });
+      return;
+    }
   }
-  // An unknown server is a room that does not exist: the join fails.
-  JoinRoom(kit, Staging(host.empty() ? std::u16string(u"\n") : host), password, joined, context);
+  JoinRoom(kit, Staging(host), password, joined, context);
 }
 
 bool PeerHub::StagingServer(PeerKit* kit, PeerServer* server) const {

@@ -145,6 +145,11 @@ TEST_F(PeerStaging, AnUnlistedNameIsNotJoinedAndAListedOneWatchesTheHostPort) {
   Pump();
   EXPECT_EQ(GameNames(*ann), (std::vector<std::u16string>{u"Carl"}));
   EXPECT_EQ(ann->JoinStagingRoom(u"Dora", u""), 2);
+  Hub().ListingMessage(0, u"Gone", Server(5999, 1, 999), true);
+  Pump();
+  ASSERT_EQ(ann->JoinStagingRoom(u"Gone", u""), 1);
+  Pump(2);
+  EXPECT_EQ(ann->GetRoomState(kStaging), 2) << "a listed room that no longer exists";
   ASSERT_EQ(ann->JoinStagingRoom(u"Carl", u"wrong"), 1);
   EXPECT_EQ(ann->JoinStagingRoom(u"Carl", u"wrong"), 1) << "joining";
   Pump(2);
