@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::gamespy {
 
@@ -62,6 +64,35 @@ inline constexpr int32_t kPeerJoinBadPassword = 4;
 inline constexpr int32_t kPeerJoinNoConnection = 7;
 inline constexpr int32_t kPeerJoinFailed = 9;
 
+// A listed server (a staging room's host as the listing reports it). Two records are the same game
+// when addresses, ports and identity agree (PeerSameServer); the flags say how to reach it.
+struct PeerServer {
+  uint32_t publicIp = 0;
+  uint16_t publicPort = 0;
+  uint32_t privateIp = 0;
+  uint16_t privatePort = 0;
+  uint32_t identity = 0;
+  int32_t flags = 0;
+};
+// Server flags: it accepts datagrams directly; it reports a private address.
+inline constexpr int32_t kPeerServerDirect = 0x01;
+inline constexpr int32_t kPeerServerPrivate = 0x02;
+bool PeerSameServer(const PeerServer& a, const PeerServer& b);
+
+// Kinds of a listing message.
+inline constexpr int32_t kPeerListAdd = 0;
+inline constexpr int32_t kPeerListUpdate = 1;
+inline constexpr int32_t kPeerListRemove = 2;
+inline constexpr int32_t kPeerListClear = 3;
+inline constexpr int32_t kPeerListComplete = 4;
+
+// The key of the hosted room's report that the listing filter names "gamever".
+inline constexpr int32_t kPeerReportGameVersionKey = 3;
+// Key types of the report: server, player, team keys.
+inline constexpr int32_t kPeerReportServerKeys = 0;
+inline constexpr int32_t kPeerReportPlayerKeys = 1;
+inline constexpr int32_t kPeerReportTeamKeys = 2;
+
 enum class PeerCreateResult : int32_t { kCreated = 0, kNotAvailable = 1, kOutOfMemory = 2 };
 
 // The callbacks of an object, each given the object and `context`. A missing one is not called.
@@ -90,6 +121,21 @@ struct PeerCallbacks {
   void (*playerFlagsChanged)(PeerKit* kit, int32_t roomType, const char16_t* nick, int32_t oldFlags,
                              int32_t newFlags, void* context) = nullptr;
   void (*ping)(PeerKit* kit, const char16_t* nick, int32_t ping, void* context) = nullptr;
+  // A room key (no nick) or a key of the nick changed in the room; an empty value removes it.
+  void (*keyChanged)(PeerKit* kit, int32_t roomType, const char16_t* nick, const char16_t* key,
+                     const char16_t* value, void* context) = nullptr;
+  // The host started the game of the staging room the object is in (clients only).
+  void (*gameStarted)(PeerKit* kit, const PeerServer* server, const char16_t* message, void* context) = nullptr;
+  // The report of the hosted staging room, asked for inside PeerThink of its host: the key
+  // numbers of a key type, a server key's text, a player key's text, the count of a key type.
+  void (*reportKeyList)(PeerKit* kit, int32_t keyType, std::vector<int32_t>* keys, void* context) = nullptr;
+  void (*reportServerKey)(PeerKit* kit, int32_t key, std::u16string* text, void* context) = nullptr;
+  void (*reportPlayerKey)(PeerKit* kit, int32_t key, int32_t index, std::u16string* text, void* context) = nullptr;
+  int32_t (*reportCount)(PeerKit* kit, int32_t keyType, void* context) = nullptr;
+  // The report failed with a code and the service's error text.
+  void (*reportError)(PeerKit* kit, int32_t code, const char16_t* text, void* context) = nullptr;
+  // A player asks for a NAT negotiation to the hosted room with this cookie.
+  void (*natCookie)(PeerKit* kit, int32_t cookie, void* context) = nullptr;
 };
 
 // What the title is set up with.
@@ -120,6 +166,17 @@ using PeerJoinCallback = void (*)(PeerKit* kit, bool success, int32_t result, in
 // One player of a room (index from 0), then one entry with a null nick and index -1.
 using PeerEnumCallback = void (*)(PeerKit* kit, bool success, int32_t roomType, int32_t index,
                                   const char16_t* nick, int32_t flags, void* context);
+// One listing message: success, the game's name, its server, the staging flag, the kind, progress.
+using PeerListingCallback = void (*)(PeerKit* kit, bool success, const char16_t* name, const PeerServer* server,
+                                     int32_t staging, int32_t kind, int32_t progress, void* context);
+// One group room of the listing (group id 0 ends it).
+using PeerGroupRoomCallback = void (*)(PeerKit* kit, bool success, int32_t groupId, const PeerServer* server,
+                                       const char16_t* name, int32_t waiting, int32_t maxWaiting, int32_t games,
+                                       int32_t playing, void* context);
+// The values asked for of one nick (null for the room's own keys), in the order of the keys.
+using PeerGetKeysCallback = void (*)(PeerKit* kit, bool success, int32_t roomType, const char16_t* nick,
+                                     int32_t count, const char16_t* const* keys, const char16_t* const* values,
+                                     void* context);
 using PeerPlayerInfoCallback = void (*)(PeerKit* kit, bool success, const char16_t* nick, uint32_t ip,
                                         int32_t profile, void* context);
 
@@ -166,9 +223,20 @@ void PeerCommandPlayer(PeerKit* kit, std::u16string_view nick, std::u16string_vi
 
 void PeerJoinTitleRoom(PeerKit* kit, std::u16string_view password, PeerJoinCallback joined, void* context);
 void PeerJoinGroupRoom(PeerKit* kit, int32_t groupId, PeerJoinCallback joined, void* context);
-// Creates a staging room named after the object's nick and joins it as its host.
-void PeerCreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, PeerJoinCallback joined,
-                           void* context);
+// Creates a staging room named after the object's nick and joins it as its host; the room shares
+// the game socket (its system socket and local port), which the listing reports as its address.
+void PeerCreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, int systemSocket,
+                           uint16_t port, PeerJoinCallback joined, void* context);
+// Joins the staging room of a listed server.
+void PeerJoinStagingRoom(PeerKit* kit, const PeerServer& server, std::u16string_view password,
+                         PeerJoinCallback joined, void* context);
+// The server of the staging room the object is in.
+bool PeerGetStagingServer(PeerKit* kit, PeerServer* server);
+void PeerSetStagingMaxPlayers(PeerKit* kit, int32_t maxPlayers);
+// True when every player of the object's staging room is ready.
+bool PeerAreAllReady(PeerKit* kit);
+// The host starts the game of its staging room (the players hear gameStarted).
+void PeerStartGame(PeerKit* kit, std::u16string_view message, int32_t reportingOption);
 void PeerLeaveRoom(PeerKit* kit, int32_t roomType, std::u16string_view reason);
 bool PeerInRoom(PeerKit* kit, int32_t roomType);
 // The id of the group room last joined (0 before any).
@@ -189,5 +257,31 @@ void PeerSetReady(PeerKit* kit, bool ready);
 void PeerKickPlayer(PeerKit* kit, int32_t roomType, std::u16string_view nick, std::u16string_view reason);
 // Sets the chat modes (kPeerModeVoice, kPeerModeOperator) of the nick in the room.
 void PeerSetPlayerMode(PeerKit* kit, int32_t roomType, std::u16string_view nick, int32_t modes);
+
+// Keys ----------------------------------------------------------------------------------------
+
+using PeerKeyValues = std::vector<std::pair<std::u16string, std::u16string>>;
+// Sets keys of the room (empty nick) or of the nick in the room, in one message to the room.
+void PeerSetRoomKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const PeerKeyValues& keys);
+// Asks for the values of the keys: of the room (empty nick), of one nick, or of every player
+// ("*", one answer a player). Only keys whose names begin with "b_" are answered to others.
+void PeerGetRoomKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const std::vector<std::u16string>& keys,
+                     PeerGetKeysCallback answer, void* context);
+
+// Listings ------------------------------------------------------------------------------------
+
+// Lists the staging rooms that match the filter ("gamever = '<text>'", or empty for all): a clear,
+// an add for each, then complete; later messages as the rooms change. A filter of another form
+// fails the listing.
+void PeerStartListingGames(PeerKit* kit, std::u16string_view filter, PeerListingCallback listing, void* context);
+void PeerStopListingGames(PeerKit* kit);
+void PeerListGroupRooms(PeerKit* kit, std::u16string_view filter, PeerGroupRoomCallback entry, void* context);
+
+// The hosted room's reporting -----------------------------------------------------------------
+
+// A query datagram that arrived on the shared game socket.
+void PeerParseQuery(PeerKit* kit, const uint8_t* bytes, int32_t length, uint32_t ip, uint16_t port);
+// Sends a NAT-negotiation cookie to the host at that address.
+void PeerSendNatCookie(PeerKit* kit, uint32_t ip, uint16_t port, int32_t cookie);
 
 }  // namespace platform::gamespy

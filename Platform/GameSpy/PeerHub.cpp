@@ -142,6 +142,7 @@ void PeerHub::EnterRoom(const Room& room, std::u16string_view nick, int32_t flag
   RoomState* state = Find(room);
   if (state == nullptr) return;
   state->members.push_back({std::u16string(nick), flags});
+  if (room.type == kPeerStagingRoom) state->reportDue = true;
   const std::u16string name(nick);
   const auto known = m_known.find(nick);
   const bool info = known != m_known.end() && known->second.ip != 0 && known->second.profile != 0;
@@ -167,6 +168,8 @@ void PeerHub::ExitRoom(const Room& room, std::u16string_view nick, std::u16strin
   auto member = std::find_if(state->members.begin(), state->members.end(), [&](const Member& m) { return m.nick == nick; });
   if (member == state->members.end()) return;
   state->members.erase(member);
+  state->playerKeys.erase(std::u16string(nick));
+  if (room.type == kPeerStagingRoom) state->reportDue = true;
   const std::u16string name(nick);
   const std::u16string why(reason);
   const int32_t type = room.type;
@@ -176,7 +179,10 @@ void PeerHub::ExitRoom(const Room& room, std::u16string_view nick, std::u16strin
       if (kit->callbacks.playerLeft) kit->callbacks.playerLeft(kit, type, name.c_str(), why.c_str(), kit->callbacks.context);
     });
   }
-  if (room.type == kPeerStagingRoom && state->members.empty()) m_staging.erase(room.host);
+  if (room.type == kPeerStagingRoom && state->members.empty()) {
+    if (state->report.known) RaiseListingToAll(kPeerListRemove, *state);
+    m_staging.erase(room.host);
+  }
 }
 
 void PeerHub::RaiseFlags(const Room& room, std::u16string_view nick, int32_t oldFlags, int32_t newFlags) {
@@ -416,6 +422,8 @@ void PeerHub::EndSession(PeerKit* kit) {
   session->email.clear();
   session->password.clear();
   session->pings.clear();
+  session->listing = false;
+  session->filter.clear();
   m_infoRequests.erase(std::remove_if(m_infoRequests.begin(), m_infoRequests.end(),
                                       [kit](const InfoRequest& r) { return r.kit == kit; }),
                        m_infoRequests.end());
@@ -594,22 +602,6 @@ void PeerHub::JoinRoom(PeerKit* kit, const Room& room, std::u16string_view passw
     }
   }
   answer(true, kPeerJoinSuccess);
-}
-
-void PeerHub::CreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, PeerJoinCallback joined,
-                                void* context) {
-  {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    const Session* session = SessionOf(kit);
-    if (session != nullptr && session->state == 3 && m_staging.find(session->nick) == m_staging.end()) {
-      RoomState& made = m_staging[session->nick];
-      made.name = session->nick;
-      made.host = session->nick;
-      made.password = std::u16string(password);
-      made.maxPlayers = maxPlayers;
-    }
-  }
-  JoinRoom(kit, Staging(GetNick(kit)), password, joined, context);
 }
 
 void PeerHub::LeaveRoom(PeerKit* kit, int32_t roomType, std::u16string_view reason) {

@@ -11,6 +11,11 @@
 //   and reports it; with none left the connection is made under the last nick given.
 // - Passwords are compared when a connection is made and never recorded; the title's secret key
 //   is not kept at all.
+// - Keys: room keys and player keys of each room; a set reaches every object in the room (the
+//   setter too) when the key begins with "b_"; a fetch answers with what is stored ("" for none).
+// - Staging rooms carry a server record (127.0.0.1, the host's game port, directly reachable) and
+//   the report their host's object gives in its first think after creating the room; a listing
+//   lists the rooms whose reported game version matches the filter, then scripted messages.
 // - Everything an object hears is raised on its queue and runs in its PeerThink; the hub never
 //   calls into an object while it holds its own lock, except to queue.
 // Rules: thread-safe; every object must be released before the hub goes.
@@ -51,6 +56,29 @@ class PeerHub {
     std::u16string text;
     int32_t kind = 0;
   };
+  // One set of keys an object sent (one kit call).
+  struct KeySet {
+    std::u16string from;
+    int32_t roomType = 0;
+    std::u16string nick;  // empty for room keys
+    PeerKeyValues keys;
+  };
+  // What a host's object reported of its staging room.
+  struct Report {
+    bool known = false;
+    std::vector<int32_t> serverKeys;
+    std::map<int32_t, std::u16string> serverValues;
+    std::vector<int32_t> playerKeys;
+    std::vector<int32_t> teamKeys;
+    int32_t players = 0;
+    int32_t teams = 0;
+  };
+  struct Cookie {
+    std::u16string from;
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    int32_t cookie = 0;
+  };
   struct Registration {
     int32_t nameSpace = 0;
     std::u16string nick;
@@ -79,6 +107,18 @@ class PeerHub {
   void Command(std::u16string_view from, std::u16string_view to, std::u16string_view command,
                std::u16string_view params);
   void SetFlags(const Room& room, std::u16string_view nick, int32_t flags);
+  // An actor hosts a staging room reachable at 127.0.0.1:port with these server flags, reported
+  // with the game version "1.02"; answers its server record.
+  PeerServer HostStagingRoom(std::u16string_view host, uint16_t port, int32_t flags, std::u16string_view password);
+  // An actor sets a room key (empty nick) or its own player key; the room's objects hear it.
+  void SetKey(const Room& room, std::u16string_view nick, std::u16string_view key, std::u16string_view value);
+  // A listing message to every object whose listing runs; a failure ends their listings.
+  void ListingMessage(int32_t kind, std::u16string_view name, const PeerServer& server, bool staging);
+  void FailListings();
+  // The next group-room listing fails.
+  void FailNextGroupListing();
+  // The hosted room's report fails with a code and a text (the host's object hears it).
+  void FailReport(std::u16string_view host, int32_t code, std::u16string_view text);
   // The ready flag of the nick in its staging room.
   void SetReady(std::u16string_view nick, bool ready);
   // The nick leaves the room; an object hears the kick, the others see it leave.
@@ -101,6 +141,19 @@ class PeerHub {
   // The nick's flags in the room, -1 when it is not there.
   int32_t FlagsOf(const Room& room, std::u16string_view nick) const;
   int32_t ConnectionCount() const;
+  std::vector<KeySet> KeySets() const;
+  // Key fetches an object asked for.
+  int32_t KeyFetches(std::u16string_view nick) const;
+  std::map<std::u16string, std::u16string> RoomKeys(const Room& room) const;
+  std::map<std::u16string, std::u16string> PlayerKeys(const Room& room, std::u16string_view nick) const;
+  // The filter of the nick's running listing; empty when none runs.
+  std::u16string ListingFilter(std::u16string_view nick) const;
+  Report ReportOf(std::u16string_view host) const;
+  // The staging room's server record (all zero when there is none).
+  PeerServer ServerOf(std::u16string_view host) const;
+  int32_t MaxPlayersOf(std::u16string_view host) const;
+  std::vector<Cookie> Cookies() const;
+  int32_t QueriesParsed(std::u16string_view nick) const;
 
   // The kit's side (platform/GameSpy/Peer.h) -----------------------------------------------------
   void Attach(PeerKit* kit);
@@ -121,8 +174,25 @@ class PeerHub {
   void SendCommand(PeerKit* kit, int32_t roomType, std::u16string_view to, std::u16string_view command,
                    std::u16string_view params);
   void JoinRoom(PeerKit* kit, const Room& room, std::u16string_view password, PeerJoinCallback joined, void* context);
-  void CreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, PeerJoinCallback joined,
-                         void* context);
+  void CreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, uint16_t port,
+                         PeerJoinCallback joined, void* context);
+  void JoinStagingRoom(PeerKit* kit, const PeerServer& server, std::u16string_view password, PeerJoinCallback joined,
+                       void* context);
+  bool StagingServer(PeerKit* kit, PeerServer* server) const;
+  void SetStagingMaxPlayers(PeerKit* kit, int32_t maxPlayers);
+  bool AllReady(PeerKit* kit) const;
+  void StartGame(PeerKit* kit, std::u16string_view message);
+  void SetKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const PeerKeyValues& keys);
+  void GetKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const std::vector<std::u16string>& keys,
+               PeerGetKeysCallback answer, void* context);
+  void StartListing(PeerKit* kit, std::u16string_view filter, PeerListingCallback listing, void* context);
+  void StopListing(PeerKit* kit);
+  void ListGroupRooms(PeerKit* kit, PeerGroupRoomCallback entry, void* context);
+  void ParseQuery(PeerKit* kit);
+  void SendNatCookie(PeerKit* kit, uint32_t ip, uint16_t port, int32_t cookie);
+  // Whether the object hosts a staging room whose report is still to be taken, and the report.
+  bool ReportDue(PeerKit* kit) const;
+  void StoreReport(PeerKit* kit, const Report& report);
   void LeaveRoom(PeerKit* kit, int32_t roomType, std::u16string_view reason);
   bool InRoom(PeerKit* kit, int32_t roomType) const;
   int32_t GetGroupId(PeerKit* kit) const;
@@ -149,6 +219,12 @@ class PeerHub {
     std::u16string password;
     int32_t maxPlayers = 0;
     std::vector<Member> members;
+    PeerServer server;
+    std::map<std::u16string, std::u16string> keys;
+    std::map<std::u16string, std::map<std::u16string, std::u16string>> playerKeys;
+    Report report;
+    // The host's object gives its report anew in its next think (made, or players came or went).
+    bool reportDue = false;
   };
   struct Known {
     uint32_t ip = 0;
@@ -179,6 +255,11 @@ class PeerHub {
     PeerConnectCallback connected = nullptr;
     void* context = nullptr;
     std::vector<std::u16string> pings;  // nicks asked for
+    bool listing = false;
+    std::u16string filter;
+    PeerListingCallback listingCallback = nullptr;
+    void* listingContext = nullptr;
+    int32_t queries = 0;
   };
 
   RoomState* Find(const Room& room);
@@ -194,6 +275,13 @@ class PeerHub {
   void EnterRoom(const Room& room, std::u16string_view nick, int32_t flags, PeerKit* except);
   void ExitRoom(const Room& room, std::u16string_view nick, std::u16string_view reason, PeerKit* except);
   void EndSession(PeerKit* kit);
+  // Stores keys of the room or of a nick and tells the room's objects of the "b_" ones.
+  void StoreKeys(const Room& room, std::u16string_view nick, const PeerKeyValues& keys);
+  bool Listed(const RoomState& room, std::u16string_view filter) const;
+  void RaiseListing(PeerKit* kit, bool success, int32_t kind, const RoomState* room);
+  // Tells the objects whose listing runs of a room that came or went.
+  void RaiseListingToAll(int32_t kind, const RoomState& room);
+  PeerServer NewServer(uint16_t port, int32_t flags);
   void RaiseFlags(const Room& room, std::u16string_view nick, int32_t oldFlags, int32_t newFlags);
   void Deliver(std::u16string_view from, int32_t roomType, const Room* room, std::u16string_view to, bool command,
                std::u16string_view name, std::u16string_view text, int32_t kind, PeerKit* except);
@@ -208,6 +296,11 @@ class PeerHub {
   std::vector<int32_t> m_nickErrors;
   size_t m_nextNickError = 0;
   int32_t m_failNextJoin = 0;
+  bool m_failNextGroupListing = false;
+  uint32_t m_nextIdentity = 1;
+  std::vector<KeySet> m_keySets;
+  std::map<std::u16string, int32_t, std::less<>> m_keyFetches;
+  std::vector<Cookie> m_cookies;
   std::vector<InfoRequest> m_infoRequests;
   std::vector<Sent> m_sent;
   std::vector<std::u16string> m_retries;

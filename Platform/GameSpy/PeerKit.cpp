@@ -10,8 +10,36 @@
 namespace platform::gamespy {
 
 namespace {
+
 std::atomic<bool> g_missingSaid{false};
+// The most keys of one key type a report holds.
+constexpr size_t kReportKeysCap = 64;
+
+// The host's report of its new staging room, asked of its callbacks as the service would.
+void CollectReport(PeerKit* kit) {
+  if (!kit->hub->ReportDue(kit)) return;
+  const PeerCallbacks& c = kit->callbacks;
+  PeerHub::Report report;
+  auto keysOf = [&](int32_t keyType, std::vector<int32_t>* keys) {
+    if (c.reportKeyList) c.reportKeyList(kit, keyType, keys, c.context);
+    if (keys->size() > kReportKeysCap) keys->resize(kReportKeysCap);
+  };
+  keysOf(kPeerReportServerKeys, &report.serverKeys);
+  keysOf(kPeerReportPlayerKeys, &report.playerKeys);
+  keysOf(kPeerReportTeamKeys, &report.teamKeys);
+  for (int32_t key : report.serverKeys) {
+    std::u16string text;
+    if (c.reportServerKey) c.reportServerKey(kit, key, &text, c.context);
+    report.serverValues[key] = text;
+  }
+  if (c.reportCount) {
+    report.players = c.reportCount(kit, kPeerReportPlayerKeys, c.context);
+    report.teams = c.reportCount(kit, kPeerReportTeamKeys, c.context);
+  }
+  kit->hub->StoreReport(kit, report);
 }
+
+}  // namespace
 
 void PeerKit::RunQueued() {
   size_t count = 0;
@@ -66,6 +94,7 @@ void PeerThink(PeerKit* kit) {
   if (kit == nullptr || kit->released || kit->thinking) return;
   kit->thinking = true;
   kit->RunQueued();
+  if (!kit->released) CollectReport(kit);
   kit->thinking = false;
   if (kit->released) detail::KitDelete(kit);
 }
@@ -122,9 +151,28 @@ void PeerJoinGroupRoom(PeerKit* kit, int32_t groupId, PeerJoinCallback joined, v
   if (kit != nullptr) kit->hub->JoinRoom(kit, PeerHub::Group(groupId), {}, joined, context);
 }
 
-void PeerCreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, PeerJoinCallback joined,
-                           void* context) {
-  if (kit != nullptr) kit->hub->CreateStagingRoom(kit, maxPlayers, password, joined, context);
+void PeerCreateStagingRoom(PeerKit* kit, int32_t maxPlayers, std::u16string_view password, int /*systemSocket*/,
+                           uint16_t port, PeerJoinCallback joined, void* context) {
+  if (kit != nullptr) kit->hub->CreateStagingRoom(kit, maxPlayers, password, port, joined, context);
+}
+
+void PeerJoinStagingRoom(PeerKit* kit, const PeerServer& server, std::u16string_view password,
+                         PeerJoinCallback joined, void* context) {
+  if (kit != nullptr) kit->hub->JoinStagingRoom(kit, server, password, joined, context);
+}
+
+bool PeerGetStagingServer(PeerKit* kit, PeerServer* server) {
+  return kit != nullptr && kit->hub->StagingServer(kit, server);
+}
+
+void PeerSetStagingMaxPlayers(PeerKit* kit, int32_t maxPlayers) {
+  if (kit != nullptr) kit->hub->SetStagingMaxPlayers(kit, maxPlayers);
+}
+
+bool PeerAreAllReady(PeerKit* kit) { return kit != nullptr && kit->hub->AllReady(kit); }
+
+void PeerStartGame(PeerKit* kit, std::u16string_view message, int32_t /*reportingOption*/) {
+  if (kit != nullptr) kit->hub->StartGame(kit, message);
 }
 
 void PeerLeaveRoom(PeerKit* kit, int32_t roomType, std::u16string_view reason) {
@@ -177,6 +225,35 @@ void PeerKickPlayer(PeerKit* kit, int32_t roomType, std::u16string_view nick, st
 
 void PeerSetPlayerMode(PeerKit* kit, int32_t roomType, std::u16string_view nick, int32_t modes) {
   if (kit != nullptr && !nick.empty()) kit->hub->SetMode(kit, roomType, nick, modes);
+}
+
+void PeerSetRoomKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const PeerKeyValues& keys) {
+  if (kit != nullptr) kit->hub->SetKeys(kit, roomType, nick, keys);
+}
+
+void PeerGetRoomKeys(PeerKit* kit, int32_t roomType, std::u16string_view nick, const std::vector<std::u16string>& keys,
+                     PeerGetKeysCallback answer, void* context) {
+  if (kit != nullptr && !keys.empty()) kit->hub->GetKeys(kit, roomType, nick, keys, answer, context);
+}
+
+void PeerStartListingGames(PeerKit* kit, std::u16string_view filter, PeerListingCallback listing, void* context) {
+  if (kit != nullptr && listing != nullptr) kit->hub->StartListing(kit, filter, listing, context);
+}
+
+void PeerStopListingGames(PeerKit* kit) {
+  if (kit != nullptr) kit->hub->StopListing(kit);
+}
+
+void PeerListGroupRooms(PeerKit* kit, std::u16string_view /*filter*/, PeerGroupRoomCallback entry, void* context) {
+  if (kit != nullptr) kit->hub->ListGroupRooms(kit, entry, context);
+}
+
+void PeerParseQuery(PeerKit* kit, const uint8_t* bytes, int32_t length, uint32_t /*ip*/, uint16_t /*port*/) {
+  if (kit != nullptr && bytes != nullptr && length > 0) kit->hub->ParseQuery(kit);
+}
+
+void PeerSendNatCookie(PeerKit* kit, uint32_t ip, uint16_t port, int32_t cookie) {
+  if (kit != nullptr) kit->hub->SendNatCookie(kit, ip, port, cookie);
 }
 
 }  // namespace platform::gamespy

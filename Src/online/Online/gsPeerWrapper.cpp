@@ -1,6 +1,7 @@
 // gs::PeerWrapper: construction, the connection, the per-tick work, the error report and the
 // events. The chat and command channel is in gsPeerWrapper_chat.cpp, rooms and players in
-// gsPeerWrapper_rooms.cpp.
+// gsPeerWrapper_rooms.cpp, keys in gsPeerWrapper_keys.cpp, staging rooms, listings, the game start
+// and the hosted room's report in gsPeerWrapper_staging.cpp.
 #include "online/Online/gsPeerWrapper.h"
 
 #include "app/Hooks/AppTime.h"
@@ -39,9 +40,18 @@ bool IsKeyName(std::u16string_view text) {
 
 }  // namespace
 
+bool PeerWrapper::LocalizeServiceWord(const kv::kvString& word, bool logMissing, kv::kvString* out) {
+  // Only a short word is looked up, so that what the service sends never grows the table.
+  if (!IsKeyName(word)) return false;
+  const kv::kvString key = kv::kvString(u"MSG_GAMESPY_TXT_") + word;
+  const kv::kvString& text = app::Localize(key, logMissing);
+  if (text == key || text.empty()) return false;
+  *out = text;
+  return true;
+}
+
 // The closing reason as shown: the part after the last "(" or ":" and before the last ")",
 // trimmed, names a "MSG_GAMESPY_TXT_" text when there is one; otherwise the reason as received.
-// Only a short word is looked up, so that a reason never grows the localisation table.
 static kv::kvString TranslateClosingReason(const kv::kvString& reason) {
   const size_t open = reason.find_last_of(u"(:");
   const size_t close = reason.rfind(u')');
@@ -49,10 +59,8 @@ static kv::kvString TranslateClosingReason(const kv::kvString& reason) {
   const size_t end = close > open ? close : reason.size();
   kv::kvString inner(reason.substr(open + 1, end - open - 1));
   inner.Trim(u" \t\n\r");
-  if (!IsKeyName(inner)) return reason;
-  const kv::kvString key = kv::kvString(u"MSG_GAMESPY_TXT_") + inner;
-  const kv::kvString& text = app::Localize(key, false);
-  return text != key && !text.empty() ? text : reason;
+  kv::kvString text;
+  return PeerWrapper::LocalizeServiceWord(inner, false, &text) ? text : reason;
 }
 
 // ----- construction -----------------------------------------------------------------------------
@@ -69,6 +77,11 @@ PeerWrapper::~PeerWrapper() { Shutdown(); }
 void PeerWrapper::SetClock(Clock clock) {
   LocableGuard hold(*this);
   m_clock = std::move(clock);
+}
+
+void PeerWrapper::SetCookieDraw(CookieDraw draw) {
+  LocableGuard hold(*this);
+  m_cookieDraw = std::move(draw);
 }
 
 double PeerWrapper::Now() const { return m_clock ? m_clock() : static_cast<double>(::GetTimeSeconds(true)); }
@@ -110,6 +123,14 @@ bool PeerWrapper::CreatePeer() {
   callbacks.playerInfo = &OnPlayerInfo;
   callbacks.playerFlagsChanged = &OnPlayerFlagsChanged;
   callbacks.ping = &OnPing;
+  callbacks.keyChanged = &OnKeyChanged;
+  callbacks.gameStarted = &OnGameStarted;
+  callbacks.reportKeyList = &OnReportKeyList;
+  callbacks.reportServerKey = &OnReportServerKey;
+  callbacks.reportPlayerKey = &OnReportPlayerKey;
+  callbacks.reportCount = &OnReportCount;
+  callbacks.reportError = &OnReportError;
+  callbacks.natCookie = &OnNatCookie;
   const kit::PeerCreateResult made = kit::PeerCreate(callbacks, &m_peer);
   if (made != kit::PeerCreateResult::kCreated) {
     m_peer = nullptr;
@@ -254,12 +275,6 @@ int32_t PeerWrapper::StopGame() {
   return 3;
 }
 
-void PeerWrapper::StopListingGames() {
-  LocableGuard hold(*this);
-  // The listing itself comes with the staging rooms' part; its state is already kept here.
-  if (m_gameListing != 0) m_gameListing = 0;
-}
-
 void PeerWrapper::OnDisconnected(kit::PeerKit*, const char16_t* reason, void* self) {
   static_cast<PeerWrapper*>(self)->RemoteDisconnect(kv::kvString(reason));
 }
@@ -359,24 +374,11 @@ void PeerWrapper::Think() {
     Post(kStagesUpdated, nullptr);
     m_gamesChanged = false;
   }
-  // The upload of queued keys and the fetch of watched ones come with the keys' part.
+  SyncKeys();
   kit::PeerThink(m_peer);
 }
 
-// ----- what the online engine hands over --------------------------------------------------------
-
-int32_t PeerWrapper::ParseQueryPacket(const uint8_t* bytes, int32_t length, uint32_t, uint16_t) {
-  LocableGuard hold(*this);
-  // The hosted room's reporting comes with the staging rooms' part.
-  if (!IsConnected() || bytes == nullptr || length <= 0) return 2;
-  return 3;
-}
-
-int32_t PeerWrapper::SendNatNegotiateCookie(uint32_t ip, uint16_t port) {
-  if (ip == 0 || port == 0 || !IsConnected()) return 0;
-  // The cookie goes out with the staging rooms' part; until then nothing is sent.
-  return 0;
-}
+// ----- the game socket --------------------------------------------------------------------------
 
 platform::gamespy::KitSocket* PeerWrapper::GetGameSocket() {
   Engine* engine = Engine::Instance();

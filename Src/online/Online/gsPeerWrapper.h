@@ -2,7 +2,9 @@
 // gs::PeerWrapper: the one client of the peer chat service of Internet play (the online kit's peer
 // part, platform/GameSpy/Peer.h): the connection with its heartbeat, the title room, one group
 // room and one staging room with a list of gs::PeerPlayer records each, chat messages and peer
-// commands, and the events "PeerWrapper.<event>" with kv::kvDataStorage payloads. Callers never
+// commands, room and player keys, the listings of staging rooms (gs::PeerGame) and group rooms
+// (gs::PeerGroupRoom), the host's game address, the game start and the hosted room's report, and
+// the events "PeerWrapper.<event>" with kv::kvDataStorage payloads. Callers never
 // wait: an operation answers at once, or answers 1 (pending) and the caller polls or listens.
 // - Results: 1 pending, 2 failed or refused, 3 done; states 0 none, 1 under way, 2 failed, 3 done.
 //   Room types 0 title, 1 group, 2 staging; kNoRoom (3) only for the error report.
@@ -12,25 +14,31 @@
 // - The account record (password included) is kept only while connecting and connected, and is
 //   never logged; neither is the title's secret key. What other players send (nicks, texts,
 //   command names and parameters) is passed on only as values of the events' key/value payloads
-//   (escaped there) and compared, never run or used as a path.
+//   (escaped there) and compared, never run or used as a path; the host's port key becomes an
+//   address only as a decimal number from 1 to 65535.
 // Rules: made and owned by gs::Engine (GetPeerWrapper). Every operation takes the wrapper's lock
 // (after the engine's); Think runs on the transport thread and the kit's callbacks run inside it.
-// The player lists are read by reference only while the caller holds the lock (Locable::Lock).
+// The player lists, game list, group rooms and keys are read by reference (or as texts) only
+// while the caller holds the lock (Locable::Lock). No kit callback takes the engine's or its game
+// layer's lock (the NAT-cookie hook reaches the wrapper from inside that layer's lock).
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/Process/gsLocable.h"
 #include "app/Random/Random.h"
 #include "online/Online/gsBaseService.h"
 #include "online/Services/gsAccount.h"
+#include "platform/GameSpy/Peer.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Text/kvString.h"
 
+class TransportURI;
+
 namespace platform::gamespy {
 class KitSocket;
-class PeerKit;
 }  // namespace platform::gamespy
 
 namespace gs {
@@ -52,9 +60,10 @@ struct PeerPlayer {
   std::map<kv::kvString, kv::kvString> keys;
 };
 
-// One listed staging room (its listing comes with the staging rooms' part of the wrapper).
+// One listed staging room: its server record as listed (none for a game built by hand), its name
+// (the host's nick), the staging flag and the host's ping (-1 while not known).
 struct PeerGame {
-  const void* server = nullptr;
+  std::optional<platform::gamespy::PeerServer> server;
   kv::kvString name;
   bool staging = false;
   int32_t ping = -1;
@@ -63,7 +72,7 @@ struct PeerGame {
 // One listed group room.
 struct PeerGroupRoom {
   int32_t groupId = 0;
-  const void* server = nullptr;
+  std::optional<platform::gamespy::PeerServer> server;
   kv::kvString name;
   int32_t waiting = 0;
   int32_t maxWaiting = 0;
@@ -102,6 +111,13 @@ class PeerWrapper : public BaseService, public Locable {
 
   // Wall-clock seconds; the default reads the application's total running time.
   using Clock = std::function<double()>;
+  // Draws a NAT-negotiation cookie; the default is a generator seeded from the processor's
+  // time-stamp counter at each draw.
+  using CookieDraw = std::function<uint32_t()>;
+  // The game version the hosted staging room reports and the listing selects.
+  static constexpr const char16_t* kGameVersion = u"1.02";
+  // The host's game port, a room key of the staging room.
+  static constexpr const char16_t* kHostPortKey = u"pvtHostPort";
 
   // Registers the eventer "PeerWrapper" and its eleven events.
   PeerWrapper();
@@ -114,6 +130,7 @@ class PeerWrapper : public BaseService, public Locable {
   // True without a kit object, or with a connection, room or listing state of 2.
   bool HasError() const override;
   void SetClock(Clock clock);
+  void SetCookieDraw(CookieDraw draw);
   int32_t GetEventId(const kv::kvString& eventName) const override;
   int32_t GetEvent(Event event) const { return m_events[event]; }
 
@@ -152,6 +169,11 @@ class PeerWrapper : public BaseService, public Locable {
   // Creates and joins the staging room named after the own nick, from the title or a group room,
   // on the online engine's game socket; 2 without that socket.
   int32_t CreateStagingRoom(int32_t maxPlayers, const char16_t* password);
+  // Joins the listed game of that name (its host's nick), from the title or a group room, and
+  // watches the host's game port.
+  int32_t JoinStagingRoom(const char16_t* name, const char16_t* password);
+  // The host only: 3 when set.
+  int32_t SetMaxPlayers(int32_t maxPlayers);
   void LeaveRoom(int32_t roomType);
   bool IsInRoom(int32_t roomType);
   int32_t GetRoomState(int32_t roomType);
@@ -177,12 +199,60 @@ class PeerWrapper : public BaseService, public Locable {
   void SetPlayerMode(int32_t roomType, const char16_t* nick, bool set, int32_t modes);
   // The host of a staging room takes operator back from any other player.
   void RevokeOp(int32_t roomType, const char16_t* nick);
+  // The localised "MSG_GAMESPY_TXT_<word>" text of a short word the service sent; false when the
+  // word is not a key name or the text does not exist (logged when asked to).
+  static bool LocalizeServiceWord(const kv::kvString& word, bool logMissing, kv::kvString* out);
   // The nick without its trailing "-gs"; other nicks unchanged.
   static kv::kvString ToDisplayNick(const kv::kvString& nick);
 
-  // Room keys: queued for the room (the key in its "b_" form), uploaded once the wrapper is in it.
+  // Game listing and group rooms (the readers need the caller to hold the lock) ------------------
+  // 1 when started (or running), 2 when not connected.
+  int32_t StartListingGames();
+  void StopListingGames();
+  // 3 when restarted from the title or a group room, 1 while running, 2 inside a staging room.
+  int32_t RestartListingGames();
+  // The game-listing state (0..3) with the list; 2 without the lock or the out argument.
+  int32_t GetGameList(const std::vector<PeerGame>** out);
+  int32_t FindGame(const char16_t* name, const PeerGame** out);
+  bool LookupGame(const char16_t* name);
+  int32_t FindGameByServer(const platform::gamespy::PeerServer* server, const PeerGame** out);
+  // The listed game of the staging room the wrapper is in.
+  int32_t GetCurrentGame(const PeerGame** out);
+  // The host player of the game (the current game for one without a server record).
+  int32_t GetGameHostPlayer(int32_t roomType, const PeerGame* game, const PeerPlayer** out);
+  // The host's game address: 1 until its game port is known, 3 with the address, 2 when either
+  // argument is missing or the port is not a number from 1 to 65535.
+  int32_t GetGameURI(const platform::gamespy::PeerServer* server, TransportURI* out);
+  bool ListGroupRooms();
+  // 1 while listing, 3 with the list sorted by name, 2 otherwise.
+  int32_t GetGroupRooms(const std::vector<PeerGroupRoom>** out);
+
+  // Game start ------------------------------------------------------------------------------------
+  // In the staging room with the host's port known; for the host also every player ready.
+  bool IsGameReady();
+  // The host only, once the game is ready: 3 when started.
+  int32_t StartGame();
+
+  // Room and player keys ------------------------------------------------------------------------
+  // Queued for the room (the key in its "b_" form) and uploaded in the first tick in the room.
   void SetRoomKey(int32_t roomType, const char16_t* key, const char16_t* value);
+  // A player key of the nick, queued in its travelling form (staging room "b_r_", else "b_").
+  void SetKey(int32_t roomType, const char16_t* nick, const char16_t* key, const char16_t* value);
+  // Asks for the key's values in the next tick once; later changes arrive on their own.
+  void WatchRoomKey(int32_t roomType, const char16_t* key);
+  void WatchPlayerKey(int32_t roomType, const char16_t* key);
+  // Null, never an empty text, when not known (or not in the room, or without the lock).
+  const char16_t* GetRoomKey(int32_t roomType, const char16_t* key);
+  const char16_t* GetPlayerKey(int32_t roomType, const char16_t* nick, const char16_t* key);
+  // The watched room keys in their stored forms; null outside the room or without the lock.
+  const std::map<kv::kvString, kv::kvString>* GetRoomKeys(int32_t roomType);
   static kv::kvString ToBroadcastKey(const kv::kvString& key);
+  static kv::kvString ToStagingKey(const kv::kvString& key);
+  // The key without every leading "b_" and "r_".
+  static kv::kvString StripKeyPrefixes(const kv::kvString& key);
+  // A non-empty value is stored, an empty one removes the key; true when the table changed.
+  static bool StoreKeyValue(std::map<kv::kvString, kv::kvString>& table, const kv::kvString& key,
+                            const kv::kvString& value);
 
   // What the online engine hands over ----------------------------------------------------------
   // A query datagram of the shared game socket: 3 when connected, else 2.
@@ -226,12 +296,32 @@ class PeerWrapper : public BaseService, public Locable {
   static void OnPlayerInfoAnswer(platform::gamespy::PeerKit*, bool success, const char16_t* nick, uint32_t ip,
                                  int32_t profile, void* self);
 
+  // The staging side's callbacks (gsPeerWrapper_staging.cpp, gsPeerWrapper_keys.cpp).
+  static void OnKeyChanged(platform::gamespy::PeerKit*, int32_t roomType, const char16_t* nick, const char16_t* key,
+                           const char16_t* value, void* self);
+  static void OnGetKeys(platform::gamespy::PeerKit*, bool success, int32_t roomType, const char16_t* nick,
+                        int32_t count, const char16_t* const* keys, const char16_t* const* values, void* self);
+  static void OnListing(platform::gamespy::PeerKit*, bool success, const char16_t* name,
+                        const platform::gamespy::PeerServer* server, int32_t staging, int32_t kind, int32_t progress,
+                        void* self);
+  static void OnGroupRoom(platform::gamespy::PeerKit*, bool success, int32_t groupId,
+                          const platform::gamespy::PeerServer* server, const char16_t* name, int32_t waiting,
+                          int32_t maxWaiting, int32_t games, int32_t playing, void* self);
+  static void OnGameStarted(platform::gamespy::PeerKit*, const platform::gamespy::PeerServer* server,
+                            const char16_t* message, void* self);
+  static void OnReportKeyList(platform::gamespy::PeerKit*, int32_t keyType, std::vector<int32_t>* keys, void* self);
+  static void OnReportServerKey(platform::gamespy::PeerKit*, int32_t key, std::u16string* text, void* self);
+  static void OnReportPlayerKey(platform::gamespy::PeerKit*, int32_t key, int32_t index, std::u16string* text,
+                                void* self);
+  static int32_t OnReportCount(platform::gamespy::PeerKit*, int32_t keyType, void* self);
+  static void OnReportError(platform::gamespy::PeerKit*, int32_t code, const char16_t* text, void* self);
+  static void OnNatCookie(platform::gamespy::PeerKit*, int32_t cookie, void* self);
+
   double Now() const;
   // The failure path: states, rooms left, the error set and relayed to the online engine.
   void ReportError(const kv::kvString& text, int32_t roomType, bool failConnection, bool failListing);
   void Post(Event event, const kv::kvDataStorage* payload);
   void PostRoomNick(Event event, int32_t roomType, const kv::kvString& nick);
-  void StopListingGames();
   void RemoteDisconnect(const kv::kvString& reason);
   // The players' part.
   PeerPlayer* FindRecord(int32_t roomType, const kv::kvString& nick);
@@ -245,6 +335,16 @@ class PeerWrapper : public BaseService, public Locable {
   void ChangeRecordsOf(const kv::kvString& nick, const std::function<void(PeerPlayer&)>& change);
   void PlayersChanged(int32_t roomType) { m_playersChanged[roomType] = true; }
   bool ValidRoom(int32_t roomType) const { return roomType >= 0 && roomType < kRoomTypes; }
+  // A null or empty text counts as missing.
+  static bool Given(const char16_t* text) { return text != nullptr && *text != 0; }
+  // The keys' part: the player key's travelling form in the room, the per-tick upload and fetch,
+  // and a key change applied.
+  static kv::kvString ToTravellingKey(int32_t roomType, const kv::kvString& key);
+  void SyncKeys();
+  void ApplyKeyChange(int32_t roomType, const char16_t* nick, const char16_t* key, const char16_t* value);
+  void RefreshGamePing(PeerGame& game);
+  // The index of the first listed game of the same server, -1 for none.
+  int32_t IndexOfServer(const platform::gamespy::PeerServer& server) const;
 
   LoginInfo m_loginInfo;
   platform::gamespy::PeerKit* m_peer = nullptr;
@@ -267,6 +367,10 @@ class PeerWrapper : public BaseService, public Locable {
   std::map<kv::kvString, kv::kvString> m_roomKeysToSend[kRoomTypes];
   std::map<kv::kvString, std::map<kv::kvString, kv::kvString>> m_playerKeysToSend[kRoomTypes];
   Clock m_clock;
+  CookieDraw m_cookieDraw;
+  // The system socket of the game socket the own staging room was made on (-1 for none), where a
+  // NAT negotiation asked for by a player runs.
+  int m_stagingSocket = -1;
   // The messages' uids: a generator of the wrapper's own, drawn under its lock on the transport
   // thread (the process-wide one belongs to the main thread).
   app::RandomCongruent m_uids;

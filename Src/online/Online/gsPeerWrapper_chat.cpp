@@ -10,8 +10,6 @@ namespace {
 
 namespace kit = platform::gamespy;
 
-bool Given(const char16_t* text) { return text != nullptr && *text != 0; }
-
 }  // namespace
 
 int32_t PeerWrapper::SendRoomMessage(int32_t roomType, const char16_t* text) {

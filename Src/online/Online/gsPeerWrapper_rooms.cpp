@@ -3,7 +3,6 @@
 #include "online/Online/gsPeerWrapper.h"
 
 #include "online/Services/gsTexts.h"
-#include "platform/GameSpy/GameSpy.h"
 #include "platform/GameSpy/Peer.h"
 
 namespace gs {
@@ -11,10 +10,6 @@ namespace gs {
 namespace {
 
 namespace kit = platform::gamespy;
-
-bool Given(const char16_t* text) { return text != nullptr && *text != 0; }
-
-constexpr const char16_t* kHostPortKey = u"pvtHostPort";
 
 }  // namespace
 
@@ -43,21 +38,6 @@ int32_t PeerWrapper::JoinGroupRoom(int32_t groupId) {
   return 1;
 }
 
-int32_t PeerWrapper::CreateStagingRoom(int32_t maxPlayers, const char16_t* password) {
-  // The engine's lock comes before the wrapper's.
-  kit::KitSocket* socket = GetGameSocket();
-  LocableGuard hold(*this);
-  if (m_roomState[kStagingRoom] == 1) return 1;
-  if (IsInRoom(kStagingRoom)) return 3;
-  if (!IsInRoom(kTitleRoom) && !IsInRoom(kGroupRoom)) return 2;
-  if (socket == nullptr) return 2;
-  m_roomState[kStagingRoom] = 1;
-  kit::PeerCreateStagingRoom(m_peer, maxPlayers, password != nullptr ? password : u"", &OnJoined, this);
-  const kv::kvString port = kv::kvString::Format(u"%u", static_cast<uint32_t>(kit::GetLocalPort(socket)));
-  SetRoomKey(kStagingRoom, kHostPortKey, port.c_str());
-  return 1;
-}
-
 void PeerWrapper::LeaveRoom(int32_t roomType) {
   LocableGuard hold(*this);
   if (!ValidRoom(roomType)) return;
@@ -74,6 +54,7 @@ void PeerWrapper::LeaveRoom(int32_t roomType) {
   m_playerKeysToSend[roomType].clear();
   m_roomKeysChanged[roomType] = false;
   m_playerKeysChanged[roomType] = false;
+  if (roomType == kStagingRoom) m_stagingSocket = -1;
 }
 
 bool PeerWrapper::IsInRoom(int32_t roomType) {
@@ -383,19 +364,6 @@ kv::kvString PeerWrapper::ToDisplayNick(const kv::kvString& nick) {
   const size_t last = nick.rfind(kSuffix);
   if (last != kv::kvString::npos && last + kSuffix.size() == nick.size()) return kv::kvString(nick.substr(0, last));
   return nick;
-}
-
-// ----- room keys --------------------------------------------------------------------------------
-
-kv::kvString PeerWrapper::ToBroadcastKey(const kv::kvString& key) {
-  if (key.rfind(u"b_", 0) == 0) return key;
-  return kv::kvString::Format(u"%s%s", u"b_", key.c_str());
-}
-
-void PeerWrapper::SetRoomKey(int32_t roomType, const char16_t* key, const char16_t* value) {
-  LocableGuard hold(*this);
-  if ((key == nullptr && value == nullptr) || !ValidRoom(roomType)) return;
-  m_roomKeysToSend[roomType][ToBroadcastKey(kv::kvString(key))] = kv::kvString(value);
 }
 
 }  // namespace gs

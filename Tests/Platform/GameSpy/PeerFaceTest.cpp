@@ -112,5 +112,40 @@ TEST_F(PeerFace, CallbacksRunInsideThinkAndAReleaseInsideOneWaitsForItsEnd) {
   EXPECT_EQ(hub.Peer().ConnectionCount(), 0);
 }
 
+TEST_F(PeerFace, AListingSelectsTheReportedGameVersionAndRefusesAnotherFilter) {
+  InstallServiceHub(&hub);
+  hub.Peer().AddAccount(u"e@x", u"pw", 5);
+  hub.Peer().HostStagingRoom(u"Carl", 6000, kPeerServerDirect, u"");
+  Heard ann;
+  PeerKit* a = Connected(ann, u"Ann");
+  ASSERT_TRUE(ann.connected);
+  struct Case {
+    const char16_t* filter;
+    std::vector<std::u16string> heard;
+  };
+  const Case cases[] = {
+      {u"gamever = '1.02'", {u"ok 3 ", u"ok 0 Carl", u"ok 4 "}},
+      {u"", {u"ok 3 ", u"ok 0 Carl", u"ok 4 "}},
+      {u"gamever = '1.01'", {u"ok 3 ", u"ok 4 "}},
+      {u"gamever = '1.02' or 1=1", {u"failed"}},
+      {u"gamever = ''1.02'", {u"failed"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::u16string> heard;
+    PeerStartListingGames(
+        a, c.filter,
+        [](PeerKit*, bool success, const char16_t* name, const PeerServer*, int32_t, int32_t kind, int32_t, void* h) {
+          auto* lines = static_cast<std::vector<std::u16string>*>(h);
+          lines->push_back(success ? u"ok " + std::u16string(1, static_cast<char16_t>(u'0' + kind)) + u" " + name
+                                   : u"failed");
+        },
+        &heard);
+    Think(a, ann);
+    EXPECT_EQ(heard, c.heard);
+    PeerStopListingGames(a);
+  }
+  PeerRelease(a);
+}
+
 }  // namespace
 }  // namespace platform::gamespy

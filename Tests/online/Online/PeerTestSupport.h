@@ -61,6 +61,7 @@ class PeerTest : public DataManagerTest {
   void SetUp() override;
   void TearDown() override;
   platform::gamespy::PeerHub& Hub() { return m_hub.Peer(); }
+  platform::gamespy::ServiceHub& Services() { return m_hub; }
   // A wrapper on the test's clock, with a recorder of its events.
   TestPeer& MakePeer(bool withSocket = true);
   PeerEvents& EventsOf(gs::PeerWrapper& peer);
