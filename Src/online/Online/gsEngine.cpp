@@ -343,13 +343,37 @@ DownloadService* Engine::GetDownloadService() {
 
 LobbyClient* Engine::GetLobbyClient() {
   LocableGuard hold(*this);
-  if (m_lobbyClient == nullptr) m_lobbyClient = std::make_unique<LobbyClient>();
+  if (m_lobbyClient == nullptr) m_lobbyClient = MakeLobbyClient();
   return m_lobbyClient.get();
 }
 
+std::unique_ptr<LobbyClient> Engine::MakeLobbyClient() { return std::make_unique<LobbyClient>(); }
+
 LobbyServer* Engine::GetLobbyServer() {
   LocableGuard hold(*this);
-  if (m_lobbyServer == nullptr) m_lobbyServer = std::make_unique<LobbyServer>();
+  if (m_lobbyServer == nullptr) m_lobbyServer = MakeLobbyServer();
+  return m_lobbyServer.get();
+}
+
+std::unique_ptr<LobbyServer> Engine::MakeLobbyServer() { return std::make_unique<LobbyServer>(); }
+
+AvailabilityWrapper* Engine::FindAvailabilityWrapper() {
+  LocableGuard hold(*this);
+  return m_availability.get();
+}
+
+PeerWrapper* Engine::FindPeerWrapper() {
+  LocableGuard hold(*this);
+  return m_peer.get();
+}
+
+LobbyClient* Engine::FindLobbyClient() {
+  LocableGuard hold(*this);
+  return m_lobbyClient.get();
+}
+
+LobbyServer* Engine::FindLobbyServer() {
+  LocableGuard hold(*this);
   return m_lobbyServer.get();
 }
 

@@ -121,6 +121,12 @@ class Engine : public BaseService,
   LobbyServer* GetLobbyServer();
   ChatService* GetChatService();
   VoiceChat* GetVoiceChat();
+  // The services that exist now, null otherwise (made by none of these): a job's test of its
+  // service, which a change of mode deletes.
+  AvailabilityWrapper* FindAvailabilityWrapper();
+  PeerWrapper* FindPeerWrapper();
+  LobbyClient* FindLobbyClient();
+  LobbyServer* FindLobbyServer();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
   StatService& GetStatService() { return m_statistics; }
 
@@ -159,6 +165,8 @@ class Engine : public BaseService,
   virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
   virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
   virtual std::unique_ptr<ChatService> MakeChatService();
+  virtual std::unique_ptr<LobbyClient> MakeLobbyClient();
+  virtual std::unique_ptr<LobbyServer> MakeLobbyServer();
   // The handlers run on `eventQueue`.
   virtual std::unique_ptr<VoiceChat> MakeVoiceChat(SoundVoiceChat& front, int32_t eventQueue);
   // The teardown, then the mode recorded (no layers made): for engines of tests.
