@@ -108,6 +108,12 @@ TEST_F(SessionJobsTest, TheHostAdmitsOnlyTheExpectedPlayersEachOnce) {
 TEST_F(SessionJobsTest, TheClientSendsTheEnginesUniqueIdAndClosesItsSessionAtItsEnd) {
   SeededHost host(u"Combat", m_queue, {u"a", u"b"});
   JobClient& a = Client(u"a");
+  const std::u16string hostName = m_events->GetEventerName(host.GetEventerId());
+  const std::u16string clientName = m_events->GetEventerName(a.GetEventerId());
+  EXPECT_EQ(hostName.rfind(u"JobHost", 0), 0u);
+  EXPECT_EQ(clientName.rfind(u"JobClient", 0), 0u);
+  EXPECT_NE(m_events->GetEventerName(JobClient(TransportURI(), u"Combat", m_queue).GetEventerId()), clientName)
+      << "numbered one by one";
   platform::CriticalSectionLock lock(hrxTransport::GetLock());
   ASSERT_NE(m_transport->GetSession(a.GetSession()), nullptr);
   EXPECT_EQ(m_transport->GetSession(a.GetSession())->GetUri(), u"udp://Combat@127.0.0.1?UniqueId=a");
