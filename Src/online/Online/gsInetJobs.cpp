@@ -29,9 +29,9 @@ void JobInetSetKeys::Publish(bool clear) {
   for (const KeyRecord& record : m_keys) {
     const kv::kvString value = clear ? kv::kvString() : record.value;
     if (record.nick.empty()) {
-      peer->SetRoomKey(record.roomType, record.key, value);
+      peer->SetRoomKey(record.roomType, record.key.c_str(), value.c_str());
     } else {
-      peer->SetKey(record.roomType, record.nick, record.key, value);
+      peer->SetKey(record.roomType, record.nick.c_str(), record.key.c_str(), value.c_str());
     }
   }
 }
