@@ -73,6 +73,19 @@ def click():
     return [0.6 * math.sin(2 * math.pi * 2000 * i / RATE) * math.exp(-i / (RATE * 0.004)) for i in range(n)]
 
 
+def page_change():
+    # The front pages' change: a soft falling glide of 0.35 s under the page-change video, long
+    # beside the 30 ms click, so that a capture tells the two apart.
+    n = int(RATE * 0.35)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / n
+        phase += 2 * math.pi * (900.0 - 500.0 * t) / RATE
+        out.append(0.4 * math.sin(math.pi * t) * math.sin(phase))
+    return out
+
+
 def shout(f0, syllables, seconds, formants):
     # A voice: harmonics of a wavering pitch, shaped by two formants, in syllables that rise and
     # fall; silent at both ends.
@@ -117,6 +130,7 @@ def main():
     write_wav(os.path.join(root, 'engine_loop.wav'), engine(1.0))
     write_wav(os.path.join(root, 'wind.wav'), wind(2.0))
     write_wav(os.path.join(root, 'click.wav'), click())
+    write_wav(os.path.join(root, 'page_change.wav'), page_change())
     write_wav(os.path.join(root, 'shout_allies_calm.wav'), shout(115.0, 2, 0.6, (700.0, 1200.0)))
     write_wav(os.path.join(root, 'shout_allies_alarm.wav'), shout(160.0, 3, 0.7, (800.0, 1300.0)))
     write_wav(os.path.join(root, 'shout_axis_calm.wav'), shout(130.0, 2, 0.6, (500.0, 1000.0)))

@@ -349,6 +349,17 @@ def main():
     skirmish = os.path.join(gui, '..', 'Scenarious', 'skirmish')
     os.makedirs(skirmish, exist_ok=True)
     write_dds(os.path.join(skirmish, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
+    # The survival page's picture of "sample_survival" (the field at dusk with the axis' grey line
+    # across it), the tutorial page's picture of "sample_tutorial" (256 x 128, the field with the
+    # crossroads in sand; a block shows its left part, as wide as the block's sprite tag) and the
+    # tutorial's "completed" stamp (64 x 32, a red frame round a red bar on clear ground).
+    survival = os.path.join(gui, '..', 'Scenarious', 'survival')
+    os.makedirs(survival, exist_ok=True)
+    write_dds(os.path.join(survival, 'sample_survival.dds'), 128, 80, survival_picture)
+    tutorial = os.path.join(gui, '..', 'Scenarious', 'tutorial')
+    os.makedirs(tutorial, exist_ok=True)
+    write_dds(os.path.join(tutorial, 'sample_tutorial.dds'), 256, 128, tutorial_picture)
+    write_dds(os.path.join(pages, 'stamp_complete.dds'), 64, 32, completed_stamp)
     # The campaign screen's mission pictures (128 x 96, drawn at their size): "sample_mission" a
     # field in green under a blue sky with a red house at its centre, the closing entry
     # "sample_campaign_won" the crossroads in sand with the allies' blue flag where they meet, and
@@ -683,6 +694,23 @@ def write_briefing(root):
 def campaign_usa(x, y):
     road = abs(x - 64) < 8 or abs(y - 48) < 8
     return (200, 180, 120, 255) if road else (70, 110, 60, 255)
+
+
+def survival_picture(x, y):
+    if 36 <= y < 42:
+        return (90, 90, 90, 255)  # the axis' line
+    return (120, 60, 90, 255) if y < 28 else (40, 80, 40, 255)
+
+
+def tutorial_picture(x, y):
+    road = abs(x - 80) < 8 or abs(y - 64) < 8
+    return (200, 180, 120, 255) if road else (60, 130, 50, 255)
+
+
+def completed_stamp(x, y):
+    frame = x < 3 or x >= 61 or y < 3 or y >= 29
+    bar = 8 <= x < 56 and 13 <= y < 19
+    return (200, 30, 30, 255) if frame or bar else (0, 0, 0, 0)
 
 
 def mission_picture(x, y):

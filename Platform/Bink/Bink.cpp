@@ -465,7 +465,8 @@ int32_t BinkCopyToBufferRect(HBINK movie, void* dest, uint32_t destPitch, uint32
                              uint32_t destY, uint32_t srcX, uint32_t srcY, uint32_t srcWidth, uint32_t srcHeight,
                              uint32_t flags) {
   if (movie == nullptr || !movie->hasPicture || dest == nullptr) return -1;
-  if ((flags & ~BINKCOPYALL) != BINKSURFACE32) return -1;
+  const uint32_t surface = flags & ~BINKCOPYALL;
+  if (surface != BINKSURFACE32 && surface != BINKSURFACE32R) return -1;
   const uint64_t destWidth = destPitch / 4;
   if (srcX >= movie->width || srcY >= movie->height || destX >= destWidth || destY >= destHeight) return 0;
   const uint64_t columns = std::min<uint64_t>({srcWidth, movie->width - srcX, destWidth - destX});
@@ -473,7 +474,17 @@ int32_t BinkCopyToBufferRect(HBINK movie, void* dest, uint32_t destPitch, uint32
   auto* out = static_cast<uint8_t*>(dest);
   for (uint64_t row = 0; row < rows; ++row) {
     const uint32_t* from = movie->picture.data() + (srcY + row) * movie->width + srcX;
-    std::memcpy(out + (destY + row) * destPitch + destX * 4, from, columns * 4);
+    uint8_t* to = out + (destY + row) * destPitch + destX * 4;
+    if (surface == BINKSURFACE32) {
+      std::memcpy(to, from, columns * 4);
+      continue;
+    }
+    // Red first: the words' red and blue bytes change places.
+    for (uint64_t column = 0; column < columns; ++column) {
+      const uint32_t w = from[column];
+      const uint32_t swapped = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+      std::memcpy(to + column * 4, &swapped, 4);
+    }
   }
   return 0;
 }

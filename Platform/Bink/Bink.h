@@ -48,8 +48,10 @@ inline constexpr size_t kDefaultSoundTrackBudget = size_t{64} << 20;
 size_t SetSoundTrackBudget(size_t bytes);
 
 // Surface flags of BinkCopyToBufferRect: 32-bit pixels (in memory blue, green, red, alpha: the
-// engine's A8R8G8B8 and X8R8G8B8), and copy every pixel (the only way this layer copies).
+// engine's A8R8G8B8 and X8R8G8B8), the same red first (red, green, blue, alpha: the Direct3D 10
+// shape's R8G8B8A8), and copy every pixel (the only way this layer copies).
 inline constexpr uint32_t BINKSURFACE32 = 3;
+inline constexpr uint32_t BINKSURFACE32R = 4;
 inline constexpr uint32_t BINKCOPYALL = 0x80000000u;
 // The open flags this layer knows: none (0).
 
@@ -89,8 +91,8 @@ int32_t BinkGoto(HBINK movie, uint32_t frame);
 // Copies the rectangle {srcX, srcY, srcWidth, srcHeight} of the last decoded picture to
 // (destX, destY) of a buffer of destPitch bytes a row and destHeight rows. Only the part inside
 // the picture and inside the buffer (destPitch / 4 pixels wide) is written. 0 when copied, -1
-// without a decoded picture, with flags other than BINKSURFACE32 (with or without BINKCOPYALL),
-// or without a buffer.
+// without a decoded picture, with flags other than BINKSURFACE32 or BINKSURFACE32R (with or
+// without BINKCOPYALL), or without a buffer.
 int32_t BinkCopyToBufferRect(HBINK movie, void* dest, uint32_t destPitch, uint32_t destHeight, uint32_t destX,
                              uint32_t destY, uint32_t srcX, uint32_t srcY, uint32_t srcWidth, uint32_t srcHeight,
                              uint32_t flags);

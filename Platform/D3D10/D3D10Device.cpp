@@ -9,7 +9,7 @@
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3D9States.h"
-#include "platform/D3D9/RecordingExecutor.h"
+#include "platform/D3D9/D3D9Direct3D.h"
 
 namespace platform::d3d10 {
 namespace {
@@ -77,15 +77,6 @@ uint32_t PrimitivesOf(Topology topology, uint32_t count) {
       break;
   }
   return 0;
-}
-
-uint8_t Unit8(float v) {
-  return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
-}
-
-d3d9::Color ArgbOf(const std::array<float, 4>& rgba) {
-  return (uint32_t{Unit8(rgba[3])} << 24) | (uint32_t{Unit8(rgba[0])} << 16) | (uint32_t{Unit8(rgba[1])} << 8) |
-         Unit8(rgba[2]);
 }
 
 uint32_t CullOf(const RasterizerDesc& r) {
@@ -224,22 +215,68 @@ void Texture2D::Unmap(uint32_t subresource) {
 // ---- Device ----------------------------------------------------------------------------------
 
 Device::Device(std::unique_ptr<d3d9::DrawExecutor> executor, const d3d9::AdapterConfiguration& configuration,
-               uint32_t width, uint32_t height)
-    : m_configuration(configuration) {
-  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8.
-  for (auto* list : {&m_configuration.textureFormats, &m_configuration.renderTargetFormats}) {
-    if (!d3d9::ListsFormat(*list, Format::A8B8G8R8)) list->push_back(Format::A8B8G8R8);
-  }
+               uint32_t width, uint32_t height, SampleDesc samples, bool windowed)
+    : m_configuration(ConfigurationForTen(configuration)) {
   d3d9::PresentParameters parameters;
   parameters.backBufferWidth = width;
   parameters.backBufferHeight = height;
-  parameters.backBufferFormat = Format::A8R8G8B8;
+  parameters.backBufferFormat = Format::A8B8G8R8;
+  parameters.multisampleType = samples.count > 1 ? static_cast<d3d9::MultisampleType>(samples.count)
+                                                 : d3d9::MultisampleType::None;
+  parameters.multisampleQuality = samples.quality;
   parameters.enableAutoDepthStencil = false;
-  if (!executor) executor = std::make_unique<d3d9::RecordingExecutor>();
+  parameters.windowed = windowed;
+  if (!executor) executor = d3d9::MakeInstalledDrawExecutor(parameters);
   m_core = std::make_unique<d3d9::Device>(m_configuration, parameters, 0, std::move(executor));
 }
 
 Device::~Device() = default;
+
+std::shared_ptr<Texture2D> Device::SwapChainBuffer() {
+  if (!m_swapChainBuffer) {
+    const d3d9::SurfaceDesc core = m_core->GetBackBuffer()->GetDesc();
+    Texture2DDesc desc;
+    desc.width = core.width;
+    desc.height = core.height;
+    desc.format = DxgiFormat::R8G8B8A8_Unorm;
+    desc.sampleDesc.count = std::max<uint32_t>(1, static_cast<uint32_t>(core.multisampleType));
+    desc.sampleDesc.quality = m_core->GetPresentParameters().multisampleQuality;
+    desc.bindFlags = BindFlag::RenderTarget;
+    m_swapChainBuffer = std::make_shared<Texture2D>(m_live, desc, nullptr, m_core->GetBackBuffer());
+  }
+  return m_swapChainBuffer;
+}
+
+std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std::shared_ptr<d3d9::Texture> levels) {
+  const char* where = "Device::AdoptTexture2D";
+  const auto info = DescribeDxgiFormat(desc.format);
+  if (!levels || !info || levels->GetLevelCount() != desc.mipLevels || levels->GetSurfaceLevel(0)->GetDesc().format != info->core ||
+      levels->GetSurfaceLevel(0)->GetDesc().width != desc.width ||
+      levels->GetSurfaceLevel(0)->GetDesc().height != desc.height) {
+    LogError(where, "the model texture is not of the description's shape and format");
+    return nullptr;
+  }
+  const bool target = (desc.bindFlags & (BindFlag::RenderTarget | BindFlag::DepthStencil)) != 0;
+  if (const char* fault = UsageFault(desc.usage, desc.bindFlags, desc.cpuAccessFlags, true, target, desc.mipLevels == 1)) {
+    LogError(where, fault);
+    return nullptr;
+  }
+  return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
+}
+
+Result Device::DrawOnCore(const std::function<Result(d3d9::Device&)>& work) {
+  if (!m_target) {
+    LogError("Device::DrawOnCore", "no render target is bound");
+    return Result::InvalidCall;
+  }
+  LowerTargets();
+  m_core->BeginScene();
+  const Result r = work(*m_core);
+  m_core->EndScene();
+  // The work set the model's states its own way: everything is lowered again at the next draw.
+  m_lowered = Lowered{};
+  return r;
+}
 
 Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initial, std::shared_ptr<Buffer>& buffer) {
   buffer.reset();
@@ -481,20 +518,32 @@ Result Device::CreatePixelShader(std::shared_ptr<PixelShader>& shader) {
   return Result::Ok;
 }
 
-Result Device::CheckMultisampleQualityLevels(DxgiFormat format, uint32_t sampleCount, uint32_t& levels) const {
-  levels = 0;
-  const auto info = DescribeDxgiFormat(format);
-  if (!info || info->core == Format::Unknown) return Result::Ok;
-  if (sampleCount == 1) {
-    levels = 1;
-    return Result::Ok;
+d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration) {
+  d3d9::AdapterConfiguration c = configuration;
+  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8.
+  for (auto* list : {&c.textureFormats, &c.renderTargetFormats}) {
+    if (!d3d9::ListsFormat(*list, Format::A8B8G8R8)) list->push_back(Format::A8B8G8R8);
   }
-  const bool listed = d3d9::ListsFormat(m_configuration.renderTargetFormats, info->core) ||
-                      d3d9::ListsFormat(m_configuration.depthStencilFormats, info->core);
-  if (!listed || sampleCount < 2 || sampleCount > 16) return Result::Ok;
-  for (const d3d9::MultisampleSupport& s : m_configuration.multisampleTypes) {
+  return c;
+}
+
+uint32_t MultisampleQualityLevels(const d3d9::AdapterConfiguration& configuration, DxgiFormat format,
+                                  uint32_t sampleCount) {
+  const auto info = DescribeDxgiFormat(format);
+  if (!info || info->core == Format::Unknown) return 0;
+  if (sampleCount == 1) return 1;
+  const bool listed = d3d9::ListsFormat(configuration.renderTargetFormats, info->core) ||
+                      d3d9::ListsFormat(configuration.depthStencilFormats, info->core);
+  if (!listed || sampleCount < 2 || sampleCount > 16) return 0;
+  uint32_t levels = 0;
+  for (const d3d9::MultisampleSupport& s : configuration.multisampleTypes) {
     if (static_cast<uint32_t>(s.type) == sampleCount) levels = s.qualityLevels;
   }
+  return levels;
+}
+
+Result Device::CheckMultisampleQualityLevels(DxgiFormat format, uint32_t sampleCount, uint32_t& levels) const {
+  levels = MultisampleQualityLevels(m_configuration, format, sampleCount);
   return Result::Ok;
 }
 
@@ -615,7 +664,7 @@ void Device::ClearRenderTargetView(const RenderTargetView& view, const std::arra
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
   m_lowered.targets = false;
-  m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ArgbOf(rgba), 1.0f, 0);
+  m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ColorOfFloats(rgba), 1.0f, 0);
 }
 
 void Device::ClearDepthStencilView(const DepthStencilView& view, uint32_t flags, float depth, uint8_t stencil) {
@@ -808,7 +857,7 @@ void Device::LowerStates() {
   set(RS::DestBlendAlpha, static_cast<uint32_t>(blend.destBlendAlpha));
   set(RS::BlendOpAlpha, static_cast<uint32_t>(blend.blendOpAlpha));
   set(RS::ColorWriteEnable, blend.renderTargetWriteMask[0] & 0xFu);
-  set(RS::BlendFactor, ArgbOf(m_blendFactor));
+  set(RS::BlendFactor, ColorOfFloats(m_blendFactor));
   set(RS::MultisampleMask, m_sampleMask);
   set(RS::FillMode, static_cast<uint32_t>(raster.fillMode));
   set(RS::CullMode, CullOf(raster));
@@ -849,7 +898,7 @@ void Device::LowerResources() {
     m_core->SetSamplerState(i, SS::MaxAnisotropy, std::max(1u, s.maxAnisotropy));
     m_core->SetSamplerState(i, SS::MipMapLodBias, d3d9::FloatBits(s.mipLodBias));
     m_core->SetSamplerState(i, SS::MaxMipLevel, static_cast<uint32_t>(std::max(0.0f, s.minLod)));
-    m_core->SetSamplerState(i, SS::BorderColor, ArgbOf(s.borderColor));
+    m_core->SetSamplerState(i, SS::BorderColor, ColorOfFloats(s.borderColor));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -365,13 +366,21 @@ struct ViewportDesc {
   float minDepth = 0.0f, maxDepth = 1.0f;
 };
 
+// The adapter configuration as a Direct3D 10 device sees it: R8G8B8A8 textures and targets too.
+d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration);
+// The quality levels of `sampleCount` samples of `format` under such a configuration; 0 when it lacks them.
+uint32_t MultisampleQualityLevels(const d3d9::AdapterConfiguration& configuration, DxgiFormat format,
+                                  uint32_t sampleCount);
+
 class Device {
  public:
-  // `executor` null: the recorder. The device model is made for a `width` by `height` R8G8B8A8
-  // back buffer of its own, which the Direct3D 10 shape never names.
+  // `executor` null: the program's installed executor (d3d9::MakeInstalledDrawExecutor), else the
+  // recorder. The device model is made for a `width` by `height` R8G8B8A8 back buffer of `samples`,
+  // which a swap chain hands out as its buffer (SwapChainBuffer) and presents; `windowed` tells the
+  // installed executor whether its window starts in full screen.
   explicit Device(std::unique_ptr<d3d9::DrawExecutor> executor = nullptr,
                   const d3d9::AdapterConfiguration& configuration = d3d9::GetAdapterConfiguration(),
-                  uint32_t width = 64, uint32_t height = 64);
+                  uint32_t width = 64, uint32_t height = 64, SampleDesc samples = {}, bool windowed = true);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
   ~Device();
@@ -380,6 +389,16 @@ class Device {
   d3d9::Device& Core() { return *m_core; }
   // Objects the device made that are still alive (views, states, layouts, shaders, resources).
   int64_t LiveObjectCount() const { return *m_live; }
+  // The model's back buffer as a render-target texture (made once; the swap chain's buffer 0).
+  std::shared_ptr<Texture2D> SwapChainBuffer();
+  // A texture of `desc` whose levels are the model texture `levels` (the D3DX loaders fill one of
+  // the format DescribeDxgiFormat gives and hand it over); null, with one log record, when the
+  // description's usage forbids its bindings or CPU access, or the shapes differ.
+  std::shared_ptr<Texture2D> AdoptTexture2D(const Texture2DDesc& desc, std::shared_ptr<d3d9::Texture> levels);
+  // Work done straight on the device model (the D3DX font's glyph batches): the bound render
+  // target and viewport are lowered first and a scene brackets the work; the model's states it
+  // changes are lowered again at the next draw. InvalidCall without a bound render target.
+  Result DrawOnCore(const std::function<Result(d3d9::Device&)>& work);
 
   // Resources. Fail (InvalidCall, one log record) on a size of 0 or above the maximum, an unknown
   // format, a usage that contradicts its bindings or CPU access, samples the configuration lacks,
@@ -535,6 +554,7 @@ class Device {
   const VertexShader* m_lastVertexShader = nullptr;
   std::shared_ptr<d3d9::PixelShader> m_pixelShaderCore;
   std::shared_ptr<d3d9::IndexBuffer> m_counting;
+  std::shared_ptr<Texture2D> m_swapChainBuffer;
 };
 
 }  // namespace platform::d3d10

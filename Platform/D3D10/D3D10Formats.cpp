@@ -1,5 +1,8 @@
 #include "platform/D3D10/D3D10Formats.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/D3D9/D3D9Resources.h"
 
 namespace platform::d3d10 {
@@ -66,6 +69,13 @@ bool ViewFormatFits(DxgiFormat texture, DxgiFormat view) {
   };
   const bool typeless = texture == DxgiFormat::R8G8B8A8_Typeless || texture == DxgiFormat::R24G8_Typeless;
   return typeless && family(texture) != 0 && family(texture) == family(view);
+}
+
+d3d9::Color ColorOfFloats(const std::array<float, 4>& rgba) {
+  const auto unit8 = [](float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
+  };
+  return (unit8(rgba[3]) << 24) | (unit8(rgba[0]) << 16) | (unit8(rgba[1]) << 8) | unit8(rgba[2]);
 }
 
 }  // namespace platform::d3d10

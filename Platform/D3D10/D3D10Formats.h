@@ -1,6 +1,7 @@
 #pragma once
 // The DXGI formats the Direct3D 10 layer knows, and the one table that lowers them to the device
 // model's formats (textures and targets), index formats and vertex element types.
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -42,5 +43,8 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format);
 // Whether a view of `view` may read a texture made as `texture`: the same format, Unknown, or the
 // typeless family's members (R8G8B8A8; the depth buffer's R24G8 as D24S8 or R24_X8).
 bool ViewFormatFits(DxgiFormat texture, DxgiFormat view);
+
+// Four floats, red first (0..1, clamped; not-a-number as 0), as the model's 0xAARRGGBB colour.
+d3d9::Color ColorOfFloats(const std::array<float, 4>& rgba);
 
 }  // namespace platform::d3d10

@@ -18,11 +18,17 @@ struct MultisampleSupport {
   uint32_t qualityLevels = 1;
 };
 
+// The handle of the headless desktop's primary monitor.
+constexpr uintptr_t kPrimaryMonitor = 0x10001;
+
 struct AdapterConfiguration {
   GraphicsAdapterInfo adapter = QueryGraphicsAdapter();
   std::string description = "Headless Direct3D 9 adapter";
   // Full-screen modes the adapter lists, per format in this order.
   std::vector<DisplayMode> displayModes;
+  // The monitor adapter 0 drives (the primary one): a handle the graphics infrastructure's outputs
+  // name too, so that the two shapes can be matched.
+  uintptr_t monitor = kPrimaryMonitor;
   // The desktop's mode (windowed devices take its format).
   DisplayMode desktopMode{1024, 768, 60, Format::X8R8G8B8};
   std::vector<Format> textureFormats;

@@ -1,6 +1,7 @@
 #include "platform/D3D9/D3D9Device.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <string>
 
@@ -825,10 +826,12 @@ Result Device::GetFrontBufferData(Surface& destination) const {
   if (m_cooperation != Cooperation::Operational) return Result::DeviceLost;
   std::vector<uint8_t> kept;
   const std::vector<uint8_t>& shown = m_executor->ReadFront(*this, *m_backBuffer, kept) ? kept : m_frontBuffer;
-  // As A8R8G8B8, alpha opaque for the X8 formats; other back buffer formats read black.
+  // As A8R8G8B8 (the red-first formats of the Direct3D 10 shape's back buffers turned around),
+  // alpha opaque for the X8 formats; other back buffer formats read black.
   const SurfaceDesc from = m_backBuffer->GetDesc();
-  const bool argb = from.format == Format::A8R8G8B8 || from.format == Format::X8R8G8B8;
-  const bool opaque = from.format == Format::X8R8G8B8;
+  const bool redFirst = from.format == Format::A8B8G8R8 || from.format == Format::X8B8G8R8;
+  const bool argb = redFirst || from.format == Format::A8R8G8B8 || from.format == Format::X8R8G8B8;
+  const bool opaque = from.format == Format::X8R8G8B8 || from.format == Format::X8B8G8R8;
   const size_t pitch = m_backBuffer->Pitch();
   auto& bytes = destination.MutableBytes();
   for (uint32_t y = 0; y < to.height; ++y) {
@@ -838,8 +841,9 @@ Result Device::GetFrontBufferData(Surface& destination) const {
       continue;
     }
     std::memcpy(row, shown.data() + y * pitch, static_cast<size_t>(to.width) * 4);
-    if (opaque) {
-      for (uint32_t x = 0; x < to.width; ++x) row[x * 4 + 3] = 0xFF;
+    for (uint32_t x = 0; x < to.width && (opaque || redFirst); ++x) {
+      if (redFirst) std::swap(row[x * 4], row[x * 4 + 2]);
+      if (opaque) row[x * 4 + 3] = 0xFF;
     }
   }
   return Result::Ok;

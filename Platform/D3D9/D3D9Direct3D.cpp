@@ -22,6 +22,13 @@ DrawExecutorSource SetDrawExecutorSource(DrawExecutorSource source) {
   return std::exchange(ExecutorSource(), std::move(source));
 }
 
+std::unique_ptr<DrawExecutor> MakeInstalledDrawExecutor(const PresentParameters& parameters) {
+  std::unique_ptr<DrawExecutor> executor;
+  if (ExecutorSource()) executor = ExecutorSource()(parameters);
+  if (!executor) executor = std::make_unique<RecordingExecutor>();
+  return executor;
+}
+
 Direct3D9::Direct3D9(const AdapterConfiguration& configuration) : m_configuration(configuration) {}
 
 Result Direct3D9::GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier& identifier) const {
@@ -143,8 +150,7 @@ Result Direct3D9::CreateDevice(uint32_t adapter, uint32_t createFlags, const Pre
     LogError(where, "the back buffer's size, format, depth format or multisample type is not supported");
     return Result::InvalidCall;
   }
-  if (!executor && ExecutorSource()) executor = ExecutorSource()(p);
-  if (!executor) executor = std::make_unique<RecordingExecutor>();
+  if (!executor) executor = MakeInstalledDrawExecutor(p);
   device = std::make_unique<Device>(m_configuration, p, createFlags, std::move(executor));
   return Result::Ok;
 }

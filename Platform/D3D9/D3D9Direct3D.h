@@ -20,6 +20,9 @@ using DrawExecutorSource = std::function<std::unique_ptr<DrawExecutor>(const Pre
 // draw (fieldrun: OpenGL where a context can be made, platform/D3D9/GL/ExecutorChoice.h); an empty
 // source, the default, keeps the recorder. Returns the source it replaced. Main thread.
 DrawExecutorSource SetDrawExecutorSource(DrawExecutorSource source);
+// The installed source's executor for a device of those present parameters; without a source (or
+// when it answers null) the recorder. The Direct3D 10 layer's devices draw through it too.
+std::unique_ptr<DrawExecutor> MakeInstalledDrawExecutor(const PresentParameters& parameters);
 
 class Direct3D9 {
  public:
@@ -30,6 +33,8 @@ class Direct3D9 {
   Result GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier& identifier) const;
   Result GetDeviceCaps(uint32_t adapter, DeviceCaps& caps) const;
   Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& mode) const;
+  // The monitor the adapter drives (the configuration's); 0 for another adapter number.
+  uintptr_t GetAdapterMonitor(uint32_t adapter) const { return adapter == 0 ? m_configuration.monitor : 0; }
   // Full-screen modes of one format, in the configuration's order.
   uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const;
   Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode& mode) const;

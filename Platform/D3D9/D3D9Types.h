@@ -19,6 +19,7 @@ enum class Result : uint32_t {
   NotAvailable = 0x8876086Au,
   OutOfVideoMemory = 0x8876017Cu,
   InvalidData = 0x88760B59u,
+  NotFound = 0x887A0002u,  // an enumeration ran past its last item
 };
 
 constexpr bool Succeeded(Result r) { return r == Result::Ok || r == Result::False; }
@@ -37,6 +38,7 @@ constexpr const char* ResultName(Result r) {
     case Result::NotAvailable: return "D3DERR_NOTAVAILABLE";
     case Result::OutOfVideoMemory: return "D3DERR_OUTOFVIDEOMEMORY";
     case Result::InvalidData: return "D3DXERR_INVALIDDATA";
+    case Result::NotFound: return "DXGI_ERROR_NOT_FOUND";
   }
   return "unknown";
 }

@@ -58,22 +58,6 @@ std::string ReferenceName(const std::string& text) {
   return name;
 }
 
-class FolderIncludes final : public EffectIncludeHandler {
- public:
-  explicit FolderIncludes(std::string folder) : m_folder(std::move(folder)) {}
-  bool Open(IncludeType, const std::string& name, const std::string&, std::string& text) override {
-    // Includes stay beside the effect: no absolute paths, no way up.
-    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return false;
-    auto bytes = ReadWholeFile(JoinPath(m_folder, name));
-    if (!bytes) return false;
-    text = std::move(*bytes);
-    return true;
-  }
-
- private:
-  std::string m_folder;
-};
-
 }  // namespace
 
 std::shared_ptr<EffectValue> EffectPool::Share(const std::string& name, size_t numberCount) {
@@ -618,8 +602,7 @@ Result CreateEffectFromFile(Device& device, const std::string& path, const std::
     LogError("CreateEffectFromFile", "cannot read " + path);
     return Result::NotAvailable;
   }
-  const size_t slash = path.find_last_of('/');
-  FolderIncludes beside(slash == std::string::npos ? std::string(".") : path.substr(0, slash));
+  FolderIncludes beside(EffectFolder(path));
   return CreateEffect(device, *bytes, path, macros, includes ? includes : &beside, pool, effect, errors);
 }
 

@@ -158,34 +158,41 @@ Result GetImageInfoFromFileInMemory(std::span<const uint8_t> bytes, ImageInfo& i
   return Result::Ok;
 }
 
-Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
-                                       uint32_t mipLevels, uint32_t usage, Format format, Pool pool, uint32_t filter,
-                                       uint32_t mipFilter, Color colorKey, ImageInfo* sourceInfo,
-                                       std::shared_ptr<Texture>& texture) {
-  const char* where = "CreateTextureFromFileInMemoryEx";
+Result CreateTextureFromImage(Device& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
+                              uint32_t usage, Format format, Pool pool, uint32_t filter, uint32_t mipFilter,
+                              Color colorKey, std::shared_ptr<Texture>& texture) {
   texture.reset();
-  const auto image = ReadImage(bytes);
-  if (!image) {
-    LogError(where, "the picture could not be read");
-    return Result::InvalidData;
-  }
-  if (sourceInfo) *sourceInfo = *ReadImageInfo(bytes);
   const uint32_t maxSize = device.Configuration().maxTextureSize;
-  const uint32_t w = ChooseSize(width, image->width, maxSize);
-  const uint32_t h = ChooseSize(height, image->height, maxSize);
-  uint32_t levels = mipLevels == kFromFile ? image->levels : (mipLevels == kDefault ? 0 : mipLevels);
+  const uint32_t w = ChooseSize(width, image.width, maxSize);
+  const uint32_t h = ChooseSize(height, image.height, maxSize);
+  uint32_t levels = mipLevels == kFromFile ? image.levels : (mipLevels == kDefault ? 0 : mipLevels);
   if (levels == 0 || levels > FullMipCount(w, h)) levels = FullMipCount(w, h);
-  const Format chosen = FallbackFormat(device, format, image->format);
+  const Format chosen = FallbackFormat(device, format, image.format);
   std::shared_ptr<Texture> made;
   if (const Result r = device.CreateTexture(w, h, levels, usage, chosen, pool, made); Failed(r)) return r;
   std::vector<std::shared_ptr<Surface>> surfaces;
   for (uint32_t level = 0; level < made->GetLevelCount(); ++level) surfaces.push_back(made->GetSurfaceLevel(level));
-  if (!FillLevels(*image, 0, surfaces, filter, mipFilter, colorKey)) {
-    LogError(where, "the picture's pixels could not be converted");
+  if (!FillLevels(image, 0, surfaces, filter, mipFilter, colorKey)) {
+    LogError("CreateTextureFromImage", "the picture's pixels could not be converted");
     return Result::InvalidData;
   }
   texture = std::move(made);
   return Result::Ok;
+}
+
+Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
+                                       uint32_t mipLevels, uint32_t usage, Format format, Pool pool, uint32_t filter,
+                                       uint32_t mipFilter, Color colorKey, ImageInfo* sourceInfo,
+                                       std::shared_ptr<Texture>& texture) {
+  texture.reset();
+  const auto image = ReadImage(bytes);
+  if (!image) {
+    LogError("CreateTextureFromFileInMemoryEx", "the picture could not be read");
+    return Result::InvalidData;
+  }
+  if (sourceInfo) *sourceInfo = *ReadImageInfo(bytes);
+  return CreateTextureFromImage(device, *image, width, height, mipLevels, usage, format, pool, filter, mipFilter,
+                                colorKey, texture);
 }
 
 Result CreateTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture) {

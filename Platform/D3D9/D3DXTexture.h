@@ -37,6 +37,10 @@ Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> 
                                        uint32_t mipLevels, uint32_t usage, Format format, Pool pool, uint32_t filter,
                                        uint32_t mipFilter, Color colorKey, ImageInfo* sourceInfo,
                                        std::shared_ptr<Texture>& texture);
+// The same from a decoded picture (the Direct3D 10 shape's loaders, which choose its levels first).
+Result CreateTextureFromImage(Device& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
+                              uint32_t usage, Format format, Pool pool, uint32_t filter, uint32_t mipFilter,
+                              Color colorKey, std::shared_ptr<Texture>& texture);
 // The defaults: the file's size rounded up to powers of two, a full chain, the file's format, managed.
 Result CreateTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture);
 Result CreateTextureFromFile(Device& device, const std::string& path, std::shared_ptr<Texture>& texture);

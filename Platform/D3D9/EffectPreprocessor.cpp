@@ -5,6 +5,9 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <utility>
+
+#include "platform/System/Files.h"
 
 namespace platform::d3d9 {
 namespace {
@@ -591,6 +594,19 @@ std::string WithLineDirectives(std::string_view text, const std::vector<EffectLi
     at = end + 1;
   }
   return out;
+}
+
+bool FolderIncludes::Open(IncludeType, const std::string& name, const std::string&, std::string& text) {
+  if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return false;
+  auto bytes = ReadWholeFile(JoinPath(m_folder, name));
+  if (!bytes) return false;
+  text = std::move(*bytes);
+  return true;
+}
+
+std::string EffectFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 }  // namespace platform::d3d9

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::d3d9 {
@@ -28,6 +29,19 @@ class EffectIncludeHandler {
   // False when there is no such file. `parent` is the including file's name.
   virtual bool Open(IncludeType type, const std::string& name, const std::string& parent, std::string& text) = 0;
 };
+
+// Includes beside an effect file, read from the file system: names relative to its folder; no
+// absolute paths, no way up.
+class FolderIncludes final : public EffectIncludeHandler {
+ public:
+  explicit FolderIncludes(std::string folder) : m_folder(std::move(folder)) {}
+  bool Open(IncludeType type, const std::string& name, const std::string& parent, std::string& text) override;
+
+ private:
+  std::string m_folder;
+};
+// The folder of an effect file's path ("." for a bare name).
+std::string EffectFolder(const std::string& path);
 
 constexpr uint32_t kMaxIncludeDepth = 16;
 constexpr size_t kMaxEffectSource = 8u << 20;

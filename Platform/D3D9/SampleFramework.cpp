@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "platform/D3D9/D3D9Log.h"
-#include "platform/Window/MainLoop.h"
 
 namespace platform::d3d9 {
 namespace {
 
 constexpr uint32_t kDefaultWindowedWidth = 640;
 constexpr uint32_t kDefaultWindowedHeight = 480;
-constexpr uintptr_t kFirstWindowHandle = 0x10000;
 
 // The back-buffer formats that go with an adapter format: itself and its alpha twin.
 std::vector<Format> BackBufferFormats(const AdapterConfiguration& c, Format adapterFormat) {
@@ -32,11 +30,9 @@ int64_t Distance(uint32_t a, uint32_t b) { return a > b ? int64_t{a} - b : int64
 SampleFramework::SampleFramework() = default;
 SampleFramework::~SampleFramework() { Shutdown(); }
 
-SampleFramework::Guard SampleFramework::Lock() const { return m_threadSafe ? Guard(m_mutex) : Guard(); }
-
 Result SampleFramework::Init(bool /*parseCommandLine*/, bool /*showMessageBoxes*/, bool threadSafe) {
   // The headless framework reads no switches of its own and shows no boxes: failures go to the log.
-  m_threadSafe = threadSafe;
+  SetThreadSafe(threadSafe);
   auto guard = Lock();
   m_d3d = std::make_unique<Direct3D9>();
   DeviceCaps caps;
@@ -45,59 +41,12 @@ Result SampleFramework::Init(bool /*parseCommandLine*/, bool /*showMessageBoxes*
     m_d3d.reset();
     return Result::NotAvailable;
   }
-  m_initialised = true;
+  MarkInitialised();
   return Result::Ok;
 }
 
-void SampleFramework::SetHotKeyHandling(bool altEnterTogglesFullScreen, bool escapeQuits, bool pauseToggles) {
-  auto guard = Lock();
-  m_altEnter = altEnterTogglesFullScreen;
-  m_escape = escapeQuits;
-  m_pause = pauseToggles;
-}
-
-bool SampleFramework::HandleHotKey(HotKey key) {
-  switch (key) {
-    case HotKey::AltEnter:
-      if (!m_altEnter || !m_device) return false;
-      ToggleFullScreen();
-      return true;
-    case HotKey::Escape:
-      if (!m_escape) return false;
-      PostWindowMessage(WindowMessage::Close);
-      return true;
-    case HotKey::Pause: {
-      if (!m_pause) return false;
-      const bool paused = IsTimePaused();
-      Pause(!paused, !paused);
-      return true;
-    }
-  }
-  return false;
-}
-
 intptr_t SampleFramework::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  bool handled = false;
-  intptr_t result = 0;
-  if (m_callbacks.windowMessage) result = m_callbacks.windowMessage(message, wParam, lParam, handled);
-  if (handled) return result;
-  if (message == WindowMessageCode::ActivateApp) {
-    const bool active = wParam != 0;
-    if (!active && !m_pausedByDeactivation) {
-      Pause(true, true);
-      m_pausedByDeactivation = true;
-    } else if (active && m_pausedByDeactivation) {
-      Pause(false, false);
-      m_pausedByDeactivation = false;
-    }
-  }
-  return 0;
-}
-
-void SampleFramework::SetCursorSettings(bool showInFullScreen, bool clipInFullScreen) {
-  auto guard = Lock();
-  m_showCursor = showInFullScreen;
-  m_clipCursor = clipInFullScreen;
+  return DispatchWindowMessage(m_callbacks.windowMessage, message, wParam, lParam);
 }
 
 void SampleFramework::SetCallbacks(FrameworkCallbacks callbacks) {
@@ -105,31 +54,10 @@ void SampleFramework::SetCallbacks(FrameworkCallbacks callbacks) {
   m_callbacks = std::move(callbacks);
 }
 
-Result SampleFramework::CreateWindow(const std::u16string& title, uint32_t width, uint32_t height, uint32_t style) {
-  auto guard = Lock();
-  if (!m_initialised) return Result::InvalidCall;
-  const uintptr_t handle = m_window.handle != 0 ? m_window.handle + 1 : kFirstWindowHandle;
-  m_window = FrameworkWindow{handle, title, style, width == 0 ? kDefaultWindowedWidth : width,
-                             height == 0 ? kDefaultWindowedHeight : height, false};
-  return Result::Ok;
-}
-
-Result SampleFramework::SetWindow(uintptr_t window) {
-  auto guard = Lock();
-  if (!m_initialised || window == 0) return Result::InvalidCall;
-  const FrameworkWindow previous = m_window;
-  m_window = FrameworkWindow{window, {}, 0, previous.width ? previous.width : kDefaultWindowedWidth,
-                             previous.height ? previous.height : kDefaultWindowedHeight, true};
-  return Result::Ok;
-}
-
 Result SampleFramework::CreateDeviceFromSettings(const DeviceSettings& settings, bool preserve) {
   auto guard = Lock();
   const char* where = "SampleFramework::CreateDeviceFromSettings";
-  if (!m_initialised || m_window.handle == 0) {
-    LogError(where, "the framework has no window yet");
-    return Result::InvalidCall;
-  }
+  if (!ReadyForDevice(where)) return Result::InvalidCall;
   DeviceSettings chosen = settings;
   DeviceCaps caps;
   m_d3d->GetDeviceCaps(0, caps);
@@ -146,8 +74,8 @@ Result SampleFramework::CreateDeviceFromSettings(const DeviceSettings& settings,
   m_settings = chosen;
   m_settings.presentParameters = m_device->GetPresentParameters();
   if (m_settings.presentParameters.windowed) {
-    m_window.width = m_settings.presentParameters.backBufferWidth;
-    m_window.height = m_settings.presentParameters.backBufferHeight;
+    MutableWindow().width = m_settings.presentParameters.backBufferWidth;
+    MutableWindow().height = m_settings.presentParameters.backBufferHeight;
   } else {
     m_lastFullScreen = m_settings.presentParameters;
   }
@@ -304,35 +232,13 @@ Result SampleFramework::ToggleFullScreen() {
   } else {
     m_lastFullScreen = p;
     p.windowed = true;
-    p.backBufferWidth = m_window.width;
-    p.backBufferHeight = m_window.height;
+    p.backBufferWidth = GetWindow().width;
+    p.backBufferHeight = GetWindow().height;
     p.fullScreenRefreshRate = 0;
   }
   const Result r = ResetDevice(p);
   Pause(false, false);
   return r;
-}
-
-void SampleFramework::Pause(bool pauseTime, bool pauseRendering) {
-  auto guard = Lock();
-  // Pauses nest: every pause needs its resume.
-  m_timePaused = std::max(0, m_timePaused + (pauseTime ? 1 : -1));
-  m_renderingPaused = std::max(0, m_renderingPaused + (pauseRendering ? 1 : -1));
-}
-
-bool SampleFramework::IsTimePaused() const {
-  auto guard = Lock();
-  return m_timePaused > 0;
-}
-
-bool SampleFramework::IsRenderingPaused() const {
-  auto guard = Lock();
-  return m_renderingPaused > 0;
-}
-
-double SampleFramework::GetTime() const {
-  auto guard = Lock();
-  return m_time;
 }
 
 Result SampleFramework::Render3DEnvironment(float elapsed) {
@@ -347,11 +253,10 @@ Result SampleFramework::Render3DEnvironment(float elapsed) {
   if (cooperation == Result::DeviceNotReset) {
     if (const Result r = ResetDevice(m_settings.presentParameters); Failed(r)) return r;
   }
-  if (m_timePaused == 0) m_time += elapsed;
-  const float step = m_timePaused == 0 ? elapsed : 0.0f;
-  if (m_callbacks.frameMove) m_callbacks.frameMove(*m_device, m_time, step);
-  if (m_renderingPaused > 0) return Result::Ok;
-  if (m_callbacks.frameRender) m_callbacks.frameRender(*m_device, m_time, step);
+  const float step = AdvanceTime(elapsed);
+  if (m_callbacks.frameMove) m_callbacks.frameMove(*m_device, GetTime(), step);
+  if (IsRenderingPaused()) return Result::Ok;
+  if (m_callbacks.frameRender) m_callbacks.frameRender(*m_device, GetTime(), step);
   return m_device->Present();
 }
 

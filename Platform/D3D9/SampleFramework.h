@@ -1,17 +1,16 @@
 #pragma once
-// The sample framework over the headless device: initialisation flags, hot keys, a window that it
-// makes or adopts (headless: a record; Platform/Window carries its close requests), device
-// creation from settings, the search for valid settings with keep and closest rules per setting,
+// The sample framework over the headless device (its shell, FrameworkShell.h, holds the flags, hot
+// keys, window and pauses both shapes share): device creation from settings, the search for valid settings with keep and closest rules per setting,
 // the current settings, full-screen toggling, pausing, and one frame's step with device loss and
 // reset handled through the callbacks.
 // Rules: main thread; with thread-safe state (Init's flag) the getters take the framework's lock.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/FrameworkShell.h"
 
 namespace platform::d3d9 {
 
@@ -39,21 +38,6 @@ struct MatchOptions {
   Match presentInterval = Match::Ignore;
 };
 
-struct FrameworkWindow {
-  uintptr_t handle = 0;
-  std::u16string title;
-  uint32_t style = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool adopted = false;  // given by the program, not made by the framework
-};
-
-// The window messages the framework passes to its message callback before its own handling.
-namespace WindowMessageCode {
-constexpr uint32_t ActivateApp = 0x001C;  // wParam: non-zero when the application is activated
-constexpr uint32_t SetCursor = 0x0020;
-}  // namespace WindowMessageCode
-
 struct FrameworkCallbacks {
   std::function<bool(const DeviceCaps&, Format adapterFormat, Format backBufferFormat, bool windowed)> isDeviceAcceptable;
   std::function<bool(DeviceSettings&, const DeviceCaps&)> modifyDeviceSettings;
@@ -67,23 +51,13 @@ struct FrameworkCallbacks {
   std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)> windowMessage;
 };
 
-enum class HotKey : uint8_t { AltEnter, Escape, Pause };
-
-class SampleFramework {
+class SampleFramework final : public FrameworkShell {
  public:
   SampleFramework();
-  ~SampleFramework();
+  ~SampleFramework() override;
 
   Result Init(bool parseCommandLine, bool showMessageBoxes, bool threadSafe);
-  void SetHotKeyHandling(bool altEnterTogglesFullScreen, bool escapeQuits, bool pauseToggles);
-  // Handles a key the framework's hot keys cover; false when the key is not one it handles now.
-  bool HandleHotKey(HotKey key);
-  void SetCursorSettings(bool showInFullScreen, bool clipInFullScreen);
   void SetCallbacks(FrameworkCallbacks callbacks);
-
-  Result CreateWindow(const std::u16string& title, uint32_t width, uint32_t height, uint32_t style);
-  Result SetWindow(uintptr_t window);
-  const FrameworkWindow& GetWindow() const { return m_window; }
 
   // Creates (or recreates) the device; the modify-settings callback runs first unless `preserve`
   // says the settings are final. Then device created and device reset run.
@@ -97,15 +71,11 @@ class SampleFramework {
   bool IsWindowed() const;
 
   // Between window and full screen at the desktop's (or the last full-screen) size; the device is reset.
-  Result ToggleFullScreen();
-  void Pause(bool pauseTime, bool pauseRendering);
-  bool IsTimePaused() const;
-  bool IsRenderingPaused() const;
+  Result ToggleFullScreen() override;
 
   // One frame: a lost device is looked after (lost, then reset once it may be), otherwise frame
   // move, frame render and Present. `elapsed` seconds pass unless time is paused.
   Result Render3DEnvironment(float elapsed);
-  double GetTime() const;
   // Device lost and destroyed run; the device goes.
   void Shutdown();
 
@@ -117,25 +87,10 @@ class SampleFramework {
   void SetSystemCursorShown(bool shown) { m_systemCursorShown = shown; }
   bool SystemCursorShown() const { return m_systemCursorShown; }
 
-  bool CursorShownInFullScreen() const { return m_showCursor; }
-  bool CursorClippedInFullScreen() const { return m_clipCursor; }
-
  private:
-  using Guard = std::unique_lock<std::recursive_mutex>;
-  Guard Lock() const;
+  bool HasDevice() const override { return m_device != nullptr; }
   Result ResetDevice(const PresentParameters& parameters);
 
-  bool m_initialised = false;
-  bool m_threadSafe = false;
-  bool m_altEnter = true;
-  bool m_escape = true;
-  bool m_pause = true;
-  bool m_showCursor = true;
-  bool m_clipCursor = true;
-  int m_timePaused = 0;
-  int m_renderingPaused = 0;
-  double m_time = 0.0;
-  FrameworkWindow m_window;
   FrameworkCallbacks m_callbacks;
   std::unique_ptr<Direct3D9> m_d3d;
   std::unique_ptr<Device> m_device;
@@ -143,8 +98,6 @@ class SampleFramework {
   PresentParameters m_lastFullScreen;
   bool m_lostSignalled = false;
   bool m_systemCursorShown = true;
-  bool m_pausedByDeactivation = false;
-  mutable std::recursive_mutex m_mutex;
 };
 
 }  // namespace platform::d3d9

@@ -11,6 +11,7 @@
 // statistics (awards, killed/lost counts); AnswerStatistics answers the statistics client's
 // "/action/" requests with its XML replies (tests reach it through an in-process HTTP route, see
 // platform/Http/InProcessRoute.h). A login gives a session; every other request needs one.
+// Peer chat: the hub's peer face (Peer(), platform/GameSpy/PeerHub.h).
 // The hub opens no socket of its own; the programs never install one.
 // Rules: thread-safe; install and remove the hub while no socket thinks on another thread; the
 // hub must outlive its installation.
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/GameSpy/PeerHub.h"
 
 namespace platform::gamespy {
 
@@ -86,6 +89,9 @@ class ServiceHub {
   // Requests answered so far, by path.
   int32_t StatRequests(std::string_view path) const;
 
+  // The peer chat face; thread-safe on its own.
+  PeerHub& Peer() { return m_peer; }
+
  private:
   struct Entry {
     int32_t cookie;
@@ -125,6 +131,7 @@ class ServiceHub {
   std::map<std::string, int32_t> m_statSessions;  // session -> profile id
   std::map<std::string, int32_t, std::less<>> m_statRequests;
   int32_t m_nextSession = 1;
+  PeerHub m_peer;
 };
 
 // Installs the hub (null removes it). Each call also lets the kit say once more that a service is

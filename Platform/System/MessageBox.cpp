@@ -101,4 +101,20 @@ void SetMessageBoxEcho(bool echoToStderr) {
   state.echo = echoToStderr;
 }
 
+MessageBoxIcon MessageBoxIconOfStyle(int32_t style) {
+  switch (style & kStyleIconMask) {
+    case kStyleIconStop: return MessageBoxIcon::Error;
+    case kStyleIconQuestion: return MessageBoxIcon::Question;
+    case kStyleIconExclamation: return MessageBoxIcon::Warning;
+    case kStyleIconInformation: return MessageBoxIcon::Information;
+    default: return MessageBoxIcon::None;
+  }
+}
+
+MessageBoxButtons MessageBoxButtonsOfStyle(int32_t style) {
+  if ((style & kStyleOkCancel) != 0) return MessageBoxButtons::OkCancel;
+  if ((style & kStyleYesNo) != 0) return MessageBoxButtons::YesNo;
+  return MessageBoxButtons::Ok;
+}
+
 }  // namespace platform

@@ -12,6 +12,20 @@ enum class MessageBoxIcon : uint8_t { None, Information, Warning, Error, Questio
 enum class MessageBoxButtons : uint8_t { Ok, OkCancel, YesNo, RetryCancel, AbortRetryIgnore };
 enum class MessageBoxResult : uint8_t { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
+// The box style the game's code passes: one flag word, buttons in the low bits (Ok alone when
+// none), the icon in kStyleIconMask. The game's own box and the posts from other threads read it
+// through the two functions below, so a style means the same box wherever it is shown.
+inline constexpr int32_t kStyleOkCancel = 0x1;
+inline constexpr int32_t kStyleYesNo = 0x4;
+inline constexpr int32_t kStyleIconMask = 0xF0;
+inline constexpr int32_t kStyleIconStop = 0x10;
+inline constexpr int32_t kStyleIconQuestion = 0x20;
+inline constexpr int32_t kStyleIconExclamation = 0x30;
+inline constexpr int32_t kStyleIconInformation = 0x40;
+MessageBoxIcon MessageBoxIconOfStyle(int32_t style);
+// Ok/Cancel wins over Yes/No when a style has both bits.
+MessageBoxButtons MessageBoxButtonsOfStyle(int32_t style);
+
 // Shows a box and returns the button chosen: through the handler when one is installed and
 // answers, else written to the sink (and stderr) and answered with its default button. Any thread.
 MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view caption,

@@ -17,10 +17,10 @@
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
+#endif
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/GL/ExecutorChoice.h"
 #include "platform/D3D9/GL/GlExecutor.h"
-#endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
 #include "online/Online/gsOnlineRegistrations.h"
@@ -49,25 +49,30 @@ namespace {
 constexpr int kStartUpRefused = 2;
 
 #if defined(FIELDRUN_BACKEND_DX9)
-// The Direct3D 9 device draws through OpenGL: in a window when there is a display, else offscreen;
-// where no context can be made, or -recorder=1 asks for it, its calls are only recorded (the
-// executor choice says why in one record).
+constexpr const char* kDeviceName = "Direct3D 9";
+#else
+constexpr const char* kDeviceName = "Direct3D 10";
+#endif
+
+// The program's device (Direct3D 9, or the Direct3D 10 shape over the same device model) draws
+// through OpenGL: in a window when there is a display, else offscreen; where no context can be
+// made, or -recorder=1 asks for it, its calls are only recorded (the executor choice says why in
+// one record).
 void InstallDrawBackEnd(const kv::kvCommandLine& commandLine) {
   namespace d3d = platform::d3d9;
   if (commandLine.HasOption("recorder") && commandLine.GetOption("recorder").AsInt() != 0) {
-    kv::kvLog::MessageA("main: -recorder=1: the Direct3D 9 device records its calls and draws nothing");
+    kv::kvLog::MessageA("main: -recorder=1: the %s device records its calls and draws nothing", kDeviceName);
     return;
   }
   d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
     auto executor = d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, FIELDRUN_PROGRAM_NAME,
                                           present.backBufferWidth, present.backBufferHeight, !present.windowed);
     if (const auto* opengl = dynamic_cast<const d3d::gl::GlExecutor*>(executor.get())) {
-      kv::kvLog::MessageA("main: the Direct3D 9 device draws through %s", opengl->Description().c_str());
+      kv::kvLog::MessageA("main: the %s device draws through %s", kDeviceName, opengl->Description().c_str());
     }
     return executor;
   });
 }
-#endif
 
 }  // namespace
 
@@ -149,9 +154,7 @@ int main() {
   // warnings, since the engine above reports the failures that matter to it in its own words (a
   // missing effect file is the renderer's "Can't load shader" and the layer's unreadable file).
   platform::d3d9::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
-#if defined(FIELDRUN_BACKEND_DX9)
   InstallDrawBackEnd(kv::kvCommandLine::Instance());
-#endif
   // Every Lua state of the program (the application's script machine for data files and console
   // scripts, the engine's) takes its memory from the program's allocator.
   kv::kvLuaMachine::SetDefaultAllocator(AppLuaAlloc);

@@ -12,24 +12,6 @@ namespace {
 
 kv::kvString Copy(const char16_t* text) { return kv::kvString(text != nullptr ? text : u""); }
 
-// The platform box of a message box style: the icon group (0xF0) and the buttons (low bits: 4
-// Yes/No, 1 or 3 OK/Cancel, anything else OK).
-platform::MessageBoxIcon IconOf(int32_t style) {
-  switch (style & 0xF0) {
-    case 0x10: return platform::MessageBoxIcon::Error;
-    case 0x20: return platform::MessageBoxIcon::Question;
-    case 0x30: return platform::MessageBoxIcon::Warning;
-    case 0x40: return platform::MessageBoxIcon::Information;
-    default: return platform::MessageBoxIcon::None;
-  }
-}
-
-platform::MessageBoxButtons ButtonsOf(int32_t style) {
-  if ((style & 0x4) != 0) return platform::MessageBoxButtons::YesNo;
-  if ((style & 0x3) != 0) return platform::MessageBoxButtons::OkCancel;
-  return platform::MessageBoxButtons::Ok;
-}
-
 }  // namespace
 
 InterprocessCmd_PostMessageBox::InterprocessCmd_PostMessageBox(const char16_t* text, const char16_t* caption,
@@ -37,8 +19,8 @@ InterprocessCmd_PostMessageBox::InterprocessCmd_PostMessageBox(const char16_t* t
     : m_text(Copy(text)), m_caption(Copy(caption)), m_style(style) {}
 
 void InterprocessCmd_PostMessageBox::Run(hrxProcess& /*target*/) {
-  platform::ShowMessageBox(app::LocalizeIfKey(m_text), app::LocalizeIfKey(m_caption), IconOf(m_style),
-                           ButtonsOf(m_style));
+  platform::ShowMessageBox(app::LocalizeIfKey(m_text), app::LocalizeIfKey(m_caption),
+                           platform::MessageBoxIconOfStyle(m_style), platform::MessageBoxButtonsOfStyle(m_style));
 }
 
 void InterprocessCmd_DestroyCurrentGame::Run(hrxProcess& /*target*/) {
@@ -52,7 +34,7 @@ void PostInterprocessMessage(const char16_t* text, const char16_t* caption, int3
     return;
   }
   // Nobody will run the box: keep its texts where a headless box goes.
-  platform::RecordMessageBox(app::LocalizeIfKey(Copy(text)), app::LocalizeIfKey(Copy(caption)), IconOf(style));
+  platform::RecordMessageBox(app::LocalizeIfKey(Copy(text)), app::LocalizeIfKey(Copy(caption)), platform::MessageBoxIconOfStyle(style));
 }
 
 void PostDestroyCurrentGame() {

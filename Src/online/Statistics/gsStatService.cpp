@@ -6,6 +6,8 @@
 #include "app/Hooks/AppTime.h"
 #include "app/Http/HttpClient.h"
 #include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
+#include "app/Profile/ServiceHostSettings.h"
 #include "app/Version/AppVersion.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsNetLayerSteam.h"
@@ -47,6 +49,14 @@ bool StatService::HasError() const {
 void StatService::SetHost(const kv::kvString& host) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_host = host;
+  m_hostSet = true;
+}
+
+kv::kvString StatService::Host() const {
+  if (m_hostSet) return m_host;
+  const app::Profile* profile = app::Profile::Instance();
+  if (profile == nullptr) return kv::kvString();
+  return profile->GetValue(kv::kvString(app::kStatisticsHostSetting), Variant::fromWString(u"")).toWString();
 }
 
 void StatService::SetClock(Clock clock) {
@@ -66,11 +76,12 @@ void StatService::Unavailable() { SetError(kUnavailable); }
 
 int32_t StatService::CreateRequest(const char16_t* path) {
   app::HttpClient* http = app::HttpClient::Instance();
-  if (m_host.empty() || http == nullptr) {
+  const kv::kvString host = Host();
+  if (host.empty() || http == nullptr) {
     Unavailable();
     return -1;
   }
-  return http->CreateRequest(app::HttpClient::kPost, m_host, kv::kvString(path), true);
+  return http->CreateRequest(app::HttpClient::kPost, host, kv::kvString(path), true);
 }
 
 int32_t StatService::CreateSessionRequest(const char16_t* path) {

@@ -43,7 +43,9 @@ class StatService : public BaseService, public app::CombatStatistics {
   void Think() override {}
   bool HasError() const override;
 
-  // The statistics server's host name; empty (the default) makes every request fail at once.
+  // The statistics server's host name is the user's setting (app::kStatisticsHostSetting), read at
+  // every request; empty (the default) makes every request fail at once. SetHost puts a host of its
+  // own in its place (tests).
   void SetHost(const kv::kvString& host);
   void SetClock(Clock clock);
 
@@ -78,6 +80,7 @@ class StatService : public BaseService, public app::CombatStatistics {
  private:
   double Now() const;
   // A POST request for the path, -1 when none can be made (no host, no HTTP client).
+  kv::kvString Host() const;
   int32_t CreateRequest(const char16_t* path);
   int32_t CreateSessionRequest(const char16_t* path);
   template <class Handler>
@@ -103,6 +106,7 @@ class StatService : public BaseService, public app::CombatStatistics {
   std::unique_ptr<CombatReport> m_report = std::make_unique<CombatReport>();
   int32_t m_sent = 0;
   kv::kvString m_host;
+  bool m_hostSet = false;
   Clock m_clock;
 };
 

@@ -100,36 +100,9 @@ void Listen(kv::XWin& control, const char16_t* event, T* object, void (T::*metho
 
 UIDMMissionItem::UIDMMissionItem(kv::XScrollPane* list, const kvString& missionName, const kvString& caption,
                                  const kvString& firstRace, const kvString& secondRace)
-    : UICommonScrollItem(list), m_missionName(missionName), m_caption(caption) {
+    : UIMissionItem(list, missionName, caption) {
   kv::UICreator::Instance().InitUI(this, kvString(kScript));
-  auto* first = dynamic_cast<kv::XSprite*>(FindIn(*this, u"sprIcon_1", true));
-  if (first == nullptr) return;
-  first->SetSprite(IconOf(firstRace));
-  if (auto* second = dynamic_cast<kv::XSprite*>(FindIn(*this, u"sprIcon_2", true))) second->SetSprite(IconOf(secondRace));
-}
-
-void UIDMMissionItem::onGUICreate() {
-  UICommonScrollItem::onGUICreate();
-  if (auto* text = dynamic_cast<kv::XStaticText*>(FindIn(*this, u"lbText", true))) text->SetText(m_caption);
-}
-
-void UIDMMissionItem::InitValue(const char* givenKey, const kv::variant& value) {
-  const std::string_view key(givenKey != nullptr ? givenKey : "");
-  if (key == "icon_ger") {
-    m_iconGer = value.AsString();
-  } else if (key == "icon_rus") {
-    m_iconRus = value.AsString();
-  } else if (key == "icon_usa") {
-    m_iconUsa = value.AsString();
-  } else {
-    UICommonScrollItem::InitValue(givenKey, value);
-  }
-}
-
-const kvString& UIDMMissionItem::IconOf(const kvString& race) const {
-  if (race == u"rus") return m_iconRus;
-  if (race == u"ger") return m_iconGer;
-  return m_iconUsa;
+  if (ShowIcon(u"sprIcon_1", firstRace)) ShowIcon(u"sprIcon_2", secondRace);
 }
 
 // --- the page ---

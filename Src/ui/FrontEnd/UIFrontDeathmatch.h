@@ -15,7 +15,7 @@
 #include <initializer_list>
 
 #include "ui/FrontEnd/UIFrontPageBase.h"
-#include "ui/Screens/UICommonScrollItem.h"
+#include "ui/FrontEnd/UIMissionItem.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {
@@ -23,7 +23,7 @@ class XCustomListBox;
 }  // namespace kv
 
 // One row of the mission list: the mission's title and the flags of its two races.
-class UIDMMissionItem : public UICommonScrollItem {
+class UIDMMissionItem : public UIMissionItem {
  public:
   static constexpr const char16_t* kScript = u"Data/GUI/UIMain/FrontPages/UIFrontDeathmatch.lua:InitMissionItem";
 
@@ -31,23 +31,6 @@ class UIDMMissionItem : public UICommonScrollItem {
   // "sprIcon_2".
   UIDMMissionItem(kv::XScrollPane* list, const kv::kvString& missionName, const kv::kvString& caption,
                   const kv::kvString& firstRace, const kv::kvString& secondRace);
-
-  // The row's creation, then the caption into "lbText".
-  void onGUICreate() override;
-  // "icon_ger", "icon_rus", "icon_usa"; the rest as a list row.
-  void InitValue(const char* key, const kv::variant& value) override;
-
-  // "rus" the Soviet flag, "ger" the German one, any other race (none included) the American one.
-  const kv::kvString& IconOf(const kv::kvString& race) const;
-  const kv::kvString& GetMissionName() const { return m_missionName; }
-  const kv::kvString& GetCaption() const { return m_caption; }
-
- private:
-  kv::kvString m_missionName;
-  kv::kvString m_caption;
-  kv::kvString m_iconGer;
-  kv::kvString m_iconRus;
-  kv::kvString m_iconUsa;
 };
 
 class UIFrontDeathmatch : public UIFrontPageBase {

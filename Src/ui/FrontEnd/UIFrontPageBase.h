@@ -31,6 +31,8 @@ class UIFrontPageBase : public kv::XWinLua {
   virtual void UpdatePage() {}
   // The base page raises nothing.
   int32_t GetEventId(const kv::kvString& eventName) const override;
+  // Builds the screen asked for by BuildScreen on the first main-thread run, then runs the page.
+  bool Run() override;
 
   // The switches the pages read: the process's own command line unless another was installed
   // (null brings the process's back); harnesses open pages as if started with other switches.
@@ -42,6 +44,21 @@ class UIFrontPageBase : public kv::XWinLua {
   void SetMenuButton(kv::XWin* button) { m_menuButton = button; }
 
  protected:
+  // Runs the page's screen file (its start function filling the page) now on the main thread, or
+  // on the page's first main-thread Run when the page was made on another thread. A page built
+  // before the menu's creation is created with the menu's tree; a later one creates itself.
+  void BuildScreen(const char16_t* script);
+  // The control of that name at any depth; missing: "UIInit: control not found - %s", null.
+  kv::XWin* Required(const char16_t* name);
+  template <class T>
+  T* Required(const char16_t* name) {
+    kv::XWin* window = FindChildByName(kv::kvString(name), false);
+    auto* control = dynamic_cast<T*>(window);
+    if (control == nullptr) NotFound(name);
+    return control;
+  }
+  static void NotFound(const char16_t* name);
+
   // Binds the handler to the control's event ("<eventer name>.<event>") on the page's queue.
   template <class T>
   void Listen(kv::XWin& control, const char16_t* event, T* object, void (T::*method)()) {
@@ -53,4 +70,6 @@ class UIFrontPageBase : public kv::XWinLua {
  private:
   UIMainMenu* m_owner;
   kv::XWin* m_menuButton = nullptr;
+  const char16_t* m_screen = nullptr;  // built by BuildScreen once on the main thread
+  bool m_screenBuilt = false;
 };

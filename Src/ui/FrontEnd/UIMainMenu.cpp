@@ -20,8 +20,11 @@
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIFrontNewCampaign.h"
+#include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontResumeCampaign.h"
+#include "ui/FrontEnd/UIFrontSurvival.h"
+#include "ui/FrontEnd/UIFrontTutorial.h"
 #include "ui/FrontEnd/UISlideShow.h"
 #include "ui/FrontEnd/UISponger.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
@@ -125,8 +128,11 @@ void UIMainMenu::CreateFrontPages() {
   AddPage(new UIFrontResumeCampaign(this));
   AddPage(new UIFrontNewCampaign(this));
   AddPage(new UIFrontDeathmatch(this));
+  AddPage(new UIFrontSurvival(this));
   AddPage(new UIFrontLANGame(this));
   AddPage(new UIFrontInetGame(this));
+  AddPage(new UIFrontTutorial(this));
+  AddPage(new UIFrontOptions(this));
   AddPage(new UIFrontCredits(this));
 }
 

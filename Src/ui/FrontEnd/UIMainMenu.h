@@ -20,6 +20,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/Profile/ServiceHostSettings.h"
 #include "ui/Screens/UICommon.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/UICreator.h"
@@ -40,7 +41,7 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   static constexpr const char16_t* kVersionText = u"txtAppVersion";
   // Settings: the last build reported, the statistics host (empty: no report), the web site.
   static constexpr const char16_t* kVersionSetting = u"settings/application/version";
-  static constexpr const char16_t* kStatisticsHostSetting = u"settings/application/statistics_host";
+  static constexpr const char16_t* kStatisticsHostSetting = app::kStatisticsHostSetting;
   static constexpr const char16_t* kWebSiteSetting = u"settings/application/web_site";
   static constexpr const char16_t* kReportPath = u"action/check_updates";
   // The movies of the program's first menu, in order, and the one replayed after the idle time.

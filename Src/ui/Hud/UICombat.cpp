@@ -21,6 +21,7 @@
 #include "ui/Camera/FancyCameraModifier.h"
 #include "ui/Hud/UICombatantHuman.h"
 #include "ui/Hud/UIIngameMenu.h"
+#include "ui/Screens/ControlSettings.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
 #include "ui/Screens/UIAppMain.h"
 #include "zorez/Events/kvEventManager.h"
@@ -41,40 +42,6 @@ void UICombatFancyCamera::Release() { app::FancyCameraModifier::Release(); }
 
 namespace {
 
-// The user's hot keys: settings path under "settings/game/hot_keys/", the key when unset, the
-// command bound. The second camera movement keys and the zoom type keep the key table's own.
-struct HotKey {
-  const char16_t* setting;
-  const char16_t* defaultKey;
-  app::COMMAND_KEY command;
-};
-constexpr HotKey kHotKeys[] = {
-    {u"key_camera_move_forward", u"DIK_W", app::KEY_CAMERA_MOVE_FORWARD},
-    {u"key_camera_move_backward", u"DIK_S", app::KEY_CAMERA_MOVE_BACKWARD},
-    {u"key_camera_move_left", u"DIK_A", app::KEY_CAMERA_MOVE_LEFT},
-    {u"key_camera_move_right", u"DIK_D", app::KEY_CAMERA_MOVE_RIGHT},
-    {u"key_camera_ascend", u"DIK_PGUP", app::KEY_CAMERA_ASCEND},
-    {u"key_camera_descend", u"DIK_PGDN", app::KEY_CAMERA_DESCEND},
-    {u"key_camera_tilting_up", u"DIK_HOME", app::KEY_CAMERA_TILTING_UP},
-    {u"key_camera_tilting_down", u"DIK_END", app::KEY_CAMERA_TILTING_DOWN},
-    {u"key_camera_rotate_left", u"DIK_Q", app::KEY_CAMERA_ROTATE_LEFT},
-    {u"key_camera_rotate_right", u"DIK_E", app::KEY_CAMERA_ROTATE_RIGHT},
-    {u"key_combat_action_move", u"DIK_M", app::KEY_COMBAT_ACTION_MOVE},
-    {u"key_combat_action_attack", u"DIK_F", app::KEY_COMBAT_ACTION_ATTACK},
-    {u"key_combat_action_attack_ground", u"DIK_G", app::KEY_COMBAT_ACTION_ATTACK_GROUND},
-    {u"key_combat_action_stop", u"DIK_X", app::KEY_COMBAT_ACTION_STOP},
-    {u"key_combat_mode_markers", u"DIK_I", app::KEY_COMBAT_MODE_MARKERS},
-    {u"key_combat_mode_fireranges", u"DIK_R", app::KEY_COMBAT_MODE_FIRERANGES},
-    {u"key_combat_mode_fancycamera", u"DIK_C", app::KEY_COMBAT_MODE_FANCYCAMERA},
-    {u"key_combat_action_rotate", u"DIK_T", app::KEY_COMBAT_ACTION_ROTATE},
-    {u"key_combat_action_emergency_unload", u"DIK_U", app::KEY_COMBAT_ACTION_EMERGENCY_UNLOAD},
-    {u"key_combat_action_unload", u"DIK_N", app::KEY_COMBAT_ACTION_UNLOAD},
-    {u"key_combat_action_load", u"DIK_Y", app::KEY_COMBAT_ACTION_LOAD},
-    {u"key_combat_action_leave_fort", u"DIK_J", app::KEY_COMBAT_ACTION_LEAVE_FORT},
-};
-
-// The cinematic camera never starts by itself once the user chose it as the camera mode.
-constexpr int32_t kFancyModeTimeNever = 10000000;
 // The lights' base colour of a battle.
 constexpr int32_t kLightsEffect = 5;
 // The in-game menu's window, closed with the battle.
@@ -218,26 +185,11 @@ void UICombat::RegisterHotKeys(const SettingReader& read) {
   auto readInt = [&read](const char16_t* path, int32_t fallback) {
     return read(kv::kvString(path), Variant::fromInt(fallback)).toInt();
   };
-  tweakables.FANCY_MODE = readInt(u"settings/game/camera_fancy_mode", tweakables.FANCY_MODE);
-  if (tweakables.FANCY_MODE != 0) {
-    tweakables.FANCY_MODE_TIME = kFancyModeTimeNever;
-  } else {
-    tweakables.FANCY_MODE_TIME = readInt(u"settings/game/camera_fancy_mode_time", tweakables.FANCY_MODE_TIME);
-  }
-  tweakables.PERVERTED_MOUSE_BUTTONS =
-      readInt(u"settings/game/orders_with_mouse_buttons", tweakables.PERVERTED_MOUSE_BUTTONS);
-
+  ui::SetCameraTweakables(readInt(u"settings/game/camera_fancy_mode", tweakables.FANCY_MODE),
+                          readInt(u"settings/game/orders_with_mouse_buttons", tweakables.PERVERTED_MOUSE_BUTTONS), read);
   app::ShortcutManager* keys = app::ShortcutManager::Instance();
   if (keys == nullptr) return;
-  // The key table reads its defaults at its first query, which would overwrite the user's keys
-  // bound before it: have it built first.
-  app::ShortcutManager::GetCommandKey(app::KEY_CAMERA_MOVE_FORWARD);
-  for (const HotKey& key : kHotKeys) {
-    kv::kvString path(u"settings/game/hot_keys/");
-    path += key.setting;
-    const kv::kvString name = read(path, Variant::fromWString(kv::kvString(key.defaultKey))).toWString();
-    app::ShortcutManager::RegisterKeyMapping(key.command, static_cast<uint32_t>(keys->FindKeyCode(name)));
-  }
+  for (const ui::HotKeySetting& key : ui::kHotKeySettings) ui::BindHotKey(key, keys->FindKeyCode(ui::ReadHotKeyName(key, read)));
 }
 
 void UICombat::onGUICreate() {

@@ -20,6 +20,7 @@
 #include "app/Process/CombatScreen.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "ui/Hud/UITHAllertButton.h"
+#include "ui/Screens/ControlSettings.h"
 #include "ui/Screens/UICommon.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/XWin/XWin.h"
@@ -80,10 +81,10 @@ class UICombat : public UICommon, public app::CombatScreen, public app::CombatAl
   // false exactly while it is drawn.
   bool IsConnectionIndicatorHidden();
 
-  // Binds the user's 22 hot keys from "settings/game/hot_keys/" and reads the cinematic camera
+  // Binds the user's 22 hot keys (ui/Screens/ControlSettings.h) and reads the cinematic camera
   // and mouse settings into the tweakables, read from the user's profile (or through `read`, which
   // gives a setting's value or the default passed). Main thread.
-  using SettingReader = std::function<Variant(const kv::kvString& path, const Variant& fallback)>;
+  using SettingReader = ui::SettingReader;
   static void RegisterHotKeys();
   static void RegisterHotKeys(const SettingReader& read);
 

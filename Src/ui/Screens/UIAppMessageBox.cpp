@@ -42,23 +42,13 @@ bool OnMainThread() {
   return process != nullptr && process->GetThreadId() == platform::CurrentThreadId();
 }
 
-platform::MessageBoxIcon IconOf(int32_t style) {
-  switch (style & XAppMessageBox::kIconMask) {
-    case XAppMessageBox::kIconStop: return platform::MessageBoxIcon::Error;
-    case XAppMessageBox::kIconQuestion: return platform::MessageBoxIcon::Question;
-    case XAppMessageBox::kIconExclamation: return platform::MessageBoxIcon::Warning;
-    case XAppMessageBox::kIconInformation: return platform::MessageBoxIcon::Information;
-    default: return platform::MessageBoxIcon::None;
-  }
-}
-
 // The box that nobody can answer: recorded as the platform records its boxes (the texts as given),
 // answered at once.
 int32_t Unanswered(const char16_t* text, const char16_t* caption, int32_t style) {
   // The record is what the player reads on the terminal: the keys are localised as the box would.
   const kv::kvString shownText = app::LocalizeIfKey(kv::kvString(text != nullptr ? text : u""));
   const kv::kvString shownCaption = app::LocalizeIfKey(kv::kvString(caption != nullptr ? caption : u""));
-  platform::RecordMessageBox(shownText, shownCaption, IconOf(style));
+  platform::RecordMessageBox(shownText, shownCaption, platform::MessageBoxIconOfStyle(style));
   return XAppMessageBox::UnansweredResult(style);
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "app/Process/hrxInterprocessCmd.h"
+#include "platform/System/MessageBox.h"
 #include "platform/System/Sync.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XDialog.h"
@@ -28,13 +29,13 @@
 class XAppMessageBox : public kv::XDialog {
  public:
   // Style bits read.
-  static constexpr int32_t kOkCancel = 0x1;
-  static constexpr int32_t kYesNo = 0x4;
-  static constexpr int32_t kIconMask = 0xF0;
-  static constexpr int32_t kIconStop = 0x10;
-  static constexpr int32_t kIconQuestion = 0x20;
-  static constexpr int32_t kIconExclamation = 0x30;
-  static constexpr int32_t kIconInformation = 0x40;
+  static constexpr int32_t kOkCancel = platform::kStyleOkCancel;
+  static constexpr int32_t kYesNo = platform::kStyleYesNo;
+  static constexpr int32_t kIconMask = platform::kStyleIconMask;
+  static constexpr int32_t kIconStop = platform::kStyleIconStop;
+  static constexpr int32_t kIconQuestion = platform::kStyleIconQuestion;
+  static constexpr int32_t kIconExclamation = platform::kStyleIconExclamation;
+  static constexpr int32_t kIconInformation = platform::kStyleIconInformation;
 
   // Made under the parent without a name; builds the layout of the style's icon at once.
   XAppMessageBox(kv::XWin* parent, const kv::kvString& text, const kv::kvString& caption, int32_t style);

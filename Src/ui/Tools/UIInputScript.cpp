@@ -41,6 +41,7 @@
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
@@ -309,9 +310,15 @@ class Player {
         kv::kvLog::MessageA("input_script: text %s: %d", name.c_str(), static_cast<int>(std::lround(shown)));
         return Outcome::Done;
       }
-      auto* label = dynamic_cast<kv::XLabel*>(window);
-      if (label == nullptr) return Outcome::Failed;
-      kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(label->GetText().ToUtf8()).c_str());
+      kv::kvString text;
+      if (auto* label = dynamic_cast<kv::XLabel*>(window)) {
+        text = label->GetText();
+      } else if (auto* edit = dynamic_cast<kv::XEdit*>(window)) {
+        text = edit->GetText();
+      } else {
+        return Outcome::Failed;
+      }
+      kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(text.ToUtf8()).c_str());
       return Outcome::Done;
     }
     if (verb == "alerts") return Alerts() ? Outcome::Done : Outcome::Failed;

@@ -51,7 +51,7 @@
 //                               movie screen's fade panel (shown, colour word), the scene's skip and
 //                               run flags, its units with an item, the camera's position and forward
 //   text <name>                 log the text of the HUD's label of that name (outside the HUD, as
-//                               "window" finds it)
+//                               "window" finds it; an edit box's text too)
 //                               (of a resources counter: the whole amount it shows)
 //   alerts                      log the messages of the HUD's alert column ("allertContainer") and
 //                               chat column ("chatMsgContainer"), top first: text, label colour

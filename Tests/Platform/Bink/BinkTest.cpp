@@ -194,6 +194,27 @@ TEST_F(BinkTest, ACopyStaysInsideTheFrameAndTheBuffer) {
   EXPECT_EQ(bink::BinkCopyToBufferRect(movie, nullptr, 64 * 4, 32, 0, 0, 0, 0, 160, 90, bink::BINKSURFACE32), -1);
 }
 
+TEST_F(BinkTest, ARedFirstCopyTurnsEachWordsRedAndBlueAround) {
+  movie = bink::BinkOpen(kMovie.c_str(), 0);
+  ASSERT_NE(movie, nullptr) << bink::BinkGetError();
+  ASSERT_EQ(bink::BinkDoFrame(movie), 0);
+  // One row of the red first second: blue first its bytes are 00 00 FF, red first FF 00 00.
+  std::vector<uint8_t> blueFirst(160 * 4), redFirst(160 * 4, 0xAB);
+  ASSERT_EQ(bink::BinkCopyToBufferRect(movie, blueFirst.data(), 160 * 4, 1, 0, 0, 0, 45, 160, 1, bink::BINKSURFACE32), 0);
+  ASSERT_EQ(bink::BinkCopyToBufferRect(movie, redFirst.data(), 160 * 4, 1, 0, 0, 0, 45, 160, 1,
+                                       bink::BINKSURFACE32R | bink::BINKCOPYALL), 0);
+  for (size_t x = 0; x < 160; ++x) {
+    const uint8_t* b = blueFirst.data() + x * 4;
+    const uint8_t* r = redFirst.data() + x * 4;
+    ASSERT_EQ(r[0], b[2]) << x;
+    ASSERT_EQ(r[1], b[1]) << x;
+    ASSERT_EQ(r[2], b[0]) << x;
+    ASSERT_EQ(r[3], b[3]) << x;
+  }
+  EXPECT_GT(redFirst[80 * 4], 240);
+  EXPECT_LT(redFirst[80 * 4 + 2], 16);
+}
+
 TEST_F(BinkTest, ATruncatedFileDecodesItsFirstFramesThenEnds) {
   std::vector<uint8_t> bytes = ReadBytes(kMovie);
   ASSERT_GT(bytes.size(), 4000u);

@@ -50,4 +50,28 @@ TEST(MessageBox, AHandlerAnswersInsteadOfThePlatformOrLeavesTheBoxToIt) {
   platform::SetMessageBoxSink(std::move(previous));
 }
 
+// One reading of a style for the game's box and for the posts from other threads.
+TEST(MessageBox, AStyleNamesItsIconAndButtons) {
+  using platform::MessageBoxButtons;
+  using platform::MessageBoxIcon;
+  struct Case {
+    int32_t style;
+    MessageBoxIcon icon;
+    MessageBoxButtons buttons;
+  };
+  const Case cases[] = {
+      {0x00, MessageBoxIcon::None, MessageBoxButtons::Ok},
+      {0x10, MessageBoxIcon::Error, MessageBoxButtons::Ok},
+      {0x21, MessageBoxIcon::Question, MessageBoxButtons::OkCancel},
+      {0x34, MessageBoxIcon::Warning, MessageBoxButtons::YesNo},
+      {0x45, MessageBoxIcon::Information, MessageBoxButtons::OkCancel},
+      {0x50, MessageBoxIcon::None, MessageBoxButtons::Ok},
+      {0x02, MessageBoxIcon::None, MessageBoxButtons::Ok},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::MessageBoxIconOfStyle(c.style), c.icon) << "style " << c.style;
+    EXPECT_EQ(platform::MessageBoxButtonsOfStyle(c.style), c.buttons) << "style " << c.style;
+  }
+}
+
 }  // namespace

@@ -75,8 +75,10 @@ class PlayedMission : public testing::Test {
   // "game start" (the script then drives the menus itself).
   enum class From { Mission, BattleStart, Menu };
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
-  // lines run before the battle starts. Sets the suite's outcome, which SetUp checks.
-  static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission) {
+  // lines run before the battle starts; `switches` are the program's besides -cheats=1. Sets the
+  // suite's outcome, which SetUp checks.
+  static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission,
+                   const std::vector<std::string>& switches = {}) {
     State& state = Shared();
     state = State{};
     std::string why;
@@ -88,7 +90,9 @@ class PlayedMission : public testing::Test {
     if (state.folder.empty()) return;
     {
       const UserFolders user(state.folder);
-      test::ChildProcess program(state.folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+      std::vector<std::string> arguments{"-cheats=1"};
+      arguments.insert(arguments.end(), switches.begin(), switches.end());
+      test::ChildProcess program(state.folder + "/fieldrun", arguments, test::ChildProcess::Redirects{});
       state.exit = program.Wait(std::chrono::seconds(240));
     }
     state.log = ReadLog(state.folder);

@@ -1,13 +1,19 @@
 // The main menu played as a person (test::PlayedMission from the program's start, no battle): the
 // intro movie on the movie screen before the menu, the version line, the new-campaign page opened by its item
 // (through the page switch's lock and video) and closed with Escape, the intro again after the
-// idle time (3 s here), skipped, and "Quit" ending the program through the normal shutdown.
+// idle time (3 s here), skipped, and "Quit" ending the program through the normal shutdown; in a
+// run of its own, the page change heard in the mix with the music muted.
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
@@ -110,6 +116,56 @@ TEST_F(ProgramMainMenuTest, QuitEndsTheProgramThroughTheNormalShutdown) {
   // SetUp checked the exit code 0; the quit came from the button, before the script's own end.
   EXPECT_EQ(Records("window btnQUIT").size(), 1u);
   EXPECT_EQ(LogLines("UIMainMenu: quit from the menu").size(), 1u);
+}
+
+// The page change heard apart from the music: with the music muted the menu is silent, and a
+// click on an item gives the mix the interface's click and the page change's glide (0.35 s of the
+// sample's "frontpage_change"), after the intro's sound track has ended.
+class ProgramMainMenuSoundTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("wait btn_OnFrontCredits\nframes 40\nwindow btn_OnFrontNewCampaign\npress left\nframes 1\nrelease left\n"
+         "wait FrontNewCampaign\nframes 40\n",
+         "snd music muted on", From::Menu, {"-soundcapture=menu.wav"});
+  }
+
+ protected:
+  // The spans of the capture (16-bit stereo at 48000 Hz) in which something is heard, in seconds
+  // from its start: 10 ms blocks above a quiet level, blocks less than 0.3 s apart joined.
+  static std::vector<std::pair<double, double>> HeardSpans(const std::string& wave) {
+    constexpr size_t kHeader = 44, kFrameBytes = 4, kBlockFrames = 480;
+    std::vector<std::pair<double, double>> spans;
+    const size_t frames = wave.size() > kHeader ? (wave.size() - kHeader) / kFrameBytes : 0;
+    for (size_t block = 0; (block + 1) * kBlockFrames <= frames; ++block) {
+      double energy = 0.0;
+      for (size_t f = block * kBlockFrames; f < (block + 1) * kBlockFrames; ++f) {
+        const size_t at = kHeader + f * kFrameBytes;
+        const double left = static_cast<int16_t>(static_cast<uint8_t>(wave[at]) | (static_cast<uint8_t>(wave[at + 1]) << 8));
+        energy += left * left;
+      }
+      if (std::sqrt(energy / kBlockFrames) < 100.0) continue;
+      const double start = static_cast<double>(block) * 0.01;
+      if (!spans.empty() && start - spans.back().second < 0.3) {
+        spans.back().second = start + 0.01;
+      } else {
+        spans.emplace_back(start, start + 0.01);
+      }
+    }
+    return spans;
+  }
+};
+
+TEST_F(ProgramMainMenuSoundTest, APageChangeIsHeardApartFromTheMutedMusic) {
+  std::ifstream in(Folder() + "/menu.wav", std::ios::binary);
+  const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::pair<double, double>> spans = HeardSpans(wave);
+  ASSERT_FALSE(spans.empty()) << "the click and the page change in the mix";
+  const auto [start, end] = spans.back();
+  const double silentBefore = spans.size() > 1 ? start - spans[spans.size() - 2].second : start;
+  EXPECT_GE(end - start, 0.25) << "the page change's glide, longer than the click";
+  EXPECT_LE(end - start, 1.0) << "no music after it";
+  EXPECT_GE(silentBefore, 1.0) << "the menu is silent before the click while the music is muted";
+  EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
 }
 
 }  // namespace

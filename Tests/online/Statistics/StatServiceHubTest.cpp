@@ -10,6 +10,7 @@
 
 #include "app/Http/HttpClient.h"
 #include "app/Localization/Localization.h"
+#include "app/Profile/Profile.h"
 #include "online/Online/gsOnlineRegistrations.h"
 #include "online/Statistics/gsStatService.h"
 #include "platform/GameSpy/ServiceHub.h"
@@ -219,3 +220,34 @@ TEST_F(StatServiceHub, RepliesThatAreNotPlainXmlOrHaveNoRootFailTheRecord) {
 }
 
 }  // namespace
+
+// The programs never call SetHost: the host is the user's setting. The sample's empty setting
+// leaves the service not available; a host reaches the hub.
+TEST_F(StatServiceHub, TheHostIsTheUsersSetting) {
+  const std::string settingsFile = testing::TempDir() + "stat_service_host_settings";
+  struct Case {
+    const char16_t* host;
+    int32_t state;
+  };
+  for (const Case& c : {Case{u"", 2}, Case{u"stats.test", 3}}) {
+    SCOPED_TRACE(testing::Message() << "host \"" << kv::kvString(c.host).ToUtf8() << "\"");
+    kv::kvDMNode defaults(u"default_settings");
+    defaults.AddChild(new kv::kvDMNode(u"settings"))
+        ->AddChild(new kv::kvDMNode(u"application"))
+        ->AddChild(new kv::kvDMNode(u"statistics_host"))
+        ->setValue(Variant::fromWString(c.host));
+    app::Profile profile;
+    ASSERT_TRUE(profile.BuildTrees(&defaults, kv::kvString::FromUtf8(settingsFile)));
+    profile.SetInstance(&profile);
+    gs::StatService stats;
+    const gs::LoginInfo account{kv::kvString(u"ann@example.test"), kv::kvString(u"s3cret-pw"), kv::kvString(u"Ann"), {}};
+    {
+      std::lock_guard<std::recursive_mutex> lock(stats.GetLock());
+      stats.RequestLogin(account, false);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return stats.GetLoginState() != 1; }));
+    EXPECT_EQ(stats.GetLoginState(), c.state);
+    profile.SetInstance(nullptr);
+  }
+  EXPECT_EQ(hub.StatRequests("/action/auth"), 1) << "only the service with a host asked";
+}

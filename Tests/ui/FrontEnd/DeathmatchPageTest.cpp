@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Localization/Localization.h"
-#include "app/Profile/Profile.h"
 #include "logic/Game/CombatParams.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/Support/TempHome.h"
 #include "tests/Support/TestData.h"
-#include "tests/ZORez/XWin/GuiFixture.h"
-#include "tests/ZORez/XWin/ScriptedGuiServices.h"
+#include "tests/ui/FrontEnd/FrontPageFixture.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
-#include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
-#include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Settings/kvProfile.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
@@ -81,101 +74,14 @@ constexpr const char* kNoMissions = R"(<root>
 <game><scenarios><skirmish><scenario name="two"/></skirmish></scenarios></game>
 </root>)";
 
-using ScriptServices = test::ScriptedGuiServices;
-
-// The payloads of the events it hears, as key/value stores.
-struct Listener : kv::kvEventer {
-  void Heard() {
-    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
-    raw.emplace_back(static_cast<const char*>(event->payload), event->size);
-    payloads.emplace_back(event->payload, event->size);
-  }
-  std::vector<std::string> raw;
-  std::vector<kv::kvDataStorage> payloads;
-};
-
-// The temporary home, as a member: the registry profile lives in it.
-struct Home : test::TempHomeTest {
-  void TestBody() override {}
-  void Enter() { SetUp(); }
-  void Leave() { TearDown(); }
-  using TempHomeTest::InHome;
-};
-
-class DeathmatchPageTest : public test::GuiFixture {
+class DeathmatchPageTest : public test::FrontPageFixture {
  protected:
-  void SetUp() override {
-    m_home.Enter();
-    app::ResetLocalization();  // the tables of this test's data folder
-    GuiFixture::SetUp();
-    services.now = 100.0f;  // long after any click
-    m_data.Initialize();
-    m_data.SetInstance(&m_data);
-    const std::string xml = Xml();
-    m_data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
-      if (path != u"main.xml") return false;
-      bytes = xml;
-      return true;
-    });
-    ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
-    if (kv::kvDMNode* defaults = m_data.GetNode(u"/root/default_settings")) {
-      ASSERT_TRUE(m_profile.BuildTrees(defaults, kvString::FromUtf8(m_home.InHome("settings"))));
-      m_profile.SetInstance(&m_profile);
-    }
-    ASSERT_TRUE(m_resources.CreateProviders());
-    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(DataFolder())));
-    m_resources.SetInstance(&m_resources);
-    kv::UICreator::OpenLua(m_machine.GetState());
-    if (Broken()) m_machine.ExecString(u"BrokenPage = true");
-    m_scripts.machine = &m_machine;
-    m_scripts.now = services.now;
-    kv::XWinServices::Install(&m_scripts);
-    root->SetSize(640, 480);
-    kv::UICreator::Instance();  // made on this thread, the interface's main thread
-    m_listener.SetName(&m_listener, kvString(u"DeathmatchTestListener"));
-    MakeMenu();
-  }
-  void TearDown() override {
-    m_listener.Unregister();
-    kv::XWinServices::Install(&services);
-    m_resources.SetInstance(nullptr);
-    m_profile.SetInstance(nullptr);
-    m_data.SetInstance(nullptr);
-    GuiFixture::TearDown();
-    app::ResetLocalization();
-    m_home.Leave();
-  }
-  virtual std::string Xml() const { return kMain; }
-  virtual std::string DataFolder() const { return test::TestDataPath("FrontEndSkirmish"); }
-  // The test screen without some of its controls.
-  virtual bool Broken() const { return false; }
+  std::string Xml() const override { return kMain; }
+  std::string DataFolder() const override { return test::TestDataPath("FrontEndSkirmish"); }
+  const char16_t* PageName() const override { return UIFrontDeathmatch::kWindowName; }
+  const char16_t* EventName() const override { return UIFrontDeathmatch::kEvent; }
 
-  // The game's menu with its pages, shown; the page's list changes delivered.
-  void MakeMenu() {
-    if (menu != nullptr) menu->Destroy();
-    menu = new UIMainMenu();
-    root->InsertChild(menu, true);
-    menu->ModifyFlags(kv::XWin::kVisible, 0);
-    menu->onGUICreate();
-    page = dynamic_cast<UIFrontDeathmatch*>(menu->FindChildByName(kvString(UIFrontDeathmatch::kWindowName), false));
-    ASSERT_NE(page, nullptr);
-    const int32_t event = menu->FindEvent(u"StartDeathmatch");
-    ASSERT_GE(event, 0);
-    kv::kvEventManager::Instance()->AddListener(event, m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
-    Frames(3);
-  }
-  // A tenth of a second a frame: the menu's windows slide away before a start's event.
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      m_scripts.now += 0.1f;
-      menu->Run();
-      kv::kvEventManager::Instance()->ProcessQueue(0);
-    }
-  }
-  template <class T>
-  T* Control(const char16_t* name) {
-    return dynamic_cast<T*>(page->FindChildByName(kvString(name), false));
-  }
+  UIFrontDeathmatch* Page() { return dynamic_cast<UIFrontDeathmatch*>(page); }
   kv::XCustomListBox* List() { return Control<kv::XCustomListBox>(u"Deathmatch_lbMissions"); }
   kv::XComboBox* Combo(const char16_t* name) { return Control<kv::XComboBox>(name); }
   UIDMMissionItem* Row(int32_t index) { return dynamic_cast<UIDMMissionItem*>(List()->GetItem(index)); }
@@ -183,12 +89,6 @@ class DeathmatchPageTest : public test::GuiFixture {
     std::vector<std::string> names;
     for (int32_t i = 0; i < List()->GetCount(); ++i) names.push_back(Row(i)->GetMissionName().ToUtf8());
     return names;
-  }
-  static std::string Texture(kv::XWin* window) {
-    auto* sprite = dynamic_cast<kv::XSprite*>(window);
-    if (sprite == nullptr) return "(none)";
-    const kv::kvSpriteLayer* layer = sprite->GetSprite().FirstNamedLayer();
-    return layer != nullptr ? layer->textureName.ToUtf8() : "";
   }
   std::vector<std::string> Entries(const char16_t* combo) {
     std::vector<std::string> texts;
@@ -199,37 +99,9 @@ class DeathmatchPageTest : public test::GuiFixture {
     List()->SetSelected(row, true);
     Frames(2);
   }
-  // A left click in the middle of the window, as the input handler reports it.
-  void Click(kv::XWin* window) {
-    ASSERT_NE(window, nullptr);
-    const kv::XRect& r = window->GetRect();
-    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    MoveMouse(x, y);
-    Press(x, y);
-    Release(x, y);
-    kv::kvEventManager::Instance()->ProcessQueue(0);
-  }
-  // The page shown through its item, as the player opens it.
-  void OpenPage() {
-    Click(page->GetMenuButton());
-    Frames(6);
-    ASSERT_TRUE((page->GetFlags() & kv::XWin::kVisible) != 0);
-  }
   int32_t ProfileInt(const char16_t* key) const {
     return kv::kvProfile::Instance().ReadInt(kvString(UIFrontDeathmatch::kProfileSection), kvString(key), -99);
   }
-
-  UIMainMenu* menu = nullptr;
-  UIFrontDeathmatch* page = nullptr;
-  Listener m_listener;
-  app::Profile m_profile;
-
- private:
-  Home m_home;
-  kv::kvDataManager m_data;
-  ScriptServices m_scripts;
-  kv::kvResourceManager m_resources;
-  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
 };
 
 TEST_F(DeathmatchPageTest, TheRowsListTheFoundMissionsWithTheFlagsOfTheirFirstTwoRaces) {
@@ -293,14 +165,13 @@ TEST_F(DeathmatchPageTest, TheStartButtonSendsThePlayersSideAndTheOtherHumanAsCo
   Combo(u"chDMResources")->SetSelected(2, true);
   Combo(u"chDMDifficulty")->SetSelected(0, true);
   Click(Control<kv::XWin>(u"btnStartDeathmatch"));
-  EXPECT_TRUE(m_listener.payloads.empty()) << "the menu leaves first";
+  EXPECT_TRUE(listener.payloads.empty()) << "the menu leaves first";
   Frames(12);
-  ASSERT_EQ(m_listener.payloads.size(), 1u);
-  const std::u16string expected =
-      u"\nuri=about:blank\nscenario=two\nmode=1\ndifficulty=0\nvictory=3\nresources_quantity=2\nresources_increase=1\n"
-      u"additional_flags=0\ncombatant2=ger\ncbtnt_mode1=ai\n";
-  EXPECT_EQ(m_listener.raw[0], std::string(reinterpret_cast<const char*>(expected.c_str()), (expected.size() + 1) * 2));
-  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  EXPECT_EQ(listener.raw[0],
+            test::PayloadBytes(u"\nuri=about:blank\nscenario=two\nmode=1\ndifficulty=0\nvictory=3\nresources_quantity=2\n"
+                               u"resources_increase=1\nadditional_flags=0\ncombatant2=ger\ncbtnt_mode1=ai\n"));
+  const logic::COMBAT_PARAMS params(listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"two");
   EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"ger"}}));
   EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ai"}}));
@@ -317,11 +188,11 @@ TEST_F(DeathmatchPageTest, ADoubleClickOnARowStartsLikeTheButton) {
   Click(row);
   Frames(2);
   EXPECT_EQ(List()->GetSelected(), 1);
-  EXPECT_TRUE(m_listener.payloads.empty()) << "one click only chooses";
+  EXPECT_TRUE(listener.payloads.empty()) << "one click only chooses";
   Click(row);
   Frames(12);
-  ASSERT_EQ(m_listener.payloads.size(), 1u);
-  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"gerger");
   EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{0, u"ger"}}));
   EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{2, u"ai"}})) << "the computer side 1 gets no key";
@@ -331,10 +202,10 @@ TEST_F(DeathmatchPageTest, TheChoicesComeBackWithTheNextPageAndAnotherMissionSta
   Select(4);  // "three"
   Combo(u"chDMRace")->SetSelected(2, true);
   Combo(u"chDMResourcesFlowSpeed")->SetSelected(0, true);
-  page->onStartDeathmatch();
+  Page()->onStartDeathmatch();
   Frames(12);
-  ASSERT_EQ(m_listener.payloads.size(), 1u);
-  EXPECT_EQ(logic::COMBAT_PARAMS(m_listener.payloads[0]).combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"rus"}}));
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  EXPECT_EQ(logic::COMBAT_PARAMS(listener.payloads[0]).combatants, (logic::COMBAT_PARAMS::SlotTexts{{2, u"rus"}}));
 
   MakeMenu();
   EXPECT_EQ(List()->GetSelected(), 4);
@@ -354,9 +225,9 @@ TEST_F(DeathmatchPageTest, AStoredSideBeyondTheMissionsCombatantsSelectsTheFirst
   EXPECT_EQ(List()->GetSelected(), 2);
   EXPECT_EQ(Combo(u"chDMRace")->GetSelected(), 0) << "1 is not below the one combatant";
   Combo(u"chDMRace")->Clear();
-  page->onStartDeathmatch();
+  Page()->onStartDeathmatch();
   Frames(4);
-  EXPECT_TRUE(m_listener.payloads.empty());
+  EXPECT_TRUE(listener.payloads.empty());
   EXPECT_EQ(ProfileInt(u"Race"), 1) << "stopped before the side was stored";
 }
 
@@ -371,9 +242,9 @@ TEST_F(NoMissionsTest, WithoutSkirmishMissionsThePagesItemIsDisabledAndTheOption
   EXPECT_EQ(Combo(u"chDMDifficulty")->GetCount(), 3);
   EXPECT_EQ(Combo(u"chDMDifficulty")->GetSelected(), 0) << "no current campaign";
   EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
-  page->onStartDeathmatch();
+  Page()->onStartDeathmatch();
   Frames(4);
-  EXPECT_TRUE(m_listener.payloads.empty());
+  EXPECT_TRUE(listener.payloads.empty());
 }
 
 class BrokenPageTest : public DeathmatchPageTest {
@@ -407,9 +278,9 @@ TEST_F(BrokenPageTest, MissingControlsAreLoggedAndEndOnlyTheStepsThatNeedThem) {
   EXPECT_TRUE(Logged(u"UIInit: control not found - lbMissionDescription"));
   EXPECT_EQ(Combo(u"chDMRace")->GetCount(), 0);
   // Without a side the start sends nothing.
-  page->onStartDeathmatch();
+  Page()->onStartDeathmatch();
   Frames(4);
-  EXPECT_TRUE(m_listener.payloads.empty());
+  EXPECT_TRUE(listener.payloads.empty());
 }
 
 // The sample's menu, page and game data: its skirmish mission with both sides offered by name.
@@ -440,8 +311,8 @@ TEST_F(SampleDeathmatchTest, ItsItemShowsTheSampleSkirmishWithBothSidesAndItsSta
   Combo(u"chDMRace")->SetSelected(1, true);
   Click(Control<kv::XWin>(u"btnStartDeathmatch"));
   Frames(12);
-  ASSERT_EQ(m_listener.payloads.size(), 1u);
-  const logic::COMBAT_PARAMS params(m_listener.payloads[0]);
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  const logic::COMBAT_PARAMS params(listener.payloads[0]);
   EXPECT_EQ(params.scenario, u"sample_skirmish");
   EXPECT_EQ(params.combatants, (logic::COMBAT_PARAMS::SlotTexts{{1, u"ger"}})) << "the player's side";
   EXPECT_EQ(params.modes, (logic::COMBAT_PARAMS::SlotTexts{{0, u"ai"}})) << "the computer's";

@@ -3,10 +3,15 @@
 // content update's choice of the shown page, the event look-up, SelectPage and InvokeEvent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Lights/Lightfx.h"
+#include "app/Profile/Profile.h"
+#include "platform/LightFX/LightFx.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -18,7 +23,10 @@
 #include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
 #include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/Text/kvVariant.h"
@@ -119,8 +127,8 @@ class MainMenuTest : public test::GuiFixture {
     return shown;
   }
   // A left click on the item of the page, as the input handler reports it.
-  void Click(const char16_t* page) {
-    kv::XWin* item = Window(kvString::Format(u"btn_On%s", page).c_str());
+  void Click(const char16_t* page) { ClickWindow(Window(kvString::Format(u"btn_On%s", page).c_str())); }
+  void ClickWindow(kv::XWin* item) {
     ASSERT_NE(item, nullptr);
     const kv::XRect& r = item->GetRect();
     const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
@@ -381,7 +389,19 @@ TEST_F(MainMenuTest, TheSpongerAdoptsAMenuWindowAndGivesItBackAndWithoutADonorCl
   EXPECT_EQ(items->GetParent(), home);
 }
 
+// Lights that answer everything (the job's light effect is counted by the service's queue).
+struct QuietLights : platform::LightFxLibrary {
+  uint32_t Initialize() override { return kSuccess; }
+  uint32_t Release() override { return 0; }
+  uint32_t Reset() override { return 0; }
+  uint32_t Light(uint32_t, uint32_t) override { return 0; }
+  uint32_t Update() override { return 0; }
+};
+
 TEST_F(MainMenuTest, TheVideoJobFadesTheOverlayOutWithoutWrappingAndAHiddenWindowEndsIt) {
+  auto* lights = new app::Lightfx([] { return std::make_unique<QuietLights>(); }, [] { return 0.0f; });
+  kv::SubsystemRegistry::RegisterSubsystem(lights);
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(lights));
   auto* video = new XVideoWnd(Window(UIMainMenu::kPagesFrame), kvString(u"overlay"));
   video->InitValue("movie", kv::variant::FromNarrow(FIELDRUN_SAMPLE_DATA "/video/intro.bik"));
   Window(UIMainMenu::kPagesFrame)->ModifyFlags(kv::XWin::kVisible, 0);
@@ -389,6 +409,7 @@ TEST_F(MainMenuTest, TheVideoJobFadesTheOverlayOutWithoutWrappingAndAHiddenWindo
   // A playing movie (no draws here, so it never ends): opaque white first, then fading.
   EXPECT_FALSE(job.Execute());
   EXPECT_EQ(job.GetStarts(), 1);
+  EXPECT_EQ(lights->GetQueuedPulseCount(), 3u) << "the page change's light effect: three pulses";
   EXPECT_TRUE(Visible(video));
   EXPECT_EQ(video->GetColour(), 0xFFFFFFFFu);
   Advance(0.5f);
@@ -405,6 +426,8 @@ TEST_F(MainMenuTest, TheVideoJobFadesTheOverlayOutWithoutWrappingAndAHiddenWindo
   EXPECT_TRUE(job.Execute());
   UIJob_ShowVideo gone(nullptr);
   EXPECT_TRUE(gone.Execute());
+  EXPECT_EQ(lights->GetQueuedPulseCount(), 3u) << "the effect played once";
+  kv::SubsystemRegistry::ShutdownSubsystem(lights);
 }
 
 TEST_F(MainMenuTest, AnEmptySlideShowClosesOnTheFirstPressAndEscapeEndsOneWithPictures) {
@@ -457,6 +480,44 @@ TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampai
   EXPECT_TRUE(Latched(Page(u"FrontNewCampaign")->GetMenuButton()));
   EXPECT_TRUE(Visible(Window(UIMainMenu::kPagesFrame)));
   EXPECT_EQ(log.Text().find(u"not found"), kvString::npos) << kvString(log.Text()).ToUtf8();
+}
+
+// The web site button opens only an http or https address from the setting, and offscreen only
+// says which (the desktop's opener would run whatever it is handed).
+TEST_F(SampleMainMenuTest, TheWebSiteButtonOpensOnlyAWebAddressAndOffscreenOnlySaysIt) {
+  const char* display = std::getenv("DISPLAY");
+  const std::optional<std::string> savedDisplay = display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::optional<std::string> savedWayland = wayland != nullptr ? std::optional<std::string>(wayland) : std::nullopt;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const struct Case {
+    const char16_t* address;
+    const char16_t* said;
+  } cases[] = {
+      {u"https://fieldrun.example.org/", u"UIMainMenu: web site https://fieldrun.example.org/ (no display to open it on)"},
+      {u"http://fieldrun.example.org/a", u"UIMainMenu: web site http://fieldrun.example.org/a (no display to open it on)"},
+      {u"file:///etc/passwd", u"UIMainMenu: the web site is no http or https address - file:///etc/passwd"},
+      {u"--help https://x.org", u"UIMainMenu: the web site is no http or https address - --help https://x.org"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kvString(c.address).ToUtf8());
+    kv::kvDMNode defaults(u"default_settings");
+    defaults.AddChild(new kv::kvDMNode(u"settings"))
+        ->AddChild(new kv::kvDMNode(u"application"))
+        ->AddChild(new kv::kvDMNode(u"web_site"))
+        ->setValue(Variant::fromWString(c.address));
+    app::Profile profile;
+    ASSERT_TRUE(profile.BuildTrees(&defaults, kvString::FromUtf8(testing::TempDir() + "main_menu_web_site_settings")));
+    profile.SetInstance(&profile);
+    test::LogCapture log;
+    ClickWindow(Window(u"btnURI"));
+    Frames(1);
+    EXPECT_NE(log.Text().find(c.said), std::u16string::npos) << kvString(log.Text()).ToUtf8();
+    profile.SetInstance(nullptr);
+  }
+  if (savedDisplay) setenv("DISPLAY", savedDisplay->c_str(), 1);
+  if (savedWayland) setenv("WAYLAND_DISPLAY", savedWayland->c_str(), 1);
 }
 
 }  // namespace

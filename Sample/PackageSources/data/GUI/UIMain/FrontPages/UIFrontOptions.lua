@@ -1,0 +1,107 @@
+-- The options screen (400 x 408 in the menu's page area): the common pane with the quick controls
+-- of the camera and mouse and the three buttons that open the sound, video and controls panes in
+-- its place. Each detailed pane ends in its Ok, Cancel and Apply buttons (video and controls also
+-- "Reset to default"). The controls pane holds the camera and mouse combos, the camera sliders and
+-- the 22 key fields in two columns. A control's tag says when it may be changed: 0x80 outside a
+-- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none.
+IncludeScript("data\\GUI\\common\\front_layout.lua")
+local dir = "data\\GUI\\common\\"
+local both = 0xC0
+local outside = 0x80
+
+local function label(parent, text, left, top, width)
+  FrontControl(parent, "Label", "", { left = left, top = top + 1, width = width, height = 18, text = text })
+end
+
+local function button(parent, name, text, left, top, width, tag)
+  FrontControl(parent, "TextButton", name, {
+    left = left, top = top, width = width, height = 28, text = text, text_align = "center", text_valign = "middle",
+    sound_press = "click", tag = tag,
+  })
+end
+
+local function combo(parent, name, text, left, top)
+  label(parent, text, left, top, 104)
+  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = both })
+end
+
+local function slider(parent, name, text, left, top)
+  label(parent, text, left, top, 104)
+  FrontControl(parent, "Gauge", name, {
+    left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = both,
+    sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+  })
+end
+
+local function pane(page, name, visible)
+  return FrontControl(page, "XWin", name, { left = 0, top = 0, width = 400, height = 408, visible = visible })
+end
+
+-- Ok, Cancel and Apply at the pane's foot, with "Reset to default" on the left when asked.
+local function foot(parent, reset)
+  if reset then button(parent, "btnResetToDefault", "Reset to default", 8, 372, 120) end
+  button(parent, "btnOk", "Ok", 184, 372, 64)
+  button(parent, "btnCancel", "Cancel", 254, 372, 64)
+  button(parent, "btnApply", "Apply", 324, 372, 68)
+end
+
+-- The key fields in page order: window name and caption.
+local keys = {
+  { "cbxCtrlOption_CamMoveForward", "Camera forward" }, { "cbxCtrlOption_CamMoveBackward", "Camera back" },
+  { "cbxCtrlOption_CamMoveLeft", "Camera left" }, { "cbxCtrlOption_CamMoveRight", "Camera right" },
+  { "cbxCtrlOption_CamAscend", "Camera up" }, { "cbxCtrlOption_CamDescend", "Camera down" },
+  { "cbxCtrlOption_CamTiltingUp", "Tilt up" }, { "cbxCtrlOption_CamTiltingDown", "Tilt down" },
+  { "cbxCtrlOption_CamRotateLeft", "Rotate left" }, { "cbxCtrlOption_CamRotateRight", "Rotate right" },
+  { "cbxCtrlOption_ActMove", "Move" }, { "cbxCtrlOption_ActAttack", "Attack" },
+  { "cbxCtrlOption_AttackGround", "Attack ground" }, { "cbxCtrlOption_ActStop", "Stop" },
+  { "cbxCtrlOption_Markers", "Markers" }, { "cbxCtrlOption_FireRanges", "Fire ranges" },
+  { "cbxCtrlOption_FancyCam", "Cinematic camera" }, { "cbxCtrlOption_Rotate", "Turn" },
+  { "cbxCtrlOption_EmergencyUnload", "Bail out" }, { "cbxCtrlOption_Unload", "Unload" },
+  { "cbxCtrlOption_Load", "Load" }, { "cbxCtrlOption_LeaveFort", "Leave building" },
+}
+
+local function quickControls(common)
+  label(common, "Options", 8, 8, 384)
+  combo(common, "q_cbxCtrlOption_FancyMode", "Cinematic camera", 8, 40)
+  combo(common, "q_cbxCtrlOption_OrdersWithMouseButtons", "Orders with", 8, 64)
+  combo(common, "q_cbxCtrlOption_CursorAtBorder", "Screen border", 8, 88)
+  combo(common, "q_cbxCtrlOption_ZoomTypeWithMouseWheel", "Wheel zoom", 8, 112)
+  combo(common, "q_cbxCtrlOption_OrientationTypeWithMouse", "Mouse turns", 8, 136)
+  button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120, both)
+  button(common, "btnOpenGraphicOptions", "Video", 140, 372, 120, outside)
+  button(common, "btnOpenControlOptions", "Controls", 272, 372, 120, both)
+end
+
+local function controlsPane(controls)
+  combo(controls, "cbxCtrlOption_FancyMode", "Cinematic camera", 8, 8)
+  combo(controls, "cbxCtrlOption_OrdersWithMouseButtons", "Orders with", 8, 30)
+  combo(controls, "cbxCtrlOption_CursorAtBorder", "Screen border", 8, 52)
+  combo(controls, "cbxCtrlOption_ZoomTypeWithMouseWheel", "Wheel zoom", 8, 74)
+  combo(controls, "cbxCtrlOption_OrientationTypeWithMouse", "Mouse turns", 204, 8)
+  slider(controls, "sldCntrlOption_CameraSpeed", "Camera speed", 204, 30)
+  slider(controls, "sldCntrlOption_CameraAngularSpeed", "Turn speed", 204, 52)
+  slider(controls, "sldCntrlOption_CameraZoomSpeed", "Zoom speed", 204, 74)
+  for index, key in ipairs(keys) do
+    local column = index <= 11 and 8 or 204
+    local top = 104 + ((index - 1) % 11) * 22
+    label(controls, key[2], column, top, 104)
+    FrontControl(controls, "UIKeyBindCtrl", key[1], {
+      left = column + 106, top = top, width = 82, height = 18, tag = both,
+      sprite_frame = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    })
+  end
+  foot(controls, true)
+end
+
+function InitUI(page)
+  FrontInit(page, "XWin", { child_align = "client" })
+  quickControls(pane(page, "wndCommonOptionsPane", 1))
+  local sound = pane(page, "wndAudioOptionsPane", 0)
+  label(sound, "Sound", 8, 8, 384)
+  foot(sound, false)
+  local video = pane(page, "wndGraphicOptionsPane", 0)
+  label(video, "Video", 8, 8, 384)
+  foot(video, true)
+  controlsPane(pane(page, "wndControlOptionsPane", 0))
+end

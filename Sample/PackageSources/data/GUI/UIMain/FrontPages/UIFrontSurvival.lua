@@ -1,0 +1,55 @@
+-- The survival page (400 x 408 in the menu's page area): the mission list at the top left, the
+-- chosen mission's picture beside it, its title and description under them, the difficulty, the
+-- best times held out on each difficulty and the start button at the bottom right.
+-- InitMissionItem builds one row of the mission list: the mission's title over the flag of the
+-- player's side.
+IncludeScript("data\\GUI\\common\\front_layout.lua")
+local dir = "data\\GUI\\common\\"
+local pages = "data\\GUI\\UIMain\\FrontPages\\"
+
+local function label(page, name, text, left, top, width)
+  return FrontControl(page, "Label", name, { left = left, top = top, width = width, height = 18, text = text })
+end
+
+function InitUI(page)
+  FrontInit(page, "XWin", {
+    child_align = "client",
+    unknown_mission_sprite = "texture:data\\GUI\\white.dds, mode:stretch",
+  })
+  FrontControl(page, "CustomListBox", "Survival_lbMissions", {
+    left = 8, top = 8, width = 240, height = 120, step_y = 40,
+    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+  })
+  FrontControl(page, "Sprite", "sprMissionSprite", { left = 264, top = 28, width = 128, height = 80 })
+  FrontControl(page, "TextButton", "btnMissionTitle", { left = 8, top = 136, width = 384, height = 24, text_align = "left", text_valign = "middle" })
+  local description = FrontControl(page, "Label", "lbMissionDescription", { left = 8, top = 164, width = 384 })
+  InitObject(description, { layout = "autoheight" })  -- wrapped at its width
+  label(page, "", "Difficulty", 8, 223, 160)
+  FrontControl(page, "ComboBox", "chDMDifficulty", { left = 176, top = 220, width = 216, height = 20 })
+  label(page, "", "Best times", 8, 256, 160)
+  local top = 280
+  for _, level in ipairs({ "Easy", "Normal", "Hard" }) do
+    label(page, level .. "Title", "", 24, top, 144)
+    label(page, level .. "Value", "", 176, top, 216)
+    top = top + 24
+  end
+  FrontControl(page, "TextButton", "btnStartSurvival", {
+    left = 272, top = 372, width = 120, height = 28,
+    text = "Start", text_align = "center", text_valign = "middle",
+  })
+end
+
+function InitMissionItem(row)
+  InitObject(row, {
+    icon_usa = "texture:" .. pages .. "flag_usa.dds, mode:stretch",
+    icon_ger = "texture:" .. pages .. "flag_ger.dds, mode:stretch",
+    icon_rus = "texture:" .. pages .. "flag_rus.dds, mode:stretch",
+    sprite_selected = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_over = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    text_color_normal = 0xC8C8C8,
+    text_color_selected = 0xFFE080,
+    text_color_over = 0xFFFFFF,
+  })
+  FrontControl(row, "StaticText", "lbText", { left = 6, top = 3, width = 220, height = 16 })
+  FrontControl(row, "Sprite", "sprIcon_1", { left = 6, top = 21, width = 24, height = 16 })
+end

@@ -1,0 +1,168 @@
+#pragma once
+// UIFrontOptions: the options screen, the front page "FrontOptions" of the main menu (its windows
+// from "Data/GUI/UIMain/FrontPages/UIFrontOptions.lua"); the in-game menu shows the same page in a
+// battle. One common pane "wndCommonOptionsPane" with quick controls that act at once and three
+// buttons that open the detailed panes of sound ("wndAudioOptionsPane"), video
+// ("wndGraphicOptionsPane") and controls ("wndControlOptionsPane") in its place; each detailed
+// pane has "btnOk", "btnCancel" and "btnApply", the video and controls panes "btnResetToDefault".
+// The controls pane sets the camera speeds, the mouse and camera behaviours, the cinematic camera
+// and the 22 hot keys (UIKeyBindCtrl fields sharing the screen's key table); its five combos have
+// quick twins ("q_" + name) on the common pane. The sound and video panes only open and close so
+// far.
+// A control whose tag has bit 0x80 may be changed outside a battle, 0x40 during one; UpdatePage
+// enables and disables them by that.
+// Settings live in app::Profile under "settings/game" (ui/Screens/ControlSettings.h names the hot
+// keys); the sound and controls panes write the settings file after their Apply, the quick
+// controls when the page is hidden or the screen goes.
+// Rules: main thread, except construction, which may run on the logic thread with the main menu;
+// the windows (and the engine event handler) are then made at the page's first main-thread Run.
+// A missing window is logged ("UIInit: control not found - %s" when a step needs it, which ends
+// that step; "UI control not found - %s" when a binding is skipped) and the screen goes on with
+// what it found.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "engine/Renderer/DisplaySettings.h"
+#include "ui/FrontEnd/UIFrontPageBase.h"
+#include "ui/FrontEnd/UIKeyBindCtrl.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/XWin/UICreator.h"
+
+namespace kv {
+class XButton;
+class XComboBox;
+class XGauge;
+}  // namespace kv
+
+class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
+ public:
+  static constexpr const char16_t* kWindowName = u"FrontOptions";
+  static constexpr const char16_t* kScript = u"Data/GUI/UIMain/FrontPages/UIFrontOptions.lua";
+  static constexpr const char16_t* kCommonPane = u"wndCommonOptionsPane";
+  static constexpr const char16_t* kSoundPane = u"wndAudioOptionsPane";
+  static constexpr const char16_t* kVideoPane = u"wndGraphicOptionsPane";
+  static constexpr const char16_t* kControlsPane = u"wndControlOptionsPane";
+  // Tag bits of an option control.
+  static constexpr int32_t kTagOutsideBattle = 0x80;
+  static constexpr int32_t kTagInBattle = 0x40;
+  // The log channel of the display-mode lines.
+  static constexpr int32_t kDisplayLogChannel = 16;
+
+  // The five combos of the controls pane (their quick twins are "q_" + name), in this order.
+  enum ControlsCombo : int32_t { kFancyMode, kOrdersWithMouse, kCursorAtBorder, kZoomWithWheel, kOrientationWithMouse,
+                                 kComboCount };
+  // The three camera sliders, in this order.
+  enum ControlsSlider : int32_t { kCameraSpeed, kCameraAngularSpeed, kCameraZoomSpeed, kSliderCount };
+
+  explicit UIFrontOptions(UIMainMenu* menu);
+  // Saves the settings file.
+  ~UIFrontOptions() override;
+
+  // Finds the panes and binds their buttons, creates the windows, then binds and fills the pages
+  // with change events muted.
+  void onGUICreate() override;
+  bool Run() override;
+  // After a change of screen size or skin: the display mode read again, then the re-layout.
+  void Refresh() override;
+  // Enables the tagged controls for outside or inside a battle; refreshes the display mode.
+  void UpdatePage() override;
+  void OnPageShow() override;
+  // Cancels the open detailed pane, then saves the settings file.
+  void OnPageHide() override;
+  // "UIKeyBindCtrl" while this screen's own Lua file runs; null otherwise.
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
+  // Engine events 0 (device created) and 1 (device reset): the display mode read again.
+  void OnEngineEvent(int32_t kind);
+
+  // The controls page (UIFrontOptions_Controls.cpp). Fills its controls from the defaults
+  // ("/root/default_settings") or the current settings; nothing when that tree is missing.
+  void FillKeyBindingOptions(bool fromDefaults);
+  // Stores the page's values, sets the display tweakables, reloads the camera's settings and
+  // binds the hot keys.
+  void ApplyControls();
+  // Every key field detached from the key table.
+  void ResetKeyControls();
+
+  bool IsSoundPaneOpen() const { return m_soundOpen; }
+  bool IsVideoPaneOpen() const { return m_videoOpen; }
+  bool IsControlsPaneOpen() const { return m_controlsOpen; }
+  const std::deque<UIKeyBindCtrl*>& GetKeyControls() const { return m_keyControls; }
+  const KeyTable& GetKeyTable() const { return m_keyTable; }
+  kv::XButton* GetControlsApply() const { return m_controlsButtons.apply; }
+  // The display mode the renderer gave last.
+  const crv::DisplaySettings& GetDisplayMode() const { return m_displayMode; }
+
+ private:
+  struct PaneButtons {
+    kv::XButton* ok = nullptr;
+    kv::XButton* cancel = nullptr;
+    kv::XButton* apply = nullptr;
+  };
+  class DeviceEvents;
+
+  void BuildWindows();
+  // Writes the user settings file (nothing without a profile or its settings).
+  static void SaveSettings();
+  // onGUICreate's steps before the toolkit's creation; false when a required window is missing.
+  bool BindFrame();
+  // A descendant by name, or null with "UIInit: control not found - %s".
+  kv::XWin* Required(const char16_t* name);
+  // The pane's three buttons; false (logged) when one is missing.
+  bool FindPaneButtons(kv::XWin& pane, PaneButtons& buttons) const;
+  // Binds the method to the event of the named descendant of `within`; "UI control not found -
+  // %s" when it is missing.
+  void Bind(kv::XWin& within, const char16_t* name, const char16_t* event, void (UIFrontOptions::*method)());
+  void Bind(kv::XWin* control, const char16_t* name, const char16_t* event, void (UIFrontOptions::*method)());
+  // Fades from one pane to the other through the main window (at once without one).
+  static void Fade(kv::XWin* from, kv::XWin* to);
+  // Reads the renderer's display mode and, with a reason, logs it.
+  void ReadDisplayMode(const char16_t* reason);
+
+  void OpenSoundPane();
+  void OpenVideoPane();
+  void OpenControlsPane();
+  void ClosePane(kv::XWin* pane, bool& open);
+  void OnSoundOk();
+  void OnSoundCancel();
+  void OnSoundApply();
+  void OnVideoOk();
+  void OnVideoCancel();
+  void OnVideoApply();
+  void OnVideoReset();
+
+  // The controls page (UIFrontOptions_Controls.cpp).
+  void BindControlsPage();
+  void OnQuickComboChanged();
+  void OnComboChanged();
+  void OnControlsValueChanged();
+  void OnControlsOk();
+  void OnControlsCancel();
+  void OnControlsApply();
+  void OnControlsReset();
+  void EnableControlsApply(bool enabled);
+
+  kv::XWin* m_commonPane = nullptr;
+  kv::XWin* m_soundPane = nullptr;
+  kv::XWin* m_videoPane = nullptr;
+  kv::XWin* m_controlsPane = nullptr;
+  bool m_soundOpen = false;
+  bool m_videoOpen = false;
+  bool m_controlsOpen = false;
+  PaneButtons m_soundButtons;
+  PaneButtons m_videoButtons;
+  PaneButtons m_controlsButtons;
+  crv::DisplaySettings m_displayMode;
+  std::unique_ptr<DeviceEvents> m_deviceEvents;
+
+  // The controls page's windows: they belong to the screen's tree.
+  std::array<kv::XComboBox*, kComboCount> m_combos{};
+  std::array<kv::XComboBox*, kComboCount> m_quickCombos{};
+  std::array<kv::XGauge*, kSliderCount> m_sliders{};
+  std::deque<UIKeyBindCtrl*> m_keyControls;  // in the order of ui::kHotKeySettings
+  KeyTable m_keyTable;
+  bool m_controlsSetup = false;
+  bool m_controlsBound = false;
+  bool m_windowsBuilt = false;
+};

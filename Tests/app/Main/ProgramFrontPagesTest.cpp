@@ -1,0 +1,116 @@
+// The tutorial and survival pages of the real program's main menu, played from the menu by input
+// scripts (test::PlayedMission, From::Menu): a click on each page's item shows the page with the
+// sample's mission (its texts, its picture), and its start button starts that battle. The
+// survival battle runs to its end (the allies' riflemen fall at about 29 s), the end screens go by
+// and the page, shown again by the menu, holds the time held out as the best time of the
+// difficulty played, in the long form.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+const std::string kClick = "press left\nframes 1\nrelease left\n";
+
+// The rectangle of the first "window <name>" record, or nothing.
+bool WindowRect(const std::vector<std::string>& records, const std::string& name, std::array<int, 4>& r) {
+  return !records.empty() &&
+         std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) == 4 &&
+         r[0] >= 0 && r[1] >= 0 && r[2] > r[0] && r[3] > r[1];
+}
+
+class ProgramTutorialPageTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("wait btn_OnFrontTutorial\nwindow btn_OnFrontTutorial\n" + kClick +
+             "wait btnStartMission\nframes 10\nshot tutorial_page.dds\ntext lbMissionTitle\ntext lbMissionDescription\n"
+             "window sprMissionSprite\nwindow btnStartMission\n" + kClick +
+             "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n",
+         "", From::Menu);
+  }
+};
+
+TEST_F(ProgramTutorialPageTest, TheItemShowsABlockOfTheSampleTutorialWithItsTextsAndPicture) {
+  EXPECT_EQ(Records("wait btnStartMission"), std::vector<std::string>{"wait btnStartMission: shown"});
+  EXPECT_EQ(Records("text lbMissionTitle"), std::vector<std::string>{"text lbMissionTitle: Sample field"});
+  EXPECT_EQ(Records("text lbMissionDescription"),
+            std::vector<std::string>{"text lbMissionDescription: Learn to select your riflemen and move them across the field."});
+  // The picture's left part: the field in green, a sand road down it.
+  std::array<int, 4> r{};
+  ASSERT_TRUE(WindowRect(Records("window sprMissionSprite at "), "sprMissionSprite", r));
+  const auto shot = Shot("tutorial_page.dds");
+  ASSERT_TRUE(shot.has_value());
+  const int area = (r[2] - r[0]) * (r[3] - r[1]);
+  const int green = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+    return c[1] > c[0] + 40 && c[1] > c[2] + 40;
+  });
+  const int sand = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+    return c[0] > 170 && c[1] > 150 && c[2] > 90 && c[2] < 150;
+  });
+  EXPECT_GT(green, area / 2);
+  EXPECT_GT(sand, area / 20);
+  for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
+}
+
+TEST_F(ProgramTutorialPageTest, TheBlocksStartButtonStartsTheSampleTutorialAtTheLowDifficulty) {
+  EXPECT_EQ(LogLines("LGameTutorial:Init sample_tutorial mode:1 difficulty:0 ").size(), 1u);
+  EXPECT_EQ(LogLines("sample_tutorial: step 1 starts").size(), 1u);
+  EXPECT_EQ(Records("text lbTextTutorial"),
+            std::vector<std::string>{"text lbTextTutorial: These are your riflemen. Press Next when you are ready."});
+}
+
+class ProgramSurvivalPageTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("wait btn_OnFrontSurvival\nwindow btn_OnFrontSurvival\n" + kClick +
+             "wait btnStartSurvival\nframes 10\nshot survival_page.dds\ntext lbMissionDescription\ntext EasyValue\n"
+             "window sprMissionSprite\nwindow btnStartSurvival\n" + kClick +
+             "battle 0\nwait btnNext\nframes 5\nwindow btnNext\n" + kClick +
+             "wait btnStartSurvival\nframes 10\ntext EasyValue\ntext NormalValue\n",
+         "", From::Menu);
+  }
+};
+
+TEST_F(ProgramSurvivalPageTest, TheItemShowsTheSampleSurvivalWithItsPictureAndNoBestTimeYet) {
+  EXPECT_EQ(Records("text lbMissionDescription"),
+            std::vector<std::string>{
+                "text lbMissionDescription: The axis comes at your riflemen across the field. Hold out as long as you can."});
+  const std::vector<std::string> easy = Records("text EasyValue");
+  ASSERT_EQ(easy.size(), 2u);
+  EXPECT_EQ(easy[0], "text EasyValue:  00 s.");
+  // The mission's picture: the dusk sky over the field.
+  std::array<int, 4> r{};
+  ASSERT_TRUE(WindowRect(Records("window sprMissionSprite at "), "sprMissionSprite", r));
+  const auto shot = Shot("survival_page.dds");
+  ASSERT_TRUE(shot.has_value());
+  const int sky = shot->Count(r[0], r[1], r[2], r[1] + (r[3] - r[1]) / 4, [](const std::array<int, 3>& c) {
+    return c[0] > c[1] + 40 && c[2] > c[1] + 10;
+  });
+  EXPECT_GT(sky, (r[2] - r[0]) * (r[3] - r[1]) / 8);
+}
+
+TEST_F(ProgramSurvivalPageTest, TheStartButtonStartsTheSampleSurvivalWithTheComputerAsTheAxis) {
+  EXPECT_EQ(LogLines("LGameSkirmish:Init sample_survival mode:1 difficulty:0 ").size(), 1u);
+  const std::vector<std::string> init = LogLines("LGameSkirmish:Init sample_survival");
+  ASSERT_EQ(init.size(), 1u);
+  EXPECT_NE(init[0].find(" 1:ai"), std::string::npos) << init[0];
+  EXPECT_EQ(LogLines("sample_survival: the allies have no company left").size(), 1u);
+}
+
+TEST_F(ProgramSurvivalPageTest, AfterTheBattleThePageShowsTheTimeHeldOutAsTheBestTimeOfItsDifficulty) {
+  const std::vector<std::string> easy = Records("text EasyValue");
+  ASSERT_EQ(easy.size(), 2u);
+  int seconds = -1;
+  char word[8] = {};
+  ASSERT_EQ(std::sscanf(easy[1].c_str(), "text EasyValue:  %d %7s", &seconds, word), 2) << easy[1];
+  EXPECT_STREQ(word, "s.") << "the long form";
+  EXPECT_GE(seconds, 20) << easy[1];
+  EXPECT_LE(seconds, 40) << easy[1];
+  EXPECT_EQ(Records("text NormalValue"), std::vector<std::string>{"text NormalValue:  00 s."}) << "another difficulty";
+  for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
+}
+
+}  // namespace

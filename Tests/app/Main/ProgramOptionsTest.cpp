@@ -1,0 +1,82 @@
+// A hot key bound on the options screen and used in the played sample mission (test::PlayedMission
+// from the program's start): the main menu's options page opened, its controls pane opened, the
+// move field clicked and K pressed in it, the pane left by Ok; then the mission started from the
+// console, a company selected and K pressed over the field with a click: the company is sent
+// there.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+// SDL scancodes (USB usages) of the keys pressed.
+constexpr int kKeyK = 14;
+// The selected company: the second company button's.
+constexpr int kSelected = 1001;
+
+std::string Key(int scancode) {
+  return "key " + std::to_string(scancode) + " down\nframes 2\nkey " + std::to_string(scancode) + " up\nframes 3\n";
+}
+constexpr const char* kClick = "press left\nframes 2\nrelease left\n";
+
+class ProgramOptionsTest : public test::PlayedMission {
+ public:
+  // The script's records, for a failure's message.
+  static std::string Log() {
+    std::string text;
+    for (const std::string& record : Records("")) text += "\n" + record;
+    return text;
+  }
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait btnOpenControlOptions\nframes 10\nwindow btnOpenControlOptions\n" + click +
+             "wait cbxCtrlOption_ActMove\nframes 10\ntext cbxCtrlOption_ActMove\nwindow cbxCtrlOption_ActMove\n" + click +
+             Key(kKeyK) + "text cbxCtrlOption_ActMove\nwindow btnOk\n" + click + "frames 5\n" +
+             "console game start sample_mission mode0=human mode1=ai\nbattle 0\n"
+             // The second company button selects its company.
+             "mouse 222 733\nframes 3\n" + click + "frames 5\n"
+             "battle 12000\nstill\nground 27.1 39.3\nframes 3\norder\n" + Key(kKeyK) + click +
+             "battle +0\nbattle +800\norder\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+};
+
+TEST_F(ProgramOptionsTest, AKeyBoundOnTheControlsPageMovesTheSelectedCompanyInTheBattle) {
+  const std::vector<std::string> texts = Records("text cbxCtrlOption_ActMove");
+  ASSERT_EQ(texts.size(), 2u) << Log();
+  EXPECT_EQ(texts[0], "text cbxCtrlOption_ActMove: M") << "the default key's name";
+  EXPECT_EQ(texts[1], "text cbxCtrlOption_ActMove: K");
+
+  std::vector<int> released;
+  for (const std::string& record : Records("battle")) {
+    int ms = 0;
+    if (std::sscanf(record.c_str(), "battle at %d ms", &ms) == 1) released.push_back(ms);
+  }
+  ASSERT_GE(released.size(), 3u) << Log();
+  const int afterK = released[released.size() - 2];
+  std::vector<ScheduledOrder> moves;
+  for (ScheduledOrder& order : ScheduledOrders("MoveCompaniesToPoint"))
+    if (order.Ids("companies") == std::vector<int>{kSelected}) moves.push_back(std::move(order));
+  ASSERT_EQ(moves.size(), 1u) << Log();
+  EXPECT_GE(moves[0].time, afterK);
+  EXPECT_LT(moves[0].time, afterK + 1000);
+  float x = 0.0f, y = 0.0f;
+  ASSERT_EQ(std::sscanf(moves[0].Part("layout at").value_or("").c_str(), "%f,%f", &x, &y), 2);
+  EXPECT_NEAR(x, 27.1f, 0.3f);
+  EXPECT_NEAR(y, 39.3f, 0.3f);
+  const std::vector<std::string> orders = Records("order company 1001");
+  ASSERT_EQ(orders.size(), 2u) << Log();
+  EXPECT_EQ(orders[1], "order company 1001 type 3") << "the group moves a moment later";
+  // The sample's screen has every window the screen looks for.
+  for (const std::string& line : LogLines("ERROR")) {
+    EXPECT_EQ(line.find("control not found"), std::string::npos) << line;
+    EXPECT_EQ(line.find("KEYID"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
