@@ -182,6 +182,8 @@ class PeerWrapper : public BaseService, public Locable {
 
   // Room keys: queued for the room (the key in its "b_" form), uploaded once the wrapper is in it.
   void SetRoomKey(int32_t roomType, const char16_t* key, const char16_t* value);
+  // A player's key: queued for the nick in the room, uploaded once the wrapper is in it.
+  void SetKey(int32_t roomType, const char16_t* nick, const char16_t* key, const char16_t* value);
   static kv::kvString ToBroadcastKey(const kv::kvString& key);
 
   // What the online engine hands over ----------------------------------------------------------

@@ -398,4 +398,11 @@ void PeerWrapper::SetRoomKey(int32_t roomType, const char16_t* key, const char16
   m_roomKeysToSend[roomType][ToBroadcastKey(kv::kvString(key))] = kv::kvString(value);
 }
 
+void PeerWrapper::SetKey(int32_t roomType, const char16_t* nick, const char16_t* key, const char16_t* value) {
+  LocableGuard hold(*this);
+  if (nick == nullptr || key == nullptr || !ValidRoom(roomType)) return;
+  m_playerKeysToSend[roomType][kv::kvString(nick)][ToBroadcastKey(kv::kvString(key))] =
+      value != nullptr ? kv::kvString(value) : kv::kvString();
+}
+
 }  // namespace gs
