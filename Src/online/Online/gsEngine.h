@@ -58,7 +58,9 @@ class JobProcessor;
 class LobbyClient;
 class LobbyServer;
 class PeerWrapper;
+class PresenceWrapper;
 class VoiceChat;
+class WSWrapper;
 
 // What the online kit is set up with; filled by Initialize.
 struct TitleConfiguration {
@@ -114,6 +116,8 @@ class Engine : public BaseService,
   AvailabilityWrapper* GetAvailabilityWrapper();
   CoreWrapper* GetCoreWrapper();
   PeerWrapper* GetPeerWrapper();
+  PresenceWrapper* GetPresenceWrapper();
+  WSWrapper* GetWSWrapper();
   QRWrapper* GetQRWrapper();
   SBWrapper* GetSBWrapper();
   DownloadService* GetDownloadService();
@@ -125,6 +129,8 @@ class Engine : public BaseService,
   // service, which a change of mode deletes.
   AvailabilityWrapper* FindAvailabilityWrapper();
   PeerWrapper* FindPeerWrapper();
+  PresenceWrapper* FindPresenceWrapper();
+  WSWrapper* FindWSWrapper();
   LobbyClient* FindLobbyClient();
   LobbyServer* FindLobbyServer();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
@@ -148,6 +154,9 @@ class Engine : public BaseService,
   // No web-services login certificate is kept here: 0.
   int32_t GetLoginProfileId() const { return 0; }
   void SetGameSecretKey(const kv::kvString& key);
+  // The presence login ticket (a secret: never logged), a copy kept under the engine's lock.
+  void SetLoginTicket(const kv::kvString& ticket);
+  kv::kvString GetLoginTicket();
 
   // The layers (tests, diagnostics).
   appNetLayerGT2* GetGT2Layer();
@@ -186,6 +195,8 @@ class Engine : public BaseService,
   std::unique_ptr<AvailabilityWrapper> m_availability;
   std::unique_ptr<CoreWrapper> m_core;
   std::unique_ptr<PeerWrapper> m_peer;
+  std::unique_ptr<PresenceWrapper> m_presence;
+  std::unique_ptr<WSWrapper> m_ws;
   std::unique_ptr<SBWrapper> m_sb;
   std::unique_ptr<QRWrapper> m_qr;
   std::unique_ptr<DownloadService> m_download;
@@ -202,6 +213,7 @@ class Engine : public BaseService,
   mutable std::recursive_mutex m_errorLock;
   mutable std::mutex m_uniqueIdLock;
   kv::kvString m_uniqueId;
+  kv::kvString m_loginTicket;
   // The hook's view of the peer wrapper (see the rules above).
   std::mutex m_natLock;
   PeerWrapper* m_natPeer = nullptr;
