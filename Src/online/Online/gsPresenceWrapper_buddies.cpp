@@ -46,11 +46,7 @@ void PresenceWrapper::OnBuddyInfo(kit::PresenceKit*, int32_t result, int32_t pro
                                   const char16_t* uniqueNick, void* self) {
   auto* wrapper = static_cast<PresenceWrapper*>(self);
   LocableGuard hold(*wrapper);
-  if (wrapper->m_state != kConnected) return;
-  if (result != kit::kPresenceNoError) {
-    wrapper->Fail(CodeText(result));
-    return;
-  }
+  if (wrapper->m_state != kConnected || wrapper->Answer(result) != 3) return;
   auto known = wrapper->m_buddies.find(profile);
   if (known == wrapper->m_buddies.end()) return;
   known->second.nick = TextOf(nick);
@@ -70,11 +66,7 @@ void PresenceWrapper::OnRequestInfo(kit::PresenceKit*, int32_t result, int32_t p
                                     const char16_t* uniqueNick, void* self) {
   auto* wrapper = static_cast<PresenceWrapper*>(self);
   LocableGuard hold(*wrapper);
-  if (wrapper->m_state != kConnected) return;
-  if (result != kit::kPresenceNoError) {
-    wrapper->Fail(CodeText(result));
-    return;
-  }
+  if (wrapper->m_state != kConnected || wrapper->Answer(result) != 3) return;
   wrapper->m_requests[profile] =
       BuddyInfo{profile, TextOf(nick), TextOf(uniqueNick), 0};
   wrapper->Post(kBuddyRequest, profile);
