@@ -3,7 +3,9 @@
 // revocations and buddy messages; two engines in one process become buddies.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "online/Online/gsPresenceWrapper.h"
 #include "online/Services/gsTexts.h"
@@ -276,6 +278,37 @@ TEST_F(PresenceWrapperTest, TwoEnginesBecomeBuddiesAndExchangeAMessage) {
   EXPECT_EQ(heard[0].profile, kAnn);
   EXPECT_EQ(heard[0].message, u"hello");
   other.DropServices();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresenceWrapperTest, BlockingAndRemovalReachTheServiceAndNeedAConnection) {
+  PresenceWrapper& presence = Presence();
+  EXPECT_EQ(presence.BlockPlayer(kCid), 2) << "not connected";
+  EXPECT_EQ(presence.RemoveBuddy(kBob, true, true), 2);
+  ASSERT_TRUE(LoginAs(presence, Ann()));
+  EXPECT_EQ(presence.BlockPlayer(0), 2);
+  EXPECT_EQ(presence.BlockPlayer(kCid), 3);
+  EXPECT_EQ(presence.BlockPlayer(kCid), 3) << "already blocked";
+  EXPECT_EQ(Hub().BlockedBy(kAnn), std::vector<int32_t>{kCid});
+  EXPECT_EQ(presence.UnblockPlayer(kCid), 3);
+  EXPECT_EQ(presence.UnblockPlayer(kCid), 3) << "not blocked";
+  EXPECT_TRUE(Hub().BlockedBy(kAnn).empty());
+
+  Hub().AddBuddy(kAnn, kBob);
+  Hub().AddBuddy(kBob, kAnn);
+  Pump(2);
+  EXPECT_EQ(presence.RemoveBuddy(kCid, false, true), 3) << "no buddy: nothing to delete";
+  EXPECT_EQ(presence.RemoveBuddy(kBob, true, true), 3);
+  EXPECT_TRUE(Hub().BuddiesOf(kAnn).empty()) << "deleted";
+  EXPECT_TRUE(Hub().BuddiesOf(kBob).empty()) << "and its right to list the account revoked";
+  const std::map<int32_t, gs::BuddyInfo>* buddies = nullptr;
+  EXPECT_EQ(presence.GetBuddies(&buddies), 2) << "without the lock";
+  gs::LocableGuard hold(presence);
+  ASSERT_EQ(presence.GetBuddies(&buddies), 3);
+  EXPECT_TRUE(buddies->empty());
 }
 
 }  // namespace

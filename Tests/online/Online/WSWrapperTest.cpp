@@ -84,10 +84,11 @@ TEST_F(WSWrapperTest, ACompletionAfterTheWrapperWentChangesNothing) {
 
   EXPECT_EQ(later.Login(Ann(), false), 1);
   later.Reset();  // a forgotten login is withdrawn too
+  Hub().ScriptWebLogin(0, 2, 0);
   EXPECT_EQ(later.Login(Bob(), false), 1);
-  Hub().ScriptWebLogin(0, 2, 0);  // only a new request would see this
   Pump();
-  EXPECT_TRUE(later.IsLoggedIn()) << "the second login's own answer";
+  EXPECT_TRUE(later.HasError()) << "the second login's own answer, not the first one's success";
+  EXPECT_EQ(kv::kvString(later.GetErrorText()), GameSpyWSLoginResultText(0, 2, 0));
 }
 
 TEST_F(WSWrapperTest, AFullRunLogsNoSecret) {
