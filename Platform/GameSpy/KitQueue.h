@@ -34,11 +34,6 @@ class KitQueue {
       call();
     }
   }
-  // Drops what is queued (the object's owner no longer wants it).
-  void DropQueued() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_queue.clear();
-  }
 
   bool thinking = false;
   bool released = false;
