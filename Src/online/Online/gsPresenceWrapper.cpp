@@ -147,7 +147,8 @@ int32_t PresenceWrapper::Login(const LoginInfo& account, bool useUniqueNick) {
 void PresenceWrapper::OnConnected(kit::PresenceKit*, int32_t result, int32_t profile, void* self) {
   auto* wrapper = static_cast<PresenceWrapper*>(self);
   LocableGuard hold(*wrapper);
-  if (wrapper->HasError()) return;
+  // A login given up (disconnected) before its answer stays given up.
+  if (wrapper->HasError() || wrapper->m_state != kConnecting) return;
   if (result != kit::kPresenceNoError) {
     wrapper->FailFatal(CodeText(result));
     return;
@@ -185,7 +186,7 @@ void PresenceWrapper::OnNicks(kit::PresenceKit*, int32_t result, const std::vect
                               void* self) {
   auto* wrapper = static_cast<PresenceWrapper*>(self);
   LocableGuard hold(*wrapper);
-  if (wrapper->HasError()) return;
+  if (wrapper->HasError() || wrapper->m_state != kGettingNicks) return;
   if (result != kit::kPresenceNoError) {
     wrapper->Fail(CodeText(result));
     return;
@@ -220,11 +221,12 @@ int32_t PresenceWrapper::CreateAccount(const LoginInfo& account, bool reserveUni
 void PresenceWrapper::OnAccountCreated(kit::PresenceKit*, int32_t result, int32_t /*profile*/, void* self) {
   auto* wrapper = static_cast<PresenceWrapper*>(self);
   LocableGuard hold(*wrapper);
+  if (wrapper->m_state != kCreatingAccount) return;
   if (result != kit::kPresenceNoError) {
     wrapper->FailFatal(CodeText(result));
     return;
   }
-  if (!wrapper->HasError()) wrapper->m_state = kAccountCreated;
+  wrapper->m_state = kAccountCreated;
 }
 
 bool PresenceWrapper::IsConnected() const { return GetState() == kConnected; }

@@ -58,6 +58,12 @@ TEST_F(PresenceWrapperTest, LoginStartsOnceKeepsTheProfileAndTheTicketCutAt24) {
   EXPECT_EQ(presence.GetProfileId(), 0);
   EXPECT_EQ(presence.GetState(), PresenceWrapper::kDisconnected);
 
+  EXPECT_EQ(presence.Login(Ann(), false), 1);
+  presence.Disconnect();
+  Pump(2);
+  EXPECT_EQ(presence.GetState(), PresenceWrapper::kDisconnected) << "an answer after the login was given up";
+  EXPECT_EQ(presence.GetProfileId(), 0);
+
   EXPECT_EQ(presence.Login(Account(u"", u"AnnU"), true), 1) << "by unique nick, without the e-mail";
   Pump(2);
   EXPECT_TRUE(presence.IsConnected());
