@@ -102,7 +102,7 @@ class PresenceHub {
   bool IsBuddy(PresenceKit* kit, int32_t profile) const;
   bool IsBlocked(PresenceKit* kit, int32_t profile) const;
   int32_t Block(PresenceKit* kit, int32_t profile, bool block);
-  // A web-services login: the reply to hand back (httpResult is its first field's companion).
+  // A web-services login: the reply to hand back, and the HTTP exchange's result in httpResult.
   WebLoginReply WebLogin(const char16_t* nick, const char16_t* email, const char16_t* password, int32_t* httpResult);
 
  private:
