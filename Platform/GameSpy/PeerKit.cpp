@@ -41,25 +41,6 @@ void CollectReport(PeerKit* kit) {
 
 }  // namespace
 
-void PeerKit::RunQueued() {
-  size_t count = 0;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    count = m_queue.size();
-  }
-  // What a callback raises waits for the next think, so that one think stays bounded.
-  for (size_t i = 0; i < count && !released; ++i) {
-    std::function<void()> call;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      if (m_queue.empty()) return;
-      call = std::move(m_queue.front());
-      m_queue.pop_front();
-    }
-    call();
-  }
-}
-
 PeerCreateResult PeerCreate(const PeerCallbacks& callbacks, PeerKit** kit) {
   if (kit == nullptr) return PeerCreateResult::kOutOfMemory;
   *kit = nullptr;

@@ -11,7 +11,9 @@
 // statistics (awards, killed/lost counts); AnswerStatistics answers the statistics client's
 // "/action/" requests with its XML replies (tests reach it through an in-process HTTP route, see
 // platform/Http/InProcessRoute.h). A login gives a session; every other request needs one.
-// Peer chat: the hub's peer face (Peer(), platform/GameSpy/PeerHub.h).
+// Peer chat: the hub's peer face (Peer(), platform/GameSpy/PeerHub.h). Presence, buddies and the
+// web-services login: the presence face (Presence(), platform/GameSpy/PresenceHub.h), whose
+// accounts it enters in the peer face too.
 // The hub opens no socket of its own; the programs never install one.
 // Rules: thread-safe; install and remove the hub while no socket thinks on another thread; the
 // hub must outlive its installation.
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/GameSpy/PeerHub.h"
+#include "platform/GameSpy/PresenceHub.h"
 
 namespace platform::gamespy {
 
@@ -91,6 +94,8 @@ class ServiceHub {
 
   // The peer chat face; thread-safe on its own.
   PeerHub& Peer() { return m_peer; }
+  // The presence and web-services face; thread-safe on its own.
+  PresenceHub& Presence() { return m_presence; }
 
  private:
   struct Entry {
@@ -132,6 +137,7 @@ class ServiceHub {
   std::map<std::string, int32_t, std::less<>> m_statRequests;
   int32_t m_nextSession = 1;
   PeerHub m_peer;
+  PresenceHub m_presence{m_peer};
 };
 
 // Installs the hub (null removes it). Each call also lets the kit say once more that a service is

@@ -25,8 +25,11 @@
 #include "online/Online/gsNetLayerGT2.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "online/Online/gsPeerWrapper.h"
+#include "online/Online/gsPresenceWrapper.h"
 #include "online/Online/gsVoiceChat.h"
+#include "online/Online/gsWSWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
+#include "platform/GameSpy/WebServices.h"
 #include "sound/Sound/SoundSystem.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -209,7 +212,8 @@ void Engine::DestroyServices() {
   Destroy(m_sb);
   Destroy(m_qr);
   Destroy(m_download);
-  // The presence and web-services login wrappers take places 7 and 8 once they exist.
+  Destroy(m_presence);
+  Destroy(m_ws);
   if (m_peer != nullptr) {
     SetNatPeer(nullptr);
     Destroy(m_peer);
@@ -284,7 +288,8 @@ void Engine::Think() {
   if (m_availability) m_availability->Think();
   if (m_core) m_core->Think();
   if (m_peer) m_peer->Think();
-  // Places 4 and 5: the presence and web-services login wrappers, once they exist.
+  if (m_presence) m_presence->Think();
+  if (m_ws) m_ws->Think();
   if (m_sb) m_sb->Think();
   if (m_qr) m_qr->Think();
   if (m_download) m_download->Think();
@@ -298,6 +303,8 @@ void Engine::Think() {
     m_gt2->ThinkNatNegotiation();
   }
   platform::gamespy::NatThink();
+  // The web-services logins complete inside the kit's own HTTP processing.
+  platform::gamespy::WebServicesThink();
 }
 
 // ----- services -----------------------------------------------------------------------------------
@@ -343,13 +350,69 @@ DownloadService* Engine::GetDownloadService() {
 
 LobbyClient* Engine::GetLobbyClient() {
   LocableGuard hold(*this);
-  if (m_lobbyClient == nullptr) m_lobbyClient = std::make_unique<LobbyClient>();
+  if (m_lobbyClient == nullptr) m_lobbyClient = MakeLobbyClient();
   return m_lobbyClient.get();
 }
 
+std::unique_ptr<LobbyClient> Engine::MakeLobbyClient() { return std::make_unique<LobbyClient>(); }
+
 LobbyServer* Engine::GetLobbyServer() {
   LocableGuard hold(*this);
-  if (m_lobbyServer == nullptr) m_lobbyServer = std::make_unique<LobbyServer>();
+  if (m_lobbyServer == nullptr) m_lobbyServer = MakeLobbyServer();
+  return m_lobbyServer.get();
+}
+
+std::unique_ptr<LobbyServer> Engine::MakeLobbyServer() { return std::make_unique<LobbyServer>(); }
+
+AvailabilityWrapper* Engine::FindAvailabilityWrapper() {
+  LocableGuard hold(*this);
+  return m_availability.get();
+}
+
+PeerWrapper* Engine::FindPeerWrapper() {
+  LocableGuard hold(*this);
+  return m_peer.get();
+}
+
+PresenceWrapper* Engine::GetPresenceWrapper() {
+  LocableGuard hold(*this);
+  if (m_presence == nullptr) m_presence = std::make_unique<PresenceWrapper>();
+  return m_presence.get();
+}
+
+PresenceWrapper* Engine::FindPresenceWrapper() {
+  LocableGuard hold(*this);
+  return m_presence.get();
+}
+
+WSWrapper* Engine::GetWSWrapper() {
+  LocableGuard hold(*this);
+  if (m_ws == nullptr) m_ws = std::make_unique<WSWrapper>();
+  return m_ws.get();
+}
+
+WSWrapper* Engine::FindWSWrapper() {
+  LocableGuard hold(*this);
+  return m_ws.get();
+}
+
+void Engine::SetLoginTicket(const kv::kvString& ticket) {
+  LocableGuard hold(*this);
+  m_loginTicket = ticket;
+}
+
+kv::kvString Engine::GetLoginTicket() {
+  LocableGuard hold(*this);
+  return m_loginTicket;
+}
+
+LobbyClient* Engine::FindLobbyClient() {
+  LocableGuard hold(*this);
+  return m_lobbyClient.get();
+}
+
+LobbyServer* Engine::FindLobbyServer() {
+  LocableGuard hold(*this);
   return m_lobbyServer.get();
 }
 

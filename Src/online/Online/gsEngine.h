@@ -58,7 +58,9 @@ class JobProcessor;
 class LobbyClient;
 class LobbyServer;
 class PeerWrapper;
+class PresenceWrapper;
 class VoiceChat;
+class WSWrapper;
 
 // What the online kit is set up with; filled by Initialize.
 struct TitleConfiguration {
@@ -114,6 +116,8 @@ class Engine : public BaseService,
   AvailabilityWrapper* GetAvailabilityWrapper();
   CoreWrapper* GetCoreWrapper();
   PeerWrapper* GetPeerWrapper();
+  PresenceWrapper* GetPresenceWrapper();
+  WSWrapper* GetWSWrapper();
   QRWrapper* GetQRWrapper();
   SBWrapper* GetSBWrapper();
   DownloadService* GetDownloadService();
@@ -121,6 +125,14 @@ class Engine : public BaseService,
   LobbyServer* GetLobbyServer();
   ChatService* GetChatService();
   VoiceChat* GetVoiceChat();
+  // The services that exist now, null otherwise (made by none of these): a job's test of its
+  // service, which a change of mode deletes.
+  AvailabilityWrapper* FindAvailabilityWrapper();
+  PeerWrapper* FindPeerWrapper();
+  PresenceWrapper* FindPresenceWrapper();
+  WSWrapper* FindWSWrapper();
+  LobbyClient* FindLobbyClient();
+  LobbyServer* FindLobbyServer();
   app::CombatStatistics* GetStatistics() override { return &m_statistics; }
   StatService& GetStatService() { return m_statistics; }
 
@@ -142,6 +154,9 @@ class Engine : public BaseService,
   // No web-services login certificate is kept here: 0.
   int32_t GetLoginProfileId() const { return 0; }
   void SetGameSecretKey(const kv::kvString& key);
+  // The presence login ticket (a secret: never logged), a copy kept under the engine's lock.
+  void SetLoginTicket(const kv::kvString& ticket);
+  kv::kvString GetLoginTicket();
 
   // The layers (tests, diagnostics).
   appNetLayerGT2* GetGT2Layer();
@@ -159,6 +174,8 @@ class Engine : public BaseService,
   virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
   virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
   virtual std::unique_ptr<ChatService> MakeChatService();
+  virtual std::unique_ptr<LobbyClient> MakeLobbyClient();
+  virtual std::unique_ptr<LobbyServer> MakeLobbyServer();
   // The handlers run on `eventQueue`.
   virtual std::unique_ptr<VoiceChat> MakeVoiceChat(SoundVoiceChat& front, int32_t eventQueue);
   // The teardown, then the mode recorded (no layers made): for engines of tests.
@@ -178,6 +195,8 @@ class Engine : public BaseService,
   std::unique_ptr<AvailabilityWrapper> m_availability;
   std::unique_ptr<CoreWrapper> m_core;
   std::unique_ptr<PeerWrapper> m_peer;
+  std::unique_ptr<PresenceWrapper> m_presence;
+  std::unique_ptr<WSWrapper> m_ws;
   std::unique_ptr<SBWrapper> m_sb;
   std::unique_ptr<QRWrapper> m_qr;
   std::unique_ptr<DownloadService> m_download;
@@ -194,6 +213,7 @@ class Engine : public BaseService,
   mutable std::recursive_mutex m_errorLock;
   mutable std::mutex m_uniqueIdLock;
   kv::kvString m_uniqueId;
+  kv::kvString m_loginTicket;
   // The hook's view of the peer wrapper (see the rules above).
   std::mutex m_natLock;
   PeerWrapper* m_natPeer = nullptr;

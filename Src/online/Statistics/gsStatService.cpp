@@ -162,8 +162,19 @@ bool StatService::IsLoggedIn() const {
   return m_loginState == 3;
 }
 
+void StatService::Logout() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_loginState = 0;
+  m_sessionId.clear();
+  m_nick.clear();
+  m_profileId = 0;
+  m_profiles.clear();
+  m_extraProfiles.clear();
+}
+
 void StatService::OnLoginResponse() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_loginState != 1) return;  // logged out while the reply was on its way
   m_loginState = 2;
   kv::kvString reason;
   kv::kvDMNode* root = nullptr;

@@ -52,6 +52,9 @@ class StatService : public BaseService, public app::CombatStatistics {
   // Results: 1 pending, 2 failed, 3 done.
   int32_t RequestLogin(const LoginInfo& account, bool force);
   bool IsLoggedIn() const;
+  // Drops the session, the own player and the cached profiles; a login reply still on its way is
+  // then ignored.
+  void Logout();
   int32_t GetLoginState() const { return m_loginState; }
   int32_t RequestArmiesData(const StatData::ArmiesScopeData** out, bool force);
   int32_t RequestProfileData(int32_t profileId, const StatData::ProfileData** out, bool force);

@@ -1,5 +1,7 @@
 #include "tests/online/Online/LobbyTestSupport.h"
 
+#include <utility>
+
 #include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
 
@@ -120,7 +122,9 @@ void LobbyPeer::ApplyStorage(const kv::kvDataStorage& storage) {
   Add("storage " + text);
 }
 
-LobbyTest::LobbyTest() {
+LobbyTest::LobbyTest() : LobbyTest(nullptr) {}
+
+LobbyTest::LobbyTest(std::unique_ptr<gs::Engine> engine) {
   m_events = std::make_unique<kv::kvEventManager>();
   m_events->SetInstance(m_events.get());
   m_queue = m_events->CreateQueue();
@@ -128,7 +132,7 @@ LobbyTest::LobbyTest() {
   m_transport->SetInstance(m_transport.get());
   EXPECT_EQ((new hrxNetLayerLoopback())->Register(), 0);
   EXPECT_EQ((new hrxNetLayerLoopback(u"udp"))->Register(), 1);
-  m_engine = std::make_unique<gs::Engine>();
+  m_engine = engine != nullptr ? std::move(engine) : std::make_unique<gs::Engine>();
   m_engine->SetInstance(m_engine.get());
   m_engine->SetUniqueId(kHostUid);
   m_server = std::make_unique<gs::LobbyServer>(m_queue);

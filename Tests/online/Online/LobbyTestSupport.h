@@ -79,6 +79,8 @@ class LobbyTest : public testing::Test {
   static constexpr const char16_t* kHostUid = u"host";
 
   LobbyTest();
+  // With an engine of the test's own (null: a plain one).
+  explicit LobbyTest(std::unique_ptr<gs::Engine> engine);
   ~LobbyTest() override;
 
   // Delivers what is queued for the test's queue.

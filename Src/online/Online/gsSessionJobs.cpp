@@ -1,0 +1,263 @@
+#include "online/Online/gsSessionJobs.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Hooks/AppTime.h"
+#include "app/Transport/TransportPacket.h"
+#include "app/Transport/hrxSession.h"
+#include "app/Transport/hrxTransport.h"
+#include "online/Online/gsEngine.h"
+#include "online/Online/gsLobbyClient.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+
+namespace gs {
+
+namespace {
+
+std::atomic<int32_t> g_clientCount{0};
+std::atomic<int32_t> g_hostCount{0};
+
+// The host table: listening endpoint → its job. Guarded by its own lock, taken inside the
+// transport's lock.
+std::mutex g_hostTableLock;
+std::map<int32_t, JobHost*> g_hostTable;
+
+kv::kvString NumberedName(const char* base, std::atomic<int32_t>& counter) {
+  char name[48];
+  std::snprintf(name, sizeof(name), "%s%d", base, counter.fetch_add(1));
+  return kv::kvString(name);
+}
+
+int32_t QueueOr(int32_t queue) {
+  if (queue != -1) return queue;
+  hrxTransport* transport = hrxTransport::Instance();
+  return transport != nullptr ? transport->GetQueueId() : 0;
+}
+
+// The session a close notice now being dispatched on the queue names, -1 when none.
+int32_t ClosedSession(int32_t queue) {
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  const auto* event = events != nullptr ? events->GetCurrentEvent(queue) : nullptr;
+  if (event == nullptr) return -1;
+  const auto close = TransportPacket::ReadClose(static_cast<const uint8_t*>(event->payload), event->size);
+  return close ? close->target : -1;
+}
+
+// The players a new host job expects, read from the engine before the transport's lock is taken.
+std::vector<kv::kvString> StagePlayers() {
+  std::vector<kv::kvString> players;
+  Engine* engine = Engine::Instance();
+  if (engine == nullptr) return players;
+  LocableGuard hold(*engine);
+  // LAN: the lobby is the stage. The peer wrapper is not made here: in LAN mode it would take the
+  // query datagrams the browsers of the other copies send.
+  if (engine->GetMode() != app::OnlineSession::kModeLAN) return players;
+  LobbyClient* client = engine->FindLobbyClient();
+  if (client == nullptr) return players;
+  LocableGuard tables(*client);
+  if (const LobbyClientTable* clients = client->GetClients()) {
+    for (const auto& [uid, info] : *clients) players.push_back(uid);
+  }
+  return players;
+}
+
+}  // namespace
+
+// ----- JobClient ---------------------------------------------------------------------------------
+
+JobClient::JobClient(const TransportURI& address, const kv::kvString& service, int32_t eventQueue)
+    : m_address(address), m_queue(eventQueue) {
+  m_address.SetService(service.c_str());
+  SetName(this, NumberedName("JobClient", g_clientCount));
+}
+
+JobClient::~JobClient() = default;
+
+int32_t JobClient::GetEventQueue() const { return QueueOr(m_queue); }
+
+void JobClient::Start() {
+  Engine* engine = Engine::Instance();
+  hrxTransport* transport = hrxTransport::Instance();
+  if (engine == nullptr || transport == nullptr) return;
+  const kv::kvString param = kv::kvString(kUniqueIdParam) + u"=" + engine->GetUniqueId();
+  m_address.AddParam(param.c_str());
+  const kv::kvString text = m_address.GetText();
+  const int32_t session = transport->CreateSession(text.c_str());
+  if (session == -1) return;
+  if (!Attach(session)) {
+    if (AttachedCount() == 0) transport->CloseSession(session, 0, nullptr);
+    return;
+  }
+  m_session = session;
+  transport->Connect(session);
+}
+
+bool JobClient::IsFailed() { return AttachedCount() == 0 || m_session == -1; }
+
+void JobClient::OnFinish(bool) {
+  DisconnectAll(0, nullptr);
+  m_session = -1;
+  m_connected = false;
+}
+
+void JobClient::OnConnect() { m_connected = true; }
+
+void JobClient::OnDisconnect() {
+  const int32_t session = ClosedSession(GetEventQueue());
+  if (session == -1) return;
+  Detach(session);
+  if (hrxTransport* transport = hrxTransport::Instance()) transport->CloseSession(session, 0, nullptr);
+  if (session == m_session) m_session = -1;
+  m_connected = false;
+}
+
+// ----- JobHost -----------------------------------------------------------------------------------
+
+JobHost::JobHost(const kv::kvString& service, int32_t eventQueue) : m_service(service), m_queue(eventQueue) {
+  SetName(this, NumberedName("JobHost", g_hostCount));
+  const std::vector<kv::kvString> players = StagePlayers();
+  hrxTransport* transport = hrxTransport::Instance();
+  if (transport == nullptr) return;
+  platform::CriticalSectionLock lock(hrxTransport::GetLock());
+  m_endpoint = transport->RegisterEndpoint(m_service.c_str(), &JobHost::OnConnectRequest);
+  if (m_endpoint == -1) return;
+  {
+    std::lock_guard<std::mutex> table(g_hostTableLock);
+    g_hostTable[m_endpoint] = this;
+  }
+  for (const kv::kvString& uid : players) ExpectClient(uid);
+}
+
+JobHost::~JobHost() {
+  StopListening();
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  m_expected.clear();
+}
+
+int32_t JobHost::GetEventQueue() const { return QueueOr(m_queue); }
+
+bool JobHost::IsFailed() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_connectionLost || m_endpoint == -1 || m_expected.empty();
+}
+
+void JobHost::OnFinish(bool) { StopListening(); }
+
+void JobHost::StopListening() {
+  platform::CriticalSectionLock lock(hrxTransport::GetLock());
+  int32_t endpoint = -1;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    endpoint = m_endpoint;
+    m_endpoint = -1;
+  }
+  if (endpoint == -1) return;
+  {
+    std::lock_guard<std::mutex> table(g_hostTableLock);
+    auto found = g_hostTable.find(endpoint);
+    if (found != g_hostTable.end() && found->second == this) g_hostTable.erase(found);
+  }
+  if (hrxTransport* transport = hrxTransport::Instance()) transport->UnregisterEndpoint(endpoint);
+}
+
+bool JobHost::AllClientsConnected() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  size_t connected = 0;
+  for (const auto& [uid, client] : m_expected) connected += client.connected ? 1 : 0;
+  return connected == m_expected.size();
+}
+
+void JobHost::ExpectClient(const kv::kvString& uid) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  m_expected.emplace(uid, Expected{});
+}
+
+int32_t JobHost::GetEndpointId() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_endpoint;
+}
+
+bool JobHost::IsClientConnected(const kv::kvString& uid) const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  auto found = m_expected.find(uid);
+  return found != m_expected.end() && found->second.connected;
+}
+
+size_t JobHost::ExpectedCount() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_expected.size();
+}
+
+bool JobHost::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText) {
+  if (session == nullptr) return false;
+  // The table's lock stays taken while the job admits, so that the job cannot go meanwhile.
+  std::lock_guard<std::mutex> table(g_hostTableLock);
+  auto found = g_hostTable.find(session->GetEndpointId());
+  if (found == g_hostTable.end()) return false;
+  kv::kvString reason;
+  const bool accepted = found->second->Admit(*session, reason);
+  if (!accepted && refuseCode != nullptr) *refuseCode = -1;
+  if (refuseText != nullptr) *refuseText = reason;
+  return accepted;
+}
+
+bool JobHost::Admit(HRX_SESSION& session, kv::kvString& reason) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  if (AllClientsConnected()) {
+    reason = kMaxPlayers;
+    return false;
+  }
+  TransportURIParams params;
+  if (!ParseTransportURI(session.GetUri().c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, &params)) {
+    reason = kWrongRequest;
+    return false;
+  }
+  auto client = m_expected.find(params[kv::kvString(JobClient::kUniqueIdParam)]);
+  if (client == m_expected.end()) {
+    reason = kUnexpected;
+    return false;
+  }
+  if (client->second.connected) {
+    reason = kAlreadyConnected;
+    return false;
+  }
+  if (!Attach(session.GetId())) {
+    reason = kWrongRequest;
+    return false;
+  }
+  client->second.connected = true;
+  client->second.session = session.GetId();
+  reason = kConnected;
+  return true;
+}
+
+void JobHost::OnDisconnect() {
+  const int32_t session = ClosedSession(GetEventQueue());
+  if (session == -1) return;
+  platform::CriticalSectionLock lock(hrxTransport::GetLock());
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (auto& [uid, client] : m_expected) {
+    if (client.session != session) continue;
+    Detach(session);
+    if (hrxTransport* transport = hrxTransport::Instance()) transport->CloseSession(session, 1, kConnectionLost);
+    client.connected = false;
+    client.session = -1;
+    m_connectionLost = true;
+    return;
+  }
+}
+
+void JobHost::PreValidate() {
+  std::lock_guard<std::mutex> table(g_hostTableLock);
+  if (g_hostTable.empty()) return;
+  kv::kvLog::Message(u"[%f] JobHost: Pre-validation failed.", static_cast<double>(GetTimeSeconds(true)));
+  for (const auto& [endpoint, job] : g_hostTable) {
+    kv::kvLog::Message(u"'%s' wasn't properly finished.", job->GetServiceName().c_str());
+  }
+  g_hostTable.clear();
+}
+
+}  // namespace gs

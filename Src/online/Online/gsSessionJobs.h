@@ -1,0 +1,128 @@
+#pragma once
+// The two bases of the transport sessions that the host and the clients of a battle open before
+// it starts; the concrete exchanges (combat ids, player information, keep-alive traffic) derive
+// from them and add their own finish tests and message handling.
+// - gs::JobClient: a job that opens one session to a host's service. Start appends
+//   "UniqueId=<the engine's unique id>" to the address, creates the session, attaches it and asks
+//   the transport to connect it. Failed while it holds no session (none made, or the session
+//   closed: a lost host fails the job). Its end, either result, closes its sessions with code 0.
+// - gs::JobHost: a job that is a listening service from its construction until its end or its
+//   destruction, under a name of its own ("JobHost%d" is its eventer name). It admits only the
+//   players it expects, each once, by the session address's "UniqueId": refusals carry code -1
+//   and "$MSG_MAX_COUNT_OF_PLAYERS_REACHED" (everyone is connected; asked before the address is
+//   parsed), "$MSG_WRONG_SESSION_REQUEST", "$MSG_UNEXPECTED_CLIENT" or "$MSG_ALREADY_CONNECTED";
+//   an accepted session gets "$MSG_CONNECT_SUCCESS". Expected are the players of the stage: in LAN
+//   mode the clients of the engine's lobby client; the Internet staging room's players join them
+//   once the peer wrapper lists them. Failed when the name was taken (it never listens), when no
+//   player is expected, or once an admitted client's session closed ("$MSG_CONNECTION_LOST" on
+//   that session), even if the client came back since.
+// - The process-wide host table maps each listening endpoint to its job; PreValidate reports and
+//   forgets the jobs that are still in it before the screens build a new host queue.
+// Rules:
+// - The jobs are polled by one thread; their session handlers run on their event queue's thread
+//   (the transport's unless one is given), which is the polling thread in the online engine.
+// - Locks: the transport's lock, then the host table's own lock, then a host job's own lock for
+//   its expected clients. The accept callback runs inside the transport's lock and takes the
+//   other two; the job's own thread takes them in the same order; no engine lock is taken under
+//   any of them (the expected clients are read from the engine before the transport's lock).
+// - They log nothing, except PreValidate's report.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "app/Transport/TransportURI.h"
+#include "app/Transport/hrxTransportConnector.h"
+#include "online/Online/gsJob.h"
+#include "zorez/Text/kvString.h"
+
+class HRX_SESSION;
+
+namespace gs {
+
+class JobClient : public Job, public hrxTransportConnector {
+ public:
+  static constexpr const char16_t* kUniqueIdParam = u"UniqueId";
+
+  // The address's service part becomes the service name. eventQueue: the queue whose thread runs
+  // the session handlers; -1 takes the transport's.
+  JobClient(const TransportURI& address, const kv::kvString& service, int32_t eventQueue = -1);
+  ~JobClient() override;
+
+  int32_t GetEventQueue() const override;
+  void Start() override;
+  bool IsFailed() override;
+  void OnFinish(bool success) override;
+
+  void OnConnect() override;
+  void OnDisconnect() override;
+
+  bool IsConnected() const { return m_connected; }
+  // The session to the host, -1 without one.
+  int32_t GetSession() const { return m_session; }
+  const TransportURI& GetAddress() const { return m_address; }
+
+ private:
+  TransportURI m_address;
+  int32_t m_queue;
+  int32_t m_session = -1;
+  std::atomic<bool> m_connected{false};
+};
+
+class JobHost : public Job, public hrxTransportService {
+ public:
+  static constexpr const char16_t* kMaxPlayers = u"$MSG_MAX_COUNT_OF_PLAYERS_REACHED";
+  static constexpr const char16_t* kWrongRequest = u"$MSG_WRONG_SESSION_REQUEST";
+  static constexpr const char16_t* kUnexpected = u"$MSG_UNEXPECTED_CLIENT";
+  static constexpr const char16_t* kAlreadyConnected = u"$MSG_ALREADY_CONNECTED";
+  static constexpr const char16_t* kConnected = u"$MSG_CONNECT_SUCCESS";
+  static constexpr const char16_t* kConnectionLost = u"$MSG_CONNECTION_LOST";
+
+  // Listens under the service name at once (see above). eventQueue as for JobClient.
+  explicit JobHost(const kv::kvString& service, int32_t eventQueue = -1);
+  // Stops listening when the end did not, and forgets the expected clients.
+  ~JobHost() override;
+
+  int32_t GetEventQueue() const override;
+  bool IsFailed() override;
+  // Either result: stops listening (the endpoint's sessions close with it).
+  void OnFinish(bool success) override;
+  // True when every expected client is connected. Called inside the job's own lock.
+  virtual bool AllClientsConnected();
+
+  void OnDisconnect() override;
+
+  // Writes "[%f] JobHost: Pre-validation failed." and one "'%s' wasn't properly finished." per
+  // job still in the host table (by endpoint id), then empties the table; the jobs keep their
+  // endpoints. Nothing when the table is empty.
+  static void PreValidate();
+
+  const kv::kvString& GetServiceName() const { return m_service; }
+  int32_t GetEndpointId() const;
+  bool IsClientConnected(const kv::kvString& uid) const;
+  size_t ExpectedCount() const;
+
+ protected:
+  // Adds a player to expect (not connected). Subclasses and tests that bring their own players.
+  void ExpectClient(const kv::kvString& uid);
+
+ private:
+  struct Expected {
+    bool connected = false;
+    int32_t session = -1;
+  };
+
+  static bool OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText);
+  // Steps b to f of an admission, under the job's own lock; false with the refusal's text.
+  bool Admit(HRX_SESSION& session, kv::kvString& reason);
+  void StopListening();
+
+  kv::kvString m_service;
+  int32_t m_queue;
+  int32_t m_endpoint = -1;
+  mutable std::recursive_mutex m_lock;
+  std::map<kv::kvString, Expected> m_expected;
+  std::atomic<bool> m_connectionLost{false};
+};
+
+}  // namespace gs
