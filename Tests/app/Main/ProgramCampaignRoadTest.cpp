@@ -3,7 +3,7 @@
 // picture and its start button, the mission on the player's HUD with the objectives panel (each
 // objective's title flying in, then its button; a click on objective 1 running its mission-script
 // function; objective 2's timer after the capture), the battle won at that timer's end, the
-// briefing's reward and congratulation pages, the closing video and the campaign screen's closing
+// briefing's reward, congratulation and statistics pages, the closing video and the campaign screen's closing
 // entry. Every wait is a condition: a window shown ("wait"), a battle time.
 // The run steps the program at four frames a second (250 ms of battle and interface time a
 // frame) so that the whole road takes a few hundred frames.
@@ -43,6 +43,9 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              "window btnNext\n" + click +
              "wait CongratulationTitle\nframes 8\nshot congratulation.dds\ntext CongratulationTitle\nwindow btnNext\n" +
              click +
+             // The statistics page comes last: the mission's rows, its total and its two tabs.
+             "wait SubPage_Mission\nframes 8\nshot statistics.dds\ntext lb_Mission_Name\ntext lbTotalPoints\n"
+             "window SubPage_Mission\nwindow btn_Campaign\nwindow lbTotalPoints\nwindow btnNext\n" + click +
              "wait UIMovieWrapper\n"
              "wait txtBriefingCaption\nframes 8\nshot closing.dds\ntext txtBriefingCaption\nwindow txtBriefingCaption\n",
          "profile set settings/tutorial/completed Done\ngame fps 4", From::Menu);
