@@ -341,19 +341,19 @@ TEST_F(StatisticsTablesTest, RowsAlternateByTheStoragesChildCountSoASpacerShifts
 
 // ---- the logic thread ----
 
-// A logic process whose thread holds the data lock through most of each tick.
+// A logic process whose ticks work a while and then take the data lock: a page that took the lock
+// first would find the thread inside its tick, waiting for that lock, and never parked.
 class LockingLogic : public kv::SubsystemImpl<LockingLogic>, public app::LogicProcess {
  public:
   static constexpr const char* kTypeName = app::LogicProcess::kTypeName;
   class Process : public hrxProcess {
    public:
     void Tick() override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (kv::kvDataManager* data = kv::kvDataManager::Instance()) {
         kv::kvDataManager::DataLockGuard hold(*data);
         ticks.fetch_add(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      std::this_thread::yield();
     }
     std::atomic<int64_t> ticks{0};
   };
@@ -365,6 +365,14 @@ TEST_F(StatisticsPageTest, APageFillsAtOnceWhileTheLogicThreadWaitsForTheDataLoc
   StartBattle(kDuel, 0, kObjectives);
   SetObjective(1, 1);
   auto* logic = static_cast<LockingLogic*>(kv::SubsystemRegistry::RegisterSubsystem(new LockingLogic()));
+  // The thread ends and the registry forgets the process whatever the test's outcome.
+  struct Running {
+    ~Running() {
+      process.Stop();
+      kv::SubsystemRegistry::DeactivateAll();
+    }
+    hrxProcess& process;
+  } running{logic->process};
   ASSERT_TRUE(logic->process.Start(0));
   while (logic->process.ticks.load() < 3) std::this_thread::yield();
   const auto start = std::chrono::steady_clock::now();
@@ -381,8 +389,6 @@ TEST_F(StatisticsPageTest, APageFillsAtOnceWhileTheLogicThreadWaitsForTheDataLoc
   EXPECT_EQ(Rows(page).size(), 3u);
   const int64_t after = logic->process.ticks.load();
   while (logic->process.ticks.load() == after) std::this_thread::yield();  // let go again
-  logic->process.Stop();
-  kv::SubsystemRegistry::DeactivateAll();
 }
 
 }  // namespace
