@@ -400,6 +400,8 @@ TEST_F(CampaignScreenTest, TheStatisticsPageShowsTheStoredMissionsAndARebuildRef
   EXPECT_EQ(text(rows()[0], u"lbMissionTime"), u" 02:05 ");
   EXPECT_EQ(text(rows()[0], u"lbDifficulty"), u"Hard");
   EXPECT_EQ(text(rows()[0], u"textGameState"), u"Excellent");
+  EXPECT_EQ(Texture(dynamic_cast<kv::XSprite*>(rows()[0]->FindChildByName(kvString(u"sprIcon"), false))),
+            u"data/GUI/Outgame/Campaign/missions/sample_mission.dds");
   const int32_t id = page->GetId();
   Set(u"settings/campaigns/usa/progress/statistics/missions/mission/time", Variant::fromInt(3000));
   screen->OnUpdateContent(0);

@@ -23,7 +23,7 @@ end
 -- footer shown during a battle.
 local function page(window, extra)
   local fields = {
-    child_align = "client", recource_dir = "data/GUI/game/EndGame", mission_dir = "data/GUI/Scenarious",
+    child_align = "client", recource_dir = "data/GUI/game/EndGame", mission_dir = "data/GUI/Outgame/Campaign/missions",
     spr_row_icon_task_complete = white .. ", color:0xFF40B040",
     spr_row_icon_task_fail = white .. ", color:0xFFC03030",
     spr_row_icon_task_open = white .. ", color:0xFFC0C040",
