@@ -7,12 +7,20 @@
 local white = "texture:data\\GUI\\white.dds, mode:stretch"
 local classes = { "INFANTRY", "TANKS", "ARTILLERY", "SELF_PROPELLED", "ROCKET_LAUNCHER", "AIRPLANES", "TRANSPORT" }
 local classTitles = { "Inf", "Tank", "Art", "SP", "Rkt", "Air", "Trn" }
-local cellWidth, cellHeight = 40, 18
+local cellWidth, cellHeight = 40, 22
 
 local function make(parent, kind, name, fields)
   local window = CreateUI(parent, kind, name)
   InitObject(window, fields)
   return window
+end
+
+-- A label of a table: fixed to its rectangle, its text in the middle.
+local function label(parent, name, fields)
+  fields.layout = "fixed"
+  fields.text_valign = "middle"
+  fields.text = fields.text or ""
+  return make(parent, "Label", name, fields)
 end
 
 local function shade(parent, name, color, visible)
@@ -53,12 +61,16 @@ end
 -- The objectives, medals, grade and points of a mission, then the tabs.
 local function missionPage(window, withButtons)
   make(window, "Container", "ObjectiveList", { left = 16, top = 40, width = 300, height = 300, direction = "bottom" })
-  make(window, "Label", "lbTotalPointsTitle", { left = 16, top = 350, width = 140, height = 20, text = "Total:", visible = 0 })
+  make(window, "Label", "lbTotalPointsTitle", {
+    left = 16, top = 350, width = 140, height = 20, text = "Total:", visible = 0,
+  })
   make(window, "Label", "lbTotalPoints", { left = 160, top = 350, width = 100, height = 20, text = "", visible = 0 })
   if withButtons then
-    make(window, "Container", "buttonsPlace", { left = 330, top = 40, width = 300, height = 26, direction = "right", space_x = 4 })
+    make(window, "Container", "buttonsPlace", {
+      left = 330, top = 40, width = 300, height = 26, direction = "right", space_x = 4,
+    })
   end
-  make(window, "XWin", "SubPagePlace", { left = 330, top = 72, width = 300, height = 180 })
+  make(window, "XWin", "SubPagePlace", { left = 330, top = 72, width = 300, height = 200 })
 end
 
 function InitSingleStatistics(window)
@@ -74,16 +86,18 @@ end
 function InitMultiplayerStatistics(window)
   page(window)
   for index, name in ipairs({ "Killed", "Deployed" }) do
-    local frame = make(window, "XWin", name, { left = 16, top = 40 + (index - 1) * 170, width = 520, height = 160 })
-    make(frame, "Container", "RowStorage", { left = 0, top = 0, width = 520, height = 160, direction = "bottom" })
+    local frame = make(window, "XWin", name, { left = 16, top = 40 + (index - 1) * 220, width = 460, height = 210 })
+    make(frame, "Container", "RowStorage", { left = 0, top = 0, width = 460, height = 210, direction = "bottom" })
   end
 end
 
 function InitCampaignStatistics(window)
   page(window)
   make(window, "Sprite", "RaceBkSymbol", { left = 560, top = 40, width = 64, height = 64 })
-  make(window, "Container", "MissionContainer", { left = 16, top = 40, width = 300, height = 300, direction = "bottom" })
-  make(window, "XWin", "SubPagePlace", { left = 330, top = 72, width = 300, height = 180 })
+  make(window, "Container", "MissionContainer", {
+    left = 16, top = 40, width = 300, height = 300, direction = "bottom",
+  })
+  make(window, "XWin", "SubPagePlace", { left = 330, top = 72, width = 300, height = 200 })
 end
 
 -- A row of the objective list: type icon, state icon, text and points.
@@ -91,7 +105,7 @@ local function listItem(row, width)
   InitObject(row, { width = width, height = 20 })
   make(row, "Sprite", "sprIcon", { left = 0, top = 2, width = 16, height = 16 })
   make(row, "Sprite", "sprComplete", { left = 20, top = 2, width = 16, height = 16 })
-  make(row, "Label", "lbText", { left = 40, top = 0, width = width - 100, height = 20, text = "" })
+  label(row, "lbText", { left = 40, top = 0, width = width - 100, height = 20, use_ellipsis = 1 })
   make(row, "Label", "lbPoints", { left = width - 56, top = 0, width = 56, height = 20, text = "" })
 end
 
@@ -101,7 +115,9 @@ function InitListSpacer(spacer) InitObject(spacer, { width = 300, height = 6 }) 
 
 function InitSubPage(subPage)
   InitObject(subPage, { child_align = "client", visible = 0 })
-  make(subPage, "Container", "columnStorage", { left = 0, top = 0, width = 300, height = 180, direction = "right" })
+  make(subPage, "Container", "columnStorage", {
+    left = 0, top = 0, width = 300, height = 200, direction = "right", space_x = 4,
+  })
 end
 
 function InitSubPageButton(button)
@@ -109,29 +125,37 @@ function InitSubPageButton(button)
 end
 
 -- A column of the tabs' tables: its title and one cell per unit class.
-local function cell(parent, name, width)
-  local window = make(parent, "XWin", name, { width = width, height = cellHeight })
+local function cell(parent, name, left, top, width)
+  local window = make(parent, "XWin", name, { left = left, top = top, width = width, height = cellHeight })
   shade(window, "bkSprite", 0xFF303840, 1)
   shade(window, "sprDark", 0xFF181C20, 0)
   shade(window, "sprLightAdditionalCell", 0xFF404850, 0)
   shade(window, "sprWin", 0xFF706020, 0)
-  make(window, "Label", "lbText", { child_align = "client", text = "", text_align = "center" })
+  label(window, "lbText", { child_align = "client", text_align = "center" })
   return window
 end
 
+-- The columns place their cells themselves ("direction" none): a title cell, then a cell per class.
+local columnHeight = (#classes + 1) * cellHeight
+
 local function titleColumn(column)
-  InitObject(column, { direction = "bottom" })
-  make(column, "Label", "TitleCell", { width = 60, height = cellHeight, text = "" })
+  InitObject(column, { direction = "none", width = 60, height = columnHeight })
+  -- Its title cell is shaped as the other columns' (a window with a text), so that every column
+  -- of the row lies alike.
+  local title = make(column, "XWin", "TitleCell", { left = 0, top = 0, width = 60, height = cellHeight })
+  label(title, "lbText", { child_align = "client", text = "Units" })
   for index, name in ipairs(classes) do
-    make(column, "Label", name, { width = 60, height = cellHeight, text = classTitles[index] })
+    label(column, name, {
+      left = 0, top = index * cellHeight, width = 60, height = cellHeight, text = classTitles[index],
+    })
   end
 end
 
 local function unitColumn(column)
-  InitObject(column, { direction = "bottom" })
-  local title = make(column, "XWin", "TitleCell", { width = 110, height = cellHeight })
-  make(title, "Label", "lbText", { child_align = "client", text = "", text_align = "center" })
-  for _, name in ipairs(classes) do cell(column, name, 110) end
+  InitObject(column, { direction = "none", width = 110, height = columnHeight })
+  local title = make(column, "XWin", "TitleCell", { left = 0, top = 0, width = 110, height = cellHeight })
+  label(title, "lbText", { child_align = "client", text_align = "center" })
+  for index, name in ipairs(classes) do cell(column, name, 0, index * cellHeight, 110) end
 end
 
 function InitTitleColumnSingle(column) titleColumn(column) end
@@ -142,27 +166,32 @@ function InitCombatantColumnCampaignMission(column) unitColumn(column) end
 function InitCombatantColumnCampaign(column) unitColumn(column) end
 
 -- The multiplayer tables: the title row, a row per player and the spacer between two groups.
+-- A row is 20 (marker) + 140 (name) + a cell per class wide; it places its cells itself.
+local rowWidth = 160 + #classes * cellWidth
+
 function InitTitleRow(row)
-  InitObject(row, { direction = "right", height = cellHeight })
-  make(row, "Label", "TitleMarker", { width = 20, height = cellHeight, text = "" })
-  make(row, "Label", "TitleName", { width = 140, height = cellHeight, text = "" })
+  InitObject(row, { direction = "none", width = rowWidth, height = cellHeight })
+  label(row, "TitleMarker", { left = 0, top = 0, width = 20, height = cellHeight })
+  label(row, "TitleName", { left = 20, top = 0, width = 140, height = cellHeight })
   for index, _ in ipairs(classes) do
-    make(row, "Label", "Title" .. index, { width = cellWidth, height = cellHeight, text = classTitles[index] })
+    label(row, "Title" .. index, {
+      left = 160 + (index - 1) * cellWidth, top = 0, width = cellWidth, height = cellHeight, text = classTitles[index],
+    })
   end
 end
 
-function InitTableSpacer(spacer) InitObject(spacer, { width = 440, height = 6 }) end
+function InitTableSpacer(spacer) InitObject(spacer, { width = rowWidth, height = 6 }) end
 
 function InitCombatantRow(row)
-  InitObject(row, { direction = "right", height = cellHeight })
-  local marker = make(row, "XWin", "MarkerCell", { width = 20, height = cellHeight })
+  InitObject(row, { direction = "none", width = rowWidth, height = cellHeight })
+  local marker = make(row, "XWin", "MarkerCell", { left = 0, top = 0, width = 20, height = cellHeight })
   make(marker, "Sprite", "MarkerIcon", { left = 3, top = 2, width = 14, height = 14 })
-  local icon = make(row, "XWin", "IconCell", { width = 140, height = cellHeight })
+  local icon = make(row, "XWin", "IconCell", { left = 20, top = 0, width = 140, height = cellHeight })
   shade(icon, "sprDark", 0xFF181C20, 0)
   shade(icon, "sprWin", 0xFF706020, 0)
   make(icon, "Sprite", "sprRace", { left = 2, top = 2, width = 14, height = 14 })
-  make(icon, "Label", "lbText", { left = 20, top = 0, width = 120, height = cellHeight, text = "" })
-  for _, name in ipairs(classes) do cell(row, name, cellWidth) end
+  label(icon, "lbText", { left = 20, top = 0, width = 120, height = cellHeight })
+  for index, name in ipairs(classes) do cell(row, name, 160 + (index - 1) * cellWidth, 0, cellWidth) end
 end
 
 -- A won mission of the campaign overview.
