@@ -4,20 +4,18 @@
 
 #include "app/Hooks/AppHooks.h"
 #include "app/Localization/Localization.h"
-#include "app/Process/LogicProcess.h"
 #include "app/Process/MovieScreen.h"
-#include "app/Process/hrxProcess.h"
 #include "app/Profile/Profile.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Units/Prototypes.h"
+#include "ui/FrontEnd/LogicPause.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XLabel.h"
@@ -35,8 +33,6 @@ constexpr const char16_t* kSurvivalEagle = u"%s/survival_eagle_%s.dds";
 constexpr const char16_t* kMedalNode = u"/root/preferences/campaigns/medals/medal[@text_uid='%s']";
 constexpr const char16_t* kSurvivalRoot = u"settings/survival";
 constexpr const char16_t* kSurvivalScenario = u"settings/survival/scenario[@id='%s']";
-// How long the main thread waits for the logic thread to pause before it reads without the pause.
-constexpr uint32_t kSuspendWaitMs = 5000;
 
 // The query with the value put in; empty (logged by the builder) when it cannot be put in.
 kvString Query(std::u16string_view pattern, const kvString& value) {
@@ -45,41 +41,7 @@ kvString Query(std::u16string_view pattern, const kvString& value) {
   return query;
 }
 
-void SetVisible(kv::XWin* window, bool visible) {
-  if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
-}
-
-void LayOutAgain(kv::XWin* window) {
-  if (auto* lua = dynamic_cast<kv::XWinLua*>(window)) lua->ApplyLayout(lua->GetAlign());
-}
-
-void SetLabel(kv::XWin* window, const kvString& text) {
-  if (auto* label = dynamic_cast<kv::XStaticText*>(window)) label->SetText(text);
-}
-
 const kvString& Local(const kvString& key) { return app::Localize(key, false); }
-
-// The logic thread paused (unless this is the logic thread, or it does not pause in time) for
-// the scope; the current-game lock is held as well, since the game mode may be replaced.
-class LogicPause {
- public:
-  LogicPause() {
-    auto* logic = kv::SubsystemRegistry::Find<app::LogicProcess>();
-    m_process = logic != nullptr ? &logic->GetProcess() : nullptr;
-    if (m_process != nullptr && m_process->Suspend(kSuspendWaitMs) != platform::WaitResult::Signalled)
-      m_process = nullptr;
-    logic::LockCurrentGame();
-  }
-  ~LogicPause() {
-    logic::UnlockCurrentGame();
-    if (m_process != nullptr) m_process->Resume();
-  }
-  LogicPause(const LogicPause&) = delete;
-  LogicPause& operator=(const LogicPause&) = delete;
-
- private:
-  hrxProcess* m_process = nullptr;
-};
 
 bool IsQuickCombat() {
   LogicPause pause;
@@ -92,7 +54,9 @@ void Append(std::vector<int32_t>& pages, const kv::XWin* page) { pages.push_back
 
 // ---- The base ----
 
-UIInfoPageBase::UIInfoPageBase(kv::XWin* parent) : kv::XWinLua(parent, kvString()) { ModifyFlags(0, kVisible); }
+UIInfoPageBase::UIInfoPageBase(kv::XWin* parent, const kvString& name) : kv::XWinLua(parent, name) {
+  ModifyFlags(0, kVisible);
+}
 
 kvString UIInfoPageBase::GetClassName() const { return kvString(u"UIInfoPageBase"); }
 
@@ -115,6 +79,18 @@ void UIInfoPageBase::Dress(kv::XWin* sprite, const char16_t* pattern) const {
   if (target == nullptr || !ResourceExists(path)) return;
   target->SetSprite(path);
   target->Refresh();
+}
+
+void UIInfoPageBase::SetVisible(kv::XWin* window, bool visible) {
+  if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
+}
+
+void UIInfoPageBase::LayOutAgain(kv::XWin* window) {
+  if (auto* lua = dynamic_cast<kv::XWinLua*>(window)) lua->ApplyLayout(lua->GetAlign());
+}
+
+void UIInfoPageBase::SetLabel(kv::XWin* window, const kvString& text) {
+  if (auto* label = dynamic_cast<kv::XStaticText*>(window)) label->SetText(text);
 }
 
 kv::XWin* UIInfoPageBase::Required(const char16_t* name) {

@@ -24,10 +24,10 @@ namespace app {
 struct GameStatusRecord;
 }
 
-// The base of the pages: a hidden Lua window without a name under the parent.
+// The base of the pages: a hidden Lua window under the parent (without a name unless given).
 class UIInfoPageBase : public kv::XWinLua {
  public:
-  explicit UIInfoPageBase(kv::XWin* parent);
+  explicit UIInfoPageBase(kv::XWin* parent, const kv::kvString& name = kv::kvString());
 
   kv::kvString GetClassName() const override;
   void InitValue(const char* key, const kv::variant& value) override;
@@ -37,9 +37,17 @@ class UIInfoPageBase : public kv::XWinLua {
   const kv::kvString& GetSide() const { return m_side; }
   const kv::kvString& GetResourceDir() const { return m_resourceDir; }
 
+  // Shows or hides the window (null: nothing).
+  static void SetVisible(kv::XWin* window, bool visible);
+  // Applies a Lua window's layout again (after its text or size changed); nothing for others.
+  static void LayOutAgain(kv::XWin* window);
+  // The text of a static text or label; nothing for other windows.
+  static void SetLabel(kv::XWin* window, const kv::kvString& text);
+
  protected:
   // Stores the side and runs the page's screen file (the page is created with its parent).
   void Build(const kv::kvString& side, const char16_t* screenFile);
+  void SetSide(const kv::kvString& side) { m_side = side; }
   // The picture "<recource_dir>/<pattern with the side>" given to the sprite when it exists.
   void Dress(kv::XWin* sprite, const char16_t* pattern) const;
   // The control of that name (depth-first); missing: "UIInit: control not found - %s", null.

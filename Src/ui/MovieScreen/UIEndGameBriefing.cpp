@@ -189,7 +189,7 @@ void UIEndGameBriefing::OnNext() {
   AddJob(new UIJob_ChangeVisibilityWithEffect({next}, std::move(hide), m_effectDuration, true));
 }
 
-void UIEndGameBriefing::StoreCampaignStatistics() { SaveCampaignStatistics(m_record ? &*m_record : nullptr); }
+void UIEndGameBriefing::StoreCampaignStatistics() { SaveCampaignStatistics(); }
 
 bool UIEndGameBriefing::Run() {
   if (!m_done) return UICommon::Run();

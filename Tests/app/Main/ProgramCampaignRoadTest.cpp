@@ -3,8 +3,8 @@
 // picture and its start button, the mission on the player's HUD with the objectives panel (each
 // objective's title flying in, then its button; a click on objective 1 running its mission-script
 // function; objective 2's timer after the capture), the battle won at that timer's end, the
-// briefing's reward and congratulation pages, the closing video and the campaign screen's closing
-// entry. Every wait is a condition: a window shown ("wait"), a battle time.
+// briefing's reward, congratulation and statistics pages, the closing video and the campaign
+// screen's closing entry. Every wait is a condition: a window shown ("wait"), a battle time.
 // The run steps the program at four frames a second (250 ms of battle and interface time a
 // frame) so that the whole road takes a few hundred frames.
 #include <algorithm>
@@ -43,6 +43,9 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              "window btnNext\n" + click +
              "wait CongratulationTitle\nframes 8\nshot congratulation.dds\ntext CongratulationTitle\nwindow btnNext\n" +
              click +
+             // The statistics page comes last: the mission's rows, its total and its two tabs.
+             "wait SubPage_Mission\nframes 8\nshot statistics.dds\ntext lb_Mission_Name\ntext lbTotalPoints\n"
+             "window SubPage_Mission\nwindow btn_Campaign\nwindow lbTotalPoints\nwindow btnNext\n" + click +
              "wait UIMovieWrapper\n"
              "wait txtBriefingCaption\nframes 8\nshot closing.dds\ntext txtBriefingCaption\nwindow txtBriefingCaption\n",
          "profile set settings/tutorial/completed Done\ngame fps 4", From::Menu);
@@ -182,13 +185,13 @@ TEST_F(ProgramCampaignRoadTest, TheCrossroadsAreTakenAndObjective2sTimerRunsToTh
   EXPECT_TRUE(LogLines("sample_mission: defeat").empty());
 }
 
-// The briefing plays the reward page (the mission's medal, its name and picture) and the
-// congratulation page (the excellent rating); the second "Next" quits.
+// The briefing plays the reward page (the mission's medal, its name and picture), the
+// congratulation page (the excellent rating) and the statistics page; the third "Next" quits.
 TEST_F(ProgramCampaignRoadTest, TheBriefingShowsTheMedalThenTheCongratulationAndNextQuits) {
   EXPECT_EQ(Records("text MedalName"), std::vector<std::string>{"text MedalName: Crossroads Cross"});
   EXPECT_EQ(Records("text txtAwardReason"), std::vector<std::string>{"text txtAwardReason: Awarded for the main tasks"});
   EXPECT_EQ(Records("text CongratulationTitle"), std::vector<std::string>{"text CongratulationTitle: Excellent"});
-  EXPECT_EQ(Records("window btnNext at").size(), 2u);
+  EXPECT_EQ(Records("window btnNext at").size(), 3u) << "the reward, congratulation and statistics pages";
   const auto reward = Shot("reward.dds");
   ASSERT_TRUE(reward);
   // The medal's picture, gold.
@@ -202,6 +205,24 @@ TEST_F(ProgramCampaignRoadTest, TheBriefingShowsTheMedalThenTheCongratulationAnd
   EXPECT_LE(reason[3], name[1]) << "reason at " << reason[1] << ".." << reason[3] << ", name at " << name[1];
   EXPECT_LE(name[3], description[1]) << "name at " << name[1] << ".." << name[3] << ", description at "
                                       << description[1];
+}
+
+// The briefing's last page is the mission's statistics: the scenario's caption with the campaign's
+// difficulty, the total, the two tab buttons, and the "Mission" tab's table drawn in its cells'
+// colour.
+TEST_F(ProgramCampaignRoadTest, TheBriefingsLastPageIsTheMissionsStatisticsWithItsTabs) {
+  EXPECT_EQ(Records("wait SubPage_Mission").size(), 1u);
+  EXPECT_EQ(Records("text lb_Mission_Name"), std::vector<std::string>{"text lb_Mission_Name: Sample field (Normal)"});
+  const std::vector<std::string> total = Records("text lbTotalPoints");
+  ASSERT_EQ(total.size(), 1u);
+  int points = -1;
+  EXPECT_EQ(std::sscanf(total[0].c_str(), "text lbTotalPoints:  %d", &points), 1) << total[0];
+  EXPECT_EQ(Records("window btn_Campaign at").size(), 1u);
+  const auto shot = Shot("statistics.dds");
+  ASSERT_TRUE(shot);
+  const std::array<int, 4> table = Rect("SubPage_Mission");
+  const int cells = Count(*shot, table, [](const std::array<int, 3>& c) { return Near(c, 48, 56, 64); });
+  EXPECT_GT(cells, (table[2] - table[0]) * (table[3] - table[1]) / 3) << cells;
 }
 
 // The won battle ends on the briefing, the closing video plays and the campaign screen shows its

@@ -25,6 +25,7 @@
 #include "tests/logic/Game/LogicThreadStandIn.h"
 #include "ui/FrontEnd/UICampaign.h"
 #include "ui/FrontEnd/UIFlashButton.h"
+#include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UIMedalSprite.h"
 #include "ui/FrontEnd/UIUpgradeSprite.h"
@@ -49,7 +50,10 @@ constexpr const char* kDefaults = R"(<default_settings><settings>
   <tutorial><completed></completed></tutorial>
   <campaigns>
     <current>usa</current>
-    <usa><progress><mission>0</mission><difficulty>1</difficulty><points>0</points></progress><upgrades></upgrades><medals></medals></usa>
+    <usa><progress><mission>0</mission><difficulty>1</difficulty><points>0</points>
+      <statistics><total><killed></killed><lost></lost><deployed></deployed></total>
+        <missions><mission id="sample_mission"><time>125000</time><state>1</state><difficulty>2</difficulty></mission></missions>
+      </statistics></progress><upgrades></upgrades><medals></medals></usa>
   </campaigns>
 </settings></default_settings>)";
 
@@ -368,6 +372,42 @@ TEST_F(CampaignScreenTest, ThePageButtonsSwitchWithFadesAndBackReturnsToTheMissi
   EXPECT_TRUE(Visible(mission));
   for (const char16_t* page : {u"StatisticsPage_back", u"UpgradesPage_back", u"AchievementsPage_back"})
     EXPECT_FALSE(Enabled(Find(page))) << kvString(page).ToUtf8();
+}
+
+// The statistics page holds the campaign's overview: the stored won mission with its time,
+// difficulty and grade; a rebuild fills the same page again with what is stored then.
+TEST_F(CampaignScreenTest, TheStatisticsPageShowsTheStoredMissionsAndARebuildRefillsIt) {
+  Open(1);
+  auto* page = dynamic_cast<UIInfoPageStatistics*>(Find(u"FrontStatistics"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetParent(), Find(u"StatisticsPage_back"));
+  EXPECT_EQ(page->GetMode(), UIInfoPageStatistics::kModeCampaign);
+  EXPECT_TRUE(Visible(page));
+  const auto rows = [page] {
+    kv::XWin* missions = page->FindChildByName(kvString(u"MissionContainer"), false);
+    return missions != nullptr ? std::vector<kv::XWin*>(missions->GetChildren().begin(), missions->GetChildren().end())
+                               : std::vector<kv::XWin*>{};
+  };
+  // Its first draw creates and fills it.
+  EXPECT_FALSE(page->IsFilled());
+  page->onGUICreate();
+  ASSERT_EQ(rows().size(), 1u);
+  const auto text = [](kv::XWin* window, const char16_t* name) {
+    auto* label = dynamic_cast<kv::XStaticText*>(window->FindChildByName(kvString(name), false));
+    return label != nullptr ? label->GetText() : kvString(u"<none>");
+  };
+  EXPECT_EQ(text(rows()[0], u"lbMission"), u"Sample field");
+  EXPECT_EQ(text(rows()[0], u"lbMissionTime"), u" 02:05 ");
+  EXPECT_EQ(text(rows()[0], u"lbDifficulty"), u"Hard");
+  EXPECT_EQ(text(rows()[0], u"textGameState"), u"Excellent");
+  EXPECT_EQ(Texture(dynamic_cast<kv::XSprite*>(rows()[0]->FindChildByName(kvString(u"sprIcon"), false))),
+            u"data/GUI/Outgame/Campaign/missions/sample_mission.dds");
+  const int32_t id = page->GetId();
+  Set(u"settings/campaigns/usa/progress/statistics/missions/mission/time", Variant::fromInt(3000));
+  screen->OnUpdateContent(0);
+  EXPECT_EQ(Find(u"FrontStatistics")->GetId(), id);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(text(rows()[0], u"lbMissionTime"), u" 00:03 ");
 }
 
 TEST_F(CampaignScreenTest, TheDifficultyListOffersThreeChoicesAndAChangeStoresAndPostsWithoutSaving) {
