@@ -8,6 +8,7 @@
 // pending login, whose completion then never runs. Passwords are handed over for the login's use
 // only; neither the kit nor the hub keeps or logs them, nor the blocks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::gamespy {
