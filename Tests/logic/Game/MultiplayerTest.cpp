@@ -44,7 +44,10 @@ class FakeOnline : public kv::SubsystemImpl<FakeOnline>, public app::OnlineSessi
     report = std::make_unique<gs::CombatReport>();
     return *report;
   }
-  void SendCombatReport() override { ++sent; }
+  int32_t SendCombatReport() override {
+    ++sent;
+    return 5;
+  }
 
   int32_t mode = kModeOff;
   kv::kvString uid;
