@@ -191,4 +191,35 @@ TEST_F(StatCombat, AProcessedCombatDropsThePlayersProfilesAndRefreshesTheOwn) {
   EXPECT_EQ(service->RequestProfileData(43, &profile, false), 1) << "the other player's profile was dropped";
 }
 
+// The report goes as the logic hands it over (through app::CombatStatistics, under the service's
+// lock) and arrives at the server byte for byte: escaped names, and characters that the form
+// encoding and UTF-8 must carry.
+TEST_F(StatCombat, TheReportArrivesOnceAsItsWriterWroteIt) {
+  Entered(true);
+  app::CombatStatistics& statistics = *service;
+  kv::kvString written;
+  {
+    std::lock_guard<std::recursive_mutex> lock(statistics.GetLock());
+    gs::CombatReport& report = statistics.NewCombatReport();
+    gs::CombatReport::GameInfo game;
+    game.map = kv::kvString(u"A & B +50% \u00fcber");
+    report.SetGame(game);
+    gs::CombatReport::PlayerInfo player;
+    player.army = kv::kvString(u"Ger\"man");
+    report.SetPlayer(static_cast<uint32_t>(-2), player);
+    report.SetPlayer(5, player);
+    report.AddUnit(5, {kv::kvString(u"Tank_M4"), 3, 1, 2, 0});
+    written = report.WriteXml();
+    EXPECT_EQ(statistics.SendCombatReport(), 5);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Status() != 5; }));
+  EXPECT_EQ(Status(), 6);
+  const std::vector<std::string> reports = hub.StatReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], written.ToUtf8());
+  EXPECT_NE(reports[0].find("Map=\"A &amp; B +50% \xc3\xbc" "ber\""), std::string::npos);
+  EXPECT_LT(reports[0].find("ProfileID=\"5\""), reports[0].find("ProfileID=\"-2\""));
+  EXPECT_EQ(hub.LastStatForm(kReport)["CombatID"], "C1");
+}
+
 }  // namespace
