@@ -227,10 +227,16 @@ void StatLeaderboard::OnLeaderboardResponse() {
   m_state = 2;
   kv::kvDMNode* root = nullptr;
   const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReply(requestId, root);
-  if (root == nullptr) return;
-  StatData::LeaderboardResponseData reply;
-  kv::kvDataManager::FillObject(root, u"LeaderboardResponseData", &reply);
-  m_totalPositions = reply.LastPos;
+  if (root != nullptr) ReadReply(*root);
+}
+
+void StatLeaderboard::ReadReply(kv::kvDMNode& replyRoot) {
+  LocableGuard hold(*this);
+  kv::kvDMNode* root = &replyRoot;
+  m_state = 2;
+  StatData::LeaderboardResponseData data;
+  kv::kvDataManager::FillObject(root, u"LeaderboardResponseData", &data);
+  m_totalPositions = data.LastPos;
   kv::kvDMNodeCollection nodes(StatData::kMaxFoundNodes);
   root->FindNodes(u"//Pages/*", nodes);
   m_state = 3;
@@ -245,14 +251,14 @@ void StatLeaderboard::OnLeaderboardResponse() {
     if (page.state != 3) m_state = 2;
   });
   DropStalePages();
-  if (reply.PlayerFound != 0) {
-    const auto found = m_pages.find(static_cast<int32_t>(reply.PlayerPage));
+  if (data.PlayerFound != 0) {
+    const auto found = m_pages.find(static_cast<int32_t>(data.PlayerPage));
     if (found != m_pages.end()) {
-      m_currentPage = reply.PlayerPage;
-      found->second.highlightedRow = static_cast<int32_t>(reply.PlayerPos % kPageSize);
+      m_currentPage = data.PlayerPage;
+      found->second.highlightedRow = static_cast<int32_t>(data.PlayerPos % kPageSize);
     }
   }
-  if (reply.LastPage != 0 && m_state == 3 && highest >= 0) m_pages[highest].last = true;
+  if (data.LastPage != 0 && m_state == 3 && highest >= 0) m_pages[highest].last = true;
   if (m_state == 3) {
     if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_updatedEvent, GetEventerId(), nullptr, 0);
   }

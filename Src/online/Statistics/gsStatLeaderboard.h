@@ -75,6 +75,10 @@ class StatLeaderboard : public Locable, public virtual kv::kvEventer {
   // The current page, or null; the caller holds the lock.
   const LeaderboardPage* FindCurrentPage() const;
 
+  // Reads the root of a loaded reply to the newest request into the pages (the reply handler's
+  // work once the reply is accepted).
+  void ReadReply(kv::kvDMNode& root);
+
   // Read under the lock.
   int32_t GetState() const { return m_state; }
   uint32_t GetCurrentPage() const { return m_currentPage; }
