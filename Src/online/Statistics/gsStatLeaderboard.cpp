@@ -28,16 +28,24 @@ kv::kvString StampText(float stamp) {
   return kv::kvString::FromUtf8(std::string(text, written.ptr));
 }
 
-// The stamp a request carried, 0 when it cannot be read.
-float StampOfRequest(int32_t requestId) {
-  app::HttpClient* http = app::HttpClient::Instance();
-  Variant value;
-  if (http == nullptr || !http->GetRequestParam(requestId, kv::kvString(u"ts"), value)) return 0.0f;
-  const std::string text = value.toWString().ToUtf8();
+// A stamp's text read back, 0 when it cannot be read.
+float StampOfText(const std::string& text) {
   float stamp = 0.0f;
   const auto read = std::from_chars(text.data(), text.data() + text.size(), stamp);
   return read.ec == std::errc() ? stamp : 0.0f;
 }
+
+// The stamp a request carried.
+float StampOfRequest(int32_t requestId) {
+  app::HttpClient* http = app::HttpClient::Instance();
+  Variant value;
+  if (http == nullptr || !http->GetRequestParam(requestId, kv::kvString(u"ts"), value)) return 0.0f;
+  return StampOfText(value.toWString().ToUtf8());
+}
+
+// The stamp of a request sent now: the time as its six-decimal text reads back, so that the
+// reply's stamp compares equal also below 16 s, where a float holds more than six decimals.
+float StampOfNow(double now) { return StampOfText(StampText(static_cast<float>(now)).ToUtf8()); }
 
 kv::kvString Decimal(int32_t value) { return kv::kvString::FromUtf8(std::to_string(value)); }
 
@@ -93,7 +101,7 @@ bool StatLeaderboard::Request(const LeaderboardQuery& query) {
   m_pages.clear();
   m_currentPage = 0;
   m_query = query;
-  m_stamp = static_cast<float>(m_clock());
+  m_stamp = StampOfNow(m_clock());
   return SendRequest();
 }
 
@@ -131,7 +139,7 @@ void StatLeaderboard::Refresh() {
     }
   }
   if (m_query.pageCount > 0) {
-    m_stamp = static_cast<float>(m_clock());
+    m_stamp = StampOfNow(m_clock());
     SendRequest();
   }
 }

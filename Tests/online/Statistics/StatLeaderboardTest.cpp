@@ -162,6 +162,18 @@ TEST_F(Leaderboard, OnlyTheNewestRequestsReplyCounts) {
   EXPECT_EQ(Board().GetState(), 3);
 }
 
+// Below 16 s a float holds more than the six decimals the stamp is sent with; the reply still
+// belongs to its request.
+TEST_F(Leaderboard, AnEarlyStampStillMatchesItsReply) {
+  Ranking(20);
+  now = 3.1234567;
+  std::lock_guard<std::recursive_mutex> lock(service->GetLock());
+  ASSERT_TRUE(Board().Request(Query()));
+  Answered();
+  EXPECT_EQ(Board().GetState(), 3);
+  EXPECT_EQ(Pages(), (std::set<int32_t>{0, 1}));
+}
+
 TEST_F(Leaderboard, RowsAreTakenByTheIndexInTheirNamesWithinThePage) {
   answer = [](const platform::http::InProcessRequest&) {
     return platform::http::InProcessResponse{
