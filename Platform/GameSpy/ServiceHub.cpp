@@ -219,14 +219,116 @@ int32_t ServiceHub::StatRequests(std::string_view path) const {
   return found != m_statRequests.end() ? found->second : 0;
 }
 
+void ServiceHub::SetStatLeaderboard(std::vector<StatLeaderRow> rows) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statLeaderboard = std::move(rows);
+}
+
+void ServiceHub::RefuseStatRequests(std::string_view path, int32_t count) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statRefusals[std::string(path)] = count;
+}
+
+void ServiceHub::SetStatCombatWithoutId(bool withoutId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statCombatWithoutId = withoutId;
+}
+
+void ServiceHub::SetStatCombatState(int32_t state) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statCombatState = state;
+}
+
+std::vector<std::string> ServiceHub::StatReports() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_statReports;
+}
+
+std::map<std::string, std::string> ServiceHub::LastStatForm(std::string_view path) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto found = m_statLastForms.find(path);
+  return found != m_statLastForms.end() ? found->second : std::map<std::string, std::string>();
+}
+
+namespace {
+
+const char* const kStatArmyCodes[3] = {"usa", "ger", "rus"};
+
+std::string FormValue(const std::map<std::string, std::string>& form, const char* name) {
+  const auto found = form.find(name);
+  return found != form.end() ? found->second : std::string();
+}
+
+// Written without the locale: a server writes "1.5" whatever the client's language.
+std::string FloatText(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+}  // namespace
+
+ServiceHub::StatAnswer ServiceHub::AnswerLeaderboard(const std::map<std::string, std::string>& form) const {
+  std::vector<const StatLeaderRow*> order;
+  for (const StatLeaderRow& row : m_statLeaderboard) order.push_back(&row);
+  if (FormValue(form, "invert") == "1") std::reverse(order.begin(), order.end());
+  const int64_t pageSize = std::clamp<int64_t>(std::atoll(FormValue(form, "page_size").c_str()), 1, 100);
+  const int64_t start = std::max<int64_t>(std::atoll(FormValue(form, "start_page").c_str()), 0);
+  const int64_t count = std::clamp<int64_t>(std::atoll(FormValue(form, "page_count").c_str()), 0, 10);
+  const int64_t total = static_cast<int64_t>(order.size());
+  std::string pages;
+  bool last = false;
+  for (int64_t page = start; page < start + count && page * pageSize < std::max<int64_t>(total, 1); ++page) {
+    std::string rows;
+    for (int64_t i = 0; i < pageSize && page * pageSize + i < total; ++i) {
+      const StatLeaderRow& row = *order[static_cast<size_t>(page * pageSize + i)];
+      std::string armies;
+      for (int32_t army = 0; army < 3; ++army) armies += Element(kStatArmyCodes[army], row.ranks[army]);
+      const std::string name = "row" + std::to_string(i);
+      rows += "<" + name + ">" + Element("ProfileID", row.profileId) + Element("Nick", row.nick) +
+              Element("Skill", FloatText(row.skill)) + armies + "</" + name + ">";
+    }
+    pages += "<page" + std::to_string(page) + ">" + rows + "</page" + std::to_string(page) + ">";
+    last = (page + 1) * pageSize >= total;
+  }
+  const std::string nick = FormValue(form, "nick");
+  int64_t place = -1;
+  for (size_t i = 0; i < order.size() && !nick.empty(); ++i) {
+    if (order[i]->nick == nick) {
+      place = static_cast<int64_t>(i);
+      break;
+    }
+  }
+  return Xml(Element("LastPage", last ? 1 : 0) + Element("PlayerFound", place >= 0 ? 1 : 0) +
+             Element("PlayerPage", place >= 0 ? place / pageSize : 0) + Element("PlayerPos", std::max<int64_t>(place, 0)) +
+             Element("LastPos", total) + "<Pages>" + pages + "</Pages>");
+}
+
+ServiceHub::StatAnswer ServiceHub::AnswerCombat(std::string_view path, const std::map<std::string, std::string>& form) {
+  const auto refused = m_statRefusals.find(path);
+  if (refused != m_statRefusals.end() && refused->second > 0) {
+    --refused->second;
+    return Xml(Element("Status", 0));
+  }
+  if (path == "/action/create_combat") {
+    const std::string id = "C" + std::to_string(m_nextCombat++);
+    m_statCombats.push_back(id);
+    return Xml(Element("Status", 1) + Element("CombatID", m_statCombatWithoutId ? std::string() : id));
+  }
+  const std::string id = FormValue(form, "CombatID");
+  if (std::find(m_statCombats.begin(), m_statCombats.end(), id) == m_statCombats.end()) return Xml(Element("Status", 0));
+  if (path == "/action/send_combat_report") m_statReports.push_back(FormValue(form, "report"));
+  if (path == "/action/check_combat_state") return Xml(Element("Status", 1) + Element("CombatState", m_statCombatState));
+  return Xml(Element("Status", 1));
+}
+
 ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::string_view formBody) {
   std::lock_guard<std::mutex> lock(m_mutex);
   ++m_statRequests[std::string(path)];
   const std::map<std::string, std::string> form = FormValues(formBody);
-  const auto value = [&form](const char* name) {
-    const auto found = form.find(name);
-    return found != form.end() ? found->second : std::string();
-  };
+  m_statLastForms[std::string(path)] = form;
+  const auto value = [&form](const char* name) { return FormValue(form, name); };
+  if (path == "/action/get_leaderboard2") return AnswerLeaderboard(form);
   if (path == "/action/auth") {
     for (const StatAccount& account : m_statAccounts) {
       if (account.email == value("email") && account.password == value("password")) {
@@ -239,6 +341,9 @@ ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::
     return Xml(Element("Session", "") + Element("Response", "BadLogin;WrongPassword"));
   }
   if (m_statSessions.count(value("SessionID")) == 0) return Xml(Element("Response", "NoSession"));
+  if (path == "/action/create_combat" || path == "/action/enter_combat" || path == "/action/send_combat_report" ||
+      path == "/action/check_combat_state")
+    return AnswerCombat(path, form);
   if (path == "/action/get_armies_data") {
     std::string inner;
     for (const auto& [code, table] : m_statArmies) {
@@ -265,11 +370,8 @@ ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::
                 Element("URankDate", army.rankDate) + Element("Win", army.win) + Element("Loss", army.loss) + "</" +
                 code + ">";
     }
-    // Written without the locale: a server writes "1.5" whatever the client's language.
-    char skill[32];
-    const auto written = std::to_chars(skill, skill + sizeof skill, account->skill);
-    *written.ptr = '\0';
-    return Xml(Element("ProfileID", account->profileId) + Element("Nick", account->nick) + Element("Skill", skill) +
+    return Xml(Element("ProfileID", account->profileId) + Element("Nick", account->nick) +
+               Element("Skill", FloatText(account->skill)) +
                "<armies>" + armies + "</armies>");
   }
   if (path == "/action/get_overall_profile_stats") {

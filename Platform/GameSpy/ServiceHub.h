@@ -10,7 +10,11 @@
 // Statistics: accounts, profiles with their armies, the armies table with its ranks and the extra
 // statistics (awards, killed/lost counts); AnswerStatistics answers the statistics client's
 // "/action/" requests with its XML replies (tests reach it through an in-process HTTP route, see
-// platform/Http/InProcessRoute.h). A login gives a session; every other request needs one.
+// platform/Http/InProcessRoute.h). A login gives a session; every other request needs one (but
+// the leaderboard's, which is public). Leaderboard: the rows in ranking order ("invert" reverses
+// it), answered page by page with the totals and the place of a nick looked for. Combats: create
+// gives an id "C<n>", enter and report need a known id, the reports are kept as sent, a state check
+// answers the scripted combat state; refusals (Status 0) can be scripted per path.
 // Peer chat: the hub's peer face (Peer(), platform/GameSpy/PeerHub.h). Presence, buddies and the
 // web-services login: the presence face (Presence(), platform/GameSpy/PresenceHub.h), whose
 // accounts it enters in the peer face too.
@@ -87,6 +91,23 @@ class ServiceHub {
   void SetStatSkill(int32_t profileId, float skill);
   void SetStatRanks(std::string_view armyCode, int32_t firstGeneralRank, std::vector<StatRank> ranks);
   void SetStatExtra(int32_t profileId, std::vector<StatAward> awards, std::map<int32_t, std::pair<uint32_t, uint32_t>> killedLost);
+  struct StatLeaderRow {
+    int32_t profileId = 0;
+    std::string nick;
+    float skill = 0.0f;
+    int32_t ranks[3] = {0, 0, 0};  // usa, ger, rus
+  };
+  void SetStatLeaderboard(std::vector<StatLeaderRow> rows);
+  // The next `count` requests of the path are refused (Status 0).
+  void RefuseStatRequests(std::string_view path, int32_t count);
+  // A created combat comes without an id (Status 1, empty CombatID) while set.
+  void SetStatCombatWithoutId(bool withoutId);
+  // The CombatState a check answers (1 at first: not processed yet).
+  void SetStatCombatState(int32_t state);
+  // The "report" values of the accepted reports, in arrival order.
+  std::vector<std::string> StatReports() const;
+  // The decoded form values of the last request of a path (empty when none came).
+  std::map<std::string, std::string> LastStatForm(std::string_view path) const;
   // The reply to a POST of `path` with the URL-encoded form body.
   StatAnswer AnswerStatistics(std::string_view path, std::string_view formBody);
   // Requests answered so far, by path.
@@ -135,6 +156,16 @@ class ServiceHub {
   std::map<std::string, StatArmyTable> m_statArmies;
   std::map<std::string, int32_t> m_statSessions;  // session -> profile id
   std::map<std::string, int32_t, std::less<>> m_statRequests;
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> m_statLastForms;
+  std::map<std::string, int32_t, std::less<>> m_statRefusals;
+  std::vector<StatLeaderRow> m_statLeaderboard;
+  bool m_statCombatWithoutId = false;
+  int32_t m_statCombatState = 1;
+  int32_t m_nextCombat = 1;
+  std::vector<std::string> m_statCombats;
+  std::vector<std::string> m_statReports;
+  StatAnswer AnswerLeaderboard(const std::map<std::string, std::string>& form) const;
+  StatAnswer AnswerCombat(std::string_view path, const std::map<std::string, std::string>& form);
   int32_t m_nextSession = 1;
   PeerHub m_peer;
   PresenceHub m_presence{m_peer};

@@ -1,6 +1,7 @@
 // A statistics reply body as the HTTP client hands it over ("text/xml", no error), loaded by the
 // reply reader and read by every reader the statistics service runs on a reply: the login record,
-// the armies table with its ranks, a profile with its armies and the extra statistics.
+// the armies table with its ranks, a profile with its armies and the extra statistics, the
+// combat replies, and the leaderboard's pages and rows (then a move through them).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "fuzz/Support/FuzzTarget.h"
 #include "online/Online/gsOnlineRegistrations.h"
 #include "online/Statistics/gsStatData.h"
+#include "online/Statistics/gsStatLeaderboard.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 
@@ -42,5 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nodes.Clear();
   root->FindNodes(u"//KilledLost/*", nodes);
   extra.LoadKilledLost(&nodes);
+  gs::StatData::CommonCombatResponse common;
+  kv::kvDataManager::FillObject(root, u"CommonCombatResponse", &common);
+  gs::StatData::CreateCombatResponse created;
+  kv::kvDataManager::FillObject(root, u"CreateCombatResponse", &created);
+  gs::StatData::CheckCombatResponse checked;
+  kv::kvDataManager::FillObject(root, u"CheckCombatResponse", &checked);
+  // No request can be made: a move only plans one.
+  gs::StatLeaderboard board([](const char16_t*) { return -1; }, [] { return 16.0; });
+  board.ReadReply(*root);
+  board.NextPage();
+  board.LastPage();
+  if (const gs::StatLeaderboard::LeaderboardPage* page = board.FindCurrentPage()) (void)page->GetRow(page->highlightedRow);
   return 0;
 }

@@ -91,8 +91,8 @@ class CombatStatistics {
   virtual std::recursive_mutex& GetLock() = 0;
   // Starts a new, empty report, discarding the previous one; the report stays the service's.
   virtual gs::CombatReport& NewCombatReport() = 0;
-  // Sends the current report ("/action/send_combat_report").
-  virtual void SendCombatReport() = 0;
+  // Sends the current report ("/action/send_combat_report"): 5 under way, 7 not sent.
+  virtual int32_t SendCombatReport() = 0;
 };
 
 }  // namespace app

@@ -18,15 +18,6 @@ namespace {
 
 const char16_t* const kArmyCodes[3] = {u"usa", u"ger", u"rus"};
 
-// The number after the first `skip` characters of a node's name; false when the name is not
-// longer than that.
-bool KeyOfName(const kv::kvDMNode& node, size_t skip, int32_t& key) {
-  const std::u16string_view name = node.GetName();
-  if (name.size() <= skip) return false;
-  key = kv::kvDataManager::ParseValue(name.substr(skip)).toInt();
-  return true;
-}
-
 // The date of a record element: "<unixName>" seconds first, then "<textName>" text, else zeros.
 CalendarDate DateOf(kv::kvDMNode& node, const char16_t* unixName, const char16_t* textName) {
   CalendarDate date;
@@ -38,14 +29,14 @@ CalendarDate DateOf(kv::kvDMNode& node, const char16_t* unixName, const char16_t
   return date;
 }
 
-// Visits the first node of the collection and its following siblings.
-template <class Visit>
-void VisitFound(const kv::kvDMNodeCollection* nodes, Visit visit) {
-  if (nodes == nullptr || nodes->Count() == 0) return;
-  for (kv::kvDMNode* node = nodes->getItem(0); node != nullptr; node = node->GetNextSibling()) visit(*node);
-}
-
 }  // namespace
+
+bool KeyOfName(const kv::kvDMNode& node, size_t skip, int32_t& key) {
+  const std::u16string_view name = node.GetName();
+  if (name.size() <= skip) return false;
+  key = kv::kvDataManager::ParseValue(name.substr(skip)).toInt();
+  return true;
+}
 
 void ParseDateText(const kv::kvString& text, CalendarDate& date) {
   if (text.size() != 10) return;

@@ -15,17 +15,25 @@
 #include <memory>
 #include <vector>
 
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Text/kvString.h"
-
-namespace kv {
-class kvDMNode;
-class kvDMNodeCollection;
-}  // namespace kv
 
 namespace gs::StatData {
 
 // Room of every node collection the readers search into.
 inline constexpr uint32_t kMaxFoundNodes = 2048;
+
+// The number after the first `skip` characters of a node's name; false when the name is not
+// longer than that.
+bool KeyOfName(const kv::kvDMNode& node, size_t skip, int32_t& key);
+
+// Visits the first node of the collection and its following siblings.
+template <class Visit>
+void VisitFound(const kv::kvDMNodeCollection* nodes, Visit visit) {
+  if (nodes == nullptr || nodes->Count() == 0) return;
+  for (kv::kvDMNode* node = nodes->getItem(0); node != nullptr; node = node->GetNextSibling()) visit(*node);
+}
 
 // A calendar date: year, month (1-12), day of the week (0 Sunday), day, hour, minute, second,
 // milliseconds. All zeros: no date.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/Hooks/AppTime.h"
 #include "app/Http/HttpClient.h"
@@ -36,6 +37,8 @@ StatService::StatService() {
     m_profileUpdated = RegisterEvent(kv::kvString(u"ProfileUpdated"));
     m_extraProfileUpdated = RegisterEvent(kv::kvString(u"ExtraProfileUpdated"));
   }
+  m_leaderboard = std::make_unique<StatLeaderboard>([this](const char16_t* path) { return CreateRequest(path); },
+                                                    [this] { return Now(); });
 }
 
 // Unregistering the eventer (the base's destructor) removes the bindings of replies in flight.
@@ -66,11 +69,6 @@ void StatService::SetClock(Clock clock) {
 
 double StatService::Now() const { return m_clock ? m_clock() : static_cast<double>(::GetTimeSeconds(true)); }
 
-CombatReport& StatService::NewCombatReport() {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
-  m_report = std::make_unique<CombatReport>();
-  return *m_report;
-}
 
 void StatService::Unavailable() { SetError(kUnavailable); }
 
@@ -334,6 +332,185 @@ void StatService::OnProfileExtraResponse() {
   } else {
     ReportError("MSG_STAT_PROFILE_EXTRA_DATA_INCORRECT", kv::kvString());
   }
+}
+
+// Combats.
+
+void StatService::ResetCombat() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_combatId.clear();
+  m_report.reset();
+  m_ranked = false;
+  m_combatStatus = 0;
+  m_checkStatus = 0;
+  m_sendAttempts = 0;
+}
+
+int32_t StatService::CreateCombat(bool ranked, int32_t combatType, const kv::kvString& players) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_loginState != 3) return 7;
+  ResetCombat();
+  m_players = players;
+  m_ranked = ranked;
+  m_combatType = combatType;
+  const int32_t id = CreateSessionRequest(u"/action/create_combat");
+  if (id != -1) {
+    app::HttpClient& http = *app::HttpClient::Instance();
+    http.AddRequestParam(id, kv::kvString(u"players"), Variant::fromWString(m_players));
+    http.AddRequestParam(id, kv::kvString(u"ranked"), Variant::fromWString(Decimal(ranked ? 1 : 0)));
+    http.AddRequestParam(id, kv::kvString(u"type"), Variant::fromWString(Decimal(combatType)));
+  }
+  m_combatStatus = Send(id, &StatService::OnCreateCombatResponse) ? 1 : 7;
+  return m_combatStatus;
+}
+
+void StatService::SetCombatId(const kv::kvString& combatId, bool ranked) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  ResetCombat();
+  m_combatId = combatId;
+  m_ranked = ranked;
+  m_combatStatus = 2;
+}
+
+int32_t StatService::EnterCombat() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_loginState != 3) return 7;
+  if (m_combatStatus == 3) return 3;
+  if (m_combatStatus != 2) {
+    ReportError("MSG_STAT_COMBAT_CANNOT_ENTER", kv::kvString());
+    return 7;
+  }
+  const int32_t id = CreateSessionRequest(u"/action/enter_combat");
+  if (id != -1) app::HttpClient::Instance()->AddRequestParam(id, kv::kvString(u"CombatID"), Variant::fromWString(m_combatId));
+  m_combatStatus = Send(id, &StatService::OnEnterCombatResponse) ? 3 : 7;
+  return m_combatStatus;
+}
+
+CombatReport& StatService::NewCombatReport() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_report = std::make_unique<CombatReport>();
+  return *m_report;
+}
+
+int32_t StatService::SendReportRequest() {
+  if (!m_report) {
+    ReportError("MSG_STAT_COMBAT_INCORRECT_REPORT", kv::kvString());
+    return 7;
+  }
+  ++m_sendAttempts;
+  const int32_t id = CreateSessionRequest(u"/action/send_combat_report");
+  if (id != -1) {
+    app::HttpClient& http = *app::HttpClient::Instance();
+    http.AddRequestParam(id, kv::kvString(u"CombatID"), Variant::fromWString(m_combatId));
+    http.AddRequestParam(id, kv::kvString(u"report"), Variant::fromWString(m_report->WriteXml()));
+  }
+  m_combatStatus = Send(id, &StatService::OnSendReportResponse) ? 5 : 7;
+  return m_combatStatus;
+}
+
+int32_t StatService::SendCombatReport() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_loginState != 3) return 7;
+  if (m_combatStatus == 5) return 5;
+  if (m_combatStatus != 4) {
+    ReportError("MSG_STAT_COMBAT_CANNOT_SEND_REPORT", kv::kvString());
+    return 7;
+  }
+  return SendReportRequest();
+}
+
+void StatService::HandleCombatResponse(int32_t success, const std::function<bool(kv::kvDMNode&)>& reader) {
+  m_combatStatus = 7;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReplyOfEvent(root);
+  if (root == nullptr) return;
+  StatData::CommonCombatResponse reply;
+  bool accepted = kv::kvDataManager::FillObject(root, u"CommonCombatResponse", &reply) && reply.Status == 1;
+  if (accepted && reader) accepted = reader(*root);
+  if (accepted) m_combatStatus = success;
+}
+
+void StatService::OnCreateCombatResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  HandleCombatResponse(2, [this](kv::kvDMNode& root) {
+    StatData::CreateCombatResponse reply;
+    if (!kv::kvDataManager::FillObject(&root, u"CreateCombatResponse", &reply) || reply.CombatID.empty()) return false;
+    m_combatId = reply.CombatID;
+    return true;
+  });
+  if (m_combatStatus == 7) ReportError("MSG_STAT_COMBAT_CREATE_ERROR", kv::kvString());
+}
+
+void StatService::OnEnterCombatResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  HandleCombatResponse(4, nullptr);
+  if (m_combatStatus == 7) ReportError("MSG_STAT_COMBAT_ENTER_ERROR", kv::kvString());
+}
+
+void StatService::OnSendReportResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  HandleCombatResponse(6, nullptr);
+  if (m_combatStatus == 6) {
+    m_reportTime = Now();
+    if (!m_ranked) m_checkStatus = 3;  // nothing to wait for
+    return;
+  }
+  if (m_sendAttempts < 3) {
+    if (m_loginState == 3) SendReportRequest();
+    return;
+  }
+  ReportError("MSG_STAT_COMBAT_SEND_REPORT_ERROR", kv::kvString());
+}
+
+void StatService::Think() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  CheckCombatState();
+}
+
+void StatService::CheckCombatState() {
+  if (m_combatStatus != 6 || m_checkStatus == 1 || m_checkStatus == 3) return;
+  const double now = Now();
+  const double elapsed = now - m_reportTime;
+  const float interval = elapsed > 70.0 ? 50.0f : elapsed > 30.0 ? 10.0f : 5.0f;
+  const float current = static_cast<float>(now);
+  if (!m_polled) {
+    m_polled = true;
+    m_lastPoll = current;
+  }
+  if (current - m_lastPoll < interval) return;
+  m_lastPoll = current;
+  if (m_loginState == 3 && m_report && elapsed <= 360.0) {
+    const int32_t id = CreateSessionRequest(u"/action/check_combat_state");
+    if (id != -1) app::HttpClient::Instance()->AddRequestParam(id, kv::kvString(u"CombatID"), Variant::fromWString(m_combatId));
+    m_checkStatus = Send(id, &StatService::OnCheckCombatResponse) ? 1 : 2;
+  } else {
+    m_checkStatus = 3;  // the poll gives up
+  }
+}
+
+void StatService::OnCheckCombatResponse() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_checkStatus = 2;
+  kv::kvDMNode* root = nullptr;
+  const std::unique_ptr<kv::kvDMNode> tree = StatData::ParseStatReplyOfEvent(root);
+  StatData::CheckCombatResponse reply;
+  if (root == nullptr || !kv::kvDataManager::FillObject(root, u"CheckCombatResponse", &reply)) return;
+  if (reply.Status == 1 && (reply.CombatState == 2 || reply.CombatState == 3)) {
+    m_checkStatus = 3;
+    OnCombatChecked();
+  }
+}
+
+void StatService::OnCombatChecked() {
+  if (m_report) {
+    std::vector<uint32_t> ids;
+    m_report->GetPlayerIds(ids);
+    for (const uint32_t id : ids) {
+      m_profiles.erase(static_cast<int32_t>(id));
+      m_extraProfiles.erase(static_cast<int32_t>(id));
+    }
+  }
+  RequestProfileData(static_cast<int32_t>(m_profileId), nullptr, true);
 }
 
 }  // namespace gs

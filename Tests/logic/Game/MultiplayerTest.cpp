@@ -11,14 +11,17 @@
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Prototypes.h"
+#include "logic/Units/RacePrototype.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Game/GameModeFixture.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
@@ -44,7 +47,10 @@ class FakeOnline : public kv::SubsystemImpl<FakeOnline>, public app::OnlineSessi
     report = std::make_unique<gs::CombatReport>();
     return *report;
   }
-  void SendCombatReport() override { ++sent; }
+  int32_t SendCombatReport() override {
+    ++sent;
+    return 5;
+  }
 
   int32_t mode = kModeOff;
   kv::kvString uid;
@@ -241,6 +247,71 @@ TEST_F(Multiplayer, TheReportCarriesTheStatisticsOfEveryPlayerAndTheGame) {
   EXPECT_EQ(second.killedAllies, 0);
   EXPECT_EQ(second.killedOwn, 0);
   EXPECT_EQ(second.units.size(), 1u) << "its lost tank";
+  game->Destroy();
+}
+
+// The document the statistics service sends, from a battle of two allied match players: the
+// winner A (profile 5) killed one of B's tanks and one of its own; B (profile -2) lost. The
+// checksum goes only with a mismatch; a map and an army name that would break it are escaped;
+// the profile ids come in unsigned order.
+TEST_F(Multiplayer, TheReportDocumentOfABattleIsWrittenByteForByte) {
+  m_online->mode = app::OnlineSession::kModeInternet;
+  auto tank = std::make_unique<logic::UnitPrototype>();
+  tank->name = tank->m_baseName = u"Bytes_Tank";
+  tank->statistic_class = logic::SUC_TANKS;
+  const logic::UnitPrototype* prototype = logic::RegisterUnitPrototype(std::move(tank));
+  auto race = std::make_unique<logic::RacePrototype>();
+  race->name = u"Ger\"man";
+  const logic::RacePrototype* german = logic::RegisterRacePrototype(std::move(race));
+  auto* game = new LGameMultiplayer();
+  for (const bool crcFail : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "checksum mismatch " << crcFail);
+    COMBAT_PARAMS params = Params(u"scen", COMBAT_PARAMS::kModeLocal);
+    params.combatants = {{0, u"A"}};  // B plays the first side without a client: 1
+    ASSERT_TRUE(game->StartGame(params));
+    logic::CombatState* cs = logic::GetCurrentCombatState();
+    ASSERT_NE(cs, nullptr);
+    for (int32_t id : {0, 1}) {
+      cs->m_scenarioTracker->insertCombatant(id).teamId = 4;
+      cs->m_GameStatistics->insertCombatant(id);
+    }
+    cs->GetCombatant(0)->SetRace(german);
+    cs->GetCombatant(1)->m_combatantState |= 2;  // B lost
+    for (int32_t victim : {1, 0}) {
+      const int32_t company = cs->AddCompany(std::make_unique<logic::Company>(), victim, -1);
+      const int32_t unit = cs->AddUnit(std::make_unique<logic::Unit>(), company);
+      cs->GetUnit(unit)->assignPrototype(prototype, false);
+      cs->m_GameStatistics->onUnitKilled(unit, 0);
+    }
+    logic::GameStatistics& stats = *cs->m_GameStatistics;
+    stats.onUnitDeployed(u"Bytes_Tank", 0);
+    stats.setMoney(0, 900, 300);
+    stats.addControlPointsCaptured(0, 2);
+    stats.addControlPointsLost(0, 1);
+    stats.setStatFlags(0, logic::CombatantStatistics::kFinished);
+    stats.setScenarioName(u"A & B");
+    stats.setControlPointCount(5);
+    stats.setLastCRC(77u);
+    if (crcFail) stats.setCRCFail();
+    const int32_t time = cs->GetTime();
+    game->SetPlayers({{u"A", 5}, {u"B", -2}});
+    game->StopGame();
+    ASSERT_EQ(m_online->sent, 1);
+    m_online->sent = 0;
+
+    const kv::kvString tanks = kv::kvString::Format(u"<Units><u_Bytes_Tank ClassID=\"%d\"", logic::SUC_TANKS);
+    const std::u16string expected =
+        u"<root><Game Time=\"" + std::u16string(kv::kvString::Format(u"%d", time)) +
+        u"\" ScriptVictory=\"1\" CPCount=\"5\" Map=\"A &amp; B\" FileVersion=\"" +
+        std::u16string(kv::kvCommandLine::Instance().GetBuild()) + u"\"" + (crcFail ? u" LastCRC=\"77\"" : u"") +
+        u"/><Player ProfileID=\"5\" Place=\"1\" Army=\"Ger&quot;man\" TeamID=\"4\" CPLost=\"1\" CPCaptured=\"2\" "
+        u"SpendMoney=\"300\" RaiseMoney=\"900\" KilledAllies=\"1\" KilledOwn=\"1\">" + std::u16string(tanks) +
+        u" Killed=\"2\" Lost=\"1\" Deployed=\"1\"/></Units></Player><Player ProfileID=\"-2\" Place=\"0\" Army=\"" +
+        std::u16string(logic::GetDummyRacePrototype()->name) +
+        u"\" TeamID=\"4\" CPLost=\"0\" CPCaptured=\"0\" SpendMoney=\"0\" RaiseMoney=\"0\" KilledAllies=\"0\" "
+        u"KilledOwn=\"0\">" + std::u16string(tanks) + u" Killed=\"0\" Lost=\"1\" Deployed=\"0\"/></Units></Player></root>";
+    EXPECT_EQ(std::u16string(m_online->report->WriteXml()), expected);
+  }
   game->Destroy();
 }
 

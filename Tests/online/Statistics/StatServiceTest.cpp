@@ -66,6 +66,20 @@ TEST_F(StatServiceDefault, EveryRequestFailsAtOnceAsNotAvailableAndNothingIsSent
   EXPECT_EQ(log.Text().find(u"s3cret-pw"), std::u16string::npos);
 }
 
+TEST_F(StatServiceDefault, CombatsAreRefusedWithoutALoginAndTheLeaderboardIsNotAvailable) {
+  std::lock_guard<std::recursive_mutex> lock(m_service->GetLock());
+  EXPECT_EQ(m_service->CreateCombat(true, 1, kv::kvString(u"1,2")), 7);
+  EXPECT_EQ(m_service->GetCombatStatus(), 0);
+  EXPECT_EQ(m_service->EnterCombat(), 7);
+  EXPECT_EQ(m_service->SendCombatReport(), 7);
+  EXPECT_FALSE(m_service->HasError()) << "a refusal reports nothing";
+  gs::StatLeaderboard& board = m_service->GetLeaderboard();
+  EXPECT_FALSE(board.Request(gs::StatLeaderboard::LeaderboardQuery()));
+  EXPECT_EQ(board.GetState(), 2);
+  EXPECT_EQ(kv::kvString(m_service->GetErrorText()), u"Not available");
+  EXPECT_EQ(m_http->GetRequestState(app::HttpClient::kFirstRequestId), -1);
+}
+
 TEST_F(StatServiceDefault, TheServersResponseIsSplitIntoLocalisedSentences) {
   test::LogCapture log;
   struct Case {
