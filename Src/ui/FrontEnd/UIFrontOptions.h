@@ -7,8 +7,10 @@
 // pane has "btnOk", "btnCancel" and "btnApply", the video and controls panes "btnResetToDefault".
 // The controls pane sets the camera speeds, the mouse and camera behaviours, the cinematic camera
 // and the 22 hot keys (UIKeyBindCtrl fields sharing the screen's key table); its five combos have
-// quick twins ("q_" + name) on the common pane. The sound and video panes only open and close so
-// far.
+// quick twins ("q_" + name) on the common pane. The sound pane chooses the output device, sound
+// on or off, channels and mixing quality (applied by restarting the sound system when they
+// changed) and the five category volumes, whose quick sliders apply at once
+// (UIFrontOptions_Sound.cpp).
 // A control whose tag has bit 0x80 may be changed outside a battle, 0x40 during one; UpdatePage
 // enables and disables them by that.
 // Settings live in app::Profile under "settings/game" (ui/Screens/ControlSettings.h names the hot
@@ -23,10 +25,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "engine/Renderer/DisplaySettings.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIKeyBindCtrl.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/UICreator.h"
 
@@ -55,6 +59,13 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
                                  kComboCount };
   // The three camera sliders, in this order.
   enum ControlsSlider : int32_t { kCameraSpeed, kCameraAngularSpeed, kCameraZoomSpeed, kSliderCount };
+  // The sound categories with volume sliders.
+  static constexpr size_t kVolumeCount = 5;
+
+  // An output device of the sound system; its position in the list is its device id.
+  struct SoundDeviceInfo {
+    kv::kvString name;
+  };
 
   explicit UIFrontOptions(UIMainMenu* menu);
   // Saves the settings file.
@@ -85,6 +96,17 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   // Every key field detached from the key table.
   void ResetKeyControls();
 
+  // The sound page (UIFrontOptions_Sound.cpp). Fills its controls from the settings, the quick
+  // volume sliders too when asked.
+  void FillSoundControls(bool withQuick);
+  // Stores the value (clamped to 0..100) as the category's volume and sets it on the sound
+  // system's category at once.
+  static void SetCategoryVolume(const char16_t* category, int32_t value);
+  // Stores the page's values and the volumes; restarts the sound system when sound on or off,
+  // the device, the channels or the mixing quality changed.
+  void ApplySound();
+  const std::vector<SoundDeviceInfo>& GetSoundDevices() const { return m_soundDevices; }
+
   bool IsSoundPaneOpen() const { return m_soundOpen; }
   bool IsVideoPaneOpen() const { return m_videoOpen; }
   bool IsControlsPaneOpen() const { return m_controlsOpen; }
@@ -103,6 +125,20 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   class DeviceEvents;
 
   void BuildWindows();
+  // Enables or disables a window (nothing for null).
+  static void Enable(kv::XWin* window, bool enabled);
+  // The event being delivered on the main thread's queue; -1 outside a delivery.
+  static int32_t CurrentEventId();
+  // The index of the window whose `event` is being delivered; -1 for none.
+  template <class Windows>
+  static int32_t Sender(const Windows& windows, const char16_t* event);
+  // The current settings' value, or the fallback without the key or the settings.
+  static Variant StoredValue(const char16_t* path, const Variant& fallback);
+  static int32_t StoredInt(const char16_t* path, int32_t fallback) {
+    return StoredValue(path, Variant::fromInt(fallback)).toInt();
+  }
+  // Stores at an existing key of the current settings.
+  static void Store(const char16_t* path, const Variant& value);
   // Writes the user settings file (nothing without a profile or its settings).
   static void SaveSettings();
   // onGUICreate's steps before the toolkit's creation; false when a required window is missing.
@@ -124,6 +160,12 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   void OpenVideoPane();
   void OpenControlsPane();
   void ClosePane(kv::XWin* pane, bool& open);
+  // The sound page (UIFrontOptions_Sound.cpp).
+  void BindSoundPage();
+  void ListSoundDevices();
+  void OnSoundEnableChanged();
+  void OnSoundValueChanged();
+  void OnVolumeChanged();
   void OnSoundOk();
   void OnSoundCancel();
   void OnSoundApply();
@@ -156,6 +198,16 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   crv::DisplaySettings m_displayMode;
   std::unique_ptr<DeviceEvents> m_deviceEvents;
 
+  // The sound page's windows.
+  std::vector<SoundDeviceInfo> m_soundDevices;
+  kv::XComboBox* m_soundEnable = nullptr;
+  kv::XComboBox* m_soundDevice = nullptr;
+  kv::XGauge* m_soundChannels = nullptr;
+  kv::XGauge* m_soundQuality = nullptr;
+  std::array<kv::XGauge*, kVolumeCount> m_volumes{};
+  std::array<kv::XGauge*, kVolumeCount> m_quickVolumes{};
+  bool m_soundBound = false;
+
   // The controls page's windows: they belong to the screen's tree.
   std::array<kv::XComboBox*, kComboCount> m_combos{};
   std::array<kv::XComboBox*, kComboCount> m_quickCombos{};
@@ -166,3 +218,12 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   bool m_controlsBound = false;
   bool m_windowsBuilt = false;
 };
+
+template <class Windows>
+int32_t UIFrontOptions::Sender(const Windows& windows, const char16_t* event) {
+  const int32_t current = CurrentEventId();
+  if (current < 0) return -1;
+  for (size_t i = 0; i < windows.size(); ++i)
+    if (windows[i] != nullptr && windows[i]->GetEventId(kv::kvString(event)) == current) return static_cast<int32_t>(i);
+  return -1;
+}

@@ -1,9 +1,10 @@
 -- The options screen (400 x 408 in the menu's page area): the common pane with the quick controls
--- of the camera and mouse and the three buttons that open the sound, video and controls panes in
+-- of the camera and mouse, the five volumes, and the three buttons that open the sound, video and controls panes in
 -- its place. Each detailed pane ends in its Ok, Cancel and Apply buttons (video and controls also
 -- "Reset to default"). The controls pane holds the camera and mouse combos, the camera sliders and
 -- the 22 key fields in two columns. A control's tag says when it may be changed: 0x80 outside a
--- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none.
+-- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none,
+-- nor do the sound controls, which the sound page enables by sound being on or off.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local both = 0xC0
@@ -20,15 +21,16 @@ local function button(parent, name, text, left, top, width, tag)
   })
 end
 
-local function combo(parent, name, text, left, top)
+-- An option control tagged `tag` (both by default; 0 for one whose page enables it itself).
+local function combo(parent, name, text, left, top, tag)
   label(parent, text, left, top, 104)
-  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = both })
+  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = tag or both })
 end
 
-local function slider(parent, name, text, left, top)
+local function slider(parent, name, text, left, top, tag)
   label(parent, text, left, top, 104)
   FrontControl(parent, "Gauge", name, {
-    left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = both,
+    left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = tag or both,
     sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
     sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
   })
@@ -68,6 +70,11 @@ local function quickControls(common)
   combo(common, "q_cbxCtrlOption_CursorAtBorder", "Screen border", 8, 88)
   combo(common, "q_cbxCtrlOption_ZoomTypeWithMouseWheel", "Wheel zoom", 8, 112)
   combo(common, "q_cbxCtrlOption_OrientationTypeWithMouse", "Mouse turns", 8, 136)
+  slider(common, "q_sldSNDOption_MasterVolume", "Master volume", 8, 168, 0)
+  slider(common, "q_sldSNDOption_EffectsVolume", "Effects volume", 8, 192, 0)
+  slider(common, "q_sldSNDOption_MusicVolume", "Music volume", 8, 216, 0)
+  slider(common, "q_sldSNDOption_AmbientVolume", "Ambience volume", 8, 240, 0)
+  slider(common, "q_sldSNDOption_GUIVolume", "Interface volume", 8, 264, 0)
   button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120, both)
   button(common, "btnOpenGraphicOptions", "Video", 140, 372, 120, outside)
   button(common, "btnOpenControlOptions", "Controls", 272, 372, 120, both)
@@ -94,12 +101,26 @@ local function controlsPane(controls)
   foot(controls, true)
 end
 
+-- Sound on or off, the device, channels and mixing quality (a restart of the sound system on
+-- Apply), then the five volumes.
+local function soundPane(sound)
+  label(sound, "Sound", 8, 8, 384)
+  combo(sound, "cbxSNDOption_SoundEnable", "Sound", 8, 40, 0)
+  combo(sound, "cbxSNDOption_SoundDevice", "Device", 8, 64, 0)
+  slider(sound, "sldSNDOption_SoundChannels", "Channels", 8, 88, 0)
+  slider(sound, "cbxSNDOption_SoundQuality", "Mixing quality", 8, 112, 0)
+  slider(sound, "sldSNDOption_MasterVolume", "Master volume", 8, 152, 0)
+  slider(sound, "sldSNDOption_EffectsVolume", "Effects volume", 8, 176, 0)
+  slider(sound, "sldSNDOption_MusicVolume", "Music volume", 8, 200, 0)
+  slider(sound, "sldSNDOption_AmbientVolume", "Ambience volume", 8, 224, 0)
+  slider(sound, "sldSNDOption_GUIVolume", "Interface volume", 8, 248, 0)
+  foot(sound, false)
+end
+
 function InitUI(page)
   FrontInit(page, "XWin", { child_align = "client" })
   quickControls(pane(page, "wndCommonOptionsPane", 1))
-  local sound = pane(page, "wndAudioOptionsPane", 0)
-  label(sound, "Sound", 8, 8, 384)
-  foot(sound, false)
+  soundPane(pane(page, "wndAudioOptionsPane", 0))
   local video = pane(page, "wndGraphicOptionsPane", 0)
   label(video, "Video", 8, 8, 384)
   foot(video, true)
