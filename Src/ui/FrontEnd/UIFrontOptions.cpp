@@ -30,11 +30,6 @@ void SetVisible(kv::XWin* window, bool visible) {
   if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
 }
 
-bool InBattle() {
-  std::lock_guard hold(logic::GameClientLock());
-  return logic::GetCurrentGameClient() != nullptr;
-}
-
 // Depth first over the window and its descendants.
 template <class Visit>
 void ForEachWindow(kv::XWin& window, const Visit& visit) {
@@ -44,6 +39,11 @@ void ForEachWindow(kv::XWin& window, const Visit& visit) {
 }
 
 }  // namespace
+
+bool UIFrontOptions::InBattle() {
+  std::lock_guard hold(logic::GameClientLock());
+  return logic::GetCurrentGameClient() != nullptr;
+}
 
 void UIFrontOptions::Enable(kv::XWin* window, bool enabled) {
   if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
@@ -172,6 +172,8 @@ void UIFrontOptions::onGUICreate() {
   ModifyFlagsRecursive(kMuted, 0);
   BindSoundPage();
   FillSoundControls(true);
+  BindVideoPage();
+  FillVideoLists();
   BindControlsPage();
   FillKeyBindingOptions(false);
   ReadDisplayMode(nullptr);
@@ -180,6 +182,7 @@ void UIFrontOptions::onGUICreate() {
 
 void UIFrontOptions::ReadDisplayMode(const char16_t* reason) {
   corvidEngGetDisplaySettings(m_displayMode);
+  FillDisplayModeControls(m_displayMode);
   if (reason == nullptr) return;
   kv::kvLog::MessageOn(kDisplayLogChannel, u"%s", reason);
   kv::kvLog::MessageOn(kDisplayLogChannel,
@@ -204,12 +207,19 @@ void UIFrontOptions::UpdatePage() {
   ForEachWindow(*this, [allowed](kv::XWin& window) {
     if ((window.GetTag() & (kTagInBattle | kTagOutsideBattle)) != 0) Enable(&window, (window.GetTag() & allowed) != 0);
   });
-  if (m_videoPane != nullptr) ReadDisplayMode(nullptr);
+  if (m_videoPane == nullptr) return;
+  UpdateVideoState();
+  ReadDisplayMode(nullptr);
+  FillQualityControls(ReadStoredQuality());
+  UpdateVideoState();
 }
 
 void UIFrontOptions::OnPageShow() {
   UpdatePage();
-  if (m_videoPane != nullptr) ReadDisplayMode(u"Fill controls on Active message.");
+  if (m_videoPane == nullptr) return;
+  ReadDisplayMode(u"Fill controls on Active message.");
+  FillQualityControls(ReadStoredQuality());
+  UpdateVideoState();
 }
 
 void UIFrontOptions::OnPageHide() {
@@ -242,7 +252,9 @@ void UIFrontOptions::OpenSoundPane() {
 
 void UIFrontOptions::OpenVideoPane() {
   if (m_videoPane == nullptr) return;
+  FillQualityControls(ReadStoredQuality());
   ReadDisplayMode(nullptr);
+  UpdateVideoState();
   m_videoOpen = true;
   Fade(m_commonPane, m_videoPane);
 }
@@ -253,11 +265,3 @@ void UIFrontOptions::OpenControlsPane() {
   m_controlsOpen = true;
   Fade(m_commonPane, m_controlsPane);
 }
-
-void UIFrontOptions::OnVideoOk() { ClosePane(m_videoPane, m_videoOpen); }
-
-void UIFrontOptions::OnVideoCancel() { ClosePane(m_videoPane, m_videoOpen); }
-
-void UIFrontOptions::OnVideoApply() { Enable(m_videoButtons.apply, false); }
-
-void UIFrontOptions::OnVideoReset() {}

@@ -10,7 +10,11 @@
 // quick twins ("q_" + name) on the common pane. The sound pane chooses the output device, sound
 // on or off, channels and mixing quality (applied by restarting the sound system when they
 // changed) and the five category volumes, whose quick sliders apply at once
-// (UIFrontOptions_Sound.cpp).
+// (UIFrontOptions_Sound.cpp). The video pane edits the display mode (resolution, refresh rate,
+// vertical sync, anti-aliasing: the renderer's, stored only once the player keeps it in the
+// UIOptionsVideoApplyDialog that follows a change) and the 14 quality options with their presets
+// and live brightness; its quick twins (display mode, preset, brightness) apply and store at once
+// (UIFrontOptions_Video.cpp).
 // A control whose tag has bit 0x80 may be changed outside a battle, 0x40 during one; UpdatePage
 // enables and disables them by that.
 // Settings live in app::Profile under "settings/game" (ui/Screens/ControlSettings.h names the hot
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/GraphicsSettings.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIKeyBindCtrl.h"
 #include "zorez/Data/Variant.h"
@@ -107,6 +112,23 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   void ApplySound();
   const std::vector<SoundDeviceInfo>& GetSoundDevices() const { return m_soundDevices; }
 
+  // The video page (UIFrontOptions_Video.cpp): the mappings between its controls and the quality
+  // options and display mode; filling selects silently.
+  GraphicsSettings ReadQualityControls() const;
+  void FillQualityControls(const GraphicsSettings& options);
+  // Takes Width, Height, RefreshRate, VSync and Multisampling from the controls.
+  void ReadDisplayModeControls(crv::DisplaySettings& mode) const;
+  void FillDisplayModeControls(const crv::DisplaySettings& mode);
+  // Apply's enabled state and the preset shown, from the controls.
+  void UpdateVideoState();
+  // Applies and stores the changed quality options; a changed display mode is set and the
+  // revert dialog opened.
+  void ApplyVideo();
+  // Stores the display mode's six values.
+  static void StoreDisplayMode(const crv::DisplaySettings& mode);
+  const std::vector<crv::DisplayMode>& GetDisplayModes() const { return m_displayModes; }
+  kv::XButton* GetVideoApply() const { return m_videoButtons.apply; }
+
   bool IsSoundPaneOpen() const { return m_soundOpen; }
   bool IsVideoPaneOpen() const { return m_videoOpen; }
   bool IsControlsPaneOpen() const { return m_controlsOpen; }
@@ -125,6 +147,10 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   class DeviceEvents;
 
   void BuildWindows();
+  // Whether a battle runs here (a local game client exists).
+  static bool InBattle();
+  // The quality options of the settings.
+  static GraphicsSettings ReadStoredQuality();
   // Enables or disables a window (nothing for null).
   static void Enable(kv::XWin* window, bool enabled);
   // The event being delivered on the main thread's queue; -1 outside a delivery.
@@ -173,6 +199,22 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   void OnVideoCancel();
   void OnVideoApply();
   void OnVideoReset();
+  // The video page (UIFrontOptions_Video.cpp).
+  void BindVideoPage();
+  void FillVideoLists();
+  void FillRateAndSamplingLists(const crv::DisplayMode& entry, int32_t refreshRate, int32_t multisampling);
+  // The selected entry of the mode list; -1 for none.
+  int32_t SelectedDisplayMode(const kv::XComboBox* combo) const;
+  // Applies the detailed slider's brightness and copies it silently into the quick one.
+  void ApplySliderBrightness();
+  void OnDisplayModeChanged();
+  void OnBrightnessChanged();
+  void OnQualityChanged();
+  void OnVideoValueChanged();
+  void OnQuickBrightnessChanged();
+  void OnQuickDisplayModeChanged();
+  void OnQuickQualityChanged();
+  void OnVideoApplyResult();
 
   // The controls page (UIFrontOptions_Controls.cpp).
   void BindControlsPage();
@@ -207,6 +249,13 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   std::array<kv::XGauge*, kVolumeCount> m_volumes{};
   std::array<kv::XGauge*, kVolumeCount> m_quickVolumes{};
   bool m_soundBound = false;
+
+  // The video page's windows (by UIFrontOptions_Video.cpp's table) and the renderer's modes.
+  std::vector<crv::DisplayMode> m_displayModes;
+  std::vector<kv::XComboBox*> m_videoCombos;
+  kv::XGauge* m_brightness = nullptr;
+  kv::XGauge* m_quickBrightness = nullptr;
+  bool m_videoBound = false;
 
   // The controls page's windows: they belong to the screen's tree.
   std::array<kv::XComboBox*, kComboCount> m_combos{};

@@ -1,7 +1,9 @@
 -- The options screen (400 x 408 in the menu's page area): the common pane with the quick controls
 -- of the camera and mouse, the five volumes, and the three buttons that open the sound, video and controls panes in
 -- its place. Each detailed pane ends in its Ok, Cancel and Apply buttons (video and controls also
--- "Reset to default"). The controls pane holds the camera and mouse combos, the camera sliders and
+-- "Reset to default"). The video pane holds the display mode, the quality preset, brightness and
+-- the quality options; "InitVideoApply" builds the revert dialog that follows a display-mode
+-- change. The controls pane holds the camera and mouse combos, the camera sliders and
 -- the 22 key fields in two columns. A control's tag says when it may be changed: 0x80 outside a
 -- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none,
 -- nor do the sound controls, which the sound page enables by sound being on or off.
@@ -75,6 +77,9 @@ local function quickControls(common)
   slider(common, "q_sldSNDOption_MusicVolume", "Music volume", 8, 216, 0)
   slider(common, "q_sldSNDOption_AmbientVolume", "Ambience volume", 8, 240, 0)
   slider(common, "q_sldSNDOption_GUIVolume", "Interface volume", 8, 264, 0)
+  combo(common, "q_edtGROption_DisplayModes", "Resolution", 204, 40, outside)
+  combo(common, "q_edtGROption_Quality", "Quality", 204, 64)
+  slider(common, "q_sldGROption_Brightness", "Brightness", 204, 88)
   button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120, both)
   button(common, "btnOpenGraphicOptions", "Video", 140, 372, 120, outside)
   button(common, "btnOpenControlOptions", "Controls", 272, 372, 120, both)
@@ -117,12 +122,50 @@ local function soundPane(sound)
   foot(sound, false)
 end
 
+-- The display mode (changed outside a battle only, confirmed in the revert dialog) on the left with
+-- the preset, brightness, anisotropy and shadows; the detail levels and switches on the right.
+local function videoPane(video)
+  label(video, "Video", 8, 8, 384)
+  combo(video, "cbxGROption_DisplayModes", "Resolution", 8, 40, outside)
+  combo(video, "cbxGROption_RefreshRate", "Refresh rate", 8, 62, outside)
+  combo(video, "cbxGROption_VSync", "Vertical sync", 8, 84, outside)
+  combo(video, "cbxGROption_Antialiasing", "Anti-aliasing", 8, 106, outside)
+  combo(video, "cbxGROption_Quality", "Quality", 8, 140)
+  slider(video, "sldGROption_Brightness", "Brightness", 8, 162)
+  combo(video, "cbxGROption_Anisotropy", "Anisotropy", 8, 184)
+  combo(video, "cbxGROption_Shadows", "Shadows", 8, 206)
+  combo(video, "cbxGROption_ShadowsQuality", "Shadow detail", 8, 228)
+  combo(video, "cbxGROption_ModelsQuality", "Models", 204, 40)
+  combo(video, "cbxGROption_TexturesQuality", "Textures", 204, 62)
+  combo(video, "cbxGROption_ShadersQuality", "Shaders", 204, 84)
+  combo(video, "cbxGROption_TreesQuality", "Trees", 204, 106)
+  combo(video, "cbxGROption_WaterQuality", "Water", 204, 128)
+  combo(video, "cbxGROption_PhysicsQuality", "Physics", 204, 150)
+  combo(video, "cbxGROption_Grass", "Grass", 204, 172)
+  combo(video, "cbxGROption_TreesShadows", "Tree shadows", 204, 194)
+  combo(video, "cbxGROption_Trails", "Trails", 204, 216)
+  combo(video, "cbxGROption_Reflections", "Reflections", 204, 238)
+  combo(video, "cbxGROption_SunFlares", "Sun flares", 204, 260)
+  foot(video, true)
+end
+
+-- The revert dialog after a display-mode change: over the whole screen, a box in its middle with
+-- the count-down and the buttons that keep or restore the mode.
+function InitVideoApply(dialog)
+  FrontInit(dialog, "XWin", { child_align = "client" })
+  local box = FrontControl(dialog, "XWin", "window", {
+    child_align = "center", width = 300, height = 104,
+    sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+  })
+  FrontControl(box, "StaticText", "stCancelText", { left = 12, top = 12, width = 276, height = 40, text = "" })
+  button(box, "btnOk", "Keep", 40, 64, 100)
+  button(box, "btnCancel", "Restore", 160, 64, 100)
+end
+
 function InitUI(page)
   FrontInit(page, "XWin", { child_align = "client" })
   quickControls(pane(page, "wndCommonOptionsPane", 1))
   soundPane(pane(page, "wndAudioOptionsPane", 0))
-  local video = pane(page, "wndGraphicOptionsPane", 0)
-  label(video, "Video", 8, 8, 384)
-  foot(video, true)
+  videoPane(pane(page, "wndGraphicOptionsPane", 0))
   controlsPane(pane(page, "wndControlOptionsPane", 0))
 end
