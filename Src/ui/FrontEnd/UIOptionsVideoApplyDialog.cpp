@@ -61,6 +61,8 @@ void UIOptionsVideoApplyDialog::onGUICreate() {
 }
 
 bool UIOptionsVideoApplyDialog::Run() {
+  // Made at the first frame (or draw), whichever comes first.
+  if (!IsCreated()) onGUICreate();
   if (m_finished) return kv::XWinLua::Run();
   if (m_framesToWait > 0) {
     if (--m_framesToWait > 0) return kv::XWinLua::Run();

@@ -68,6 +68,16 @@ inline const std::string kSoundDefaults =
     "<music><volume>1.0</volume></music><ambient><volume>1.0</volume></ambient><game><volume>1.0</volume></game>"
     "</categories>";
 
+// The graphics settings of the defaults: the display mode and the quality options at their
+// fallbacks.
+inline const std::string kGraphicsDefaults =
+    "<Width>0</Width><Height>0</Height><FullScreen>1</FullScreen><VSync>0</VSync><RefreshRate>0</RefreshRate>"
+    "<Multisampling>0</Multisampling><Anisotropy>0</Anisotropy><Brightness>50</Brightness><Shadows>0</Shadows>"
+    "<ModelsQuality>0</ModelsQuality><TexturesQuality>0</TexturesQuality><ShadersQuality>0</ShadersQuality>"
+    "<GrassEnabled>1</GrassEnabled><PhysicsQuality>1</PhysicsQuality><TreesShadowsEnabled>1</TreesShadowsEnabled>"
+    "<TrailsEnabled>1</TrailsEnabled><TreesQuality>0</TreesQuality><ReflectionsEnabled>1</ReflectionsEnabled>"
+    "<WaterQuality>0</WaterQuality><SunFlaresEnabled>0</SunFlaresEnabled>";
+
 // The defaults: the controls' settings with the hot keys present but empty (no key chosen), the
 // cinematic camera's idle time, the sound settings given, and the sound data when asked.
 inline std::string DefaultsXml(const std::string& sound, bool soundData) {
@@ -84,7 +94,7 @@ inline std::string DefaultsXml(const std::string& sound, bool soundData) {
          "<camera_zoom_type_with_mouse_wheel>0</camera_zoom_type_with_mouse_wheel>"
          "<camera_orientation_type_with_mouse>0</camera_orientation_type_with_mouse>"
          "<hot_keys>" + keys + "</hot_keys>"
-         "</game><sound>" + sound + "</sound></settings></default_settings>" +
+         "</game><sound>" + sound + "</sound><graphics>" + kGraphicsDefaults + "</graphics></settings></default_settings>" +
          (soundData ? "<preferences>" + SampleSounds() + "</preferences>" : std::string()) + "</root>";
 }
 
