@@ -183,7 +183,9 @@ void UIFrontOptions::BindVideoPage() {
     if (i == kQuickQuality) handler = &UIFrontOptions::OnQuickQualityChanged;
     Bind(m_videoCombos[i], kVideoCombos[i].name, u"OnChange", handler);
   }
-  Bind(*this, u"cbxGROption_HDR", u"OnChange", &UIFrontOptions::OnVideoValueChanged);
+  // The renderer has no HDR switch: a screen that shows one only has the state follow it.
+  if (kv::XWin* hdr = FindChildByName(kv::kvString(u"cbxGROption_HDR"), false))
+    Bind(hdr, u"cbxGROption_HDR", u"OnChange", &UIFrontOptions::OnVideoValueChanged);
   Bind(m_brightness, u"sldGROption_Brightness", u"OnChange", &UIFrontOptions::OnBrightnessChanged);
   Bind(m_quickBrightness, u"q_sldGROption_Brightness", u"OnChange", &UIFrontOptions::OnQuickBrightnessChanged);
   corvidEngEnumDisplayModes(kMinimumWidth, kMinimumHeight, m_displayModes);

@@ -180,10 +180,13 @@ TEST_F(OptionsSoundPage, WithoutADeviceTheListSaysNotFoundAndSoundShowsOffWhenNo
 }
 
 TEST_F(OptionsSoundPage, TheDevicesOfTheSoundSystemAreListedAndAnotherOneIsTakenByTheRestart) {
-  platform::fmod::SetSimulatedDrivers({platform::fmod::SimulatedDriver{}, platform::fmod::SimulatedDriver{}});
+  platform::fmod::SimulatedDriver unnamed;
+  unnamed.name.clear();
+  platform::fmod::SetSimulatedDrivers({platform::fmod::SimulatedDriver{}, unnamed});
   Make(FIELDRUN_SAMPLE_DATA, true);
   ASSERT_EQ(page->GetSoundDevices().size(), 2u);
-  EXPECT_EQ(page->GetSoundDevices()[1].name.ToUtf8(), std::string(platform::fmod::kLoopbackDriverName));
+  EXPECT_EQ(page->GetSoundDevices()[0].name.ToUtf8(), std::string(platform::fmod::kLoopbackDriverName));
+  EXPECT_EQ(page->GetSoundDevices()[1].name.ToUtf8(), "DirectSound Device 2") << "a device without a name";
   kv::XComboBox* devices = Combo(u"cbxSNDOption_SoundDevice");
   ASSERT_EQ(devices->GetCount(), 2);
   EXPECT_EQ(devices->GetSelectedData(), 0);
