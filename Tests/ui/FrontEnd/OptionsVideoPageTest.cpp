@@ -231,6 +231,22 @@ TEST_F(OptionsVideoPage, TheBrightnessSliderPreviewsAtOnceCancelRestoresTheStore
   EXPECT_EQ(slider->GetValue(), 20);
 }
 
+// The level depends on the machine: whichever it is, the controls show its preset.
+TEST_F(OptionsVideoPage, ResetShowsThePresetOfTheMachinesLevelAndStoresOnlyTheBrightnessOfFifty) {
+  MakeVideo();
+  ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/graphics/Brightness"), Variant::fromInt(70)));
+  OpenVideo();
+  ClickButton(u"btnResetToDefault");
+  Frames(1);
+  EXPECT_NE(Combo(u"cbxGROption_Quality")->GetSelected(), 0) << ShownText(u"cbxGROption_Quality");
+  EXPECT_EQ(Combo(u"q_edtGROption_Quality")->GetSelected(), Combo(u"cbxGROption_Quality")->GetSelected());
+  EXPECT_TRUE(VideoApplyEnabled());
+  EXPECT_EQ(Setting(u"settings/graphics/Brightness"), "50") << "by the quick slider's own change";
+  EXPECT_FLOAT_EQ(Renderer().gamma(), 1.0f);
+  EXPECT_EQ(Setting(u"settings/graphics/Anisotropy"), "0") << "the rest waits for Apply";
+  EXPECT_EQ(Setting(u"settings/graphics/Shadows"), "0");
+}
+
 TEST_F(OptionsVideoPage, TheQuickResolutionChangesAndStoresTheModeWithoutADialog) {
   MakeVideo();
   ShowPage();
