@@ -1,6 +1,7 @@
 // The options screen's video page: the display mode (the renderer's; a change is confirmed in
 // the timed revert dialog before it is stored), the 14 quality options with the presets and the
 // live brightness, and the three quick controls of the common pane that act at once.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -250,11 +251,14 @@ void UIFrontOptions::FillQualityControls(const GraphicsSettings& options) {
   if (!m_videoBound) return;
   const int32_t shadows = options.Get(GraphicsSettings::Shadows);
   m_videoCombos[kShadows]->SetSelected(shadows < 0 ? 1 : 0, false);
-  if (shadows >= 0) m_videoCombos[kShadowsQuality]->SetSelected(shadows, false);
+  if (shadows >= 0) m_videoCombos[kShadowsQuality]->SetSelected(std::min(shadows, 2), false);
   SelectValue(m_videoCombos[kAnisotropy], options.Get(GraphicsSettings::Anisotropy));
-  for (const VideoCombo combo : kIndexCombos) m_videoCombos[combo]->SetSelected(options.Get(kVideoCombos[combo].option), false);
+  // A damaged settings file may hold any number: the nearest item is shown.
+  for (const VideoCombo combo : kIndexCombos)
+    m_videoCombos[combo]->SetSelected(
+        std::clamp(options.Get(kVideoCombos[combo].option), 0, std::max(0, m_videoCombos[combo]->GetCount() - 1)), false);
   for (const VideoCombo combo : kFlagCombos)
-    m_videoCombos[combo]->SetSelected(1 - options.Get(kVideoCombos[combo].option), false);
+    m_videoCombos[combo]->SetSelected(options.Get(kVideoCombos[combo].option) != 0 ? 0 : 1, false);
   const bool shadowsOn = Selected(m_videoCombos[kShadows]) == 0;
   Enable(m_videoCombos[kShadowsQuality], shadowsOn);
   Enable(m_videoCombos[kTreesShadows], shadowsOn);

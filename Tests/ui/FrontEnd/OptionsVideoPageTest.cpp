@@ -205,6 +205,22 @@ TEST_F(OptionsVideoPage, TheHighPresetWithFourSamplesShowsHighInBothPresetCombos
   EXPECT_EQ(ShownText(u"q_edtGROption_Quality"), L("OPTION_GR_CUSTOM"));
 }
 
+TEST_F(OptionsVideoPage, StoredValuesOutsideTheListsShowTheNearestItemAndApplyStoresThat) {
+  MakeVideo();
+  ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/graphics/ModelsQuality"), Variant::fromInt(9)));
+  ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/graphics/GrassEnabled"), Variant::fromInt(5)));
+  ASSERT_TRUE(m_profile.SetValue(kvString(u"settings/graphics/Anisotropy"), Variant::fromInt(3)));
+  OpenVideo();
+  EXPECT_EQ(Combo(u"cbxGROption_ModelsQuality")->GetSelected(), 2);
+  EXPECT_EQ(Combo(u"cbxGROption_Grass")->GetSelected(), 0) << "on";
+  EXPECT_EQ(Combo(u"cbxGROption_Anisotropy")->GetSelected(), 0) << "none";
+  ASSERT_TRUE(VideoApplyEnabled());
+  ClickButton(u"btnApply");
+  EXPECT_EQ(Setting(u"settings/graphics/ModelsQuality"), "2");
+  EXPECT_EQ(Setting(u"settings/graphics/GrassEnabled"), "1");
+  EXPECT_EQ(Setting(u"settings/graphics/Anisotropy"), "0");
+}
+
 TEST_F(OptionsVideoPage, TheAnisotropyListEndsAtTheDevicesMaximum) {
   MakeVideo(true, 8);
   EXPECT_EQ(Items(u"cbxGROption_Anisotropy"), (std::vector<std::string>{L("OPTION_GR_NONE"), "2x", "4x", "8x"}));
