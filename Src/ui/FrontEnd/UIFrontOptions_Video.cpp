@@ -340,6 +340,8 @@ void UIFrontOptions::OnDisplayModeChanged() {
   if (entry < 0) return;
   FillRateAndSamplingLists(m_displayModes[static_cast<size_t>(entry)], SelectedData(m_videoCombos[kRate], 0),
                            SelectedData(m_videoCombos[kAntialiasing], 0));
+  // The state follows too: a resolution chosen alone would otherwise leave Apply off.
+  UpdateVideoState();
 }
 
 void UIFrontOptions::OnBrightnessChanged() {

@@ -2,8 +2,9 @@
 // from the program's start): the main menu's options page opened, its controls pane opened, the
 // move field clicked and K pressed in it, the pane left by Ok; then the mission started from the
 // console, a company selected and K pressed over the field with a click: the company is sent
-// there. And the options screen's quick resolution chosen with the mouse: the next screenshot has
-// the new mode's size.
+// there. And the options screen's resolutions chosen with the mouse: the quick one's new mode is
+// the next screenshot's size; the video pane's, applied and left unanswered, comes back after the
+// revert dialog's 15 s.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,36 @@ TEST_F(ProgramVideoOptionsTest, TheQuickResolutionChangesTheModeAndTheNextScreen
   EXPECT_EQ(after->Height(), static_cast<uint32_t>(height));
   EXPECT_FALSE(LogLines("Fill controls on DeviceEvent.").empty() && LogLines("Fill controls on Resize message.").empty());
   for (const std::string& line : LogLines("ERROR")) EXPECT_EQ(line.find("control not found"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The video pane's resolution applied and left unanswered: the revert dialog counts its 15 s
+// down and the mode comes back, as the screenshots show.
+class ProgramVideoRevertTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    // The detailed resolution combo lies left of the quick one, at the same height.
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait btnOpenGraphicOptions\nframes 10\nwindow btnOpenGraphicOptions\n" + click +
+             "wait cbxGROption_DisplayModes\nframes 10\nwindow cbxGROption_DisplayModes\n" + click +
+             "frames 5\nmouse 580 262\nframes 2\n" + click + "frames 5\nwindow btnApply\n" + click +
+             "frames 10\nshot applied.dds\nframes 200\nshot reverted.dds\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+};
+
+TEST_F(ProgramVideoRevertTest, AnAppliedResolutionLeftUnansweredComesBackAfterFifteenSeconds) {
+  const auto applied = Shot("applied.dds");
+  const auto reverted = Shot("reverted.dds");
+  ASSERT_TRUE(applied && reverted) << ProgramOptionsTest::Log();
+  EXPECT_NE(applied->Width(), 1024u) << ProgramOptionsTest::Log();
+  EXPECT_EQ(reverted->Width(), 1024u);
+  EXPECT_EQ(reverted->Height(), 768u);
+  EXPECT_FALSE(LogLines("Revert display mode").empty()) << ProgramOptionsTest::Log();
 }
 
 }  // namespace

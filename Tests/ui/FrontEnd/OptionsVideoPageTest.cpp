@@ -157,6 +157,18 @@ TEST_F(OptionsVideoPage, OkInTheDialogStoresTheRenderersNewModeAndEscapeRestores
   EXPECT_EQ(Setting(u"settings/graphics/Width"), "1280");
 }
 
+TEST_F(OptionsVideoPage, AResolutionChosenAloneEnablesApplyWhichOpensTheDialog) {
+  MakeVideo();
+  OpenVideo();
+  ASSERT_FALSE(VideoApplyEnabled());
+  Choose(u"cbxGROption_DisplayModes", 1);
+  EXPECT_TRUE(VideoApplyEnabled());
+  EXPECT_EQ(Items(u"cbxGROption_RefreshRate"), (std::vector<std::string>{L("OPTION_GR_DEFAULT"), "60"}));
+  ClickButton(u"btnApply");
+  EXPECT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Mode().width, 1280);
+}
+
 TEST_F(OptionsVideoPage, AnApplyOfTheQualityOptionsAloneAppliesAndStoresThemWithoutADialog) {
   MakeVideo();
   OpenVideo();
