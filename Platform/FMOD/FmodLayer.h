@@ -48,11 +48,13 @@ bool LoopbackDriver();
 // Tests of the driver choice: systems created from now on list these playback drivers instead of
 // the real ones (an empty list: none at all), each reporting its own capabilities and speaker
 // mode and all mixed by the loopback device; one that is not selectable answers FMOD_ERR_OUTPUT
-// to setDriver. ClearSimulatedDrivers ends the setting.
+// to setDriver; each lists under its name (a device may report none). ClearSimulatedDrivers ends
+// the setting.
 struct SimulatedDriver {
   FMOD_CAPS caps = FMOD_CAPS_HARDWARE_EMULATED;
   FMOD_SPEAKERMODE speaker_mode = FMOD_SPEAKERMODE_STEREO;
   bool selectable = true;
+  std::string name = std::string(kLoopbackDriverName);
 };
 void SetSimulatedDrivers(std::vector<SimulatedDriver> drivers);
 void ClearSimulatedDrivers();

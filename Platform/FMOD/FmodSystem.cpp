@@ -438,7 +438,9 @@ FMOD_RESULT System::getDriverInfo(int driver, char* name, int name_length) {
   Scope scope(s);
   if (s.loopback) {
     if (driver < 0 || driver >= DriverCount(s)) return FMOD_ERR_INVALID_PARAM;
-    CopyName(platform::fmod::kLoopbackDriverName, name, name_length);
+    CopyName(s.simulated ? std::string_view(s.simulatedDrivers[static_cast<size_t>(driver)].name)
+                         : platform::fmod::kLoopbackDriverName,
+             name, name_length);
     return FMOD_OK;
   }
   const auto& devices = PlaybackDevices();

@@ -135,10 +135,15 @@ void HeadlessRenderer::toggleFullScreen() {
   m_displaySettings.fullScreen = m_displaySettings.fullScreen != 0 ? 0 : 1;
 }
 
-bool HeadlessRenderer::enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
+bool HeadlessRenderer::enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<DisplayMode>& modes) {
   record("enumDisplayModes");
   modes.clear();
-  return false;
+  for (const DisplayMode& mode : m_modes)
+    if (mode.width >= minWidth && mode.height >= minHeight) modes.push_back(mode);
+  std::sort(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  });
+  return !modes.empty();
 }
 
 void HeadlessRenderer::changeDisplayMode(const DisplaySettings& request) {

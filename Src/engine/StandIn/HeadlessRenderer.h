@@ -4,7 +4,7 @@
 // name, in order) and answers null, false or 0. What a back end owns it has: the vertices,
 // texture and effect containers with their pools, and the display record (the toggle flips full
 // screen, a display-mode change takes the new size, refresh rate, vertical sync and
-// multisampling as they come, no adapter offers modes). Effect files are not compiled: only a
+// multisampling as they come; the adapter offers the modes a test gives, none by default). Effect files are not compiled: only a
 // ".fx" name that the engine file system has makes an empty effect registered under its name;
 // any other name answers null, and a missing file logs "Can't load shader: <name>" as a device
 // back end does. A material description file is not run: an empty one is registered under its
@@ -54,7 +54,7 @@ class HeadlessRenderer : public Renderer {
   void changeDisplayMode(const DisplaySettings& request) override;
   bool isCSAASupported() const override { return false; }
   void setGamma(float gamma) override;
-  uint32_t getMaxAnisotropy() const override { return 16; }
+  uint32_t getMaxAnisotropy() const override { return m_maxAnisotropy; }
   void setAnisotropy(int32_t level) override;
   void setShadowMapSize(int32_t /*size*/, int32_t /*flag*/) override { record("setShadowMapSize"); }
   void renderShadowMap(SceneManager* /*scene*/) override { record("renderShadowMap"); }
@@ -143,7 +143,7 @@ class HeadlessRenderer : public Renderer {
   void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
   void* getDevice() override { return nullptr; }
   void* getDeviceSurface() override { return nullptr; }
-  bool isFeatureSupported() const override { return false; }
+  bool isFeatureSupported() const override { return m_coverageSampling; }
   int32_t renderFrameNow(int32_t /*first*/, int32_t /*value*/) override;
   // The camera's turns are summed (up, right): the headless camera does not rotate.
   void rotateAtEye(float upDelta, float rightDelta) override {
@@ -185,6 +185,11 @@ class HeadlessRenderer : public Renderer {
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
   // The passes every effect answers beginEffect with (default 1).
   void setEffectPasses(int32_t passes) { m_effectPasses = passes; }
+  // The adapter's modes (listed from a minimum size up), the device's largest anisotropy (default
+  // 16) and whether it offers coverage-sampled anti-aliasing (default not).
+  void setDisplayModes(std::vector<DisplayMode> modes) { m_modes = std::move(modes); }
+  void setMaxAnisotropy(uint32_t level) { m_maxAnisotropy = level; }
+  void setCoverageSampling(bool offered) { m_coverageSampling = offered; }
   // How often a camera's projection and view reached the device.
   int32_t projectionApplies() const { return m_projectionApplies; }
   int32_t viewApplies() const { return m_viewApplies; }
@@ -208,6 +213,9 @@ class HeadlessRenderer : public Renderer {
   bool m_sceneRender = true;
   std::vector<int32_t> m_removedTextures;
   int32_t m_effectPasses = 1;
+  std::vector<DisplayMode> m_modes;
+  uint32_t m_maxAnisotropy = 16;
+  bool m_coverageSampling = false;
   int32_t m_projectionApplies = 0;
   int32_t m_viewApplies = 0;
   float m_turnUp = 0.0f;

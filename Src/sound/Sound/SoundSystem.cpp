@@ -156,6 +156,15 @@ bool SoundSystem::Shutdown() {
   return shutdown(false);
 }
 
+bool SoundSystem::Restart(bool enableAfter) {
+  if (!disable(true) || !shutdown(true) || !initialize(true)) return false;
+  if (!enableAfter) return true;
+  if (!enable(true)) return false;
+  // The music's events went with the old system: the current music starts again.
+  PlayMusic(kv::kvString());
+  return true;
+}
+
 void SoundSystem::PlayGuiSound(const char16_t* name) {
   if (name == nullptr || m_gui == nullptr || !is_enabled()) return;
   snd_evt::_snd_prototype* prototype = m_gui->prototype();

@@ -110,6 +110,11 @@ class SoundSystem : public snd_evt::_snd_system,
   // or a device the program runs on without sound.
   bool Initialize() override;
   bool Shutdown() override;
+  // The restart that applies new settings (the options screen's): disabled and shut down
+  // keeping the sources, initialised again with the stored device, channels and mix, then
+  // enabled when asked, the music that played started again. False when a step fails (sound
+  // stays off).
+  bool Restart(bool enableAfter);
 
   // Whether sound is on.
   bool IsEnabled() const { return is_enabled(); }

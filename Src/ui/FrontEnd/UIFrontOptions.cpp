@@ -10,6 +10,7 @@
 #include "logic/Lockstep/GameClientLock.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Screens/UIAppMain.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
 
@@ -25,17 +26,8 @@ class UIFrontOptions::DeviceEvents : public crvEventHandler {
 
 namespace {
 
-void SetEnabled(kv::XWin* window, bool enabled) {
-  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
-}
-
 void SetVisible(kv::XWin* window, bool visible) {
   if (window != nullptr) window->ModifyFlags(visible ? kv::XWin::kVisible : 0u, visible ? 0u : kv::XWin::kVisible);
-}
-
-bool InBattle() {
-  std::lock_guard hold(logic::GameClientLock());
-  return logic::GetCurrentGameClient() != nullptr;
 }
 
 // Depth first over the window and its descendants.
@@ -47,6 +39,31 @@ void ForEachWindow(kv::XWin& window, const Visit& visit) {
 }
 
 }  // namespace
+
+bool UIFrontOptions::InBattle() {
+  std::lock_guard hold(logic::GameClientLock());
+  return logic::GetCurrentGameClient() != nullptr;
+}
+
+void UIFrontOptions::Enable(kv::XWin* window, bool enabled) {
+  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
+}
+
+int32_t UIFrontOptions::CurrentEventId() {
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(0) : nullptr;
+  return event != nullptr ? event->eventId : -1;
+}
+
+Variant UIFrontOptions::StoredValue(const char16_t* path, const Variant& fallback) {
+  const app::Profile* profile = app::Profile::Instance();
+  if (profile == nullptr || profile->GetWorkingTree() == nullptr) return fallback;
+  return profile->GetValue(kv::kvString(path), fallback);
+}
+
+void UIFrontOptions::Store(const char16_t* path, const Variant& value) {
+  if (app::Profile* profile = app::Profile::Instance()) profile->SetValue(kv::kvString(path), value);
+}
 
 UIFrontOptions::UIFrontOptions(UIMainMenu* menu) : UIFrontPageBase(menu, kv::kvString(kWindowName)) {
   if (kv::UICreator::Instance().IsMainThread()) BuildWindows();
@@ -126,7 +143,6 @@ bool UIFrontOptions::BindFrame() {
   Bind(*m_soundPane, u"btnOk", u"OnClick", &UIFrontOptions::OnSoundOk);
   Bind(*m_soundPane, u"btnCancel", u"OnClick", &UIFrontOptions::OnSoundCancel);
   Bind(*m_soundPane, u"btnApply", u"OnClick", &UIFrontOptions::OnSoundApply);
-  m_soundButtons.apply = dynamic_cast<kv::XButton*>(m_soundPane->FindChildByName(kv::kvString(u"btnApply"), false));
 
   Bind(*this, u"btnOpenGraphicOptions", u"OnClick", &UIFrontOptions::OpenVideoPane);
   m_videoPane = Required(kVideoPane);
@@ -154,6 +170,10 @@ void UIFrontOptions::onGUICreate() {
   if (!bound) return;
   // Filling the controls posts no change events.
   ModifyFlagsRecursive(kMuted, 0);
+  BindSoundPage();
+  FillSoundControls(true);
+  BindVideoPage();
+  FillVideoLists();
   BindControlsPage();
   FillKeyBindingOptions(false);
   ReadDisplayMode(nullptr);
@@ -162,6 +182,7 @@ void UIFrontOptions::onGUICreate() {
 
 void UIFrontOptions::ReadDisplayMode(const char16_t* reason) {
   corvidEngGetDisplaySettings(m_displayMode);
+  FillDisplayModeControls(m_displayMode);
   if (reason == nullptr) return;
   kv::kvLog::MessageOn(kDisplayLogChannel, u"%s", reason);
   kv::kvLog::MessageOn(kDisplayLogChannel,
@@ -184,14 +205,21 @@ void UIFrontOptions::UpdatePage() {
   const bool inBattle = InBattle();
   const int32_t allowed = inBattle ? kTagInBattle : kTagOutsideBattle;
   ForEachWindow(*this, [allowed](kv::XWin& window) {
-    if ((window.GetTag() & (kTagInBattle | kTagOutsideBattle)) != 0) SetEnabled(&window, (window.GetTag() & allowed) != 0);
+    if ((window.GetTag() & (kTagInBattle | kTagOutsideBattle)) != 0) Enable(&window, (window.GetTag() & allowed) != 0);
   });
-  if (m_videoPane != nullptr) ReadDisplayMode(nullptr);
+  if (m_videoPane == nullptr) return;
+  UpdateVideoState();
+  ReadDisplayMode(nullptr);
+  FillQualityControls(ReadStoredQuality());
+  UpdateVideoState();
 }
 
 void UIFrontOptions::OnPageShow() {
   UpdatePage();
-  if (m_videoPane != nullptr) ReadDisplayMode(u"Fill controls on Active message.");
+  if (m_videoPane == nullptr) return;
+  ReadDisplayMode(u"Fill controls on Active message.");
+  FillQualityControls(ReadStoredQuality());
+  UpdateVideoState();
 }
 
 void UIFrontOptions::OnPageHide() {
@@ -217,14 +245,16 @@ void UIFrontOptions::ClosePane(kv::XWin* pane, bool& open) {
 
 void UIFrontOptions::OpenSoundPane() {
   if (m_soundPane == nullptr) return;
-  SetEnabled(m_soundButtons.apply, false);
+  Enable(m_soundButtons.apply, false);
   m_soundOpen = true;
   Fade(m_commonPane, m_soundPane);
 }
 
 void UIFrontOptions::OpenVideoPane() {
   if (m_videoPane == nullptr) return;
+  FillQualityControls(ReadStoredQuality());
   ReadDisplayMode(nullptr);
+  UpdateVideoState();
   m_videoOpen = true;
   Fade(m_commonPane, m_videoPane);
 }
@@ -235,25 +265,3 @@ void UIFrontOptions::OpenControlsPane() {
   m_controlsOpen = true;
   Fade(m_commonPane, m_controlsPane);
 }
-
-// The sound and video panes hold no values yet: their buttons only close them (Ok also writes
-// the settings file, as an applied pane does).
-void UIFrontOptions::OnSoundOk() {
-  OnSoundApply();
-  ClosePane(m_soundPane, m_soundOpen);
-}
-
-void UIFrontOptions::OnSoundCancel() { ClosePane(m_soundPane, m_soundOpen); }
-
-void UIFrontOptions::OnSoundApply() {
-  SetEnabled(m_soundButtons.apply, false);
-  SaveSettings();
-}
-
-void UIFrontOptions::OnVideoOk() { ClosePane(m_videoPane, m_videoOpen); }
-
-void UIFrontOptions::OnVideoCancel() { ClosePane(m_videoPane, m_videoOpen); }
-
-void UIFrontOptions::OnVideoApply() { SetEnabled(m_videoButtons.apply, false); }
-
-void UIFrontOptions::OnVideoReset() {}

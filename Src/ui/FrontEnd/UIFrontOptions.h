@@ -7,8 +7,14 @@
 // pane has "btnOk", "btnCancel" and "btnApply", the video and controls panes "btnResetToDefault".
 // The controls pane sets the camera speeds, the mouse and camera behaviours, the cinematic camera
 // and the 22 hot keys (UIKeyBindCtrl fields sharing the screen's key table); its five combos have
-// quick twins ("q_" + name) on the common pane. The sound and video panes only open and close so
-// far.
+// quick twins ("q_" + name) on the common pane. The sound pane chooses the output device, sound
+// on or off, channels and mixing quality (applied by restarting the sound system when they
+// changed) and the five category volumes, whose quick sliders apply at once
+// (UIFrontOptions_Sound.cpp). The video pane edits the display mode (resolution, refresh rate,
+// vertical sync, anti-aliasing: the renderer's, stored only once the player keeps it in the
+// UIOptionsVideoApplyDialog that follows a change) and the 14 quality options with their presets
+// and live brightness; its quick twins (display mode, preset, brightness) apply and store at once
+// (UIFrontOptions_Video.cpp).
 // A control whose tag has bit 0x80 may be changed outside a battle, 0x40 during one; UpdatePage
 // enables and disables them by that.
 // Settings live in app::Profile under "settings/game" (ui/Screens/ControlSettings.h names the hot
@@ -23,10 +29,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/GraphicsSettings.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIKeyBindCtrl.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/UICreator.h"
 
@@ -55,6 +64,13 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
                                  kComboCount };
   // The three camera sliders, in this order.
   enum ControlsSlider : int32_t { kCameraSpeed, kCameraAngularSpeed, kCameraZoomSpeed, kSliderCount };
+  // The sound categories with volume sliders.
+  static constexpr size_t kVolumeCount = 5;
+
+  // An output device of the sound system; its position in the list is its device id.
+  struct SoundDeviceInfo {
+    kv::kvString name;
+  };
 
   explicit UIFrontOptions(UIMainMenu* menu);
   // Saves the settings file.
@@ -85,6 +101,34 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   // Every key field detached from the key table.
   void ResetKeyControls();
 
+  // The sound page (UIFrontOptions_Sound.cpp). Fills its controls from the settings, the quick
+  // volume sliders too when asked.
+  void FillSoundControls(bool withQuick);
+  // Stores the value (clamped to 0..100) as the category's volume and sets it on the sound
+  // system's category at once.
+  static void SetCategoryVolume(const char16_t* category, int32_t value);
+  // Stores the page's values and the volumes; restarts the sound system when sound on or off,
+  // the device, the channels or the mixing quality changed.
+  void ApplySound();
+  const std::vector<SoundDeviceInfo>& GetSoundDevices() const { return m_soundDevices; }
+
+  // The video page (UIFrontOptions_Video.cpp): the mappings between its controls and the quality
+  // options and display mode; filling selects silently.
+  GraphicsSettings ReadQualityControls() const;
+  void FillQualityControls(const GraphicsSettings& options);
+  // Takes Width, Height, RefreshRate, VSync and Multisampling from the controls.
+  void ReadDisplayModeControls(crv::DisplaySettings& mode) const;
+  void FillDisplayModeControls(const crv::DisplaySettings& mode);
+  // Apply's enabled state and the preset shown, from the controls.
+  void UpdateVideoState();
+  // Applies and stores the changed quality options; a changed display mode is set and the
+  // revert dialog opened.
+  void ApplyVideo();
+  // Stores the display mode's six values.
+  static void StoreDisplayMode(const crv::DisplaySettings& mode);
+  const std::vector<crv::DisplayMode>& GetDisplayModes() const { return m_displayModes; }
+  kv::XButton* GetVideoApply() const { return m_videoButtons.apply; }
+
   bool IsSoundPaneOpen() const { return m_soundOpen; }
   bool IsVideoPaneOpen() const { return m_videoOpen; }
   bool IsControlsPaneOpen() const { return m_controlsOpen; }
@@ -103,6 +147,24 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   class DeviceEvents;
 
   void BuildWindows();
+  // Whether a battle runs here (a local game client exists).
+  static bool InBattle();
+  // The quality options of the settings.
+  static GraphicsSettings ReadStoredQuality();
+  // Enables or disables a window (nothing for null).
+  static void Enable(kv::XWin* window, bool enabled);
+  // The event being delivered on the main thread's queue; -1 outside a delivery.
+  static int32_t CurrentEventId();
+  // The index of the window whose `event` is being delivered; -1 for none.
+  template <class Windows>
+  static int32_t Sender(const Windows& windows, const char16_t* event);
+  // The current settings' value, or the fallback without the key or the settings.
+  static Variant StoredValue(const char16_t* path, const Variant& fallback);
+  static int32_t StoredInt(const char16_t* path, int32_t fallback) {
+    return StoredValue(path, Variant::fromInt(fallback)).toInt();
+  }
+  // Stores at an existing key of the current settings.
+  static void Store(const char16_t* path, const Variant& value);
   // Writes the user settings file (nothing without a profile or its settings).
   static void SaveSettings();
   // onGUICreate's steps before the toolkit's creation; false when a required window is missing.
@@ -124,6 +186,12 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   void OpenVideoPane();
   void OpenControlsPane();
   void ClosePane(kv::XWin* pane, bool& open);
+  // The sound page (UIFrontOptions_Sound.cpp).
+  void BindSoundPage();
+  void ListSoundDevices();
+  void OnSoundEnableChanged();
+  void OnSoundValueChanged();
+  void OnVolumeChanged();
   void OnSoundOk();
   void OnSoundCancel();
   void OnSoundApply();
@@ -131,6 +199,22 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   void OnVideoCancel();
   void OnVideoApply();
   void OnVideoReset();
+  // The video page (UIFrontOptions_Video.cpp).
+  void BindVideoPage();
+  void FillVideoLists();
+  void FillRateAndSamplingLists(const crv::DisplayMode& entry, int32_t refreshRate, int32_t multisampling);
+  // The selected entry of the mode list; -1 for none.
+  int32_t SelectedDisplayMode(const kv::XComboBox* combo) const;
+  // Applies the detailed slider's brightness and copies it silently into the quick one.
+  void ApplySliderBrightness();
+  void OnDisplayModeChanged();
+  void OnBrightnessChanged();
+  void OnQualityChanged();
+  void OnVideoValueChanged();
+  void OnQuickBrightnessChanged();
+  void OnQuickDisplayModeChanged();
+  void OnQuickQualityChanged();
+  void OnVideoApplyResult();
 
   // The controls page (UIFrontOptions_Controls.cpp).
   void BindControlsPage();
@@ -156,6 +240,23 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   crv::DisplaySettings m_displayMode;
   std::unique_ptr<DeviceEvents> m_deviceEvents;
 
+  // The sound page's windows.
+  std::vector<SoundDeviceInfo> m_soundDevices;
+  kv::XComboBox* m_soundEnable = nullptr;
+  kv::XComboBox* m_soundDevice = nullptr;
+  kv::XGauge* m_soundChannels = nullptr;
+  kv::XGauge* m_soundQuality = nullptr;
+  std::array<kv::XGauge*, kVolumeCount> m_volumes{};
+  std::array<kv::XGauge*, kVolumeCount> m_quickVolumes{};
+  bool m_soundBound = false;
+
+  // The video page's windows (by UIFrontOptions_Video.cpp's table) and the renderer's modes.
+  std::vector<crv::DisplayMode> m_displayModes;
+  std::vector<kv::XComboBox*> m_videoCombos;
+  kv::XGauge* m_brightness = nullptr;
+  kv::XGauge* m_quickBrightness = nullptr;
+  bool m_videoBound = false;
+
   // The controls page's windows: they belong to the screen's tree.
   std::array<kv::XComboBox*, kComboCount> m_combos{};
   std::array<kv::XComboBox*, kComboCount> m_quickCombos{};
@@ -166,3 +267,12 @@ class UIFrontOptions : public UIFrontPageBase, public kv::UIProvider {
   bool m_controlsBound = false;
   bool m_windowsBuilt = false;
 };
+
+template <class Windows>
+int32_t UIFrontOptions::Sender(const Windows& windows, const char16_t* event) {
+  const int32_t current = CurrentEventId();
+  if (current < 0) return -1;
+  for (size_t i = 0; i < windows.size(); ++i)
+    if (windows[i] != nullptr && windows[i]->GetEventId(kv::kvString(event)) == current) return static_cast<int32_t>(i);
+  return -1;
+}

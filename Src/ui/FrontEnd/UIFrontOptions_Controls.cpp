@@ -9,7 +9,6 @@
 #include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/Screens/ControlSettings.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
@@ -74,26 +73,6 @@ ui::SettingReader SettingsOf(bool defaults) {
 
 int32_t ReadInt(const ui::SettingReader& read, const char16_t* path, int32_t fallback) {
   return read(kv::kvString(path), Variant::fromInt(fallback)).toInt();
-}
-
-void StoreSetting(const char16_t* path, const Variant& value) {
-  if (app::Profile* profile = app::Profile::Instance()) profile->SetValue(kv::kvString(path), value);
-}
-
-// The event being delivered on the main thread's queue; -1 outside a delivery.
-int32_t CurrentEventId() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(0) : nullptr;
-  return event != nullptr ? event->eventId : -1;
-}
-
-// The index of the combo whose change event is being delivered; -1 for none.
-int32_t ChangedCombo(const std::array<kv::XComboBox*, UIFrontOptions::kComboCount>& combos) {
-  const int32_t event = CurrentEventId();
-  for (size_t i = 0; i < combos.size(); ++i)
-    if (combos[i] != nullptr && event >= 0 && combos[i]->GetEventId(kv::kvString(u"OnChange")) == event)
-      return static_cast<int32_t>(i);
-  return -1;
 }
 
 }  // namespace
@@ -175,12 +154,12 @@ void UIFrontOptions::ApplyControls() {
   if (!read) read = [](const kv::kvString&, const Variant& fallback) { return fallback; };
   const int32_t fancy = m_combos[kFancyMode]->GetSelected();
   const int32_t ordersWithMouse = m_combos[kOrdersWithMouse]->GetSelected();
-  StoreSetting(kCombos[kFancyMode].setting, Variant::fromInt(fancy));
+  Store(kCombos[kFancyMode].setting, Variant::fromInt(fancy));
   ui::SetCameraTweakables(fancy, ordersWithMouse, read);
-  StoreSetting(kCombos[kOrdersWithMouse].setting, Variant::fromInt(ordersWithMouse));
-  for (size_t i = 0; i < kSliders.size(); ++i) StoreSetting(kSliders[i].setting, Variant::fromInt(m_sliders[i]->GetValue()));
+  Store(kCombos[kOrdersWithMouse].setting, Variant::fromInt(ordersWithMouse));
+  for (size_t i = 0; i < kSliders.size(); ++i) Store(kSliders[i].setting, Variant::fromInt(m_sliders[i]->GetValue()));
   for (const ControlsCombo combo : {kCursorAtBorder, kZoomWithWheel, kOrientationWithMouse})
-    StoreSetting(kCombos[combo].setting, Variant::fromInt(m_combos[combo]->GetSelected()));
+    Store(kCombos[combo].setting, Variant::fromInt(m_combos[combo]->GetSelected()));
   if (app::CameraHandler* camera = app::CameraHandler::Instance()) camera->LoadSettings();
 
   const app::ShortcutManager* shortcuts = app::ShortcutManager::Instance();
@@ -191,7 +170,7 @@ void UIFrontOptions::ApplyControls() {
     if (code == UIKeyBindCtrl::kKeyDelete || code < 1 || code > kLastKeyCode) code = 0;
     ui::BindHotKey(ui::kHotKeySettings[i], code);
     const kv::kvString name = shortcuts != nullptr ? shortcuts->GetKeyName(code) : kv::kvString(u"NO_KEY");
-    StoreSetting(ui::HotKeyPath(ui::kHotKeySettings[i]).c_str(), Variant::fromWString(name));
+    Store(ui::HotKeyPath(ui::kHotKeySettings[i]).c_str(), Variant::fromWString(name));
   }
 }
 
@@ -200,19 +179,18 @@ void UIFrontOptions::ResetKeyControls() {
 }
 
 void UIFrontOptions::EnableControlsApply(bool enabled) {
-  if (kv::XButton* apply = m_controlsButtons.apply)
-    apply->ModifyFlags(enabled ? 0u : kDisabled, enabled ? kDisabled : 0u);
+  Enable(m_controlsButtons.apply, enabled);
 }
 
 void UIFrontOptions::OnQuickComboChanged() {
-  const int32_t index = ChangedCombo(m_quickCombos);
+  const int32_t index = Sender(m_quickCombos, u"OnChange");
   if (index < 0 || m_combos[static_cast<size_t>(index)] == nullptr) return;
   m_combos[static_cast<size_t>(index)]->SetSelected(m_quickCombos[static_cast<size_t>(index)]->GetSelected(), false);
   ApplyControls();
 }
 
 void UIFrontOptions::OnComboChanged() {
-  const int32_t index = ChangedCombo(m_combos);
+  const int32_t index = Sender(m_combos, u"OnChange");
   if (index >= 0 && m_quickCombos[static_cast<size_t>(index)] != nullptr)
     m_quickCombos[static_cast<size_t>(index)]->SetSelected(m_combos[static_cast<size_t>(index)]->GetSelected(), false);
   if (!m_controlsSetup) EnableControlsApply(true);

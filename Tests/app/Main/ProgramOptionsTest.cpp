@@ -2,11 +2,14 @@
 // from the program's start): the main menu's options page opened, its controls pane opened, the
 // move field clicked and K pressed in it, the pane left by Ok; then the mission started from the
 // console, a company selected and K pressed over the field with a click: the company is sent
-// there.
+// there. And the options screen's resolutions chosen with the mouse: the quick one's new mode is
+// the next screenshot's size; the video pane's, applied and left unanswered, comes back after the
+// revert dialog's 15 s.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
@@ -77,6 +80,86 @@ TEST_F(ProgramOptionsTest, AKeyBoundOnTheControlsPageMovesTheSelectedCompanyInTh
     EXPECT_EQ(line.find("control not found"), std::string::npos) << line;
     EXPECT_EQ(line.find("KEYID"), std::string::npos) << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The quick resolution of the options screen's common pane, chosen in its list with the mouse in
+// the played program (full screen, offscreen): the renderer changes to the chosen mode at once,
+// the screen reads it back on the device's reset, and the next screenshot has its size.
+class ProgramVideoOptionsTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    // The list opens below the combo with its selected row (1024 x 768) on top; the click lands
+    // a few rows further down.
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait q_edtGROption_DisplayModes\nframes 10\nshot before.dds\nwindow q_edtGROption_DisplayModes\n" +
+             click + "frames 5\nmouse 830 262\nframes 2\n" + click + "frames 10\nshot after.dds\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+  // The sizes of the screen's "Display mode: %d x %d, ..." lines, in order.
+  static std::vector<std::pair<int, int>> LoggedModes() {
+    std::vector<std::pair<int, int>> modes;
+    for (const std::string& line : LogLines("")) {
+      const size_t at = line.find("Display mode: ");
+      int width = 0, height = 0;
+      if (at != std::string::npos && std::sscanf(line.c_str() + at, "Display mode: %d x %d", &width, &height) == 2)
+        modes.emplace_back(width, height);
+    }
+    return modes;
+  }
+};
+
+TEST_F(ProgramVideoOptionsTest, TheQuickResolutionChangesTheModeAndTheNextScreenshotHasItsSize) {
+  const auto before = Shot("before.dds");
+  const auto after = Shot("after.dds");
+  ASSERT_TRUE(before && after) << ProgramOptionsTest::Log();
+  EXPECT_EQ(before->Width(), 1024u);
+  EXPECT_EQ(before->Height(), 768u);
+  const std::vector<std::pair<int, int>> modes = LoggedModes();
+  ASSERT_GE(modes.size(), 2u) << ProgramOptionsTest::Log();
+  EXPECT_EQ(modes.front(), std::make_pair(1024, 768)) << "shown on the page's activation";
+  const auto [width, height] = modes.back();
+  EXPECT_NE(std::make_pair(width, height), std::make_pair(1024, 768)) << "another mode was chosen";
+  EXPECT_GE(width, 1024);
+  EXPECT_GE(height, 768);
+  EXPECT_EQ(after->Width(), static_cast<uint32_t>(width));
+  EXPECT_EQ(after->Height(), static_cast<uint32_t>(height));
+  EXPECT_FALSE(LogLines("Fill controls on DeviceEvent.").empty() && LogLines("Fill controls on Resize message.").empty());
+  for (const std::string& line : LogLines("ERROR")) EXPECT_EQ(line.find("control not found"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The video pane's resolution applied and left unanswered: the revert dialog counts its 15 s
+// down and the mode comes back, as the screenshots show.
+class ProgramVideoRevertTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    // The detailed resolution combo lies left of the quick one, at the same height.
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait btnOpenGraphicOptions\nframes 10\nwindow btnOpenGraphicOptions\n" + click +
+             "wait cbxGROption_DisplayModes\nframes 10\nwindow cbxGROption_DisplayModes\n" + click +
+             "frames 5\nmouse 580 262\nframes 2\n" + click + "frames 5\nwindow btnApply\n" + click +
+             "frames 10\nshot applied.dds\nframes 200\nshot reverted.dds\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+};
+
+TEST_F(ProgramVideoRevertTest, AnAppliedResolutionLeftUnansweredComesBackAfterFifteenSeconds) {
+  const auto applied = Shot("applied.dds");
+  const auto reverted = Shot("reverted.dds");
+  ASSERT_TRUE(applied && reverted) << ProgramOptionsTest::Log();
+  EXPECT_NE(applied->Width(), 1024u) << ProgramOptionsTest::Log();
+  EXPECT_EQ(reverted->Width(), 1024u);
+  EXPECT_EQ(reverted->Height(), 768u);
+  EXPECT_FALSE(LogLines("Revert display mode").empty()) << ProgramOptionsTest::Log();
 }
 
 }  // namespace

@@ -717,6 +717,27 @@ TEST_F(SoundSystemTest, ARestartThatKeepsTheSourcesLoadsTheMissionProjectAgain) 
   EXPECT_TRUE(Sound().closeuppers().empty());
 }
 
+// The options screen's restart: new settings read, the sources kept, the music started again on
+// the new system; asked to stay off, the system is initialised but silent.
+TEST_F(SoundSystemTest, ARestartReadsTheNewSettingsKeepsTheSourcesAndPlaysTheMusicAgain) {
+  Data(kSystem);
+  ASSERT_TRUE(Start());
+  snd_evt::_snd_source* music = Sound().music();
+  ASSERT_TRUE(Sound().PlayMusic(u"theme"));
+  Play(0.1);
+  ASSERT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05);
+  Sound().values[u"settings/sound/channels"] = Variant::fromInt(1000);
+  ASSERT_TRUE(Sound().Restart(true));
+  EXPECT_EQ(snd_evt::_snd_system::settings.channels, 1000);
+  EXPECT_EQ(Sound().music(), music);
+  EXPECT_TRUE(Sound().IsEnabled());
+  Play(0.1);
+  EXPECT_GT(soundtest::ToneLevel(Render(2400), 1000.0), 0.05) << "the music plays on";
+  ASSERT_TRUE(Sound().Restart(false));
+  EXPECT_TRUE(Sound().is_initialized());
+  EXPECT_FALSE(Sound().IsEnabled());
+}
+
 // The service's voice chat: its settings from the user's record device, its update with the
 // system's, enabled and disabled with sound, and started again, speakers kept, by a restart.
 TEST_F(SoundSystemTest, TheVoiceChatRunsWithTheServiceAndARestartStartsItAgain) {

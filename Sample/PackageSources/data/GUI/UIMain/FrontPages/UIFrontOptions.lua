@@ -1,9 +1,12 @@
 -- The options screen (400 x 408 in the menu's page area): the common pane with the quick controls
--- of the camera and mouse and the three buttons that open the sound, video and controls panes in
+-- of the camera and mouse, the five volumes, and the three buttons that open the sound, video and controls panes in
 -- its place. Each detailed pane ends in its Ok, Cancel and Apply buttons (video and controls also
--- "Reset to default"). The controls pane holds the camera and mouse combos, the camera sliders and
+-- "Reset to default"). The video pane holds the display mode, the quality preset, brightness and
+-- the quality options; "InitVideoApply" builds the revert dialog that follows a display-mode
+-- change. The controls pane holds the camera and mouse combos, the camera sliders and
 -- the 22 key fields in two columns. A control's tag says when it may be changed: 0x80 outside a
--- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none.
+-- battle, 0x40 during one (the display modes only outside); the panes' own buttons carry none,
+-- nor do the sound controls, which the sound page enables by sound being on or off.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local both = 0xC0
@@ -20,15 +23,16 @@ local function button(parent, name, text, left, top, width, tag)
   })
 end
 
-local function combo(parent, name, text, left, top)
+-- An option control tagged `tag` (both by default; 0 for one whose page enables it itself).
+local function combo(parent, name, text, left, top, tag)
   label(parent, text, left, top, 104)
-  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = both })
+  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = tag or both })
 end
 
-local function slider(parent, name, text, left, top)
+local function slider(parent, name, text, left, top, tag)
   label(parent, text, left, top, 104)
   FrontControl(parent, "Gauge", name, {
-    left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = both,
+    left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = tag or both,
     sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
     sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
   })
@@ -68,6 +72,14 @@ local function quickControls(common)
   combo(common, "q_cbxCtrlOption_CursorAtBorder", "Screen border", 8, 88)
   combo(common, "q_cbxCtrlOption_ZoomTypeWithMouseWheel", "Wheel zoom", 8, 112)
   combo(common, "q_cbxCtrlOption_OrientationTypeWithMouse", "Mouse turns", 8, 136)
+  slider(common, "q_sldSNDOption_MasterVolume", "Master volume", 8, 168, 0)
+  slider(common, "q_sldSNDOption_EffectsVolume", "Effects volume", 8, 192, 0)
+  slider(common, "q_sldSNDOption_MusicVolume", "Music volume", 8, 216, 0)
+  slider(common, "q_sldSNDOption_AmbientVolume", "Ambience volume", 8, 240, 0)
+  slider(common, "q_sldSNDOption_GUIVolume", "Interface volume", 8, 264, 0)
+  combo(common, "q_edtGROption_DisplayModes", "Resolution", 204, 40, outside)
+  combo(common, "q_edtGROption_Quality", "Quality", 204, 64)
+  slider(common, "q_sldGROption_Brightness", "Brightness", 204, 88)
   button(common, "btnOpenAudioOptions", "Sound", 8, 372, 120, both)
   button(common, "btnOpenGraphicOptions", "Video", 140, 372, 120, outside)
   button(common, "btnOpenControlOptions", "Controls", 272, 372, 120, both)
@@ -94,14 +106,66 @@ local function controlsPane(controls)
   foot(controls, true)
 end
 
+-- Sound on or off, the device, channels and mixing quality (a restart of the sound system on
+-- Apply), then the five volumes.
+local function soundPane(sound)
+  label(sound, "Sound", 8, 8, 384)
+  combo(sound, "cbxSNDOption_SoundEnable", "Sound", 8, 40, 0)
+  combo(sound, "cbxSNDOption_SoundDevice", "Device", 8, 64, 0)
+  slider(sound, "sldSNDOption_SoundChannels", "Channels", 8, 88, 0)
+  slider(sound, "cbxSNDOption_SoundQuality", "Mixing quality", 8, 112, 0)
+  slider(sound, "sldSNDOption_MasterVolume", "Master volume", 8, 152, 0)
+  slider(sound, "sldSNDOption_EffectsVolume", "Effects volume", 8, 176, 0)
+  slider(sound, "sldSNDOption_MusicVolume", "Music volume", 8, 200, 0)
+  slider(sound, "sldSNDOption_AmbientVolume", "Ambience volume", 8, 224, 0)
+  slider(sound, "sldSNDOption_GUIVolume", "Interface volume", 8, 248, 0)
+  foot(sound, false)
+end
+
+-- The display mode (changed outside a battle only, confirmed in the revert dialog) on the left with
+-- the preset, brightness, anisotropy and shadows; the detail levels and switches on the right.
+local function videoPane(video)
+  label(video, "Video", 8, 8, 384)
+  combo(video, "cbxGROption_DisplayModes", "Resolution", 8, 40, outside)
+  combo(video, "cbxGROption_RefreshRate", "Refresh rate", 8, 62, outside)
+  combo(video, "cbxGROption_VSync", "Vertical sync", 8, 84, outside)
+  combo(video, "cbxGROption_Antialiasing", "Anti-aliasing", 8, 106, outside)
+  combo(video, "cbxGROption_Quality", "Quality", 8, 140)
+  slider(video, "sldGROption_Brightness", "Brightness", 8, 162)
+  combo(video, "cbxGROption_Anisotropy", "Anisotropy", 8, 184)
+  combo(video, "cbxGROption_Shadows", "Shadows", 8, 206)
+  combo(video, "cbxGROption_ShadowsQuality", "Shadow detail", 8, 228)
+  combo(video, "cbxGROption_ModelsQuality", "Models", 204, 40)
+  combo(video, "cbxGROption_TexturesQuality", "Textures", 204, 62)
+  combo(video, "cbxGROption_ShadersQuality", "Shaders", 204, 84)
+  combo(video, "cbxGROption_TreesQuality", "Trees", 204, 106)
+  combo(video, "cbxGROption_WaterQuality", "Water", 204, 128)
+  combo(video, "cbxGROption_PhysicsQuality", "Physics", 204, 150)
+  combo(video, "cbxGROption_Grass", "Grass", 204, 172)
+  combo(video, "cbxGROption_TreesShadows", "Tree shadows", 204, 194)
+  combo(video, "cbxGROption_Trails", "Trails", 204, 216)
+  combo(video, "cbxGROption_Reflections", "Reflections", 204, 238)
+  combo(video, "cbxGROption_SunFlares", "Sun flares", 204, 260)
+  foot(video, true)
+end
+
+-- The revert dialog after a display-mode change: over the whole screen, a box in its middle with
+-- the count-down and the buttons that keep or restore the mode.
+function InitVideoApply(dialog)
+  FrontInit(dialog, "XWin", { child_align = "client" })
+  local box = FrontControl(dialog, "XWin", "window", {
+    child_align = "center", width = 300, height = 104,
+    sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+  })
+  FrontControl(box, "StaticText", "stCancelText", { left = 12, top = 12, width = 276, height = 40, text = "" })
+  button(box, "btnOk", "Keep", 40, 64, 100)
+  button(box, "btnCancel", "Restore", 160, 64, 100)
+end
+
 function InitUI(page)
   FrontInit(page, "XWin", { child_align = "client" })
   quickControls(pane(page, "wndCommonOptionsPane", 1))
-  local sound = pane(page, "wndAudioOptionsPane", 0)
-  label(sound, "Sound", 8, 8, 384)
-  foot(sound, false)
-  local video = pane(page, "wndGraphicOptionsPane", 0)
-  label(video, "Video", 8, 8, 384)
-  foot(video, true)
+  soundPane(pane(page, "wndAudioOptionsPane", 0))
+  videoPane(pane(page, "wndGraphicOptionsPane", 0))
   controlsPane(pane(page, "wndControlOptionsPane", 0))
 end
