@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
@@ -147,18 +148,7 @@ bool RendererDX9::enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vec
   return !sizes.empty();
 }
 
-void RendererDX9::adjustResolution(DisplaySettings& request) {
-  std::vector<DisplayMode> modes;
-  if (!enumDisplayModes(request.width, request.height, modes)) {
-    crvLogOutput(u"correct ResolutionParams could not enumDisplayModes");
-  } else if (modes.front().width != request.width || modes.front().height != request.height) {
-    crvLogOutputF(u"need to correct ResolutionParams to from <%i X %i> to <%i X %i>", request.width, request.height,
-                  modes.front().width, modes.front().height);
-    request.width = modes.front().width;
-    request.height = modes.front().height;
-  }
-  if (request.fullScreen == 0) request.refreshRate = 0;
-}
+void RendererDX9::adjustResolution(DisplaySettings& request) { correctDisplaySettings(*this, request); }
 
 bool RendererDX9::recreateDevice(const d3d::DeviceSettings& settings) {
   return d3d::Succeeded(m_framework->CreateDeviceFromSettings(settings, true));
