@@ -114,7 +114,9 @@ class RendererDX9 : public HeadlessRenderer {
   intptr_t onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled);
 
   // ---- Device settings (RendererDX9_display.cpp).
-  // The settings of the table, with the framework's nearest valid ones when it finds any.
+  // The settings the display words ask for.
+  platform::d3d10::DeviceSettings deviceSettingsOf(const DisplaySettings& settings) const;
+  // Those settings, replaced by the framework's nearest valid ones when it finds any.
   platform::d3d10::DeviceSettings buildDeviceSettings(const DisplaySettings& settings) const;
   // A multisample code as sample count and quality (coverage codes only with coverage sampling).
   static platform::d3d10::SampleDesc setSampleDesc(int32_t code, bool coverageSampling);

@@ -67,7 +67,7 @@ DisplaySettings RendererDX9::readDeviceSettings(const d3d10::DeviceSettings& set
   return out;
 }
 
-d3d10::DeviceSettings RendererDX9::buildDeviceSettings(const DisplaySettings& settings) const {
+d3d10::DeviceSettings RendererDX9::deviceSettingsOf(const DisplaySettings& settings) const {
   d3d10::DeviceSettings s;
   s.adapterOrdinal = 0;
   s.output = 0;
@@ -93,6 +93,11 @@ d3d10::DeviceSettings RendererDX9::buildDeviceSettings(const DisplaySettings& se
   s.presentFlags = 0;
   s.autoCreateDepthStencil = true;
   s.autoDepthStencilFormat = d3d10::DxgiFormat::D24_Unorm_S8_Uint;
+  return s;
+}
+
+d3d10::DeviceSettings RendererDX9::buildDeviceSettings(const DisplaySettings& settings) const {
+  const d3d10::DeviceSettings s = deviceSettingsOf(settings);
   d3d10::MatchOptions options;
   options.adapter = d3d::Match::Preserve;
   options.windowed = d3d::Match::Preserve;
