@@ -6,6 +6,7 @@
 // replaced). Without one, crvMain::init finds no renderer and fails.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace crv {
 
@@ -21,6 +22,11 @@ class EngineBackEnd {
   virtual std::unique_ptr<Renderer> createRenderer(int32_t renderType) = 0;
   // Registers the creators of the back end's classes (after the engine's own).
   virtual void registerClasses(ClassIdFactory& /*factory*/) {}
+
+  // ---- The hardware step of the engine start: a back end that measures the video memory itself
+  // answers its bytes (0 when unknown), and the start then tests no device capability; nullopt
+  // (the default) leaves the start's own Direct3D check to run.
+  virtual std::optional<uint64_t> queryVideoMemory() { return std::nullopt; }
 
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D

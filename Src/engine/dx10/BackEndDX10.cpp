@@ -5,6 +5,7 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx10/VideoMemoryDX10.h"
 
 namespace crv {
 namespace {
@@ -15,6 +16,7 @@ class DX10 final : public EngineBackEnd {
     if (renderType != 0) return nullptr;
     return std::make_unique<RendererDX9>();
   }
+  std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
 };
 
 }  // namespace
