@@ -28,6 +28,11 @@ class EngineBackEnd {
   // (the default) leaves the start's own Direct3D check to run.
   virtual std::optional<uint64_t> queryVideoMemory() { return std::nullopt; }
 
+  // Whether the back end's interface textures hold their pixels red first (R8G8B8A8, the
+  // Direct3D 10 build's), so that what fills them (video frames) writes that order with an opaque
+  // alpha; otherwise blue first (A8R8G8B8).
+  virtual bool redFirstTextures() const { return false; }
+
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D
   // 9 back end makes them: null otherwise, and null when the effect cannot be made.

@@ -17,6 +17,7 @@ class DX10 final : public EngineBackEnd {
     return std::make_unique<RendererDX9>();
   }
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
+  bool redFirstTextures() const override { return true; }
 };
 
 }  // namespace
