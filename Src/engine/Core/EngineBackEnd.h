@@ -1,6 +1,6 @@
 #pragma once
 // crv::EngineBackEnd: how the engine core reaches the renderer back end it is linked with (the
-// headless stand-in or the Direct3D 9 one) without naming it: the back-end library installs
+// headless stand-in, the Direct3D 9 or the Direct3D 10 one) without naming it: the back-end library installs
 // one, and crvMain::init asks it for the renderer and for the creators of its classes.
 // Rules: main thread; installed before crvMain::init, kept to the end of the process (or until
 // replaced). Without one, crvMain::init finds no renderer and fails.
