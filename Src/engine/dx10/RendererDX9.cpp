@@ -123,12 +123,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   m_framework->SetCursorSettings(true, false);
   installFrameworkCallbacks();
   m_csaaSupported = detectCoverageSampling();
-  m_displaySettings.width = static_cast<int32_t>(params.width);
-  m_displaySettings.height = static_cast<int32_t>(params.height);
-  m_displaySettings.fullScreen = params.fullScreen != 0 ? 1 : 0;
-  m_displaySettings.refreshRate = params.refreshRate;
-  m_displaySettings.vSync = params.verticalSync ? 1 : 0;
-  m_displaySettings.multisample = params.multisampling;
+  m_displaySettings = requestedDisplaySettings(params);
   correctDisplaySettings(*this, m_displaySettings);
   // The device events read the created settings back: keep the request.
   const bool wantFullScreen = m_displaySettings.fullScreen != 0;
@@ -141,13 +136,8 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   if (d3d::Failed(window) || !createDevice()) return false;
   // A device that came up in the other mode than the one asked for is toggled once.
   if (wantFullScreen == m_framework->IsWindowed()) m_framework->ToggleFullScreen();
-  // The default font, id 0: Arial, 16 high, normal weight, the default character set.
-  d3d::LOGFONTW font{};
-  font.lfHeight = 16;
-  font.lfWeight = 400;
-  font.lfCharSet = 1;
-  std::char_traits<char16_t>::copy(font.lfFaceName, u"Arial", 6);
-  getRenderFontID(font);
+  // The default font, id 0.
+  getRenderFontID(defaultRenderFont());
   m_ready = true;
   // A window that is not in front is minimised and restored once: the activation handling brings
   // it back in full screen.

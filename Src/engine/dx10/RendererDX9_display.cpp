@@ -12,7 +12,6 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx9/DisplaySettingsCorrection.h"
-#include "platform/Window/MainLoop.h"
 
 namespace crv {
 namespace {
@@ -187,12 +186,9 @@ void RendererDX9::changeDisplayMode(const DisplaySettings& request) {
   }
   // A mode no device can be made for leaves the program on its old settings; only a device that
   // cannot come back at all ends the program.
-  crvLogOutput(u"Could not Create New Device - skipped - restoring old");
-  const bool restored = d3d::Succeeded(m_framework->CreateDeviceFromSettings(previous, true, false));
-  if (!restored) crvLogOutput(u"Could not Restore Settings");
-  crvLogOutput(u"Failed Change DisplayMode");
+  fallBackFromFailedModeChange(
+      [&] { return d3d::Succeeded(m_framework->CreateDeviceFromSettings(previous, true, false)); });
   m_displaySettings = kept;
-  if (!restored) platform::PostWindowMessage(platform::WindowMessage::Close);
 }
 
 void RendererDX9::toggleFullScreen() {

@@ -1,12 +1,43 @@
 #include "engine/dx9/DisplaySettingsCorrection.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Renderer/DisplaySettings.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Renderer/Renderer.h"
+#include "platform/Window/MainLoop.h"
 
 namespace crv {
+
+DisplaySettings requestedDisplaySettings(const crvEngineInitParams& params) {
+  DisplaySettings settings;
+  settings.width = static_cast<int32_t>(params.width);
+  settings.height = static_cast<int32_t>(params.height);
+  settings.fullScreen = params.fullScreen != 0 ? 1 : 0;
+  settings.refreshRate = params.refreshRate;
+  settings.vSync = params.verticalSync ? 1 : 0;
+  settings.multisample = params.multisampling;
+  return settings;
+}
+
+bool fallBackFromFailedModeChange(const std::function<bool()>& restore) {
+  crvLogOutput(u"Could not Create New Device - skipped - restoring old");
+  const bool restored = restore();
+  if (!restored) crvLogOutput(u"Could not Restore Settings");
+  crvLogOutput(u"Failed Change DisplayMode");
+  if (!restored) platform::PostWindowMessage(platform::WindowMessage::Close);
+  return restored;
+}
+
+platform::d3d9::LOGFONTW defaultRenderFont() {
+  platform::d3d9::LOGFONTW font{};
+  font.lfHeight = 16;
+  font.lfWeight = 400;
+  font.lfCharSet = 1;
+  std::char_traits<char16_t>::copy(font.lfFaceName, u"Arial", 6);
+  return font;
+}
 
 void correctDisplaySettings(Renderer& renderer, DisplaySettings& request) {
   std::vector<DisplayMode> modes;

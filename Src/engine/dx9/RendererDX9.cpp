@@ -16,6 +16,7 @@
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"
+#include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
@@ -231,12 +232,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   m_framework->SetHotKeyHandling(params.altEnterTogglesFullScreen, false, false);
   m_framework->SetCursorSettings(true, true);
   installFrameworkCallbacks();
-  m_displaySettings.width = static_cast<int32_t>(params.width);
-  m_displaySettings.height = static_cast<int32_t>(params.height);
-  m_displaySettings.fullScreen = params.fullScreen != 0 ? 1 : 0;
-  m_displaySettings.refreshRate = params.refreshRate;
-  m_displaySettings.vSync = params.verticalSync ? 1 : 0;
-  m_displaySettings.multisample = params.multisampling;
+  m_displaySettings = requestedDisplaySettings(params);
   testCoverageSampling();
   adjustResolution(m_displaySettings);
   // Only the device flag: the renderer itself stays on the main thread.
@@ -253,12 +249,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   if (wantFullScreen == m_framework->IsWindowed()) toggleFullScreen();
   if (!m_vertexBuffersManager) m_vertexBuffersManager = makeVertexBuffersManager();
   // The default font, id 0.
-  d3d::LOGFONTW font{};
-  font.lfHeight = 16;
-  font.lfWeight = 400;
-  font.lfCharSet = 1;
-  std::char_traits<char16_t>::copy(font.lfFaceName, u"Arial", 6);
-  getRenderFontID(font);
+  getRenderFontID(defaultRenderFont());
   fitSnapshotTargets();
   releaseSunOcclusionQuery();
   g_sleep(kSettleMilliseconds);

@@ -19,7 +19,6 @@
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/System/Files.h"
 #include "platform/System/Utf.h"
-#include "platform/Window/MainLoop.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -167,12 +166,8 @@ void RendererDX9::changeDisplayMode(const DisplaySettings& request) {
   }
   // A mode the device refuses leaves the game on its old one; only a device that cannot come back
   // at all ends the program.
-  crvLogOutput(u"Could not Create New Device - skipped - restoring old");
-  const bool restored = recreateDevice(previous);
-  if (!restored) crvLogOutput(u"Could not Restore Settings");
-  crvLogOutput(u"Failed Change DisplayMode");
+  fallBackFromFailedModeChange([&] { return recreateDevice(previous); });
   m_displaySettings = kept;
-  if (!restored) platform::PostWindowMessage(platform::WindowMessage::Close);
 }
 
 void RendererDX9::toggleFullScreen() {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "engine/Renderer/Shader.h"
+#include "engine/Renderer/Vertices.h"
 #include "engine/dx10/DeviceHelpersDX10.h"
+#include "platform/D3D10/D3D10Effect.h"
 #include "tests/engine/dx10/RendererDX10Fixture.h"
 
 namespace {
@@ -326,6 +331,94 @@ TEST_F(RendererDX10Modes, WithoutAnEnumerationTheListIsEmpty) {
   EXPECT_TRUE(modes.empty());
   EXPECT_TRUE(Logged(u"no CD3D10Enumeration"));
   EXPECT_TRUE(Logged(u"no CD3D10EnumOutputInfo"));
+}
+
+}  // namespace
+
+// ---- effect files
+
+namespace {
+
+class RendererDX10Effects : public test::RendererDX10Test {};
+
+// A name from data that the engine file system lacks is read from the game folder only as a
+// relative path inside it.
+TEST_F(RendererDX10Effects, AnEffectOutsideTheGameFolderIsRefused) {
+  ASSERT_TRUE(Start());
+  for (const char16_t* name : {u"../outside.fx", u"/etc/passwd", u"data/../../outside.fx", u"C:\\outside.fx"}) {
+    log.Clear();
+    std::shared_ptr<d3d10::Effect> effect;
+    EXPECT_TRUE(d3d::Failed(Renderer().loadDXEffectFromFile(effect, name, nullptr)));
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_TRUE(Logged(u"RendererDX9::loadDXEffectFromFile: refused the path " + std::u16string(name)));
+    EXPECT_TRUE(Logged(u"loadDXEffectFromFile ->failed to load <" + std::u16string(name) + u">, but no errors found"));
+  }
+}
+
+TEST_F(RendererDX10Effects, AnEffectInTheGameFolderIsCompiledIntoThePool) {
+  ASSERT_TRUE(Start());
+  const std::string file = InHome("plain.fx");
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("RasterizerState NoCull { CullMode = NONE; };\n"
+               "technique10 T { pass P { SetRasterizerState(NoCull); } pass Q { SetRasterizerState(NoCull); } }\n",
+               out);
+    std::fclose(out);
+  }
+  const std::filesystem::path folder = std::filesystem::current_path();
+  std::filesystem::current_path(Home());
+  std::shared_ptr<d3d10::Effect> effect;
+  const d3d::Result result = Renderer().loadDXEffectFromFile(effect, u"plain.fx", nullptr);
+  std::filesystem::current_path(folder);
+  ASSERT_TRUE(d3d::Succeeded(result));
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetTechniqueByIndex(0).PassCount(), 2u);
+}
+
+// ---- draw calls
+
+class EffectShader : public crv::Shader, public crv::EffectSourceDX10 {
+ public:
+  std::shared_ptr<d3d10::Effect> effect;
+  d3d10::Effect* effectDX10() override { return effect.get(); }
+};
+
+class SourceVertices : public crv::Vertices, public crv::VertexSourceDX10 {
+ public:
+  bool indexed = false;
+  uint32_t count = 0;
+  int binds = 0;
+  d3d10::Topology topologyDX10() const override { return d3d10::Topology::TriangleList; }
+  bool indexedDX10() const override { return indexed; }
+  uint32_t vertexCountDX10() const override { return count; }
+  void bindSourcesDX10(d3d10::Device&, d3d10::Effect*) override { ++binds; }
+};
+
+// Each pass sets a state object of its own: both set after the draw means both were applied.
+TEST_F(RendererDX10Effects, DrawingNoVerticesStillAppliesEveryPass) {
+  ASSERT_TRUE(Start());
+  constexpr const char* kTwoPasses =
+      "RasterizerState NoCull { CullMode = NONE; };\n"
+      "BlendState Blend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; };\n"
+      "technique10 T { pass P { SetRasterizerState(NoCull); }\n"
+      "  pass Q { SetBlendState(Blend, float4(0, 0, 0, 0), 0xFFFFFFFF); } }\n";
+  d3d10::Device& device = *Renderer().device();
+  EffectShader shader;
+  ASSERT_EQ(d3d10::CreateEffectFromMemory(device, kTwoPasses, "two.fx", {}, nullptr, nullptr, shader.effect),
+            d3d::Result::Ok);
+  SourceVertices vertices;
+  Renderer().setShader(&shader);
+  Renderer().drawVertices(&vertices, 0, 0);
+  EXPECT_NE(device.RSGetState(), nullptr);
+  EXPECT_NE(device.OMGetBlendState(), nullptr);
+  EXPECT_EQ(device.IAGetPrimitiveTopology(), d3d10::Topology::TriangleList);
+  EXPECT_EQ(vertices.binds, 1);
+  // The same source again is not bound again; a new shader forgets it.
+  Renderer().drawVertices(&vertices, 0, 0);
+  EXPECT_EQ(vertices.binds, 1);
+  Renderer().setShader(nullptr);
+  EXPECT_EQ(Renderer().currentVertices(), nullptr);
 }
 
 }  // namespace
