@@ -252,6 +252,23 @@ TEST_F(RendererDX10Frames, AnisotropyAboveSixteenIsLevelOne) {
   EXPECT_EQ(Renderer().anisotropy(), 1u);
 }
 
+TEST_F(RendererDX10Frames, GammaIsACurveOverTheOutputsControlPoints) {
+  ASSERT_TRUE(Start());
+  Renderer().setGamma(2.0f);
+  std::shared_ptr<d3d10::Output> output;
+  ASSERT_EQ(Renderer().framework().GetDXGISwapChain()->GetContainingOutput(output), d3d::Result::Ok);
+  d3d10::GammaControlCapabilities capabilities;
+  ASSERT_EQ(output->GetGammaControlCapabilities(capabilities), d3d::Result::Ok);
+  d3d10::GammaControl control;
+  ASSERT_EQ(output->GetGammaControl(control), d3d::Result::Ok);
+  ASSERT_GT(capabilities.numGammaControlPoints, 2u);
+  for (uint32_t i = 0; i < capabilities.numGammaControlPoints; ++i) {
+    const float position = capabilities.controlPointPositions[i];
+    EXPECT_FLOAT_EQ(control.gammaCurve[i].red, position * position) << i;
+    EXPECT_FLOAT_EQ(control.gammaCurve[i].blue, control.gammaCurve[i].green) << i;
+  }
+}
+
 TEST_F(RendererDX10Frames, AWindowedRequestChangesToFullScreen) {
   params.fullScreen = 0;
   ASSERT_TRUE(Start());
