@@ -105,6 +105,36 @@ TEST_F(RendererDX10Settings, CoverageCodeOnTheVendorsCardWithSixteenQualities) {
   EXPECT_EQ(Settings().multisample, 1040);
 }
 
+TEST_F(RendererDX10Settings, ViewsAndDepthBuffersOfMipZero) {
+  ASSERT_TRUE(Start());
+  d3d10::Device& device = *Renderer().device();
+  std::shared_ptr<d3d10::DepthStencilView> depth;
+  ASSERT_EQ(crv::createDepthBuffer(device, 64, 32, d3d10::DxgiFormat::D24_Unorm_S8_Uint, depth), d3d::Result::Ok);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->Format(), d3d10::DxgiFormat::D24_Unorm_S8_Uint);
+  EXPECT_EQ(depth->GetResource()->GetDesc().width, 64u);
+  EXPECT_EQ(depth->GetResource()->GetDesc().bindFlags, d3d10::BindFlag::DepthStencil);
+  std::shared_ptr<d3d10::DepthStencilView> again;
+  ASSERT_EQ(crv::makeDepthStencilView(device, depth->GetResource(), again), d3d::Result::Ok);
+  EXPECT_EQ(again->Format(), d3d10::DxgiFormat::D24_Unorm_S8_Uint);
+  EXPECT_EQ(again->Mip(), 0u);
+
+  d3d10::Texture2DDesc desc;
+  desc.width = 16;
+  desc.height = 16;
+  desc.mipLevels = 1;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget | d3d10::BindFlag::ShaderResource;
+  std::shared_ptr<d3d10::Texture2D> texture;
+  ASSERT_EQ(device.CreateTexture2D(desc, nullptr, texture), d3d::Result::Ok);
+  std::shared_ptr<d3d10::ShaderResourceView> resource;
+  ASSERT_EQ(device.CreateShaderResourceView(texture, nullptr, resource), d3d::Result::Ok);
+  std::shared_ptr<d3d10::RenderTargetView> target;
+  ASSERT_EQ(crv::makeRenderTargetView(device, *resource, target), d3d::Result::Ok);
+  EXPECT_EQ(target->GetResource(), texture);
+  EXPECT_EQ(target->Mip(), 0u);
+}
+
 TEST_F(RendererDX10Settings, CoverageCodeOnAnotherVendorsCardIsOneSample) {
   adapter.adapter.vendorId = 0x1002;
   adapter.multisampleTypes = {{d3d::MultisampleType::Samples4, 16}};
