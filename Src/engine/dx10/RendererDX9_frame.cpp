@@ -9,6 +9,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
@@ -32,14 +33,6 @@ struct ActiveTechnique {
 };
 ActiveTechnique g_active;
 
-// The matrices of the main scene, handed with events 9 and 20.
-struct FrameMatricesDX10 {
-  const float* pView = nullptr;
-  const float* pProjection = nullptr;
-  float view[16] = {};
-  float projection[16] = {};
-};
-
 }  // namespace
 
 void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
@@ -56,7 +49,8 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   corvidEngPostProcess* post = facade::CurrentPostProcess();
   if (post != nullptr) post->beginFrame();
   clear();
-  static FrameMatricesDX10 matrices;
+  // The main scene's matrices, handed with events 9 and 20.
+  static FrameMatrices matrices;
   matrices.pView = matrices.view;
   matrices.pProjection = matrices.projection;
   if (m_sceneRenderEnabled) {

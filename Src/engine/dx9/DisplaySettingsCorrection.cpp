@@ -4,22 +4,10 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Renderer/Renderer.h"
 #include "platform/Window/MainLoop.h"
 
 namespace crv {
-
-DisplaySettings requestedDisplaySettings(const crvEngineInitParams& params) {
-  DisplaySettings settings;
-  settings.width = static_cast<int32_t>(params.width);
-  settings.height = static_cast<int32_t>(params.height);
-  settings.fullScreen = params.fullScreen != 0 ? 1 : 0;
-  settings.refreshRate = params.refreshRate;
-  settings.vSync = params.verticalSync ? 1 : 0;
-  settings.multisample = params.multisampling;
-  return settings;
-}
 
 bool fallBackFromFailedModeChange(const std::function<bool()>& restore) {
   crvLogOutput(u"Could not Create New Device - skipped - restoring old");

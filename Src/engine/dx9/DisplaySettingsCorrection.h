@@ -1,22 +1,18 @@
 #pragma once
-// What both Direct3D back ends do with requested display settings: read them from the engine's
-// start record; correct them before a device is made for them (the size becomes the first mode
-// the renderer enumerates at least as large, logged when it changes and when there is none; a
-// windowed request gets refresh rate 0); and, when no device could be made for a new mode, go
-// back to the old one, closing the window only when that fails too.
+// What both Direct3D back ends do with requested display settings: correct them before a device
+// is made for them (the size becomes the first mode the renderer enumerates at least as large,
+// logged when it changes and when there is none; a windowed request gets refresh rate 0), and,
+// when no device could be made for a new mode, go back to the old one, closing the window only
+// when that fails too.
 // Rules: main thread.
 #include <functional>
 
 #include "engine/Renderer/DisplaySettings.h"
 #include "platform/D3D9/LogFont.h"
 
-struct crvEngineInitParams;
-
 namespace crv {
 
 class Renderer;
-
-DisplaySettings requestedDisplaySettings(const crvEngineInitParams& params);
 
 void correctDisplaySettings(Renderer& renderer, DisplaySettings& request);
 
