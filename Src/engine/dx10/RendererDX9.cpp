@@ -11,6 +11,7 @@
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"
+#include "engine/dx9/DeviceCreationSteps.h"
 #include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/FrameMoveSteps.h"
 #include "platform/D3D10/D3D10Effect.h"
@@ -89,26 +90,14 @@ void RendererDX9::installFrameworkCallbacks() {
 }
 
 bool RendererDX9::createDevice() {
-  const d3d10::DeviceSettings requested = buildDeviceSettings(m_displaySettings);
-  if (d3d::Succeeded(m_framework->CreateDeviceFromSettings(requested, true, false))) return true;
-  crvLogOutput(u"Device was not created, Modify and try again");
-  d3d10::MatchOptions options;
-  options.adapter = d3d::Match::Preserve;
-  options.windowed = d3d::Match::Preserve;
-  options.depthFormat = d3d::Match::Preserve;
-  options.resolution = d3d::Match::Closest;
-  options.multisample = d3d::Match::Closest;
-  d3d10::DeviceSettings found;
-  if (d3d::Failed(m_framework->FindValidDeviceSettings(found, requested, options))) {
-    crvLogOutput(u"Could not FindValidDeviceSettings");
-    crvLogOutput(u"Renderer Init Failed");
-    return false;
-  }
-  if (d3d::Failed(m_framework->CreateDeviceFromSettings(found, true, false))) {
-    crvLogOutput(u"Renderer Init Failed");
-    return false;
-  }
-  return true;
+  return createDeviceOrSearch<d3d10::DeviceSettings, d3d10::MatchOptions>(
+      buildDeviceSettings(m_displaySettings),
+      [this](const d3d10::DeviceSettings& settings) {
+        return d3d::Succeeded(m_framework->CreateDeviceFromSettings(settings, true, false));
+      },
+      [this](d3d10::DeviceSettings& found, const d3d10::DeviceSettings& input, const d3d10::MatchOptions& options) {
+        return d3d::Succeeded(m_framework->FindValidDeviceSettings(found, input, options));
+      });
 }
 
 bool RendererDX9::initialize(const crvEngineInitParams& params) {

@@ -16,6 +16,7 @@
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"
+#include "engine/dx9/DeviceCreationSteps.h"
 #include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
@@ -198,27 +199,14 @@ void RendererDX9::installFrameworkCallbacks() {
 }
 
 bool RendererDX9::createDevice() {
-  const d3d::DeviceSettings requested = deviceSettingsFrom(m_displaySettings);
-  if (d3d::Failed(m_framework->CreateDeviceFromSettings(requested, true))) {
-    crvLogOutput(u"Device was not created, Modify and try again");
-    d3d::MatchOptions options;
-    options.adapter = d3d::Match::Preserve;
-    options.windowed = d3d::Match::Preserve;
-    options.depthFormat = d3d::Match::Preserve;
-    options.resolution = d3d::Match::Closest;
-    options.multisample = d3d::Match::Closest;
-    d3d::DeviceSettings found;
-    if (d3d::Failed(m_framework->FindValidDeviceSettings(found, requested, options))) {
-      crvLogOutput(u"Could not FindValidDeviceSettings");
-      crvLogOutput(u"Renderer Init Failed");
-      return false;
-    }
-    if (d3d::Failed(m_framework->CreateDeviceFromSettings(found, true))) {
-      crvLogOutput(u"Renderer Init Failed");
-      return false;
-    }
-  }
-  return true;
+  return createDeviceOrSearch<d3d::DeviceSettings, d3d::MatchOptions>(
+      deviceSettingsFrom(m_displaySettings),
+      [this](const d3d::DeviceSettings& settings) {
+        return d3d::Succeeded(m_framework->CreateDeviceFromSettings(settings, true));
+      },
+      [this](d3d::DeviceSettings& found, const d3d::DeviceSettings& input, const d3d::MatchOptions& options) {
+        return d3d::Succeeded(m_framework->FindValidDeviceSettings(found, input, options));
+      });
 }
 
 bool RendererDX9::initialize(const crvEngineInitParams& params) {
