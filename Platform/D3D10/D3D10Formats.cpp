@@ -37,6 +37,8 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
       return DxgiFormatInfo{Format::D24S8, 0xFF, true};
     case DxgiFormat::R16_Float:
       return DxgiFormatInfo{Format::R16F, 0xFF, false};
+    case DxgiFormat::R16G16_Float:
+      return DxgiFormatInfo{Format::G16R16F, 0xFF, false};
     case DxgiFormat::BC1_Unorm:
       return DxgiFormatInfo{Format::DXT1, 0xFF, false};
     case DxgiFormat::BC2_Unorm:

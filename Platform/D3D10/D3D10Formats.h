@@ -18,6 +18,7 @@ enum class DxgiFormat : uint32_t {
   R8G8B8A8_Typeless = 27,
   R8G8B8A8_Unorm = 28,
   R8G8B8A8_Uint = 30,
+  R16G16_Float = 34,
   R32_Float = 41,
   R32_Uint = 42,
   R24G8_Typeless = 44,

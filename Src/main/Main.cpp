@@ -17,6 +17,8 @@
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
+#else
+#include "engine/dx10/BackEndDX10.h"
 #endif
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/GL/ExecutorChoice.h"
@@ -134,6 +136,13 @@ int main() {
   crv::EngineBackEnd::install(&crv::BackEndDX9());
   if (!crv::RegisterDX9Classes()) {
     kv::kvLog::ErrorA("main: the Direct3D 9 classes did not register");
+    return kStartUpRefused;
+  }
+#else
+  // This program draws through the Direct3D 10 back end.
+  crv::EngineBackEnd::install(&crv::BackEndDX10());
+  if (!crv::RegisterDX10Classes()) {
+    kv::kvLog::ErrorA("main: the Direct3D 10 classes did not register");
     return kStartUpRefused;
   }
 #endif

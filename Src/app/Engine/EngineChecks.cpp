@@ -101,6 +101,18 @@ bool CheckDirect3D(const EngineMachine& machine, uint32_t& videoMemoryMb,
   return true;
 }
 
+bool CheckGraphicsHardware(const EngineMachine& machine, uint64_t videoMemoryBytes, uint32_t& videoMemoryMb,
+                           GraphicsSettings& settings, app::ProfileValues* profile) {
+  if (!CheckWindowsVersion(machine)) return false;
+  const uint64_t memoryMb = videoMemoryBytes >> 20;
+  videoMemoryMb = memoryMb > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(memoryMb);
+  if (settings.Get(GraphicsSettings::PhysicsQuality) < 0) {
+    settings.Set(GraphicsSettings::PhysicsQuality, 2);
+    if (profile) settings.Store(*profile);
+  }
+  return true;
+}
+
 int32_t PerformanceLevelFor(uint32_t videoMemoryMb, uint64_t physicalMemoryMb,
                             uint32_t processors, uint32_t cpuMhz) {
   int32_t level = 3;

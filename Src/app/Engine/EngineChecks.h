@@ -26,6 +26,13 @@ bool CheckWindowsVersion(const EngineMachine& machine);
 bool CheckDirect3D(const EngineMachine& machine, uint32_t& videoMemoryMb,
                    GraphicsSettings& settings, app::ProfileValues* profile);
 
+// The hardware step of a back end that measures the video memory itself (the Direct3D 10
+// build): the system version as CheckDirect3D checks it, the memory in whole MB, and a
+// PhysicsQuality not chosen yet (negative) becomes 2 and the settings are stored in the profile
+// (when one is given). No device capability is tested.
+bool CheckGraphicsHardware(const EngineMachine& machine, uint64_t videoMemoryBytes, uint32_t& videoMemoryMb,
+                           GraphicsSettings& settings, app::ProfileValues* profile);
+
 // The performance level (1 low, 2 medium, 3 high) from video memory, physical memory and the
 // processors, with a log record of the facts and one of the result. Always true.
 bool DetectPerformance(const EngineMachine& machine, uint32_t videoMemoryMb, int32_t& level);

@@ -1,6 +1,7 @@
 #include "app/Engine/EngineSubsystem.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/Engine/DisplayDispatcher.h"
@@ -12,6 +13,7 @@
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "app/Engine/ScreenMode.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Particles/ParticleSystem.h"
@@ -98,7 +100,13 @@ bool EngineSubsystem::Initialize() {
   params.graphics.Load(values);
 
   uint32_t videoMemoryMb = 0;
-  if (!CheckDirect3D(m_machine, videoMemoryMb, params.graphics, &values)) return false;
+  // A back end that measures the video memory itself (Direct3D 10) tests no device capability.
+  EngineBackEnd* backEnd = EngineBackEnd::installed();
+  const std::optional<uint64_t> measured = backEnd != nullptr ? backEnd->queryVideoMemory() : std::nullopt;
+  if (measured ? !CheckGraphicsHardware(m_machine, *measured, videoMemoryMb, params.graphics, &values)
+               : !CheckDirect3D(m_machine, videoMemoryMb, params.graphics, &values)) {
+    return false;
+  }
 
   if (m_machine.graphicsAdapter && m_machine.graphicsAdapter().standIn) {
     // Measuring a stand-in would store its level for good: detection waits for a real device.

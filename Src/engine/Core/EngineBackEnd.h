@@ -1,11 +1,12 @@
 #pragma once
 // crv::EngineBackEnd: how the engine core reaches the renderer back end it is linked with (the
-// headless stand-in or the Direct3D 9 one) without naming it: the back-end library installs
+// headless stand-in, the Direct3D 9 or the Direct3D 10 one) without naming it: the back-end library installs
 // one, and crvMain::init asks it for the renderer and for the creators of its classes.
 // Rules: main thread; installed before crvMain::init, kept to the end of the process (or until
 // replaced). Without one, crvMain::init finds no renderer and fails.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace crv {
 
@@ -21,6 +22,16 @@ class EngineBackEnd {
   virtual std::unique_ptr<Renderer> createRenderer(int32_t renderType) = 0;
   // Registers the creators of the back end's classes (after the engine's own).
   virtual void registerClasses(ClassIdFactory& /*factory*/) {}
+
+  // ---- The hardware step of the engine start: a back end that measures the video memory itself
+  // answers its bytes (0 when unknown), and the start then tests no device capability; nullopt
+  // (the default) leaves the start's own Direct3D check to run.
+  virtual std::optional<uint64_t> queryVideoMemory() { return std::nullopt; }
+
+  // Whether the back end's interface textures hold their pixels red first (R8G8B8A8, the
+  // Direct3D 10 build's), so that what fills them (video frames) writes that order with an opaque
+  // alpha; otherwise blue first (A8R8G8B8).
+  virtual bool redFirstTextures() const { return false; }
 
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Core/FileSystemManager.h"
+#include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/GraphicsSettings.h"
 
 struct crvEngineInitParams {
@@ -27,3 +28,19 @@ struct crvEngineInitParams {
   bool frameworkParsesCommandLine = false;
   GraphicsSettings graphics;
 };
+
+namespace crv {
+
+// The six display words the record asks for (full screen and vertical sync as 0 or 1).
+inline DisplaySettings requestedDisplaySettings(const crvEngineInitParams& params) {
+  DisplaySettings settings;
+  settings.width = static_cast<int32_t>(params.width);
+  settings.height = static_cast<int32_t>(params.height);
+  settings.fullScreen = params.fullScreen != 0 ? 1 : 0;
+  settings.refreshRate = params.refreshRate;
+  settings.vSync = params.verticalSync ? 1 : 0;
+  settings.multisample = params.multisampling;
+  return settings;
+}
+
+}  // namespace crv

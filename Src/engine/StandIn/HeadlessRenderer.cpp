@@ -89,13 +89,7 @@ void HeadlessRenderer::setDeviceLost(bool lost) { platform::d3d9::SetDeviceLost(
 bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
   record("initialize");
   if (!Renderer::initialize(params)) return false;
-  DisplaySettings settings;
-  settings.width = static_cast<int32_t>(params.width);
-  settings.height = static_cast<int32_t>(params.height);
-  settings.fullScreen = params.fullScreen != 0 ? 1 : 0;
-  settings.refreshRate = params.refreshRate;
-  settings.vSync = params.verticalSync ? 1 : 0;
-  settings.multisample = params.multisampling;
+  const DisplaySettings settings = requestedDisplaySettings(params);
   setDisplay(settings);
   setScreenSize(settings.width, settings.height);
   DescribeBackBuffer(params.width, params.height);

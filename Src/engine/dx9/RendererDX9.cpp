@@ -16,6 +16,8 @@
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"
+#include "engine/dx9/DeviceCreationSteps.h"
+#include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
@@ -197,27 +199,14 @@ void RendererDX9::installFrameworkCallbacks() {
 }
 
 bool RendererDX9::createDevice() {
-  const d3d::DeviceSettings requested = deviceSettingsFrom(m_displaySettings);
-  if (d3d::Failed(m_framework->CreateDeviceFromSettings(requested, true))) {
-    crvLogOutput(u"Device was not created, Modify and try again");
-    d3d::MatchOptions options;
-    options.adapter = d3d::Match::Preserve;
-    options.windowed = d3d::Match::Preserve;
-    options.depthFormat = d3d::Match::Preserve;
-    options.resolution = d3d::Match::Closest;
-    options.multisample = d3d::Match::Closest;
-    d3d::DeviceSettings found;
-    if (d3d::Failed(m_framework->FindValidDeviceSettings(found, requested, options))) {
-      crvLogOutput(u"Could not FindValidDeviceSettings");
-      crvLogOutput(u"Renderer Init Failed");
-      return false;
-    }
-    if (d3d::Failed(m_framework->CreateDeviceFromSettings(found, true))) {
-      crvLogOutput(u"Renderer Init Failed");
-      return false;
-    }
-  }
-  return true;
+  return createDeviceOrSearch<d3d::DeviceSettings, d3d::MatchOptions>(
+      deviceSettingsFrom(m_displaySettings),
+      [this](const d3d::DeviceSettings& settings) {
+        return d3d::Succeeded(m_framework->CreateDeviceFromSettings(settings, true));
+      },
+      [this](d3d::DeviceSettings& found, const d3d::DeviceSettings& input, const d3d::MatchOptions& options) {
+        return d3d::Succeeded(m_framework->FindValidDeviceSettings(found, input, options));
+      });
 }
 
 bool RendererDX9::initialize(const crvEngineInitParams& params) {
@@ -231,12 +220,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   m_framework->SetHotKeyHandling(params.altEnterTogglesFullScreen, false, false);
   m_framework->SetCursorSettings(true, true);
   installFrameworkCallbacks();
-  m_displaySettings.width = static_cast<int32_t>(params.width);
-  m_displaySettings.height = static_cast<int32_t>(params.height);
-  m_displaySettings.fullScreen = params.fullScreen != 0 ? 1 : 0;
-  m_displaySettings.refreshRate = params.refreshRate;
-  m_displaySettings.vSync = params.verticalSync ? 1 : 0;
-  m_displaySettings.multisample = params.multisampling;
+  m_displaySettings = requestedDisplaySettings(params);
   testCoverageSampling();
   adjustResolution(m_displaySettings);
   // Only the device flag: the renderer itself stays on the main thread.
@@ -253,12 +237,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   if (wantFullScreen == m_framework->IsWindowed()) toggleFullScreen();
   if (!m_vertexBuffersManager) m_vertexBuffersManager = makeVertexBuffersManager();
   // The default font, id 0.
-  d3d::LOGFONTW font{};
-  font.lfHeight = 16;
-  font.lfWeight = 400;
-  font.lfCharSet = 1;
-  std::char_traits<char16_t>::copy(font.lfFaceName, u"Arial", 6);
-  getRenderFontID(font);
+  getRenderFontID(defaultRenderFont());
   fitSnapshotTargets();
   releaseSunOcclusionQuery();
   g_sleep(kSettleMilliseconds);

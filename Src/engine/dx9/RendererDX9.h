@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "engine/dx9/StateBlockDX9.h"
@@ -54,15 +55,6 @@ class crvStateManagerDX9;
 struct rSpecCreated;
 class ShaderDX9_Effect;
 struct ParametersBinderDX9;
-
-// The user data of engine events 7, 8, 9 and 20: the view and projection of the pass, and
-// pointers to them.
-struct FrameMatrices {
-  const float* pView = nullptr;
-  const float* pProjection = nullptr;
-  float view[16] = {};
-  float projection[16] = {};
-};
 
 class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
  public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
@@ -18,7 +19,6 @@
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/System/Files.h"
 #include "platform/System/Utf.h"
-#include "platform/Window/MainLoop.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -147,18 +147,7 @@ bool RendererDX9::enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vec
   return !sizes.empty();
 }
 
-void RendererDX9::adjustResolution(DisplaySettings& request) {
-  std::vector<DisplayMode> modes;
-  if (!enumDisplayModes(request.width, request.height, modes)) {
-    crvLogOutput(u"correct ResolutionParams could not enumDisplayModes");
-  } else if (modes.front().width != request.width || modes.front().height != request.height) {
-    crvLogOutputF(u"need to correct ResolutionParams to from <%i X %i> to <%i X %i>", request.width, request.height,
-                  modes.front().width, modes.front().height);
-    request.width = modes.front().width;
-    request.height = modes.front().height;
-  }
-  if (request.fullScreen == 0) request.refreshRate = 0;
-}
+void RendererDX9::adjustResolution(DisplaySettings& request) { correctDisplaySettings(*this, request); }
 
 bool RendererDX9::recreateDevice(const d3d::DeviceSettings& settings) {
   return d3d::Succeeded(m_framework->CreateDeviceFromSettings(settings, true));
@@ -177,12 +166,8 @@ void RendererDX9::changeDisplayMode(const DisplaySettings& request) {
   }
   // A mode the device refuses leaves the game on its old one; only a device that cannot come back
   // at all ends the program.
-  crvLogOutput(u"Could not Create New Device - skipped - restoring old");
-  const bool restored = recreateDevice(previous);
-  if (!restored) crvLogOutput(u"Could not Restore Settings");
-  crvLogOutput(u"Failed Change DisplayMode");
+  fallBackFromFailedModeChange([&] { return recreateDevice(previous); });
   m_displaySettings = kept;
-  if (!restored) platform::PostWindowMessage(platform::WindowMessage::Close);
 }
 
 void RendererDX9::toggleFullScreen() {

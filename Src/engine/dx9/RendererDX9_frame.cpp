@@ -13,6 +13,8 @@
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/tB_Sun.h"
+#include "engine/dx9/CameraViewport.h"
+#include "engine/dx9/FrameMoveSteps.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
@@ -52,25 +54,7 @@ void RendererDX9::frame() {
   m_framework->Render3DEnvironment(times.elapsedTime);
 }
 
-void RendererDX9::frameMove(double time, float /*elapsed*/) {
-  crvMain* engine = crvMain::current;
-  if (engine == nullptr) return;
-  Timer* timer = getEngineTimer();
-  timer->update();
-  if (deviceLost()) {
-    engine->invokeEvent(EngineEvent::kFrameMoveDeviceLost, 0, crvMain::pSceneManager);
-    return;
-  }
-  const float gameTime = timer->getGameTime();
-  const float frameTime = timer->getFrameTime();
-  if (corvidEngPostProcess* post = facade::CurrentPostProcess()) post->update(static_cast<float>(time));
-  engine->invokeEvent(EngineEvent::kFrameMove, 0, crvMain::pSceneManager);
-  // A handler of the frame move may have shut the engine down.
-  if (crvMain::current != engine) return;
-  if (crvMain::pEffFactory != nullptr) crvMain::pEffFactory->update(gameTime);
-  updateScene(gameTime, frameTime, crvMain::pSceneManager);
-  engine->invokeEvent(EngineEvent::kFrameMoveSceneUpdated, 0, crvMain::pSceneManager);
-}
+void RendererDX9::frameMove(double time, float /*elapsed*/) { runFrameMove(*this, time, deviceLost()); }
 
 void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* scene) {
   Renderer::updateScene(gameTime, frameTime, scene);
@@ -171,16 +155,12 @@ void RendererDX9::computeProjection() {
 void RendererDX9::setViewport(int32_t width, int32_t height) {
   Camera1* camera = getCurrentCamera();
   if (camera == nullptr || m_device == nullptr) return;
-  // The camera's fractions are (left, right, top, bottom) measured up from the bottom edge; the
-  // device's rows count down from the top.
-  const std::array<float, 4>& f = camera->getViewport();
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
+  const ViewportPixels pixels = viewportPixels(camera->getViewport(), width, height);
   d3d::Viewport viewport;
-  viewport.x = static_cast<uint32_t>(std::max(0.0f, f[0] * w));
-  viewport.y = static_cast<uint32_t>(std::max(0.0f, (1.0f - f[2]) * h));
-  viewport.width = static_cast<uint32_t>(std::max(0.0f, (f[1] - f[0]) * w));
-  viewport.height = static_cast<uint32_t>(std::max(0.0f, (f[2] - f[3]) * h));
+  viewport.x = pixels.x;
+  viewport.y = pixels.y;
+  viewport.width = pixels.width;
+  viewport.height = pixels.height;
   viewport.minZ = 0.0f;
   viewport.maxZ = 1.0f;
   if (d3d::Failed(m_device->SetViewport(viewport))) crvLogOutput(u"SUCCEEDED(ms_hResult)");

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "app/Hooks/GuiSoundPlayer.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Renderer/UpdatableTextureParams.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/System/Sleep.h"
+#include "ui/Screens/VideoFrameCopy.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -276,8 +278,9 @@ void XVideoWnd::FillTexture(int32_t pitch, void* texels, void* self) {
   // A row of the locked texture holds at least the texture's width; only that much is written.
   const uint32_t rowBytes = std::min(static_cast<uint32_t>(pitch), width * 4);
   if (static_cast<uint32_t>(pitch) < width * 4) return;
-  bink::BinkCopyToBufferRect(window->m_bink, texels, static_cast<uint32_t>(pitch), height, 0, 0, left, top,
-                             rowBytes / 4, height, bink::BINKSURFACE32 | bink::BINKCOPYALL);
+  const crv::EngineBackEnd* backEnd = crv::EngineBackEnd::installed();
+  ui::CopyVideoFrame(window->m_bink, texels, static_cast<uint32_t>(pitch), height, left, top, rowBytes / 4,
+                     backEnd != nullptr && backEnd->redFirstTextures());
 }
 
 void XVideoWnd::DrawPicture() {

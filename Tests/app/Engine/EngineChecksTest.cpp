@@ -173,6 +173,29 @@ TEST_F(EngineChecksTest, PhysicsForcedOffOnAnEarlierRunComesBackAsTwoAndIsStored
   EXPECT_EQ(profile.saveCount, 0);
 }
 
+// The Direct3D 10 build's step: the back end's measured bytes in whole MB, no device test (an
+// adapter the Direct3D check refuses passes), and only a PhysicsQuality not chosen yet changes.
+TEST_F(EngineChecksTest, TheMeasuringBackEndsStepTakesTheMemoryAndChoosesPhysicsOnce) {
+  m_machine.adapter.pixelShaderVersion = 0;
+  m_machine.adapter.vendorId = 0x10DE;
+  for (const int32_t stored : {-1, 0, 3}) {
+    test::FakeProfile profile = test::FakeProfile::WithGraphicsKeys({{"settings/graphics/PhysicsQuality", stored}});
+    GraphicsSettings settings;
+    settings.Load(profile);
+    uint32_t videoMb = 0;
+    ASSERT_TRUE(crv::CheckGraphicsHardware(m_machine.Machine(), (512ull << 20) + 1000, videoMb, settings, &profile));
+    EXPECT_EQ(videoMb, 512u);
+    EXPECT_FALSE(crv::isForcedDisable());
+    const int32_t expected = stored < 0 ? 2 : stored;
+    EXPECT_EQ(settings.Get(GraphicsSettings::PhysicsQuality), expected) << stored;
+    EXPECT_EQ(profile.values["settings/graphics/PhysicsQuality"], expected) << stored;
+  }
+  m_machine.version = {5, 0, 0};
+  GraphicsSettings settings;
+  uint32_t videoMb = 0;
+  EXPECT_FALSE(crv::CheckGraphicsHardware(m_machine.Machine(), 0, videoMb, settings, nullptr));
+}
+
 TEST_F(EngineChecksTest, PerformanceLevelThresholds) {
   struct Case {
     uint32_t videoMb;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "zorez/Data/kvDMNode.h"
@@ -58,15 +59,20 @@ inline const Lines kShutdownOrder = {
 // at once keep their logs and locks apart.
 class ProgramRun : public TempHomeTest {
  protected:
+  // The program a derived fixture runs (default `fieldrun`), and whether its runs draw to the
+  // recorder (default) or through the executor choice the program makes itself.
+  explicit ProgramRun(std::string program = "fieldrun", bool recorder = true)
+      : m_program(std::move(program)), m_recorder(recorder) {}
+
   void SetUp() override {
     TempHomeTest::SetUp();
     m_folder = InHome("game_folder");
     fs::create_directories(m_folder + "/game");
     fs::create_directories(m_folder + "/data/local");
-    const fs::path program = fs::path(platform::ExecutableDirectory()) / "fieldrun";
+    const fs::path program = fs::path(platform::ExecutableDirectory()) / m_program;
     std::error_code error;
-    fs::create_hard_link(program, m_folder + "/fieldrun", error);
-    if (error) fs::copy_file(program, m_folder + "/fieldrun");
+    fs::create_hard_link(program, m_folder + "/" + m_program, error);
+    if (error) fs::copy_file(program, m_folder + "/" + m_program);
     Write("game/rm_data.xml",
           "<root>\n"
           "  <game mount_type=\"file\" mount_path=\"%WORKDIR%/game\"/>\n"
@@ -119,8 +125,8 @@ class ProgramRun : public TempHomeTest {
   std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& switches,
                                             const Redirects& redirects = {}) {
     std::vector<std::string> arguments = switches;
-    arguments.push_back("-recorder=1");
-    return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", arguments, redirects);
+    if (m_recorder) arguments.push_back("-recorder=1");
+    return std::make_unique<test::ChildProcess>(m_folder + "/" + m_program, arguments, redirects);
   }
 
   // Waits until the log holds a line that begins with the prefix (kProgramLimit at most).
@@ -150,7 +156,7 @@ class ProgramRun : public TempHomeTest {
   }
 
   Lines Log() const {
-    std::ifstream in(m_folder + "/fieldrun.log", std::ios::binary);
+    std::ifstream in(m_folder + "/" + m_program + ".log", std::ios::binary);
     Lines lines;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -220,6 +226,10 @@ class ProgramRun : public TempHomeTest {
       "FirstAppRun"};
 
   std::string m_folder;
+
+ private:
+  std::string m_program;
+  bool m_recorder;
 };
 
 }  // namespace test

@@ -19,6 +19,7 @@
 #include "tests/ui/Screens/MainWindowFixture.h"
 #include "ui/ScreenFactory/UIInGameScreens.h"
 #include "ui/Screens/UIMovieWrapper.h"
+#include "ui/Screens/VideoFrameCopy.h"
 #include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -136,6 +137,29 @@ class VideoWindowTest : public test::MainWindowFixture {
 
 kv::variant Text(const char* text) { return kv::variant::FromNarrow(text); }
 kv::variant On() { return kv::variant::FromInt(1); }
+
+// A frame copied into a red-first texture is the blue-first copy with red and blue swapped and
+// an opaque alpha in every pixel of the rectangle; the row padding past it stays as it was.
+TEST_F(VideoWindowTest, ARedFirstCopyHasAnOpaqueAlphaInEveryPixel) {
+  platform::bink::HBINK movie = platform::bink::BinkOpen("data/video/intro.bik", 0);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_GE(platform::bink::BinkDoFrame(movie), 0);
+  constexpr uint32_t kWidth = 120, kHeight = 90, kPitch = 130 * 4;
+  std::vector<uint8_t> blueFirst(kPitch * kHeight, 7), redFirst(kPitch * kHeight, 7);
+  ui::CopyVideoFrame(movie, blueFirst.data(), kPitch, kHeight, 20, 0, kWidth, false);
+  ui::CopyVideoFrame(movie, redFirst.data(), kPitch, kHeight, 20, 0, kWidth, true);
+  platform::bink::BinkClose(movie);
+  int differing = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint8_t* b = &blueFirst[y * kPitch + x * 4];
+      const uint8_t* r = &redFirst[y * kPitch + x * 4];
+      if (r[3] != 255 || r[0] != b[2] || r[1] != b[1] || r[2] != b[0]) ++differing;
+    }
+    EXPECT_EQ(redFirst[y * kPitch + kWidth * 4], 7) << y;
+  }
+  EXPECT_EQ(differing, 0);
+}
 
 TEST_F(VideoWindowTest, TheResizeModesPlaceTheMovieInTheWindow) {
   struct Case {

@@ -1,0 +1,35 @@
+#include "engine/dx10/BackEndDX10.h"
+
+#include <memory>
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/dx10/RendererDX9.h"
+#include "engine/dx10/VideoMemoryDX10.h"
+
+namespace crv {
+namespace {
+
+class DX10 final : public EngineBackEnd {
+ public:
+  std::unique_ptr<Renderer> createRenderer(int32_t renderType) override {
+    if (renderType != 0) return nullptr;
+    return std::make_unique<RendererDX9>();
+  }
+  std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
+  bool redFirstTextures() const override { return true; }
+};
+
+}  // namespace
+
+EngineBackEnd& BackEndDX10() {
+  static DX10 backEnd;
+  return backEnd;
+}
+
+bool RegisterDX10Classes() {
+  static const bool registered = RegisterEngineClass<Renderer, RendererDX9>("crv::RendererDX9");
+  return registered;
+}
+
+}  // namespace crv

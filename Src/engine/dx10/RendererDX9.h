@@ -1,0 +1,180 @@
+#pragma once
+// crv::RendererDX9 of `fieldrun_DX10`: the renderer under the Direct3D 9 build's class name and
+// factory, on the platform's Direct3D 10 shape (platform/D3D10) and its sample framework. It makes
+// the window, the device and the swap chain from the display settings, turns the framework's
+// callbacks into the engine events, keeps a full-screen display through window deactivations
+// (minimised on leaving, restored in full screen at the remembered size on return), and draws one
+// frame from the clear to the swap chain's present:
+//   frame move: the pending list, the engine timer, event 4, the effects factory, updateScene,
+//     event 5 (no lost-device branch: a Direct3D 10 device is not lost);
+//   frame render: renderFrame (event 9 after the scene, event 20 for the interface), then the
+//     framework presents;
+//   device created: the device objects, event 0, then 19; device destroyed: event 3, then every
+//     device object is given up.
+// Textures, effects, vertex sets and the interface's drawing objects are still those of the
+// headless renderer it derives from (plain records without device objects); the frames clear,
+// raise their events and present.
+// Its parts live in files of their own: the display settings, modes, gamma and anisotropy
+// (RendererDX9_display.cpp), the frame, clear and draw calls (RendererDX9_frame.cpp), the
+// activation handling (RendererDX9_activation.cpp) and the effect files (EffectFilesDX10.cpp).
+// Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "platform/D3D10/D3D10Effect.h"
+#include "platform/D3D10/SampleFramework10.h"
+
+namespace crv {
+
+// What a shader of this back end gives the draw calls: its compiled effect (null while it has none).
+class EffectSourceDX10 {
+ public:
+  virtual ~EffectSourceDX10() = default;
+  virtual platform::d3d10::Effect* effectDX10() = 0;
+};
+
+// What a vertex source of this back end gives the draw calls: its topology, whether it draws
+// indexed, its vertex count, and the binding of its buffers and layout for the current effect.
+class VertexSourceDX10 {
+ public:
+  virtual ~VertexSourceDX10() = default;
+  virtual platform::d3d10::Topology topologyDX10() const = 0;
+  virtual bool indexedDX10() const = 0;
+  virtual uint32_t vertexCountDX10() const = 0;
+  virtual void bindSourcesDX10(platform::d3d10::Device& device, platform::d3d10::Effect* effect) = 0;
+};
+
+class RendererDX9 : public HeadlessRenderer {
+ public:
+  static constexpr const char* kTypeName = "class crv::RendererDX9";
+  // (88, 145, 240), opaque.
+  static constexpr uint32_t kClearColor = 0xFF5891F0u;
+  // The pause that ends initialize (the display settles before the first frame); tests replace it.
+  static constexpr uint32_t kSettleMilliseconds = 2000;
+  using SleepFunction = void (*)(uint32_t milliseconds);
+  static void setSleepFunction(SleepFunction sleep);
+  // The largest texture side a Direct3D 10 device takes.
+  static constexpr uint32_t kMaxTextureSide = 8192;
+  static constexpr const char16_t* kEffectPoolFile = u"DATA/SHADERS/globals.fx";
+
+  RendererDX9();
+  ~RendererDX9() override;
+
+  // ---- The slots whose Direct3D 10 behaviour differs (Renderer.h gives their contracts).
+  bool initialize(const crvEngineInitParams& params) override;
+  bool enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<DisplayMode>& modes) override;
+  void getDisplaySettings(DisplaySettings& out) const override { out = m_displaySettings; }
+  // Always full screen; a mode no device can be made for goes back to the old settings (the
+  // program goes on on them), and only a failed way back closes the window.
+  void changeDisplayMode(const DisplaySettings& request) override;
+  bool isCSAASupported() const override { return m_csaaSupported; }
+  bool isFeatureSupported() const override { return m_csaaSupported; }
+  void setGamma(float gamma) override;
+  uint32_t getMaxAnisotropy() const override { return 16; }
+  // 1-16; above 16 one log record and level 1.
+  void setAnisotropy(int32_t level) override;
+  void toggleFullScreen() override;
+  void setFogColor(float red, float green, float blue) override { Renderer::setFogColor(red, green, blue); }
+  bool beginScene() override { return true; }
+  // The back buffer to the clear colour (alpha 1), depth 1 and stencil 0.
+  void clear() override;
+  void endScene() override {}
+  void setViewport(int32_t width, int32_t height) override;
+  int32_t showCursor() override;
+  int32_t hideCursor() override;
+  void renderFrame(SceneManager* scene, bool interfaceOnly) override;
+  int32_t renderFrameNow(int32_t first, int32_t value) override;
+  void enableSceneRender(bool enable) override { m_sceneRenderEnabled = enable; }
+  void setShader(Shader* shader) override;
+  int32_t beginEffect() override;
+  void beginFirstPass() override {}
+  void endPass() override {}
+  void endEffect() override {}
+  void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
+  void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
+  void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
+  // The framework's frame: posted messages, frame move, frame render, present.
+  void frame() override;
+  bool drivesFrameMove() const override { return true; }
+  bool deviceLost() const override { return m_device == nullptr; }
+  // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
+  // none to give (device() is the Direct3D 10 one).
+  void* getDevice() override { return nullptr; }
+
+  // ---- The device cycle (the framework's callbacks call them).
+  virtual void onDeviceCreated(platform::d3d10::Device& device, const platform::d3d10::SurfaceDesc& backBuffer);
+  virtual void onDeviceDestroyed();
+  // The framework's frame move.
+  void frameMove(double time, float elapsed);
+  // The window-message callback (RendererDX9_activation.cpp).
+  intptr_t onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled);
+
+  // ---- Device settings (RendererDX9_display.cpp).
+  // The settings the display words ask for.
+  platform::d3d10::DeviceSettings deviceSettingsOf(const DisplaySettings& settings) const;
+  // Those settings, replaced by the framework's nearest valid ones when it finds any.
+  platform::d3d10::DeviceSettings buildDeviceSettings(const DisplaySettings& settings) const;
+  // A multisample code as sample count and quality (coverage codes only with coverage sampling).
+  static platform::d3d10::SampleDesc setSampleDesc(int32_t code, bool coverageSampling);
+  // The six words from device settings (a refresh rate over 0 is its numerator).
+  static DisplaySettings readDeviceSettings(const platform::d3d10::DeviceSettings& settings, bool coverageSampling);
+  // One adapter vendor's coverage sampling: more than 8 quality levels at 4 samples.
+  bool detectCoverageSampling() const;
+
+  // ---- Effect files (EffectFilesDX10.cpp).
+  // An effect compiled into the renderer's pool, from the engine file system with its includes
+  // there, else from the game folder (a relative path inside it only). Failure is logged.
+  platform::d3d9::Result loadDXEffectFromFile(std::shared_ptr<platform::d3d10::Effect>& effect, const char16_t* path,
+                                              const std::vector<platform::d3d10::EffectMacro>* macros);
+  // The pool of the variables every effect shares, from kEffectPoolFile.
+  platform::d3d9::Result createEffectPool();
+  platform::d3d10::EffectPool* effectPool() const { return m_effectPool.get(); }
+
+  // ---- What the tests and the other parts of the back end read.
+  platform::d3d10::SampleFramework10& framework() { return *m_framework; }
+  platform::d3d10::Device* device() const { return m_device; }
+  bool deviceObjectsInvalid() const { return m_deviceObjectsInvalid; }
+  bool rendererReady() const { return m_ready; }
+  uint32_t anisotropy() const { return m_anisotropy; }
+  uint32_t maxTextureSide() const { return m_maxTextureSide; }
+  bool sceneRenderEnabled() const { return m_sceneRenderEnabled; }
+  Shader* currentShader() const { return m_currentShader; }
+  Vertices* currentVertices() const { return m_currentVertices; }
+  // The clear colour's four floats as the last clear used them.
+  const std::array<float, 4>& clearColourFloats() const { return m_clearFloats; }
+  // Whether the activation handling minimised the window (process-wide, as the window procedure's).
+  static bool minimisedByRenderer();
+  // Back to nothing minimised and nothing saved (tests).
+  static void resetActivationState();
+
+ protected:
+  // The device from displaySettings, with the framework's search when the first creation fails.
+  bool createDevice();
+
+ private:
+  void installFrameworkCallbacks();
+  void raise(int32_t event, void* data);
+  static platform::d3d10::Effect* effectOf(Shader* shader);
+  void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+
+  std::unique_ptr<platform::d3d10::SampleFramework10> m_framework;
+  platform::d3d10::Device* m_device = nullptr;
+  bool m_deviceObjectsInvalid = true;
+  bool m_csaaSupported = false;
+  bool m_ready = false;
+  uint32_t m_maxTextureSide = 0;
+  DisplaySettings m_displaySettings;
+  uint32_t m_anisotropy = 0;
+  bool m_sceneRenderEnabled = true;
+  bool m_cursorShown = true;
+  std::array<float, 4> m_clearFloats{};
+  Shader* m_currentShader = nullptr;
+  Vertices* m_currentVertices = nullptr;
+  std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
+};
+
+}  // namespace crv
