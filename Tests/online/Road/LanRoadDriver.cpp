@@ -8,6 +8,11 @@
 //   guest: browses until an open stage is listed, joins it (JobLANStageJoin), sets its "Nick" and
 //          "Ready", waits for the host's keys and the lobby's "map", then for "GStart" sent by the
 //          host (its "sender" the host's unique id), and answers "GotStart".
+// Then both start the battle of the stage's map (test::RoadBattle), the host its game server and
+// own client, the guest a client over the host's "udp://game_v1@<address>" as the browser listed
+// it; each writes its first checksum round ("checksum round 1 time <ms> checksum <hex>"). The guest
+// leaves once its round is sent; the host once its server has compared the round and found every
+// client's checksum equal to its own.
 // Each step writes one line on standard output; the exit code is 0 when the road was walked, 1
 // when a step failed or timed out (the line says which), 2 for a wrong command line.
 // Usage: lan_road_driver host|guest <nick>
@@ -118,6 +123,12 @@ class Road {
     return holds;
   }
 
+  // Checked while the road is still in LAN mode: the battle's game mode switches the engine off
+  // as it goes.
+  bool NoPeerWrapper() {
+    return Check("no peer wrapper in LAN mode",
+                 m_engine->GetMode() == app::OnlineSession::kModeLAN && m_engine->FindPeerWrapper() == nullptr);
+  }
   gs::Engine& Engine() { return *m_engine; }
   gs::LobbyClient& Lobby() { return *m_engine->GetLobbyClient(); }
   int32_t Queue() { return m_transport->GetQueueId(); }
@@ -221,6 +232,7 @@ bool Host(Road& road, const kvString& nick) {
       !road.Until("guest got GStart", [&] { return road.ClientKey(guest, u"GotStart") == u"1"; })) {
     return false;
   }
+  if (!road.NoPeerWrapper()) return false;
   // The game server and the host's own client; its start waits until the guest has joined.
   test::RoadBattle battle;
   if (!road.Check("game folder read", battle.Ready()) ||
@@ -279,6 +291,7 @@ bool Guest(Road& road, const kvString& nick) {
   }
   std::printf("game server %s\n", server.ToUtf8().c_str());
   const kvString scenario = road.LobbyKey(u"map");
+  if (!road.NoPeerWrapper()) return false;
   test::RoadBattle battle;
   logic::COMBAT_PARAMS params = BattleParams(scenario, logic::COMBAT_PARAMS::kModeJoin, stage, road.Engine().GetUniqueId());
   params.uri = server;
@@ -311,7 +324,6 @@ int main(int argc, char** argv) {
     Road road;
     if (road.Check("LAN mode", road.Engine().SetMode(app::OnlineSession::kModeLAN))) {
       walked = hosting ? Host(road, nick) : Guest(road, nick);
-      walked = road.Check("no peer wrapper in LAN mode", road.Engine().FindPeerWrapper() == nullptr) && walked;
     }
   }
   std::printf(walked ? "road walked\n" : "road not walked\n");
