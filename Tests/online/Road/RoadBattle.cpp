@@ -28,14 +28,15 @@ namespace {
 constexpr auto kTurn = std::chrono::milliseconds(10);
 constexpr int32_t kChecksumIntervalMs = 1000;
 
-// The transport thread of the program: the transport's turn, then the online engine's tick.
+// The transport thread of the program: the transport's turn, then the online engine's tick. Both
+// are looked up once, on the thread that makes it (the registry is the main thread's).
 class TransportThread {
  public:
-  TransportThread()
-      : m_thread([this] {
+  TransportThread(hrxTransport* transport, app::OnlineWork* online)
+      : m_thread([this, transport, online] {
           while (!m_stop) {
-            if (hrxTransport* transport = hrxTransport::Instance()) transport->Tick();
-            if (app::OnlineWork* online = kv::SubsystemRegistry::Find<app::OnlineWork>()) online->Think();
+            if (transport != nullptr) transport->Tick();
+            if (online != nullptr) online->Think();
             std::this_thread::sleep_for(kTurn);
           }
         }) {}
@@ -80,7 +81,7 @@ RoadBattle::RoadBattle() : m_surroundings(new Surroundings()) {
   s.queue = kv::kvEventManager::Instance()->CreateQueue();
   s.root = new hrxLogicEntryMain(s.queue);
   dsp::CmdQueue::getInstance()->Clear();
-  s.transport = std::make_unique<TransportThread>();
+  s.transport = std::make_unique<TransportThread>(hrxTransport::Instance(), kv::SubsystemRegistry::Find<app::OnlineWork>());
 }
 
 RoadBattle::~RoadBattle() {
