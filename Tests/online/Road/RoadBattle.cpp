@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/Process/hrxLogicEntry.h"
@@ -60,18 +61,17 @@ struct RoadBattle::Surroundings {
   dsp::GameTweakables savedTweakables = dsp::GetGameTweakables();
   int32_t queue = -1;
   hrxLogicEntryMain* root = nullptr;
-  logic::LGameMultiplayer* game = nullptr;
   std::unique_ptr<TransportThread> transport;
 };
 
-RoadBattle::RoadBattle() : m_surroundings(new Surroundings()) {
+RoadBattle::RoadBattle() : m_surroundings(std::make_unique<Surroundings>()) {
   Surroundings& s = *m_surroundings;
   // The game folder the build links beside the executable.
   const kv::kvString folder = kv::kvString::FromUtf8(platform::ExecutableDirectory());
   kv::kvLuaMachine::SetCurrent(&s.scripts);
   s.resources.SetInstance(&s.resources);
   s.data.SetInstance(&s.data);
-  // The logic's classes first: the data tree's loaders run the Lua machine they register.
+  // The logic's classes first, as the program registers them before it reads its data.
   m_ready = logic::RegisterLogicClasses() && s.resources.CreateProviders() &&
             s.resources.AddMount(u"game", u"file", folder + u"/game") &&
             s.resources.AddMount(u"data", u"file", folder + u"/PackageSources/data") && s.data.Initialize() &&
@@ -97,13 +97,12 @@ RoadBattle::~RoadBattle() {
   s.data.SetInstance(nullptr);
   s.resources.SetInstance(nullptr);
   kv::kvLuaMachine::SetCurrent(nullptr);
-  delete m_surroundings;
 }
 
 bool RoadBattle::Start(const logic::COMBAT_PARAMS& params) {
   if (!m_ready) return false;
+  // Owned by the root entry from here on; the destructor ends it.
   auto* game = new logic::LGameMultiplayer();
-  m_surroundings->game = game;
   return game->Start() && game->StartGame(params) && logic::GetCurrentGameClient() != nullptr;
 }
 

@@ -13,6 +13,7 @@
 // it runs.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "logic/Game/CombatParams.h"
 #include "zorez/Text/kvString.h"
@@ -53,7 +54,7 @@ class RoadBattle {
   // One turn of the logic thread, which notes the first round.
   void Turn();
 
-  Surroundings* m_surroundings;
+  std::unique_ptr<Surroundings> m_surroundings;
   bool m_ready = false;
   Round m_first;
 };
