@@ -8,6 +8,11 @@
 //   guest: browses until an open stage is listed, joins it (JobLANStageJoin), sets its "Nick" and
 //          "Ready", waits for the host's keys and the lobby's "map", then for "GStart" sent by the
 //          host (its "sender" the host's unique id), and answers "GotStart".
+// Then both start the battle of the stage's map (test::RoadBattle), the host its game server and
+// own client, the guest a client over the host's "udp://game_v1@<address>" as the browser listed
+// it; each writes its first checksum round ("checksum round 1 time <ms> checksum <hex>"). The guest
+// leaves once its round is sent; the host once its server has compared the round and found every
+// client's checksum equal to its own.
 // Each step writes one line on standard output; the exit code is 0 when the road was walked, 1
 // when a step failed or timed out (the line says which), 2 for a wrong command line.
 // Usage: lan_road_driver host|guest <nick>
@@ -21,6 +26,8 @@
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "app/Transport/hrxTransport.h"
+#include "logic/Game/CombatParams.h"
+#include "logic/Lockstep/GameServer.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsHostingKeys.h"
 #include "online/Online/gsJob.h"
@@ -32,12 +39,15 @@
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Events/kvEventer.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "tests/online/Road/RoadBattle.h"
 
 namespace {
 
 using kv::kvString;
 
-constexpr const char16_t* kMap = u"Sample LAN scenario";
+// The stage's map: the scenario of the game folder both copies start, two human sides on a field.
+constexpr const char16_t* kMap = u"sample_field";
 
 // Hears "LobbyClient.StorageArrived" on the transport's queue and keeps the last storage's text.
 class StorageListener : public kv::kvEventer {
@@ -67,13 +77,11 @@ class Road {
     m_transport = std::make_unique<hrxTransport>();
     m_transport->SetInstance(m_transport.get());
     (new hrxNetLayerLoopback())->Register();
-    m_engine = std::make_unique<gs::Engine>();
-    m_engine->SetInstance(m_engine.get());
+    // Registered, as the program registers it: the multiplayer game mode reads its unique id.
+    m_engine = static_cast<gs::Engine*>(kv::SubsystemRegistry::RegisterSubsystem(new gs::Engine()));
   }
   ~Road() {
-    m_engine->SetMode(app::OnlineSession::kModeOff);
-    m_engine->SetInstance(nullptr);
-    m_engine.reset();
+    kv::SubsystemRegistry::ShutdownSubsystem(m_engine);
     m_transport->SetInstance(nullptr);
     m_transport.reset();
     m_events->SetInstance(nullptr);
@@ -115,6 +123,12 @@ class Road {
     return holds;
   }
 
+  // Checked while the road is still in LAN mode: the battle's game mode switches the engine off
+  // as it goes.
+  bool NoPeerWrapper() {
+    return Check("no peer wrapper in LAN mode",
+                 m_engine->GetMode() == app::OnlineSession::kModeLAN && m_engine->FindPeerWrapper() == nullptr);
+  }
   gs::Engine& Engine() { return *m_engine; }
   gs::LobbyClient& Lobby() { return *m_engine->GetLobbyClient(); }
   int32_t Queue() { return m_transport->GetQueueId(); }
@@ -170,8 +184,26 @@ class Road {
  private:
   std::unique_ptr<kv::kvEventManager> m_events;
   std::unique_ptr<hrxTransport> m_transport;
-  std::unique_ptr<gs::Engine> m_engine;
+  gs::Engine* m_engine;
 };
+
+// The start parameters of the road's battle, the same on both copies: the host plays side 0, the
+// guest side 1.
+logic::COMBAT_PARAMS BattleParams(const kvString& scenario, int32_t mode, const kvString& host, const kvString& guest) {
+  logic::COMBAT_PARAMS params;
+  params.scenario = scenario;
+  params.mode = mode;
+  params.combatants = {{0, host}, {1, guest}};
+  params.modes = {{0, u"human"}, {1, u"human"}};
+  // The sides' races as the players chose them on the LAN screen: the field's own.
+  params.races = {{0, u"usa"}, {1, u"ger"}};
+  return params;
+}
+
+void PrintRound(const test::RoadBattle& battle) {
+  std::printf("checksum round 1 time %d checksum %08X\n", battle.FirstRound().time, battle.FirstRound().checksum);
+  std::fflush(stdout);
+}
 
 bool Host(Road& road, const kvString& nick) {
   road.Announce(nick, u"openwaiting", kMap);
@@ -196,8 +228,21 @@ bool Host(Road& road, const kvString& nick) {
     start.Set(u"GStart", u"1");
     road.Lobby().SendStorageToAll(start);
   }
-  return road.Until("own GStart arrived", [&] { return storages.startSender == road.Engine().GetUniqueId(); }) &&
-         road.Until("guest got GStart", [&] { return road.ClientKey(guest, u"GotStart") == u"1"; });
+  if (!road.Until("own GStart arrived", [&] { return storages.startSender == road.Engine().GetUniqueId(); }) ||
+      !road.Until("guest got GStart", [&] { return road.ClientKey(guest, u"GotStart") == u"1"; })) {
+    return false;
+  }
+  if (!road.NoPeerWrapper()) return false;
+  // The game server and the host's own client; its start waits until the guest has joined.
+  test::RoadBattle battle;
+  if (!road.Check("game folder read", battle.Ready()) ||
+      !road.Check("battle started",
+                  battle.Start(BattleParams(kMap, logic::COMBAT_PARAMS::kModeHost, road.Engine().GetUniqueId(), guest)))) {
+    return false;
+  }
+  if (!road.Check("first checksum round", battle.Until([&] { return battle.FirstRound().time >= 0; }, 120))) return false;
+  PrintRound(battle);
+  return road.Check("the server's first round agrees", battle.Until([&] { return battle.ServerAgrees(); }, 30));
 }
 
 bool Guest(Road& road, const kvString& nick) {
@@ -232,7 +277,32 @@ bool Guest(Road& road, const kvString& nick) {
   std::printf("host nick %s\n", road.ClientKey(stage, u"Nick").ToUtf8().c_str());
   if (!road.Until("GStart from the host", [&] { return !storages.startSender.empty(); })) return false;
   if (!road.Check("GStart's sender is the host", storages.startSender == stage)) return false;
-  return road.RunJob("GotStart", new gs::JobLobbySetClientKey(road.Engine().GetUniqueId(), u"GotStart", u"1"));
+  if (!road.RunJob("GotStart", new gs::JobLobbySetClientKey(road.Engine().GetUniqueId(), u"GotStart", u"1")))
+    return false;
+  // The client over the host's game server, at the address the browser found the stage at.
+  kvString server;
+  {
+    gs::LocableGuard hold(road.Engine());
+    gs::SBWrapper* browser = road.Engine().GetSBWrapper();
+    gs::LocableGuard listing(*browser);
+    const gs::SBServerInfo* entry = nullptr;
+    if (browser->FindServer(stage, &entry) == 3 && entry != nullptr)
+      server = browser->GetServerURI(*entry, kvString(logic::GameServer::kEndpoint), nullptr);
+  }
+  std::printf("game server %s\n", server.ToUtf8().c_str());
+  const kvString scenario = road.LobbyKey(u"map");
+  if (!road.NoPeerWrapper()) return false;
+  test::RoadBattle battle;
+  logic::COMBAT_PARAMS params = BattleParams(scenario, logic::COMBAT_PARAMS::kModeJoin, stage, road.Engine().GetUniqueId());
+  params.uri = server;
+  if (!road.Check("game folder read", battle.Ready()) || !road.Check("battle joined", battle.Start(params))) return false;
+  if (!road.Check("first checksum round", battle.Until([&] { return battle.FirstRound().time >= 0; }, 120))) return false;
+  PrintRound(battle);
+  // This copy leaves once its report is on its way (the transport thread sends it meanwhile); the
+  // host's server compares the round and the host leaves after it.
+  if (!road.Check("first round sent", battle.Until([&] { return battle.RoundSent(); }, 30))) return false;
+  battle.Until([] { return false; }, 1);
+  return true;
 }
 
 }  // namespace
@@ -254,7 +324,6 @@ int main(int argc, char** argv) {
     Road road;
     if (road.Check("LAN mode", road.Engine().SetMode(app::OnlineSession::kModeLAN))) {
       walked = hosting ? Host(road, nick) : Guest(road, nick);
-      walked = road.Check("no peer wrapper in LAN mode", road.Engine().FindPeerWrapper() == nullptr) && walked;
     }
   }
   std::printf(walked ? "road walked\n" : "road not walked\n");
