@@ -15,6 +15,7 @@
 #include "platform/System/MessageBox.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 
@@ -90,7 +91,12 @@ bool IsSaveFileName(const kv::kvString& name) {
 bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
   if (path.empty()) return false;
   const char* magic = GetCurrentGameClient() != nullptr ? kSaveMagicBattle : kSaveMagicMenu;
-  const std::string target = path.ToUtf8();
+  // "save/..." is the save mount's, in the user's data folder.
+  const std::string target = kv::UserFilePath(path);
+  if (target.empty()) {
+    kv::kvLog::Error(u"%S: '%s' names no file of the save folder", "logic::SaveGameArchive", path.c_str());
+    return false;
+  }
   const std::string temporary = target + kSaveTempSuffix;
   const size_t slash = target.find_last_of('/');
   if (slash != std::string::npos && slash > 0) platform::CreateDirectories(target.substr(0, slash));
@@ -102,7 +108,7 @@ bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
   }
   if (written && platform::RenameFile(temporary, target)) return true;
   if (platform::FileExists(temporary)) platform::RemoveFile(temporary);
-  kv::kvLog::Error(u"%S: cannot write '%s'", "logic::SaveGameArchive", path.c_str());
+  kv::kvLog::Error(u"%S: cannot write '%S'", "logic::SaveGameArchive", target.c_str());
   return false;
 }
 
@@ -110,7 +116,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   // The loading screen the caller opened closes on every failure; a loaded game closes it itself.
   if (path.empty()) return CloseLoadingScreen();
   kv::kvFileStream_FS file;
-  if (!file.OpenUtf8(path.ToUtf8(), kv::kvOpenRead)) {
+  if (!file.OpenUtf8(kv::UserFilePath(path), kv::kvOpenRead)) {
     ErrorBox(kv::kvString::Format(u"%s:\n%s", app::Localize(u"MSG_CANNOT_OPEN_FILE").c_str(), path.c_str()));
     return CloseLoadingScreen();
   }
