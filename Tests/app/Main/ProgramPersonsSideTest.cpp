@@ -1,14 +1,16 @@
 // The sample mission played as a person (test::PlayedMission) who gives no order at all: the side a
 // person plays takes no order from the mission's script but where its opening scene takes the
 // companies, as scenes take units. What the run shows: the orders the game client scheduled for the
-// player's companies (its log), and the tanks that come in once the crossroads are taken standing
+// player's companies (its log), the tanks that come in once the crossroads are taken standing
 // where they came in, on two pictures ten seconds apart (marker mode 1: each company's tag in its
-// side's colour over its projected point).
+// side's colour over its projected point), and a soldier of each side in its side's colours.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/app/Main/PlayedMission.h"
@@ -25,7 +27,10 @@ class ProgramPersonsSideTest : public test::PlayedMission {
   static void SetUpTestSuite() {
     // The crossroads fall at about 28 s and the tanks come in at about 29 s; the mission is won
     // at about 49 s.
-    Play("window switchMarkers0\npress left\nframes 2\nrelease left\n"
+    // Before the marker mode: the mouse on a unit of each side and the frame drawn before it came
+    // (no hover highlight yet), a second apart.
+    Play("still\npoint other 0\nshot enemy.dds\nmouse 5 5\nframes 10\npoint own 0\nshot own.dds\nmouse 5 5\n"
+         "window switchMarkers0\npress left\nframes 2\nrelease left\n"
          "battle 34000\nmarkers\nshot first.dds\n"
          "battle 44000\nmarkers\nshot second.dds\n");
   }
@@ -101,6 +106,47 @@ TEST_F(ProgramPersonsSideTest, TheTanksStandWhereTheyCameInOnBothPictures) {
     ASSERT_TRUE(shot);
     EXPECT_GT(OwnTagPixels(*shot, seen[i].x - 3, seen[i].y - 5, seen[i].x + 3, seen[i].y - 1), 18)
         << "the tag over " << seen[i].x << "," << seen[i].y;
+  }
+}
+
+// The sides wear their own colours: under the mouse's point on a unit of the enemy's machine guns
+// the picture holds the axis' field grey (red, green and blue alike) and none of the allies'
+// olive (red above blue), and on the player's riflemen the olive and no field grey.
+TEST_F(ProgramPersonsSideTest, TheTwoSidesSoldiersWearTheirOwnColours) {
+  const auto point = [](const std::string& side) {
+    std::array<int, 2> at{-1, -1};
+    const std::vector<std::string> records = Records("point " + side + " 0");
+    if (records.size() == 1) {
+      const size_t found = records[0].rfind(" at ");
+      if (found != std::string::npos) std::sscanf(records[0].c_str() + found, " at %d,%d", &at[0], &at[1]);
+    }
+    return at;
+  };
+  const auto grey = [](const std::array<int, 3>& c) {
+    // Lit or shaded, not the white of the interface's marks.
+    const int sum = c[0] + c[1] + c[2];
+    return std::abs(c[0] - c[1]) <= 10 && std::abs(c[1] - c[2]) <= 10 && sum > 60 && sum < 420 && c[2] >= c[0] - 2;
+  };
+  const auto olive = [](const std::array<int, 3>& c) { return c[0] - c[2] >= 18 && c[0] >= c[1] - 4; };
+  for (const auto& [side, file, own] : {std::tuple<std::string, std::string, bool>{"other", "enemy.dds", false},
+                                        std::tuple<std::string, std::string, bool>{"own", "own.dds", true}}) {
+    SCOPED_TRACE(file);
+    const std::array<int, 2> at = point(side);
+    ASSERT_GE(at[0], 3);
+    ASSERT_GE(at[1], 3);
+    const auto shot = Shot(file);
+    ASSERT_TRUE(shot);
+    const auto x0 = static_cast<uint32_t>(at[0] - 3), y0 = static_cast<uint32_t>(at[1] - 3);
+    const int greys = shot->Count(x0, y0, x0 + 7, y0 + 7, grey);
+    const int olives = shot->Count(x0, y0, x0 + 7, y0 + 7, olive);
+    std::string seen;
+    for (uint32_t y = y0; y < y0 + 7; y += 3)
+      for (uint32_t x = x0; x < x0 + 7; x += 3) {
+        const auto c = shot->Pixel(x, y);
+        seen += " " + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+      }
+    EXPECT_GE(own ? olives : greys, 4) << "the side's colour at " << at[0] << "," << at[1] << ":" << seen;
+    EXPECT_LE(own ? greys : olives, 1) << "the other side's colour at " << at[0] << "," << at[1] << ":" << seen;
   }
 }
 
