@@ -325,7 +325,17 @@ def num(x):
 # ---- The models ---------------------------------------------------------------------------------
 
 
-def tank(out):
+# The two sides' colours: the allies' olive, the axis' field grey (a base, and the darker colour of
+# the tracks, belts and details). Each side's units wear their own, so that a player tells them
+# apart.
+TANK_COLOURS = {'Tank': ((86, 96, 58), (60, 60, 56)), 'TankAxis': ((96, 100, 106), (44, 44, 48))}
+SOLDIER_COLOURS = {'Soldier': ((96, 90, 60), (70, 62, 44)), 'Soldier1': ((84, 92, 70), (58, 60, 48)),
+                   'Soldier2': ((104, 94, 70), (66, 58, 40)),
+                   'SoldierAxis': ((98, 104, 104), (58, 62, 64)), 'SoldierAxis1': ((88, 96, 100), (54, 58, 62)),
+                   'SoldierAxis2': ((106, 108, 104), (64, 64, 60))}
+
+
+def tank(out, name='Tank'):
     files = {}
     hull = Mesh()
     hull.box((0, 0.85, 0), (2.6, 0.9, 5.4), ((0, 0.25), (1, 1)))
@@ -344,28 +354,34 @@ def tank(out):
     wreck.box((0, 0.7, 0), (2.6, 0.8, 5.4), ((0, 0.25), (1, 1)))
     wreck.box((0.3, 1.4, -0.6), (1.8, 0.6, 2.2), ((0, 0.25), (1, 1)))
     wreck.cylinder((0.6, 1.3, 1.0), 0.09, 2.4, 'z', 8, ((0, 0), (1, 0.25)))
-    files['Tank_hull.vrt'] = vertices_file(hull)
-    files['Tank_turret.vrt'] = vertices_file(turret)
-    files['Tank_gun.vrt'] = vertices_file(gun)
-    files['Tank_wheel.vrt'] = vertices_file(wheel)
-    files['Tank_wreck.vrt'] = vertices_file(wreck)
-    files['Tank.tga'] = tga(64, paint((86, 96, 58), (60, 60, 56)))
-    files['Tank_burnt.tga'] = tga(64, paint((52, 46, 40), (30, 28, 26)))
-    nodes = [('root', 'Tank_hull.vrt', None, 0, 0, 0),
-             ('guntower0', 'Tank_turret.vrt', 'root', 0, 1.55, -0.3),
-             ('rotategun0', 'Tank_gun.vrt', 'guntower0', 0, 0.35, 1.1),
+    files[name + '_hull.vrt'] = vertices_file(hull)
+    files[name + '_turret.vrt'] = vertices_file(turret)
+    files[name + '_gun.vrt'] = vertices_file(gun)
+    files[name + '_wheel.vrt'] = vertices_file(wheel)
+    files[name + '_wreck.vrt'] = vertices_file(wreck)
+    files[name + '.tga'] = tga(64, paint(*TANK_COLOURS[name]))
+    files[name + '_burnt.tga'] = tga(64, paint((52, 46, 40), (30, 28, 26)))
+    nodes = [('root', name + '_hull.vrt', None, 0, 0, 0),
+             ('guntower0', name + '_turret.vrt', 'root', 0, 1.55, -0.3),
+             ('rotategun0', name + '_gun.vrt', 'guntower0', 0, 0.35, 1.1),
              ('fire0', None, 'rotategun0', 0, 0, 2.65),
              ('fire1', None, 'root', 0.6, 1.2, 2.75)]
     for k, z in enumerate((-1.9, -0.6, 0.7, 1.9)):
         for side, x in (('l', -1.2), ('r', 1.2)):
-            nodes.append(('simplewheel_%s%d' % (side, k), 'Tank_wheel.vrt', 'root', x, 0.4, z))
-    files['Tank_level0.lua'] = rigid_script('The tank, intact', 'Tank', 'Tank.tga', nodes)
-    files['Tank_level1.lua'] = rigid_script('The tank, burnt out but whole', 'Tank', 'Tank_burnt.tga', nodes)
-    files['Tank_wreck.lua'] = rigid_script('The tank\'s wreck', 'Tank', 'Tank_burnt.tga',
-                                           [('root', 'Tank_wreck.vrt', None, 0, 0, 0)])
-    files['TankEntity.lua'] = leveled_script('The sample tank: intact, burnt, a wreck', [
-        (DATA + 'Tank/Tank_level0.lua', 50), (DATA + 'Tank/Tank_level1.lua', 99), (DATA + 'Tank/Tank_wreck.lua', 100)])
-    return 'Tank', files
+            nodes.append(('simplewheel_%s%d' % (side, k), name + '_wheel.vrt', 'root', x, 0.4, z))
+    files[name + '_level0.lua'] = rigid_script('The tank, intact', name, name + '.tga', nodes)
+    files[name + '_level1.lua'] = rigid_script('The tank, burnt out but whole', name, name + '_burnt.tga', nodes)
+    files[name + '_wreck.lua'] = rigid_script('The tank\'s wreck', name, name + '_burnt.tga',
+                                              [('root', name + '_wreck.vrt', None, 0, 0, 0)])
+    levels = [(DATA + '%s/%s_%s.lua' % (name, name, level), percent)
+              for level, percent in (('level0', 50), ('level1', 99), ('wreck', 100))]
+    files[name + 'Entity.lua'] = leveled_script('The sample tank: intact, burnt, a wreck', levels)
+    return name, files
+
+
+def tank_axis(out):
+    """The axis' tank: the tank in field grey."""
+    return tank(out, 'TankAxis')
 
 
 def truck(out):
@@ -596,17 +612,17 @@ def soldier(out):
             return (x, y + drop, z), rotation
         tracks.append(sampled_track('Soldier_' + name, timeline, pose))
     files['Soldier.atr'] = track_file(tracks, timeline)
-    colours = {'Soldier': ((96, 90, 60), (70, 62, 44)), 'Soldier1': ((84, 92, 70), (58, 60, 48)),
-               'Soldier2': ((104, 94, 70), (66, 58, 40))}
-    files['Soldier.tga'] = tga(64, paint(*colours['Soldier']))
+    files['Soldier.tga'] = tga(64, paint(*SOLDIER_COLOURS['Soldier']))
     files['SoldierEntity.lua'] = soldier_script('Soldier', 'Soldier.tga')
     # The physics file beside each entity script (its name without "Entity.lua", plus ".phs"): the
     # root's capsule from the feet to the top of the head, 80 kg.
     body = physics_capsule_scene('root', (0, -0.05, 0), 0.5, 1.3, 80.0)
     files['Soldier.phs'] = body
+    # The allies' two variants, then the axis' soldier (a model of its own, in field grey) and its
+    # two variants.
     variants = {}
-    for variant in ('Soldier1', 'Soldier2'):
-        variants[variant] = {variant + '.tga': tga(64, paint(*colours[variant])),
+    for variant in ('Soldier1', 'Soldier2', 'SoldierAxis', 'SoldierAxis1', 'SoldierAxis2'):
+        variants[variant] = {variant + '.tga': tga(64, paint(*SOLDIER_COLOURS[variant])),
                              variant + 'Entity.lua': soldier_script(variant, variant + '.tga'),
                              variant + '.phs': body}
     return 'Soldier', files, variants
@@ -841,7 +857,7 @@ def main(argv):
         if environment_only:
             return 0
     root = args[0] if args else os.path.join(models, 'Sample')
-    for make in (tank, truck, gun, soldier, aircraft, parachute, shell, house):
+    for make in (tank, tank_axis, truck, gun, soldier, aircraft, parachute, shell, house):
         made = make(root)
         write(os.path.join(root, made[0]), made[1])
         if len(made) > 2:

@@ -1,5 +1,5 @@
--- The sample mission, played by the computer on both sides. Each side runs this file before its
--- first turn; it replaces LogicMain for the battle.
+-- The sample mission, each side played by the computer or a person. Each side runs this file
+-- before its first turn; it replaces LogicMain for the battle.
 --
 -- The allies (combatant 0) lead the mission: they open both objectives, mark the crossroads and
 -- send their rifle company there (should it be lost while the house is held, the company in the
@@ -20,6 +20,13 @@
 --
 -- The mission is won when the allies hold the crossroads at objective 2's timer; it is lost when
 -- they do not, or when the allies have no company left.
+--
+-- The allies' orders above are the computer's while the computer leads the allies (mode "ai").
+-- When a person plays them, the opening scene takes the riflemen and the trucks' company from the
+-- player, as scenes take units, for the march and the ride that open the mission, and gives them
+-- back at 8 s, before the player's HUD shows; the script orders no company of the player's after
+-- that (the gun stays hooked to its truck, the tanks stand where they come in), and the mission's
+-- steps follow what the player does.
 --
 -- The allies' first run also plays the opening scene on game time (the battle runs on beneath it):
 -- the screen comes out of black, the camera flies the opening path while a company of scene tanks
@@ -46,6 +53,7 @@ local kOpeningPath = "data/scenes/sample_opening.trj"  -- the scene's tank path
 local kOpeningCameraPath = "data/scenes/sample_opening_camera.trj"  -- above and behind the tanks
 local kBattleView = "data/scenes/sample_battle_view.cam"  -- where the camera glides after the scene
 local kSceneSeconds = 9        -- the scene's stop
+local kSceneHoldSeconds = 8    -- when the scene gives a person's companies back
 
 -- The axis defenders by difficulty: prototype, position, heading (west, toward the allies).
 local kDefenders = {
@@ -58,6 +66,31 @@ local kDefenders = {
 }
 
 mission = mission or { step = "start" }
+
+-- Whether the computer leads the script's side.
+local function ComputerLeads(helper) return helper:getCombatantType() == "ai" end
+
+-- Whether the script may order the company: always when the computer leads the side; when a person
+-- plays it, only while the opening scene holds it (the scene takes it from the player on its first
+-- order, until kSceneHoldSeconds).
+local function MayOrder(helper, company)
+  if ComputerLeads(helper) then return true end
+  if mission.held == nil or helper:getTime() >= kSceneHoldSeconds then return false end
+  for _, held in ipairs(mission.held) do
+    if held == company then return true end
+  end
+  helper.AI:ControlGroup({ company }, false)
+  table.insert(mission.held, company)
+  return true
+end
+
+-- At kSceneHoldSeconds the scene gives what it holds back to the player: every company of the
+-- side, so that the trucks, which stood for the riders when the scene took them, come back too.
+local function GiveTheSceneHoldBack(helper)
+  if mission.held == nil or helper:getTime() < kSceneHoldSeconds then return end
+  if #mission.held > 0 then helper.AI:ControlGroup(helper.AI:getCombatantCompanies(kAllies), true) end
+  mission.held = nil
+end
 
 local function CompanyOfTag(ai, tag)
   if tag == nil or tag == -1 then return -1 end
@@ -104,16 +137,18 @@ function steps.start(helper)
   mission.houseTag = ai:do_CreateCompanyInTransport(-1, "RifleSquad", kTruckStartX, kTruckStartY, 0)
   mission.house = "ride"
   mission.gun = "wait"
+  mission.held = {}
   helper:Echo("sample_mission: objectives opened, the crossroads marked")
   return "riflemen"
 end
 
--- Once the company of the tag exists, it marches to (x, y) as a group order; the step after
--- that, else the same step again.
+-- Once the company of the tag exists, it marches to (x, y) as a group order (when the computer
+-- leads the side); the step after that, else the same step again.
 local function MoveWhenThere(helper, tag, x, y, what, where, step, nextStep)
   local ai = helper.AI
   local company = CompanyOfTag(ai, tag)
   if company == -1 or not ai:isCompany(company) then return step end
+  if not MayOrder(helper, company) then return nextStep end
   ai:do_Move({ company }, x, y, 0, false)
   helper:Echo("sample_mission: the " .. what .. " company " .. company .. " moves " .. where)
   return nextStep
@@ -129,6 +164,7 @@ end
 -- slow machine shifts it): that company leaves the house and takes the crossroads in its place.
 local function SendTheHouseForTheCrossroads(helper)
   local ai = helper.AI
+  if not ComputerLeads(helper) then return end
   if mission.relief == nil then
     if mission.house ~= "held" then return end
     local rifles = CompanyOfTag(ai, mission.rifleTag)
@@ -176,11 +212,13 @@ function steps.over() return "over" end
 local houseSteps = {}
 
 -- Once the company of the tag rides its transport, the transport drives it to (x, y) and lets it
--- off there; said as before .. company .. after. Whether it was sent.
+-- off there (when the computer leads the side); said as before .. company .. after. Whether it was
+-- sent, or left to the player.
 local function RideTo(helper, tag, x, y, before, after)
   local ai = helper.AI
   local company = CompanyOfTag(ai, tag)
   if company == -1 or not ai:isCompany(company) or not ai:isInTransport(company) then return false end
+  if not MayOrder(helper, company) then return true end
   ai:do_UnloadTransport({ company }, x, y, 0)
   helper:Echo("sample_mission: " .. before .. company .. after)
   return true
@@ -197,6 +235,7 @@ function houseSteps.unload(helper)
   local company = CompanyOfTag(ai, mission.houseTag)
   if company == -1 or not ai:isCompany(company) then return "gone" end
   if not ai:isOutOfTransport(company) then return "unload" end
+  if not MayOrder(helper, company) then return "occupy" end
   local house = ai:getNearestFortification(kHouseX, kHouseY)
   ai:do_OccupyFortification({ company }, house, false)
   helper:Echo("sample_mission: the rifle company " .. company .. " got off at " .. helper:getTime() ..
@@ -360,6 +399,7 @@ function LogicMain(combatantId, firstRun)
       end
     end
     if mission.step ~= "over" then WatchBuyable(helper) end
+    GiveTheSceneHoldBack(helper)
   elseif combatantId == kAxis then
     if firstRun == 1 then PlaceDefenders(helper) elseif mission.step ~= "over" then PlayAxis(helper) end
   end

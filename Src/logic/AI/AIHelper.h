@@ -133,6 +133,8 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   bool ChangeCombatant(const LogicGroup& group, int32_t combatantId);
   bool SetImmortality(const LogicGroup& group, bool on);
   bool ControlGroup(const AIGroup& group, bool on);
+  // The two fortification orders, like the queued ones, leave out a person's companies (false
+  // when no company is left).
   bool OccupyFortification(const AIGroup& group, int32_t fortificationId, bool flag);
   // One "default" shape per company from its current place, arranged and moved to (x, y).
   bool LeaveFortification(const AIGroup& group, float x, float y);
@@ -219,6 +221,9 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   // Takes over the new action's reference; false (the action deleted) for an empty group.
   bool Queue(const AIGroup& group, aiaction::IAction* action);
   bool IsEnemyOf(int32_t combatantId) const;
+  // The companies of the group that a computer may order (GroupActions::RefusePersonsCompanies)
+  // in the current battle; none without a battle or a game client.
+  std::vector<Company*> OrderableCompanies(const AIGroup& group);
 
   aiaction::GroupActions m_GroupsActions;  // saved
   int32_t m_nCombatantID;                  // from the constructor

@@ -11,6 +11,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
+#include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
@@ -134,12 +135,25 @@ bool AIHelper::ControlGroup(const AIGroup& group, bool on) {
   auto command = std::make_unique<cmd::control::TakeControl>();
   command->m_takeControl = on;
   command->m_companies = IdVector(companies);
+  // Taken from the player (on false), the companies are the script's to order, as a scene's: the
+  // ones the script named and the vehicles that stand for riders among them.
+  m_GroupsActions.NoteSceneControl(group, !on);
+  m_GroupsActions.NoteSceneControl(command->m_companies, !on);
   Send(std::move(command));
   return true;
 }
 
+std::vector<Company*> AIHelper::OrderableCompanies(const AIGroup& group) {
+  const CombatState* battle = GetCurrentCombatState();
+  const GameClient* client = GetCurrentGameClient();
+  if (battle == nullptr || client == nullptr) return {};
+  std::unique_ptr<AIGroup> own = group.Clone();
+  if (!m_GroupsActions.RefusePersonsCompanies(*own, *battle, *client, m_nCombatantID)) return {};
+  return own->GetCompanies(*battle);
+}
+
 bool AIHelper::OccupyFortification(const AIGroup& group, int32_t fortificationId, bool flag) {
-  const std::vector<Company*> companies = CompaniesOf(group);
+  const std::vector<Company*> companies = OrderableCompanies(group);
   if (companies.empty()) return false;
   auto command = std::make_unique<cmd::control::FortificationOccupy>();
   command->m_companies = aiaction::CompanyIds(companies);
@@ -152,7 +166,7 @@ bool AIHelper::OccupyFortification(const AIGroup& group, int32_t fortificationId
 bool AIHelper::LeaveFortification(const AIGroup& group, float x, float y) {
   if (!OnTheMap(x, y, u"LeaveFortification")) return false;
   const CombatState* battle = GetCurrentCombatState();
-  const std::vector<Company*> companies = CompaniesOf(group);
+  const std::vector<Company*> companies = OrderableCompanies(group);
   if (battle == nullptr || companies.empty()) return false;
   auto command = std::make_unique<cmd::control::FortificationLeave>();
   command->m_layout.clear();

@@ -7,7 +7,9 @@
 #include "dsp/Commands/ComputerOpponentCommands.h"
 #include "logic/AI/AIActions.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Lockstep/GameClient.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Log/kvLog.h"
@@ -55,6 +57,15 @@ void ReportAction(const AIGroup& group, const IAction& action, int32_t combatant
   dsp::CmdQueue::getInstance()->PushLocked(report);
 }
 
+// Whether the script has taken the company from its player: it, or the transport it rides in (the
+// take reached the vehicle that stands for it), is withdrawn.
+bool IsWithdrawn(const CombatState& battle, const Company& company) {
+  if ((company.m_companyState & Company::kStateWithdrawn) != 0) return true;
+  if ((company.m_companyState & AIGroup::kRidingBits) != AIGroup::kRidingBits) return false;
+  const Company* transport = battle.GetCompany(company.m_transportCompany);
+  return transport != nullptr && (transport->m_companyState & Company::kStateWithdrawn) != 0;
+}
+
 }  // namespace
 
 GroupActions::GroupActions() { SubscribeTo(CompanyRemoveId()); }
@@ -87,8 +98,34 @@ bool GroupActions::AddCandidate(const AIGroup& group, IAction* action) {
   return true;
 }
 
+bool GroupActions::RefusePersonsCompanies(AIGroup& group, const CombatState& battle, const GameClient& client,
+                                          int32_t side) {
+  std::erase_if(group, [&](int32_t id) {
+    const Company* company = battle.GetCompany(id);
+    if (company == nullptr || !client.IsPlayedByPerson(company->m_combatantID)) return false;
+    if (m_sceneTaken.count(id) != 0 || IsWithdrawn(battle, *company)) return false;
+    if (m_refusedSaid.insert(id).second)
+      kv::kvLog::Warning(u"logic::aiaction::GroupActions - company %d belongs to side %d, which a person plays: "
+                         u"the computer group of side %d gives it no orders",
+                         id, company->m_combatantID, side);
+    return true;
+  });
+  return !group.empty();
+}
+
+void GroupActions::NoteSceneControl(const std::vector<int32_t>& ids, bool taken) {
+  for (int32_t id : ids) {
+    if (taken) {
+      m_sceneTaken.insert(id);
+    } else {
+      m_sceneTaken.erase(id);
+    }
+  }
+}
+
 void GroupActions::Update(const ActionContext& context) {
   for (auto& [key, candidate] : m_GroupCandidates) {
+    if (!RefusePersonsCompanies(*candidate.group, context.battle, context.client, context.combatantID)) continue;
     if (!NeedsRun(*candidate.group, *candidate.action)) continue;
     if (candidate.action->Run(*candidate.group, context))
       ReportAction(*candidate.group, *candidate.action, context.combatantID);

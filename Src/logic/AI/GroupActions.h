@@ -13,10 +13,17 @@
 // distinct current action once, in the order of the first company holding it) and
 // "m_CompaniesActions" (company id to an index of m_vActions). Loading recounts the references
 // from the holders; a stored count decides nothing.
+// A person's companies: no candidate orders a company whose side a person plays (on this copy or
+// another); their ids are taken out of the group before it runs, and each such company is said
+// once in the log. The computer's own companies in the group still get the order. A company the
+// script has taken from its player, as a scene takes units (withdrawn, or its take requested,
+// AIHelper::ControlGroup), is the script's to order until it gives it back.
 // Rules: logic thread only; no locks.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "logic/AI/AIGroup.h"
 #include "logic/Core/LogicMessages.h"
@@ -27,6 +34,7 @@ class Archive;
 
 namespace logic {
 class CombatState;
+class GameClient;
 }
 
 namespace logic::aiaction {
@@ -50,7 +58,14 @@ class GroupActions : public MessageSubscriber {
   // Stores a copy of the group with the action, taking over the caller's reference; false (the
   // reference stays the caller's) for a null action or an empty group.
   bool AddCandidate(const AIGroup& group, IAction* action);
-  // Runs the candidates that NeedsRun in key order, records them, then clears the candidates.
+  // Takes out of the group the ids of companies whose side a person plays (`side` is the ordering
+  // computer's), logging each company the first time; whether ids remain.
+  bool RefusePersonsCompanies(AIGroup& group, const CombatState& battle, const GameClient& client, int32_t side);
+  // The script took the companies from their player (taken) or gave them back: noted from the
+  // request on, since the battle applies it only when the command comes back.
+  void NoteSceneControl(const std::vector<int32_t>& ids, bool taken);
+  // Runs the candidates that NeedsRun in key order (without a person's companies), records them,
+  // then clears the candidates.
   void Update(const ActionContext& context);
   // Whether some id of the group has no action or a different one.
   bool NeedsRun(const AIGroup& group, const IAction& action) const;
@@ -75,6 +90,10 @@ class GroupActions : public MessageSubscriber {
 
   std::map<int32_t, Candidate> m_GroupCandidates;  // by key
   std::map<int32_t, IAction*> m_CompaniesActions;  // by company id
+  std::set<int32_t> m_refusedSaid;  // not saved: the person's companies the log has named
+  // Not saved: the takes requested and not given back; after a load the battle's withdrawn state
+  // stands for those it has applied.
+  std::set<int32_t> m_sceneTaken;
 };
 
 }  // namespace logic::aiaction

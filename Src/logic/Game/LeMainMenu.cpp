@@ -15,6 +15,7 @@
 #include "platform/System/Files.h"
 #include "platform/System/Sleep.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourceFiles.h"
 
 namespace logic {
 
@@ -129,8 +130,8 @@ void LeMainMenu::OnSaveGame() {
   if (!process->SaveGame(kv::kvString(), &written)) return;
   // Saving twice in one second gives the same automatic name: that file is the fresh save.
   if (slot.empty() || SameSaveFile(slot, written) || !IsSaveFileName(slot)) return;
-  const std::string path = SaveFilePath(slot);
-  if (platform::FileExists(path)) platform::RemoveFile(path);
+  const std::string path = kv::UserFilePath(slot);
+  if (!path.empty() && platform::FileExists(path)) platform::RemoveFile(path);
 }
 
 void LeMainMenu::OnReturnToMainMenu() {

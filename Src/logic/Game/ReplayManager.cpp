@@ -2,12 +2,15 @@
 
 #include "platform/System/Files.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace logic {
 
 ReplayManager::ReplayManager() { m_archive.CreateBinary(0); }
+
+std::string ReplayManager::Folder() { return kv::UserFolderPath(kv::kvString::FromUtf8(kFolder)); }
 
 void ReplayManager::Unbind() { kv::Rebind(*m_archive.Get(), m_idle, true); }
 
@@ -31,7 +34,7 @@ std::recursive_mutex& ReplayManager::Lock() {
 
 namespace {
 
-std::string LastReplayPath() { return std::string(ReplayManager::kFolder) + "/last_replay." + ReplayManager::kExtension; }
+std::string LastReplayPath() { return ReplayManager::Folder() + "/last_replay." + ReplayManager::kExtension; }
 std::string RecordingPath() { return LastReplayPath() + ".tmp"; }
 
 // One record on the log and the console: the user learns that the battle is not recorded.
@@ -54,8 +57,9 @@ bool ReplayManager::StartRecording() {
   // A replay of the last battle being played back is never overwritten by its own replay.
   if (m_playback.flag && m_playback.name == kLastReplay) return false;
   // Without the folder the program records nothing, on purpose (a game folder without one).
-  if (!platform::DirectoryExists(kFolder)) {
-    kv::kvLog::Message(u"%S: there is no folder '%S'; this battle is not recorded", kMethod, kFolder);
+  const std::string folder = Folder();
+  if (!platform::DirectoryExists(folder)) {
+    kv::kvLog::Message(u"%S: there is no folder '%S'; this battle is not recorded", kMethod, folder.c_str());
     return false;
   }
   // The name holds the last battle: an earlier one's recording must not pass for this one's.

@@ -30,7 +30,7 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
  public:
   static constexpr const char* kTypeName = "logic::ReplayManager";
   static constexpr const char* kFileVersion = "RM_FILE_VERSION:0012";
-  static constexpr const char* kFolder = "replay";
+  static constexpr const char* kFolder = "replay";  // the mount of the replays
   static constexpr const char* kExtension = "rep";
   static constexpr const char16_t* kLastReplay = u"last_replay";
   // Channels in use: the start parameters (one record at time 0) and the orders.
@@ -40,6 +40,9 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   static constexpr int32_t kMaxChannel = 1023;
 
   ReplayManager();
+  // The replay folder on disk: the "replay" mount's, in the user's data folder (kv::UserFolderPath);
+  // "replay" in the current folder where the program has no such mount.
+  static std::string Folder();
   // Detaches every listener (not deleted) and clears both replays.
   ~ReplayManager() override;
 

@@ -45,13 +45,14 @@ bool ReplayManager::LoadByName(const std::u16string& name) {
   }
   // The console lower-cases the name it is given; the file keeps the case it was saved with.
   const std::string wanted = kv::kvString(name).ToUtf8() + "." + kExtension;
-  std::string path = std::string(kFolder) + "/" + wanted;
+  const std::string folder = Folder();
+  std::string path = folder + "/" + wanted;
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) {
-    for (const fs::directory_entry& entry : VisibleEntries(kFolder)) {
+    for (const fs::directory_entry& entry : VisibleEntries(folder)) {
       const std::string entryName = entry.path().filename().string();
       if (LowerAscii(entryName) == LowerAscii(wanted)) {
-        path = std::string(kFolder) + "/" + entryName;
+        path = folder + "/" + entryName;
         break;
       }
     }
@@ -278,7 +279,7 @@ bool ReplayManager::ListReplays(std::list<std::u16string>& names) {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   bool any = false;
   const std::string suffix = std::string(".") + kExtension;
-  for (const fs::directory_entry& entry : VisibleEntries(kFolder)) {
+  for (const fs::directory_entry& entry : VisibleEntries(Folder())) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= suffix.size() || LowerAscii(name.substr(name.size() - suffix.size())) != suffix) continue;
     names.push_back(kv::kvString::FromUtf8(name.substr(0, name.size() - suffix.size())));

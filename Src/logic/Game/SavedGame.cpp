@@ -15,7 +15,7 @@
 #include "platform/System/MessageBox.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 
@@ -88,20 +88,15 @@ bool IsSaveFileName(const kv::kvString& name) {
   return file.find(u'/') == std::u16string_view::npos && file != u"." && file != u"..";
 }
 
-std::string SaveFilePath(const kv::kvString& path) {
-  if (!IsSaveFileName(path)) return path.ToUtf8();
-  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
-  kv::kvString folder;
-  if (resources == nullptr || !resources->GetMountedFolder(u"save", folder, true)) return path.ToUtf8();
-  // The file's own name as given (the folder's name may differ in case).
-  const size_t slash = path.find_last_of(u"/\\");
-  return folder.ToUtf8() + "/" + kv::kvString(path.substr(slash + 1)).ToUtf8();
-}
-
 bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
   if (path.empty()) return false;
   const char* magic = GetCurrentGameClient() != nullptr ? kSaveMagicBattle : kSaveMagicMenu;
-  const std::string target = SaveFilePath(path);
+  // "save/..." is the save mount's, in the user's data folder.
+  const std::string target = kv::UserFilePath(path);
+  if (target.empty()) {
+    kv::kvLog::Error(u"%S: '%s' names no file of the save folder", "logic::SaveGameArchive", path.c_str());
+    return false;
+  }
   const std::string temporary = target + kSaveTempSuffix;
   const size_t slash = target.find_last_of('/');
   if (slash != std::string::npos && slash > 0) platform::CreateDirectories(target.substr(0, slash));
@@ -113,7 +108,7 @@ bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
   }
   if (written && platform::RenameFile(temporary, target)) return true;
   if (platform::FileExists(temporary)) platform::RemoveFile(temporary);
-  kv::kvLog::Error(u"%S: cannot write '%s'", "logic::SaveGameArchive", path.c_str());
+  kv::kvLog::Error(u"%S: cannot write '%S'", "logic::SaveGameArchive", target.c_str());
   return false;
 }
 
@@ -121,7 +116,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   // The loading screen the caller opened closes on every failure; a loaded game closes it itself.
   if (path.empty()) return CloseLoadingScreen();
   kv::kvFileStream_FS file;
-  if (!file.OpenUtf8(SaveFilePath(path), kv::kvOpenRead)) {
+  if (!file.OpenUtf8(kv::UserFilePath(path), kv::kvOpenRead)) {
     ErrorBox(kv::kvString::Format(u"%s:\n%s", app::Localize(u"MSG_CANNOT_OPEN_FILE").c_str(), path.c_str()));
     return CloseLoadingScreen();
   }

@@ -32,10 +32,6 @@ bool SameSaveFile(const kv::kvString& a, const kv::kvString& b);
 // Whether the name is a file of the save folder that the menu may delete: "save/<name>" without
 // ".." or further folders.
 bool IsSaveFileName(const kv::kvString& name);
-// The file-system path of a save: a file of the save folder ("save/<name>") lies in the resource
-// manager's "save" folder mount (the user's folder, where the save and load pages list and delete
-// saves) when there is one; any other path, or without that mount, is taken as it is.
-std::string SaveFilePath(const kv::kvString& path);
 
 // Writes the description and the logic state to path; false (no file, an older one untouched)
 // when the file cannot be written or an archive fails. A battle running makes the battle magic.

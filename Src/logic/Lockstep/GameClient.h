@@ -10,6 +10,7 @@
 // the current one (tests run two in one process).
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,13 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void SetLocalCombatantID(int32_t id) { m_localCombatantID = id; }
   // The combatant played on this copy, -1 when none.
   int32_t GetPrimaryCombatantID() const { return m_primaryCombatantID; }
+  // Whether a person plays the side, on this copy or another: the scenario answer gave it the
+  // mode "human" or "tutorial", or the battle holds an entry of that kind for it (a restored one).
+  // No computer group orders such a side's companies.
+  bool IsPlayedByPerson(int32_t combatantID) const;
+  void SetPlayedByPerson(int32_t combatantID) { m_personCombatants.insert(combatantID); }
+  // The modes in which a person plays a side.
+  static bool IsPersonMode(const kv::kvString& mode) { return mode == u"human" || mode == u"tutorial"; }
   // The last checksum a checksum request computed and its game time (-1 before the first); the
   // request notes it as it reports it to the server.
   void NoteChecksum(uint32_t crc, int32_t time) {
@@ -177,6 +185,7 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   int32_t m_loggedPhase = -1;
   int32_t m_localCombatantID = -1;
   int32_t m_primaryCombatantID = -1;
+  std::set<int32_t> m_personCombatants;  // the sides the scenario answer gave a person
   uint32_t m_lastCRC = 0;
   int32_t m_lastCRCTime = -1;
   Combat* m_pCombat = nullptr;

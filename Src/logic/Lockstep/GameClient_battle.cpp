@@ -55,19 +55,28 @@ bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
   for (const auto& [id, combatant] : state->m_combatants) {
     const int32_t difficulty = answer.GetInt(kv::kvString::Format(u"combatant%d_difficulty", id).c_str(), -1);
     if (difficulty >= 0) combatant->m_eDifficulty = difficulty;
+    if (IsPersonMode(answer.Get(kv::kvString::Format(u"combatant%d_mode", id).c_str(), u""))) SetPlayedByPerson(id);
   }
 
   for (std::u16string_view token : kv::SplitWords(own, u",; ")) {
     const int32_t id = kv::ParseLeadingInt32(token);
     const kv::kvString mode = answer.Get(kv::kvString::Format(u"combatant%d_mode", id).c_str(), u"unknown");
     if (battle->AddCombatant(mode, id, true) == nullptr) return false;
-    if (m_primaryCombatantID == -1 && (mode == u"human" || mode == u"tutorial")) {
+    if (m_primaryCombatantID == -1 && IsPersonMode(mode)) {
       m_primaryCombatantID = id;
       if (m_localCombatantID < 0) m_localCombatantID = id;
     }
   }
   AdjustTime(gameTime);
   return true;
+}
+
+bool GameClient::IsPlayedByPerson(int32_t combatantID) const {
+  if (m_personCombatants.count(combatantID) != 0) return true;
+  if (m_pCombat == nullptr) return false;
+  for (const CombatantEntry& entry : m_pCombat->GetCombatantEntries())
+    if (entry.ID == combatantID && IsPersonMode(entry.sType)) return true;
+  return false;
 }
 
 }  // namespace logic

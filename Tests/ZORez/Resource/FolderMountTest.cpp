@@ -6,6 +6,7 @@
 
 #include "tests/Support/LogCapture.h"
 #include "tests/ZORez/Resource/ResourceFixture.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Resource/kvPkgFile.h"
 #include "platform/System/Files.h"
 
@@ -94,6 +95,22 @@ TEST_F(FolderMount, CreatesMissingFoldersAndWritesNewFilesThroughVariables) {
   EXPECT_TRUE(m_rm.Delete(u"save/slot1/game.sav"));
   EXPECT_FALSE(platform::FileExists(InHome("Documents/IRONVALE/Saves/slot1/game.sav")));
   EXPECT_FALSE(m_rm.Delete(u"save/slot1/game.sav"));
+}
+
+// The player's files by the names the code gives them: inside their folder mount (the user's data
+// folder), from the current folder where the program has no such mount, nowhere when the name
+// would leave its folder.
+TEST_F(FolderMount, ThePlayersFilesByMountNameLandInTheirMountOrTheCurrentFolder) {
+  m_rm.SetInstance(&m_rm);
+  ASSERT_TRUE(m_rm.AddMount(u"save", u"file", u"%USERDATA%/save"));
+  EXPECT_EQ(kv::UserFilePath(u"save/260101_120000.nest"), InHome("Documents/IRONVALE/save/260101_120000.nest"));
+  EXPECT_EQ(kv::UserFilePath(u"Save\\Quick.NEST"), InHome("Documents/IRONVALE/save/quick.nest"));
+  EXPECT_EQ(kv::UserFolderPath(u"save"), InHome("Documents/IRONVALE/save"));
+  EXPECT_EQ(kv::UserFilePath(u"replay/last_replay.rep"), "replay/last_replay.rep") << "no replay mount";
+  EXPECT_EQ(kv::UserFilePath(u"save/../settings"), "");
+  EXPECT_EQ(kv::UserFolderPath(u"/tmp"), "");
+  m_rm.SetInstance(nullptr);
+  EXPECT_EQ(kv::UserFilePath(u"save/a.nest"), "save/a.nest") << "no resource manager";
 }
 
 TEST_F(FolderMount, PathsThatLeaveTheirMountAreRefusedAndLogged) {

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +32,8 @@ class ProgramCampaignRoadTest : public test::PlayedMission {
              "window txtBriefingCaption\nwindow sprMissionPicture\nwindow btnStartCombat\n" + click +
              // A shown button is laid out and fades in (a second) in the frames after: the shots
              // come a second and a half of battle later.
-             "battle 0\nobjective 1 until flying\nobjective 2\nshot start.dds\nobjective 1 until shown\n"
+             "battle 0\nobjective 1 until flying\nobjective 2\nshot start.dds\nconsole tools sshot make tga\n"
+             "objective 1 until shown\n"
              "battle +1500\nobjective 1\nshot landed1.dds\nobjective 2 until flying\nobjective 1\n"
              "objective 2 until shown\nbattle +1500\nobjective 2\nshot landed2.dds\n"
              "objective 1 mouse\nframes 1\nunder\n" + click +
@@ -260,6 +265,43 @@ TEST_F(ProgramCampaignRoadTest, TheWonMissionEndsOnTheBriefingTheClosingVideoAnd
   int differing = 0;
   for (size_t i = 0; i < now.size() && i < then.size(); ++i) differing += now[i] != then[i] ? 1 : 0;
   EXPECT_GT(differing, 40) << "another caption than the mission's";
+}
+
+// The player's files go to the user's data folder (the save, replay and screenshots mounts, under
+// %USERDATA%: the home's Documents/IRONVALE here), none beside the program: the campaign's save
+// after the won mission, the battle's replay and the screenshot the console made in the battle,
+// a picture of the whole frame that shows the field (not one colour).
+TEST_F(ProgramCampaignRoadTest, TheSaveTheReplayAndTheScreenshotLandInTheUsersDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path user = fs::path(Folder()) / "home" / "Documents" / "IRONVALE";
+  std::vector<fs::path> saves;
+  for (const auto& entry : fs::directory_iterator(user / "save")) saves.push_back(entry.path());
+  ASSERT_EQ(saves.size(), 1u) << "the campaign's save, and no temporary file";
+  EXPECT_EQ(saves[0].extension(), ".nest") << saves[0] << " (the campaign between its missions)";
+  EXPECT_TRUE(fs::exists(user / "replay" / "last_replay.rep"));
+  EXPECT_FALSE(fs::exists(fs::path(Folder()) / "save"));
+  EXPECT_FALSE(fs::exists(fs::path(Folder()) / "replay" / "last_replay.rep"));
+  EXPECT_FALSE(fs::exists(fs::path(Folder()) / "screenshots"));
+
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::recursive_directory_iterator(user / "screenshots"))
+    if (entry.is_regular_file()) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].filename(), "scr00000000.tga");
+  std::ifstream in(shots[0], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 18u);
+  const auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  const int width = u8(12) | u8(13) << 8, height = u8(14) | u8(15) << 8, depth = u8(16);
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 768);
+  ASSERT_TRUE(depth == 24 || depth == 32) << depth;
+  const size_t pixel = static_cast<size_t>(depth / 8), start = 18 + u8(0);
+  ASSERT_EQ(bytes.size(), start + static_cast<size_t>(width) * height * pixel);
+  std::set<uint32_t> colours;
+  for (size_t at = start; at + 2 < bytes.size() && colours.size() < 64; at += pixel * 97)
+    colours.insert(static_cast<uint32_t>(u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16));
+  EXPECT_GE(colours.size(), 64u) << "the frame, not one colour";
 }
 
 }  // namespace

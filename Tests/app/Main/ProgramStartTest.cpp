@@ -60,8 +60,10 @@ TEST_F(ProgramStartTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
     EXPECT_EQ(LogLines(noise), Lines{}) << noise;
   EXPECT_EQ(LogLines("GameClient: phase 4 (started)").size(), 1u);
   EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
-  EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
-  EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+  // The replay is the player's: in the user's data folder, none beside the program.
+  EXPECT_TRUE(fs::exists(InHome("Documents/IRONVALE/replay/last_replay.rep")));
+  EXPECT_FALSE(fs::exists(InHome("Documents/IRONVALE/replay/last_replay.rep.tmp")));
+  EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep"));
 }
 
 // A start of the sample writes nothing to the terminal but the program's own lines (with its output

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/Commands/BaseController.h"
@@ -102,7 +103,7 @@ class SampleDisplayDataTest : public test::DisplayDataTest {
 
 TEST_F(SampleDisplayDataTest, EveryUnitNamesAPackageModelAndFindsAllItsClips) {
   const std::vector<std::u16string> names = UnitNames();
-  ASSERT_EQ(names.size(), 7u) << "five on the ground, the aircraft and the parachute";
+  ASSERT_EQ(names.size(), 10u) << "five on the ground, the axis' three in their own colours, the aircraft and the parachute";
   UnitAnimationConfig::Table table;
   for (const std::u16string& name : names) {
     SCOPED_TRACE(kv::kvString(name).ToUtf8());
@@ -112,7 +113,7 @@ TEST_F(SampleDisplayDataTest, EveryUnitNamesAPackageModelAndFindsAllItsClips) {
     ASSERT_EQ(model.rfind("data/", 0), 0u) << model;
     EXPECT_TRUE(fs::is_regular_file(kData / model.substr(5))) << model;
     EXPECT_GT(prototype->selection_radius, 0.0f);
-    const bool soldier = model.find("/Soldier/") != std::string::npos;
+    const bool soldier = model.find("/Soldier/") != std::string::npos || model.find("/SoldierAxis/") != std::string::npos;
     const bool gun = model.find("/Gun/") != std::string::npos;
     Clips clips(soldier ? kSoldierClips : gun ? kGunClips : std::vector<std::u16string>{});
     const UnitAnimationConfig* config = UnitAnimationConfig::Load(table, prototype->prototypeID, &clips);
@@ -168,7 +169,13 @@ TEST_F(SampleDisplayDataTest, TheEffectTablesNamePackageDescriptionsAndAnswerThe
   EXPECT_EQ(mapper.GetWeaponEffect(weapon(u"Rifle"), 8), -1);
   // The sample house's model file; 3 its destruction.
   EXPECT_EQ(mapper.GetDecorationEffect(u"game/fortifications/sample_house.txt", 3), graphics.Id("explosion.lua"));
-  EXPECT_EQ(mapper.Units().size(), 5u);
+  // The axis' units in their own colours play their allied twins' effects.
+  for (const auto& [axis, allied] : {std::pair<const char16_t*, const char16_t*>{u"AxisTank", u"MediumTank"},
+                                     {u"AxisRifleman", u"Rifleman"}, {u"AxisGunner", u"Gunner"}})
+    for (int32_t kind : {3, 5, 6, 11, 13})
+      EXPECT_EQ(mapper.GetUnitEffect(unit(axis), kind), mapper.GetUnitEffect(unit(allied), kind))
+          << kv::kvString(axis).ToUtf8() << " " << kind;
+  EXPECT_EQ(mapper.Units().size(), 8u);
   // The support marker's smoke goes up where it lands.
   EXPECT_EQ(mapper.GetWeaponEffect(weapon(u"SMOKE_MARKER_ARTILLERY"), 3), graphics.Id("engine_smoke.lua"));
   EXPECT_EQ(mapper.Weapons().size(), 5u);

@@ -2,6 +2,7 @@
 // removal, and the saved form between steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -182,6 +183,44 @@ TEST_F(GroupActionsTest, TheLastRequestOfAStepForOneGroupWinsAndIsLogged) {
   EXPECT_NE(dynamic_cast<const logic::cmd::control::CancelAllOrders*>(client->GetOutgoingControls().front().get()),
             nullptr);
   EXPECT_NE(file.Text().find(u"Group of company #4"), std::u16string::npos);
+}
+
+// A side a person plays takes no computer group's orders: its companies leave the group before it
+// runs (the computer's own still get the order), a group of only such companies sends nothing,
+// and each refused company is said once however often the script asks.
+TEST_F(GroupActionsTest, APersonsCompaniesGetNoOrderAndEachIsSaidOnce) {
+  const int32_t person = battle.AddCombatant(std::make_unique<logic::Combatant>());
+  for (int32_t id : {20, 21}) battle.AddCompany(std::make_unique<logic::Company>(), person, id);
+  client->SetPlayedByPerson(person);
+  test::LogCapture file(kv::kLogChannelFile, u"test://file");
+  for (int step = 0; step < 3; ++step) {
+    actions.AddCandidate(AIGroup({1, 20}), Move(50.0f + static_cast<float>(step)));
+    actions.AddCandidate(AIGroup({21}), new Stop());
+    actions.Update(Context());
+  }
+  EXPECT_EQ(Sent(), (std::vector<CompanyList>{{1}, {1}, {1}}));
+  EXPECT_EQ(actions.GetCompaniesActions().count(20), 0u);
+  EXPECT_EQ(actions.GetCompaniesActions().count(21), 0u);
+  // Taken from the player as a scene takes units (requested, or withdrawn in the battle), a
+  // person's company is the script's to order; given back, it is not.
+  actions.NoteSceneControl({20}, true);
+  battle.GetCompany(21)->m_companyState |= logic::Company::kStateWithdrawn;
+  actions.AddCandidate(AIGroup({20, 21}), new Stop());
+  actions.Update(Context());
+  actions.NoteSceneControl({20}, false);
+  actions.AddCandidate(AIGroup({20}), Move(70.0f));
+  actions.Update(Context());
+  EXPECT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(Sent().back(), (CompanyList{20, 21}));
+  const std::vector<std::u16string> lines = file.Lines();
+  for (int32_t id : {20, 21}) {
+    const std::u16string said = u"company " + kv::kvString::Format(u"%d", id) + u" belongs to side " +
+                                kv::kvString::Format(u"%d", person) + u", which a person plays";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::u16string& line) { return line.find(said) != std::u16string::npos; }),
+              1)
+        << "company " << id;
+  }
 }
 
 TEST_F(GroupActionsTest, CandidatesRunInAscendingKeyOrderWhateverTheOrderOfTheRequests) {

@@ -109,7 +109,12 @@ TEST_F(ComputerPlayerLockstep, TheHostsComputerPlayerCreatesAndMovesACompanyOnBo
   EXPECT_EQ(refusals.Lines(), std::vector<std::u16string>{u"ERROR: GameServer::BroadcastControl: a class "
                                                          u"logic::cmd::control::CreateCompany order of client 1 was refused"});
 
-  // The move, asked for in two script steps: sent once, applied on both.
+  // The move, asked for in two script steps: sent once, applied on both. Side 0 is the host's
+  // person's, so the computer first takes the company from the player, as a scene takes units.
+  {
+    logic::CurrentGameClientScope scope(m_host);
+    ASSERT_TRUE(hostAI.ControlGroup(logic::AIGroup({created}), false));
+  }
   for (int32_t step = 0; step < 2; ++step) {
     logic::CurrentGameClientScope scope(m_host);
     ASSERT_TRUE(hostAI.DoMove(logic::AIGroup({created}), 150.0f, 120.0f, 0.0f, false));
@@ -181,9 +186,11 @@ TEST_F(ComputerPlayerLockstep, TheHostsScriptCreatesAndMovesACompanyOnBothClient
   EXPECT_EQ(refusals.Lines(), std::vector<std::u16string>{u"ERROR: GameServer::BroadcastControl: a class "
                                                          u"logic::cmd::control::CreateCompany order of client 1 was refused"});
 
-  // The group move, asked for in the host's script step and sent at its end.
+  // The group move, asked for in the host's script step and sent at its end (side 0 is the host's
+  // person's: the script takes the company from the player first, as a scene does).
   {
     logic::CurrentGameClientScope scope(m_host);
+    ASSERT_EQ(lua.Show("hostAI:ControlGroup({" + std::to_string(created) + "}, false)"), "true");
     ASSERT_EQ(lua.Show("hostAI:do_Move({" + std::to_string(created) + "}, 150, 120, 0, false)"), "true");
     hostHelper.GetAI()->Update();
   }

@@ -36,6 +36,7 @@
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/Resource/ResourceFiles.h"
 
 namespace {
 
@@ -83,10 +84,7 @@ TEST_F(SavedGames, ASaveOfTheSaveFolderLiesInTheSaveMountWhereTheMenuListsIt) {
   ASSERT_TRUE(resources.CreateProviders());
   ASSERT_TRUE(resources.AddMount(u"save", u"file", kv::kvString::FromUtf8(mounted.string())));
   resources.SetInstance(&resources);
-  EXPECT_EQ(logic::SaveFilePath(u"save/Menu.simple"), (mounted / "Menu.simple").string());
-  EXPECT_EQ(logic::SaveFilePath(u"save\\x.simple"), (mounted / "x.simple").string());
-  EXPECT_EQ(logic::SaveFilePath(u"elsewhere/x.simple"), "elsewhere/x.simple") << "not a file of the save folder";
-  EXPECT_EQ(logic::SaveFilePath(u"save/../x.simple"), "save/../x.simple");
+  EXPECT_EQ(kv::UserFilePath(u"save/Menu.simple"), (mounted / "Menu.simple").string());
 
   auto* game = new LGameQuickCombat(u"DevGameSingle");
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeNone)));

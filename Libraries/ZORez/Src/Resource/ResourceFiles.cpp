@@ -22,8 +22,8 @@ std::string FileSystemPath(const kvString& path) {
   return slashed.ToUtf8();
 }
 
-// The file on disk behind a resource path of a folder mount: the folder through the resource
-// manager, the name as it already exists there in any case, else lower case.
+}  // namespace
+
 bool DiskPathOfResource(const kvString& path, std::string& out) {
   kvResourceManager* manager = kvResourceManager::Instance();
   if (!manager) return false;
@@ -45,7 +45,21 @@ bool DiskPathOfResource(const kvString& path, std::string& out) {
   return true;
 }
 
-}  // namespace
+std::string UserFilePath(const kvString& path) {
+  // A name that would leave its folder has no place, in a mount or in the current folder.
+  if (!IsContainedRelativePath(NormaliseResourcePath(path))) return {};
+  std::string disk;
+  if (DiskPathOfResource(path, disk)) return disk;
+  return FileSystemPath(path);
+}
+
+std::string UserFolderPath(const kvString& mount) {
+  if (!IsContainedRelativePath(NormaliseResourcePath(mount))) return {};
+  kvString folder;
+  kvResourceManager* manager = kvResourceManager::Instance();
+  if (manager != nullptr && manager->GetMountedFolder(mount, folder, true)) return folder.ToUtf8();
+  return FileSystemPath(mount);
+}
 
 bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxBytes) {
   bytes.clear();

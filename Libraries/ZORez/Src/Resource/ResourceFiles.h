@@ -25,4 +25,17 @@ bool ReadResourceBytes(std::string_view name, std::vector<uint8_t>& bytes, std::
 // Writes the whole file through a temporary name; false (logged with `caller`) on any failure.
 bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller);
 
+// The file on disk behind "mount/folder/name" of a folder mount: the folder through the resource
+// manager (created when missing), the name as it already exists there in any case, else lower
+// case. False without a resource manager, for a mount that is no folder mount, or a name that
+// would leave its folder.
+bool DiskPathOfResource(const kvString& path, std::string& out);
+// The player's files (saves, replays, screenshots) by their mounts' names ("save/<name>"): the
+// file or folder inside its folder mount, which the resource configuration places in the user's
+// data folder (%USERDATA%); the path as given, from the current folder, where the program has no
+// such mount (tools and tests without a resource configuration). Empty for a path that would
+// leave its folder ("..", empty parts, absolute forms).
+std::string UserFilePath(const kvString& path);
+std::string UserFolderPath(const kvString& mount);
+
 }  // namespace kv
