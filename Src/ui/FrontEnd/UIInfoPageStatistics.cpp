@@ -339,11 +339,16 @@ void UIInfoPageStatistics::LoadStatistics(const logic::CombatantStatistics* stat
 void UIInfoPageStatistics::SetSpriteIfExists(kv::XWin& window, const char16_t* child, const kvString& sprite) {
   auto* target = dynamic_cast<kv::XSprite*>(window.FindChildByName(kvString(child), false));
   if (target == nullptr || sprite.empty()) return;
-  if (!ResourceExists(sprite)) {
+  // A sprite description ("texture:..., mode:...") names its texture; any other text is the
+  // texture's own name. Only a texture name goes to the resource manager, which refuses (and
+  // logs) a description as a path.
+  if (sprite.find(u"texture:") != kvString::npos) {
     kv::kvSpriteDesc description;
     description.Parse(sprite);
     const kv::kvSpriteLayer* layer = description.FirstNamedLayer();
     if (layer == nullptr || !ResourceExists(layer->textureName)) return;
+  } else if (!ResourceExists(sprite)) {
+    return;
   }
   target->SetSprite(sprite);
   target->Refresh();

@@ -68,7 +68,9 @@ class ProgramSurvivalPageTest : public test::PlayedMission {
     Play("wait btn_OnFrontSurvival\nwindow btn_OnFrontSurvival\n" + kClick +
              "wait btnStartSurvival\nframes 10\nshot survival_page.dds\ntext lbMissionDescription\ntext EasyValue\n"
              "window sprMissionSprite\nwindow btnStartSurvival\n" + kClick +
+             // The briefing: the time held out, then the battle's statistics.
              "battle 0\nwait btnNext\nframes 5\nwindow btnNext\n" + kClick +
+             "frames 30\nwindow btnNext\n" + kClick +
              "wait btnStartSurvival\nframes 10\ntext EasyValue\ntext NormalValue\n",
          "", From::Menu);
   }
