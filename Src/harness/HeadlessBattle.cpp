@@ -24,6 +24,8 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/EngineStartUpNames.h"
 #include "engine/Main/crvEngineInitParams.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/Particles/tPS_main.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
@@ -175,7 +177,7 @@ class Display {
  public:
   static constexpr int32_t kFramesPerSecond = 1000 / static_cast<int32_t>(kTurnMs);
 
-  bool Start() {
+  bool Start(bool particles) {
     if (!corvidEngIsCreated()) {
       corvidEngCreateMain();
       m_ownsEngine = true;
@@ -190,6 +192,10 @@ class Display {
     // game's display part names (the back end's own classes are the executable's to register).
     if (!crv::RegisterEngineStartUpNames()) return Fail(u"the engine classes did not register");
     if (!dsp::RegisterDisplayControllers()) return Fail(u"the display controllers did not register");
+    if (particles && crv::PS_Root() == nullptr) {
+      crv::PS_Startup();
+      m_ownsParticles = true;
+    }
     AppUseEngineTimer(true);
     // Game time from 0, as a program's engine timer starts: two runs of the same battle show it
     // at the same clock readings, and a loaded one at those of the run that saved it.
@@ -234,6 +240,7 @@ class Display {
   ~Display() {
     if (m_dispatcher != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(m_dispatcher);
     if (m_graphics != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(m_graphics);
+    if (m_ownsParticles) crv::PS_Shutdown();
     corvidEngSetTimeMode(0, 1.0f);
     AppUseEngineTimer(false);
     if (m_ownsEngine && corvidEngIsCreated()) corvidEngCleanUpScene2();
@@ -246,6 +253,7 @@ class Display {
   }
 
   bool m_ownsEngine = false;
+  bool m_ownsParticles = false;
   int32_t m_lastBattleTime = -1;
   HarnessGraphics* m_graphics = nullptr;
   dsp::CmdDispatcher* m_dispatcher = nullptr;
@@ -319,7 +327,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   std::function<void()> displayFrame;
   if (options.display) {
     display = std::make_unique<Display>();
-    if (!display->Start()) return result;
+    if (!display->Start(options.particles)) return result;
     displayFrame = [&display] { display->Frame(BattleTime()); };
   }
 

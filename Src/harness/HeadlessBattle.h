@@ -88,6 +88,10 @@ struct HeadlessBattleOptions {
   // display holds its display part; one saved without it does not, and each loads only where
   // the same holds.
   bool display = false;
+  // With the display, also start the particle system (when none runs yet) as the program's
+  // particles service does, and stop it after the battle. The particle part of a saved game is
+  // there only where a particle system runs: a battle saved for the program to load needs it.
+  bool particles = false;
   // Called once a saved game has loaded (`load`), before the first turn.
   std::function<void()> loaded;
 };

@@ -3,7 +3,8 @@
 // saved and the battle runs on with the checksum rounds of the battle never saved; saved in the
 // middle of an air strike or of a destruction, the loaded battle goes on to show exactly what the
 // battle never saved shows; a save written without a display and one written with it are each
-// refused where the other kind of run loads it.
+// refused where the other kind of run loads it, and so is one written without the particle system
+// where one runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -371,6 +372,47 @@ TEST_F(BattleDisplay, ASaveIsRefusedWhereTheDisplayIsNotAsItWasSaved) {
     EXPECT_FALSE(loaded.started);
     EXPECT_EQ(logic::GetCurrentGame(), nullptr) << "nothing half-loaded stays";
     EXPECT_NE(log.Text().find(c.reason), std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+  }
+}
+
+// The particle part of a saved game is there only where a particle system ran: a save made with
+// one (as the program always runs one) loads where one runs, its particle state comes back and the
+// battle plays on with the rounds of the battle never saved; a save made without one is misread
+// where one runs, and fails whole, nothing half-loaded.
+TEST_F(BattleDisplay, ASaveWithTheParticleSystemLoadsWhereOneRunsAndOneWithoutItDoesNot) {
+  test::WorkingFolder inHome(Home());
+  const logic::HeadlessBattleResult reference = RunHeadlessBattle(Options(6000, false));
+  ASSERT_TRUE(reference.ran);
+  for (const bool savedWithParticles : {true, false}) {
+    SCOPED_TRACE(savedWithParticles ? "saved with the particle system" : "saved without it");
+    std::vector<uint8_t> before;
+    logic::HeadlessBattleOptions saving = Options(3000, true);
+    saving.particles = savedWithParticles;
+    // Written again after the save, which marks the effects that the scene's effect nodes hold.
+    saving.atEnd = [&before] {
+      ASSERT_TRUE(Save(u"save/particles.simple"));
+      before = Written([](kv::Archive& ar) { crv::PS_SerializeState(ar); });
+    };
+    ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+    test::LogCapture log;
+    std::vector<uint8_t> after;
+    logic::HeadlessBattleOptions loading = Options(6000, true);
+    loading.particles = true;
+    loading.load = u"save/particles.simple";
+    loading.loaded = [&after] { after = Written([](kv::Archive& ar) { crv::PS_SerializeState(ar); }); };
+    const logic::HeadlessBattleResult loaded = RunHeadlessBattle(loading);
+    const size_t misread = log.Text().find(u"PS:Error load");
+    if (savedWithParticles) {
+      ASSERT_TRUE(loaded.ran);
+      EXPECT_EQ(misread, std::u16string::npos);
+      // Effects played at a place among them (shots, hits): each comes back with its effects.
+      EXPECT_TRUE(after == before) << "the particle state";
+      EXPECT_GE(Partners(loaded.rounds, reference.rounds, 3000), 2u);
+    } else {
+      EXPECT_FALSE(loaded.started);
+      EXPECT_NE(misread, std::u16string::npos) << kv::kvString(log.Text()).ToUtf8();
+      EXPECT_EQ(logic::GetCurrentGame(), nullptr) << "nothing half-loaded stays";
+    }
   }
 }
 

@@ -7,12 +7,12 @@
 // and shows the player's HUD again, and the loaded battle plays on as the same battle never saved:
 // after every evaluation step the battle's checksum (the console variable dump_on_crc_fail at 3)
 // is the one the battle never saved had at that step, step by step.
-// Disabled for now: the program lists the harness's save and its double click loads it, but the
-// load fails in the display part ("PS:Error load", then "BinaryArchive::BeginObject: stored item
-// does not match the object expected"): a battle saved by the harness with its display, even on
-// the Direct3D 9 back end, is not yet a save the program's display reads. The battle has no
-// in-game road to the save page yet (the in-game menu is a stand-in), so the program cannot make
-// the save itself.
+// The harness saves with its display and the particle system running, as the program does: the
+// particle part of a saved game is written only where a particle system runs, and the program,
+// which always runs one, read a save without that part into the next object and failed ("PS:Error
+// load", then "BinaryArchive::BeginObject: stored item does not match the object expected"). The
+// battle has no in-game road to the save page yet (the in-game menu is a stand-in), so the
+// program cannot make the save itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,14 +62,15 @@ logic::HeadlessBattleOptions Options(int32_t endTimeMs) {
   return options;
 }
 
-// The "CRC: <hex>\t Time: <ms>" records of the steps after the save and before the end.
-std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& lines) {
+// The "CRC: <hex>\t Time: <ms>" records of the steps after the saved battle's time (the save
+// follows the step that reached it) and before the end.
+std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& lines, int32_t savedAt) {
   std::vector<std::pair<int, std::string>> steps;
   for (const std::string& line : lines) {
     char crc[16] = {};
     int time = -1;
     if (std::sscanf(line.c_str(), "CRC: %15s Time: %d", crc, &time) != 2) continue;
-    if (time > kSaveMs && time <= kSaveMs + kRunOnMs - 500) steps.emplace_back(time, crc);
+    if (time > savedAt && time <= kSaveMs + kRunOnMs - 500) steps.emplace_back(time, crc);
   }
   return steps;
 }
@@ -137,7 +138,7 @@ TEST_F(ProgramSaveLoadTest, TheLoadPageListsTheUsersSavesAsksBeforeDeletingAndLo
   std::filesystem::remove_all(folder, error);
 }
 
-TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAsTheBattleNeverSaved) {
+TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAsTheBattleNeverSaved) {
   FIELDRUN_REQUIRE_OPENGL();
   test::WorkingFolder inHome(Home());
   std::vector<std::string> reference;
@@ -158,10 +159,13 @@ TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAnd
   ASSERT_TRUE(crv::RegisterDX9Classes());
   logic::HeadlessBattleOptions saving = Options(kSaveMs);
   saving.display = true;
+  saving.particles = true;
   bool saved = false;
-  saving.atEnd = [&saved] {
+  int32_t savedAt = 0;
+  saving.atEnd = [&saved, &savedAt] {
     logic::GAME_INFO info;
     saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
+    savedAt = info.gameTime;
   };
   ASSERT_TRUE(RunHeadlessBattle(saving).ran);
   ASSERT_TRUE(saved);
@@ -191,11 +195,11 @@ TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAnd
   const auto logged = [&log](const std::string& part) {
     return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
   };
-  EXPECT_TRUE(logged(std::string("Start: loading save/") + kSaveName)) << "the row's file went to the logic";
+  EXPECT_FALSE(logged("MessageBox (error)")) << "the row's file loaded";
   EXPECT_TRUE(logged("input_script: battle")) << "the player's HUD came back at the battle's time";
 
-  const std::vector<std::pair<int, std::string>> played = Steps(log);
-  const std::vector<std::pair<int, std::string>> never = Steps(reference);
+  const std::vector<std::pair<int, std::string>> played = Steps(log, savedAt);
+  const std::vector<std::pair<int, std::string>> never = Steps(reference, savedAt);
   ASSERT_GT(never.size(), 100u) << "the battle's steps were logged";
   EXPECT_EQ(played.size(), never.size());
   for (size_t i = 0; i < std::min(played.size(), never.size()); ++i) {

@@ -32,7 +32,9 @@ tPS_Element* PlayEffectRecord(const uint8_t* record, size_t size, float x, float
     case ParticleLodEffectDesc::kKind: {
       ParticleLodEffectDesc desc;
       if (ReadLodEffectRecord(record, size, desc) == 0) return nullptr;
-      return Hand(CreateLodEffectFromDesc(&desc, false), x, y, z, direction);
+      // The copy is what a saved game rebuilds the effect from: without it the loaded effect
+      // comes back with none of its effects running.
+      return Hand(CreateLodEffectFromDesc(&desc, true), x, y, z, direction);
     }
     default:
       return nullptr;
