@@ -91,6 +91,9 @@ void UIIngameMenu::SetQuestion(Question question) { g_question = std::move(quest
 UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
     : UICommon(parent, kv::kvString(u"UIIngameMenu")), m_hudWindowId(hudWindowId) {
   g_menuId = GetId();
+  // The main menu shows its in-game column and page frame while they are still its own windows
+  // (it finds them by name in its tree); the screen function then borrows them.
+  if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowIngameItems();
   kv::UICreator::Instance().InitUI(this, kv::kvString(kScreen), false);
   bool pauses = false;
   {
@@ -109,8 +112,8 @@ UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
   SetFocus();
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) == 0)
     ShowPage(kv::kvString(kStatisticsPage), Button(kStatistics));
-  if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowIngameItems();
   m_openTime = Now();
+  kv::kvLog::Message(u"UIIngameMenu: open%s", pauses ? u", the battle paused" : u"");
 }
 
 UIIngameMenu::~UIIngameMenu() {
@@ -119,11 +122,17 @@ UIIngameMenu::~UIIngameMenu() {
     logic::CurrentGameLock hold;
     if ((GetState() & kStateLeaving) != 0) {
       RequestPause(kPauseClear);
+      kv::kvLog::Message(u"UIIngameMenu: closed, every pause cleared");
     } else if ((RuleWord() & logic::kRulePauseRequests) != 0) {
       RequestPause(kPauseRelease);
+      kv::kvLog::Message(u"UIIngameMenu: closed, its pause released");
+    } else {
+      kv::kvLog::Message(u"UIIngameMenu: closed");
     }
   }
   ReleaseAll(MainMenuWindow(this, kItems));
+  // The spongers give the borrowed windows back first, so that the main menu finds them to hide.
+  DestroyChildren();
   if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->HideIngameItems();
   if (g_menuId == GetId()) g_menuId = -1;
 }

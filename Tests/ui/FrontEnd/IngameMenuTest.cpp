@@ -294,6 +294,8 @@ TEST_F(IngameMenuTest, SaveLoadAndRestartAreDisabledNotHiddenWhereTheModeForbids
 TEST_F(IngameMenuTest, APageButtonShowsItsPageAndLatchesItsItemButDevGuiOpensWithNone) {
   Battle(kSinglePlayer);
   Open();
+  Frame();
+  EXPECT_TRUE(Control(u"btn_OnIngameSaveGame")->IsVisibleChain()) << "the borrowed items show over the battle";
   EXPECT_EQ(LatchedItems(), 1) << "the statistics item";
   Click(u"btn_OnIngameSaveGame");
   EXPECT_TRUE(Has(save, XWin::kVisible));
@@ -304,6 +306,8 @@ TEST_F(IngameMenuTest, APageButtonShowsItsPageAndLatchesItsItemButDevGuiOpensWit
   EXPECT_EQ(ShownPages(), 1);
   UIIngameMenu::DestroyInstance();
   EXPECT_EQ(LatchedItems(), 0) << "the column goes back released";
+  EXPECT_FALSE(Has(Control(u"ingame_menu_items_container"), XWin::kVisible)) << "and hidden, in the main menu";
+  EXPECT_EQ(Control(u"ingame_menu_items_container")->GetParent()->GetWindowName(), kvString(u"main_menu_items_grid"));
   kv::kvEnvironmentVariables::getInstance()->Set(u"dev_gui", u"1");
   Open();
   EXPECT_EQ(LatchedItems(), 0);
