@@ -212,12 +212,13 @@ TEST_F(ProgramSaveLoadTest, DISABLED_ASavedBattleIsListedLoadedByADoubleClickAnd
   std::filesystem::remove_all(folder, error);
 }
 
-// The in-game menu's steps: Escape, the save item, the "new save" row and the save button.
+// The in-game menu's steps: Escape, the save item and the save button (the "new save" row is the
+// one selected).
 std::string SaveFromTheMenu() {
   const std::string click = "press left\nrelease left\n";
   return "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSaveGame\nshot menu.dds\n"
-         "window btn_OnIngameSaveGame\n" + click + "frames 20\nwait btnSaveGame\nwindow sprIcon\n" + click +
-         "frames 2\nwindow btnSaveGame\n" + click + "frames 40\n";
+         "window btn_OnIngameSaveGame\n" + click + "frames 20\nwait btnSaveGame\nshot save_page.dds\n" +
+         "window btnSaveGame\n" + click + "frames 40\n";
 }
 
 std::vector<std::filesystem::path> SavesOf(const std::string& folder) {

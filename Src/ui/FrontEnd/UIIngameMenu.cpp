@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/Main/MainProcess.h"
+#include "app/Process/LogicProcess.h"
 #include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
-#include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
@@ -22,6 +22,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XContainer.h"
@@ -95,12 +96,11 @@ UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
   // (it finds them by name in its tree); the screen function then borrows them.
   if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowIngameItems();
   kv::UICreator::Instance().InitUI(this, kv::kvString(kScreen), false);
-  bool pauses = false;
   {
     logic::CurrentGameLock hold;
-    pauses = (RuleWord() & logic::kRulePauseRequests) != 0;
+    m_pauses = (RuleWord() & logic::kRulePauseRequests) != 0;
   }
-  if (pauses) RequestPause(kPauseAdd);
+  if (m_pauses) RequestPause(kPauseAdd);
   if (kv::XWin* owner = MainMenuWindow(this, UIMainMenu::kPagesOwner)) {
     if (kv::XWin* page = CreateCampaignStatisticsPage(owner, kv::kvString(kStatisticsPage))) {
       page->SetWindowName(kv::kvString(kStatisticsPage));
@@ -113,22 +113,21 @@ UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) == 0)
     ShowPage(kv::kvString(kStatisticsPage), Button(kStatistics));
   m_openTime = Now();
-  kv::kvLog::Message(u"UIIngameMenu: open%s", pauses ? u", the battle paused" : u"");
+  kv::kvLog::Message(u"UIIngameMenu: open%s", m_pauses ? u", the battle paused" : u"");
 }
 
 UIIngameMenu::~UIIngameMenu() {
   if (kv::XWin* page = m_statisticsPage >= 0 ? kv::XWin::FindById(m_statisticsPage) : nullptr) page->Destroy();
-  {
-    logic::CurrentGameLock hold;
-    if ((GetState() & kStateLeaving) != 0) {
-      RequestPause(kPauseClear);
-      kv::kvLog::Message(u"UIIngameMenu: closed, every pause cleared");
-    } else if ((RuleWord() & logic::kRulePauseRequests) != 0) {
-      RequestPause(kPauseRelease);
-      kv::kvLog::Message(u"UIIngameMenu: closed, its pause released");
-    } else {
-      kv::kvLog::Message(u"UIIngameMenu: closed");
-    }
+  // The mode read at opening decides: the menu may close while the logic thread saves the game
+  // under the current-game lock and waits for this thread.
+  if ((GetState() & kStateLeaving) != 0) {
+    RequestPause(kPauseClear);
+    kv::kvLog::Message(u"UIIngameMenu: closed, every pause cleared");
+  } else if (m_pauses) {
+    RequestPause(kPauseRelease);
+    kv::kvLog::Message(u"UIIngameMenu: closed, its pause released");
+  } else {
+    kv::kvLog::Message(u"UIIngameMenu: closed");
   }
   ReleaseAll(MainMenuWindow(this, kItems));
   // The spongers give the borrowed windows back first, so that the main menu finds them to hide.
@@ -155,10 +154,13 @@ void UIIngameMenu::DestroyInstance() {
 }
 
 void UIIngameMenu::RequestPause(uint32_t kind) {
-  std::lock_guard hold(logic::GameClientLock());
-  logic::GameClient* client = logic::GetCurrentGameClient();
-  if (client == nullptr) return;
-  client->QueueOutgoing(std::make_unique<logic::cmd::protocol::GamePauseRequest>(kind, false));
+  // With a logic thread the request is queued there (see InterprocessCmdPause); without one (the
+  // tests' battles) at once.
+  if (kv::SubsystemRegistry::Find<app::LogicProcess>() != nullptr) {
+    PostToLogic(std::make_unique<InterprocessCmdPause>(kind));
+  } else {
+    InterprocessCmdPause::Send(kind);
+  }
 }
 
 kv::XWin* UIIngameMenu::Button(const char16_t* name) { return FindChildByName(kv::kvString(name), false); }

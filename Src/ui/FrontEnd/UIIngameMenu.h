@@ -88,5 +88,6 @@ class UIIngameMenu : public UICommon {
   int32_t m_endGameButton = -1;
   int32_t m_surrenderButton = -1;
   bool m_multiplayer = false;
+  bool m_pauses = false;  // the mode pauses while the menu is open (read at opening)
   bool m_closing = false;
 };

@@ -8,6 +8,7 @@
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
+#include "logic/Lockstep/GamePauseRequest.h"
 #include "platform/System/Sleep.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -32,6 +33,15 @@ void InterprocessCmdEndGame::Run(hrxProcess& /*target*/) {
     game->StopGame();
     game->Destroy();
   }
+}
+
+void InterprocessCmdPause::Run(hrxProcess& /*target*/) { Send(m_kind); }
+
+void InterprocessCmdPause::Send(uint32_t kind) {
+  std::lock_guard hold(logic::GameClientLock());
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  if (client == nullptr) return;
+  client->QueueOutgoing(std::make_unique<logic::cmd::protocol::GamePauseRequest>(kind, false));
 }
 
 bool PostToLogic(std::unique_ptr<hrxInterprocessCmd> command) {

@@ -28,5 +28,19 @@ class InterprocessCmdEndGame : public hrxInterprocessCmd {
   bool m_multiplayer;
 };
 
+// A pause request of the menu (add, release, clear all) queued for the game server on the logic
+// thread, so the main thread never waits for the game client's lock (the logic thread may hold it
+// while it waits for the main thread, saving a game).
+class InterprocessCmdPause : public hrxInterprocessCmd {
+ public:
+  explicit InterprocessCmdPause(uint32_t kind) : m_kind(kind) {}
+  void Run(hrxProcess& target) override;
+  // The request's work: queued through the current game client; nothing without one.
+  static void Send(uint32_t kind);
+
+ private:
+  uint32_t m_kind;
+};
+
 // Posts the command to the logic process; false (logged) when there is none.
 bool PostToLogic(std::unique_ptr<hrxInterprocessCmd> command);
