@@ -242,6 +242,25 @@ void ReportOnFailure(const std::vector<std::string>& log) {
       ADD_FAILURE() << line;
 }
 
+// Plays the script in the sample mission in a fresh game folder; the program's exit, with the
+// folder and its log.
+int PlayInMission(const std::string& script, const std::string& startup, std::string& folder, std::vector<std::string>& log) {
+  std::string failure;
+  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Mission, failure);
+  if (folder.empty()) {
+    ADD_FAILURE() << failure;
+    return -1;
+  }
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(280));
+  }
+  log = PlayedMission::ReadLog(folder);
+  return exit;
+}
+
 // Escape opens the menu over the HUD with the battle paused; the save item shows the save page in
 // the menu's page area; a later Escape closes the menu, releasing the pause, and the battle plays on.
 TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEscapeClosesIt) {
@@ -249,16 +268,10 @@ TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEs
   const std::string script = "battle 2000\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSaveGame\nshot menu.dds\n"
                              "window btn_OnIngameSaveGame\npress left\nrelease left\nframes 20\nwait btnSaveGame\n"
                              "shot save_page.dds\nframes 10\nkey 41 down\nkey 41 up\nframes 5\nbattle +2000\n";
-  std::string failure;
-  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Mission, failure);
-  ASSERT_FALSE(folder.empty()) << failure;
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(280));
-  }
-  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "", folder, log);
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "UIIngameMenu: open, the battle paused")) << "Escape opened the menu";
   EXPECT_TRUE(Logged(log, "input_script: wait btn_OnIngameSaveGame: shown")) << "its items show";
@@ -279,16 +292,10 @@ TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEs
 TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
   FIELDRUN_REQUIRE_OPENGL();
   const std::string script = "battle 2000\n" + SaveFromTheMenu() + "battle +2000\nshot after.dds\n";
-  std::string failure;
-  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Mission, failure);
-  ASSERT_FALSE(folder.empty()) << failure;
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(280));
-  }
-  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "", folder, log);
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   const std::vector<std::filesystem::path> saves = SavesOf(folder);
   EXPECT_EQ(saves.size(), 1u) << "one save written";
@@ -318,16 +325,10 @@ TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuLoadsTheBattleItSavedAndItPlay
                              "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" +
                              click + "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
                              "frames 40\nbattle 4000\n";
-  std::string failure;
-  const std::string folder = PlayedMission::MakeGameFolder(script, "dump_on_crc_fail 3", PlayedMission::From::Mission, failure);
-  ASSERT_FALSE(folder.empty()) << failure;
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(280));
-  }
-  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "dump_on_crc_fail 3", folder, log);
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "Start: loading save/")) << "the row's file went to the logic";
   EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, every pause cleared")) << "the load closed the menu";
