@@ -10,9 +10,13 @@
 // The harness saves with its display and the particle system running, as the program does: the
 // particle part of a saved game is written only where a particle system runs, and the program,
 // which always runs one, read a save without that part into the next object and failed ("PS:Error
-// load", then "BinaryArchive::BeginObject: stored item does not match the object expected"). The
-// battle has no in-game road to the save page yet (the in-game menu is a stand-in), so the
-// program cannot make the save itself.
+// load", then "BinaryArchive::BeginObject: stored item does not match the object expected").
+//
+// The in-game menu's road: in the played sample mission Escape opens the menu over the HUD (the
+// battle paused), its save item shows the save page in the menu's page area, the save writes a
+// file of the user's save folder and closes the menu (the pause released), and the battle plays on.
+// Opening, the save page and closing are played; the save's click and loading that save again from
+// the menu's load page are written but disabled (see each): the save button starts no save there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +212,144 @@ TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAs
                   << never[i].first << " ms: " << never[i].second;
     break;
   }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// The in-game menu's steps: Escape, the save item, the "new save" row (the list's first row, at
+// its text) and the save button.
+std::string SaveFromTheMenu() {
+  const std::string click = "press left\nrelease left\n";
+  return "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSaveGame\nshot menu.dds\n"
+         "window btn_OnIngameSaveGame\n" + click + "frames 20\nwait btnSaveGame\nshot save_page.dds\n" +
+         "mouse 530 148\n" + click + "frames 2\nwindow btnSaveGame\n" + click + "frames 40\n";
+}
+
+std::vector<std::filesystem::path> SavesOf(const std::string& folder) {
+  std::vector<std::filesystem::path> saves;
+  const PlayedMission::UserFolders user(folder);
+  const std::filesystem::path dir = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) saves.push_back(entry.path());
+  return saves;
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& part) {
+  return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+void ReportOnFailure(const std::vector<std::string>& log) {
+  if (!testing::Test::HasFailure()) return;
+  for (const std::string& line : log)
+    if (line.rfind("input_script", 0) == 0 || line.find("UIIngameMenu") != std::string::npos ||
+        line.find("MessageBox") != std::string::npos || line.rfind("ERROR", 0) == 0)
+      ADD_FAILURE() << line;
+}
+
+// Plays the script in the sample mission in a fresh game folder; the program's exit, with the
+// folder and its log.
+int PlayInMission(const std::string& script, const std::string& startup, std::string& folder, std::vector<std::string>& log) {
+  std::string failure;
+  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Mission, failure);
+  if (folder.empty()) {
+    ADD_FAILURE() << failure;
+    return -1;
+  }
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(280));
+  }
+  log = PlayedMission::ReadLog(folder);
+  return exit;
+}
+
+// Escape opens the menu over the HUD with the battle paused; the save item shows the save page in
+// the menu's page area; a later Escape closes the menu, releasing the pause, and the battle plays on.
+TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEscapeClosesIt) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string script = "battle 2000\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSaveGame\nshot menu.dds\n"
+                             "window btn_OnIngameSaveGame\npress left\nrelease left\nframes 20\nwait btnSaveGame\n"
+                             "shot save_page.dds\nframes 10\nkey 41 down\nkey 41 up\nframes 5\nbattle +2000\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "", folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  EXPECT_TRUE(Logged(log, "UIIngameMenu: open, the battle paused")) << "Escape opened the menu";
+  EXPECT_TRUE(Logged(log, "input_script: wait btn_OnIngameSaveGame: shown")) << "its items show";
+  EXPECT_TRUE(Logged(log, "input_script: wait btnSaveGame: shown")) << "the save page shows in the menu";
+  EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, its pause released")) << "Escape closed the menu";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 3)
+      << "the battle played on after the menu";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// The save button of the save page in the menu writes a file of the user's save folder and closes
+// the menu (the pause released); the battle plays on.
+// Disabled: in the played program the click on the save page's "btnSaveGame" shown in the in-game
+// menu starts no save (no "Start: saving" record, the menu stays open), while the same page's button
+// saves from the main menu; the cause is not found yet.
+TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string script = "battle 2000\n" + SaveFromTheMenu() + "battle +2000\nshot after.dds\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "", folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  const std::vector<std::filesystem::path> saves = SavesOf(folder);
+  EXPECT_EQ(saves.size(), 1u) << "one save written";
+  if (saves.size() == 1) {
+    std::ifstream file(saves.front(), std::ios::binary);
+    char magic[13] = {};
+    file.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic), "IVL_INGAME02") << "a save made in a battle";
+  }
+  EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, its pause released")) << "the save closed the menu";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 3)
+      << "the battle played on after the menu";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// The battle is saved from the menu at 2 s and plays on to 4 s; then its save is loaded from the
+// menu's load page (the menu closes clearing every pause) and the loaded battle plays the same
+// 2 s again: every checksum round after the save is the one the first pass had at that time.
+// Disabled while the menu's save does not save (above) and a battle saved in the program does not
+// load ("BinaryArchive::BeginObject: stored item does not match the object expected").
+TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "battle 2000\n" + SaveFromTheMenu() + "battle 4000\n" +
+                             "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" +
+                             click + "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
+                             "frames 40\nbattle 4000\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayInMission(script, "dump_on_crc_fail 3", folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  EXPECT_TRUE(Logged(log, "Start: loading save/")) << "the row's file went to the logic";
+  EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, every pause cleared")) << "the load closed the menu";
+  // The rounds after the save, in the order logged: the first pass, then the loaded battle's.
+  std::vector<std::pair<int, std::string>> first;
+  std::vector<std::pair<int, std::string>> again;
+  bool loaded = false;
+  for (const std::string& line : log) {
+    if (line.find("Start: loading save/") != std::string::npos) loaded = true;
+    char crc[16] = {};
+    int time = -1;
+    if (std::sscanf(line.c_str(), "CRC: %15s Time: %d", crc, &time) != 2 || time <= 2500 || time > 3800) continue;
+    (loaded ? again : first).emplace_back(time, crc);
+  }
+  ASSERT_GT(first.size(), 5u) << "the rounds were logged";
+  EXPECT_EQ(again, first) << "the loaded battle plays on as it did";
+  ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 }

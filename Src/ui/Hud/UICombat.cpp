@@ -20,7 +20,7 @@
 #include "platform/System/Thread.h"
 #include "ui/Camera/FancyCameraModifier.h"
 #include "ui/Hud/UICombatantHuman.h"
-#include "ui/Hud/UIIngameMenu.h"
+#include "ui/FrontEnd/UIIngameMenu.h"
 #include "ui/Screens/ControlSettings.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
 #include "ui/Screens/UIAppMain.h"

@@ -14,7 +14,7 @@
 #include "ui/Hud/UIActionContainer.h"
 #include "ui/Hud/UICombatantHuman.h"
 #include "ui/Hud/UIFullscreenHelp.h"
-#include "ui/Hud/UIIngameMenu.h"
+#include "ui/FrontEnd/UIIngameMenu.h"
 #include "ui/Mission/UICompanyMarkers.h"
 #include "ui/Mission/UIHotTrackControls.h"
 #include "ui/Mission/UIWaypointCollector.h"

@@ -35,7 +35,7 @@
 #include "ui/Hud/UICombatantHuman.h"
 #include "ui/Hud/UICombatantObserver.h"
 #include "ui/Hud/UIFullscreenHelp.h"
-#include "ui/Hud/UIIngameMenu.h"
+#include "ui/FrontEnd/UIIngameMenu.h"
 #include "ui/ScreenFactory/UIInGameScreens.h"
 #include "ui/Screens/InterfaceConsoleVariables.h"
 #include "ui/Screens/UIAppMain.h"

@@ -28,7 +28,7 @@
 #include "tests/ZORez/XWin/ModalTurns.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/Hud/UICombatantHuman.h"
-#include "ui/Hud/UIIngameMenu.h"
+#include "ui/FrontEnd/UIIngameMenu.h"
 #include "ui/MovieScreen/UIPlayMovie.h"
 #include "ui/ScreenFactory/UIInGameScreens.h"
 #include "ui/Screens/UIShadowLabel.h"

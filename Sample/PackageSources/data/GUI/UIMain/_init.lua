@@ -1,6 +1,7 @@
 -- The main menu: the background with the column of page items on the left, the page area on the
 -- right in its frame, the place of a main page (the campaign screen and the match screens) over
--- the whole menu, and the in-game item column (empty until the in-game menu fills it). Each item
+-- the whole menu, and the in-game item column (the in-game menu's buttons, shown while that menu
+-- borrows the column: InitIngameMenu below). Each item
 -- "btn_On<page>" opens the front page of that name; a latched item (the shown page) takes the
 -- skin's selected face; a click on an item sounds the interface's "click". The menu covers the
 -- screen; its parts stand on the front end's grid (common/front_layout.lua), centred. Below the
@@ -17,6 +18,13 @@ local pages = {
   { "FrontSurvival", "Survival" }, { "FrontLANGame", "LAN game" }, { "FrontInetGame", "Internet game" },
   { "FrontTutorial", "Tutorial" }, { "FrontLoad", "Load" }, { "FrontSave", "Save" },
   { "FrontOptions", "Options" }, { "FrontCredits", "Credits" },
+}
+
+-- The in-game menu's buttons, top down; the column arranges the visible ones (End game or Surrender).
+local ingameButtons = {
+  { "Continue", "Continue" }, { "Statistics", "Statistics" }, { "LoadGame", "Load" }, { "SaveGame", "Save" },
+  { "Options", "Options" }, { "RestartGame", "Restart" }, { "EndGame", "End game" }, { "Surrender", "Surrender" },
+  { "ExitToOS", "Exit" },
 }
 
 local function window(parent, name, fields) return FrontControl(parent, "XWin", name, fields) end
@@ -43,6 +51,15 @@ function InitUI(menu)
   FrontControl(ingameItems, "TextButton", "btnMainMenu", {
     left = 0, top = 0, width = 180, height = 28, text = "Main menu", text_align = "center", text_valign = "middle",
   })
+  local ingameColumn = FrontControl(ingameItems, "Container", "ingame_menu_buttons", {
+    left = 0, top = 36, width = 180, height = 380, direction = "bottom", reorder = "manual", space_y = 4,
+  })
+  for _, button in ipairs(ingameButtons) do
+    FrontControl(ingameColumn, "TextButton", "btn_OnIngame" .. button[1], {
+      left = 0, top = 0, width = 180, height = 28,
+      text = button[2], text_align = "center", text_valign = "middle", sound_press = "click",
+    })
+  end
   local frame = FrontControl(FrontGrid(menu, "frontpages_grid"), "Panel", "frontpages_environment", {
     left = 212, top = 40, width = 412, height = 420, visible = 0,
     sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
@@ -60,4 +77,14 @@ function InitUI(menu)
   window(foot, "presentation_gui", { left = 420, top = 462, width = 8, height = 8, visible = 0 })
   FrontControl(foot, "Label", "txtAppVersion", { left = 16, top = 462, width = 120, height = 16, text = "" })
   FrontControl(foot, "TextButton", "btnURI", { left = 440, top = 462, width = 184, height = 16, text = "", text_align = "right" })
+end
+
+-- The in-game menu over a battle: it borrows the main menu's in-game item column and its page
+-- area ("frontpages"), which go back to the main menu when it closes.
+function InitIngameMenu(menu)
+  InitObject(menu, { child_align = "screen" })
+  local items = CreateUI(menu, "MMSponger", "ingame_items")
+  InitObject(items, { donor_name = "ingame_menu_items_container" })
+  local pages = CreateUI(menu, "MMSponger", "frontpages")
+  InitObject(pages, { donor_name = "frontpages_environment", visible = 0 })
 end
