@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "app/Profile/Profile.h"
+#include "ui/FrontEnd/ScenarioLookup.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 
@@ -33,17 +33,9 @@ kv::kvString TextAt(kv::kvDMNode& node, std::u16string_view path, const char16_t
   return node.GetValueByPath(path, Variant::fromWString(fallback)).toWString();
 }
 
-// The query with the name put in; empty (logged by the builder) when the name cannot be put in.
-kv::kvString Query(std::u16string_view pattern, const kv::kvString& name) {
-  kv::kvString query;
-  if (!kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) query.clear();
-  return query;
-}
-
 // The campaign's mission entries in document order (under the data lock held by the caller).
 void FindMissions(kv::kvDataManager& data, const kv::kvString& campaign, kv::kvDMNodeCollection& missions) {
-  const kv::kvString query = Query(kCampaignNode, campaign);
-  kv::kvDMNode* node = query.empty() ? nullptr : data.GetNode(query);
+  kv::kvDMNode* node = frontend::FindNamed(data, kCampaignNode, campaign);
   if (node != nullptr) node->FindNodes(kMissionsPath, missions);
 }
 
@@ -106,8 +98,7 @@ bool FindShownMission(const kv::kvString& campaign, int32_t storedIndex, Mission
   const int32_t count = static_cast<int32_t>(missions.Count());
   const int32_t index = ShownMission(storedIndex, count);
   const kv::kvString scenario = missions.getItem(static_cast<uint32_t>(index))->getValue().toWString();
-  const kv::kvString query = Query(u"/root/game/scenarios/*/scenario[@name='%s']", scenario);
-  kv::kvDMNode* node = query.empty() ? nullptr : data->GetNode(query);
+  kv::kvDMNode* node = frontend::FindScenario(*data, scenario);
   if (node == nullptr) {
     kv::kvLog::Error(u"Invalid campaign settings");
     return false;
@@ -122,7 +113,7 @@ bool FindShownMission(const kv::kvString& campaign, int32_t storedIndex, Mission
 
 bool ResetSingleEntryCampaign(app::Profile& profile, const kv::kvString& campaign) {
   if (campaign.empty() || CountCampaignMissions(campaign) != 1) return false;
-  const kv::kvString path = Query(u"settings/campaigns/%s", campaign);
+  const kv::kvString path = frontend::QueryWithName(u"settings/campaigns/%s", campaign);
   if (path.empty()) return false;
   // The branch takes the defaults' copy under the profile's lock (the logic thread writes the
   // same tree), and is saved at once.
@@ -137,7 +128,7 @@ std::vector<UpgradeLevel> ReadUpgradeLevels(const kv::kvString& campaign) {
   kv::kvDataManager::DataLockGuard hold(*data);
   kv::kvDMNodeCollection groups;
   data->FindNodes(u"/root/preferences/campaigns/upgrades/item", groups);
-  const kv::kvString ofCampaign = Query(u"item[@campaign='%s']", campaign);
+  const kv::kvString ofCampaign = frontend::QueryWithName(u"item[@campaign='%s']", campaign);
   if (ofCampaign.empty()) return levels;
   for (uint32_t g = 0; g < groups.Count(); ++g) {
     kv::kvDMNode* group = groups.getItem(g);

@@ -19,9 +19,13 @@ kv::kvDMNode* FindNamed(kv::kvDMNode& root, std::u16string_view pattern, const k
   return query.empty() ? nullptr : root.GetNode(query);
 }
 
-kv::kvDMNode* FindScenario(kv::kvDataManager& data, const kv::kvString& name) {
-  const kv::kvString query = QueryWithName(u"/root/game/scenarios/*/scenario[@name='%s']", name);
+kv::kvDMNode* FindNamed(kv::kvDataManager& data, std::u16string_view pattern, const kv::kvString& name) {
+  const kv::kvString query = QueryWithName(pattern, name);
   return query.empty() ? nullptr : data.GetNode(query);
+}
+
+kv::kvDMNode* FindScenario(kv::kvDataManager& data, const kv::kvString& name) {
+  return FindNamed(data, u"/root/game/scenarios/*/scenario[@name='%s']", name);
 }
 
 kv::kvString LocalizedScenarioText(kv::kvDMNode& scenario, std::u16string_view path) {

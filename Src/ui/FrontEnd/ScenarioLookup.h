@@ -23,6 +23,9 @@ kv::kvString QueryWithName(std::u16string_view pattern, const kv::kvString& name
 // The first match of the pattern (filled with the name) below the node; null for none or a refused
 // name.
 kv::kvDMNode* FindNamed(kv::kvDMNode& root, std::u16string_view pattern, const kv::kvString& name);
+// The first match of the (absolute) pattern, filled with the name, in the data tree; null for none
+// or a refused name.
+kv::kvDMNode* FindNamed(kv::kvDataManager& data, std::u16string_view pattern, const kv::kvString& name);
 // The scenario "/root/game/scenarios/*/scenario[@name='<name>']"; null for none or a refused name.
 kv::kvDMNode* FindScenario(kv::kvDataManager& data, const kv::kvString& name);
 // The scenario's localised value at a plain path ("UI/caption", "UI/description"): "untitled" when

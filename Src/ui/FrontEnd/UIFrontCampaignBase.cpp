@@ -3,8 +3,8 @@
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
 #include "ui/FrontEnd/CampaignData.h"
+#include "ui/FrontEnd/ScenarioLookup.h"
 #include "zorez/Data/Variant.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
@@ -30,9 +30,7 @@ void UIFrontCampaignBase::LogMissing(const char16_t* format, const kv::kvString&
 
 kv::kvDMNode* UIFrontCampaignBase::DataNode(const char16_t* pattern, const kv::kvString& name) {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
-  kv::kvString query;
-  if (data == nullptr || !kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) return nullptr;
-  return data->GetNode(query);
+  return data == nullptr ? nullptr : frontend::FindNamed(*data, pattern, name);
 }
 
 int32_t UIFrontCampaignBase::CampaignSetting(const kv::kvString& key, const char16_t* rest, int32_t fallback) {

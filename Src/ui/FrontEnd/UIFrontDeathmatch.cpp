@@ -6,11 +6,11 @@
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
 #include "logic/Game/CombatParams.h"
+#include "ui/FrontEnd/ScenarioLookup.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -29,7 +29,6 @@ namespace {
 using kv::kvString;
 
 constexpr const char16_t* kMissions = u"/root/preferences/campaigns/campaigns/campaign[@name='skirmish']/missions/mission";
-constexpr const char16_t* kScenario = u"/root/game/scenarios/*/scenario[@name='%s']";
 constexpr const char16_t* kRace = u"/root/preferences/prototypes/races/race[@name='%s']";
 constexpr const char16_t* kUntitled = u"untitled";
 
@@ -61,13 +60,6 @@ kvString Text(kv::kvDMNode& node, std::u16string_view path, const char16_t* fall
 kvString Attribute(const kv::kvDMNode& node, const char16_t* name) {
   const kvString* value = node.GetAttribute(name);
   return value != nullptr ? *value : kvString();
-}
-
-// The node of the pattern with the name put in; null when the name cannot be put into a query.
-kv::kvDMNode* NodeOf(kv::kvDataManager& data, std::u16string_view pattern, const kvString& name) {
-  kvString query;
-  if (!kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)})) return nullptr;
-  return data.GetNode(query);
 }
 
 // The first item's race and the first race after it that differs (the last one seen when none
@@ -180,7 +172,7 @@ void UIFrontDeathmatch::onGUICreate() {
   data->FindNodes(kMissions, missions);
   for (kv::kvDMNode* mission : missions) {
     const kvString name = mission->getValue().toWString();
-    kv::kvDMNode* scenario = NodeOf(*data, kScenario, name);
+    kv::kvDMNode* scenario = frontend::FindScenario(*data, name);
     if (scenario == nullptr) {
       kv::kvLog::Error(u"UIFrontDeathmatch::onGUICreate: Mission %s is not exist!", name.c_str());
       continue;
@@ -229,7 +221,7 @@ void UIFrontDeathmatch::onChangeCurrentMission() {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   if (row == nullptr || data == nullptr) return;
   kv::kvDataManager::DataLockGuard hold(*data);
-  kv::kvDMNode* scenario = NodeOf(*data, kScenario, row->GetMissionName());
+  kv::kvDMNode* scenario = frontend::FindScenario(*data, row->GetMissionName());
   if (scenario == nullptr) return;
 
   auto* title = dynamic_cast<kv::XTextButton*>(Find(kTitle));
@@ -256,7 +248,7 @@ void UIFrontDeathmatch::onChangeCurrentMission() {
     if (item->GetName() != u"item") continue;
     ++items;
     if (Attribute(*item, u"mode") != u"human") continue;
-    kv::kvDMNode* race = NodeOf(*data, kRace, Attribute(*item, u"race"));
+    kv::kvDMNode* race = frontend::FindNamed(*data, kRace, Attribute(*item, u"race"));
     if (race == nullptr) continue;
     const kvString name = app::Localize(Text(*race, u"info/name", u""), false);
     if (!name.empty()) races->AddItem(name, item->GetNodeId());

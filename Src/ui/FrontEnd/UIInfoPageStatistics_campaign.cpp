@@ -1,18 +1,17 @@
 // The statistics page and the campaign store: a won campaign mission goes into the store when the
 // player leaves its briefing, and mode 4 shows the current campaign's won missions and totals.
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "app/Localization/Localization.h"
 #include "app/Profile/Profile.h"
 #include "logic/Game/LGameBase.h"
 #include "ui/FrontEnd/CampaignStatistics.h"
+#include "ui/FrontEnd/ScenarioLookup.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
@@ -48,11 +47,6 @@ void SetChildValue(kv::kvDMNode& node, const char16_t* name, int32_t value) {
   kv::kvDMNode* child = node.GetChild(name);
   if (child == nullptr) child = node.AddChild(new kv::kvDMNode(name));
   child->setValue(Variant::fromInt(value));
-}
-
-kv::kvDMNode* NodeOf(kv::kvDataManager& data, const char16_t* pattern, const kvString& name) {
-  kvString query;
-  return kv::kvDMQuery::Build(query, pattern, {std::u16string_view(name)}) ? data.GetNode(query) : nullptr;
 }
 
 }  // namespace
@@ -106,12 +100,12 @@ void UIInfoPageStatistics::UpdateCampaignPage() {
     m_record.missionTime = 0;
     SetSide(profile->GetValue(kCurrentCampaign, Variant::fromWString(u"")).toWString());
     const kvString records = campaign::StatisticsPath(GetSide(), u"missions");
-    kv::kvDMNode* campaign = NodeOf(*data, u"/root/preferences/campaigns/campaigns/campaign[@name='%s']", GetSide());
+    kv::kvDMNode* campaign = frontend::FindNamed(*data, u"/root/preferences/campaigns/campaigns/campaign[@name='%s']", GetSide());
     kv::kvDMNodeCollection list(kMaxMissions);
     if (campaign != nullptr) campaign->FindNodes(u"missions/mission", list);
     for (kv::kvDMNode* entry : list) {
       const kvString name = entry->getValue().toWString();
-      kv::kvDMNode* scenario = NodeOf(*data, u"/root/game/scenarios/*/scenario[@name='%s']", name);
+      kv::kvDMNode* scenario = frontend::FindScenario(*data, name);
       if (scenario == nullptr) {
         kv::kvLog::Error(u"UIInfoPageStatistics::UpdateCampaignPage(): There is no mission %s!", name.c_str());
         continue;

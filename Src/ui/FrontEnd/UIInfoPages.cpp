@@ -10,10 +10,10 @@
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Units/Prototypes.h"
 #include "ui/FrontEnd/LogicPause.h"
+#include "ui/FrontEnd/ScenarioLookup.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
@@ -33,13 +33,6 @@ constexpr const char16_t* kSurvivalEagle = u"%s/survival_eagle_%s.dds";
 constexpr const char16_t* kMedalNode = u"/root/preferences/campaigns/medals/medal[@text_uid='%s']";
 constexpr const char16_t* kSurvivalRoot = u"settings/survival";
 constexpr const char16_t* kSurvivalScenario = u"settings/survival/scenario[@id='%s']";
-
-// The query with the value put in; empty (logged by the builder) when it cannot be put in.
-kvString Query(std::u16string_view pattern, const kvString& value) {
-  kvString query;
-  if (!kv::kvDMQuery::Build(query, pattern, {std::u16string_view(value)})) query.clear();
-  return query;
-}
 
 const kvString& Local(const kvString& key) { return app::Localize(key, false); }
 
@@ -124,7 +117,7 @@ void UIInfoPageReward::onGUICreate() {
 
 void UIInfoPageReward::FillMedal() {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
-  const kvString query = Query(kMedalNode, m_medalId);
+  const kvString query = frontend::QueryWithName(kMedalNode, m_medalId);
   if (data == nullptr || query.empty()) return;
   kv::kvDataManager::DataLockGuard hold(*data);
   kv::kvDMNode* medal = data->GetNode(query);
@@ -230,7 +223,7 @@ int64_t UIInfoPageSurvivalTime::UpdateBestTime() {
     return 0;
   }
   kv::kvDMNode* root = settings->GetNode(kSurvivalRoot);
-  const kvString query = Query(kSurvivalScenario, scenario);
+  const kvString query = frontend::QueryWithName(kSurvivalScenario, scenario);
   if (root == nullptr || query.empty()) {
     kv::kvLog::Error(u"UIInfoPageSurvivalTime::onGUICreate: no user settings node '%s'", kSurvivalRoot);
     return 0;

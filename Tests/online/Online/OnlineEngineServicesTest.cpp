@@ -11,7 +11,7 @@
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "online/Online/gsChatService.h"
 #include "online/Online/gsEngine.h"
-#include "online/Services/gsQRWrapper.h"
+#include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsVoiceChat.h"
 #include "sound/Sound/SoundSystem.h"
 #include "tests/app/Transport/TransportTestSupport.h"

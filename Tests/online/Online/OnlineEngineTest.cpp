@@ -8,8 +8,8 @@
 
 #include "online/Online/gsEngine.h"
 #include "app/Process/gsLocable.h"
-#include "online/Services/gsQRWrapper.h"
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsQRWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "tests/Support/LogCapture.h"
 
 namespace {

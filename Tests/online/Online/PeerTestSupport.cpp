@@ -15,38 +15,14 @@ TestPeer::~TestPeer() {
   if (m_socket != nullptr) gsk::CloseSocket(m_socket);
 }
 
-PeerEvents::PeerEvents(gs::PeerWrapper& peer) : m_peer(peer) {
-  SetName(this, kv::kvString(u"PeerEvents"));
-  for (int32_t i = 0; i < gs::PeerWrapper::kEventCount; ++i) {
-    kv::kvEventManager::Instance()->AddListener(peer.GetEvent(static_cast<gs::PeerWrapper::Event>(i)), GetEventerId(),
-                                                this, &PeerEvents::OnEvent, 0);
-  }
-}
+namespace {
+constexpr const char16_t* kPeerEventNames[gs::PeerWrapper::kEventCount] = {
+    u"PlayersUpdated", u"PlayerJoined", u"PlayerLeft", u"StagesUpdated", u"RoomsUpdated", u"Message",
+    u"RoomKeyUpdated", u"Disconnected", u"Kicked",     u"GameStarted",   u"Command",
+};
+}  // namespace
 
-void PeerEvents::OnEvent() {
-  static constexpr const char16_t* kNames[gs::PeerWrapper::kEventCount] = {
-      u"PlayersUpdated", u"PlayerJoined", u"PlayerLeft", u"StagesUpdated", u"RoomsUpdated", u"Message",
-      u"RoomKeyUpdated", u"Disconnected", u"Kicked",     u"GameStarted",   u"Command",
-  };
-  const auto* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
-  if (event == nullptr || event->sender != m_peer.GetEventerId()) return;
-  for (int32_t i = 0; i < gs::PeerWrapper::kEventCount; ++i) {
-    if (m_peer.GetEvent(static_cast<gs::PeerWrapper::Event>(i)) != event->eventId) continue;
-    PeerEvent seen;
-    seen.name = kNames[i];
-    seen.hasPayload = event->payload != nullptr && event->size > 0;
-    if (seen.hasPayload) seen.payload = kv::kvDataStorage(event->payload, event->size);
-    all.push_back(seen);
-  }
-}
-
-std::vector<PeerEvent> PeerEvents::Named(const char16_t* name) const {
-  std::vector<PeerEvent> found;
-  for (const PeerEvent& event : all) {
-    if (event.name == name) found.push_back(event);
-  }
-  return found;
-}
+PeerEvents::PeerEvents(const gs::PeerWrapper& peer) : WrapperEvents(peer, kPeerEventNames) {}
 
 void PeerTest::SetUp() {
   DataManagerTest::SetUp();

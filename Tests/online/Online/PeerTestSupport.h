@@ -16,6 +16,7 @@
 #include "platform/GameSpy/PeerHub.h"
 #include "platform/GameSpy/ServiceHub.h"
 #include "tests/ZORez/Data/DataFixture.h"
+#include "tests/online/Online/WrapperEvents.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 
@@ -33,24 +34,12 @@ class TestPeer : public gs::PeerWrapper {
   platform::gamespy::KitSocket* m_socket = nullptr;
 };
 
-// One event as a listener got it.
-struct PeerEvent {
-  std::u16string name;  // "PlayerJoined", ...
-  kv::kvDataStorage payload;
-  bool hasPayload = false;
-};
+using PeerEvent = WrapperEvent;
 
-class PeerEvents : public kv::kvEventer {
+// The recorder of a peer wrapper's events.
+class PeerEvents : public WrapperEvents {
  public:
-  explicit PeerEvents(gs::PeerWrapper& peer);
-  void OnEvent();
-  // The events named so, in order.
-  std::vector<PeerEvent> Named(const char16_t* name) const;
-  int32_t Count(const char16_t* name) const { return static_cast<int32_t>(Named(name).size()); }
-  std::vector<PeerEvent> all;
-
- private:
-  gs::PeerWrapper& m_peer;
+  explicit PeerEvents(const gs::PeerWrapper& peer);
 };
 
 class PeerTest : public DataManagerTest {

@@ -8,43 +8,12 @@ namespace test {
 namespace gsk = platform::gamespy;
 
 namespace {
-constexpr const char16_t* kNames[gs::PresenceWrapper::kEventCount] = {
+constexpr const char16_t* kPresenceEventNames[gs::PresenceWrapper::kEventCount] = {
     u"BuddyChanged", u"BuddyRevoke", u"BuddyRequest", u"BuddyAuth", u"BuddyMessage",
 };
 }  // namespace
 
-GPEvents::GPEvents(gs::PresenceWrapper& presence) : m_presence(presence) {
-  SetName(this, kv::kvString(u"GPEvents"));
-  for (int32_t i = 0; i < gs::PresenceWrapper::kEventCount; ++i) {
-    kv::kvEventManager::Instance()->AddListener(presence.GetEvent(static_cast<gs::PresenceWrapper::Event>(i)),
-                                                GetEventerId(), this, &GPEvents::OnEvent, 0);
-  }
-}
-
-void GPEvents::OnEvent() {
-  const auto* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
-  if (event == nullptr || event->sender != m_presence.GetEventerId()) return;
-  for (int32_t i = 0; i < gs::PresenceWrapper::kEventCount; ++i) {
-    if (m_presence.GetEvent(static_cast<gs::PresenceWrapper::Event>(i)) != event->eventId) continue;
-    GPEvent seen;
-    seen.name = kNames[i];
-    if (event->payload != nullptr && event->size > 0) {
-      const kv::kvDataStorage payload(event->payload, event->size);
-      seen.profile = payload.GetInt(u"profile", 0);
-      seen.message = payload.Get(u"message", u"");
-      seen.uid = payload.GetInt(u"uid", 0);
-    }
-    all.push_back(seen);
-  }
-}
-
-std::vector<GPEvent> GPEvents::Named(const char16_t* name) const {
-  std::vector<GPEvent> found;
-  for (const GPEvent& event : all) {
-    if (event.name == name) found.push_back(event);
-  }
-  return found;
-}
+GPEvents::GPEvents(const gs::PresenceWrapper& presence) : WrapperEvents(presence, kPresenceEventNames) {}
 
 void PresenceTest::SetUp() {
   DataManagerTest::SetUp();

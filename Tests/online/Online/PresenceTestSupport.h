@@ -14,6 +14,7 @@
 #include "platform/GameSpy/PresenceHub.h"
 #include "platform/GameSpy/ServiceHub.h"
 #include "tests/ZORez/Data/DataFixture.h"
+#include "tests/online/Online/WrapperEvents.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 
@@ -28,23 +29,10 @@ class PresenceEngine : public gs::Engine {
   }
 };
 
-struct GPEvent {
-  std::u16string name;  // "BuddyChanged", ...
-  int32_t profile = 0;
-  std::u16string message;
-  int32_t uid = 0;
-};
-
-class GPEvents : public kv::kvEventer {
+// The recorder of a presence wrapper's events.
+class GPEvents : public WrapperEvents {
  public:
-  explicit GPEvents(gs::PresenceWrapper& presence);
-  void OnEvent();
-  std::vector<GPEvent> Named(const char16_t* name) const;
-  int32_t Count(const char16_t* name) const { return static_cast<int32_t>(Named(name).size()); }
-  std::vector<GPEvent> all;
-
- private:
-  gs::PresenceWrapper& m_presence;
+  explicit GPEvents(const gs::PresenceWrapper& presence);
 };
 
 class PresenceTest : public DataManagerTest {

@@ -187,7 +187,7 @@ TEST_F(PresenceWrapperTest, BuddiesAndRequestsFollowTheServiceAndRaiseTheirEvent
   Hub().Request(kCid, kAnn);
   Pump(2);
   ASSERT_EQ(events.Count(u"BuddyRequest"), 1);
-  EXPECT_EQ(events.Named(u"BuddyRequest")[0].profile, kCid);
+  EXPECT_EQ(events.Named(u"BuddyRequest")[0].payload.GetInt(u"profile", 0), kCid);
   {
     gs::LocableGuard hold(presence);
     const gs::BuddyInfo* cid = nullptr;
@@ -239,13 +239,13 @@ TEST_F(PresenceWrapperTest, MessagesQueueUntilDeliveryAndDisconnectKeepsTheReque
   EXPECT_EQ(events.Count(u"BuddyMessage"), 0) << "delivery is off";
   presence.SetMessagesEnabled(true);
   Pump();
-  const std::vector<test::GPEvent> delivered = events.Named(u"BuddyMessage");
+  const std::vector<test::WrapperEvent> delivered = events.Named(u"BuddyMessage");
   ASSERT_EQ(delivered.size(), 2u) << "an empty text raises nothing";
-  EXPECT_EQ(delivered[0].message, u"one");
-  EXPECT_EQ(delivered[0].profile, kBob);
-  EXPECT_EQ(delivered[1].message, u"two");
-  EXPECT_NE(delivered[0].uid, delivered[1].uid);
-  EXPECT_GE(delivered[0].uid, 1);
+  EXPECT_EQ(delivered[0].payload.Get(u"message", u""), u"one");
+  EXPECT_EQ(delivered[0].payload.GetInt(u"profile", 0), kBob);
+  EXPECT_EQ(delivered[1].payload.Get(u"message", u""), u"two");
+  EXPECT_NE(delivered[0].payload.GetInt(u"uid", 0), delivered[1].payload.GetInt(u"uid", 0));
+  EXPECT_GE(delivered[0].payload.GetInt(u"uid", 0), 1);
   Hub().SendMessage(kBob, kAnn, u"three");
   Pump(2);
   EXPECT_EQ(events.Count(u"BuddyMessage"), 3) << "later ones at once";
@@ -279,10 +279,10 @@ TEST_F(PresenceWrapperTest, TwoEnginesBecomeBuddiesAndExchangeAMessage) {
   bob.SetMessagesEnabled(true);
   EXPECT_EQ(ann.SendBuddyMessage(kBob, u"hello"), 3);
   Pump();
-  const std::vector<test::GPEvent> heard = bobEvents.Named(u"BuddyMessage");
+  const std::vector<test::WrapperEvent> heard = bobEvents.Named(u"BuddyMessage");
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].profile, kAnn);
-  EXPECT_EQ(heard[0].message, u"hello");
+  EXPECT_EQ(heard[0].payload.GetInt(u"profile", 0), kAnn);
+  EXPECT_EQ(heard[0].payload.Get(u"message", u""), u"hello");
   other.DropServices();
 }
 

@@ -34,7 +34,7 @@
 #include "online/Online/gsLanJobs.h"
 #include "online/Online/gsLobbyClient.h"
 #include "online/Online/gsOnlineRegistrations.h"
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Events/kvEventManager.h"

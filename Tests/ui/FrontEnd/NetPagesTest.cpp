@@ -26,7 +26,7 @@
 #include "online/Online/gsEngine.h"
 #include "platform/System/MessageBox.h"
 #include "online/Online/gsNetLayerGT2.h"
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "online/Services/gsQRWrapper.h"
+#include "online/Online/gsQRWrapper.h"
 
 #include <string>
 #include <vector>

@@ -13,11 +13,11 @@
 #include "app/Version/AppVersion.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsHostingKeys.h"
-#include "online/Services/gsQRWrapper.h"
+#include "online/Online/gsQRWrapper.h"
 #include "platform/GameSpy/LanQuery.h"
 #include "platform/GameSpy/TestHooks.h"
 #include "platform/System/MessageBox.h"
-#include "tests/online/Services/LanServicesFixture.h"
+#include "tests/online/Online/LanServicesFixture.h"
 
 namespace {
 

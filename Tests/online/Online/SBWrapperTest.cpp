@@ -13,11 +13,11 @@
 
 #include "app/Version/AppVersion.h"
 #include "online/Online/gsEngine.h"
-#include "online/Services/gsQRWrapper.h"
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsQRWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "platform/GameSpy/LanQuery.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/online/Services/LanServicesFixture.h"
+#include "tests/online/Online/LanServicesFixture.h"
 
 namespace {
 

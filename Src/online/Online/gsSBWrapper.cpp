@@ -1,4 +1,4 @@
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 
 #include <string>
 

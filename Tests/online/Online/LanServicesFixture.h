@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "online/Online/gsEngine.h"
-#include "online/Services/gsSBWrapper.h"
+#include "online/Online/gsSBWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
 #include "platform/GameSpy/LanQuery.h"
 #include "tests/Platform/GameSpy/KitTestSupport.h"
