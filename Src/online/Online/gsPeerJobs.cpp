@@ -2,55 +2,9 @@
 
 #include <vector>
 
-#include "online/Online/gsEngine.h"
-#include "online/Online/gsPeerWrapper.h"
 #include "online/Online/gsStatJobs.h"
 
 namespace gs {
-
-// ----- the common form -------------------------------------------------------------------------
-
-void JobPeerRequest::Start() {
-  Engine* engine = Engine::Instance();
-  if (engine == nullptr) {
-    m_status = 2;
-    return;
-  }
-  LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->GetPeerWrapper();
-  LocableGuard own(*peer);
-  m_status = Request(*peer);
-}
-
-bool JobPeerRequest::IsFinished() {
-  if (RequestFailed()) return false;
-  Engine* engine = Engine::Instance();
-  if (engine == nullptr) return false;
-  LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->FindPeerWrapper();
-  if (peer == nullptr) return false;
-  LocableGuard own(*peer);
-  return IsDone(*peer);
-}
-
-bool JobPeerRequest::IsFailed() {
-  if (RequestFailed()) return true;
-  Engine* engine = Engine::Instance();
-  if (engine == nullptr) return true;
-  LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->FindPeerWrapper();
-  return peer == nullptr || peer->HasError();
-}
-
-void JobPeerRequest::OnFinish(bool success) {
-  Engine* engine = Engine::Instance();
-  if (engine == nullptr) return;
-  LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->FindPeerWrapper();
-  if (peer == nullptr) return;
-  LocableGuard own(*peer);
-  End(*peer, success);
-}
 
 // ----- login -------------------------------------------------------------------------------------
 

@@ -13,39 +13,18 @@
 //   under the own nick; failure leaves the staging room.
 // - gs::JobInetStageJoin: joins the listed staging room of the name; failure leaves it.
 // - gs::JobInetStageReady: sets the own ready flag and waits until the room reports it.
-// Each fails when its request answered 2, when there is no wrapper (a mode change took it) or
-// while the wrapper holds an error, whose text says why. A job without an engine counts as failed.
-// Rules: polled by one thread; every operation takes the engine's lock, then the wrapper's. They
-// log nothing; the account copy never leaves the job but to the wrapper.
+// Each has the common form of gs::WrapperJob. They log nothing; the account copy never leaves the
+// job but to the wrapper.
 #include <cstdint>
 
-#include "online/Online/gsJob.h"
+#include "online/Online/gsPeerWrapper.h"
+#include "online/Online/gsWrapperJob.h"
 #include "online/Services/gsAccount.h"
 #include "zorez/Text/kvString.h"
 
 namespace gs {
 
-class PeerWrapper;
-
-// The common form: Start stores the request's status; finished while it is not failed and the
-// wrapper reached the job's state; failed on a refused request, no wrapper or its error.
-class JobPeerRequest : public Job {
- public:
-  void Start() override;
-  bool IsFinished() override;
-  bool IsFailed() override;
-  void OnFinish(bool success) override;
-
- protected:
-  // Under both locks. 0 when the job asks nothing at its start.
-  virtual int32_t Request(PeerWrapper&) { return 0; }
-  virtual bool IsDone(PeerWrapper& peer) = 0;
-  virtual bool RequestFailed() const { return m_status == 2; }
-  // The end action, under both locks, only when the wrapper exists.
-  virtual void End(PeerWrapper&, bool /*success*/) {}
-
-  int32_t m_status = 0;
-};
+using JobPeerRequest = WrapperJob<PeerWrapper, &Engine::GetPeerWrapper, &Engine::FindPeerWrapper>;
 
 class JobPeerLogin : public JobPeerRequest {
  public:
