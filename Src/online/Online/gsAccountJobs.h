@@ -13,34 +13,29 @@
 // log nothing; the account copy they keep never leaves them but to the wrapper.
 #include <cstdint>
 
-#include "online/Online/gsJob.h"
+#include "online/Online/gsPresenceWrapper.h"
+#include "online/Online/gsWrapperJob.h"
 #include "online/Services/gsAccount.h"
 
 namespace gs {
 
-class PresenceWrapper;
-
-class JobPresenceAccount : public Job {
- public:
-  void Start() override;
-  bool IsFinished() override;
-  bool IsFailed() override;
-  void OnFinish(bool success) override;
-
+class JobPresenceAccount
+    : public WrapperJob<PresenceWrapper, &Engine::GetPresenceWrapper, &Engine::FindPresenceWrapper> {
  protected:
   JobPresenceAccount(const LoginInfo& account, bool flag, bool disconnectOnSuccess)
       : m_account(account), m_flag(flag), m_disconnectOnSuccess(disconnectOnSuccess) {}
   // The wrapper's operation (1, 2 or 3) and the state that ends the job.
   virtual int32_t Request(PresenceWrapper& presence, const LoginInfo& account, bool flag) = 0;
-  virtual bool IsDone(PresenceWrapper& presence) = 0;
   // Before the success's disconnect, under both locks.
   virtual void OnSuccess(PresenceWrapper&) {}
 
  private:
+  int32_t Request(PresenceWrapper& presence) final { return Request(presence, m_account, m_flag); }
+  void End(PresenceWrapper& presence, bool success) final;
+
   LoginInfo m_account;
   bool m_flag;
   bool m_disconnectOnSuccess;
-  int32_t m_status = 0;
 };
 
 class JobGPLogin : public JobPresenceAccount {

@@ -324,7 +324,7 @@ CoreWrapper* Engine::GetCoreWrapper() {
 PeerWrapper* Engine::GetPeerWrapper() {
   LocableGuard hold(*this);
   if (m_peer == nullptr) {
-    m_peer = std::make_unique<PeerWrapper>();
+    m_peer = MakePeerWrapper();
     SetNatPeer(m_peer.get());
   }
   return m_peer.get();
@@ -450,6 +450,8 @@ VoiceChat* Engine::GetVoiceChat() {
 }
 
 std::unique_ptr<ChatService> Engine::MakeChatService() { return std::make_unique<ChatService>(); }
+
+std::unique_ptr<PeerWrapper> Engine::MakePeerWrapper() { return std::make_unique<PeerWrapper>(); }
 
 std::unique_ptr<VoiceChat> Engine::MakeVoiceChat(SoundVoiceChat& front, int32_t eventQueue) {
   return std::make_unique<VoiceChat>(front, eventQueue);

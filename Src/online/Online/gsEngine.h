@@ -174,6 +174,7 @@ class Engine : public BaseService,
   virtual std::unique_ptr<QRWrapper> MakeQRWrapper();
   virtual std::unique_ptr<SBWrapper> MakeSBWrapper();
   virtual std::unique_ptr<ChatService> MakeChatService();
+  virtual std::unique_ptr<PeerWrapper> MakePeerWrapper();
   virtual std::unique_ptr<LobbyClient> MakeLobbyClient();
   virtual std::unique_ptr<LobbyServer> MakeLobbyServer();
   // The handlers run on `eventQueue`.

@@ -10,6 +10,7 @@
 #include "app/Transport/hrxTransport.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsLobbyClient.h"
+#include "online/Online/gsPeerWrapper.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 
@@ -52,6 +53,17 @@ std::vector<kv::kvString> StagePlayers() {
   Engine* engine = Engine::Instance();
   if (engine == nullptr) return players;
   LocableGuard hold(*engine);
+  // Internet: the staging room is the stage, its players known by their nicks (the unique ids
+  // of Internet play), the host's own among them.
+  if (engine->GetMode() == app::OnlineSession::kModeInternet) {
+    PeerWrapper* peer = engine->GetPeerWrapper();
+    LocableGuard room(*peer);
+    const std::vector<PeerPlayer>* list = nullptr;
+    if (peer->GetRoomPlayers(PeerWrapper::kStagingRoom, &list) == 3 && list != nullptr) {
+      for (const PeerPlayer& player : *list) players.push_back(player.nick);
+    }
+    return players;
+  }
   // LAN: the lobby is the stage. The peer wrapper is not made here: in LAN mode it would take the
   // query datagrams the browsers of the other copies send.
   if (engine->GetMode() != app::OnlineSession::kModeLAN) return players;

@@ -12,8 +12,8 @@
 //   and "$MSG_MAX_COUNT_OF_PLAYERS_REACHED" (everyone is connected; asked before the address is
 //   parsed), "$MSG_WRONG_SESSION_REQUEST", "$MSG_UNEXPECTED_CLIENT" or "$MSG_ALREADY_CONNECTED";
 //   an accepted session gets "$MSG_CONNECT_SUCCESS". Expected are the players of the stage: in LAN
-//   mode the clients of the engine's lobby client; the Internet staging room's players join them
-//   once the peer wrapper lists them. Failed when the name was taken (it never listens), when no
+//   mode the clients of the engine's lobby client, in Internet mode the players that the peer
+//   wrapper lists in its staging room, by nick (the host's own too). Failed when the name was taken (it never listens), when no
 //   player is expected, or once an admitted client's session closed ("$MSG_CONNECTION_LOST" on
 //   that session), even if the client came back since.
 // - The process-wide host table maps each listening endpoint to its job; PreValidate reports and

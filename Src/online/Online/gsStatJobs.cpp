@@ -76,4 +76,52 @@ int32_t pvtWaitOwnProfile::Request() {
   return service.RequestProfileData(static_cast<int32_t>(service.GetOwnProfileId()), &profile, false);
 }
 
+namespace {
+
+// The leaderboard's state, and whether its current page is filled, under the three locks.
+int32_t LeaderboardState(bool* pageFilled) {
+  Engine* engine = Engine::Instance();
+  if (engine == nullptr) return 2;
+  LocableGuard hold(*engine);
+  StatService& service = engine->GetStatService();
+  std::lock_guard<std::recursive_mutex> own(service.GetLock());
+  StatLeaderboard& board = service.GetLeaderboard();
+  LocableGuard pages(board);
+  const StatLeaderboard::LeaderboardPage* page = board.FindCurrentPage();
+  *pageFilled = page != nullptr && page->state == 3;
+  return board.GetState();
+}
+
+int32_t CombatStatus() {
+  Engine* engine = Engine::Instance();
+  if (engine == nullptr) return JobStatCheckReport::kCombatError;
+  LocableGuard hold(*engine);
+  StatService& service = engine->GetStatService();
+  std::lock_guard<std::recursive_mutex> own(service.GetLock());
+  return service.GetCombatStatus();
+}
+
+}  // namespace
+
+void JobStatCheckLeaderboardData::Start() {
+  Engine* engine = Engine::Instance();
+  if (engine == nullptr) return;
+  LocableGuard hold(*engine);
+  engine->GetStatService();
+}
+
+bool JobStatCheckLeaderboardData::IsFinished() {
+  bool filled = false;
+  return LeaderboardState(&filled) != 2 && filled;
+}
+
+bool JobStatCheckLeaderboardData::IsFailed() {
+  bool filled = false;
+  return LeaderboardState(&filled) == 2;
+}
+
+bool JobStatCheckReport::IsFinished() { return CombatStatus() == kReportSent; }
+
+bool JobStatCheckReport::IsFailed() { return CombatStatus() == kCombatError; }
+
 }  // namespace gs

@@ -5,6 +5,9 @@
 // - gs::JobStatGetArmies: asks for the armies table and asks again on every poll until it is
 //   there (a cached, still valid table answers at once).
 // - gs::pvtWaitOwnProfile: the same for the profile of the player the service logged in.
+// - gs::JobStatCheckLeaderboardData: waits until the leaderboard's current page is filled; fails
+//   once the leaderboard's request failed.
+// - gs::JobStatCheckReport: waits until the combat report was sent; fails on the combat's error.
 // A job without an engine counts as failed. Rules: polled by one thread; every operation takes
 // the engine's lock, then the service's. They log nothing.
 #include <cstdint>
@@ -61,6 +64,23 @@ class pvtWaitOwnProfile : public JobStatRequest {
 
  protected:
   int32_t Request() override;
+};
+
+class JobStatCheckLeaderboardData : public Job {
+ public:
+  // Makes the service when missing.
+  void Start() override;
+  bool IsFinished() override;
+  bool IsFailed() override;
+};
+
+class JobStatCheckReport : public Job {
+ public:
+  static constexpr int32_t kReportSent = 6;
+  static constexpr int32_t kCombatError = 7;
+
+  bool IsFinished() override;
+  bool IsFailed() override;
 };
 
 }  // namespace gs

@@ -95,6 +95,29 @@ TEST_F(ServiceJobsTest, StatisticsJobsFailAtTheirFirstPollWithoutAServer) {
   EXPECT_EQ(m_engine->GetStatService().GetLoginState(), 0) << "the failed login is logged out";
 }
 
+TEST_F(ServiceJobsTest, LeaderboardAndReportChecksWaitForTheirStateAndFailOnItsError) {
+  gs::JobStatCheckLeaderboardData board;
+  board.Start();
+  EXPECT_FALSE(board.IsFinished()) << "never asked";
+  EXPECT_FALSE(board.IsFailed());
+  {
+    gs::StatService& service = m_engine->GetStatService();
+    std::lock_guard<std::recursive_mutex> lock(service.GetLock());
+    EXPECT_FALSE(service.GetLeaderboard().Request(gs::StatLeaderboard::LeaderboardQuery{}));
+  }
+  EXPECT_FALSE(board.IsFinished());
+  EXPECT_TRUE(board.IsFailed()) << "no statistics host: the request failed";
+
+  gs::JobStatCheckReport report;
+  report.Start();
+  EXPECT_FALSE(report.IsFinished()) << "no combat yet";
+  EXPECT_FALSE(report.IsFailed());
+  m_engine->SetInstance(nullptr);
+  EXPECT_TRUE(board.IsFailed()) << "without an engine";
+  EXPECT_TRUE(report.IsFailed());
+  m_engine->SetInstance(m_engine.get());
+}
+
 // ----- publishing keys over the peer wrapper's shell ----------------------------------------------
 
 gs::JobInetSetKeys* KeysJob() {

@@ -1,7 +1,8 @@
 // The host and client jobs of a battle's sessions over the transport's in-process layers (the
 // clients on the second one, "udp"): who the host admits and with which refusal, what a lost
 // client does to it, its listening from construction to its end, the host table's pre-validation,
-// and the client's session and "UniqueId". In LAN mode the host expects the lobby's clients.
+// and the client's session and "UniqueId". In LAN mode the host expects the lobby's clients,
+// in Internet mode the players of the peer wrapper's staging room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "online/Online/gsLanJobs.h"
 #include "app/Transport/TransportPacket.h"
+#include "online/Online/gsLanJobs.h"
+#include "online/Online/gsPeerWrapper.h"
 #include "online/Online/gsSessionJobs.h"
+#include "platform/GameSpy/GameSpy.h"
+#include "platform/GameSpy/PeerHub.h"
+#include "platform/GameSpy/ServiceHub.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/online/Online/OnlineJobsFixture.h"
 
@@ -207,6 +212,41 @@ TEST_F(SessionJobsTest, InLanModeTheHostExpectsTheLobbysClientsAndMakesNoPeerWra
   JobClient& own = Client(kHostUid);
   EXPECT_TRUE(own.IsConnected());
   EXPECT_TRUE(host.AllClientsConnected());
+}
+
+TEST_F(SessionJobsTest, InInternetModeTheHostExpectsTheStagingRoomsPlayersByNick) {
+  Engine().Enter(app::OnlineSession::kModeInternet);
+  platform::gamespy::ServiceHub hub;
+  platform::gamespy::InstallServiceHub(&hub);
+  hub.Peer().AddAccount(u"ann@example.test", u"pw", 101);
+  gs::PeerWrapper& peer = *m_engine->GetPeerWrapper();
+  const gs::LoginInfo ann{kvString(u"ann@example.test"), kvString(u"pw"), kvString(u"Ann"), {}};
+  ASSERT_EQ(peer.Connect(ann, false, true), 1);
+  for (int i = 0; i < 4 && !peer.IsConnected(); ++i) Tick();
+  ASSERT_EQ(peer.JoinTitleRoom(), 1);
+  Tick();
+  {
+    JobHost none(u"Combat", m_queue);
+    EXPECT_EQ(none.ExpectedCount(), 0u) << "in no staging room: nobody";
+    EXPECT_TRUE(none.IsFailed());
+  }
+  hub.Peer().HostStagingRoom(u"Carl", 6000, 1, u"");
+  ASSERT_EQ(peer.StartListingGames(), 1);
+  Tick();
+  ASSERT_EQ(peer.JoinStagingRoom(u"Carl", u""), 1);
+  for (int i = 0; i < 3 && !peer.IsInRoom(gs::PeerWrapper::kStagingRoom); ++i) Tick();
+  ASSERT_TRUE(peer.IsInRoom(gs::PeerWrapper::kStagingRoom));
+  {
+    JobHost host(u"Combat", m_queue);
+    EXPECT_EQ(host.ExpectedCount(), 2u) << "the room's host and the own nick";
+    EXPECT_EQ(Request(u"udp://Combat?UniqueId=Carl"), "accepted");
+    EXPECT_EQ(Request(u"udp://Combat?UniqueId=Stranger"), "-1 $MSG_UNEXPECTED_CLIENT");
+    EXPECT_TRUE(host.IsClientConnected(u"Carl"));
+    EXPECT_FALSE(host.IsClientConnected(peer.GetNick()));
+  }
+  peer.Shutdown();
+  Engine().Enter(app::OnlineSession::kModeLAN);
+  platform::gamespy::InstallServiceHub(nullptr);
 }
 
 }  // namespace
