@@ -76,6 +76,14 @@ kv::kvString NormalisedSavePath(const kv::kvString& name) {
   return path;
 }
 
+// The file of a save: a name in the save folder ("save/...") lies in the user's save mount
+// (kv::UserFilePath), and one that would leave that folder names none (empty); any other path
+// (tools, tests, the developer's console) is a file-system path as given.
+std::string SaveFileTarget(const kv::kvString& path) {
+  if (NormalisedSavePath(path).rfind(u"save/", 0) == 0) return kv::UserFilePath(path);
+  return path.ToUtf8();
+}
+
 }  // namespace
 
 bool SameSaveFile(const kv::kvString& a, const kv::kvString& b) { return NormalisedSavePath(a) == NormalisedSavePath(b); }
@@ -91,8 +99,7 @@ bool IsSaveFileName(const kv::kvString& name) {
 bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
   if (path.empty()) return false;
   const char* magic = GetCurrentGameClient() != nullptr ? kSaveMagicBattle : kSaveMagicMenu;
-  // "save/..." is the save mount's, in the user's data folder.
-  const std::string target = kv::UserFilePath(path);
+  const std::string target = SaveFileTarget(path);
   if (target.empty()) {
     kv::kvLog::Error(u"%S: '%s' names no file of the save folder", "logic::SaveGameArchive", path.c_str());
     return false;
@@ -116,7 +123,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   // The loading screen the caller opened closes on every failure; a loaded game closes it itself.
   if (path.empty()) return CloseLoadingScreen();
   kv::kvFileStream_FS file;
-  if (!file.OpenUtf8(kv::UserFilePath(path), kv::kvOpenRead)) {
+  if (!file.OpenUtf8(SaveFileTarget(path), kv::kvOpenRead)) {
     ErrorBox(kv::kvString::Format(u"%s:\n%s", app::Localize(u"MSG_CANNOT_OPEN_FILE").c_str(), path.c_str()));
     return CloseLoadingScreen();
   }

@@ -92,7 +92,14 @@ class ProgramRun : public TempHomeTest {
           "MISSION_RESOURCES_INCREASE_MEDIUM\tNormal\nMISSION_RESOURCES_INCREASE_HIGH\tFast\n"
           "MISSION_VICTORY_ANNIHILATION\tAnnihilation\nMISSION_VICTORY_CONTROLPOINTS\tControl points\n"
           "MISSION_VICTORY_CAPTURE_OR_ANNIHILATION\tCapture or annihilation\n"
-          "MISSION_VICTORY_CAPTURE_AND_ANNIHILATION\tCapture and annihilation\nCREDITS_TITLE\tFieldrun\n");
+          "MISSION_VICTORY_CAPTURE_AND_ANNIHILATION\tCapture and annihilation\nCREDITS_TITLE\tFieldrun\n"
+          // The options screen's lists, which its video, sound and controls panes fill at start.
+          "SND_OPTION_SYSTEM_DISABLED\tOff\nSND_OPTION_SYSTEM_ENABLED\tOn\nSND_OPTION_DEVICE_NOT_FOUND\tNo sound device\n"
+          "OPTION_GR_DEFAULT\tDefault\nOPTION_GR_ENABLED\tOn\nOPTION_GR_DISABLED\tOff\nOPTION_GR_CUSTOM\tCustom\n"
+          "OPTION_GR_HIGH\tHigh\nOPTION_GR_MEDIUM\tMedium\nOPTION_GR_LOW\tLow\nOPTION_GR_NONE\tNone\n"
+          "GC_OPTION_ON\tOn\nGC_OPTION_OFF\tOff\nGC_OPTION_LEFT\tLeft\nGC_OPTION_RIGHT\tRight\n"
+          "GC_OPTION_ROTATE\tRotate\nGC_OPTION_MOVE\tMove\nGC_OPTION_NICHT\tNo\nGC_OPTION_YEP\tYes\n"
+          "GC_OPTION_NOT_ALLOWED\tNot allowed\n");
     // The sample's interface: the screens the main window makes at start (the console window and
     // the loading screen) and the skin they are drawn with.
     fs::copy(fs::path(platform::ExecutableDirectory()) / "PackageSources" / "data" / "GUI", fs::path(m_folder) / "data" / "GUI",

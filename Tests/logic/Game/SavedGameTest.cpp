@@ -84,7 +84,7 @@ TEST_F(SavedGames, ASaveOfTheSaveFolderLiesInTheSaveMountWhereTheMenuListsIt) {
   ASSERT_TRUE(resources.CreateProviders());
   ASSERT_TRUE(resources.AddMount(u"save", u"file", kv::kvString::FromUtf8(mounted.string())));
   resources.SetInstance(&resources);
-  EXPECT_EQ(kv::UserFilePath(u"save/Menu.simple"), (mounted / "Menu.simple").string());
+  EXPECT_EQ(kv::UserFilePath(u"save/menu.simple"), (mounted / "menu.simple").string());
 
   auto* game = new LGameQuickCombat(u"DevGameSingle");
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeNone)));

@@ -23,6 +23,12 @@ class OptionsSoundPage : public OptionsScreenTest {
     ASSERT_TRUE(page->IsSoundPaneOpen());
   }
   kv::XGauge* Gauge(const char16_t* name) { return Find<kv::XGauge>(name); }
+  // The music alone: the interface's own sounds of the steps before (the page change's glide of
+  // 0.35 s, the clicks) are mixed away first.
+  double MusicLoudness() {
+    for (int i = 0; i < 5; ++i) Loudness();
+    return Loudness();
+  }
   kv::XComboBox* Combo(const char16_t* name) { return Find<kv::XComboBox>(name); }
   bool Disabled(const char16_t* name) { return Find(name)->HasFlag(kv::XWin::kDisabled); }
   bool SoundApplyEnabled() {
@@ -53,7 +59,7 @@ TEST_F(OptionsSoundPage, AQuickVolumeIsStoredAndHeardAtOnceADetailedOneWaitsForA
   EXPECT_EQ(detailed->GetValue(), 0) << "moved along";
   EXPECT_FLOAT_EQ(Stored(u"settings/sound/categories/music/volume"), 0.0f);
   EXPECT_FLOAT_EQ(CategoryVolume(u"music"), 0.0f);
-  EXPECT_LT(Loudness(), kHeard / 10) << "silent at once";
+  EXPECT_LT(MusicLoudness(), kHeard / 10) << "silent without an Apply";
 
   OpenSound();
   EXPECT_FALSE(SoundApplyEnabled());
@@ -62,7 +68,7 @@ TEST_F(OptionsSoundPage, AQuickVolumeIsStoredAndHeardAtOnceADetailedOneWaitsForA
   EXPECT_TRUE(SoundApplyEnabled());
   EXPECT_EQ(quick->GetValue(), 0);
   EXPECT_FLOAT_EQ(Stored(u"settings/sound/categories/music/volume"), 0.0f) << "nothing before Apply";
-  EXPECT_LT(Loudness(), kHeard / 10);
+  EXPECT_LT(MusicLoudness(), kHeard / 10);
 
   ClickButton(u"btnApply");
   EXPECT_FALSE(SoundApplyEnabled());
