@@ -31,7 +31,9 @@ class ProgramOpeningSceneTest : public test::PlayedMission {
          // The HUD shows once the scene is over, the fast-forward's target is the stop plus 2 s
          // (a frame then for the display's due steps); the glide to the battle view takes 2 s.
          "battle 11000\nframes 2\nscene 1\nbattle +3000\nscene 1\n"
-         "key 41 down\nframes 1\nkey 41 up\nbattle +1000\nscene 1\n",
+         // Escape in the battle opens the in-game menu, which pauses the battle: frames, not
+         // battle time, until the last record.
+         "key 41 down\nframes 1\nkey 41 up\nframes 10\nscene 1\n",
          "", From::BattleStart);
   }
 
