@@ -12,9 +12,9 @@ import re
 import sys
 
 # "$NAME" literals that are no texts: a settings path variable and a data file's named constant;
-# and the prefix the statistics service puts before a server's reason to find its text (a reason
-# without one is shown as the server sent it).
-NOT_TEXTS = {"CURRENT_CAMPAIGN", "UA_RUN", "MSG_GAMESPY_"}
+# and the prefixes the statistics service and the peer chat put before a server's reason to find
+# its text (a reason without one is shown as the server sent it).
+NOT_TEXTS = {"CURRENT_CAMPAIGN", "UA_RUN", "MSG_GAMESPY_", "MSG_GAMESPY_TXT_"}
 # Keys the code holds in named constants before it localises them: the caption of a campaign, a
 # mission or a skirmish page that has none of its own.
 HELD_KEYS = {"untitled": "ui/FrontEnd"}
