@@ -1,5 +1,6 @@
 #include "online/Online/gsSessionJobs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -201,6 +202,39 @@ bool JobHost::IsClientConnected(const kv::kvString& uid) const {
 size_t JobHost::ExpectedCount() const {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   return m_expected.size();
+}
+
+size_t JobHost::GetConnectedCount() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  size_t connected = 0;
+  for (const auto& [uid, client] : m_expected) connected += client.connected ? 1 : 0;
+  return connected;
+}
+
+bool JobHost::FindClientOfSession(int32_t session, kv::kvString* uid) const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  if (session == -1) return false;
+  for (const auto& [id, client] : m_expected) {
+    if (!client.connected || client.session != session) continue;
+    if (uid != nullptr) *uid = id;
+    return true;
+  }
+  return false;
+}
+
+bool JobHost::SendToAll(const uint8_t* data, uint32_t size) {
+  std::vector<int32_t> sessions;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& [uid, client] : m_expected) {
+      if (client.connected && client.session != -1) sessions.push_back(client.session);
+    }
+  }
+  std::sort(sessions.begin(), sessions.end());
+  hrxTransport* transport = hrxTransport::Instance();
+  bool sent = true;
+  for (int32_t session : sessions) sent = transport != nullptr && transport->Send(session, data, size) && sent;
+  return sent;
 }
 
 bool JobHost::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText) {

@@ -101,6 +101,13 @@ class JobHost : public Job, public hrxTransportService {
   int32_t GetEndpointId() const;
   bool IsClientConnected(const kv::kvString& uid) const;
   size_t ExpectedCount() const;
+  // The number of expected clients connected now.
+  size_t GetConnectedCount() const;
+  // The unique id the job admitted on the session; false when no expected client holds it.
+  bool FindClientOfSession(int32_t session, kv::kvString* uid) const;
+  // Sends the bytes to every session the job holds for a connected client, in ascending session
+  // order; true when every send was taken (also when nobody is connected).
+  bool SendToAll(const uint8_t* data, uint32_t size);
 
  protected:
   // Adds a player to expect (not connected). Subclasses and tests that bring their own players.

@@ -93,6 +93,8 @@ class StatService : public BaseService, public app::CombatStatistics {
   // 0 not checked, 1 poll pending, 2 last poll failed, 3 finished.
   int32_t GetCheckStatus() const { return m_checkStatus; }
   const kv::kvString& GetCombatId() const { return m_combatId; }
+  // Whether the current combat is ranked (as created or as the host sent it).
+  bool IsRanked() const { return m_ranked; }
   // The current report, or null after a reset.
   CombatReport* GetCombatReport() { return m_report.get(); }
 
