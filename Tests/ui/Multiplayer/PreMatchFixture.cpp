@@ -88,6 +88,12 @@ bool SeededHost::Send(const char16_t* text) {
   return SendToAll(reinterpret_cast<const uint8_t*>(message.Data()), message.ByteSize());
 }
 
+void SeededHost::OnReceive() {
+  int32_t from = -1;
+  kv::kvDataStorage message;
+  if (ReadSessionMessage(GetEventQueue(), from, message)) received.push_back(message);
+}
+
 RawClient::RawClient(int32_t queue) : m_queue(queue) { SetName(this, u"RawClient"); }
 
 bool RawClient::Connect(const char16_t* service, const char16_t* uid) {
@@ -227,6 +233,16 @@ bool PreMatchTest::HostStagingRoom(Machine& host) {
   gs::PeerWrapper& peer = Peer(host);
   if (peer.CreateStagingRoom(4, u"") != 1) return false;
   return PumpUntil([&] { return peer.IsInRoom(gs::PeerWrapper::kStagingRoom); });
+}
+
+bool PreMatchTest::SeatActors(Machine& host, std::initializer_list<const char16_t*> nicks) {
+  for (const char16_t* nick : nicks) Hub().Join(gsk::PeerHub::Staging(host.nick), nick, 0);
+  gs::PeerWrapper& peer = Peer(host);
+  return PumpUntil([&] {
+    gs::LocableGuard hold(peer);
+    const std::vector<gs::PeerPlayer>* players = nullptr;
+    return peer.GetRoomPlayers(gs::PeerWrapper::kStagingRoom, &players) == 3 && players->size() == nicks.size() + 1;
+  });
 }
 
 bool PreMatchTest::JoinStagingRoom(Machine& client, const Machine& host) {

@@ -68,6 +68,9 @@ class SeededHost : public gs::JobHost {
  public:
   SeededHost(const char16_t* service, int32_t queue, std::initializer_list<const char16_t*> players);
   bool Send(const char16_t* text);
+  void OnReceive() override;
+
+  std::vector<kv::kvDataStorage> received;
 };
 
 // Another player over "udp": connects under a unique id and keeps what it receives.
@@ -114,6 +117,9 @@ class PreMatchTest : public DataManagerTest {
   // Connects the machine's peer and statistics accounts and joins the title room.
   bool Connect(Machine& machine);
   bool HostStagingRoom(Machine& host);
+  // Players of the hub (no program of theirs) join the host's staging room; true once the host's
+  // wrapper lists them all.
+  bool SeatActors(Machine& host, std::initializer_list<const char16_t*> nicks);
   bool JoinStagingRoom(Machine& client, const Machine& host);
   // The commands the machine's nick sent through the hub.
   std::vector<platform::gamespy::PeerHub::Sent> CommandsOf(const Machine& machine);
