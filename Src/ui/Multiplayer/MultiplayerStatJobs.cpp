@@ -23,7 +23,21 @@ std::optional<int32_t> CombatStatus() {
 
 }  // namespace
 
+bool CombatStatusJob::IsFinished() {
+  if (CombatStatus() != m_finishedStatus) return false;
+  m_log.Done();
+  return true;
+}
+
+bool CombatStatusJob::IsFailed() {
+  const std::optional<int32_t> status = CombatStatus();
+  return !status || *status == kCombatError;
+}
+
 // ----- JobStatCreateCombat -----------------------------------------------------------------------
+
+JobStatCreateCombat::JobStatCreateCombat(bool ranked, int32_t combatType)
+    : CombatStatusJob(u"JobStatCreateCombat", kCombatCreated), m_ranked(ranked), m_combatType(combatType) {}
 
 void JobStatCreateCombat::Start() {
   m_log.Started();
@@ -35,17 +49,6 @@ void JobStatCreateCombat::Start() {
   std::lock_guard<std::recursive_mutex> serviceLock(service.GetLock());
   service.ResetCombat();
   service.CreateCombat(m_ranked, m_combatType, *players);
-}
-
-bool JobStatCreateCombat::IsFinished() {
-  if (CombatStatus() != kCombatCreated) return false;
-  m_log.Done();
-  return true;
-}
-
-bool JobStatCreateCombat::IsFailed() {
-  const std::optional<int32_t> status = CombatStatus();
-  return !status || *status == kCombatError;
 }
 
 void JobStatCreateCombat::OnFinish(bool success) {
@@ -61,23 +64,14 @@ void JobStatCreateCombat::OnFinish(bool success) {
 
 // ----- JobEnterCombat ----------------------------------------------------------------------------
 
+JobEnterCombat::JobEnterCombat() : CombatStatusJob(u"JobEnterCombat", kCombatEntered) {}
+
 void JobEnterCombat::Start() {
   m_log.Started();
   gs::Engine* engine = gs::Engine::Instance();
   if (engine == nullptr) return;
   gs::LocableGuard hold(*engine);
   engine->GetStatService().EnterCombat();
-}
-
-bool JobEnterCombat::IsFinished() {
-  if (CombatStatus() != kCombatEntered) return false;
-  m_log.Done();
-  return true;
-}
-
-bool JobEnterCombat::IsFailed() {
-  const std::optional<int32_t> status = CombatStatus();
-  return !status || *status == kCombatError;
 }
 
 void JobEnterCombat::OnFinish(bool success) { m_log.Finished(success); }

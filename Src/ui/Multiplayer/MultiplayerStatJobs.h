@@ -17,28 +17,38 @@
 #include "online/Online/gsJob.h"
 #include "ui/Multiplayer/JobLogLines.h"
 
-class JobStatCreateCombat : public gs::Job {
+// The base of the two: finished on its combat status, failed on the combat's error or without an
+// engine; "Done" the first time it is seen finished.
+class CombatStatusJob : public gs::Job {
  public:
-  JobStatCreateCombat(bool ranked, int32_t combatType) : m_ranked(ranked), m_combatType(combatType) {}
-
-  void Start() override;
   bool IsFinished() override;
   bool IsFailed() override;
+
+ protected:
+  CombatStatusJob(const char16_t* name, int32_t finishedStatus) : m_log(name), m_finishedStatus(finishedStatus) {}
+
+  JobLogLines m_log;
+
+ private:
+  int32_t m_finishedStatus;
+};
+
+class JobStatCreateCombat : public CombatStatusJob {
+ public:
+  JobStatCreateCombat(bool ranked, int32_t combatType);
+
+  void Start() override;
   void OnFinish(bool success) override;
 
  private:
   bool m_ranked;
   int32_t m_combatType;
-  JobLogLines m_log{u"JobStatCreateCombat"};
 };
 
-class JobEnterCombat : public gs::Job {
+class JobEnterCombat : public CombatStatusJob {
  public:
-  void Start() override;
-  bool IsFinished() override;
-  bool IsFailed() override;
-  void OnFinish(bool success) override;
+  JobEnterCombat();
 
- private:
-  JobLogLines m_log{u"JobEnterCombat"};
+  void Start() override;
+  void OnFinish(bool success) override;
 };

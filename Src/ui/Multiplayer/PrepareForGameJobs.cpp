@@ -29,6 +29,21 @@ bool FromOwnPeerWrapper(int32_t sender) {
   return peer != nullptr && peer->GetEventerId() == sender;
 }
 
+// A failure heard from `sender` counts only when the sender is a player of the staging room, and
+// names another player only when the sender hosts the room (the host passes the clients' failures
+// on); a client's failure naming somebody else is its own. False: ignore it.
+bool Attribute(const kv::kvString& sender, kv::kvString& uniqueId) {
+  gs::Engine* engine = gs::Engine::Instance();
+  if (engine == nullptr) return false;
+  gs::LocableGuard hold(*engine);
+  gs::PeerWrapper* peer = engine->FindPeerWrapper();
+  if (peer == nullptr) return false;
+  gs::LocableGuard room(*peer);
+  if (!peer->LookupPlayer(gs::PeerWrapper::kStagingRoom, sender.c_str())) return false;
+  if (uniqueId != sender && !peer->IsPlayerHost(gs::PeerWrapper::kStagingRoom, sender.c_str())) uniqueId = sender;
+  return true;
+}
+
 }  // namespace
 
 // ----- the common queue --------------------------------------------------------------------------
@@ -66,7 +81,8 @@ void PrepareForGameQueue::OnPeerCommand() {
   const kv::kvString sender = command.Get(u"sender", kMissing);
   const kv::kvString name = command.Get(u"cmd", kMissing);
   if (sender.empty() || name.empty() || name != kFailureCommand) return;
-  const FailureParams params = ParseFailureParams(command.Get(u"params", kMissing));
+  FailureParams params = ParseFailureParams(command.Get(u"params", kMissing));
+  if (!Attribute(sender, params.uniqueId)) return;
   SignalFailure(params.reason, params.uniqueId);
 }
 

@@ -12,7 +12,9 @@
 //   signals to the staging room; a client sends only its own to the host, who passes it on. Later
 //   failures and "PRF"s change nothing, so each machine sends at most one.
 // - "PRF" is heard from the event "PeerWrapper.Command" of the current engine's peer wrapper only;
-//   one with an empty sender, or another command, is ignored.
+//   one with an empty sender, another command, or one from a nick that is not in the staging room
+//   is ignored. Only the room's host may name another player; a client's "PRF" naming somebody
+//   else counts as that client's own, so that nobody can end a start in another player's name.
 // Rules: built, polled and destroyed on one thread (the main thread), whose event queue runs the
 // listener; the listener and the signals take the engine's lock, then the peer wrapper's.
 #include <atomic>

@@ -222,6 +222,22 @@ TEST_F(PrepareForGame, OnlyAFailureCommandWithASenderFromTheOwnWrapperCounts) {
   EXPECT_EQ(ErrorOf(*ann), u"Hal could not start");
 }
 
+TEST_F(PrepareForGame, OnlyTheHostNamesAnotherPlayerAndStrangersAreNotHeard) {
+  BuildQueues();
+  Pump();
+  PollAll();
+  Hub().Command(u"Zed", u"Hal", kFailureCommand, MakeFailureParams(kFailureReasonFailed, u"Ann"));
+  Pump(2);
+  ASSERT_NE(QueueOf(host), nullptr);
+  EXPECT_FALSE(QueueOf(host)->HasPreparationFailed()) << "Zed is not in the room";
+  Hub().Command(u"Bob", u"Hal", kFailureCommand, MakeFailureParams(kFailureReasonCanceled, u"Ann"));
+  ASSERT_TRUE(RunAll());
+  EXPECT_EQ(ErrorOf(*host), u"Bob cancelled the start") << "a client speaks for itself only";
+  EXPECT_EQ(ErrorOf(*ann), u"Bob cancelled the start");
+  ASSERT_EQ(Failures(*host).size(), 1u);
+  EXPECT_EQ(ParseFailureParams(Failures(*host)[0].text).uniqueId, u"Bob");
+}
+
 TEST_F(PrepareForGame, AParameterTextTooLongToDecodeFailsTheReceiverWithoutAText) {
   BuildQueues();
   Pump();
