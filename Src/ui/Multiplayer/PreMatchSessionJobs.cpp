@@ -90,31 +90,16 @@ bool JobSendRetrieveInfo::IsFinished() {
     }
   }
   if (!m_sent) return false;
+  HandOverPlayers();
   if (m_allReceived) m_log.Done();
   return m_allReceived;
 }
 
-void JobSendRetrieveInfo::OnReceive() {
-  m_log.Line(kReceiveLine);
-  int32_t session = -1;
-  kv::kvDataStorage record;
-  if (!ReadSessionMessage(GetEventQueue(), session, record) || m_allReceived) return;
-  MatchPlayers::Player player;
-  player.UniqueId = record.Get(kUniqueIdKey, u"");
-  player.ProfileID = record.GetInt(kProfileIdKey, 0);
-  if (player.ProfileID == 0 || player.UniqueId.empty()) {
-    m_failed = true;
-    return;
-  }
+void JobSendRetrieveInfo::HandOverPlayers() {
   std::vector<MatchPlayers::Player> complete;
   {
     std::lock_guard<std::mutex> hold(m_receivedLock);
-    if (m_received.size() >= prematch::kMaxPlayers) {
-      m_failed = true;
-      return;
-    }
-    m_received.push_back(player);
-    if (static_cast<int64_t>(m_received.size()) != record.GetInt(kClientsNumKey, -1)) return;
+    if (!m_complete || m_allReceived || m_failed) return;
     complete = m_received;
   }
   if (MatchPlayers::Current().Set(complete)) {
@@ -122,6 +107,28 @@ void JobSendRetrieveInfo::OnReceive() {
   } else {
     m_failed = true;
   }
+}
+
+void JobSendRetrieveInfo::OnReceive() {
+  m_log.Line(kReceiveLine);
+  int32_t session = -1;
+  kv::kvDataStorage record;
+  if (!ReadSessionMessage(GetEventQueue(), session, record)) return;
+  MatchPlayers::Player player;
+  player.UniqueId = record.Get(kUniqueIdKey, u"");
+  player.ProfileID = record.GetInt(kProfileIdKey, 0);
+  if (player.ProfileID == 0 || player.UniqueId.empty()) {
+    m_failed = true;
+    return;
+  }
+  std::lock_guard<std::mutex> hold(m_receivedLock);
+  if (m_complete) return;
+  if (m_received.size() >= prematch::kMaxPlayers) {
+    m_failed = true;
+    return;
+  }
+  m_received.push_back(player);
+  m_complete = static_cast<int64_t>(m_received.size()) == record.GetInt(kClientsNumKey, -1);
 }
 
 bool JobSendRetrieveInfo::IsFailed() {

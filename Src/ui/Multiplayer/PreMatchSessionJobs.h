@@ -14,9 +14,10 @@
 // Each job writes "[%f] <class>: Started", "Done", "Finished(success|fail)" once per run, and the
 // receivers "[%f] <class>: onNetSessionReceive" for every message.
 // Rules: polled by one thread; the receive handlers run on the jobs' event queue (the transport's
-// unless one is given) and only store what the next poll acts on, except that JobSendRetrieveInfo
-// hands a complete list to the match players list there. Messages from peers are bounded: a
-// record or combat id beyond the limits below is dropped or fails the receiver.
+// unless one is given) and only store what the next poll acts on: JobSendRetrieveInfo hands a
+// complete list to the match players list in its poll, outside the engine's lock (the logic takes
+// the current-game lock before the engine's). Messages from peers are bounded: a record or combat
+// id beyond the limits below is dropped or fails the receiver.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -78,6 +79,11 @@ class JobSendRetrieveInfo : public gs::JobClient {
   kv::kvDataStorage m_record;
   std::mutex m_receivedLock;
   std::vector<MatchPlayers::Player> m_received;
+  bool m_complete = false;  // the list has "ClientsNum" records; handed over at the next poll
+
+  // Gives a complete list to the match players list: all received, or failed outside the
+  // multiplayer mode.
+  void HandOverPlayers();
   JobLogLines m_log{u"JobSendRetrieveInfo"};
 };
 
