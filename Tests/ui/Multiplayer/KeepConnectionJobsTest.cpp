@@ -84,7 +84,6 @@ TEST_F(KeepConnectionTest, TheHostGrantsEveryRequestWithItsReplyAndTheClientHold
   const int32_t spy = transport->RegisterEndpoint(u"KeepSpy", &SpyOnHost);
   EXPECT_EQ(requester.Request(*transport, u"udp://KeepSpy"), "connect") << "no unique id needed";
   EXPECT_EQ(g_reply, u"You are connected!");
-  transport->UnregisterEndpoint(spy);
 
   test::MultiplayerEngine& other = RunClient();
   Pump(3);
@@ -93,6 +92,11 @@ TEST_F(KeepConnectionTest, TheHostGrantsEveryRequestWithItsReplyAndTheClientHold
   EXPECT_TRUE(client->IsConnected());
   EXPECT_EQ(CountLines(log, u"] KeepConnection(Host): New session granted ("), 2u);
   EXPECT_EQ(CountLines(log, u"] KeepConnection(Client): connected"), 1u);
+  EXPECT_EQ(host.AttachedCount(), 2u);
+  requester.DisconnectAll(0, nullptr);
+  Pump();
+  EXPECT_EQ(host.AttachedCount(), 1u) << "a session its client closed is forgotten";
+  transport->UnregisterEndpoint(spy);
   Pump(5);
   EXPECT_EQ(ClientOf(other), client) << "the client never finishes by itself";
   EXPECT_EQ(own.GetJob(JobKeepConnectionHost::kJobName), &host);
