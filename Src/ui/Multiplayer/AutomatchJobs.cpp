@@ -1,6 +1,8 @@
 #include "ui/Multiplayer/AutomatchJobs.h"
 
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "app/Localization/Localization.h"

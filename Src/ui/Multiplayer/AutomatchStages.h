@@ -2,9 +2,9 @@
 // Automatch's choice of a staging room from the peer service's listing. A room is named after its
 // host, whose player keys in the group room describe it: "GP" (1 with a password), "APPV" (the
 // host's application version), "NPl" and "MPl" (occupied and open slots) and "TSA" (the average
-// tactical skill of its players). The numbers are other players' texts: each is read as a
-// decimal number that fits 32 bits, and any other text counts as an absent key, so no key can
-// make the order undefined.
+// tactical skill of its players). The numbers are other players' texts: each is read as the
+// decimal number it begins with (an optional sign, then digits), which must fit 32 bits; any
+// other text counts as an absent key, so no key can make the order undefined.
 // - A room is unsuitable when its staging flag is clear, "GP" is absent or not 0, its host runs
 //   another version (IsSameVersionPlayer), "NPl" or "MPl" is absent, or the two are equal (full).
 // - With the own skill known, rooms go by the distance of their "TSA" to it (taken in 64 bits),
@@ -21,8 +21,8 @@
 // The host keys automatch reads, in the order they are watched.
 inline constexpr const char16_t* kAutomatchKeys[] = {u"GP", u"APPV", u"NPl", u"MPl", u"TSA"};
 
-// The host's group-room key as a number; nullopt when it is absent, no decimal number or outside
-// the 32-bit range.
+// The host's group-room key as a number; nullopt when it is absent, begins with no decimal number
+// or is outside the 32-bit range.
 std::optional<int32_t> StageKeyNumber(gs::PeerWrapper& peer, const kv::kvString& host, const char16_t* key);
 
 bool IsUnsuitableStage(gs::PeerWrapper& peer, const gs::PeerGame& entry);

@@ -5,6 +5,10 @@
 // host stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/Version/AppVersion.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
 #include "ui/Multiplayer/AutomatchJobs.h"
