@@ -95,6 +95,8 @@ class JobInetStageJoin : public JobPeerRequest {
   int32_t Request(PeerWrapper& peer) override;
   bool IsDone(PeerWrapper& peer) override;
   void End(PeerWrapper& peer, bool success) override;
+  // The room to join, for a job that chooses it before it asks.
+  void SetGameName(const kv::kvString& gameName) { m_gameName = gameName; }
 
  private:
   kv::kvString m_gameName;

@@ -60,7 +60,8 @@ class JobStatGetArmies : public JobStatRequest {
 
 class pvtWaitOwnProfile : public JobStatRequest {
  public:
-  pvtWaitOwnProfile() : JobStatRequest(false) {}
+  // With failOnServiceError the wait also fails while the service holds an error.
+  explicit pvtWaitOwnProfile(bool failOnServiceError = false) : JobStatRequest(failOnServiceError) {}
 
  protected:
   int32_t Request() override;

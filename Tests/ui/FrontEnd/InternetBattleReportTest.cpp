@@ -3,10 +3,8 @@
 // multiplayer mode, and at its end the report the logic fills reaches the hub once, byte for byte.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "app/Http/HttpClient.h"
 #include "app/Transport/OnlineSession.h"
@@ -21,8 +19,8 @@
 #include "online/Statistics/gsStatService.h"
 #include "platform/GameSpy/ServiceHub.h"
 #include "platform/Http/InProcessRoute.h"
+#include "tests/Support/EventQueueWait.h"
 #include "tests/logic/Game/GameModeFixture.h"
-#include "zorez/Events/kvEventManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
@@ -61,15 +59,7 @@ class InternetBattleReport : public test::GameModeTest {
     platform::http::SetInProcessRoute(kHost, nullptr);
     GameModeTest::TearDown();
   }
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      kv::kvEventManager::Instance()->ProcessQueue(0);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return test::ProcessQueueUntil(0, done); }
 
   platform::gamespy::ServiceHub hub;
   app::HttpClient* m_http = nullptr;
