@@ -1,7 +1,5 @@
 #include "ui/Multiplayer/UILANGame.h"
 
-#include "ui/Multiplayer/UIMultiplayerPlace.h"
-
-UILANGame::UILANGame(int32_t /*kind*/) : UIMultiplayerGame(kv::kvString(u"UILANGame")) { MakeStandInPlace(*this); }
+UILANGame::UILANGame(int32_t /*kind*/) : UIPagelessGame(kv::kvString(u"UILANGame")) {}
 
 kv::kvString UILANGame::GetClassName() const { return kv::kvString(u"UILANGame"); }

@@ -1,22 +1,14 @@
 #pragma once
 // UILANGame: the LAN multiplayer screen (kind 1: the host's or the joiner's page), which the logic's
-// multiplayer game mode makes through the screen factory. Until its pages are built it is a
-// hidden screen with an empty page place: it registers "StartCombat", follows the game client's
-// state and has no pages, no session to leave and no controls of its own.
+// multiplayer game mode makes through the screen factory; without its pages yet (UIPagelessGame).
+// Rules: main thread only.
 #include <cstdint>
 
-#include "ui/Multiplayer/UIMultiplayerGame.h"
+#include "ui/Multiplayer/UIPagelessGame.h"
 
-class UILANGame : public UIMultiplayerGame {
+class UILANGame : public UIPagelessGame {
  public:
   explicit UILANGame(int32_t kind);
 
   kv::kvString GetClassName() const override;
-  void ShowClientPage() override {}
-  void ShowHostPage(int32_t /*createMode*/) override {}
-  void LeaveSession() override {}
-  kv::XWinLua* CreateControl(kv::XWinLua* /*parent*/, const char* /*typeName*/,
-                             const kv::kvString& /*controlName*/) override {
-    return nullptr;
-  }
 };
