@@ -48,7 +48,9 @@ void UIMultiplayerGame::onGUICreate() {
   m_pGuiPlace = FindChildByName(kv::kvString(kGuiPlace), false);
   m_zGuiPlaceId = m_pGuiPlace != nullptr ? m_pGuiPlace->GetId() : -1;
   if (m_pGuiPlace == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", kGuiPlace);
+    // The draw asks again every frame while the screen stays uncreated: one record is enough.
+    if (!m_bPlaceMissingLogged) kv::kvLog::Error(u"UIInit: control not found - %s", kGuiPlace);
+    m_bPlaceMissingLogged = true;
     return;
   }
   kv::XWinLua::onGUICreate();

@@ -43,7 +43,7 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
   static UIMultiplayerGame* GetInstance();
 
   kv::kvString GetClassName() const override;
-  // Finds "gui_place" (logged and not created without it), then the toolkit's creation step.
+  // Finds "gui_place" (logged once and not created without it), then the toolkit's creation step.
   void onGUICreate() override;
   // After a battle (code 3): the network page again.
   void OnUpdateContent(int32_t value) override;
@@ -102,4 +102,5 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
   kv::XWin* m_pGuiPlace = nullptr;
   int32_t m_zGuiPlaceId = -1;
   int32_t m_nStartCombatEvent = -1;
+  bool m_bPlaceMissingLogged = false;
 };

@@ -12,6 +12,7 @@
 #include "app/Localization/Localization.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/ui/Screens/MainWindowFixture.h"
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UIStartOnSwitch.h"
@@ -262,6 +263,38 @@ TEST_F(MultiplayerScreenTest, AfterABattleTheScreenLeavesItsSessionAndResetsTheP
   kvString music;
   EXPECT_TRUE(screen->GetMusicName(music));
   EXPECT_EQ(music, u"main_menu");
+}
+
+// A screen whose screen file has no page place.
+class PlacelessScreen : public UIMultiplayerGame {
+ public:
+  PlacelessScreen() : UIMultiplayerGame(kvString(u"Placeless")) {}
+  void ShowClientPage() override {}
+  void ShowHostPage(int32_t) override {}
+  void LeaveSession() override {}
+  kv::XWinLua* CreateControl(kv::XWinLua*, const char*, const kvString&) override { return nullptr; }
+};
+
+TEST_F(MultiplayerScreenTest, AScreenWithoutItsPagePlaceSaysSoOnceAndStaysUncreated) {
+  screen->Destroy();
+  test::LogCapture records;
+  auto* placeless = new PlacelessScreen();
+  main->AddChild(placeless);
+  EXPECT_EQ(UIMultiplayerGame::GetInstance(), placeless) << "the live screen";
+  for (int i = 0; i < 3; ++i) {
+    placeless->onGUICreate();
+    Step();
+  }
+  int found = 0;
+  for (const std::u16string& line : records.Lines())
+    if (line.find(u"UIInit: control not found - gui_place") != std::u16string::npos) ++found;
+  EXPECT_EQ(found, 1);
+  EXPECT_FALSE(placeless->IsCreated());
+  EXPECT_EQ(placeless->GetGuiPlace(), nullptr);
+  placeless->Destroy();
+  EXPECT_EQ(UIMultiplayerGame::GetInstance(), nullptr);
+  screen = new LanScreen(&log);  // for the fixture's end
+  main->AddChild(screen);
 }
 
 }  // namespace
