@@ -4,7 +4,7 @@
 // (UICommon and its pages); the logic has one made by the screen factory
 // (app/Process/ScreenFactory.h), has it attached to the interface on the main thread, listens to
 // the named events the screen raises ("StartCampaign", "StartCombat", ...) through the eventer and
-// sends it interface events (1: close, 3: update content).
+// sends it interface events (1: close, 3: update content, 4: the game client's state event id).
 // Rules: created on the logic thread; Raise and the events may be used from any thread. Shared:
 // the interface keeps the screen alive while the logic entry holds it.
 #include <cstdint>
@@ -22,6 +22,9 @@ class FrontEndScreen : public virtual kv::kvEventer {
   // Interface events a screen is sent.
   static constexpr int32_t kEventClose = 1;
   static constexpr int32_t kEventUpdateContent = 3;
+  // A multiplayer screen is handed the id of the game client's state event (the value), which it
+  // follows to leave its session when the battle ends.
+  static constexpr int32_t kEventClientStateEvent = 4;
 
   using Event = ScreenEvent;
 

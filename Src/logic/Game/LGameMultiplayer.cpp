@@ -103,7 +103,9 @@ void LGameMultiplayer::OnStartCombat() {
     if (events != nullptr && m_stateChangedEvent >= 0)
       events->AddListener(m_stateChangedEvent, GetEventerId(), this, &LGameMultiplayer::OnClientStateChanged,
                           GetEventQueue());
-    // The multiplayer interface subscribes to the same event on the main thread once it exists.
+    // The multiplayer screen follows the same event on the main thread: it is handed the id.
+    if (m_screen && m_stateChangedEvent >= 0)
+      m_screen->QueueEvent(app::FrontEndScreen::kEventClientStateEvent, m_stateChangedEvent);
     return;
   }
   ReportAndClearPlayers();

@@ -174,10 +174,15 @@ TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinR
     }
     kv::kvDMNodeCollection points(16);
     scenario->FindNodes(u"combat/reinforcement/points/point", points);
-    ASSERT_EQ(points.Count(), 2u);
-    const float distance = std::hypot(coordinate(points.getItem(0), u"x") - coordinate(points.getItem(1), u"x"),
-                                      coordinate(points.getItem(0), u"y") - coordinate(points.getItem(1), u"y"));
-    EXPECT_LT(distance, shortestReach) << "every weapon reaches the other side's start";
+    // A point a side (two, or four for the team battle); every start within every weapon's reach.
+    ASSERT_GE(points.Count(), 2u);
+    for (uint32_t a = 0; a < points.Count(); ++a) {
+      for (uint32_t b = a + 1; b < points.Count(); ++b) {
+        const float distance = std::hypot(coordinate(points.getItem(a), u"x") - coordinate(points.getItem(b), u"x"),
+                                          coordinate(points.getItem(a), u"y") - coordinate(points.getItem(b), u"y"));
+        EXPECT_LT(distance, shortestReach) << "every weapon reaches the other sides' starts";
+      }
+    }
   }
 }
 

@@ -21,9 +21,12 @@
 #include "logic/Units/RacePrototype.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Game/GameModeFixture.h"
+#include "tests/ui/ScreenFactory/InGameScreensForTests.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/Text/kvDataStorage.h"
 
 namespace {
 
@@ -147,6 +150,27 @@ TEST_F(Multiplayer, TheScreenFollowsTheOnlineModeAndEndingTheModeSwitchesTheEngi
   EXPECT_GE(game->GetScreen()->GetEventId(u"StartCombat"), 0);
   game->Destroy();
   EXPECT_EQ(m_online->mode, app::OnlineSession::kModeOff);
+}
+
+TEST_F(Multiplayer, AStartedBattleHandsTheScreenItsGameClientsStateEvent) {
+  m_online->mode = app::OnlineSession::kModeLAN;
+  auto* game = new LGameMultiplayer();
+  Root().Tick();
+  ASSERT_NE(game->GetScreen(), nullptr);
+  test::TakeScreenEvents(*game->GetScreen());
+  COMBAT_PARAMS params = Params(u"scen", COMBAT_PARAMS::kModeLocal);
+  params.combatants = {{1, u"B"}};
+  params.modes = {{0, u"ai"}, {1, u"human"}};
+  kv::kvDataStorage storage;
+  params.Write(storage);
+  ASSERT_TRUE(game->GetScreen()->Raise(u"StartCombat", storage.Text()));
+  kv::kvEventManager::Instance()->ProcessQueue(Root().GetEventQueue());
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_NE(client, nullptr);
+  const int32_t stateChanged = client->GetEventId(u"StateChanged");
+  ASSERT_GE(stateChanged, 0);
+  EXPECT_EQ(test::TakeScreenEvents(*game->GetScreen()),
+            (std::vector<app::ScreenEvent>{{app::FrontEndScreen::kEventClientStateEvent, stateChanged}}));
 }
 
 TEST_F(Multiplayer, APlayersCombatantIsItsSlotElseTheFirstWithoutAClient) {

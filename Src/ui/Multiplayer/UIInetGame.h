@@ -1,0 +1,14 @@
+#pragma once
+// UIInetGame: the Internet multiplayer screen, which the logic's multiplayer game mode makes
+// through the screen factory; without its pages yet (UIPagelessGame).
+// Rules: main thread only.
+#include <cstdint>
+
+#include "ui/Multiplayer/UIPagelessGame.h"
+
+class UIInetGame : public UIPagelessGame {
+ public:
+  explicit UIInetGame(int32_t kind);
+
+  kv::kvString GetClassName() const override;
+};

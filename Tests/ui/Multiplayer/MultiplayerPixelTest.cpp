@@ -1,0 +1,239 @@
+// The multiplayer screen played on the drawing engine (its Direct3D 9 back end on the OpenGL
+// executor, offscreen) with pages of the test's own, each a fill of one probe colour: after a
+// switch the picture shows the second page's colour; a waiting dialog from the sample's screen
+// file then covers the page's middle, and its Cancel, clicked through the window layer and the
+// engine's input handler as the player's mouse is, ends the step as cancelled and takes the
+// dialog away. Without an OpenGL context the test is skipped, except when CI=true.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
+#include "app/Localization/Localization.h"
+#include "engine/Facade/corvidEng.h"
+#include "online/Online/gsJob.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/Window/Mouse.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
+#include "ui/Multiplayer/UILANGame.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIFader.h"
+#include "ui/Screens/UIWaiting.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/Text/kvDataStorage.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+using kv::kvString;
+
+constexpr uint32_t kWidth = 1280, kHeight = 1024;  // a display mode at the interface's scale 1
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+
+// A 16 x 16 opaque TGA of the colour (32 bits, top row first).
+std::vector<uint8_t> Tga(uint32_t rgb) {
+  std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
+  for (int i = 0; i < 16 * 16; ++i)
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16), 0xFF});
+  return bytes;
+}
+
+// The probe pictures, and the sample's interface files and shaders (their folders' case on disk).
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  std::string narrow = test::LowerFileName(name);
+  std::replace(narrow.begin(), narrow.end(), '\\', '/');
+  if (narrow == "gui/probe_red.tga") return test::ServeBytes(Tga(kRed), buffer, size);
+  if (narrow == "gui/probe_green.tga") return test::ServeBytes(Tga(kGreen), buffer, size);
+  const std::string common = "data/gui/common/";
+  if (narrow.starts_with(common)) {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/common/" + narrow.substr(common.size())),
+                            buffer, size);
+  }
+  if (narrow == "data/gui/white.dds")
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
+  // The shaders, whose folders are lower case on disk.
+  return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + narrow), buffer, size);
+}
+
+struct ScriptedStillServices : test::StillGuiServices {
+  using test::StillGuiServices::StillGuiServices;
+  void ExecScriptFile(const kvString& path) override { machine.ExecFile(path); }
+  void ExecScriptString(const kvString& script) override { machine.ExecString(script); }
+  kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+};
+
+// A step that runs until it is cancelled.
+struct Endless : gs::Job {
+  explicit Endless(std::vector<bool>* ends) : m_ends(ends) {}
+  bool IsFinished() override { return false; }
+  void OnFinish(bool success) override { m_ends->push_back(success); }
+  std::vector<bool>* m_ends;
+};
+
+struct Caller : kv::kvEventer {
+  void Heard() {
+    const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+    outcomes.emplace_back(event->payload, event->size);
+  }
+  std::vector<kv::kvDataStorage> outcomes;
+};
+
+class MultiplayerPixelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FIELDRUN_REQUIRE_OPENGL();
+    platform::ResetMouse();
+    app::ResetLocalization();
+    test::BootEventManagerWithMainQueue();
+    kv::kvGUIRenderer::ResetScale();
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(services.machine.GetState());
+    engine.Start(kWidth, kHeight, &ServeFile, "ui_multiplayer_pixel_test", [this] {
+      gui.emplace();
+      services.renderer = &*gui;
+      kv::XWinServices::Install(&services);
+    });
+    kv::UICreator::Instance();
+    m_input = std::make_unique<crv::InputHandler>();
+    main = new UIAppMain(0);
+    ASSERT_TRUE(main->CreateRenderers());
+    // Each engine frame is a second of the engine's clock, which the fades run on.
+    corvidEngSetTimeMode(4, 1.0f);
+    screen = new UILANGame(1);
+    main->AddChild(screen);
+    screen->InitValue("child_align", kv::variant::FromNarrow("screen"));
+    screen->onGUICreate();
+    main->ScheduleShow(screen, true);
+  }
+  void TearDown() override {
+    corvidEngSetTimeMode(0, 1.0f);
+    corvidEngResetTimer();
+    if (main != nullptr) main->Destroy();
+    main = nullptr;
+    m_input.reset();
+    kv::kvGUIRenderer::ResetScale();
+    if (engine.Started()) engine.Stop();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+    m_resources.SetInstance(nullptr);
+    kv::SubsystemRegistry::DeactivateAll();
+    app::ResetLocalization();
+    platform::ResetMouse();
+  }
+
+  // A page filled with the probe picture.
+  kv::XWinLua* ProbePage(const char16_t* name, const char* texture) {
+    auto* page = new kv::XWinLua(screen->GetGuiPlace(), kvString(name));
+    page->InitValue("child_align", kv::variant::FromNarrow("client"));
+    auto* fill = new kv::XSprite(page, kvString(u"fill"));
+    fill->InitValue("child_align", kv::variant::FromNarrow("client"));
+    fill->InitValue("sprite", kv::variant::FromNarrow(texture));
+    page->ModifyFlags(0, kv::XWin::kVisible);
+    return page;
+  }
+  std::shared_ptr<platform::d3d9::Surface> Frame() {
+    services.now += 0.1f;
+    main->Run();
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    return engine.Frame(kWidth, kHeight);
+  }
+  // Frames until the screen's switches and the main window's fade are done, then two more; the
+  // last picture.
+  std::shared_ptr<platform::d3d9::Surface> Settle() {
+    std::shared_ptr<platform::d3d9::Surface> copy;
+    for (int i = 0; i < 60 && (screen->GetJobCount() > 0 || UIFader::GetRunning() != nullptr); ++i) copy = Frame();
+    for (int i = 0; i < 2; ++i) copy = Frame();
+    return copy;
+  }
+  static void Click(const kv::XWin* window) {
+    ASSERT_NE(window, nullptr);
+    const kv::XRect& r = window->GetRect();
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (bool left : {false, true, false}) {
+      test::InjectMouse(x, y, left);
+      kv::kvEventManager::Instance()->ProcessQueue(0);
+      kv::kvEventManager::Instance()->ProcessQueue(0);  // what the first run posted (clicks)
+    }
+  }
+  static uint32_t Pixel(const std::shared_ptr<platform::d3d9::Surface>& copy, int32_t x, int32_t y) {
+    if (!copy) return 0xDEAD;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
+    return pixel & 0x00FFFFFFu;
+  }
+  static bool Near(uint32_t pixel, uint32_t rgb) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 24) return false;
+    return true;
+  }
+
+  test::EngineOnOpenGl engine;
+  ScriptedStillServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  std::optional<crv::GUI_Renderer> gui;
+  UIAppMain* main = nullptr;
+  UILANGame* screen = nullptr;
+
+ private:
+  kv::kvResourceManager m_resources;
+  std::unique_ptr<crv::InputHandler> m_input;
+};
+
+TEST_F(MultiplayerPixelTest, TheSecondPageShowsAfterItsSwitchAndTheWaitingDialogsCancelEndsIt) {
+  ASSERT_NE(screen->GetGuiPlace(), nullptr);
+  kv::XWinLua* red = ProbePage(u"RedPage", "texture:gui/probe_red.tga");
+  kv::XWinLua* green = ProbePage(u"GreenPage", "texture:gui/probe_green.tga");
+  const int32_t redId = red->GetId();
+  screen->SwitchTo(red, UIMultiplayerGame::kSwitchFlags);
+  uint32_t middle = Pixel(Settle(), kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Near(middle, kRed)) << std::hex << middle;
+  screen->SwitchTo(green, UIMultiplayerGame::kSwitchFlags);
+  middle = Pixel(Settle(), kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Near(middle, kGreen)) << std::hex << middle << ": the second page's colour";
+  EXPECT_EQ(kv::XWin::FindById(redId), nullptr) << "the first page went with its fade";
+  EXPECT_EQ(screen->GetActivePage(), green);
+
+  Caller caller;
+  caller.SetName(&caller, kvString(u"MultiplayerPixelPage"));
+  const int32_t finished = kv::kvEventManager::Instance()->AddListener(
+      kvString(u"MultiplayerPixelPage.JoinStageFinished"), caller.GetEventerId(), &caller, &Caller::Heard, 0);
+  std::vector<bool> ends;
+  auto* waiting = new UIWaiting(green, kvString(u"JoinStage"), new Endless(&ends), true, finished);
+  const int32_t waitingId = waiting->GetId();
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 3; ++i) copy = Frame();
+  EXPECT_FALSE(Near(Pixel(copy, kWidth / 2, kHeight / 2), kGreen)) << "the dialog's box covers the middle";
+  EXPECT_TRUE(Near(Pixel(copy, 40, kHeight / 2), kGreen)) << "the page shows beside it";
+  kv::XWin* cancel = waiting->FindChildByName(kvString(UIWaiting::kCancelButton), false);
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(cancel->IsVisibleChain());
+  Click(cancel);
+  EXPECT_EQ(kv::XWin::FindById(waitingId), nullptr) << "gone with the click";
+  EXPECT_EQ(ends, std::vector<bool>{false});
+  ASSERT_EQ(caller.outcomes.size(), 1u);
+  EXPECT_EQ(caller.outcomes[0].Get(u"name"), u"JoinStage");
+  EXPECT_EQ(caller.outcomes[0].GetInt(u"success", -1), 0);
+  EXPECT_EQ(caller.outcomes[0].GetInt(u"canceled", -1), 1);
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  for (int i = 0; i < 2; ++i) copy = Frame();
+  EXPECT_TRUE(Near(Pixel(copy, kWidth / 2, kHeight / 2), kGreen)) << "the page again";
+  caller.Unregister();
+}
+
+}  // namespace
