@@ -227,7 +227,8 @@ Device::Device(std::unique_ptr<d3d9::DrawExecutor> executor, const d3d9::Adapter
   parameters.enableAutoDepthStencil = false;
   parameters.windowed = windowed;
   if (!executor) executor = d3d9::MakeInstalledDrawExecutor(parameters);
-  m_core = std::make_unique<d3d9::Device>(m_configuration, parameters, 0, std::move(executor));
+  m_core = std::make_unique<d3d9::DeviceCore>(m_configuration, parameters, 0, std::move(executor),
+                                              d3d9::kDirect3D10Conventions);
 }
 
 Device::~Device() = default;
@@ -264,7 +265,7 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
   return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
 }
 
-Result Device::DrawOnCore(const std::function<Result(d3d9::Device&)>& work) {
+Result Device::DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work) {
   if (!m_target) {
     LogError("Device::DrawOnCore", "no render target is bound");
     return Result::InvalidCall;
@@ -742,19 +743,13 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
              "a multisample texture resolves into a single-sample one of its size and format");
     return Result::InvalidCall;
   }
-  // Every sample of a pixel holds the same colour where the executor keeps none of its own (the
-  // model's bytes are one sample deep); an executor that drew the samples answers their average.
-  const auto image = source.CoreLevel(0);
-  const auto target = destination.CoreLevel(destinationSubresource);
-  std::vector<uint8_t> drawn;
-  target->MutableBytes() = m_core->Executor().ReadBack(*m_core, *image, drawn) ? std::move(drawn) : image->Bytes();
-  return Result::Ok;
+  return m_core->ResolveRenderTarget(*source.CoreLevel(0), *destination.CoreLevel(destinationSubresource));
 }
 
 // ---- Draws -----------------------------------------------------------------------------------
 
 bool Device::CheckDrawState(const char* where) const {
-  if (!m_vertexShader || !m_pixelShader) {
+  if (!m_core->Conventions().fixedFunction && (!m_vertexShader || !m_pixelShader)) {
     LogError(where, "no effect pass applied: the device has no fixed function");
     return false;
   }

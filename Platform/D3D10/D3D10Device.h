@@ -18,7 +18,7 @@
 
 #include "platform/D3D10/D3D10Formats.h"
 #include "platform/D3D9/D3D9Configuration.h"
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCore.h"
 #include "platform/D3D9/D3D9Executor.h"
 
 namespace platform::d3d10 {
@@ -386,7 +386,7 @@ class Device {
   ~Device();
 
   // The device model below (tests, and the executor's view of the state).
-  d3d9::Device& Core() { return *m_core; }
+  d3d9::DeviceCore& Core() { return *m_core; }
   // Objects the device made that are still alive (views, states, layouts, shaders, resources).
   int64_t LiveObjectCount() const { return *m_live; }
   // The model's back buffer as a render-target texture (made once; the swap chain's buffer 0).
@@ -398,7 +398,7 @@ class Device {
   // Work done straight on the device model (the D3DX font's glyph batches): the bound render
   // target and viewport are lowered first and a scene brackets the work; the model's states it
   // changes are lowered again at the next draw. InvalidCall without a bound render target.
-  Result DrawOnCore(const std::function<Result(d3d9::Device&)>& work);
+  Result DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work);
 
   // Resources. Fail (InvalidCall, one log record) on a size of 0 or above the maximum, an unknown
   // format, a usage that contradicts its bindings or CPU access, samples the configuration lacks,
@@ -499,7 +499,7 @@ class Device {
 
   std::shared_ptr<std::atomic<int64_t>> m_live = std::make_shared<std::atomic<int64_t>>(0);
   d3d9::AdapterConfiguration m_configuration;
-  std::unique_ptr<d3d9::Device> m_core;
+  std::unique_ptr<d3d9::DeviceCore> m_core;
 
   std::shared_ptr<InputLayout> m_layout;
   std::array<Slot, kInputSlotCount> m_slots;

@@ -257,10 +257,10 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   size_t header = 0;
   while (header < shader.glsl.size() && shader.glsl[header] == '#') header = shader.glsl.find('\n', header) + 1;
   shader.lines.Insert(shader.glsl, header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
-  // Direct3D 10 puts pixel centres on halves as OpenGL does and has no alpha test.
+  // Both statements serve every profile: the device's conventions decide at the draw whether the
+  // shift is half a pixel or none (fr_pixel) and whether the alpha-tested program ever runs.
   std::string statement;
-  if (model4) {
-  } else if (stage == ShaderStage::Vertex) {
+  if (stage == ShaderStage::Vertex) {
     statement = std::string("    ") + kHalfPixelStatement + "\n";
   } else if (shader.glsl.find("fr_color0") != std::string::npos) {
     statement = kAlphaTestStatement;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,17 @@ technique Quad {
 }
 )";
 
+constexpr const char* kSolid10 = R"(
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique10 Solid {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
 struct Vertex {
   float x, y, z, u, v;
 };
@@ -104,6 +116,15 @@ std::vector<Vertex> Quad(float shift) {
 
 class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
  protected:
+  // A Direct3D 10 device on an offscreen OpenGL executor of its own; null when none starts.
+  static std::unique_ptr<d3d10::Device> MakeTen() {
+    std::string why;
+    auto context = d3d9::gl::GlContext::CreateOffscreen(why);
+    if (!context) ADD_FAILURE() << why;
+    auto executor = context ? d3d9::gl::GlExecutor::Create(std::move(context)) : nullptr;
+    return executor ? std::make_unique<d3d10::Device>(std::move(executor)) : nullptr;
+  }
+
   // The quad through the Direct3D 9 layer, as 0xAARRGGBB pixels.
   std::vector<uint32_t> DrawTwin() {
     std::shared_ptr<d3d9::Effect> effect;
@@ -225,12 +246,9 @@ TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
   const std::vector<uint32_t> twin = DrawTwin();
   ASSERT_EQ(twin.size(), 64u * 64u);
 
-  std::string why;
-  auto context = d3d9::gl::GlContext::CreateOffscreen(why);
-  ASSERT_TRUE(context) << why;
-  auto executor = d3d9::gl::GlExecutor::Create(std::move(context));
-  ASSERT_TRUE(executor);
-  d3d10::Device ten(std::move(executor));
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
   uint32_t draws = 0;
   const std::vector<uint32_t> drawn = DrawTen(ten, draws);
   ASSERT_EQ(drawn.size(), twin.size());
@@ -247,6 +265,81 @@ TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
   EXPECT_TRUE(tests::d3d9::Near(drawn[20 * 64 + 20], 0xFFFF1D1Au, 2)) << std::hex << drawn[20 * 64 + 20];
   EXPECT_FALSE(tests::d3d9::Near(drawn[40 * 64 + 40], 0xFF336699u, 8)) << "the bottom right texel is blended";
   EXPECT_EQ(draws, 1u);
+}
+
+// Samples kept by OpenGL and averaged by the resolve: a triangle's slanted edge drawn into a
+// 4-sample target reads back, once resolved, with pixels between the fill and the clear colour,
+// where a single-sample target has only the two.
+TEST_F(D3D10PictureTest, AFourSampleTargetResolvesItsSlantedEdgeIntoMixedPixels) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  std::shared_ptr<d3d10::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d10::CreateEffectFromMemory(ten, kSolid10, "solid10.fx", {}, nullptr, nullptr, effect, &errors),
+            d3d9::Result::Ok)
+      << errors;
+  d3d10::EffectPass pass = effect->GetTechniqueByName("Solid").GetPassByIndex(0);
+  d3d10::PassDesc passDesc;
+  pass.GetDesc(passDesc);
+  const d3d10::InputElementDesc element{"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0,
+                                        d3d10::InputClass::PerVertex, 0};
+  std::shared_ptr<d3d10::InputLayout> layout;
+  ASSERT_EQ(ten.CreateInputLayout(&element, 1, passDesc.inputSignature, layout), d3d9::Result::Ok);
+  // The lower left half of the target, its edge the diagonal.
+  const float triangle[] = {-1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
+  const d3d10::SubresourceData vertexData{triangle, 0};
+  std::shared_ptr<d3d10::Buffer> vertices;
+  ASSERT_EQ(ten.CreateBuffer({sizeof(triangle), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0},
+                             &vertexData, vertices),
+            d3d9::Result::Ok);
+
+  // The distinct red values of the target drawn with `samples` per pixel, read through a resolve
+  // (several samples) or a copy (one) into staging.
+  const auto reds = [&](uint32_t samples) {
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = 16;
+    desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+    desc.bindFlags = d3d10::BindFlag::RenderTarget;
+    desc.sampleDesc.count = samples;
+    std::shared_ptr<d3d10::Texture2D> target, single, staging;
+    std::shared_ptr<d3d10::RenderTargetView> view;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+    ten.OMSetRenderTargets(1, &view, nullptr);
+    ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
+    const uint32_t stride = 12, offset = 0;
+    ten.IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    ten.IASetInputLayout(layout);
+    ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+    EXPECT_EQ(pass.Apply(0), d3d9::Result::Ok);
+    EXPECT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+    desc.sampleDesc.count = 1;
+    desc.bindFlags = d3d10::BindFlag::ShaderResource;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, single), d3d9::Result::Ok);
+    if (samples > 1) {
+      EXPECT_EQ(ten.ResolveSubresource(*single, 0, *target, 0, desc.format), d3d9::Result::Ok);
+    } else {
+      EXPECT_EQ(ten.CopyResource(*single, *target), d3d9::Result::Ok);
+    }
+    desc.usage = d3d10::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = d3d10::CpuAccess::Read;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, staging), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CopyResource(*staging, *single), d3d9::Result::Ok);
+    d3d10::MappedSubresource mapped;
+    std::set<uint8_t> values;
+    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
+    for (uint32_t y = 0; y < 16 && mapped.data; ++y) {
+      for (uint32_t x = 0; x < 16; ++x) values.insert(static_cast<const uint8_t*>(mapped.data)[y * mapped.rowPitch + x * 4]);
+    }
+    staging->Unmap(0);
+    return values;
+  };
+  EXPECT_EQ(reds(1), (std::set<uint8_t>{0, 255}));
+  const std::set<uint8_t> resolved = reds(4);
+  EXPECT_TRUE(resolved.contains(0) && resolved.contains(255));
+  EXPECT_GT(resolved.size(), 2u) << "no pixel of the edge mixes its samples";
 }
 
 }  // namespace
