@@ -769,7 +769,7 @@ bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
 
 }  // namespace
 
-void Device::Lower(uint32_t instances) {
+void Device::Lower(uint32_t instances, uint32_t startInstance) {
   Lowered& done = m_lowered;
   if (!done.targets || done.target != m_target.get() || done.depth != m_depth.get() ||
       !SameViewport(done.viewport, m_viewport)) {
@@ -808,12 +808,14 @@ void Device::Lower(uint32_t instances) {
     sameSlots = done.slots[s].buffer == m_slots[s].buffer && done.slots[s].stride == m_slots[s].stride &&
                 done.slots[s].offset == m_slots[s].offset;
   }
-  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances) {
-    LowerInput(instances);
+  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances ||
+      done.startInstance != startInstance) {
+    LowerInput(instances, startInstance);
     done.input = true;
     done.layout = m_layout.get();
     done.slots = m_slots;
     done.instances = instances;
+    done.startInstance = startInstance;
   }
   LowerShaders();
 }
@@ -897,7 +899,7 @@ void Device::LowerResources() {
   }
 }
 
-void Device::LowerInput(uint32_t instances) {
+void Device::LowerInput(uint32_t instances, uint32_t startInstance) {
   // The layout as the model's declaration; per-instance slots as instance streams.
   m_core->SetFVF(0);
   m_core->SetVertexDeclaration(m_layout->CoreDeclaration());
@@ -907,7 +909,8 @@ void Device::LowerInput(uint32_t instances) {
   }
   for (uint32_t s = 0; s < kInputSlotCount; ++s) {
     const Slot& slot = m_slots[s];
-    m_core->SetStreamSource(s, slot.buffer ? slot.buffer->Core() : nullptr, slot.offset, slot.stride);
+    const uint32_t offset = slot.offset + (steps[s] != 0 ? startInstance * slot.stride : 0);  // bounded by DrawAny
+    m_core->SetStreamSource(s, slot.buffer ? slot.buffer->Core() : nullptr, offset, slot.stride);
     uint32_t frequency = 1;
     if (instances != 0) {
       frequency = steps[s] != 0 ? (d3d9::StreamFrequency::InstanceData | steps[s])
@@ -932,9 +935,15 @@ void Device::LowerShaders() {
 Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t instances, uint32_t start,
                        int32_t baseVertex, uint32_t startInstance) {
   if (!CheckDrawState(where)) return Result::InvalidCall;
-  if (startInstance != 0) {
-    LogError(where, "instances start at 0 on this device");
-    return Result::InvalidCall;
+  // Per-instance data is read from `startInstance` elements into its slots: the slots' offsets
+  // move, each within its buffer.
+  for (const InputElementDesc& e : m_layout->Elements()) {
+    const Slot& slot = m_slots[e.inputSlot];
+    if (e.inputSlotClass != InputClass::PerInstance || !slot.buffer) continue;
+    if (uint64_t{slot.offset} + uint64_t{startInstance} * slot.stride > slot.buffer->GetDesc().byteWidth) {
+      LogError(where, "the first instance lies past slot " + std::to_string(e.inputSlot) + "'s buffer");
+      return Result::InvalidCall;
+    }
   }
   const uint32_t primitives = PrimitivesOf(m_topology, count);
   if (primitives == 0 || instances == 0) return Result::Ok;  // nothing to draw
@@ -1001,7 +1010,7 @@ Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t
     base = static_cast<int32_t>(start);
     indexed = true;
   }
-  Lower(instanced ? instances : 0);
+  Lower(instanced ? instances : 0, startInstance);
   m_core->SetIndices(indices);
   m_core->BeginScene();
   const d3d9::PrimitiveType type = PrimitiveOf(m_topology);

@@ -471,7 +471,7 @@ class Device {
                             uint32_t sourceSubresource, DxgiFormat format);
 
   // Draws. Each needs a vertex and a pixel shader, an input layout, a topology and the buffers
-  // holding what it reads.
+  // holding what it reads; per-instance slots are read from element `startInstance` on.
   Result Draw(uint32_t vertexCount, uint32_t startVertex);
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
   Result DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertex,
@@ -490,11 +490,11 @@ class Device {
   bool CheckDrawState(const char* where) const;
   // The Direct3D 10 state as the model's: targets, viewport, render and sampler states, bindings;
   // each part only when it changed since the last draw.
-  void Lower(uint32_t instances);
+  void Lower(uint32_t instances, uint32_t startInstance);
   void LowerTargets();
   void LowerStates();
   void LowerResources();
-  void LowerInput(uint32_t instances);
+  void LowerInput(uint32_t instances, uint32_t startInstance);
   void LowerShaders();
 
   std::shared_ptr<std::atomic<int64_t>> m_live = std::make_shared<std::atomic<int64_t>>(0);
@@ -537,7 +537,7 @@ class Device {
     std::array<const SamplerState*, kResourceSlotCount> samplers{};
     const InputLayout* layout = nullptr;
     std::array<Slot, kInputSlotCount> slots;
-    uint32_t instances = 0;
+    uint32_t instances = 0, startInstance = 0;
   };
   Lowered m_lowered;
   struct IndexRange {

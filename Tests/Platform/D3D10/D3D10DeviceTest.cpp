@@ -384,9 +384,17 @@ TEST_F(D3D10DeviceTest, TheFourDrawsBecomeModelDrawsWithTheirInstanceCounts) {
   device->IASetPrimitiveTopology(Topology::TriangleList);
   EXPECT_EQ(device->DrawIndexed(6, 3, 0), d3d9::Result::InvalidCall);
   EXPECT_EQ(device->DrawIndexedInstanced(6, 4, 0, 0, 0), d3d9::Result::InvalidCall) << "three instances of data";
+  // A first instance past 0 reads the per-instance slot from that element on, within its buffer.
+  EXPECT_EQ(device->DrawIndexedInstanced(6, 2, 0, 0, 1), d3d9::Result::Ok);
+  EXPECT_EQ(recorder->Records().back().draw.streams[1].offset, 16u);
+  EXPECT_EQ(recorder->Records().back().draw.streams[0].offset, 0u);
+  EXPECT_EQ(device->DrawIndexedInstanced(6, 3, 0, 0, 1), d3d9::Result::InvalidCall) << "three instances of data";
+  EXPECT_EQ(device->DrawInstanced(3, 1, 0, 4), d3d9::Result::InvalidCall);
+  EXPECT_EQ(device->DrawIndexed(6, 0, 0), d3d9::Result::Ok);
+  EXPECT_EQ(recorder->Records().back().draw.streams[1].offset, 0u) << "a later draw starts at instance 0 again";
   EXPECT_EQ(device->IASetVertexBuffers(15, 2, buffers, strides, zero), d3d9::Result::InvalidCall);
   EXPECT_EQ(device->IASetVertexBuffers(0, 1, &f.indices, strides, zero), d3d9::Result::InvalidCall);
-  EXPECT_EQ(recorder->CountOf(Kind::Draw), 5u);
+  EXPECT_EQ(recorder->CountOf(Kind::Draw), 7u);
 }
 
 TEST_F(D3D10DeviceTest, StateObjectsAreReadBackAndLoweredAsRenderAndSamplerStates) {
