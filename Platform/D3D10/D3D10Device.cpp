@@ -266,7 +266,7 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
 }
 
 Result Device::DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work) {
-  if (!m_target) {
+  if (!m_targets[0]) {
     LogError("Device::DrawOnCore", "no render target is bound");
     return Result::InvalidCall;
   }
@@ -650,11 +650,24 @@ void Device::OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state, ui
 
 Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTargetView>* views,
                                   std::shared_ptr<DepthStencilView> depth) {
-  if (count > 1 || (count == 1 && !views)) {
-    LogError("Device::OMSetRenderTargets", "one render target at most");
+  const char* where = "Device::OMSetRenderTargets";
+  if (count > kRenderTargetSlotCount || (count != 0 && !views)) {
+    LogError(where, "four render targets at most");
     return Result::InvalidCall;
   }
-  m_target = count == 1 ? views[0] : nullptr;
+  const RenderTargetView* first = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!views[i]) continue;
+    if (!first) first = views[i].get();
+    const auto a = first->GetResource()->CoreLevel(first->Mip())->GetDesc();
+    const auto b = views[i]->GetResource()->CoreLevel(views[i]->Mip())->GetDesc();
+    if (a.width != b.width || a.height != b.height || a.multisampleType != b.multisampleType) {
+      LogError(where, "the render targets differ in size or samples");
+      return Result::InvalidCall;
+    }
+  }
+  m_targets = {};
+  for (uint32_t i = 0; i < count; ++i) m_targets[i] = views[i];
   m_depth = std::move(depth);
   return Result::Ok;
 }
@@ -664,6 +677,8 @@ Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTa
 void Device::ClearRenderTargetView(const RenderTargetView& view, const std::array<float, 4>& rgba) {
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
+  // The model clears every target it has bound: this view's alone.
+  for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) m_core->SetRenderTarget(i, nullptr);
   m_lowered.targets = false;
   m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ColorOfFloats(rgba), 1.0f, 0);
 }
@@ -675,8 +690,8 @@ void Device::ClearDepthStencilView(const DepthStencilView& view, uint32_t flags,
   const d3d9::SurfaceDesc desc = surface->GetDesc();
   const d3d9::SurfaceDesc target = m_core->GetRenderTarget(0)->GetDesc();
   if (target.width < desc.width || target.height < desc.height) {
-    if (m_target) {
-      m_core->SetRenderTarget(0, m_target->GetResource()->CoreLevel(m_target->Mip()));
+    if (m_targets[0]) {
+      m_core->SetRenderTarget(0, m_targets[0]->GetResource()->CoreLevel(m_targets[0]->Mip()));
     }
   }
   m_core->SetDepthStencilSurface(surface);
@@ -753,7 +768,7 @@ bool Device::CheckDrawState(const char* where) const {
     LogError(where, "no effect pass applied: the device has no fixed function");
     return false;
   }
-  if (!m_layout || m_topology == Topology::Undefined || !m_target) {
+  if (!m_layout || m_topology == Topology::Undefined || !m_targets[0]) {
     LogError(where, "an input layout, a topology and a render target are needed");
     return false;
   }
@@ -771,11 +786,13 @@ bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
 
 void Device::Lower(uint32_t instances, uint32_t startInstance) {
   Lowered& done = m_lowered;
-  if (!done.targets || done.target != m_target.get() || done.depth != m_depth.get() ||
+  std::array<const RenderTargetView*, kRenderTargetSlotCount> targets{};
+  for (uint32_t i = 0; i < kRenderTargetSlotCount; ++i) targets[i] = m_targets[i].get();
+  if (!done.targets || done.targetViews != targets || done.depth != m_depth.get() ||
       !SameViewport(done.viewport, m_viewport)) {
     LowerTargets();
     done.targets = true;
-    done.target = m_target.get();
+    done.targetViews = targets;
     done.depth = m_depth.get();
     done.viewport = m_viewport;
   }
@@ -822,8 +839,11 @@ void Device::Lower(uint32_t instances, uint32_t startInstance) {
 
 void Device::LowerTargets() {
   // Targets and the viewport, inside the target as the model wants it.
-  const auto target = m_target->GetResource()->CoreLevel(m_target->Mip());
+  const auto target = m_targets[0]->GetResource()->CoreLevel(m_targets[0]->Mip());
   m_core->SetRenderTarget(0, target);
+  for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) {
+    m_core->SetRenderTarget(i, m_targets[i] ? m_targets[i]->GetResource()->CoreLevel(m_targets[i]->Mip()) : nullptr);
+  }
   m_core->SetDepthStencilSurface(m_depth ? m_depth->GetResource()->CoreLevel(m_depth->Mip()) : nullptr);
   const d3d9::SurfaceDesc size = target->GetDesc();
   d3d9::Viewport view{0, 0, size.width, size.height, m_viewport.minDepth, m_viewport.maxDepth};

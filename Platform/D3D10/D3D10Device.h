@@ -49,6 +49,7 @@ enum class InputClass : uint32_t { PerVertex = 0, PerInstance = 1 };
 
 constexpr uint32_t kInputSlotCount = 16;
 constexpr uint32_t kResourceSlotCount = 16;  // shader resources and samplers the device lowers
+constexpr uint32_t kRenderTargetSlotCount = 4;  // colour targets one draw writes
 constexpr uint32_t kAppendAligned = 0xFFFFFFFFu;
 
 // Counts the device's live objects: every object holds the count up while it lives.
@@ -455,10 +456,14 @@ class Device {
   std::shared_ptr<BlendState> OMGetBlendState() const { return m_blend; }
   void OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state, uint32_t stencilRef);
   std::shared_ptr<DepthStencilState> OMGetDepthStencilState() const { return m_depthState; }
-  // Render target 0 and the depth buffer (the layer draws into one colour target).
+  // Up to four colour targets (slots from 0; null entries leave a slot empty) and the depth
+  // buffer. Targets of one size and sample count; more targets, or unequal ones, fail with one
+  // log record and leave the bound ones.
   Result OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTargetView>* views,
                             std::shared_ptr<DepthStencilView> depth);
-  std::shared_ptr<RenderTargetView> OMGetRenderTarget() const { return m_target; }
+  std::shared_ptr<RenderTargetView> OMGetRenderTarget(uint32_t slot = 0) const {
+    return slot < kRenderTargetSlotCount ? m_targets[slot] : nullptr;
+  }
   std::shared_ptr<DepthStencilView> OMGetDepthStencil() const { return m_depth; }
 
   // Clears, copies, resolve.
@@ -518,14 +523,14 @@ class Device {
   uint32_t m_sampleMask = 0xFFFFFFFFu;
   std::shared_ptr<DepthStencilState> m_depthState;
   uint32_t m_stencilRef = 0;
-  std::shared_ptr<RenderTargetView> m_target;
+  std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlotCount> m_targets;
   std::shared_ptr<DepthStencilView> m_depth;
 
   // What the last draw lowered, so that a draw lowers only what changed since (the model's state
   // is changed by this device only; its clears move the model's target and viewport).
   struct Lowered {
     bool targets = false, states = false, resources = false, input = false;
-    const RenderTargetView* target = nullptr;
+    std::array<const RenderTargetView*, kRenderTargetSlotCount> targetViews{};
     const DepthStencilView* depth = nullptr;
     ViewportDesc viewport;
     const BlendState* blend = nullptr;

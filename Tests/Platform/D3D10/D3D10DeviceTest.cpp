@@ -268,6 +268,33 @@ const InputElementDesc kQuadLayout[] = {
 };
 const InputSignature kQuadSignature = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
 
+TEST_F(D3D10DeviceTest, UpToFourRenderTargetsOfOneSizeAndSampleCountBindTogether) {
+  std::vector<std::shared_ptr<RenderTargetView>> views(5);
+  for (auto& view : views) {
+    ASSERT_EQ(device->CreateRenderTargetView(MakeTexture(8, 8, Usage::Default, BindFlag::RenderTarget, 0), nullptr, view),
+              d3d9::Result::Ok);
+  }
+  ASSERT_EQ(device->OMSetRenderTargets(4, views.data(), nullptr), d3d9::Result::Ok);
+  EXPECT_EQ(device->OMGetRenderTarget(3), views[3]);
+  std::shared_ptr<RenderTargetView> other, samples;
+  ASSERT_EQ(device->CreateRenderTargetView(MakeTexture(4, 4, Usage::Default, BindFlag::RenderTarget, 0), nullptr, other),
+            d3d9::Result::Ok);
+  ASSERT_EQ(
+      device->CreateRenderTargetView(MakeTexture(8, 8, Usage::Default, BindFlag::RenderTarget, 0, 4), nullptr, samples),
+      d3d9::Result::Ok);
+  log.clear();
+  EXPECT_EQ(device->OMSetRenderTargets(5, views.data(), nullptr), d3d9::Result::InvalidCall);
+  const std::shared_ptr<RenderTargetView> unequal[] = {views[0], other};
+  EXPECT_EQ(device->OMSetRenderTargets(2, unequal, nullptr), d3d9::Result::InvalidCall);
+  const std::shared_ptr<RenderTargetView> mixed[] = {views[0], nullptr, samples};
+  EXPECT_EQ(device->OMSetRenderTargets(3, mixed, nullptr), d3d9::Result::InvalidCall);
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(device->OMGetRenderTarget(3), views[3]) << "a refusal leaves the bound targets";
+  ASSERT_EQ(device->OMSetRenderTargets(1, views.data(), nullptr), d3d9::Result::Ok);
+  EXPECT_EQ(device->OMGetRenderTarget(1), nullptr);
+  EXPECT_EQ(device->OMGetRenderTarget(kRenderTargetSlotCount), nullptr);
+}
+
 TEST_F(D3D10DeviceTest, InputLayoutsBecomeDeclarationsAndMustHoldEveryShaderInput) {
   std::shared_ptr<InputLayout> layout;
   ASSERT_EQ(device->CreateInputLayout(kQuadLayout, 3, kQuadSignature, layout), d3d9::Result::Ok);

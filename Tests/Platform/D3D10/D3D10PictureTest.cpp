@@ -4,6 +4,7 @@
 // Direct3D 9 puts pixel centres), within the golden pictures' tolerance.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -88,6 +89,23 @@ technique10 Solid {
 }
 )";
 
+constexpr const char* kTwoTargets10 = R"(
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+struct Colours { float4 first : SV_Target0; float4 second : SV_Target1; };
+Colours PS() {
+  Colours c;
+  c.first = float4(1, 0, 0, 1);
+  c.second = float4(0, 1, 0, 1);
+  return c;
+}
+technique10 Both {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
 struct Vertex {
   float x, y, z, u, v;
 };
@@ -116,6 +134,63 @@ std::vector<Vertex> Quad(float shift) {
 
 class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
  protected:
+  // An R8G8B8A8 texture's level 0 copied into staging and read, as 0xAARRGGBB pixels.
+  static std::vector<uint32_t> ReadThroughStaging(d3d10::Device& ten, const d3d10::Texture2D& texture) {
+    d3d10::Texture2DDesc desc = texture.GetDesc();
+    desc.usage = d3d10::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = d3d10::CpuAccess::Read;
+    desc.sampleDesc = {};
+    std::shared_ptr<d3d10::Texture2D> staging;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, staging), d3d9::Result::Ok);
+    if (!staging) return {};
+    EXPECT_EQ(ten.CopyResource(*staging, texture), d3d9::Result::Ok);
+    d3d10::MappedSubresource mapped;
+    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < desc.height && mapped.data; ++y) {
+      for (uint32_t x = 0; x < desc.width; ++x) {
+        const uint8_t* c = static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4;
+        pixels.push_back((uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
+      }
+    }
+    staging->Unmap(0);
+    return pixels;
+  }
+
+  // What a position-only triangle's draw holds on to: its effect, layout and vertices.
+  struct Triangle {
+    std::shared_ptr<d3d10::Effect> effect;
+    std::shared_ptr<d3d10::InputLayout> layout;
+    std::shared_ptr<d3d10::Buffer> vertices;
+  };
+  // The triangle of `positions` (three x, y, z) bound with `technique`'s first pass of `text` applied.
+  static Triangle BindTriangle(d3d10::Device& ten, const char* text, const char* technique,
+                               const std::array<float, 9>& positions) {
+    Triangle t;
+    std::string errors;
+    EXPECT_EQ(d3d10::CreateEffectFromMemory(ten, text, "triangle10.fx", {}, nullptr, nullptr, t.effect, &errors),
+              d3d9::Result::Ok)
+        << errors;
+    if (!t.effect) return t;
+    d3d10::EffectPass pass = t.effect->GetTechniqueByName(technique).GetPassByIndex(0);
+    d3d10::PassDesc passDesc;
+    pass.GetDesc(passDesc);
+    const d3d10::InputElementDesc element{"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0,
+                                          d3d10::InputClass::PerVertex, 0};
+    EXPECT_EQ(ten.CreateInputLayout(&element, 1, passDesc.inputSignature, t.layout), d3d9::Result::Ok);
+    const d3d10::SubresourceData vertexData{positions.data(), 0};
+    EXPECT_EQ(ten.CreateBuffer({sizeof(positions), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0},
+                               &vertexData, t.vertices),
+              d3d9::Result::Ok);
+    const uint32_t stride = 12, offset = 0;
+    ten.IASetVertexBuffers(0, 1, &t.vertices, &stride, &offset);
+    ten.IASetInputLayout(t.layout);
+    ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+    EXPECT_EQ(pass.Apply(0), d3d9::Result::Ok);
+    return t;
+  }
+
   // A Direct3D 10 device on an offscreen OpenGL executor of its own; null when none starts.
   static std::unique_ptr<d3d10::Device> MakeTen() {
     std::string why;
@@ -180,7 +255,7 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     desc.width = desc.height = 64;
     desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
     desc.bindFlags = d3d10::BindFlag::RenderTarget;
-    std::shared_ptr<d3d10::Texture2D> target, picture, staging;
+    std::shared_ptr<d3d10::Texture2D> target, picture;
     std::shared_ptr<d3d10::RenderTargetView> view;
     std::shared_ptr<d3d10::ShaderResourceView> pictureView;
     EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
@@ -222,23 +297,7 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     EXPECT_EQ(ten.Draw(4, 0), d3d9::Result::Ok);
     draws = 1;
 
-    d3d10::Texture2DDesc stagingDesc = desc;
-    stagingDesc.usage = d3d10::Usage::Staging;
-    stagingDesc.bindFlags = 0;
-    stagingDesc.cpuAccessFlags = d3d10::CpuAccess::Read;
-    EXPECT_EQ(ten.CreateTexture2D(stagingDesc, nullptr, staging), d3d9::Result::Ok);
-    EXPECT_EQ(ten.CopyResource(*staging, *target), d3d9::Result::Ok);
-    d3d10::MappedSubresource mapped;
-    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < 64 && mapped.data; ++y) {
-      for (uint32_t x = 0; x < 64; ++x) {
-        const uint8_t* c = static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4;
-        pixels.push_back((uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
-      }
-    }
-    staging->Unmap(0);
-    return pixels;
+    return ReadThroughStaging(ten, *target);
   }
 };
 
@@ -274,25 +333,8 @@ TEST_F(D3D10PictureTest, AFourSampleTargetResolvesItsSlantedEdgeIntoMixedPixels)
   const std::unique_ptr<d3d10::Device> device10 = MakeTen();
   ASSERT_TRUE(device10);
   d3d10::Device& ten = *device10;
-  std::shared_ptr<d3d10::Effect> effect;
-  std::string errors;
-  ASSERT_EQ(d3d10::CreateEffectFromMemory(ten, kSolid10, "solid10.fx", {}, nullptr, nullptr, effect, &errors),
-            d3d9::Result::Ok)
-      << errors;
-  d3d10::EffectPass pass = effect->GetTechniqueByName("Solid").GetPassByIndex(0);
-  d3d10::PassDesc passDesc;
-  pass.GetDesc(passDesc);
-  const d3d10::InputElementDesc element{"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0,
-                                        d3d10::InputClass::PerVertex, 0};
-  std::shared_ptr<d3d10::InputLayout> layout;
-  ASSERT_EQ(ten.CreateInputLayout(&element, 1, passDesc.inputSignature, layout), d3d9::Result::Ok);
   // The lower left half of the target, its edge the diagonal.
-  const float triangle[] = {-1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
-  const d3d10::SubresourceData vertexData{triangle, 0};
-  std::shared_ptr<d3d10::Buffer> vertices;
-  ASSERT_EQ(ten.CreateBuffer({sizeof(triangle), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0},
-                             &vertexData, vertices),
-            d3d9::Result::Ok);
+  const std::array<float, 9> triangle{-1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
 
   // The distinct red values of the target drawn with `samples` per pixel, read through a resolve
   // (several samples) or a copy (one) into staging.
@@ -302,17 +344,13 @@ TEST_F(D3D10PictureTest, AFourSampleTargetResolvesItsSlantedEdgeIntoMixedPixels)
     desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
     desc.bindFlags = d3d10::BindFlag::RenderTarget;
     desc.sampleDesc.count = samples;
-    std::shared_ptr<d3d10::Texture2D> target, single, staging;
+    std::shared_ptr<d3d10::Texture2D> target, single;
     std::shared_ptr<d3d10::RenderTargetView> view;
     EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
     EXPECT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
     ten.OMSetRenderTargets(1, &view, nullptr);
     ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
-    const uint32_t stride = 12, offset = 0;
-    ten.IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
-    ten.IASetInputLayout(layout);
-    ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
-    EXPECT_EQ(pass.Apply(0), d3d9::Result::Ok);
+    const Triangle bound = BindTriangle(ten, kSolid10, "Solid", triangle);
     EXPECT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
     desc.sampleDesc.count = 1;
     desc.bindFlags = d3d10::BindFlag::ShaderResource;
@@ -322,24 +360,41 @@ TEST_F(D3D10PictureTest, AFourSampleTargetResolvesItsSlantedEdgeIntoMixedPixels)
     } else {
       EXPECT_EQ(ten.CopyResource(*single, *target), d3d9::Result::Ok);
     }
-    desc.usage = d3d10::Usage::Staging;
-    desc.bindFlags = 0;
-    desc.cpuAccessFlags = d3d10::CpuAccess::Read;
-    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, staging), d3d9::Result::Ok);
-    EXPECT_EQ(ten.CopyResource(*staging, *single), d3d9::Result::Ok);
-    d3d10::MappedSubresource mapped;
     std::set<uint8_t> values;
-    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
-    for (uint32_t y = 0; y < 16 && mapped.data; ++y) {
-      for (uint32_t x = 0; x < 16; ++x) values.insert(static_cast<const uint8_t*>(mapped.data)[y * mapped.rowPitch + x * 4]);
-    }
-    staging->Unmap(0);
+    for (const uint32_t pixel : ReadThroughStaging(ten, *single)) values.insert(static_cast<uint8_t>(pixel >> 16));
     return values;
   };
   EXPECT_EQ(reds(1), (std::set<uint8_t>{0, 255}));
   const std::set<uint8_t> resolved = reds(4);
   EXPECT_TRUE(resolved.contains(0) && resolved.contains(255));
   EXPECT_GT(resolved.size(), 2u) << "no pixel of the edge mixes its samples";
+}
+
+// Two render targets bound together take each its own output of one pixel shader; a clear of
+// one view leaves the other.
+TEST_F(D3D10PictureTest, APixelShadersTwoOutputsReachTheirTwoTargets) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  d3d10::Texture2DDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget;
+  std::array<std::shared_ptr<d3d10::Texture2D>, 2> targets;
+  std::array<std::shared_ptr<d3d10::RenderTargetView>, 2> views;
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, targets[i]), d3d9::Result::Ok);
+    ASSERT_EQ(ten.CreateRenderTargetView(targets[i], nullptr, views[i]), d3d9::Result::Ok);
+    ten.ClearRenderTargetView(*views[i], {0, 0, 1, 1});
+  }
+  ASSERT_EQ(ten.OMSetRenderTargets(2, views.data(), nullptr), d3d9::Result::Ok);
+  // One triangle over the whole target.
+  const Triangle bound = BindTriangle(ten, kTwoTargets10, "Both", {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f});
+  ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[0]), std::vector<uint32_t>(64, 0xFFFF0000u));
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
+  ten.ClearRenderTargetView(*views[0], {1, 1, 1, 1});
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
 }
 
 }  // namespace
