@@ -520,8 +520,10 @@ std::string StripEffectSyntax(std::string_view source, bool model4) {
       const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
       Blank(text, i, after == std::string::npos ? text.size() : after);
       i = (after == std::string::npos ? text.size() : after) - 1;
-    } else if (model4 && (word == "BlendState" || word == "DepthStencilState" || word == "RasterizerState")) {
-      // State objects with their blocks: the effect framework's.
+    } else if (model4 && (word == "BlendState" || word == "DepthStencilState" || word == "RasterizerState" ||
+                          word == "VertexShader" || word == "PixelShader" || word == "GeometryShader")) {
+      // State objects with their blocks and shader variables with their compiles: the effect
+      // framework's.
       const size_t semicolon = text.find(';', AfterBlockOrHere(text, end));
       Blank(text, i, semicolon == std::string::npos ? text.size() : semicolon + 1);
       i = (semicolon == std::string::npos ? text.size() : semicolon + 1) - 1;

@@ -47,8 +47,8 @@ constexpr size_t kMaxEntryName = 64;
 // Effect text as plain HLSL: techniques, annotations, texture and string declarations and
 // sampler_state blocks (what only the effect framework reads) become blanks, line ends kept.
 // `model4`: the Direct3D 10 dialect, whose Texture2D and SamplerState declarations stay (their
-// state blocks go), whose state objects, `shared` and packoffset go and whose cbuffer members
-// become plain globals.
+// state blocks go), whose state objects, shader variables, `shared` and packoffset go and whose
+// cbuffer members become plain globals.
 std::string StripEffectSyntax(std::string_view source, bool model4 = false);
 
 // The GLSL of `entry` in `source` (effect text; stripped first), or nullopt with "file(line): message" lines in `errors`.

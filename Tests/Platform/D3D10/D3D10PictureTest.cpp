@@ -81,10 +81,12 @@ technique Quad {
 constexpr const char* kSolid10 = R"(
 float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
 float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+VertexShader SolidVS = CompileShader(vs_4_0, VS());
+PixelShader SolidPS = CompileShader(ps_4_0, PS());
 technique10 Solid {
   pass P0 {
-    SetVertexShader(CompileShader(vs_4_0, VS()));
-    SetPixelShader(CompileShader(ps_4_0, PS()));
+    SetVertexShader(SolidVS);
+    SetPixelShader(SolidPS);
   }
 }
 )";
