@@ -1,12 +1,13 @@
 #pragma once
 // The headless Direct3D 10 device: buffers, 2D textures, their views, immutable state objects,
-// input layouts and the four draws, kept as Direct3D 10 state and lowered to the Direct3D 9
-// layer's device model, which owns the resources' bytes and hands every clear and draw to its
-// executor (the recorder, or the OpenGL executor). One device model, two API shapes: the mirrors,
-// the executor and the shader translation serve both.
-// What differs from the Direct3D 9 shape is decided here: there is no fixed function (a draw
-// without a vertex and a pixel shader is refused with one log record), no alpha test, colours are
-// R8G8B8A8 and pixel centres sit on halves (the shaders carry no half-pixel offset).
+// input layouts and the four draws, kept as Direct3D 10 state and lowered to a device core of its
+// own (platform/D3D9/DeviceCore.h), which owns the resources' bytes and hands every clear and draw
+// to its executor (the recorder, or the OpenGL executor). One device core, two API shapes: the
+// mirrors, the executor and the shader translation serve both.
+// What differs from the Direct3D 9 shape is the core's conventions (kDirect3D10Conventions): there
+// is no fixed function (a draw without a vertex and a pixel shader is refused with one log
+// record), no alpha test, and pixel centres sit on halves (no half-pixel shift); colours are
+// R8G8B8A8.
 // Rules: one thread at a time (the device's).
 #include <array>
 #include <atomic>
@@ -386,7 +387,7 @@ class Device {
   Device& operator=(const Device&) = delete;
   ~Device();
 
-  // The device model below (tests, and the executor's view of the state).
+  // The device core below (tests, and the executor's view of the state).
   d3d9::DeviceCore& Core() { return *m_core; }
   // Objects the device made that are still alive (views, states, layouts, shaders, resources).
   int64_t LiveObjectCount() const { return *m_live; }

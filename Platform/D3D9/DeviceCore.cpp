@@ -1,9 +1,9 @@
 #include "platform/D3D9/DeviceCore.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
