@@ -227,7 +227,8 @@ Device::Device(std::unique_ptr<d3d9::DrawExecutor> executor, const d3d9::Adapter
   parameters.enableAutoDepthStencil = false;
   parameters.windowed = windowed;
   if (!executor) executor = d3d9::MakeInstalledDrawExecutor(parameters);
-  m_core = std::make_unique<d3d9::Device>(m_configuration, parameters, 0, std::move(executor));
+  m_core = std::make_unique<d3d9::DeviceCore>(m_configuration, parameters, 0, std::move(executor),
+                                              d3d9::kDirect3D10Conventions);
 }
 
 Device::~Device() = default;
@@ -264,8 +265,8 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
   return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
 }
 
-Result Device::DrawOnCore(const std::function<Result(d3d9::Device&)>& work) {
-  if (!m_target) {
+Result Device::DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work) {
+  if (!m_targets[0]) {
     LogError("Device::DrawOnCore", "no render target is bound");
     return Result::InvalidCall;
   }
@@ -649,11 +650,24 @@ void Device::OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state, ui
 
 Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTargetView>* views,
                                   std::shared_ptr<DepthStencilView> depth) {
-  if (count > 1 || (count == 1 && !views)) {
-    LogError("Device::OMSetRenderTargets", "one render target at most");
+  const char* where = "Device::OMSetRenderTargets";
+  if (count > kRenderTargetSlotCount || (count != 0 && !views)) {
+    LogError(where, "four render targets at most");
     return Result::InvalidCall;
   }
-  m_target = count == 1 ? views[0] : nullptr;
+  const RenderTargetView* first = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!views[i]) continue;
+    if (!first) first = views[i].get();
+    const auto a = first->GetResource()->CoreLevel(first->Mip())->GetDesc();
+    const auto b = views[i]->GetResource()->CoreLevel(views[i]->Mip())->GetDesc();
+    if (a.width != b.width || a.height != b.height || a.multisampleType != b.multisampleType) {
+      LogError(where, "the render targets differ in size or samples");
+      return Result::InvalidCall;
+    }
+  }
+  m_targets = {};
+  for (uint32_t i = 0; i < count; ++i) m_targets[i] = views[i];
   m_depth = std::move(depth);
   return Result::Ok;
 }
@@ -663,6 +677,8 @@ Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTa
 void Device::ClearRenderTargetView(const RenderTargetView& view, const std::array<float, 4>& rgba) {
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
+  // The model clears every target it has bound: this view's alone.
+  for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) m_core->SetRenderTarget(i, nullptr);
   m_lowered.targets = false;
   m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ColorOfFloats(rgba), 1.0f, 0);
 }
@@ -674,8 +690,8 @@ void Device::ClearDepthStencilView(const DepthStencilView& view, uint32_t flags,
   const d3d9::SurfaceDesc desc = surface->GetDesc();
   const d3d9::SurfaceDesc target = m_core->GetRenderTarget(0)->GetDesc();
   if (target.width < desc.width || target.height < desc.height) {
-    if (m_target) {
-      m_core->SetRenderTarget(0, m_target->GetResource()->CoreLevel(m_target->Mip()));
+    if (m_targets[0]) {
+      m_core->SetRenderTarget(0, m_targets[0]->GetResource()->CoreLevel(m_targets[0]->Mip()));
     }
   }
   m_core->SetDepthStencilSurface(surface);
@@ -742,23 +758,17 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
              "a multisample texture resolves into a single-sample one of its size and format");
     return Result::InvalidCall;
   }
-  // Every sample of a pixel holds the same colour where the executor keeps none of its own (the
-  // model's bytes are one sample deep); an executor that drew the samples answers their average.
-  const auto image = source.CoreLevel(0);
-  const auto target = destination.CoreLevel(destinationSubresource);
-  std::vector<uint8_t> drawn;
-  target->MutableBytes() = m_core->Executor().ReadBack(*m_core, *image, drawn) ? std::move(drawn) : image->Bytes();
-  return Result::Ok;
+  return m_core->ResolveRenderTarget(*source.CoreLevel(0), *destination.CoreLevel(destinationSubresource));
 }
 
 // ---- Draws -----------------------------------------------------------------------------------
 
 bool Device::CheckDrawState(const char* where) const {
-  if (!m_vertexShader || !m_pixelShader) {
+  if (!m_core->Conventions().fixedFunction && (!m_vertexShader || !m_pixelShader)) {
     LogError(where, "no effect pass applied: the device has no fixed function");
     return false;
   }
-  if (!m_layout || m_topology == Topology::Undefined || !m_target) {
+  if (!m_layout || m_topology == Topology::Undefined || !m_targets[0]) {
     LogError(where, "an input layout, a topology and a render target are needed");
     return false;
   }
@@ -774,13 +784,15 @@ bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
 
 }  // namespace
 
-void Device::Lower(uint32_t instances) {
+void Device::Lower(uint32_t instances, uint32_t startInstance) {
   Lowered& done = m_lowered;
-  if (!done.targets || done.target != m_target.get() || done.depth != m_depth.get() ||
+  std::array<const RenderTargetView*, kRenderTargetSlotCount> targets{};
+  for (uint32_t i = 0; i < kRenderTargetSlotCount; ++i) targets[i] = m_targets[i].get();
+  if (!done.targets || done.targetViews != targets || done.depth != m_depth.get() ||
       !SameViewport(done.viewport, m_viewport)) {
     LowerTargets();
     done.targets = true;
-    done.target = m_target.get();
+    done.targetViews = targets;
     done.depth = m_depth.get();
     done.viewport = m_viewport;
   }
@@ -813,20 +825,25 @@ void Device::Lower(uint32_t instances) {
     sameSlots = done.slots[s].buffer == m_slots[s].buffer && done.slots[s].stride == m_slots[s].stride &&
                 done.slots[s].offset == m_slots[s].offset;
   }
-  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances) {
-    LowerInput(instances);
+  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances ||
+      done.startInstance != startInstance) {
+    LowerInput(instances, startInstance);
     done.input = true;
     done.layout = m_layout.get();
     done.slots = m_slots;
     done.instances = instances;
+    done.startInstance = startInstance;
   }
   LowerShaders();
 }
 
 void Device::LowerTargets() {
   // Targets and the viewport, inside the target as the model wants it.
-  const auto target = m_target->GetResource()->CoreLevel(m_target->Mip());
+  const auto target = m_targets[0]->GetResource()->CoreLevel(m_targets[0]->Mip());
   m_core->SetRenderTarget(0, target);
+  for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) {
+    m_core->SetRenderTarget(i, m_targets[i] ? m_targets[i]->GetResource()->CoreLevel(m_targets[i]->Mip()) : nullptr);
+  }
   m_core->SetDepthStencilSurface(m_depth ? m_depth->GetResource()->CoreLevel(m_depth->Mip()) : nullptr);
   const d3d9::SurfaceDesc size = target->GetDesc();
   d3d9::Viewport view{0, 0, size.width, size.height, m_viewport.minDepth, m_viewport.maxDepth};
@@ -902,7 +919,7 @@ void Device::LowerResources() {
   }
 }
 
-void Device::LowerInput(uint32_t instances) {
+void Device::LowerInput(uint32_t instances, uint32_t startInstance) {
   // The layout as the model's declaration; per-instance slots as instance streams.
   m_core->SetFVF(0);
   m_core->SetVertexDeclaration(m_layout->CoreDeclaration());
@@ -912,7 +929,8 @@ void Device::LowerInput(uint32_t instances) {
   }
   for (uint32_t s = 0; s < kInputSlotCount; ++s) {
     const Slot& slot = m_slots[s];
-    m_core->SetStreamSource(s, slot.buffer ? slot.buffer->Core() : nullptr, slot.offset, slot.stride);
+    const uint32_t offset = slot.offset + (steps[s] != 0 ? startInstance * slot.stride : 0);  // bounded by DrawAny
+    m_core->SetStreamSource(s, slot.buffer ? slot.buffer->Core() : nullptr, offset, slot.stride);
     uint32_t frequency = 1;
     if (instances != 0) {
       frequency = steps[s] != 0 ? (d3d9::StreamFrequency::InstanceData | steps[s])
@@ -937,9 +955,15 @@ void Device::LowerShaders() {
 Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t instances, uint32_t start,
                        int32_t baseVertex, uint32_t startInstance) {
   if (!CheckDrawState(where)) return Result::InvalidCall;
-  if (startInstance != 0) {
-    LogError(where, "instances start at 0 on this device");
-    return Result::InvalidCall;
+  // Per-instance data is read from `startInstance` elements into its slots: the slots' offsets
+  // move, each within its buffer.
+  for (const InputElementDesc& e : m_layout->Elements()) {
+    const Slot& slot = m_slots[e.inputSlot];
+    if (e.inputSlotClass != InputClass::PerInstance || !slot.buffer) continue;
+    if (uint64_t{slot.offset} + uint64_t{startInstance} * slot.stride > slot.buffer->GetDesc().byteWidth) {
+      LogError(where, "the first instance lies past slot " + std::to_string(e.inputSlot) + "'s buffer");
+      return Result::InvalidCall;
+    }
   }
   const uint32_t primitives = PrimitivesOf(m_topology, count);
   if (primitives == 0 || instances == 0) return Result::Ok;  // nothing to draw
@@ -1006,7 +1030,7 @@ Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t
     base = static_cast<int32_t>(start);
     indexed = true;
   }
-  Lower(instanced ? instances : 0);
+  Lower(instanced ? instances : 0, startInstance);
   m_core->SetIndices(indices);
   m_core->BeginScene();
   const d3d9::PrimitiveType type = PrimitiveOf(m_topology);

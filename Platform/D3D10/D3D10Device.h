@@ -1,12 +1,13 @@
 #pragma once
 // The headless Direct3D 10 device: buffers, 2D textures, their views, immutable state objects,
-// input layouts and the four draws, kept as Direct3D 10 state and lowered to the Direct3D 9
-// layer's device model, which owns the resources' bytes and hands every clear and draw to its
-// executor (the recorder, or the OpenGL executor). One device model, two API shapes: the mirrors,
-// the executor and the shader translation serve both.
-// What differs from the Direct3D 9 shape is decided here: there is no fixed function (a draw
-// without a vertex and a pixel shader is refused with one log record), no alpha test, colours are
-// R8G8B8A8 and pixel centres sit on halves (the shaders carry no half-pixel offset).
+// input layouts and the four draws, kept as Direct3D 10 state and lowered to a device core of its
+// own (platform/D3D9/DeviceCore.h), which owns the resources' bytes and hands every clear and draw
+// to its executor (the recorder, or the OpenGL executor). One device core, two API shapes: the
+// mirrors, the executor and the shader translation serve both.
+// What differs from the Direct3D 9 shape is the core's conventions (kDirect3D10Conventions): there
+// is no fixed function (a draw without a vertex and a pixel shader is refused with one log
+// record), no alpha test, and pixel centres sit on halves (no half-pixel shift); colours are
+// R8G8B8A8.
 // Rules: one thread at a time (the device's).
 #include <array>
 #include <atomic>
@@ -18,7 +19,7 @@
 
 #include "platform/D3D10/D3D10Formats.h"
 #include "platform/D3D9/D3D9Configuration.h"
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCore.h"
 #include "platform/D3D9/D3D9Executor.h"
 
 namespace platform::d3d10 {
@@ -49,6 +50,7 @@ enum class InputClass : uint32_t { PerVertex = 0, PerInstance = 1 };
 
 constexpr uint32_t kInputSlotCount = 16;
 constexpr uint32_t kResourceSlotCount = 16;  // shader resources and samplers the device lowers
+constexpr uint32_t kRenderTargetSlotCount = 4;  // colour targets one draw writes
 constexpr uint32_t kAppendAligned = 0xFFFFFFFFu;
 
 // Counts the device's live objects: every object holds the count up while it lives.
@@ -385,8 +387,8 @@ class Device {
   Device& operator=(const Device&) = delete;
   ~Device();
 
-  // The device model below (tests, and the executor's view of the state).
-  d3d9::Device& Core() { return *m_core; }
+  // The device core below (tests, and the executor's view of the state).
+  d3d9::DeviceCore& Core() { return *m_core; }
   // Objects the device made that are still alive (views, states, layouts, shaders, resources).
   int64_t LiveObjectCount() const { return *m_live; }
   // The model's back buffer as a render-target texture (made once; the swap chain's buffer 0).
@@ -398,7 +400,7 @@ class Device {
   // Work done straight on the device model (the D3DX font's glyph batches): the bound render
   // target and viewport are lowered first and a scene brackets the work; the model's states it
   // changes are lowered again at the next draw. InvalidCall without a bound render target.
-  Result DrawOnCore(const std::function<Result(d3d9::Device&)>& work);
+  Result DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work);
 
   // Resources. Fail (InvalidCall, one log record) on a size of 0 or above the maximum, an unknown
   // format, a usage that contradicts its bindings or CPU access, samples the configuration lacks,
@@ -455,10 +457,14 @@ class Device {
   std::shared_ptr<BlendState> OMGetBlendState() const { return m_blend; }
   void OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state, uint32_t stencilRef);
   std::shared_ptr<DepthStencilState> OMGetDepthStencilState() const { return m_depthState; }
-  // Render target 0 and the depth buffer (the layer draws into one colour target).
+  // Up to four colour targets (slots from 0; null entries leave a slot empty) and the depth
+  // buffer. Targets of one size and sample count; more targets, or unequal ones, fail with one
+  // log record and leave the bound ones.
   Result OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTargetView>* views,
                             std::shared_ptr<DepthStencilView> depth);
-  std::shared_ptr<RenderTargetView> OMGetRenderTarget() const { return m_target; }
+  std::shared_ptr<RenderTargetView> OMGetRenderTarget(uint32_t slot = 0) const {
+    return slot < kRenderTargetSlotCount ? m_targets[slot] : nullptr;
+  }
   std::shared_ptr<DepthStencilView> OMGetDepthStencil() const { return m_depth; }
 
   // Clears, copies, resolve.
@@ -471,7 +477,7 @@ class Device {
                             uint32_t sourceSubresource, DxgiFormat format);
 
   // Draws. Each needs a vertex and a pixel shader, an input layout, a topology and the buffers
-  // holding what it reads.
+  // holding what it reads; per-instance slots are read from element `startInstance` on.
   Result Draw(uint32_t vertexCount, uint32_t startVertex);
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
   Result DrawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertex,
@@ -490,16 +496,16 @@ class Device {
   bool CheckDrawState(const char* where) const;
   // The Direct3D 10 state as the model's: targets, viewport, render and sampler states, bindings;
   // each part only when it changed since the last draw.
-  void Lower(uint32_t instances);
+  void Lower(uint32_t instances, uint32_t startInstance);
   void LowerTargets();
   void LowerStates();
   void LowerResources();
-  void LowerInput(uint32_t instances);
+  void LowerInput(uint32_t instances, uint32_t startInstance);
   void LowerShaders();
 
   std::shared_ptr<std::atomic<int64_t>> m_live = std::make_shared<std::atomic<int64_t>>(0);
   d3d9::AdapterConfiguration m_configuration;
-  std::unique_ptr<d3d9::Device> m_core;
+  std::unique_ptr<d3d9::DeviceCore> m_core;
 
   std::shared_ptr<InputLayout> m_layout;
   std::array<Slot, kInputSlotCount> m_slots;
@@ -518,14 +524,14 @@ class Device {
   uint32_t m_sampleMask = 0xFFFFFFFFu;
   std::shared_ptr<DepthStencilState> m_depthState;
   uint32_t m_stencilRef = 0;
-  std::shared_ptr<RenderTargetView> m_target;
+  std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlotCount> m_targets;
   std::shared_ptr<DepthStencilView> m_depth;
 
   // What the last draw lowered, so that a draw lowers only what changed since (the model's state
   // is changed by this device only; its clears move the model's target and viewport).
   struct Lowered {
     bool targets = false, states = false, resources = false, input = false;
-    const RenderTargetView* target = nullptr;
+    std::array<const RenderTargetView*, kRenderTargetSlotCount> targetViews{};
     const DepthStencilView* depth = nullptr;
     ViewportDesc viewport;
     const BlendState* blend = nullptr;
@@ -537,7 +543,7 @@ class Device {
     std::array<const SamplerState*, kResourceSlotCount> samplers{};
     const InputLayout* layout = nullptr;
     std::array<Slot, kInputSlotCount> slots;
-    uint32_t instances = 0;
+    uint32_t instances = 0, startInstance = 0;
   };
   Lowered m_lowered;
   struct IndexRange {

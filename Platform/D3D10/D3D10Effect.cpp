@@ -276,6 +276,32 @@ std::optional<Compile> CompileOf(const std::string& value) {
   return c;
 }
 
+// The shader variables the effect declares ("VertexShader Name = CompileShader(vs_4_0, VS());"), by
+// name, each with its stage's type name.
+std::map<std::string, std::pair<std::string, Compile>> ShaderVariables(std::string_view hlsl) {
+  std::map<std::string, std::pair<std::string, Compile>> variables;
+  const std::vector<HlslToken> tokens = d3d9::TokeniseHlsl(hlsl).tokens;
+  for (size_t i = 0; i + 3 < tokens.size(); ++i) {
+    const std::string& type = tokens[i].text;
+    if ((type != "VertexShader" && type != "PixelShader" && type != "GeometryShader") ||
+        tokens[i + 1].kind != HlslToken::Kind::Identifier || tokens[i + 2].text != "=") {
+      continue;
+    }
+    // The initial value's tokens up to the semicolon, as a pass statement's value reads.
+    std::string value = "(";
+    size_t k = i + 3;
+    for (; k < tokens.size() && tokens[k].text != ";" && tokens[k].kind != HlslToken::Kind::End && value.size() < 256;
+         ++k) {
+      value += tokens[k].text;
+    }
+    if (const auto compile = CompileOf(value + ")"); compile && !compile->entry.empty()) {
+      variables[tokens[i + 1].text] = {type, *compile};
+    }
+    i = k;
+  }
+  return variables;
+}
+
 bool IsNumberClass(const EffectParameterInfo& p) {
   return p.parameterClass == EffectParameterClass::Scalar || p.parameterClass == EffectParameterClass::Vector ||
          p.parameterClass == EffectParameterClass::MatrixRows;
@@ -616,6 +642,7 @@ Result MakeEffect(Device& device, std::string_view source, const std::string& fi
 
   // Passes.
   d3d9::ShaderCompiler* compiler = device.Core().Executor().Compiler();
+  const auto shaderVariables = ShaderVariables(*text);
   const std::string lined = d3d9::WithLineDirectives(*text, origins);
   size_t passCount = 0;
   for (const d3d9::EffectTechniqueInfo& t : info->techniques) {
@@ -635,6 +662,12 @@ Result MakeEffect(Device& device, std::string_view source, const std::string& fi
         };
         if (s.state == "SetVertexShader" || s.state == "SetPixelShader") {
           auto compile = CompileOf(s.value);
+          if (!compile && args.size() == 1) {
+            // A shader variable of the statement's stage.
+            const auto it = shaderVariables.find(args[0]);
+            const char* type = s.state == "SetVertexShader" ? "VertexShader" : "PixelShader";
+            if (it != shaderVariables.end() && it->second.first == type) compile = it->second.second;
+          }
           if (!compile) return unknown();
           (s.state == "SetVertexShader" ? vertex : pixel) = compile;
         } else if (s.state == "SetGeometryShader") {

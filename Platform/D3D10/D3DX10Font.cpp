@@ -9,7 +9,7 @@ int32_t Font::DrawText(Sprite* /*sprite*/, std::u16string_view text, int32_t cou
     return m_font->DrawText(text, count, rect, format, color);
   }
   int32_t height = 0;
-  m_device.DrawOnCore([&](d3d9::Device&) {
+  m_device.DrawOnCore([&](d3d9::DeviceCore&) {
     height = m_font->DrawText(text, count, rect, format, color);
     return Result::Ok;
   });

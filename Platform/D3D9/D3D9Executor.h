@@ -14,7 +14,7 @@
 
 namespace platform::d3d9 {
 
-class Device;
+class DeviceCore;
 class Surface;
 class VertexBuffer;
 class IndexBuffer;
@@ -67,27 +67,27 @@ struct DrawCall {
 class DrawExecutor {
  public:
   virtual ~DrawExecutor() = default;
-  virtual void Clear(const Device& device, const ClearCall& call) = 0;
-  virtual void Draw(const Device& device, const DrawCall& call) = 0;
+  virtual void Clear(const DeviceCore& device, const ClearCall& call) = 0;
+  virtual void Draw(const DeviceCore& device, const DrawCall& call) = 0;
   // The back buffer is shown. An executor that keeps what it showed (KeepsFront) holds on to it
   // where it drew, without reading it back; for the others the device copies the back buffer's
   // bytes afterwards.
-  virtual void Present(const Device& device, const Surface& backBuffer) = 0;
+  virtual void Present(const DeviceCore& device, const Surface& backBuffer) = 0;
   // Whether the executor keeps the shown picture itself and hands it out through ReadFront.
   virtual bool KeepsFront() const { return false; }
   // What the last Present showed, as `backBuffer`'s bytes (its pitch and format; zeros before the
   // first Present of this back buffer), read only now; false when the executor keeps none.
-  virtual bool ReadFront(const Device& /*device*/, const Surface& /*backBuffer*/, std::vector<uint8_t>& /*bytes*/) {
+  virtual bool ReadFront(const DeviceCore& /*device*/, const Surface& /*backBuffer*/, std::vector<uint8_t>& /*bytes*/) {
     return false;
   }
   // Pixels that passed the depth test between an occlusion query's begin and end.
-  virtual uint32_t OcclusionPixels(const Device& device) = 0;
+  virtual uint32_t OcclusionPixels(const DeviceCore& device) = 0;
   // An occlusion query begins counting.
-  virtual void BeginOcclusion(const Device& /*device*/) {}
+  virtual void BeginOcclusion(const DeviceCore& /*device*/) {}
   // An executor that draws somewhere else than the surfaces' bytes (a graphics card) copies what it
   // drew into `target` as the surface's bytes (its pitch and format) and answers true; false: the
   // surface's own bytes hold the picture.
-  virtual bool ReadBack(const Device& /*device*/, const Surface& /*target*/, std::vector<uint8_t>& /*bytes*/) {
+  virtual bool ReadBack(const DeviceCore& /*device*/, const Surface& /*target*/, std::vector<uint8_t>& /*bytes*/) {
     return false;
   }
   // The compiler of effect passes' shaders (ShaderProgram.h); null: shaders are not run.

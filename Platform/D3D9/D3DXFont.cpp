@@ -89,7 +89,7 @@ constexpr std::array<StateValue, 3> kTextSamplerAddress = {{
     {StateValue::Sampler, 0, SamplerState::SrgbTexture, 0},
 }};
 
-uint32_t Get(const Device& device, const StateValue& s) {
+uint32_t Get(const DeviceCore& device, const StateValue& s) {
   switch (s.kind) {
     case StateValue::Render: return device.GetRenderState(s.type);
     case StateValue::Stage: return device.GetTextureStageState(s.index, s.type);
@@ -98,7 +98,7 @@ uint32_t Get(const Device& device, const StateValue& s) {
   return 0;
 }
 
-void Set(Device& device, const StateValue& s, uint32_t value) {
+void Set(DeviceCore& device, const StateValue& s, uint32_t value) {
   switch (s.kind) {
     case StateValue::Render: device.SetRenderState(s.type, value); break;
     case StateValue::Stage: device.SetTextureStageState(s.index, s.type, value); break;
@@ -109,7 +109,7 @@ void Set(Device& device, const StateValue& s, uint32_t value) {
 // Sets the text states for the scope and puts the previous ones back at its end.
 class TextStates {
  public:
-  explicit TextStates(Device& device)
+  explicit TextStates(DeviceCore& device)
       : m_device(device),
         m_texture(device.GetTexture(0)),
         m_fvf(device.GetFVF()),
@@ -145,7 +145,7 @@ class TextStates {
   TextStates& operator=(const TextStates&) = delete;
 
  private:
-  Device& m_device;
+  DeviceCore& m_device;
   std::shared_ptr<BaseTexture> m_texture;
   uint32_t m_fvf;
   std::shared_ptr<VertexDeclaration> m_declaration;
@@ -155,7 +155,7 @@ class TextStates {
   std::array<uint32_t, kTextSamplerAddress.size()> m_savedAddress{};
 };
 
-uint32_t PageSizeFor(const Device& device, int32_t lineHeight) {
+uint32_t PageSizeFor(const DeviceCore& device, int32_t lineHeight) {
   // Room for a few rows of the font's tallest glyphs; big sizes get big pages, within the device.
   uint32_t size = kMinPageSize;
   const uint32_t wanted = 4 * static_cast<uint32_t>(std::max(lineHeight, 1));
@@ -167,7 +167,7 @@ uint32_t PageSizeFor(const Device& device, int32_t lineHeight) {
 
 }  // namespace
 
-Font::Font(Device& device, const FontDesc& desc, std::unique_ptr<FontFace> face)
+Font::Font(DeviceCore& device, const FontDesc& desc, std::unique_ptr<FontFace> face)
     : m_device(device), m_desc(desc), m_face(std::move(face)), m_pageSize(PageSizeFor(device, m_face->LineHeight())) {}
 
 Font::~Font() = default;
@@ -305,8 +305,11 @@ void Font::DrawLine(std::u16string_view line, int32_t x, int32_t y, const Rect* 
           batch = m_batches.end() - 1;
         }
         const float size = static_cast<float>(m_pageSize);
-        const float l = static_cast<float>(left) - 0.5f, t = static_cast<float>(top) - 0.5f;
-        const float r = static_cast<float>(right) - 0.5f, b = static_cast<float>(bottom) - 0.5f;
+        // Glyph texels on the target's pixels: where pixel centres sit on whole coordinates the
+        // quad moves half a pixel up and left; where they sit on halves it stays.
+        const float shift = m_device.Conventions().halfPixelOffset ? 0.5f : 0.0f;
+        const float l = static_cast<float>(left) - shift, t = static_cast<float>(top) - shift;
+        const float r = static_cast<float>(right) - shift, b = static_cast<float>(bottom) - shift;
         const float ul = static_cast<float>(u0) / size, vt = static_cast<float>(v0) / size;
         const float ur = static_cast<float>(u0 + (right - left)) / size, vb = static_cast<float>(v0 + (bottom - top)) / size;
         const Vertex corners[6] = {{l, t, 0.0f, 1.0f, color, ul, vt}, {r, t, 0.0f, 1.0f, color, ur, vt},
@@ -376,7 +379,7 @@ int32_t Font::DrawText(std::u16string_view text, int32_t count, Rect& rect, uint
   return height;
 }
 
-Result CreateFontIndirect(Device& device, const FontDesc& desc, std::shared_ptr<Font>& font) {
+Result CreateFontIndirect(DeviceCore& device, const FontDesc& desc, std::shared_ptr<Font>& font) {
   font.reset();
   if (desc.faceName.size() > 31) {
     LogError("CreateFontIndirect", "a face name has at most 31 characters");

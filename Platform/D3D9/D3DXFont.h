@@ -85,7 +85,7 @@ class Font {
   // Layout records kept; the oldest half goes when they are full, so a long run stays bounded.
   static constexpr size_t kMaxDrawRecords = 1024;
 
-  Font(Device& device, const FontDesc& desc, std::unique_ptr<FontFace> face);
+  Font(DeviceCore& device, const FontDesc& desc, std::unique_ptr<FontFace> face);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -105,7 +105,7 @@ class Font {
   // The glyph pages live in the managed pool: they survive loss and reset.
   Result OnLostDevice() { return Result::Ok; }
   Result OnResetDevice() { return Result::Ok; }
-  Device& GetDevice() const { return m_device; }
+  DeviceCore& GetDevice() const { return m_device; }
   // The glyph pages held now, and the glyphs rendered into pages so far (a glyph whose page was
   // dropped counts again when it is rendered again).
   size_t GlyphPageCount() const { return m_pages.size(); }
@@ -131,7 +131,7 @@ class Font {
   bool Place(const GlyphImage& image, Glyph& glyph);
   void DrawLine(std::u16string_view line, int32_t x, int32_t y, const Rect* clip, Color color);
 
-  Device& m_device;
+  DeviceCore& m_device;
   FontDesc m_desc;
   std::unique_ptr<FontFace> m_face;
   std::vector<DrawnText> m_draws;
@@ -145,7 +145,7 @@ class Font {
 
 // Finds the face and makes the font. NotAvailable (and one log record) when no face of the name
 // or a fallback can be opened; InvalidCall for a face name longer than 31 characters.
-Result CreateFontIndirect(Device& device, const FontDesc& desc, std::shared_ptr<Font>& font);
+Result CreateFontIndirect(DeviceCore& device, const FontDesc& desc, std::shared_ptr<Font>& font);
 
 // The face of a description: the fixed-metric one or a FreeType face that fontconfig matches.
 std::unique_ptr<FontFace> OpenFontFace(const FontDesc& desc);

@@ -104,7 +104,7 @@ bool Writable(const char* where, const Surface& surface) {
   return true;
 }
 
-Format FallbackFormat(const Device& device, Format wanted, Format fileFormat) {
+Format FallbackFormat(const DeviceCore& device, Format wanted, Format fileFormat) {
   const Format format = wanted == kFormatFromFile || static_cast<uint32_t>(wanted) == kDefault ? fileFormat : wanted;
   const auto& supported = device.Configuration().textureFormats;
   if (std::find(supported.begin(), supported.end(), format) != supported.end()) return format;
@@ -158,7 +158,7 @@ Result GetImageInfoFromFileInMemory(std::span<const uint8_t> bytes, ImageInfo& i
   return Result::Ok;
 }
 
-Result CreateTextureFromImage(Device& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
+Result CreateTextureFromImage(DeviceCore& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
                               uint32_t usage, Format format, Pool pool, uint32_t filter, uint32_t mipFilter,
                               Color colorKey, std::shared_ptr<Texture>& texture) {
   texture.reset();
@@ -180,7 +180,7 @@ Result CreateTextureFromImage(Device& device, const Image& image, uint32_t width
   return Result::Ok;
 }
 
-Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
+Result CreateTextureFromFileInMemoryEx(DeviceCore& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
                                        uint32_t mipLevels, uint32_t usage, Format format, Pool pool, uint32_t filter,
                                        uint32_t mipFilter, Color colorKey, ImageInfo* sourceInfo,
                                        std::shared_ptr<Texture>& texture) {
@@ -195,12 +195,12 @@ Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> 
                                 colorKey, texture);
 }
 
-Result CreateTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture) {
+Result CreateTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture) {
   return CreateTextureFromFileInMemoryEx(device, bytes, kDefault, kDefault, kDefault, 0, kFormatFromFile, Pool::Managed,
                                          kDefault, kDefault, 0, nullptr, texture);
 }
 
-Result CreateTextureFromFile(Device& device, const std::string& path, std::shared_ptr<Texture>& texture) {
+Result CreateTextureFromFile(DeviceCore& device, const std::string& path, std::shared_ptr<Texture>& texture) {
   texture.reset();
   const auto bytes = ReadWholeFile(path);
   if (!bytes) {
@@ -211,7 +211,7 @@ Result CreateTextureFromFile(Device& device, const std::string& path, std::share
       device, std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), texture);
 }
 
-Result CreateCubeTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes,
+Result CreateCubeTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes,
                                          std::shared_ptr<CubeTexture>& texture) {
   const char* where = "CreateCubeTextureFromFileInMemory";
   texture.reset();
@@ -239,7 +239,7 @@ Result CreateCubeTextureFromFileInMemory(Device& device, std::span<const uint8_t
   return Result::Ok;
 }
 
-Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage, Format format,
+Result CreateTexture(DeviceCore& device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage, Format format,
                      Pool pool, std::shared_ptr<Texture>& texture) {
   const uint32_t maxSize = device.Configuration().maxTextureSize;
   const uint32_t w = std::clamp(width == 0 || width == kDefault ? 256u : width, 1u, maxSize);

@@ -33,22 +33,22 @@ Result GetImageInfoFromFileInMemory(std::span<const uint8_t> bytes, ImageInfo& i
 // kFromFile or a count; format: kFormatFromFile or a format (one the device lacks falls back to
 // A8R8G8B8, or X8R8G8B8 without alpha); filter and mipFilter: Filter values or kDefault (linear);
 // colorKey: an A8R8G8B8 colour that becomes transparent black, 0 for none.
-Result CreateTextureFromFileInMemoryEx(Device& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
+Result CreateTextureFromFileInMemoryEx(DeviceCore& device, std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
                                        uint32_t mipLevels, uint32_t usage, Format format, Pool pool, uint32_t filter,
                                        uint32_t mipFilter, Color colorKey, ImageInfo* sourceInfo,
                                        std::shared_ptr<Texture>& texture);
 // The same from a decoded picture (the Direct3D 10 shape's loaders, which choose its levels first).
-Result CreateTextureFromImage(Device& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
+Result CreateTextureFromImage(DeviceCore& device, const Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
                               uint32_t usage, Format format, Pool pool, uint32_t filter, uint32_t mipFilter,
                               Color colorKey, std::shared_ptr<Texture>& texture);
 // The defaults: the file's size rounded up to powers of two, a full chain, the file's format, managed.
-Result CreateTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture);
-Result CreateTextureFromFile(Device& device, const std::string& path, std::shared_ptr<Texture>& texture);
+Result CreateTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes, std::shared_ptr<Texture>& texture);
+Result CreateTextureFromFile(DeviceCore& device, const std::string& path, std::shared_ptr<Texture>& texture);
 // Cube maps from DDS files with six faces.
-Result CreateCubeTextureFromFileInMemory(Device& device, std::span<const uint8_t> bytes,
+Result CreateCubeTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes,
                                          std::shared_ptr<CubeTexture>& texture);
 // A texture the device can make: sizes clamped to its maximum, an unsupported format replaced as above.
-Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage, Format format,
+Result CreateTexture(DeviceCore& device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage, Format format,
                      Pool pool, std::shared_ptr<Texture>& texture);
 
 // Copies (and converts and resamples) a rectangle of one surface into a rectangle of another;

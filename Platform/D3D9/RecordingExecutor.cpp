@@ -24,7 +24,7 @@ void FillRect(Surface& surface, const Rect& rect, Color color) {
 
 }  // namespace
 
-void RecordingExecutor::Clear(const Device&, const ClearCall& call) {
+void RecordingExecutor::Clear(const DeviceCore&, const ClearCall& call) {
   if ((call.flags & ClearFlags::Target) != 0 && call.target) {
     const SurfaceDesc desc = call.target->GetDesc();
     const bool bgra = desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8;
@@ -46,7 +46,7 @@ void RecordingExecutor::Clear(const Device&, const ClearCall& call) {
   m_records.push_back(std::move(record));
 }
 
-void RecordingExecutor::Draw(const Device&, const DrawCall& call) {
+void RecordingExecutor::Draw(const DeviceCore&, const DrawCall& call) {
   Record record;
   record.kind = Record::Kind::Draw;
   record.draw = call;
@@ -54,7 +54,7 @@ void RecordingExecutor::Draw(const Device&, const DrawCall& call) {
   m_records.push_back(std::move(record));
 }
 
-void RecordingExecutor::Present(const Device&, const Surface& backBuffer) {
+void RecordingExecutor::Present(const DeviceCore&, const Surface& backBuffer) {
   Record record;
   record.kind = Record::Kind::Present;
   record.target = &backBuffer;

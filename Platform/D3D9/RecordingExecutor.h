@@ -19,10 +19,10 @@ class RecordingExecutor final : public DrawExecutor {
     const Surface* target = nullptr;
   };
 
-  void Clear(const Device& device, const ClearCall& call) override;
-  void Draw(const Device& device, const DrawCall& call) override;
-  void Present(const Device& device, const Surface& backBuffer) override;
-  uint32_t OcclusionPixels(const Device&) override { return m_occlusionPixels; }
+  void Clear(const DeviceCore& device, const ClearCall& call) override;
+  void Draw(const DeviceCore& device, const DrawCall& call) override;
+  void Present(const DeviceCore& device, const Surface& backBuffer) override;
+  uint32_t OcclusionPixels(const DeviceCore&) override { return m_occlusionPixels; }
 
   void SetOcclusionPixels(uint32_t pixels) { m_occlusionPixels = pixels; }
   const std::vector<Record>& Records() const { return m_records; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCore.h"
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3D9States.h"
@@ -59,6 +59,21 @@ struct AttributeBinding {
            format.type == o.format.type && format.normalized == o.format.normalized;
   }
 };
+
+// The device's alpha test as a D3DCMPFUNC: 8 ("always") when the test is off or the device's
+// shape has none, so that the program that cannot discard runs.
+GLint AlphaFunction(const DeviceCore& device) {
+  if (!device.Conventions().alphaTest || device.GetRenderState(RenderState::AlphaTestEnable) == 0) return 8;
+  return static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc));
+}
+
+// The shift every vertex takes in clip space (GlConventions.h's fr_pixel): half a pixel right and
+// down where the device's pixel centres sit on whole coordinates, none where they sit on halves.
+std::array<float, 2> PixelShift(const DeviceCore& device) {
+  if (!device.Conventions().halfPixelOffset) return {0.0f, 0.0f};
+  const Viewport viewport = device.GetViewport();
+  return {1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u))};
+}
 
 }  // namespace
 
@@ -123,12 +138,12 @@ struct GlExecutor::State {
 
   // Binds the device's targets (colour target 0 is `target`) and viewport; false when there is
   // nothing to draw into.
-  bool BindTargets(const Device& device, Surface* target, Surface* depthStencil);
-  bool BindVertices(const Device& device, const DrawCall& call);
+  bool BindTargets(const DeviceCore& device, Surface* target, Surface* depthStencil);
+  bool BindVertices(const DeviceCore& device, const DrawCall& call);
   void SetAttribute(GLuint location, const AttributeBinding& binding);
   void BindElements(GLuint buffer);
-  void UseFixedFunction(const Device& device);
-  void UseProgram(const Device& device, GlShaderProgram& shaders);
+  void UseFixedFunction(const DeviceCore& device);
+  void UseProgram(const DeviceCore& device, GlShaderProgram& shaders);
   // Copies the drawn back buffer into the front texture, made (again) to its size and format.
   void KeepFront(const Surface& backBuffer, const Attachment& drawn);
 };
@@ -137,7 +152,43 @@ namespace {
 
 // Reads a texture image of `desc`'s size and format into `bytes`, rows `pitch` apart, top first as
 // Direct3D keeps them (the layer draws rows top first into its targets).
+// The texture format a target's mirror keeps (GlMirrors::ColorTarget).
+TextureFormat TargetFormatOf(Format format) {
+  const TextureFormat gl = TextureFormatOf(format, false);
+  return gl.internalFormat == 0 || gl.decode ? TextureFormatOf(Format::A8R8G8B8, false) : gl;
+}
+
+// A single-sample copy of a multisample image, each pixel its samples' average (the caller's
+// scissor test is off and its masks open).
+GLuint ResolvedCopy(const Attachment& image, const SurfaceDesc& desc, uint32_t pitch) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  UploadLevel(GL_TEXTURE_2D, 0, desc.format, TargetFormatOf(desc.format), desc.width, desc.height, pitch, {});
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  std::array<GLuint, 2> framebuffers{};
+  glGenFramebuffers(2, framebuffers.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image.target, image.texture, image.level);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const auto w = static_cast<GLint>(desc.width), h = static_cast<GLint>(desc.height);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(2, framebuffers.data());
+  return texture;
+}
+
 void ReadImage(const Attachment& image, const SurfaceDesc& desc, uint32_t pitch, std::vector<uint8_t>& bytes) {
+  if (image.target == GL_TEXTURE_2D_MULTISAMPLE) {
+    Attachment resolved;
+    resolved.texture = ResolvedCopy(image, desc, pitch);
+    ReadImage(resolved, desc, pitch, bytes);
+    glDeleteTextures(1, &resolved.texture);
+    return;
+  }
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -177,10 +228,9 @@ void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& d
     if (!front.texture) glGenTextures(1, &front.texture);
     if (!front.framebuffer) glGenFramebuffers(1, &front.framebuffer);
     // The back buffer mirror's own format (GlMirrors::ColorTarget), so the copy is exact.
-    TextureFormat format = TextureFormatOf(desc.format, false);
-    if (format.internalFormat == 0 || format.decode) format = TextureFormatOf(Format::A8R8G8B8, false);
     glBindTexture(GL_TEXTURE_2D, front.texture);
-    UploadLevel(GL_TEXTURE_2D, 0, desc.format, format, desc.width, desc.height, backBuffer.Pitch(), {});
+    UploadLevel(GL_TEXTURE_2D, 0, desc.format, TargetFormatOf(desc.format), desc.width, desc.height,
+                backBuffer.Pitch(), {});
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     unit0Texture = UINT32_MAX;
@@ -206,18 +256,17 @@ void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& d
   front.bytes.clear();
 }
 
-void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shaders) {
+void GlExecutor::State::UseProgram(const DeviceCore& device, GlShaderProgram& shaders) {
   // An alpha test that passes everything (off, or ALWAYS) runs the program that cannot discard.
-  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
-  const int alphaFunc = alphaTest ? static_cast<int>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  const GLint alphaFunc = AlphaFunction(device);
   const GLuint name = shaders.Select(alphaFunc != 8);
   if (program != name) {
     glUseProgram(name);
     program = name;
   }
-  const Viewport viewport = device.GetViewport();
-  shaders.Upload(1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u)),
-                 alphaFunc, static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
+  const std::array<float, 2> shift = PixelShift(device);
+  shaders.Upload(shift[0], shift[1], alphaFunc,
+                 static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
   // Sampler n reads stage n's texture with stage n's sampler states.
   for (uint32_t unit = 0; unit < shaders.Samplers().size() && unit < 16; ++unit) {
     std::array<uint32_t, kSamplerStateCount> sampler{};
@@ -230,7 +279,7 @@ void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shader
   unit0Texture = UINT32_MAX;
 }
 
-bool GlExecutor::State::BindTargets(const Device& device, Surface* target, Surface* depthStencil) {
+bool GlExecutor::State::BindTargets(const DeviceCore& device, Surface* target, Surface* depthStencil) {
   if (!target) return false;
   // The same targets and viewport as the last call: nothing to send.
   // By serial: a new surface may take a released one's address.
@@ -297,7 +346,7 @@ void GlExecutor::State::BindElements(GLuint buffer) {
   boundElements = buffer;
 }
 
-bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call) {
+bool GlExecutor::State::BindVertices(const DeviceCore& device, const DrawCall& call) {
   const std::shared_ptr<VertexDeclaration> declaration = device.GetVertexDeclaration();
   if (!declaration && (call.fvf != layoutFvf || fvfElements.empty())) {
     fvfElements = ElementsOfFvf(call.fvf);
@@ -358,7 +407,7 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
   return true;
 }
 
-void GlExecutor::State::UseFixedFunction(const Device& device) {
+void GlExecutor::State::UseFixedFunction(const DeviceCore& device) {
   const std::shared_ptr<BaseTexture> texture = device.GetTexture(0);
   const bool twoD = texture && texture->GetType() == ResourceType::Texture;
   if (twoD || unit0Texture != 0) glActiveTexture(GL_TEXTURE0);
@@ -372,8 +421,7 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   if (!name && unit0Texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
   unit0Texture = name;
   // An alpha test that passes everything (off, or ALWAYS) runs the program that cannot discard.
-  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
-  const GLint alphaFunc = alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  const GLint alphaFunc = AlphaFunction(device);
   const FixedFunctionProgram* p = fixedFunction.Get(name != 0, alphaFunc != 8);
   if (!p) return;
   if (program != p->program) {
@@ -392,7 +440,7 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   const Viewport viewport = device.GetViewport();
   v.viewport = {static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.width),
                 static_cast<float>(viewport.height)};
-  v.pixel = {1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u))};
+  v.pixel = PixelShift(device);
   const auto stage = [&device](uint32_t type) { return static_cast<GLint>(device.GetTextureStageState(0, type)); };
   v.stage = {stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2),
              stage(StageState::AlphaOp), stage(StageState::AlphaArg1), stage(StageState::AlphaArg2)};
@@ -443,7 +491,7 @@ const std::string& GlExecutor::Description() const { return m_state->context->De
 size_t GlExecutor::MirroredCount() const { return m_state->mirrors->Count(); }
 ShaderCompiler* GlExecutor::Compiler() { return m_state->compiler.get(); }
 
-void GlExecutor::Clear(const Device& device, const ClearCall& call) {
+void GlExecutor::Clear(const DeviceCore& device, const ClearCall& call) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
   const bool color = (call.flags & ClearFlags::Target) != 0 && call.target;
@@ -482,7 +530,7 @@ void GlExecutor::Clear(const Device& device, const ClearCall& call) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlExecutor::Draw(const Device& device, const DrawCall& call) {
+void GlExecutor::Draw(const DeviceCore& device, const DrawCall& call) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
   Surface* depthStencil = device.GetDepthStencilSurface().get();
@@ -522,7 +570,7 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
   glDrawElementsBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset), call.baseVertex);
 }
 
-void GlExecutor::Present(const Device&, const Surface& backBuffer) {
+void GlExecutor::Present(const DeviceCore&, const Surface& backBuffer) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
   Attachment drawn;
@@ -541,7 +589,9 @@ void GlExecutor::Present(const Device&, const Surface& backBuffer) {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, drawn.target, drawn.texture, drawn.level);
+    // From the kept front copy: the same picture, with a multisample back buffer's samples
+    // resolved (a multisample image is copied only unscaled and unflipped).
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.front.texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const auto w = static_cast<GLint>(desc.width), h = static_cast<GLint>(desc.height);
     glBlitFramebuffer(0, 0, w, h, 0, static_cast<GLint>(window->Height()), static_cast<GLint>(window->Width()), 0,
@@ -556,7 +606,7 @@ void GlExecutor::Present(const Device&, const Surface& backBuffer) {
   s.targetsValid = false;  // the sweep may have dropped framebuffers
 }
 
-void GlExecutor::BeginOcclusion(const Device&) {
+void GlExecutor::BeginOcclusion(const DeviceCore&) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
   if (!s.occlusion) glGenQueries(1, &s.occlusion);
@@ -565,7 +615,7 @@ void GlExecutor::BeginOcclusion(const Device&) {
   s.occlusionRunning = true;
 }
 
-uint32_t GlExecutor::OcclusionPixels(const Device&) {
+uint32_t GlExecutor::OcclusionPixels(const DeviceCore&) {
   State& s = *m_state;
   if (!s.occlusionRunning || !s.context->MakeCurrent()) return 0;
   glEndQuery(GL_SAMPLES_PASSED);
@@ -575,15 +625,20 @@ uint32_t GlExecutor::OcclusionPixels(const Device&) {
   return pixels;
 }
 
-bool GlExecutor::ReadBack(const Device&, const Surface& target, std::vector<uint8_t>& bytes) {
+bool GlExecutor::ReadBack(const DeviceCore&, const Surface& target, std::vector<uint8_t>& bytes) {
   State& s = *m_state;
   Attachment attachment;
   if (!s.context->MakeCurrent() || !s.mirrors->Drawn(target, attachment)) return false;
+  // A resolve copies as Present does: no scissor, masks open; the next draw sends its states again.
+  if (attachment.target == GL_TEXTURE_2D_MULTISAMPLE) {
+    s.renderStates.PrepareClear();
+    s.unit0Texture = UINT32_MAX;
+  }
   ReadImage(attachment, target.GetDesc(), target.Pitch(), bytes);
   return true;
 }
 
-bool GlExecutor::ReadFront(const Device&, const Surface& backBuffer, std::vector<uint8_t>& bytes) {
+bool GlExecutor::ReadFront(const DeviceCore&, const Surface& backBuffer, std::vector<uint8_t>& bytes) {
   State& s = *m_state;
   const SurfaceDesc desc = backBuffer.GetDesc();
   const State::Front& front = s.front;

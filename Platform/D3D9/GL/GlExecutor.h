@@ -21,15 +21,15 @@ class GlExecutor final : public DrawExecutor {
   static std::unique_ptr<GlExecutor> Create(std::unique_ptr<GlContext> context);
   ~GlExecutor() override;
 
-  void Clear(const Device& device, const ClearCall& call) override;
-  void Draw(const Device& device, const DrawCall& call) override;
-  void Present(const Device& device, const Surface& backBuffer) override;
-  uint32_t OcclusionPixels(const Device& device) override;
-  void BeginOcclusion(const Device& device) override;
-  bool ReadBack(const Device& device, const Surface& target, std::vector<uint8_t>& bytes) override;
+  void Clear(const DeviceCore& device, const ClearCall& call) override;
+  void Draw(const DeviceCore& device, const DrawCall& call) override;
+  void Present(const DeviceCore& device, const Surface& backBuffer) override;
+  uint32_t OcclusionPixels(const DeviceCore& device) override;
+  void BeginOcclusion(const DeviceCore& device) override;
+  bool ReadBack(const DeviceCore& device, const Surface& target, std::vector<uint8_t>& bytes) override;
   // Present copies the back buffer on the graphics side; the picture is read back only here.
   bool KeepsFront() const override { return true; }
-  bool ReadFront(const Device& device, const Surface& backBuffer, std::vector<uint8_t>& bytes) override;
+  bool ReadFront(const DeviceCore& device, const Surface& backBuffer, std::vector<uint8_t>& bytes) override;
   // Effect passes compile to OpenGL programs (GlShaderCompiler.h).
   ShaderCompiler* Compiler() override;
 

@@ -36,6 +36,32 @@ uint64_t RevisionOf(const BaseTexture& texture) {
   return revision;
 }
 
+GLsizei SamplesOf(const SurfaceDesc& desc) {
+  const auto wanted = static_cast<GLint>(desc.multisampleType);
+  if (wanted < 2) return 1;
+  static const GLint most = [] {
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return samples;
+  }();
+  return std::max<GLint>(1, std::min(wanted, most));
+}
+
+// A new multisample image starts cleared (zeros, as the surface's bytes), not with whatever the
+// memory held.
+void ClearColor(GLuint texture) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+}
+
 }  // namespace
 
 GlMirrors::~GlMirrors() {
@@ -135,15 +161,27 @@ Attachment GlMirrors::ColorTarget(const Surface& surface, const std::shared_ptr<
       TextureFormat format = TextureFormatOf(desc.format, false);
       if (format.internalFormat == 0 || format.decode) format = TextureFormatOf(Format::A8R8G8B8, false);
       glGenTextures(1, &mirror.name);
-      glBindTexture(GL_TEXTURE_2D, mirror.name);
-      UploadLevel(GL_TEXTURE_2D, 0, desc.format, format, desc.width, desc.height, surface.Pitch(), {});
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      if (const GLsizei samples = SamplesOf(desc); samples > 1) {
+        // A multisample target keeps its samples; reads and presents resolve them.
+        mirror.target = GL_TEXTURE_2D_MULTISAMPLE;
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, mirror.name);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, static_cast<GLenum>(format.internalFormat),
+                                static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        ClearColor(mirror.name);
+        m_masksTouched = true;
+      } else {
+        glBindTexture(GL_TEXTURE_2D, mirror.name);
+        UploadLevel(GL_TEXTURE_2D, 0, desc.format, format, desc.width, desc.height, surface.Pitch(), {});
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      }
       mirror.owner = owner;
       mirror.renderTarget = true;
     }
     mirror.drawn = true;
     textureSerial = surface.Serial();
     attachment.texture = mirror.name;
+    attachment.target = mirror.target;
   }
   m_drawnSurfaces[surface.Serial()] = {textureSerial, attachment};
   return attachment;
@@ -156,8 +194,9 @@ GLuint GlMirrors::DepthTarget(const Surface& surface, const std::shared_ptr<cons
     glGenRenderbuffers(1, &it->second.name);
     glBindRenderbuffer(GL_RENDERBUFFER, it->second.name);
     // Every depth format the layer offers fits 24 bits of depth and 8 of stencil.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(desc.width),
-                          static_cast<GLsizei>(desc.height));
+    // As many samples as the colour targets of its multisample type, so that they attach together.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, SamplesOf(desc) > 1 ? SamplesOf(desc) : 0, GL_DEPTH24_STENCIL8,
+                                     static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
     it->second.owner = owner;
     // A new depth buffer starts cleared (far, stencil 0), not with whatever the memory held.
     GLuint framebuffer = 0;

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCore.h"
 #include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/GL/GlApi.h"
 #include "platform/D3D9/GL/GlConventions.h"
@@ -35,7 +35,7 @@ void RenderStateCache::PrepareClear() {
   m_valid = false;
 }
 
-void RenderStateCache::Apply(const Device& device, bool hasDepth) {
+void RenderStateCache::Apply(const DeviceCore& device, bool hasDepth) {
   const auto rs = [&device](uint32_t state) { return device.GetRenderState(state); };
   Values v;
   v.blend = rs(RenderState::AlphaBlendEnable) != 0;

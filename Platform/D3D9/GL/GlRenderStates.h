@@ -5,7 +5,7 @@
 #include <cstdint>
 
 namespace platform::d3d9 {
-class Device;
+class DeviceCore;
 }
 
 namespace platform::d3d9::gl {
@@ -13,7 +13,7 @@ namespace platform::d3d9::gl {
 class RenderStateCache {
  public:
   // `hasDepth`: a depth buffer is bound (without one, depth and stencil tests are off).
-  void Apply(const Device& device, bool hasDepth);
+  void Apply(const DeviceCore& device, bool hasDepth);
   // Clears write every channel and all depth and stencil bits: opens the masks; the next Apply
   // sends every state again.
   void PrepareClear();

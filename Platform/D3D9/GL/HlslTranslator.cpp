@@ -257,10 +257,10 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   size_t header = 0;
   while (header < shader.glsl.size() && shader.glsl[header] == '#') header = shader.glsl.find('\n', header) + 1;
   shader.lines.Insert(shader.glsl, header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
-  // Direct3D 10 puts pixel centres on halves as OpenGL does and has no alpha test.
+  // Both statements serve every profile: the device's conventions decide at the draw whether the
+  // shift is half a pixel or none (fr_pixel) and whether the alpha-tested program ever runs.
   std::string statement;
-  if (model4) {
-  } else if (stage == ShaderStage::Vertex) {
+  if (stage == ShaderStage::Vertex) {
     statement = std::string("    ") + kHalfPixelStatement + "\n";
   } else if (shader.glsl.find("fr_color0") != std::string::npos) {
     statement = kAlphaTestStatement;
@@ -520,8 +520,10 @@ std::string StripEffectSyntax(std::string_view source, bool model4) {
       const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
       Blank(text, i, after == std::string::npos ? text.size() : after);
       i = (after == std::string::npos ? text.size() : after) - 1;
-    } else if (model4 && (word == "BlendState" || word == "DepthStencilState" || word == "RasterizerState")) {
-      // State objects with their blocks: the effect framework's.
+    } else if (model4 && (word == "BlendState" || word == "DepthStencilState" || word == "RasterizerState" ||
+                          word == "VertexShader" || word == "PixelShader" || word == "GeometryShader")) {
+      // State objects with their blocks and shader variables with their compiles: the effect
+      // framework's.
       const size_t semicolon = text.find(';', AfterBlockOrHere(text, end));
       Blank(text, i, semicolon == std::string::npos ? text.size() : semicolon + 1);
       i = (semicolon == std::string::npos ? text.size() : semicolon + 1) - 1;

@@ -6,7 +6,7 @@
 // attribute locations of GlVertexLayout.h; a pair's interpolators of unequal widths are matched
 // as Direct3D 9 reads them (MatchInterpolators). Globals become plain uniforms named as in the source
 // (members of "fr_vs_globals" and "fr_ps_globals"); combined samplers keep the sampler's name. The vertex shader ends
-// with SPIRV-Cross's y flip and depth fix-up plus our half-pixel offset (GlConventions.h). The
+// with SPIRV-Cross's y flip and depth fix-up plus the device's pixel shift (GlConventions.h). The
 // source's "#line" directives name the effect's files and lines in glslang's messages and, as
 // a map of the GLSL's lines, in OpenGL's (GlslLines.h).
 // Rules: any thread (glslang's process start is done once, under a lock).
@@ -47,15 +47,16 @@ constexpr size_t kMaxEntryName = 64;
 // Effect text as plain HLSL: techniques, annotations, texture and string declarations and
 // sampler_state blocks (what only the effect framework reads) become blanks, line ends kept.
 // `model4`: the Direct3D 10 dialect, whose Texture2D and SamplerState declarations stay (their
-// state blocks go), whose state objects, `shared` and packoffset go and whose cbuffer members
-// become plain globals.
+// state blocks go), whose state objects, shader variables, `shared` and packoffset go and whose
+// cbuffer members become plain globals.
 std::string StripEffectSyntax(std::string_view source, bool model4 = false);
 
 // The GLSL of `entry` in `source` (effect text; stripped first), or nullopt with "file(line): message" lines in `errors`.
 // `profile` is the Direct3D profile written in the pass ("vs_3_0", "ps_2_0"; "vs_4_0" and
 // "ps_4_0" for Direct3D 10: no Direct3D 9 compatibility, Texture2D and SamplerState pairs combined
-// under the texture's name, SV_Position and SV_Target, no half-pixel offset and no alpha test); a
-// profile of the other stage or an unknown one is refused.
+// under the texture's name, SV_Position and SV_Target); a profile of the other stage or an
+// unknown one is refused. The half-pixel offset and the alpha test are the device's conventions
+// (DeviceConventions), applied by the executor at the draw.
 std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std::string& fileName,
                                               const std::string& entry, const std::string& profile, ShaderStage stage,
                                               std::string& errors);

@@ -268,6 +268,33 @@ const InputElementDesc kQuadLayout[] = {
 };
 const InputSignature kQuadSignature = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
 
+TEST_F(D3D10DeviceTest, UpToFourRenderTargetsOfOneSizeAndSampleCountBindTogether) {
+  std::vector<std::shared_ptr<RenderTargetView>> views(5);
+  for (auto& view : views) {
+    ASSERT_EQ(device->CreateRenderTargetView(MakeTexture(8, 8, Usage::Default, BindFlag::RenderTarget, 0), nullptr, view),
+              d3d9::Result::Ok);
+  }
+  ASSERT_EQ(device->OMSetRenderTargets(4, views.data(), nullptr), d3d9::Result::Ok);
+  EXPECT_EQ(device->OMGetRenderTarget(3), views[3]);
+  std::shared_ptr<RenderTargetView> other, samples;
+  ASSERT_EQ(device->CreateRenderTargetView(MakeTexture(4, 4, Usage::Default, BindFlag::RenderTarget, 0), nullptr, other),
+            d3d9::Result::Ok);
+  ASSERT_EQ(
+      device->CreateRenderTargetView(MakeTexture(8, 8, Usage::Default, BindFlag::RenderTarget, 0, 4), nullptr, samples),
+      d3d9::Result::Ok);
+  log.clear();
+  EXPECT_EQ(device->OMSetRenderTargets(5, views.data(), nullptr), d3d9::Result::InvalidCall);
+  const std::shared_ptr<RenderTargetView> unequal[] = {views[0], other};
+  EXPECT_EQ(device->OMSetRenderTargets(2, unequal, nullptr), d3d9::Result::InvalidCall);
+  const std::shared_ptr<RenderTargetView> mixed[] = {views[0], nullptr, samples};
+  EXPECT_EQ(device->OMSetRenderTargets(3, mixed, nullptr), d3d9::Result::InvalidCall);
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(device->OMGetRenderTarget(3), views[3]) << "a refusal leaves the bound targets";
+  ASSERT_EQ(device->OMSetRenderTargets(1, views.data(), nullptr), d3d9::Result::Ok);
+  EXPECT_EQ(device->OMGetRenderTarget(1), nullptr);
+  EXPECT_EQ(device->OMGetRenderTarget(kRenderTargetSlotCount), nullptr);
+}
+
 TEST_F(D3D10DeviceTest, InputLayoutsBecomeDeclarationsAndMustHoldEveryShaderInput) {
   std::shared_ptr<InputLayout> layout;
   ASSERT_EQ(device->CreateInputLayout(kQuadLayout, 3, kQuadSignature, layout), d3d9::Result::Ok);
@@ -384,9 +411,17 @@ TEST_F(D3D10DeviceTest, TheFourDrawsBecomeModelDrawsWithTheirInstanceCounts) {
   device->IASetPrimitiveTopology(Topology::TriangleList);
   EXPECT_EQ(device->DrawIndexed(6, 3, 0), d3d9::Result::InvalidCall);
   EXPECT_EQ(device->DrawIndexedInstanced(6, 4, 0, 0, 0), d3d9::Result::InvalidCall) << "three instances of data";
+  // A first instance past 0 reads the per-instance slot from that element on, within its buffer.
+  EXPECT_EQ(device->DrawIndexedInstanced(6, 2, 0, 0, 1), d3d9::Result::Ok);
+  EXPECT_EQ(recorder->Records().back().draw.streams[1].offset, 16u);
+  EXPECT_EQ(recorder->Records().back().draw.streams[0].offset, 0u);
+  EXPECT_EQ(device->DrawIndexedInstanced(6, 3, 0, 0, 1), d3d9::Result::InvalidCall) << "three instances of data";
+  EXPECT_EQ(device->DrawInstanced(3, 1, 0, 4), d3d9::Result::InvalidCall);
+  EXPECT_EQ(device->DrawIndexed(6, 0, 0), d3d9::Result::Ok);
+  EXPECT_EQ(recorder->Records().back().draw.streams[1].offset, 0u) << "a later draw starts at instance 0 again";
   EXPECT_EQ(device->IASetVertexBuffers(15, 2, buffers, strides, zero), d3d9::Result::InvalidCall);
   EXPECT_EQ(device->IASetVertexBuffers(0, 1, &f.indices, strides, zero), d3d9::Result::InvalidCall);
-  EXPECT_EQ(recorder->CountOf(Kind::Draw), 5u);
+  EXPECT_EQ(recorder->CountOf(Kind::Draw), 7u);
 }
 
 TEST_F(D3D10DeviceTest, StateObjectsAreReadBackAndLoweredAsRenderAndSamplerStates) {

@@ -197,6 +197,34 @@ TEST_F(D3D10EffectTest, AMacroSwitchesThePassesPixelShader) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(D3D10EffectTest, PassesSetShadersThroughShaderVariables) {
+  std::string withVariables = kQuadEffect;
+  const std::string techniqueStart = "technique10 Main {";
+  withVariables.insert(withVariables.find(techniqueStart),
+                       "VertexShader QuadVS = CompileShader(vs_4_0, VS());\n"
+                       "PixelShader QuadPS = CompileShader( ps_4_0, PS() );\n");
+  const auto replace = [](std::string& text, const std::string& what, const std::string& with) {
+    text.replace(text.find(what), what.size(), with);
+  };
+  replace(withVariables, "SetVertexShader(CompileShader(vs_4_0, VS()))", "SetVertexShader(QuadVS)");
+  replace(withVariables, "SetPixelShader(CompileShader(ps_4_0, PS()))", "SetPixelShader(QuadPS)");
+  ASSERT_EQ(Make(withVariables), d3d9::Result::Ok) << errors;
+  EffectPass pass = effect->GetTechniqueByName("Main").GetPassByName("Textured");
+  PassDesc desc;
+  ASSERT_EQ(pass.GetDesc(desc), d3d9::Result::Ok);
+  EXPECT_EQ(desc.inputSignature.size(), 3u) << "the variable's entry point gives the signature";
+  EXPECT_EQ(pass.Apply(0), d3d9::Result::Ok);
+  EXPECT_TRUE(device->VSGetShader() && device->PSGetShader());
+  // A variable no declaration names, and one of the other stage, fail with one record each.
+  for (const char* wrong : {"SetPixelShader(QuadVS)", "SetPixelShader(NoSuchPS)"}) {
+    std::string broken = withVariables;
+    replace(broken, "SetPixelShader(QuadPS)", wrong);
+    log.clear();
+    EXPECT_EQ(Make(broken), d3d9::Result::InvalidData) << wrong;
+    EXPECT_EQ(log.size(), 1u) << wrong;
+  }
+}
+
 TEST_F(D3D10EffectTest, APoolsSharedVariablesAreItsChildrensToo) {
   std::shared_ptr<EffectPool> pool;
   ASSERT_EQ(

@@ -4,8 +4,10 @@
 // Direct3D 9 puts pixel centres), within the golden pictures' tolerance.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,36 @@ technique Quad {
 }
 )";
 
+constexpr const char* kSolid10 = R"(
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+VertexShader SolidVS = CompileShader(vs_4_0, VS());
+PixelShader SolidPS = CompileShader(ps_4_0, PS());
+technique10 Solid {
+  pass P0 {
+    SetVertexShader(SolidVS);
+    SetPixelShader(SolidPS);
+  }
+}
+)";
+
+constexpr const char* kTwoTargets10 = R"(
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+struct Colours { float4 first : SV_Target0; float4 second : SV_Target1; };
+Colours PS() {
+  Colours c;
+  c.first = float4(1, 0, 0, 1);
+  c.second = float4(0, 1, 0, 1);
+  return c;
+}
+technique10 Both {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
 struct Vertex {
   float x, y, z, u, v;
 };
@@ -104,6 +136,72 @@ std::vector<Vertex> Quad(float shift) {
 
 class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
  protected:
+  // An R8G8B8A8 texture's level 0 copied into staging and read, as 0xAARRGGBB pixels.
+  static std::vector<uint32_t> ReadThroughStaging(d3d10::Device& ten, const d3d10::Texture2D& texture) {
+    d3d10::Texture2DDesc desc = texture.GetDesc();
+    desc.usage = d3d10::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = d3d10::CpuAccess::Read;
+    desc.sampleDesc = {};
+    std::shared_ptr<d3d10::Texture2D> staging;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, staging), d3d9::Result::Ok);
+    if (!staging) return {};
+    EXPECT_EQ(ten.CopyResource(*staging, texture), d3d9::Result::Ok);
+    d3d10::MappedSubresource mapped;
+    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < desc.height && mapped.data; ++y) {
+      for (uint32_t x = 0; x < desc.width; ++x) {
+        const uint8_t* c = static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4;
+        pixels.push_back((uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
+      }
+    }
+    staging->Unmap(0);
+    return pixels;
+  }
+
+  // What a position-only triangle's draw holds on to: its effect, layout and vertices.
+  struct Triangle {
+    std::shared_ptr<d3d10::Effect> effect;
+    std::shared_ptr<d3d10::InputLayout> layout;
+    std::shared_ptr<d3d10::Buffer> vertices;
+  };
+  // The triangle of `positions` (three x, y, z) bound with `technique`'s first pass of `text` applied.
+  static Triangle BindTriangle(d3d10::Device& ten, const char* text, const char* technique,
+                               const std::array<float, 9>& positions) {
+    Triangle t;
+    std::string errors;
+    EXPECT_EQ(d3d10::CreateEffectFromMemory(ten, text, "triangle10.fx", {}, nullptr, nullptr, t.effect, &errors),
+              d3d9::Result::Ok)
+        << errors;
+    if (!t.effect) return t;
+    d3d10::EffectPass pass = t.effect->GetTechniqueByName(technique).GetPassByIndex(0);
+    d3d10::PassDesc passDesc;
+    pass.GetDesc(passDesc);
+    const d3d10::InputElementDesc element{"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0,
+                                          d3d10::InputClass::PerVertex, 0};
+    EXPECT_EQ(ten.CreateInputLayout(&element, 1, passDesc.inputSignature, t.layout), d3d9::Result::Ok);
+    const d3d10::SubresourceData vertexData{positions.data(), 0};
+    EXPECT_EQ(ten.CreateBuffer({sizeof(positions), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0},
+                               &vertexData, t.vertices),
+              d3d9::Result::Ok);
+    const uint32_t stride = 12, offset = 0;
+    ten.IASetVertexBuffers(0, 1, &t.vertices, &stride, &offset);
+    ten.IASetInputLayout(t.layout);
+    ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+    EXPECT_EQ(pass.Apply(0), d3d9::Result::Ok);
+    return t;
+  }
+
+  // A Direct3D 10 device on an offscreen OpenGL executor of its own; null when none starts.
+  static std::unique_ptr<d3d10::Device> MakeTen() {
+    std::string why;
+    auto context = d3d9::gl::GlContext::CreateOffscreen(why);
+    if (!context) ADD_FAILURE() << why;
+    auto executor = context ? d3d9::gl::GlExecutor::Create(std::move(context)) : nullptr;
+    return executor ? std::make_unique<d3d10::Device>(std::move(executor)) : nullptr;
+  }
+
   // The quad through the Direct3D 9 layer, as 0xAARRGGBB pixels.
   std::vector<uint32_t> DrawTwin() {
     std::shared_ptr<d3d9::Effect> effect;
@@ -159,7 +257,7 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     desc.width = desc.height = 64;
     desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
     desc.bindFlags = d3d10::BindFlag::RenderTarget;
-    std::shared_ptr<d3d10::Texture2D> target, picture, staging;
+    std::shared_ptr<d3d10::Texture2D> target, picture;
     std::shared_ptr<d3d10::RenderTargetView> view;
     std::shared_ptr<d3d10::ShaderResourceView> pictureView;
     EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
@@ -201,23 +299,7 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     EXPECT_EQ(ten.Draw(4, 0), d3d9::Result::Ok);
     draws = 1;
 
-    d3d10::Texture2DDesc stagingDesc = desc;
-    stagingDesc.usage = d3d10::Usage::Staging;
-    stagingDesc.bindFlags = 0;
-    stagingDesc.cpuAccessFlags = d3d10::CpuAccess::Read;
-    EXPECT_EQ(ten.CreateTexture2D(stagingDesc, nullptr, staging), d3d9::Result::Ok);
-    EXPECT_EQ(ten.CopyResource(*staging, *target), d3d9::Result::Ok);
-    d3d10::MappedSubresource mapped;
-    EXPECT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), d3d9::Result::Ok);
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < 64 && mapped.data; ++y) {
-      for (uint32_t x = 0; x < 64; ++x) {
-        const uint8_t* c = static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4;
-        pixels.push_back((uint32_t{c[3]} << 24) | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
-      }
-    }
-    staging->Unmap(0);
-    return pixels;
+    return ReadThroughStaging(ten, *target);
   }
 };
 
@@ -225,12 +307,9 @@ TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
   const std::vector<uint32_t> twin = DrawTwin();
   ASSERT_EQ(twin.size(), 64u * 64u);
 
-  std::string why;
-  auto context = d3d9::gl::GlContext::CreateOffscreen(why);
-  ASSERT_TRUE(context) << why;
-  auto executor = d3d9::gl::GlExecutor::Create(std::move(context));
-  ASSERT_TRUE(executor);
-  d3d10::Device ten(std::move(executor));
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
   uint32_t draws = 0;
   const std::vector<uint32_t> drawn = DrawTen(ten, draws);
   ASSERT_EQ(drawn.size(), twin.size());
@@ -247,6 +326,77 @@ TEST_F(D3D10PictureTest, AnFx4QuadReadsBackAsItsVs3TwinThroughDirect3D9) {
   EXPECT_TRUE(tests::d3d9::Near(drawn[20 * 64 + 20], 0xFFFF1D1Au, 2)) << std::hex << drawn[20 * 64 + 20];
   EXPECT_FALSE(tests::d3d9::Near(drawn[40 * 64 + 40], 0xFF336699u, 8)) << "the bottom right texel is blended";
   EXPECT_EQ(draws, 1u);
+}
+
+// Samples kept by OpenGL and averaged by the resolve: a triangle's slanted edge drawn into a
+// 4-sample target reads back, once resolved, with pixels between the fill and the clear colour,
+// where a single-sample target has only the two.
+TEST_F(D3D10PictureTest, AFourSampleTargetResolvesItsSlantedEdgeIntoMixedPixels) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  // The lower left half of the target, its edge the diagonal.
+  const std::array<float, 9> triangle{-1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
+
+  // The distinct red values of the target drawn with `samples` per pixel, read through a resolve
+  // (several samples) or a copy (one) into staging.
+  const auto reds = [&](uint32_t samples) {
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = 16;
+    desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+    desc.bindFlags = d3d10::BindFlag::RenderTarget;
+    desc.sampleDesc.count = samples;
+    std::shared_ptr<d3d10::Texture2D> target, single;
+    std::shared_ptr<d3d10::RenderTargetView> view;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+    EXPECT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+    ten.OMSetRenderTargets(1, &view, nullptr);
+    ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
+    const Triangle bound = BindTriangle(ten, kSolid10, "Solid", triangle);
+    EXPECT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+    desc.sampleDesc.count = 1;
+    desc.bindFlags = d3d10::BindFlag::ShaderResource;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, single), d3d9::Result::Ok);
+    if (samples > 1) {
+      EXPECT_EQ(ten.ResolveSubresource(*single, 0, *target, 0, desc.format), d3d9::Result::Ok);
+    } else {
+      EXPECT_EQ(ten.CopyResource(*single, *target), d3d9::Result::Ok);
+    }
+    std::set<uint8_t> values;
+    for (const uint32_t pixel : ReadThroughStaging(ten, *single)) values.insert(static_cast<uint8_t>(pixel >> 16));
+    return values;
+  };
+  EXPECT_EQ(reds(1), (std::set<uint8_t>{0, 255}));
+  const std::set<uint8_t> resolved = reds(4);
+  EXPECT_TRUE(resolved.contains(0) && resolved.contains(255));
+  EXPECT_GT(resolved.size(), 2u) << "no pixel of the edge mixes its samples";
+}
+
+// Two render targets bound together take each its own output of one pixel shader; a clear of
+// one view leaves the other.
+TEST_F(D3D10PictureTest, APixelShadersTwoOutputsReachTheirTwoTargets) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  d3d10::Texture2DDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget;
+  std::array<std::shared_ptr<d3d10::Texture2D>, 2> targets;
+  std::array<std::shared_ptr<d3d10::RenderTargetView>, 2> views;
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, targets[i]), d3d9::Result::Ok);
+    ASSERT_EQ(ten.CreateRenderTargetView(targets[i], nullptr, views[i]), d3d9::Result::Ok);
+    ten.ClearRenderTargetView(*views[i], {0, 0, 1, 1});
+  }
+  ASSERT_EQ(ten.OMSetRenderTargets(2, views.data(), nullptr), d3d9::Result::Ok);
+  // One triangle over the whole target.
+  const Triangle bound = BindTriangle(ten, kTwoTargets10, "Both", {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f});
+  ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[0]), std::vector<uint32_t>(64, 0xFFFF0000u));
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
+  ten.ClearRenderTargetView(*views[0], {1, 1, 1, 1});
+  EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
 }
 
 }  // namespace

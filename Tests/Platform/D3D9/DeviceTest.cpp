@@ -307,16 +307,16 @@ TEST_F(D3D9DeviceTest, TheFrontBufferKeepsThePresentedFrameUntilTheNextPresent) 
 // it was asked for.
 class FrontKeepingExecutor final : public DrawExecutor {
  public:
-  void Clear(const Device&, const ClearCall&) override {}
-  void Draw(const Device&, const DrawCall&) override {}
-  void Present(const Device&, const Surface&) override { ++presents; }
-  uint32_t OcclusionPixels(const Device&) override { return 0; }
-  bool ReadBack(const Device&, const Surface&, std::vector<uint8_t>&) override {
+  void Clear(const DeviceCore&, const ClearCall&) override {}
+  void Draw(const DeviceCore&, const DrawCall&) override {}
+  void Present(const DeviceCore&, const Surface&) override { ++presents; }
+  uint32_t OcclusionPixels(const DeviceCore&) override { return 0; }
+  bool ReadBack(const DeviceCore&, const Surface&, std::vector<uint8_t>&) override {
     ++readBacks;
     return false;
   }
   bool KeepsFront() const override { return true; }
-  bool ReadFront(const Device&, const Surface& backBuffer, std::vector<uint8_t>& bytes) override {
+  bool ReadFront(const DeviceCore&, const Surface& backBuffer, std::vector<uint8_t>& bytes) override {
     ++frontReads;
     bytes.assign(static_cast<size_t>(backBuffer.Pitch()) * backBuffer.GetDesc().height, 0x7F);
     return true;
@@ -430,6 +430,26 @@ TEST_F(D3D9DeviceTest, DrawsOfALostDeviceDoNothing) {
   EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, vertices, 12), Result::Ok);
   EXPECT_EQ(device->Clear(0, nullptr, ClearFlags::Target, 0, 1.0f, 0), Result::Ok);
   EXPECT_TRUE(recorder->Records().empty());
+}
+
+TEST_F(D3D9DeviceTest, AMultisampleTargetResolvesIntoASingleSampleSurfaceOfItsSizeAndFormat) {
+  std::shared_ptr<Surface> samples, single, small, alsoSamples;
+  ASSERT_EQ(device->CreateRenderTarget(8, 8, Format::A8R8G8B8, MultisampleType::Samples4, false, samples), Result::Ok);
+  ASSERT_EQ(device->CreateRenderTarget(8, 8, Format::A8R8G8B8, MultisampleType::None, false, single), Result::Ok);
+  ASSERT_EQ(device->CreateRenderTarget(4, 4, Format::A8R8G8B8, MultisampleType::None, false, small), Result::Ok);
+  ASSERT_EQ(device->CreateRenderTarget(8, 8, Format::A8R8G8B8, MultisampleType::Samples4, false, alsoSamples),
+            Result::Ok);
+  samples->MutableBytes()[0] = 0x7F;
+  EXPECT_EQ(device->ResolveRenderTarget(*samples, *single), Result::Ok);
+  EXPECT_EQ(single->Bytes(), samples->Bytes());
+  // A single-sample source, another size, a multisample destination: refused with a record each.
+  log.clear();
+  EXPECT_EQ(device->ResolveRenderTarget(*single, *samples), Result::InvalidCall);
+  EXPECT_EQ(device->ResolveRenderTarget(*samples, *small), Result::InvalidCall);
+  EXPECT_EQ(device->ResolveRenderTarget(*samples, *alsoSamples), Result::InvalidCall);
+  EXPECT_EQ(log.size(), 3u);
+  device->LoseDevice();
+  EXPECT_EQ(device->ResolveRenderTarget(*samples, *single), Result::DeviceLost);
 }
 
 TEST(D3D9AdapterTest, AnswersFormatsModesAndMultisampleTypesFromItsConfiguration) {

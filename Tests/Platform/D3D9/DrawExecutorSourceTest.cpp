@@ -48,10 +48,10 @@ class DrawExecutorSourceTest : public testing::Test {
 // An executor that draws nothing and shows that it came from the source.
 class SourcedExecutor final : public DrawExecutor {
  public:
-  void Clear(const Device&, const ClearCall&) override {}
-  void Draw(const Device&, const DrawCall&) override {}
-  void Present(const Device&, const Surface&) override {}
-  uint32_t OcclusionPixels(const Device&) override { return 0; }
+  void Clear(const DeviceCore&, const ClearCall&) override {}
+  void Draw(const DeviceCore&, const DrawCall&) override {}
+  void Present(const DeviceCore&, const Surface&) override {}
+  uint32_t OcclusionPixels(const DeviceCore&) override { return 0; }
 };
 
 TEST_F(DrawExecutorSourceTest, ADeviceMadeWithoutAnExecutorTakesTheSourcesElseTheRecorder) {

@@ -34,10 +34,10 @@ struct Drawn {
 
 class SnoopingExecutor final : public d3d::DrawExecutor {
  public:
-  void Clear(const d3d::Device&, const d3d::ClearCall&) override {}
-  void Present(const d3d::Device&, const d3d::Surface&) override {}
-  uint32_t OcclusionPixels(const d3d::Device&) override { return 0; }
-  void Draw(const d3d::Device& device, const d3d::DrawCall& call) override {
+  void Clear(const d3d::DeviceCore&, const d3d::ClearCall&) override {}
+  void Present(const d3d::DeviceCore&, const d3d::Surface&) override {}
+  uint32_t OcclusionPixels(const d3d::DeviceCore&) override { return 0; }
+  void Draw(const d3d::DeviceCore& device, const d3d::DrawCall& call) override {
     Drawn& d = drawn.emplace_back();
     d.call = call;
     if (effect != nullptr && *effect != nullptr) {

@@ -408,11 +408,11 @@ TEST_F(RendererDX9Screenshots, JpegAndDdsSaveTheBackBufferUnderTheirOwnNames) {
 // stay as they were made, and only a read-back gives what was drawn.
 class DrawsElsewhere final : public d3d::DrawExecutor {
  public:
-  void Clear(const d3d::Device&, const d3d::ClearCall&) override {}
-  void Draw(const d3d::Device&, const d3d::DrawCall&) override {}
-  void Present(const d3d::Device&, const d3d::Surface&) override {}
-  uint32_t OcclusionPixels(const d3d::Device&) override { return 0; }
-  bool ReadBack(const d3d::Device&, const d3d::Surface& target, std::vector<uint8_t>& bytes) override {
+  void Clear(const d3d::DeviceCore&, const d3d::ClearCall&) override {}
+  void Draw(const d3d::DeviceCore&, const d3d::DrawCall&) override {}
+  void Present(const d3d::DeviceCore&, const d3d::Surface&) override {}
+  uint32_t OcclusionPixels(const d3d::DeviceCore&) override { return 0; }
+  bool ReadBack(const d3d::DeviceCore&, const d3d::Surface& target, std::vector<uint8_t>& bytes) override {
     bytes.assign(static_cast<size_t>(target.Pitch()) * target.GetDesc().height, 0x5A);
     return true;
   }
