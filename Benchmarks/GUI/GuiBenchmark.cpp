@@ -4,7 +4,9 @@
 // kv::kvEffectualRenderer) into a renderer that only counts, against a plain loop issuing the same
 // draws from a flat array into the same renderer; and the tree's Refresh against a plain loop
 // computing the same rectangles from a flat array of offsets. Both pairs run interleaved in the
-// same run; the summary gives the ratios and a steady frame's allocations.
+// same run; the summary gives the ratios and a steady frame's allocations. The frames are also
+// set against the same draws handed through the renderer's interface (PlainDrawCalls): the plain
+// loop's own draws are inlined by the compiler, a program's are calls.
 // The sizes that once grew far faster than their input, each with its bound checked here: a 64 KiB
 // text without spaces wrapped at 100 pixels (below 50 ms; against measuring it whole once), a
 // screen file making 20,000 windows built and destroyed (below 0.5 s; against allocating and
@@ -235,24 +237,45 @@ void ToolkitFrame(benchmark::State& state) {
 }
 BENCHMARK(ToolkitFrame);
 
+// The recorded draws issued from the flat array, to the counting renderer as its own class (the
+// compiler sees it and inlines its draws) or through the renderer's interface.
+template <class Renderer>
+void IssueDraws(Renderer& to, const std::vector<CountingRenderer::Draw>& draws) {
+  for (const CountingRenderer::Draw& d : draws) {
+    switch (d.kind) {
+      case CountingRenderer::Kind::Texture: to.DrawTexture(d.id, d.rect, 0.0f, d.source, d.colour, d.mode); break;
+      case CountingRenderer::Kind::Text:
+        to.DrawText(d.id, d.text.c_str(), d.rect, d.colour, static_cast<uint32_t>(d.mode));
+        break;
+      case CountingRenderer::Kind::TextAt: to.DrawTextAt(d.id, d.text.c_str(), d.rect.left, d.rect.top, d.colour); break;
+    }
+  }
+}
+
 void PlainDraws(benchmark::State& state) {
   Screen& s = TheScreen();
-  CountingRenderer& engine = s.engine;
-  const std::vector<CountingRenderer::Draw>& draws = engine.recorded;
   for (auto _ : state) {
-    for (const CountingRenderer::Draw& d : draws) {
-      switch (d.kind) {
-        case CountingRenderer::Kind::Texture: engine.DrawTexture(d.id, d.rect, 0.0f, d.source, d.colour, d.mode); break;
-        case CountingRenderer::Kind::Text:
-          engine.DrawText(d.id, d.text.c_str(), d.rect, d.colour, static_cast<uint32_t>(d.mode));
-          break;
-        case CountingRenderer::Kind::TextAt: engine.DrawTextAt(d.id, d.text.c_str(), d.rect.left, d.rect.top, d.colour); break;
-      }
-    }
-    benchmark::DoNotOptimize(engine.draws);
+    IssueDraws(s.engine, s.engine.recorded);
+    benchmark::DoNotOptimize(s.engine.draws);
   }
 }
 BENCHMARK(PlainDraws);
+
+// The same draws handed to the renderer through its interface, as the toolkit and any program hand
+// theirs to the engine's renderer. The loop above calls no function: the compiler sees the counting
+// renderer's class there and inlines its draws, so that each of its draws costs an increment where
+// a program's costs a call.
+void PlainDrawCalls(benchmark::State& state) {
+  Screen& s = TheScreen();
+  kv::kvGUIRenderer* engine = &s.engine;
+  // From here the class behind the pointer is not known: every draw is a call.
+  benchmark::DoNotOptimize(engine);
+  for (auto _ : state) {
+    IssueDraws(*engine, s.engine.recorded);
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
+}
+BENCHMARK(PlainDrawCalls);
 
 // A frame after a change that no kept draw survives (a change heard outside every window).
 void ToolkitFrameNothingKept(benchmark::State& state) {
@@ -413,6 +436,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double frame = reporter.Median("ToolkitFrame");
   const double plain = reporter.Median("PlainDraws");
+  const double plainCalls = reporter.Median("PlainDrawCalls");
   const double refresh = reporter.Median("ToolkitRefresh");
   const double rectangles = reporter.Median("PlainRectangles");
   const double nothingKept = reporter.Median("ToolkitFrameNothingKept");
@@ -422,7 +446,7 @@ int main(int argc, char** argv) {
   const double many = reporter.Median("TwentyThousandWindows");
   const double blocks = reporter.Median("TwentyThousandNamedBlocks");
   const double deep = reporter.Median("DeepScreen");
-  if (frame <= 0.0 || plain <= 0.0 || refresh <= 0.0 || rectangles <= 0.0 || wrap <= 0.0 || measure <= 0.0 ||
+  if (frame <= 0.0 || plain <= 0.0 || plainCalls <= 0.0 || refresh <= 0.0 || rectangles <= 0.0 || wrap <= 0.0 || measure <= 0.0 ||
       many <= 0.0 || blocks <= 0.0 || deep <= 0.0 || nothingKept <= 0.0 || mouseMoving <= 0.0 || reporter.Failed())
     return 1;
   std::printf("\nfull screen of %zu windows, %llu draws a frame, %llu allocations in %d steady frames (goal 0)\n",
@@ -433,6 +457,9 @@ int main(int argc, char** argv) {
               nothingKept / plain);
   std::printf("frame with the mouse moving between buttons: %.2f us, ratio %.2f (goal below 4)\n", mouseMoving * 1e6,
               mouseMoving / plain);
+  std::printf("the plain draws as calls through the renderer's interface: %.2f us (%.2f as inlined above); against "
+              "them: frame %.2f, nothing kept %.2f, mouse moving %.2f\n",
+              plainCalls * 1e6, plain * 1e6, frame / plainCalls, nothingKept / plainCalls, mouseMoving / plainCalls);
   std::printf("Refresh of the tree: toolkit %.2f us, plain rectangles %.2f us, ratio %.2f (goal below 4)\n",
               refresh * 1e6, rectangles * 1e6, refresh / rectangles);
   std::printf("64 KiB without spaces wrapped at 100: %.2f ms (bound 50 ms), measured whole once %.3f ms, ratio %.1f\n",

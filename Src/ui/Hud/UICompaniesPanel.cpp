@@ -149,7 +149,7 @@ void UICompaniesContainer::DrawChildren() {
   m_steps.clear();
   m_drawOwner = nullptr;
   for (const kv::XWin* child : GetChildren()) {
-    if (const auto* button = dynamic_cast<const UICompanyCtrl*>(child); button != nullptr && button->GetOwner() != nullptr) {
+    if (const UICompanyCtrl* button = AsCompanyButton(child); button != nullptr && button->GetOwner() != nullptr) {
       m_drawOwner = button->GetOwner();
       break;
     }
@@ -165,7 +165,7 @@ void UICompaniesContainer::DrawChildren() {
   };
   for (kv::XWin* child : GetChildren()) {
     if (!child->HasFlag(kVisible)) continue;
-    const auto* button = dynamic_cast<const UICompanyCtrl*>(child);
+    const UICompanyCtrl* button = AsCompanyButton(child);
     // A button keeps its draws when they depend on nothing but what the key and its look follow:
     // no flash running (the wall clock), no effect and no windows of its own.
     const bool plain = button != nullptr && button->GetOwner() == m_drawOwner && !child->HasFlag(kHasEffect) &&
@@ -198,7 +198,7 @@ kv::XWin* UICompaniesContainer::HitTest(kv::XPoint point) {
     for (auto it = GetChildren().rbegin(); it != GetChildren().rend(); ++it) {
       kv::XWin* child = *it;
       if (!child->HasFlag(kVisible)) continue;
-      const bool button = dynamic_cast<const UICompanyCtrl*>(child) != nullptr && child->GetChildren().empty();
+      const bool button = AsCompanyButton(child) != nullptr && child->GetChildren().empty();
       if (button && (child->HasFlag(kDisabled) || child->HasFlag(kTransparent))) continue;
       m_hitBoxes.push_back(HitBox{child->GetRect(), child, button});
     }

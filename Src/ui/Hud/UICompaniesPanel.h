@@ -23,6 +23,7 @@
 // before the combat-properties lock.
 #include <atomic>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "app/Engine/GUIDrawList.h"
@@ -116,7 +117,7 @@ class UICompaniesContainer : public kv::XPanel {
   bool m_hitBoxesMade = false;
 };
 
-class UICompanyCtrl : public kv::XWinLua {
+class UICompanyCtrl final : public kv::XWinLua {
  public:
   // The input-state bits.
   static constexpr uint32_t kPressedBit = 0x1;
@@ -212,6 +213,14 @@ class UICompanyCtrl : public kv::XWinLua {
   int32_t m_clickEvent = -1;
   int32_t m_removeSelectionEvent = -1;
 };
+
+// The window as a company button, null when it is none (or null): the class has no subclass, so
+// its exact type answers without the class-tree walk of a cast, which the panel's walks over a
+// hundred buttons would make per button.
+inline const UICompanyCtrl* AsCompanyButton(const kv::XWin* window) {
+  return window != nullptr && typeid(*window) == typeid(UICompanyCtrl) ? static_cast<const UICompanyCtrl*>(window)
+                                                                       : nullptr;
+}
 
 class UICompanyToolTip : public kv::XPanel {
  public:

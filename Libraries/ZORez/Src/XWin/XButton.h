@@ -76,7 +76,7 @@ class XButton : public XWinLua {
   void Resize(int32_t width, int32_t height);
 
  private:
-  int32_t m_clickEvent = -1;
+  // The face every frame draws first, at the start of the button's own members.
   kvSpriteDesc m_spriteNormal;
   kvSpriteDesc m_spriteOver;
   kvSpriteDesc m_spritePressed;
@@ -87,6 +87,7 @@ class XButton : public XWinLua {
   kvString m_soundOver;
   kvString m_soundPress;
   XButtonRegion m_region;
+  int32_t m_clickEvent = -1;
 };
 
 class XTextButton : public XButton {

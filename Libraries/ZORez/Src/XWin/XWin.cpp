@@ -275,9 +275,8 @@ XWin* XWin::HitTest(XPoint point) {
   return nullptr;
 }
 
-const XRect& XWin::HitBounds() {
+const XRect& XWin::MakeHitBounds() {
   const uint64_t epoch = GetHitEpoch();
-  if (m_hitBoundsEpoch == epoch && m_hitBoundsValid) return m_hitBounds;
   XRect bounds = m_rect;
   for (XWin* child : m_childOrder) bounds = Union(bounds, child->HitBounds());
   m_hitBounds = bounds;

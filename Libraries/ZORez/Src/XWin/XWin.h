@@ -55,7 +55,7 @@ struct XLookFrame {
   XLook* recording = nullptr;  // the list the draws go to now, null when none
 };
 
-class XWin : public virtual kvEventer {
+class alignas(64) XWin : public virtual kvEventer {
  public:
   enum Flag : uint32_t {
     kVisible = 0x1,
@@ -93,6 +93,7 @@ class XWin : public virtual kvEventer {
   virtual XWin* FindChildByName(const kvString& name, bool directOnly);
   virtual XWin* HitTest(XPoint point);
   virtual void ReservedHook(int32_t value);
+  // Pushes the window's own effect; a window without one is drawn without asking (DrawLive).
   virtual void ApplyEffect(kvEffectStackMark& mark);
   virtual bool ContainsPoint(XPoint point) const;
   virtual void Offset(int32_t dx, int32_t dy);
@@ -143,7 +144,8 @@ class XWin : public virtual kvEventer {
     const LookFrame& frame = s_lookFrame;
     if (!frame.retaining ||
         (m_lookKind == LookKind::Live && frame.recording == nullptr && kvLook::GetOwner() == nullptr)) {
-      m_lookReplayed = false;
+      // Written only when set: a frame drawn live dirties no line it only reads.
+      if (m_lookReplayed) m_lookReplayed = false;
       DrawLive();
       return;
     }
@@ -371,8 +373,10 @@ class XWin : public virtual kvEventer {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_moveWatchers += count;
   }
   void DrawWithEffect();
+  // A window flagged for an effect without one has nothing to push (ApplyEffect pushes only the
+  // window's own): it draws as one without the flag, without the stack mark.
   void DrawLive() {
-    if (HasFlag(kHasEffect)) {
+    if (HasFlag(kHasEffect) && m_effect != nullptr) {
       DrawWithEffect();
     } else {
       onDraw();
@@ -405,7 +409,12 @@ class XWin : public virtual kvEventer {
   static void FocusTabStop(XWin* window, int step);
   // The rectangle around the window's and its subtree's rectangles, as of the hit epoch: where a
   // subtree without hit tests of its own can be hit at all.
-  const XRect& HitBounds();
+  // Inline: a hit test asks every child it may rule out, and the bounds mostly hold from before.
+  const XRect& HitBounds() {
+    if (m_hitBoundsValid && m_hitBoundsEpoch == GetHitEpoch()) return m_hitBounds;
+    return MakeHitBounds();
+  }
+  const XRect& MakeHitBounds();
   bool HitBoundsHold(XPoint point) {
     const XRect& b = HitBounds();
     return b.left <= point.x && point.x < b.right && b.top <= point.y && point.y < b.bottom;
@@ -431,27 +440,29 @@ class XWin : public virtual kvEventer {
   // The child's index in m_childOrder; kNoChild when it is not there.
   size_t IndexOfChild(const XWin* child) const;
 
-  // What every frame's walks read of every window comes first, next to the rectangle and the
-  // table pointer, so that a window's walk mostly touches one cache line of it.
+  // What every frame's drawing reads of every window comes first, next to the rectangle and the
+  // table pointer, within the first 64 bytes (the class is aligned to a cache line): a window
+  // drawn live touches one line of its base. A frame draws hundreds of windows, and a frame
+  // whose windows touch more lines than the first-level cache holds misses on every one of them.
   uint32_t m_flags = kVisible;
   uint32_t m_colour = 0xFFFFFFFFu;
-  // The children in list order, kept beside the list for the walks of every frame and refresh:
-  // one array instead of a node per child. Changed with the list only (LinkChild, RemoveChild).
-  std::vector<XWin*> m_childOrder;
-  XWin* m_parent = nullptr;
-  kvEffect* m_effect = nullptr;
-  uint32_t m_childEdits = 0;     // grows on every link and unlink of a child
-  int32_t m_moveWatchers = 0;    // windows of the subtree (itself included) with m_watchesMoves
-  bool m_actsOnMoves = false;
-  bool m_keepsOffsets = false;
-  bool m_watchesMoves = false;   // a move of the window itself by nothing may change something
   enum class RunKind : uint8_t { Unknown, Plain, Own };
   RunKind m_runKind = RunKind::Unknown;
   enum class LookKind : uint8_t { Unknown, Recorded, Live };
   LookKind m_lookKind = LookKind::Unknown;
   bool m_lookChanged = true;     // the kept draws (its own, its parent's of it) are out of date
-  bool m_lookLive = false;       // without children: its parent keeps an entry, as it showed time
   bool m_lookReplayed = false;
+  uint32_t m_childEdits = 0;     // grows on every link and unlink of a child
+  kvEffect* m_effect = nullptr;
+  // The children in list order, kept beside the list for the walks of every frame and refresh:
+  // one array instead of a node per child. Changed with the list only (LinkChild, RemoveChild).
+  std::vector<XWin*> m_childOrder;
+  XWin* m_parent = nullptr;
+  int32_t m_moveWatchers = 0;    // windows of the subtree (itself included) with m_watchesMoves
+  bool m_actsOnMoves = false;
+  bool m_keepsOffsets = false;
+  bool m_watchesMoves = false;   // a move of the window itself by nothing may change something
+  bool m_lookLive = false;       // without children: its parent keeps an entry, as it showed time
   int32_t m_runners = 1;         // windows of the subtree (itself included) not known to run plainly
   int32_t m_hitTesters = 1;      // the same for hit tests
   int32_t m_id;

@@ -129,9 +129,11 @@ XWin* XWinMain::GetHoverWindow(XPoint point) {
   if (target == nullptr) target = HitTestKept(point);
   XWin* hover = GetHoverWindowPointer();
   if (target != hover) {
+    const uint64_t deaths = GetDeaths();
+    const int32_t id = target != nullptr ? target->GetId() : -1;
     if (hover != nullptr) hover->onMouseOut();
-    // onMouseOut may have destroyed the target; it is looked up again.
-    if (target != nullptr && FindById(target->GetId()) == target) {
+    // onMouseOut may have destroyed the target; it is looked up again when any window died.
+    if (target != nullptr && (GetDeaths() == deaths || FindById(id) == target)) {
       SetHoverWindowPointer(target);
       target->onMouseIn();
     } else {

@@ -35,10 +35,25 @@ void kvEffectualRenderer::MeasureText(int32_t fontId, const char16_t* text, kvGU
 
 // The three draws of every frame first take the way that changes nothing (within the root's pass,
 // no active effect, a rectangle or point the scale keeps): a call handed on as it came. The
-// general way is a call of its own, so that the common one keeps no frame.
+// general way is a call of its own, so that the common one keeps no frame; so is a capture, so
+// that the common way holds nothing across a call and ends in a jump to the engine's renderer.
 void kvEffectualRenderer::DrawText(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
                                    uint32_t format) {
-  if (s_capture != nullptr) [[unlikely]] s_capture->AddText(fontId, text, rect, colour, format);
+  if (s_capture != nullptr) [[unlikely]] {
+    DrawTextCaptured(fontId, text, rect, colour, format);
+    return;
+  }
+  DrawTextUncaptured(fontId, text, rect, colour, format);
+}
+
+void kvEffectualRenderer::DrawTextCaptured(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                           uint32_t colour, uint32_t format) {
+  s_capture->AddText(fontId, text, rect, colour, format);
+  DrawTextUncaptured(fontId, text, rect, colour, format);
+}
+
+void kvEffectualRenderer::DrawTextUncaptured(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                                    uint32_t colour, uint32_t format) {
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(rect)) {
     engine->DrawText(fontId, text, rect, colour, format);
@@ -56,7 +71,21 @@ void kvEffectualRenderer::DrawTextConverted(int32_t fontId, const char16_t* text
 }
 
 void kvEffectualRenderer::DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
-  if (s_capture != nullptr) [[unlikely]] s_capture->AddTextAt(fontId, text, x, y, colour);
+  if (s_capture != nullptr) [[unlikely]] {
+    DrawTextAtCaptured(fontId, text, x, y, colour);
+    return;
+  }
+  DrawTextAtUncaptured(fontId, text, x, y, colour);
+}
+
+void kvEffectualRenderer::DrawTextAtCaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                             uint32_t colour) {
+  s_capture->AddTextAt(fontId, text, x, y, colour);
+  DrawTextAtUncaptured(fontId, text, x, y, colour);
+}
+
+void kvEffectualRenderer::DrawTextAtUncaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                                      uint32_t colour) {
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(x, y)) {
     engine->DrawTextAt(fontId, text, x, y, colour);
@@ -125,7 +154,21 @@ void kvEffectualRenderer::DrawTextureF(int32_t textureId, const kvGUIRectF& dest
 
 void kvEffectualRenderer::DrawTexture(int32_t textureId, const kvGUIRect& destination, float angle,
                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
-  if (s_capture != nullptr) [[unlikely]] s_capture->AddTexture(textureId, destination, angle, source, colour, mode);
+  if (s_capture != nullptr) [[unlikely]] {
+    DrawTextureCaptured(textureId, destination, angle, source, colour, mode);
+    return;
+  }
+  DrawTextureUncaptured(textureId, destination, angle, source, colour, mode);
+}
+
+void kvEffectualRenderer::DrawTextureCaptured(int32_t textureId, const kvGUIRect& destination, float angle,
+                                              const kvGUIRect& source, uint32_t colour, int32_t mode) {
+  s_capture->AddTexture(textureId, destination, angle, source, colour, mode);
+  DrawTextureUncaptured(textureId, destination, angle, source, colour, mode);
+}
+
+void kvEffectualRenderer::DrawTextureUncaptured(int32_t textureId, const kvGUIRect& destination, float angle,
+                                                       const kvGUIRect& source, uint32_t colour, int32_t mode) {
   if (kvGUIRenderer* engine = s_passEngine;
       engine != nullptr && engine != this && kvEffect::NoneActive() && ScaleKeeps(destination)) {
     engine->DrawTexture(textureId, destination, angle, source, colour, mode);

@@ -93,6 +93,18 @@ class kvEffectualRenderer : public kvGUIRenderer {
                                              uint32_t colour);
   [[gnu::noinline]] void DrawTextureConverted(int32_t textureId, const kvGUIRect& destination, float angle,
                                               const kvGUIRect& source, uint32_t colour, int32_t mode);
+  // The draws while a list captures them (added to it, then drawn), and the draws without.
+  [[gnu::noinline]] void DrawTextCaptured(int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                                          uint32_t colour, uint32_t format);
+  [[gnu::noinline]] void DrawTextAtCaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                            uint32_t colour);
+  [[gnu::noinline]] void DrawTextureCaptured(int32_t textureId, const kvGUIRect& destination, float angle,
+                                             const kvGUIRect& source, uint32_t colour, int32_t mode);
+  void DrawTextUncaptured(int32_t fontId, const char16_t* text, const kvGUIRect& rect, uint32_t colour,
+                          uint32_t format);
+  void DrawTextAtUncaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
+  void DrawTextureUncaptured(int32_t textureId, const kvGUIRect& destination, float angle, const kvGUIRect& source,
+                             uint32_t colour, int32_t mode);
   static inline constinit kvGUIDrawList* s_capture = nullptr;
   // Per thread: windows built on another thread measure their texts while the main thread draws.
   static inline constinit thread_local kvGUIRenderer* s_passEngine = nullptr;

@@ -9,6 +9,7 @@
 // from 1 and are never reused within a renderer's life. Unknown font ids are logged, unknown
 // texture ids ignored.
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -305,9 +306,20 @@ class kvGUIRenderer {
   // The same for ScaleValue of both coordinates of a point.
   static bool ScaleKeeps(int32_t x, int32_t y) { return s_unitScale && ScaleKeepsAtUnit(x, y); }
   // ScaleKeeps as it would answer while the scale is 1, whatever it is now.
+  // Every draw asks: the corners are read as two 64-bit words (left and top, right and bottom),
+  // every value is within [0, half the limit) when neither word has a bit above it in a half, and
+  // then the rectangle is ordered when taking one corner from the other borrows in no half.
   static bool ScaleKeepsAtUnit(const kvGUIRect& rect) {
-    return InHalfLimit(rect.left, rect.top, rect.right, rect.bottom) && rect.right >= rect.left &&
-           rect.bottom >= rect.top;
+    constexpr uint64_t kHalf = static_cast<uint32_t>(kExactLimit) / 2;
+    static_assert((kHalf & (kHalf - 1)) == 0, "the half limit is a power of two");
+    constexpr uint64_t kAbove = ~(kHalf - 1) & 0xFFFFFFFFu;
+    static_assert(sizeof(kvGUIRect) == 4 * sizeof(int32_t), "four packed edges");
+    uint64_t topLeft = 0;
+    uint64_t bottomRight = 0;
+    std::memcpy(&topLeft, reinterpret_cast<const unsigned char*>(&rect), sizeof topLeft);
+    std::memcpy(&bottomRight, reinterpret_cast<const unsigned char*>(&rect) + sizeof topLeft, sizeof bottomRight);
+    return ((topLeft | bottomRight) & (kAbove | kAbove << 32)) == 0 &&
+           ((bottomRight - topLeft) & 0x8000000080000000u) == 0;
   }
   static bool ScaleKeepsAtUnit(int32_t x, int32_t y) { return InHalfLimit(x, y, 0, 0); }
   // Whether the conversions are by 1 now (the scale is 1, or none is set yet).

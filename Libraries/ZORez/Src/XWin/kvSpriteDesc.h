@@ -85,13 +85,14 @@ class kvSpriteDesc {
   void Layout(kvGUIRenderer* renderer, int32_t width, int32_t height);
   // Draws the composed texture in rect (composing first when needed); a null source draws all.
   // Inline for the steady frame: a named background composed at the size it is drawn at is drawn
-  // at once (a size equal to the composed one is within the coordinate bound: no clamp to apply).
+  // at once (a size equal to the composed one is within the coordinate bound: no clamp to apply),
+  // and so is one drawn at any size without composing again (a part of a strip, a bar).
   void Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
             bool recomposeOnResize, float angle) {
     if (m_steady && renderer != nullptr) {
       const int64_t w = int64_t{rect.right} - rect.left;
       const int64_t h = int64_t{rect.bottom} - rect.top;
-      if (w == m_width && h == m_height && w >= 0 && h >= 0) {
+      if (!recomposeOnResize || (w == m_width && h == m_height && w >= 0 && h >= 0)) {
         renderer->DrawTexture(m_texture, rect, angle, source != nullptr ? *source : kvGUIRect{},
                               m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
         return;
@@ -143,18 +144,20 @@ class kvSpriteDesc {
   static void TileLayer(kvTextureCreator& creator, const kvString& name, const kvGUIRect& destination,
                         const kvGUIRect& source, int32_t flag, uint32_t layerFlags);
 
+  // What Draw's steady way reads comes first, in 20 bytes: a control's drawn face mostly takes
+  // one cache line of it.
   int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
-  bool m_laidOut = false;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  uint32_t m_colour = 0xFFFFFFFFu;  // 0xFFFFFFFF (-1) = none: the caller's colour is used
   // Layer 0 has a texture name and the composed texture is drawable: what Draw's steady way
   // needs besides the size. Set by DrawComposing only, cleared by whatever may change it (the
   // layers, the composition), so that the steady frame reads no layer.
   bool m_steady = false;
-  int32_t m_width = 0;
-  int32_t m_height = 0;
+  bool m_laidOut = false;
+  uint32_t m_frameIndex = 0;
   kvGUIRenderer* m_renderer = nullptr;  // not owned: the one that made the texture
   std::array<std::unique_ptr<kvSpriteLayer>, kLayers> m_layers;
-  uint32_t m_colour = 0xFFFFFFFFu;  // 0xFFFFFFFF (-1) = none: the caller's colour is used
-  uint32_t m_frameIndex = 0;
 };
 
 class kvFontRef {
