@@ -224,11 +224,21 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || queued);
   if (data.fdfFlags & kExactFinalDest) data.finalDest = data.idealFinalDest;
   const common::PointT<float> centre = data.companyCenter;
-  // An infantry unit the pass did not queue keeps its earlier spot, without a search, while no
-  // footprint filed at a new spot in this pass reaches it or its way to the company's centre.
+  // Whether the way from p to the company's centre, and from p to every spot already chosen for
+  // the company, crosses an obstacle.
+  const auto unreachable = [&](common::PointT<float> p) {
+    return grid.hasCrossingBeyond(p.x, p.y, centre.x, centre.y, mask, kSmallObstacle, kSamePoint) &&
+           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
+             return !grid.hasCrossingBeyond(p.x, p.y, d.x, d.y, mask, kSmallObstacle, kSamePoint);
+           });
+  };
+  // An infantry unit the pass did not queue keeps its earlier spot, without a search, while the
+  // spot stays reachable and no footprint filed at a new spot in this pass reaches it or its way
+  // to the company's centre: the spot a search would take first, and at once.
   const bool kept = searched && !queued && pass.keepUndisturbed &&
                     FloatAbs(before.x - kNoPlacement) + FloatAbs(before.y - kNoPlacement) >= kSamePoint &&
-                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1), centre);
+                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1), centre) &&
+                    !unreachable({before.x, before.y});
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
@@ -238,6 +248,10 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     }
   }
   if (kept) {
+    // The draws of that search (its own stamp and its first candidate's), so that the battle's
+    // generator goes on as it would.
+    state->RandomInt();
+    state->RandomInt();
     data.finalDest = Settled({before.x, before.y}, data.idealFinalDest.heading, pass.width, pass.height);
   } else if (searched) {
     const float clearance = Clearance(unit, pass.factor);
@@ -305,22 +319,17 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
       if (grownHold(p.x, p.y, p.outsideOf)) continue;
-      if (grid.hasCrossingBeyond(p.x, p.y, centre.x, centre.y, mask, kSmallObstacle, kSamePoint) &&
-          std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
-            return !grid.hasCrossingBeyond(p.x, p.y, d.x, d.y, mask, kSmallObstacle, kSamePoint);
-          }))
-        continue;
+      if (unreachable({p.x, p.y})) continue;
       if (checks-- <= 0) break;
 
       found.clear();
       const float half = 2.0f * pass.clearance;
       // The figures around the candidate whose inside boxes hold it: another figure has no exit
       // points for it.
-      const PlacementBox box{
-          std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval))),
-          std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval))),
-          std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval))),
-          std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)))};
+      const PlacementBox box{std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval))),
+                             std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval))),
+                             std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval))),
+                             std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)))};
       marks.check(box, stamp, p.x, p.y, found);
       if (found.empty()) {
         placed = true;
