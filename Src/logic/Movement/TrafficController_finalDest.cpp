@@ -233,11 +233,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
            });
   };
   // An infantry unit the pass did not queue keeps its earlier spot, without a search, while the
-  // spot stays reachable and no footprint filed at a new spot in this pass reaches it or its way
-  // to the company's centre: the spot a search would take first, and at once.
+  // spot stays reachable and no footprint filed at a new spot in this pass reaches it: the spot a
+  // search would take first, and at once.
   const bool kept = searched && !queued && pass.keepUndisturbed &&
                     FloatAbs(before.x - kNoPlacement) + FloatAbs(before.y - kNoPlacement) >= kSamePoint &&
-                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1), centre) &&
+                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1)) &&
                     !unreachable({before.x, before.y});
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
@@ -371,8 +371,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       std::bit_cast<uint32_t>(data.finalDest.y) != std::bit_cast<uint32_t>(before.y) ||
       std::bit_cast<uint32_t>(data.finalDest.heading) != std::bit_cast<uint32_t>(before.heading)) {
     const UnitPrototype& prototype = *unit.getPrototype();
-    m_scratch->changes.add({data.finalDest.x, data.finalDest.y},
-                           FloatLength(prototype.height, prototype.width) / 2.0f, !infantry);
+    m_scratch->changes.add({data.finalDest.x, data.finalDest.y}, FloatLength(prototype.height, prototype.width) / 2.0f);
   }
   return true;
 }
