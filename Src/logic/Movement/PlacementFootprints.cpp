@@ -26,9 +26,13 @@ void PlacementFootprints::spare(std::unique_ptr<Polygon> polygon) {
 bool PlacementFootprints::refile(Grid& grid, int32_t entityID, int32_t unitID, const FootprintKey& key,
                                  bool smallObstacle) {
   Record* record = find(unitID);
-  if (record == nullptr || record->polygon == nullptr || !(record->key == key) ||
-      !(key.layout == grid.filingLayout())) {
-    return false;
+  if (record == nullptr || record->polygon == nullptr || !(key.layout == grid.filingLayout())) return false;
+  if (!(record->key == key)) {
+    // The outline it holds under the other radius it was filed with: those cells are the ones a
+    // filing afresh would find.
+    if (!record->hasOther || !(record->otherKey == key)) return false;
+    std::swap(record->key, record->otherKey);
+    std::swap(record->cells, record->otherCells);
   }
   std::unique_ptr<Polygon> polygon = std::move(record->polygon);
   // Built from the same outline: only what a pass changes since (the radius the searches set,
@@ -54,6 +58,11 @@ void PlacementFootprints::file(Grid& grid, int32_t entityID, int32_t unitID, con
                                std::unique_ptr<Polygon> polygon) {
   Record& record = recordOf(unitID);
   spare(std::move(record.polygon));  // a unit filed twice in one pass keeps its later footprint
+  record.hasOther = !record.cells.empty() && record.key.sameOutline(key) && !(record.key == key);
+  if (record.hasOther) {
+    record.otherKey = record.key;
+    std::swap(record.cells, record.otherCells);
+  }
   record.key = key;
   record.cells.clear();
   m_filed.push_back({static_cast<uint32_t>(&record - m_records.data()), polygon.get()});

@@ -30,6 +30,11 @@ struct FootprintKey {
   uint32_t radius = 0;
   GridFilingLayout layout;
   friend bool operator==(const FootprintKey&, const FootprintKey&) = default;
+  // Whether the two keys give one outline, grown by any radius.
+  bool sameOutline(const FootprintKey& other) const {
+    return length == other.length && width == other.width && x == other.x && y == other.y &&
+           heading == other.heading && layout == other.layout;
+  }
 };
 
 class PlacementFootprints {
@@ -54,6 +59,11 @@ class PlacementFootprints {
     FootprintKey key;
     std::unique_ptr<Polygon> polygon;  // null while filed, or when not kept
     std::vector<GridCellIndex> cells;  // where the footprint of the key is filed
+    // The cells of the same outline under the radius it had before (a unit's footprint alternates
+    // between the radius 0 of passes that place infantry alone and a clearance), when it has one.
+    bool hasOther = false;
+    FootprintKey otherKey;
+    std::vector<GridCellIndex> otherCells;
   };
   struct Filed {
     uint32_t record = 0;

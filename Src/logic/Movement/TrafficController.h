@@ -221,6 +221,7 @@ class TrafficController : public CombatStateAccessor {
     float clearance = 0.0f;  // the figure radius last set
     uint32_t mask = 0;
     int32_t factor = 0;      // the sweep's clearance divisor
+    bool keepUndisturbed = false;  // whether unqueued infantry out of reach of this pass's changes keeps its spot unsearched
     float width = 0.0f;
     float height = 0.0f;
   };

@@ -71,6 +71,15 @@ bool KeyBefore(const PlacementKey& a, const PlacementKey& b) {
   return a.unitID < b.unitID;
 }
 
+// A final destination at p, 14 or more from the edges of a map of width x height.
+Position Settled(common::PointT<float> p, float heading, float width, float height) {
+  Position settled = {};
+  settled.x = std::clamp(p.x, kEdgeMargin, std::max(kEdgeMargin, width - kEdgeMargin));
+  settled.y = std::clamp(p.y, kEdgeMargin, std::max(kEdgeMargin, height - kEdgeMargin));
+  settled.heading = heading;
+  return settled;
+}
+
 }  // namespace
 
 void TrafficController::footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges) {
@@ -180,10 +189,12 @@ void TrafficController::updateFinalDestinations(bool force) {
   pass.queued = &queued;
   pass.width = width;
   pass.height = height;
+  m_scratch->changes.clear();
   while (!list.empty()) {
     std::vector<PlacementEntry> sweep;
     sweep.swap(list);
     pass.factor = pass.factor == 0 ? 1 : 2 * pass.factor;
+    pass.keepUndisturbed = pass.factor == 1;
     for (const PlacementEntry& entry : sweep)
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
@@ -208,8 +219,26 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   const uint32_t mask = classMask(unit.getPassabilityClass());
   std::vector<common::PointT<float>>& chosen = pass.companyDestinations[unit.m_companyID];
 
-  const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || pass.queued->count(entry.unitID) != 0);
+  const Position before = data.finalDest;
+  const bool queued = pass.queued->count(entry.unitID) != 0;
+  const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || queued);
   if (data.fdfFlags & kExactFinalDest) data.finalDest = data.idealFinalDest;
+  const common::PointT<float> centre = data.companyCenter;
+  // Whether the way from p to the company's centre, and from p to every spot already chosen for
+  // the company, crosses an obstacle.
+  const auto unreachable = [&](common::PointT<float> p) {
+    return grid.hasCrossingBeyond(p.x, p.y, centre.x, centre.y, mask, kSmallObstacle, kSamePoint) &&
+           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
+             return !grid.hasCrossingBeyond(p.x, p.y, d.x, d.y, mask, kSmallObstacle, kSamePoint);
+           });
+  };
+  // An infantry unit the pass did not queue keeps its earlier spot, without a search, while the
+  // spot stays reachable and no footprint filed at a new spot in this pass reaches it: the spot a
+  // search would take first, and at once.
+  const bool kept = searched && !queued && pass.keepUndisturbed &&
+                    FloatAbs(before.x - kNoPlacement) + FloatAbs(before.y - kNoPlacement) >= kSamePoint &&
+                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1)) &&
+                    !unreachable({before.x, before.y});
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
@@ -217,8 +246,16 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       pass.clearance = clearance;
       pass.mask = mask;
     }
+  }
+  if (kept) {
+    // The draws of that search (its own stamp and its first candidate's), so that the battle's
+    // generator goes on as it would.
+    state->RandomInt();
+    state->RandomInt();
+    data.finalDest = Settled({before.x, before.y}, data.idealFinalDest.heading, pass.width, pass.height);
+  } else if (searched) {
+    const float clearance = Clearance(unit, pass.factor);
     const common::PointT<float> ideal{data.idealFinalDest.x, data.idealFinalDest.y};
-    const common::PointT<float> centre = data.companyCenter;
     common::PointT<float> start = ideal;
     const int32_t stamp0 = state->RandomInt();
 
@@ -282,22 +319,17 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
       if (grownHold(p.x, p.y, p.outsideOf)) continue;
-      if (grid.hasCrossingBeyond(p.x, p.y, centre.x, centre.y, mask, kSmallObstacle, kSamePoint) &&
-          std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
-            return !grid.hasCrossingBeyond(p.x, p.y, d.x, d.y, mask, kSmallObstacle, kSamePoint);
-          }))
-        continue;
+      if (unreachable({p.x, p.y})) continue;
       if (checks-- <= 0) break;
 
       found.clear();
       const float half = 2.0f * pass.clearance;
       // The figures around the candidate whose inside boxes hold it: another figure has no exit
       // points for it.
-      const PlacementBox box{
-          std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval))),
-          std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval))),
-          std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval))),
-          std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)))};
+      const PlacementBox box{std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval))),
+                             std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval))),
+                             std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval))),
+                             std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)))};
       marks.check(box, stamp, p.x, p.y, found);
       if (found.empty()) {
         placed = true;
@@ -331,12 +363,16 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     }
     marks.writeBack();
     if (!placed && infantry && pass.factor <= 1000) return false;
-    data.finalDest.x = std::clamp(placedAt.x, kEdgeMargin, std::max(kEdgeMargin, pass.width - kEdgeMargin));
-    data.finalDest.y = std::clamp(placedAt.y, kEdgeMargin, std::max(kEdgeMargin, pass.height - kEdgeMargin));
-    data.finalDest.heading = data.idealFinalDest.heading;
+    data.finalDest = Settled(placedAt, data.idealFinalDest.heading, pass.width, pass.height);
   }
   chosen.push_back({data.finalDest.x, data.finalDest.y});
   enterFootprint(unit, data.finalDest, pass.clearance);
+  if (std::bit_cast<uint32_t>(data.finalDest.x) != std::bit_cast<uint32_t>(before.x) ||
+      std::bit_cast<uint32_t>(data.finalDest.y) != std::bit_cast<uint32_t>(before.y) ||
+      std::bit_cast<uint32_t>(data.finalDest.heading) != std::bit_cast<uint32_t>(before.heading)) {
+    const UnitPrototype& prototype = *unit.getPrototype();
+    m_scratch->changes.add({data.finalDest.x, data.finalDest.y}, FloatLength(prototype.height, prototype.width) / 2.0f);
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "logic/Core/PointT.h"
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/PlacementChanges.h"
 #include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/PlacementMarks.h"
 #include "logic/Movement/TrafficController.h"
@@ -73,6 +74,8 @@ struct TrafficScratch {
   // cache: it never changes an answer, and starts empty after a load).
   std::vector<FigureSegment> footprintEdges;
   PlacementFootprints footprints;
+  // The footprints one placement pass has filed at new spots (emptied at each pass's start).
+  PlacementChanges changes;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;

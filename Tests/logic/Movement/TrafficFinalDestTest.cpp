@@ -1,5 +1,6 @@
 // Final destinations around obstacles: free spots kept, houses left toward the company, units of
-// one destination apart, the map's margin, an empty forced pass, and a pass leaving no trace.
+// one destination apart, the map's margin, an empty forced pass, a pass leaving no trace, and
+// earlier spots searched again only where a pass's new footprints reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,26 @@ TEST_F(FinalDestTest, APassLeavesNoTraceInTheGrid) {
   // Both were moved out of the house, the infantry clear of the tank.
   EXPECT_LT(Final(vehicle).x, 90.0f);
   EXPECT_LT(Final(infantry).x, 95.0f);
+}
+
+TEST_F(FinalDestTest, AVehiclePassMovesTheInfantryItsNewFootprintReachesAndKeepsTheRest) {
+  const auto& soldier = Prototype(1, u"Feet");
+  const int32_t near = AddUnit(soldier, 60.0f, 100.0f, 0.0f);
+  const int32_t far = AddUnit(soldier, 60.0f, 150.0f, 0.0f);
+  Queue(near, {100.0f, 100.0f, 0.0f}, {80.0f, 100.0f});
+  Queue(far, {150.25f, 150.5f, 0.0f}, {140.0f, 150.0f});
+  tc().updateFinalDestinations(false);
+  ASSERT_EQ(Final(near), (Position{100.0f, 100.0f, 0.0f}));
+  ASSERT_EQ(Final(far), (Position{150.25f, 150.5f, 0.0f}));
+  // A tank sent onto the first soldier's spot: vehicles are placed first, so the tank takes it and
+  // the soldier, not queued, is searched again and steps out of the tank's grown footprint; the
+  // other soldier, out of reach of anything that changed, keeps its spot.
+  const int32_t tank = AddUnit(Prototype(2, u"Tracks"), 60.0f, 120.0f, 0.0f);
+  Queue(tank, {100.0f, 100.0f, 0.0f}, {80.0f, 100.0f});
+  tc().updateFinalDestinations(false);
+  EXPECT_EQ(Final(tank), (Position{100.0f, 100.0f, 0.0f}));
+  EXPECT_GT(std::hypot(Final(near).x - 100.0f, Final(near).y - 100.0f), 3.0f);
+  EXPECT_EQ(Final(far), (Position{150.25f, 150.5f, 0.0f}));
 }
 
 TEST_F(FinalDestTest, ThePlacementOrderTakesVehiclesUnqueuedLargerNearerThenSmallerCompanyAndUnitIds) {

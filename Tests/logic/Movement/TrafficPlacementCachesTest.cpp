@@ -190,4 +190,48 @@ TEST(PlacementFootprints, AKeptFootprintGoesBackInItsCellsOnlyUnderItsOwnKey) {
   EXPECT_FALSE(footprints.refile(grid, kEntity, 1, KeyOf(20, 20, 2, grid), false));
 }
 
+TEST(PlacementFootprints, AnOutlineFiledUnderTwoRadiiInTurnGoesBackUnderEitherAsFiledAfresh) {
+  constexpr int32_t kEntity = 900;
+  Grid grid(100, 100, 5);
+  // What filing afresh gives under each radius: the cells and the grown outline.
+  std::vector<logic::GridCellIndex> freshCells[2];
+  std::vector<common::PointT<float>> freshPoints[2];
+  const float radii[2] = {0.0f, 6.0f};  // wide enough to reach more cells
+  for (int k = 0; k < 2; ++k) {
+    logic::PlacementFootprints fresh;
+    fresh.file(grid, kEntity, 1, KeyOf(20, 20, radii[k], grid), Footprint(20, 20, radii[k]));
+    freshCells[k] = grid.findMapEntity(kEntity)->occupiedItems;
+    freshPoints[k] = static_cast<const logic::Polygon*>(grid.GetFigures().find(kEntity)->second.get())->points;
+    fresh.takeBack(grid, kEntity);
+  }
+  ASSERT_NE(freshCells[0], freshCells[1]);
+
+  logic::PlacementFootprints footprints;
+  const auto fileEither = [&](int k) {
+    if (footprints.refile(grid, kEntity, 1, KeyOf(20, 20, radii[k], grid), false)) return true;
+    std::unique_ptr<logic::Polygon> polygon = footprints.takeStorage(1);
+    std::vector<logic::FigureSegment> edges{{20, 20, 23, 20}, {23, 20, 23, 26}, {23, 26, 20, 26}, {20, 26, 20, 20}};
+    polygon->reshape(edges, radii[k]);
+    footprints.file(grid, kEntity, 1, KeyOf(20, 20, radii[k], grid), std::move(polygon));
+    return false;
+  };
+  footprints.file(grid, kEntity, 1, KeyOf(20, 20, radii[0], grid), Footprint(20, 20, radii[0]));
+  footprints.takeBack(grid, kEntity);
+  EXPECT_FALSE(fileEither(1)) << "no cells of the second radius yet";
+  footprints.takeBack(grid, kEntity);
+  for (int k : {0, 1, 1, 0, 1}) {
+    EXPECT_TRUE(fileEither(k)) << k;
+    EXPECT_EQ(grid.findMapEntity(kEntity)->occupiedItems, freshCells[k]) << k;
+    const auto* back = static_cast<const logic::Polygon*>(grid.GetFigures().find(kEntity)->second.get());
+    EXPECT_EQ(back->points, freshPoints[k]) << k;
+    EXPECT_EQ(back->radius, radii[k]);
+    footprints.takeBack(grid, kEntity);
+  }
+  // A moved outline forgets the other radius's cells.
+  footprints.file(grid, kEntity, 1, KeyOf(30, 20, radii[0], grid), Footprint(30, 20, radii[0]));
+  footprints.takeBack(grid, kEntity);
+  EXPECT_FALSE(footprints.refile(grid, kEntity, 1, KeyOf(20, 20, radii[1], grid), false));
+  EXPECT_FALSE(footprints.refile(grid, kEntity, 1, KeyOf(30, 20, radii[1], grid), false));
+}
+
 }  // namespace
