@@ -11,6 +11,7 @@
 // Engine events raised here are delivered synchronously, so a handler may call back into it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -658,6 +659,15 @@ class Renderer : public crvEventHandler {
   void addNamedTrack(AnimationTrack* track);
   AnimationTrack* getAnimationTrack(const char16_t* name) const;
   AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
+
+  // Image masks (the shell holes): a back end that decodes pictures itself answers true and fills
+  // `texels` with width x height floats of the picture's first channel resampled to that size, top
+  // row first (left empty when the picture cannot be read); false (the default) leaves the
+  // Direct3D 9 decode to the caller.
+  virtual bool readMaskTexels(std::span<const uint8_t> /*picture*/, int32_t /*width*/, int32_t /*height*/,
+                              std::vector<float>& /*texels*/) {
+    return false;
+  }
 
  protected:
   // What slots 43 and 41 compute on every back end: the look-at from the current camera's

@@ -4,7 +4,9 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/ClassIdFactory.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx10/TextureDX9.h"
 #include "engine/dx10/VideoMemoryDX10.h"
 
 namespace crv {
@@ -18,6 +20,9 @@ class DX10 final : public EngineBackEnd {
   }
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
+  void registerClasses(ClassIdFactory& factory) override {
+    factory.registerClass(CRV_TEXTUREDX9, [](int32_t) -> Object* { return new TextureDX9(); });
+  }
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@
 #include "platform/D3D10/SampleFramework10.h"
 
 namespace crv {
+
+class TextureDX9;
+class VertexBuffersManager;
+struct rSpecCreated;
+
+// A float colour (0..1 a channel, truncated) as an A8R8G8B8 word: how the renderer saves its
+// clear and fog colours.
+uint32_t packColorARGB(float red, float green, float blue, float alpha);
 
 // What a shader of this back end gives the draw calls: its compiled effect (null while it has none).
 class EffectSourceDX10 {
@@ -105,6 +114,27 @@ class RendererDX9 : public HeadlessRenderer {
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
 
+  // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
+  // The texture's view from the image file of `name` in the engine file system; false (logged)
+  // when there is no device, no such file or no picture in it.
+  bool loadTextureFile(TextureDX9& texture, const char16_t* name, int32_t kind);
+  // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
+  // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
+  bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
+  Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
+  bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
+  Texture* createTexture(const rSpecCreated* spec) override;
+  CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                                     int32_t hotSpotX, int32_t hotSpotY) override;
+  void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
+  // Through a staging texture of one float a texel (the picture resampled to width x height).
+  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height,
+                      std::vector<float>& texels) override;
+  // Shader model 4 is above 3: the effects that have a model-3 form take it.
+  bool isShaderModel3() const override { return true; }
+  // The renderer's buffer pool (made with the renderer).
+  VertexBuffersManager& vertexBuffers() { return *m_vertexBuffers; }
+
   // ---- The device cycle (the framework's callbacks call them).
   virtual void onDeviceCreated(platform::d3d10::Device& device, const platform::d3d10::SurfaceDesc& backBuffer);
   virtual void onDeviceDestroyed();
@@ -160,6 +190,8 @@ class RendererDX9 : public HeadlessRenderer {
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+  // Runs `step` on every texture of this build in the texture pool.
+  void forEachPooledTexture(void (TextureDX9::*step)());
 
   std::unique_ptr<platform::d3d10::SampleFramework10> m_framework;
   platform::d3d10::Device* m_device = nullptr;
@@ -175,6 +207,7 @@ class RendererDX9 : public HeadlessRenderer {
   Shader* m_currentShader = nullptr;
   Vertices* m_currentVertices = nullptr;
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
+  std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
 };
 
 }  // namespace crv
