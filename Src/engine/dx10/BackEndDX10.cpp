@@ -4,9 +4,8 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/ClassIdFactory.h"
 #include "engine/dx10/RendererDX9.h"
-#include "engine/dx10/TextureDX9.h"
+#include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
 
 namespace crv {
@@ -20,8 +19,8 @@ class DX10 final : public EngineBackEnd {
   }
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
-  void registerClasses(ClassIdFactory& factory) override {
-    factory.registerClass(CRV_TEXTUREDX9, [](int32_t) -> Object* { return new TextureDX9(); });
+  Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
+    return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }
 };
 

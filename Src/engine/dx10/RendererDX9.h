@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/dx10/ParametersBinderDX9.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D10/SampleFramework10.h"
 
@@ -132,6 +133,26 @@ class RendererDX9 : public HeadlessRenderer {
                       std::vector<float>& texels) override;
   // Shader model 4 is above 3: the effects that have a model-3 form take it.
   bool isShaderModel3() const override { return true; }
+  // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
+  void remapClassIds(ClassIdFactory& factory) override;
+  // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
+  // headless renderer has them.
+  Shader* loadShaderFromFile(const char16_t* name) override;
+  void setTextures(ShaderParametersSet* parameters) override;
+  // The current shader's texture slots get the set's textures (renderer-owned slots their own);
+  // nothing when the set is the one bound last.
+  void bindShaderTextures(ShaderParametersSet* parameters);
+  void setBodyParameters(GeometryBody* body) override;
+  void setVertices(Vertices* vertices) override;
+  // The vertex source becomes current and the current shader's layout binds its streams; null
+  // changes nothing.
+  void bindVertexSource(Vertices* vertices);
+  // The pool's frame variables (the renderer's own binder), once a frame and scene pass.
+  void updateFrameVariables();
+  ParametersBinderDX9& frameBinder() { return m_frameBinder; }
+  // How often a parameter set's textures were bound (tests).
+  int32_t textureBindings() const { return m_textureBindings; }
+
   // The renderer's buffer pool (made with the renderer).
   VertexBuffersManager& vertexBuffers() { return *m_vertexBuffers; }
 
@@ -208,6 +229,9 @@ class RendererDX9 : public HeadlessRenderer {
   Vertices* m_currentVertices = nullptr;
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
+  ParametersBinderDX9 m_frameBinder;
+  ShaderParametersSet* m_currentTextureSet = nullptr;
+  int32_t m_textureBindings = 0;
 };
 
 }  // namespace crv
