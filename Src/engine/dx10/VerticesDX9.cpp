@@ -134,7 +134,8 @@ void VerticesDX9::UpdateDirty() {
   if (!buffersOf(Stream::Positions).empty()) setSetDirty(Stream::Positions, 0, true);
   for (Stream stream : kUploadOrder) {
     for (size_t set = 0; set < setsOf(stream); ++set) {
-      if (isSetDirty(stream, set)) uploadSet(stream, set, renderer->vertexBuffers());
+      // A set without its buffer yet (added since, or given back) is uploaded whole as well.
+      if (isSetDirty(stream, set) || buffersOf(stream)[set] == nullptr) uploadSet(stream, set, renderer->vertexBuffers());
     }
   }
   clearChanged();
