@@ -15,6 +15,7 @@
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/TextureDX9.h"
 #include "engine/dx9/LoaderFilesDX9.h"
+#include "engine/dx9/TextureObjectMaking.h"
 #include "platform/D3D10/D3DX10Texture.h"
 
 namespace crv {
@@ -25,18 +26,9 @@ namespace d3d10 = platform::d3d10;
 
 constexpr int32_t kDepthFormat = 75;
 
-// A texture object of the engine's texture class (39) that `fill` gives its device object; none,
-// and the object deleted, when it cannot be made or filled.
 template <class Fill>
 Texture* MadeTexture(Fill fill) {
-  if (crvMain::current == nullptr) return nullptr;
-  Object* made = crvMain::current->getClassIdFactory()->createClass(CRV_TEXTUREDX9);
-  auto* texture = dynamic_cast<TextureDX9*>(made);
-  if (texture == nullptr || !fill(*texture)) {
-    delete made;
-    return nullptr;
-  }
-  return texture;
+  return makeTextureObject<TextureDX9>(fill);
 }
 
 }  // namespace

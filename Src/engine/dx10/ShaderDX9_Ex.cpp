@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char16_t* kNotDX10Make = u"pRendDX9&& \"makeShaderDX9_Ex() with not DX9 Renderer\"";
 constexpr const char16_t* kNotDX10Reset = u"pRendDX9&& \"onDeviceReset() with not DX9 Renderer\"";
-constexpr size_t kMaxVariantName = 260;
 
 RendererDX9* CurrentRendererDX10() { return dynamic_cast<RendererDX9*>(Renderer::instance()); }
 
@@ -21,13 +20,7 @@ ShaderDX9_Ex::ShaderDX9_Ex() { setType(CRV_SHADERDX9_EX); }
 ShaderDX9_Ex::~ShaderDX9_Ex() = default;
 
 std::u16string ShaderDX9_Ex::variantName(const char16_t* fileName, int32_t mask) {
-  const std::string number = std::to_string(mask);
-  std::u16string name = u"EX";
-  name.append(number.begin(), number.end());
-  name += u'_';
-  if (fileName != nullptr) name += fileName;
-  if (name.size() > kMaxVariantName - 1) name.resize(kMaxVariantName - 1);
-  return name;
+  return maskVariantName(fileName, mask);
 }
 
 void ShaderDX9_Ex::buildMacroList(uint32_t mask, uint32_t anisotropy, std::vector<platform::d3d10::EffectMacro>& list) {

@@ -54,4 +54,15 @@ void appendMaskDefines(uint32_t mask, std::vector<platform::d3d9::EffectMacro>& 
   if (EngineFlagSet(kCloudsOffFlag)) list.push_back({"CLOUDS_DISABLED", {}});
 }
 
+std::u16string maskVariantName(const char16_t* fileName, int32_t mask) {
+  constexpr size_t kMaxVariantName = 260;
+  const std::string number = std::to_string(mask);
+  std::u16string name = u"EX";
+  name.append(number.begin(), number.end());
+  name += u'_';
+  if (fileName != nullptr) name += fileName;
+  if (name.size() > kMaxVariantName - 1) name.resize(kMaxVariantName - 1);
+  return name;
+}
+
 }  // namespace crv

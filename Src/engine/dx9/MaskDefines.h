@@ -7,6 +7,7 @@
 // defines in front.
 // Rules: main thread (the engine flags are the engine's).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/D3D9/EffectPreprocessor.h"
@@ -19,5 +20,8 @@ constexpr size_t kMaxMaskDefines = 22;
 // Appends the mask's defines (without definitions) to `list`; the engine flags are read from the
 // running engine (none without one).
 void appendMaskDefines(uint32_t mask, std::vector<platform::d3d9::EffectMacro>& list);
+
+// The name a define variant is shared by: "EX<mask>_<file>", cut to 259 UTF-16 units.
+std::u16string maskVariantName(const char16_t* fileName, int32_t mask);
 
 }  // namespace crv

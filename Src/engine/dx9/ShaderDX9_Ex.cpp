@@ -25,13 +25,7 @@ ShaderDX9_Ex::ShaderDX9_Ex() { setType(CRV_SHADERDX9_EX); }
 ShaderDX9_Ex::~ShaderDX9_Ex() = default;
 
 std::u16string ShaderDX9_Ex::variantName(const char16_t* fileName, int32_t mask) {
-  const std::string number = std::to_string(mask);
-  std::u16string name = u"EX";
-  name.append(number.begin(), number.end());
-  name += u'_';
-  if (fileName != nullptr) name += fileName;
-  if (name.size() > kMaxVariantName - 1) name.resize(kMaxVariantName - 1);
-  return name;
+  return maskVariantName(fileName, mask);
 }
 
 ShaderDX9_Ex* ShaderDX9_Ex::makeShaderDX9_Ex(const char16_t* fileName, int32_t mask) {
