@@ -107,6 +107,8 @@ class RendererDX9 : public HeadlessRenderer {
   void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
+  // The base part, then the current camera's list of what it sees, drawn by the frame's main pass.
+  void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
   // The framework's frame: posted messages, frame move, frame render, present.
   void frame() override;
   bool drivesFrameMove() const override { return true; }

@@ -13,6 +13,7 @@
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx9/CameraViewport.h"
@@ -35,6 +36,18 @@ struct ActiveTechnique {
 ActiveTechnique g_active;
 
 }  // namespace
+
+void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* scene) {
+  Renderer::updateScene(gameTime, frameTime, scene);
+  if (!m_sceneRenderEnabled) return;
+  // After a scene change the lists' groups point at what is gone.
+  resetRenderListsIfChanged();
+  if (m_device == nullptr || scene == nullptr) return;
+  if (Camera1* camera = getCurrentCamera()) {
+    camera->clearRenderList();
+    scene->collectVisible(camera);
+  }
+}
 
 void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   // A swap chain that lost full screen (another program took the display) minimises the window

@@ -25,7 +25,8 @@ ShaderDX9_Effect::ShaderDX9_Effect() {
 }
 
 ShaderDX9_Effect::~ShaderDX9_Effect() {
-  if (Renderer* renderer = Renderer::instance()) renderer->removeEffectFromPool(this);
+  // Not while the renderer itself is going (its own parts are gone then, and so is its pool).
+  if (RendererDX9* renderer = CurrentRendererDX10()) renderer->removeEffectFromPool(this);
   releaseEffect();
   m_textureSlots.clear();
 }

@@ -36,7 +36,8 @@ TextureDX9::TextureDX9() {
 }
 
 TextureDX9::~TextureDX9() {
-  if (Renderer* renderer = Renderer::instance()) renderer->removeTextureFromPool(this);
+  // Not while the renderer itself is going (its own parts are gone then, and so is its pool).
+  if (RendererDX9* renderer = CurrentRendererDX10()) renderer->removeTextureFromPool(this);
   m_params.reset();
   m_view.reset();
   m_texture.reset();

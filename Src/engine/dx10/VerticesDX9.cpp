@@ -34,7 +34,8 @@ VerticesDX9::VerticesDX9() {
 VerticesDX9::~VerticesDX9() {
   m_destroying = true;
   unload();
-  if (Renderer* renderer = Renderer::instance()) renderer->removeVerticesFromPool(this);
+  // Not while the renderer itself is going (its own parts are gone then, and so is its pool).
+  if (RendererDX9* renderer = CurrentRendererDX10()) renderer->removeVerticesFromPool(this);
 }
 
 void VerticesDX9::setName(const char16_t* name) {
