@@ -362,6 +362,8 @@ class Renderer : public crvEventHandler {
   // channel, the terrain height texture the ground overlays read). No back end offers it yet.
   static constexpr int32_t kVertexTextureFormatR32F = 114;
   virtual bool supportsVertexTextureFormat(int32_t /*format*/) const { return false; }
+  // Whether the back end draws brush cursors (the Direct3D 10 one has none).
+  virtual bool drawsBrushCursors() const { return true; }
   // A texture made from its creation record (engine/Archive/EngineRecords.h): null here, without
   // a record, or when the back end cannot make it. The caller takes the first reference.
   virtual Texture* createTexture(const rSpecCreated* spec);

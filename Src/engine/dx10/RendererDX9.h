@@ -133,8 +133,12 @@ class RendererDX9 : public HeadlessRenderer {
   // Through a staging texture of one float a texel (the picture resampled to width x height).
   bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height,
                       std::vector<float>& texels) override;
-  // Shader model 4 is above 3: the effects that have a model-3 form take it.
+  // Shader model 4 is above 3: the effects that have a model-3 form take it, and vertex shaders
+  // sample the float height texture (so the art cursor is always "ArtCursor_30.fx").
   bool isShaderModel3() const override { return true; }
+  bool supportsVertexTextureFormat(int32_t format) const override { return format == kVertexTextureFormatR32F; }
+  // No brush cursors in this build: a request only logs "crvCursorNode::InitializeAsBrush".
+  bool drawsBrushCursors() const override { return false; }
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the

@@ -27,13 +27,14 @@ Shader* RendererDX9::loadShaderFromFile(const char16_t* name) {
   if (name == nullptr) return nullptr;
   if (std::u16string_view(name).find(u".fx") == std::u16string_view::npos) return HeadlessRenderer::loadShaderFromFile(name);
   if (auto* known = dynamic_cast<ShaderDX9_Effect*>(findEffectByName(name))) return known;
+  // Named (and so held by the container) only once its effect is there.
   auto* shader = new ShaderDX9_Effect();
-  shader->setName(name);
-  shader->onDeviceReset();
+  shader->loadAndInitialize(name, nullptr);
   if (!shader->initialized()) {
     delete shader;
     return nullptr;
   }
+  shader->setName(name);
   return shader;
 }
 

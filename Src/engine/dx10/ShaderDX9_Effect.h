@@ -58,7 +58,6 @@ class ShaderDX9_Effect : public Shader, public EffectSourceDX10 {
   const std::vector<TextureSlotDX10>& textureSlots() const { return m_textureSlots; }
   ParametersBinderDX9& binder() { return m_binder; }
 
- protected:
   // Compiles `file` with the macros through the renderer's loader and initialises from it.
   void loadAndInitialize(const char16_t* file, const std::vector<platform::d3d10::EffectMacro>* macros);
 

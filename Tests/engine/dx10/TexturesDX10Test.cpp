@@ -9,6 +9,8 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineRecords.h"
+#include "engine/Core/Pointer.h"
+#include "engine/Scene/crvCursorNode.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/dx10/CursorTextureDX9.h"
 #include "engine/dx10/TextureDX9.h"
@@ -277,6 +279,17 @@ TEST_F(TexturesDX10, MaskPicturesGiveFloatTexelsWhoseTopRowIsTheMapsLastRow) {
   std::vector<float> none{1.0f};
   EXPECT_TRUE(Renderer().readMaskTexels(Text("not a picture"), 8, 4, none));
   EXPECT_TRUE(none.empty());
+}
+
+TEST_F(TexturesDX10, TheArtCursorTakesTheModel3EffectAndABrushCursorOnlyLogs) {
+  Files()[u"data\\shaders\\ArtCursor_30.fx"] = Text("technique10 Empty { }\n");
+  crv::Pointer<crv::crvCursorNode> art(new crv::crvCursorNode());
+  art->initAsArtCursor(u"art.dds", 2.0f);
+  EXPECT_TRUE(art->gpuProjection()) << "the model-3 effect, \"ArtCursor_30.fx\"";
+  crv::Pointer<crv::crvCursorNode> brush(new crv::crvCursorNode());
+  brush->initAsBrushCursor(4, nullptr, 32);
+  EXPECT_EQ(brush->sprite(), nullptr);
+  EXPECT_TRUE(Logged(u"crvCursorNode::InitializeAsBrush"));
 }
 
 TEST(PackColorARGB, TruncatesEachChannel) {
