@@ -379,6 +379,35 @@ Result EffectVectorVariable::GetFloatVector(std::array<float, 4>& value) const {
   std::copy_n(m_data->values.begin(), std::min<size_t>(4, m_data->values.size()), value.begin());
   return Result::Ok;
 }
+Result EffectVectorVariable::SetFloatVectorArray(const std::array<float, 4>* values, uint32_t offset,
+                                                uint32_t count) {
+  if (!IsValid() || (values == nullptr && count != 0)) return Result::InvalidCall;
+  const EffectParameterInfo& info = m_data->info;
+  const uint32_t each = info.rows * info.columns;
+  const uint64_t elements = std::max(1u, info.elements);
+  m_data->values.resize(ComponentCount(info), 0.0f);
+  for (uint64_t i = 0; i < count && offset + i < elements; ++i) {
+    const size_t at = static_cast<size_t>((offset + i) * each);
+    std::copy_n(values[i].begin(), std::min(4u, each), m_data->values.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return Result::Ok;
+}
+
+Result EffectMatrixVariable::SetMatrixArray(const std::array<float, 16>* values, uint32_t offset, uint32_t count) {
+  if (!IsValid() || (values == nullptr && count != 0)) return Result::InvalidCall;
+  const EffectParameterInfo& info = m_data->info;
+  const uint32_t each = info.rows * info.columns;
+  const uint64_t elements = std::max(1u, info.elements);
+  m_data->values.resize(ComponentCount(info), 0.0f);
+  for (uint64_t i = 0; i < count && offset + i < elements; ++i) {
+    size_t at = static_cast<size_t>((offset + i) * each);
+    for (uint32_t r = 0; r < info.rows; ++r) {
+      for (uint32_t col = 0; col < info.columns; ++col) m_data->values[at++] = values[i][r * 4 + col];
+    }
+  }
+  return Result::Ok;
+}
+
 Result EffectMatrixVariable::SetMatrix(const std::array<float, 16>& value) {
   if (!IsValid()) return Result::InvalidCall;
   // The variable's rows and columns out of the 4x4 rows given.

@@ -63,6 +63,8 @@ class EffectVectorVariable : public EffectVariable {
   bool IsValid() const;
   Result SetFloatVector(const std::array<float, 4>& value);
   Result GetFloatVector(std::array<float, 4>& value) const;
+  // Elements `offset` .. offset + count - 1 of an array variable (the ones past its end are left out).
+  Result SetFloatVectorArray(const std::array<float, 4>* values, uint32_t offset, uint32_t count);
 };
 class EffectMatrixVariable : public EffectVariable {
  public:
@@ -71,6 +73,8 @@ class EffectMatrixVariable : public EffectVariable {
   // Rows one after the other.
   Result SetMatrix(const std::array<float, 16>& value);
   Result GetMatrix(std::array<float, 16>& value) const;
+  // Elements `offset` .. offset + count - 1 of an array variable (the ones past its end are left out).
+  Result SetMatrixArray(const std::array<float, 16>* values, uint32_t offset, uint32_t count);
 };
 class EffectShaderResourceVariable : public EffectVariable {
  public:

@@ -28,7 +28,8 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
     case DxgiFormat::R32_Float:
       return DxgiFormatInfo{Format::R32F, DeclType::Float1, false};
     case DxgiFormat::R32_Uint:
-      return DxgiFormatInfo{Format::Index32, 0xFF, false};
+      // As a vertex element (bone numbers) the model reads its four bytes, the number in the first.
+      return DxgiFormatInfo{Format::Index32, DeclType::UByte4, false};
     case DxgiFormat::R16_Uint:
       return DxgiFormatInfo{Format::Index16, 0xFF, false};
     case DxgiFormat::R24G8_Typeless:

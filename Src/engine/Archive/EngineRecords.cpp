@@ -1,5 +1,7 @@
 #include "engine/Archive/EngineRecords.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
@@ -51,7 +53,7 @@ uint32_t rSpecCreated::usageFor(int32_t format, bool dynamic) {
   }
 }
 
-void rSpecCreated::serialize(kv::Archive& ar) {
+int32_t rSpecCreated::serializeFields(kv::Archive& ar) {
   archive::value(ar, creatorFlag);
   archive::value(ar, width);
   archive::value(ar, height);
@@ -59,25 +61,37 @@ void rSpecCreated::serialize(kv::Archive& ar) {
   archive::ulong32(ar, usage);
   archive::enumMember(ar, format);
   archive::enumMember(ar, pool);
-  // The dynamic flag has no field of its own: a stored dynamic usage on a format whose other
-  // textures are render targets or depth buffers tells it, so a dynamic texture never comes back
-  // as a render target (whose pixels cannot be locked).
-  const bool loading = ar.IsLoading() && !ar.Failed();
-  if (loading && ar.NodeVersion() >= 2 && usage == kUsageDynamic && usageFor(format, false) != kUsageDynamic) {
-    dynamic = true;
-  }
+  int32_t byteCount = 0;
   if (ar.IsLoading() && ar.NodeVersion() < 2) {
-    // Version 1: the texture's bytes follow; they are passed over and the format is reset.
-    int32_t byteCount = 0;
+    // Version 1: the texture's bytes follow; they are passed over in pieces (a count from the
+    // file never sizes an allocation) and the format is reset.
     archive::value(ar, byteCount);
     if (!ar.Failed() && byteCount < 0) ar.MarkFailed("crv::rSpecCreated::serialize", "negative byte count");
     if (!ar.Failed() && byteCount > 0 && ar.CheckCount(static_cast<uint32_t>(byteCount), 1, "texture bytes")) {
-      std::vector<uint8_t> bytes(static_cast<size_t>(byteCount));
-      if (ar.ReadBinary(nullptr, 0) != static_cast<uint32_t>(byteCount) ||
-          ar.ReadBinary(bytes.data(), static_cast<uint32_t>(byteCount)) != static_cast<uint32_t>(byteCount))
-        ar.MarkFailed("crv::rSpecCreated::serialize", "texture bytes shorter than their count");
+      const uint32_t total = static_cast<uint32_t>(byteCount);
+      bool whole = ar.ReadBinary(nullptr, 0) == total;
+      std::array<uint8_t, 4096> piece;
+      for (uint32_t left = total; whole && left > 0;) {
+        const uint32_t n = std::min<uint32_t>(left, static_cast<uint32_t>(piece.size()));
+        whole = ar.ReadBinary(piece.data(), n) == n;
+        left -= n;
+      }
+      if (!whole) ar.MarkFailed("crv::rSpecCreated::serialize", "texture bytes shorter than their count");
     }
     format = 21;
+  }
+  return ar.Failed() ? 0 : byteCount;
+}
+
+void rSpecCreated::serialize(kv::Archive& ar) {
+  const int32_t version = ar.IsLoading() ? static_cast<int32_t>(ar.NodeVersion()) : kArchiveVersion;
+  serializeFields(ar);
+  // The dynamic flag has no field of its own: a stored dynamic usage on a format whose other
+  // textures are render targets or depth buffers tells it, so a dynamic texture never comes back
+  // as a render target (whose pixels cannot be locked).
+  if (ar.IsLoading() && !ar.Failed() && version >= 2 && usage == kUsageDynamic &&
+      usageFor(format, false) != kUsageDynamic) {
+    dynamic = true;
   }
   usage = usageFor(format, dynamic);
 }

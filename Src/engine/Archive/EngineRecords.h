@@ -100,6 +100,10 @@ struct rSpecCreated {
   rSpecCreated& operator=(rSpecCreated&&) = default;
 
   void serialize(kv::Archive& ar);
+  // The archived fields alone, without the usage rule of a graphics interface (the Direct3D 10
+  // texture keeps a usage of its own); answers how many image bytes a version-1 archive passed
+  // over (0 for a failed archive). A count beyond the bytes left fails the archive.
+  int32_t serializeFields(kv::Archive& ar);
   // 512 when dynamic; else 1 for the formats 21, 22, 34, 111 and 114, 2 for 75, 512 for others.
   static uint32_t usageFor(int32_t format, bool dynamic);
 

@@ -11,6 +11,7 @@
 // Engine events raised here are delivered synchronously, so a handler may call back into it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -361,6 +362,8 @@ class Renderer : public crvEventHandler {
   // channel, the terrain height texture the ground overlays read). No back end offers it yet.
   static constexpr int32_t kVertexTextureFormatR32F = 114;
   virtual bool supportsVertexTextureFormat(int32_t /*format*/) const { return false; }
+  // Whether the back end draws brush cursors (the Direct3D 10 one has none).
+  virtual bool drawsBrushCursors() const { return true; }
   // A texture made from its creation record (engine/Archive/EngineRecords.h): null here, without
   // a record, or when the back end cannot make it. The caller takes the first reference.
   virtual Texture* createTexture(const rSpecCreated* spec);
@@ -658,6 +661,15 @@ class Renderer : public crvEventHandler {
   void addNamedTrack(AnimationTrack* track);
   AnimationTrack* getAnimationTrack(const char16_t* name) const;
   AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
+
+  // Image masks (the shell holes): a back end that decodes pictures itself answers true and fills
+  // `texels` with width x height floats of the picture's first channel resampled to that size, top
+  // row first (left empty when the picture cannot be read); false (the default) leaves the
+  // Direct3D 9 decode to the caller.
+  virtual bool readMaskTexels(std::span<const uint8_t> /*picture*/, int32_t /*width*/, int32_t /*height*/,
+                              std::vector<float>& /*texels*/) {
+    return false;
+  }
 
  protected:
   // What slots 43 and 41 compute on every back end: the look-at from the current camera's

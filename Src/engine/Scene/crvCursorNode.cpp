@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Scene/crvProjectedSprite.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/SharedResources.h"
+#include "engine/Scene/crvProjectedSprite.h"
 
 namespace crv {
 
@@ -56,6 +58,11 @@ void crvCursorNode::initAsArtCursor(const char16_t* texture, float size) {
 }
 
 void crvCursorNode::initAsBrushCursor(int32_t brushSize, Texture* texture, int32_t bitmapSize) {
+  if (Renderer::pRenderer != nullptr && !Renderer::pRenderer->drawsBrushCursors()) {
+    // The node stays without geometry.
+    crvLogOutput(u"crvCursorNode::InitializeAsBrush");
+    return;
+  }
   m_brushSize = brushSize;
   m_texture = texture;
   m_bitmapSize = bitmapSize;

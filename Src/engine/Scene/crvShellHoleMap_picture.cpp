@@ -69,6 +69,17 @@ bool crvShellHoleMap::setupShellHoleMap(const char16_t* path) {
     return false;
   }
   Renderer* renderer = Renderer::instance();
+  std::vector<float> texels;
+  if (renderer != nullptr && renderer->readMaskTexels(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)),
+                                                      width, height, texels)) {
+    // A back end that reads the picture itself (through a staging texture).
+    if (width == 0 || height == 0) return true;
+    if (!applyPicture(texels)) {
+      crvLogOutputF(u"crvShellHoleMap::setupShellHoleMap: the texels of %s cannot be read", path);
+      return false;
+    }
+    return true;
+  }
   auto* device = renderer != nullptr ? static_cast<d3d9::Device*>(renderer->getDevice()) : nullptr;
   if (device == nullptr) {
     crvLogOutputF(u"crvShellHoleMap::setupShellHoleMap: no Direct3D 9 device to decode %s", path);

@@ -5,6 +5,7 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
 
 namespace crv {
@@ -18,6 +19,9 @@ class DX10 final : public EngineBackEnd {
   }
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
+  Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
+    return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
+  }
 };
 
 }  // namespace

@@ -22,9 +22,10 @@ namespace d3d10 = platform::d3d10;
 
 constexpr uint32_t kShaderFlags = d3d10::ShaderFlag::EnableBackwardsCompatibility;
 
+// The list an effect given none is compiled with, and the pool: this build's own macro.
 const std::vector<d3d10::EffectMacro>& NoMacros() {
-  static const std::vector<d3d10::EffectMacro> none;
-  return none;
+  static const std::vector<d3d10::EffectMacro> defaults{{"DIRECTX_V10", {}}};
+  return defaults;
 }
 
 }  // namespace

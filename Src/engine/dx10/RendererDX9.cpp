@@ -11,6 +11,8 @@
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"
+#include "engine/dx10/TextureDX9.h"
+#include "engine/dx10/VertexBuffersManager.h"
 #include "engine/dx9/DeviceCreationSteps.h"
 #include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/FrameMoveSteps.h"
@@ -37,7 +39,9 @@ RendererDX9::SleepFunction g_sleep = &SleepForReal;
 
 void RendererDX9::setSleepFunction(SleepFunction sleep) { g_sleep = sleep != nullptr ? sleep : &SleepForReal; }
 
-RendererDX9::RendererDX9() : m_framework(std::make_unique<d3d10::SampleFramework10>()) {
+RendererDX9::RendererDX9()
+    : m_framework(std::make_unique<d3d10::SampleFramework10>()),
+      m_vertexBuffers(std::make_unique<VertexBuffersManager>()) {
   setClearColor(kClearColor);
 }
 
@@ -45,6 +49,7 @@ RendererDX9::~RendererDX9() {
   // The device goes first, while the registries still hold their resources.
   m_framework->Shutdown();
   m_effectPool.reset();
+  m_vertexBuffers->setDevice(nullptr);
 }
 
 void RendererDX9::raise(int32_t event, void* data) {
@@ -151,7 +156,10 @@ void RendererDX9::onDeviceCreated(d3d10::Device& device, const d3d10::SurfaceDes
   m_csaaSupported = detectCoverageSampling();
   m_device = &device;
   m_maxTextureSide = kMaxTextureSide;
+  m_vertexBuffers->setDevice(&device);
   createEffectPool();
+  // Every texture of the pool is made again on the new device (from its file or its parameters).
+  forEachPooledTexture(&TextureDX9::reload);
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
   m_deviceObjectsInvalid = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);
@@ -165,6 +173,8 @@ void RendererDX9::onDeviceDestroyed() {
   m_currentShader = nullptr;
   m_currentVertices = nullptr;
   m_effectPool.reset();
+  forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
+  m_vertexBuffers->setDevice(nullptr);
   m_device = nullptr;
 }
 

@@ -21,14 +21,24 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/dx10/ParametersBinderDX9.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D10/SampleFramework10.h"
 
 namespace crv {
+
+class TextureDX9;
+class VertexBuffersManager;
+struct rSpecCreated;
+
+// A float colour (0..1 a channel, truncated) as an A8R8G8B8 word: how the renderer saves its
+// clear and fog colours.
+uint32_t packColorARGB(float red, float green, float blue, float alpha);
 
 // What a shader of this back end gives the draw calls: its compiled effect (null while it has none).
 class EffectSourceDX10 {
@@ -97,6 +107,8 @@ class RendererDX9 : public HeadlessRenderer {
   void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
+  // The base part, then the current camera's list of what it sees, drawn by the frame's main pass.
+  void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
   // The framework's frame: posted messages, frame move, frame render, present.
   void frame() override;
   bool drivesFrameMove() const override { return true; }
@@ -104,6 +116,51 @@ class RendererDX9 : public HeadlessRenderer {
   // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
+
+  // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
+  // The texture's view from the image file of `name` in the engine file system; false (logged)
+  // when there is no device, no such file or no picture in it.
+  bool loadTextureFile(TextureDX9& texture, const char16_t* name, int32_t kind);
+  // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
+  // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
+  bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
+  Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
+  bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
+  Texture* createTexture(const rSpecCreated* spec) override;
+  CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                                     int32_t hotSpotX, int32_t hotSpotY) override;
+  void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
+  // Through a staging texture of one float a texel (the picture resampled to width x height).
+  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height,
+                      std::vector<float>& texels) override;
+  // Shader model 4 is above 3: the effects that have a model-3 form take it, and vertex shaders
+  // sample the float height texture (so the art cursor is always "ArtCursor_30.fx").
+  bool isShaderModel3() const override { return true; }
+  bool supportsVertexTextureFormat(int32_t format) const override { return format == kVertexTextureFormatR32F; }
+  // No brush cursors in this build: a request only logs "crvCursorNode::InitializeAsBrush".
+  bool drawsBrushCursors() const override { return false; }
+  // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
+  void remapClassIds(ClassIdFactory& factory) override;
+  // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
+  // headless renderer has them.
+  Shader* loadShaderFromFile(const char16_t* name) override;
+  void setTextures(ShaderParametersSet* parameters) override;
+  // The current shader's texture slots get the set's textures (renderer-owned slots their own);
+  // nothing when the set is the one bound last.
+  void bindShaderTextures(ShaderParametersSet* parameters);
+  void setBodyParameters(GeometryBody* body) override;
+  void setVertices(Vertices* vertices) override;
+  // The vertex source becomes current and the current shader's layout binds its streams; null
+  // changes nothing.
+  void bindVertexSource(Vertices* vertices);
+  // The pool's frame variables (the renderer's own binder), once a frame and scene pass.
+  void updateFrameVariables();
+  ParametersBinderDX9& frameBinder() { return m_frameBinder; }
+  // How often a parameter set's textures were bound (tests).
+  int32_t textureBindings() const { return m_textureBindings; }
+
+  // The renderer's buffer pool (made with the renderer).
+  VertexBuffersManager& vertexBuffers() { return *m_vertexBuffers; }
 
   // ---- The device cycle (the framework's callbacks call them).
   virtual void onDeviceCreated(platform::d3d10::Device& device, const platform::d3d10::SurfaceDesc& backBuffer);
@@ -160,6 +217,8 @@ class RendererDX9 : public HeadlessRenderer {
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+  // Runs `step` on every texture of this build in the texture pool.
+  void forEachPooledTexture(void (TextureDX9::*step)());
 
   std::unique_ptr<platform::d3d10::SampleFramework10> m_framework;
   platform::d3d10::Device* m_device = nullptr;
@@ -175,6 +234,10 @@ class RendererDX9 : public HeadlessRenderer {
   Shader* m_currentShader = nullptr;
   Vertices* m_currentVertices = nullptr;
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
+  std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
+  ParametersBinderDX9 m_frameBinder;
+  ShaderParametersSet* m_currentTextureSet = nullptr;
+  int32_t m_textureBindings = 0;
 };
 
 }  // namespace crv

@@ -13,7 +13,9 @@
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx9/CameraViewport.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/Window/Cursors.h"
@@ -35,6 +37,18 @@ ActiveTechnique g_active;
 
 }  // namespace
 
+void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* scene) {
+  Renderer::updateScene(gameTime, frameTime, scene);
+  if (!m_sceneRenderEnabled) return;
+  // After a scene change the lists' groups point at what is gone.
+  resetRenderListsIfChanged();
+  if (m_device == nullptr || scene == nullptr) return;
+  if (Camera1* camera = getCurrentCamera()) {
+    camera->clearRenderList();
+    scene->collectVisible(camera);
+  }
+}
+
 void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   // A swap chain that lost full screen (another program took the display) minimises the window
   // through the activation handling; a failing question counts as full screen.
@@ -49,6 +63,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   corvidEngPostProcess* post = facade::CurrentPostProcess();
   if (post != nullptr) post->beginFrame();
   clear();
+  updateFrameVariables();
   // The main scene's matrices, handed with events 9 and 20.
   static FrameMatrices matrices;
   matrices.pView = matrices.view;
@@ -61,6 +76,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
       renderWaterPasses(scene);
       setRenderPass(5);
       Camera1* camera = getCurrentCamera();
+      updateFrameVariables();
       if (camera != nullptr) camera->renderList();
       std::copy_n(viewMatrix().m, 16, matrices.view);
       std::copy_n(projectionMatrix().m, 16, matrices.projection);
@@ -146,6 +162,7 @@ void RendererDX9::setShader(Shader* shader) {
   if (shader == m_currentShader) return;
   m_currentShader = shader;
   m_currentVertices = nullptr;
+  m_currentTextureSet = nullptr;
 }
 
 int32_t RendererDX9::beginEffect() {
@@ -158,8 +175,13 @@ int32_t RendererDX9::beginEffect() {
   return 1;
 }
 
-void RendererDX9::drawIndexed(GeometryBody* /*body*/, int32_t startIndex, int32_t primitiveCount) {
+void RendererDX9::drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {
   if (m_device == nullptr || !g_active.technique.IsValid() || primitiveCount <= 0 || startIndex < 0) return;
+  setBodyParameters(body);
+  // The current vertex source's own topology (a strip draws as one).
+  if (auto* source = dynamic_cast<VertexSourceDX10*>(m_currentVertices)) {
+    m_device->IASetPrimitiveTopology(source->topologyDX10());
+  }
   for (uint32_t pass = 0; pass < g_active.passes; ++pass) {
     g_active.technique.GetPassByIndex(pass).Apply(0);
     m_device->DrawIndexed(static_cast<uint32_t>(primitiveCount) * 3, static_cast<uint32_t>(startIndex), 0);
@@ -181,6 +203,9 @@ void RendererDX9::drawVertices(Vertices* vertices, int32_t startIndex, int32_t p
   if (vertices != m_currentVertices) {
     m_currentVertices = vertices;
     source->bindSourcesDX10(*m_device, effect);
+  }
+  if (auto* shader = dynamic_cast<ShaderDX9_Effect*>(m_currentShader)) {
+    if (shader->declaration().layout() == nullptr) return;
   }
   d3d10::EffectTechnique technique = effect->GetTechniqueByIndex(0);
   if (!technique.IsValid()) return;

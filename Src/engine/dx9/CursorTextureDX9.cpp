@@ -1,10 +1,13 @@
 #include "engine/dx9/CursorTextureDX9.h"
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Main/crvMain.h"
+#include "engine/dx9/CursorFrames.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
@@ -52,44 +55,32 @@ bool CursorTextureDX9::cutFrames() {
                                             image) != d3d9::Result::Ok) {
     return false;
   }
+  const std::optional<std::vector<CursorFrameRect>> frames =
+      cutCursorFrames(static_cast<int32_t>(info.width), static_cast<int32_t>(info.height), frameWidth(),
+                      frameHeight(), frameCount());
+  if (!frames) return false;
   if (frameCount() <= 1) {
     m_vSprites.push_back(std::move(image));
     return true;
   }
-
-  // Several frames need a frame size that the image holds that many times.
-  const int64_t fw = frameWidth();
-  const int64_t fh = frameHeight();
-  if (fw <= 0 || fh <= 0 || frameCount() > kMaxFrames) return false;
-  const int64_t imageWidth = info.width;
-  const int64_t imageHeight = info.height;
-  if ((imageHeight / fh) * (imageWidth / fw) < frameCount()) return false;
   const std::shared_ptr<d3d9::Surface> source = image->GetSurfaceLevel(0);
   if (source == nullptr) return false;
-  m_vSprites.reserve(static_cast<size_t>(frameCount()));
-  int64_t x = 0;
-  int64_t y = 0;
-  for (;;) {
+  m_vSprites.reserve(frames->size());
+  for (const CursorFrameRect& cut : *frames) {
     std::shared_ptr<d3d9::Texture> frame;
-    if (d3d9::CreateTexture(*device, static_cast<uint32_t>(fw), static_cast<uint32_t>(fh), 1, 0,
+    if (d3d9::CreateTexture(*device, static_cast<uint32_t>(cut.width), static_cast<uint32_t>(cut.height), 1, 0,
                             d3d9::Format::A8R8G8B8, d3d9::Pool::Managed, frame) != d3d9::Result::Ok) {
       return false;
     }
     const std::shared_ptr<d3d9::Surface> target = frame->GetSurfaceLevel(0);
     if (target == nullptr) return false;
-    const d3d9::Rect rect{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + fw),
-                          static_cast<int32_t>(y + fh)};
+    const d3d9::Rect rect{cut.x, cut.y, cut.x + cut.width, cut.y + cut.height};
     if (d3d9::LoadSurfaceFromSurface(*target, nullptr, *source, &rect, d3d9::kDefault, 0) != d3d9::Result::Ok) {
       return false;
     }
     m_vSprites.push_back(std::move(frame));
-    if (static_cast<int64_t>(m_vSprites.size()) >= frameCount()) return true;
-    x += fw;
-    if (x + fw > imageWidth) {
-      x = 0;
-      y += fh;
-    }
   }
+  return true;
 }
 
 void CursorTextureDX9::ApplyFrame(int32_t frame, int32_t hotSpotX, int32_t hotSpotY) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Renderer/CursorTexture.h"
+#include "engine/dx9/CursorFrames.h"
 
 namespace platform::d3d9 {
 class Texture;
@@ -20,7 +21,7 @@ class CursorTextureDX9 : public CursorTexture {
  public:
   static constexpr const char* kTypeName = "class crv::CursorTextureDX9";
   // Frames one cursor may have: a larger count fails the load (each frame is a texture of its own).
-  static constexpr int32_t kMaxFrames = 4096;
+  static constexpr int32_t kMaxFrames = kMaxCursorFrames;
 
   CursorTextureDX9(const char16_t* fileName, int32_t frameWidth, int32_t frameHeight, int32_t frameCount,
                    int32_t hotSpotX, int32_t hotSpotY);

@@ -9,6 +9,7 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Vegetation/GrassBody.h"
+#include "engine/dx9/ObjectParameters.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/D3DXMath.h"
@@ -18,56 +19,14 @@ namespace {
 
 namespace d3d = platform::d3d9;
 
-constexpr std::array<std::string_view, ParametersBinderDX9::kSemanticCount> kSemanticNames{
-    "World", "WorldViewProjection", "HazeViewProjection", "ReflectViewProjection", "BonesToWorldArray",
-    "Float4Param", "TrackShift", "User_1_Float4", "ColorMultiply", "GrassMotion", "Generic", "Root_Node_World",
-    "WorldRootOffset", "DiffuseMaterialColor", "AmbientMaterialColor", "BonesToWorldArray2",
-    "AnimationBlendWeight", "GlossValue", "View", "Projection", "ViewProjection", "CameraPosition",
-    "CameraProjectedPosition", "ShadowProjMatrix", "ShadowScaleMatrix", "ShadowSecProjMatrix",
-    "ShadowSecScaleMatrix", "SunLightDirection", "ShadowParams", "LuminosityPower", "CloudShiftVec",
-    "GlobalAmbient", "GlobalShadowAmbient", "GlobalDiffuse", "CloudsParams", "LightProperties", "LightsActive",
-    "ApplicationTime", "FogParameters", "FogColor", "WaterPlane", "WaterParams", "SkyBoxParamerters",
-    "HeightMapSize"};
-
-d3d::Matrix MatrixOf(const float* rowByRow) {
-  d3d::Matrix out;
-  for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = rowByRow[i];
-  return out;
-}
-
-d3d::Matrix MatrixOf(const STRIDE_FLOAT16& m) { return MatrixOf(m.m); }
-
-// A pose as a row-vector matrix: the axes are the rows, the translation the last one.
-d3d::Matrix MatrixOf(const crvMat34& pose) {
-  d3d::Matrix out;
-  const crvVec3* rows[4] = {&pose.x, &pose.y, &pose.z, &pose.translation};
-  for (int r = 0; r < 4; ++r) {
-    out.m[r][0] = rows[r]->x;
-    out.m[r][1] = rows[r]->y;
-    out.m[r][2] = rows[r]->z;
-    out.m[r][3] = r == 3 ? 1.0f : 0.0f;
-  }
-  return out;
-}
-
-d3d::Vector4 VectorOf(const float* v) { return {v[0], v[1], v[2], v[3]}; }
-d3d::Vector4 VectorOf(const std::array<float, 4>& v) { return {v[0], v[1], v[2], v[3]}; }
-d3d::Vector4 VectorOf(const crvQuat& q) { return {q.x, q.y, q.z, q.w}; }
-
+using effectvalues::MatrixOf;
+using effectvalues::VectorOf;
 
 }  // namespace
 
-std::string_view ParametersBinderDX9::semanticName(Semantic semantic) {
-  return semantic >= 0 && semantic < kSemanticCount ? kSemanticNames[static_cast<size_t>(semantic)] : std::string_view();
-}
+std::string_view ParametersBinderDX9::semanticName(Semantic semantic) { return effectSemanticName(semantic); }
 
-float ParametersBinderDX9::luminosityPower(float gameTime) {
-  const auto whole = static_cast<int64_t>(gameTime);
-  float fraction = gameTime - static_cast<float>(whole);
-  if (whole % 2 != 0) fraction = 1.0f - fraction;
-  const float value = 3.0f * fraction;
-  return value < 0.5f ? 0.5f : value;
-}
+float ParametersBinderDX9::luminosityPower(float gameTime) { return luminosityPowerAt(gameTime); }
 
 void ParametersBinderDX9::reset() {
   m_effect = nullptr;
@@ -78,7 +37,7 @@ void ParametersBinderDX9::bindHandles(d3d::Effect* effect) {
   m_effect = effect;
   if (effect == nullptr) return;
   for (size_t i = 0; i < m_pairs.size(); ++i) {
-    const d3d::EffectHandle found = effect->GetParameterBySemantic(0, kSemanticNames[i]);
+    const d3d::EffectHandle found = effect->GetParameterBySemantic(0, effectSemanticName(static_cast<int32_t>(i)));
     if (found == 0) continue;
     m_pairs[i].handle = found;
     m_pairs[i].present = true;
@@ -132,84 +91,44 @@ void ParametersBinderDX9::applyFrameParameters(RendererDX9& renderer) {
   if (has(FogColor)) e->SetVector(handle(FogColor), VectorOf(renderer.fogColorVector()));
   if (const CameraWater* water = renderer.waterMainCamera()) {
     if (has(WaterPlane)) e->SetVector(handle(WaterPlane), VectorOf(water->activePlane().data()));
-    if (has(WaterParams)) e->SetVector(handle(WaterParams), {water->invScaleU(), water->invScaleV(), water->mode(), 1.0f});
+    if (has(WaterParams))
+      e->SetVector(handle(WaterParams), {water->invScaleU(), water->invScaleV(), water->mode(), 1.0f});
     if (has(SkyBoxParamerters)) e->SetVector(handle(SkyBoxParamerters), VectorOf(renderer.skyBoxParameters()));
   }
   if (has(HeightMapSize)) {
-    d3d::Vector4 size{};
-    const HeightMap* a = renderer.getTerrainTextureSourceA();
-    const HeightMap* b = renderer.getTerrainTextureSourceB();
-    if (a != nullptr && b != nullptr) {
-      const auto ax = static_cast<float>(static_cast<int32_t>(a->extentX()));
-      const auto az = static_cast<float>(static_cast<int32_t>(a->extentZ()));
-      const auto bx = static_cast<float>(static_cast<int32_t>(b->extentX()));
-      const auto bz = static_cast<float>(static_cast<int32_t>(b->extentZ()));
-      // A map smaller than one unit would divide by zero: it counts as missing.
-      if (bx != 0.0f && bz != 0.0f) size = {1.0f / bx, 1.0f / bz, (bx - ax) / 2.0f, (bz - az) / 2.0f};
-    }
-    e->SetVector(handle(HeightMapSize), size);
+    e->SetVector(handle(HeightMapSize),
+                 VectorOf(heightMapSizeOf(renderer.getTerrainTextureSourceA(), renderer.getTerrainTextureSourceB())));
   }
 }
 
 void ParametersBinderDX9::applyObjectParameters(const GeometryBody& body, const RendererDX9& renderer) {
-  d3d::Effect* e = m_effect;
-  GeometryNode* node = body.owner();
-  if (e == nullptr || node == nullptr) return;
-  const d3d::Matrix world = MatrixOf(node->getCombinedMatrix());
-  if (has(World)) e->SetMatrix(handle(World), world);
-  if (has(WorldViewProjection)) {
-    const d3d::Matrix viewProjection =
-        d3d::MatrixMultiply(MatrixOf(renderer.viewMatrix()), MatrixOf(renderer.projectionMatrix()));
-    e->SetMatrix(handle(WorldViewProjection), d3d::MatrixMultiply(world, viewProjection));
-  }
-  if (const CameraWater* water = renderer.waterMainCamera()) {
-    if (has(HazeViewProjection)) e->SetMatrix(handle(HazeViewProjection), MatrixOf(water->underwaterMatrix().data()));
-    if (has(ReflectViewProjection)) {
-      e->SetMatrix(handle(ReflectViewProjection), MatrixOf(water->reflectionMatrix().data()));
+  if (m_effect == nullptr) return;
+  // The device calls of this interface: the effect's parameters by handle.
+  class EffectSink final : public ParameterSink {
+   public:
+    explicit EffectSink(ParametersBinderDX9& binder) : m_binder(binder) {}
+    bool has(Semantic semantic) const override { return m_binder.has(semantic); }
+    void matrix(Semantic semantic, const d3d::Matrix& value) override {
+      m_binder.m_effect->SetMatrix(m_binder.handle(semantic), value);
     }
-  }
-  if (has(BonesToWorldArray) || has(BonesToWorldArray2)) {
-    m_bones.resize(node->boneCount());
-    m_previousBones.resize(node->boneCount());
-    for (size_t i = 0; i < node->boneCount(); ++i) {
-      m_bones[i] = MatrixOf(node->bone(i).primary);
-      m_previousBones[i] = MatrixOf(node->bone(i).secondary);
+    void vector(Semantic semantic, const d3d::Vector4& value) override {
+      m_binder.m_effect->SetVector(m_binder.handle(semantic), value);
     }
-    const auto count = static_cast<uint32_t>(m_bones.size());
-    if (has(BonesToWorldArray)) e->SetMatrixArray(handle(BonesToWorldArray), m_bones.data(), count);
-    if (has(BonesToWorldArray2)) e->SetMatrixArray(handle(BonesToWorldArray2), m_previousBones.data(), count);
-  }
-  if (has(AnimationBlendWeight)) e->SetFloat(handle(AnimationBlendWeight), node->shaderScalar());
-  if (has(GlossValue)) e->SetFloat(handle(GlossValue), body.glossValue);
-  if (has(TrackShift)) e->SetVector(handle(TrackShift), VectorOf(node->shaderVector()));
-  if (has(Float4Param)) e->SetVector(handle(Float4Param), VectorOf(node->shaderVector()));
-  if (has(User_1_Float4)) e->SetVector(handle(User_1_Float4), VectorOf(node->materialColor()));
-  // A body without a parameter set draws in the colour a new set has (white), not in the colour
-  // the effect was last given for another body.
-  if (has(ColorMultiply)) {
-    e->SetVector(handle(ColorMultiply),
-                 VectorOf(body.parameters ? body.parameters->colorVector() : crvQuat{1.0f, 1.0f, 1.0f, 1.0f}));
-  }
-  if (const ShaderParametersSet* set = body.parameters.get()) {
-    if (has(Generic) && !set->constants().empty()) {
-      m_constants.clear();
-      for (const ShaderParametersSet::Constant& c : set->constants()) m_constants.push_back({c.x, c.y, c.z, c.w});
-      e->SetVectorArray(handle(Generic), m_constants.data(), static_cast<uint32_t>(m_constants.size()));
+    void scalar(Semantic semantic, float value) override {
+      m_binder.m_effect->SetFloat(m_binder.handle(semantic), value);
     }
-  }
-  if (has(Root_Node_World)) e->SetMatrix(handle(Root_Node_World), MatrixOf(*node->worldMatrix()));
-  if (has(WorldRootOffset) && node->boneCount() > 0) {
-    e->SetMatrix(handle(WorldRootOffset), MatrixOf(node->bone(0).primary));
-  }
-  if (has(DiffuseMaterialColor)) {
-    const GeometryNode::Colour& c = node->diffuse();
-    e->SetVector(handle(DiffuseMaterialColor), {c.r, c.g, c.b, c.a});
-  }
-  if (has(AmbientMaterialColor)) {
-    const GeometryNode::Colour& c = node->ambient();
-    e->SetVector(handle(AmbientMaterialColor), {c.r, c.g, c.b, c.a});
-  }
-  if (has(GrassMotion)) e->SetVector(handle(GrassMotion), VectorOf(getGrassMotion(&body)));
+    void matrices(Semantic semantic, const d3d::Matrix* values, uint32_t count) override {
+      m_binder.m_effect->SetMatrixArray(m_binder.handle(semantic), values, count);
+    }
+    void vectors(Semantic semantic, const d3d::Vector4* values, uint32_t count) override {
+      m_binder.m_effect->SetVectorArray(m_binder.handle(semantic), values, count);
+    }
+
+   private:
+    ParametersBinderDX9& m_binder;
+  };
+  EffectSink sink(*this);
+  writeObjectParameters(body, renderer, sink, m_scratch);
 }
 
 }  // namespace crv

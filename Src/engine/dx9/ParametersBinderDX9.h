@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dx9/EffectSemantics.h"
+#include "engine/dx9/ObjectParameters.h"
 #include "platform/D3D9/D3DXMathRecords.h"
 
 namespace platform::d3d9 {
@@ -24,18 +26,8 @@ namespace crv {
 class GeometryBody;
 class RendererDX9;
 
-struct ParametersBinderDX9 {
-  // The semantics, in the order of their pairs.
-  enum Semantic : int32_t {
-    World, WorldViewProjection, HazeViewProjection, ReflectViewProjection, BonesToWorldArray, Float4Param,
-    TrackShift, User_1_Float4, ColorMultiply, GrassMotion, Generic, Root_Node_World, WorldRootOffset,
-    DiffuseMaterialColor, AmbientMaterialColor, BonesToWorldArray2, AnimationBlendWeight, GlossValue, View,
-    Projection, ViewProjection, CameraPosition, CameraProjectedPosition, ShadowProjMatrix, ShadowScaleMatrix,
-    ShadowSecProjMatrix, ShadowSecScaleMatrix, SunLightDirection, ShadowParams, LuminosityPower, CloudShiftVec,
-    GlobalAmbient, GlobalShadowAmbient, GlobalDiffuse, CloudsParams, LightProperties, LightsActive,
-    ApplicationTime, FogParameters, FogColor, WaterPlane, WaterParams, SkyBoxParamerters, HeightMapSize,
-    kSemanticCount
-  };
+// The semantics, in the order of their pairs, are the list both graphics interfaces bind.
+struct ParametersBinderDX9 : EffectSemantics {
   struct Pair {
     uintptr_t handle = 0;
     bool present = false;
@@ -68,10 +60,7 @@ struct ParametersBinderDX9 {
 
   platform::d3d9::Effect* m_effect = nullptr;
   std::array<Pair, kSemanticCount> m_pairs{};
-  // Reused per body, so a frame of bodies does not allocate (display-only, never saved).
-  std::vector<D3DXMATRIX> m_bones;
-  std::vector<D3DXMATRIX> m_previousBones;
-  std::vector<D3DXVECTOR4> m_constants;
+  ObjectParameterScratch m_scratch;
 };
 
 }  // namespace crv

@@ -15,6 +15,7 @@
 #include "engine/Main/crvMain.h"
 #include "engine/dx9/DividedDdsDX9.h"
 #include "engine/dx9/LoaderFilesDX9.h"
+#include "engine/dx9/TextureObjectMaking.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/TextureFormatsDX9.h"
@@ -45,18 +46,9 @@ bool HasImageName(const char16_t* name) {
   return false;
 }
 
-// A texture object of the engine's texture class (39) that `fill` gives its device texture; none,
-// and the object deleted, when it cannot be made or filled.
 template <class Fill>
 Texture* MadeTexture(Fill fill) {
-  if (crvMain::current == nullptr) return nullptr;
-  Object* made = crvMain::current->getClassIdFactory()->createClass(CRV_TEXTUREDX9);
-  auto* texture = dynamic_cast<TextureDX9*>(made);
-  if (texture == nullptr || !fill(*texture)) {
-    delete made;
-    return nullptr;
-  }
-  return texture;
+  return makeTextureObject<TextureDX9>(fill);
 }
 
 }  // namespace

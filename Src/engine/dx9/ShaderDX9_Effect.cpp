@@ -6,6 +6,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/dx9/EffectTextureSlots.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "zorez/Text/CodePage.h"
@@ -17,17 +18,6 @@ namespace d3d = platform::d3d9;
 
 constexpr const char16_t* kNotDX9 = u"pRendDX9&&\"onDeviceReset() with not DX9 Renderer\"";
 constexpr const char16_t* kCannotInitialize = u"Effect&&\"Can't initialize shader\"";
-
-// The body's own texture parameters: the stage of the parameter set each takes.
-struct BodyTexture {
-  std::string_view semantic;
-  int32_t stage;
-};
-
-constexpr BodyTexture kDiffuseTextures[] = {
-    {"DiffuseTexture", 0},  {"DiffuseTexture1", 1}, {"DiffuseTexture2", 2}, {"DiffuseTexture3", 3},
-    {"DiffuseTexture4", 4}, {"DiffuseTexture5", 5}, {"DiffuseTexture6", 6}, {"DiffuseTexture7", 7},
-    {"DiffuseTexture8", 8}, {"DiffuseTexture9", 9}, {"DiffuseTexture10", 10}, {"MaterialColorMap", 25}};
 
 RendererDX9* CurrentRendererDX9() { return dynamic_cast<RendererDX9*>(Renderer::instance()); }
 
@@ -107,21 +97,13 @@ void ShaderDX9_Effect::buildTextureBindings(RendererDX9& renderer) {
       m_textureBindings.push_back(TextureBinding{stage, h, true, texture});
     }
   };
-  using Slot = Renderer::TextureSlot;
-  const auto held = [&renderer](Slot slot) { return renderer.rendererTexture(slot); };
-  for (const BodyTexture& t : kDiffuseTextures) bindBody(t.semantic, t.stage);
-  bindGlobal("TextureShadow", 11, held(Slot::kShadowMap), true);
-  bindGlobal("TextureShadowSec", 12, held(Slot::kSecondShadowMap), true);
-  bindGlobal("TextureStaticShadow", 13, renderer.staticShadowMap(), true);
-  bindGlobal("TextureMaterials", 14, held(Slot::kMaterialsTexture), true);
-  bindBody("NormalMapTexture", 16);
-  bindBody("GlossTexture", 18);
-  bindBody("LuminosityTexture", 19);
-  bindGlobal("CloudsTexture", 20, renderer.cloudsShadowMap(), false);
-  bindGlobal("HeightMapTexture", 24, held(Slot::kTerrainHeightTexture), false);
-  bindGlobal("TextureReflection", 21, held(Slot::kReflectionTarget), true);
-  bindGlobal("TextureRefraction", 22, held(Slot::kRefractionTarget), true);
-  bindGlobal("TextureWaterHaze", 23, held(Slot::kHazeTarget), true);
+  for (const EffectTextureSlot& slot : effectTextureSlots()) {
+    if (slot.fromRenderer) {
+      bindGlobal(slot.semantic, slot.stage, renderer.rendererTexture(slot.rendererSlot), slot.onlyWhenPresent);
+    } else {
+      bindBody(slot.semantic, slot.stage);
+    }
+  }
   if (const d3d::EffectHandle h = effect.GetParameterBySemantic(0, "EnvironmentTexture")) {
     std::string source;
     Texture* cube = nullptr;

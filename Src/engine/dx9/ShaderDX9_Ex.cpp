@@ -1,11 +1,10 @@
 #include "engine/dx9/ShaderDX9_Ex.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Main/crvMain.h"
+#include "engine/dx9/MaskDefines.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 
@@ -17,43 +16,7 @@ namespace d3d = platform::d3d9;
 constexpr const char16_t* kNotDX9Make = u"pRendDX9&&\"makeShaderDX9_Ex() with not DX9 Renderer\"";
 constexpr const char16_t* kNotDX9Reset = u"pRendDX9&&\"onDeviceReset() with not DX9 Renderer\"";
 
-// Engine flags that switch renderer features off (the static shadows, the clouds).
-constexpr uint32_t kStaticShadowsOffFlag = 256;
-constexpr uint32_t kCloudsOffFlag = 512;
-
-// The defines in their fixed order, each with the mask bit that asks for it (0: always).
-struct MaskDefine {
-  const char* name;
-  uint32_t bit;
-};
-constexpr std::array<MaskDefine, 20> kMaskDefines{{
-    {"RIGID_MESH", 1},
-    {"MESH_ROOT_OFFSET", 0},
-    {"SHADOWS_ENABLED", 2},
-    {"NORMALMAP_ENABLED", 4},
-    {"SPECULARMAP_ENABLED", 8},
-    {"TWO_UV_ENABLED", 16},
-    {"CLIP_BY_ALPHA_LESS_05", 32},
-    {"ALPHA_TEST_LNS", 64},
-    {"ALPHA_BLEND_LNS", 128},
-    {"WATER_SHADER", 256},
-    {"WATERHAZE_ENABLED", 512},
-    {"WATEREFLECT_ENABLED", 1024},
-    {"TRACKS_SHIFT", 2048},
-    {"STATIC_TEXTURE_RENDER", 4096},
-    {"MATERIALCOLOR_ENABLED", 8192},
-    {"MATERIALCOLORMAP_ENABLED", 16384},
-    {"VERTTEXT_ENABLED", 32768},
-    {"LUMINANCE_ENABLED", 65536},
-    {"GLOSS_VALUE", 262144},
-    {"ANIMATIONS_BLEND", 524288},
-}};
-constexpr uint32_t kStaticShadowsDisabledBit = 131072;
-
 RendererDX9* CurrentRendererDX9() { return dynamic_cast<RendererDX9*>(Renderer::instance()); }
-
-// The engine's flag word (the one the facade's flag calls set and test).
-bool EngineFlagSet(uint32_t bits) { return crvMain::current != nullptr && crvMain::current->checkDebugFlag(bits); }
 
 }  // namespace
 
@@ -62,13 +25,7 @@ ShaderDX9_Ex::ShaderDX9_Ex() { setType(CRV_SHADERDX9_EX); }
 ShaderDX9_Ex::~ShaderDX9_Ex() = default;
 
 std::u16string ShaderDX9_Ex::variantName(const char16_t* fileName, int32_t mask) {
-  const std::string number = std::to_string(mask);
-  std::u16string name = u"EX";
-  name.append(number.begin(), number.end());
-  name += u'_';
-  if (fileName != nullptr) name += fileName;
-  if (name.size() > kMaxVariantName - 1) name.resize(kMaxVariantName - 1);
-  return name;
+  return maskVariantName(fileName, mask);
 }
 
 ShaderDX9_Ex* ShaderDX9_Ex::makeShaderDX9_Ex(const char16_t* fileName, int32_t mask) {
@@ -106,13 +63,7 @@ void ShaderDX9_Ex::rebuildDefines() {
   std::vector<d3d::EffectMacro>& list = *m_defines;
   list.clear();
   list.reserve(kMaxDefines);
-  for (const MaskDefine& define : kMaskDefines) {
-    if (define.bit == 0 || testFlags(define.bit)) list.push_back({define.name, {}});
-  }
-  if (EngineFlagSet(kStaticShadowsOffFlag) || testFlags(kStaticShadowsDisabledBit)) {
-    list.push_back({"STATIC_SHADOWS_DISABLED", {}});
-  }
-  if (EngineFlagSet(kCloudsOffFlag)) list.push_back({"CLOUDS_DISABLED", {}});
+  appendMaskDefines(getFlags(), list);
 }
 
 const std::vector<d3d::EffectMacro>& ShaderDX9_Ex::defines() const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dx9/MaskDefines.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
 
 namespace kv {
@@ -25,7 +26,7 @@ class ShaderDX9_Ex : public ShaderDX9_Effect {
  public:
   static constexpr const char* kTypeName = "class crv::ShaderDX9_Ex";
   // Every define the mask and the engine flags can ask for.
-  static constexpr size_t kMaxDefines = 22;
+  static constexpr size_t kMaxDefines = kMaxMaskDefines;
   // The longest variant name, in UTF-16 units.
   static constexpr size_t kMaxVariantName = 260;
 

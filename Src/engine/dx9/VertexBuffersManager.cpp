@@ -1,6 +1,5 @@
 #include "engine/dx9/VertexBuffersManager.h"
 
-#include <bit>
 #include <type_traits>
 
 #include "engine/Core/LogOutput.h"
@@ -29,29 +28,23 @@ d3d9::Device* CurrentDevice() {
 VertexBuffersManager::VertexBuffersManager() = default;
 VertexBuffersManager::~VertexBuffersManager() = default;
 
-int32_t VertexBuffersManager::sizeClassOf(int64_t bytes) {
-  if (bytes < 1 || bytes > kLargestClassBytes) return -1;
-  if (bytes == 1) return 1;
-  return static_cast<int32_t>(std::bit_width(static_cast<uint64_t>(bytes - 1)));
-}
-
 template <class Buffer, class Make>
 std::shared_ptr<Buffer> VertexBuffersManager::create(Make make, const char16_t* failure) {
   d3d9::Device* device = CurrentDevice();
   std::shared_ptr<Buffer> buffer;
   if (device != nullptr) {
     // Each rung frees more before the next try: managed resources, then most, then all free buffers.
-    if (make(*device, buffer) != d3d9::Result::Ok) {
-      device->EvictManagedResources();
-      if (make(*device, buffer) != d3d9::Result::Ok) {
-        trimVertexBuffers(kFirstTrimLimit);
-        trimIndexBuffers(kFirstTrimLimit);
-        if (make(*device, buffer) != d3d9::Result::Ok) {
-          trimVertexBuffers(0);
-          trimIndexBuffers(0);
-          if (make(*device, buffer) != d3d9::Result::Ok) buffer.reset();
-        }
-      }
+    const auto tryMake = [&] { return make(*device, buffer) == d3d9::Result::Ok; };
+    if (!climbRetryLadder(tryMake, [&] { device->EvictManagedResources(); },
+                          [&] {
+                            trimVertexBuffers(kFirstTrimLimit);
+                            trimIndexBuffers(kFirstTrimLimit);
+                          },
+                          [&] {
+                            trimVertexBuffers(0);
+                            trimIndexBuffers(0);
+                          })) {
+      buffer.reset();
     }
   }
   if (buffer == nullptr) {
@@ -67,12 +60,7 @@ std::shared_ptr<Buffer> VertexBuffersManager::acquire(Lists<Buffer>& lists, int3
   const int32_t k = sizeClassOf(bytes);
   uint32_t length = static_cast<uint32_t>(bytes);
   if (k >= 0) {
-    auto& list = lists[static_cast<size_t>(k)];
-    if (!list.empty()) {
-      std::shared_ptr<Buffer> buffer = std::move(list.back());
-      list.pop_back();
-      return buffer;
-    }
+    if (std::shared_ptr<Buffer> buffer = lists.take(k)) return buffer;
     length = 1u << k;
   }
   if constexpr (std::is_same_v<Buffer, d3d9::VertexBuffer>) {
@@ -94,26 +82,7 @@ template <class Buffer>
 void VertexBuffersManager::giveBack(Lists<Buffer>& lists, std::shared_ptr<Buffer> buffer) {
   if (buffer == nullptr || buffer->IsLost()) return;
   const uint32_t length = buffer->GetLength();
-  // Only a buffer of exactly its class's size may serve every request of the class.
-  if (!std::has_single_bit(length)) return;
-  const int32_t k = sizeClassOf(length);
-  if (k < 0) return;
-  lists[static_cast<size_t>(k)].push_back(std::move(buffer));
-}
-
-template <class Buffer>
-void VertexBuffersManager::trim(Lists<Buffer>& lists, int32_t limit) {
-  const size_t keep = limit > 0 ? static_cast<size_t>(limit) : 0u;
-  for (auto& list : lists) {
-    while (list.size() > keep) list.pop_back();
-  }
-}
-
-template <class Buffer>
-int32_t VertexBuffersManager::count(const Lists<Buffer>& lists) {
-  size_t n = 0;
-  for (const auto& list : lists) n += list.size();
-  return static_cast<int32_t>(n);
+  lists.giveBack(std::move(buffer), length);
 }
 
 std::shared_ptr<d3d9::VertexBuffer> VertexBuffersManager::acquireVertexBuffer(int32_t bytes) {
@@ -128,18 +97,16 @@ void VertexBuffersManager::releaseVertexBuffer(std::shared_ptr<d3d9::VertexBuffe
 void VertexBuffersManager::releaseIndexBuffer(std::shared_ptr<d3d9::IndexBuffer> buffer) {
   giveBack(m_freeIndexBuffers, std::move(buffer));
 }
-void VertexBuffersManager::trimVertexBuffers(int32_t limit) { trim(m_freeVertexBuffers, limit); }
-void VertexBuffersManager::trimIndexBuffers(int32_t limit) { trim(m_freeIndexBuffers, limit); }
+void VertexBuffersManager::trimVertexBuffers(int32_t limit) { m_freeVertexBuffers.trim(limit); }
+void VertexBuffersManager::trimIndexBuffers(int32_t limit) { m_freeIndexBuffers.trim(limit); }
 
 void VertexBuffersManager::releaseAll() {
-  for (size_t k = 0; k < kSizeClasses; ++k) {
-    m_freeVertexBuffers[k].clear();
-    m_freeIndexBuffers[k].clear();
-  }
+  m_freeVertexBuffers.clear();
+  m_freeIndexBuffers.clear();
 }
 
-int32_t VertexBuffersManager::freeVertexBufferCount() const { return count(m_freeVertexBuffers); }
-int32_t VertexBuffersManager::freeIndexBufferCount() const { return count(m_freeIndexBuffers); }
+int32_t VertexBuffersManager::freeVertexBufferCount() const { return m_freeVertexBuffers.count(); }
+int32_t VertexBuffersManager::freeIndexBufferCount() const { return m_freeIndexBuffers.count(); }
 
 std::unique_ptr<VertexBuffersManager> makeVertexBuffersManager() { return std::make_unique<VertexBuffersManager>(); }
 

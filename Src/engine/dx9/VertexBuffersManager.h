@@ -9,10 +9,10 @@
 // destroyed when it is given back; a request of 0 bytes gets none.
 // The device is the current Direct3D 9 renderer's (DeviceOwnerDX9::current()).
 // Rules: main thread only; no lock.
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "engine/dx9/BufferPoolLists.h"
 
 namespace platform::d3d9 {
 class Device;
@@ -24,9 +24,9 @@ namespace crv {
 
 class VertexBuffersManager {
  public:
-  static constexpr int32_t kSizeClasses = 22;
+  static constexpr int32_t kSizeClasses = BufferPoolLists<platform::d3d9::VertexBuffer>::kSizeClasses;
   // The largest request the lists serve: 2^21 bytes.
-  static constexpr int32_t kLargestClassBytes = 1 << (kSizeClasses - 1);
+  static constexpr int32_t kLargestClassBytes = BufferPoolLists<platform::d3d9::VertexBuffer>::kLargestClassBytes;
   // The usage of every buffer made here: write-only | dynamic.
   static constexpr uint32_t kUsage = 0x208;
 
@@ -55,12 +55,11 @@ class VertexBuffersManager {
   int32_t freeIndexBufferCount() const;
 
   // The size class of a request of 1 to 2^21 bytes; -1 outside.
-  static int32_t sizeClassOf(int64_t bytes);
+  static int32_t sizeClassOf(int64_t bytes) { return BufferPoolLists<platform::d3d9::VertexBuffer>::sizeClassOf(bytes); }
 
  private:
-  // One kind's lists: the back of each vector is the front of its list.
   template <class Buffer>
-  using Lists = std::array<std::vector<std::shared_ptr<Buffer>>, kSizeClasses>;
+  using Lists = BufferPoolLists<Buffer>;
 
   // Tries to make a buffer of `length` bytes on the device, through the retry ladder.
   template <class Buffer, class Make>
@@ -69,10 +68,6 @@ class VertexBuffersManager {
   std::shared_ptr<Buffer> acquire(Lists<Buffer>& lists, int32_t bytes, const char16_t* failure);
   template <class Buffer>
   static void giveBack(Lists<Buffer>& lists, std::shared_ptr<Buffer> buffer);
-  template <class Buffer>
-  static void trim(Lists<Buffer>& lists, int32_t limit);
-  template <class Buffer>
-  static int32_t count(const Lists<Buffer>& lists);
 
   Lists<platform::d3d9::VertexBuffer> m_freeVertexBuffers;
   Lists<platform::d3d9::IndexBuffer> m_freeIndexBuffers;

@@ -8,6 +8,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
+#include "engine/dx9/StreamUpload.h"
 #include "engine/dx9/VertexBuffersManager.h"
 #include "platform/D3D9/D3D9Resources.h"
 
@@ -224,8 +225,8 @@ bool VerticesDX9::uploadSet(Stream stream, size_t set, VertexBuffersManager& man
   size_t elements = 0;
   const uint8_t* source = setBytes(stream, set, elements);
   const int64_t used = triangles ? getUploadTriangles() : getUploadVertices();
-  const int64_t count = std::clamp<int64_t>(used, 0, std::min<int64_t>(quantity, static_cast<int64_t>(elements)));
-  const int64_t bytes = std::min<int64_t>(count * each, buffer->GetLength());
+  const int64_t bytes =
+      streamUploadBytes(used, quantity, static_cast<int64_t>(elements), each, static_cast<int64_t>(buffer->GetLength()));
   if (source != nullptr && bytes > 0) std::memcpy(memory, source, static_cast<size_t>(bytes));
   buffer->Unlock();
   setSetDirty(stream, set, false);

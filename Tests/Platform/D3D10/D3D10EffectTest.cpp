@@ -127,6 +127,28 @@ TEST_F(D3D10EffectTest, VariablesAreFoundByIndexNameAndSemanticThroughTypedViews
   EXPECT_EQ(back, m);
 }
 
+TEST_F(D3D10EffectTest, ArraysAreWrittenFromAnOffsetAndStopAtTheirEnd) {
+  ASSERT_EQ(Make(std::string(kQuadEffect) + "float4 Lights[3] : LIGHTS;\nfloat4x4 Bones[2] : BONES;\n"),
+            d3d9::Result::Ok)
+      << errors;
+  EffectVectorVariable lights = effect->GetVariableBySemantic("LIGHTS").AsVector();
+  ASSERT_TRUE(lights.IsValid());
+  const std::array<float, 4> four[] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+  EXPECT_EQ(lights.SetFloatVectorArray(four, 1, 3), d3d9::Result::Ok) << "the element past the end is left out";
+  std::array<float, 4> first{};
+  ASSERT_EQ(lights.GetFloatVector(first), d3d9::Result::Ok);
+  EXPECT_EQ(first, (std::array<float, 4>{0, 0, 0, 0})) << "element 0 untouched";
+  EffectMatrixVariable bones = effect->GetVariableBySemantic("BONES").AsMatrix();
+  ASSERT_TRUE(bones.IsValid());
+  std::array<float, 16> identity{};
+  for (int i = 0; i < 4; ++i) identity[static_cast<size_t>(i * 5)] = 1.0f;
+  EXPECT_EQ(bones.SetMatrixArray(&identity, 0, 1), d3d9::Result::Ok);
+  std::array<float, 16> read{};
+  ASSERT_EQ(bones.GetMatrix(read), d3d9::Result::Ok);
+  EXPECT_EQ(read, identity);
+  EXPECT_EQ(bones.SetMatrixArray(nullptr, 0, 1), d3d9::Result::InvalidCall);
+}
+
 TEST_F(D3D10EffectTest, APassGivesItsInputSignatureAndAppliesItsShadersAndStates) {
   ASSERT_EQ(Make(kQuadEffect), d3d9::Result::Ok) << errors;
   ASSERT_EQ(effect->TechniqueCount(), 1u);

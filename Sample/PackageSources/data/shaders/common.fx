@@ -12,8 +12,69 @@
 //   LUMINANCE_ENABLED     the luminosity texture glows, pulsing with LuminosityPower
 //   CLIP_BY_ALPHA_LESS_05 texels below half alpha are dropped
 //   ALPHA_TEST_LNS, ALPHA_BLEND_LNS  alpha tested or blended
+// The Direct3D 10 build (DIRECTX_V10) has a section of its own: its "fx_4_0" technique draws the
+// diffuse texture lit and fogged, clipped or blended by its alpha.
 #include "data/shaders/mesh.fxh"
 
+#ifdef DIRECTX_V10
+// The Direct3D 10 build's material: the body's diffuse texture in its colour, lit by the sun over
+// the ambient light, fogged, depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
+Texture2D DiffuseMap : DiffuseTexture;
+SamplerState DiffuseSampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
+RasterizerState BothFaces { CullMode = NONE; };
+#ifdef ALPHA_BLEND_LNS
+DepthStencilState MaterialDepth { DepthEnable = TRUE; DepthWriteMask = ZERO; };
+BlendState MaterialBlend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; RenderTargetWriteMask[0] = 0x0F; };
+#else
+DepthStencilState MaterialDepth { DepthEnable = TRUE; DepthWriteMask = ALL; };
+BlendState MaterialBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
+#endif
+
+struct MaterialOutput
+{
+    float4 Position : SV_Position;
+    float4 Colour : COLOR0;
+    float2 Uv : TEXCOORD0;
+    float3 Normal : TEXCOORD1;
+    float4 WorldFog : TEXCOORD2;
+};
+
+MaterialOutput MaterialVS(MeshVertex input)
+{
+    MaterialOutput output;
+    float4x4 toWorld = MeshToWorld(input);
+    float4 world = mul(float4(input.Position, 1.0), toWorld);
+    output.Position = mul(world, ViewProjection);
+    output.Normal = mul(input.Normal, (float3x3)toWorld);
+    output.Colour = ColorMultiply;
+    output.Uv = MeshUv(input);
+    output.WorldFog = float4(world.xyz, FogAmount(distance(world.xyz, CameraPosition.xyz)));
+    return output;
+}
+
+float4 MaterialPS(MaterialOutput input) : SV_Target
+{
+    float4 colour = DiffuseMap.Sample(DiffuseSampler, input.Uv) * input.Colour;
+#ifdef CLIP_BY_ALPHA_LESS_05
+    clip(colour.a - 0.5);
+#endif
+    float3 lit = colour.rgb * SunLight(normalize(input.Normal));
+    return float4(Fogged(lit, input.WorldFog.w), colour.a);
+}
+
+technique10 Default
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, MaterialVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, MaterialPS()));
+        SetRasterizerState(BothFaces);
+        SetDepthStencilState(MaterialDepth, 0);
+        SetBlendState(MaterialBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 texture DiffuseMap : DiffuseTexture;
 sampler DiffuseSampler = sampler_state
 {
@@ -244,3 +305,4 @@ technique Default
         PixelShader = compile ps_3_0 MaterialPS();
     }
 }
+#endif

@@ -34,7 +34,11 @@ struct MeshVertex
     float4 Bone : BLENDINDICES0;
 #endif
 };
+#ifndef DIRECTX_V10
+// The Direct3D 9 build reads its vertex declaration from this variable; the Direct3D 10 build from
+// the vertex shader's inputs.
 MeshVertex InputVertexDeclaration;
+#endif
 
 #ifndef RIGID_MESH
 float4x4 BonesToWorldArray[MAX_BONES] : BonesToWorldArray;

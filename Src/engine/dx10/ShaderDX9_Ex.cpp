@@ -1,0 +1,73 @@
+#include "engine/dx10/ShaderDX9_Ex.h"
+
+#include <new>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/dx9/MaskDefines.h"
+
+namespace crv {
+namespace {
+
+constexpr const char16_t* kNotDX10Make = u"pRendDX9&& \"makeShaderDX9_Ex() with not DX9 Renderer\"";
+constexpr const char16_t* kNotDX10Reset = u"pRendDX9&& \"onDeviceReset() with not DX9 Renderer\"";
+
+RendererDX9* CurrentRendererDX10() { return dynamic_cast<RendererDX9*>(Renderer::instance()); }
+
+}  // namespace
+
+ShaderDX9_Ex::ShaderDX9_Ex() { setType(CRV_SHADERDX9_EX); }
+
+ShaderDX9_Ex::~ShaderDX9_Ex() = default;
+
+std::u16string ShaderDX9_Ex::variantName(const char16_t* fileName, int32_t mask) {
+  return maskVariantName(fileName, mask);
+}
+
+void ShaderDX9_Ex::buildMacroList(uint32_t mask, uint32_t anisotropy, std::vector<platform::d3d10::EffectMacro>& list) {
+  list.clear();
+  list.reserve(kMacroPairs);
+  list.push_back({"DIRECTX_V10", {}});
+  switch (anisotropy) {
+    case 16: list.push_back({"ANISOTROPY16", {}}); break;
+    case 8: list.push_back({"ANISOTROPY8", {}}); break;
+    case 4: list.push_back({"ANISOTROPY4", {}}); break;
+    case 2: list.push_back({"ANISOTROPY2", {}}); break;
+    default: break;
+  }
+  appendMaskDefines(mask, list);
+}
+
+ShaderDX9_Ex* ShaderDX9_Ex::makeShaderDX9_Ex(const char16_t* fileName, int32_t mask) {
+  RendererDX9* renderer = CurrentRendererDX10();
+  if (renderer == nullptr) {
+    crvLogOutput(kNotDX10Make);
+    return nullptr;
+  }
+  if (fileName == nullptr || *fileName == u'\0') return nullptr;
+  const std::u16string name = variantName(fileName, mask);
+  if (auto* found = dynamic_cast<ShaderDX9_Ex*>(renderer->getShaderByName(name.c_str()))) return found;
+  auto* shader = new (std::nothrow) ShaderDX9_Ex();
+  if (shader == nullptr) {
+    crvLogOutputF(u"ShaderDX9_Ex->could not construct for %s", name.c_str());
+    return nullptr;
+  }
+  shader->setSourceFile(fileName);
+  shader->setFlags(static_cast<uint32_t>(mask));
+  shader->onDeviceReset();
+  if (shader->initialized()) shader->setName(name.c_str());
+  return shader;
+}
+
+void ShaderDX9_Ex::onDeviceReset() {
+  if (initialized()) return;
+  RendererDX9* renderer = CurrentRendererDX10();
+  if (renderer == nullptr) {
+    crvLogOutput(kNotDX10Reset);
+    return;
+  }
+  if (m_sourceFile.empty()) return;
+  buildMacroList(getFlags(), renderer->anisotropy(), m_macros);
+  loadAndInitialize(m_sourceFile.c_str(), &m_macros);
+}
+
+}  // namespace crv

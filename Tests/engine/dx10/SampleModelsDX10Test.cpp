@@ -1,0 +1,172 @@
+// The sample's unit models (data/Models/Sample) drawn by the Direct3D 10 crv::RendererDX9 through
+// the OpenGL executor offscreen, 640 x 480, one at a time before a camera fixed on its centre, as
+// the Direct3D 9 build's model test draws them: each covers the pixel its centre projects to and
+// leaves it when removed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Facade/corvidEng.h"
+#include "engine/Main/EngineStartUpNames.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/D3D9/GL/GlContext.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
+#include "tests/engine/dx10/RendererDX10Fixture.h"
+#include "zorez/Text/kvString.h"
+
+namespace {
+
+namespace d3d = platform::d3d9;
+
+constexpr uint32_t kClear = 0xFF3060C0u;
+constexpr uint32_t kWidth = 640, kHeight = 480;
+
+crvVec3 Cross(const crvVec3& a, const crvVec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+crvVec3 Unit(const crvVec3& v) {
+  const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / n, v.y / n, v.z / n};
+}
+
+class SampleModelsOnDX10 : public test::RendererDX10Test {
+ protected:
+  void SetUp() override {
+    RendererDX10Test::SetUp();
+    std::string why;
+    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no offscreen OpenGL context: " << why;
+      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
+    }
+    test::StartFreshEngineTimer();
+    m_folder = std::filesystem::current_path();
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
+    ASSERT_FALSE(error) << error.message();
+    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
+      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "sample_models_dx10_test", present.backBufferWidth,
+                                   present.backBufferHeight);
+    });
+    m_sourceSet = true;
+    // The program's start: the facade's engine, which the item controllers reach.
+    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
+    ASSERT_TRUE(crv::RegisterDX10Classes());
+    platform::d3d9::SetAdapterConfiguration(adapter);
+    corvidEngCreateMain();
+    crvEngineInitParams start;
+    start.width = kWidth;
+    start.height = kHeight;
+    start.fullScreen = 0;
+    ASSERT_TRUE(corvidEngInit(start));
+    m_started = true;
+    corvidEngSetNewCameraHandler(nullptr);
+    corvidEngSetClearColor(kClear);
+    start.graphics.ApplyAll();
+    corvidEngSetEngineFlag1(false);
+    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
+  }
+  void TearDown() override {
+    if (m_started) corvidEngCleanUpScene2();
+    if (m_sourceSet) d3d::SetDrawExecutorSource(m_previousSource);
+    if (!m_folder.empty()) {
+      std::error_code error;
+      std::filesystem::current_path(m_folder, error);
+    }
+    RendererDX10Test::TearDown();
+  }
+  static void LookAt(const crvVec3& eye, const crvVec3& target) {
+    crvMat34 view;
+    view.z = Unit({target.x - eye.x, target.y - eye.y, target.z - eye.z});
+    view.x = Unit(Cross({0.0f, 1.0f, 0.0f}, view.z));
+    view.y = Cross(view.z, view.x);
+    view.translation = eye;
+    corvidEngSetCameraTransformation(view);
+  }
+  std::pair<uint32_t, uint32_t> Pixel(const crvVec3& point) {
+    crvVec3 screen;
+    crv::projectToScreen(screen, point, Renderer().viewMatrix(), Renderer().projectionMatrix(), kWidth, kHeight);
+    return {static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)};
+  }
+  // `count` frames, then the presented picture's pixel (A8R8G8B8).
+  uint32_t AfterFrames(int count, std::pair<uint32_t, uint32_t> pixel) {
+    for (int i = 0; i < count; ++i) Renderer().frame();
+    EXPECT_LT(pixel.first, kWidth);
+    EXPECT_LT(pixel.second, kHeight);
+    if (pixel.first >= kWidth || pixel.second >= kHeight) return kClear;
+    d3d::Device& core = Renderer().device()->Core();
+    std::shared_ptr<d3d::Surface> shown;
+    EXPECT_EQ(core.CreateOffscreenPlainSurface(kWidth, kHeight, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory, shown),
+              d3d::Result::Ok);
+    if (!shown || core.GetFrontBufferData(*shown) != d3d::Result::Ok) return kClear;
+    uint32_t value = 0;
+    std::memcpy(&value, shown->Bytes().data() + pixel.second * shown->Pitch() + pixel.first * 4, 4);
+    return value;
+  }
+  crv::ItemController* Show(const char16_t* model, const char16_t* centreNode, float size, crvVec3& centre) {
+    crv::ItemController* controller = corvidEngCreateItemController(model);
+    if (controller == nullptr) return nullptr;
+    controller->setPosition({0.0f, 0.0f, 0.0f});
+    crvVec3 radius;
+    controller->getItem()->getBoundingBox(&centre, &radius, false);
+    if (centreNode != nullptr) {
+      crv::Node1* node = controller->getItem()->findNodeByNameFragment(centreNode, 0);
+      EXPECT_NE(node, nullptr) << kv::kvString(centreNode).ToUtf8();
+      if (node != nullptr) centre = node->getWorldTransformation().translation;
+    }
+    const float d = 2.5f * std::max(size, radius.x);
+    LookAt({centre.x + 0.4f * d, centre.y + 0.8f * d, centre.z - 0.45f * d}, centre);
+    return controller;
+  }
+
+ private:
+  std::filesystem::path m_folder;
+  d3d::DrawExecutorSource m_previousSource;
+  bool m_sourceSet = false;
+  bool m_started = false;
+};
+
+TEST_F(SampleModelsOnDX10, EachModelCoversThePixelAtItsProjectedCentre) {
+  struct Case {
+    const char16_t* model;
+    const char16_t* centreNode;
+    float size;
+  };
+  const Case cases[] = {
+      {u"data/Models/Sample/Tank/TankEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Truck/TruckEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Gun/GunFullEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Gun/Gun_gunner/Gun_gunnerEntity.lua", u"spine", 1.0f},
+      {u"data/Models/Sample/Soldier/SoldierEntity.lua", u"spine", 1.0f},
+      {u"data/Models/Sample/Soldier1/Soldier1Entity.lua", u"spine", 1.0f},
+      {u"data/Models/Sample/Soldier2/Soldier2Entity.lua", u"spine", 1.0f},
+      {u"data/Models/Sample/Aircraft/AircraftEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Parachute/ParachuteEntity.lua", nullptr, 0.0f},
+      {u"data/Models/Sample/Shell/ShellEntity.lua", nullptr, 0.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.model).ToUtf8());
+    crvVec3 centre;
+    crv::ItemController* controller = Show(c.model, c.centreNode, c.size, centre);
+    ASSERT_NE(controller, nullptr);
+    // The first frames load what the model asks for (effects, textures).
+    const uint32_t drawn = AfterFrames(4, Pixel(centre));
+    EXPECT_NE(drawn, kClear) << "nothing drawn at the centre";
+    EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
+    EXPECT_EQ(AfterFrames(1, Pixel(centre)), kClear) << "the model stayed after its removal";
+  }
+}
+
+}  // namespace
