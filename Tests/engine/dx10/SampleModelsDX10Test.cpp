@@ -106,7 +106,7 @@ class SampleModelsOnDX10 : public test::RendererDX10Test {
     EXPECT_LT(pixel.first, kWidth);
     EXPECT_LT(pixel.second, kHeight);
     if (pixel.first >= kWidth || pixel.second >= kHeight) return kClear;
-    d3d::Device& core = Renderer().device()->Core();
+    d3d::DeviceCore& core = Renderer().device()->Core();
     std::shared_ptr<d3d::Surface> shown;
     EXPECT_EQ(core.CreateOffscreenPlainSurface(kWidth, kHeight, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory, shown),
               d3d::Result::Ok);
