@@ -52,16 +52,16 @@ class LoginPageTest : public test::FrontPageFixture {
     FrontPageFixture::TearDown();
   }
 
-  // The accounts saved as a former run left them (Ann logged in last), then the page opened.
+  // The accounts saved as a former run left them (Annie logged in last), then the page opened.
   void OpenWithAccounts(bool annRemembered) {
     platform::SetClock(&clock);
     ProfileManager::ForgetInstance();
     ProfileManager& store = ProfileManager::Instance();
     clock.now.minute = 1;
-    store.AddProfile(Account(u"bob@b.c", u"Bob"));
+    store.AddProfile(Account(u"bobby@b.c", u"Bobby"));
     clock.now.minute = 2;
-    store.AddProfile(Account(u"ann@b.c", u"Ann"));
-    if (annRemembered) store.RememberPassword(Account(u"ann@b.c", u"Ann", u"annpw"));
+    store.AddProfile(Account(u"ann@b.c", u"Annie"));
+    if (annRemembered) store.RememberPassword(Account(u"ann@b.c", u"Annie", u"annpw"));
     ASSERT_TRUE(store.Save());
     OpenPage();
     login = dynamic_cast<UIInet_LoginPage*>(page->FindChildByName(kvString(UIFrontInetGame::kLoginPage), false));
@@ -93,7 +93,7 @@ TEST_F(LoginPageTest, TheListShowsTheAccountsNewestFirstFillsARememberedPassword
   test::LogCapture log;
   OpenWithAccounts(true);
   ASSERT_EQ(List().GetItems().size(), 2u);
-  EXPECT_EQ(Selected(), "Ann") << "the first, the latest login";
+  EXPECT_EQ(Selected(), "Annie") << "the first, the latest login";
   EXPECT_EQ(login->GetPasswordBox()->GetText(), u"annpw") << "remembered";
   EXPECT_NE(login->GetPasswordBox()->GetPasswordChar(), 0) << "never shown";
   EXPECT_EQ(login->GetPasswordBox()->GetShownText().find(u"annpw"), std::u16string::npos);
@@ -101,15 +101,15 @@ TEST_F(LoginPageTest, TheListShowsTheAccountsNewestFirstFillsARememberedPassword
   EXPECT_TRUE(StartEnabled());
   auto* nick = dynamic_cast<kv::XLabel*>(List().GetProfileItem(1)->FindChildByName(kvString(u"lblNickname"), false));
   ASSERT_NE(nick, nullptr);
-  EXPECT_EQ(nick->GetText(), u"Bob");
+  EXPECT_EQ(nick->GetText(), u"Bobby");
   auto* rank = dynamic_cast<kv::XSprite*>(List().GetProfileItem(1)->FindChildByName(kvString(u"sptArmyRank_2"), false));
   EXPECT_EQ(Texture(rank), "Data/GUI/Outgame/Multiplayer/dds/rank_unknown_71x52.dds");
 
-  // Bob has no remembered password: what was typed stays.
+  // Bobby has no remembered password: what was typed stays.
   login->GetPasswordBox()->SetText(kvString(u"typed"), true);
   Click(List().GetProfileItem(1));
   Frames(1);
-  EXPECT_EQ(Selected(), "Bob");
+  EXPECT_EQ(Selected(), "Bobby");
   EXPECT_EQ(login->GetPasswordBox()->GetText(), u"typed");
   login->GetPasswordBox()->SetText(kvString(), true);
   Frames(1);
@@ -171,7 +171,7 @@ TEST_F(LoginPageTest, ASuccessSavesTheAccountOnTopHandsOverAndWithoutRememberFor
   OpenWithAccounts(true);
   Click(List().GetProfileItem(1));
   Frames(1);
-  ASSERT_EQ(Selected(), "Bob");
+  ASSERT_EQ(Selected(), "Bobby");
   login->GetPasswordBox()->SetText(kvString(u"bobpw"), true);
   login->GetRememberBox()->SetChecked(true);
   Frames(1);
@@ -179,17 +179,17 @@ TEST_F(LoginPageTest, ASuccessSavesTheAccountOnTopHandsOverAndWithoutRememberFor
   Finish(1, 0);
   Frames(12);
   ProfileManager& store = ProfileManager::Instance();
-  EXPECT_EQ(store.GetPassword(kvString(u"bob@b.c")), kvString(u"bobpw")) << "remembered";
+  EXPECT_EQ(store.GetPassword(kvString(u"bobby@b.c")), kvString(u"bobpw")) << "remembered";
   EXPECT_EQ(profile.GetValue(ProfileManager::InetSettingsPath(u"pswd_remember"), Variant::fromInt(-1)).toInt(), 1);
   ASSERT_EQ(listener.payloads.size(), 1u) << "StartInetGame raised";
   ASSERT_EQ(List().GetItems().size(), 2u);
-  EXPECT_EQ(List().GetProfileItem(0)->GetProfile().nickname, u"Bob") << "moved to the top";
-  EXPECT_EQ(Selected(), "Bob") << "and still selected";
+  EXPECT_EQ(List().GetProfileItem(0)->GetProfile().nickname, u"Bobby") << "moved to the top";
+  EXPECT_EQ(Selected(), "Bobby") << "and still selected";
 
-  // Ann without the remember box: the box empties and her password is forgotten, on disk too.
+  // Annie without the remember box: the box empties and her password is forgotten, on disk too.
   Click(List().GetProfileItem(1));
   Frames(1);
-  ASSERT_EQ(Selected(), "Ann");
+  ASSERT_EQ(Selected(), "Annie");
   EXPECT_EQ(login->GetPasswordBox()->GetText(), u"annpw");
   login->GetRememberBox()->SetChecked(false);
   Finish(1, 0);
@@ -198,7 +198,7 @@ TEST_F(LoginPageTest, ASuccessSavesTheAccountOnTopHandsOverAndWithoutRememberFor
   ProfileManager::ForgetInstance();
   profile.Reload();
   EXPECT_FALSE(ProfileManager::Instance().GetPassword(kvString(u"ann@b.c")).has_value());
-  EXPECT_EQ(ProfileManager::Instance().GetPassword(kvString(u"bob@b.c")), kvString(u"bobpw"));
+  EXPECT_EQ(ProfileManager::Instance().GetPassword(kvString(u"bobby@b.c")), kvString(u"bobpw"));
 }
 
 TEST_F(LoginPageTest, AFailureShowsTheEnginesTextACancelShowsNothingBothSwitchOff) {
@@ -223,13 +223,13 @@ TEST_F(LoginPageTest, DeletingTheSelectedProfileSelectsTheFirstAndTheLastLeavesA
   OpenWithAccounts(true);
   Click(List().GetProfileItem(1));
   Frames(1);
-  ASSERT_EQ(Selected(), "Bob");
+  ASSERT_EQ(Selected(), "Bobby");
   Click(List().GetProfileItem(1)->FindChildByName(kvString(u"btnDel"), false));
   Frames(1);
   ASSERT_EQ(List().GetItems().size(), 1u);
-  EXPECT_EQ(Selected(), "Ann");
+  EXPECT_EQ(Selected(), "Annie");
   EXPECT_EQ(ProfileManager::Instance().GetProfiles().size(), 1u);
-  login->DeleteProfile(Account(u"ann@b.c", u"Ann"));
+  login->DeleteProfile(Account(u"ann@b.c", u"Annie"));
   EXPECT_TRUE(List().GetItems().empty());
   EXPECT_EQ(Selected(), "<none>");
   EXPECT_FALSE(ProfileManager::Instance().GetPassword(kvString(u"ann@b.c")).has_value()) << "the last user of the e-mail";

@@ -52,34 +52,34 @@ TEST_F(ProfileManagerTest, OnlyValidRecordsLoadAndTheNextSaveWritesThemBackInOrd
   kv::kvDMNode profiles;
   InetAccountsHome::Record(profiles, u"a@b", u"Shorty", u"1:1");             // a 3-character e-mail
   InetAccountsHome::Record(profiles, u"old@b.c", u"1Digit", u"1:2");         // normalisation drops the digit
-  InetAccountsHome::Record(profiles, u"old@b.c", u"Ann", u"5:1");
-  kv::kvDMNode* bob = InetAccountsHome::Record(profiles, u"bob@b.c", u"Bob", u"7:9");
-  bob->SetValueByPath(u"skill", Variant::fromWString(kvString(u"12")));
-  bob->SetValueByPath(u"ranks/ger", Variant::fromWString(kvString(u"ranks/ger_3.png")));
+  InetAccountsHome::Record(profiles, u"old@b.c", u"Annie", u"5:1");
+  kv::kvDMNode* bobby = InetAccountsHome::Record(profiles, u"bobby@b.c", u"Bobby", u"7:9");
+  bobby->SetValueByPath(u"skill", Variant::fromWString(kvString(u"12")));
+  bobby->SetValueByPath(u"ranks/ger", Variant::fromWString(kvString(u"ranks/ger_3.png")));
   home.Store(&profiles, nullptr);
 
   std::unique_ptr<ProfileManager> store = Load();
   ASSERT_EQ(store->GetProfiles().size(), 2u);
   EXPECT_TRUE(store->HasProfiles());
   const InetProfileRecord& first = store->GetProfiles()[0];
-  EXPECT_EQ(first.nickname, u"Bob") << "the latest login first";
+  EXPECT_EQ(first.nickname, u"Bobby") << "the latest login first";
   EXPECT_EQ(first.skill, u"12");
   EXPECT_EQ(first.ranks[0], u"");
   EXPECT_EQ(first.ranks[1], u"ranks/ger_3.png");
   EXPECT_EQ(store->GetProfiles()[1].skill, u"0") << "a missing skill reads 0";
-  EXPECT_EQ(store->FindProfile(Account(u"bob@b.c", u"bob")), nullptr) << "nicks compare exactly";
+  EXPECT_EQ(store->FindProfile(Account(u"bobby@b.c", u"bobby")), nullptr) << "nicks compare exactly";
 
   ASSERT_TRUE(store->Save());
   kv::kvDMNode& saved = home.Branch(u"profiles");
   ASSERT_EQ(InetAccountsHome::Count(saved), 2);
   kv::kvDMNode* node = saved.GetFirstChild();
   EXPECT_EQ(*node->GetAttribute(u"id"), u"0");
-  EXPECT_EQ(InetAccountsHome::Text(*node, u"nickname"), "Bob");
+  EXPECT_EQ(InetAccountsHome::Text(*node, u"nickname"), "Bobby");
   EXPECT_EQ(InetAccountsHome::Text(*node, u"lastaccess"), "7:9");
   EXPECT_EQ(InetAccountsHome::Text(*node, u"ranks/usa"), "");
   EXPECT_EQ(InetAccountsHome::Text(*node, u"ranks/ger"), "ranks/ger_3.png");
   EXPECT_EQ(*node->GetNextSibling()->GetAttribute(u"id"), u"1");
-  EXPECT_EQ(InetAccountsHome::Text(*node->GetNextSibling(), u"nickname"), "Ann");
+  EXPECT_EQ(InetAccountsHome::Text(*node->GetNextSibling(), u"nickname"), "Annie");
 }
 
 TEST_F(ProfileManagerTest, TheLastAccessWordsRoundTripAndAZeroWordWritesNone) {
@@ -102,7 +102,7 @@ TEST_F(ProfileManagerTest, TheLastAccessWordsRoundTripAndAZeroWordWritesNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(kvString(c.stored).ToUtf8());
     kv::kvDMNode profiles;
-    InetAccountsHome::Record(profiles, u"ann@b.c", u"Ann", c.stored);
+    InetAccountsHome::Record(profiles, u"ann@b.c", u"Annie", c.stored);
     home.Store(&profiles, nullptr);
     std::unique_ptr<ProfileManager> store = Load();
     ASSERT_EQ(store->GetProfiles().size(), 1u);
@@ -133,21 +133,21 @@ TEST_F(ProfileManagerTest, TheLoginTimeIsTheLocalClockIn100NanosecondsSince1601A
 TEST_F(ProfileManagerTest, AddingTouchesAndMovesToTheFrontAndStatisticsOnlyReachSavedAccounts) {
   std::unique_ptr<ProfileManager> store = Load();
   EXPECT_FALSE(store->HasProfiles());
-  store->AddProfile(Account(u"ann@b.c", u"Ann"));
+  store->AddProfile(Account(u"ann@b.c", u"Annie"));
   home.clock.now.minute = 10;
-  store->AddProfile(Account(u"bob@b.c", u"Bob"));
-  store->AddProfile(Account(u"a@b", u"Carl"));  // refused
-  store->AddProfile(Account(u"carl@b.c", u"9Carl"));
+  store->AddProfile(Account(u"bobby@b.c", u"Bobby"));
+  store->AddProfile(Account(u"a@b", u"Carlo"));  // refused
+  store->AddProfile(Account(u"carl@b.c", u"9Carlo"));
   ASSERT_EQ(store->GetProfiles().size(), 2u);
-  EXPECT_EQ(store->GetProfiles()[0].nickname, u"Bob");
+  EXPECT_EQ(store->GetProfiles()[0].nickname, u"Bobby");
   home.clock.now.minute = 11;
-  store->AddProfile(Account(u"ann@b.c", u"Ann"));
+  store->AddProfile(Account(u"ann@b.c", u"Annie"));
   ASSERT_EQ(store->GetProfiles().size(), 2u) << "an existing account is only refreshed";
-  EXPECT_EQ(store->GetProfiles()[0].nickname, u"Ann");
+  EXPECT_EQ(store->GetProfiles()[0].nickname, u"Annie");
   EXPECT_EQ(store->GetProfiles()[0].lastAccess.Ticks(), InetFileTime::FromLocalTime(home.clock.now).Ticks());
 
-  store->UpdateProfileStats(Account(u"ann@b.c", u"Ann"), {u"r0", u"r1", u"r2", u"77"});
-  store->UpdateProfileStats(Account(u"zed@b.c", u"Zed"), {u"x", u"x", u"x", u"x"});
+  store->UpdateProfileStats(Account(u"ann@b.c", u"Annie"), {u"r0", u"r1", u"r2", u"77"});
+  store->UpdateProfileStats(Account(u"zed@b.c", u"Zedd"), {u"x", u"x", u"x", u"x"});
   EXPECT_EQ(store->GetProfiles()[0].skill, u"77");
   EXPECT_EQ(store->GetProfiles()[0].ranks[2], u"r2");
   EXPECT_EQ(store->GetProfiles().size(), 2u) << "no record for a stranger";
@@ -156,30 +156,30 @@ TEST_F(ProfileManagerTest, AddingTouchesAndMovesToTheFrontAndStatisticsOnlyReach
 
 TEST_F(ProfileManagerTest, APasswordSharedByTwoAccountsGoesWithTheLastAndOnly1To30CharactersAreKept) {
   std::unique_ptr<ProfileManager> store = Load();
-  store->AddProfile(Account(u"ann@b.c", u"Ann"));
-  store->AddProfile(Account(u"ann@b.c", u"Anna"));
-  store->RememberPassword(Account(u"ann@b.c", u"Ann", u"secret"));
-  store->RemoveProfile(Account(u"ann@b.c", u"Ann"));
-  EXPECT_EQ(store->GetPassword(kvString(u"ann@b.c")), kvString(u"secret")) << "Anna still uses the e-mail";
-  store->RemoveProfile(Account(u"ann@b.c", u"Anna"));
+  store->AddProfile(Account(u"ann@b.c", u"Annie"));
+  store->AddProfile(Account(u"ann@b.c", u"Annabel"));
+  store->RememberPassword(Account(u"ann@b.c", u"Annie", u"secret"));
+  store->RemoveProfile(Account(u"ann@b.c", u"Annie"));
+  EXPECT_EQ(store->GetPassword(kvString(u"ann@b.c")), kvString(u"secret")) << "Annabel still uses the e-mail";
+  store->RemoveProfile(Account(u"ann@b.c", u"Annabel"));
   EXPECT_FALSE(store->GetPassword(kvString(u"ann@b.c")).has_value());
   EXPECT_FALSE(store->HasProfiles());
 
   const std::u16string thirty(30, u'p');
-  store->RememberPassword(Account(u"bob@b.c", u"Bob", (thirty + u"p").c_str()));
-  EXPECT_FALSE(store->GetPassword(kvString(u"bob@b.c")).has_value()) << "31 characters";
-  store->RememberPassword(Account(u"bob@b.c", u"Bob", u""));
-  EXPECT_FALSE(store->GetPassword(kvString(u"bob@b.c")).has_value()) << "empty";
-  store->RememberPassword(Account(u"bob@b.c", u"Bob", thirty.c_str()));
-  EXPECT_EQ(store->GetPassword(kvString(u"bob@b.c")), kvString(thirty));
+  store->RememberPassword(Account(u"bobby@b.c", u"Bobby", (thirty + u"p").c_str()));
+  EXPECT_FALSE(store->GetPassword(kvString(u"bobby@b.c")).has_value()) << "31 characters";
+  store->RememberPassword(Account(u"bobby@b.c", u"Bobby", u""));
+  EXPECT_FALSE(store->GetPassword(kvString(u"bobby@b.c")).has_value()) << "empty";
+  store->RememberPassword(Account(u"bobby@b.c", u"Bobby", thirty.c_str()));
+  EXPECT_EQ(store->GetPassword(kvString(u"bobby@b.c")), kvString(thirty));
 }
 
 TEST_F(ProfileManagerTest, ARememberedPasswordIsStoredSealedUnderAPrivateKeyAndOpensAtTheNextStart) {
   test::LogCapture log;
   std::unique_ptr<ProfileManager> store = Load();
-  store->AddProfile(Account(u"ann@b.c", u"Ann"));
-  store->RememberPassword(Account(u"ann@b.c", u"Ann", u"s3cr\u00e9t"));
-  store->RememberPassword(Account(u"bob@b.c", u"Bob", u"s3cr\u00e9t"));
+  store->AddProfile(Account(u"ann@b.c", u"Annie"));
+  store->RememberPassword(Account(u"ann@b.c", u"Annie", u"s3cr\u00e9t"));
+  store->RememberPassword(Account(u"bobby@b.c", u"Bobby", u"s3cr\u00e9t"));
   EXPECT_FALSE(platform::FileExists(KeyFile())) << "no key before the first seal";
   ASSERT_TRUE(store->Save());
 
@@ -208,7 +208,7 @@ TEST_F(ProfileManagerTest, ARememberedPasswordIsStoredSealedUnderAPrivateKeyAndO
   EXPECT_EQ(ModeOf(KeyFile()), 0600u);
   EXPECT_EQ(platform::ReadWholeFile(KeyFile())->size(), platform::UserSecretBox::kKeyBytes) << "the key is made once";
   std::unique_ptr<ProfileManager> again = Load();
-  EXPECT_EQ(again->GetPassword(kvString(u"bob@b.c")), kvString(u"s3cr\u00e9t"));
+  EXPECT_EQ(again->GetPassword(kvString(u"bobby@b.c")), kvString(u"s3cr\u00e9t"));
 }
 
 TEST_F(ProfileManagerTest, AnOlderClearValueLoadsAndIsSealedAtTheNextSaveAValueOfAnotherKeyIsDropped) {
@@ -217,13 +217,13 @@ TEST_F(ProfileManagerTest, AnOlderClearValueLoadsAndIsSealedAtTheNextSaveAValueO
   ASSERT_TRUE(foreign.has_value());
   kv::kvDMNode passwords;
   InetAccountsHome::Password(passwords, u"ann@b.c", kvString(u"clearpw"));
-  InetAccountsHome::Password(passwords, u"bob@b.c", kvString::FromUtf8(*foreign));
+  InetAccountsHome::Password(passwords, u"bobby@b.c", kvString::FromUtf8(*foreign));
   InetAccountsHome::Password(passwords, u"a@b", kvString(u"pw"));  // an invalid e-mail
   home.Store(nullptr, &passwords);
 
   std::unique_ptr<ProfileManager> store = Load();
   EXPECT_EQ(store->GetPassword(kvString(u"ann@b.c")), kvString(u"clearpw"));
-  EXPECT_FALSE(store->GetPassword(kvString(u"bob@b.c")).has_value()) << "sealed elsewhere: longer than a password";
+  EXPECT_FALSE(store->GetPassword(kvString(u"bobby@b.c")).has_value()) << "sealed elsewhere: longer than a password";
   EXPECT_FALSE(store->GetPassword(kvString(u"a@b")).has_value());
   ASSERT_TRUE(store->Save());
   kv::kvDMNode& saved = home.Branch(u"passwords");
