@@ -19,6 +19,7 @@
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIScreenHider.h"
+#include "ui/Screens/UIWaiting.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -67,8 +68,7 @@ UIInet_LoginPage::UIInet_LoginPage(kv::XWin* parent, const kvString& name) : UIC
 }
 
 UIInet_LoginPage::~UIInet_LoginPage() {
-  // A login still running is abandoned with the page (its end would have nobody to tell).
-  if (m_login != nullptr) m_login->Abort();
+  // A waiting dialog still open goes with the page as its child and aborts its tree silently.
   if (g_current == this) g_current = nullptr;
 }
 
@@ -143,7 +143,6 @@ bool UIInet_LoginPage::Run() {
     Enable(m_start, profile != nullptr && IsEmailLengthValid(profile->email) && gs::IsNickValid(profile->nickname) &&
                         IsPasswordLengthValid(m_password->GetText()));
   }
-  PollLoginJobs();
   return UICommon::Run();
 }
 
@@ -201,11 +200,16 @@ void UIInet_LoginPage::OnRememberChanged() {
 }
 
 void UIInet_LoginPage::SwitchEngineOff() {
-  if (gs::Engine* engine = gs::Engine::Instance()) engine->SetMode(app::OnlineSession::kModeOff);
+  gs::Engine* engine = gs::Engine::Instance();
+  if (engine == nullptr) return;
+  gs::LocableGuard hold(engine, true);
+  engine->SetMode(app::OnlineSession::kModeOff);
+  // Shown once: an engine that was off already keeps its text through the switch.
+  engine->ClearError();
 }
 
 void UIInet_LoginPage::OnStart() {
-  if (GetSelectedProfile() == nullptr || m_login != nullptr) return;
+  if (GetSelectedProfile() == nullptr || IsLoginRunning()) return;
   m_notification->SetText(kvString());
   const gs::LoginInfo account = GetAccount();
   kvString error;
@@ -224,19 +228,12 @@ void UIInet_LoginPage::OnStart() {
 }
 
 void UIInet_LoginPage::RunLoginJobs(gs::Job* tree) {
-  m_login = std::make_unique<gs::JobProcessor>(tree);
+  // The dialog is a child of the page: it owns the tree from here on and destroys itself at its end.
+  new UIWaiting(this, kvString(kJobName), tree, true, m_finishedEvent);
 }
 
-void UIInet_LoginPage::PollLoginJobs() {
-  if (m_login == nullptr || !m_login->IsFinished()) return;
-  const bool success = !m_login->IsFailed();
-  m_login.reset();
-  kv::kvDataStorage result;
-  result.Set(u"name", kJobName);
-  result.SetInt(u"success", success ? 1 : 0);
-  result.SetInt(u"canceled", 0);
-  if (kv::kvEventManager* events = kv::kvEventManager::Instance())
-    events->PostEvent(m_finishedEvent, GetEventerId(), result.Data(), result.ByteSize());
+bool UIInet_LoginPage::IsLoginRunning() const {
+  return dynamic_cast<UIWaiting*>(const_cast<UIInet_LoginPage*>(this)->FindChildByName(kvString(kJobName), false)) != nullptr;
 }
 
 void UIInet_LoginPage::OnLoginStartFinished() {

@@ -7,8 +7,8 @@
 //
 // Start (the button, or a double click on the list) checks the account (ValidateAccountFields,
 // nick required), then runs the login jobs as one tree: the engine into Internet mode, the
-// availability check, then the statistics, peer and presence logins side by side; their end
-// arrives as the page's event "LoginStartFinished" with {"name", "success", "canceled"}. Success
+// availability check, then the statistics, peer and presence logins side by side, in a waiting
+// dialog (UIWaiting "LoginStart", cancellable) over the page; their end arrives as the page's event "LoginStartFinished" with {"name", "success", "canceled"}. Success
 // saves the account (with its password only when "remember" is checked; otherwise the box is
 // emptied and the password forgotten) and raises "StartInetGame" through the main menu. Failure
 // shows the engine's error text; either failure or a cancel switches the engine off.
@@ -16,7 +16,6 @@
 // Rules: main thread. The page is bound (and counts as created) only when every required control
 // exists; until then RefreshPage does nothing. Passwords never reach the log.
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "online/Services/gsAccount.h"
@@ -26,7 +25,6 @@
 
 namespace gs {
 class Job;
-class JobProcessor;
 }  // namespace gs
 
 namespace kv {
@@ -53,8 +51,8 @@ class UIInet_LoginPage : public UICommon, public kv::UIProvider {
   // "ctrlInetProfiles": a new list; null for any other type.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
   void onGUICreate() override;
-  // The start button enabled exactly for a selected valid account and a valid password; the
-  // login jobs polled; then the screen's frame.
+  // A deletion asked for by an item; the start button enabled exactly for a selected valid
+  // account and a valid password; then the screen's frame.
   bool Run() override;
 
   // The remember box from the settings, the password box and the label emptied, the list again.
@@ -90,12 +88,12 @@ class UIInet_LoginPage : public UICommon, public kv::UIProvider {
   kv::XLabel* GetNotification() const { return m_notification; }
   UIInetProfilesContainer* GetProfileList() const { return m_profiles; }
   int32_t GetFinishedEvent() const { return m_finishedEvent; }
-  bool IsLoginRunning() const { return m_login != nullptr; }
+  // The waiting dialog of a login is open.
+  bool IsLoginRunning() const;
 
  private:
-  // Runs the login tree and posts the finish event at its end (the waiting dialog's part).
+  // The login tree in a waiting dialog over the page (cancellable), which posts the finish event.
   void RunLoginJobs(gs::Job* tree);
-  void PollLoginJobs();
   static void SwitchEngineOff();
 
   kv::XEdit* m_password = nullptr;
@@ -105,6 +103,5 @@ class UIInet_LoginPage : public UICommon, public kv::UIProvider {
   kv::XLabel* m_notification = nullptr;
   UIInetProfilesContainer* m_profiles = nullptr;
   int32_t m_finishedEvent = -1;
-  std::unique_ptr<gs::JobProcessor> m_login;
   std::optional<gs::LoginInfo> m_pendingDelete;
 };

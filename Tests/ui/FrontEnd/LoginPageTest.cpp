@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/Transport/OnlineSession.h"
 #include "app/Transport/hrxTransport.h"
@@ -23,6 +24,7 @@
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIInetProfilesContainer.h"
 #include "ui/FrontEnd/UIInet_LoginPage.h"
+#include "ui/Screens/UIHttpSprite.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XEdit.h"
@@ -35,6 +37,13 @@ using kv::kvString;
 gs::LoginInfo Account(const char16_t* email, const char16_t* nick, const char16_t* password = u"") {
   return {kvString(email), kvString(password), kvString(nick), {}};
 }
+
+// The main window's control type the list items use (the main window is not part of this test).
+struct HttpSprites : kv::UIProvider {
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* type, const kvString& name) override {
+    return std::string_view(type) == "HttpSprite" ? new UIHttpSprite(parent, name) : nullptr;
+  }
+};
 
 class LoginPageTest : public test::FrontPageFixture {
  protected:
@@ -87,6 +96,7 @@ class LoginPageTest : public test::FrontPageFixture {
 
   UIInet_LoginPage* login = nullptr;
   test::StillClock clock;
+  HttpSprites sprites;
 };
 
 TEST_F(LoginPageTest, TheListShowsTheAccountsNewestFirstFillsARememberedPasswordAndKeepsTypedText) {
@@ -187,7 +197,8 @@ TEST_F(LoginPageTest, ASuccessSavesTheAccountOnTopHandsOverAndWithoutRememberFor
   EXPECT_EQ(Selected(), "Bobby") << "and still selected";
 
   // Annie without the remember box: the box empties and her password is forgotten, on disk too.
-  Click(List().GetProfileItem(1));
+  // (The menu has left with the hand-over: the choice is made without the mouse.)
+  List().SetSelected(1, true);
   Frames(1);
   ASSERT_EQ(Selected(), "Annie");
   EXPECT_EQ(login->GetPasswordBox()->GetText(), u"annpw");
