@@ -19,6 +19,13 @@
 
 namespace test {
 
+// The sample's main data file, its default settings included.
+inline std::string SampleMainXml() {
+  std::ostringstream text;
+  text << std::ifstream(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/main.xml", std::ios::binary).rdbuf();
+  return text.str();
+}
+
 // A wall clock that stands still at the time the test sets.
 struct StillClock : platform::Clock {
   platform::LocalTime Now() override { return now; }
@@ -37,9 +44,7 @@ class InetAccountsHome {
     m_data.SetInstance(&m_data);
     m_data.SetResourceReader([](const kv::kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
-      std::ostringstream text;
-      text << std::ifstream(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/main.xml", std::ios::binary).rdbuf();
-      bytes = text.str();
+      bytes = SampleMainXml();
       return true;
     });
     ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));

@@ -47,11 +47,7 @@ struct HttpSprites : kv::UIProvider {
 
 class LoginPageTest : public test::FrontPageFixture {
  protected:
-  std::string Xml() const override {
-    std::ostringstream text;
-    text << std::ifstream(std::string(FIELDRUN_SAMPLE_DATA) + "/../../game/main.xml", std::ios::binary).rdbuf();
-    return text.str();
-  }
+  std::string Xml() const override { return test::SampleMainXml(); }
   std::string DataFolder() const override { return FIELDRUN_SAMPLE_DATA; }
   const char16_t* PageName() const override { return UIFrontInetGame::kWindowName; }
   const char16_t* EventName() const override { return UIFrontInetGame::kEvent; }

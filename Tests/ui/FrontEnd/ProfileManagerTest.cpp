@@ -5,8 +5,7 @@
 // older clear value sealed at the next save, a value of another key dropped).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,8 +27,9 @@ gs::LoginInfo Account(const char16_t* email, const char16_t* nick, const char16_
 }
 
 uint32_t ModeOf(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777u) : 0xFFFFu;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return error ? 0xFFFFu : static_cast<uint32_t>(status.permissions() & std::filesystem::perms::mask);
 }
 
 class ProfileManagerTest : public test::TempHomeTest {
@@ -234,12 +234,8 @@ TEST_F(ProfileManagerTest, AnOlderClearValueLoadsAndIsSealedAtTheNextSaveAValueO
   EXPECT_EQ(box.Open(value), std::optional<std::string>("clearpw"));
 }
 
-TEST(UserSecretBoxTest, OpeningMakesNoKeyAndADamagedKeyFileIsKeptAsideForANewOne) {
-  test::TempHomeTest* none = nullptr;
-  (void)none;
-  const std::string folder = std::string(::testing::TempDir()) + "/secret_box_" + std::to_string(::getpid());
-  const std::string key = folder + "/key";
-  platform::CreateDirectories(folder);
+TEST_F(ProfileManagerTest, TheSecretBoxOpensOnlyItsOwnIntactValuesMakesNoKeyToOpenAndKeepsADamagedKeyAside) {
+  const std::string key = InHome("box/key");
   {
     platform::UserSecretBox box(key);
     EXPECT_FALSE(box.Open("AAAA").has_value());
@@ -254,6 +250,7 @@ TEST(UserSecretBoxTest, OpeningMakesNoKeyAndADamagedKeyFileIsKeptAsideForANewOne
     EXPECT_FALSE(box.Open("not base64!").has_value());
     EXPECT_FALSE(box.Seal(std::string(platform::UserSecretBox::kMaxSecretBytes + 1, 'x')).has_value());
   }
+  ASSERT_TRUE(platform::FileExists(key));
   ASSERT_TRUE(platform::WriteFileAtomically(key, "short", 0600));
   {
     platform::UserSecretBox box(key);
@@ -262,9 +259,6 @@ TEST(UserSecretBoxTest, OpeningMakesNoKeyAndADamagedKeyFileIsKeptAsideForANewOne
   }
   EXPECT_EQ(platform::ReadWholeFile(key + ".damaged"), std::optional<std::string>("short"));
   EXPECT_EQ(platform::FileSize(key), platform::UserSecretBox::kKeyBytes);
-  platform::RemoveFile(key);
-  platform::RemoveFile(key + ".damaged");
-  ::rmdir(folder.c_str());
 }
 
 }  // namespace
