@@ -54,6 +54,7 @@ class InetAccountsHome {
   void Close() {
     platform::SetClock(nullptr);
     ProfileManager::ForgetInstance();
+    if (profile) profile->SetInstance(nullptr);
     profile.reset();
     m_data.SetInstance(nullptr);
   }
