@@ -17,8 +17,7 @@
 // From::BattleStart in the battle's first frame, inside the scene; with From::Menu at once, on the
 // main menu, no battle started) and ends the program after its last step. The start-up lines
 // (Play's second argument) come before the battle
-// starts ("set dev_gui 1", console variables); its last argument writes user files into the
-// program's home before the start. Pixels are in the 1024 x 768 picture; the
+// starts ("set dev_gui 1", console variables). Pixels are in the 1024 x 768 picture; the
 // interface's 1280-wide space is drawn at 0.8.
 // The program runs at a fixed frame rate of 10 (the console's "game fps 10"): a frame is 100 ms of
 // battle and of the interface's clock, so "frames 10" is one second of the battle.
@@ -27,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -80,8 +78,7 @@ class PlayedMission : public testing::Test {
   // lines run before the battle starts; `switches` are the program's besides -cheats=1. Sets the
   // suite's outcome, which SetUp checks.
   static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission,
-                   const std::vector<std::string>& switches = {},
-                   const std::function<void(const std::string& home)>& prepare = {}) {
+                   const std::vector<std::string>& switches = {}) {
     State& state = Shared();
     state = State{};
     std::string why;
@@ -93,8 +90,6 @@ class PlayedMission : public testing::Test {
     if (state.folder.empty()) return;
     {
       const UserFolders user(state.folder);
-      // The user's files a former run would have left (the home is the program's).
-      if (prepare) prepare(state.folder + "/home");
       std::vector<std::string> arguments{"-cheats=1"};
       arguments.insert(arguments.end(), switches.begin(), switches.end());
       test::ChildProcess program(state.folder + "/fieldrun", arguments, test::ChildProcess::Redirects{});
