@@ -2,15 +2,23 @@
 // in a temporary home, over the accounts saved there: the list, the start button's rule, the
 // remembered password, the account check of a double click, the login's end (success saves and
 // hands over; failure shows the engine's text), deleting, the masked password box, and the
-// recovery address. The real online engine without the service hub answers "not available".
+// recovery address. The real online engine without the service hub answers "not available"; on
+// the service hub (its statistics over the in-process HTTP route, Steam's fake) the logins succeed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "app/Http/HttpClient.h"
+#include "app/Profile/ServiceHostSettings.h"
 #include "app/Transport/OnlineSession.h"
+#include "online/Online/gsOnlineRegistrations.h"
+#include "platform/Http/InProcessRoute.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "app/Transport/hrxTransport.h"
 #include "online/Online/gsEngine.h"
 #include "platform/GameSpy/GameSpy.h"
@@ -170,6 +178,60 @@ TEST_F(LoginPageTest, WithoutTheServiceHubTheStartShowsNotAvailableSwitchesOffAn
   platform::gamespy::ReleaseAvailabilityCheck();
   engine.SetInstance(nullptr);
   transport.SetInstance(nullptr);
+  platform::gamespy::SetKitSettings({});
+}
+
+TEST_F(LoginPageTest, OnTheServiceHubTheThreeLoginsSucceedAndTheAccountIsSavedAndHandedOver) {
+  constexpr const char* kHost = "stats.login.test";
+  platform::gamespy::KitSettings settings;
+  settings.bindAddress = "127.0.0.1";
+  settings.browseTargets = {"127.0.0.1"};
+  platform::gamespy::SetKitSettings(settings);
+  platform::gamespy::ServiceHub hub;
+  platform::gamespy::InstallServiceHub(&hub);
+  hub.ScriptAvailability("duvidozivo", {1});
+  hub.Presence().AddAccount({u"ann@b.c", u"annpw", u"Annie", u"Annie", 5, "ANNTICKET", {}});
+  hub.AddStatAccount("ann@b.c", "annpw", "Annie", 5);
+  platform::http::SetInProcessRoute(kHost, [&hub](const platform::http::InProcessRequest& request) {
+    const size_t path = request.url.find("/action/");
+    const auto reply = hub.AnswerStatistics(request.url.substr(path), request.body);
+    return platform::http::InProcessResponse{reply.status, reply.contentType, reply.body};
+  });
+  ASSERT_TRUE(gs::RegisterOnlineClasses());
+  auto* http = new app::HttpClient();
+  kv::SubsystemRegistry::RegisterSubsystem(http);
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(http));
+  ASSERT_TRUE(profile.SetValue(kvString(app::kStatisticsHostSetting), Variant::fromWString(kvString::FromUtf8(kHost))));
+  platform::steam::FakeSteam steam;
+  hrxTransport transport;
+  transport.SetInstance(&transport);
+  gs::Engine engine;
+  engine.SetInstance(&engine);
+  OpenWithAccounts(true);
+  login->GetRememberBox()->SetChecked(true);
+  Frames(1);
+  ASSERT_TRUE(StartEnabled());
+  Click(login->GetStartButton());
+  for (int i = 0; i < 400 && login->IsLoginRunning(); ++i) {
+    engine.Think();
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Frames(12);
+  EXPECT_FALSE(login->IsLoginRunning());
+  EXPECT_EQ(Note(), "");
+  EXPECT_EQ(listener.payloads.size(), 1u) << "StartInetGame raised";
+  EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeInternet) << "left on for the Internet game";
+  EXPECT_EQ(engine.GetUniqueId(), u"Annie");
+  EXPECT_EQ(ProfileManager::Instance().GetPassword(kvString(u"ann@b.c")), kvString(u"annpw")) << "remembered";
+  EXPECT_EQ(ProfileManager::Instance().GetProfiles()[0].nickname, u"Annie");
+  engine.SetMode(app::OnlineSession::kModeOff);
+  engine.SetInstance(nullptr);
+  transport.SetInstance(nullptr);
+  kv::SubsystemRegistry::ShutdownSubsystem(http);
+  platform::http::SetInProcessRoute(kHost, nullptr);
+  platform::gamespy::ReleaseAvailabilityCheck();
+  platform::gamespy::InstallServiceHub(nullptr);
   platform::gamespy::SetKitSettings({});
 }
 
