@@ -369,6 +369,11 @@ def main():
     write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
     write_dds(os.path.join(missions, 'sample_campaign_won.dds'), 128, 96, campaign_won_picture)
     write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
+    # The Internet login page's picture of a rank not known yet (71 x 52, grey with a darker frame).
+    multiplayer = os.path.join(gui, '..', 'Outgame', 'Multiplayer', 'dds')
+    os.makedirs(multiplayer, exist_ok=True)
+    write_dds(os.path.join(multiplayer, 'rank_unknown_71x52.dds'), 71, 52,
+              lambda x, y: (70, 70, 70, 255) if x < 2 or y < 2 or x > 68 or y > 49 else (140, 140, 140, 255))
     # The campaign screen's upgrade pictures: an upgrade's icon strip (four 48 x 48 frames: base,
     # highlight, unavailable base and highlight), its levels' picture (bought left, unbought right),
     # the chevron strip (four columns of bought counts, three rows of level counts) and the level's

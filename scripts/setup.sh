@@ -22,6 +22,7 @@ packages=(
   libsdl2-dev
   libopenal-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libsodium-dev
   python3
   "$@"
 )

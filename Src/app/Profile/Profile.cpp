@@ -193,6 +193,21 @@ bool Profile::SaveCurrentProfile() {
   return true;
 }
 
+bool Profile::CopyBranch(bool stored, const kv::kvString& path, kv::kvDMNode& out) const {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  kv::kvDMNode* tree = stored ? m_stored.get() : m_working.get();
+  kv::kvDMNode* node = tree ? tree->GetNode(ExpandPath(path)) : nullptr;
+  return node != nullptr && CopyChildren(&out, node);
+}
+
+bool Profile::ReplaceBranch(const kv::kvString& path, const kv::kvDMNode& source) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  kv::kvDMNode* node = m_working ? m_working->GetNode(ExpandPath(path)) : nullptr;
+  if (node == nullptr) return false;
+  while (kv::kvDMNode* child = node->GetFirstChild()) delete child->Detach();
+  return CopyChildren(node, &source);
+}
+
 bool Profile::HasNode(const kv::kvString& path) const {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_working && m_working->GetNode(ExpandPath(path)) != nullptr;

@@ -63,6 +63,14 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
   // node again: its children, value and attributes. False, nothing changed, when either tree has
   // no node there. Nothing is saved.
   bool ResetBranch(const kv::kvString& path);
+  // Under the profile's lock, a deep copy of the children of the node at the (expanded) path of
+  // the stored tree (`stored`) or the working tree appended to `out`; false (nothing copied) when
+  // the tree or the node is missing.
+  bool CopyBranch(bool stored, const kv::kvString& path, kv::kvDMNode& out) const;
+  // Under the profile's lock, the working tree's node at the (expanded) path loses its children
+  // and gets a deep copy of `source`'s; false (nothing changed) when the node is missing. Nothing
+  // is saved.
+  bool ReplaceBranch(const kv::kvString& path, const kv::kvDMNode& source);
   // Whether the working tree has a node at the (expanded) path.
   bool HasNode(const kv::kvString& path) const;
   // The most damaged settings files kept beside the settings file ("<file>.damaged", then

@@ -12,6 +12,7 @@
 #include "ui/FrontEnd/CampaignData.h"
 #include "ui/FrontEnd/ProfileManager.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
+#include "ui/FrontEnd/UIInet_LoginPage.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIAppMessageBox.h"
@@ -217,18 +218,25 @@ void UIFrontInetGame::OnPageHide() {
   if (gs::Engine* engine = gs::Engine::Instance()) engine->SetMode(app::OnlineSession::kModeOff);
 }
 
-void UIFrontInetGame::ShowLoginPage() { ShowSubPage<UIInet_LoginPage>(kLoginPage); }
+void UIFrontInetGame::ShowLoginPage() {
+  ShowSubPage(kLoginPage, [](kv::XWin* window) {
+    if (auto* page = dynamic_cast<UIInet_LoginPage*>(window)) page->RefreshPage();
+  });
+}
 
-void UIFrontInetGame::ShowProfilePage() { ShowSubPage<UIInet_ProfilePage>(kProfilePage); }
+void UIFrontInetGame::ShowProfilePage() {
+  ShowSubPage(kProfilePage, [](kv::XWin* window) {
+    if (auto* page = dynamic_cast<UIInet_ProfilePage*>(window)) page->Refresh();
+  });
+}
 
-template <class Page>
-void UIFrontInetGame::ShowSubPage(const char16_t* name) {
+void UIFrontInetGame::ShowSubPage(const char16_t* name, void (*refresh)(kv::XWin*)) {
   kv::XWin* window = FindChildByName(kvString(name), false);
   if (window == nullptr) {
     kv::kvLog::Error(u"UIInit: control not found - %s", name);
     return;
   }
-  if (auto* page = dynamic_cast<Page*>(window)) page->Refresh();
+  refresh(window);
   if (window == m_current) return;
   // A fade only where the player sees it: the page's own showing and the menu's content updates
   // come while it is hidden, and a fade then would cut short the fade the screen is running.

@@ -95,8 +95,8 @@ class UIFrontInetGame : public UIFrontPageBase, public kv::UIProvider {
   void UpdatePage() override;
   // "StartInetGame", -1 for any other name.
   int32_t GetEventId(const kv::kvString& eventName) const override;
-  // "FrontPageInetLogin" a UIInet_LoginPage, "FrontPageInetProfile" a UIInet_ProfilePage; null
-  // for any other type.
+  // "FrontPageInetLogin" a UIInet_LoginPage (UIInet_LoginPage.h), "FrontPageInetProfile" a
+  // UIInet_ProfilePage; null for any other type.
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
   // The sub-page refreshed, then, unless it is the current one, made the current one: faded in
@@ -107,8 +107,7 @@ class UIFrontInetGame : public UIFrontPageBase, public kv::UIProvider {
 
  private:
   void BuildWindows();
-  template <class Page>
-  void ShowSubPage(const char16_t* name);
+  void ShowSubPage(const char16_t* name, void (*refresh)(kv::XWin*));
 
   int32_t m_startEvent = -1;
   kv::XWin* m_current = nullptr;

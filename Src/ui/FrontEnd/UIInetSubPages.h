@@ -1,9 +1,9 @@
 #pragma once
-// The Internet front page's sub-pages: the login page (saved profiles) and the new-profile page,
-// made by the page's control provider for the Lua types "FrontPageInetLogin" and
-// "FrontPageInetProfile" and refreshed by the page before it shows one. Until online play exists
-// both are plain Lua windows whose refresh shows, in their label "lbInetStatus", the localised
-// text of the service availability check's "not available" answer.
+// The Internet front page's new-profile sub-page, made by the page's control provider for the Lua
+// type "FrontPageInetProfile" and refreshed by the page before it shows it (the login sub-page is
+// UIInet_LoginPage.h). Until account creation exists it is a plain Lua window whose refresh shows,
+// in its label "lbInetStatus", the localised text of the service availability check's "not
+// available" answer.
 // Rules: main thread.
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWinLua.h"
@@ -19,11 +19,6 @@ class UIInetSubPage : public kv::XWinLua {
   virtual void Refresh();
   // The text the refresh shows.
   static kv::kvString StatusText();
-};
-
-class UIInet_LoginPage : public UIInetSubPage {
- public:
-  using UIInetSubPage::UIInetSubPage;
 };
 
 class UIInet_ProfilePage : public UIInetSubPage {

@@ -7,7 +7,8 @@
 // raises the start. The single scenario page, its sample mission opened, shows the big map come to
 // rest with the mission's marker on the crossroads of the picture, inside the mask's rounded
 // window. The Internet page's item shows the page on its profile sub-page, with the text
-// that online play is not available drawn in its status line. The credits item shows the credits
+// that online play is not available drawn in its status line; with a saved account its login
+// page's start, where no online service answers, draws the same text in its notification line. The credits item shows the credits
 // rising into their window, the heading in its style's colour.
 // Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@
 #include "ui/FrontEnd/UIFrontPageBase.h"
 #include "ui/FrontEnd/UIFrontSingleScenario.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
+#include "ui/FrontEnd/UIInet_LoginPage.h"
+#include "ui/FrontEnd/ProfileManager.h"
+#include "app/Transport/OnlineSession.h"
+#include "app/Transport/hrxTransport.h"
+#include "online/Online/gsEngine.h"
+#include "platform/GameSpy/GameSpy.h"
+#include "platform/GameSpy/ServiceHub.h"
+#include "platform/GameSpy/Services.h"
+#include "platform/Steam/FakeSteam.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UIRunningStringCtrl.h"
 #include "ui/Screens/UIAppMain.h"
@@ -54,6 +64,8 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XButton.h"
+#include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/kvGUIRenderer.h"
@@ -222,6 +234,8 @@ class DeathmatchPagePixelTest : public testing::Test {
                  r.top + static_cast<int32_t>(static_cast<float>(r.bottom - r.top) * fy));
   }
 
+  kv::kvDataManager& Data() { return m_data; }
+
   test::EngineOnOpenGl engine;
   ScriptedStillServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
   std::optional<crv::GUI_Renderer> gui;
@@ -387,6 +401,64 @@ TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotA
   EXPECT_TRUE(login->IsVisibleChain());
   EXPECT_TRUE(sub->IsVisibleChain());
   EXPECT_NE(login->GetEffect(), nullptr) << "held transparent until the fade-in starts";
+}
+
+// The login page over a saved account with its remembered password, started where no online
+// service answers (the real online engine, no service hub): the notification line draws that
+// online play is not available (its pixels differ from the line drawn empty before the start), and
+// the engine is off again.
+TEST_F(DeathmatchPagePixelTest, TheLoginPagesStartWithoutTheServiceHubDrawsThatOnlinePlayIsNotAvailable) {
+  app::Profile settings;
+  ASSERT_TRUE(settings.BuildTrees(Data().GetNode(u"/root/default_settings"),
+                                  kvString::FromUtf8(std::string(std::getenv("HOME")) + "/settings")));
+  settings.SetInstance(&settings);
+  ProfileManager::ForgetInstance();
+  ProfileManager::Instance().AddProfile({kvString(u"ann@example.test"), kvString(), kvString(u"Annie"), {}});
+  ProfileManager::Instance().RememberPassword({kvString(u"ann@example.test"), kvString(u"annpw"), kvString(u"Annie"), {}});
+  platform::gamespy::KitSettings kit;
+  kit.bindAddress = "127.0.0.1";
+  kit.browseTargets = {"127.0.0.1"};
+  platform::gamespy::SetKitSettings(kit);
+  platform::gamespy::InstallServiceHub(nullptr);
+  platform::steam::FakeSteam steam;
+  hrxTransport transport;
+  transport.SetInstance(&transport);
+  gs::Engine online;
+  online.SetInstance(&online);
+
+  for (int i = 0; i < 3; ++i) Frame();
+  auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(OpenByItem(page, 16));
+  auto* login = dynamic_cast<UIInet_LoginPage*>(page->GetCurrentSubPage());
+  ASSERT_NE(login, nullptr) << "a saved account shows the login page";
+  ASSERT_EQ(login->GetPasswordBox()->GetText(), u"annpw");
+  std::shared_ptr<platform::d3d9::Surface> blank = Frame();
+  ASSERT_TRUE(blank);
+  Click(login->GetStartButton());
+  for (int i = 0; i < 50 && login->IsLoginRunning(); ++i) {
+    online.Think();
+    Frame();
+  }
+  std::shared_ptr<platform::d3d9::Surface> shown;
+  for (int i = 0; i < 3; ++i) shown = Frame();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(login->GetNotification()->GetText(), u"Online play is not available.");
+  EXPECT_EQ(online.GetMode(), app::OnlineSession::kModeOff);
+  const kv::XRect& r = login->GetNotification()->GetRect();
+  int32_t inked = 0;
+  for (int32_t y = r.top; y < std::min(r.bottom, r.top + 20); ++y)
+    for (int32_t x = r.left; x < std::min(r.right, r.left + 200); ++x)
+      inked += Near(Pixel(*shown, x, y), Pixel(*blank, x, y)) ? 0 : 1;
+  EXPECT_GT(inked, 100) << "the text's glyphs";
+
+  online.SetMode(app::OnlineSession::kModeOff);
+  platform::gamespy::ReleaseAvailabilityCheck();
+  online.SetInstance(nullptr);
+  transport.SetInstance(nullptr);
+  platform::gamespy::SetKitSettings({});
+  ProfileManager::ForgetInstance();
+  settings.SetInstance(nullptr);
 }
 
 // The credits item clicked: the text rises from below its window at its speed; after two seconds

@@ -35,6 +35,7 @@
 #include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIInetSubPages.h"
+#include "ui/FrontEnd/UIInet_LoginPage.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UIRunningStringCtrl.h"
 #include "ui/Screens/XVideoWnd.h"
@@ -456,9 +457,6 @@ TEST_F(NetPagesTest, TheInternetPageShowsTheProfileSubPageWithTheNotAvailableTex
   EXPECT_EQ(inet->GetCurrentSubPage(), login);
   EXPECT_TRUE(Visible(login));
   EXPECT_FALSE(Visible(profile));
-  auto* loginStatus = dynamic_cast<kv::XStaticText*>(login->FindChildByName(kvString(UIInetSubPage::kStatusLabel), false));
-  ASSERT_NE(loginStatus, nullptr);
-  EXPECT_EQ(loginStatus->GetText(), u"Online play is not available.");
   inet->ShowProfilePage();
   EXPECT_EQ(inet->GetCurrentSubPage(), profile);
 }

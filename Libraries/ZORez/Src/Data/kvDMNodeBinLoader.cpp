@@ -51,6 +51,7 @@ bool kvDMNodeBinLoader::Save(kvDMNode& node) {
 
   kvCompressedStream out;
   out.Open(path, kvOpenWrite | kvOpenCreate);
+  out.SetFileMode(kFileMode);
   if (!SaveToStream(node, out)) {
     out.Clear();  // nothing half-made reaches the file
     kvLog::Error(u"%S: the node could not be stored; '%s' was not written", "kv::kvDMNodeBinLoader::Save",

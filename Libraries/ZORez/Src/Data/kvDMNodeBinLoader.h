@@ -11,12 +11,16 @@
 // - Save writes only the node's own subtree, also for a node that still has a parent: the
 //   parent and the next sibling are stored as null pointers. The file is written under a
 //   temporary name and renamed; a failed write is reported (false) and leaves the old file.
+//   Binary node files hold the user's own data (the settings, with its saved online accounts),
+//   so they are written readable by the user alone (mode 0600).
 // - Load reads the whole file before it changes anything: a missing, foreign or damaged file
 //   fails and leaves the node as it was. A successful load replaces the node's name, value,
 //   attributes and children (the old children are deleted) and keeps its parent and siblings.
 // - Records nest along sibling chains; both directions keep their own work list instead of
 //   recursing, so long child lists cannot exhaust the stack.
 // - Stateless; used on the thread that loads data (the main thread).
+#include <cstdint>
+
 #include "zorez/Data/kvDMNodeLoader.h"
 
 namespace kv {
@@ -24,6 +28,7 @@ namespace kv {
 class kvDMNodeBinLoader : public kvDMNodeLoader {
  public:
   static constexpr const char* kSignature = "FW_DMNODE_0001";
+  static constexpr uint32_t kFileMode = 0600;
 
   bool Load(kvDMNode& node) override;
   bool Save(kvDMNode& node) override;

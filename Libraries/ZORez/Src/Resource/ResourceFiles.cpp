@@ -104,7 +104,7 @@ bool ReadResourceBytes(std::string_view name, std::vector<uint8_t>& bytes, std::
   return true;
 }
 
-bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller) {
+bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller, uint32_t mode) {
   std::string disk;
   if (IsFileSystemPath(path)) {
     disk = FileSystemPath(path);
@@ -112,7 +112,7 @@ bool WriteWholeResource(const kvString& path, std::string_view bytes, const char
     kvLog::Error(u"%S: '%s' is not a file of a folder mount", caller, path.c_str());
     return false;
   }
-  if (!platform::WriteFileAtomically(disk, bytes)) {
+  if (!platform::WriteFileAtomically(disk, bytes, mode)) {
     kvLog::ErrorA("%s: can't write '%s': %s", caller, disk.c_str(), platform::LastErrorText().c_str());
     return false;
   }

@@ -22,8 +22,9 @@ bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxByt
 // platform layers' file readers: false with the reason in `error` when there is no resource
 // manager, no such resource, or it does not read within maxBytes.
 bool ReadResourceBytes(std::string_view name, std::vector<uint8_t>& bytes, std::string& error, uint32_t maxBytes);
-// Writes the whole file through a temporary name; false (logged with `caller`) on any failure.
-bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller);
+// Writes the whole file through a temporary name with the file mode; false (logged with `caller`)
+// on any failure.
+bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller, uint32_t mode = 0644);
 
 // The file on disk behind "mount/folder/name" of a folder mount: the folder through the resource
 // manager (created when missing), the name as it already exists there in any case, else lower

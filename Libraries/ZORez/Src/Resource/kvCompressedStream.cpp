@@ -72,7 +72,7 @@ bool kvCompressedStream::Commit() {
   const std::vector<uint8_t> block = EncodeCompressedBlock(content.data(), content.size());
   std::string file(kMagic, sizeof kMagic);
   file.append(reinterpret_cast<const char*>(block.data()), block.size());
-  return WriteWholeResource(fileName, file, "kv::kvCompressedStream::Commit");
+  return WriteWholeResource(fileName, file, "kv::kvCompressedStream::Commit", m_fileMode);
 }
 
 }  // namespace kv

@@ -41,6 +41,8 @@ class kvCompressedStream : public kvMemStream {
   // destructor writes nothing.
   bool Commit();
 
+  // The file mode Commit writes with (0644 unless set; the user's private files 0600).
+  void SetFileMode(uint32_t mode) { m_fileMode = mode; }
   bool IsLoaded() const { return m_loaded; }
   const kvString& GetFileName() const { return m_fileName; }
 
@@ -49,6 +51,7 @@ class kvCompressedStream : public kvMemStream {
 
   kvString m_fileName;   // the file to write; empty unless opened for writing
   bool m_loaded = false;
+  uint32_t m_fileMode = 0644;
 };
 
 }  // namespace kv

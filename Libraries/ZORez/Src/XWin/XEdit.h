@@ -73,6 +73,11 @@ class XEdit : public XSprite {
   int32_t GetMaxChars() const { return m_maxChars; }
   void SetMaxChars(int32_t count) { m_maxChars = count; }
   char16_t GetPasswordChar() const { return m_passwordChar; }
+  // Shows every character of the text as this one (0: the text itself), from the next view update.
+  void SetPasswordChar(char16_t character) {
+    m_passwordChar = character;
+    m_viewDirty = true;
+  }
   int32_t GetSpaceWidth() const { return m_spaceWidth; }
   int32_t GetLineHeight() const { return m_lineHeight; }
   int32_t GetLineGap() const { return m_lineGap; }

@@ -1,0 +1,25 @@
+-- The Internet login page's list item: one saved account with its nick, e-mail, last login,
+-- tactical skill, one rank picture per army and the button that deletes the account from the
+-- list. The item is one row of the page's list (384 x 56).
+IncludeScript("data\\GUI\\common\\front_layout.lua")
+local dir = "data\\GUI\\common\\"
+
+function InitProfileInfo(item)
+  InitObject(item, {
+    sprite_selected = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_over = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    text_color_normal = 0xC8C8C8,
+    text_color_selected = 0xFFE080,
+    text_color_over = 0xFFFFFF,
+  })
+  FrontControl(item, "Label", "lblNickname", { left = 6, top = 4, width = 150, height = 20 })
+  FrontControl(item, "Label", "lblEmail", { left = 6, top = 28, width = 150, height = 20 })
+  FrontControl(item, "Label", "lblLastAccess", { left = 160, top = 28, width = 140, height = 20 })
+  FrontControl(item, "Label", "lblTacticalSkill", { left = 160, top = 4, width = 40, height = 20 })
+  for army = 0, 2 do
+    FrontControl(item, "HttpSprite", "sptArmyRank_" .. army, { left = 204 + army * 32, top = 4, width = 28, height = 20 })
+  end
+  FrontControl(item, "TextButton", "btnDel", {
+    left = 306, top = 16, width = 70, height = 24, text = "Delete", text_align = "center", text_valign = "middle",
+  })
+end
