@@ -57,6 +57,12 @@ void UISlotInfo::setPlayer(const kv::kvString& playerId) {
 }
 
 void UISlotInfo::onGUICreate() {
+  // The container creates its rows again with itself: a built row only lays out again, so its
+  // handlers are bound once and its lists keep their selection.
+  if (IsBuilt()) {
+    kv::XSprite::onGUICreate();
+    return;
+  }
   // All or nothing: a row with a missing control stays unbound and empty.
   auto* pos = Find<kv::XLabel>(*this, u"lblPos");
   if (pos == nullptr) return;

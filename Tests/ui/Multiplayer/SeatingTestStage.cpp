@@ -130,7 +130,9 @@ TestSlotsContainer* SeatingStage::Join(const std::string& id, const std::string&
   auto* page = new kv::XWinLua(m_root, Wide("page_" + id));
   m_pages[id] = page;
   auto* container = new TestSlotsContainer(page, *this, Wide(id));
-  container->onGUICreate();
+  page->ModifyFlags(kv::XWin::kVisible, 0);
+  container->ModifyFlags(kv::XWin::kVisible, 0);
+  page->onGUICreate();
   if (m_teams > 0) container->setLayout(m_teams, m_perTeam);
   // The host learns of the new member.
   if (id != host && Host() != nullptr) Host()->placeNewPlayer(Wide(id));
