@@ -56,16 +56,7 @@ int32_t ShowOnMainThread(const char16_t* text, const char16_t* caption, int32_t 
   kv::XWin* parent = UIAppMain::Get();
   if (parent == nullptr) return Unanswered(text, caption, style);
   auto* box = new XAppMessageBox(parent, kv::kvString(text), kv::kvString(caption), style);
-  if (corvidEngIsCreated()) corvidEngShowCursor();
-  AppPlayGuiSound(u"sys_pop_up");
-  // The screen behind fades in and out under the box while it waits; the frame pops up.
-  if (kv::XWin* background = box->FindChildByName(kv::kvString(u"background"), false)) {
-    auto* effect = new kv::kvEffect();
-    effect->Parse(kv::kvString(u"alpha_begin: 0; alpha_end:1; duration:0.8; endless:1"));
-    effect->Start();
-    background->SetEffect(effect);
-  }
-  if (auto* frame = Required<kv::XSprite>(*box, u"window")) new UIPopuper(frame);
+  box->PopUp();
   // A box without a single button (its screen file missing or broken) could never be ended.
   if (!HasEndingButton(*box)) {
     box->Destroy();
@@ -178,6 +169,31 @@ void XAppMessageBox::onGUICreate() {
   kv::XDialog::onGUICreate();
   ApplyLayout(GetAlign());
   SetCursorIdRecursive(0);
+}
+
+void XAppMessageBox::PopUp() {
+  if (corvidEngIsCreated()) corvidEngShowCursor();
+  AppPlayGuiSound(u"sys_pop_up");
+  // The screen behind fades in and out under the box while it waits; the frame pops up.
+  if (kv::XWin* background = FindChildByName(kv::kvString(u"background"), false)) {
+    auto* effect = new kv::kvEffect();
+    effect->Parse(kv::kvString(u"alpha_begin: 0; alpha_end:1; duration:0.8; endless:1"));
+    effect->Start();
+    background->SetEffect(effect);
+  }
+  if (auto* frame = Required<kv::XSprite>(*this, u"window")) new UIPopuper(frame);
+  SetFocus();
+}
+
+void XAppMessageBox::SetContent(const kv::kvString& text, const kv::kvString& caption, int32_t style) {
+  m_text = text;
+  m_caption = caption;
+  m_style = style;
+}
+
+void XAppMessageBox::Rebuild() {
+  ResetContent();
+  kv::UICreator::Instance().InitUI(this, kv::kvString(LayoutOf(m_style)));
 }
 
 // ---- Showing ----

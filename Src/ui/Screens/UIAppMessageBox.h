@@ -51,6 +51,16 @@ class XAppMessageBox : public kv::XDialog {
   // The answer of a box that nobody can answer: Cancel if shown, else No, else OK.
   static int32_t UnansweredResult(int32_t style);
 
+  // Shows the box without a modal loop: the pop-up sound, the background's fade, the frame's
+  // pop-up and the focus. Its buttons end it through EndDialog; the owner destroys it.
+  void PopUp();
+
+ protected:
+  // New text, caption and style; Rebuild shows them.
+  void SetContent(const kv::kvString& text, const kv::kvString& caption, int32_t style);
+  // Builds the box again from the screen function of its style, with its current content.
+  void Rebuild();
+
  private:
   kv::kvString m_text;
   kv::kvString m_caption;

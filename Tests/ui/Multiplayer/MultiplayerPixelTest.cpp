@@ -3,7 +3,9 @@
 // switch the picture shows the second page's colour; a waiting dialog from the sample's screen
 // file then covers the page's middle, and its Cancel, clicked through the window layer and the
 // engine's input handler as the player's mouse is, ends the step as cancelled and takes the
-// dialog away. Without an OpenGL context the test is skipped, except when CI=true.
+// dialog away. A seating page of the test stage shows its four rows with the red team separators
+// of the 2 x 2 layout between the second and the third row only, and the swap offer that reaches
+// the host is answered by its Yes button's click event. Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,9 @@
 #include "platform/Window/Mouse.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/Multiplayer/SeatingTestStage.h"
 #include "ui/Multiplayer/UILANGame.h"
+#include "ui/Multiplayer/UISlotsSwapDialog.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIFader.h"
 #include "ui/Screens/UIWaiting.h"
@@ -234,6 +238,77 @@ TEST_F(MultiplayerPixelTest, TheSecondPageShowsAfterItsSwitchAndTheWaitingDialog
   for (int i = 0; i < 2; ++i) copy = Frame();
   EXPECT_TRUE(Near(Pixel(copy, kWidth / 2, kHeight / 2), kGreen)) << "the page again";
   caller.Unregister();
+}
+
+TEST_F(MultiplayerPixelTest, TheSeatingShowsFourRowsAndTheTeamSeparatorsAndAnOfferIsAnsweredByAClick) {
+  ASSERT_NE(screen->GetGuiPlace(), nullptr);
+  kv::XWinLua* green = ProbePage(u"GreenPage", "texture:gui/probe_green.tga");
+  screen->SwitchTo(green, UIMultiplayerGame::kSwitchFlags);
+  Settle();
+  test::SeatingStage stage(green);
+  test::TestSlotsContainer* host = stage.Join("h", "Hosting");
+  dynamic_cast<kv::XWinLua*>(host->GetParent())->InitValue("child_align", kv::variant::FromNarrow("client"));
+  host->InitValue("left", kv::variant::FromInt(100));
+  host->InitValue("top", kv::variant::FromInt(100));
+  host->InitValue("direction", kv::variant::FromNarrow("bottom"));
+  for (int32_t r = 0; r < 4; ++r) {
+    UISlotInfo* row = host->GetSlot(r);
+    row->InitValue("width", kv::variant::FromInt(600));
+    row->InitValue("height", kv::variant::FromInt(100));
+    for (kv::XSprite* separator : {row->GetSeparatorTop(), row->GetSeparatorBottom()}) {
+      separator->InitValue("sprite", kv::variant::FromNarrow("texture:gui/probe_red.tga"));
+      separator->InitValue("child_align", kv::variant::FromNarrow(separator == row->GetSeparatorTop() ? "top" : "bottom"));
+      separator->InitValue("height", kv::variant::FromInt(12));
+    }
+    row->onGUICreate();  // lays the built row out again with its new sizes
+  }
+  host->Arrange();
+  stage.SetLayout(2, 2);
+  UISlotInfo* first = host->GetSlot(0);
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 3; ++i) {
+    copy = Frame();
+    ASSERT_EQ(first, host->GetSlot(0)) << "the rows are made once";
+  }
+  std::vector<kv::XRect> rects;
+  for (int32_t r = 0; r < 4; ++r) {
+    ASSERT_TRUE(host->GetSlot(r)->IsVisibleChain()) << r;
+    rects.push_back(host->GetSlot(r)->GetRect());
+  }
+  for (int32_t r = 1; r < 4; ++r) EXPECT_GE(rects[r].top, rects[r - 1].bottom) << "rows one below the other";
+  const auto probe = [&](int32_t row, bool atTop) {
+    const kv::XRect& rect = rects[static_cast<size_t>(row)];
+    return Pixel(copy, (rect.left + rect.right) / 2, atTop ? rect.top + 5 : rect.bottom - 6);
+  };
+  EXPECT_TRUE(Near(probe(1, false), kRed)) << std::hex << probe(1, false) << ": the first team's last row";
+  EXPECT_TRUE(Near(probe(2, true), kRed)) << std::hex << probe(2, true) << ": the second team's first row";
+  for (auto [row, atTop] : {std::pair{0, true}, {0, false}, {1, true}, {2, false}, {3, true}, {3, false}})
+    EXPECT_TRUE(Near(probe(row, atTop), kGreen)) << row << (atTop ? " top " : " bottom ") << std::hex << probe(row, atTop);
+
+  stage.Join("a", "Nick_a");
+  stage.Settle();
+  stage.Copy("a")->movePlayer(kv::kvString(u"a"), 0, false);
+  stage.Settle();
+  UISlotsSwapDialog* offer = UISlotsSwapDialog::GetLiveOf(host);
+  ASSERT_NE(offer, nullptr);
+  ASSERT_EQ(offer->GetMode(), UISlotsSwapDialog::kModeOffer);
+  for (int i = 0; i < 5; ++i) copy = Frame();
+  kv::XWin* yes = offer->FindChildByName(kvString(u"btnYes"), false);
+  ASSERT_NE(yes, nullptr);
+  ASSERT_TRUE(yes->IsVisibleChain());
+  stage.sent.clear();
+  // The button's click event, as the button posts it when it is clicked.
+  kv::kvEventManager::Instance()->PostEvent(yes->GetEventId(kvString(u"OnClick")), yes->GetEventerId(), nullptr, 0);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  EXPECT_EQ(offer->GetResult(), kv::XDialog::kResultYes);
+  ASSERT_FALSE(stage.sent.empty()) << "the click answered";
+  EXPECT_EQ(stage.sent[0].command, "SW_ANS");
+  EXPECT_EQ(stage.sent[0].params, "0") << "Yes";
+  stage.Settle();
+  EXPECT_EQ(UISlotsSwapDialog::GetLive(), nullptr) << "both sides acknowledged";
+  EXPECT_TRUE(stage.Host()->GetPending().empty());
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataManager.h"
@@ -11,6 +12,7 @@ namespace {
 struct Race {
   int32_t nodeId;
   kv::kvString name;
+  kv::kvString listText;
 };
 
 // Copies, not node pointers: a list kept for the run never points into a tree replaced meanwhile.
@@ -30,7 +32,8 @@ void LoadRaceNodes() {
   data->FindNodes(u"/root/preferences/prototypes/races/race", nodes);
   for (kv::kvDMNode* node : nodes) {
     const kv::kvString* name = node->GetAttribute(u"name");
-    Races().push_back({node->GetNodeId(), name != nullptr ? *name : kv::kvString()});
+    const kv::kvString listText = node->GetValueByPath(u"info/name", Variant::fromWString(u"")).toWString();
+    Races().push_back({node->GetNodeId(), name != nullptr ? *name : kv::kvString(), listText});
   }
 }
 
@@ -46,6 +49,14 @@ int32_t GetRaceIdByName(const kv::kvString& name) {
   for (const Race& race : Races())
     if (race.name == name) return race.nodeId;
   return -1;
+}
+
+std::vector<RaceListEntry> GetRaceListEntries() {
+  LoadRaceNodes();
+  std::vector<RaceListEntry> entries;
+  entries.reserve(Races().size());
+  for (const Race& race : Races()) entries.push_back({race.nodeId, race.listText});
+  return entries;
 }
 
 void ClearRaceNodes() { Races().clear(); }

@@ -1,9 +1,10 @@
 #pragma once
 // The races a stage row may choose: the race nodes of "/root/preferences/prototypes/races/race" in
-// document order, read once on first use into one shared list (each race's node id and name) and
-// kept for the rest of the run.
+// document order, read once on first use into one shared list (each race's node id, name and list
+// text, its value at "info/name") and kept for the rest of the run.
 // Rules: main thread; the first use holds the data lock while it reads the tree.
 #include <cstdint>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 
@@ -13,5 +14,11 @@ void LoadRaceNodes();
 kv::kvString GetRaceNameById(int32_t nodeId);
 // The node id of the first race whose "name" is exactly the name; -1 for none.
 int32_t GetRaceIdByName(const kv::kvString& name);
+struct RaceListEntry {
+  int32_t nodeId;
+  kv::kvString text;  // the value at "info/name"; empty when the node has none
+};
+// Every race in document order, with its list text.
+std::vector<RaceListEntry> GetRaceListEntries();
 // Forgets the list, so that the next use reads the tree again (a new data tree: tests, tools).
 void ClearRaceNodes();
