@@ -86,15 +86,16 @@ void UIChat::onGUICreate() {
   Listen(onClick(m_pMinimize), &UIChat::OnMinimize);
   Listen(kv::kvString::Format(u"%s.%s", m_pMessages->GetEventerName().c_str(), u"OnChange"), &UIChat::OnMessageSelected);
   UpdateMessengerButtons();
-  // Only a messenger that exists now is followed.
+  // Only a messenger that exists now is followed: its events under its eventer name.
   if (auto* messenger = dynamic_cast<kv::kvEventer*>(IMMessenger::GetInstance())) {
     kv::kvEventManager* events = kv::kvEventManager::Instance();
-    const int32_t body = messenger->GetEventId(kv::kvString(IMMessenger::kEventBodyStatusChanged));
-    const int32_t indicator = messenger->GetEventId(kv::kvString(IMMessenger::kEventIndicatorStatusChanged));
-    if (events != nullptr && body != -1)
-      events->AddListener(body, GetEventerId(), this, &UIChat::UpdateMessengerButtons, GetEventQueue());
-    if (events != nullptr && indicator != -1)
-      events->AddListener(indicator, GetEventerId(), this, &UIChat::OnIndicatorStatusChanged, GetEventQueue());
+    const kv::kvString sender = events != nullptr ? events->GetEventerName(messenger->GetEventerId()) : kv::kvString();
+    if (!sender.empty()) {
+      Listen(kv::kvString::Format(u"%s.%s", sender.c_str(), IMMessenger::kEventBodyStatusChanged),
+             &UIChat::UpdateMessengerButtons);
+      Listen(kv::kvString::Format(u"%s.%s", sender.c_str(), IMMessenger::kEventIndicatorStatusChanged),
+             &UIChat::OnIndicatorStatusChanged);
+    }
   }
   kv::XWinLua::onGUICreate();
 }
