@@ -220,7 +220,9 @@ TEST_F(ChatPanelTest, TheMessengerButtonsFollowItsBodyAndTheHighlightsItsIndicat
   panel->Destroy();
 }
 
+// The file also gives no colours: both line kinds take the skin's list text colour.
 TEST_F(ChatPanelTest, APanelFileWithoutARequiredControlLeavesThePanelUnbound) {
+  ASSERT_TRUE(root->CreateRenderers());  // the skin, from the sample's appearance file
   test::LogCapture log;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("chat_panel_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -233,6 +235,8 @@ TEST_F(ChatPanelTest, APanelFileWithoutARequiredControlLeavesThePanelUnbound) {
   EXPECT_TRUE(Logged(log, u"UIInit: control not found - edEdit")) << kvString(log.Text()).ToUtf8();
   EXPECT_EQ(panel->GetEdit(), nullptr);
   EXPECT_FALSE(panel->IsCreated()) << "no base creation";
+  EXPECT_EQ(panel->GetMessageColour(), 0xFFD0D4DAu) << "listbox_item_text_color";
+  EXPECT_EQ(panel->GetSystemColour(), 0xFFD0D4DAu);
   panel->AddMessage(UIChat::kPlayerLine, kvString(u"Bob"), kvString(u"x"));  // bound list, no edit box: harmless
 }
 
