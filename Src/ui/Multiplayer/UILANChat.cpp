@@ -35,7 +35,7 @@ UILANChat::~UILANChat() { m_Recipients.clear(); }
 kv::kvString UILANChat::GetClassName() const { return kv::kvString(u"UILANChat"); }
 
 void UILANChat::SetSenderResolver(SenderResolver resolver) {
-  m_resolveSender = resolver ? std::move(resolver) : SenderResolver(&UILANChat::GT2SenderAddress);
+  m_resolveSender = resolver ? std::move(resolver) : SenderResolver([](const TransportRoute& route) { return GT2SenderAddress(route); });
 }
 
 void UILANChat::AddRecipient(const kv::kvString& uniqueId) {
@@ -94,7 +94,10 @@ kv::kvString UILANChat::GT2SenderAddress(const TransportRoute& route) {
   gs::Engine* engine = gs::Engine::Instance();
   if (engine == nullptr) return kv::kvString();
   gs::LocableGuard hold(*engine);
-  gs::appNetLayerGT2* layer = engine->GetGT2Layer();
+  return GT2SenderAddress(engine->GetGT2Layer(), route);
+}
+
+kv::kvString UILANChat::GT2SenderAddress(gs::appNetLayerGT2* layer, const TransportRoute& route) {
   gs::appNetLayerGT2::ConnectionInfo info;
   if (layer == nullptr || layer->GetId() != route.layerId || !layer->GetConnectionInfo(route.connectionId, &info))
     return kv::kvString();

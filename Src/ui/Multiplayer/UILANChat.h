@@ -15,6 +15,10 @@
 #include "app/Transport/hrxSession.h"
 #include "ui/Multiplayer/UIChat.h"
 
+namespace gs {
+class appNetLayerGT2;
+}
+
 class UILANChat : public UIChat {
  public:
   static constexpr int32_t kNoRoom = -1;
@@ -41,9 +45,10 @@ class UILANChat : public UIChat {
 
   // The text a line travels as.
   static kv::kvString FormatLine(const kv::kvString& name, const kv::kvString& text, int32_t room);
-  // The address of a route of the online engine's GT2 layer, "" for any other route or a
-  // connection the layer no longer knows.
+  // The address of a route of the published online engine's GT2 layer (or of the given layer),
+  // "" for any other route or a connection the layer no longer knows.
   static kv::kvString GT2SenderAddress(const TransportRoute& route);
+  static kv::kvString GT2SenderAddress(gs::appNetLayerGT2* layer, const TransportRoute& route);
   // Replaces the sender look-up (tests); an empty one restores GT2SenderAddress.
   void SetSenderResolver(SenderResolver resolver);
 
