@@ -29,11 +29,8 @@ T* FindRequired(kv::XWin& panel, const char16_t* name) {
 }
 
 void SetShown(kv::XWin* window, bool shown) {
-  if (window == nullptr) return;
-  if (shown)
-    window->ModifyFlags(kv::XWin::kVisible, 0);
-  else
-    window->ModifyFlags(0, kv::XWin::kVisible);
+  const uint32_t visible = kv::XWin::kVisible;
+  if (window != nullptr) window->ModifyFlags(shown ? visible : 0u, shown ? 0u : visible);
 }
 
 }  // namespace

@@ -4,11 +4,10 @@
 // and a panel file that lacks a required control.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -224,7 +223,7 @@ TEST_F(ChatPanelTest, TheMessengerButtonsFollowItsBodyAndTheHighlightsItsIndicat
 TEST_F(ChatPanelTest, APanelFileWithoutARequiredControlLeavesThePanelUnbound) {
   ASSERT_TRUE(root->CreateRenderers());  // the skin, from the sample's appearance file
   test::LogCapture log;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("chat_panel_" + std::to_string(::getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("chat_panel_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Bare.lua") << "function InitUI(panel) CreateUI(panel, 'AutoWrappedListBox', 'lbMessages') end\n";
   ASSERT_TRUE(scripts->resources.AddMount(u"bare", u"file", kvString::FromUtf8(folder.string())));
