@@ -106,7 +106,8 @@ kv::kvString UILANChat::GT2SenderAddress(gs::appNetLayerGT2* layer, const Transp
 }
 
 void UILANChat::OnChatMessage() {
-  if (!IsBound()) return;
+  // A panel in no room is in no conversation: a line without a room is not one of its lines.
+  if (!IsBound() || m_nRoom == kNoRoom) return;
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
   gs::ChatReceived received;

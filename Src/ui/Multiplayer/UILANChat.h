@@ -3,9 +3,10 @@
 // service to the browsed address of each recipient, as the text "from=%s\nmsg=%s\nroom=%d" with
 // the name and the message escaped as the key/value store escapes values (a typed "%" or a pasted
 // line break arrives as typed and adds no key); it is shown at once in the own list.
-// A received line is shown when it is of the panel's room and came from an address that the
-// server browser lists, under that entry's nick: the "from" a line carries is the sender's own
-// claim and is not believed. Other lines are dropped.
+// A received line is shown when it is of the panel's room (a panel without a room shows none)
+// and came from an address that the server browser lists, under that entry's nick: the "from" a
+// line carries is the sender's own claim and is not believed. Other lines are dropped. The
+// address is read from the connection the line came in on, while the GT2 layer still knows it.
 // Rules: main thread only; the services are reached under the online engine's lock, the browsed
 // list under the server browser's lock as well.
 #include <cstdint>

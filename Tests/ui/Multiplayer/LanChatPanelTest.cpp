@@ -217,6 +217,10 @@ TEST_F(LanChatPanelTest, OnlyLinesOfTheRoomFromABrowsedAddressShowUnderThatEntry
       EXPECT_TRUE(Played().empty());
     }
   }
+  panel->SetRoom(UILANChat::kNoRoom);
+  const size_t before = Lines().size();
+  Receive(u"from=Bert\nmsg=no room", fromBert);
+  EXPECT_EQ(Lines().size(), before) << "a panel without a room takes no line without one";
 }
 
 }  // namespace
