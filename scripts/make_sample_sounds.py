@@ -86,6 +86,19 @@ def page_change():
     return out
 
 
+def chat_tone(start, end, seconds):
+    # The chat panels' notes: a short glide, rising when a line leaves and falling when one
+    # arrives, so that a capture tells them apart from each other and from the click.
+    n = int(RATE * seconds)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / n
+        phase += 2 * math.pi * (start + (end - start) * t) / RATE
+        out.append(0.4 * math.sin(math.pi * t) * math.sin(phase))
+    return out
+
+
 def shout(f0, syllables, seconds, formants):
     # A voice: harmonics of a wavering pitch, shaped by two formants, in syllables that rise and
     # fall; silent at both ends.
@@ -131,6 +144,8 @@ def main():
     write_wav(os.path.join(root, 'wind.wav'), wind(2.0))
     write_wav(os.path.join(root, 'click.wav'), click())
     write_wav(os.path.join(root, 'page_change.wav'), page_change())
+    write_wav(os.path.join(root, 'chat_send.wav'), chat_tone(700.0, 1100.0, 0.12))
+    write_wav(os.path.join(root, 'chat_incoming.wav'), chat_tone(1200.0, 800.0, 0.18))
     write_wav(os.path.join(root, 'shout_allies_calm.wav'), shout(115.0, 2, 0.6, (700.0, 1200.0)))
     write_wav(os.path.join(root, 'shout_allies_alarm.wav'), shout(160.0, 3, 0.7, (800.0, 1300.0)))
     write_wav(os.path.join(root, 'shout_axis_calm.wav'), shout(130.0, 2, 0.6, (500.0, 1000.0)))

@@ -29,6 +29,8 @@
 #include "tests/ui/Multiplayer/SeatingTestStage.h"
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UISlotsSwapDialog.h"
+#include "ui/Multiplayer/UIInetChat.h"
+#include "ui/Screens/UIAutoWrappedListBox.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIFader.h"
 #include "ui/Screens/UIWaiting.h"
@@ -309,6 +311,32 @@ TEST_F(MultiplayerPixelTest, TheSeatingShowsFourRowsAndTheTeamSeparatorsAndAnOff
   EXPECT_TRUE(stage.Host()->GetPending().empty());
   test::InjectMouse(1, 1, false);
   kv::kvEventManager::Instance()->ProcessQueue(0);
+}
+
+// The sample's chat panel drawn over a page: a player line shows in the panel file's message
+// colour inside the list, where nothing of that colour was before.
+TEST_F(MultiplayerPixelTest, TheChatPanelsPlayerLineShowsInItsColour) {
+  kv::XWinLua* green = ProbePage(u"GreenPage", "texture:gui/probe_green.tga");
+  screen->SwitchTo(green, UIMultiplayerGame::kSwitchFlags);
+  Settle();
+  auto* chat = new UIInetChat(green, kvString(u"chat"));
+  kv::UICreator::Instance().InitUI(chat, kvString(u"Data/GUI/Outgame/Multiplayer/UIChat.lua"));
+  chat->SetPosition(200, 200);
+  ASSERT_NE(chat->GetMessageList(), nullptr);
+  const uint32_t colour = chat->GetMessageColour() & 0x00FFFFFFu;
+  const kv::XRect list = chat->GetMessageList()->GetRect();
+  auto shows = [&](const std::shared_ptr<platform::d3d9::Surface>& copy) {
+    for (int32_t y = list.top; y < list.top + 24; ++y)
+      for (int32_t x = list.left; x < list.right; ++x)
+        if (Near(Pixel(copy, x, y), colour)) return true;
+    return false;
+  };
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 2; ++i) copy = Frame();
+  EXPECT_FALSE(shows(copy)) << "an empty list";
+  chat->AddMessage(UIChat::kPlayerLine, kvString(u"Bob"), kvString(u"WWWWWWWW"));
+  for (int i = 0; i < 2; ++i) copy = Frame();
+  EXPECT_TRUE(shows(copy)) << "the player line in " << std::hex << colour;
 }
 
 }  // namespace
