@@ -41,6 +41,7 @@
 #include "tests/Support/RequireOpenGl.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Main/PlayedMission.h"
+#include "tests/harness/PlayedMissionLog.h"
 #include "tests/harness/SampleBattleOptions.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvCompressStream.h"
@@ -49,7 +50,10 @@
 
 namespace {
 
+using test::Logged;
 using test::PlayedMission;
+using test::PlayInMission;
+using test::ReportOnFailure;
 
 constexpr int32_t kSaveMs = 6000;
 constexpr int32_t kRunOnMs = 4000;
@@ -231,37 +235,6 @@ std::vector<std::filesystem::path> SavesOf(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir, error)) saves.push_back(entry.path());
   return saves;
-}
-
-bool Logged(const std::vector<std::string>& log, const std::string& part) {
-  return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
-}
-
-void ReportOnFailure(const std::vector<std::string>& log) {
-  if (!testing::Test::HasFailure()) return;
-  for (const std::string& line : log)
-    if (line.rfind("input_script", 0) == 0 || line.find("UIIngameMenu") != std::string::npos ||
-        line.find("MessageBox") != std::string::npos || line.rfind("ERROR", 0) == 0)
-      ADD_FAILURE() << line;
-}
-
-// Plays the script in the sample mission in a fresh game folder; the program's exit, with the
-// folder and its log.
-int PlayInMission(const std::string& script, const std::string& startup, std::string& folder, std::vector<std::string>& log) {
-  std::string failure;
-  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Mission, failure);
-  if (folder.empty()) {
-    ADD_FAILURE() << failure;
-    return -1;
-  }
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(280));
-  }
-  log = PlayedMission::ReadLog(folder);
-  return exit;
 }
 
 // Escape opens the menu over the HUD with the battle paused; the save item shows the save page in
