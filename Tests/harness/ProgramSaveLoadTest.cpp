@@ -15,8 +15,7 @@
 // The in-game menu's road: in the played sample mission Escape opens the menu over the HUD (the
 // battle paused), its save item shows the save page in the menu's page area, the save writes a
 // file of the user's save folder and closes the menu (the pause released), and the battle plays on.
-// Opening, the save page and closing are played; the save's click and loading that save again from
-// the menu's load page are written but disabled (see each): the save button starts no save there.
+// Loading that save again from the menu's load page plays the battle on with the checksums it had.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +41,7 @@
 #include "tests/Support/RequireOpenGl.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Main/PlayedMission.h"
+#include "tests/harness/PlayedMissionLog.h"
 #include "tests/harness/SampleBattleOptions.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvCompressStream.h"
@@ -50,7 +50,10 @@
 
 namespace {
 
+using test::Logged;
 using test::PlayedMission;
+using test::PlayInMission;
+using test::ReportOnFailure;
 
 constexpr int32_t kSaveMs = 6000;
 constexpr int32_t kRunOnMs = 4000;
@@ -234,37 +237,6 @@ std::vector<std::filesystem::path> SavesOf(const std::string& folder) {
   return saves;
 }
 
-bool Logged(const std::vector<std::string>& log, const std::string& part) {
-  return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
-}
-
-void ReportOnFailure(const std::vector<std::string>& log) {
-  if (!testing::Test::HasFailure()) return;
-  for (const std::string& line : log)
-    if (line.rfind("input_script", 0) == 0 || line.find("UIIngameMenu") != std::string::npos ||
-        line.find("MessageBox") != std::string::npos || line.rfind("ERROR", 0) == 0)
-      ADD_FAILURE() << line;
-}
-
-// Plays the script in the sample mission in a fresh game folder; the program's exit, with the
-// folder and its log.
-int PlayInMission(const std::string& script, const std::string& startup, std::string& folder, std::vector<std::string>& log) {
-  std::string failure;
-  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Mission, failure);
-  if (folder.empty()) {
-    ADD_FAILURE() << failure;
-    return -1;
-  }
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(280));
-  }
-  log = PlayedMission::ReadLog(folder);
-  return exit;
-}
-
 // Escape opens the menu over the HUD with the battle paused; the save item shows the save page in
 // the menu's page area; a later Escape closes the menu, releasing the pause, and the battle plays on.
 TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEscapeClosesIt) {
@@ -290,12 +262,11 @@ TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEs
 
 // The save button of the save page in the menu writes a file of the user's save folder and closes
 // the menu (the pause released); the battle plays on.
-// Disabled: in the played program the click on the save page's "btnSaveGame" shown in the in-game
-// menu starts no save (no "Start: saving" record, the menu stays open), while the same page's button
-// saves from the main menu; the cause is not found yet.
-TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
+// The save button of the save page in the menu writes a file of the user's save folder and closes
+// the menu (the pause released); the battle plays on.
+TEST_F(ProgramSaveLoadTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
   FIELDRUN_REQUIRE_OPENGL();
-  const std::string script = "battle 2000\n" + SaveFromTheMenu() + "battle +2000\nshot after.dds\n";
+  const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\nshot after.dds\n";
   std::string folder;
   std::vector<std::string> log;
   const int exit = PlayInMission(script, "", folder, log);
@@ -312,43 +283,57 @@ TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuSavesTheBattleAndClosesAndTheB
   EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, its pause released")) << "the save closed the menu";
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 3)
       << "the battle played on after the menu";
+  EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 }
 
-// The battle is saved from the menu at 2 s and plays on to 4 s; then its save is loaded from the
-// menu's load page (the menu closes clearing every pause) and the loaded battle plays the same
-// 2 s again: every checksum round after the save is the one the first pass had at that time.
-// Disabled while the menu's save does not save (above) and a battle saved in the program does not
-// load ("BinaryArchive::BeginObject: stored item does not match the object expected").
-TEST_F(ProgramSaveLoadTest, DISABLED_TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
+// The battle is saved from the menu and plays on 2 s; then its save is loaded from the menu's load
+// page (the menu closes clearing every pause) and the loaded battle plays on from the saved time:
+// every checksum round of its first 1.5 s is the one the first pass had at that time. The program
+// exits 0, so the loaded scene leaves nothing behind either (the sanitizer build reports leaks).
+TEST_F(ProgramSaveLoadTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
   FIELDRUN_REQUIRE_OPENGL();
   const std::string click = "press left\nrelease left\n";
-  const std::string script = "battle 2000\n" + SaveFromTheMenu() + "battle 4000\n" +
+  const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\n" +
                              "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" +
                              click + "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
-                             "frames 40\nbattle 4000\n";
+                             "frames 40\nbattle +2000\n";
   std::string folder;
   std::vector<std::string> log;
   const int exit = PlayInMission(script, "dump_on_crc_fail 3", folder, log);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
-  EXPECT_TRUE(Logged(log, "Start: loading save/")) << "the row's file went to the logic";
   EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, every pause cleared")) << "the load closed the menu";
-  // The rounds after the save, in the order logged: the first pass, then the loaded battle's.
+  // The loaded battle starts where the save was made: the first "running" phase after the load.
+  const auto closed = std::find(log.begin(), log.end(), "UIIngameMenu: closed, every pause cleared");
+  int savedAt = -1;
+  for (auto line = closed; line != log.end() && savedAt < 0; ++line)
+    if (std::sscanf(line->c_str(), "GameClient: phase 5 (running) at game time %d", &savedAt) != 1) savedAt = -1;
+  ASSERT_GT(savedAt, 0) << "the saved battle runs again";
+  // The states of the 1.5 s after the saved time, in the order logged: the first pass, then the
+  // loaded battle's. A step that runs commands logs its state again, and the loaded battle runs the
+  // commands that put the objectives' markers back on the HUD (they leave the state as it was), so
+  // a state logged twice in a row counts once.
   std::vector<std::pair<int, std::string>> first;
   std::vector<std::pair<int, std::string>> again;
-  bool loaded = false;
-  for (const std::string& line : log) {
-    if (line.find("Start: loading save/") != std::string::npos) loaded = true;
+  for (auto line = log.begin(); line != log.end(); ++line) {
     char crc[16] = {};
     int time = -1;
-    if (std::sscanf(line.c_str(), "CRC: %15s Time: %d", crc, &time) != 2 || time <= 2500 || time > 3800) continue;
-    (loaded ? again : first).emplace_back(time, crc);
+    if (std::sscanf(line->c_str(), "CRC: %15s Time: %d", crc, &time) != 2 || time <= savedAt || time > savedAt + 1500) continue;
+    std::vector<std::pair<int, std::string>>& pass = line > closed ? again : first;
+    if (pass.empty() || pass.back() != std::pair<int, std::string>(time, crc)) pass.emplace_back(time, crc);
   }
   ASSERT_GT(first.size(), 5u) << "the rounds were logged";
-  EXPECT_EQ(again, first) << "the loaded battle plays on as it did";
+  EXPECT_EQ(again.size(), first.size()) << "the loaded battle went through the states the first pass did";
+  for (size_t i = 0; i < std::min(again.size(), first.size()); ++i) {
+    if (again[i] == first[i]) continue;
+    ADD_FAILURE() << "round " << i << " at " << again[i].first << " ms: " << again[i].second << ", the first pass "
+                  << first[i].first << " ms: " << first[i].second;
+    break;
+  }
+  EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);

@@ -105,6 +105,8 @@ void CrvInterfaceGraphic::Serialize(kv::Archive& ar) {
   if (ar.Failed()) kv::kvLog::ErrorA("%s", "Particles Serialize was FAILED");
 }
 
+void CrvInterfaceGraphic::FinishLoad() { corvidEngReleaseUnheldResources(); }
+
 BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* info) {
   if (info == nullptr || info->m_szModel == nullptr || !corvidEngIsCreated()) return nullptr;
   std::u16string name = info->m_szModel;

@@ -2,6 +2,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "zorez/Archive/Archive.h"
@@ -12,6 +13,10 @@ using crv::facade::EnginePointer;
 void corvidEngSerialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   if (crvMain* engine = EngineFor(u"serialize(ar)")) engine->serialize(ar);
+}
+
+void corvidEngReleaseUnheldResources() {
+  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->releaseUnheldResources();
 }
 
 bool corvidEngInsertItemFromFile(const char16_t* name) {

@@ -49,7 +49,8 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   main.beginSceneRead();
   const bool loaded = kv::LoadRoot(*archive, stream, main);
   const bool flagsNewsDue = main.endSceneRead();
-  if (!loaded && crvMain::pRenderer != nullptr) crvMain::pRenderer->releaseUnheldResources();
+  // The pass is over, whole or cut short: what the pools list and nothing holds goes.
+  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->releaseUnheldResources();
   if (crvMain::pSceneManager != nullptr) {
     crvMain::pSceneManager->publishLoadedSceneGraph();
     // The batched nodes' frame-update entries are not in the file: the nodes register again.

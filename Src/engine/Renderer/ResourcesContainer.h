@@ -72,8 +72,9 @@ class ResourcesContainer {
   void serialize(kv::Archive& ar);
 
   // Frees what the pool lists and nothing holds (no entry, no reference): a scene load cut short
-  // reads resources before the objects that would hold them. Only once the archive pass is over:
-  // until then a reference may still wait inside one of them.
+  // reads resources before the objects that would hold them, and a whole one reads those that only
+  // objects outside the scene held when it was saved. Only once the archive pass is over: until
+  // then a reference may still wait inside one of them.
   void releaseUnheld() {
     std::vector<T*> unheld;
     for (T* resource : m_pool.elements()) {

@@ -1,10 +1,11 @@
 #include "logic/Game/LGameBase.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "app/Localization/Localization.h"
-#include "app/Process/hrxApplication.h"
+#include "app/Process/MainThreadCall.h"
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
@@ -41,7 +42,9 @@ struct ModifierRegistryItem : kv::Detail::ItemWrapper {
   void Serialize(kv::Archive& ar) const { modifier::SerializeModifierRegistry(ar); }
 };
 
-LGameBase* g_currentGame = nullptr;
+// Written under the current-game lock; atomic so that a thread may ask whether a game exists
+// without the lock (the main menu, each frame it is hidden).
+std::atomic<LGameBase*> g_currentGame{nullptr};
 
 std::recursive_mutex& CurrentGameMutex() {
   static std::recursive_mutex* mutex = new std::recursive_mutex();  // modes may end during exit
@@ -85,21 +88,22 @@ app::Random& UidSource() {
 
 }  // namespace
 
-LGameBase* GetCurrentGame() { return g_currentGame; }
+LGameBase* GetCurrentGame() { return g_currentGame.load(); }
 void LockCurrentGame() { CurrentGameMutex().lock(); }
 void UnlockCurrentGame() { CurrentGameMutex().unlock(); }
 
 LGameBase::LGameBase(hrxLogicEntry* parent, const kv::kvString& name) : hrxLogicEntry(parent, name) {
   CurrentGameLock hold;
-  if (g_currentGame != nullptr) g_currentGame->Destroy();
-  g_currentGame = this;
+  if (LGameBase* previous = g_currentGame.load()) previous->Destroy();
+  g_currentGame.store(this);
   m_ruleFlags = kDefaultRuleFlags;
 }
 
 LGameBase::~LGameBase() {
   CurrentGameLock hold;
   Status(u"Close:");
-  if (g_currentGame == this) g_currentGame = nullptr;
+  LGameBase* self = this;
+  g_currentGame.compare_exchange_strong(self, nullptr);
   if (GetCurrentCombatParams() == &m_params) SetCurrentCombatParams(nullptr);
 }
 
@@ -216,21 +220,13 @@ bool LGameBase::StopGame() {
 
 bool LGameBase::RestartGame() {
   if (!StopGame()) return false;
-  // Start again only once the display side has run every command of the old battle.
-  hrxApplication* application = hrxApplication::GetInstance();
-  const bool fromMain = application != nullptr && application->GetThreadId() == platform::CurrentThreadId();
+  // Start again only once the display side has run every command of the old battle. The queue is
+  // read on the main thread, whose frames run while this thread waits for the answer: at a fixed
+  // frame rate the frames take turns with this thread, and a wait that let no frame run would
+  // never see the queue drain.
   dsp::CmdDispatcherBase* dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>();
-  for (;;) {
-    const bool parked = application != nullptr && !fromMain &&
-                        application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
-    const bool idle = dispatcher == nullptr || dispatcher->IsEmpty();
-    if (idle) {
-      if (parked) application->Resume();
-      break;
-    }
-    if (parked) application->Resume();
+  while (dispatcher != nullptr && !app::CallOnMainThread<bool>([dispatcher] { return dispatcher->IsEmpty(); }))
     platform::SleepMilliseconds(100);
-  }
   platform::SleepMilliseconds(750);
   const COMBAT_PARAMS copy = m_params;
   return StartGame(copy);

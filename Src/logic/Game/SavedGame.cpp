@@ -5,6 +5,7 @@
 
 #include "app/Localization/Localization.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "logic/Core/PatternFactory.h"
 #include "logic/Game/LGameBase.h"
@@ -156,7 +157,10 @@ bool LoadGameArchive(const kv::kvString& path) {
     loaded = kv::LoadRoot(ar, compressed, state) && compressed.ReachedIntactEnd();
   }
   file.Close();
-  if (loaded) return true;
+  if (loaded) {
+    if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->FinishLoad();
+    return true;
+  }
 
   ErrorBox(u"$MSG_ERROR_GAME_LOAD_TEXT");
   CloseLoadingScreen();

@@ -22,6 +22,8 @@ kv::kvDMNode* SettingsRoot() {
 
 kv::kvString StatisticsPath(const kv::kvString& campaign, const char16_t* tail) {
   kv::kvString path;
+  // Outside a campaign (a quick battle's overview) there is no store to read: no path, no error.
+  if (campaign.empty()) return path;
   if (!kv::kvDMQuery::Build(path, u"settings/campaigns/%s/progress/statistics/", {std::u16string_view(campaign)}))
     return kv::kvString();
   path += tail;

@@ -22,7 +22,7 @@ class kvDMNode;
 namespace campaign {
 
 // The settings path "settings/campaigns/<campaign>/progress/statistics/<tail>" (tail: a fixed
-// text such as "total/killed"); empty when the campaign name is refused.
+// text such as "total/killed"); empty when the campaign name is empty or refused.
 kv::kvString StatisticsPath(const kv::kvString& campaign, const char16_t* tail);
 
 // The settings node "<path>/<child>[@id='<id>']"; when it is missing and create is set, a new

@@ -14,8 +14,15 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 void InterprocessCmdRestart::Run(hrxProcess& /*target*/) {
-  logic::CurrentGameLock hold;
-  if (logic::LGameBase* game = logic::GetCurrentGame()) game->RestartGame();
+  // Only the logic thread (this one) replaces or destroys the current game, so it may restart the
+  // game outside the lock; holding the lock would deadlock: the restart waits for the main thread
+  // to run the old battle's last display commands, and the main thread's screens take the lock.
+  logic::LGameBase* game = nullptr;
+  {
+    logic::CurrentGameLock hold;
+    game = logic::GetCurrentGame();
+  }
+  if (game != nullptr) game->RestartGame();
 }
 
 void InterprocessCmdEndGame::Run(hrxProcess& /*target*/) {
@@ -28,6 +35,7 @@ void InterprocessCmdEndGame::Run(hrxProcess& /*target*/) {
       return;
     }
   }
+  // With the mode gone the main menu comes back by itself (UIMainMenu::Run).
   logic::CurrentGameLock hold;
   if (logic::LGameBase* game = logic::GetCurrentGame()) {
     game->StopGame();

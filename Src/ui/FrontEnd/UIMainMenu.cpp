@@ -182,6 +182,14 @@ bool UIMainMenu::Run() {
     }
   } else {
     RestartIdleTime();
+    // The battle has ended or been left (its mode is gone) and no other screen is shown or on its
+    // way: the player is back at the main menu. A restart keeps its mode, so the menu does not
+    // show between the two battles.
+    if (!s_firstRun && main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0 &&
+        logic::GetCurrentGame() == nullptr) {
+      main->ScheduleShow(this, false);
+      AddJob(new UIJob_UpdateContent(0));
+    }
   }
   return UICommon::Run();
 }

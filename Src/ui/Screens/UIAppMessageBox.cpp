@@ -1,5 +1,6 @@
 #include "ui/Screens/UIAppMessageBox.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -198,8 +199,16 @@ void XAppMessageBox::Rebuild() {
 
 // ---- Showing ----
 
+namespace {
+std::atomic<bool> g_scriptAnswers{false};
+}  // namespace
+
+bool SomeoneCanAnswerBoxes() { return g_scriptAnswers.load() || platform::InteractiveInputAvailable(); }
+
+void SetScriptAnswersBoxes(bool answers) { g_scriptAnswers.store(answers); }
+
 int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t style) {
-  if (!platform::InteractiveInputAvailable()) return Unanswered(text, caption, style);
+  if (!SomeoneCanAnswerBoxes()) return Unanswered(text, caption, style);
   if (OnMainThread()) return ShowOnMainThread(text, caption, style);
   app::MainProcess* process = app::MainProcess::Instance();
   if (process == nullptr) return Unanswered(text, caption, style);

@@ -8,7 +8,8 @@
 //   4 Yes/No, anything else OK), the icon group (0xF0: 0x10 stop, 0x20 question, 0x30
 //   exclamation, 0x40 information); answers 1 OK, 2 Cancel, 6 Yes, 7 No. A style with bit 1
 //   (3, Yes/No/Cancel) shows OK and Cancel: the box has no three-button row.
-// - Nobody to answer (no desktop window and no test injecting input, platform/Window/GlWindow.h):
+// - Nobody to answer (no desktop window, no test injecting input, platform/Window/GlWindow.h, and no
+//   input script that answers boxes, SetScriptAnswersBoxes):
 //   the box logs its text and answers at once with Cancel if it has it, else No, else OK.
 // - While the main window exists (InstallAppMessageBoxes) every platform::ShowMessageBox with the
 //   buttons OK, OK/Cancel or Yes/No comes here; others, and all before and after, stay the
@@ -66,6 +67,14 @@ class XAppMessageBox : public kv::XDialog {
   kv::kvString m_caption;
   int32_t m_style;
 };
+
+// Whether anybody can answer the game's boxes and dialogs: a desktop window or a test injecting
+// input (platform::InteractiveInputAvailable), or an input script that said it answers them
+// (SetScriptAnswersBoxes). Without anybody they answer themselves at once. Any thread.
+bool SomeoneCanAnswerBoxes();
+// An input script playing without a desktop window clicks the boxes' buttons itself: boxes show and
+// wait for it from then on.
+void SetScriptAnswersBoxes(bool answers);
 
 // Shows the box and returns the code of the button pressed (see above). Any thread.
 int32_t ShowAppMessageBox(const char16_t* text, const char16_t* caption, int32_t style);

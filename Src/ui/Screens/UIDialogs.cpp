@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Process/CombatAlerts.h"
-#include "platform/Window/GlWindow.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -27,7 +27,7 @@ Control* Required(kv::XWin& dialog, const char16_t* name) {
   return control;
 }
 
-bool NobodyToAnswer() { return !platform::InteractiveInputAvailable(); }
+bool NobodyToAnswer() { return !SomeoneCanAnswerBoxes(); }
 
 // Runs the dialog modally (not at all, with 2, when nothing could end it).
 int32_t Run(kv::XDialog& dialog, const char* function) {

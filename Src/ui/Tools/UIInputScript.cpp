@@ -33,6 +33,7 @@
 #include "ui/Hud/UICombatantHuman.h"
 #include "ui/Hud/UIResourcesCounter.h"
 #include "ui/Mission/UICompanyMarkers.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "ui/Mission/UIFloatingManager.h"
 #include "ui/Mission/UILayoutProcessor.h"
 #include "ui/Mission/UIScenarioInfo.h"
@@ -257,6 +258,12 @@ class Player {
       // The script answers the loading screen's "press any key" with its keys and clicks: without
       // a desktop window the screen would otherwise go on at once.
       UIOperationStatus::SetPlayerCanAnswer(true);
+      return Outcome::Done;
+    }
+    if (verb == "boxes") {
+      // The script clicks the game's message boxes and dialogs itself ("window btnYes" and a
+      // click): without a desktop window they would otherwise answer themselves at once.
+      SetScriptAnswersBoxes(true);
       return Outcome::Done;
     }
     if (verb == "show") {

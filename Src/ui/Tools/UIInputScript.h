@@ -27,6 +27,8 @@
 //                               it (fails after 6,000 frames)
 //   prompts                     the loading screen's "press any key" waits for the script's key
 //                               or click (without a desktop window it goes on at once)
+//   boxes                       the game's message boxes and dialogs wait for the script's clicks
+//                               on their buttons (without a desktop window they answer at once)
 //   show <name>                 show the HUD's window of that name (a developer's panel)
 //   point own|other <n>         move the mouse over a unit of the n-th company (0 first, by id) of
 //                               the HUD's own combatant or of another, one whose unit is on screen

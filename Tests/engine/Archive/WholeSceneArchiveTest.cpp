@@ -451,6 +451,25 @@ TEST_P(WholeScene, ATrailOnlyItsBatchHoldsGoesOnceTheSceneIsRead) {
   EXPECT_TRUE(batch->members().empty()) << "the trail went and left the list";
 }
 
+// A vertex buffer that only an object outside the scene held when it was saved (the geometry of an
+// interface marker, which the interface makes again) is read with the renderer's pool, and nothing
+// of the loaded scene takes it: it goes once the file is read instead of living on unreachable.
+TEST_P(WholeScene, AResourceOnlyObjectsOutsideTheSceneHeldGoesOnceTheSceneIsRead) {
+  Populate();
+  const std::vector<uint8_t> plain = Saved();
+  crv::Pointer<crv::Vertices> outside(crv::NewVertices());
+  outside->setVerticesQuantity(4, false);
+  outside->addPositionsSet();
+  const std::vector<uint8_t> bytes = Saved();
+  outside = nullptr;
+  StartEngine();
+  ASSERT_TRUE(Read(plain));
+  const int32_t live = crvMain::pRenderer->countVertices();
+  StartEngine();
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(crvMain::pRenderer->countVertices(), live);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, WholeScene, testing::Values(RendererKind::kHeadless, RendererKind::kDirect3D9),
                          [](const testing::TestParamInfo<RendererKind>& info) {
                            return info.param == RendererKind::kHeadless ? "Headless" : "Direct3D9";
