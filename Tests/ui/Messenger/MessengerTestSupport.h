@@ -63,7 +63,13 @@ class TestMessengerCore final : public IMMessenger {
  public:
   TestMessengerCore() = default;
   ~TestMessengerCore() override { Cleanup(); }
-  void SetOpened(bool opened) override { opened_ = opened; }
+  void SetOpened(bool opened) override {
+    opened_ = opened;
+    openings.push_back(opened);
+  }
+  // The core as the live messenger (until it goes).
+  void Publish() { SetInstance(this); }
+  std::vector<bool> openings;
   void SetSuspended(bool) override {}
   bool IsBodyOpen() const override { return false; }
   void ShowStandaloneSend() override {}
