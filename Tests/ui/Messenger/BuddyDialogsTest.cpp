@@ -9,16 +9,12 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "platform/GameSpy/PresenceHub.h"
 #include "platform/GameSpy/ServiceHub.h"
-#include "tests/ZORez/XWin/GuiFixture.h"
-#include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "tests/online/Online/PresenceTestSupport.h"
+#include "tests/ui/Messenger/MessengerGuiFixture.h"
 #include "tests/ui/Messenger/MessengerTestSupport.h"
 #include "ui/Messenger/IMBuddyAddDialog.h"
 #include "ui/Messenger/IMBuddyDecisionDialog.h"
 #include "ui/Messenger/IMBuddyRemoveDialog.h"
-#include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Script/kvLuaMachine.h"
-#include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
 
@@ -32,22 +28,10 @@ constexpr int32_t kAnn = 101;
 constexpr int32_t kBob = 202;
 constexpr int32_t kCid = 303;
 
-class BuddyDialogsTest : public test::GuiFixture {
+class BuddyDialogsTest : public MessengerGuiFixture {
  protected:
   void SetUp() override {
-    GuiFixture::SetUp();
-    services.now = 100.0f;
-    m_resources = std::make_unique<kv::kvResourceManager>();
-    ASSERT_TRUE(m_resources->CreateProviders());
-    ASSERT_TRUE(m_resources->AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
-    m_resources->SetInstance(m_resources.get());
-    kv::UICreator::OpenLua(m_machine.GetState());
-    m_scripts.machine = &m_machine;
-    m_scripts.now = services.now;
-    kv::XWinServices::Install(&m_scripts);
-    root->SetSize(640, 480);
-    kv::UICreator::Instance();
-    app::ResetLocalization();
+    MessengerGuiFixture::SetUp();
     app::ParseLocalizationText(u"MESSENGER_BUDDY_REMOVE_QUESTION\tRemove %s from your friends?\n");
 
     engine.SetInstance(&engine);
@@ -66,10 +50,7 @@ class BuddyDialogsTest : public test::GuiFixture {
     engine.DropServices();
     gsk::InstallServiceHub(nullptr);
     engine.SetInstance(nullptr);
-    app::ResetLocalization();
-    kv::XWinServices::Install(&services);
-    m_resources->SetInstance(nullptr);
-    GuiFixture::TearDown();
+    MessengerGuiFixture::TearDown();
   }
   gsk::PresenceHub& Hub() { return m_hub.Presence(); }
   gs::PresenceWrapper& Presence() { return *engine.GetPresenceWrapper(); }
@@ -87,11 +68,6 @@ class BuddyDialogsTest : public test::GuiFixture {
   // Declared first: it outlives the engine's wrappers.
   gsk::ServiceHub m_hub;
   test::PresenceEngine engine;
-
- private:
-  test::ScriptedGuiServices m_scripts;
-  std::unique_ptr<kv::kvResourceManager> m_resources;
-  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
 };
 
 TEST_F(BuddyDialogsTest, AllowingAcceptsAndAsksBackOnlyWithAddFriendChecked) {

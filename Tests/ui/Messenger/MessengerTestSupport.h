@@ -9,6 +9,7 @@
 
 #include "platform/System/Clock.h"
 #include "ui/Messenger/IMMessenger.h"
+#include "ui/Messenger/IMMessengerContactList.h"
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
 
@@ -82,6 +83,7 @@ class TestMessengerCore final : public IMMessenger {
 
   std::vector<HistoryRecord> history;
   std::vector<uint32_t> added, removed;
+  std::vector<IMMessengerContactList*> lists;
   kv::kvString localName;
   bool listed = false;
   int32_t indicatorUpdates = 0;
@@ -89,8 +91,18 @@ class TestMessengerCore final : public IMMessenger {
   bool unread() const { return m_bUnread; }
 
  protected:
-  void AddBuddyItems(const IMBuddy& buddy) override { added.push_back(buddy.GetKey()); }
-  void RemoveBuddyItems(uint32_t key) override { removed.push_back(key); }
+  // Recorded, and handed to the lists the test gave (players first).
+  void AddBuddyItems(const IMBuddy& buddy) override {
+    added.push_back(buddy.GetKey());
+    for (IMMessengerContactList* list : lists) list->AddBuddyItem(&buddy);
+  }
+  void RemoveBuddyItems(uint32_t key) override {
+    removed.push_back(key);
+    for (IMMessengerContactList* list : lists) list->RemoveBuddyItem(key);
+  }
+  void UpdateBuddyItems(const IMBuddy& buddy) override {
+    for (IMMessengerContactList* list : lists) list->UpdateBuddyItem(&buddy);
+  }
   void UpdateIndicator() override { ++indicatorUpdates; }
   bool IsOpened() const override { return opened_; }
   kv::kvString GetLocalUserName() const override { return localName; }

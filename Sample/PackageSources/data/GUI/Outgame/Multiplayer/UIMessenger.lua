@@ -1,0 +1,44 @@
+-- The messenger's rows: a player row (the game chat entries and the players, with the add and
+-- remove buttons of the presence friends) and a friend row (status icon, remove button, and the
+-- request button with its flashing highlight while the friend's request waits). The rows are
+-- sized by their list; their texts are coloured by the code, the selected colour below is the
+-- colour the send panel paints the target's name in.
+local dir = "data\\GUI\\common\\"
+local back = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+
+local function Control(parent, kind, name, props)
+  local control = CreateUI(parent, kind, name)
+  InitObject(control, props)
+  return control
+end
+
+local function RowButton(row, name, left, text, visible)
+  return Control(row, "TextButton", name, {
+    left = left, top = 2, width = 16, height = 16, text = text, text_align = "center",
+    text_valign = "middle", sound_press = "click", visible = visible,
+  })
+end
+
+local function Row(row)
+  InitObject(row, { sprite_selected = back, sprite_over = back, text_color_selected = 0xFFDCA4 })
+  Control(row, "Label", "txtNick", { left = 22, top = 2, width = 150, height = 16 })
+  RowButton(row, "btnRemovePlayer", 196, "-", 0)
+end
+
+function InitPlayerItemWithoutVoice(row)
+  Row(row)
+  RowButton(row, "btnAddPlayer", 176, "+", 0)
+end
+
+function InitFriendItem(row)
+  Row(row)
+  Control(row, "Sprite", "sprStatusIcon", {
+    left = 4, top = 3, width = 14, height = 14,
+    sprite = "texture: Data/GUI/Outgame/Multiplayer/dds/Messenger/player_icon.dds, src-rect:14|0|28|14",
+  })
+  RowButton(row, "btnRequest", 176, "?", 0)
+  Control(row, "FlashSprite", "sprRequestHighlight", {
+    left = 0, top = 0, width = 214, height = 20, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x40FFDCA4",
+  })
+end
