@@ -60,6 +60,9 @@ class IMMessenger {
   virtual bool IsBodyOpen() const = 0;
   // Opens the quick game chat on its own.
   virtual void ShowStandaloneSend() = 0;
+  // Shows the quick game chat to all players (or the own team), or hides it; the window's (the
+  // core has none).
+  virtual void ShowStandaloneSend(bool /*show*/, bool /*all*/) {}
 
   // The window that gets the focus back when the messenger lets it go; -1 for none.
   int32_t m_nFocusWindowId = -1;
@@ -78,6 +81,8 @@ class IMMessenger {
   // Sends through the first available protocol that accepts one of the buddy's contacts and adds
   // the own line; false (no line) for an unknown buddy or when nothing accepted.
   virtual bool SendMessage(uint32_t buddyKey, const kv::kvString& text);
+  // Sends to the all-players (or own-team) entry; false without the entry.
+  virtual bool SendGameChat(bool all, const kv::kvString& text);
   // "[system nick] text" in the system colour.
   void AddSystemLine(const kv::kvString& text);
   // Adds a history line and announces it; the core has no history (the window's).
@@ -115,6 +120,8 @@ class IMMessenger {
   virtual bool IsOpened() const { return false; }
   // The local user's name as the shown list knows it; empty when it knows none.
   virtual kv::kvString GetLocalUserName() const { return {}; }
+  // The buddy key of the players list's all-players (or own-team) entry; kNoBuddy without it.
+  virtual uint32_t GetGameChatKey(bool /*all*/) const { return kNoBuddy; }
   // Some list has an item for a buddy holding a contact of that identity.
   virtual bool IsListed(const IMContactId& /*id*/) const { return false; }
   // A message arrived while the body was closed.

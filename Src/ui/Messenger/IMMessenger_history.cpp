@@ -53,6 +53,8 @@ bool IMMessenger::SendMessage(uint32_t buddyKey, const kv::kvString& text) {
   return true;
 }
 
+bool IMMessenger::SendGameChat(bool all, const kv::kvString& text) { return SendMessage(GetGameChatKey(all), text); }
+
 void IMMessenger::OnMessageReceived(const IMContactId& from, const IMContactId& to, const kv::kvString& text,
                                     int32_t messageId) {
   // The own echo of a message is shown only while the own entry is listed.

@@ -3,54 +3,16 @@
 // remembered selection and a friend request's buttons.
 #include <gtest/gtest.h>
 
-#include "tests/ui/Messenger/MessengerGuiFixture.h"
-#include "tests/ui/Messenger/MessengerTestSupport.h"
-#include "ui/Messenger/IMMessengerFriendsList.h"
+#include "tests/ui/Messenger/MessengerListsFixture.h"
 #include "ui/Messenger/IMMessengerListFriendItem.h"
 #include "ui/Messenger/IMMessengerListPlayerItem.h"
-#include "ui/Messenger/IMMessengerPlayerList.h"
 #include "ui/Screens/UIFlashSprite.h"
 #include "zorez/XWin/XButton.h"
 
 namespace fieldrun_test {
 namespace {
 
-using kv::kvString;
-
-class ContactListsTest : public MessengerGuiFixture {
- protected:
-  void SetUp() override {
-    MessengerGuiFixture::SetUp();
-    messenger.Publish();
-    players = new IMMessengerPlayerList(root, kvString(u"lstPlayers"));
-    friends = new IMMessengerFriendsList(root, kvString(u"lstFriends"));
-    for (IMMessengerContactList* list : {static_cast<IMMessengerContactList*>(players),
-                                         static_cast<IMMessengerContactList*>(friends)}) {
-      list->InitValue("step_y", kv::variant::FromInt(20));
-      list->SetSize(220, 200);
-      messenger.lists.push_back(list);
-    }
-  }
-  void TearDown() override {
-    // The lists go with the root, before the messenger.
-    messenger.lists.clear();
-    MessengerGuiFixture::TearDown();
-  }
-  // The display names of the list's rows, in order.
-  static std::vector<std::u16string> Rows(const IMMessengerContactList& list) {
-    std::vector<std::u16string> names;
-    for (int32_t i = 0; i < list.GetCount(); ++i) names.push_back(list.GetItemOf(i)->GetDisplayName());
-    return names;
-  }
-  static bool Shown(const kv::XWin* window) { return window != nullptr && window->HasFlag(kv::XWin::kVisible); }
-
-  TestMessengerCore messenger;
-  TestProvider& presence = messenger.MakeProvider(u"ProvGP");
-  TestProvider& room = messenger.MakeProvider(u"ProvPeerGR");
-  TestProvider& game = messenger.MakeProvider(u"ProvGameInet");
-  IMMessengerPlayerList* players = nullptr;
-  IMMessengerFriendsList* friends = nullptr;
-};
+using ContactListsTest = MessengerListsFixture;
 
 TEST_F(ContactListsTest, TheTeamRowComesFirstThenTheAllPlayersRowAboveIt) {
   game.Announce(kIMOwnTeamId);

@@ -1,5 +1,7 @@
 #include "tests/ui/Messenger/MessengerTestSupport.h"
 
+#include "ui/Messenger/IMMessengerPlayerList.h"
+
 namespace fieldrun_test {
 
 IMContact* TestProvider::Announce(const IMContactId& id, const char16_t* nick) {
@@ -12,6 +14,11 @@ bool TestProtocol::SendMessage(const IMContact& to, const char16_t* text) {
   if (to.GetId().kind != m_AcceptedKind) return false;
   sent.push_back(to.GetId().kind + u":" + to.GetId().id + u":" + text);
   return true;
+}
+
+uint32_t TestMessengerCore::GetGameChatKey(bool all) const {
+  if (playerList == nullptr) return kNoBuddy;
+  return all ? playerList->GetAllKey() : playerList->GetTeamKey();
 }
 
 TestProvider& TestMessengerCore::MakeProvider(const kv::kvString& name) {

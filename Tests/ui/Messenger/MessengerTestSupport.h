@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/System/Clock.h"
@@ -12,6 +13,8 @@
 #include "ui/Messenger/IMMessengerContactList.h"
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
+
+class IMMessengerPlayerList;
 
 namespace fieldrun_test {
 
@@ -74,6 +77,7 @@ class TestMessengerCore final : public IMMessenger {
   void SetSuspended(bool) override {}
   bool IsBodyOpen() const override { return false; }
   void ShowStandaloneSend() override {}
+  void ShowStandaloneSend(bool show, bool all) override { standaloneCalls.push_back({show, all}); }
 
   TestProvider& MakeProvider(const kv::kvString& name);
   TestProtocol& MakeProtocol(const kv::kvString& name, const kv::kvString& acceptedKind);
@@ -84,6 +88,9 @@ class TestMessengerCore final : public IMMessenger {
   std::vector<HistoryRecord> history;
   std::vector<uint32_t> added, removed;
   std::vector<IMMessengerContactList*> lists;
+  // The list whose game chat entries the core sends to, when the test gave one.
+  const IMMessengerPlayerList* playerList = nullptr;
+  std::vector<std::pair<bool, bool>> standaloneCalls;
   kv::kvString localName;
   bool listed = false;
   int32_t indicatorUpdates = 0;
@@ -107,6 +114,7 @@ class TestMessengerCore final : public IMMessenger {
   bool IsOpened() const override { return opened_; }
   kv::kvString GetLocalUserName() const override { return localName; }
   bool IsListed(const IMContactId&) const override { return listed; }
+  uint32_t GetGameChatKey(bool all) const override;
 };
 
 }  // namespace fieldrun_test

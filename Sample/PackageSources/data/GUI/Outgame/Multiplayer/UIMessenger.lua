@@ -42,3 +42,19 @@ function InitFriendItem(row)
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x40FFDCA4",
   })
 end
+
+-- The send panel: its back, the target's name, the edit box and the send button; the caption by
+-- which the quick game chat's window is dragged and that window's close button (the inline panel
+-- disables and hides them).
+function InitMessengerSendPanel(panel)
+  InitObject(panel, { width = 240, height = 48 })
+  Control(panel, "Panel", "sprBack", { left = 0, top = 0, width = 240, height = 48, sprite = back })
+  Control(panel, "Caption", "dragSend", { left = 0, top = 0, width = 220, height = 16 })
+  Control(panel, "Label", "txtToName", { left = 4, top = 2, width = 200, height = 14 })
+  Control(panel, "Edit", "edEdit", { left = 4, top = 22, width = 180, height = 20, max_chars = 200 })
+  Control(panel, "TextButton", "btnSend", {
+    left = 188, top = 22, width = 48, height = 20, text = "$MESSENGER_SEND", text_align = "center",
+    text_valign = "middle", sound_press = "click",
+  })
+  RowButton(panel, "btnCloseMini", 222, "x", 1)
+end
