@@ -32,6 +32,16 @@ TEST_F(ContactListsTest, TheTeamRowComesFirstThenTheAllPlayersRowAboveIt) {
   }
 }
 
+TEST_F(ContactListsTest, AnEntryArrivingAboveAChosenRowLeavesTheChoice) {
+  game.Announce(kIMOwnTeamId);
+  game.Announce(MakeProfileContactId(5), u"Pat");
+  players->SetSelected(1, true);
+  players->RememberSelection(messenger.FindBuddyByContact(MakeProfileContactId(5)));
+  game.Announce(kIMAllPlayersId);
+  ASSERT_EQ(players->GetSelected(), 2) << "the selection moved with its row";
+  EXPECT_EQ(players->GetItemOf(2)->GetDisplayName(), u"Pat");
+}
+
 TEST_F(ContactListsTest, APresenceOnlyFriendIsInThePlayersListOnlyWithASecondContact) {
   presence.Announce(MakeProfileContactId(11), u"Eve");
   EXPECT_EQ(Rows(*friends), std::vector<std::u16string>{u"Eve"});
