@@ -22,8 +22,14 @@ void IMProvider::RemoveContactHere(const IMContactId& id) {
 }
 
 void IMProvider::RemoveAllContacts() {
-  // A copy: the removal destroys the record the identity is read from.
-  while (!m_Contacts.empty()) RemoveContact(IMContactId(m_Contacts.front().GetId()));
+  while (!m_Contacts.empty()) {
+    // A copy: the removal destroys the record the identity is read from.
+    const IMContactId id(m_Contacts.front().GetId());
+    const size_t before = m_Contacts.size();
+    RemoveContact(id);
+    // An override that kept the contacts must not hold the loop forever: the base removes them.
+    if (m_Contacts.size() >= before) RemoveContactHere(id);
+  }
 }
 
 IMContact* IMProvider::FindContact(const IMContactId& id) {

@@ -113,6 +113,25 @@ TEST_F(BuddiesTest, TwoContactsOfOneIdentityLeaveTogether) {
   EXPECT_EQ(messenger.FindBuddyByContact(MakeProfileContactId(4))->GetContacts().front(), other);
 }
 
+// A provider whose removal keeps its records (a faulty override).
+class KeepingProvider final : public IMProvider {
+ public:
+  using IMProvider::IMProvider;
+  void RemoveContact(const IMContactId&) override { ++asked; }
+  int asked = 0;
+};
+
+TEST(IMProviderTest, RemovingAllEndsAlsoWhenAnOverrideKeepsTheContacts) {
+  TestMessengerCore messenger;
+  KeepingProvider provider(&messenger, u"ProvKeep");
+  provider.AddContact(IMContact(&provider, MakeProfileContactId(1)));
+  provider.AddContact(IMContact(&provider, MakeProfileContactId(2)));
+  provider.RemoveAllContacts();
+  EXPECT_TRUE(provider.GetContacts().empty());
+  EXPECT_EQ(provider.asked, 2);
+  EXPECT_TRUE(messenger.GetBuddies().empty());
+}
+
 TEST(IMBuddyTest, AddContactRules) {
   IMProvider provider(nullptr, u"ProvX");
   IMContact first(&provider, MakeProfileContactId(1));
