@@ -98,6 +98,9 @@ class IMMessenger {
   // False when the id is among the last ten; else remembers it.
   bool RememberMessageId(int32_t id);
   const std::map<uint32_t, IMBuddy>& GetBuddies() const { return m_Buddies; }
+  // Takes a plug-in after those made so far (CreatePlugins's, and tests' own plug-ins).
+  void AddProvider(std::unique_ptr<IMProvider> provider);
+  void AddProtocol(std::unique_ptr<IMProtocol> protocol);
 
  protected:
   // The messenger publishes itself while it lives.
@@ -105,8 +108,6 @@ class IMMessenger {
 
   // Creates the plug-ins that exist, in sending order for the protocols.
   void CreatePlugins();
-  void AddProvider(std::unique_ptr<IMProvider> provider);
-  void AddProtocol(std::unique_ptr<IMProtocol> protocol);
   // Drops buddies and plug-ins (the providers' contacts leave without any list update); the window
   // forgets its lists before it calls this.
   void Cleanup();

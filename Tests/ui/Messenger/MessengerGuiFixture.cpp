@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "app/Localization/Localization.h"
+#include "ui/Screens/UIAutoWrappedListBox.h"
 #include "ui/Screens/UIFlashSprite.h"
+#include "ui/Screens/UIShadowLabel.h"
 
 namespace fieldrun_test {
 
 kv::XWinLua* FlashSpriteProvider::CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& name) {
-  if (typeName != nullptr && std::strcmp(typeName, "FlashSprite") == 0) return new UIFlashSprite(parent, name);
+  if (typeName == nullptr) return nullptr;
+  if (std::strcmp(typeName, "FlashSprite") == 0) return new UIFlashSprite(parent, name);
+  if (std::strcmp(typeName, "ShadowLabel") == 0) return new UIShadowLabel(parent, name);
+  if (std::strcmp(typeName, "AutoWrappedListBox") == 0) return new UIAutoWrappedListBox(parent, name);
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The messenger's windows built from the sample's screen files over the GUI fixture's root: the
-// sample data mounted, the interface's Lua machine, and the screens' "FlashSprite" control.
+// sample data mounted, the interface's Lua machine, and the screens' own controls the messenger's
+// files use.
 #include <memory>
 
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -11,7 +12,8 @@
 
 namespace fieldrun_test {
 
-// The one control type of the screens' provider the messenger's files use.
+// The screens' control types the messenger's files use ("FlashSprite", "ShadowLabel",
+// "AutoWrappedListBox").
 class FlashSpriteProvider final : public kv::UIProvider {
  public:
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& name) override;

@@ -58,3 +58,49 @@ function InitMessengerSendPanel(panel)
   })
   RowButton(panel, "btnCloseMini", 222, "x", 1)
 end
+
+-- The messenger window at the screen's right edge: the button that opens the body (with the
+-- unread indicator over it), the body with its two pages (players, friends), the history and the
+-- inline send panel, and the quick game chat's small window.
+local function Tab(body, name, left, caption)
+  Control(body, "TextButton", "btn" .. name .. "Page", {
+    left = left, top = 4, width = 96, height = 20, text = "", sound_press = "click",
+  })
+  Control(body, "Label", "txt" .. name .. "_active", { left = left + 4, top = 6, width = 88, height = 16, text = caption })
+  Control(body, "ShadowLabel", "txt" .. name .. "_inactive", {
+    left = left + 4, top = 6, width = 88, height = 16, text = caption, visible = 0,
+  })
+end
+
+local function Page(body, name, listType, listName)
+  local page = Control(body, "Panel", name .. "Page_back", { left = 4, top = 28, width = 232, height = 160 })
+  Control(page, listType, listName, { left = 0, top = 0, width = 232, height = 160, step_y = 20 })
+end
+
+function InitUI(messenger)
+  InitObject(messenger, { left = 392, top = 8, width = 240, height = 420 })
+  local panel = Control(messenger, "Panel", "panelMessenger", { left = 0, top = 0, width = 240, height = 420 })
+  Control(panel, "TextButton", "btnMaximize", {
+    left = 176, top = 0, width = 64, height = 20, text = "$MESSENGER_OPEN", text_align = "center",
+    text_valign = "middle", sound_press = "click",
+  })
+  Control(panel, "FlashSprite", "sprHighlight", {
+    left = 176, top = 0, width = 64, height = 20, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x60FFDCA4",
+  })
+  local body = Control(panel, "Panel", "bodyMessenger", {
+    left = 0, top = 22, width = 240, height = 340, sprite = back, visible = 0,
+  })
+  Tab(body, "Players", 4, "$MESSENGER_PLAYERS")
+  Tab(body, "Friends", 104, "$MESSENGER_FRIENDS")
+  RowButton(body, "btnMinimize", 204, "_", 0)
+  RowButton(body, "btnClose", 222, "x", 1)
+  Page(body, "Players", "IMMessengerPlayerList", "lstPlayers")
+  Page(body, "Friends", "IMMessengerFriendList", "lstFriends")
+  Control(body, "AutoWrappedListBox", "lbMessages", { left = 4, top = 192, width = 232, height = 92, step_y = 14 })
+  InitMessengerSendPanel(Control(body, "IMSendPanel", "panelSendInline", { left = 0, top = 288 }))
+  local quick = Control(panel, "Panel", "winSendStandalone", {
+    left = 0, top = 368, width = 240, height = 48, visible = 0,
+  })
+  InitMessengerSendPanel(Control(quick, "IMSendPanel", "panelSendStandalone", { left = 0, top = 0 }))
+end
