@@ -15,6 +15,7 @@
 #include "ui/Messenger/IMSendPanel.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
+#include "zorez/XWin/XEdit.h"
 
 namespace fieldrun_test {
 namespace {
@@ -118,6 +119,24 @@ TEST_F(MessengerWindowTest, EscapeClosesTheBodyAndWithNothingOpenGoesNoFurther) 
   EXPECT_FALSE(window->IsOpened());
   Deliver();
   EXPECT_EQ(listener.bodyChanges, 2);
+}
+
+TEST_F(MessengerWindowTest, TextSentFromTheInlinePanelBecomesTheOwnLine) {
+  window->AddProtocol(std::make_unique<TestProtocol>(window, kvString(u"ProtPeer"), kvString(u"GS")));
+  room->Announce(MakePeerContactId(4u), u"Dan");
+  window->SetOpened(true);
+  window->GetPlayersList()->SetSelected(0, true);
+  Deliver();  // the list's change reaches the window: the row is the inline panel's target
+  IMSendPanel* panel = window->GetInlinePanel();
+  ASSERT_EQ(panel->GetTargetKey(), window->FindBuddyByContact(MakePeerContactId(4u))->GetKey());
+  panel->GetEdit()->SetText(kvString(u"hello"), false);
+  EXPECT_EQ(panel->Send(), 1);
+  Deliver();
+  ASSERT_EQ(listener.history.size(), 1u);
+  EXPECT_EQ(listener.history[0].GetInt(u"mine", -1), 1);
+  EXPECT_EQ(listener.history[0].Get(u"text", u""), u"[ > Dan] hello");
+  EXPECT_EQ(listener.history[0].GetInt(u"color", -1), 0xFFDCA4);
+  EXPECT_TRUE(listener.indicator.empty()) << "the own line lights nothing";
 }
 
 TEST_F(MessengerWindowTest, GameChatWithoutATeamEntry) {
