@@ -1,14 +1,13 @@
 #pragma once
 // IMBuddyDialog's templates (included by IMBuddyDialog.h).
+#include "ui/Messenger/IMControls.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
 
 template <class Control>
 Control* IMBuddyDialog::FindControl(const char16_t* name) {
-  auto* control = dynamic_cast<Control*>(FindChildByName(kv::kvString(name), false));
-  if (control == nullptr) kv::kvLog::Error(u"UIInit: control not found - %s", name);
-  return control;
+  return FindIMControl<Control>(*this, name);
 }
 
 template <class Dialog>

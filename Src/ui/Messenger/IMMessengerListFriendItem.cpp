@@ -3,22 +3,12 @@
 #include "app/Localization/Localization.h"
 #include "ui/Messenger/IMBuddy.h"
 #include "ui/Messenger/IMBuddyDecisionDialog.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Messenger/IMListRules.h"
 #include "ui/Screens/UIFlashSprite.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XSprite.h"
-
-namespace {
-
-template <class Control>
-Control* Required(kv::XWin& row, const char16_t* name) {
-  auto* control = dynamic_cast<Control*>(row.FindChildByName(kv::kvString(name), false));
-  if (control == nullptr) kv::kvLog::Error(u"UIInit: control not found - %s", name);
-  return control;
-}
-
-}  // namespace
 
 IMMessengerListFriendItem::IMMessengerListFriendItem(IMMessengerContactList* list, const IMBuddy* buddy)
     : IMMessengerListItem(list, buddy) {
@@ -26,9 +16,9 @@ IMMessengerListFriendItem::IMMessengerListFriendItem(IMMessengerContactList* lis
 }
 
 void IMMessengerListFriendItem::onGUICreate() {
-  if ((m_pBtnRequest = Required<kv::XButton>(*this, u"btnRequest")) == nullptr) return;
-  if ((m_pSprRequestHighlight = Required<UIFlashSprite>(*this, u"sprRequestHighlight")) == nullptr) return;
-  if ((m_pSprStatusIcon = Required<kv::XSprite>(*this, u"sprStatusIcon")) == nullptr) return;
+  if ((m_pBtnRequest = FindIMControl<kv::XButton>(*this, u"btnRequest")) == nullptr) return;
+  if ((m_pSprRequestHighlight = FindIMControl<UIFlashSprite>(*this, u"sprRequestHighlight")) == nullptr) return;
+  if ((m_pSprStatusIcon = FindIMControl<kv::XSprite>(*this, u"sprStatusIcon")) == nullptr) return;
   BindClick(m_pBtnRequest,
             static_cast<void (IMMessengerListItem::*)()>(&IMMessengerListFriendItem::OnRequestClicked));
   IMMessengerListItem::onGUICreate();
@@ -37,9 +27,9 @@ void IMMessengerListFriendItem::onGUICreate() {
 bool IMMessengerListFriendItem::Update(const IMBuddy* buddy) {
   if (!IMMessengerListItem::Update(buddy) || buddy == nullptr) return false;
   const bool request = HasFriendRequest(*buddy);
-  SetShown(m_pBtnRemove, !request);
-  SetShown(m_pBtnRequest, request);
-  SetShown(m_pSprRequestHighlight, request);
+  SetIMWindowShown(m_pBtnRemove, !request);
+  SetIMWindowShown(m_pBtnRequest, request);
+  SetIMWindowShown(m_pSprRequestHighlight, request);
   const bool online = IsOnlineFriend(*buddy);
   if (m_pSprStatusIcon != nullptr) {
     m_pSprStatusIcon->SetSprite(kv::kvString(online ? kOnlineIcon : kOfflineIcon));

@@ -2,6 +2,7 @@
 
 #include "ui/Messenger/IMBuddy.h"
 #include "ui/Messenger/IMBuddyRemoveDialog.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Messenger/IMMessenger.h"
 #include "ui/Messenger/IMMessengerContactList.h"
 #include "zorez/Events/kvEventManager.h"
@@ -19,16 +20,7 @@ void IMMessengerListItem::Build(const char16_t* function) {
 
 void IMMessengerListItem::onGUICreate() {
   UICommonScrollItem::onGUICreate();
-  m_pTxtNick = dynamic_cast<kv::XLabel*>(FindChildByName(kv::kvString(u"txtNick"), false));
-  if (m_pTxtNick == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", u"txtNick");
-    return;
-  }
-  m_pBtnRemove = dynamic_cast<kv::XButton*>(FindChildByName(kv::kvString(u"btnRemovePlayer"), false));
-  if (m_pBtnRemove == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", u"btnRemovePlayer");
-    return;
-  }
+  if (!BindIMControl(*this, u"txtNick", m_pTxtNick) || !BindIMControl(*this, u"btnRemovePlayer", m_pBtnRemove)) return;
   BindClick(m_pBtnRemove, &IMMessengerListItem::OnRemoveClicked);
   Update(GetBuddy());
 }
@@ -91,9 +83,4 @@ void IMMessengerListItem::BindClick(kv::XButton* button, void (IMMessengerListIt
 void IMMessengerListItem::OnRemoveClicked() {
   const int32_t profile = GetProfileId();
   if (profile != 0) new IMBuddyRemoveDialog(profile, NickText().c_str(), true);
-}
-
-void IMMessengerListItem::SetShown(kv::XWin* window, bool shown) {
-  const uint32_t visible = kv::XWin::kVisible;
-  if (window != nullptr) window->ModifyFlags(shown ? visible : 0u, shown ? 0u : visible);
 }

@@ -49,8 +49,6 @@ class IMMessengerListItem : public UICommonScrollItem {
   kv::kvString NickText() const;
   void BindClick(kv::XButton* button, void (IMMessengerListItem::*handler)());
   void OnRemoveClicked();
-  // Shows or hides a child that may be missing.
-  static void SetShown(kv::XWin* window, bool shown);
 
   kv::XLabel* m_pTxtNick = nullptr;
   kv::XButton* m_pBtnRemove = nullptr;

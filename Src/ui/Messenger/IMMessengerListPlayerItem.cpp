@@ -4,6 +4,7 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "ui/Messenger/IMBuddy.h"
 #include "ui/Messenger/IMBuddyAddDialog.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Messenger/IMListRules.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
@@ -34,11 +35,7 @@ IMMessengerListPlayerItem::IMMessengerListPlayerItem(IMMessengerContactList* lis
 }
 
 void IMMessengerListPlayerItem::onGUICreate() {
-  m_pBtnAdd = dynamic_cast<kv::XButton*>(FindChildByName(kv::kvString(u"btnAddPlayer"), false));
-  if (m_pBtnAdd == nullptr) {
-    kv::kvLog::Error(u"UIInit: control not found - %s", u"btnAddPlayer");
-    return;
-  }
+  if (!BindIMControl(*this, u"btnAddPlayer", m_pBtnAdd)) return;
   BindClick(m_pBtnAdd, static_cast<void (IMMessengerListItem::*)()>(&IMMessengerListPlayerItem::OnAddClicked));
   IMMessengerListItem::onGUICreate();
 }
@@ -50,8 +47,8 @@ bool IMMessengerListPlayerItem::Update(const IMBuddy* buddy) {
   const bool entry = buddy->FindContact(kIMOwnTeamId) != nullptr || buddy->FindContact(kIMAllPlayersId) != nullptr;
   const bool buttons = !entry && PresenceConnected();
   const bool isFriend = IsPresenceFriend(*buddy);
-  SetShown(m_pBtnRemove, buttons && isFriend);
-  SetShown(m_pBtnAdd, buttons && !isFriend);
+  SetIMWindowShown(m_pBtnRemove, buttons && isFriend);
+  SetIMWindowShown(m_pBtnAdd, buttons && !isFriend);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Localization/Localization.h"
 #include "ui/Messenger/IMBuddy.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Messenger/IMMessengerFriendsList.h"
 #include "ui/Messenger/IMMessengerListPlayerItem.h"
 #include "ui/Messenger/IMMessengerPlayerList.h"
@@ -27,13 +28,6 @@ namespace {
 kv::XWin* MessengerParent() {
   if (kv::XWin* main = UIAppMain::Get()) return main;
   return kv::XWinMain::GetRoot();
-}
-
-template <class Control>
-bool Bind(kv::XWin& window, const char16_t* name, Control*& out) {
-  out = dynamic_cast<Control*>(window.FindChildByName(kv::kvString(name), false));
-  if (out == nullptr) kv::kvLog::Error(u"UIInit: control not found - %s", name);
-  return out != nullptr;
 }
 
 bool Within(const kv::XWin* window, const kv::XWin* ancestor) {
@@ -91,12 +85,12 @@ void IMMessengerWindow::onGUICreate() {
   } else {
     kv::kvLog::Error(u"UI control not found - %s", u"btnClose");
   }
-  if (!Bind(*this, u"btnMaximize", m_pBtnMaximize) || !Bind(*this, u"btnMinimize", m_pBtnMinimize) ||
-      !Bind(*this, u"lstFriends", m_pFriendsList) || !Bind(*this, u"lstPlayers", m_pPlayersList) ||
-      !Bind(*this, u"bodyMessenger", m_pBody) || !Bind(*this, u"panelMessenger", m_pPanel) ||
-      !Bind(*this, u"lbMessages", m_pHistory) || !Bind(*this, u"sprHighlight", m_pHighlight) ||
-      !Bind(*this, u"winSendStandalone", m_pWinSendStandalone) || !Bind(*this, u"panelSendInline", m_pSendInline) ||
-      !Bind(*this, u"panelSendStandalone", m_pSendStandalone)) {
+  if (!BindIMControl(*this, u"btnMaximize", m_pBtnMaximize) || !BindIMControl(*this, u"btnMinimize", m_pBtnMinimize) ||
+      !BindIMControl(*this, u"lstFriends", m_pFriendsList) || !BindIMControl(*this, u"lstPlayers", m_pPlayersList) ||
+      !BindIMControl(*this, u"bodyMessenger", m_pBody) || !BindIMControl(*this, u"panelMessenger", m_pPanel) ||
+      !BindIMControl(*this, u"lbMessages", m_pHistory) || !BindIMControl(*this, u"sprHighlight", m_pHighlight) ||
+      !BindIMControl(*this, u"winSendStandalone", m_pWinSendStandalone) || !BindIMControl(*this, u"panelSendInline", m_pSendInline) ||
+      !BindIMControl(*this, u"panelSendStandalone", m_pSendStandalone)) {
     return;
   }
   m_pSendInline->SetInline(true);
@@ -106,8 +100,8 @@ void IMMessengerWindow::onGUICreate() {
   kv::XLabel* playersActive = nullptr;
   UIShadowLabel* friendsInactive = nullptr;
   UIShadowLabel* playersInactive = nullptr;
-  if (!Bind(*this, u"txtFriends_active", friendsActive) || !Bind(*this, u"txtPlayers_active", playersActive) ||
-      !Bind(*this, u"txtFriends_inactive", friendsInactive) || !Bind(*this, u"txtPlayers_inactive", playersInactive)) {
+  if (!BindIMControl(*this, u"txtFriends_active", friendsActive) || !BindIMControl(*this, u"txtPlayers_active", playersActive) ||
+      !BindIMControl(*this, u"txtFriends_inactive", friendsInactive) || !BindIMControl(*this, u"txtPlayers_inactive", playersInactive)) {
     return;
   }
   m_pTxtFriendsActive = friendsActive;
@@ -122,11 +116,6 @@ void IMMessengerWindow::onGUICreate() {
   InitPages(kv::kvString(u"Players,Friends"));
   OnPageChanged(0);
   UpdateIndicator();
-}
-
-void IMMessengerWindow::SetShown(kv::XWin* window, bool shown) {
-  const uint32_t visible = kVisible;
-  if (window != nullptr) window->ModifyFlags(shown ? visible : 0u, shown ? 0u : visible);
 }
 
 bool IMMessengerWindow::IsOpened() const { return m_pBody != nullptr && m_pBody->HasFlag(kVisible); }
@@ -148,7 +137,7 @@ void IMMessengerWindow::PostBodyStatus() {
 void IMMessengerWindow::HideStandalone() {
   if (m_pSendStandalone != nullptr) m_pSendStandalone->ClearTarget();
   RestoreFocus();
-  SetShown(m_pWinSendStandalone, false);
+  SetIMWindowShown(m_pWinSendStandalone, false);
   if (m_pSendStandalone != nullptr) m_pSendStandalone->Activate(false);
 }
 
@@ -171,20 +160,20 @@ void IMMessengerWindow::OpenBody() {
   if (IsBodyOpen()) HideStandalone();
   m_bUnread = false;
   UpdateIndicator();
-  SetShown(m_pBody, true);
+  SetIMWindowShown(m_pBody, true);
   m_pSendInline->Activate(true);
-  SetShown(m_pBtnMaximize, false);
-  SetShown(m_pBtnMinimize, true);
+  SetIMWindowShown(m_pBtnMaximize, false);
+  SetIMWindowShown(m_pBtnMinimize, true);
   PostBodyStatus();
 }
 
 void IMMessengerWindow::CloseBody() {
   if (!IsOpened()) return;
-  SetShown(m_pBody, false);
+  SetIMWindowShown(m_pBody, false);
   m_pSendInline->Activate(false);
   RestoreFocus();
-  SetShown(m_pBtnMaximize, true);
-  SetShown(m_pBtnMinimize, false);
+  SetIMWindowShown(m_pBtnMaximize, true);
+  SetIMWindowShown(m_pBtnMinimize, false);
   PostBodyStatus();
 }
 
@@ -195,14 +184,14 @@ void IMMessengerWindow::SetOpened(bool opened) {
     m_bUnread = false;
     UpdateIndicator();
   }
-  SetShown(m_pBody, opened);
+  SetIMWindowShown(m_pBody, opened);
   if (opened) {
     m_pSendInline->Activate(true);
   } else {
     RestoreFocus();
   }
-  SetShown(m_pBtnMaximize, !opened);
-  SetShown(m_pBtnMinimize, opened);
+  SetIMWindowShown(m_pBtnMaximize, !opened);
+  SetIMWindowShown(m_pBtnMinimize, opened);
   PostBodyStatus();
 }
 
@@ -223,7 +212,7 @@ void IMMessengerWindow::ShowStandaloneSend(bool show, bool all) {
     m_pSendStandalone->SetTarget(item, all);
   }
   if (!show) RestoreFocus();
-  SetShown(m_pWinSendStandalone, show);
+  SetIMWindowShown(m_pWinSendStandalone, show);
   if (show) m_pSendStandalone->Activate(true);
 }
 
@@ -244,7 +233,7 @@ void IMMessengerWindow::SetSuspended(bool suspended) {
   if (suspended == m_bSuspended) return;
   m_bSuspended = suspended;
   if (!suspended) return;
-  SetShown(m_pPanel, false);
+  SetIMWindowShown(m_pPanel, false);
   if (IsBodyOpen()) HideStandalone();
   m_bUnread = false;
   UpdateIndicator();
@@ -252,10 +241,10 @@ void IMMessengerWindow::SetSuspended(bool suspended) {
 
 void IMMessengerWindow::OnPageChanged(int32_t index) {
   UIPagedBase::OnPageChanged(index);
-  SetShown(m_pTxtPlayersActive, index == 0);
-  SetShown(m_pTxtPlayersInactive, index != 0);
-  SetShown(m_pTxtFriendsActive, index == 1);
-  SetShown(m_pTxtFriendsInactive, index != 1);
+  SetIMWindowShown(m_pTxtPlayersActive, index == 0);
+  SetIMWindowShown(m_pTxtPlayersInactive, index != 0);
+  SetIMWindowShown(m_pTxtFriendsActive, index == 1);
+  SetIMWindowShown(m_pTxtFriendsInactive, index != 1);
   m_pCurrentList = index == 1 ? static_cast<IMMessengerContactList*>(m_pFriendsList)
                               : static_cast<IMMessengerContactList*>(m_pPlayersList);
   OnListSelectionChanged();
@@ -278,7 +267,7 @@ void IMMessengerWindow::UpdateIndicator() {
   const bool on = m_bUnread || (m_pFriendsList != nullptr && m_pFriendsList->HasPendingRequest());
   if (on == m_bIndicator) return;
   m_bIndicator = on;
-  SetShown(m_pHighlight, on);
+  SetIMWindowShown(m_pHighlight, on);
   kv::kvDataStorage payload;
   payload.SetInt(u"status", on ? 1 : 0);
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

@@ -80,7 +80,6 @@ class IMMessengerWindow final : public UIPagedBase, public IMMessenger, public k
   void OnListSelectionChanged();
   void RestoreFocus();
   void PostBodyStatus();
-  static void SetShown(kv::XWin* window, bool shown);
 
   bool m_bSuspended = true;
   bool m_bIndicator = false;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/Localization/Localization.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Messenger/IMMessenger.h"
 #include "ui/Messenger/IMMessengerListItem.h"
 #include "zorez/Events/kvEventManager.h"
@@ -13,34 +14,19 @@
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinMain.h"
 
-namespace {
-
-template <class Control>
-bool Bind(kv::XWin& panel, const char16_t* name, Control*& out) {
-  out = dynamic_cast<Control*>(panel.FindChildByName(kv::kvString(name), false));
-  if (out == nullptr) kv::kvLog::Error(u"UIInit: control not found - %s", name);
-  return out != nullptr;
-}
-
-void SetFlag(kv::XWin* window, uint32_t flag, bool on) {
-  if (window != nullptr) window->ModifyFlags(on ? flag : 0u, on ? 0u : flag);
-}
-
-}  // namespace
-
 IMSendPanel::IMSendPanel(kv::XWin* parent, const kv::kvString& name)
     : kv::XWinLua(parent, name), m_nTargetKey(IMMessenger::kNoBuddy) {}
 
 void IMSendPanel::onGUICreate() {
   kv::XWinLua::onGUICreate();
-  if (!Bind(*this, u"sprBack", m_pSprBack) || !Bind(*this, u"txtToName", m_pTxtToName) ||
-      !Bind(*this, u"edEdit", m_pEdit) || !Bind(*this, u"btnSend", m_pBtnSend) ||
-      !Bind(*this, u"dragSend", m_pDragSend) || !Bind(*this, u"btnCloseMini", m_pBtnCloseMini)) {
+  if (!BindIMControl(*this, u"sprBack", m_pSprBack) || !BindIMControl(*this, u"txtToName", m_pTxtToName) ||
+      !BindIMControl(*this, u"edEdit", m_pEdit) || !BindIMControl(*this, u"btnSend", m_pBtnSend) ||
+      !BindIMControl(*this, u"dragSend", m_pDragSend) || !BindIMControl(*this, u"btnCloseMini", m_pBtnCloseMini)) {
     return;
   }
   SetInline(m_bInline);
   // No target yet: nothing to send to.
-  SetFlag(m_pBtnSend, kv::XWin::kDisabled, m_nTargetKey == IMMessenger::kNoBuddy);
+  SetIMWindowFlag(m_pBtnSend, kv::XWin::kDisabled, m_nTargetKey == IMMessenger::kNoBuddy);
   if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
     events->AddListener(kv::kvString::Format(u"%s.%s", m_pBtnSend->GetEventerName().c_str(), u"OnClick"), GetEventerId(),
                         this, &IMSendPanel::OnSendClicked, GetEventQueue());
@@ -51,7 +37,7 @@ void IMSendPanel::onGUICreate() {
 
 void IMSendPanel::InitValue(const char* key, const kv::variant& value) {
   if (key != nullptr && std::string_view(key) == "show_back") {
-    SetFlag(m_pSprBack, kv::XWin::kVisible, false);
+    SetIMWindowFlag(m_pSprBack, kv::XWin::kVisible, false);
     return;
   }
   kv::XWinLua::InitValue(key, value);
@@ -59,8 +45,8 @@ void IMSendPanel::InitValue(const char* key, const kv::variant& value) {
 
 void IMSendPanel::SetInline(bool isInline) {
   m_bInline = isInline;
-  SetFlag(m_pDragSend, kv::XWin::kDisabled, isInline);
-  SetFlag(m_pBtnCloseMini, kv::XWin::kVisible, !isInline);
+  SetIMWindowFlag(m_pDragSend, kv::XWin::kDisabled, isInline);
+  SetIMWindowFlag(m_pBtnCloseMini, kv::XWin::kVisible, !isInline);
 }
 
 void IMSendPanel::Activate(bool activate) {
@@ -93,13 +79,13 @@ void IMSendPanel::SetTarget(const IMMessengerListItem* row) {
     if (at != kv::kvString::npos) text.replace(at, 2, row->GetDisplayName());
     m_pTxtToName->SetText(text);
   }
-  SetFlag(m_pBtnSend, kv::XWin::kDisabled, false);
+  SetIMWindowFlag(m_pBtnSend, kv::XWin::kDisabled, false);
 }
 
 void IMSendPanel::ClearTarget() {
   m_nTargetKey = IMMessenger::kNoBuddy;
   if (m_pTxtToName != nullptr) m_pTxtToName->SetText(kv::kvString());
-  SetFlag(m_pBtnSend, kv::XWin::kDisabled, true);
+  SetIMWindowFlag(m_pBtnSend, kv::XWin::kDisabled, true);
 }
 
 int32_t IMSendPanel::Send() {
