@@ -139,6 +139,29 @@ TEST_F(MessengerWindowTest, TextSentFromTheInlinePanelBecomesTheOwnLine) {
   EXPECT_TRUE(listener.indicator.empty()) << "the own line lights nothing";
 }
 
+TEST_F(MessengerWindowTest, TheQuickGameChatClosesTheBodyAndGoesWithItsEntryOrASuspension) {
+  room->Announce(kIMAllPlayersId);
+  window->SetOpened(true);
+  window->ShowStandaloneSend(true, true);
+  EXPECT_TRUE(window->IsBodyOpen());
+  EXPECT_FALSE(window->IsOpened()) << "never both open";
+  EXPECT_EQ(window->GetStandalonePanel()->GetTargetKey(), window->GetPlayersList()->GetAllKey());
+  // Suspending closes it and clears the unread flag.
+  window->OnMessageReceived(MakePeerContactId(9u), kIMAllPlayersId, kvString(u"hi"), 0);
+  EXPECT_TRUE(window->IsIndicatorOn());
+  window->SetSuspended(false);
+  window->SetSuspended(true);
+  EXPECT_FALSE(window->IsBodyOpen());
+  EXPECT_FALSE(window->IsIndicatorOn());
+  // Open again, it closes by itself at the next frame once the entry has gone.
+  window->ShowStandaloneSend(true, true);
+  ASSERT_TRUE(window->IsBodyOpen());
+  room->RemoveContact(kIMAllPlayersId);
+  window->Run();
+  EXPECT_FALSE(window->IsBodyOpen());
+  EXPECT_EQ(window->GetStandalonePanel()->GetTargetKey(), IMMessenger::kNoBuddy);
+}
+
 TEST_F(MessengerWindowTest, GameChatWithoutATeamEntry) {
   window->AddProtocol(std::make_unique<TestProtocol>(window, kvString(u"ProtGame"), kvString(u"G")));
   EXPECT_FALSE(window->SendGameChat(false, kvString(u"hold")));
