@@ -4,6 +4,7 @@
 
 #include "app/Localization/Localization.h"
 #include "ui/Messenger/IMMessenger.h"
+#include "ui/Messenger/IMMessengerWindow.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "ui/Multiplayer/UIJob_SwitchUI.h"
 #include "ui/Screens/UIScreenHider.h"
@@ -37,6 +38,9 @@ UIMultiplayerGame::~UIMultiplayerGame() {
     events->RemoveListener(m_nClientStateListener, GetEventerId(), this, &UIMultiplayerGame::OnClientStateChanged);
   UIMultiplayerGame* self = this;
   g_instance.compare_exchange_strong(self, nullptr);
+  if (m_nMessengerId >= 0) {
+    if (kv::XWin* messenger = kv::XWin::FindById(m_nMessengerId)) messenger->Destroy();
+  }
 }
 
 UIMultiplayerGame* UIMultiplayerGame::GetInstance() { return g_instance.load(); }
@@ -44,7 +48,9 @@ UIMultiplayerGame* UIMultiplayerGame::GetInstance() { return g_instance.load(); 
 kv::kvString UIMultiplayerGame::GetClassName() const { return kv::kvString(u"UIMultiplayerGame"); }
 
 void UIMultiplayerGame::onGUICreate() {
-  // The messenger (made here when none exists) is not part of the game yet.
+  // The messenger floats over every screen from the first multiplayer screen on; this screen
+  // makes it when none exists and destroys it with itself.
+  if (IMMessenger::GetInstance() == nullptr) m_nMessengerId = (new IMMessengerWindow())->GetId();
   m_pGuiPlace = FindChildByName(kv::kvString(kGuiPlace), false);
   m_zGuiPlaceId = m_pGuiPlace != nullptr ? m_pGuiPlace->GetId() : -1;
   if (m_pGuiPlace == nullptr) {

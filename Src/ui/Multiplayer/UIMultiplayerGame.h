@@ -103,4 +103,6 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
   int32_t m_zGuiPlaceId = -1;
   int32_t m_nStartCombatEvent = -1;
   bool m_bPlaceMissingLogged = false;
+  // The messenger window this screen made (-1: none, one existed already).
+  int32_t m_nMessengerId = -1;
 };

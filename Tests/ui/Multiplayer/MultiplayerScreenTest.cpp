@@ -14,6 +14,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/Screens/MainWindowFixture.h"
+#include "ui/Messenger/IMMessenger.h"
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UIStartOnSwitch.h"
 #include "ui/Screens/UIScreenHider.h"
@@ -295,6 +296,20 @@ TEST_F(MultiplayerScreenTest, AScreenWithoutItsPagePlaceSaysSoOnceAndStaysUncrea
   EXPECT_EQ(UIMultiplayerGame::GetInstance(), nullptr);
   screen = new LanScreen(&log);  // for the fixture's end
   main->AddChild(screen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MultiplayerScreenTest, TheScreenMakesTheMessengerAndDestroysItWithItself) {
+  IMMessenger* messenger = IMMessenger::GetInstance();
+  ASSERT_NE(messenger, nullptr);
+  screen->onGUICreate();
+  EXPECT_EQ(IMMessenger::GetInstance(), messenger) << "one messenger: a second set-up makes none";
+  screen->Destroy();
+  screen = nullptr;
+  EXPECT_EQ(IMMessenger::GetInstance(), nullptr);
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ void XCustomListBox::RemoveItem(int32_t index) {
   SetSelected(-1, true);
 }
 
+void XCustomListBox::MoveItem(int32_t from, int32_t to) {
+  if (!InRange(from, m_rows.size())) return;
+  to = std::clamp(to, 0, static_cast<int32_t>(m_rows.size()) - 1);
+  if (from == to) return;
+  const int32_t selectedWindow = InRange(m_selected, m_rows.size()) ? m_rows[static_cast<size_t>(m_selected)].window : -1;
+  const Row moved = m_rows[static_cast<size_t>(from)];
+  m_rows.erase(m_rows.begin() + from);
+  m_rows.insert(m_rows.begin() + to, moved);
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].window == selectedWindow) m_selected = static_cast<int32_t>(i);
+    if (XWin* item = FindById(m_rows[i].window)) PlaceRow(item, static_cast<int32_t>(i));
+  }
+  UpdateScrollBars();
+}
+
 int32_t XCustomListBox::GetSelected() const { return m_selected; }
 
 int32_t XCustomListBox::GetCount() const { return static_cast<int32_t>(m_rows.size()); }

@@ -57,6 +57,9 @@ class XCustomListBox : public XScrollPane {
 
   // Nothing for an index out of the list; otherwise the rows close up and -1 is selected.
   void RemoveItem(int32_t index);
+  // Moves the row at `from` to `to` (clamped into the list), the rows between closing up; the
+  // selection stays on the item it was on. Nothing for `from` out of the list.
+  void MoveItem(int32_t from, int32_t to);
   // The item window, null when out of the list (or gone).
   XWin* GetItem(int32_t index) const;
   XWin* GetItemAt(int32_t index) const { return GetItem(index); }
