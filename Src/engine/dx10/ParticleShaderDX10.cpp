@@ -9,6 +9,7 @@
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/PS_ShaderFile.h"
 #include "engine/Particles/tPS_ShaderFx.h"
 #include "platform/D3D10/D3D10Device.h"
 
@@ -75,15 +76,9 @@ void ParticleShaderDX10::release() {
 
 void ParticleShaderDX10::load(d3d10::Device* device) {
   release();
-  std::u16string_view name(m_shaderFile);
-  if (!name.empty() && (name.front() == u'/' || name.front() == u'\\')) name.remove_prefix(1);
-  const std::u16string fileName(name);
   FileBlob blob;
-  blob.Load(fileName.c_str(), FileBlob::kReadNow);
-  if (!blob.IsLoaded()) {
-    PS_LogErrorF("Shaders not found :<%s>", toNarrowTemp(fileName.c_str()));
-    return;
-  }
+  std::u16string fileName;
+  if (!PS_ReadShaderFile(m_shaderFile, blob, fileName)) return;
   if (blob.Size() <= 0 || device == nullptr) return;
   const std::string_view source(reinterpret_cast<const char*>(blob.Data()), static_cast<size_t>(blob.Size()));
   std::string errors;

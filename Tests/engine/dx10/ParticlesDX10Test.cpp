@@ -66,7 +66,9 @@ class ParticlesDX10 : public test::ResourcesDX10Test {
     crv::ResetParticleDefinesDX10();
     crv::ParticleSystemDX10::ReleaseTextures();
     Errors().clear();
+    // Both sinks: missing shader files are information, other failures errors.
     crv::PS_SetErrorCallback([](const char* text) { Errors().emplace_back(text); });
+    crv::PS_SetLogCallback([](const char* text) { Errors().emplace_back(text); });
     auto executor = std::make_unique<d3d9::RecordingExecutor>();
     recorder = executor.get();
     device = std::make_unique<d3d10::Device>(std::move(executor));
