@@ -13,14 +13,13 @@
 #include "engine/dx10/ParticleShaderDX10.h"
 #include "engine/dx10/ParticleTexturesDX10.h"
 #include "platform/D3D10/D3D10Device.h"
-#include "platform/D3D9/RecordingExecutor.h"
+#include "tests/engine/dx10/RecordedDeviceDX10.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
 
 namespace {
 
 namespace d3d9 = platform::d3d9;
 namespace d3d10 = platform::d3d10;
-using Kind = d3d9::RecordingExecutor::Record::Kind;
 
 constexpr char16_t kShader[] = u"shaders/particles/batch.fx";
 constexpr char16_t kTexture[] = u"textures/particles/smoke.bmp";
@@ -69,17 +68,14 @@ class ParticlesDX10 : public test::ResourcesDX10Test {
     // Both sinks: missing shader files are information, other failures errors.
     crv::PS_SetErrorCallback([](const char* text) { Errors().emplace_back(text); });
     crv::PS_SetLogCallback([](const char* text) { Errors().emplace_back(text); });
-    auto executor = std::make_unique<d3d9::RecordingExecutor>();
-    recorder = executor.get();
-    device = std::make_unique<d3d10::Device>(std::move(executor));
-    std::shared_ptr<d3d10::RenderTargetView> target;
-    ASSERT_EQ(device->CreateRenderTargetView(device->SwapChainBuffer(), nullptr, target), d3d9::Result::Ok);
-    ASSERT_EQ(device->OMSetRenderTargets(1, &target, nullptr), d3d9::Result::Ok);
+    drawn = std::make_unique<test::RecordedDeviceDX10>();
+    device = drawn->device.get();
+    recorder = drawn->recorder;
     Files()[kTexture] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return uint8_t{200}; });
   }
   void TearDown() override {
     crv::ParticleSystemDX10::ReleaseTextures();
-    device.reset();
+    drawn.reset();
     crv::PS_ResetLog();
     Errors().clear();
     crv::facade::EnginePointer() = nullptr;
@@ -109,14 +105,11 @@ class ParticlesDX10 : public test::ResourcesDX10Test {
     for (uint32_t i = 0; i < count; ++i) shader.appendParticle(particle);
     shader.endBatch();
     shader.draw(*device);
-    std::vector<d3d9::DrawCall> draws;
-    for (const auto& record : recorder->Records()) {
-      if (record.kind == Kind::Draw) draws.push_back(record.draw);
-    }
-    return draws;
+    return drawn->Draws();
   }
 
-  std::unique_ptr<d3d10::Device> device;
+  std::unique_ptr<test::RecordedDeviceDX10> drawn;
+  d3d10::Device* device = nullptr;
   d3d9::RecordingExecutor* recorder = nullptr;
 
  private:
@@ -125,7 +118,7 @@ class ParticlesDX10 : public test::ResourcesDX10Test {
 
 TEST_F(ParticlesDX10, AMissingShaderFileIsReportedAndItsParticlesDrawNothing) {
   crv::ParticleShaderDX10 shader(u"/shaders/particles/none.fx", kTexture);
-  shader.reload(device.get());
+  shader.reload(device);
   EXPECT_TRUE(Reported("Shaders not found :<shaders/particles/none.fx>"));
   EXPECT_FALSE(shader.IsEnabled());
   EXPECT_TRUE(DrawBatch(shader, 10).empty());
@@ -135,7 +128,7 @@ TEST_F(ParticlesDX10, AMissingShaderFileIsReportedAndItsParticlesDrawNothing) {
 TEST_F(ParticlesDX10, AnEffectThatDoesNotCompileReportsTheCompilerAndStaysDisabled) {
   Files()[kShader] = Text("technique10 RenderVS { pass P { SetVertexShader(CompileShader(vs_4_0, Missing())); } }");
   crv::ParticleShaderDX10 shader(kShader, kTexture);
-  shader.reload(device.get());
+  shader.reload(device);
   EXPECT_FALSE(shader.IsEnabled());
   ASSERT_FALSE(Errors().empty());
   EXPECT_LE(Errors().back().size(), 260u);
@@ -147,7 +140,7 @@ TEST_F(ParticlesDX10, FogIsAvailableOnlyWithAllThreeSemantics) {
     SCOPED_TRACE(fog);
     Files()[kShader] = Text(ParticleEffect(fog));
     crv::ParticleShaderDX10 shader(kShader, kTexture);
-    shader.reload(device.get());
+    shader.reload(device);
     EXPECT_TRUE(shader.IsEnabled());
     EXPECT_EQ(shader.FogAvailable(), fog);
     EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
@@ -157,7 +150,7 @@ TEST_F(ParticlesDX10, FogIsAvailableOnlyWithAllThreeSemantics) {
 TEST_F(ParticlesDX10, BatchesDrawOncePerPassAndHoldAtMost16384Particles) {
   Files()[kShader] = Text(ParticleEffect(true, 2));
   crv::ParticleShaderDX10 shader(kShader, kTexture);
-  shader.reload(device.get());
+  shader.reload(device);
   ASSERT_TRUE(shader.IsEnabled());
   EXPECT_TRUE(DrawBatch(shader, 0).empty());
 
@@ -179,7 +172,7 @@ TEST_F(ParticlesDX10, WithoutItsColourTextureAnEffectDrawsNothing) {
   Files()[kShader] = Text(ParticleEffect(false));
   Files().erase(kTexture);
   crv::ParticleShaderDX10 shader(kShader, kTexture);
-  shader.reload(device.get());
+  shader.reload(device);
   EXPECT_TRUE(shader.IsEnabled());
   EXPECT_FALSE(shader.HasColourTexture());
   EXPECT_TRUE(Reported("texture not found :<textures/particles/smoke.bmp>"));
@@ -187,12 +180,12 @@ TEST_F(ParticlesDX10, WithoutItsColourTextureAnEffectDrawsNothing) {
 }
 
 TEST_F(ParticlesDX10, ATextureRequestedTwiceIsReadOnce) {
-  const auto first = crv::ParticleSystemDX10::GetTexture(kTexture, device.get());
+  const auto first = crv::ParticleSystemDX10::GetTexture(kTexture, device);
   ASSERT_TRUE(first && first->view);
   EXPECT_EQ(first->width, 4u);
   // The file is gone: only the cache can answer now.
   Files().erase(kTexture);
-  const auto second = crv::ParticleSystemDX10::GetTexture(kTexture, device.get());
+  const auto second = crv::ParticleSystemDX10::GetTexture(kTexture, device);
   ASSERT_TRUE(second && second->view);
   EXPECT_EQ(second->view, first->view);
   EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 1u);
@@ -212,14 +205,14 @@ TEST_F(ParticlesDX10, ReleaseAndReloadGiveTheShaderBackAndTheDefinesAreOnlyDirec
   // The effect sees the define: without it the file does not compile.
   Files()[kShader] = Text("#ifndef DIRECTX_10\n#error needs the define\n#endif\n" + ParticleEffect(false));
   crv::ParticleShaderDX10 shader(kShader, kTexture);
-  shader.reload(device.get());
+  shader.reload(device);
   ASSERT_TRUE(shader.IsEnabled());
   const int64_t live = device->LiveObjectCount();
   shader.release();
   EXPECT_FALSE(shader.IsEnabled());
   EXPECT_LT(device->LiveObjectCount(), live);
   EXPECT_TRUE(DrawBatch(shader, 1).empty());
-  shader.reload(device.get());
+  shader.reload(device);
   EXPECT_TRUE(shader.IsEnabled());
   EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
 }
