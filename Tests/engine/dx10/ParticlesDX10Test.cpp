@@ -10,6 +10,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/dx10/ParticleDeviceDX10.h"
 #include "engine/dx10/ParticleShaderDX10.h"
 #include "engine/dx10/ParticleTexturesDX10.h"
 #include "platform/D3D10/D3D10Device.h"
@@ -215,6 +216,30 @@ TEST_F(ParticlesDX10, ReleaseAndReloadGiveTheShaderBackAndTheDefinesAreOnlyDirec
   shader.reload(device);
   EXPECT_TRUE(shader.IsEnabled());
   EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
+}
+
+TEST_F(ParticlesDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
+  Files()[kShader] = Text(ParticleEffect(false));
+  Files()[u"shaders/particles/second.fx"] = Text(ParticleEffect(true));
+  crv::ParticleShaderDX10 first(kShader, kTexture);
+  crv::ParticleShaderDX10 second(u"shaders/particles/second.fx", kTexture);
+  crv::ParticleShaderDX10* shaders[] = {&first, nullptr, &second};
+  crv::ParticleDeviceResetDX10(shaders, device);
+  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
+  EXPECT_TRUE(first.HasColourTexture() && second.HasColourTexture());
+
+  crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+  crv::ParticleDeviceLostDX10(shaders);
+  EXPECT_FALSE(first.IsEnabled() || second.IsEnabled());
+  EXPECT_FALSE(first.HasColourTexture());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+
+  crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+  crv::ParticleDeviceResetDX10(shaders, device);
+  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
+  EXPECT_TRUE(second.FogAvailable());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+  EXPECT_EQ(DrawBatch(first, 1).size(), 1u);
 }
 
 }  // namespace
