@@ -10,6 +10,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/tPS_Emitter.h"
 #include "engine/dx10/ParticleDeviceDX10.h"
 #include "engine/dx10/ParticleShaderDX10.h"
 #include "engine/dx10/ParticleTexturesDX10.h"
@@ -240,6 +241,18 @@ TEST_F(ParticlesDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
   EXPECT_TRUE(second.FogAvailable());
   EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
   EXPECT_EQ(DrawBatch(first, 1).size(), 1u);
+}
+
+TEST_F(ParticlesDX10, ASpriteEmitterEmitsNothingInThisBuild) {
+  crv::tPS_Emitter emitter;
+  ASSERT_EQ(emitter.ParticleKind(), crv::ParticleEmitterDesc::kSpriteParticle);
+  EXPECT_EQ(emitter.CreateParticle(), nullptr);
+  // The same emitter under a back end that draws sprites makes one.
+  crv::EngineBackEnd* dx10 = crv::EngineBackEnd::installed();
+  crv::EngineBackEnd::install(nullptr);
+  const std::unique_ptr<crv::tPS_Element> sprite(emitter.CreateParticle());
+  crv::EngineBackEnd::install(dx10);
+  EXPECT_NE(sprite, nullptr);
 }
 
 }  // namespace
