@@ -33,6 +33,10 @@ class EngineBackEnd {
   // alpha; otherwise blue first (A8R8G8B8).
   virtual bool redFirstTextures() const { return false; }
 
+  // Whether the back end draws sprite particles; where it does not (the Direct3D 10 build draws
+  // effect particles only) sprite emitters make no particles.
+  virtual bool drawsSpriteParticles() const { return true; }
+
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D
   // 9 back end makes them: null otherwise, and null when the effect cannot be made.

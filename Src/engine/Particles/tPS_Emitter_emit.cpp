@@ -1,6 +1,7 @@
 // The emitter's frame: when to emit, and where, how fast and how big each particle starts.
 #include <cmath>
 
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/tPS_Emitter.h"
@@ -85,7 +86,11 @@ void tPS_Emitter::FrameMove(float dt, const crvVec3* camera, FrameContext* conte
 }
 
 tPS_Element* tPS_Emitter::CreateParticle() {
-  if (m_particleKind == Desc::kSpriteParticle) return new tPS_Particle(m_textureName);
+  if (m_particleKind == Desc::kSpriteParticle) {
+    const EngineBackEnd* backEnd = EngineBackEnd::installed();
+    if (backEnd != nullptr && !backEnd->drawsSpriteParticles()) return nullptr;
+    return new tPS_Particle(m_textureName);
+  }
   if (m_particleKind != Desc::kBatchedParticle) return nullptr;
   const Desc& d = *m_desc;
   tPS_Particle_Fx::Rect rect;

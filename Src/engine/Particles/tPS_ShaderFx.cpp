@@ -8,6 +8,7 @@
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/PS_ShaderFile.h"
 #include "engine/Renderer/IncludesReader.h"
 
 namespace crv {
@@ -68,15 +69,9 @@ void tPS_ShaderFx::RestoreDeviceObjects(platform::d3d9::Device* device,
 void tPS_ShaderFx::LoadEffect(platform::d3d9::Device* device,
                               const std::shared_ptr<platform::d3d9::EffectStateManager>& stateManager) {
   ReleaseDeviceObjects();
-  std::u16string_view name(m_shaderFile);
-  if (!name.empty() && (name.front() == u'/' || name.front() == u'\\')) name.remove_prefix(1);
-  const std::u16string fileName(name);
   FileBlob blob;
-  blob.Load(fileName.c_str(), FileBlob::kReadNow);
-  if (!blob.IsLoaded()) {
-    PS_LogInfoF("Shaders not found :<%s>", toNarrowTemp(fileName.c_str()));
-    return;
-  }
+  std::u16string fileName;
+  if (!PS_ReadShaderFile(m_shaderFile, blob, fileName)) return;
   if (device == nullptr) return;
   const std::string_view source(reinterpret_cast<const char*>(blob.Data()), static_cast<size_t>(blob.Size()));
   const std::string narrowName = toNarrowTemp(fileName.c_str());

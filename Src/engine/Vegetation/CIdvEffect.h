@@ -10,12 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Vegetation/ForestEffectFile.h"
 #include "platform/D3D9/D3DXEffect.h"
-
-// The engine file name of an include that an effect in `baseFolder` asks for: leading "../" (or
-// "..\") climb one folder each, then folder + "\" + the rest. nullopt when it climbs above the
-// base folder. One trailing separator of the base folder is ignored.
-std::optional<std::u16string> ForestIncludeName(std::string_view baseFolder, std::string_view name);
 
 class CIdvEffect {
  public:

@@ -13,6 +13,7 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Vegetation/CIdvEffect.h"
 #include "engine/Vegetation/CIdvTexture.h"
+#include "engine/Vegetation/GrassTuft.h"
 #include "platform/D3D9/D3D9Device.h"
 
 namespace crv {
@@ -107,10 +108,7 @@ bool GrassLayer::Initialize() {
 }
 
 bool GrassLayer::loadEffect() {
-  std::vector<d3d::EffectMacro> macros;
-  const Renderer* renderer = Renderer::instance();
-  if (renderer != nullptr && renderer->shadowsActive()) macros.push_back({"SHADOWS_ENABLED", "1"});
-  if (GetEngineConsoleVariables().GrassMode.Get() != 0) macros.push_back({"FACE_CAMERA", "1"});
+  const std::vector<d3d::EffectMacro> macros = GrassEffectDefines();
   m_handles.fill(0);
   const std::string file(toNarrowTemp(kEffectFile));
   const std::string error = m_effect->Load(file, macros, EffectContext());
@@ -156,7 +154,8 @@ bool GrassLayer::createDeclaration(d3d::Device& device) {
 bool GrassLayer::buildTuft(d3d::Device& device) {
   m_tuft.reset();
   m_indices.reset();
-  if (m_planes <= 0 || m_planes > 64) return false;
+  const std::optional<GrassTuft> tuft = MakeGrassTuft(m_planes, m_halfWidth, m_height);
+  if (!tuft) return false;
   const auto planes = static_cast<uint32_t>(m_planes);
   if (d3d::Failed(device.CreateVertexBuffer(planes * 4 * kVertexBytes, 0, 0, d3d::Pool::Managed, m_tuft)) ||
       m_tuft == nullptr) {
@@ -164,17 +163,7 @@ bool GrassLayer::buildTuft(d3d::Device& device) {
   }
   void* data = nullptr;
   if (d3d::Failed(m_tuft->Lock(0, 0, &data, 0)) || data == nullptr) return false;
-  std::vector<float> vertices;
-  vertices.reserve(planes * 4 * 5);
-  for (uint32_t i = 0; i < planes; ++i) {
-    const float angle = static_cast<float>(i) * 3.1415927f / static_cast<float>(planes);
-    const float c = std::cos(angle) * m_halfWidth;
-    const float s = std::sin(angle) * m_halfWidth;
-    const float h = m_height;
-    const float quad[4][5] = {{-c, h, -s, 0, 0}, {c, h, s, 1, 0}, {c, 0, s, 1, 1}, {-c, 0, -s, 0, 1}};
-    for (const auto& vertex : quad) vertices.insert(vertices.end(), vertex, vertex + 5);
-  }
-  std::memcpy(data, vertices.data(), vertices.size() * sizeof(float));
+  std::memcpy(data, tuft->vertices.data(), tuft->vertices.size() * sizeof(float));
   m_tuft->Unlock();
 
   if (d3d::Failed(device.CreateIndexBuffer(planes * 12, d3d::Usage::WriteOnly, d3d::Format::Index16,
@@ -184,12 +173,7 @@ bool GrassLayer::buildTuft(d3d::Device& device) {
   }
   data = nullptr;
   if (d3d::Failed(m_indices->Lock(0, 0, &data, 0)) || data == nullptr) return false;
-  std::vector<uint16_t> indices;
-  for (uint32_t i = 0; i < planes; ++i) {
-    const auto base = static_cast<uint16_t>(4 * i);
-    for (const uint16_t corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + corner));
-  }
-  std::memcpy(data, indices.data(), indices.size() * sizeof(uint16_t));
+  std::memcpy(data, tuft->indices.data(), tuft->indices.size() * sizeof(uint16_t));
   m_indices->Unlock();
   return true;
 }

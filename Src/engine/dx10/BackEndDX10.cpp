@@ -19,6 +19,7 @@ class DX10 final : public EngineBackEnd {
   }
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
+  bool drawsSpriteParticles() const override { return false; }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }

@@ -1,0 +1,215 @@
+// The forest on Direct3D 10: the input layouts of each tree geometry kind with and without
+// instancing and of the billboards, the state objects behind the cull codes, one instanced draw per
+// level of detail (the recorder counts them), and the effects with their defines and includes read
+// beside them through the engine file system.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/dx10/ForestDrawDX10.h"
+#include "engine/dx10/ForestEffectDX10.h"
+#include "engine/dx10/ForestLayoutsDX10.h"
+#include "engine/dx10/ForestStatesDX10.h"
+#include "platform/D3D10/D3D10Device.h"
+#include "tests/engine/dx10/RecordedDeviceDX10.h"
+#include "tests/engine/dx10/ResourcesDX10Fixture.h"
+
+namespace {
+
+namespace d3d9 = platform::d3d9;
+namespace d3d10 = platform::d3d10;
+using crv::ForestGeometryKind;
+using d3d10::DxgiFormat;
+
+const d3d10::InputElementDesc kPosition{"POSITION", 0, DxgiFormat::R32G32B32_Float, 0, 0, d3d10::InputClass::PerVertex,
+                                        0};
+
+TEST(ForestLayoutsDX10, EachKindTakesFiveInstanceCoordinatesOnlyWithInstancing) {
+  struct Case {
+    ForestGeometryKind kind;
+    uint32_t first;
+  };
+  for (const Case& c : {Case{ForestGeometryKind::Branches, 4}, Case{ForestGeometryKind::Fronds, 3},
+                        Case{ForestGeometryKind::LeafCards, 4}, Case{ForestGeometryKind::LeafMeshes, 5}}) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(crv::ForestGeometryLayout(c.kind, {kPosition}, false).size(), 1u);
+    const std::vector<d3d10::InputElementDesc> layout = crv::ForestGeometryLayout(c.kind, {kPosition}, true);
+    ASSERT_EQ(layout.size(), 6u);
+    EXPECT_EQ(layout[0].semanticName, "POSITION");
+    const uint32_t offsets[] = {0, 12, 24, 36, 48};
+    for (uint32_t i = 0; i < 5; ++i) {
+      const d3d10::InputElementDesc& e = layout[1 + i];
+      EXPECT_EQ(e.semanticName, "TEXCOORD");
+      EXPECT_EQ(e.semanticIndex, c.first + i);
+      EXPECT_EQ(e.format, i < 4 ? DxgiFormat::R32G32B32_Float : DxgiFormat::R32G32B32A32_Float);
+      EXPECT_EQ(e.inputSlot, 1u);
+      EXPECT_EQ(e.alignedByteOffset, offsets[i]);
+      EXPECT_EQ(e.inputSlotClass, d3d10::InputClass::PerInstance);
+      EXPECT_EQ(e.instanceDataStepRate, 1u);
+    }
+  }
+}
+
+TEST(ForestLayoutsDX10, TheTwoBillboardLayoutsDifferInTheirSecondCoordinate) {
+  for (const bool second : {false, true}) {
+    const std::vector<d3d10::InputElementDesc> layout = crv::ForestBillboardLayout(second);
+    ASSERT_EQ(layout.size(), 4u);
+    EXPECT_EQ(layout[0].semanticName, "POSITION");
+    EXPECT_EQ(layout[0].format, DxgiFormat::R32G32B32A32_Float);
+    EXPECT_EQ(layout[1].alignedByteOffset, 16u);
+    EXPECT_EQ(layout[2].alignedByteOffset, 32u);
+    EXPECT_EQ(layout[2].format, second ? DxgiFormat::R32G32B32_Float : DxgiFormat::R32G32B32A32_Float);
+    EXPECT_EQ(layout[3].semanticIndex, 2u);
+    EXPECT_EQ(layout[3].format, DxgiFormat::R32G32B32_Float);
+    EXPECT_EQ(layout[3].alignedByteOffset, second ? 44u : 48u);
+    for (const auto& e : layout) EXPECT_EQ(e.inputSlot, 0u);
+  }
+  EXPECT_EQ(crv::ForestFloatFormat(1), DxgiFormat::R32_Float);
+  EXPECT_EQ(crv::ForestFloatFormat(2), DxgiFormat::R32G32_Float);
+  EXPECT_EQ(crv::ForestFloatFormat(5), DxgiFormat::Unknown);
+}
+
+class ForestDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    crv::facade::EnginePointer() = engine.get();
+    drawn = std::make_unique<test::RecordedDeviceDX10>();
+    device = drawn->device.get();
+    recorder = drawn->recorder;
+  }
+  void TearDown() override {
+    drawn.reset();
+    crv::facade::EnginePointer() = nullptr;
+    ResourcesDX10Test::TearDown();
+  }
+  std::vector<d3d9::DrawCall> Draws() const { return drawn->Draws(); }
+
+  std::unique_ptr<test::RecordedDeviceDX10> drawn;
+  d3d10::Device* device = nullptr;
+  d3d9::RecordingExecutor* recorder = nullptr;
+};
+
+TEST_F(ForestDX10, CullCodesOneAndTwoSelectBackAndFrontCulling) {
+  crv::ForestStatesDX10 states;
+  ASSERT_TRUE(states.create(*device));
+  EXPECT_EQ(states.rasterizerFor(0)->GetDesc().cullMode, d3d10::CullMode::None);
+  EXPECT_EQ(states.rasterizerFor(1)->GetDesc().cullMode, d3d10::CullMode::Back);
+  EXPECT_EQ(states.rasterizerFor(2)->GetDesc().cullMode, d3d10::CullMode::Front);
+  for (uint32_t code : {0u, 1u, 2u}) {
+    const d3d10::RasterizerDesc& desc = states.rasterizerFor(code)->GetDesc();
+    EXPECT_TRUE(desc.frontCounterClockwise);
+    EXPECT_TRUE(desc.depthClipEnable);
+    EXPECT_EQ(desc.fillMode, d3d10::FillMode::Solid);
+  }
+  EXPECT_TRUE(log.Lines().empty());
+  states.release();
+  EXPECT_FALSE(states.created());
+}
+
+TEST_F(ForestDX10, EachLevelIsOneInstancedDrawCountedFromItsRecordBytes) {
+  const std::string effect = R"(
+struct VSOut { float4 pos : SV_Position; };
+VSOut VS(float3 pos : POSITION, float3 a : TEXCOORD4, float3 b : TEXCOORD5, float3 c : TEXCOORD6,
+         float3 d : TEXCOORD7, float4 e : TEXCOORD8) {
+  VSOut o; o.pos = float4(pos + a + b + c + d, e.w); return o;
+}
+float4 PS(VSOut i) : SV_Target { return float4(0, 1, 0, 1); }
+technique10 Branches { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+  std::shared_ptr<d3d10::Effect> fx;
+  ASSERT_EQ(d3d10::CreateEffectFromMemory(*device, effect, "trees.fx", {}, nullptr, nullptr, fx), d3d9::Result::Ok);
+  d3d10::EffectPass pass = fx->GetTechniqueByIndex(0).GetPassByIndex(0);
+  d3d10::PassDesc desc;
+  ASSERT_EQ(pass.GetDesc(desc), d3d9::Result::Ok);
+  const auto elements = crv::ForestGeometryLayout(ForestGeometryKind::Branches, {kPosition}, true);
+  std::shared_ptr<d3d10::InputLayout> layout;
+  ASSERT_EQ(device->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), desc.inputSignature,
+                                      layout),
+            d3d9::Result::Ok);
+  const std::vector<float> vertices(3 * 8, 0.0f);
+  const std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7};
+  std::shared_ptr<d3d10::Buffer> vertexBuffer, indexBuffer, instances;
+  const d3d10::SubresourceData vertexData{vertices.data(), 0}, indexData{indices.data(), 0};
+  ASSERT_EQ(device->CreateBuffer({96, d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0}, &vertexData,
+                                 vertexBuffer),
+            d3d9::Result::Ok);
+  ASSERT_EQ(device->CreateBuffer({16, d3d10::Usage::Immutable, d3d10::BindFlag::IndexBuffer, 0, 0}, &indexData,
+                                 indexBuffer),
+            d3d9::Result::Ok);
+  const uint32_t stride = 12, offset = 0;
+  device->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+  device->IASetIndexBuffer(indexBuffer, DxgiFormat::R16_Uint, 0);
+  device->IASetInputLayout(layout);
+  ASSERT_EQ(pass.Apply(0), d3d9::Result::Ok);
+
+  // Three whole records and a part of one.
+  const std::vector<uint8_t> records(3 * 64 + 10, 0);
+  uint32_t draws = 0;
+  EXPECT_TRUE(crv::DrawForestLevelDX10(*device, ForestGeometryKind::Branches, {6, 2}, records, instances, draws));
+  EXPECT_EQ(draws, 1u);
+  EXPECT_EQ(device->IAGetPrimitiveTopology(), d3d10::Topology::TriangleStrip);
+  uint32_t instanceStride = 0;
+  EXPECT_EQ(device->IAGetVertexBuffer(1, &instanceStride), instances);
+  EXPECT_EQ(instanceStride, 64u);
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_TRUE(Draws()[0].indexed);
+  EXPECT_EQ(Draws()[0].instances, 3u);
+  EXPECT_EQ(Draws()[0].startIndex, 2u);
+
+  // A level without records draws nothing; a larger one grows the buffer.
+  EXPECT_FALSE(crv::DrawForestLevelDX10(*device, ForestGeometryKind::Branches, {6, 0}, {}, instances, draws));
+  const std::shared_ptr<d3d10::Buffer> small = instances;
+  const std::vector<uint8_t> more(5 * 64, 0);
+  EXPECT_TRUE(crv::DrawForestLevelDX10(*device, ForestGeometryKind::Fronds, {6, 0}, more, instances, draws));
+  EXPECT_NE(instances, small);
+  EXPECT_EQ(instances->GetDesc().byteWidth, 5u * 64u);
+  EXPECT_EQ(draws, 2u);
+  ASSERT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(Draws()[1].instances, 5u);
+
+  EXPECT_TRUE(crv::DrawForestLevelDX10(*device, ForestGeometryKind::LeafCards, {3, 0}, records, instances, draws));
+  EXPECT_EQ(device->IAGetPrimitiveTopology(), d3d10::Topology::TriangleList);
+  EXPECT_EQ(instances->GetDesc().byteWidth, 5u * 64u);
+  ASSERT_EQ(Draws().size(), 3u);
+  EXPECT_EQ(Draws()[2].instances, 3u);
+}
+
+TEST_F(ForestDX10, EffectsCompileWithTheirDefinesAndIncludesFromTheirOwnFolder) {
+  CSpeedTreeForest::SEffectSetup setup;
+  const std::vector<d3d10::EffectMacro> defines = crv::ForestEffectDefinesDX10(setup);
+  ASSERT_FALSE(defines.empty());
+  EXPECT_EQ(defines.front().name, "IDV_DIRECTX10");
+  for (size_t i = 1; i < defines.size(); ++i) EXPECT_NE(defines[i].name, "IDV_DIRECTX9");
+
+  const std::string body = R"(
+#ifndef IDV_DIRECTX10
+#error the interface's define is missing
+#endif
+struct VSOut { float4 pos : SV_Position; };
+VSOut VS(float3 pos : POSITION) { VSOut o; o.pos = float4(pos, LIFT); return o; }
+float4 PS(VSOut i) : SV_Target { return float4(0, 1, 0, 1); }
+technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+  Files()[u"shaders\\common/lift.fxh"] = Text("#define LIFT 1\n");
+  Files()[u"shaders/trees/forest.fx"] = Text("#include \"../common/lift.fxh\"\n" + body);
+  std::shared_ptr<d3d10::Effect> effect;
+  EXPECT_EQ(crv::LoadForestEffectDX10(*device, "shaders/trees/forest.fx", defines, nullptr, effect), "");
+  EXPECT_NE(effect, nullptr);
+
+  // An include that climbs above the effect's folders is refused: the effect does not compile.
+  Files()[u"shaders/trees/escape.fx"] = Text("#include \"../../../secret.fxh\"\n" + body);
+  Files()[u"secret.fxh"] = Text("#define LIFT 1\n");
+  EXPECT_NE(crv::LoadForestEffectDX10(*device, "shaders/trees/escape.fx", defines, nullptr, effect), "");
+  EXPECT_EQ(effect, nullptr);
+
+  EXPECT_EQ(crv::LoadForestEffectDX10(*device, "shaders/trees/none.fx", defines, nullptr, effect),
+            "Shader file [shaders/trees/none.fx] does not exist");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// A grass layer's drawing side on Direct3D 10: the effect's defines, the immutable tuft buffers,
+// the instance buffer that grows only when the visible area needs more room, one instanced indexed
+// draw (the recorder counts it), and the failure texts of the frame's variables.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/EngineConsoleVariables.h"
+#include "engine/dx10/GrassDrawDX10.h"
+#include "platform/D3D10/D3D10Device.h"
+#include "tests/engine/dx10/RecordedDeviceDX10.h"
+#include "tests/engine/dx10/ResourcesDX10Fixture.h"
+
+namespace {
+
+namespace d3d9 = platform::d3d9;
+namespace d3d10 = platform::d3d10;
+
+// The grass effect's shape: the three inputs and the six variables (texHMap left out on request).
+std::string GrassEffect(bool heightMap = true) {
+  std::string text = "Texture2D texDiffuse;\nTexture2D texNoise;\nTexture2D g_TextureColor;\n"
+                     "float fPlantingStep;\nfloat4 vDistAlpha;\n";
+  if (heightMap) text += "Texture2D texHMap;\n";
+  text += R"(
+struct VSOut { float4 pos : SV_Position; };
+VSOut VS(float3 pos : POSITION, float2 uv : TEXCOORD0, float2 at : TEXCOORD1) {
+  VSOut o; o.pos = float4(pos.x + at.x, pos.y, pos.z + at.y, 1); return o;
+}
+float4 PS(VSOut i) : SV_Target { return vDistAlpha; }
+technique10 Grass { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)";
+  return text;
+}
+
+class GrassDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    m_modeWas = crv::GetEngineConsoleVariables().GrassMode.Get();
+    drawn = std::make_unique<test::RecordedDeviceDX10>();
+  }
+  void TearDown() override {
+    grass.release();
+    drawn.reset();
+    crv::GetEngineConsoleVariables().GrassMode.Set(m_modeWas);
+    ResourcesDX10Test::TearDown();
+  }
+  // The layer's device objects on the recorded device, from effect text.
+  void Make(const std::string& effect, bool allVariables = true) {
+    std::shared_ptr<d3d10::Effect> fx;
+    ASSERT_EQ(d3d10::CreateEffectFromMemory(*drawn->device, effect, "grass.fx", crv::GrassEffectDefinesDX10(),
+                                            nullptr, nullptr, fx),
+              d3d9::Result::Ok);
+    EXPECT_EQ(grass.setEffect(fx), allVariables);
+    ASSERT_TRUE(grass.createLayout(*drawn->device));
+    ASSERT_TRUE(grass.buildPatchGeometry(*drawn->device, 3, 0.5f, 1.0f));
+  }
+
+  std::unique_ptr<test::RecordedDeviceDX10> drawn;
+  crv::GrassDrawDX10 grass;
+
+ private:
+  int m_modeWas = 0;
+};
+
+TEST_F(GrassDX10, GrassModeChoosesTheCameraFacingDefine) {
+  for (const int mode : {0, 1}) {
+    crv::GetEngineConsoleVariables().GrassMode.Set(mode);
+    const std::vector<d3d10::EffectMacro> macros = crv::GrassEffectDefinesDX10();
+    ASSERT_FALSE(macros.empty());
+    EXPECT_EQ(macros.back().name, "DIRECTX_V10");
+    bool faceCamera = false;
+    for (const auto& m : macros) faceCamera = faceCamera || m.name == "FACE_CAMERA";
+    EXPECT_EQ(faceCamera, mode != 0) << mode;
+  }
+  EXPECT_EQ(crv::GrassInstanceCapacity(2.0f, 1.5f), 49u);
+  EXPECT_EQ(crv::GrassInstanceCapacity(0.0f, 1.0f), 1u);
+}
+
+TEST_F(GrassDX10, NoVisiblePatchesWriteNoInstancesAndDrawNothing) {
+  Make(GrassEffect());
+  EXPECT_TRUE(grass.fillInstances(*drawn->device, {}, 49));
+  EXPECT_EQ(grass.instanceBuffer(), nullptr);
+  grass.render(*drawn->device, {});
+  EXPECT_TRUE(drawn->Draws().empty());
+}
+
+TEST_F(GrassDX10, OneInstancedDrawWithoutTheNoiseTexture) {
+  Make(GrassEffect());
+  const std::vector<float> patches = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 9));
+  crv::GrassDrawDX10::Frame frame;
+  frame.distAlpha = {1, 2, 0.5f, 0};
+  grass.render(*drawn->device, frame);
+  const std::vector<d3d9::DrawCall> draws = drawn->Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(draws[0].indexed);
+  EXPECT_EQ(draws[0].instances, 3u);
+  EXPECT_EQ(draws[0].primitiveCount, 3u * 2u);
+  EXPECT_EQ(LoggedPart(u"grass ->"), 0u);
+}
+
+TEST_F(GrassDX10, TheInstanceBufferGrowsOnlyWhenTheVisibleAreaNeedsMoreRoom) {
+  Make(GrassEffect());
+  const std::vector<float> patches(2 * 9, 1.0f);
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 9));
+  const std::shared_ptr<d3d10::Buffer> first = grass.instanceBuffer();
+  EXPECT_EQ(grass.instanceBufferBytes(), 9u * 8u);
+  EXPECT_EQ(first->GetDesc().usage, d3d10::Usage::Dynamic);
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 9));
+  EXPECT_EQ(grass.instanceBuffer(), first);
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 25));
+  EXPECT_NE(grass.instanceBuffer(), first);
+  EXPECT_EQ(grass.instanceBufferBytes(), 25u * 8u);
+  const std::shared_ptr<d3d10::Buffer> grown = grass.instanceBuffer();
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 9));
+  EXPECT_EQ(grass.instanceBuffer(), grown);
+  EXPECT_EQ(grass.instanceCount(), 9u);
+}
+
+TEST_F(GrassDX10, AnEffectWithoutTheHeightMapLogsItAtTheDraw) {
+  Make(GrassEffect(false), false);
+  const std::vector<float> patches = {1, 2};
+  ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 1));
+  grass.render(*drawn->device, {});
+  EXPECT_TRUE(Logged(u"grass -> texHMap"));
+}
+
+}  // namespace

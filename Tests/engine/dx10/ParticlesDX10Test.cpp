@@ -1,0 +1,258 @@
+// The Direct3D 10 build's particle effect shaders: the effect read through the engine file system
+// and compiled with the shared defines, the fog variables by semantic, batches in the one dynamic
+// buffer drawn once per pass (the recorder counts the draws), the texture cache, the define list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Particles/PS_Log.h"
+#include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/tPS_Emitter.h"
+#include "engine/dx10/ParticleDeviceDX10.h"
+#include "engine/dx10/ParticleShaderDX10.h"
+#include "engine/dx10/ParticleTexturesDX10.h"
+#include "platform/D3D10/D3D10Device.h"
+#include "tests/engine/dx10/RecordedDeviceDX10.h"
+#include "tests/engine/dx10/ResourcesDX10Fixture.h"
+
+namespace {
+
+namespace d3d9 = platform::d3d9;
+namespace d3d10 = platform::d3d10;
+
+constexpr char16_t kShader[] = u"shaders/particles/batch.fx";
+constexpr char16_t kTexture[] = u"textures/particles/smoke.bmp";
+
+// A particle effect of `passes` passes of "RenderVS" (a second technique first, so that the name
+// is what finds it), with or without the three fog semantics.
+std::string ParticleEffect(bool fog, int passes = 1) {
+  std::string text = R"(
+float4x4 mWorldViewProjection;
+Texture2D ColorTexture;
+SamplerState Linear { Filter = MIN_MAG_MIP_LINEAR; };
+)";
+  if (fog) text += "float4 FogColour : FOGCOLOR;\nfloat FogFar : FOG_FAR_DIST;\nfloat FogNear : FOG_NEAR_DIST;\n";
+  text += R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; float4 colour : COLOR0; };
+VSOut VS(float4 pos : POSITION, float3 corner : NORMAL, float2 uv : TEXCOORD0, float2 p : TEXCOORD1,
+         float4 colour : COLOR0) {
+  VSOut o; o.pos = mul(float4(pos.xyz + corner, 1), mWorldViewProj_); o.uv = uv; o.colour = colour; return o;
+}
+float4 PS(VSOut i) : SV_Target { return ColorTexture.Sample(Linear, i.uv) * i.colour; }
+technique10 Other { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetPixelShader(CompileShader(ps_4_0, PS())); } }
+technique10 RenderVS {
+)";
+  for (int i = 0; i < passes; ++i) {
+    text += "  pass P" + std::to_string(i) +
+            " { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL); "
+            "SetPixelShader(CompileShader(ps_4_0, PS())); }\n";
+  }
+  text += "}\n";
+  // The vertex program names the matrix by its variable.
+  const std::string placeholder = "mWorldViewProj_";
+  text.replace(text.find(placeholder), placeholder.size(), "mWorldViewProjection");
+  return text;
+}
+
+class ParticlesDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    // The particle system reads its files through the engine the facade holds.
+    crv::facade::EnginePointer() = engine.get();
+    m_definesWere = crv::PS_ShaderDefines().Mask();
+    crv::ResetParticleDefinesDX10();
+    crv::ParticleSystemDX10::ReleaseTextures();
+    Errors().clear();
+    // Both sinks: missing shader files are information, other failures errors.
+    crv::PS_SetErrorCallback([](const char* text) { Errors().emplace_back(text); });
+    crv::PS_SetLogCallback([](const char* text) { Errors().emplace_back(text); });
+    drawn = std::make_unique<test::RecordedDeviceDX10>();
+    device = drawn->device.get();
+    recorder = drawn->recorder;
+    Files()[kTexture] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return uint8_t{200}; });
+  }
+  void TearDown() override {
+    crv::ParticleSystemDX10::ReleaseTextures();
+    drawn.reset();
+    crv::PS_ResetLog();
+    Errors().clear();
+    crv::facade::EnginePointer() = nullptr;
+    crv::PS_ShaderDefines().Clear();
+    for (uint32_t bit : {crv::PS_ShaderDefineList::kUseFog, crv::PS_ShaderDefineList::kDirectX10}) {
+      if ((m_definesWere & bit) != 0) crv::PS_ShaderDefines().Add(bit);
+    }
+    ResourcesDX10Test::TearDown();
+  }
+  static std::vector<std::string>& Errors() {
+    static std::vector<std::string> errors;
+    return errors;
+  }
+  static bool Reported(const std::string& part) {
+    for (const std::string& e : Errors()) {
+      if (e.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Batches `count` particles and draws them; the recorder's draws of that.
+  std::vector<d3d9::DrawCall> DrawBatch(crv::ParticleShaderDX10& shader, uint32_t count) {
+    recorder->ClearRecords();
+    shader.beginBatch();
+    crv::PS_BatchQuad quad{};
+    for (auto& v : quad) v = {0, 0, 0, 1, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 1, 1, 1, 1};
+    const crv::PS_BatchParticleDX10 particle = crv::ToBatchParticleDX10(quad);
+    for (uint32_t i = 0; i < count; ++i) shader.appendParticle(particle);
+    shader.endBatch();
+    shader.draw(*device);
+    return drawn->Draws();
+  }
+
+  std::unique_ptr<test::RecordedDeviceDX10> drawn;
+  d3d10::Device* device = nullptr;
+  d3d9::RecordingExecutor* recorder = nullptr;
+
+ private:
+  uint32_t m_definesWere = 0;
+};
+
+TEST_F(ParticlesDX10, AMissingShaderFileIsReportedAndItsParticlesDrawNothing) {
+  crv::ParticleShaderDX10 shader(u"/shaders/particles/none.fx", kTexture);
+  shader.reload(device);
+  EXPECT_TRUE(Reported("Shaders not found :<shaders/particles/none.fx>"));
+  EXPECT_FALSE(shader.IsEnabled());
+  EXPECT_TRUE(DrawBatch(shader, 10).empty());
+  EXPECT_EQ(shader.ParticleCount(), 0u);
+}
+
+TEST_F(ParticlesDX10, AnEffectThatDoesNotCompileReportsTheCompilerAndStaysDisabled) {
+  Files()[kShader] = Text("technique10 RenderVS { pass P { SetVertexShader(CompileShader(vs_4_0, Missing())); } }");
+  crv::ParticleShaderDX10 shader(kShader, kTexture);
+  shader.reload(device);
+  EXPECT_FALSE(shader.IsEnabled());
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_LE(Errors().back().size(), 260u);
+  EXPECT_TRUE(DrawBatch(shader, 3).empty());
+}
+
+TEST_F(ParticlesDX10, FogIsAvailableOnlyWithAllThreeSemantics) {
+  for (const bool fog : {true, false}) {
+    SCOPED_TRACE(fog);
+    Files()[kShader] = Text(ParticleEffect(fog));
+    crv::ParticleShaderDX10 shader(kShader, kTexture);
+    shader.reload(device);
+    EXPECT_TRUE(shader.IsEnabled());
+    EXPECT_EQ(shader.FogAvailable(), fog);
+    EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
+  }
+}
+
+TEST_F(ParticlesDX10, BatchesDrawOncePerPassAndHoldAtMost16384Particles) {
+  Files()[kShader] = Text(ParticleEffect(true, 2));
+  crv::ParticleShaderDX10 shader(kShader, kTexture);
+  shader.reload(device);
+  ASSERT_TRUE(shader.IsEnabled());
+  EXPECT_TRUE(DrawBatch(shader, 0).empty());
+
+  const std::vector<d3d9::DrawCall> draws = DrawBatch(shader, 16385);
+  EXPECT_EQ(shader.ParticleCount(), 16384u);
+  EXPECT_EQ(shader.VertexCount(), 98304u);
+  ASSERT_EQ(draws.size(), 2u);
+  for (const d3d9::DrawCall& draw : draws) {
+    EXPECT_FALSE(draw.indexed);
+    EXPECT_EQ(draw.primitiveCount * 3, 98304u);
+    EXPECT_EQ(draw.startVertex, 0u);
+  }
+  // The next batch starts empty again.
+  EXPECT_EQ(DrawBatch(shader, 2).size(), 2u);
+  EXPECT_EQ(shader.VertexCount(), 12u);
+}
+
+TEST_F(ParticlesDX10, WithoutItsColourTextureAnEffectDrawsNothing) {
+  Files()[kShader] = Text(ParticleEffect(false));
+  Files().erase(kTexture);
+  crv::ParticleShaderDX10 shader(kShader, kTexture);
+  shader.reload(device);
+  EXPECT_TRUE(shader.IsEnabled());
+  EXPECT_FALSE(shader.HasColourTexture());
+  EXPECT_TRUE(Reported("texture not found :<textures/particles/smoke.bmp>"));
+  EXPECT_TRUE(DrawBatch(shader, 4).empty());
+}
+
+TEST_F(ParticlesDX10, ATextureRequestedTwiceIsReadOnce) {
+  const auto first = crv::ParticleSystemDX10::GetTexture(kTexture, device);
+  ASSERT_TRUE(first && first->view);
+  EXPECT_EQ(first->width, 4u);
+  // The file is gone: only the cache can answer now.
+  Files().erase(kTexture);
+  const auto second = crv::ParticleSystemDX10::GetTexture(kTexture, device);
+  ASSERT_TRUE(second && second->view);
+  EXPECT_EQ(second->view, first->view);
+  EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 1u);
+  EXPECT_FALSE(Reported("texture not found"));
+  // Without a device or with an empty file nothing is made.
+  EXPECT_EQ(crv::ParticleSystemDX10::GetTexture(u"textures/other.bmp", nullptr), nullptr);
+}
+
+TEST_F(ParticlesDX10, ReleaseAndReloadGiveTheShaderBackAndTheDefinesAreOnlyDirectX10) {
+  crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+  crv::ResetParticleDefinesDX10();
+  ASSERT_EQ(crv::PS_ShaderDefines().Macros().size(), 1u);
+  EXPECT_EQ(crv::PS_ShaderDefines().Macros()[0].name, "DIRECTX_10");
+  EXPECT_EQ(crv::PS_ShaderDefines().Macros()[0].definition, "1");
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+
+  // The effect sees the define: without it the file does not compile.
+  Files()[kShader] = Text("#ifndef DIRECTX_10\n#error needs the define\n#endif\n" + ParticleEffect(false));
+  crv::ParticleShaderDX10 shader(kShader, kTexture);
+  shader.reload(device);
+  ASSERT_TRUE(shader.IsEnabled());
+  const int64_t live = device->LiveObjectCount();
+  shader.release();
+  EXPECT_FALSE(shader.IsEnabled());
+  EXPECT_LT(device->LiveObjectCount(), live);
+  EXPECT_TRUE(DrawBatch(shader, 1).empty());
+  shader.reload(device);
+  EXPECT_TRUE(shader.IsEnabled());
+  EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
+}
+
+TEST_F(ParticlesDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
+  Files()[kShader] = Text(ParticleEffect(false));
+  Files()[u"shaders/particles/second.fx"] = Text(ParticleEffect(true));
+  crv::ParticleShaderDX10 first(kShader, kTexture);
+  crv::ParticleShaderDX10 second(u"shaders/particles/second.fx", kTexture);
+  crv::ParticleShaderDX10* shaders[] = {&first, nullptr, &second};
+  crv::ParticleDeviceResetDX10(shaders, device);
+  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
+  EXPECT_TRUE(first.HasColourTexture() && second.HasColourTexture());
+
+  crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+  crv::ParticleDeviceLostDX10(shaders);
+  EXPECT_FALSE(first.IsEnabled() || second.IsEnabled());
+  EXPECT_FALSE(first.HasColourTexture());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+
+  crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+  crv::ParticleDeviceResetDX10(shaders, device);
+  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
+  EXPECT_TRUE(second.FogAvailable());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+  EXPECT_EQ(DrawBatch(first, 1).size(), 1u);
+}
+
+TEST_F(ParticlesDX10, ASpriteEmitterEmitsNothingInThisBuild) {
+  crv::tPS_Emitter emitter;
+  ASSERT_EQ(emitter.ParticleKind(), crv::ParticleEmitterDesc::kSpriteParticle);
+  EXPECT_EQ(emitter.CreateParticle(), nullptr);
+  // The same emitter under a back end that draws sprites makes one.
+  crv::EngineBackEnd* dx10 = crv::EngineBackEnd::installed();
+  crv::EngineBackEnd::install(nullptr);
+  const std::unique_ptr<crv::tPS_Element> sprite(emitter.CreateParticle());
+  crv::EngineBackEnd::install(dx10);
+  EXPECT_NE(sprite, nullptr);
+}
+
+}  // namespace
