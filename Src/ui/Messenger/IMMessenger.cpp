@@ -3,6 +3,8 @@
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
 
+IMMessenger::IMMessenger() = default;
+
 IMMessenger::~IMMessenger() {
   Cleanup();
   if (s_pInstance == this) s_pInstance = nullptr;

@@ -48,7 +48,9 @@ class IMMessenger {
   // Received message ids remembered for the duplicate check.
   static constexpr size_t kRecentMessageIds = 10;
 
-  IMMessenger() = default;
+  // Out of line, as the destructor: the plug-ins' classes are only declared here, so a screen or a
+  // test that derives a messenger need not include them.
+  IMMessenger();
   IMMessenger(const IMMessenger&) = delete;
   IMMessenger& operator=(const IMMessenger&) = delete;
   virtual ~IMMessenger();
