@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -116,6 +117,16 @@ class RendererDX9 : public HeadlessRenderer {
   // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
+
+  // ---- Screenshots (RendererDX9_screenshots.cpp): the back buffer as BMP (0), JPEG (1) or DDS
+  // (2), under the given relative name or the next free "screen%05d" one (never one taken).
+  int32_t saveScreen(const char16_t* file, int32_t format) override;
+  void setScreenshotFolder(std::string folder) override { m_screenshotFolder = std::move(folder); }
+  const std::string& screenshotFolder() const override { return m_screenshotFolder; }
+  // ---- Not in this build (RendererDX9_unimplemented.cpp): each logs its name and does nothing.
+  bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
+                const crvRect* sourceRect) override;
+  int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
 
   // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
   // The texture's view from the image file of `name` in the engine file system; false (logged)
@@ -238,6 +249,7 @@ class RendererDX9 : public HeadlessRenderer {
   ParametersBinderDX9 m_frameBinder;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
+  std::string m_screenshotFolder;
 };
 
 }  // namespace crv

@@ -353,10 +353,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void buildFogBlock();
   // csaaSupported from the adapter: one vendor's cards with more than 4 quality levels at 4 samples.
   void testCoverageSampling();
-  // Screenshots: the first free "screen%05d.<ext>" of the format (empty when all are taken), the
-  // path in the screenshot folder, and the two writers (true when the file was written).
-  std::string freeScreenshotName(int32_t format) const;
-  std::string screenshotPath(const std::string& name) const;
+  // The two screenshot writers (true when the file was written).
   bool writeFrontBufferTga(const std::string& path) const;
   bool writeBackBuffer(const std::string& path, int32_t format) const;
   void loadGlobalsEffect();
