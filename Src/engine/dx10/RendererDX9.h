@@ -131,7 +131,14 @@ class RendererDX9 : public HeadlessRenderer {
   // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
   // The texture's view from the image file of `name` in the engine file system; false (logged)
   // when there is no device, no such file or no picture in it.
+  // Names with ".tga" are refused; with the texture quality divisor above 1 a large file loads
+  // reduced (engine/dx10/TextureReductionDX10.h). A missing file may take the image of a loaded
+  // texture of the same name.
   bool loadTextureFile(TextureDX9& texture, const char16_t* name, int32_t kind);
+  // A view of an image file (the engine file system's, else the game folder's): block-compressed
+  // pictures take `usage` (0 default .. 3 staging), others load with their defaults. Null on failure.
+  std::shared_ptr<platform::d3d10::ShaderResourceView> createShaderResourceViewFromFile(const char16_t* name,
+                                                                                         int32_t usage);
   // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
   // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
   bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
@@ -228,6 +235,10 @@ class RendererDX9 : public HeadlessRenderer {
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+  // A texture file's bytes as a view of all its levels (reduced by the quality divisor); logged
+  // failures give null.
+  std::shared_ptr<platform::d3d10::ShaderResourceView> viewOfTextureFile(std::span<const uint8_t> bytes,
+                                                                          const char16_t* name);
   // Runs `step` on every texture of this build in the texture pool.
   void forEachPooledTexture(void (TextureDX9::*step)());
 
