@@ -158,6 +158,7 @@ void RendererDX9::onDeviceCreated(d3d10::Device& device, const d3d10::SurfaceDes
   m_maxTextureSide = kMaxTextureSide;
   m_vertexBuffers->setDevice(&device);
   createEffectPool();
+  InitializeGUI();
   // Every texture of the pool is made again on the new device (from its file or its parameters).
   forEachPooledTexture(&TextureDX9::reload);
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
@@ -172,6 +173,7 @@ void RendererDX9::onDeviceDestroyed() {
   queueAllConstructedTextures();
   m_currentShader = nullptr;
   m_currentVertices = nullptr;
+  releaseGUI();
   m_effectPool.reset();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);

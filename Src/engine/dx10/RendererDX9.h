@@ -41,6 +41,17 @@ struct rSpecCreated;
 // clear and fog colours.
 uint32_t packColorARGB(float red, float green, float blue, float alpha);
 
+// One vertex of the points and lines drawn into a constructed texture (gui.fx's TechPoints):
+// pixel position (x, y, z, w), colour (0..1 a channel), point size.
+struct PointVertexDX10 {
+  std::array<float, 4> position;
+  std::array<float, 4> colour;
+  float size;
+};
+static_assert(sizeof(PointVertexDX10) == 36);
+// A points layer's blocks (a size below 1 gives none) or a lines layer's pairs, in element order.
+void GatherLayerVertices(const TextureLayer& layer, std::vector<PointVertexDX10>& vertices);
+
 // What a shader of this back end gives the draw calls: its compiled effect (null while it has none).
 class EffectSourceDX10 {
  public:
@@ -117,6 +128,24 @@ class RendererDX9 : public HeadlessRenderer {
   // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
+
+  // ---- Interface sprites (RendererDX9_interface.cpp).
+  // The quad, gui.fx with its eight variables and the quad's layout, made again (the points'
+  // layout follows on first use); the result code, a failure leaving the interface undrawn.
+  platform::d3d9::Result InitializeGUI();
+  void releaseGUI();
+  void drawInterface(const r_SpriteData* sprite, bool flat) override;
+  // One sprite of a constructed texture: on the bound target, or in render-target mode into the
+  // bound target's own size (the viewport restored after), flat. Kinds without a technique log
+  // "GUI GetTechniqueByName failed" and draw nothing.
+  platform::d3d9::Result drawGuiSprite(const r_SpriteData* sprite, bool renderTargetMode);
+  platform::d3d10::Effect* guiEffect() const { return m_guiEffect.get(); }
+
+  // ---- Constructed textures (RendererDX9_constructed.cpp): made from parameters (render targets,
+  // or dynamic textures their program fills), named "UpdatedTexture_<id>.tmp", their layers drawn
+  // when queued.
+  int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
+  void buildConstructedTexture(r_ConstructedTexture* constructed) override;
 
   // ---- Screenshots (RendererDX9_screenshots.cpp): the back buffer as BMP (0), JPEG (1) or DDS
   // (2), under the given relative name or the next free "screen%05d" one (never one taken).
@@ -239,6 +268,11 @@ class RendererDX9 : public HeadlessRenderer {
   // failures give null.
   std::shared_ptr<platform::d3d10::ShaderResourceView> viewOfTextureFile(std::span<const uint8_t> bytes,
                                                                           const char16_t* name);
+  platform::d3d9::Result drawGuiSpriteOf(const r_SpriteData& sprite,
+                                         const std::shared_ptr<platform::d3d10::ShaderResourceView>& view,
+                                         bool renderTargetMode);
+  void drawImageLayer(const TextureLayer& layer);
+  void drawPrimitiveLayer(const TextureLayer& layer, const platform::d3d10::Texture2DDesc& target);
   // Runs `step` on every texture of this build in the texture pool.
   void forEachPooledTexture(void (TextureDX9::*step)());
 
@@ -261,6 +295,11 @@ class RendererDX9 : public HeadlessRenderer {
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
   std::string m_screenshotFolder;
+  // The interface objects of this device (RendererDX9_interface.cpp).
+  std::shared_ptr<platform::d3d10::Buffer> m_guiQuad;
+  std::shared_ptr<platform::d3d10::Effect> m_guiEffect;
+  std::shared_ptr<platform::d3d10::InputLayout> m_guiQuadLayout;
+  std::shared_ptr<platform::d3d10::InputLayout> m_guiPointsLayout;
 };
 
 }  // namespace crv
