@@ -141,6 +141,11 @@ class RendererDX9 : public HeadlessRenderer {
   platform::d3d9::Result drawGuiSprite(const r_SpriteData* sprite, bool renderTargetMode);
   platform::d3d10::Effect* guiEffect() const { return m_guiEffect.get(); }
 
+  // ---- Fonts (RendererDX9_fonts.cpp, RenderFontDX9_System.h): D3DX 10 fonts of the font table.
+  class renderFontDX9_System;
+  int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
+  int32_t getRenderFontID(Texture* fontTexture) override;
+
   // ---- Constructed textures (RendererDX9_constructed.cpp): made from parameters (render targets,
   // or dynamic textures their program fills), named "UpdatedTexture_<id>.tmp", their layers drawn
   // when queued.

@@ -5,6 +5,7 @@
 // request without its clear flag keeping what was drawn, the program's own fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/dx10/TextureDX9.h"
 #include "engine/dx9/TextureLayerDrawing.h"
 #include "platform/D3D10/D3D10Effect.h"
+#include "platform/D3D9/D3DXFont.h"
+#include "platform/D3D9/LogFont.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/dx10/OpenGlDX10.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
@@ -181,6 +184,44 @@ TEST_F(InterfaceDX10, ATextureItsProgramFillsIsNamedAndFilledThroughItsCallback)
   Renderer().frame();
   Show(id, 4, 4);
   EXPECT_EQ(Pixel(1, 1), kGreen);
+}
+
+}  // namespace
+
+namespace {
+
+class InterfaceTextsDX10 : public InterfaceDX10 {
+ protected:
+  int32_t FixedFont(int32_t height) {
+    platform::d3d9::LOGFONTW description{};
+    description.lfHeight = height;
+    description.lfWeight = 400;
+    std::copy(platform::d3d9::kFixedMetricFace.begin(), platform::d3d9::kFixedMetricFace.end(),
+              description.lfFaceName);
+    return Renderer().getRenderFontID(description);
+  }
+};
+
+TEST_F(InterfaceTextsDX10, ATextIsDrawnInItsRectangleAndMeasuredByItsFont) {
+  const int32_t fontId = FixedFont(16);
+  ASSERT_GT(fontId, 0);
+  EXPECT_EQ(FixedFont(16), fontId) << "one record, one font";
+  crv::crvRect measured{10, 20, 10, 20};
+  Renderer().getRenderFontTextRect(&measured, fontId, u"Sector 7");
+  EXPECT_GT(measured.right, 10);
+  EXPECT_GT(measured.bottom, 20);
+  Renderer().drawText(u"Sector 7", crv::crvRect{10, 20, 200, 60}, fontId, 0, 0xFFFFFFFFu);
+  Renderer().frame();
+  const auto width = static_cast<uint32_t>(Settings().width);
+  const std::vector<uint32_t> picture =
+      test::OpenGlDX10::PresentedPicture(Renderer(), width, static_cast<uint32_t>(Settings().height));
+  ASSERT_FALSE(picture.empty());
+  int32_t lit = 0;
+  for (uint32_t y = 20; y < 40; ++y) {
+    for (uint32_t x = 10; x < 100; ++x) lit += picture[y * width + x] != crv::RendererDX9::kClearColor ? 1 : 0;
+  }
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(Pixel(150, 150), crv::RendererDX9::kClearColor);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/dx10/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -48,17 +49,25 @@ class OpenGlDX10 {
     std::filesystem::current_path(m_folder, error);
     m_installed = false;
   }
-  // The presented picture's pixel at (x, y), A8R8G8B8.
-  static uint32_t PresentedPixel(crv::RendererDX9& renderer, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  // The presented picture, A8R8G8B8 rows without padding (empty when it cannot be read).
+  static std::vector<uint32_t> PresentedPicture(crv::RendererDX9& renderer, uint32_t width, uint32_t height) {
     std::shared_ptr<platform::d3d9::Surface> shown;
     EXPECT_EQ(renderer.device()->Core().CreateOffscreenPlainSurface(width, height, platform::d3d9::Format::A8R8G8B8,
                                                                     platform::d3d9::Pool::SystemMemory, shown),
               platform::d3d9::Result::Ok);
-    if (!shown) return 0;
+    if (!shown) return {};
     EXPECT_EQ(renderer.device()->Core().GetFrontBufferData(*shown), platform::d3d9::Result::Ok);
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, shown->Bytes().data() + y * shown->Pitch() + x * 4, 4);
-    return pixel;
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+      std::memcpy(picture.data() + static_cast<size_t>(y) * width, shown->Bytes().data() + y * shown->Pitch(),
+                  static_cast<size_t>(width) * 4);
+    }
+    return picture;
+  }
+  // The presented picture's pixel at (x, y), A8R8G8B8.
+  static uint32_t PresentedPixel(crv::RendererDX9& renderer, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+    const std::vector<uint32_t> picture = PresentedPicture(renderer, width, height);
+    return picture.empty() ? 0 : picture[static_cast<size_t>(y) * width + x];
   }
 
  private:
