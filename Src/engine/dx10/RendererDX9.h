@@ -161,6 +161,7 @@ class RendererDX9 : public HeadlessRenderer {
   bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
                 const crvRect* sourceRect) override;
   int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
+  void renderSceneUpSnapshot(SceneManager* scene) override;
 
   // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
   // The texture's view from the image file of `name` in the engine file system; false (logged)

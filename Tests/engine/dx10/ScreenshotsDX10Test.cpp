@@ -4,6 +4,7 @@
 // does not have, which only log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -97,6 +98,19 @@ TEST_F(ScreenshotsDX10, TheOperationsThisBuildLacksOnlyLog) {
   const uint32_t colours[2] = {};
   EXPECT_EQ(Renderer().renderBuffer(points, colours, 0, 2), 0);
   EXPECT_TRUE(Logged(u"RendererDX9::renderBuffer FVF"));
+
+  // A top-down snapshot: nothing without a request, one record for a request, which is dropped.
+  log.Clear();
+  Renderer().renderSceneUpSnapshot(nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  crv::UpSnapshotRequest request;
+  request.fileName = u"top.bmp";
+  request.side = 512;
+  Renderer().requestUpSnapshot(request);
+  Renderer().renderSceneUpSnapshot(nullptr);
+  Renderer().renderSceneUpSnapshot(nullptr);
+  EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), u"UPSHOT not impemented"), 1);
+  EXPECT_EQ(Renderer().upSnapshot().requested, 0);
 }
 
 }  // namespace
