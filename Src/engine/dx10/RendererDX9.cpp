@@ -158,6 +158,8 @@ void RendererDX9::onDeviceCreated(d3d10::Device& device, const d3d10::SurfaceDes
   m_maxTextureSide = kMaxTextureSide;
   m_vertexBuffers->setDevice(&device);
   createEffectPool();
+  InitializeGUI();
+  recreateFonts();
   // Every texture of the pool is made again on the new device (from its file or its parameters).
   forEachPooledTexture(&TextureDX9::reload);
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
@@ -172,6 +174,8 @@ void RendererDX9::onDeviceDestroyed() {
   queueAllConstructedTextures();
   m_currentShader = nullptr;
   m_currentVertices = nullptr;
+  releaseGUI();
+  releaseFontsAndQueue();
   m_effectPool.reset();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);

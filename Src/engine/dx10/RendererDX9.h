@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -39,6 +40,17 @@ struct rSpecCreated;
 // A float colour (0..1 a channel, truncated) as an A8R8G8B8 word: how the renderer saves its
 // clear and fog colours.
 uint32_t packColorARGB(float red, float green, float blue, float alpha);
+
+// One vertex of the points and lines drawn into a constructed texture (gui.fx's TechPoints):
+// pixel position (x, y, z, w), colour (0..1 a channel), point size.
+struct PointVertexDX10 {
+  std::array<float, 4> position;
+  std::array<float, 4> colour;
+  float size;
+};
+static_assert(sizeof(PointVertexDX10) == 36);
+// A points layer's blocks (a size below 1 gives none) or a lines layer's pairs, in element order.
+void GatherLayerVertices(const TextureLayer& layer, std::vector<PointVertexDX10>& vertices);
 
 // What a shader of this back end gives the draw calls: its compiled effect (null while it has none).
 class EffectSourceDX10 {
@@ -117,10 +129,51 @@ class RendererDX9 : public HeadlessRenderer {
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
 
+  // ---- Interface sprites (RendererDX9_interface.cpp).
+  // The quad, gui.fx with its eight variables and the quad's layout, made again (the points'
+  // layout follows on first use); the result code, a failure leaving the interface undrawn.
+  platform::d3d9::Result InitializeGUI();
+  void releaseGUI();
+  void drawInterface(const r_SpriteData* sprite, bool flat) override;
+  // One sprite of a constructed texture: on the bound target, or in render-target mode into the
+  // bound target's own size (the viewport restored after), flat. Kinds without a technique log
+  // "GUI GetTechniqueByName failed" and draw nothing.
+  platform::d3d9::Result drawGuiSprite(const r_SpriteData* sprite, bool renderTargetMode);
+  platform::d3d10::Effect* guiEffect() const { return m_guiEffect.get(); }
+
+  // ---- Fonts (RendererDX9_fonts.cpp, RenderFontDX9_System.h): D3DX 10 fonts of the font table.
+  class renderFontDX9_System;
+  int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
+  int32_t getRenderFontID(Texture* fontTexture) override;
+
+  // ---- Constructed textures (RendererDX9_constructed.cpp): made from parameters (render targets,
+  // or dynamic textures their program fills), named "UpdatedTexture_<id>.tmp", their layers drawn
+  // when queued.
+  int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
+  void buildConstructedTexture(r_ConstructedTexture* constructed) override;
+
+  // ---- Screenshots (RendererDX9_screenshots.cpp): the back buffer as BMP (0), JPEG (1) or DDS
+  // (2), under the given relative name or the next free "screen%05d" one (never one taken).
+  int32_t saveScreen(const char16_t* file, int32_t format) override;
+  void setScreenshotFolder(std::string folder) override { m_screenshotFolder = std::move(folder); }
+  const std::string& screenshotFolder() const override { return m_screenshotFolder; }
+  // ---- Not in this build (RendererDX9_unimplemented.cpp): each logs its name and does nothing.
+  bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
+                const crvRect* sourceRect) override;
+  int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
+  void renderSceneUpSnapshot(SceneManager* scene) override;
+
   // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
   // The texture's view from the image file of `name` in the engine file system; false (logged)
   // when there is no device, no such file or no picture in it.
+  // Names with ".tga" are refused; with the texture quality divisor above 1 a large file loads
+  // reduced (engine/dx10/TextureReductionDX10.h). A missing file may take the image of a loaded
+  // texture of the same name.
   bool loadTextureFile(TextureDX9& texture, const char16_t* name, int32_t kind);
+  // A view of an image file (the engine file system's, else the game folder's): block-compressed
+  // pictures take `usage` (0 default .. 3 staging), others load with their defaults. Null on failure.
+  std::shared_ptr<platform::d3d10::ShaderResourceView> createShaderResourceViewFromFile(const char16_t* name,
+                                                                                         int32_t usage);
   // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
   // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
   bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
@@ -217,6 +270,15 @@ class RendererDX9 : public HeadlessRenderer {
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+  // A texture file's bytes as a view of all its levels (reduced by the quality divisor); logged
+  // failures give null.
+  std::shared_ptr<platform::d3d10::ShaderResourceView> viewOfTextureFile(std::span<const uint8_t> bytes,
+                                                                          const char16_t* name);
+  platform::d3d9::Result drawGuiSpriteOf(const r_SpriteData& sprite,
+                                         const std::shared_ptr<platform::d3d10::ShaderResourceView>& view,
+                                         bool renderTargetMode);
+  void drawImageLayer(const TextureLayer& layer);
+  void drawPrimitiveLayer(const TextureLayer& layer, const platform::d3d10::Texture2DDesc& target);
   // Runs `step` on every texture of this build in the texture pool.
   void forEachPooledTexture(void (TextureDX9::*step)());
 
@@ -238,6 +300,12 @@ class RendererDX9 : public HeadlessRenderer {
   ParametersBinderDX9 m_frameBinder;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
+  std::string m_screenshotFolder;
+  // The interface objects of this device (RendererDX9_interface.cpp).
+  std::shared_ptr<platform::d3d10::Buffer> m_guiQuad;
+  std::shared_ptr<platform::d3d10::Effect> m_guiEffect;
+  std::shared_ptr<platform::d3d10::InputLayout> m_guiQuadLayout;
+  std::shared_ptr<platform::d3d10::InputLayout> m_guiPointsLayout;
 };
 
 }  // namespace crv

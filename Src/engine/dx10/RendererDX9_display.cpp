@@ -225,6 +225,7 @@ void RendererDX9::setAnisotropy(int32_t level) {
   m_anisotropy = value;
   // The effects carry the level in their macros: each compiles again.
   reloadShaders();
+  InitializeGUI();
 }
 
 }  // namespace crv

@@ -4,8 +4,11 @@
 // staging texture).
 #include <cstring>
 #include <span>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
@@ -14,6 +17,7 @@
 #include "engine/dx10/DeviceHelpersDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/TextureDX9.h"
+#include "engine/dx10/TextureReductionDX10.h"
 #include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/TextureObjectMaking.h"
 #include "platform/D3D10/D3DX10Texture.h"
@@ -26,6 +30,34 @@ namespace d3d10 = platform::d3d10;
 
 constexpr int32_t kDepthFormat = 75;
 
+// The image every missing texture stands in for.
+constexpr std::u16string_view kDefaultTextureName = u"data\\dummy\\default.dds";
+
+// This build loads no TGA pictures: a name with ".tga" in any letter case is refused.
+bool AcceptedImageName(const char16_t* name) {
+  if (name == nullptr || *name == u'\0') {
+    crvLogOutput(u"No name to CheckTgaExtention");
+    return false;
+  }
+  std::u16string lower(name);
+  for (char16_t& c : lower) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  if (lower.find(u".tga") == std::u16string::npos) return true;
+  crvLogOutputF(u"TGA File Not Loaded <%s>", name);
+  return false;
+}
+
+// BC1 to BC3 in every variant.
+bool IsBlockCompressed(d3d10::DxgiFormat format) {
+  const auto code = static_cast<uint32_t>(format);
+  return code >= 71 && code <= 78;
+}
+
+d3d10::Usage UsageOf(int32_t usage) {
+  return usage >= 0 && usage <= 3 ? static_cast<d3d10::Usage>(usage) : d3d10::Usage::Default;
+}
+
 template <class Fill>
 Texture* MadeTexture(Fill fill) {
   return makeTextureObject<TextureDX9>(fill);
@@ -34,28 +66,94 @@ Texture* MadeTexture(Fill fill) {
 }  // namespace
 
 bool RendererDX9::loadTextureFile(TextureDX9& texture, const char16_t* name, int32_t kind) {
-  if (name == nullptr) {
-    crvLogOutput(u"No name to CheckTgaExtention");
-    return false;
-  }
+  if (!AcceptedImageName(name)) return false;
   if (m_device == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  if (!readEngineFile(name, bytes)) {
-    crvLogOutputF(u"Can't find texture %s", name);
-    return false;
-  }
   std::shared_ptr<d3d10::ShaderResourceView> view;
-  if (d3d::Failed(d3d10::CreateShaderResourceViewFromMemory(*m_device, std::span<const uint8_t>(bytes), nullptr, view)) ||
-      view == nullptr) {
-    crvLogOutputF(u"Can't load texture %s", name);
-    return false;
+  std::vector<uint8_t> bytes;
+  if (readEngineFile(name, bytes)) {
+    view = viewOfTextureFile(std::span<const uint8_t>(bytes), name);
+  } else {
+    // Another texture already holding this name's image lends it (never the default texture to
+    // itself).
+    if (std::u16string_view(name) != kDefaultTextureName) {
+      auto* known = dynamic_cast<TextureDX9*>(textureContainer().findByName(name));
+      if (known != nullptr && known != &texture && known->isLoaded()) view = known->getD3DTexture();
+    }
+    crvLogOutputF(u"Can't find texture %s", name);
   }
+  if (view == nullptr) return false;
   // The name may be the texture's own (its reload): keep a copy over the renaming.
   const std::u16string fileName(name);
   texture.setDeviceTexture(std::move(view), nullptr);
   texture.setTextureType(kind);
   if (texture.getName() == nullptr || fileName != texture.getName()) texture.setName(fileName.c_str());
   return true;
+}
+
+std::shared_ptr<d3d10::ShaderResourceView> RendererDX9::viewOfTextureFile(std::span<const uint8_t> bytes,
+                                                                          const char16_t* name) {
+  d3d10::ImageInfo info;
+  if (d3d::Failed(d3d10::GetImageInfoFromMemory(bytes, info))) {
+    crvLogOutputF(u"Unsupported Texture Format for <%s>", name);
+    return nullptr;
+  }
+  const TextureReduction reduced = ReduceTextureLoad(info.width, info.height, info.mipLevels, textureDivideFactor());
+  d3d10::ImageLoadInfo load;
+  load.width = reduced.width;
+  load.height = reduced.height;
+  load.depth = info.depth;
+  load.firstMipLevel = reduced.firstMipLevel;
+  load.mipLevels = reduced.mipLevels;
+  load.usage = d3d10::Usage::Default;
+  load.bindFlags = d3d10::BindFlag::ShaderResource;
+  load.cpuAccessFlags = 0;
+  load.miscFlags = info.miscFlags;
+  load.format = info.format;
+  load.srcInfo = &info;
+  std::shared_ptr<d3d10::Texture2D> made;
+  if (d3d::Failed(d3d10::CreateTextureFromMemory(*m_device, bytes, &load, made)) || made == nullptr) {
+    crvLogOutputF(u"Can't load texture %s (D3DX10CreateTextureFromMemory)", name);
+    return nullptr;
+  }
+  // Every level the texture has, from its top.
+  d3d10::ShaderResourceViewDesc whole;
+  whole.format = made->GetDesc().format;
+  whole.mostDetailedMip = 0;
+  whole.mipLevels = made->GetDesc().mipLevels;
+  std::shared_ptr<d3d10::ShaderResourceView> view;
+  if (d3d::Failed(m_device->CreateShaderResourceView(made, &whole, view)) || view == nullptr) {
+    crvLogOutputF(u"Can't CreateShaderResourceView %s (UNKNOWN DX10 RESOURCE TYPE)", name);
+    return nullptr;
+  }
+  return view;
+}
+
+std::shared_ptr<d3d10::ShaderResourceView> RendererDX9::createShaderResourceViewFromFile(const char16_t* name,
+                                                                                         int32_t usage) {
+  if (!AcceptedImageName(name) || m_device == nullptr) return nullptr;
+  std::shared_ptr<d3d10::ShaderResourceView> view;
+  std::vector<uint8_t> bytes;
+  if (!readEngineFile(name, bytes)) {
+    if (const std::optional<std::string> path = gameFolderPath(name, u"RendererDX9::createShaderResourceViewFromFile")) {
+      if (d3d::Failed(d3d10::CreateShaderResourceViewFromFile(*m_device, *path, nullptr, view))) view.reset();
+    }
+    return view;
+  }
+  const std::span<const uint8_t> image(bytes);
+  d3d10::ImageInfo info;
+  if (d3d::Failed(d3d10::GetImageInfoFromMemory(image, info))) return nullptr;
+  d3d10::ImageLoadInfo load;
+  load.format = info.format;
+  load.usage = d3d10::Usage::Default;
+  if (IsBlockCompressed(info.format)) {
+    // Block-compressed pictures keep the file's size.
+    load.width = info.width;
+    load.height = info.height;
+    load.usage = UsageOf(usage);
+    load.srcInfo = &info;
+  }
+  if (d3d::Failed(d3d10::CreateShaderResourceViewFromMemory(*m_device, image, &load, view))) view.reset();
+  return view;
 }
 
 bool RendererDX9::recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params) {

@@ -235,10 +235,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // RendererDX9_interface.cpp, RendererDX9_cursors.cpp).
   // The Direct3D font of the font table (RenderFontDX9_System.h).
   class renderFontDX9_System;
-  // The effect the interface sprites draw with, and its parameters in kInterfaceParameterNames order.
+  // The effect the interface sprites draw with (its variables: engine/dx9/InterfaceSprites.h).
   static constexpr const char16_t* kInterfaceEffectFile = u"data/shaders/gui.fx";
-  static constexpr int32_t kInterfaceParameters = 8;
-  static const char* const kInterfaceParameterNames[kInterfaceParameters];
   // The interface objects of this device (the unit quad, gui.fx with its parameter handles, the
   // declaration), made again; the device result, negative on failure (nothing is kept then).
   platform::d3d9::Result initializeInterface();
@@ -246,9 +244,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // gui.fx while the interface objects exist, else null.
   platform::d3d9::Effect* interfaceEffect() const { return m_interfaceEffect.get(); }
   const std::shared_ptr<platform::d3d9::VertexBuffer>& interfaceQuad() const { return m_interfaceQuad; }
-  // The technique of a sprite's blend type (2 default, 3 blend, 4 blend keeping alpha, 5 video,
-  // 7 modulate and blend); null for any other type.
-  static const char* interfaceTechnique(int32_t blendType);
   // The current cursor's new animation frame goes to the device.
   void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
   // The base part, then frame 0 of the cursor's image becomes the device cursor; false for an
@@ -353,10 +348,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void buildFogBlock();
   // csaaSupported from the adapter: one vendor's cards with more than 4 quality levels at 4 samples.
   void testCoverageSampling();
-  // Screenshots: the first free "screen%05d.<ext>" of the format (empty when all are taken), the
-  // path in the screenshot folder, and the two writers (true when the file was written).
-  std::string freeScreenshotName(int32_t format) const;
-  std::string screenshotPath(const std::string& name) const;
+  // The two screenshot writers (true when the file was written).
   bool writeFrontBufferTga(const std::string& path) const;
   bool writeBackBuffer(const std::string& path, int32_t format) const;
   void loadGlobalsEffect();
@@ -528,7 +520,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // The interface objects (RendererDX9_interface.cpp): made per device, given up with it.
   std::shared_ptr<platform::d3d9::VertexBuffer> m_interfaceQuad;
   std::shared_ptr<platform::d3d9::Effect> m_interfaceEffect;
-  std::array<uintptr_t, kInterfaceParameters> m_interfaceHandles{};
+  std::array<uintptr_t, 8> m_interfaceHandles{};
   std::shared_ptr<platform::d3d9::VertexDeclaration> m_interfaceDeclaration;
 };
 

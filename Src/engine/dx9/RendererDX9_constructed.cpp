@@ -13,6 +13,7 @@
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/TextureLayerDrawing.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -26,10 +27,8 @@ namespace {
 
 namespace d3d = platform::d3d9;
 
-enum LayerKind : int32_t { kImage = 0, kText = 1, kPoints = 2, kLines = 3, kConstructed = 4, kEnd = 5 };
-
-constexpr int32_t kFormatA8R8G8B8 = 21;
-constexpr int32_t kFormatX8R8G8B8 = 22;
+constexpr int32_t kImage = kLayerImage, kText = kLayerText, kPoints = kLayerPoints, kLines = kLayerLines,
+                  kConstructed = kLayerConstructed, kEnd = kLayerEnd;
 
 struct TexturedVertex {
   float x, y, z, rhw;
@@ -46,44 +45,6 @@ struct ColouredVertex {
 static_assert(sizeof(ColouredVertex) == 20);
 constexpr uint32_t kColouredFvf = d3d::Fvf::XyzRhw | d3d::Fvf::Diffuse;
 
-// Layers come from the interface and from programs: the count is read as at most the records
-// there are, the text within its array.
-int32_t ElementCount(const TextureLayer& layer) {
-  return std::clamp(layer.elementCount, 0, TextureLayer::kMaxElements);
-}
-
-std::u16string_view LayerText(const TextureLayer& layer) {
-  const char16_t* end = std::find(layer.text, layer.text + TextureLayer::kMaxText, u'\0');
-  // Without a terminator the last unit stands for it.
-  if (end == layer.text + TextureLayer::kMaxText) --end;
-  return {layer.text, static_cast<size_t>(end - layer.text)};
-}
-
-// The source and destination rectangles of an image layer with its source of w x h texels: a
-// source of four -1 is the whole image, a destination right and bottom of -1 take the source's size.
-struct LayerRects {
-  float sourceLeft, sourceTop, sourceRight, sourceBottom;
-  float left, top, right, bottom;
-};
-
-LayerRects CompleteRects(const int32_t (&words)[TextureLayer::kElementWords], uint32_t w, uint32_t h) {
-  int32_t sl = words[0], st = words[1], sr = words[2], sb = words[3];
-  if (sl == -1 && st == -1 && sr == -1 && sb == -1) {
-    sl = 0;
-    st = 0;
-    sr = static_cast<int32_t>(w);
-    sb = static_cast<int32_t>(h);
-  }
-  const int32_t* destination = words + TextureLayer::kDestinationWord;
-  int32_t dl = destination[0], dt = destination[1], dr = destination[2], db = destination[3];
-  if (dr == -1 && db == -1) {
-    dr = dl + (sr - sl);
-    db = dt + (sb - st);
-  }
-  return {static_cast<float>(sl), static_cast<float>(st), static_cast<float>(sr), static_cast<float>(sb),
-          static_cast<float>(dl), static_cast<float>(dt), static_cast<float>(dr), static_cast<float>(db)};
-}
-
 }  // namespace
 
 int32_t RendererDX9::createUpdatableTexture(const UpdatableTextureParams& params) {
@@ -96,21 +57,8 @@ int32_t RendererDX9::createUpdatableTexture(const UpdatableTextureParams& params
   const int32_t found = id < kMaxConstructedTextures ? id : -1;
   if (!hasLayers || found < 0) return found;
 
-  rSpecCreated spec;
-  spec.creatorFlag = params.keepFlag == 0;
-  spec.width = static_cast<uint32_t>(std::max(params.width, 0));
-  spec.height = static_cast<uint32_t>(std::max(params.height, 0));
-  spec.mipLevels = 1;
-  spec.pool = 0;
-  const bool filledByProgram = params.layers[0].kind == kEnd;
-  if (filledByProgram) {
-    spec.usage = rSpecCreated::kUsageDynamic;
-    spec.format = kFormatX8R8G8B8;
-    spec.dynamic = true;
-  } else {
-    spec.usage = rSpecCreated::kUsageRenderTarget;
-    spec.format = kFormatA8R8G8B8;
-  }
+  const rSpecCreated spec = UpdatableTextureSpec(params);
+  const bool filledByProgram = FilledByProgram(params);
   Pointer<Texture> texture(createTexture(&spec));
   if (!texture) return found;
   if (filledByProgram && params.clearFirst != 0) fillTexture(texture.get(), params.fillColor);
@@ -220,7 +168,7 @@ void RendererDX9::drawImageLayer(const TextureLayer& layer) {
     crvLogOutputF(u"Texture <%s> was not loaded", std::u16string(LayerText(layer)).c_str());
     return;
   }
-  const LayerRects r = CompleteRects(layer.elements[0], top.width, top.height);
+  const LayerRects r = CompleteLayerRects(layer.elements[0], top.width, top.height);
   const float w = static_cast<float>(top.width);
   const float h = static_cast<float>(top.height);
   const float du = 0.5f / w;
@@ -239,7 +187,7 @@ void RendererDX9::drawImageLayer(const TextureLayer& layer) {
 }
 
 void RendererDX9::drawPrimitiveLayer(const TextureLayer& layer) {
-  const int32_t count = ElementCount(layer);
+  const int32_t count = LayerElementCount(layer);
   if (count == 0) return;
   ColouredVertex vertices[2 * TextureLayer::kMaxElements];
   for (int32_t i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,13 +14,12 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/dx9/DisplaySettingsCorrection.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ScreenshotNames.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/System/Files.h"
-#include "platform/System/Utf.h"
-#include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
 namespace {
@@ -42,9 +42,6 @@ constexpr CoverageCode kCoverageCodes[] = {
 constexpr uint32_t kNvidiaVendorId = 0x10DE;
 constexpr uint32_t kLinearFilter = 2;
 constexpr uint32_t kAnisotropicFilter = 3;
-
-// Screenshot names run screen00000 .. screen99999; a screenshot never replaces an older one.
-constexpr int32_t kScreenshotNames = 100000;
 
 const char* ScreenshotExtension(int32_t format) {
   switch (format) {
@@ -236,21 +233,6 @@ void RendererDX9::setAnisotropy(int32_t level) {
 
 void RendererDX9::setScreenshotFolder(std::string folder) { m_screenshotFolder = std::move(folder); }
 
-std::string RendererDX9::screenshotPath(const std::string& name) const {
-  return m_screenshotFolder.empty() ? name : platform::JoinPath(m_screenshotFolder, name);
-}
-
-std::string RendererDX9::freeScreenshotName(int32_t format) const {
-  const char* extension = ScreenshotExtension(format);
-  if (extension == nullptr) return {};
-  char name[50];
-  for (int32_t i = 0; i < kScreenshotNames; ++i) {
-    std::snprintf(name, sizeof name, "screen%05d.%s", static_cast<int>(i), extension);
-    if (!platform::FileExists(screenshotPath(name))) return name;
-  }
-  return {};
-}
-
 int32_t RendererDX9::saveScreen(const char16_t* file, int32_t format) {
   if (ScreenshotExtension(format) == nullptr) {
     crvLogOutputF(u"RendererDX9::saveScreen: no screenshot format %i", format);
@@ -260,26 +242,9 @@ int32_t RendererDX9::saveScreen(const char16_t* file, int32_t format) {
     crvLogOutput(u"RendererDX9::saveScreen: no device");
     return 0;
   }
-  std::string name;
-  if (file != nullptr) {
-    // A given name stays inside the screenshot folder.
-    if (!kv::IsContainedRelativePath(kv::NormaliseResourcePath(file)) || *file == u'\0') {
-      crvLogOutputF(u"RendererDX9::saveScreen: refused the file name %s", file);
-      return 0;
-    }
-    name = platform::ToUtf8(file);
-    for (char& c : name) {
-      if (c == '\\') c = '/';
-    }
-  } else {
-    name = freeScreenshotName(format);
-    if (name.empty()) {
-      crvLogOutput(u"RendererDX9::saveScreen: every screenshot name up to screen99999 is taken, nothing written");
-      return 0;
-    }
-  }
-  const std::string path = screenshotPath(name);
-  return (format == 0 ? writeFrontBufferTga(path) : writeBackBuffer(path, format)) ? 1 : 0;
+  const std::optional<std::string> path = ScreenshotPath(m_screenshotFolder, file, ScreenshotExtension(format));
+  if (!path) return 0;
+  return (format == 0 ? writeFrontBufferTga(*path) : writeBackBuffer(*path, format)) ? 1 : 0;
 }
 
 bool RendererDX9::writeBackBuffer(const std::string& path, int32_t format) const {

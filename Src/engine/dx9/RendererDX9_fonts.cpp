@@ -7,30 +7,15 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
+#include "engine/dx9/FontDescriptions.h"
 #include "engine/dx9/RenderFontDX9_System.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/LogFont.h"
-#include "zorez/Text/kvString.h"
 
 namespace crv {
 namespace {
 
 namespace d3d = platform::d3d9;
-
-// The face up to its terminator, never beyond the record's units.
-std::u16string_view FaceOf(const d3d::LOGFONTW& params) {
-  const char16_t* face = params.lfFaceName;
-  return std::u16string_view(face, static_cast<size_t>(std::find(face, face + d3d::LOGFONTW::kFaceSize, u'\0') - face));
-}
-
-// Every field of the record takes part, so two records give one key exactly when they are equal.
-std::u16string FontKey(const d3d::LOGFONTW& p) {
-  const std::u16string face(FaceOf(p));
-  return kv::kvString::Format(u"%s%4i%4i%4i_%4i%4i%2i_%2i%2i%2i_%2i%2i%2i_%2i", face.c_str(), p.lfHeight, p.lfWidth,
-                              p.lfEscapement, p.lfOrientation, p.lfWeight, int32_t{p.lfItalic}, int32_t{p.lfUnderline},
-                              int32_t{p.lfStrikeOut}, int32_t{p.lfCharSet}, int32_t{p.lfOutPrecision},
-                              int32_t{p.lfClipPrecision}, int32_t{p.lfQuality}, int32_t{p.lfPitchAndFamily});
-}
 
 d3d::Rect ToDevice(const crvRect& r) { return d3d::Rect{r.left, r.top, r.right, r.bottom}; }
 
@@ -78,25 +63,14 @@ void RendererDX9::renderFontDX9_System::measure(crvRect& rect, int32_t /*fontId*
 }
 
 void RendererDX9::renderFontDX9_System::setDescription(Renderer& renderer, const d3d::LOGFONTW& params) {
-  m_description.height = params.lfHeight;
-  m_description.width = static_cast<uint32_t>(std::max(params.lfWidth, 0));
-  m_description.weight = static_cast<uint32_t>(std::max(params.lfWeight, 0));
-  m_description.mipLevels = 0;
-  m_description.italic = params.lfItalic != 0;
-  m_description.charSet = params.lfCharSet;
-  m_description.outputPrecision = params.lfOutPrecision;
-  m_description.quality = params.lfQuality;
-  m_description.pitchAndFamily = params.lfPitchAndFamily;
-  // The Direct3D face holds 31 characters and its terminator.
-  const std::u16string_view face = FaceOf(params);
-  m_description.faceName.assign(face.substr(0, std::min<size_t>(face.size(), d3d::LOGFONTW::kFaceSize - 1)));
+  m_description = FontDescriptionOf(params);
   create(renderer);
 }
 
 // ---- The renderer's slots
 
 int32_t RendererDX9::getRenderFontID(const d3d::LOGFONTW& params) {
-  const std::u16string key = FontKey(params);
+  const std::u16string key = RenderFontKey(params);
   const int32_t found =
       findRenderFont(std::u16string_view(key).substr(0, std::min(key.size(), renderFont::kMaxNameLength)));
   if (found >= 0) return found;

@@ -2,12 +2,14 @@
 // effect "data/shaders/gui.fx" with its parameters, the quad's declaration), made for each device,
 // and the drawing of one sprite from a constructed texture. Per-sprite values go into effect
 // parameters only, so one static buffer serves every sprite.
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/ConstructedTexture.h"
+#include "engine/dx9/InterfaceSprites.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -20,49 +22,21 @@ namespace {
 
 namespace d3d = platform::d3d9;
 
-enum InterfaceParameter : size_t { kViewProjection, kPosSize, kTexParams, kTexSize, kColor, kTexture, kAngle, kZ };
-
-// Two triangles over the unit square, {x, y, u, v} with the texture coordinate equal to the position.
-constexpr float kQuad[6][4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 1, 0, 1}, {0, 0, 0, 0}};
-constexpr uint32_t kQuadStride = sizeof kQuad[0];
-static_assert(sizeof kQuad == 96);
-
 d3d::Result MakeQuad(d3d::Device& device, std::shared_ptr<d3d::VertexBuffer>& quad) {
-  const d3d::Result made = device.CreateVertexBuffer(sizeof kQuad, d3d::Usage::WriteOnly, 0, d3d::Pool::Managed, quad);
+  const d3d::Result made =
+      device.CreateVertexBuffer(sizeof kInterfaceQuad, d3d::Usage::WriteOnly, 0, d3d::Pool::Managed, quad);
   if (d3d::Failed(made)) return made;
   void* bytes = nullptr;
   if (const d3d::Result locked = quad->Lock(0, 0, &bytes, 0); d3d::Failed(locked)) return locked;
-  std::memcpy(bytes, kQuad, sizeof kQuad);
+  std::memcpy(bytes, kInterfaceQuad.data(), sizeof kInterfaceQuad);
   return quad->Unlock();
 }
 
-// An ARGB colour as the effect's (red, green, blue, alpha), each byte over 255.
-d3d::Vector4 ColourVector(uint32_t argb) {
-  const auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
-  return d3d::Vector4{channel(16), channel(8), channel(0), channel(24)};
-}
+static_assert(kInterfaceVariables == 8, "one handle a variable");
+
+d3d::Vector4 Vector(const std::array<float, 4>& value) { return {value[0], value[1], value[2], value[3]}; }
 
 }  // namespace
-
-const char* const RendererDX9::kInterfaceParameterNames[kInterfaceParameters] = {
-    "mGUI_ViewProjection", "vPosSize", "vTexParams", "vTexSize", "vColor", "texGUI", "fAngle", "fZ"};
-
-const char* RendererDX9::interfaceTechnique(int32_t blendType) {
-  switch (blendType) {
-    case 2:
-      return "TechDefault";
-    case 3:
-      return "TechBlend";
-    case 4:
-      return "TechBlendSaveAlpha";
-    case 5:
-      return "TechVideo";
-    case 7:
-      return "TechModulateBlend";
-    default:
-      return nullptr;
-  }
-}
 
 void RendererDX9::releaseInterface() {
   m_interfaceQuad.reset();
@@ -77,10 +51,10 @@ d3d::Result RendererDX9::initializeInterface() {
   d3d::Result result = MakeQuad(*m_device, m_interfaceQuad);
   if (d3d::Succeeded(result)) result = loadEffect(ShaderLoadRequest{kInterfaceEffectFile, &m_interfaceEffect, nullptr});
   for (size_t i = 0; d3d::Succeeded(result) && i < m_interfaceHandles.size(); ++i) {
-    m_interfaceHandles[i] = m_interfaceEffect->GetParameterByName(0, kInterfaceParameterNames[i]);
+    m_interfaceHandles[i] = m_interfaceEffect->GetParameterByName(0, kInterfaceVariableNames[i]);
     if (m_interfaceHandles[i] == 0) {
       crvLogOutputF(u"RendererDX9::initializeInterface: %s has no parameter %S", kInterfaceEffectFile,
-                    kInterfaceParameterNames[i]);
+                    kInterfaceVariableNames[i]);
       result = d3d::Result::Fail;
     }
   }
@@ -104,7 +78,7 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
   d3d::SurfaceDesc top;
   if (!image || d3d::Failed(image->GetLevelDesc(0, top)) || top.width == 0 || top.height == 0) return;
   // The technique first: a sprite that cannot be drawn leaves the device's states alone.
-  const char* techniqueName = interfaceTechnique(sprite->blendType);
+  const char* techniqueName = InterfaceTechnique(sprite->blendType);
   const d3d::EffectHandle technique =
       techniqueName != nullptr ? m_interfaceEffect->GetTechniqueByName(techniqueName) : 0;
   if (technique == 0) {
@@ -113,34 +87,24 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
   }
   applyStateBlock(kScreenCopy);
   d3d::Effect& effect = *m_interfaceEffect;
-  const auto handle = [this](InterfaceParameter p) { return m_interfaceHandles[p]; };
+  const auto handle = [this](InterfaceVariable v) { return m_interfaceHandles[v]; };
   // Pixel coordinates with y down.
   const d3d::Viewport viewport = m_device->GetViewport();
-  const d3d::Matrix projection = d3d::MatrixOrthoOffCenterLH(0.0f, static_cast<float>(viewport.width),
-                                                             static_cast<float>(viewport.height), 0.0f, -1.0f, 1.0f);
-  effect.SetMatrix(handle(kViewProjection), d3d::MatrixTranspose(projection));
-  const crvRectF& destination = sprite->destRect;
-  effect.SetVector(handle(kPosSize),
-                   d3d::Vector4{destination.left, destination.top, destination.right - destination.left,
-                                destination.bottom - destination.top});
-  const float textureWidth = static_cast<float>(top.width);
-  const float textureHeight = static_cast<float>(top.height);
-  const crvRectF& source = sprite->sourceRect;
-  const float sourceWidth = source.right == 0.0f ? textureWidth : source.right - source.left;
-  const float sourceHeight = source.bottom == 0.0f ? textureHeight : source.bottom - source.top;
-  effect.SetVector(handle(kTexParams), d3d::Vector4{source.left, source.top, sourceWidth, sourceHeight});
-  effect.SetVector(handle(kTexSize), d3d::Vector4{1.0f / textureWidth, 1.0f / textureHeight, 0.0f, 0.0f});
-  effect.SetVector(handle(kColor), ColourVector(sprite->color));
-  effect.SetFloat(handle(kAngle), sprite->angle);
-  effect.SetTexture(handle(kTexture), image);
-  float depth = -1.0f;
-  if (sprite->position.z > 0.0f && !flat) {
-    const d3d::Vector3 at{sprite->position.x, sprite->position.y, sprite->position.z};
-    depth = d3d::Vec3TransformCoord(at, projection).z;
-  }
-  effect.SetFloat(handle(kZ), depth);
+  const InterfaceSpriteValues values =
+      InterfaceSpriteValuesOf(*sprite, static_cast<float>(viewport.width), static_cast<float>(viewport.height),
+                              static_cast<float>(top.width), static_cast<float>(top.height), flat);
+  d3d::Matrix viewProjection;
+  std::memcpy(viewProjection.m, values.viewProjection.data(), sizeof viewProjection.m);
+  effect.SetMatrix(handle(kGuiViewProjection), viewProjection);
+  effect.SetVector(handle(kGuiPosSize), Vector(values.posSize));
+  effect.SetVector(handle(kGuiTexParams), Vector(values.texParams));
+  effect.SetVector(handle(kGuiTexSize), Vector(values.texSize));
+  effect.SetVector(handle(kGuiColor), Vector(values.colour));
+  effect.SetFloat(handle(kGuiAngle), values.angle);
+  effect.SetTexture(handle(kGuiTexture), image);
+  effect.SetFloat(handle(kGuiZ), values.depth);
   effect.SetTechnique(technique);
-  m_device->SetStreamSource(0, m_interfaceQuad, 0, kQuadStride);
+  m_device->SetStreamSource(0, m_interfaceQuad, 0, kInterfaceQuadStride);
   m_device->SetVertexDeclaration(m_interfaceDeclaration);
   uint32_t passes = 0;
   if (d3d::Succeeded(effect.Begin(&passes, d3d::EffectFlags::DontSaveState))) {

@@ -20,6 +20,7 @@
 #include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ScreenshotNames.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -429,7 +430,7 @@ void RendererDX9::drawUpSnapshot(SceneManager* scene) {
   setCurrentCamera(previous);
   std::string path = platform::ToUtf8(fileName);
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (d3d::Failed(d3d::SaveSurfaceToFile(screenshotPath(path), d3d::ImageFileFormat::Bmp, *target, nullptr))) {
+  if (d3d::Failed(d3d::SaveSurfaceToFile(InScreenshotFolder(m_screenshotFolder, path), d3d::ImageFileFormat::Bmp, *target, nullptr))) {
     crvLogOutputF(u"SceneUPSnapshot -> could not write %s", fileName.c_str());
   }
 }

@@ -29,6 +29,7 @@ class ResourcesDX10Test : public RendererDX10Test {
     params.width = 64;
     params.height = 64;
     params.getFileCallback = &Serve;
+    BeforeStart();
     ASSERT_TRUE(Start());
     log.Clear();
   }
@@ -37,6 +38,8 @@ class ResourcesDX10Test : public RendererDX10Test {
     Files().clear();
     RendererDX10Test::TearDown();
   }
+  // What a test changes before the engine starts (the executor, the folder).
+  virtual void BeforeStart() {}
   static std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
   // A BMP picture of width x height grey texels, texel (x, y) of value shade(x, y).
   template <class Shade>
