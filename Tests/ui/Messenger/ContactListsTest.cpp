@@ -3,6 +3,10 @@
 // remembered selection and a friend request's buttons.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/Localization/Localization.h"
 #include "tests/ui/Messenger/MessengerListsFixture.h"
 #include "ui/Messenger/IMMessengerListFriendItem.h"
 #include "ui/Messenger/IMMessengerListPlayerItem.h"
@@ -15,13 +19,16 @@ namespace {
 using ContactListsTest = MessengerListsFixture;
 
 TEST_F(ContactListsTest, TheTeamRowComesFirstThenTheAllPlayersRowAboveIt) {
+  // The entries' names as the sample's texts give them.
+  const std::u16string team(app::Localize(u"MESSENGER_ITEM_TEAM").c_str());
+  const std::u16string all(app::Localize(u"MESSENGER_ITEM_ALL").c_str());
   game.Announce(kIMOwnTeamId);
   game.Announce(MakeProfileContactId(5), u"Pat");
-  EXPECT_EQ(Rows(*players), (std::vector<std::u16string>{u"MESSENGER_ITEM_TEAM", u"Pat"}));
+  EXPECT_EQ(Rows(*players), (std::vector<std::u16string>{team, u"Pat"}));
   EXPECT_EQ(players->GetSelected(), -1);
   EXPECT_EQ(players->GetAllKey(), IMMessenger::kNoBuddy);
   game.Announce(kIMAllPlayersId);
-  EXPECT_EQ(Rows(*players), (std::vector<std::u16string>{u"MESSENGER_ITEM_ALL", u"MESSENGER_ITEM_TEAM", u"Pat"}));
+  EXPECT_EQ(Rows(*players), (std::vector<std::u16string>{all, team, u"Pat"}));
   EXPECT_EQ(players->GetSelected(), 0) << "the all-players row is selected while nothing else was chosen";
   EXPECT_EQ(players->GetAllKey(), messenger.FindBuddyByContact(kIMAllPlayersId)->GetKey());
   EXPECT_EQ(players->GetTeamKey(), messenger.FindBuddyByContact(kIMOwnTeamId)->GetKey());

@@ -1,6 +1,7 @@
 // The messenger's core: buddy keys, sending through the protocols, received messages.
 #include <gtest/gtest.h>
 
+#include "app/Localization/Localization.h"
 #include "tests/ui/Messenger/MessengerTestSupport.h"
 
 namespace fieldrun_test {
@@ -8,6 +9,8 @@ namespace {
 
 class MessengerCoreTest : public testing::Test {
  protected:
+  // No texts loaded (another test may have loaded the sample's): entries are named by their keys.
+  MessengerCoreTest() { app::ResetLocalization(); }
   TestMessengerCore messenger;
   TestProvider& presence = messenger.MakeProvider(u"ProvGP");
   TestProvider& game = messenger.MakeProvider(u"ProvGameInet");

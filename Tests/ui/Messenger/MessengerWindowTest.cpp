@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Localization/Localization.h"
 #include "tests/ui/Messenger/MessengerGuiFixture.h"
 #include "tests/ui/Messenger/MessengerTestSupport.h"
 #include "ui/Messenger/IMMessengerFriendsList.h"
@@ -98,7 +99,8 @@ TEST_F(MessengerWindowTest, TheIndicatorLightsOnceWhileClosedAndGoesOffWhenOpene
   EXPECT_TRUE(window->IsIndicatorOn());
   ASSERT_EQ(listener.history.size(), 2u);
   EXPECT_EQ(listener.history[0].GetInt(u"mine", -1), 0);
-  EXPECT_EQ(listener.history[0].Get(u"text", u""), u"[MESSENGER_UNKNOWN_BUDDY > ] hi");
+  EXPECT_EQ(listener.history[0].Get(u"text", u""), u"[" + app::Localize(u"MESSENGER_UNKNOWN_BUDDY") + u" > ] hi")
+      << "the sender's name as the sample's texts give it";
   EXPECT_EQ(listener.history[0].GetInt(u"color", -1), 0xFFDCA4);
 
   window->SetOpened(true);
