@@ -47,8 +47,9 @@ class Bytes {
                            kIdentified = 10, kOwned = 11, kBinary = 12, kCross = 15;
 
   Bytes& Signature() {
-    const char text[] = "\r\nSL.02\r\n";
-    m_bytes.insert(m_bytes.end(), text, text + sizeof text);  // with its zero
+    // With its zero. A byte at a time: g++ 12's optimiser, inlining a range insert into an empty
+    // vector here, warns of an overflow that cannot happen (-Wstringop-overflow).
+    for (const char c : "\r\nSL.02\r\n") m_bytes.push_back(static_cast<uint8_t>(c));
     return *this;
   }
   Bytes& Tag(uint8_t kind, uint8_t ordinal, uint16_t width) {
