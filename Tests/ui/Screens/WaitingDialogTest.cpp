@@ -230,9 +230,12 @@ TEST_F(WaitingDialogTest, TheCancelButtonShowsAndWorksOnlyWhenTheStepMayBeCancel
   fixed->Destroy();
 
   JobTrace second;
-  Make(new TraceJob(second, 0, false), true, finishedEvent);
+  UIWaiting* cancellable = Make(new TraceJob(second, 0, false), true, finishedEvent);
   ASSERT_NE(Cancel(), nullptr);
   EXPECT_NE(Cancel()->GetFlags() & XWin::kVisible, 0u);
+  // Its job reports into `second`, which lives only in this test: the window and its job go first
+  // (left to the fixture's tear-down, the aborted job wrote into a finished stack frame).
+  cancellable->Destroy();
 }
 
 TEST_F(WaitingDialogTest, CancelEndsTheTreeAndTheWindowFromInsideTheClick) {
