@@ -14,6 +14,7 @@
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
+#include "zorez/Text/Placeholder.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ kvString TextAt(kv::kvDMNode& node, std::u16string_view path) {
 // The sprite description of the race: the first "%s" of the game data's pattern replaced (the
 // pattern is never used as a format, so a stray conversion in it reads nothing).
 kvString WithRace(const kvString& pattern, const kvString& race) {
-  kvString text = pattern;
-  const size_t at = text.find(u"%s");
-  if (at != kvString::npos) text.replace(at, 2, race);
-  return text;
+  return kv::FillFirstPlaceholder(pattern, race);
 }
 
 bool IsCampaignKind(const kvString& kind) { return kind == u"campaign" || kind == u"nest"; }

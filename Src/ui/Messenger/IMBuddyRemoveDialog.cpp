@@ -4,6 +4,7 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "zorez/XWin/XCheckBox.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/Text/Placeholder.h"
 
 namespace {
 
@@ -11,10 +12,7 @@ namespace {
 // handed to the formatter as a format, so a stray directive in it cannot read arguments that are
 // not there.
 kv::kvString RemoveQuestion(const kv::kvString& nick) {
-  kv::kvString text = app::Localize(u"MESSENGER_BUDDY_REMOVE_QUESTION");
-  const size_t at = text.find(u"%s");
-  if (at != kv::kvString::npos) text.replace(at, 2, nick);
-  return text;
+  return kv::FillFirstPlaceholder(app::Localize(u"MESSENGER_BUDDY_REMOVE_QUESTION"), nick);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/XWinMain.h"
+#include "zorez/Text/Placeholder.h"
 
 IMSendPanel::IMSendPanel(kv::XWin* parent, const kv::kvString& name)
     : kv::XWinLua(parent, name), m_nTargetKey(IMMessenger::kNoBuddy) {}
@@ -74,10 +75,7 @@ void IMSendPanel::SetTarget(const IMMessengerListItem* row) {
   if (m_pTxtToName != nullptr) {
     m_pTxtToName->SetColorRGB(static_cast<uint32_t>(row->GetSelectedColor()) & 0xFFFFFFu);
     // The localised text is a file's: its "%s" is filled in by hand, never used as a format.
-    kv::kvString text = app::Localize(u"MESSENGER_TO_FIELD");
-    const size_t at = text.find(u"%s");
-    if (at != kv::kvString::npos) text.replace(at, 2, row->GetDisplayName());
-    m_pTxtToName->SetText(text);
+    m_pTxtToName->SetText(kv::FillFirstPlaceholder(app::Localize(u"MESSENGER_TO_FIELD"), row->GetDisplayName()));
   }
   SetIMWindowFlag(m_pBtnSend, kv::XWin::kDisabled, false);
 }

@@ -7,6 +7,7 @@
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsPeerWrapper.h"
 #include "zorez/Text/kvDataStorage.h"
+#include "zorez/Text/Placeholder.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ constexpr const char16_t* kUniqueIdKey = u"uniqueid";
 // The localised text with its first "%s" replaced by the name; no other directive is read, so a
 // table's text cannot ask for arguments that are not there.
 kv::kvString WithName(const kv::kvString& text, const kv::kvString& name) {
-  const size_t at = text.find(u"%s");
-  if (at == kv::kvString::npos) return text;
-  kv::kvString out = text.substr(0, at);
-  out += name;
-  out += text.substr(at + 2);
-  return out;
+  return kv::FillFirstPlaceholder(text, name);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/Localization/Localization.h"
 #include "ui/Multiplayer/UISlotsSwapDialog.h"
 #include "zorez/Text/NumberText.h"
+#include "zorez/Text/Placeholder.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ kv::kvString Decimal(int32_t n) { return kv::kvString::Format(u"%d", n); }
 // comes from the language files, so it is never handed to the formatter: other conversions in it
 // stay as they are.
 kv::kvString OfferText(const char16_t* nick) {
-  std::u16string text(app::Localize(kv::kvString(u"MSG_SS_OFFER")).c_str());
-  const size_t at = text.find(u"%s");
-  if (at != std::u16string::npos) text.replace(at, 2, nick);
-  return kv::kvString(text);
+  return kv::FillFirstPlaceholder(app::Localize(kv::kvString(u"MSG_SS_OFFER")), kv::kvString(nick));
 }
 
 }  // namespace

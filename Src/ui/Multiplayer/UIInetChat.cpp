@@ -9,6 +9,7 @@
 #include "ui/Multiplayer/SameVersionPlayer.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
+#include "zorez/Text/Placeholder.h"
 
 UIInetChat::UIInetChat(kv::XWin* parent, const kv::kvString& name) : UIChat(parent, name) {
   if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
@@ -61,9 +62,6 @@ void UIInetChat::AddPresenceLine(const char* key) {
   kv::kvString nick;
   if (!ReadRoomEvent(payload, nick)) return;
   // The translation is data: its first "%s" takes the nick, nothing in it is run as a format.
-  kv::kvString line = app::LocalizeNarrow(key);
-  const kv::kvString display = gs::PeerWrapper::ToDisplayNick(nick);
-  const size_t at = line.find(u"%s");
-  if (at != kv::kvString::npos) line.replace(at, 2, display);
-  AddMessage(kSystemLine, kv::kvString(), line);
+  AddMessage(kSystemLine, kv::kvString(),
+             kv::FillFirstPlaceholder(app::LocalizeNarrow(key), gs::PeerWrapper::ToDisplayNick(nick)));
 }
