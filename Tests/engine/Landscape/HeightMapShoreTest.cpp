@@ -23,6 +23,8 @@ crv::HeightMap SmallMap(float size, std::vector<float> heights) {
 
 class HeightMapShore : public testing::Test {
  protected:
+  // The water level is process-wide: start from no water whatever a test before left.
+  void SetUp() override { crv::setWaterLevel(-1000.0f); }
   void TearDown() override { crv::setWaterLevel(-1000.0f); }
   test::EngineLogCapture log;
 };
