@@ -9,16 +9,21 @@
 
 UIInetAward::UIInetAward(kv::XWin* parent, const kv::kvString& name) : kv::XWinLua(parent, name) {
   kv::UICreator::Instance().InitUI(this, kv::kvString(kScript), true);
+  // A list places its rows without creating them: the picture is bound as soon as it exists.
+  BindImage();
+}
+
+void UIInetAward::BindImage() {
+  if (m_bound) return;
+  m_bound = true;
+  ChildBinder(*this).Bind(m_pImage, u"sptAwardImage");
 }
 
 kv::kvString UIInetAward::GetClassName() const { return kv::kvString(u"UIInetAward"); }
 
 void UIInetAward::onGUICreate() {
   kv::XWinLua::onGUICreate();
-  // Created again after a layout reset: the picture is looked for once.
-  if (m_bound) return;
-  m_bound = true;
-  ChildBinder(*this).Bind(m_pImage, u"sptAwardImage");
+  BindImage();
 }
 
 void UIInetAward::SetAward(const gs::StatData::Award& award) {

@@ -4,7 +4,7 @@
 // "awards/big/<image>", the title, "INET_STAT_AWARD_AWARDED_DATE_TEXT" with the short date, the
 // description). Clear hides the picture and drops its hint.
 // Screen file: "Data/GUI/Outgame/Multiplayer/UIInetFullProfile.lua:InitAward".
-// Rules: main thread only; the picture is bound when the window is created on screen.
+// Rules: main thread only; the picture is bound once, when the screen file has made it.
 #include "online/Statistics/gsStatData.h"
 #include "zorez/XWin/XWinLua.h"
 
@@ -25,6 +25,8 @@ class UIInetAward : public kv::XWinLua {
   UIHttpSprite* GetImage() const { return m_pImage; }
 
  private:
+  void BindImage();
+
   UIHttpSprite* m_pImage = nullptr;
   bool m_bound = false;
 };

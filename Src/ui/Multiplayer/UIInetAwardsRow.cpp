@@ -24,7 +24,16 @@ kv::XWinLua* UIInetAwardsRow::CreateControl(kv::XWinLua* parent, const char* typ
 
 void UIInetAwardsRow::onGUICreate() {
   UICommonScrollItem::onGUICreate();
-  // A row created again (a list's layout reset) keeps what it showed.
+  Fill();
+}
+
+void UIInetAwardsRow::onDraw() {
+  Fill();
+  UICommonScrollItem::onDraw();
+}
+
+void UIInetAwardsRow::Fill() {
+  // Once: a row created again (a list's layout reset) keeps what it showed.
   if (m_filled) return;
   m_filled = true;
   const size_t count = m_pAwardList != nullptr ? m_pAwardList->size() : 0;

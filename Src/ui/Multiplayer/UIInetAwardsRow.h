@@ -24,13 +24,18 @@ class UIInetAwardsRow : public UICommonScrollItem, public kv::UIProvider {
   ~UIInetAwardsRow() override;
 
   kv::kvString GetClassName() const override;
+  // Both fill the row's awards, the first of them that runs (a list places its rows without
+  // creating them, so a row fills at its first draw at the latest).
   void onGUICreate() override;
+  void onDraw() override;
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 
   UIInetAward* GetAward(int32_t index) const { return m_pAwards[index]; }
   int32_t GetRow() const { return m_nRow; }
 
  private:
+  void Fill();
+
   UIInetAward* m_pAwards[kPerRow] = {};
   int32_t m_nRow = 0;
   const std::vector<gs::StatData::Award>* m_pAwardList = nullptr;
