@@ -94,8 +94,8 @@ TEST_F(InetHints, MissingKeysShowThePlaceholderRankEmptyTextsAndAskForProfileZer
   auto* profile = Show<UIInetHintProfile>(kvString(u"#type=profile"));
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->GetProfileId(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return hub.StatRequests("/action/get_profile_data") == 1; }));
-  EXPECT_EQ(hub.LastStatForm("/action/get_profile_data")["playerid"], "0");
+  EXPECT_TRUE(PumpUntil([&] { return hub().StatRequests("/action/get_profile_data") == 1; }));
+  EXPECT_EQ(hub().LastStatForm("/action/get_profile_data")["playerid"], "0");
 }
 
 TEST_F(InetHints, AProfileNotCachedWaitsThenFillsItselfWhenTheServiceReportsIt) {
@@ -128,7 +128,7 @@ TEST_F(InetHints, WithoutAnOnlineEngineTheProfileHintWaits) {
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(Text(hint, u"txtNick"), u"Bob");
   EXPECT_EQ(Text(hint, u"txtSkill"), u"-");
-  online->SetInstance(online.get());
+  online->SetInstance(online);
 }
 
 TEST_F(InetHints, TheAwardColumnIsAtLeast180AndWidensToALongTitle) {

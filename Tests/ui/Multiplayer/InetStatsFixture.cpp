@@ -77,22 +77,10 @@ kv::XWinLua* InetControlsProvider::CreateControl(kv::XWinLua* parent, const char
   return CreateInetControl(parent, typeName, controlName);
 }
 
-void InetStatsFixture::SetUp() {
-  m_home.Enter();
-  app::ResetLocalization();
-  ControlFixture::SetUp();
+InetStatsOnHub::InetStatsOnHub() {
   m_data.SetInstance(&m_data);
-  ASSERT_TRUE(m_data.Initialize());
-  ASSERT_TRUE(gs::RegisterOnlineClasses());
-  ASSERT_TRUE(m_resources.CreateProviders());
-  ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
-  m_resources.SetInstance(&m_resources);
-  kv::UICreator::OpenLua(m_machine.GetState());
-  m_scripted.machine = &m_machine;
-  m_scripted.renderer = &engine;
-  m_scripted.now = services.now;
-  kv::XWinServices::Install(&m_scripted);
-  m_provider = std::make_unique<InetControlsProvider>();
+  EXPECT_TRUE(m_data.Initialize());
+  EXPECT_TRUE(gs::RegisterOnlineClasses());
   ThreeArmies::Serve(hub);
   platform::http::SetInProcessRoute(kHost, [this](const platform::http::InProcessRequest& request) {
     const size_t path = request.url.find("/action/");
@@ -101,29 +89,21 @@ void InetStatsFixture::SetUp() {
   });
   auto* http = new app::HttpClient();
   kv::SubsystemRegistry::RegisterSubsystem(http);
-  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(http));
+  EXPECT_TRUE(kv::SubsystemRegistry::BootSubsystem(http));
   online = std::make_unique<gs::Engine>();
   online->SetInstance(online.get());
   Stats().SetHost(kv::kvString::FromUtf8(kHost));
   Stats().SetClock([this] { return now; });
 }
 
-void InetStatsFixture::TearDown() {
-  // The windows first: the profile hint listens to the service's events.
-  if (root != nullptr) root->Destroy();
-  root = nullptr;
-  m_provider.reset();
-  if (online) online->SetInstance(nullptr);
+InetStatsOnHub::~InetStatsOnHub() {
+  online->SetInstance(nullptr);
   online.reset();
   platform::http::SetInProcessRoute(kHost, nullptr);
-  m_resources.SetInstance(nullptr);
-  ControlFixture::TearDown();
   m_data.SetInstance(nullptr);
-  app::ResetLocalization();
-  m_home.Leave();
 }
 
-bool InetStatsFixture::PumpUntil(const std::function<bool()>& done) {
+bool InetStatsOnHub::PumpUntil(const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < end) {
     kv::kvEventManager::Instance()->ProcessQueue(0);
@@ -133,7 +113,7 @@ bool InetStatsFixture::PumpUntil(const std::function<bool()>& done) {
   return false;
 }
 
-bool InetStatsFixture::LogIn() {
+bool InetStatsOnHub::LogIn() {
   const gs::LoginInfo account{kv::kvString(u"ann@example.test"), kv::kvString(u"pw"), kv::kvString(u"Ann"), {}};
   {
     std::lock_guard<std::recursive_mutex> lock(Stats().GetLock());
@@ -145,7 +125,7 @@ bool InetStatsFixture::LogIn() {
   }) && Stats().GetLoginState() == 3;
 }
 
-bool InetStatsFixture::CacheStatistics() {
+bool InetStatsOnHub::CacheStatistics() {
   if (!LogIn()) return false;
   return PumpUntil([this] {
     std::lock_guard<std::recursive_mutex> lock(Stats().GetLock());
@@ -155,6 +135,36 @@ bool InetStatsFixture::CacheStatistics() {
     const int32_t p = Stats().RequestProfileData(42, &profile, false);
     return a == 3 && p == 3;
   });
+}
+
+void InetStatsFixture::SetUp() {
+  m_home.Enter();
+  app::ResetLocalization();
+  ControlFixture::SetUp();
+  ASSERT_TRUE(m_resources.CreateProviders());
+  ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+  m_resources.SetInstance(&m_resources);
+  kv::UICreator::OpenLua(m_machine.GetState());
+  m_scripted.machine = &m_machine;
+  m_scripted.renderer = &engine;
+  m_scripted.now = services.now;
+  kv::XWinServices::Install(&m_scripted);
+  m_provider = std::make_unique<InetControlsProvider>();
+  m_stats = std::make_unique<InetStatsOnHub>();
+  online = m_stats->online.get();
+  now = &m_stats->now;
+}
+
+void InetStatsFixture::TearDown() {
+  // The windows first: the profile hint listens to the service's events.
+  if (root != nullptr) root->Destroy();
+  root = nullptr;
+  m_provider.reset();
+  m_stats.reset();
+  m_resources.SetInstance(nullptr);
+  ControlFixture::TearDown();
+  app::ResetLocalization();
+  m_home.Leave();
 }
 
 }  // namespace test

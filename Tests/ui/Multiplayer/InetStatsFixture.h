@@ -37,10 +37,12 @@ class InetControlsProvider : public kv::UIProvider {
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
 };
 
-class InetStatsFixture : public ControlFixture {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+// The online engine on the hub's statistics face, current while it lives; made once the event
+// manager exists, gone before it.
+class InetStatsOnHub {
+ public:
+  InetStatsOnHub();
+  ~InetStatsOnHub();
 
   // Processes queue 0 (the statistics replies) until the condition holds; false after 5 s.
   bool PumpUntil(const std::function<bool()>& done);
@@ -55,13 +57,32 @@ class InetStatsFixture : public ControlFixture {
   double now = 1000.0;
 
  private:
+  kv::kvDataManager m_data;
+};
+
+class InetStatsFixture : public ControlFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  bool PumpUntil(const std::function<bool()>& done) { return m_stats->PumpUntil(done); }
+  bool LogIn() { return m_stats->LogIn(); }
+  bool CacheStatistics() { return m_stats->CacheStatistics(); }
+  gs::StatService& Stats() { return m_stats->Stats(); }
+
+  std::unique_ptr<InetStatsOnHub> m_stats;
+  // Shorthands into m_stats.
+  platform::gamespy::ServiceHub& hub() { return m_stats->hub; }
+  gs::Engine* online = nullptr;
+  double* now = nullptr;
+
+ private:
   struct Home : TempHomeTest {
     void TestBody() override {}
     void Enter() { SetUp(); }
     void Leave() { TearDown(); }
   };
   Home m_home;
-  kv::kvDataManager m_data;
   kv::kvResourceManager m_resources;
   kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
   ScriptedGuiServices m_scripted;

@@ -173,12 +173,12 @@ TEST_F(RankScaleControl, ArmyThreeShowsNothingAndDataNotReadyKeepsTheLastZones) 
   ASSERT_EQ(scale->GetZones().size(), 3u);
   const std::vector<UIRankScale::RankHintZone> before = scale->GetZones();
   // A year later the table is stale: the service asks again, and meanwhile the zones stay.
-  now += 366.0 * 86400.0;
+  *now += 366.0 * 86400.0;
   scale->SetValue(10, 0);
   scale->DrawScale();
   ASSERT_EQ(scale->GetZones().size(), 3u);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scale->GetZones()[i].text, before[i].text);
-  EXPECT_TRUE(PumpUntil([&] { return hub.StatRequests("/action/get_armies_data") == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return hub().StatRequests("/action/get_armies_data") == 2; }));
 }
 
 }  // namespace

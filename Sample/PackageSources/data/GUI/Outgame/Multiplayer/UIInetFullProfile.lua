@@ -23,8 +23,8 @@ local function FullArmyBlock(block, accent)
     left = 8, top = 80, width = 584, height = 32,
     sprite_rank_icon = "texture:" .. dir .. "rank_icons.dds, src-rect:0|0|16|16",
     sprite_rank_icon_current = "texture:" .. dir .. "rank_current.dds, src-rect:0|0|20|20",
-    sprite_cursor = "texture:" .. dir .. "rank_cursor.dds",
-    sprite_cursor_extra = "texture:" .. dir .. "rank_cursor_extra.dds",
+    sprite_cursor = "texture:" .. dir .. "rank_cursor.dds, src-rect:0|0|8|28",
+    sprite_cursor_extra = "texture:" .. dir .. "rank_cursor_extra.dds, src-rect:0|0|12|28",
   })
   local state = CreateUI(block, "Label", "txtGeneralshipState")
   InitObject(state, { left = 48, top = 124, height = 20, layout = "autosize" })
