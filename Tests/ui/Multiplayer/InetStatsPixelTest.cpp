@@ -179,16 +179,9 @@ class InetStatsPixelTest : public testing::Test {
     window->InitValue("top", kv::variant::FromInt(top));
   }
   static uint32_t Pixel(const std::shared_ptr<platform::d3d9::Surface>& copy, int32_t x, int32_t y) {
-    if (!copy) return 0xDEAD;
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
-    return pixel & 0x00FFFFFFu;
+    return test::SurfacePixel(copy, x, y);
   }
-  static bool Near(uint32_t pixel, uint32_t rgb) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 24) return false;
-    return true;
-  }
+  static bool Near(uint32_t pixel, uint32_t rgb) { return test::NearColour(pixel, rgb); }
   static kv::XPoint Centre(const kv::XRect& r) { return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
   // Ann's usa block at (100, 480), below the messenger window: its scale 404 wide at (108, 560).
   UIArmyProfileItem* UsaBlock() {
