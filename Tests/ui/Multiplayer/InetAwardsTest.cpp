@@ -87,6 +87,7 @@ TEST_F(InetAwards, AnAwardShowsItsSmallPictureAndTheExactAwardHint) {
   ASSERT_NE(HintOf(award), nullptr);
   EXPECT_EQ(kvString(HintOf(award)), u"#type=award\nimage=awards/big/medal_2.dds\ntitle=Medal 2\nawarded=Awarded " + date +
                                          u"\ndesc=For valour");
+  list->SetAwards(nullptr);  // no row outlives the test's award list
 }
 
 TEST_F(InetAwards, ARowWithoutItsFourthAwardLogsItOnceAndLeavesTheRestAlone) {
@@ -113,6 +114,7 @@ TEST_F(InetAwards, ARowWithoutItsFourthAwardLogsItOnceAndLeavesTheRestAlone) {
     EXPECT_EQ(HintOf(award), nullptr) << "untouched";
     EXPECT_EQ(award->GetImage()->GetDisplayState(), UIHttpSprite::kStateNone);
   }
+  list->Clear();
 }
 
 TEST_F(InetAwards, TheRowMakesItsAwardTypeOnlyWhileItLives) {

@@ -261,6 +261,7 @@ TEST_F(InetStatsPixelTest, AnAwardRowShowsTheAwardsPicturesAndNothingPastTheLast
   }
   const kv::XPoint fourth = Centre(row->GetAward(3)->GetRect());
   for (uint32_t colour : colours) EXPECT_FALSE(Near(Pixel(copy, fourth.x, fourth.y), colour)) << "no fourth award";
+  list->SetAwards(nullptr);  // no row outlives the test's award list
 }
 
 TEST_F(InetStatsPixelTest, TheMouseOverARanksZoneBringsUpTheRankHintOverThePage) {
