@@ -1,6 +1,8 @@
 #pragma once
 // UIInetGame: the Internet multiplayer screen, which the logic's multiplayer game mode makes
-// through the screen factory; without its pages yet (UIPagelessGame).
+// through the screen factory; without its pages yet (UIPagelessGame). It makes the Internet
+// pages' own control types (InetControls.h) and shows typed hints in its hint windows
+// (InetHintWindows.h).
 // Rules: main thread only.
 #include <cstdint>
 
@@ -11,4 +13,6 @@ class UIInetGame : public UIPagelessGame {
   explicit UIInetGame(int32_t kind);
 
   kv::kvString GetClassName() const override;
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
+  int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
 };

@@ -90,6 +90,21 @@ inline void InjectMouse(int32_t x, int32_t y, bool left) {
   platform::InjectMouse(notification);
 }
 
+// The RGB of a screenshot's pixel (0xRRGGBB; 0xDEAD without a picture).
+inline uint32_t SurfacePixel(const std::shared_ptr<platform::d3d9::Surface>& copy, int32_t x, int32_t y) {
+  if (!copy) return 0xDEAD;
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, copy->Bytes().data() + y * copy->Pitch() + x * 4, sizeof pixel);
+  return pixel & 0x00FFFFFFu;
+}
+
+// Each channel of the pixel within 24 of the colour's (0xRRGGBB).
+inline bool NearColour(uint32_t pixel, uint32_t rgb) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 24) return false;
+  return true;
+}
+
 class EngineOnOpenGl {
  public:
   // Resets the engine's facade, quiets the Direct3D 9 layer's log, makes every device draw

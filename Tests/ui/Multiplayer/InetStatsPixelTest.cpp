@@ -1,0 +1,296 @@
+// The Internet pages' statistics controls drawn by the engine (its Direct3D 9 back end on the
+// OpenGL executor, offscreen) from the sample's screen files and pictures: an army block's rank
+// scale shows each rank's icon in its state and the experience cursor at the places its layout
+// computed (screenshot probes), an award row shows the awards' pictures from the picture cache,
+// and the mouse moved over a rank's zone by injected input brings up the rank hint, drawn over
+// the page. Statistics come from the service hub. Without an OpenGL context the test is skipped,
+// except when CI=true.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
+#include "app/Localization/Localization.h"
+#include "engine/Facade/corvidEng.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/Window/Mouse.h"
+#include "tests/Support/TempHome.h"
+#include "tests/ZORez/XWin/GuiFixture.h"
+#include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/Multiplayer/InetStatsFixture.h"
+#include "ui/Multiplayer/UIArmyProfileItem.h"
+#include "ui/Multiplayer/UIInetAward.h"
+#include "ui/Multiplayer/UIInetAwardsContainer.h"
+#include "ui/Multiplayer/UIInetAwardsRow.h"
+#include "ui/Multiplayer/UIInetGame.h"
+#include "ui/Multiplayer/UIInetHintRank.h"
+#include "ui/Multiplayer/UIRankScale.h"
+#include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIFader.h"
+#include "ui/Screens/UIHttpSprite.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/UICreator.h"
+#include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XSprite.h"
+#include "zorez/XWin/kvGUIRenderer.h"
+
+namespace {
+
+using kv::kvString;
+
+constexpr uint32_t kWidth = 1280, kHeight = 1024;
+constexpr uint32_t kPage = 0x204020;  // the page's fill
+// The sample pictures' fills (scripts/make_sample_rank_pictures.py).
+constexpr uint32_t kReached = 0x28C83C, kAheadGeneral = 0x78501E, kCurrent = 0x285AE6, kCursor = 0xE61E1E;
+constexpr uint32_t kRed = 0xDC2828, kBlue = 0x283CDC, kYellow = 0xE6DC28;
+
+std::string g_home;  // the test's home, whose user folder holds the picture cache
+
+std::vector<uint8_t> Tga(uint32_t rgb) {
+  std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
+  for (int i = 0; i < 16 * 16; ++i)
+    for (uint8_t b : {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16), uint8_t{0xFF}})
+      bytes.push_back(b);
+  return bytes;
+}
+
+// The page's fill, the picture cache, the sample's interface files and pictures (their folders'
+// case on disk) and the shaders.
+int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  std::string narrow = test::LowerFileName(name);
+  std::replace(narrow.begin(), narrow.end(), '\\', '/');
+  if (narrow == "gui/probe_page.tga") return test::ServeBytes(Tga(kPage), buffer, size);
+  if (narrow.starts_with("user/cache/")) return test::ServeBytes(test::ReadFileBytes(g_home + "/" + narrow), buffer, size);
+  const std::string sample = FIELDRUN_SAMPLE_DATA;
+  for (const auto& [prefix, folder] : {std::pair<std::string, std::string>{"data/gui/common/", "/GUI/common/"},
+                                       {"data/gui/outgame/multiplayer/", "/GUI/Outgame/Multiplayer/"}}) {
+    if (narrow.starts_with(prefix)) return test::ServeBytes(test::ReadFileBytes(sample + folder + narrow.substr(prefix.size())), buffer, size);
+  }
+  if (narrow == "data/gui/white.dds") return test::ServeBytes(test::ReadFileBytes(sample + "/GUI/white.dds"), buffer, size);
+  return test::ServeBytes(test::ReadFileBytes(sample + "/../" + narrow), buffer, size);
+}
+
+struct ScriptedStillServices : test::StillGuiServices {
+  using test::StillGuiServices::StillGuiServices;
+  void ExecScriptFile(const kvString& path) override { machine.ExecFile(path); }
+  void ExecScriptString(const kvString& script) override { machine.ExecString(script); }
+  kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
+};
+
+struct Home : test::TempHomeTest {
+  void TestBody() override {}
+  void Enter() { SetUp(); }
+  void Leave() { TearDown(); }
+  using TempHomeTest::InHome;
+};
+
+class InetStatsPixelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FIELDRUN_REQUIRE_OPENGL();
+    m_home.Enter();
+    g_home = m_home.InHome("");
+    // The awards' small pictures as a finished download leaves them in the cache.
+    const std::string cache = m_home.InHome("user/cache");
+    std::filesystem::create_directories(cache);
+    for (const char* medal : {"red", "blue", "yellow"}) {
+      std::filesystem::copy_file(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Outgame/Multiplayer/dds/awards/medal_" + medal + "_small.dds",
+                                 cache + "/awards@small@medal_" + medal + ".dds");
+    }
+    platform::ResetMouse();
+    app::ResetLocalization();
+    test::BootEventManagerWithMainQueue();
+    kv::kvGUIRenderer::ResetScale();
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
+    ASSERT_TRUE(m_resources.AddMount(u"user", u"file", kvString::FromUtf8(m_home.InHome("user"))));
+    m_resources.SetInstance(&m_resources);
+    kv::UICreator::OpenLua(services.machine.GetState());
+    engine.Start(kWidth, kHeight, &ServeFile, "ui_inet_stats_pixel_test", [this] {
+      gui.emplace();
+      services.renderer = &*gui;
+      kv::XWinServices::Install(&services);
+    });
+    kv::UICreator::Instance();
+    m_input = std::make_unique<crv::InputHandler>();
+    stats = std::make_unique<test::InetStatsOnHub>();
+    ASSERT_TRUE(stats->CacheStatistics());
+    main = new UIAppMain(0);
+    ASSERT_TRUE(main->CreateRenderers());
+    corvidEngSetTimeMode(4, 1.0f);
+    screen = new UIInetGame(1);
+    main->AddChild(screen);
+    screen->InitValue("child_align", kv::variant::FromNarrow("screen"));
+    screen->onGUICreate();
+    main->ScheduleShow(screen, true);
+    page = new kv::XWinLua(screen->GetGuiPlace(), kvString(u"ProfilePage"));
+    page->InitValue("child_align", kv::variant::FromNarrow("client"));
+    auto* fill = new kv::XSprite(page, kvString(u"fill"));
+    fill->InitValue("child_align", kv::variant::FromNarrow("client"));
+    fill->InitValue("sprite", kv::variant::FromNarrow("texture:gui/probe_page.tga"));
+    page->ModifyFlags(0, kv::XWin::kVisible);
+    screen->SwitchTo(page, UIMultiplayerGame::kSwitchFlags);
+    Settle();
+  }
+  void TearDown() override {
+    corvidEngSetTimeMode(0, 1.0f);
+    corvidEngResetTimer();
+    if (main != nullptr) main->Destroy();
+    main = nullptr;
+    stats.reset();
+    m_input.reset();
+    kv::kvGUIRenderer::ResetScale();
+    if (engine.Started()) engine.Stop();
+    kv::XWinServices::Install(nullptr);
+    gui.reset();
+    m_resources.SetInstance(nullptr);
+    kv::SubsystemRegistry::DeactivateAll();
+    app::ResetLocalization();
+    platform::ResetMouse();
+    if (!g_home.empty()) m_home.Leave();
+    g_home.clear();
+  }
+
+  std::shared_ptr<platform::d3d9::Surface> Frame() {
+    services.now += 0.1f;
+    main->Run();
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    return engine.Frame(kWidth, kHeight);
+  }
+  std::shared_ptr<platform::d3d9::Surface> Settle() {
+    std::shared_ptr<platform::d3d9::Surface> copy;
+    for (int i = 0; i < 60 && (screen->GetJobCount() > 0 || UIFader::GetRunning() != nullptr); ++i) copy = Frame();
+    for (int i = 0; i < 2; ++i) copy = Frame();
+    return copy;
+  }
+  static void Place(kv::XWinLua* window, int32_t left, int32_t top) {
+    window->InitValue("left", kv::variant::FromInt(left));
+    window->InitValue("top", kv::variant::FromInt(top));
+  }
+  static uint32_t Pixel(const std::shared_ptr<platform::d3d9::Surface>& copy, int32_t x, int32_t y) {
+    return test::SurfacePixel(copy, x, y);
+  }
+  static bool Near(uint32_t pixel, uint32_t rgb) { return test::NearColour(pixel, rgb); }
+  static kv::XPoint Centre(const kv::XRect& r) { return kv::XPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // Ann's usa block at (100, 480), below the messenger window: its scale 404 wide at (108, 560).
+  UIArmyProfileItem* UsaBlock() {
+    auto* block = new UIArmyProfileItem(page, 0, false);
+    Place(block, 100, 480);
+    block->onGUICreate();
+    kvString small[3];
+    const gs::StatData::ArmyData usa = test::ThreeArmies::Army(0);
+    block->SetArmyData(test::ThreeArmies::AnnIn(0), &usa, small);
+    return block;
+  }
+
+  test::EngineOnOpenGl engine;
+  ScriptedStillServices services{static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight)};
+  std::optional<crv::GUI_Renderer> gui;
+  std::unique_ptr<test::InetStatsOnHub> stats;
+  UIAppMain* main = nullptr;
+  UIInetGame* screen = nullptr;
+  kv::XWinLua* page = nullptr;
+
+ private:
+  Home m_home;
+  kv::kvResourceManager m_resources;
+  std::unique_ptr<crv::InputHandler> m_input;
+};
+
+TEST_F(InetStatsPixelTest, TheScaleShowsEachRanksIconInItsStateAndTheCursorWhereItsLayoutPutThem) {
+  UIRankScale* scale = UsaBlock()->GetRankScale();
+  ASSERT_NE(scale, nullptr);
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 3; ++i) copy = Frame();
+  const RankScaleLayout& layout = scale->GetLastLayout();
+  ASSERT_EQ(layout.icons.size(), 5u);
+  // (404 - 20 - 12) / 4 = 93 apart from x 118; experience 450 between 300 and 600.
+  EXPECT_FLOAT_EQ(layout.step, 93.0f);
+  EXPECT_EQ(layout.originX, 118);
+  const uint32_t expected[5] = {kReached, kReached, kCurrent, kAheadGeneral, kAheadGeneral};
+  for (size_t i = 0; i < 5; ++i) {
+    const kv::XPoint at = Centre(layout.icons[i].rect);
+    EXPECT_EQ(at.x, 118 + static_cast<int32_t>(i) * 93) << i;
+    EXPECT_EQ(at.y, 576) << i;
+    const uint32_t pixel = Pixel(copy, at.x, at.y);
+    EXPECT_TRUE(Near(pixel, expected[i])) << "icon " << i << ": " << std::hex << pixel;
+  }
+  ASSERT_TRUE(layout.cursor.has_value());
+  EXPECT_EQ(layout.cursor->left, 118 + 279 - 4 - 46);
+  const kv::XPoint cursor = Centre(*layout.cursor);
+  const uint32_t top = Pixel(copy, cursor.x, layout.cursor->top + 3);
+  EXPECT_TRUE(Near(top, kCursor)) << "the cursor above the icons' band: " << std::hex << top;
+  const uint32_t between = Pixel(copy, (Centre(layout.icons[0].rect).x + Centre(layout.icons[1].rect).x) / 2, cursor.y);
+  EXPECT_TRUE(Near(between, kPage)) << "nothing between two reached ranks: " << std::hex << between;
+  EXPECT_FALSE(layout.cursorExtra.has_value());
+}
+
+TEST_F(InetStatsPixelTest, AnAwardRowShowsTheAwardsPicturesAndNothingPastTheLast) {
+  auto* list = new UIInetAwardsContainer(page, kvString(u"ctrlInetAwardsContainer"));
+  Place(list, 100, 700);
+  list->InitValue("width", kv::variant::FromInt(420));
+  list->InitValue("height", kv::variant::FromInt(120));
+  list->onGUICreate();
+  std::vector<gs::StatData::Award> awards;
+  for (const char16_t* medal : {u"red", u"blue", u"yellow"})
+    awards.push_back({{2026, 1, 0, 2, 0, 0, 0, 0}, kvString(u"medal_") + medal + u".dds", kvString(medal), kvString(u"x")});
+  list->SetAwards(&awards);
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 3; ++i) copy = Frame();
+  auto* row = dynamic_cast<UIInetAwardsRow*>(list->GetItem(0));
+  ASSERT_NE(row, nullptr);
+  const uint32_t colours[3] = {kRed, kBlue, kYellow};
+  for (int32_t i = 0; i < 3; ++i) {
+    UIHttpSprite* image = row->GetAward(i)->GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetDisplayState(), UIHttpSprite::kStateCached) << i;
+    const kv::XPoint at = Centre(image->GetRect());
+    const uint32_t pixel = Pixel(copy, at.x, at.y);
+    EXPECT_TRUE(Near(pixel, colours[i])) << "award " << i << ": " << std::hex << pixel;
+  }
+  const kv::XPoint fourth = Centre(row->GetAward(3)->GetRect());
+  for (uint32_t colour : colours) EXPECT_FALSE(Near(Pixel(copy, fourth.x, fourth.y), colour)) << "no fourth award";
+  list->SetAwards(nullptr);  // no row outlives the test's award list
+}
+
+TEST_F(InetStatsPixelTest, TheMouseOverARanksZoneBringsUpTheRankHintOverThePage) {
+  UIRankScale* scale = UsaBlock()->GetRankScale();
+  for (int i = 0; i < 2; ++i) Frame();
+  ASSERT_EQ(scale->GetZones().size(), 5u);
+  const kv::XPoint at = Centre(scale->GetZones()[3].rect);
+  test::InjectMouse(at.x, at.y, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  UIInetHintRank* hint = nullptr;
+  for (int i = 0; i < 20 && hint == nullptr; ++i) {
+    copy = Frame();
+    hint = dynamic_cast<UIInetHintRank*>(screen->FindChildByName(kvString(u"_InetHintRank"), true));
+  }
+  ASSERT_NE(hint, nullptr) << "the screen made its rank hint";
+  for (int i = 0; i < 3; ++i) copy = Frame();
+  auto* name = dynamic_cast<kv::XLabel*>(hint->FindChildByName(kvString(u"txtName"), false));
+  auto* experience = dynamic_cast<kv::XLabel*>(hint->FindChildByName(kvString(u"txtExperience"), false));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetText(), u"General");
+  EXPECT_EQ(experience->GetText(), u"600");
+  const kv::XRect r = hint->GetRect();
+  EXPECT_GE(r.top, at.y + 20) << "below the mouse";
+  // The hint's frame covers the page where it is drawn, next to the mouse.
+  const uint32_t inside = Pixel(copy, r.left + 3, r.bottom - 3);
+  EXPECT_FALSE(Near(inside, kPage)) << std::hex << inside;
+  const uint32_t beside = Pixel(copy, r.right + 40, r.bottom - 3);
+  EXPECT_TRUE(Near(beside, kPage)) << std::hex << beside;
+}
+
+}  // namespace
