@@ -36,6 +36,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/FrontEnd/InetOnlineStage.h"
 #include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
@@ -123,29 +124,6 @@ struct Listener : kv::kvEventer {
     payloads.emplace_back(event->payload, event->size);
   }
   std::vector<kv::kvDataStorage> payloads;
-};
-
-// The real online engine where no online service answers (no service hub), for the test's scope.
-struct OfflineEngine {
-  OfflineEngine() {
-    platform::gamespy::KitSettings kit;
-    kit.bindAddress = "127.0.0.1";
-    kit.browseTargets = {"127.0.0.1"};
-    platform::gamespy::SetKitSettings(kit);
-    platform::gamespy::InstallServiceHub(nullptr);
-    transport.SetInstance(&transport);
-    online.SetInstance(&online);
-  }
-  ~OfflineEngine() {
-    online.SetMode(app::OnlineSession::kModeOff);
-    platform::gamespy::ReleaseAvailabilityCheck();
-    online.SetInstance(nullptr);
-    transport.SetInstance(nullptr);
-    platform::gamespy::SetKitSettings({});
-  }
-  platform::steam::FakeSteam steam;
-  hrxTransport transport;
-  gs::Engine online;
 };
 
 struct Home : test::TempHomeTest {
@@ -394,7 +372,7 @@ TEST_F(DeathmatchPagePixelTest, AClickOnTheNewCampaignItemShowsItsPageWithTheIte
 // shown line drawn without its text); then a switch to the login sub-page while the page is shown starts a
 // cross-fade between them.
 TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheAccountSubPageWhoseLogInDrawsThatOnlinePlayIsNotAvailable) {
-  OfflineEngine offline;
+  test::OfflineStage offline;
   for (int i = 0; i < 3; ++i) Frame();
   auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
   ASSERT_NE(page, nullptr);
@@ -460,7 +438,7 @@ TEST_F(DeathmatchPagePixelTest, TheLoginPagesStartWithoutTheServiceHubDrawsThatO
   ProfileManager::ForgetInstance();
   ProfileManager::Instance().AddProfile({kvString(u"ann@example.test"), kvString(), kvString(u"Annie"), {}});
   ProfileManager::Instance().RememberPassword({kvString(u"ann@example.test"), kvString(u"annpw"), kvString(u"Annie"), {}});
-  OfflineEngine offline;
+  test::OfflineStage offline;
   gs::Engine& online = offline.online;
 
   for (int i = 0; i < 3; ++i) Frame();
