@@ -114,7 +114,10 @@ void UIInet_ProfilePage::onGUICreate() {
 bool UIInet_ProfilePage::Run() {
   const bool selected = m_nicks != nullptr && m_nicks->GetSelected() >= 0;
   inet_page::Enable(m_existStart, m_bLoggedIn && selected);
-  if (m_step2 != nullptr) m_step2->SetSprite(kvString(m_bLoggedIn ? kStep2LoggedIn : kStep2LoggedOut));
+  if (m_step2 != nullptr && m_step2State != (m_bLoggedIn ? 1 : 0)) {
+    m_step2State = m_bLoggedIn ? 1 : 0;
+    m_step2->SetSprite(kvString(m_bLoggedIn ? kStep2LoggedIn : kStep2LoggedOut));
+  }
   inet_page::Enable(m_existNewNick, m_bLoggedIn);
   inet_page::Show(m_chooseEnabled, m_bLoggedIn);
   inet_page::Show(m_chooseDisabled, !m_bLoggedIn);

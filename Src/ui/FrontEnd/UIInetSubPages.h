@@ -20,6 +20,7 @@
 // section's controls and listeners; the page counts as created only when both rounds completed.
 // The password boxes always mask their text; the account record never reaches the log.
 #include <cstdint>
+#include <optional>
 
 #include "online/Services/gsAccount.h"
 #include "ui/Screens/UICommon.h"
@@ -101,6 +102,9 @@ class UIInet_ProfilePage : public UICommon {
 
  private:
   bool BindExistSection();
+  // The existing section's account when it passes the field check, else none (the check's key
+  // appended to the section's notification).
+  std::optional<gs::LoginInfo> CheckedExistAccount(bool nickRequired);
   bool BindNewSection();
   // The engine's outcome of a nick query into the list; the engine off in every case.
   void TakeNickQuery();
@@ -141,4 +145,6 @@ class UIInet_ProfilePage : public UICommon {
   int32_t m_newStartEvent = -1;
   bool m_bLoggedIn = false;
   bool m_bBound = false;
+  // The state the step-2 header was last given (-1 none yet): its picture is set on a change only.
+  int32_t m_step2State = -1;
 };

@@ -54,17 +54,21 @@ void UIInet_ProfilePage::RememberOrForget(const gs::LoginInfo& account, bool rem
   }
 }
 
+std::optional<gs::LoginInfo> UIInet_ProfilePage::CheckedExistAccount(bool nickRequired) {
+  const gs::LoginInfo account = GetExistAccount();
+  kvString error;
+  if (ValidateAccountFields(account, nickRequired, &error)) return account;
+  AppendExistNotification(error);
+  return std::nullopt;
+}
+
 void UIInet_ProfilePage::ExistLogin() {
   if (IsWaiting()) return;
   ResetExistLogin();
-  const gs::LoginInfo account = GetExistAccount();
-  kvString error;
-  if (!ValidateAccountFields(account, false, &error)) {
-    AppendExistNotification(error);
-    return;
-  }
+  const std::optional<gs::LoginInfo> account = CheckedExistAccount(false);
+  if (!account) return;
   gs::JobQueue* tree = EngineOnline();
-  tree->AddJob(new gs::JobGetNicks(account));
+  tree->AddJob(new gs::JobGetNicks(*account));
   RunJobs(kExistLoginJob, tree, m_loginEvent);
 }
 
@@ -73,7 +77,7 @@ void UIInet_ProfilePage::TakeNickQuery() {
   gs::Engine* engine = gs::Engine::Instance();
   if (!outcome || engine == nullptr) return;
   gs::LocableGuard hold(engine, true);
-  gs::PresenceWrapper* presence = Succeeded(*outcome) ? engine->GetPresenceWrapper() : nullptr;
+  gs::PresenceWrapper* presence = Succeeded(*outcome) ? engine->FindPresenceWrapper() : nullptr;
   if (presence != nullptr && m_nicks != nullptr) {
     {
       gs::LocableGuard presenceHold(presence, true);
@@ -105,26 +109,17 @@ void UIInet_ProfilePage::OnExistCreateNick() {
 void UIInet_ProfilePage::ExistNewNick() {
   if (IsWaiting()) return;
   ClearExistNotification();
-  const gs::LoginInfo account = GetExistAccount();
-  kvString error;
-  if (!ValidateAccountFields(account, false, &error)) {
-    AppendExistNotification(error);
-    return;
-  }
-  new UIInet_NewNickPage(this, account.email, account.password, m_createNickEvent);
+  if (const std::optional<gs::LoginInfo> account = CheckedExistAccount(false))
+    new UIInet_NewNickPage(this, account->email, account->password, m_createNickEvent);
 }
 
 void UIInet_ProfilePage::ExistStart() {
   if (m_nicks == nullptr || m_nicks->GetSelected() < 0 || IsWaiting()) return;
   ClearExistNotification();
-  const gs::LoginInfo account = GetExistAccount();
-  kvString error;
-  if (!ValidateAccountFields(account, true, &error)) {
-    AppendExistNotification(error);
-    return;
-  }
+  const std::optional<gs::LoginInfo> account = CheckedExistAccount(true);
+  if (!account) return;
   gs::JobQueue* tree = EngineOnline();
-  tree->AddJob(LoginBatch(account));
+  tree->AddJob(LoginBatch(*account));
   RunJobs(kExistStartJob, tree, m_startEvent);
 }
 

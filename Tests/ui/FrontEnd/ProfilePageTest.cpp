@@ -25,6 +25,7 @@
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
+#include "zorez/XWin/XSprite.h"
 
 namespace {
 
@@ -100,6 +101,19 @@ class ProfilePageTest : public test::FrontPageFixture {
     kv::kvEventManager::Instance()->PostEvent(account->GetEvent(event), account->GetEventerId(), result.Data(), result.ByteSize());
     Frames(1);
   }
+  // The step-2 header's source rectangle's left edge.
+  int32_t Step2Left() {
+    const kv::kvSpriteLayer* layer = Of<kv::XSprite>(u"sprStep2")->GetSprite().FirstNamedLayer();
+    return layer != nullptr ? layer->source.left : -1;
+  }
+  // Ann with her one unique nick, logged in on the page.
+  void OpenLoggedIn(test::HubStage& stage) {
+    AddAnn(stage, {{u"Annie", u"Annie"}});
+    Open();
+    LogIn(kAnnEmail, kAnnPassword);
+    RunOnline(stage.online);
+    ASSERT_EQ(Nicks().GetCount(), 1);
+  }
   static void AddAnn(test::HubStage& stage, std::vector<platform::gamespy::PresenceNickEntry> entries) {
     stage.hub.Presence().AddAccount({kAnnEmail, kAnnPassword, u"Annie", u"Annie", 5, "ANNTICKET", std::move(entries)});
     stage.hub.AddStatAccount("ann@b.c", "annpw-secret", "Annie", 5);
@@ -141,6 +155,7 @@ TEST_F(ProfilePageTest, ALogInWithoutUniqueNicksSaysSoAndOnlyTheNewNickButtonWor
   EXPECT_TRUE(Shown(u"sprNicksFader"));
   EXPECT_FALSE(Shown(u"lblChooseNick_enabled"));
   EXPECT_FALSE(Shown(u"sprExistNotification"));
+  EXPECT_EQ(Step2Left(), 408) << "the header's faded half";
   LogIn(kAnnEmail, kAnnPassword);
   RunOnline(stage.online);
   EXPECT_TRUE(account->IsLoggedIn());
@@ -152,6 +167,7 @@ TEST_F(ProfilePageTest, ALogInWithoutUniqueNicksSaysSoAndOnlyTheNewNickButtonWor
   EXPECT_FALSE(Shown(u"sprNicksFader"));
   EXPECT_TRUE(Shown(u"lblChooseNick_enabled"));
   EXPECT_FALSE(Shown(u"lblChooseNick_disabled"));
+  EXPECT_EQ(Step2Left(), 0) << "the header's lit half";
   EXPECT_EQ(stage.online.GetMode(), app::OnlineSession::kModeOff) << "the query does not stay logged in";
   EXPECT_TRUE(listener.payloads.empty());
 }
@@ -233,11 +249,7 @@ TEST_F(ProfilePageTest, EitherRememberBoxSetsTheOtherAndTheSettingWhichTheNextRe
 
 TEST_F(ProfilePageTest, TheNewNickDialogCreatesANickThatTheListThenHoldsAndItsCloseButtonsStartNothing) {
   test::HubStage stage(profile);
-  AddAnn(stage, {{u"Annie", u"Annie"}});
-  Open();
-  LogIn(kAnnEmail, kAnnPassword);
-  RunOnline(stage.online);
-  ASSERT_EQ(Nicks().GetCount(), 1);
+  OpenLoggedIn(stage);
 
   for (const char16_t* close : {u"btnClose", u"btnClose2"}) {
     SCOPED_TRACE(kvString(close).ToUtf8());
@@ -333,11 +345,7 @@ TEST_F(ProfilePageTest, WithoutTheServiceHubALogInShowsNotAvailableOnceAndLeaves
 
 TEST_F(ProfilePageTest, ACancelledStartShowsNothingAndAFailedOneTheEnginesTextOnceBothSwitchOff) {
   test::HubStage stage(profile);
-  AddAnn(stage, {{u"Annie", u"Annie"}});
-  Open();
-  LogIn(kAnnEmail, kAnnPassword);
-  RunOnline(stage.online);
-  ASSERT_EQ(Nicks().GetCount(), 1);
+  OpenLoggedIn(stage);
 
   // The player cancels the start in its waiting dialog.
   Click(Of(u"btnExistStart"));

@@ -54,6 +54,16 @@ local function edit(parent, name, top, fields)
   return FrontControl(parent, "Edit", name, fields)
 end
 
+-- The e-mail line, the password line (always masked) and the remember box of a section.
+local function fields(parent, section, remember, top)
+  label(parent, "lb" .. section .. "EMail", "E-mail", { left = 12, top = top + 2 })
+  edit(parent, "ed" .. section .. "EMail", top, { max_chars = 50 })
+  label(parent, "lb" .. section .. "Password", "Password", { left = 12, top = top + 28 })
+  edit(parent, "ed" .. section .. "Password", top + 26, { width = 150, max_chars = 30, password_char = "*" })
+  FrontControl(parent, "CheckBox", remember, { left = 258, top = top + 29, width = 16, height = 16 })
+  label(parent, "lb" .. section .. "Remember", "Remember", { left = 280, top = top + 28 })
+end
+
 local function notification(parent, sprite, text, top, height)
   FrontControl(parent, "Sprite", sprite, {
     left = 8, top = top, width = 384, height = height, visible = 0,
@@ -64,12 +74,7 @@ end
 
 local function existing(sub)
   label(sub, "lbExistTitle", "I have an account", { left = 12, top = 6 })
-  label(sub, "lbExistEMail", "E-mail", { left = 12, top = 30 })
-  edit(sub, "edExistEMail", 28, { max_chars = 50 })
-  label(sub, "lbExistPassword", "Password", { left = 12, top = 56 })
-  edit(sub, "edExistPassword", 54, { width = 150, max_chars = 30, password_char = "*" })
-  FrontControl(sub, "CheckBox", "chkExistRemember", { left = 258, top = 57, width = 16, height = 16 })
-  label(sub, "lbExistRemember", "Remember", { left = 280, top = 56 })
+  fields(sub, "Exist", "chkExistRemember", 28)
   button(sub, "btnExistForgotPassword", "Forgot password", { left = 12, top = 80, width = 170, height = 24 })
   button(sub, "btnExistLogin", "Log in", { left = 300, top = 80, width = 88, height = 24 })
   FrontControl(sub, "Sprite", "sprStep2", { left = 8, top = 110, width = 384, height = 18 })
@@ -91,12 +96,7 @@ end
 
 local function newAccount(sub)
   label(sub, "lbNewTitle", "I am new here", { left = 12, top = 234 })
-  label(sub, "lbNewEMail", "E-mail", { left = 12, top = 258 })
-  edit(sub, "edNewEMail", 256, { max_chars = 50 })
-  label(sub, "lbNewPassword", "Password", { left = 12, top = 284 })
-  edit(sub, "edNewPassword", 282, { width = 150, max_chars = 30, password_char = "*" })
-  FrontControl(sub, "CheckBox", "chkNewRemebmer", { left = 258, top = 285, width = 16, height = 16 })
-  label(sub, "lbNewRemember", "Remember", { left = 280, top = 284 })
+  fields(sub, "New", "chkNewRemebmer", 256)
   label(sub, "lbPrefNick", "Nickname", { left = 12, top = 310 })
   -- The nick field's highlight, shown when the page calls for the player's eye.
   FrontControl(sub, "Sprite", "FlashNick", {
