@@ -102,8 +102,11 @@ bool UIInet_ProfilePage::BindNewSection() {
 }
 
 void UIInet_ProfilePage::onGUICreate() {
-  // Bound once: the main menu may ask again.
+  // Bound once: a window tree may ask again, and a page that could not be bound is not bound
+  // again (its log lines and the listeners of a complete section would repeat).
+  if (m_bBindTried && !m_bBound) return;
   if (!m_bBound) {
+    m_bBindTried = true;
     if (!BindExistSection() || !BindNewSection()) return;
     m_bBound = true;
   }

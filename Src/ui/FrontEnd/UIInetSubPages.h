@@ -145,6 +145,7 @@ class UIInet_ProfilePage : public UICommon {
   int32_t m_newStartEvent = -1;
   bool m_bLoggedIn = false;
   bool m_bBound = false;
+  bool m_bBindTried = false;
   // The state the step-2 header was last given (-1 none yet): its picture is set on a change only.
   int32_t m_step2State = -1;
 };

@@ -248,6 +248,7 @@ TEST_F(ProfilePageTest, EitherRememberBoxSetsTheOtherAndTheSettingWhichTheNextRe
 }
 
 TEST_F(ProfilePageTest, TheNewNickDialogCreatesANickThatTheListThenHoldsAndItsCloseButtonsStartNothing) {
+  test::LogCapture log;
   test::HubStage stage(profile);
   OpenLoggedIn(stage);
 
@@ -278,6 +279,7 @@ TEST_F(ProfilePageTest, TheNewNickDialogCreatesANickThatTheListThenHoldsAndItsCl
   RunOnline(stage.online);
   ASSERT_EQ(Nicks().GetCount(), 2);
   EXPECT_EQ(kvString(Nicks().GetItemText(1)), u"Bobby");
+  EXPECT_EQ(kvString(log.Text()).ToUtf8().find("annpw-secret"), std::string::npos) << "no password in the log";
   EXPECT_EQ(Note(u"lblExistNotification"), "");
   EXPECT_EQ(stage.online.GetMode(), app::OnlineSession::kModeOff);
   EXPECT_TRUE(listener.payloads.empty());
@@ -377,7 +379,8 @@ TEST_F(ProfilePageTest, ACancelledStartShowsNothingAndAFailedOneTheEnginesTextOn
 
 // The page's controls made one by one (the screen file without one of them): the first missing
 // control of a round is logged and ends the binding; a missing control of the new section leaves
-// the existing section's listeners bound; optional controls are only logged.
+// the existing section's listeners bound; optional controls are only logged; a second creation
+// step binds and logs nothing again.
 TEST_F(ProfilePageTest, TheBindingEndsAtTheFirstMissingControlOfItsRound) {
   enum Kind { kEdit, kCheck, kButton, kSprite, kLabel, kList, kWindow };
   struct Control {
@@ -396,7 +399,8 @@ TEST_F(ProfilePageTest, TheBindingEndsAtTheFirstMissingControlOfItsRound) {
   struct Case {
     const char16_t* missing;
     bool existingBound;
-  } const cases[] = {{u"edExistEMail", false}, {u"btnExistStart", false}, {u"edNewPassword", true}, {u"btnCreateNStart", true}};
+  } const cases[] = {{u"edExistEMail", false}, {u"btnExistStart", false}, {u"edNewPassword", true}, {u"btnCreateNStart", true},
+                     {u"", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(kvString(c.missing).ToUtf8());
     auto* made = new UIInet_ProfilePage(root, kvString(u"pageUnderTest"));
@@ -404,7 +408,7 @@ TEST_F(ProfilePageTest, TheBindingEndsAtTheFirstMissingControlOfItsRound) {
       if (kvString(control.name) == c.missing) continue;
       const kvString name(control.name);
       switch (control.kind) {
-        case kEdit: new kv::XEdit(made, name); break;
+        case kEdit: (new kv::XEdit(made, name))->InitValue("max_chars", kv::variant::FromDouble(50)); break;
         case kCheck: new kv::XCheckBox(made, name); break;
         case kButton: new kv::XButton(made, name); break;
         case kSprite: new kv::XSprite(made, name); break;
@@ -415,10 +419,19 @@ TEST_F(ProfilePageTest, TheBindingEndsAtTheFirstMissingControlOfItsRound) {
     }
     test::LogCapture log;
     made->onGUICreate();
+    made->onGUICreate();  // asked again: nothing is bound or logged twice
     const std::u16string text = log.Text();
-    EXPECT_NE(text.find(u"UIInit: control not found - " + std::u16string(c.missing)), std::u16string::npos);
-    EXPECT_EQ(text.find(u"UIInit: control not found - "), text.rfind(u"UIInit: control not found - ")) << "the first only";
-    EXPECT_FALSE(made->IsCreated());
+    const bool complete = c.missing[0] == u'\0';
+    if (complete) {
+      // Screen files that give the password boxes no mask get one.
+      EXPECT_EQ(text.find(u"UIInit: control not found"), std::u16string::npos);
+      for (const char16_t* box : {u"edExistPassword", u"edNewPassword"})
+        EXPECT_NE(dynamic_cast<kv::XEdit*>(made->FindChildByName(kvString(box), false))->GetPasswordChar(), 0);
+    } else {
+      EXPECT_NE(text.find(u"UIInit: control not found - " + std::u16string(c.missing)), std::u16string::npos);
+      EXPECT_EQ(text.find(u"UIInit: control not found - "), text.rfind(u"UIInit: control not found - ")) << "the first only";
+    }
+    EXPECT_EQ(made->IsCreated(), complete);
     EXPECT_EQ(text.find(u"UI control not found - btnExistForgotPassword") != std::u16string::npos, c.existingBound);
     // The existing section's e-mail listener is bound exactly when its round completed.
     if (c.missing != std::u16string_view(u"edExistEMail")) {
