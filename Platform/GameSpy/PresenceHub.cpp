@@ -227,7 +227,11 @@ int32_t PresenceHub::NewUser(PresenceKit* kit, const char16_t* nick, const char1
     bool taken = false;
     int32_t highest = 1000;
     for (const Account& account : m_accounts) {
-      taken = taken || account.email == emailText || (!uniqueText.empty() && account.uniqueNick == uniqueText);
+      // A known e-mail with its own password gets a further nick; with another password, or for a
+      // nick it has already, it is taken.
+      const bool sameEmail = account.email == emailText;
+      taken = taken || (sameEmail && (account.password != passwordText || account.nick == nickText)) ||
+              (!uniqueText.empty() && account.uniqueNick == uniqueText);
       highest = std::max(highest, account.profile);
     }
     if (!taken) profile = highest + 1;

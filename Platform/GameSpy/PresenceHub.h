@@ -88,6 +88,8 @@ class PresenceHub {
   int32_t GetTicket(PresenceKit* kit, std::string* ticket) const;
   int32_t GetNicks(PresenceKit* kit, const char16_t* email, const char16_t* password, PresenceNicksCallback done,
                    void* context);
+  // A new account; an e-mail already known with the same password gets the nick as a further
+  // profile (its nick lookup then lists both), with another password the e-mail is taken.
   int32_t NewUser(PresenceKit* kit, const char16_t* nick, const char16_t* uniqueNick, const char16_t* email,
                   const char16_t* password, PresenceNewUserCallback done, void* context);
   void Disconnect(PresenceKit* kit);

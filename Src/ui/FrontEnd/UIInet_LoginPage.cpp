@@ -3,10 +3,8 @@
 #include <string_view>
 
 #include "app/Localization/Localization.h"
-#include "app/Process/gsLocable.h"
 #include "app/Transport/OnlineSession.h"
 #include "online/Online/gsAccountJobs.h"
-#include "online/Online/gsEngine.h"
 #include "online/Online/gsEngineJobs.h"
 #include "online/Online/gsJob.h"
 #include "online/Online/gsPeerJobs.h"
@@ -15,8 +13,8 @@
 #include "platform/Shell/StartProgram.h"
 #include "platform/Window/GlWindow.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
+#include "ui/FrontEnd/UIInetPageControls.h"
 #include "ui/FrontEnd/UIInetProfilesContainer.h"
-#include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIScreenHider.h"
 #include "ui/Screens/UIWaiting.h"
@@ -42,10 +40,6 @@ constexpr float kHiderFade = 0.3f;
 template <class T>
 T* Control(kv::XWin& parent, const char16_t* name) {
   return dynamic_cast<T*>(parent.FindChildByName(kvString(name), false));
-}
-
-void Enable(kv::XWin* window, bool enabled) {
-  if (window != nullptr) window->ModifyFlags(enabled ? 0u : kv::XWin::kDisabled, enabled ? kv::XWin::kDisabled : 0u);
 }
 
 bool StartsWith(const kvString& text, std::u16string_view prefix) {
@@ -103,7 +97,7 @@ void UIInet_LoginPage::onGUICreate() {
   m_start = start;
   m_notification = notification;
   // A password is never shown, whatever the screen file says.
-  if (m_password->GetPasswordChar() == 0) m_password->SetPasswordChar(kPasswordChar);
+  inet_page::MaskPassword(m_password);
 
   struct Binding {
     const char16_t* control;
@@ -140,7 +134,7 @@ bool UIInet_LoginPage::Run() {
   }
   if (m_start != nullptr) {
     const InetProfileRecord* profile = GetSelectedProfile();
-    Enable(m_start, profile != nullptr && IsEmailLengthValid(profile->email) && gs::IsNickValid(profile->nickname) &&
+    inet_page::Enable(m_start, profile != nullptr && IsEmailLengthValid(profile->email) && gs::IsNickValid(profile->nickname) &&
                         IsPasswordLengthValid(m_password->GetText()));
   }
   return UICommon::Run();
@@ -199,15 +193,6 @@ void UIInet_LoginPage::OnRememberChanged() {
                                             Variant::fromInt(m_remember->IsChecked() ? 1 : 0));
 }
 
-void UIInet_LoginPage::SwitchEngineOff() {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return;
-  gs::LocableGuard hold(engine, true);
-  engine->SetMode(app::OnlineSession::kModeOff);
-  // Shown once: an engine that was off already keeps its text through the switch.
-  engine->ClearError();
-}
-
 void UIInet_LoginPage::OnStart() {
   if (GetSelectedProfile() == nullptr || IsLoginRunning()) return;
   m_notification->SetText(kvString());
@@ -215,7 +200,7 @@ void UIInet_LoginPage::OnStart() {
   kvString error;
   if (!ValidateAccountFields(account, true, &error)) {
     AppendNotification(error);
-    SwitchEngineOff();
+    inet_page::SwitchEngineOff();
     return;
   }
   auto* logins = new gs::JobBatch();
@@ -237,10 +222,9 @@ bool UIInet_LoginPage::IsLoginRunning() const {
 }
 
 void UIInet_LoginPage::OnLoginStartFinished() {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  if (event == nullptr) return;
-  const kv::kvDataStorage result(event->payload, event->size);
+  const std::optional<kv::kvDataStorage> outcome = inet_page::CurrentOutcome(GetEventQueue());
+  if (!outcome) return;
+  const kv::kvDataStorage& result = *outcome;
   if (result.GetInt(u"success", 0) != 0) {
     ProfileManager& store = ProfileManager::Instance();
     const gs::LoginInfo account = GetAccount();
@@ -252,22 +236,14 @@ void UIInet_LoginPage::OnLoginStartFinished() {
       store.ForgetPassword(account.email);
     }
     store.Save();
-    if (auto* front = dynamic_cast<UIFrontInetGame*>(GetParent())) {
-      if (UIMainMenu* menu = front->GetOwner())
-        menu->InvokeEvent(front->GetEventId(kvString(UIFrontInetGame::kEvent)), nullptr, 0);
-    }
+    inet_page::HandOverToInternetGame(GetParent());
     RefreshPage();
     return;
   }
   if (result.GetInt(u"canceled", 0) == 0) {
-    kvString error;
-    if (gs::Engine* engine = gs::Engine::Instance()) {
-      gs::LocableGuard hold(engine, true);
-      error = kvString(engine->GetErrorText());
-    }
-    AppendNotification(error);
+    AppendNotification(inet_page::EngineErrorText());
   }
-  SwitchEngineOff();
+  inet_page::SwitchEngineOff();
 }
 
 void UIInet_LoginPage::OnAddNewProfile() {

@@ -40,8 +40,6 @@ class UIInet_LoginPage : public UICommon, public kv::UIProvider {
  public:
   static constexpr const char16_t* kFinishedEvent = u"LoginStartFinished";
   static constexpr const char16_t* kJobName = u"LoginStart";
-  // The mask of the password box when its Lua gives none.
-  static constexpr char16_t kPasswordChar = u'*';
 
   UIInet_LoginPage(kv::XWin* parent, const kv::kvString& name);
   ~UIInet_LoginPage() override;
@@ -94,7 +92,6 @@ class UIInet_LoginPage : public UICommon, public kv::UIProvider {
  private:
   // The login tree in a waiting dialog over the page (cancellable), which posts the finish event.
   void RunLoginJobs(gs::Job* tree);
-  static void SwitchEngineOff();
 
   kv::XEdit* m_password = nullptr;
   kv::XCheckBox* m_remember = nullptr;

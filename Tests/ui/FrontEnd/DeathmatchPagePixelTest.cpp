@@ -6,8 +6,8 @@
 // window layer and the engine's input handler, as the program's do; the start button's click
 // raises the start. The single scenario page, its sample mission opened, shows the big map come to
 // rest with the mission's marker on the crossroads of the picture, inside the mask's rounded
-// window. The Internet page's item shows the page on its profile sub-page, with the text
-// that online play is not available drawn in its status line; with a saved account its login
+// window. The Internet page's item shows the page on its account sub-page, whose log-in draws the
+// text that online play is not available in its notification line; with a saved account its login
 // page's start, where no online service answers, draws the same text in its notification line. The credits item shows the credits
 // rising into their window, the heading in its style's colour.
 // Without an OpenGL context the test is skipped, except when CI=true.
@@ -36,6 +36,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/FrontEnd/InetOnlineStage.h"
 #include "ui/FrontEnd/UIFrontCredits.h"
 #include "ui/FrontEnd/UIFrontDeathmatch.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
@@ -365,33 +366,55 @@ TEST_F(DeathmatchPagePixelTest, AClickOnTheNewCampaignItemShowsItsPageWithTheIte
   EXPECT_EQ(At(*after, neighbour, 0.06f, 0.5f), plain) << "the other items keep their face";
 }
 
-// The Internet item clicked: the page fades in on its profile sub-page, whose status line carries
-// the text (its pixels differ from the same line drawn empty); then a switch to the login sub-page
-// while the page is shown starts a cross-fade between them.
-TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheProfileSubPageWithTheNotAvailableText) {
+// The Internet item clicked: the page fades in on its account sub-page; an existing account's
+// log-in, where no online service answers (the real online engine, no service hub), draws that
+// online play is not available in the section's notification line (its pixels differ from the
+// shown line drawn without its text); then a switch to the login sub-page while the page is shown starts a
+// cross-fade between them.
+TEST_F(DeathmatchPagePixelTest, TheInternetItemShowsTheAccountSubPageWhoseLogInDrawsThatOnlinePlayIsNotAvailable) {
+  test::OfflineStage offline;
   for (int i = 0; i < 3; ++i) Frame();
   auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
   ASSERT_NE(page, nullptr);
-  std::shared_ptr<platform::d3d9::Surface> shown = OpenByItem(page, 16);
-  ASSERT_TRUE(shown);
-  kv::XWin* sub = page->FindChildByName(kvString(UIFrontInetGame::kProfilePage), false);
+  ASSERT_TRUE(OpenByItem(page, 16));
+  auto* sub = dynamic_cast<UIInet_ProfilePage*>(page->FindChildByName(kvString(UIFrontInetGame::kProfilePage), false));
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(page->GetCurrentSubPage(), sub);
   EXPECT_TRUE(sub->IsVisibleChain());
-  auto* status = dynamic_cast<kv::XStaticText*>(sub->FindChildByName(kvString(UIInetSubPage::kStatusLabel), false));
-  ASSERT_NE(status, nullptr);
-  EXPECT_EQ(status->GetText(), u"Online play is not available.");
-  status->SetText(kvString());
+  auto* note = dynamic_cast<kv::XLabel*>(sub->FindChildByName(kvString(u"lblExistNotification"), false));
+  kv::XWin* noteSprite = sub->FindChildByName(kvString(u"sprExistNotification"), false);
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(noteSprite, nullptr);
+  EXPECT_FALSE(noteSprite->IsVisibleChain()) << "no notification yet";
+  dynamic_cast<kv::XEdit*>(sub->FindChildByName(kvString(u"edExistEMail"), false))->SetText(kvString(u"ann@example.test"), true);
+  dynamic_cast<kv::XEdit*>(sub->FindChildByName(kvString(u"edExistPassword"), false))->SetText(kvString(u"annpw"), true);
+  Frame();
+  Click(sub->FindChildByName(kvString(u"btnExistLogin"), false));
+  for (int i = 0; i < 50 && sub->IsWaiting(); ++i) {
+    offline.online.Think();
+    Frame();
+  }
+  std::shared_ptr<platform::d3d9::Surface> shown;
+  for (int i = 0; i < 3; ++i) shown = Frame();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(note->GetText(), u"Online play is not available.");
+  EXPECT_TRUE(noteSprite->IsVisibleChain());
+  EXPECT_EQ(offline.online.GetMode(), app::OnlineSession::kModeOff);
+  // The same line without its text (the notification's frame still shown): only the glyphs differ.
+  note->SetText(kvString());
   std::shared_ptr<platform::d3d9::Surface> blank;
   for (int i = 0; i < 2; ++i) blank = Frame();
   ASSERT_TRUE(blank);
-  // The text's first line: the left part of the label, one text line high.
-  const kv::XRect& r = status->GetRect();
+  const kv::XRect& r = note->GetRect();
   int32_t inked = 0;
   for (int32_t y = r.top; y < std::min(r.bottom, r.top + 20); ++y)
     for (int32_t x = r.left; x < std::min(r.right, r.left + 200); ++x)
       inked += Near(Pixel(*shown, x, y), Pixel(*blank, x, y)) ? 0 : 1;
   EXPECT_GT(inked, 100) << "the text's glyphs";
+  // The password box draws its mask only.
+  const std::u16string shownPassword =
+      dynamic_cast<kv::XEdit*>(sub->FindChildByName(kvString(u"edExistPassword"), false))->GetShownText();
+  EXPECT_EQ(shownPassword.find(u"annpw"), std::u16string::npos);
 
   // The switch while the page is shown is a cross-fade: both sub-pages show while it runs.
   kv::XWin* login = page->FindChildByName(kvString(UIFrontInetGame::kLoginPage), false);
@@ -415,16 +438,8 @@ TEST_F(DeathmatchPagePixelTest, TheLoginPagesStartWithoutTheServiceHubDrawsThatO
   ProfileManager::ForgetInstance();
   ProfileManager::Instance().AddProfile({kvString(u"ann@example.test"), kvString(), kvString(u"Annie"), {}});
   ProfileManager::Instance().RememberPassword({kvString(u"ann@example.test"), kvString(u"annpw"), kvString(u"Annie"), {}});
-  platform::gamespy::KitSettings kit;
-  kit.bindAddress = "127.0.0.1";
-  kit.browseTargets = {"127.0.0.1"};
-  platform::gamespy::SetKitSettings(kit);
-  platform::gamespy::InstallServiceHub(nullptr);
-  platform::steam::FakeSteam steam;
-  hrxTransport transport;
-  transport.SetInstance(&transport);
-  gs::Engine online;
-  online.SetInstance(&online);
+  test::OfflineStage offline;
+  gs::Engine& online = offline.online;
 
   for (int i = 0; i < 3; ++i) Frame();
   auto* page = dynamic_cast<UIFrontInetGame*>(menu->FindChildByName(kvString(UIFrontInetGame::kWindowName), false));
@@ -452,11 +467,6 @@ TEST_F(DeathmatchPagePixelTest, TheLoginPagesStartWithoutTheServiceHubDrawsThatO
       inked += Near(Pixel(*shown, x, y), Pixel(*blank, x, y)) ? 0 : 1;
   EXPECT_GT(inked, 100) << "the text's glyphs";
 
-  online.SetMode(app::OnlineSession::kModeOff);
-  platform::gamespy::ReleaseAvailabilityCheck();
-  online.SetInstance(nullptr);
-  transport.SetInstance(nullptr);
-  platform::gamespy::SetKitSettings({});
   ProfileManager::ForgetInstance();
   settings.SetInstance(nullptr);
 }

@@ -13,21 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/Http/HttpClient.h"
-#include "app/Profile/ServiceHostSettings.h"
-#include "app/Transport/OnlineSession.h"
-#include "online/Online/gsOnlineRegistrations.h"
-#include "platform/Http/InProcessRoute.h"
-#include "zorez/Subsystem/SubsystemRegistry.h"
-#include "app/Transport/hrxTransport.h"
 #include "online/Online/gsEngine.h"
-#include "platform/GameSpy/GameSpy.h"
-#include "platform/GameSpy/ServiceHub.h"
-#include "platform/GameSpy/Services.h"
-#include "platform/Steam/FakeSteam.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/FrontEnd/FrontPageFixture.h"
 #include "tests/ui/FrontEnd/InetAccountsFixture.h"
+#include "tests/ui/FrontEnd/InetOnlineStage.h"
 #include "ui/FrontEnd/ProfileManager.h"
 #include "ui/FrontEnd/UIFrontNetGames.h"
 #include "ui/FrontEnd/UIInetProfilesContainer.h"
@@ -150,16 +140,8 @@ TEST_F(LoginPageTest, ADoubleClickWithAnEmptyPasswordShowsTheCheckAndSwitchesThe
 }
 
 TEST_F(LoginPageTest, WithoutTheServiceHubTheStartShowsNotAvailableSwitchesOffAndRaisesNothing) {
-  platform::gamespy::KitSettings settings;
-  settings.bindAddress = "127.0.0.1";
-  settings.browseTargets = {"127.0.0.1"};
-  platform::gamespy::SetKitSettings(settings);
-  platform::gamespy::InstallServiceHub(nullptr);
-  platform::steam::FakeSteam steam;
-  hrxTransport transport;
-  transport.SetInstance(&transport);
-  gs::Engine engine;
-  engine.SetInstance(&engine);
+  test::OfflineStage offline;
+  gs::Engine& engine = offline.online;
   OpenWithAccounts(true);
   Frames(1);
   ASSERT_TRUE(StartEnabled());
@@ -174,39 +156,13 @@ TEST_F(LoginPageTest, WithoutTheServiceHubTheStartShowsNotAvailableSwitchesOffAn
   EXPECT_EQ(engine.GetMode(), app::OnlineSession::kModeOff);
   EXPECT_TRUE(listener.payloads.empty()) << "no hand-over";
   EXPECT_EQ(login->GetPasswordBox()->GetText(), u"annpw") << "unchanged";
-  engine.SetMode(app::OnlineSession::kModeOff);
-  platform::gamespy::ReleaseAvailabilityCheck();
-  engine.SetInstance(nullptr);
-  transport.SetInstance(nullptr);
-  platform::gamespy::SetKitSettings({});
 }
 
 TEST_F(LoginPageTest, OnTheServiceHubTheThreeLoginsSucceedAndTheAccountIsSavedAndHandedOver) {
-  constexpr const char* kHost = "stats.login.test";
-  platform::gamespy::KitSettings settings;
-  settings.bindAddress = "127.0.0.1";
-  settings.browseTargets = {"127.0.0.1"};
-  platform::gamespy::SetKitSettings(settings);
-  platform::gamespy::ServiceHub hub;
-  platform::gamespy::InstallServiceHub(&hub);
-  hub.ScriptAvailability("duvidozivo", {1});
-  hub.Presence().AddAccount({u"ann@b.c", u"annpw", u"Annie", u"Annie", 5, "ANNTICKET", {}});
-  hub.AddStatAccount("ann@b.c", "annpw", "Annie", 5);
-  platform::http::SetInProcessRoute(kHost, [&hub](const platform::http::InProcessRequest& request) {
-    const size_t path = request.url.find("/action/");
-    const auto reply = hub.AnswerStatistics(request.url.substr(path), request.body);
-    return platform::http::InProcessResponse{reply.status, reply.contentType, reply.body};
-  });
-  ASSERT_TRUE(gs::RegisterOnlineClasses());
-  auto* http = new app::HttpClient();
-  kv::SubsystemRegistry::RegisterSubsystem(http);
-  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(http));
-  ASSERT_TRUE(profile.SetValue(kvString(app::kStatisticsHostSetting), Variant::fromWString(kvString::FromUtf8(kHost))));
-  platform::steam::FakeSteam steam;
-  hrxTransport transport;
-  transport.SetInstance(&transport);
-  gs::Engine engine;
-  engine.SetInstance(&engine);
+  test::HubStage stage(profile);
+  stage.hub.Presence().AddAccount({u"ann@b.c", u"annpw", u"Annie", u"Annie", 5, "ANNTICKET", {}});
+  stage.hub.AddStatAccount("ann@b.c", "annpw", "Annie", 5);
+  gs::Engine& engine = stage.online;
   OpenWithAccounts(true);
   login->GetRememberBox()->SetChecked(true);
   Frames(1);
@@ -225,14 +181,6 @@ TEST_F(LoginPageTest, OnTheServiceHubTheThreeLoginsSucceedAndTheAccountIsSavedAn
   EXPECT_EQ(engine.GetUniqueId(), u"Annie");
   EXPECT_EQ(ProfileManager::Instance().GetPassword(kvString(u"ann@b.c")), kvString(u"annpw")) << "remembered";
   EXPECT_EQ(ProfileManager::Instance().GetProfiles()[0].nickname, u"Annie");
-  engine.SetMode(app::OnlineSession::kModeOff);
-  engine.SetInstance(nullptr);
-  transport.SetInstance(nullptr);
-  kv::SubsystemRegistry::ShutdownSubsystem(http);
-  platform::http::SetInProcessRoute(kHost, nullptr);
-  platform::gamespy::ReleaseAvailabilityCheck();
-  platform::gamespy::InstallServiceHub(nullptr);
-  platform::gamespy::SetKitSettings({});
 }
 
 TEST_F(LoginPageTest, ASuccessSavesTheAccountOnTopHandsOverAndWithoutRememberForgetsThePassword) {

@@ -438,7 +438,7 @@ TEST_F(NetPagesTest, ANonZeroCheatsSwitchDisablesBothItemsAtEveryContentUpdate) 
   }
 }
 
-TEST_F(NetPagesTest, TheInternetPageShowsTheProfileSubPageWithTheNotAvailableTextAndSwitchesBetweenThem) {
+TEST_F(NetPagesTest, TheInternetPageShowsTheBoundAccountSubPageWithoutSavedAccountsAndSwitchesBetweenThem) {
   MakeMenu();
   EXPECT_EQ(inet->CreateControl(inet, "FrontPageInetLoginX", kvString(u"x")), nullptr);
   Open(inet);
@@ -449,9 +449,7 @@ TEST_F(NetPagesTest, TheInternetPageShowsTheProfileSubPageWithTheNotAvailableTex
   EXPECT_EQ(inet->GetCurrentSubPage(), profile) << "no saved profiles";
   EXPECT_TRUE(Visible(profile));
   EXPECT_FALSE(Visible(login));
-  auto* status = dynamic_cast<kv::XStaticText*>(profile->FindChildByName(kvString(UIInetSubPage::kStatusLabel), false));
-  ASSERT_NE(status, nullptr);
-  EXPECT_EQ(status->GetText(), u"Online play is not available.");
+  EXPECT_TRUE(dynamic_cast<UIInet_ProfilePage*>(profile)->IsCreated()) << "both sections bound";
 
   inet->ShowLoginPage();
   EXPECT_EQ(inet->GetCurrentSubPage(), login);

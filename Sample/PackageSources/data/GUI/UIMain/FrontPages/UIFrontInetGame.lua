@@ -38,10 +38,80 @@ local function login(page)
   FrontControl(sub, "Label", "lblNotification", { left = 12, top = 340, width = 376, height = 60, layout = "fixed" })
 end
 
--- Until accounts can be made here the new-profile sub-page says why online play cannot start.
+-- The account sub-page: an existing account's log-in with its unique nicks (step 1 the e-mail and
+-- the password, step 2 the nick, faded until the log-in), over a new account with its first nick.
+-- Each section has its notification line (the reason a step failed), shown only with a text.
+local function label(parent, name, text, fields)
+  fields.text = text
+  return FrontControl(parent, "Label", name, fields)
+end
+
+local function edit(parent, name, top, fields)
+  fields.left = 100
+  fields.top = top
+  fields.width = fields.width or 288
+  fields.height = 22
+  return FrontControl(parent, "Edit", name, fields)
+end
+
+-- The e-mail line, the password line (always masked) and the remember box of a section.
+local function fields(parent, section, remember, top)
+  label(parent, "lb" .. section .. "EMail", "E-mail", { left = 12, top = top + 2 })
+  edit(parent, "ed" .. section .. "EMail", top, { max_chars = 50 })
+  label(parent, "lb" .. section .. "Password", "Password", { left = 12, top = top + 28 })
+  edit(parent, "ed" .. section .. "Password", top + 26, { width = 150, max_chars = 30, password_char = "*" })
+  FrontControl(parent, "CheckBox", remember, { left = 258, top = top + 29, width = 16, height = 16 })
+  label(parent, "lb" .. section .. "Remember", "Remember", { left = 280, top = top + 28 })
+end
+
+local function notification(parent, sprite, text, top, height)
+  FrontControl(parent, "Sprite", sprite, {
+    left = 8, top = top, width = 384, height = height, visible = 0,
+    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+  })
+  FrontControl(parent, "Label", text, { left = 12, top = top + 2, width = 376, height = height - 4, layout = "fixed" })
+end
+
+local function existing(sub)
+  label(sub, "lbExistTitle", "I have an account", { left = 12, top = 6 })
+  fields(sub, "Exist", "chkExistRemember", 28)
+  button(sub, "btnExistForgotPassword", "Forgot password", { left = 12, top = 80, width = 170, height = 24 })
+  button(sub, "btnExistLogin", "Log in", { left = 300, top = 80, width = 88, height = 24 })
+  FrontControl(sub, "Sprite", "sprStep2", { left = 8, top = 110, width = 384, height = 18 })
+  label(sub, "lblChooseNick_enabled", "Choose your nickname", { left = 12, top = 110, text_color = 0xFFE080 })
+  label(sub, "lblChooseNick_disabled", "Log in to choose a nickname", { left = 12, top = 110, text_color = 0x808080 })
+  FrontControl(sub, "ListBox", "lbExistNicks", {
+    left = 12, top = 132, width = 260, height = 60,
+    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+  })
+  -- Over the list while it cannot be used: it takes the clicks and dims the list.
+  FrontControl(sub, "Sprite", "sprNicksFader", {
+    left = 12, top = 132, width = 260, height = 60, alpha = 0.5,
+    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+  })
+  button(sub, "btnExistNewNick", "New nickname", { left = 280, top = 132, width = 108, height = 26 })
+  button(sub, "btnExistStart", "Start", { left = 280, top = 166, width = 108, height = 26 })
+  notification(sub, "sprExistNotification", "lblExistNotification", 196, 30)
+end
+
+local function newAccount(sub)
+  label(sub, "lbNewTitle", "I am new here", { left = 12, top = 234 })
+  fields(sub, "New", "chkNewRemebmer", 256)
+  label(sub, "lbPrefNick", "Nickname", { left = 12, top = 310 })
+  -- The nick field's highlight, shown when the page calls for the player's eye.
+  FrontControl(sub, "Sprite", "FlashNick", {
+    left = 96, top = 306, width = 162, height = 26, visible = 0,
+    sprite = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+  })
+  edit(sub, "edPrefNick", 308, { width = 150, max_chars = 20 })
+  button(sub, "btnCreateNStart", "Create and start", { left = 264, top = 306, width = 124, height = 26 })
+  notification(sub, "sprNewNotification", "lblNewNotification", 340, 60)
+end
+
 local function profile(page)
   local sub = subpage(page, "FrontPageInetProfile", "pageInetProfile")
-  FrontControl(sub, "Label", "lbInetStatus", { left = 12, top = 16, width = 376, height = 48, layout = "fixed" })
+  existing(sub)
+  newAccount(sub)
 end
 
 function InitUI(page)
