@@ -73,11 +73,14 @@ void UIMultiplayer_NetworkPage::ClearEngineError() {
   if (gs::Engine* engine = gs::Engine::Instance()) engine->ClearError();
 }
 
-bool UIMultiplayer_NetworkPage::FinishStep(const char16_t* reasonKey) {
-  kv::kvDataStorage outcome;
+kv::kvDataStorage UIMultiplayer_NetworkPage::CurrentPayload() const {
   kv::kvEventManager* events = kv::kvEventManager::Instance();
-  if (const auto* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr)
-    outcome = kv::kvDataStorage(event->payload, event->size);
+  const auto* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
+  return event != nullptr ? kv::kvDataStorage(event->payload, event->size) : kv::kvDataStorage();
+}
+
+bool UIMultiplayer_NetworkPage::FinishStep(const char16_t* reasonKey) {
+  const kv::kvDataStorage outcome = CurrentPayload();
   const bool success = outcome.GetInt(u"success", 0) != 0;
   if (!success && outcome.GetInt(u"canceled", 0) == 0) {
     kv::kvString error;

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/XWinLua.h"
 
 class UIChat;
@@ -73,6 +74,8 @@ class UIMultiplayer_NetworkPage : public kv::XWinLua {
   // no key: the error text alone) unless cancelled, and clears the engine's error text either
   // way. True on success.
   bool FinishStep(const char16_t* reasonKey);
+  // The payload of the event being handled (empty when none).
+  kv::kvDataStorage CurrentPayload() const;
   // Whether the controls were all found.
   bool IsBound() const { return m_pChat != nullptr; }
   static void ClearEngineError();

@@ -1,8 +1,10 @@
 -- The network pages of the multiplayer screens: the list of the games that can be joined
 -- ("ctrlStages", the placeholder row of a new game on top), the list of the players that can be
 -- seen ("ctrlPlayers"), the create and join buttons and the chat panel ("ctrlChat", laid out by
--- the chat panel's own file). The pages make their lists' and rows' classes; the rows are sized
--- by their lists.
+-- the chat panel's own file). The Internet page adds the group rooms ("cbRoomList"), automatic
+-- matching and the way back; its stage rows mark passworded and ranked games, its player rows
+-- show the tactical skill and the profile and buddy buttons. The pages make their lists' and
+-- rows' classes; the rows are sized by their lists.
 IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIChat.lua")
 
 local dir = "data\\GUI\\common\\"
@@ -49,7 +51,7 @@ end
 
 local function PlayerRow(row)
   Control(row, "Sprite", "sprPlaying", { left = 4, top = 3, width = 16, height = 16, sprite = playing, visible = 0 })
-  Control(row, "Label", "lblNickname", { left = 24, top = 2, width = 180, height = 18, text_color = 0xFFFFFFFF })
+  Control(row, "Label", "lblNickname", { left = 24, top = 2, width = 120, height = 18, text_color = 0xFFFFFFFF })
 end
 
 function InitUINetworkLAN(page)
@@ -62,4 +64,25 @@ end
 
 function InitLANPlayerInfo(row)
   PlayerRow(row)
+end
+
+function InitUINetworkInet(page)
+  Page(page, "ctrlInetStagesList", "ctrlInetPlayersList")
+  Control(page, "ComboBox", "cbRoomList", { left = 380, top = 440, width = 160, height = 28 })
+  Button(page, "btnAutomatch", 560, "$MP_NETWORK_AUTOMATCH")
+  Button(page, "btnBack", 800, "$MP_NETWORK_BACK")
+end
+
+function InitInetStageInfo(row)
+  StageRow(row)
+  Control(row, "Sprite", "sprPassworded", { left = 626, top = 4, width = 16, height = 16, sprite = playing, visible = 0 })
+  Control(row, "Sprite", "sprRanked", { left = 606, top = 4, width = 16, height = 16, sprite = playing, visible = 0 })
+end
+
+function InitInetPlayerInfo(row)
+  PlayerRow(row)
+  Control(row, "Label", "lblTacticalSkill", { left = 150, top = 2, width = 60, height = 18 })
+  Control(row, "TextButton", "btnShowProfile", { left = 212, top = 2, width = 18, height = 18, text = "?", sound_press = "click" })
+  Control(row, "TextButton", "btnAddPlayer", { left = 234, top = 2, width = 18, height = 18, text = "+", sound_press = "click", visible = 0 })
+  Control(row, "TextButton", "btnRemovePlayer", { left = 234, top = 2, width = 18, height = 18, text = "-", sound_press = "click", visible = 0 })
 end
