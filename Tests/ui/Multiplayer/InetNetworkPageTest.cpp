@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,8 +18,10 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "zorez/Settings/kvProfile.h"
 #include "platform/GameSpy/PresenceHub.h"
+#include "platform/System/MessageBox.h"
 #include "tests/ui/Multiplayer/ChatPanelSupport.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
+#include "tests/ui/Multiplayer/ScopedTempHome.h"
 #include "ui/Multiplayer/Catalogue/WideBase64Star.h"
 #include "ui/Multiplayer/UIInetChat.h"
 #include "ui/Multiplayer/UIInetGame.h"
@@ -225,19 +225,8 @@ TEST_F(InetNetworkPageTest, OnlyTheGroupRoomsPlayerChangesRefill) {
 }
 
 TEST_F(InetNetworkPageTest, TheOwnJoinOfAGroupRoomIsKeptAndSelected) {
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome != nullptr ? oldHome : "";
-  char folder[] = "/tmp/inet_page_home_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  setenv("HOME", folder, 1);
-  struct Restore {
-    std::string home;
-    std::string folder;
-    ~Restore() {
-      setenv("HOME", home.c_str(), 1);
-      std::filesystem::remove_all(folder);
-    }
-  } restore{savedHome, folder};
+  test::ScopedTempHome home;
+  ASSERT_TRUE(home.Made());
   Hub().AddGroupRoom(5, u"five");
   Hub().AddGroupRoom(kGroupId, u"seven");
   gs::JobProcessor login(new gs::JobPeerLogin({kvString(kAnnMail), kvString(u"pw"), kvString(u"Ann"), {}}, 0));
@@ -261,6 +250,46 @@ TEST_F(InetNetworkPageTest, TheOwnJoinOfAGroupRoomIsKeptAndSelected) {
   Hub().Join(PeerHub::Group(kGroupId), u"Zed", 0);
   Pump(3);
   EXPECT_EQ(kv::kvProfile::Instance().ReadInt(kvString(u"UIInet_NetworkPage"), kvString(u"RoomId"), -1), 0);
+}
+
+// The placeholder creates at once (the creation's jobs fail plainly for now, which the page shows
+// with its reason); automatch's warning is the engine's error alone; success goes to the pages.
+TEST_F(InetNetworkPageTest, CreateAndAutomatchEndOnTheirPagesOrAWarning) {
+  ASSERT_TRUE(OwnInGroup());
+  MakePage();
+  std::vector<std::string> boxes;
+  const platform::MessageBoxSink before = platform::GetMessageBoxSink();
+  platform::SetMessageBoxEcho(false);
+  platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
+  Stages().SetSelected(0, false);
+  page->OnJoinClicked();
+  EXPECT_EQ(page->GetCreateMode(), UIMultiplayer_NetworkPage::kCreateByPlaceholder);
+  for (int i = 0; i < 5; ++i) {
+    page->Run();
+    Pump(1);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string caption = "MessageBox (warning) [" + app::Localize(kvString(u"MSG_WARNING_CAPTION")).ToUtf8() + "] ";
+  EXPECT_EQ(boxes[0], caption + app::Localize(kvString(u"MSG_STAGE_CANT_CREATE")).ToUtf8() +
+                          "\nCreating Internet games is not available yet");
+  EXPECT_FALSE(own.HasError());
+  EXPECT_TRUE(screen->shown.empty());
+
+  boxes.clear();
+  own.SetError(u"nobody to play with");
+  kv::kvDataStorage failed;
+  kv::kvEventManager::Instance()->PostEvent(page->GetAutomatchFinishedEvent(), page->GetEventerId(), failed.Data(),
+                                            failed.ByteSize());
+  Pump(1);
+  EXPECT_EQ(boxes, std::vector<std::string>{caption + "nobody to play with"}) << "the error alone";
+  kv::kvDataStorage success;
+  success.SetInt(u"success", 1);
+  for (int32_t event : {page->GetAutomatchFinishedEvent(), page->GetCreateFinishedEvent(), page->GetJoinFinishedEvent()})
+    kv::kvEventManager::Instance()->PostEvent(event, page->GetEventerId(), success.Data(), success.ByteSize());
+  Pump(1);
+  EXPECT_EQ(screen->shown, (std::vector<std::u16string>{u"client", u"host 1", u"client"}));
+  platform::SetMessageBoxSink(before);
+  platform::SetMessageBoxEcho(true);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // outcome ends on the screen's host or client page, a warning, or nothing when cancelled.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/System/MessageBox.h"
 #include "tests/online/Online/LanServicesFixture.h"
 #include "tests/ui/Multiplayer/ChatPanelSupport.h"
+#include "tests/ui/Multiplayer/ScopedTempHome.h"
 #include "ui/Multiplayer/UILANChat.h"
 #include "ui/Multiplayer/UILANPlayersList.h"
 #include "ui/Multiplayer/UILANStagesList.h"
@@ -349,11 +348,8 @@ TEST_F(LanNetworkPageTest, ThePageMakesOnlyItsOwnListTypes) {
 // The placeholder's map: the host page's last scenario when game type 0 offers it, else that
 // type's first scenario.
 TEST_F(LanNetworkPageTest, ThePlaceholderShowsTheLastHostScenarioOfTypeZeroOrTheFirstOne) {
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome != nullptr ? oldHome : "";
-  char folder[] = "/tmp/lan_page_home_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  setenv("HOME", folder, 1);
+  test::ScopedTempHome home;
+  ASSERT_TRUE(home.Made());
   const auto scenario = [](const char* name, const char* caption, bool twoAgainstTwo) {
     const std::string humans = twoAgainstTwo
                                    ? "<item id=\"0\" enemies=\"2,3\" mode=\"human\"/><item id=\"1\" enemies=\"2,3\" mode=\"human\"/>"
@@ -371,6 +367,10 @@ TEST_F(LanNetworkPageTest, ThePlaceholderShowsTheLastHostScenarioOfTypeZeroOrThe
   kv::kvDataManager data;
   data.Initialize();
   data.SetInstance(&data);
+  struct Unpublish {
+    kv::kvDataManager& data;
+    ~Unpublish() { data.SetInstance(nullptr); }
+  } unpublish{data};
   data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
     bytes = xml;
     return path == u"main.xml";
@@ -389,9 +389,6 @@ TEST_F(LanNetworkPageTest, ThePlaceholderShowsTheLastHostScenarioOfTypeZeroOrThe
   }
   page->Destroy();
   page = nullptr;
-  data.SetInstance(nullptr);
-  setenv("HOME", savedHome.c_str(), 1);
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(shown, (std::vector<std::u16string>{duels[0].caption, duels[1].caption, duels[0].caption}))
       << "none stored: the first; a stored one of type 0: it; one of type 1: the first again";
 }
