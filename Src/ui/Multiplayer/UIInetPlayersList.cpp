@@ -29,11 +29,12 @@ kv::kvString GroupedWholeNumber(const kv::kvString& text) {
   return grouped;
 }
 
-// The typed hint of a player's profile; none for profile 0.
+// The typed hint of a player's profile; none for profile 0. The nick is another player's choice:
+// escaped as the key/value store escapes values, it cannot add keys of its own to the hint.
 void SetProfileHint(kv::XLabel& label, int32_t profileId) {
   label.SetHint(profileId == 0 ? kv::kvString()
                                : kv::kvString::Format(u"#%s=%s\nnick=%s\nProfileID=%d", u"type", u"profile",
-                                                      label.GetText().c_str(), profileId));
+                                                      kv::kvString::HexEncode(label.GetText()).c_str(), profileId));
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ TEST_F(InetNetworkPageTest, ThePlayersShowTheirSkillAndTheBuddyButtonsFollowTheB
   ASSERT_NE(bob, nullptr) << "under the nick without \"-gs\"";
   EXPECT_EQ(PlayerRow(u"Old"), nullptr) << "another version gets no row";
   EXPECT_EQ(Players().GetCount(), 2);
+  EXPECT_EQ(PlayerRow(own), mine);
   EXPECT_FALSE(Shown(mine->GetAddButton()));
   EXPECT_FALSE(Shown(mine->GetRemoveButton()));
   EXPECT_EQ(mine->GetSkillLabel()->GetText(), u"-") << "no \"TS\"";
@@ -197,7 +198,9 @@ TEST_F(InetNetworkPageTest, ThePlayersShowTheirSkillAndTheBuddyButtonsFollowTheB
                 : std::u16string(),
             u"#type=profile\nnick=Bob\nProfileID=202");
 
-  // A refill would make the label show the nick again: it must not come.
+  // A refill would give the own player a row again: it must not come.
+  Players().RemoveItem(Players().GetPlayer(0) == mine ? 0 : 1);
+  ASSERT_EQ(Players().GetCount(), 1);
   bob->GetNicknameLabel()->SetText(kvString(u"unchanged"));
   Services().Presence().SetStatus(kBobProfile, 1);
   Services().Presence().AddBuddy(kAnnProfile, kBobProfile);
@@ -206,6 +209,7 @@ TEST_F(InetNetworkPageTest, ThePlayersShowTheirSkillAndTheBuddyButtonsFollowTheB
   EXPECT_FALSE(Shown(bob->GetAddButton()));
   EXPECT_TRUE(Shown(bob->GetRemoveButton())) << "swapped";
   EXPECT_EQ(bob->GetNicknameLabel()->GetText(), u"Bob") << "the row read itself again";
+  EXPECT_EQ(Players().GetCount(), 1) << "without a refill of the list";
 }
 
 TEST_F(InetNetworkPageTest, OnlyTheGroupRoomsPlayerChangesRefill) {
