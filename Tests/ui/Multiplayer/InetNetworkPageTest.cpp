@@ -248,6 +248,9 @@ TEST_F(InetNetworkPageTest, TheOwnJoinOfAGroupRoomIsKeptAndSelected) {
   ASSERT_EQ(OwnPeer().JoinGroupRoom(kGroupId), 1);
   Pump(3);
   EXPECT_EQ(page->GetRoomList()->GetSelected(), index) << "the joined room is selected";
+  EXPECT_EQ(std::u16string(page->GetRoomList()->GetItemText(index)),
+            app::Localize(kvString(u"MSG_ENGINE_ROOM_PREFIX")) + kvString::Format(u"%d", index + 1))
+      << "numbered in listing order";
   EXPECT_EQ(kv::kvProfile::Instance().ReadInt(kvString(u"UIInet_NetworkPage"), kvString(u"RoomId"), 0), kGroupId);
   // Another player's arrival stores nothing.
   EXPECT_TRUE(kv::kvProfile::Instance().WriteInt(kvString(u"UIInet_NetworkPage"), kvString(u"RoomId"), 0));
@@ -294,6 +297,33 @@ TEST_F(InetNetworkPageTest, CreateAndAutomatchEndOnTheirPagesOrAWarning) {
   EXPECT_EQ(screen->shown, (std::vector<std::u16string>{u"client", u"host 1", u"client"}));
   platform::SetMessageBoxSink(before);
   platform::SetMessageBoxEcho(true);
+}
+
+// A passworded game asks for its password first; another one is joined in the waiting dialog.
+// The switch to the page starts the staging-room listing and sets the presence status.
+TEST_F(InetNetworkPageTest, APasswordedGameAsksFirstAndTheStartListsTheRooms) {
+  ASSERT_TRUE(OwnInGroup());
+  Describe(u"Carl", {{u"NPl", u"1"}, {u"MPl", u"2"}, {u"GP", u"1"}});
+  Describe(u"Dora", {{u"NPl", u"1"}, {u"MPl", u"2"}});
+  MakePage();
+  page->OnStart();
+  Pump(2);
+  List(u"Carl", true);
+  List(u"Dora", true);
+  Pump(2);
+  ASSERT_TRUE(Stages().Refill()) << "the start began the listing";
+  ASSERT_EQ(Stages().GetCount(), 3);
+  for (int32_t row = 1; row < 3; ++row) {
+    Stages().SetSelected(row, false);
+    page->OnJoinClicked();
+    const bool carl = Stage(row)->GetKey() == u"Carl";
+    kv::XWin* asking = page->FindChildByName(kvString(u"InetJoinStagePage"), false);
+    kv::XWin* waiting = page->FindChildByName(kvString(u"JoinStage"), false);
+    EXPECT_EQ(asking != nullptr, carl) << row;
+    EXPECT_EQ(waiting != nullptr, !carl) << row;
+    for (kv::XWin* window : {asking, waiting})
+      if (window != nullptr) window->Destroy();
+  }
 }
 
 }  // namespace
