@@ -2,7 +2,8 @@
 // UIInetGame: the Internet multiplayer screen, which the logic's multiplayer game mode makes
 // through the screen factory; without its pages yet (UIPagelessGame). It makes the Internet
 // pages' own control types (InetControls.h) and shows typed hints in its hint windows
-// (InetHintWindows.h).
+// (InetHintWindows.h). Its main page and a player's full profile page are not there yet:
+// asking for them logs that and shows nothing.
 // Rules: main thread only.
 #include <cstdint>
 
@@ -15,4 +16,6 @@ class UIInetGame : public UIPagelessGame {
   kv::kvString GetClassName() const override;
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
+  virtual void ShowMainPage();
+  virtual void ShowFullProfilePage(int32_t profileId);
 };
