@@ -92,7 +92,9 @@ void StagingPageFixture::TearDown() {
   m_home.TearDown();
 }
 
-std::string StagingPageFixture::MainXml() const {
+std::string StagingPageFixture::MainXml() const { return StagingMainXml(withTeamsScenario); }
+
+std::string StagingMainXml(bool withTeamsScenario) {
   std::string missions = "<mission>sample_mp_duel</mission><mission>plain_duel</mission>";
   if (withTeamsScenario) missions += "<mission>sample_mp_teams</mission>";
   const std::string duel = Combatant(0, "usa", "1") + Combatant(1, "ger", "0");

@@ -84,6 +84,10 @@ class TestClientPage : public UIMultiplayer_ClientPage {
   std::string m_self;
 };
 
+// The data tree's file: the three scenarios above (without "sample_mp_teams" when asked) and the
+// seating's races.
+std::string StagingMainXml(bool withTeamsScenario);
+
 struct ShownStagingBox {
   std::u16string text, caption;
   platform::MessageBoxIcon icon;
