@@ -257,5 +257,30 @@ TEST_F(HostPageWithoutTeams, AnEmptyScenarioListSelectsNothingAndKeepsThePublish
   EXPECT_EQ(StoredText(u"Scenario"), u"sample_mp_duel");
 }
 
+// A row made only by the sample's row screen (no controls of its own).
+class ScreenRow : public UISlotInfo {
+ public:
+  using UISlotInfo::UISlotInfo;
+  void kickPlayer(const kvString&, const kvString&) override {}
+  void requestPosition(int32_t) override {}
+  void requestRace(int32_t, const kvString&) override {}
+  bool requestStatus(int32_t, int32_t) override { return false; }
+  bool isHostView() override { return true; }
+  bool isOwnSlot() override { return false; }
+  bool isReady() override { return false; }
+  int32_t getRemoteStatus() override { return kSlotStatusNone; }
+  kvString getRemoteRace() override { return kvString(); }
+  kvString getRemoteNick() override { return kvString(); }
+};
+
+TEST_F(HostPage, TheSamplesRowScreenMakesEveryControlARowLooksUp) {
+  LogCapture log;
+  auto* row = new ScreenRow(root, kvString(u"row"));
+  kv::UICreator::Instance().InitUI(row, kvString(u"Data/GUI/Outgame/Multiplayer/UIStaging.lua:InitUISlot"));
+  EXPECT_TRUE(row->IsBuilt()) << kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(log.Text().find(u"control not found"), std::u16string::npos);
+  row->Destroy();
+}
+
 }  // namespace
 }  // namespace test
