@@ -4,9 +4,9 @@
 #include "app/Localization/Localization.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "ui/Multiplayer/Catalogue/ScenarioCatalogue.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Multiplayer/StagingPageSupport.h"
 #include "ui/Multiplayer/UIChat.h"
-#include "ui/Multiplayer/UIMultiplayerGame.h"
 #include "ui/Multiplayer/UISlotInfo.h"
 #include "ui/Multiplayer/UISlotsContainer.h"
 #include "zorez/Text/NumberText.h"
@@ -15,21 +15,6 @@
 #include "zorez/XWin/XSprite.h"
 
 namespace {
-
-constexpr const char* kIncreaseTexts[] = {"MISSION_RESOURCES_INCREASE_LOW", "MISSION_RESOURCES_INCREASE_MEDIUM",
-                                          "MISSION_RESOURCES_INCREASE_HIGH"};
-constexpr const char* kQuantityTexts[] = {"MISSION_RESOURCES_QUANTITY_LOW", "MISSION_RESOURCES_QUANTITY_MEDIUM",
-                                          "MISSION_RESOURCES_QUANTITY_HIGH"};
-
-logic::COMBAT_PARAMS* ScreenParams() {
-  UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance();
-  return screen != nullptr ? &screen->m_CombatParams : nullptr;
-}
-
-kv::XWin* ScreenPlace() {
-  UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance();
-  return screen != nullptr ? screen->GetGuiPlace() : nullptr;
-}
 
 // The localised text of the value's entry; empty for a value outside the table.
 template <size_t N>
@@ -46,8 +31,8 @@ bool StartsWith(const kv::kvString& text, const char16_t* prefix) {
 
 UIMultiplayer_ClientPage::UIMultiplayer_ClientPage(kv::XWin* parent, const kv::kvString& name,
                                                    logic::COMBAT_PARAMS* params)
-    : kv::XWinLua(parent != nullptr ? parent : ScreenPlace(), name) {
-  m_pCombatParams = params != nullptr ? params : ScreenParams();
+    : kv::XWinLua(parent != nullptr ? parent : GameScreenPagePlace(), name) {
+  m_pCombatParams = params != nullptr ? params : GameScreenCombatParams();
   if (m_pCombatParams == nullptr) m_pCombatParams = &m_ownParams;
   m_pCombatParams->mode = logic::COMBAT_PARAMS::kModeJoin;
   // Fresh parameters name a placeholder scenario: readiness waits for the host's.
@@ -62,19 +47,19 @@ void UIMultiplayer_ClientPage::OnStart() {
 void UIMultiplayer_ClientPage::onGUICreate() {
   BindStagingClick(this, u"btnCancel", &UIMultiplayer_ClientPage::onCancelClicked);
   BindStagingClick(this, u"btnReadyStatus", &UIMultiplayer_ClientPage::onReadyClicked);
-  auto* caption = FindStagingControl<kv::XLabel>(*this, u"txtScenarioName");
+  auto* caption = FindIMControl<kv::XLabel>(*this, u"txtScenarioName");
   if (caption == nullptr) return;
-  auto* slots = FindStagingControl<UISlotsContainer>(*this, u"cntSlots");
+  auto* slots = FindIMControl<UISlotsContainer>(*this, u"cntSlots");
   if (slots == nullptr) return;
-  auto* map = FindStagingControl<kv::XSprite>(*this, u"sprMissionMap");
+  auto* map = FindIMControl<kv::XSprite>(*this, u"sprMissionMap");
   if (map == nullptr) return;
-  auto* ready = FindStagingControl<kv::XTextButton>(*this, u"btnReadyStatus");
+  auto* ready = FindIMControl<kv::XTextButton>(*this, u"btnReadyStatus");
   if (ready == nullptr) return;
-  auto* quantity = FindStagingControl<kv::XLabel>(*this, u"txtResourcesQuantity");
+  auto* quantity = FindIMControl<kv::XLabel>(*this, u"txtResourcesQuantity");
   if (quantity == nullptr) return;
-  auto* increase = FindStagingControl<kv::XLabel>(*this, u"txtResourcesIncrease");
+  auto* increase = FindIMControl<kv::XLabel>(*this, u"txtResourcesIncrease");
   if (increase == nullptr) return;
-  auto* chat = FindStagingControl<UIChat>(*this, u"ctrlChat");
+  auto* chat = FindIMControl<UIChat>(*this, u"ctrlChat");
   if (chat == nullptr) return;
   m_txtScenarioName = caption;
   m_cntSlots = slots;
@@ -153,13 +138,13 @@ void UIMultiplayer_ClientPage::setScenario(const kv::kvString& name) {
 
 void UIMultiplayer_ClientPage::showResourcesIncrease(int32_t value) {
   m_pCombatParams->resources_increase = value;
-  if (m_txtResourcesIncrease != nullptr) m_txtResourcesIncrease->SetText(ResourcesText(kIncreaseTexts, value));
+  if (m_txtResourcesIncrease != nullptr) m_txtResourcesIncrease->SetText(ResourcesText(kResourcesIncreaseTexts, value));
   dropReadiness();
 }
 
 void UIMultiplayer_ClientPage::showResourcesQuantity(int32_t value) {
   m_pCombatParams->resources_quantity = value;
-  if (m_txtResourcesQuantity != nullptr) m_txtResourcesQuantity->SetText(ResourcesText(kQuantityTexts, value));
+  if (m_txtResourcesQuantity != nullptr) m_txtResourcesQuantity->SetText(ResourcesText(kResourcesQuantityTexts, value));
   dropReadiness();
 }
 
@@ -187,6 +172,4 @@ void UIMultiplayer_ClientPage::onCancelClicked() {
   showNetworkPage();
 }
 
-void UIMultiplayer_ClientPage::showNetworkPage() {
-  if (UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance()) screen->ShowNetworkPage();
-}
+void UIMultiplayer_ClientPage::showNetworkPage() { ShowGameScreenNetworkPage(); }

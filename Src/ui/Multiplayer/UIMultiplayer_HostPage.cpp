@@ -3,9 +3,9 @@
 #include "app/Localization/Localization.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "ui/Multiplayer/Catalogue/ScenarioCatalogue.h"
+#include "ui/Messenger/IMControls.h"
 #include "ui/Multiplayer/StagingPageSupport.h"
 #include "ui/Multiplayer/UIChat.h"
-#include "ui/Multiplayer/UIMultiplayerGame.h"
 #include "ui/Multiplayer/UISlotInfo.h"
 #include "ui/Multiplayer/UISlotsContainer.h"
 #include "zorez/Data/kvDMNode.h"
@@ -26,11 +26,6 @@ constexpr const char16_t* kQuantitySetting = u"ResourcesQuantity";
 constexpr const char16_t* kScenarioSetting = u"Scenario";
 constexpr int32_t kDefaultSetting = 1;
 
-constexpr const char* kIncreaseTexts[] = {"MISSION_RESOURCES_INCREASE_LOW", "MISSION_RESOURCES_INCREASE_MEDIUM",
-                                          "MISSION_RESOURCES_INCREASE_HIGH"};
-constexpr const char* kQuantityTexts[] = {"MISSION_RESOURCES_QUANTITY_LOW", "MISSION_RESOURCES_QUANTITY_MEDIUM",
-                                          "MISSION_RESOURCES_QUANTITY_HIGH"};
-
 const kv::kvProfile& Settings() { return kv::kvProfile::Instance(); }
 
 // A stored list index; the profile is a file of the player's, so an index outside the list reads
@@ -44,16 +39,6 @@ void WriteSetting(const char16_t* name, int32_t value) {
   Settings().WriteInt(UIMultiplayer_HostPage::ProfileSection(), kv::kvString(name), value);
 }
 
-logic::COMBAT_PARAMS* ScreenParams() {
-  UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance();
-  return screen != nullptr ? &screen->m_CombatParams : nullptr;
-}
-
-kv::XWin* ScreenPlace() {
-  UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance();
-  return screen != nullptr ? screen->GetGuiPlace() : nullptr;
-}
-
 template <size_t N>
 void FillResources(kv::XComboBox& list, const char* const (&texts)[N]) {
   list.Clear();
@@ -64,8 +49,8 @@ void FillResources(kv::XComboBox& list, const char* const (&texts)[N]) {
 
 UIMultiplayer_HostPage::UIMultiplayer_HostPage(kv::XWin* parent, const kv::kvString& name, int32_t createMode,
                                                logic::COMBAT_PARAMS* params)
-    : kv::XWinLua(parent != nullptr ? parent : ScreenPlace(), name), m_nCreateMode(createMode) {
-  m_pCombatParams = params != nullptr ? params : ScreenParams();
+    : kv::XWinLua(parent != nullptr ? parent : GameScreenPagePlace(), name), m_nCreateMode(createMode) {
+  m_pCombatParams = params != nullptr ? params : GameScreenCombatParams();
   if (m_pCombatParams == nullptr) m_pCombatParams = &m_ownParams;
   m_pCombatParams->mode = logic::COMBAT_PARAMS::kModeHost;
 }
@@ -80,21 +65,21 @@ void UIMultiplayer_HostPage::onGUICreate() {
   BindStagingClick(this, u"btnCancel", &UIMultiplayer_HostPage::onCancelClicked);
   BindStagingClick(this, u"btnStart", &UIMultiplayer_HostPage::onStartClicked);
   // All or nothing: a page with a missing control stays unbound and its lists empty.
-  auto* gameType = FindStagingControl<kv::XComboBox>(*this, u"lbGameType");
+  auto* gameType = FindIMControl<kv::XComboBox>(*this, u"lbGameType");
   if (gameType == nullptr) return;
-  auto* scenarios = FindStagingControl<kv::XListBox>(*this, u"lbScenarios");
+  auto* scenarios = FindIMControl<kv::XListBox>(*this, u"lbScenarios");
   if (scenarios == nullptr) return;
-  auto* slots = FindStagingControl<UISlotsContainer>(*this, u"cntSlots");
+  auto* slots = FindIMControl<UISlotsContainer>(*this, u"cntSlots");
   if (slots == nullptr) return;
-  auto* start = FindStagingControl<kv::XButton>(*this, u"btnStart");
+  auto* start = FindIMControl<kv::XButton>(*this, u"btnStart");
   if (start == nullptr) return;
-  auto* increase = FindStagingControl<kv::XComboBox>(*this, u"cbResourcesIncrease");
+  auto* increase = FindIMControl<kv::XComboBox>(*this, u"cbResourcesIncrease");
   if (increase == nullptr) return;
-  auto* quantity = FindStagingControl<kv::XComboBox>(*this, u"cbResourcesQuantity");
+  auto* quantity = FindIMControl<kv::XComboBox>(*this, u"cbResourcesQuantity");
   if (quantity == nullptr) return;
-  auto* map = FindStagingControl<kv::XSprite>(*this, u"sprMissionMap");
+  auto* map = FindIMControl<kv::XSprite>(*this, u"sprMissionMap");
   if (map == nullptr) return;
-  auto* chat = FindStagingControl<UIChat>(*this, u"ctrlChat");
+  auto* chat = FindIMControl<UIChat>(*this, u"ctrlChat");
   if (chat == nullptr) return;
   m_lbGameType = gameType;
   m_lbScenarios = scenarios;
@@ -121,9 +106,9 @@ void UIMultiplayer_HostPage::onGUICreate() {
     m_lbGameType->SetSelected(ReadSetting(kGameTypeSetting, m_lbGameType->GetCount()), false);
   }
   SetWindowEnabled(m_btnStart, false);
-  FillResources(*m_cbResourcesIncrease, kIncreaseTexts);
+  FillResources(*m_cbResourcesIncrease, kResourcesIncreaseTexts);
   m_cbResourcesIncrease->SetSelected(ReadSetting(kIncreaseSetting, m_cbResourcesIncrease->GetCount()), true);
-  FillResources(*m_cbResourcesQuantity, kQuantityTexts);
+  FillResources(*m_cbResourcesQuantity, kResourcesQuantityTexts);
   m_cbResourcesQuantity->SetSelected(ReadSetting(kQuantitySetting, m_cbResourcesQuantity->GetCount()), true);
 }
 
@@ -251,6 +236,4 @@ void UIMultiplayer_HostPage::onCancelClicked() {
 
 void UIMultiplayer_HostPage::onStartClicked() { startCombat(); }
 
-void UIMultiplayer_HostPage::showNetworkPage() {
-  if (UIMultiplayerGame* screen = UIMultiplayerGame::GetInstance()) screen->ShowNetworkPage();
-}
+void UIMultiplayer_HostPage::showNetworkPage() { ShowGameScreenNetworkPage(); }
