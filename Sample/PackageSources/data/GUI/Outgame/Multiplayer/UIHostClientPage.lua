@@ -37,24 +37,27 @@ local function caption(page, text, left, top)
   control(page, "Label", "", { left = left, top = top, width = 160, height = 20, text = text })
 end
 
+-- The two resources settings under their captions: lists on the host's page, labels on a client's.
+local function resources(page, kind, prefix)
+  local height = kind == "ComboBox" and 22 or 20
+  caption(page, "$MP_STAGE_RESOURCES_INCREASE", 580, 58)
+  control(page, kind, prefix .. "ResourcesIncrease", { left = 740, top = 56, width = 160, height = height })
+  caption(page, "$MP_STAGE_RESOURCES_QUANTITY", 580, 92)
+  control(page, kind, prefix .. "ResourcesQuantity", { left = 740, top = 90, width = 160, height = height })
+end
+
 function InitUIHost(page)
   common(page)
   caption(page, "$MP_STAGE_GAME_TYPE", 20, 22)
   control(page, "ComboBox", "lbGameType", { left = 120, top = 20, width = 160, height = 22 })
   control(page, "ListBox", "lbScenarios", { left = 20, top = 56, width = 260, height = 200, sprite = list_sprite })
-  caption(page, "$MP_STAGE_RESOURCES_INCREASE", 580, 58)
-  control(page, "ComboBox", "cbResourcesIncrease", { left = 740, top = 56, width = 160, height = 22 })
-  caption(page, "$MP_STAGE_RESOURCES_QUANTITY", 580, 92)
-  control(page, "ComboBox", "cbResourcesQuantity", { left = 740, top = 90, width = 160, height = 22 })
+  resources(page, "ComboBox", "cb")
   button(page, "btnStart", "$MP_STAGE_START", 480)
 end
 
 function InitUIClient(page)
   common(page)
   control(page, "Label", "txtScenarioName", { left = 300, top = 22, width = 256, height = 22 })
-  caption(page, "$MP_STAGE_RESOURCES_INCREASE", 580, 58)
-  control(page, "Label", "txtResourcesIncrease", { left = 740, top = 58, width = 160, height = 20 })
-  caption(page, "$MP_STAGE_RESOURCES_QUANTITY", 580, 92)
-  control(page, "Label", "txtResourcesQuantity", { left = 740, top = 92, width = 160, height = 20 })
+  resources(page, "Label", "txt")
   button(page, "btnReadyStatus", "$CLIENT_STATUS_BTN_READY", 480)
 end
