@@ -35,6 +35,6 @@ bool HandleCantPlayCommand(const kv::kvString& command, const kv::kvString& para
       break;
   }
   if (chat != nullptr) chat->AddMessage(UIChat::kSystemLine, nick, text);
-  kv::kvLog::Message(u"NAT: (%f) Error: %s", static_cast<double>(GetTimeSeconds(false)), text.c_str());
+  kv::kvLog::Message(u"NAT: (%f) Error: %s", static_cast<double>(GetTimeSeconds(true)), text.c_str());
   return true;
 }
