@@ -79,7 +79,10 @@ TEST_F(CantPlay, TheOtherCopysTextIsBoundedAndNeverAFormat) {
   std::u16string text = u"\nuinick=Ann\nreason=0\npad=";
   text.resize(256, u'x');
   std::vector<uint8_t> bytes;
-  for (char16_t unit : text) bytes.insert(bytes.end(), {static_cast<uint8_t>(unit & 0xFF), static_cast<uint8_t>(unit >> 8)});
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
   bytes.push_back('x');
   ASSERT_EQ(bytes.size(), 513u);
   kvString encoded;
