@@ -369,6 +369,13 @@ def main():
     write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
     write_dds(os.path.join(missions, 'sample_campaign_won.dds'), 128, 96, campaign_won_picture)
     write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
+    # The staging pages' scenario pictures (256 x 160): "sample_mp_duel" the field in green under
+    # an evening red sky with the road across, and "_unknown.dds", which a scenario without a
+    # picture of its own shows (flat grey; "sample_mp_teams" has none).
+    staging = os.path.join(gui, '..', 'Scenarious', 'Multiplayer')
+    os.makedirs(staging, exist_ok=True)
+    write_dds(os.path.join(staging, 'sample_mp_duel.dds'), 256, 160, duel_picture)
+    write_dds(os.path.join(staging, '_unknown.dds'), 256, 160, lambda x, y: (128, 128, 128, 255))
     # The Internet login page's picture of a rank not known yet (71 x 52, grey with a darker frame).
     multiplayer = os.path.join(gui, '..', 'Outgame', 'Multiplayer', 'dds')
     os.makedirs(multiplayer, exist_ok=True)
@@ -817,6 +824,12 @@ ORDER_CURSORS = [
     (21, 'airstrike', order_cursor('cross', YELLOW)),
     (22, 'attack_some_absolute', order_cursor('cross', ORANGE, True)),
 ]
+
+
+def duel_picture(x, y):
+    if 72 <= y < 88:
+        return (150, 130, 90, 255)  # the road
+    return (190, 70, 50, 255) if y < 60 else (60, 140, 50, 255)
 
 
 def skirmish_picture(x, y):

@@ -34,6 +34,10 @@ ChatPanelScripts::~ChatPanelScripts() {
 }
 
 kv::XWinLua* ChatPanelScripts::CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) {
+  return CreateChatPanelPart(parent, typeName, controlName);
+}
+
+kv::XWinLua* CreateChatPanelPart(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) {
   if (std::strcmp(typeName, "AutoWrappedListBox") == 0) return new UIAutoWrappedListBox(parent, controlName);
   if (std::strcmp(typeName, "FlashSprite") == 0) return new UIFlashSprite(parent, controlName);
   return nullptr;

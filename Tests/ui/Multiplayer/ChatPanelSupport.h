@@ -23,6 +23,10 @@ class ChatSounds : public kv::SubsystemImpl<ChatSounds>, public app::GuiSoundPla
   std::vector<std::string> played;
 };
 
+// The two interface controls the panel file asks for by type ("AutoWrappedListBox",
+// "FlashSprite"); null for any other type.
+kv::XWinLua* CreateChatPanelPart(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName);
+
 class ChatPanelScripts : public kv::UIProvider {
  public:
   static constexpr const char16_t* kScript = u"Data/GUI/Outgame/Multiplayer/UIChat.lua";

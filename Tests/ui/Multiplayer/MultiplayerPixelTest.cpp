@@ -26,10 +26,14 @@
 #include "platform/Window/Mouse.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
+#include "tests/ui/Multiplayer/ChatPanelSupport.h"
+#include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "tests/ui/Multiplayer/SeatingTestStage.h"
+#include "tests/ui/Multiplayer/StagingPageFixture.h"
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UISlotsSwapDialog.h"
 #include "ui/Multiplayer/UIInetChat.h"
+#include "ui/Screens/UIAppMessageBox.h"
 #include "ui/Screens/UIAutoWrappedListBox.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIFader.h"
@@ -40,6 +44,8 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/UICreator.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -68,6 +74,12 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   if (narrow.starts_with(common)) {
     return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/common/" + narrow.substr(common.size())),
                             buffer, size);
+  }
+  const std::string staging = "data/gui/scenarious/multiplayer/";
+  if (narrow.starts_with(staging)) {
+    return test::ServeBytes(
+        test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Scenarious/Multiplayer/" + narrow.substr(staging.size())), buffer,
+        size);
   }
   if (narrow == "data/gui/white.dds")
     return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
@@ -337,6 +349,128 @@ TEST_F(MultiplayerPixelTest, TheChatPanelsPlayerLineShowsInItsColour) {
   chat->AddMessage(UIChat::kPlayerLine, kvString(u"Bob"), kvString(u"WWWWWWWW"));
   for (int i = 0; i < 2; ++i) copy = Frame();
   EXPECT_TRUE(shows(copy)) << "the player line in " << std::hex << colour;
+}
+
+// The host's staging page from the sample's screen file on the LAN screen, with the multiplayer
+// scenarios of the staging tests: the chosen scenario's picture shows (its red sky above its
+// green field) where the page's picture sprite lies; after a change of the game type that the
+// three seated players refuse, the game's warning box covers the page and the list shows the
+// previous entry.
+class HostPagePixelTest : public MultiplayerPixelTest, public kv::UIProvider {
+ protected:
+  void SetUp() override {
+    MultiplayerPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_home.SetUp();
+    m_data.Initialize();
+    m_data.SetInstance(&m_data);
+    const std::string xml = test::StagingMainXml(true);
+    m_data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
+      if (path != u"main.xml") return false;
+      bytes = xml;
+      return true;
+    });
+    ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
+    process = std::make_unique<app::MainProcess>(u"Test.Maker", u"HostPagePixel");
+    process->SetInstance(process.get());
+    // The posted box shows as the game's box over the main window; nobody answers it here.
+    platform::SetMessageBoxHandler([this](std::u16string_view text, std::u16string_view caption,
+                                          platform::MessageBoxIcon icon, platform::MessageBoxButtons) {
+      const int32_t style = icon == platform::MessageBoxIcon::Warning ? XAppMessageBox::kIconExclamation : 0;
+      box = new XAppMessageBox(main, kvString(std::u16string(text)), kvString(std::u16string(caption)), style);
+      box->PopUp();
+      return std::optional<platform::MessageBoxResult>(platform::MessageBoxResult::Ok);
+    });
+  }
+  void TearDown() override {
+    stage.reset();
+    platform::SetMessageBoxHandler(nullptr);
+    if (process) process->SetInstance(nullptr);
+    process.reset();
+    MultiplayerPixelTest::TearDown();
+    m_data.SetInstance(nullptr);
+    m_home.TearDown();
+  }
+  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kvString& controlName) override {
+    if (std::strcmp(typeName, "ctrlSlotsContainer") == 0) {
+      auto* container = new test::TestSlotsContainer(parent, *stage, kvString(u"h"));
+      container->shared = &hostParams;
+      return container;
+    }
+    if (std::strcmp(typeName, "ctrlChat") == 0) return new test::StagingChat(parent, controlName);
+    return test::CreateChatPanelPart(parent, typeName, controlName);
+  }
+  std::shared_ptr<platform::d3d9::Surface> StageFrame() {
+    stage->Frame();
+    std::shared_ptr<platform::d3d9::Surface> copy = Frame();
+    process->Step();
+    return copy;
+  }
+
+  std::unique_ptr<test::SeatingStage> stage;
+  std::unique_ptr<app::MainProcess> process;
+  logic::COMBAT_PARAMS hostParams;
+  XAppMessageBox* box = nullptr;
+
+ private:
+  struct Home : test::TempHomeTest {
+    void TestBody() override {}
+    using TempHomeTest::SetUp;
+    using TempHomeTest::TearDown;
+  };
+  Home m_home;
+  kv::kvDataManager m_data;
+};
+
+TEST_F(HostPagePixelTest, TheChosenScenariosPictureShowsAndARefusedGameTypeBringsTheBoxAndThePreviousEntry) {
+  ASSERT_NE(screen->GetGuiPlace(), nullptr);
+  stage = std::make_unique<test::SeatingStage>(screen->GetGuiPlace());
+  stage->Enter("h", "Hosting");
+  auto* page = new test::TestHostPage(screen->GetGuiPlace(), *stage, "h", UIMultiplayer_HostPage::kCreateFromButton, &hostParams);
+  kv::UICreator::Instance().InitUI(page, kvString(UIMultiplayer_HostPage::kScreenFunction));
+  ASSERT_NE(page->GetMissionMap(), nullptr) << "the page is built";
+  stage->Seat("h", page);
+  page->ModifyFlags(0, kv::XWin::kVisible);
+  screen->SwitchTo(page, UIMultiplayerGame::kSwitchFlags);
+  std::shared_ptr<platform::d3d9::Surface> copy;
+  for (int i = 0; i < 3; ++i) copy = StageFrame();
+  copy = Settle();
+  ASSERT_EQ(page->GetSlots()->getRowCount(), 4) << "two teams of two, the default";
+  // The one against one scenario with a picture.
+  page->GetGameTypeList()->SetSelected(0, true);
+  for (int i = 0; i < 4; ++i) copy = StageFrame();
+  ASSERT_EQ(hostParams.scenario, u"sample_mp_duel");
+  const kv::XRect map = page->GetMissionMap()->GetRect();
+  ASSERT_GT(map.right - map.left, 100);
+  const int32_t middle = (map.left + map.right) / 2;
+  const uint32_t sky = Pixel(copy, middle, map.top + (map.bottom - map.top) / 5);
+  const uint32_t field = Pixel(copy, middle, map.bottom - (map.bottom - map.top) / 8);
+  EXPECT_TRUE(Near(sky, 0xBE4632)) << std::hex << sky << ": the picture's sky";
+  EXPECT_TRUE(Near(field, 0x3C8C32)) << std::hex << field << ": the picture's field";
+
+  // Three players seated on two teams of two; one against one is refused.
+  page->GetGameTypeList()->SetSelected(1, true);
+  for (int i = 0; i < 4; ++i) copy = StageFrame();
+  ASSERT_EQ(page->GetSlots()->getRowCount(), 4);
+  for (const char* id : {"a", "b"}) {
+    stage->Enter(id, std::string("Nick_") + id);
+    page->GetSlots()->placeNewPlayer(kvString::FromUtf8(id));
+  }
+  for (int i = 0; i < 3; ++i) copy = StageFrame();
+  ASSERT_EQ(page->GetSlots()->countPlayers(), 3);
+  const std::shared_ptr<platform::d3d9::Surface> before = copy;
+  page->GetGameTypeList()->SetSelected(0, true);
+  for (int i = 0; i < 6; ++i) copy = StageFrame();
+  ASSERT_NE(box, nullptr) << "the warning was posted and shown";
+  ASSERT_TRUE(box->IsVisibleChain());
+  const kv::XRect boxRect = box->GetRect();
+  const int32_t bx = (boxRect.left + boxRect.right) / 2, by = (boxRect.top + boxRect.bottom) / 2;
+  EXPECT_NE(Pixel(copy, bx, by), Pixel(before, bx, by)) << "the box covers the page";
+  EXPECT_EQ(page->GetGameTypeList()->GetSelected(), 1) << "the previous entry";
+  EXPECT_EQ(page->GetGameTypeList()->GetText(), GetGameTypeText(1));
+  EXPECT_EQ(page->GetSlots()->getRowCount(), 4);
+  box->Destroy();
+  box = nullptr;
 }
 
 }  // namespace

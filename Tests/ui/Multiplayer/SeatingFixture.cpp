@@ -14,14 +14,10 @@ void SeatingFixture::SetUp() {
   BootEventManagerWithMainQueue();
   m_data.Initialize();
   m_data.SetInstance(&m_data);
-  m_data.SetResourceReader([](const kv::kvString& path, std::string& bytes) {
+  const std::string xml = MainXml();
+  m_data.SetResourceReader([xml](const kv::kvString& path, std::string& bytes) {
     if (path != u"main.xml") return false;
-    bytes =
-        "<root><preferences><prototypes><races>"
-        "<race name=\"usa\"><info><name>USA</name></info></race>"
-        "<race name=\"ger\"><info><name>Germany</name></info></race>"
-        "<race name=\"hidden\"/>"
-        "</races></prototypes></preferences></root>";
+    bytes = xml;
     return true;
   });
   ASSERT_TRUE(m_data.LoadRoot(u"main.xml"));
@@ -51,6 +47,14 @@ void SeatingFixture::TearDown() {
   m_data.SetInstance(nullptr);
   kv::SubsystemRegistry::DeactivateAll();
   app::ResetLocalization();
+}
+
+std::string SeatingFixture::MainXml() const {
+  return "<root><preferences><prototypes><races>"
+         "<race name=\"usa\"><info><name>USA</name></info></race>"
+         "<race name=\"ger\"><info><name>Germany</name></info></race>"
+         "<race name=\"hidden\"/>"
+         "</races></prototypes></preferences></root>";
 }
 
 TestSlotRow* SeatingFixture::Row(const std::string& id, int32_t row) const {

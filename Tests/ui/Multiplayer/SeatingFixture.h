@@ -21,6 +21,8 @@ class SeatingFixture : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The data tree's file: three races (one without list text).
+  virtual std::string MainXml() const;
   // The row of a copy.
   TestSlotRow* Row(const std::string& id, int32_t row) const;
   // Player id seated in each row of the host's layout ("-" free, "#<status>" taken without player).

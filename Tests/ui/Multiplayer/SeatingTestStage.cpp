@@ -124,15 +124,25 @@ SeatingStage::~SeatingStage() {
 }
 
 TestSlotsContainer* SeatingStage::Join(const std::string& id, const std::string& nick) {
-  if (host.empty()) host = id;
-  members.push_back(id);
-  nicks[id] = nick;
+  Enter(id, nick);
   auto* page = new kv::XWinLua(m_root, Wide("page_" + id));
-  m_pages[id] = page;
   auto* container = new TestSlotsContainer(page, *this, Wide(id));
   page->ModifyFlags(kv::XWin::kVisible, 0);
   container->ModifyFlags(kv::XWin::kVisible, 0);
   page->onGUICreate();
+  return Seat(id, page);
+}
+
+void SeatingStage::Enter(const std::string& id, const std::string& nick) {
+  if (host.empty()) host = id;
+  members.push_back(id);
+  nicks[id] = nick;
+}
+
+TestSlotsContainer* SeatingStage::Seat(const std::string& id, kv::XWin* page) {
+  m_pages[id] = page;
+  TestSlotsContainer* container = Copy(id);
+  if (container == nullptr) return nullptr;
   if (m_teams > 0) container->setLayout(m_teams, m_perTeam);
   // The host learns of the new member.
   if (id != host && Host() != nullptr) Host()->placeNewPlayer(Wide(id));
@@ -165,10 +175,12 @@ void SeatingStage::SetLayout(int32_t teams, int32_t playersPerTeam) {
 }
 
 void SeatingStage::Frame() {
+  changedGameKeys.clear();
   for (const auto& [where, value] : pendingKeys) {
     const size_t cut = where.find('\n');
     const std::string player = where.substr(0, cut), key = where.substr(cut + 1);
     if (player.empty()) {
+      if (GameKey(key) != value || gameKeys.count(key) == 0) changedGameKeys.emplace_back(key, value);
       gameKeys[key] = value;
     } else if (IsMember(player)) {
       playerKeys[player][key] = value;

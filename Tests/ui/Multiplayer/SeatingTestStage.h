@@ -30,7 +30,7 @@ class TestSlotsContainer : public UISlotsContainer {
   bool publishPlayerCount(int32_t count) override;
   bool publishMaxPlayers(int32_t count) override;
   kv::kvString getLocalPlayerId() override { return m_self; }
-  logic::COMBAT_PARAMS* getCombatParams() override { return &params; }
+  logic::COMBAT_PARAMS* getCombatParams() override { return shared != nullptr ? shared : &params; }
   bool sendCommand(const char16_t* target, const kv::kvString& command, const kv::kvString& params) override;
   bool isStageHost(const kv::kvString& uid) override;
 
@@ -38,6 +38,7 @@ class TestSlotsContainer : public UISlotsContainer {
   const kv::kvString& self() const { return m_self; }
 
   logic::COMBAT_PARAMS params;
+  logic::COMBAT_PARAMS* shared = nullptr;  // the page's parameters, when a staging page holds the container
   std::vector<int32_t> publishedPlayers, publishedMax;
   bool refuseKeys = false;  // setStageKey answers false
 
@@ -79,6 +80,10 @@ class SeatingStage {
 
   // A copy of a member: the first one made is the host. Builds its rows; with a layout, sets it.
   TestSlotsContainer* Join(const std::string& id, const std::string& nick);
+  // A member whose page is built elsewhere (a staging page's screen file makes its container):
+  // Enter before the page is built, Seat once its container exists.
+  void Enter(const std::string& id, const std::string& nick);
+  TestSlotsContainer* Seat(const std::string& id, kv::XWin* page);
   // The member leaves: its copy goes, the host reads the stage again.
   void Leave(const std::string& id);
   TestSlotsContainer* Copy(const std::string& id) const;
@@ -104,6 +109,8 @@ class SeatingStage {
   std::vector<StageCommand> queue, sent;
   std::vector<std::pair<std::string, std::string>> pendingKeys;  // "id\nkey" / value
   std::vector<std::string> kicks;  // "id reason"
+  // The game keys the last Frame changed, in the order they were written.
+  std::vector<std::pair<std::string, std::string>> changedGameKeys;
 
  private:
   kv::XWin* m_root;
