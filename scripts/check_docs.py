@@ -7,6 +7,7 @@
 - every repository path the documents name in backticks exists (a file or a folder; paths of the
   game's data are looked up in the sample, without regard to case, as the resource manager does);
 - every switch of `fieldrun` they name is in `fieldrun --help`, or is a console variable;
+- no sentence of over 80 characters is in two of these documents (one subject, one place);
 - every console command they name ("console command `x`", "the console line `x ...`") is in the
   console's list (`help`).
 
@@ -190,6 +191,17 @@ def main():
         length = len(readme.read().splitlines())
     if length > README_MAX_LINES:
         faults.append("README.md: %d lines, more than %d" % (length, README_MAX_LINES))
+
+    sentences = {}
+    for path in documents():
+        with open(path) as document:
+            flat = re.sub(r"\s+", " ", document.read())
+        for sentence in re.split(r"(?<=[.!?]) ", flat):
+            if len(sentence) > 80:
+                sentences.setdefault(sentence, set()).add(os.path.relpath(path, ROOT))
+    for sentence, where in sentences.items():
+        if len(where) > 1:
+            faults.append("%s: the same sentence: %s..." % (", ".join(sorted(where)), sentence[:80]))
 
     named_switches = []  # (file, switch)
     named_commands = []  # (file, command)

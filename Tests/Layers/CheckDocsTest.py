@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The documents check on small trees of its own: a tree whose documents hold is accepted, and each
-kind of fault (a README over its length, a missing path, a missing sample file) is reported."""
+kind of fault (a README over its length, a missing path, a missing sample file, a sentence in two files) is reported."""
 import os
 import subprocess
 import sys
@@ -41,6 +41,9 @@ expect("holds", tree("`Src/app/Main.h`, `app/Main.h`, `data/gui/menu.lua` and `d
 expect("too long", tree("line\n" * 400), 1, "more than")
 expect("missing path", tree("", "see `Src/app/Gone.h`\n"), 1, "docs/A.md: `Src/app/Gone.h`: no such path")
 expect("missing include", tree("`app/Gone.h`\n"), 1, "no such source")
+expect("sentence twice", tree("The same sentence of more than eighty characters, written once in the README and once in a document.\n",
+                               "The same sentence of more than eighty characters, written once in the README and once in a document.\n"),
+       1, "the same sentence")
 expect("missing sample file", tree("`data/GUI/Gone.lua`\n"), 1, "no such sample file")
 
 for failure in failures:
