@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Core/GrassLayerDrawing.h"
+
 namespace crv {
 
 class ClassIdFactory;
@@ -36,6 +38,10 @@ class EngineBackEnd {
   // Whether the back end draws sprite particles; where it does not (the Direct3D 10 build draws
   // effect particles only) sprite emitters make no particles.
   virtual bool drawsSpriteParticles() const { return true; }
+
+  // The device side of one grass layer (engine/Core/GrassLayerDrawing.h); null (the
+  // default) for a back end that draws no grass.
+  virtual std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() { return nullptr; }
 
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D

@@ -4,6 +4,7 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
@@ -20,6 +21,9 @@ class DX10 final : public EngineBackEnd {
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
   bool drawsSpriteParticles() const override { return false; }
+  std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
+    return std::make_unique<GrassLayerDrawingDX10>();
+  }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }
