@@ -5,6 +5,7 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx10/GrassLayerDrawingDX10.h"
+#include "engine/dx10/ParticleBatchDrawingDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
@@ -24,6 +25,11 @@ class DX10 final : public EngineBackEnd {
   std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
     return std::make_unique<GrassLayerDrawingDX10>();
   }
+  std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
+                                                                 const std::u16string& textureFile) override {
+    return std::make_unique<ParticleBatchDrawingDX10>(shaderFile, textureFile);
+  }
+  void resetParticleDefines() override { ResetParticleDefinesDX10(); }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }
