@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "engine/Facade/FacadeEngine.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/tPS_Emitter.h"
+#include "engine/Particles/tPS_interface.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "engine/Particles/tPS_main.h"
 #include "engine/dx10/ParticleBatchDrawingDX10.h"
@@ -312,6 +316,59 @@ TEST_F(ParticleRootDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
   EXPECT_TRUE(side(second)->shader().FogAvailable());
   EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
   EXPECT_EQ(Frame(Shader(first), 1).size(), 1u);
+}
+
+// The particle system as the engine starts it: the renderer's frame draws the batches after the
+// scene passes, and a device loss and reset of the renderer reach the batch shaders.
+class ParticleSystemDX10 : public ParticlesDX10 {
+ protected:
+  void SetUp() override {
+    ParticlesDX10::SetUp();
+    Files()[kShader] = Text(ParticleEffect(false));
+    crv::PS_Startup();
+    ASSERT_NE(crv::PS_Root(), nullptr);
+  }
+  void TearDown() override {
+    crv::PS_Shutdown();
+    crv::PS_ResetGlobals();
+    ParticlesDX10::TearDown();
+  }
+  // The renderer's draws of vertices of `stride` bytes during one frame.
+  size_t DrawsOfOneFrame(uint32_t stride) {
+    auto& recorder = static_cast<d3d9::RecordingExecutor&>(Renderer().device()->Core().Executor());
+    recorder.ClearRecords();
+    Renderer().frame();
+    size_t n = 0;
+    for (const auto& record : recorder.Records()) {
+      n += record.kind == d3d9::RecordingExecutor::Record::Kind::Draw && record.draw.streams[0].stride == stride;
+    }
+    return n;
+  }
+  // Two particles into the shader, as a frame's step writes them.
+  static void Batch(crv::tPS_ShaderFx& shader) {
+    shader.Begin();
+    for (int i = 0; i < 2; ++i) {
+      if (uint8_t* place = shader.ReserveQuad()) crv::PS_FillQuad(place, {0, 0, 0}, {}, 0.0f, 1, 1, 1, 1);
+    }
+    shader.End();
+  }
+};
+
+TEST_F(ParticleSystemDX10, TheRenderersFrameDrawsTheBatchesAndItsDeviceLossAndResetReachThem) {
+  const int32_t id = crv::PS_RegisterShader(kShader, kTexture);
+  ASSERT_GE(id, 0);
+  crv::tPS_ShaderFx& shader = *crv::PS_Root()->Shaders().ById(id);
+  ASSERT_FALSE(shader.IsLost());
+  Batch(shader);
+  EXPECT_EQ(DrawsOfOneFrame(crv::ParticleShaderDX10::kVertexBytes), 1u);
+
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceLost, 0, nullptr);
+  EXPECT_TRUE(shader.IsLost());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  EXPECT_FALSE(shader.IsLost());
+  Batch(shader);
+  EXPECT_EQ(DrawsOfOneFrame(crv::ParticleShaderDX10::kVertexBytes), 1u);
 }
 
 // The sample's batch effect has its Direct3D 10 section: it loads, with fog and without.
