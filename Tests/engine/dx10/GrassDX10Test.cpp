@@ -4,6 +4,8 @@
 // that the back end hands this side, on the started renderer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +240,36 @@ TEST_F(GrassLayerDX10, ADeviceLossReleasesTheDrawingSideAndInitialisingAgainDraw
   ASSERT_TRUE(layer->Initialize());
   layer->draw({16.5f, 5.0f, 24.5f});
   EXPECT_EQ(Draws().size(), 1u);
+}
+
+// The sample's grass effect has its Direct3D 10 section: a layer initialises with it in both grass
+// modes, its globals in the renderer's pool.
+class SampleGrassDX10 : public GrassLayerDX10 {
+ protected:
+  static std::vector<uint8_t> Sample(const std::string& name) {
+    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  void BeforeStart() override {
+    GrassLayerDX10::BeforeStart();
+    Files()[u"DATA/SHADERS/globals.fx"] = Sample("globals.fx");
+    Files()[u"data/shaders/globals.fx"] = Sample("globals.fx");
+    Files()[u"data/shaders/shading.fxh"] = Sample("shading.fxh");
+    Files()[u"data/shaders/grass_new.fx"] = Sample("grass_new.fx");
+  }
+};
+
+TEST_F(SampleGrassDX10, TheSampleEffectLoadsInBothGrassModes) {
+  ASSERT_FALSE(Files()[u"data/shaders/grass_new.fx"].empty());
+  for (const int mode : {0, 1}) {
+    crv::GetEngineConsoleVariables().GrassMode.Set(mode);
+    log.Clear();
+    const auto layer = Layer();
+    EXPECT_TRUE(layer->Initialize()) << mode;
+    Recorder().ClearRecords();
+    layer->draw({16.5f, 5.0f, 24.5f});
+    EXPECT_EQ(Draws().size(), 1u) << mode;
+  }
 }
 
 }  // namespace
