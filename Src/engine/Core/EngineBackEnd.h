@@ -53,6 +53,9 @@ class EngineBackEnd {
   // Puts the particle define list back to the back end's own after the particle system released
   // or restored its device objects (a back end that needs defines of its own); nothing by default.
   virtual void resetParticleDefines() {}
+  // Gives up the back end's own particle textures when the particle system shuts down (the device
+  // goes), so that none outlives its device; nothing by default.
+  virtual void releaseParticleTextures() {}
 
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D

@@ -29,8 +29,8 @@ class GrassLayerDrawing {
   // Whether there is a device to draw on (without one a layer does not initialise, silently).
   virtual bool hasDevice() const = 0;
   // The layer's texture and the shared noise texture; false when the file does not load.
-  virtual bool loadDiffuse(const std::string& name) = 0;
-  virtual bool loadNoise(const std::string& name) = 0;
+  virtual bool loadDiffuse(const std::u16string& name) = 0;
+  virtual bool loadNoise(const std::u16string& name) = 0;
   // The effect "data/shaders/grass_new.fx" with the device's defines and its six variables; false
   // when it does not load or lacks one of them.
   virtual bool loadEffect() = 0;

@@ -131,6 +131,7 @@ void tPS_main::Shutdown() {
   m_deviceReleased = true;
   InvalidateDeviceObjects();
   ParticleSystem::ReleaseTextures();
+  if (EngineBackEnd* backEnd = EngineBackEnd::installed()) backEnd->releaseParticleTextures();
 }
 
 void tPS_main::Clear() {

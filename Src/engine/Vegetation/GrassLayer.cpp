@@ -54,8 +54,7 @@ bool GrassLayer::Initialize() {
               u"getShaderParametersSetByName(pName)", u"LANDSCAPE"))) {
     m_colourTexture = landscape->getTexture(5);
   }
-  const std::string texture(toNarrowTemp(m_textureName.c_str()));
-  if (!m_drawing->loadDiffuse(texture)) crvLogOutputF(u"Failed to load Texture <%s>", m_textureName.c_str());
+  if (!m_drawing->loadDiffuse(m_textureName)) crvLogOutputF(u"Failed to load Texture <%s>", m_textureName.c_str());
   if (!m_drawing->loadNoise(kNoiseTexture)) {
     crvLogOutput(u"Failed to load Texture <data/models/plantsgrass/noise.dds>");
   }

@@ -33,7 +33,7 @@ class GrassLayer {
   static constexpr const char* kTypeName = "class crv::GrassLayer";
   static constexpr int32_t kArchiveVersion = 2;
   static constexpr const char16_t* kEffectFile = u"data/shaders/grass_new.fx";
-  static constexpr const char* kNoiseTexture = "data/models/plantsgrass/noise.dds";
+  static constexpr const char16_t* kNoiseTexture = u"data/models/plantsgrass/noise.dds";
   // Bytes of one tuft vertex (position, texture coordinate) and of one instance (world x, z).
   static constexpr uint32_t kVertexBytes = 20;
   static constexpr uint32_t kInstanceBytes = 8;

@@ -6,6 +6,8 @@
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "engine/dx10/ParticleBatchDrawingDX10.h"
+#include "engine/dx10/ParticleShaderDX10.h"
+#include "engine/dx10/ParticleTexturesDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
@@ -30,6 +32,7 @@ class DX10 final : public EngineBackEnd {
     return std::make_unique<ParticleBatchDrawingDX10>(shaderFile, textureFile);
   }
   void resetParticleDefines() override { ResetParticleDefinesDX10(); }
+  void releaseParticleTextures() override { ParticleSystemDX10::ReleaseTextures(); }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/TextureDX9.h"
 
@@ -21,23 +20,22 @@ std::shared_ptr<platform::d3d10::ShaderResourceView> ViewOf(Texture* texture) {
   return own != nullptr ? own->getD3DTexture() : nullptr;
 }
 
-std::shared_ptr<platform::d3d10::ShaderResourceView> LoadView(const std::string& name) {
+std::shared_ptr<platform::d3d10::ShaderResourceView> LoadView(const std::u16string& name) {
   RendererDX9* renderer = Current();
   if (renderer == nullptr || renderer->device() == nullptr || name.empty()) return nullptr;
-  const std::u16string wide(name.begin(), name.end());
-  return renderer->createShaderResourceViewFromFile(wide.c_str(), 0);
+  return renderer->createShaderResourceViewFromFile(name.c_str(), 0);
 }
 
 }  // namespace
 
 bool GrassLayerDrawingDX10::hasDevice() const { return CurrentDevice() != nullptr; }
 
-bool GrassLayerDrawingDX10::loadDiffuse(const std::string& name) {
+bool GrassLayerDrawingDX10::loadDiffuse(const std::u16string& name) {
   m_diffuse = LoadView(name);
   return m_diffuse != nullptr;
 }
 
-bool GrassLayerDrawingDX10::loadNoise(const std::string& name) {
+bool GrassLayerDrawingDX10::loadNoise(const std::u16string& name) {
   m_noise = LoadView(name);
   return m_noise != nullptr;
 }

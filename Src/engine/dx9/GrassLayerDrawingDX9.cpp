@@ -62,9 +62,13 @@ GrassLayerDrawingDX9::~GrassLayerDrawingDX9() = default;
 
 bool GrassLayerDrawingDX9::hasDevice() const { return GrassDevice() != nullptr; }
 
-bool GrassLayerDrawingDX9::loadDiffuse(const std::string& name) { return m_diffuse->Load(GrassDevice(), name, nullptr); }
+bool GrassLayerDrawingDX9::loadDiffuse(const std::u16string& name) {
+  return m_diffuse->Load(GrassDevice(), toNarrowTemp(name.c_str()), nullptr);
+}
 
-bool GrassLayerDrawingDX9::loadNoise(const std::string& name) { return m_noise->Load(GrassDevice(), name, nullptr); }
+bool GrassLayerDrawingDX9::loadNoise(const std::u16string& name) {
+  return m_noise->Load(GrassDevice(), toNarrowTemp(name.c_str()), nullptr);
+}
 
 bool GrassLayerDrawingDX9::loadEffect() {
   const std::vector<d3d::EffectMacro> macros = GrassEffectDefines();

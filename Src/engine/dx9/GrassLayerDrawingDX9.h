@@ -30,8 +30,8 @@ class GrassLayerDrawingDX9 final : public GrassLayerDrawing {
   ~GrassLayerDrawingDX9() override;
 
   bool hasDevice() const override;
-  bool loadDiffuse(const std::string& name) override;
-  bool loadNoise(const std::string& name) override;
+  bool loadDiffuse(const std::u16string& name) override;
+  bool loadNoise(const std::u16string& name) override;
   bool loadEffect() override;
   bool createGeometry(int32_t planes, float halfWidth, float height) override;
   bool readDensityMap(std::span<const uint8_t> picture, int32_t width, int32_t height,

@@ -320,7 +320,7 @@ TEST_F(ParticleRootDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
 
 // The particle system as the engine starts it: the renderer's frame draws the batches after the
 // scene passes, and a device loss and reset of the renderer reach the batch shaders.
-class ParticleSystemDX10 : public ParticlesDX10 {
+class StartedParticlesDX10 : public ParticlesDX10 {
  protected:
   void SetUp() override {
     ParticlesDX10::SetUp();
@@ -354,7 +354,7 @@ class ParticleSystemDX10 : public ParticlesDX10 {
   }
 };
 
-TEST_F(ParticleSystemDX10, TheRenderersFrameDrawsTheBatchesAndItsDeviceLossAndResetReachThem) {
+TEST_F(StartedParticlesDX10, TheRenderersFrameDrawsTheBatchesAndItsDeviceLossAndResetReachThem) {
   const int32_t id = crv::PS_RegisterShader(kShader, kTexture);
   ASSERT_GE(id, 0);
   crv::tPS_ShaderFx& shader = *crv::PS_Root()->Shaders().ById(id);
@@ -369,6 +369,11 @@ TEST_F(ParticleSystemDX10, TheRenderersFrameDrawsTheBatchesAndItsDeviceLossAndRe
   EXPECT_FALSE(shader.IsLost());
   Batch(shader);
   EXPECT_EQ(DrawsOfOneFrame(crv::ParticleShaderDX10::kVertexBytes), 1u);
+
+  // A device that goes takes the cached texture views with it: none outlives its device.
+  EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 1u);
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceDestroyed, 0, nullptr);
+  EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 0u);
 }
 
 // The sample's batch effect has its Direct3D 10 section: it loads, with fog and without.
