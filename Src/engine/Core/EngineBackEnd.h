@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "engine/Core/GrassLayerDrawing.h"
+#include "engine/Core/ParticleBatchDrawing.h"
 
 namespace crv {
 
@@ -36,6 +40,22 @@ class EngineBackEnd {
   // Whether the back end draws sprite particles; where it does not (the Direct3D 10 build draws
   // effect particles only) sprite emitters make no particles.
   virtual bool drawsSpriteParticles() const { return true; }
+
+  // The device side of one grass layer (engine/Core/GrassLayerDrawing.h); null (the
+  // default) for a back end that draws no grass.
+  virtual std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() { return nullptr; }
+  // The device side of a particle batch shader of these two files; null (the default) where the
+  // particle system draws its batches on the Direct3D 9 device it is given.
+  virtual std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& /*shaderFile*/,
+                                                                         const std::u16string& /*textureFile*/) {
+    return nullptr;
+  }
+  // Puts the particle define list back to the back end's own after the particle system released
+  // or restored its device objects (a back end that needs defines of its own); nothing by default.
+  virtual void resetParticleDefines() {}
+  // Gives up the back end's own particle textures when the particle system shuts down (the device
+  // goes), so that none outlives its device; nothing by default.
+  virtual void releaseParticleTextures() {}
 
   // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
   // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D

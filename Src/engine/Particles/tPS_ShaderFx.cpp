@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Particles/FileBlob.h"
 #include "engine/Particles/PS_Globals.h"
@@ -43,11 +44,16 @@ platform::d3d9::EffectIncludeHandler& PS_includesReader() {
 }
 
 tPS_ShaderFx::tPS_ShaderFx(std::u16string shaderFile, std::u16string textureFile)
-    : m_shaderFile(Bounded(std::move(shaderFile))), m_textureFile(Bounded(std::move(textureFile))) {}
+    : m_shaderFile(Bounded(std::move(shaderFile))), m_textureFile(Bounded(std::move(textureFile))) {
+  if (EngineBackEnd* backEnd = EngineBackEnd::installed()) {
+    m_drawing = backEnd->makeParticleBatchDrawing(m_shaderFile, m_textureFile);
+  }
+}
 
 tPS_ShaderFx::~tPS_ShaderFx() { ReleaseDeviceObjects(); }
 
 void tPS_ShaderFx::ReleaseDeviceObjects() {
+  if (m_drawing) m_drawing->release();
   if (m_open && m_buffer) m_buffer->Unlock();
   m_open = false;
   m_write = nullptr;
@@ -62,6 +68,11 @@ void tPS_ShaderFx::ReleaseDeviceObjects() {
 
 void tPS_ShaderFx::RestoreDeviceObjects(platform::d3d9::Device* device,
                                         const std::shared_ptr<platform::d3d9::EffectStateManager>& stateManager) {
+  if (m_drawing) {
+    ReleaseDeviceObjects();
+    m_lost = !m_drawing->reload();
+    return;
+  }
   LoadEffect(device, stateManager);
   m_texture = ParticleSystem::LoadTexture(m_textureFile.c_str(), device);
 }
@@ -101,6 +112,11 @@ void tPS_ShaderFx::Begin() {
   m_vertices = 0;
   m_write = nullptr;
   m_open = false;
+  if (m_drawing) {
+    m_drawing->begin();
+    m_open = !m_lost;
+    return;
+  }
   if (m_lost || !m_buffer) return;
   void* data = nullptr;
   if (m_buffer->Lock(0, 0, &data, platform::d3d9::LockFlags::Discard) == Result::Ok && data != nullptr) {
@@ -110,6 +126,10 @@ void tPS_ShaderFx::Begin() {
 }
 
 void tPS_ShaderFx::AppendQuad(const void* quad) {
+  if (m_drawing) {
+    if (uint8_t* place = quad != nullptr ? ReserveQuad() : nullptr) std::memcpy(place, quad, kQuadBytes);
+    return;
+  }
   if (!m_open || m_lost || m_write == nullptr || quad == nullptr || m_quads >= kMaxQuads) return;
   std::memcpy(m_write + static_cast<size_t>(m_quads) * kQuadBytes, quad, kQuadBytes);
   ++m_quads;
@@ -117,6 +137,14 @@ void tPS_ShaderFx::AppendQuad(const void* quad) {
 }
 
 uint8_t* tPS_ShaderFx::ReserveQuad() {
+  if (m_drawing) {
+    uint8_t* place = m_open && !m_lost ? m_drawing->reserveQuad() : nullptr;
+    if (place != nullptr) {
+      ++m_quads;
+      m_vertices += 6;
+    }
+    return place;
+  }
   if (!m_open || m_lost || m_write == nullptr || m_quads >= kMaxQuads) return nullptr;
   uint8_t* place = m_write + static_cast<size_t>(m_quads) * kQuadBytes;
   ++m_quads;
@@ -125,13 +153,19 @@ uint8_t* tPS_ShaderFx::ReserveQuad() {
 }
 
 void tPS_ShaderFx::End() {
+  if (m_drawing && m_open) m_drawing->end();
   if (m_open && m_buffer) m_buffer->Unlock();
   m_open = false;
   m_write = nullptr;
 }
 
-void tPS_ShaderFx::Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection) {
-  if (m_lost || !m_effect || m_vertices <= 3 || m_quads == 0) return;
+void tPS_ShaderFx::Draw(platform::d3d9::Device* target, const D3DXMATRIX& viewProjection) {
+  if (m_drawing) {
+    if (!m_lost && m_quads != 0) m_drawing->draw();
+    return;
+  }
+  if (target == nullptr || m_lost || !m_effect || m_vertices <= 3 || m_quads == 0) return;
+  platform::d3d9::Device& device = *target;
   const platform::d3d9::EffectHandle technique = m_effect->GetTechniqueByName("RenderVS");
   if (technique == 0 || m_effect->SetTechnique(technique) != Result::Ok) return;
   if (m_fogValid) {

@@ -2,12 +2,15 @@
 // crv::tPS_ShaderFx: one batch shader: an effect file paired with a texture, and a dynamic vertex
 // buffer that the batched particles of one frame fill and that is drawn with one call per pass.
 // Missing files leave the shader inert (its particles draw nothing); device loss releases its
-// device objects and a restore loads them again.
+// device objects and a restore loads them again. Where the installed back end draws batches its
+// own way (engine/Core/ParticleBatchDrawing.h) the shader hands every step to that side and keeps
+// only the names, the id and the counts.
 // Rules: main thread.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/Core/ParticleBatchDrawing.h"
 #include "engine/Particles/PS_TextureCache.h"
 #include "platform/D3D9/D3DXEffect.h"
 
@@ -43,7 +46,8 @@ class tPS_ShaderFx {
   // kQuadBytes bytes at once. Null (nothing counted) when AppendQuad would drop it.
   uint8_t* ReserveQuad();
   void End();
-  void Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection);
+  // Draws on the device given, or through the back end's side (which needs none).
+  void Draw(platform::d3d9::Device* device, const D3DXMATRIX& viewProjection);
 
   const std::u16string& ShaderFile() const { return m_shaderFile; }
   const std::u16string& TextureFile() const { return m_textureFile; }
@@ -53,6 +57,8 @@ class tPS_ShaderFx {
   bool IsLost() const { return m_lost; }
   bool FogValid() const { return m_fogValid; }
   bool HasEffect() const { return m_effect != nullptr; }
+  // The back end's side; null where the shader draws on the Direct3D 9 device.
+  ParticleBatchDrawing* Drawing() const { return m_drawing.get(); }
   uint32_t QuadCount() const { return m_quads; }
   uint32_t VertexCount() const { return m_vertices; }
   const std::shared_ptr<platform::d3d9::Effect>& GetEffect() const { return m_effect; }
@@ -78,6 +84,7 @@ class tPS_ShaderFx {
   uint32_t m_quads = 0;
   uint32_t m_vertices = 0;
   int32_t m_id = -1;
+  std::unique_ptr<ParticleBatchDrawing> m_drawing;
 };
 
 // The include handler batch shaders are compiled with: the shared include reader over the name as

@@ -67,7 +67,7 @@ void tPS_Shaders::EndFrame() {
   for (const auto& shader : m_shaders) shader->End();
 }
 
-bool tPS_Shaders::Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection) {
+bool tPS_Shaders::Draw(platform::d3d9::Device* device, const D3DXMATRIX& viewProjection) {
   PS_renderpoint* point = PS_RenderPoint();
   const int32_t index = PS_RenderPointIndex();
   bool drawn = false;

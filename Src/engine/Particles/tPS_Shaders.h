@@ -43,7 +43,10 @@ class tPS_Shaders {
   void EndFrame();
   // Draws the shaders in registration order; the render point (PS_RenderPoint.h), when there is
   // one, draws just before the shader at its index. True when it drew.
-  bool Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection);
+  // Whether the back end draws the batches (every shader then has its drawing side).
+  bool DrawnByBackEnd() const { return !m_shaders.empty() && m_shaders.front()->Drawing() != nullptr; }
+  // Without a device only shaders that the back end draws draw.
+  bool Draw(platform::d3d9::Device* device, const D3DXMATRIX& viewProjection);
 
   // The shaders by id, null where there is none: what particles append their quads to.
   tPS_ShaderFx* const* Sinks() const { return m_byId.data(); }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/PS_Resources.h"
@@ -16,6 +17,12 @@
 
 namespace crv {
 namespace {
+
+// The define list emptied, or back to the back end's own defines where it has some.
+void ResetShaderDefines() {
+  PS_ShaderDefines().Clear();
+  if (EngineBackEnd* backEnd = EngineBackEnd::installed()) backEnd->resetParticleDefines();
+}
 
 tPS_main* g_root = nullptr;
 
@@ -105,7 +112,7 @@ void tPS_main::InvalidateDeviceObjects() {
   if (m_sprite) m_sprite->OnLostDevice();
   m_sprite.reset();
   m_shaders->ReleaseDeviceObjects();
-  PS_ShaderDefines().Clear();
+  ResetShaderDefines();
 }
 
 void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
@@ -116,7 +123,7 @@ void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
   m_sprite.reset();
   if (device != nullptr) platform::d3d9::CreateSprite(*device, m_sprite);
   m_shaders->RestoreAll();
-  PS_ShaderDefines().Clear();
+  ResetShaderDefines();
   m_deviceReleased = false;
 }
 
@@ -124,13 +131,14 @@ void tPS_main::Shutdown() {
   m_deviceReleased = true;
   InvalidateDeviceObjects();
   ParticleSystem::ReleaseTextures();
+  if (EngineBackEnd* backEnd = EngineBackEnd::installed()) backEnd->releaseParticleTextures();
 }
 
 void tPS_main::Clear() {
   m_pending.Clear();
   m_effects.Clear();
   m_secondPass.Clear();
-  PS_ShaderDefines().Clear();
+  ResetShaderDefines();
   m_shaders->RestoreAll();
 }
 

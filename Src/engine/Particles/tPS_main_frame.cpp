@@ -117,7 +117,9 @@ void tPS_main::Render(platform::d3d9::Device* device, const D3DXMATRIX* view, co
     m_secondPass.FrameRender(target, param);
     if (sprite && m_sprite->IsBegun()) m_sprite->End();
   }
-  const bool pointDrawn = target != nullptr && m_shaders->Draw(*target, PS_Globals().viewProjection);
+  // Without a device only a back end that draws the batches itself draws anything.
+  const bool pointDrawn =
+      (target != nullptr || m_shaders->DrawnByBackEnd()) && m_shaders->Draw(target, PS_Globals().viewProjection);
   // The render point holds plain pointers to this frame's model particles: a frame that did not
   // draw them forgets them, so none is drawn after its particle is gone.
   if (!pointDrawn) {

@@ -4,13 +4,13 @@
 // GrassMaxRadius of the camera go into an instance buffer, and one small tuft of crossed quads
 // (or one camera-facing quad) is drawn per point with hardware instancing and the layer's effect,
 // "data/shaders/grass_new.fx".
-// On the renderer's device the effect goes into the renderer's effect pool with its state manager
-// (engine/Renderer/EffectDevice.h), so the frame's shared values reach it.
+// The device side (textures, effect, buffers, the draw) is the installed back end's
+// (engine/Core/GrassLayerDrawing.h); a layer without a back end that draws grass does not
+// initialise.
 // Rules: main thread. Display-only: the planting draws come from the engine's cosmetic source
 // seeded with 0, so the same density map always gives the same grid. Device objects are given up
 // on device loss (releaseDeviceObjects) and made again by Initialize, which also rebuilds the grid
 // (cleared spots grow back).
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,23 +19,13 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
 
-class CIdvEffect;
-class CIdvTexture;
-
 namespace kv {
 class Archive;
 }  // namespace kv
 
-namespace platform::d3d9 {
-class Device;
-class Effect;
-class IndexBuffer;
-class VertexBuffer;
-class VertexDeclaration;
-}  // namespace platform::d3d9
-
 namespace crv {
 
+class GrassLayerDrawing;
 class Texture;
 
 class GrassLayer {
@@ -43,7 +33,7 @@ class GrassLayer {
   static constexpr const char* kTypeName = "class crv::GrassLayer";
   static constexpr int32_t kArchiveVersion = 2;
   static constexpr const char16_t* kEffectFile = u"data/shaders/grass_new.fx";
-  static constexpr const char* kNoiseTexture = "data/models/plantsgrass/noise.dds";
+  static constexpr const char16_t* kNoiseTexture = u"data/models/plantsgrass/noise.dds";
   // Bytes of one tuft vertex (position, texture coordinate) and of one instance (world x, z).
   static constexpr uint32_t kVertexBytes = 20;
   static constexpr uint32_t kInstanceBytes = 8;
@@ -63,9 +53,10 @@ class GrassLayer {
   // density map fail. Texture failures are logged and do not fail.
   bool Initialize();
   bool initialized() const { return m_initialized; }
-  // Loads the effect with the shadow and camera-facing macros and finds its six parameters.
+  // Loads the effect with the shadow and camera-facing macros and finds its six parameters (the
+  // drawing side made first when the layer has none).
   bool loadEffect();
-  // Gives up every device object (device loss).
+  // Gives up every device object (device loss); the layer draws again once initialised.
   void releaseDeviceObjects();
 
   // The planting grid from the density map (GrassLayer_grid.cpp).
@@ -75,8 +66,7 @@ class GrassLayer {
   // The planted points around the camera into the instance buffer, faded by the camera's height
   // over the ground; false when the buffer cannot be made or locked.
   bool fillInstances(const crvVec3& camera);
-  // The instances of the camera's frame with one instanced draw per effect pass
-  // (GrassLayer_draw.cpp).
+  // The instances of the camera's frame through the drawing side (one instanced draw per pass).
   void draw(const crvVec3& camera);
 
   // The archive form (version 2): half width, height, step, texture name, density map name (not in
@@ -106,30 +96,22 @@ class GrassLayer {
   uint32_t instanceCount() const { return m_instanceCount; }
   float alpha() const { return m_alpha; }
   // The instances written by the last fillInstances (world x, z pairs).
-  const float* instances() const;
-  const std::shared_ptr<platform::d3d9::VertexBuffer>& tuftBuffer() const { return m_tuft; }
-  const std::shared_ptr<platform::d3d9::IndexBuffer>& indexBuffer() const { return m_indices; }
-  // The loaded effect; null before loadEffect and after a device loss.
-  platform::d3d9::Effect* effect() const;
+  const float* instances() const { return m_points.data(); }
+  // The device side; null before the first Initialize or loadEffect and without a back end that
+  // draws grass.
+  GrassLayerDrawing* drawing() const { return m_drawing.get(); }
 
  private:
   void setBit(size_t i, bool on) {
     const uint64_t mask = uint64_t{1} << (i & 63);
     m_grid[i >> 6] = on ? m_grid[i >> 6] | mask : m_grid[i >> 6] & ~mask;
   }
-  bool createDeclaration(platform::d3d9::Device& device);
-  bool buildTuft(platform::d3d9::Device& device);
   void setStep(float step);
+  // Makes the drawing side through the installed back end when there is none yet.
+  bool ensureDrawing();
 
   Pointer<Texture> m_colourTexture;
-  std::unique_ptr<CIdvTexture> m_diffuse;
-  std::unique_ptr<CIdvTexture> m_noise;
-  std::unique_ptr<CIdvEffect> m_effect;
-  std::shared_ptr<platform::d3d9::VertexBuffer> m_tuft;
-  std::shared_ptr<platform::d3d9::VertexBuffer> m_instanceBuffer;
-  std::shared_ptr<platform::d3d9::IndexBuffer> m_indices;
-  std::shared_ptr<platform::d3d9::VertexDeclaration> m_declaration;
-  uint32_t m_instanceBufferSize = 0;
+  std::unique_ptr<GrassLayerDrawing> m_drawing;
   int32_t m_planes = 3;
   bool m_initialized = false;
   std::u16string m_textureName;
@@ -138,20 +120,15 @@ class GrassLayer {
   float m_height = 0.0f;
   float m_step = 1.0f;
   float m_inverseStep = 1.0f;
-  std::array<uint64_t, 6> m_handles{};  // g_TextureColor, texDiffuse, texHMap, texNoise, fPlantingStep, vDistAlpha
   int32_t m_mapWidth = 0;
   int32_t m_mapDepth = 0;
   int32_t m_columns = 0;
   int32_t m_rows = 0;
   std::vector<uint64_t> m_grid;  // one bit per grid point
   // The frame's collection (display-only, never saved).
+  std::vector<float> m_points;  // the visible points' (x, z) pairs
   uint32_t m_instanceCount = 0;
   float m_alpha = 0.0f;
 };
-
-// The device the grass layers draw on: the engine renderer's by default; tests install a device
-// of their own (null restores the default).
-void SetGrassDevice(platform::d3d9::Device* device);
-platform::d3d9::Device* GrassDevice();
 
 }  // namespace crv

@@ -10,13 +10,10 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Vegetation/GrassLayer.h"
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3DXTexture.h"
+#include "engine/Core/GrassLayerDrawing.h"
 
 namespace crv {
 namespace {
-
-namespace d3d = platform::d3d9;
 
 // The ring count a radius may ask for: (2 × 1024 + 1)² instances at most.
 constexpr int64_t kMaxRings = 1024;
@@ -24,8 +21,7 @@ constexpr int64_t kMaxRings = 1024;
 }  // namespace
 
 bool GrassLayer::buildPlantingGrid() {
-  d3d::Device* device = GrassDevice();
-  if (device == nullptr) return false;
+  if (m_drawing == nullptr || !m_drawing->hasDevice()) return false;
   float width = 0.0f;
   float depth = 0.0f;
   crv::EngineServices::callHeld<&crv::EngineServices::getMapDimensions>(u"getMapDimensions( x, z )", &width, &depth);
@@ -50,32 +46,22 @@ bool GrassLayer::buildPlantingGrid() {
     crvLogOutputF(u"GrassLayer: no density map <%s>", m_densityMapName.c_str());
     return false;
   }
-  std::shared_ptr<d3d::Texture> map;
-  const d3d::Result made = d3d::CreateTextureFromFileInMemoryEx(
-      *device, std::span<const uint8_t>(bytes, static_cast<size_t>(size)), static_cast<uint32_t>(m_columns),
-      static_cast<uint32_t>(m_rows), 1, 0, d3d::Format::R32F, d3d::Pool::SystemMemory, d3d::Filter::Linear,
-      d3d::kDefault, 0, nullptr, map);
+  std::vector<float> texels;
+  const bool read = m_drawing->readDensityMap(std::span<const uint8_t>(bytes, static_cast<size_t>(size)), m_columns,
+                                              m_rows, texels);
   delete[] bytes;
-  if (d3d::Failed(made) || map == nullptr) {
+  if (!read || texels.size() != gridPoints()) {
     crvLogOutputF(u"GrassLayer: the density map <%s> cannot be read", m_densityMapName.c_str());
-    return false;
-  }
-  d3d::LockedRect locked;
-  if (d3d::Failed(map->LockRect(0, locked, nullptr, d3d::LockFlags::ReadOnly)) || locked.bits == nullptr ||
-      locked.pitch < m_columns * static_cast<int32_t>(sizeof(float))) {
     return false;
   }
   SeedCosmeticRandom(0);
   size_t bit = 0;
   for (int32_t y = m_rows - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch);
+    const float* row = texels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_columns);
     for (int32_t x = 0; x < m_columns; ++x) {
-      float texel = 0.0f;
-      std::memcpy(&texel, row + static_cast<size_t>(x) * sizeof(float), sizeof(float));
-      setBit(bit++, texel > static_cast<float>(CosmeticRandom()) / 32767.0f);
+      setBit(bit++, row[x] > static_cast<float>(CosmeticRandom()) / 32767.0f);
     }
   }
-  map->UnlockRect(0);
   return true;
 }
 
@@ -98,12 +84,9 @@ void GrassLayer::removeGrassAround(float x, float z, float radius) {
   }
 }
 
-const float* GrassLayer::instances() const {
-  return m_instanceBuffer != nullptr ? reinterpret_cast<const float*>(m_instanceBuffer->Bytes().data()) : nullptr;
-}
-
 bool GrassLayer::fillInstances(const crvVec3& camera) {
   m_instanceCount = 0;
+  m_points.clear();
   const EngineConsoleVariables& variables = GetEngineConsoleVariables();
   const float minHeight = variables.GrassMinHeight.Get();
   const float maxHeight = variables.GrassMaxHeight.Get();
@@ -126,39 +109,20 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
   const float ringsF = std::ceil(maxRadius * m_inverseStep);
   const int64_t rings = ringsF > 0.0f ? static_cast<int64_t>(std::min(ringsF, static_cast<float>(kMaxRings))) : 0;
   const auto capacity = static_cast<uint32_t>((2 * rings + 1) * (2 * rings + 1));
-  const uint32_t bytes = capacity * kInstanceBytes;
-  if (m_instanceBuffer != nullptr && m_instanceBufferSize < bytes) {
-    m_instanceBuffer.reset();
-    m_instanceBufferSize = 0;
-  }
-  d3d::Device* device = GrassDevice();
-  if (m_instanceBuffer == nullptr) {
-    if (device == nullptr ||
-        d3d::Failed(device->CreateVertexBuffer(bytes, d3d::Usage::Dynamic | d3d::Usage::WriteOnly, 0,
-                                               d3d::Pool::Default, m_instanceBuffer)) ||
-        m_instanceBuffer == nullptr) {
-      m_instanceBuffer.reset();
-      return false;
-    }
-    m_instanceBufferSize = bytes;
-  }
-  void* data = nullptr;
-  if (d3d::Failed(m_instanceBuffer->Lock(0, 0, &data, d3d::LockFlags::Discard)) || data == nullptr) return false;
-  auto* out = static_cast<float*>(data);
+  m_points.clear();
+  m_points.reserve(static_cast<size_t>(capacity) * 2);
   const float radiusSquared = maxRadius * maxRadius;
   // A square wholly inside the grid needs no bounds test per point.
   const bool inside = gx - rings >= 0 && gz - rings >= 0 && gx + rings < m_columns && gz + rings < m_rows;
   const uint64_t* words = m_grid.data();
-  uint32_t count = 0;
   const auto consider = [&](int64_t dx, int64_t dz) {
     const int64_t column = gx + dx;
     const int64_t row = gz + dz;
     if (!inside && (column < 0 || row < 0 || column >= m_columns || row >= m_rows)) return;
     const auto at = static_cast<size_t>(column + row * m_columns);
     if ((words[at >> 6] >> (at & 63) & 1u) == 0) return;
-    out[2 * count] = sx + static_cast<float>(dx) * m_step;
-    out[2 * count + 1] = sz + static_cast<float>(dz) * m_step;
-    ++count;
+    m_points.push_back(sx + static_cast<float>(dx) * m_step);
+    m_points.push_back(sz + static_cast<float>(dz) * m_step);
   };
   for (int64_t i = rings; i >= 1; --i) {
     const float ring = static_cast<float>(i) * m_step;
@@ -172,8 +136,8 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
       consider(-k, -i);
     }
   }
-  m_instanceBuffer->Unlock();
-  m_instanceCount = count;
+  if (m_drawing == nullptr || !m_drawing->fillInstances(m_points, capacity)) return false;
+  m_instanceCount = static_cast<uint32_t>(m_points.size() / 2);
   return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/dx10/GrassLayerDrawingDX10.h"
+#include "engine/dx10/ParticleBatchDrawingDX10.h"
+#include "engine/dx10/ParticleShaderDX10.h"
+#include "engine/dx10/ParticleTexturesDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Ex.h"
 #include "engine/dx10/VideoMemoryDX10.h"
@@ -20,6 +24,15 @@ class DX10 final : public EngineBackEnd {
   std::optional<uint64_t> queryVideoMemory() override { return crv::queryVideoMemory(); }
   bool redFirstTextures() const override { return true; }
   bool drawsSpriteParticles() const override { return false; }
+  std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
+    return std::make_unique<GrassLayerDrawingDX10>();
+  }
+  std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
+                                                                 const std::u16string& textureFile) override {
+    return std::make_unique<ParticleBatchDrawingDX10>(shaderFile, textureFile);
+  }
+  void resetParticleDefines() override { ResetParticleDefinesDX10(); }
+  void releaseParticleTextures() override { ParticleSystemDX10::ReleaseTextures(); }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }

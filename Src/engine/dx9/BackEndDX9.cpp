@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/ShaderDX9_Ex.h"
@@ -17,6 +18,9 @@ class DX9 final : public EngineBackEnd {
     return std::make_unique<RendererDX9>();
   }
   void registerClasses(ClassIdFactory& factory) override { registerResourceClassesDX9(factory); }
+  std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
+    return std::make_unique<GrassLayerDrawingDX9>();
+  }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }

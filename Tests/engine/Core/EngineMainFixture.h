@@ -4,6 +4,7 @@
 // is captured; the previous back end comes back afterwards. Main thread.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,7 +81,13 @@ class TestBackEnd : public crv::EngineBackEnd {
     return std::make_unique<Renderer>(*this);
   }
 
+  // The grass layers' drawing side: what the test hands out, none by default.
+  std::unique_ptr<crv::GrassLayerDrawing> makeGrassLayerDrawing() override {
+    return grassDrawing ? grassDrawing() : nullptr;
+  }
+
   bool refuse = false;
+  std::function<std::unique_ptr<crv::GrassLayerDrawing>()> grassDrawing;
   int32_t givenWidth = 0;  // with givenHeight: the back buffer the device gets, when not 0
   int32_t givenHeight = 0;
   std::vector<std::string> order;

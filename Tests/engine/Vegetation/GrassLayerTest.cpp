@@ -16,6 +16,7 @@
 #include "engine/Vegetation/GrassLayer.h"
 #include "engine/Vegetation/GrassNode.h"
 #include "engine/Vegetation/VegetationSwitches.h"
+#include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
@@ -65,6 +66,7 @@ class GrassLayers : public test::GrassTest {
     present.backBufferHeight = 32;
     ASSERT_EQ(direct3D.CreateDevice(0, 0, present, device, std::make_unique<d3d::RecordingExecutor>()), d3d::Result::Ok);
     crv::SetGrassDevice(device.get());
+    backEnd.grassDrawing = [] { return std::make_unique<crv::GrassLayerDrawingDX9>(); };
     const std::string effect(kEffect);
     Files()[u"data/shaders/grass_new.fx"] = std::vector<uint8_t>(effect.begin(), effect.end());
     Files()[u"full.tga"] = Tga(8, 8, [](int32_t, int32_t) { return 255; });
@@ -80,6 +82,7 @@ class GrassLayers : public test::GrassTest {
   void TearDown() override {
     crv::GetEngineConsoleVariables().GrassMode.Set(0);
     crv::SetGrassDevice(nullptr);
+    backEnd.grassDrawing = nullptr;
     Handler().removeGrass();
     device.reset();
     d3d::SetLogSink(m_previousSink);
@@ -92,6 +95,9 @@ class GrassLayers : public test::GrassTest {
     auto layer = std::make_unique<GrassLayer>(u"grass.dds", 0.5f, 1.0f, step, map, planes);
     layer->Initialize();
     return layer;
+  }
+  static const crv::GrassLayerDrawingDX9& Drawing(const GrassLayer& layer) {
+    return *static_cast<const crv::GrassLayerDrawingDX9*>(layer.drawing());
   }
   d3d::RecordingExecutor& Recorder() { return static_cast<d3d::RecordingExecutor&>(device->Executor()); }
 
@@ -118,13 +124,13 @@ TEST_F(GrassLayers, TheLightModePlantsAtTwoThirdsOfTheStepWithOneQuadAndTheOther
     EXPECT_EQ(layer.planes(), c.planes);
     EXPECT_EQ(layer.columns(), static_cast<int32_t>(60.0f / c.step));
     EXPECT_EQ(layer.rows(), static_cast<int32_t>(48.0f / c.step));
-    ASSERT_NE(layer.tuftBuffer(), nullptr);
-    const std::vector<uint8_t>& bytes = layer.tuftBuffer()->Bytes();
+    ASSERT_NE(Drawing(layer).tuftBuffer(), nullptr);
+    const std::vector<uint8_t>& bytes = Drawing(layer).tuftBuffer()->Bytes();
     ASSERT_EQ(bytes.size(), static_cast<size_t>(c.planes) * 80u);
     const auto* v = reinterpret_cast<const float*>(bytes.data());
     EXPECT_EQ(v[0], -0.5f);
     EXPECT_EQ(v[1], 1.0f);
-    EXPECT_EQ(layer.indexBuffer()->GetLength(), static_cast<uint32_t>(c.planes) * 12u);
+    EXPECT_EQ(Drawing(layer).indexBuffer()->GetLength(), static_cast<uint32_t>(c.planes) * 12u);
     if (c.planes == 3) {
       // Plane 1 at 60 degrees: its second corner (cos 60, h, sin 60) times the half width.
       const float* corner = v + 20 + 5;
@@ -202,7 +208,7 @@ TEST_F(GrassLayers, ACraterClearsTheDiscOfPointsAndADeviceResetRestoresThem) {
   EXPECT_TRUE(Layers()[0]->gridBit(34, 24)) << "outside the disc";
   Handler().removeGrassAround(0.0f, 0.0f, 3.0f);  // at the corner: only points inside the grid
   Handler().handleEvent(crv::EngineEvent::kDeviceLost, 0, nullptr);
-  EXPECT_EQ(Layers()[0]->tuftBuffer(), nullptr);
+  EXPECT_EQ(Drawing(*Layers()[0]).tuftBuffer(), nullptr);
   Handler().handleEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
   EXPECT_TRUE(Layers()[0]->initialized());
   EXPECT_EQ(Layers()[0]->plantedPoints(), planted);

@@ -20,6 +20,7 @@
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
+#include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "tests/engine/dx9/RendererDX9ShadowFixture.h"
@@ -28,6 +29,12 @@ namespace {
 
 namespace d3d = platform::d3d9;
 using Forest = crv::crvSpeedTreeForest;
+
+// The effect of a grass layer's Direct3D 9 drawing side; null before it loaded one.
+d3d::Effect* GrassEffect(const crv::GrassLayer& layer) {
+  const auto* drawing = static_cast<const crv::GrassLayerDrawingDX9*>(layer.drawing());
+  return drawing != nullptr ? drawing->effect() : nullptr;
+}
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -134,11 +141,11 @@ TEST_F(VegetationOnDX9, TheRenderersSharedValuesAndStateManagerReachTheForestAnd
   const d3d::Vector4 forestValue = Shared(trees);
   EXPECT_EQ(forestValue.x, 100.0f);
   EXPECT_EQ(forestValue.y, 300.0f);
-  const d3d::Vector4 grassValue = Shared(layer.effect());
+  const d3d::Vector4 grassValue = Shared(GrassEffect(layer));
   EXPECT_EQ(grassValue.x, 100.0f);
   EXPECT_EQ(grassValue.y, 300.0f);
-  ASSERT_NE(layer.effect(), nullptr);
-  EXPECT_EQ(layer.effect()->GetStateManager(), effects.stateManager);
+  ASSERT_NE(GrassEffect(layer), nullptr);
+  EXPECT_EQ(GrassEffect(layer)->GetStateManager(), effects.stateManager);
   // The headless adapter renders a shadow-map format: the static shadow layer is on.
   EXPECT_GT(effects.shadowFormatKind, 0);
   EXPECT_TRUE(Forest::staticShadowLayer());
@@ -203,7 +210,7 @@ TEST_F(VegetationOnDX9, AfterALossAndResetTheyTakeTheNewPoolAndTheForestKeepsIts
   ASSERT_NE(Trees().Effect().Get(), nullptr);
   EXPECT_EQ(Trees().Effect().Get()->GetStateManager(), effects.stateManager);
   EXPECT_EQ(Shared(Trees().Effect().Get()).y, 700.0f);
-  EXPECT_EQ(Shared(layer.effect()).y, 700.0f);
+  EXPECT_EQ(Shared(GrassEffect(layer)).y, 700.0f);
 }
 
 TEST_F(VegetationOnDX9, ARealFrameDrawsTheForestThroughItsNodesBodyInTheRenderList) {

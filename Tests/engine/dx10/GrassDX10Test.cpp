@@ -1,15 +1,23 @@
 // A grass layer's drawing side on Direct3D 10: the effect's defines, the immutable tuft buffers,
 // the instance buffer that grows only when the visible area needs more room, one instanced indexed
-// draw (the recorder counts it), and the failure texts of the frame's variables.
+// draw (the recorder counts it), and the failure texts of the frame's variables; then whole layers
+// that the back end hands this side, on the started renderer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Vegetation/GrassLayer.h"
 #include "engine/dx10/GrassDrawDX10.h"
+#include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "platform/D3D10/D3D10Device.h"
+#include "platform/D3D9/RecordingExecutor.h"
 #include "tests/engine/dx10/RecordedDeviceDX10.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
 
@@ -127,6 +135,141 @@ TEST_F(GrassDX10, AnEffectWithoutTheHeightMapLogsItAtTheDraw) {
   ASSERT_TRUE(grass.fillInstances(*drawn->device, patches, 1));
   grass.render(*drawn->device, {});
   EXPECT_TRUE(Logged(u"grass -> texHMap"));
+}
+
+// Layers made as a mission makes them, drawn on the renderer's own device.
+class GrassLayerDX10 : public test::ResourcesDX10Test {
+ protected:
+  void BeforeStart() override {
+    Files()[u"data/shaders/grass_new.fx"] = Text(GrassEffect());
+    Files()[u"grass.dds"] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return 200; });
+    Files()[u"data/models/plantsgrass/noise.dds"] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return 100; });
+    // The far half (the picture's top rows) planted.
+    Files()[u"top.bmp"] = GreyPicture(8, 8, [](uint32_t, uint32_t y) { return y < 4 ? 255 : 0; });
+  }
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    m_modeWas = crv::GetEngineConsoleVariables().GrassMode.Get();
+    // The engine's services (the map's size, the landscape) reach the layer through the facade.
+    crv::facade::EnginePointer() = engine.get();
+    engine->getPhysicsManager()->setTerrainSize({32.0f, 0.0f, 32.0f});
+  }
+  void TearDown() override {
+    crv::facade::EnginePointer() = nullptr;
+    crv::GetEngineConsoleVariables().GrassMode.Set(m_modeWas);
+    ResourcesDX10Test::TearDown();
+  }
+  static std::unique_ptr<crv::GrassLayer> Layer() {
+    return std::make_unique<crv::GrassLayer>(u"grass.dds", 0.5f, 1.0f, 1.0f, u"top.bmp", 3);
+  }
+  static const crv::GrassDrawDX10& Pieces(const crv::GrassLayer& layer) {
+    return static_cast<const crv::GrassLayerDrawingDX10*>(layer.drawing())->pieces();
+  }
+  d3d9::RecordingExecutor& Recorder() {
+    return static_cast<d3d9::RecordingExecutor&>(Renderer().device()->Core().Executor());
+  }
+  std::vector<d3d9::DrawCall> Draws() {
+    std::vector<d3d9::DrawCall> draws;
+    for (const auto& record : Recorder().Records()) {
+      if (record.kind == d3d9::RecordingExecutor::Record::Kind::Draw) draws.push_back(record.draw);
+    }
+    return draws;
+  }
+
+ private:
+  int m_modeWas = 0;
+};
+
+TEST_F(GrassLayerDX10, ALayerPlantsFromItsDensityMaskAndDrawsOnceInstancedUnlessTheCameraIsTooHigh) {
+  const auto layer = Layer();
+  ASSERT_TRUE(layer->Initialize());
+  ASSERT_NE(dynamic_cast<crv::GrassLayerDrawingDX10*>(layer->drawing()), nullptr);
+  // The picture's top rows are the grid's far rows; the near half stays bare (the rows at the
+  // edge, resampled between the two, are planted by chance).
+  EXPECT_GE(layer->plantedPoints(), 32u * 14u);
+  EXPECT_LE(layer->plantedPoints(), 32u * 18u);
+  EXPECT_TRUE(layer->gridBit(3, 30));
+  EXPECT_FALSE(layer->gridBit(3, 1));
+
+  Recorder().ClearRecords();
+  layer->draw({16.5f, 70.0f, 24.5f});
+  EXPECT_TRUE(Draws().empty()) << "above GrassMaxHeight";
+  EXPECT_EQ(Pieces(*layer).instanceBuffer(), nullptr) << "no instances written";
+
+  layer->draw({16.5f, 5.0f, 24.5f});
+  const std::vector<d3d9::DrawCall> draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(draws[0].indexed);
+  ASSERT_GT(layer->instanceCount(), 0u);
+  EXPECT_EQ(draws[0].instances, layer->instanceCount());
+  EXPECT_EQ(Pieces(*layer).instanceCount(), layer->instanceCount());
+  EXPECT_EQ(LoggedPart(u"grass ->"), 0u);
+}
+
+TEST_F(GrassLayerDX10, AMissingNoiseTextureIsLoggedAndTheLayerStillDraws) {
+  Files().erase(u"data/models/plantsgrass/noise.dds");
+  const auto layer = Layer();
+  ASSERT_TRUE(layer->Initialize());
+  EXPECT_TRUE(Logged(u"Failed to load Texture <data/models/plantsgrass/noise.dds>"));
+  Recorder().ClearRecords();
+  layer->draw({16.5f, 5.0f, 24.5f});
+  EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(GrassLayerDX10, TheEffectIsCompiledWithTheCameraFacingDefineOnlyInGrassModeOne) {
+  // An effect that has its variables only when compiled camera-facing.
+  Files()[u"data/shaders/grass_new.fx"] = Text("#ifdef FACE_CAMERA\n" + GrassEffect() + "#endif\n");
+  for (const int mode : {0, 1}) {
+    crv::GetEngineConsoleVariables().GrassMode.Set(mode);
+    log.Clear();
+    EXPECT_EQ(Layer()->Initialize(), mode == 1) << mode;
+    EXPECT_EQ(Logged(u"GrassLayer::Initialize() failed"), mode == 0) << mode;
+  }
+}
+
+TEST_F(GrassLayerDX10, ADeviceLossReleasesTheDrawingSideAndInitialisingAgainDrawsAgain) {
+  const auto layer = Layer();
+  ASSERT_TRUE(layer->Initialize());
+  layer->draw({16.5f, 5.0f, 24.5f});
+  ASSERT_NE(Pieces(*layer).instanceBuffer(), nullptr);
+  layer->releaseDeviceObjects();
+  EXPECT_EQ(Pieces(*layer).instanceBuffer(), nullptr);
+  Recorder().ClearRecords();
+  layer->draw({16.5f, 5.0f, 24.5f});
+  EXPECT_TRUE(Draws().empty()) << "nothing until initialised again";
+  ASSERT_TRUE(layer->Initialize());
+  layer->draw({16.5f, 5.0f, 24.5f});
+  EXPECT_EQ(Draws().size(), 1u);
+}
+
+// The sample's grass effect has its Direct3D 10 section: a layer initialises with it in both grass
+// modes, its globals in the renderer's pool.
+class SampleGrassDX10 : public GrassLayerDX10 {
+ protected:
+  static std::vector<uint8_t> Sample(const std::string& name) {
+    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  void BeforeStart() override {
+    GrassLayerDX10::BeforeStart();
+    Files()[u"DATA/SHADERS/globals.fx"] = Sample("globals.fx");
+    Files()[u"data/shaders/globals.fx"] = Sample("globals.fx");
+    Files()[u"data/shaders/shading.fxh"] = Sample("shading.fxh");
+    Files()[u"data/shaders/grass_new.fx"] = Sample("grass_new.fx");
+  }
+};
+
+TEST_F(SampleGrassDX10, TheSampleEffectLoadsInBothGrassModes) {
+  ASSERT_FALSE(Files()[u"data/shaders/grass_new.fx"].empty());
+  for (const int mode : {0, 1}) {
+    crv::GetEngineConsoleVariables().GrassMode.Set(mode);
+    log.Clear();
+    const auto layer = Layer();
+    EXPECT_TRUE(layer->Initialize()) << mode;
+    Recorder().ClearRecords();
+    layer->draw({16.5f, 5.0f, 24.5f});
+    EXPECT_EQ(Draws().size(), 1u) << mode;
+  }
 }
 
 }  // namespace

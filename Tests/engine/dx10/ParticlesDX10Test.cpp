@@ -3,18 +3,28 @@
 // buffer drawn once per pass (the recorder counts the draws), the texture cache, the define list.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Facade/FacadeEngine.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/tPS_Emitter.h"
-#include "engine/dx10/ParticleDeviceDX10.h"
+#include "engine/Particles/tPS_interface.h"
+#include "engine/Particles/tPS_Shaders.h"
+#include "engine/Particles/tPS_main.h"
+#include "engine/dx10/ParticleBatchDrawingDX10.h"
 #include "engine/dx10/ParticleShaderDX10.h"
 #include "engine/dx10/ParticleTexturesDX10.h"
 #include "platform/D3D10/D3D10Device.h"
+#include "platform/D3D9/RecordingExecutor.h"
 #include "tests/engine/dx10/RecordedDeviceDX10.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
 
@@ -219,28 +229,169 @@ TEST_F(ParticlesDX10, ReleaseAndReloadGiveTheShaderBackAndTheDefinesAreOnlyDirec
   EXPECT_EQ(DrawBatch(shader, 1).size(), 1u);
 }
 
-TEST_F(ParticlesDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
-  Files()[kShader] = Text(ParticleEffect(false));
-  Files()[u"shaders/particles/second.fx"] = Text(ParticleEffect(true));
-  crv::ParticleShaderDX10 first(kShader, kTexture);
-  crv::ParticleShaderDX10 second(u"shaders/particles/second.fx", kTexture);
-  crv::ParticleShaderDX10* shaders[] = {&first, nullptr, &second};
-  crv::ParticleDeviceResetDX10(shaders, device);
-  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
-  EXPECT_TRUE(first.HasColourTexture() && second.HasColourTexture());
+// The particle system's own batch shaders, as the engine makes and draws them: the back end hands
+// each its Direct3D 10 side, which draws on the renderer's device.
+class ParticleRootDX10 : public ParticlesDX10 {
+ protected:
+  void SetUp() override {
+    ParticlesDX10::SetUp();
+    if (crv::PS_Root() == nullptr) m_own = std::make_unique<crv::tPS_main>(nullptr, nullptr, 0);
+    root = crv::PS_Root();
+    ASSERT_NE(root, nullptr);
+    Files()[kShader] = Text(ParticleEffect(false));
+    Files()[u"shaders/particles/second.fx"] = Text(ParticleEffect(true));
+  }
+  void TearDown() override {
+    if (root != nullptr) root->Clear();
+    m_own.reset();
+    ParticlesDX10::TearDown();
+  }
+  crv::tPS_ShaderFx& Shader(int32_t id) { return *root->Shaders().ById(id); }
+  d3d9::RecordingExecutor& RendererRecorder() {
+    return static_cast<d3d9::RecordingExecutor&>(Renderer().device()->Core().Executor());
+  }
+  // One frame of `count` particles into the shader, then the root's drawing; the draws.
+  std::vector<d3d9::DrawCall> Frame(crv::tPS_ShaderFx& shader, uint32_t count) {
+    root->Shaders().BeginFrame();
+    for (uint32_t i = 0; i < count; ++i) {
+      if (uint8_t* place = shader.ReserveQuad()) {
+        crv::PS_FillQuad(place, {0, 0, 0}, {}, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+      }
+    }
+    root->Shaders().EndFrame();
+    RendererRecorder().ClearRecords();
+    root->Render(nullptr, nullptr, nullptr, 0);
+    std::vector<d3d9::DrawCall> draws;
+    for (const auto& record : RendererRecorder().Records()) {
+      if (record.kind == d3d9::RecordingExecutor::Record::Kind::Draw) draws.push_back(record.draw);
+    }
+    return draws;
+  }
+
+  crv::tPS_main* root = nullptr;
+
+ private:
+  std::unique_ptr<crv::tPS_main> m_own;
+};
+
+TEST_F(ParticleRootDX10, EveryBatchShaderDrawsThroughTheBackEndsSideAtMost16384ParticlesAFrame) {
+  const int32_t id = root->Shaders().Register(kShader, kTexture);
+  ASSERT_GE(id, 0);
+  crv::tPS_ShaderFx& shader = Shader(id);
+  ASSERT_NE(dynamic_cast<crv::ParticleBatchDrawingDX10*>(shader.Drawing()), nullptr);
+  EXPECT_FALSE(shader.IsLost());
+  EXPECT_TRUE(Frame(shader, 0).empty()) << "an empty batch draws nothing";
+  const std::vector<d3d9::DrawCall> draws = Frame(shader, 16385);
+  EXPECT_EQ(shader.QuadCount(), 16384u);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].primitiveCount * 3, 98304u);
+  EXPECT_EQ(draws[0].streams[0].stride, crv::ParticleShaderDX10::kVertexBytes);
+}
+
+TEST_F(ParticleRootDX10, AMissingShaderFileIsReportedAndItsParticlesDrawNothing) {
+  const int32_t id = root->Shaders().Register(u"shaders/particles/none.fx", kTexture);
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(Reported("Shaders not found :<shaders/particles/none.fx>"));
+  EXPECT_TRUE(Shader(id).IsLost());
+  EXPECT_TRUE(Frame(Shader(id), 3).empty());
+}
+
+TEST_F(ParticleRootDX10, LossAndResetReloadEveryShaderAndResetTheDefines) {
+  const int32_t first = root->Shaders().Register(kShader, kTexture);
+  const int32_t second = root->Shaders().Register(u"shaders/particles/second.fx", kTexture);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  const auto side = [&](int32_t id) { return static_cast<const crv::ParticleBatchDrawingDX10*>(Shader(id).Drawing()); };
+  EXPECT_TRUE(side(first)->shader().IsEnabled() && side(second)->shader().HasColourTexture());
 
   crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
-  crv::ParticleDeviceLostDX10(shaders);
-  EXPECT_FALSE(first.IsEnabled() || second.IsEnabled());
-  EXPECT_FALSE(first.HasColourTexture());
+  root->InvalidateDeviceObjects();
+  EXPECT_FALSE(side(first)->shader().IsEnabled() || side(second)->shader().IsEnabled());
+  EXPECT_FALSE(side(first)->shader().HasColourTexture());
   EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
 
   crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
-  crv::ParticleDeviceResetDX10(shaders, device);
-  EXPECT_TRUE(first.IsEnabled() && second.IsEnabled());
-  EXPECT_TRUE(second.FogAvailable());
+  root->RestoreDeviceObjects(nullptr);
+  EXPECT_TRUE(side(first)->shader().IsEnabled() && side(second)->shader().IsEnabled());
+  EXPECT_TRUE(side(second)->shader().FogAvailable());
   EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
-  EXPECT_EQ(DrawBatch(first, 1).size(), 1u);
+  EXPECT_EQ(Frame(Shader(first), 1).size(), 1u);
+}
+
+// The particle system as the engine starts it: the renderer's frame draws the batches after the
+// scene passes, and a device loss and reset of the renderer reach the batch shaders.
+class StartedParticlesDX10 : public ParticlesDX10 {
+ protected:
+  void SetUp() override {
+    ParticlesDX10::SetUp();
+    Files()[kShader] = Text(ParticleEffect(false));
+    crv::PS_Startup();
+    ASSERT_NE(crv::PS_Root(), nullptr);
+  }
+  void TearDown() override {
+    crv::PS_Shutdown();
+    crv::PS_ResetGlobals();
+    ParticlesDX10::TearDown();
+  }
+  // The renderer's draws of vertices of `stride` bytes during one frame.
+  size_t DrawsOfOneFrame(uint32_t stride) {
+    auto& recorder = static_cast<d3d9::RecordingExecutor&>(Renderer().device()->Core().Executor());
+    recorder.ClearRecords();
+    Renderer().frame();
+    size_t n = 0;
+    for (const auto& record : recorder.Records()) {
+      n += record.kind == d3d9::RecordingExecutor::Record::Kind::Draw && record.draw.streams[0].stride == stride;
+    }
+    return n;
+  }
+  // Two particles into the shader, as a frame's step writes them.
+  static void Batch(crv::tPS_ShaderFx& shader) {
+    shader.Begin();
+    for (int i = 0; i < 2; ++i) {
+      if (uint8_t* place = shader.ReserveQuad()) crv::PS_FillQuad(place, {0, 0, 0}, {}, 0.0f, 1, 1, 1, 1);
+    }
+    shader.End();
+  }
+};
+
+TEST_F(StartedParticlesDX10, TheRenderersFrameDrawsTheBatchesAndItsDeviceLossAndResetReachThem) {
+  const int32_t id = crv::PS_RegisterShader(kShader, kTexture);
+  ASSERT_GE(id, 0);
+  crv::tPS_ShaderFx& shader = *crv::PS_Root()->Shaders().ById(id);
+  ASSERT_FALSE(shader.IsLost());
+  Batch(shader);
+  EXPECT_EQ(DrawsOfOneFrame(crv::ParticleShaderDX10::kVertexBytes), 1u);
+
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceLost, 0, nullptr);
+  EXPECT_TRUE(shader.IsLost());
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), crv::PS_ShaderDefineList::kDirectX10);
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  EXPECT_FALSE(shader.IsLost());
+  Batch(shader);
+  EXPECT_EQ(DrawsOfOneFrame(crv::ParticleShaderDX10::kVertexBytes), 1u);
+
+  // A device that goes takes the cached texture views with it: none outlives its device.
+  EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 1u);
+  crv::PS_Binding()->handleEvent(crv::EngineEvent::kDeviceDestroyed, 0, nullptr);
+  EXPECT_EQ(crv::ParticleSystemDX10::CachedTextureCount(), 0u);
+}
+
+// The sample's batch effect has its Direct3D 10 section: it loads, with fog and without.
+TEST_F(ParticleRootDX10, TheSampleBatchEffectLoadsWithAndWithoutFog) {
+  for (const char* name : {"ps_batch.fx", "ps_common.fxh"}) {
+    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/particles/" + name, std::ios::binary);
+    ASSERT_TRUE(file) << name;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Files()[u"shaders/particles/" + std::u16string(name, name + std::strlen(name))] = Text(text);
+  }
+  for (const bool fog : {false, true}) {
+    crv::ResetParticleDefinesDX10();
+    if (fog) crv::PS_ShaderDefines().Add(crv::PS_ShaderDefineList::kUseFog);
+    crv::ParticleShaderDX10 shader(u"shaders/particles/ps_batch.fx", kTexture);
+    shader.reload(Renderer().device());
+    EXPECT_TRUE(shader.IsEnabled()) << fog;
+    EXPECT_EQ(shader.FogAvailable(), fog);
+  }
 }
 
 TEST_F(ParticlesDX10, ASpriteEmitterEmitsNothingInThisBuild) {

@@ -14,6 +14,7 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
@@ -37,6 +38,9 @@ class PassBackEnd : public crv::EngineBackEnd {
     return renderType == 0 ? std::make_unique<crv::RendererDX9>() : nullptr;
   }
   void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
+  std::unique_ptr<crv::GrassLayerDrawing> makeGrassLayerDrawing() override {
+    return std::make_unique<crv::GrassLayerDrawingDX9>();
+  }
 };
 
 class PassEvents : public crvEventHandler {
