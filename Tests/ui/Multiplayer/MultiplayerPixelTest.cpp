@@ -5,7 +5,8 @@
 // engine's input handler as the player's mouse is, ends the step as cancelled and takes the
 // dialog away. A seating page of the test stage shows its four rows with the red team separators
 // of the 2 x 2 layout between the second and the third row only, and the swap offer that reaches
-// the host is answered by its Yes button's click event. Without an OpenGL context the test is skipped, except when CI=true.
+// the host is answered by a click on its Yes button, as the player's mouse clicks it. Without an
+// OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,14 +295,19 @@ TEST_F(MultiplayerPixelTest, TheSeatingShowsFourRowsAndTheTeamSeparatorsAndAnOff
   UISlotsSwapDialog* offer = UISlotsSwapDialog::GetLiveOf(host);
   ASSERT_NE(offer, nullptr);
   ASSERT_EQ(offer->GetMode(), UISlotsSwapDialog::kModeOffer);
+  // The asking copy shares the process: its waiting box, made later, covers the host's screen
+  // with its dimmed background. Each copy has a screen of its own in play; here the asker's box
+  // is hidden while the host answers.
+  UISlotsSwapDialog* waiting = UISlotsSwapDialog::GetLiveOf(stage.Copy("a"));
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_EQ(waiting->GetMode(), UISlotsSwapDialog::kModeWaiting);
+  waiting->ModifyFlags(0, kv::XWin::kVisible);
   for (int i = 0; i < 5; ++i) copy = Frame();
   kv::XWin* yes = offer->FindChildByName(kvString(u"btnYes"), false);
   ASSERT_NE(yes, nullptr);
   ASSERT_TRUE(yes->IsVisibleChain());
   stage.sent.clear();
-  // The button's click event, as the button posts it when it is clicked.
-  kv::kvEventManager::Instance()->PostEvent(yes->GetEventId(kvString(u"OnClick")), yes->GetEventerId(), nullptr, 0);
-  kv::kvEventManager::Instance()->ProcessQueue(0);
+  Click(yes);
   EXPECT_EQ(offer->GetResult(), kv::XDialog::kResultYes);
   ASSERT_FALSE(stage.sent.empty()) << "the click answered";
   EXPECT_EQ(stage.sent[0].command, "SW_ANS");
