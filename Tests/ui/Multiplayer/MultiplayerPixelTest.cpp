@@ -309,7 +309,7 @@ TEST_F(MultiplayerPixelTest, TheSeatingShowsFourRowsAndTheTeamSeparatorsAndAnOff
   stage.sent.clear();
   Click(yes);
   EXPECT_EQ(offer->GetResult(), kv::XDialog::kResultYes);
-  ASSERT_FALSE(stage.sent.empty()) << "the click answered";
+  ASSERT_EQ(stage.sent.size(), 1u) << "the click answered once";
   EXPECT_EQ(stage.sent[0].command, "SW_ANS");
   EXPECT_EQ(stage.sent[0].params, "0") << "Yes";
   stage.Settle();
