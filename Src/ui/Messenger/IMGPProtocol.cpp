@@ -4,6 +4,7 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "ui/Messenger/IMContact.h"
 #include "ui/Messenger/IMContactId.h"
+#include "ui/Messenger/IMEventPayload.h"
 #include "ui/Messenger/IMMessenger.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/NumberText.h"
@@ -65,10 +66,8 @@ bool IMGPProtocol::SendMessage(const IMContact& to, const char16_t* text) {
 
 void IMGPProtocol::OnBuddyMessage() {
   if (!IsAvailable()) return;
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  if (event == nullptr) return;
-  const kv::kvDataStorage payload(event->payload, event->size);
+  kv::kvDataStorage payload;
+  if (!ReadCurrentPayload(GetEventQueue(), payload)) return;
   const int32_t profile = payload.GetInt(u"profile", 0);
   if (profile == 0) return;
   if (IMMessenger* messenger = IMMessenger::GetInstance()) {

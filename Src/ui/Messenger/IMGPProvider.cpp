@@ -8,6 +8,7 @@
 #include "online/Online/gsPresenceWrapper.h"
 #include "ui/Messenger/IMBuddy.h"
 #include "ui/Messenger/IMContactId.h"
+#include "ui/Messenger/IMEventPayload.h"
 #include "ui/Messenger/IMGPProtocol.h"
 #include "ui/Messenger/IMMessenger.h"
 #include "zorez/Events/kvEventManager.h"
@@ -100,10 +101,8 @@ IMContact* IMGPProvider::RefreshBuddy(int32_t profile) {
 
 int32_t IMGPProvider::EventProfile() {
   if (!IsAvailable()) return 0;
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  if (event == nullptr) return 0;
-  return kv::kvDataStorage(event->payload, event->size).GetInt(u"profile", 0);
+  kv::kvDataStorage payload;
+  return ReadCurrentPayload(GetEventQueue(), payload) ? payload.GetInt(u"profile", 0) : 0;
 }
 
 void IMGPProvider::Announce(int32_t profile, const char16_t* key) {
