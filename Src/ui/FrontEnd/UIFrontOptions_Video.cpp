@@ -17,6 +17,7 @@
 #include "ui/FrontEnd/UIFrontOptions.h"
 #include "ui/FrontEnd/UIOptionsVideoApplyDialog.h"
 #include "ui/Screens/UIAppMain.h"
+#include "ui/Screens/UIComboRefill.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XButton.h"
@@ -103,19 +104,9 @@ bool SameOptions(const GraphicsSettings& a, const GraphicsSettings& b) {
 
 // The item lists are refilled with their change events muted.
 void Refill(kv::XComboBox& combo, const std::vector<Item>& items) {
-  const bool muted = combo.HasFlag(kv::XWin::kMuted);
-  combo.ModifyFlags(kv::XWin::kMuted, 0);
-  combo.Clear();
-  for (const Item& item : items) combo.AddItem(app::Localize(kv::kvString(item.text)), item.value);
-  if (!muted) combo.ModifyFlags(0, kv::XWin::kMuted);
-}
-
-void RefillTexts(kv::XComboBox& combo, const std::vector<std::pair<kv::kvString, int32_t>>& items) {
-  const bool muted = combo.HasFlag(kv::XWin::kMuted);
-  combo.ModifyFlags(kv::XWin::kMuted, 0);
-  combo.Clear();
-  for (const auto& [text, value] : items) combo.AddItem(text, value);
-  if (!muted) combo.ModifyFlags(0, kv::XWin::kMuted);
+  std::vector<std::pair<kv::kvString, int32_t>> texts;
+  for (const Item& item : items) texts.emplace_back(app::Localize(kv::kvString(item.text)), item.value);
+  RefillComboMuted(combo, texts);
 }
 
 // Selects the first item of that value silently; false (index 0 selected) when none has it.
@@ -204,13 +195,13 @@ void UIFrontOptions::FillVideoLists() {
   for (size_t i = 0; i < m_displayModes.size(); ++i)
     modes.emplace_back(kv::kvString::Format(u"%d x %d", m_displayModes[i].width, m_displayModes[i].height),
                        static_cast<int32_t>(i));
-  RefillTexts(*m_videoCombos[kModes], modes);
-  RefillTexts(*m_videoCombos[kQuickModes], modes);
+  RefillComboMuted(*m_videoCombos[kModes], modes);
+  RefillComboMuted(*m_videoCombos[kQuickModes], modes);
   std::vector<std::pair<kv::kvString, int32_t>> anisotropy{{app::Localize(kv::kvString(u"OPTION_GR_NONE")), 0}};
   const uint32_t maximum = corvidEngGetMaxAnisotropy();
   for (uint32_t level = 2; level <= maximum && level <= 1024; level *= 2)
     anisotropy.emplace_back(kv::kvString::Format(u"%dx", static_cast<int32_t>(level)), static_cast<int32_t>(level));
-  RefillTexts(*m_videoCombos[kAnisotropy], anisotropy);
+  RefillComboMuted(*m_videoCombos[kAnisotropy], anisotropy);
 }
 
 void UIFrontOptions::FillRateAndSamplingLists(const crv::DisplayMode& entry, int32_t refreshRate,
@@ -218,13 +209,13 @@ void UIFrontOptions::FillRateAndSamplingLists(const crv::DisplayMode& entry, int
   std::vector<std::pair<kv::kvString, int32_t>> rates{{app::Localize(kv::kvString(u"OPTION_GR_DEFAULT")), 0}};
   for (const int32_t rate : entry.refreshRates)
     if (rate != 0) rates.emplace_back(kv::kvString::Format(u"%d", rate), rate);
-  RefillTexts(*m_videoCombos[kRate], rates);
+  RefillComboMuted(*m_videoCombos[kRate], rates);
   std::vector<std::pair<kv::kvString, int32_t>> sampling{{app::Localize(kv::kvString(u"OPTION_GR_NONE")), 0}};
   for (const int32_t level : entry.multisampleTypes)
     if (level > 0) sampling.emplace_back(kv::kvString::Format(u"%dx", level), level);
   if (corvidEngIsFeatureSupported())
     for (const Item& code : kCoverageSampling) sampling.emplace_back(kv::kvString(code.text), code.value);
-  RefillTexts(*m_videoCombos[kAntialiasing], sampling);
+  RefillComboMuted(*m_videoCombos[kAntialiasing], sampling);
   m_videoCombos[kRate]->SetSelected(0, false);
   m_videoCombos[kAntialiasing]->SetSelected(0, false);
   SelectValue(m_videoCombos[kRate], refreshRate);

@@ -1,5 +1,11 @@
 #include "ui/Messenger/IMMessenger.h"
 
+#include <memory>
+
+#include "ui/Messenger/IMGPProtocol.h"
+#include "ui/Messenger/IMGPProvider.h"
+#include "ui/Messenger/IMPeerProtocol.h"
+#include "ui/Messenger/IMPeerProvider.h"
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
 
@@ -14,6 +20,10 @@ void IMMessenger::CreatePlugins() {
   // The concrete providers (peer group room, Internet game, presence, server browser, LAN game)
   // and protocols (peer, Internet game, presence, LAN chat, LAN game) join here, in that order,
   // as they come.
+  AddProvider(std::make_unique<IMPeerProvider>(this, IMPeerProvider::kGroupRoom));
+  AddProvider(std::make_unique<IMGPProvider>(this));
+  AddProtocol(std::make_unique<IMPeerProtocol>(this));
+  AddProtocol(std::make_unique<IMGPProtocol>(this));
 }
 
 void IMMessenger::AddProvider(std::unique_ptr<IMProvider> provider) {

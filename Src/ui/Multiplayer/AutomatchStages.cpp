@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 #include "zorez/Text/NumberText.h"
 
 std::optional<int32_t> StageKeyNumber(gs::PeerWrapper& peer, const kv::kvString& host, const char16_t* key) {

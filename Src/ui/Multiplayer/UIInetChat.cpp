@@ -6,7 +6,7 @@
 #include "app/Localization/Localization.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsPeerWrapper.h"
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Text/Placeholder.h"

@@ -7,7 +7,7 @@
 #include "ui/Multiplayer/ListRefill.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/PeerReads.h"
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 #include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Multiplayer/UISlotInfo.h"
 #include "zorez/XWin/UICreator.h"

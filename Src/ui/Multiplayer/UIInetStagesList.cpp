@@ -8,7 +8,7 @@
 #include "ui/Multiplayer/Catalogue/WideBase64Star.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/PeerReads.h"
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 #include "ui/Multiplayer/UISlotInfo.h"
 #include "zorez/Text/NumberText.h"
 #include "zorez/XWin/UICreator.h"

@@ -1,8 +1,12 @@
 #include "ui/Multiplayer/UISlotInfo.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/Localization/Localization.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "ui/Multiplayer/Catalogue/RaceCatalogue.h"
+#include "ui/Screens/UIComboRefill.h"
 #include "ui/Screens/UIScreenHider.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -107,11 +111,13 @@ void UISlotInfo::onGUICreate() {
   }
   kv::XSprite::onGUICreate();
 
-  m_cbSlotStatus->Clear();
-  for (int32_t s = 0; s < kStatusCount; ++s) m_cbSlotStatus->AddItem(app::Localize(kv::kvString(GetSlotStatusName(s))), s);
-  m_cbRace->Clear();
+  // Filled silently: the lists' first entries are no status or race the player chose.
+  std::vector<std::pair<kv::kvString, int32_t>> statuses, races;
+  for (int32_t s = 0; s < kStatusCount; ++s) statuses.emplace_back(app::Localize(kv::kvString(GetSlotStatusName(s))), s);
+  RefillComboMuted(*m_cbSlotStatus, statuses);
   for (const RaceListEntry& entry : GetRaceListEntries())
-    if (!entry.text.empty()) m_cbRace->AddItem(entry.text, entry.nodeId);
+    if (!entry.text.empty()) races.emplace_back(entry.text, entry.nodeId);
+  RefillComboMuted(*m_cbRace, races);
 }
 
 int32_t UISlotInfo::SelectedStatus() const {

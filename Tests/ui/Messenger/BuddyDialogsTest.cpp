@@ -6,11 +6,7 @@
 #include <memory>
 
 #include "app/Localization/Localization.h"
-#include "online/Online/gsPresenceWrapper.h"
-#include "platform/GameSpy/PresenceHub.h"
-#include "platform/GameSpy/ServiceHub.h"
-#include "tests/online/Online/PresenceTestSupport.h"
-#include "tests/ui/Messenger/MessengerGuiFixture.h"
+#include "tests/ui/Messenger/MessengerPresenceFixture.h"
 #include "tests/ui/Messenger/MessengerTestSupport.h"
 #include "ui/Messenger/IMBuddyAddDialog.h"
 #include "ui/Messenger/IMBuddyDecisionDialog.h"
@@ -21,42 +17,13 @@
 namespace fieldrun_test {
 namespace {
 
-namespace gsk = platform::gamespy;
 using kv::kvString;
 
-constexpr int32_t kAnn = 101;
-constexpr int32_t kBob = 202;
-constexpr int32_t kCid = 303;
-
-class BuddyDialogsTest : public MessengerGuiFixture {
+class BuddyDialogsTest : public MessengerPresenceFixture {
  protected:
   void SetUp() override {
-    MessengerGuiFixture::SetUp();
+    MessengerPresenceFixture::SetUp();
     app::ParseLocalizationText(u"MESSENGER_BUDDY_REMOVE_QUESTION\tRemove %s from your friends?\n");
-
-    engine.SetInstance(&engine);
-    gsk::InstallServiceHub(&m_hub);
-    Hub().AddAccount({u"ann@example.test", u"pw-ann", u"Ann", u"AnnU", kAnn, "ANNTICKET", {}});
-    Hub().AddAccount({u"bob@example.test", u"pw-bob", u"Bob", u"BobU", kBob, "BOBTICKET", {}});
-    Hub().AddAccount({u"cid@example.test", u"pw-cid", u"Cid", u"CidU", kCid, "CIDTICKET", {}});
-    gs::PresenceWrapper& presence = *engine.GetPresenceWrapper();
-    ASSERT_EQ(presence.Login(gs::LoginInfo{kvString(u"ann@example.test"), kvString(u"pw-ann"), kvString(u"Ann"), {}},
-                             false),
-              1);
-    Pump(2);
-    ASSERT_TRUE(presence.IsConnected());
-  }
-  void TearDown() override {
-    engine.DropServices();
-    gsk::InstallServiceHub(nullptr);
-    engine.SetInstance(nullptr);
-    MessengerGuiFixture::TearDown();
-  }
-  gsk::PresenceHub& Hub() { return m_hub.Presence(); }
-  gs::PresenceWrapper& Presence() { return *engine.GetPresenceWrapper(); }
-  void Pump(int32_t ticks = 1) {
-    for (int32_t i = 0; i < ticks; ++i) engine.Think();
-    kv::kvEventManager::Instance()->ProcessQueue(0);
   }
   template <class Control>
   static Control* Child(kv::XWin& dialog, const char16_t* name) {
@@ -65,9 +32,6 @@ class BuddyDialogsTest : public MessengerGuiFixture {
   // The dialog's window is still there.
   static bool Alive(int32_t id) { return kv::XWin::FindById(id) != nullptr; }
 
-  // Declared first: it outlives the engine's wrappers.
-  gsk::ServiceHub m_hub;
-  test::PresenceEngine engine;
 };
 
 TEST_F(BuddyDialogsTest, AllowingAcceptsAndAsksBackOnlyWithAddFriendChecked) {

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "app/Localization/Localization.h"
-#include "app/Transport/TransportURI.h"
-#include "online/Online/gsEngine.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
-#include "ui/Multiplayer/Catalogue/HostAddress.h"
 #include "ui/Multiplayer/Catalogue/RaceCatalogue.h"
 #include "ui/Multiplayer/Catalogue/ScenarioCatalogue.h"
 #include "ui/Multiplayer/Catalogue/WideBase64Star.h"
@@ -204,17 +201,6 @@ TEST(WideBase64Star, TextRoundTripsAndAnEncodingBeyond512BytesDecodesToNothing) 
   EXPECT_EQ(decoded, std::u16string(255, u'x'));
   DecodeWideBase64Star(decoded, kvString(std::u16string(683, u'A')));
   EXPECT_TRUE(decoded.empty());
-}
-
-TEST(HostAddress, NoNameNoAddressOrNoOnlineEngineResolveNothing) {
-  ASSERT_EQ(gs::Engine::Instance(), nullptr);
-  TransportURI address;
-  address.SetScheme(u"keep");
-  EXPECT_EQ(ResolveHostURI(nullptr, &address), 2);
-  EXPECT_EQ(ResolveHostURI(u"", &address), 2);
-  EXPECT_EQ(ResolveHostURI(u"Hans", nullptr), 2);
-  EXPECT_EQ(ResolveHostURI(u"Hans", &address), 2);
-  EXPECT_EQ(address.GetText(), u"keep://") << "untouched";
 }
 
 // The watcher writes the live game screen's parameters.

@@ -5,7 +5,10 @@
 // engine's input handler as the player's mouse is, ends the step as cancelled and takes the
 // dialog away. A seating page of the test stage shows its four rows with the red team separators
 // of the 2 x 2 layout between the second and the third row only, and the swap offer that reaches
-// the host is answered by its Yes button's click event. Without an OpenGL context the test is skipped, except when CI=true.
+// the host is answered by a click on its Yes button, as the player's mouse clicks it. The
+// messenger the screen makes shows a test provider's contacts as rows, a friend's online icon, a
+// typed line in its target's colour and the unread indicator. The screens read the sample's texts.
+// Without an OpenGL context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +26,22 @@
 #include "engine/Facade/corvidEng.h"
 #include "online/Online/gsJob.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/Input/InputDevice.h"
 #include "platform/Window/Mouse.h"
+#include "platform/Window/SdlInput.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/app/Engine/EngineGuiSupport.h"
 #include "tests/ui/Multiplayer/ChatPanelSupport.h"
 #include "ui/Multiplayer/Catalogue/GameTypes.h"
 #include "tests/ui/Multiplayer/SeatingTestStage.h"
 #include "tests/ui/Multiplayer/StagingPageFixture.h"
+#include "tests/ui/Messenger/MessengerTestSupport.h"
+#include "tests/ui/Multiplayer/SeatingTestStage.h"
+#include "ui/Messenger/IMMessengerFriendsList.h"
+#include "ui/Messenger/IMMessengerListItem.h"
+#include "ui/Messenger/IMMessengerPlayerList.h"
+#include "ui/Messenger/IMMessengerWindow.h"
+#include "ui/Messenger/IMSendPanel.h"
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UISlotsSwapDialog.h"
 #include "ui/Multiplayer/UIInetChat.h"
@@ -46,6 +58,8 @@
 #include "zorez/XWin/UICreator.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/XWin/XComboBox.h"
+#include "zorez/XWin/XEdit.h"
+#include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -81,6 +95,12 @@ int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
         test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Scenarious/Multiplayer/" + narrow.substr(staging.size())), buffer,
         size);
   }
+  const std::string messenger = "data/gui/outgame/multiplayer/dds/messenger/";
+  if (narrow.starts_with(messenger)) {
+    return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Outgame/Multiplayer/dds/Messenger/" +
+                                                narrow.substr(messenger.size())),
+                            buffer, size);
+  }
   if (narrow == "data/gui/white.dds")
     return test::ServeBytes(test::ReadFileBytes(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/white.dds"), buffer, size);
   // The shaders, whose folders are lower case on disk.
@@ -91,6 +111,8 @@ struct ScriptedStillServices : test::StillGuiServices {
   using test::StillGuiServices::StillGuiServices;
   void ExecScriptFile(const kvString& path) override { machine.ExecFile(path); }
   void ExecScriptString(const kvString& script) override { machine.ExecString(script); }
+  // A screen file's "$KEY" texts read as the program reads them.
+  kvString TranslateText(const char* key) override { return app::Localize(kvString::FromUtf8(key != nullptr ? key : "")); }
   kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
 };
 
@@ -121,6 +143,8 @@ class MultiplayerPixelTest : public testing::Test {
     ASSERT_TRUE(m_resources.CreateProviders());
     ASSERT_TRUE(m_resources.AddMount(u"data", u"file", kvString::FromUtf8(FIELDRUN_SAMPLE_DATA)));
     m_resources.SetInstance(&m_resources);
+    // The screens show the sample's texts, as the program does.
+    app::LoadLocalizationFile(kvString(u"data/local/english.txt"));
     kv::UICreator::OpenLua(services.machine.GetState());
     engine.Start(kWidth, kHeight, &ServeFile, "ui_multiplayer_pixel_test", [this] {
       gui.emplace();
@@ -306,16 +330,21 @@ TEST_F(MultiplayerPixelTest, TheSeatingShowsFourRowsAndTheTeamSeparatorsAndAnOff
   UISlotsSwapDialog* offer = UISlotsSwapDialog::GetLiveOf(host);
   ASSERT_NE(offer, nullptr);
   ASSERT_EQ(offer->GetMode(), UISlotsSwapDialog::kModeOffer);
+  // The asking copy shares the process: its waiting box, made later, covers the host's screen
+  // with its dimmed background. Each copy has a screen of its own in play; here the asker's box
+  // is hidden while the host answers.
+  UISlotsSwapDialog* waiting = UISlotsSwapDialog::GetLiveOf(stage.Copy("a"));
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_EQ(waiting->GetMode(), UISlotsSwapDialog::kModeWaiting);
+  waiting->ModifyFlags(0, kv::XWin::kVisible);
   for (int i = 0; i < 5; ++i) copy = Frame();
   kv::XWin* yes = offer->FindChildByName(kvString(u"btnYes"), false);
   ASSERT_NE(yes, nullptr);
   ASSERT_TRUE(yes->IsVisibleChain());
   stage.sent.clear();
-  // The button's click event, as the button posts it when it is clicked.
-  kv::kvEventManager::Instance()->PostEvent(yes->GetEventId(kvString(u"OnClick")), yes->GetEventerId(), nullptr, 0);
-  kv::kvEventManager::Instance()->ProcessQueue(0);
+  Click(yes);
   EXPECT_EQ(offer->GetResult(), kv::XDialog::kResultYes);
-  ASSERT_FALSE(stage.sent.empty()) << "the click answered";
+  ASSERT_EQ(stage.sent.size(), 1u) << "the click answered once";
   EXPECT_EQ(stage.sent[0].command, "SW_ANS");
   EXPECT_EQ(stage.sent[0].params, "0") << "Yes";
   stage.Settle();
@@ -471,6 +500,143 @@ TEST_F(HostPagePixelTest, TheChosenScenariosPictureShowsAndARefusedGameTypeBring
   EXPECT_EQ(page->GetSlots()->getRowCount(), 4);
   box->Destroy();
   box = nullptr;
+}
+
+// The messenger the screen made, drawn over a page: a test provider's two contacts are two rows
+// of the players list (their white names where the empty list had none), a presence friend's row
+// shows the sample's online icon, a line typed into the inline panel and sent with Enter shows in
+// the history in the colour of its target, and the unread indicator lights over the closed
+// messenger's button. Mouse and keys go in through the window layer, as the player's do.
+class MessengerPixelTest : public MultiplayerPixelTest {
+ protected:
+  void SetUp() override {
+    MultiplayerPixelTest::SetUp();
+    if (IsSkipped()) return;
+    green = ProbePage(u"GreenPage", "texture:gui/probe_green.tga");
+    screen->SwitchTo(green, UIMultiplayerGame::kSwitchFlags);
+    Settle();
+    messenger = dynamic_cast<IMMessengerWindow*>(IMMessenger::GetInstance());
+    ASSERT_NE(messenger, nullptr) << "the multiplayer screen made the messenger";
+    auto provider = std::make_unique<fieldrun_test::TestProvider>(messenger, kvString(u"ProvPeerGR"));
+    room = provider.get();
+    messenger->AddProvider(std::move(provider));
+    auto presenceProvider = std::make_unique<fieldrun_test::TestProvider>(messenger, kvString(IMProvider::kPresenceName));
+    presence = presenceProvider.get();
+    messenger->AddProvider(std::move(presenceProvider));
+    auto protocol = std::make_unique<fieldrun_test::TestProtocol>(messenger, kvString(u"ProtPeer"), kvString(u"GS"));
+    sent = protocol.get();
+    messenger->AddProtocol(std::move(protocol));
+  }
+  void TearDown() override {
+    platform::ResetSdlInput();
+    platform::KeyboardDevice::ResetSystemKeyboard();
+    MultiplayerPixelTest::TearDown();
+  }
+  kv::XWin* Named(const char16_t* name) const { return messenger->FindChildByName(kvString(name), false); }
+  // A key pressed and released through the window layer (SDL scancodes), a frame for each.
+  void Stroke(int32_t scancode) {
+    for (bool down : {true, false}) {
+      platform::DeliverWindowEvent(platform::WindowEvent::Key(scancode, down));
+      Frame();
+    }
+  }
+  // Pixels near the colour inside the rectangle.
+  static int32_t CountNear(const std::shared_ptr<platform::d3d9::Surface>& copy, const kv::XRect& r, uint32_t rgb) {
+    int32_t count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) count += Near(Pixel(copy, x, y), rgb) ? 1 : 0;
+    return count;
+  }
+  std::shared_ptr<platform::d3d9::Surface> Frames(int n) {
+    std::shared_ptr<platform::d3d9::Surface> copy;
+    for (int i = 0; i < n; ++i) copy = Frame();
+    return copy;
+  }
+
+  kv::XWinLua* green = nullptr;
+  IMMessengerWindow* messenger = nullptr;
+  fieldrun_test::TestProvider* room = nullptr;
+  fieldrun_test::TestProvider* presence = nullptr;
+  fieldrun_test::TestProtocol* sent = nullptr;
+};
+
+TEST_F(MessengerPixelTest, ContactsAreDrawnAsRowsAndATypedLineShowsInItsTargetsColour) {
+  Click(Named(u"btnMaximize"));
+  ASSERT_TRUE(messenger->IsOpened()) << "the button opened the body";
+  for (const auto& [label, text] : {std::pair{u"txtPlayers_active", u"Players"}, {u"txtFriends_inactive", u"Friends"}}) {
+    auto* caption = dynamic_cast<kv::XStaticText*>(Named(label));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetText(), text) << "the page's caption in the sample's texts";
+  }
+  IMMessengerPlayerList* players = messenger->GetPlayersList();
+  const kv::XRect list = players->GetRect();
+  const kv::XRect firstRows{list.left, list.top, list.right, list.top + 40};
+  std::shared_ptr<platform::d3d9::Surface> copy = Frames(2);
+  EXPECT_EQ(CountNear(copy, firstRows, 0xFFFFFF), 0) << "an empty list";
+
+  room->Announce(MakePeerContactId(1u), u"Ada");
+  room->Announce(MakePeerContactId(2u), u"Bo");
+  copy = Frames(2);
+  ASSERT_EQ(players->GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    const kv::XRect row = players->GetItemOf(i)->GetRect();
+    EXPECT_GE(row.top, list.top) << i;
+    EXPECT_GT(CountNear(copy, row, 0xFFFFFF), 2) << "row " << i << " shows its name in white";
+  }
+
+  // The row clicked is the inline panel's target; the edit box clicked takes the keys.
+  Click(players->GetItemOf(0));
+  IMSendPanel* panel = messenger->GetInlinePanel();
+  Click(panel->GetEdit());
+  kv::XWin* history = Named(u"lbMessages");
+  ASSERT_NE(history, nullptr);
+  copy = Frames(1);
+  constexpr uint32_t kPrivate = 0xFFDCA4;  // a line to one player
+  EXPECT_EQ(CountNear(copy, history->GetRect(), kPrivate), 0) << "no line yet";
+  for (int32_t scancode : {11, 12}) Stroke(scancode);  // "h", "i"
+  EXPECT_EQ(panel->GetEdit()->GetText(), u"hi") << "typed into the edit box";
+  Stroke(40);  // Enter
+  EXPECT_EQ(sent->sent, std::vector<std::u16string>{u"GS:1:hi"});
+  EXPECT_TRUE(panel->GetEdit()->GetText().empty());
+  copy = Frames(2);
+  EXPECT_GT(CountNear(copy, history->GetRect(), kPrivate), 10) << "the own line in " << std::hex << kPrivate;
+}
+
+TEST_F(MessengerPixelTest, AFriendsRowShowsTheOnlineIcon) {
+  IMContact friendOnline(presence, MakeProfileContactId(13));
+  friendOnline.SetAttribute(IMContact::kAttrNick, u"Gil");
+  friendOnline.SetAttribute(IMContact::kAttrStatus, u"0");
+  presence->AddContact(friendOnline);
+  Click(Named(u"btnMaximize"));
+  Click(Named(u"btnFriendsPage"));
+  ASSERT_EQ(messenger->GetCurrentPage(), 1) << "the page button switched";
+  std::shared_ptr<platform::d3d9::Surface> copy = Settle();  // the pages' cross-fade
+  ASSERT_EQ(messenger->GetFriendsList()->GetCount(), 1);
+  kv::XWin* icon = messenger->GetFriendsList()->GetItemOf(0)->FindChildByName(kvString(u"sprStatusIcon"), false);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->IsVisibleChain());
+  const kv::XRect& r = icon->GetRect();
+  const uint32_t middle = Pixel(copy, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_TRUE(Near(middle, 0x3CC846)) << std::hex << middle << ": the online frame's green disc";
+}
+
+TEST_F(MessengerPixelTest, TheIndicatorLightsOverTheClosedMessengersButtonAndGoesWhenOpened) {
+  kv::XWin* open = Named(u"btnMaximize");
+  ASSERT_NE(open, nullptr);
+  const kv::XRect button = open->GetRect();
+  const kv::XPoint middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  std::shared_ptr<platform::d3d9::Surface> copy = Frames(2);
+  const uint32_t unlit = Pixel(copy, middle.x, button.top + 2);
+  messenger->OnMessageReceived(MakePeerContactId(9u), kIMNobodyId, kvString(u"hi"), 0);
+  copy = Frames(3);
+  ASSERT_TRUE(messenger->IsIndicatorOn());
+  const uint32_t lit = Pixel(copy, middle.x, button.top + 2);
+  EXPECT_FALSE(Near(lit, unlit)) << std::hex << lit << " against " << unlit << ": the highlight covers the button";
+  Click(open);
+  EXPECT_FALSE(messenger->IsIndicatorOn());
+  Click(Named(u"btnMinimize"));
+  copy = Frames(2);
+  EXPECT_TRUE(Near(Pixel(copy, middle.x, button.top + 2), unlit)) << "the button as before";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "app/Version/AppVersion.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/ui/Multiplayer/SeatingFixture.h"
+#include "zorez/Events/kvEventManager.h"
 #include "zorez/XWin/XButton.h"
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XLabel.h"
@@ -67,6 +68,22 @@ TEST_F(SlotInfoTest, ControlsFollowTheRoleAndTheRowsState) {
   }
   EXPECT_EQ(Row("a", 0)->GetNickLabel()->GetText(), u"Hosting");
   EXPECT_EQ(Row("a", 2)->GetStatusList()->GetSelectedData(), 3) << "the host's status reached the client";
+}
+
+// A row fills its status and race lists itself: the first entries its lists select are no
+// change of the player's, so nothing is asked of the stage and the screen takes clicks at once.
+TEST_F(SlotInfoTest, FillingTheRowsListsAsksNothingAndBlocksNoInput) {
+  stage->Join("h", "Hosting");
+  stage->SetLayout(2, 2);
+  stage->Join("a", "Nick_a");
+  stage->Settle();
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  stage->Settle();
+  for (const char* copy : {"h", "a"}) {
+    for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(Row(copy, r)->requests, 0) << copy << " row " << r;
+  }
+  EXPECT_EQ(root->FindChildByName(kv::kvString(u"UIScreenHider"), true), nullptr) << "no input blocker";
+  EXPECT_EQ(Seating("h"), "h a - -");
 }
 
 TEST_F(SlotInfoTest, AClientsStatusChangeIsRefusedWithoutRequest) {

@@ -38,8 +38,8 @@ function InitFriendItem(row)
   })
   RowButton(row, "btnRequest", 176, "?", 0)
   Control(row, "FlashSprite", "sprRequestHighlight", {
-    left = 0, top = 0, width = 214, height = 20, visible = 0,
-    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x40FFDCA4",
+    attach = "btnRequest", border_size = 2, width = 20, height = 20, visible = 0,
+    sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x60FFDCA4",
   })
 end
 
@@ -66,14 +66,20 @@ local function Tab(body, name, left, caption)
   Control(body, "TextButton", "btn" .. name .. "Page", {
     left = left, top = 4, width = 96, height = 20, text = "", sound_press = "click",
   })
-  Control(body, "Label", "txt" .. name .. "_active", { left = left + 4, top = 6, width = 88, height = 16, text = caption })
+  -- The captions lie over the button and let its clicks through.
+  Control(body, "Label", "txt" .. name .. "_active", {
+    left = left + 4, top = 6, width = 88, height = 16, text = caption, transparent = 1,
+  })
   Control(body, "ShadowLabel", "txt" .. name .. "_inactive", {
-    left = left + 4, top = 6, width = 88, height = 16, text = caption, visible = 0,
+    left = left + 4, top = 6, width = 88, height = 16, text = caption, visible = 0, transparent = 1,
   })
 end
 
-local function Page(body, name, listType, listName)
-  local page = Control(body, "Panel", name .. "Page_back", { left = 4, top = 28, width = 232, height = 160 })
+-- Only the first page shows at first; the page buttons switch them.
+local function Page(body, name, listType, listName, visible)
+  local page = Control(body, "Panel", name .. "Page_back", {
+    left = 4, top = 28, width = 232, height = 160, visible = visible,
+  })
   Control(page, listType, listName, { left = 0, top = 0, width = 232, height = 160, step_y = 20 })
 end
 
@@ -85,7 +91,7 @@ function InitUI(messenger)
     text_valign = "middle", sound_press = "click",
   })
   Control(panel, "FlashSprite", "sprHighlight", {
-    left = 176, top = 0, width = 64, height = 20, visible = 0,
+    attach = "btnMaximize", width = 64, height = 20, visible = 0,
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x60FFDCA4",
   })
   local body = Control(panel, "Panel", "bodyMessenger", {
@@ -95,8 +101,8 @@ function InitUI(messenger)
   Tab(body, "Friends", 104, "$MESSENGER_FRIENDS")
   RowButton(body, "btnMinimize", 204, "_", 0)
   RowButton(body, "btnClose", 222, "x", 1)
-  Page(body, "Players", "IMMessengerPlayerList", "lstPlayers")
-  Page(body, "Friends", "IMMessengerFriendList", "lstFriends")
+  Page(body, "Players", "IMMessengerPlayerList", "lstPlayers", 1)
+  Page(body, "Friends", "IMMessengerFriendList", "lstFriends", 0)
   Control(body, "AutoWrappedListBox", "lbMessages", { left = 4, top = 192, width = 232, height = 92, step_y = 14 })
   InitMessengerSendPanel(Control(body, "IMSendPanel", "panelSendInline", { left = 0, top = 288 }))
   local quick = Control(panel, "Panel", "winSendStandalone", {

@@ -1,4 +1,4 @@
-#include "ui/Multiplayer/SameVersionPlayer.h"
+#include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsPeerWrapper.h"
