@@ -23,6 +23,7 @@
 #include "tests/logic/Combat/MapFileBytes.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace test {
 
@@ -78,6 +79,11 @@ class GameModeTest : public TempHomeTest {
     m_data.reset();
     m_transport->SetInstance(nullptr);
     m_transport.reset();
+    // A subsystem that required the event manager registered it: the registry then owns it and
+    // must forget it here, or a later test's shutdown of every subsystem would free it again.
+    if (kv::SubsystemRegistry::Find<kv::kvEventManager>() == m_events.get()) {
+      kv::SubsystemRegistry::ShutdownSubsystem(m_events.release());
+    }
     m_events.reset();
     dsp::CmdQueue::getInstance()->Clear();
     std::filesystem::current_path(m_previousFolder);
