@@ -43,6 +43,7 @@ RendererDX9::RendererDX9()
     : m_framework(std::make_unique<d3d10::SampleFramework10>()),
       m_vertexBuffers(std::make_unique<VertexBuffersManager>()) {
   setClearColor(kClearColor);
+  updateLightConstants();
 }
 
 RendererDX9::~RendererDX9() {

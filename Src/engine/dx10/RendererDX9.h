@@ -28,6 +28,7 @@
 
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/dx10/ParametersBinderDX9.h"
+#include "engine/dx9/FrameShaderValues.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D10/SampleFramework10.h"
 
@@ -119,7 +120,9 @@ class RendererDX9 : public HeadlessRenderer {
   void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
-  // The base part, then the current camera's list of what it sees, drawn by the frame's main pass.
+  // The base part, then the clouds' shift, the sun, the sun light camera fitted to the view (the
+  // shadow values follow it) and the current camera's list of what it sees, drawn by the frame's
+  // main pass.
   void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
   // The framework's frame: posted messages, frame move, frame render, present.
   void frame() override;
@@ -208,6 +211,11 @@ class RendererDX9 : public HeadlessRenderer {
   void bindVertexSource(Vertices* vertices);
   // The pool's frame variables (the renderer's own binder), once a frame and scene pass.
   void updateFrameVariables();
+  // The values of the frame variables this renderer keeps (engine/dx9/FrameShaderValues.h): the
+  // sun's light colours, the clouds, the sun light camera's direction and shadow matrices.
+  const FrameShaderValues& frameValues() const { return m_frameValues; }
+  void updateLightConstants() override { m_frameValues.takeLightColours(sun()); }
+  void setCloudsParams(const crvVec3& centre, float distance) override { m_frameValues.setClouds(centre, distance); }
   ParametersBinderDX9& frameBinder() { return m_frameBinder; }
   // How often a parameter set's textures were bound (tests).
   int32_t textureBindings() const { return m_textureBindings; }
@@ -298,6 +306,7 @@ class RendererDX9 : public HeadlessRenderer {
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;
+  FrameShaderValues m_frameValues;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
   std::string m_screenshotFolder;

@@ -200,6 +200,67 @@ TEST_F(EffectsDX10, TheFrameValuesGiveTheLuminosityWaveAndTheHeightMapSize) {
   EXPECT_EQ(size(), (std::array<float, 4>{1.0f / 256, 1.0f / 128, 28, 14}));
 }
 
+// The values the Direct3D 9 build's frame binder writes reach the pool's variables here too: the
+// sun's three light colours, the fog's distances, the clouds' area, the sun light camera's
+// shadow darkness and offset, the light count.
+TEST_F(EffectsDX10, TheFrameValuesCarryTheSunsLightsTheFogTheCloudsAndTheShadows) {
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/lit.fx", Effect("float3 pos : POSITION", R"(
+float4 Ambient : GlobalAmbient;
+float4 Diffuse : GlobalDiffuse;
+float4 ShadowAmbient : GlobalShadowAmbient;
+float4 Fog : FogParameters;
+float4 Clouds : CloudsParams;
+float4 Shadows : ShadowParams;
+float4 Sun : SunLightDirection;
+int Lights : LightsActive;
+)"));
+  ASSERT_NE(shader, nullptr);
+  crv::Renderer::SunRecord& sun = Renderer().sun();
+  const crv::Renderer::SunRecord sunWas = sun;
+  sun = {{0.5f, 0.25f, 1.0f}, {0.1f, 0.2f, 0.3f}, {0.05f, 0.0f, 0.5f}};
+  Renderer().updateLightConstants();
+  const bool fogWas = Renderer().fogEnabled();
+  const float fogStartWas = Renderer().fogStart(), fogEndWas = Renderer().fogEnd();
+  Renderer().setFogParams(100.0f, 300.0f);
+  Renderer().enableFog(true);
+  Renderer().setCloudsParams({7.0f, 1.0f, -3.0f}, 250.0f);
+  const float darkWas = Renderer().shadowDarkMin(), offsetWas = Renderer().shadowsOffset();
+  Renderer().setShadowDarkMin(0.35f);
+  Renderer().setShadowsOffset(0.0625f);
+  shader->binder().updateFrameParameters(Renderer());
+  const auto value = [&](const char* semantic) {
+    std::array<float, 4> out{9, 9, 9, 9};
+    shader->effectDX10()->GetVariableBySemantic(semantic).AsVector().GetFloatVector(out);
+    return out;
+  };
+  EXPECT_EQ(value("GlobalDiffuse"), (std::array<float, 4>{0.5f, 0.25f, 1.0f, 1.0f}));
+  EXPECT_EQ(value("GlobalAmbient"), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 1.0f}));
+  EXPECT_EQ(value("GlobalShadowAmbient"), (std::array<float, 4>{0.05f, 0.0f, 0.5f, 1.0f}));
+  EXPECT_EQ(value("FogParameters"), (std::array<float, 4>{100.0f, 300.0f, 1.0f / 200.0f, 1.0f}));
+  const std::array<float, 4> clouds = value("CloudsParams");
+  EXPECT_EQ(clouds[0], 7.0f);
+  EXPECT_EQ(clouds[1], -3.0f);
+  EXPECT_EQ(clouds[2], 250.0f);
+  const std::array<float, 4> shadows = value("ShadowParams");
+  EXPECT_EQ(shadows[0], 0.35f);
+  EXPECT_EQ(shadows[1], 0.0625f);
+  const std::array<float, 4> direction = value("SunLightDirection");
+  EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f)
+      << "the sun light camera's direction";
+  float lights = 0.0f;
+  shader->effectDX10()->GetVariableBySemantic("LightsActive").AsScalar().GetFloat(lights);
+  EXPECT_EQ(lights, 16.0f);
+  Renderer().enableFog(false);
+  shader->binder().updateFrameParameters(Renderer());
+  EXPECT_EQ(value("FogParameters")[3], 0.0f) << "the fog switched off";
+  Renderer().setShadowDarkMin(darkWas);
+  Renderer().setShadowsOffset(offsetWas);
+  Renderer().setFogParams(fogStartWas, fogEndWas);
+  Renderer().enableFog(fogWas);
+  sun = sunWas;
+  Renderer().updateLightConstants();
+}
+
 TEST_F(EffectsDX10, TheLayoutTakesOneSlotPerInputAndBindsTheSetsBuffers) {
   crv::ShaderDX9_Effect* shader =
       Load(u"shaders/layout.fx", Effect("float3 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0"));
