@@ -1,8 +1,11 @@
 // The Direct3D 10 build's effect shaders and geometry: the macro lists of define variants, the
 // texture slots found by semantic and bound per parameter set, the frame values, the input layout
-// from the first pass's signature and its binding to a vertex set's buffers, the buffer pool.
+// from the first pass's signature and its binding to a vertex set's buffers, the buffer pool, and
+// the sample's effects compiled for this build.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +371,77 @@ TEST_F(EffectsDX10, ThePoolServesPowerOfTwoClassesAndTrimsItsLists) {
   EXPECT_EQ(pool.countIdleVertexBuffers(), 0);
   EXPECT_EQ(pool.countIdleIndexBuffers(), 0);
   EXPECT_EQ(pool.vertexBuffersAlive(), alive - 2);
+}
+
+}  // namespace
+namespace {
+
+// The sample's effect files from the source tree, includes by their path in the game folder.
+class SampleIncludes : public platform::d3d10::EffectIncludeHandler {
+ public:
+  bool Open(platform::d3d9::IncludeType, const std::string& name, const std::string&, std::string& text) override {
+    return Read(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + name, text);
+  }
+  static bool Read(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return true;
+  }
+};
+
+// The sample's effects that `fieldrun_DX10` draws the battle and the menus with compile for it,
+// each variant of the materials' effect the sample's material names ask for included, and give a
+// technique with a pass.
+TEST_F(EffectsDX10, TheSamplesEffectsCompileForThisBuild) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> defines;
+  };
+  const std::vector<Case> cases = {
+      {"common.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET", "TWO_UV_ENABLED"}},
+      {"common.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET", "MATERIALCOLOR_ENABLED", "MATERIALCOLORMAP_ENABLED"}},
+      {"common.fx", {"MESH_ROOT_OFFSET", "ANIMATIONS_BLEND", "NORMALMAP_ENABLED", "SPECULARMAP_ENABLED", "GLOSS_VALUE"}},
+      {"common.fx", {"MESH_ROOT_OFFSET", "VERTTEXT_ENABLED", "LUMINANCE_ENABLED", "ALPHA_BLEND_LNS", "CLIP_BY_ALPHA_LESS_05"}},
+      {"water.fx", {}},
+      {"sky.fx", {}},
+      {"gui.fx", {}},
+      {"artcursor.fx", {}},
+      {"artcursor_30.fx", {}},
+      {"controlpoint_radius.fx", {}},
+      {"cursor.fx", {}},
+      {"firerange_new.fx", {}},
+      {"firerange_new_30.fx", {}},
+      {"flat.fx", {}},
+      {"flat_a_color.fx", {}},
+      {"gameborder.fx", {}},
+      {"phantomcursor.fx", {}},
+      {"selection.fx", {}},
+      {"selection2.fx", {}},
+      {"selection2_30.fx", {}},
+      {"selection_30.fx", {}},
+      {"strategicarrow.fx", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text;
+    ASSERT_TRUE(SampleIncludes::Read(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/" + c.file, text));
+    std::vector<d3d10::EffectMacro> macros{{"DIRECTX_V10", ""}};
+    for (const std::string& define : c.defines) macros.push_back({define, ""});
+    std::shared_ptr<d3d10::Effect> effect;
+    std::string errors;
+    SampleIncludes includes;
+    EXPECT_EQ(d3d10::CreateEffectFromMemory(*Renderer().device(), text, c.file, macros, &includes, nullptr, effect,
+                                            &errors),
+              platform::d3d9::Result::Ok)
+        << errors;
+    if (!effect) continue;
+    const d3d10::EffectTechnique technique = effect->GetTechniqueByIndex(0);
+    ASSERT_TRUE(technique.IsValid());
+    EXPECT_GE(technique.PassCount(), 1u);
+  }
 }
 
 }  // namespace
