@@ -195,6 +195,13 @@ class RendererDX9 : public HeadlessRenderer {
   bool supportsVertexTextureFormat(int32_t format) const override { return format == kVertexTextureFormatR32F; }
   // No brush cursors in this build: a request only logs "crvCursorNode::InitializeAsBrush".
   bool drawsBrushCursors() const override { return false; }
+  // ---- The terrain height texture (RendererDX9_terrain.cpp): 16-bit floats, made again whenever
+  // a terrain source is set and both are there.
+  static constexpr uint32_t kTerrainHeightSide = 2048;
+  static constexpr int32_t kTerrainHeightFormat = 111;
+  void setTerrainTextureSourceA(const HeightMap* map) override;
+  void setTerrainTextureSourceB(const HeightMap* map) override;
+  void buildTerrainHeightTexture() override;
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
