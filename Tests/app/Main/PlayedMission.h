@@ -212,6 +212,16 @@ class PlayedMission : public testing::Test {
   }
 
   // The run's game folder: the program's files, the script's shots, "home" (the user's folders).
+  // The rectangle the script's first "window <name>" step logged, in the picture's pixels (a
+  // failure when there is none).
+  static std::array<int, 4> WindowRect(const std::string& name) {
+    const std::vector<std::string> records = Records("window " + name + " at");
+    std::array<int, 4> r{};
+    if (records.empty() ||
+        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
+      ADD_FAILURE() << "no record of window " << name;
+    return r;
+  }
   static const std::string& Folder() { return Shared().folder; }
 
   // The run's log lines that begin with the prefix.

@@ -4,7 +4,6 @@
 // ends normally.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,15 +25,6 @@ class ProgramMainMenuDX10Test : public test::PlayedMission {
   }
 
  protected:
-  // The rectangle a "window <name>" record logged (its first), in the picture's pixels.
-  static std::array<int, 4> Rect(const std::string& name) {
-    const std::vector<std::string> records = Records("window " + name + " at");
-    std::array<int, 4> r{};
-    if (records.empty() ||
-        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
-      ADD_FAILURE() << "no record of window " << name;
-    return r;
-  }
   // The pixels of the rectangle whose colour differs from `than`'s pixel there by more than `by`.
   static int Differing(const Picture& shot, const std::array<int, 4>& r, int by, const Picture* than = nullptr) {
     const auto first = shot.Pixel(static_cast<uint32_t>(std::max(r[0], 0)), static_cast<uint32_t>(std::max(r[1], 0)));
@@ -56,9 +46,9 @@ TEST_F(ProgramMainMenuDX10Test, TheItemsShowTheirCaptionsAndTheClickedItemOpensI
   ASSERT_TRUE(menu && page);
   // Each item's caption drawn: strokes apart from the item's background.
   for (const char* item : {"btn_OnFrontNewCampaign", "btn_OnFrontCredits", "btnQUIT"}) {
-    EXPECT_GT(Differing(*menu, Rect(item), 60), 10) << item << "'s caption";
+    EXPECT_GT(Differing(*menu, WindowRect(item), 60), 10) << item << "'s caption";
   }
-  EXPECT_GT(Differing(*page, Rect("frontpages_environment"), 24, &*menu), 1000) << "the new-campaign page shown";
+  EXPECT_GT(Differing(*page, WindowRect("frontpages_environment"), 24, &*menu), 1000) << "the new-campaign page shown";
 }
 
 }  // namespace
