@@ -178,6 +178,7 @@ void RendererDX9::onDeviceDestroyed() {
   releaseGUI();
   releaseFontsAndQueue();
   m_effectPool.reset();
+  m_shadowDepth.reset();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);
   m_device = nullptr;

@@ -195,6 +195,32 @@ class RendererDX9 : public HeadlessRenderer {
   bool supportsVertexTextureFormat(int32_t format) const override { return format == kVertexTextureFormatR32F; }
   // No brush cursors in this build: a request only logs "crvCursorNode::InitializeAsBrush".
   bool drawsBrushCursors() const override { return false; }
+  // ---- Shadow textures (RendererDX9_shadows.cpp).
+  // Static shadow textures are at least this large.
+  static constexpr uint32_t kStaticShadowMinimum = 2048;
+  // The shadow type of every Direct3D 10 device: 32-bit float maps.
+  static constexpr int32_t kShadowTypeR32F = 3;
+  static uint32_t staticShadowSide(uint32_t shadowMapSize);
+  // The engine format of the shadow maps of a shadow type (3 R32F, 4 G16R16F, 5 colour, 1 and 2
+  // depth); -1 for another type.
+  static int32_t shadowMapFormat(int32_t type);
+  // The objects of the shadow map, the materials texture, the colour texture and (with static
+  // shadows) the static shadow map, without device textures.
+  void createShadowTextures() override;
+  // The device textures of the shadow textures that have none, by the sun light camera's shadow
+  // type and map size (the static ones, of staticShadowSide, when asked: a new one asks for a
+  // redraw), and the shared depth buffer; false without a device, shadow map or colour texture, or
+  // for an unknown type (logged).
+  bool createShadowMaps(bool withStatic);
+  // The depth buffer and the device textures go (the static ones when asked); records stay.
+  void releaseShadowMaps(bool withStatic);
+  void refreshShadowMaps() override;
+  // The textures released, the new size written into the maps' records (and the colour texture's
+  // for the depth types), the depth buffer made at that size for the others.
+  void setShadowMapSize(int32_t size, int32_t flag) override;
+  Texture* shadowColourTexture() const { return m_shadowColourTexture.get(); }
+  const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
+
   // ---- The terrain height texture (RendererDX9_terrain.cpp): 16-bit floats, made again whenever
   // a terrain source is set and both are there.
   static constexpr uint32_t kTerrainHeightSide = 2048;
@@ -314,6 +340,8 @@ class RendererDX9 : public HeadlessRenderer {
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;
   FrameShaderValues m_frameValues;
+  Pointer<Texture> m_shadowColourTexture;
+  std::shared_ptr<platform::d3d10::DepthStencilView> m_shadowDepth;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
   std::string m_screenshotFolder;

@@ -147,13 +147,15 @@ TEST_F(EffectsDX10, TextureSlotsExistForTheRenderersTexturesOnlyAndAreBoundPerPa
       Load(u"shaders/slots.fx", Effect("float3 pos : POSITION",
                                        "Texture2D Diffuse : DiffuseTexture;\nTexture2D Normal : NormalMapTexture;\n"
                                        "Texture2D Shadow : TextureShadow;\nTexture2D Env : EnvironmentTexture;\n"
+                                       "Texture2D Second : TextureShadowSec;\n"
                                        "Texture2D Clouds : CloudsTexture;\n"));
   ASSERT_NE(shader, nullptr);
   EXPECT_EQ(LoggedPart(u"EnvironmentTexture not supported in DX10 shaders!"), 1u);
   std::vector<int32_t> stages;
   for (const crv::TextureSlotDX10& slot : shader->textureSlots()) stages.push_back(slot.stage);
-  // No shadow map exists: no slot 11; the clouds slot is kept without a texture.
-  EXPECT_EQ(stages, (std::vector<int32_t>{0, 16, 20}));
+  // The shadow map exists from the renderer's start (slot 11), a second shadow map never here (no
+  // slot 12); the clouds slot is kept without a texture.
+  EXPECT_EQ(stages, (std::vector<int32_t>{0, 11, 16, 20}));
 
   Files()[u"textures/a.bmp"] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return uint8_t{10}; });
   crv::Texture* texture = Renderer().loadTextureFromFile(u"textures/a.bmp", crv::TT_2D, 0);
