@@ -218,6 +218,10 @@ class RendererDX9 : public HeadlessRenderer {
   // The textures released, the new size written into the maps' records (and the colour texture's
   // for the depth types), the depth buffer made at that size for the others.
   void setShadowMapSize(int32_t size, int32_t flag) override;
+  // What the sun light camera sees, drawn into the shadow map (cleared white, depth 1) through the
+  // shadow effects (pass 2), then engine event 6; nothing without a shadow type, the map, the depth
+  // buffer or a main camera.
+  void renderShadowMap(SceneManager* scene) override;
   Texture* shadowColourTexture() const { return m_shadowColourTexture.get(); }
   const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
 

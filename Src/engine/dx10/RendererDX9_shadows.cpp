@@ -1,10 +1,14 @@
 // The Direct3D 10 renderer's shadow textures: the objects (shadow map, static shadow map, the
 // colour texture), their device textures by shadow type from parameter records, the shared depth
-// buffer, and a new shadow map size written into the records so that the next creation takes it.
+// buffer, a new shadow map size written into the records so that the next creation takes it, and
+// the pass that draws what the sun light camera sees into the shadow map.
 #include <algorithm>
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Renderer/FrameMatrices.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/SunLightCamera.h"
 #include "engine/dx10/DeviceHelpersDX10.h"
 #include "engine/dx10/RendererDX9.h"
@@ -146,6 +150,42 @@ void RendererDX9::setShadowMapSize(int32_t size, int32_t flag) {
   } else if (!m_shadowDepth && m_device != nullptr) {
     createDepthBuffer(*m_device, side, side, convertToDX_FORMAT(kFormatDepth), m_shadowDepth);
   }
+}
+
+void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {
+  if (sunLightCamera().shadowMode == 0) return;
+  auto* map = dynamic_cast<TextureDX9*>(rendererTexture(TextureSlot::kShadowMap));
+  Camera1* previous = getCurrentCamera();
+  if (map == nullptr || !m_shadowDepth || m_device == nullptr || getMainCamera() == nullptr) return;
+  const std::shared_ptr<d3d10::ShaderResourceView> view = map->getD3DTexture();
+  std::shared_ptr<d3d10::RenderTargetView> target;
+  if (view == nullptr || platform::d3d9::Failed(makeRenderTargetView(*m_device, *view, target)) || !target) return;
+  {
+    SavedOutputDX10 saved(*m_device);
+    d3d10::ViewportDesc viewport;
+    viewport.width = view->GetResource()->GetDesc().width;
+    viewport.height = view->GetResource()->GetDesc().height;
+    m_device->RSSetViewports(1, &viewport);
+    m_device->OMSetRenderTargets(1, &target, m_shadowDepth);
+    m_device->ClearRenderTargetView(*target, {1.0f, 1.0f, 1.0f, 1.0f});
+    m_device->ClearDepthStencilView(*m_shadowDepth, d3d10::ClearFlag::Depth, 1.0f, 0);
+    Camera1& light = sunLightCamera().camera();
+    setCurrentCamera(&light);
+    setRenderPass(2);
+    // The shadow effects place their meshes by the light camera's matrices.
+    updateFrameVariables();
+    light.renderList();
+    light.renderSecondList();
+    FrameMatrices matrices;
+    std::copy_n(viewMatrix().m, 16, matrices.view);
+    std::copy_n(projectionMatrix().m, 16, matrices.projection);
+    matrices.pView = matrices.view;
+    matrices.pProjection = matrices.projection;
+    raise(EngineEvent::kShadowMapDrawn, &matrices);
+    setRenderPass(0);
+    m_currentShader = nullptr;
+  }
+  setCurrentCamera(previous != nullptr ? previous : getMainCamera());
 }
 
 }  // namespace crv

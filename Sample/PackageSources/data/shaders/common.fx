@@ -13,13 +13,13 @@
 //   CLIP_BY_ALPHA_LESS_05 texels below half alpha are dropped
 //   ALPHA_TEST_LNS, ALPHA_BLEND_LNS  alpha tested or blended
 // The Direct3D 10 build (DIRECTX_V10) has a section of its own: its "fx_4_0" technique lights as
-// this one does, without the shadow map.
+// this one does, without the shadow map yet.
 #include "data/shaders/mesh.fxh"
 
 #ifdef DIRECTX_V10
 // The Direct3D 10 build's material: the same lighting as the Direct3D 9 technique below (the
 // variants' detail layer, material colours, normal map, highlights and glow), without the shadow
-// map; depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
+// map yet; depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
 Texture2D DiffuseMap : DiffuseTexture;
 SamplerState DiffuseSampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
 #ifdef TWO_UV_ENABLED
