@@ -59,4 +59,14 @@ d3d::Result createDepthBuffer(d3d10::Device& device, uint32_t width, uint32_t he
   return device.CreateDepthStencilView(texture, &viewDesc, view);
 }
 
+SavedOutputDX10::SavedOutputDX10(d3d10::Device& device)
+    : m_device(device), m_depth(device.OMGetDepthStencil()), m_viewport(device.RSGetViewport()) {
+  for (uint32_t slot = 0; slot < m_targets.size(); ++slot) m_targets[slot] = device.OMGetRenderTarget(slot);
+}
+
+SavedOutputDX10::~SavedOutputDX10() {
+  m_device.OMSetRenderTargets(static_cast<uint32_t>(m_targets.size()), m_targets.data(), m_depth);
+  m_device.RSSetViewports(1, &m_viewport);
+}
+
 }  // namespace crv

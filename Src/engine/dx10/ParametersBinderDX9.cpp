@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/corvidEng.h"
-#include "engine/Scene/Camera1.h"
-#include "engine/Scene/CameraWater.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx9/FrameShaderValues.h"
 
 namespace crv {
 namespace {
 
 namespace d3d = platform::d3d9;
 namespace d3d10 = platform::d3d10;
-using effectvalues::MatrixOf;
 
 std::array<float, 16> Rows(const d3d::Matrix& m) {
   std::array<float, 16> rows{};
@@ -23,7 +20,6 @@ std::array<float, 16> Rows(const d3d::Matrix& m) {
 }
 
 std::array<float, 4> Four(const d3d::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
-std::array<float, 4> Four(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 
 // The Direct3D 10 device side of the shared object writer.
 class VariableSink final : public ParameterSink {
@@ -37,6 +33,7 @@ class VariableSink final : public ParameterSink {
     variable(semantic).AsVector().SetFloatVector(Four(value));
   }
   void scalar(Semantic semantic, float value) override { variable(semantic).AsScalar().SetFloat(value); }
+  void integer(Semantic semantic, int32_t value) override { variable(semantic).AsScalar().SetInt(value); }
   void matrices(Semantic semantic, const d3d::Matrix* values, uint32_t count) override {
     m_matrices.resize(count);
     for (uint32_t i = 0; i < count; ++i) m_matrices[i] = Rows(values[i]);
@@ -71,42 +68,7 @@ void ParametersBinderDX9::bindEffect(d3d10::Effect* effect) {
 void ParametersBinderDX9::updateFrameParameters(RendererDX9& renderer) {
   if (m_effect == nullptr) return;
   VariableSink sink(*this);
-  const d3d::Matrix view = MatrixOf(renderer.viewMatrix());
-  const d3d::Matrix projection = MatrixOf(renderer.projectionMatrix());
-  if (has(View)) sink.matrix(View, view);
-  if (has(Projection)) sink.matrix(Projection, projection);
-  if (has(ViewProjection)) sink.matrix(ViewProjection, d3d::MatrixMultiply(view, projection));
-  if (has(CameraPosition)) {
-    d3d::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    if (const Camera1* camera = renderer.getMainCamera()) {
-      const crvVec3 t = camera->viewTransformation().translation;
-      position = {t.x, t.y, t.z, 1.0f};
-    }
-    sink.vector(CameraPosition, position);
-  }
-  const float gameTime = corvidEngGetGameTime();
-  if (has(LuminosityPower)) sink.scalar(LuminosityPower, luminosityPowerAt(gameTime));
-  constexpr uint32_t kLightVectors = 2 * static_cast<uint32_t>(Renderer::getLightsCount());
-  if (has(LightProperties)) {
-    const float* lights = renderer.getLights();
-    std::array<std::array<float, 4>, kLightVectors> table{};
-    for (size_t i = 0; i < table.size(); ++i) table[i] = Four(lights + 4 * i);
-    entry(LightProperties).variable.AsVector().SetFloatVectorArray(table.data(), 0, kLightVectors);
-  }
-  if (has(LightsActive)) entry(LightsActive).variable.AsScalar().SetInt(static_cast<int32_t>(kLightVectors));
-  if (has(ApplicationTime)) sink.scalar(ApplicationTime, gameTime);
-  if (has(FogColor)) entry(FogColor).variable.AsVector().SetFloatVector(Four(renderer.fogColorVector()));
-  if (const CameraWater* water = renderer.waterMainCamera()) {
-    if (has(WaterPlane)) entry(WaterPlane).variable.AsVector().SetFloatVector(Four(water->activePlane().data()));
-    if (has(WaterParams)) {
-      entry(WaterParams).variable.AsVector().SetFloatVector({water->invScaleU(), water->invScaleV(), water->mode(), 1.0f});
-    }
-  }
-  if (has(HeightMapSize)) {
-    entry(HeightMapSize)
-        .variable.AsVector()
-        .SetFloatVector(heightMapSizeOf(renderer.getTerrainTextureSourceA(), renderer.getTerrainTextureSourceB()));
-  }
+  writeFrameParameters(renderer, renderer.frameValues(), sink);
 }
 
 void ParametersBinderDX9::updateObjectParameters(const GeometryBody& body, const RendererDX9& renderer) {

@@ -43,6 +43,7 @@ RendererDX9::RendererDX9()
     : m_framework(std::make_unique<d3d10::SampleFramework10>()),
       m_vertexBuffers(std::make_unique<VertexBuffersManager>()) {
   setClearColor(kClearColor);
+  updateLightConstants();
 }
 
 RendererDX9::~RendererDX9() {
@@ -177,6 +178,7 @@ void RendererDX9::onDeviceDestroyed() {
   releaseGUI();
   releaseFontsAndQueue();
   m_effectPool.reset();
+  m_shadowDepth.reset();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);
   m_device = nullptr;

@@ -28,6 +28,7 @@
 
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/dx10/ParametersBinderDX9.h"
+#include "engine/dx9/FrameShaderValues.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D10/SampleFramework10.h"
 
@@ -119,7 +120,9 @@ class RendererDX9 : public HeadlessRenderer {
   void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
   void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
-  // The base part, then the current camera's list of what it sees, drawn by the frame's main pass.
+  // The base part, then the clouds' shift, the sun, the sun light camera fitted to the view (the
+  // shadow values follow it) and the current camera's list of what it sees, drawn by the frame's
+  // main pass.
   void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
   // The framework's frame: posted messages, frame move, frame render, present.
   void frame() override;
@@ -192,6 +195,43 @@ class RendererDX9 : public HeadlessRenderer {
   bool supportsVertexTextureFormat(int32_t format) const override { return format == kVertexTextureFormatR32F; }
   // No brush cursors in this build: a request only logs "crvCursorNode::InitializeAsBrush".
   bool drawsBrushCursors() const override { return false; }
+  // ---- Shadow textures (RendererDX9_shadows.cpp).
+  // Static shadow textures are at least this large.
+  static constexpr uint32_t kStaticShadowMinimum = 2048;
+  // The shadow type of every Direct3D 10 device: 32-bit float maps.
+  static constexpr int32_t kShadowTypeR32F = 3;
+  static uint32_t staticShadowSide(uint32_t shadowMapSize);
+  // The engine format of the shadow maps of a shadow type (3 R32F, 4 G16R16F, 5 colour, 1 and 2
+  // depth); -1 for another type.
+  static int32_t shadowMapFormat(int32_t type);
+  // The objects of the shadow map, the materials texture, the colour texture and (with static
+  // shadows) the static shadow map, without device textures.
+  void createShadowTextures() override;
+  // The device textures of the shadow textures that have none, by the sun light camera's shadow
+  // type and map size (the static ones, of staticShadowSide, when asked: a new one asks for a
+  // redraw), and the shared depth buffer; false without a device, shadow map or colour texture, or
+  // for an unknown type (logged).
+  bool createShadowMaps(bool withStatic);
+  // The depth buffer and the device textures go (the static ones when asked); records stay.
+  void releaseShadowMaps(bool withStatic);
+  void refreshShadowMaps() override;
+  // The textures released, the new size written into the maps' records (and the colour texture's
+  // for the depth types), the depth buffer made at that size for the others.
+  void setShadowMapSize(int32_t size, int32_t flag) override;
+  // What the sun light camera sees, drawn into the shadow map (cleared white, depth 1) through the
+  // shadow effects (pass 2), then engine event 6; nothing without a shadow type, the map, the depth
+  // buffer or a main camera.
+  void renderShadowMap(SceneManager* scene) override;
+  Texture* shadowColourTexture() const { return m_shadowColourTexture.get(); }
+  const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
+
+  // ---- The terrain height texture (RendererDX9_terrain.cpp): 16-bit floats, made again whenever
+  // a terrain source is set and both are there.
+  static constexpr uint32_t kTerrainHeightSide = 2048;
+  static constexpr int32_t kTerrainHeightFormat = 111;
+  void setTerrainTextureSourceA(const HeightMap* map) override;
+  void setTerrainTextureSourceB(const HeightMap* map) override;
+  void buildTerrainHeightTexture() override;
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
@@ -208,6 +248,11 @@ class RendererDX9 : public HeadlessRenderer {
   void bindVertexSource(Vertices* vertices);
   // The pool's frame variables (the renderer's own binder), once a frame and scene pass.
   void updateFrameVariables();
+  // The values of the frame variables this renderer keeps (engine/dx9/FrameShaderValues.h): the
+  // sun's light colours, the clouds, the sun light camera's direction and shadow matrices.
+  const FrameShaderValues& frameValues() const { return m_frameValues; }
+  void updateLightConstants() override { m_frameValues.takeLightColours(sun()); }
+  void setCloudsParams(const crvVec3& centre, float distance) override { m_frameValues.setClouds(centre, distance); }
   ParametersBinderDX9& frameBinder() { return m_frameBinder; }
   // How often a parameter set's textures were bound (tests).
   int32_t textureBindings() const { return m_textureBindings; }
@@ -298,6 +343,9 @@ class RendererDX9 : public HeadlessRenderer {
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;
+  FrameShaderValues m_frameValues;
+  Pointer<Texture> m_shadowColourTexture;
+  std::shared_ptr<platform::d3d10::DepthStencilView> m_shadowDepth;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   int32_t m_textureBindings = 0;
   std::string m_screenshotFolder;

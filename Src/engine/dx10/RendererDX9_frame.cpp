@@ -12,6 +12,7 @@
 #include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Vertices.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/dx10/RendererDX9.h"
@@ -42,7 +43,12 @@ void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* sce
   if (!m_sceneRenderEnabled) return;
   // After a scene change the lists' groups point at what is gone.
   resetRenderListsIfChanged();
+  m_frameValues.moveClouds(frameTime, clouds().speedX, clouds().speedZ);
   if (m_device == nullptr || scene == nullptr) return;
+  getSun().update(getCurrentCamera(), frameTime);
+  // The light camera's direction, unless its fit to the view gives its own.
+  m_frameValues.takeSunDirection(sunLightCamera().getDirection());
+  m_frameValues.fitShadowCamera(*this, scene);
   if (Camera1* camera = getCurrentCamera()) {
     camera->clearRenderList();
     scene->collectVisible(camera);
@@ -88,6 +94,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
       renderSunOcclusion(scene);
     }
     if (Camera1* main = getMainCamera()) main->clearRenderList();
+    sunLightCamera().camera().clearRenderList();
   }
   // Ended whenever it began, asked again: a handler of the frame's events may have replaced it.
   if (corvidEngPostProcess* current = facade::CurrentPostProcess()) current->endFrame();

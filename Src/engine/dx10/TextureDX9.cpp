@@ -118,6 +118,8 @@ void TextureDX9::setDeviceTexture(std::shared_ptr<d3d10::ShaderResourceView> vie
   if (params != nullptr) m_params = std::make_unique<rSpecCreated>(*params);
 }
 
+void TextureDX9::setRecord(const rSpecCreated& params) { m_params = std::make_unique<rSpecCreated>(params); }
+
 void TextureDX9::reload() {
   releaseDeviceTexture();
   load();

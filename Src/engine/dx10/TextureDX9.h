@@ -55,6 +55,9 @@ class TextureDX9 : public Texture {
   // go; a given record is copied (without image). `texture` stands for a view-less texture.
   void setDeviceTexture(std::shared_ptr<platform::d3d10::ShaderResourceView> view, const rSpecCreated* params,
                         std::shared_ptr<platform::d3d10::Texture2D> texture = nullptr);
+  // The record the next load makes the device object from (copied, without image); the device
+  // object stays as it is.
+  void setRecord(const rSpecCreated& params);
   // Releases the device object and loads again.
   void reload();
   // Releases the device object; the record stays, so the next load makes the same texture.

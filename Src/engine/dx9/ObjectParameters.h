@@ -29,6 +29,7 @@ class ParameterSink {
   virtual void matrix(Semantic semantic, const platform::d3d9::Matrix& value) = 0;
   virtual void vector(Semantic semantic, const platform::d3d9::Vector4& value) = 0;
   virtual void scalar(Semantic semantic, float value) = 0;
+  virtual void integer(Semantic semantic, int32_t value) = 0;
   virtual void matrices(Semantic semantic, const platform::d3d9::Matrix* values, uint32_t count) = 0;
   virtual void vectors(Semantic semantic, const platform::d3d9::Vector4* values, uint32_t count) = 0;
 };

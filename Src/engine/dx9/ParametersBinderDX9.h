@@ -55,6 +55,7 @@ struct ParametersBinderDX9 : EffectSemantics {
   const Pair& pair(Semantic semantic) const { return m_pairs[static_cast<size_t>(semantic)]; }
 
  private:
+  class EffectSink;
   bool has(Semantic semantic) const { return m_pairs[static_cast<size_t>(semantic)].present; }
   uintptr_t handle(Semantic semantic) const { return m_pairs[static_cast<size_t>(semantic)].handle; }
 

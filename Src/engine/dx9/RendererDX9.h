@@ -29,6 +29,7 @@
 #include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
+#include "engine/dx9/FrameShaderValues.h"
 #include "engine/dx9/StateBlockDX9.h"
 
 namespace platform::d3d9 {
@@ -276,17 +277,15 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // and before the main scene. Its handles follow the globals effect through the device cycle.
   ParametersBinderDX9& frameBinder() { return *m_frameBinder; }
   void applyFrameParameters();
-  const float* shadowProjMatrix() const { return m_shadowProjMatrix; }
-  const float* shadowScaleMatrix() const { return m_shadowScaleMatrix; }
-  const float* shadowSecProjMatrix() const { return m_shadowSecProjMatrix; }
-  const float* shadowSecScaleMatrix() const { return m_shadowSecScaleMatrix; }
-  const float* cameraProjectedPosition() const { return m_cameraProjectedPosition; }
-  const float* sunLightDirection() const { return m_sunLightDirection; }
-  const float* skyBoxParameters() const { return m_skyBoxParameters; }
-  // (darkness minimum, offset, 1 / map side, map side) of the sun light camera.
-  std::array<float, 4> shadowParams() const;
-  // (start, end, 1 / (end - start) or 0, 1 when fog is on).
-  std::array<float, 4> fogParameters() const;
+  const float* shadowProjMatrix() const { return m_frameValues.shadowProjMatrix; }
+  const float* shadowScaleMatrix() const { return m_frameValues.shadowScaleMatrix; }
+  const float* shadowSecProjMatrix() const { return m_frameValues.shadowSecProjMatrix; }
+  const float* shadowSecScaleMatrix() const { return m_frameValues.shadowSecScaleMatrix; }
+  const float* cameraProjectedPosition() const { return m_frameValues.cameraProjectedPosition; }
+  const float* sunLightDirection() const { return m_frameValues.sunLightDirection; }
+  const float* skyBoxParameters() const { return m_frameValues.skyBoxParameters; }
+  // The values of the frame variables this renderer keeps (engine/dx9/FrameShaderValues.h).
+  const FrameShaderValues& frameValues() const { return m_frameValues; }
   // ---- end of effect shaders
 
   // ---- The framework's frame move (what frame() runs before the frame render).
@@ -303,18 +302,18 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool deviceNotReady() const { return m_deviceNotReady; }
   bool sceneRenderEnabled() const { return m_sceneRenderEnabled; }
   const FrameMatrices& frameMatrices() const { return m_frameMatrices; }
-  const float* cloudShiftVec() const { return m_cloudShiftVec; }
+  const float* cloudShiftVec() const { return m_frameValues.cloudShiftVec; }
   void setCloudShift(float x, float z) {
-    m_cloudShiftVec[0] = x;
-    m_cloudShiftVec[1] = z;
+    m_frameValues.cloudShiftVec[0] = x;
+    m_frameValues.cloudShiftVec[1] = z;
   }
-  const float* cloudsParams() const { return m_cloudsParams; }
+  const float* cloudsParams() const { return m_frameValues.cloudsParams; }
   // The sun occlusion query (made by the sun occlusion pass; released when the sun occlusion flag
   // changes and with the device objects, so that it is made again when next needed).
   std::shared_ptr<platform::d3d9::Query>& sunOcclusionQuery() { return m_sunOcclusionQuery; }
-  const float* globalDiffuse() const { return m_globalDiffuse; }
-  const float* globalAmbient() const { return m_globalAmbient; }
-  const float* globalShadowAmbient() const { return m_globalShadowAmbient; }
+  const float* globalDiffuse() const { return m_frameValues.globalDiffuse; }
+  const float* globalAmbient() const { return m_frameValues.globalAmbient; }
+  const float* globalShadowAmbient() const { return m_frameValues.globalShadowAmbient; }
   int32_t verticesInUse() const { return m_verticesInUse; }
   Shader* currentShader() const { return m_currentShader; }
   Vertices* currentVertices() const { return m_currentVertices; }
@@ -395,19 +394,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   uint32_t m_activePasses = 0;
   std::unique_ptr<VertexBuffersManager> m_vertexBuffersManager;
   // Shared shader parameter values the globals effect's binder sends.
-  float m_shadowProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float m_shadowScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float m_shadowSecProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float m_shadowSecScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float m_skyBoxParameters[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  FrameShaderValues m_frameValues;
   std::unique_ptr<ParametersBinderDX9> m_frameBinder;
-  float m_cameraProjectedPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float m_sunLightDirection[4] = {0.0f, -1.0f, 0.0f, 1.0f};
-  float m_globalAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  float m_globalShadowAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  float m_globalDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-  float m_cloudShiftVec[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float m_cloudsParams[4] = {512.0f, 512.0f, 200.0f, 1.0f};
   // Kept for the first pass; archived, read by nothing else.
   bool m_firstPassFlag = false;
   std::shared_ptr<platform::d3d9::Query> m_sunOcclusionQuery;

@@ -50,15 +50,15 @@ void RendererDX9::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_effects);
   archive::embedded(ar, m_vertices);
   archive::value(ar, m_firstPassFlag);
-  archiveFloats(ar, m_shadowProjMatrix);
-  archiveFloats(ar, m_shadowScaleMatrix);
-  archiveFloats(ar, m_cameraProjectedPosition);
-  archiveFloats(ar, m_sunLightDirection);
-  archiveFloats(ar, m_globalAmbient);
-  archiveFloats(ar, m_globalShadowAmbient);
-  archiveFloats(ar, m_globalDiffuse);
-  archiveFloats(ar, m_cloudShiftVec);
-  archiveFloats(ar, m_cloudsParams);
+  archiveFloats(ar, m_frameValues.shadowProjMatrix);
+  archiveFloats(ar, m_frameValues.shadowScaleMatrix);
+  archiveFloats(ar, m_frameValues.cameraProjectedPosition);
+  archiveFloats(ar, m_frameValues.sunLightDirection);
+  archiveFloats(ar, m_frameValues.globalAmbient);
+  archiveFloats(ar, m_frameValues.globalShadowAmbient);
+  archiveFloats(ar, m_frameValues.globalDiffuse);
+  archiveFloats(ar, m_frameValues.cloudShiftVec);
+  archiveFloats(ar, m_frameValues.cloudsParams);
   archiveFloats(ar, m_frameMatrices.view);
   archiveFloats(ar, m_frameMatrices.projection);
   if (ar.IsLoading() && ar.NodeVersion() < 2) {

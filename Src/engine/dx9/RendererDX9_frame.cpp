@@ -1,8 +1,6 @@
 // The frame of the Direct3D 9 renderer: the framework's frame move, the scene update, the render
 // passes with the engine events between them, the camera matrices and the shared light and cloud
 // values.
-#include <cmath>
-
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvEventHandler.h"
@@ -25,14 +23,6 @@ namespace crv {
 namespace {
 
 namespace d3d = platform::d3d9;
-
-// A cloud shift component moved by `step` stays in [0, 2): the shift is periodic, and a long
-// frame (or a fast wind) must not carry it past the range the effects sample.
-float WrapCloudShift(float value, float step) {
-  float moved = std::fmod(value + step, 2.0f);
-  if (moved < 0.0f) moved += 2.0f;
-  return moved < 2.0f ? moved : 0.0f;
-}
 
 d3d::Matrix ToMatrix(const STRIDE_FLOAT16& m) {
   d3d::Matrix out;
@@ -62,8 +52,7 @@ void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* sce
   // After a scene change the lists' groups point at what is gone.
   resetRenderListsIfChanged();
   crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, gameTime, frameTime, 0.0f);
-  m_cloudShiftVec[0] = WrapCloudShift(m_cloudShiftVec[0], frameTime * clouds().speedX);
-  m_cloudShiftVec[1] = WrapCloudShift(m_cloudShiftVec[1], frameTime * clouds().speedZ);
+  m_frameValues.moveClouds(frameTime, clouds().speedX, clouds().speedZ);
   if (m_device == nullptr || scene == nullptr) return;
   getSun().update(getCurrentCamera(), frameTime);
   fitShadowCamera(scene);
@@ -168,24 +157,9 @@ void RendererDX9::setViewport(int32_t width, int32_t height) {
 
 // ---- shared light, cloud and fog values
 
-void RendererDX9::updateLightConstants() {
-  const SunRecord& light = sun();
-  const auto fill = [](float* out, const crvVec3& colour) {
-    out[0] = colour.x;
-    out[1] = colour.y;
-    out[2] = colour.z;
-    out[3] = 1.0f;
-  };
-  fill(m_globalDiffuse, light.diffuse);
-  fill(m_globalAmbient, light.ambient);
-  fill(m_globalShadowAmbient, light.shadowAmbient);
-}
+void RendererDX9::updateLightConstants() { m_frameValues.takeLightColours(sun()); }
 
-void RendererDX9::setCloudsParams(const crvVec3& centre, float distance) {
-  m_cloudsParams[0] = centre.x;
-  m_cloudsParams[1] = centre.z;
-  m_cloudsParams[2] = distance;
-}
+void RendererDX9::setCloudsParams(const crvVec3& centre, float distance) { m_frameValues.setClouds(centre, distance); }
 
 void RendererDX9::setFogColor(float red, float green, float blue) {
   Renderer::setFogColor(red, green, blue);
@@ -200,16 +174,6 @@ void RendererDX9::applyFrameParameters() {
     m_frameBinder->bindHandles(globals);
   }
   m_frameBinder->applyFrameParameters(*this);
-}
-
-std::array<float, 4> RendererDX9::shadowParams() const {
-  const float side = static_cast<float>(shadowTextureSide());
-  return {shadowDarkMin(), shadowsOffset(), side > 0.0f ? 1.0f / side : 0.0f, side};
-}
-
-std::array<float, 4> RendererDX9::fogParameters() const {
-  const float range = fogEnd() - fogStart();
-  return {fogStart(), fogEnd(), range != 0.0f ? 1.0f / range : 0.0f, fogEnabled() ? 1.0f : 0.0f};
 }
 
 void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {

@@ -101,13 +101,7 @@ void RendererDX9::replaceTexture(Pointer<Texture>& holder, const rSpecCreated& s
   holder = made;
 }
 
-void RendererDX9::takeSunLightDirection() {
-  const crvVec3 forward = sunLightCamera().getDirection();
-  m_sunLightDirection[0] = forward.x;
-  m_sunLightDirection[1] = forward.y;
-  m_sunLightDirection[2] = forward.z;
-  m_sunLightDirection[3] = 1.0f;
-}
+void RendererDX9::takeSunLightDirection() { m_frameValues.takeSunDirection(sunLightCamera().getDirection()); }
 
 void RendererDX9::setLightShadowMapSize(uint32_t size) {
   SunLightCamera& light = sunLightCamera();
@@ -196,7 +190,7 @@ bool RendererDX9::createShadowMaps(bool withStatic) {
   if (!m_shadowDepthSurface) m_shadowDepthSurface = makeDepthSurface(size);
   SunLightCamera& light = sunLightCamera();
   light.setShadowBias(1.0f);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_shadowScaleMatrix);
+  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
   return true;
 }
 
@@ -260,31 +254,7 @@ void RendererDX9::releaseAuxTexture() {
 
 // ---- the passes
 
-void RendererDX9::fitShadowCamera(SceneManager* scene) {
-  Camera1* previous = getCurrentCamera();
-  SunLightCamera& light = sunLightCamera();
-  if (previous == nullptr || scene == nullptr || !light.fitToView(*this, scene)) return;
-  Camera1& camera = light.camera();
-  const crvVec3 forward = camera.getWorldTransformation().z;
-  m_sunLightDirection[0] = forward.x;
-  m_sunLightDirection[1] = forward.y;
-  m_sunLightDirection[2] = forward.z;
-  m_sunLightDirection[3] = 1.0f;
-  const crvVec3 eye = previous->getWorldTransformation().translation;
-  setCurrentCamera(&camera);
-  const d3d::Matrix viewProjection = d3d::MatrixMultiply(ToD3DMatrix(viewMatrix()), ToD3DMatrix(projectionMatrix()));
-  for (int i = 0; i < 16; ++i) m_shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
-  const d3d::Vector4 projected =
-      d3d::Vec4Transform({eye.x, scene->getPointMapHeight(eye.x, eye.z), eye.z, 1.0f}, viewProjection);
-  m_cameraProjectedPosition[0] = projected.x;
-  m_cameraProjectedPosition[1] = projected.y;
-  m_cameraProjectedPosition[2] = projected.z;
-  m_cameraProjectedPosition[3] = projected.w;
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_shadowScaleMatrix);
-  camera.clearRenderList();
-  scene->collectVisible(&camera);
-  setCurrentCamera(previous);
-}
+void RendererDX9::fitShadowCamera(SceneManager* scene) { m_frameValues.fitShadowCamera(*this, scene); }
 
 void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {
   if (shadowType() == 0) return;
@@ -377,12 +347,12 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   if (scene != nullptr) scene->collectVisible(camera);
   if (!camera->getRenderList().hasContent()) return false;
   const d3d::Matrix viewProjection = d3d::MatrixMultiply(ToD3DMatrix(viewMatrix()), ToD3DMatrix(projectionMatrix()));
-  for (int i = 0; i < 16; ++i) m_shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
+  for (int i = 0; i < 16; ++i) m_frameValues.shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
   const d3d::Vector4 projected = d3d::Vec4Transform({eye.x, ground, eye.z, 1.0f}, viewProjection);
-  m_cameraProjectedPosition[0] = projected.x;
-  m_cameraProjectedPosition[1] = projected.y;
-  m_cameraProjectedPosition[2] = projected.z;
-  m_cameraProjectedPosition[3] = projected.w;
+  m_frameValues.cameraProjectedPosition[0] = projected.x;
+  m_frameValues.cameraProjectedPosition[1] = projected.y;
+  m_frameValues.cameraProjectedPosition[2] = projected.z;
+  m_frameValues.cameraProjectedPosition[3] = projected.w;
   camera->renderList();
   // Receiver pass: the static texture, seen from straight above, takes the shadows.
   const std::shared_ptr<d3d::Surface> receiver = topLevel(&staticMap);
@@ -396,7 +366,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   if (scene != nullptr) scene->collectVisible(camera);
   if (!m_addStaticShadows) m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
   light.setShadowBias(kBakeDistance * d / kStaticScaleDivisor);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_shadowScaleMatrix);
+  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
   camera->renderList();
   setStaticShadowsRefresh(false);
   return true;

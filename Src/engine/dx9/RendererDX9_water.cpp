@@ -22,6 +22,7 @@
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ScreenshotNames.h"
 #include "engine/dx9/ShaderDX9_Effect.h"
+#include "engine/dx9/TerrainHeightTexels.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
@@ -40,8 +41,6 @@ constexpr uint32_t kClearAll = 7;  // target, depth and stencil
 constexpr uint32_t kClearTargetDepth = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // Texels of the terrain height texture that no sample reaches keep this height.
-constexpr float kNoHeight = -1000000.0f;
-
 d3d::Matrix MatrixOfPose(const crvMat34& pose) {
   d3d::Matrix m = d3d::MatrixIdentity();
   const crvVec3* rows[4] = {&pose.x, &pose.y, &pose.z, &pose.translation};
@@ -60,87 +59,6 @@ std::array<float, 16> ViewProjection(const STRIDE_FLOAT16& view, const STRIDE_FL
   return out;
 }
 
-// An IEEE half from a float (round to nearest even; out of range to infinity).
-uint16_t ToHalf(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const uint32_t sign = (bits >> 16) & 0x8000u;
-  const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFFu) - 127 + 15;
-  uint32_t mantissa = bits & 0x7FFFFFu;
-  if (((bits >> 23) & 0xFFu) == 0xFFu) return static_cast<uint16_t>(sign | 0x7C00u | (mantissa != 0 ? 0x200u : 0u));
-  if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00u);
-  if (exponent <= 0) {
-    if (exponent < -10) return static_cast<uint16_t>(sign);
-    mantissa |= 0x800000u;
-    const uint32_t shift = static_cast<uint32_t>(14 - exponent);
-    uint32_t half = mantissa >> shift;
-    const uint32_t rest = mantissa & ((1u << shift) - 1u);
-    const uint32_t halfway = 1u << (shift - 1u);
-    if (rest > halfway || (rest == halfway && (half & 1u) != 0)) ++half;
-    return static_cast<uint16_t>(sign | half);
-  }
-  uint32_t half = static_cast<uint32_t>(exponent) << 10 | mantissa >> 13;
-  const uint32_t rest = mantissa & 0x1FFFu;
-  if (rest > 0x1000u || (rest == 0x1000u && (half & 1u) != 0)) ++half;  // may carry into infinity
-  return static_cast<uint16_t>(sign | half);
-}
-
-float HalfToFloat(uint16_t half) {
-  const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
-  const uint32_t exponent = (half >> 10) & 0x1Fu;
-  uint32_t mantissa = half & 0x3FFu;
-  uint32_t bits = 0;
-  if (exponent == 0) {
-    if (mantissa == 0) {
-      bits = sign;
-    } else {
-      int32_t e = -1;
-      do {
-        ++e;
-        mantissa <<= 1;
-      } while ((mantissa & 0x400u) == 0);
-      bits = sign | static_cast<uint32_t>(127 - 15 - e) << 23 | (mantissa & 0x3FFu) << 13;
-    }
-  } else if (exponent == 31) {
-    bits = sign | 0x7F800000u | mantissa << 13;
-  } else {
-    bits = sign | (exponent + 127 - 15) << 23 | mantissa << 13;
-  }
-  float out = 0.0f;
-  std::memcpy(&out, &bits, sizeof out);
-  return out;
-}
-
-// One row of texels of either float format.
-class HeightTexels {
- public:
-  HeightTexels(uint8_t* bits, int32_t pitch, bool half) : m_bits(bits), m_pitch(pitch), m_half(half) {}
-  float get(uint32_t row, uint32_t column) const {
-    const uint8_t* p = m_bits + static_cast<size_t>(row) * static_cast<size_t>(m_pitch);
-    if (m_half) {
-      uint16_t value = 0;
-      std::memcpy(&value, p + column * 2u, sizeof value);
-      return HalfToFloat(value);
-    }
-    float value = 0.0f;
-    std::memcpy(&value, p + column * 4u, sizeof value);
-    return value;
-  }
-  void set(uint32_t row, uint32_t column, float height) {
-    uint8_t* p = m_bits + static_cast<size_t>(row) * static_cast<size_t>(m_pitch);
-    if (m_half) {
-      const uint16_t value = ToHalf(height);
-      std::memcpy(p + column * 2u, &value, sizeof value);
-    } else {
-      std::memcpy(p + column * 4u, &height, sizeof height);
-    }
-  }
-
- private:
-  uint8_t* m_bits;
-  int32_t m_pitch;
-  bool m_half;
-};
 
 }  // namespace
 
@@ -493,40 +411,11 @@ void RendererDX9::buildTerrainHeightTexture() {
   int32_t pitch = 0;
   auto* bits = static_cast<uint8_t*>(texture->GetLockData(&width, &height, &pitch, nullptr));
   if (bits == nullptr) return;
-  HeightTexels texels(bits, pitch, format == d3d::Format::R16F);
-  const uint32_t columns = static_cast<uint32_t>(width);
-  const uint32_t rows = static_cast<uint32_t>(height);
-  const uint32_t samplesX = static_cast<uint32_t>(main->columns()) + extended->columns();
-  const uint32_t samplesZ = static_cast<uint32_t>(main->rows()) + extended->rows();
-  const float startX = (main->extentX() - extended->extentX()) * 0.5f;
-  const float startZ = (main->extentZ() - extended->extentZ()) * 0.5f;
   crvMain* engine = crvMain::current;
-  const auto heightAt = [engine](float x, float z) {
-    return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
-  };
-  if (columns < samplesX && rows < samplesZ) {
-    // More samples than texels: each texel keeps the highest sample that falls in it.
-    for (uint32_t i = 0; i < rows; ++i) {
-      for (uint32_t j = 0; j < columns; ++j) texels.set(i, j, kNoHeight);
-    }
-    for (uint32_t i = 0; i < samplesZ; ++i) {
-      const float z = startZ + static_cast<float>(i) * extended->extentZ() / static_cast<float>(samplesZ);
-      const uint32_t row = static_cast<uint32_t>(static_cast<uint64_t>(i) * rows / samplesZ);
-      for (uint32_t j = 0; j < samplesX; ++j) {
-        const float x = startX + static_cast<float>(j) * extended->extentX() / static_cast<float>(samplesX);
-        const uint32_t column = static_cast<uint32_t>(static_cast<uint64_t>(j) * columns / samplesX);
-        texels.set(row, column, std::max(texels.get(row, column), heightAt(x, z)));
-      }
-    }
-  } else {
-    for (uint32_t i = 0; i < rows; ++i) {
-      const float z = startZ + static_cast<float>(i) * extended->extentZ() / static_cast<float>(rows);
-      for (uint32_t j = 0; j < columns; ++j) {
-        const float x = startX + static_cast<float>(j) * extended->extentX() / static_cast<float>(columns);
-        texels.set(i, j, heightAt(x, z));
-      }
-    }
-  }
+  FillTerrainHeights(bits, pitch, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                     format == d3d::Format::R16F, *main, *extended, [engine](float x, float z) {
+                       return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
+                     });
   texture->UnlockData();
 }
 

@@ -49,7 +49,8 @@ namespace test {
 
 class PlayedMission : public testing::Test {
  public:
-  // A screenshot the script took, blue, green, red, alpha per pixel.
+  // A screenshot the script took, four bytes a pixel: blue, green, red, alpha, or red first
+  // (the Direct3D 10 program's back buffer), as the file says.
   struct Picture {
     platform::d3d9::Image image;
     uint32_t Width() const { return image.width; }
@@ -58,6 +59,7 @@ class PlayedMission : public testing::Test {
     std::array<int, 3> Pixel(uint32_t x, uint32_t y) const {
       const std::vector<uint8_t>& bytes = image.At(0, 0);
       const size_t at = (static_cast<size_t>(y) * image.width + x) * 4;
+      if (image.format == platform::d3d9::Format::A8B8G8R8) return {bytes[at], bytes[at + 1], bytes[at + 2]};
       return {bytes[at + 2], bytes[at + 1], bytes[at]};
     }
     // The pixels of the rectangle [left, right) x [top, bottom) whose colour the test accepts.
@@ -75,10 +77,11 @@ class PlayedMission : public testing::Test {
   // "game start" (the script then drives the menus itself).
   enum class From { Mission, BattleStart, Menu };
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
-  // lines run before the battle starts; `switches` are the program's besides -cheats=1. Sets the
-  // suite's outcome, which SetUp checks.
+  // lines run before the battle starts; `switches` are the program's besides -cheats=1;
+  // `executable` the program run (`fieldrun` or `fieldrun_DX10`). Sets the suite's outcome, which
+  // SetUp checks.
   static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission,
-                   const std::vector<std::string>& switches = {}) {
+                   const std::vector<std::string>& switches = {}, const std::string& executable = "fieldrun") {
     State& state = Shared();
     state = State{};
     std::string why;
@@ -86,22 +89,22 @@ class PlayedMission : public testing::Test {
       state.skip = "no offscreen OpenGL context: " + why;
       return;
     }
-    state.folder = MakeGameFolder(script, startup, from, state.failure);
+    state.folder = MakeGameFolder(script, startup, from, state.failure, executable);
     if (state.folder.empty()) return;
     {
       const UserFolders user(state.folder);
       std::vector<std::string> arguments{"-cheats=1"};
       arguments.insert(arguments.end(), switches.begin(), switches.end());
-      test::ChildProcess program(state.folder + "/fieldrun", arguments, test::ChildProcess::Redirects{});
+      test::ChildProcess program(state.folder + "/" + executable, arguments, test::ChildProcess::Redirects{});
       state.exit = program.Wait(std::chrono::seconds(240));
     }
-    state.log = ReadLog(state.folder);
+    state.log = ReadLog(state.folder, executable);
   }
 
   // A fresh game folder for one run of the script: the program and its files linked in, its
   // start-up lines and the script written. Empty, with `failure` set, when it cannot be made.
   static std::string MakeGameFolder(const std::string& script, const std::string& startup, From from,
-                                    std::string& failure) {
+                                    std::string& failure, const std::string& executable = "fieldrun") {
     namespace fs = std::filesystem;
     const fs::path bin(platform::ExecutableDirectory());
     std::string pattern = (fs::path(testing::TempDir()) / "played_mission_XXXXXX").string();
@@ -114,8 +117,8 @@ class PlayedMission : public testing::Test {
     for (const char* entry : {"game", "packages", "PackageSources"})
       fs::create_directory_symlink(fs::canonical(bin / entry), folder + "/" + entry);
     std::error_code error;
-    fs::create_hard_link(bin / "fieldrun", folder + "/fieldrun", error);
-    if (error) fs::copy_file(bin / "fieldrun", folder + "/fieldrun");
+    fs::create_hard_link(bin / executable, folder + "/" + executable, error);
+    if (error) fs::copy_file(bin / executable, folder + "/" + executable);
     // Without input the cinematic camera would take over after FANCY_MODE_TIME seconds. Every
     // frame moves the clocks (the battle's, the interface's) by a tenth of a second, however long
     // it takes to draw: the script's frames then give the same battle on every machine and load.
@@ -168,10 +171,10 @@ class PlayedMission : public testing::Test {
     std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
   };
 
-  // The lines of a run's log ("fieldrun.log" in its game folder).
-  static std::vector<std::string> ReadLog(const std::string& folder) {
+  // The lines of a run's log ("<program>.log" in its game folder).
+  static std::vector<std::string> ReadLog(const std::string& folder, const std::string& executable = "fieldrun") {
     std::vector<std::string> lines;
-    std::ifstream in(folder + "/fieldrun.log", std::ios::binary);
+    std::ifstream in(folder + "/" + executable + ".log", std::ios::binary);
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
@@ -209,6 +212,16 @@ class PlayedMission : public testing::Test {
   }
 
   // The run's game folder: the program's files, the script's shots, "home" (the user's folders).
+  // The rectangle the script's first "window <name>" step logged, in the picture's pixels (a
+  // failure when there is none).
+  static std::array<int, 4> WindowRect(const std::string& name) {
+    const std::vector<std::string> records = Records("window " + name + " at");
+    std::array<int, 4> r{};
+    if (records.empty() ||
+        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
+      ADD_FAILURE() << "no record of window " << name;
+    return r;
+  }
   static const std::string& Folder() { return Shared().folder; }
 
   // The run's log lines that begin with the prefix.

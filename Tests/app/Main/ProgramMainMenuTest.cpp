@@ -38,15 +38,6 @@ class ProgramMainMenuTest : public test::PlayedMission {
   }
 
  protected:
-  // The rectangle a "window <name>" record logged, in the picture's pixels.
-  static std::array<int, 4> Rect(const std::string& name) {
-    const std::vector<std::string> records = Records("window " + name + " at");
-    std::array<int, 4> r{};
-    if (records.empty() ||
-        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
-      ADD_FAILURE() << "no record of window " << name;
-    return r;
-  }
   // The pixels of the rectangle whose colours differ between the two shots.
   static int Differing(const Picture& a, const Picture& b, const std::array<int, 4>& r) {
     int count = 0;
@@ -87,7 +78,7 @@ TEST_F(ProgramMainMenuTest, TheVersionLineShowsTheBuildWithoutItsLastPart) {
   const auto intro = Shot("intro.dds");
   ASSERT_TRUE(menu && intro);
   // Its text drawn: the line's pixels are not all of one colour.
-  const std::array<int, 4> r = Rect("txtAppVersion");
+  const std::array<int, 4> r = WindowRect("txtAppVersion");
   const auto first = menu->Pixel(static_cast<uint32_t>(r[0]), static_cast<uint32_t>(r[1]));
   int other = 0;
   for (int y = r[1]; y < r[3]; ++y)
@@ -105,7 +96,7 @@ TEST_F(ProgramMainMenuTest, TheItemOpensItsPageAndEscapeWithoutModifiersClosesIt
   const auto closed = Shot("closed.dds");
   ASSERT_TRUE(menu && page && shifted && closed);
   // The page area: the frame shown with the page.
-  const std::array<int, 4> area = Rect("frontpages_environment");
+  const std::array<int, 4> area = WindowRect("frontpages_environment");
   const int opened = Differing(*menu, *page, area);
   EXPECT_GT(opened, 1000) << "the new-campaign page shown";
   EXPECT_LT(Differing(*page, *shifted, area), opened / 4) << "shift+Escape leaves it";

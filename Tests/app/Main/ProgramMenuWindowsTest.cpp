@@ -29,16 +29,6 @@ class ProgramMenuWindowsTest : public test::PlayedMission {
          "shot credits.dds\nwindow Credits_Ctrl\n",
          "profile set settings/tutorial/completed Done", From::Menu);
   }
-
- protected:
-  static std::array<int, 4> Rect(const std::string& name) {
-    const std::vector<std::string> records = Records("window " + name + " at");
-    std::array<int, 4> r{};
-    if (records.empty() ||
-        std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) != 4)
-      ADD_FAILURE() << "no record of window " << name;
-    return r;
-  }
 };
 
 TEST_F(ProgramMenuWindowsTest, TheOutputStaysInsideThePanelAndTheMenuBelowIsUntouched) {
@@ -47,8 +37,8 @@ TEST_F(ProgramMenuWindowsTest, TheOutputStaysInsideThePanelAndTheMenuBelowIsUnto
   ASSERT_TRUE(menu && console);
   ASSERT_EQ(menu->Width(), console->Width());
   ASSERT_EQ(menu->Height(), console->Height());
-  const std::array<int, 4> panel = Rect("gConsole");
-  const std::array<int, 4> line = Rect("edCmdLine");
+  const std::array<int, 4> panel = WindowRect("gConsole");
+  const std::array<int, 4> line = WindowRect("edCmdLine");
   ASSERT_EQ(panel[0], 0);
   ASSERT_EQ(panel[1], 0);
   ASSERT_GT(panel[3], 40) << "a panel of some height";
@@ -81,7 +71,7 @@ TEST_F(ProgramMenuWindowsTest, TheOutputStaysInsideThePanelAndTheMenuBelowIsUnto
 TEST_F(ProgramMenuWindowsTest, TheCreditsLinesStandCentredInTheirFrame) {
   const auto shot = Shot("credits.dds");
   ASSERT_TRUE(shot);
-  const std::array<int, 4> frame = Rect("Credits_Ctrl");
+  const std::array<int, 4> frame = WindowRect("Credits_Ctrl");
   ASSERT_GT(frame[2] - frame[0], 200);
   const int centre2 = frame[0] + frame[2];  // twice the centre
   // The text's colours (the headings' gold, the names' white, the plain grey) on the dark page.

@@ -1,8 +1,11 @@
 // The Direct3D 10 build's effect shaders and geometry: the macro lists of define variants, the
 // texture slots found by semantic and bound per parameter set, the frame values, the input layout
-// from the first pass's signature and its binding to a vertex set's buffers, the buffer pool.
+// from the first pass's signature and its binding to a vertex set's buffers, the buffer pool, and
+// the sample's effects compiled for this build.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,13 +147,15 @@ TEST_F(EffectsDX10, TextureSlotsExistForTheRenderersTexturesOnlyAndAreBoundPerPa
       Load(u"shaders/slots.fx", Effect("float3 pos : POSITION",
                                        "Texture2D Diffuse : DiffuseTexture;\nTexture2D Normal : NormalMapTexture;\n"
                                        "Texture2D Shadow : TextureShadow;\nTexture2D Env : EnvironmentTexture;\n"
+                                       "Texture2D Second : TextureShadowSec;\n"
                                        "Texture2D Clouds : CloudsTexture;\n"));
   ASSERT_NE(shader, nullptr);
   EXPECT_EQ(LoggedPart(u"EnvironmentTexture not supported in DX10 shaders!"), 1u);
   std::vector<int32_t> stages;
   for (const crv::TextureSlotDX10& slot : shader->textureSlots()) stages.push_back(slot.stage);
-  // No shadow map exists: no slot 11; the clouds slot is kept without a texture.
-  EXPECT_EQ(stages, (std::vector<int32_t>{0, 16, 20}));
+  // The shadow map exists from the renderer's start (slot 11), a second shadow map never here (no
+  // slot 12); the clouds slot is kept without a texture.
+  EXPECT_EQ(stages, (std::vector<int32_t>{0, 11, 16, 20}));
 
   Files()[u"textures/a.bmp"] = GreyPicture(4, 4, [](uint32_t, uint32_t) { return uint8_t{10}; });
   crv::Texture* texture = Renderer().loadTextureFromFile(u"textures/a.bmp", crv::TT_2D, 0);
@@ -198,6 +203,67 @@ TEST_F(EffectsDX10, TheFrameValuesGiveTheLuminosityWaveAndTheHeightMapSize) {
   Renderer().setTerrainTextureSourceA(nullptr);
   Renderer().setTerrainTextureSourceB(nullptr);
   EXPECT_EQ(size(), (std::array<float, 4>{1.0f / 256, 1.0f / 128, 28, 14}));
+}
+
+// The values the Direct3D 9 build's frame binder writes reach the pool's variables here too: the
+// sun's three light colours, the fog's distances, the clouds' area, the sun light camera's
+// shadow darkness and offset, the light count.
+TEST_F(EffectsDX10, TheFrameValuesCarryTheSunsLightsTheFogTheCloudsAndTheShadows) {
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/lit.fx", Effect("float3 pos : POSITION", R"(
+float4 Ambient : GlobalAmbient;
+float4 Diffuse : GlobalDiffuse;
+float4 ShadowAmbient : GlobalShadowAmbient;
+float4 Fog : FogParameters;
+float4 Clouds : CloudsParams;
+float4 Shadows : ShadowParams;
+float4 Sun : SunLightDirection;
+int Lights : LightsActive;
+)"));
+  ASSERT_NE(shader, nullptr);
+  crv::Renderer::SunRecord& sun = Renderer().sun();
+  const crv::Renderer::SunRecord sunWas = sun;
+  sun = {{0.5f, 0.25f, 1.0f}, {0.1f, 0.2f, 0.3f}, {0.05f, 0.0f, 0.5f}};
+  Renderer().updateLightConstants();
+  const bool fogWas = Renderer().fogEnabled();
+  const float fogStartWas = Renderer().fogStart(), fogEndWas = Renderer().fogEnd();
+  Renderer().setFogParams(100.0f, 300.0f);
+  Renderer().enableFog(true);
+  Renderer().setCloudsParams({7.0f, 1.0f, -3.0f}, 250.0f);
+  const float darkWas = Renderer().shadowDarkMin(), offsetWas = Renderer().shadowsOffset();
+  Renderer().setShadowDarkMin(0.35f);
+  Renderer().setShadowsOffset(0.0625f);
+  shader->binder().updateFrameParameters(Renderer());
+  const auto value = [&](const char* semantic) {
+    std::array<float, 4> out{9, 9, 9, 9};
+    shader->effectDX10()->GetVariableBySemantic(semantic).AsVector().GetFloatVector(out);
+    return out;
+  };
+  EXPECT_EQ(value("GlobalDiffuse"), (std::array<float, 4>{0.5f, 0.25f, 1.0f, 1.0f}));
+  EXPECT_EQ(value("GlobalAmbient"), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 1.0f}));
+  EXPECT_EQ(value("GlobalShadowAmbient"), (std::array<float, 4>{0.05f, 0.0f, 0.5f, 1.0f}));
+  EXPECT_EQ(value("FogParameters"), (std::array<float, 4>{100.0f, 300.0f, 1.0f / 200.0f, 1.0f}));
+  const std::array<float, 4> clouds = value("CloudsParams");
+  EXPECT_EQ(clouds[0], 7.0f);
+  EXPECT_EQ(clouds[1], -3.0f);
+  EXPECT_EQ(clouds[2], 250.0f);
+  const std::array<float, 4> shadows = value("ShadowParams");
+  EXPECT_EQ(shadows[0], 0.35f);
+  EXPECT_EQ(shadows[1], 0.0625f);
+  const std::array<float, 4> direction = value("SunLightDirection");
+  EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f)
+      << "the sun light camera's direction";
+  float lights = 0.0f;
+  shader->effectDX10()->GetVariableBySemantic("LightsActive").AsScalar().GetFloat(lights);
+  EXPECT_EQ(lights, 16.0f);
+  Renderer().enableFog(false);
+  shader->binder().updateFrameParameters(Renderer());
+  EXPECT_EQ(value("FogParameters")[3], 0.0f) << "the fog switched off";
+  Renderer().setShadowDarkMin(darkWas);
+  Renderer().setShadowsOffset(offsetWas);
+  Renderer().setFogParams(fogStartWas, fogEndWas);
+  Renderer().enableFog(fogWas);
+  sun = sunWas;
+  Renderer().updateLightConstants();
 }
 
 TEST_F(EffectsDX10, TheLayoutTakesOneSlotPerInputAndBindsTheSetsBuffers) {
@@ -307,6 +373,80 @@ TEST_F(EffectsDX10, ThePoolServesPowerOfTwoClassesAndTrimsItsLists) {
   EXPECT_EQ(pool.countIdleVertexBuffers(), 0);
   EXPECT_EQ(pool.countIdleIndexBuffers(), 0);
   EXPECT_EQ(pool.vertexBuffersAlive(), alive - 2);
+}
+
+}  // namespace
+namespace {
+
+// The sample's effect files from the source tree, includes by their path in the game folder.
+class SampleIncludes : public platform::d3d10::EffectIncludeHandler {
+ public:
+  bool Open(platform::d3d9::IncludeType, const std::string& name, const std::string&, std::string& text) override {
+    return Read(std::string(FIELDRUN_SAMPLE_DATA) + "/../" + name, text);
+  }
+  static bool Read(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return true;
+  }
+};
+
+// The sample's effects that `fieldrun_DX10` draws the battle and the menus with compile for it,
+// each variant of the materials' effect the sample's material names ask for included, and give a
+// technique with a pass.
+TEST_F(EffectsDX10, TheSamplesEffectsCompileForThisBuild) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> defines;
+  };
+  const std::vector<Case> cases = {
+      {"common.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET", "TWO_UV_ENABLED"}},
+      {"common.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET", "MATERIALCOLOR_ENABLED", "MATERIALCOLORMAP_ENABLED"}},
+      {"common.fx", {"MESH_ROOT_OFFSET", "ANIMATIONS_BLEND", "NORMALMAP_ENABLED", "SPECULARMAP_ENABLED", "GLOSS_VALUE"}},
+      {"common.fx", {"MESH_ROOT_OFFSET", "VERTTEXT_ENABLED", "LUMINANCE_ENABLED", "ALPHA_BLEND_LNS", "CLIP_BY_ALPHA_LESS_05"}},
+      {"common.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET", "SHADOWS_ENABLED", "TWO_UV_ENABLED"}},
+      {"common_shads.fx", {"RIGID_MESH", "MESH_ROOT_OFFSET"}},
+      {"common_shads.fx", {"MESH_ROOT_OFFSET", "CLIP_BY_ALPHA_LESS_05", "STATIC_TEXTURE_RENDER"}},
+      {"water.fx", {}},
+      {"sky.fx", {}},
+      {"gui.fx", {}},
+      {"artcursor.fx", {}},
+      {"artcursor_30.fx", {}},
+      {"controlpoint_radius.fx", {}},
+      {"cursor.fx", {}},
+      {"firerange_new.fx", {}},
+      {"firerange_new_30.fx", {}},
+      {"flat.fx", {}},
+      {"flat_a_color.fx", {}},
+      {"gameborder.fx", {}},
+      {"phantomcursor.fx", {}},
+      {"selection.fx", {}},
+      {"selection2.fx", {}},
+      {"selection2_30.fx", {}},
+      {"selection_30.fx", {}},
+      {"strategicarrow.fx", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text;
+    ASSERT_TRUE(SampleIncludes::Read(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/" + c.file, text));
+    std::vector<d3d10::EffectMacro> macros{{"DIRECTX_V10", ""}};
+    for (const std::string& define : c.defines) macros.push_back({define, ""});
+    std::shared_ptr<d3d10::Effect> effect;
+    std::string errors;
+    SampleIncludes includes;
+    EXPECT_EQ(d3d10::CreateEffectFromMemory(*Renderer().device(), text, c.file, macros, &includes, nullptr, effect,
+                                            &errors),
+              platform::d3d9::Result::Ok)
+        << errors;
+    if (!effect) continue;
+    const d3d10::EffectTechnique technique = effect->GetTechniqueByIndex(0);
+    ASSERT_TRUE(technique.IsValid());
+    EXPECT_GE(technique.PassCount(), 1u);
+  }
 }
 
 }  // namespace

@@ -169,4 +169,24 @@ TEST_F(SampleModelsOnDX10, EachModelCoversThePixelAtItsProjectedCentre) {
   }
 }
 
+// The frame's fog reaches the model's effect: a fog full from the camera on paints the truck in
+// the fog's colour, and the usual fog, far off, leaves it as it was. (The sample's models have
+// TGA textures, which this build does not load, so only the light and the fog colour the truck.)
+TEST_F(SampleModelsOnDX10, AFogFullFromTheCameraOnPaintsTheModelInItsColour) {
+  crvVec3 centre;
+  crv::ItemController* controller = Show(u"data/Models/Sample/Truck/TruckEntity.lua", nullptr, 0.0f, centre);
+  ASSERT_NE(controller, nullptr);
+  const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); };
+  const uint32_t usual = AfterFrames(4, Pixel(centre));
+  ASSERT_NE(usual, kClear);
+  corvidEngSetFogColor(1.0f, 0.0f, 0.0f);
+  corvidEngSetFogParams(0.0f, 0.001f);
+  const uint32_t fogged = AfterFrames(1, Pixel(centre));
+  EXPECT_GT(channel(fogged, 16), 240) << std::hex << fogged;
+  EXPECT_LT(channel(fogged, 8) + channel(fogged, 0), 16) << std::hex << fogged;
+  corvidEngSetFogParams(800.0f, 1900.0f);
+  EXPECT_EQ(AfterFrames(1, Pixel(centre)), usual);
+  EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
+}
+
 }  // namespace

@@ -12,15 +12,38 @@
 //   LUMINANCE_ENABLED     the luminosity texture glows, pulsing with LuminosityPower
 //   CLIP_BY_ALPHA_LESS_05 texels below half alpha are dropped
 //   ALPHA_TEST_LNS, ALPHA_BLEND_LNS  alpha tested or blended
-// The Direct3D 10 build (DIRECTX_V10) has a section of its own: its "fx_4_0" technique draws the
-// diffuse texture lit and fogged, clipped or blended by its alpha.
+// The Direct3D 10 build (DIRECTX_V10) has a section of its own: its "fx_4_0" technique lights as
+// this one does, without the shadow map yet.
 #include "data/shaders/mesh.fxh"
 
 #ifdef DIRECTX_V10
-// The Direct3D 10 build's material: the body's diffuse texture in its colour, lit by the sun over
-// the ambient light, fogged, depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
+// The Direct3D 10 build's material: the same lighting as the Direct3D 9 technique below (the
+// variants' detail layer, material colours, normal map, highlights and glow), without the shadow
+// map yet; depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
 Texture2D DiffuseMap : DiffuseTexture;
 SamplerState DiffuseSampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
+#ifdef TWO_UV_ENABLED
+Texture2D DetailMap : DiffuseTexture1;
+#endif
+#ifdef NORMALMAP_ENABLED
+Texture2D NormalMap : NormalMapTexture;
+#endif
+#ifdef SPECULARMAP_ENABLED
+Texture2D GlossMap : GlossTexture;
+#endif
+#ifdef GLOSS_VALUE
+float GlossValue : GlossValue = 0.5;
+#endif
+#ifdef MATERIALCOLOR_ENABLED
+float4 DiffuseColour : DiffuseMaterialColor = {1.0, 1.0, 1.0, 1.0};
+float4 AmbientColour : AmbientMaterialColor = {1.0, 1.0, 1.0, 1.0};
+#ifdef MATERIALCOLORMAP_ENABLED
+Texture2D MaterialColourMap : MaterialColorMap;
+#endif
+#endif
+#ifdef LUMINANCE_ENABLED
+Texture2D LuminosityMap : LuminosityTexture;
+#endif
 RasterizerState BothFaces { CullMode = NONE; };
 #ifdef ALPHA_BLEND_LNS
 DepthStencilState MaterialDepth { DepthEnable = TRUE; DepthWriteMask = ZERO; };
@@ -34,9 +57,12 @@ struct MaterialOutput
 {
     float4 Position : SV_Position;
     float4 Colour : COLOR0;
-    float2 Uv : TEXCOORD0;
+    float4 Uv : TEXCOORD0;       // xy: the diffuse texture's, zw: the second set's
     float3 Normal : TEXCOORD1;
-    float4 WorldFog : TEXCOORD2;
+    float4 WorldFog : TEXCOORD2; // xyz: the world position, w: the fog
+#ifdef NORMALMAP_ENABLED
+    float3 Tangent : TEXCOORD3;
+#endif
 };
 
 MaterialOutput MaterialVS(MeshVertex input)
@@ -46,19 +72,66 @@ MaterialOutput MaterialVS(MeshVertex input)
     float4 world = mul(float4(input.Position, 1.0), toWorld);
     output.Position = mul(world, ViewProjection);
     output.Normal = mul(input.Normal, (float3x3)toWorld);
+#ifdef NORMALMAP_ENABLED
+    output.Tangent = mul(input.Tangent, (float3x3)toWorld);
+#endif
     output.Colour = ColorMultiply;
-    output.Uv = MeshUv(input);
+#ifdef VERTTEXT_ENABLED
+    output.Colour *= input.Colour;
+#endif
+    output.Uv.xy = MeshUv(input);
+#ifdef TWO_UV_ENABLED
+    output.Uv.zw = input.Uv1;
+#else
+    output.Uv.zw = output.Uv.xy;
+#endif
     output.WorldFog = float4(world.xyz, FogAmount(distance(world.xyz, CameraPosition.xyz)));
     return output;
 }
 
 float4 MaterialPS(MaterialOutput input) : SV_Target
 {
-    float4 colour = DiffuseMap.Sample(DiffuseSampler, input.Uv) * input.Colour;
+    float4 colour = DiffuseMap.Sample(DiffuseSampler, input.Uv.xy) * input.Colour;
 #ifdef CLIP_BY_ALPHA_LESS_05
     clip(colour.a - 0.5);
 #endif
-    float3 lit = colour.rgb * SunLight(normalize(input.Normal));
+#ifdef TWO_UV_ENABLED
+    colour.rgb *= DetailMap.Sample(DiffuseSampler, input.Uv.zw).rgb * 2.0;
+#endif
+    float3 ambientLight = GlobalAmbient.rgb;
+    float3 sunLight = GlobalDiffuse.rgb;
+#ifdef MATERIALCOLOR_ENABLED
+#ifdef MATERIALCOLORMAP_ENABLED
+    float coloured = MaterialColourMap.Sample(DiffuseSampler, input.Uv.xy).r;
+#else
+    float coloured = 1.0;
+#endif
+    ambientLight *= lerp(float3(1.0, 1.0, 1.0), AmbientColour.rgb, coloured);
+    sunLight *= lerp(float3(1.0, 1.0, 1.0), DiffuseColour.rgb, coloured);
+    colour.a *= DiffuseColour.a;
+#endif
+    float3 normal = normalize(input.Normal);
+#ifdef NORMALMAP_ENABLED
+    float3 tangent = normalize(input.Tangent);
+    float3 bitangent = cross(normal, tangent);
+    float3 texel = NormalMap.Sample(DiffuseSampler, input.Uv.xy).rgb * 2.0 - 1.0;
+    normal = normalize(texel.x * tangent + texel.y * bitangent + texel.z * normal);
+#endif
+    float sun = saturate(dot(normal, -SunLightDirection.xyz));
+    float3 lit = colour.rgb * (ambientLight + sunLight * sun);
+    float gloss = 0.0;
+#ifdef SPECULARMAP_ENABLED
+    gloss = GlossMap.Sample(DiffuseSampler, input.Uv.xy).r;
+#endif
+#ifdef GLOSS_VALUE
+    gloss = max(gloss, GlossValue);
+#endif
+    float3 toEye = normalize(CameraPosition.xyz - input.WorldFog.xyz);
+    float3 halfway = normalize(toEye - SunLightDirection.xyz);
+    lit += GlobalDiffuse.rgb * gloss * sun * pow(saturate(dot(normal, halfway)), 24.0);
+#ifdef LUMINANCE_ENABLED
+    lit += LuminosityMap.Sample(DiffuseSampler, input.Uv.xy).rgb * LuminosityPower;
+#endif
     return float4(Fogged(lit, input.WorldFog.w), colour.a);
 }
 

@@ -4,7 +4,24 @@
 // CLIP_BY_ALPHA_LESS_05 drops the texels below half alpha, so leaves and fences cast their holes.
 #include "data/shaders/mesh.fxh"
 
+// The two graphics interfaces differ in how the diffuse texture is declared and sampled and in the
+// names of the position and colour outputs; the Direct3D 10 build's pixel shader reads the vertex
+// shader's whole output.
+#ifdef DIRECTX_V10
 #ifdef CLIP_BY_ALPHA_LESS_05
+Texture2D DiffuseMap : DiffuseTexture;
+SamplerState DiffuseSampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
+#define SAMPLE_DIFFUSE(uv) DiffuseMap.Sample(DiffuseSampler, uv)
+#endif
+#define SHADOW_POSITION SV_Position
+#define SHADOW_COLOUR SV_Target
+#define SHADOW_PIXEL ShadowOutput
+#else
+#define SHADOW_POSITION POSITION
+#define SHADOW_COLOUR COLOR
+#define SHADOW_PIXEL ShadowPixel
+#ifdef CLIP_BY_ALPHA_LESS_05
+#define SAMPLE_DIFFUSE(uv) tex2D(DiffuseSampler, uv)
 texture DiffuseMap : DiffuseTexture;
 sampler DiffuseSampler = sampler_state
 {
@@ -16,10 +33,11 @@ sampler DiffuseSampler = sampler_state
     AddressV = WRAP;
 };
 #endif
+#endif
 
 struct ShadowOutput
 {
-    float4 Position : POSITION;
+    float4 Position : SHADOW_POSITION;
     float3 UvDepth : TEXCOORD0;
 };
 
@@ -37,10 +55,10 @@ ShadowOutput ShadowVS(MeshVertex input)
     return output;
 }
 
-float4 ShadowPS(ShadowPixel input) : COLOR
+float4 ShadowPS(SHADOW_PIXEL input) : SHADOW_COLOUR
 {
 #ifdef CLIP_BY_ALPHA_LESS_05
-    clip(tex2D(DiffuseSampler, input.UvDepth.xy).a - 0.5);
+    clip(SAMPLE_DIFFUSE(input.UvDepth.xy).a - 0.5);
 #endif
 #ifdef STATIC_TEXTURE_RENDER
     return float4(GlobalShadowAmbient.rgb, 1.0);
@@ -49,6 +67,24 @@ float4 ShadowPS(ShadowPixel input) : COLOR
 #endif
 }
 
+#ifdef DIRECTX_V10
+RasterizerState ShadowFaces { CullMode = NONE; };
+DepthStencilState ShadowDepth { DepthEnable = TRUE; DepthWriteMask = ALL; };
+BlendState ShadowBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
+
+technique10 Shadow
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, ShadowVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, ShadowPS()));
+        SetRasterizerState(ShadowFaces);
+        SetDepthStencilState(ShadowDepth, 0);
+        SetBlendState(ShadowBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Shadow
 {
     pass P0
@@ -62,3 +98,4 @@ technique Shadow
         PixelShader = compile ps_3_0 ShadowPS();
     }
 }
+#endif

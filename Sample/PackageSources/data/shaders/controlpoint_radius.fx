@@ -21,6 +21,9 @@ float4 RingPS(OverlayPixel input) : COLOR
     return saturate(colour);
 }
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -35,3 +38,4 @@ technique Overlay
         PixelShader = compile ps_2_0 RingPS();
     }
 }
+#endif

@@ -2,6 +2,9 @@
 #define OVERLAY_COLOUR
 #include "data/shaders/overlay.fxh"
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -16,3 +19,4 @@ technique Overlay
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif

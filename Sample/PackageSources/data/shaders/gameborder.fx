@@ -17,6 +17,9 @@ OverlayOutput BorderVS(OverlayVertex input)
     return output;
 }
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -31,3 +34,4 @@ technique Overlay
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif

@@ -10,7 +10,8 @@
 //   OVERLAY_ALPHA         the alpha every pixel gets (default: the colour's own)
 //   OVERLAY_SCROLL        the texture's u moves with the time, that many units a second
 // and then writes its technique with OverlayVS and OverlayPS (OVERLAY_VS_PROFILE names the
-// vertex shader profile to compile with).
+// vertex shader profile to compile with); the Direct3D 10 build's technique is
+// OVERLAY_TECHNIQUE_10 with its depth and blend states.
 #ifndef FIELDRUN_OVERLAY_FXH
 #define FIELDRUN_OVERLAY_FXH
 
@@ -35,8 +36,53 @@ struct OverlayVertex
     float2 Uv : TEXCOORD0;
 #endif
 };
+#ifndef DIRECTX_V10
 OverlayVertex InputVertexDeclaration;
+#endif
 
+#ifdef DIRECTX_V10
+// The Direct3D 10 build: its texture objects and samplers, its output names, and the technique
+// every overlay effect writes with OVERLAY_TECHNIQUE_10 (its depth and blend states: opaque
+// OverlayDepthWrite and OverlayNoBlend, blended OverlayDepthKept and OverlayAlphaBlend).
+#ifdef OVERLAY_TEXTURED
+Texture2D OverlayTexture : DiffuseTexture;
+#ifdef OVERLAY_WRAP_V
+SamplerState OverlaySampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
+#else
+SamplerState OverlaySampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Clamp; };
+#endif
+#define OVERLAY_SAMPLE(uv) OverlayTexture.Sample(OverlaySampler, uv)
+#endif
+#ifdef OVERLAY_ON_TERRAIN
+Texture2D TerrainHeights : HeightMapTexture;
+SamplerState TerrainSampler { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
+#define TERRAIN_SAMPLE(uv) TerrainHeights.SampleLevel(TerrainSampler, uv, 0.0)
+#endif
+#define OVERLAY_POSITION SV_Position
+#define OVERLAY_COLOUR_OUT SV_Target
+#define OVERLAY_PIXEL OverlayOutput
+RasterizerState OverlayFaces { CullMode = NONE; };
+DepthStencilState OverlayDepthWrite { DepthEnable = TRUE; DepthWriteMask = ALL; };
+DepthStencilState OverlayDepthKept { DepthEnable = TRUE; DepthWriteMask = ZERO; };
+BlendState OverlayNoBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
+BlendState OverlayAlphaBlend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; RenderTargetWriteMask[0] = 0x0F; };
+#define OVERLAY_TECHNIQUE_10(depth, blend) \
+    technique10 Overlay \
+    { \
+        pass P0 \
+        { \
+            SetVertexShader(CompileShader(vs_4_0, OverlayVS())); \
+            SetGeometryShader(NULL); \
+            SetPixelShader(CompileShader(ps_4_0, OverlayPS())); \
+            SetRasterizerState(OverlayFaces); \
+            SetDepthStencilState(depth, 0); \
+            SetBlendState(blend, float4(0, 0, 0, 0), 0xFFFFFFFF); \
+        } \
+    }
+#else
+#define OVERLAY_POSITION POSITION
+#define OVERLAY_COLOUR_OUT COLOR
+#define OVERLAY_PIXEL OverlayPixel
 #ifdef OVERLAY_TEXTURED
 texture OverlayTexture : DiffuseTexture;
 sampler OverlaySampler = sampler_state
@@ -52,6 +98,8 @@ sampler OverlaySampler = sampler_state
     AddressV = CLAMP;
 #endif
 };
+#define OVERLAY_SAMPLE(uv) tex2D(OverlaySampler, uv)
+#endif
 #endif
 
 #ifdef OVERLAY_HEIGHT_OFFSET
@@ -60,6 +108,7 @@ float4 Generic[1] : Generic;
 
 #ifdef OVERLAY_ON_TERRAIN
 // The terrain's heights, red channel in world units, over the extended height map's area.
+#ifndef DIRECTX_V10
 texture TerrainHeights : HeightMapTexture;
 sampler TerrainSampler = sampler_state
 {
@@ -70,17 +119,19 @@ sampler TerrainSampler = sampler_state
     AddressU = CLAMP;
     AddressV = CLAMP;
 };
+#define TERRAIN_SAMPLE(uv) tex2Dlod(TerrainSampler, float4(uv, 0.0, 0.0))
+#endif
 
 float TerrainHeight(float2 xz)
 {
     float2 uv = (xz + HeightMapSize.zw) * HeightMapSize.xy;
-    return tex2Dlod(TerrainSampler, float4(uv, 0.0, 0.0)).r;
+    return TERRAIN_SAMPLE(uv).r;
 }
 #endif
 
 struct OverlayOutput
 {
-    float4 Position : POSITION;
+    float4 Position : OVERLAY_POSITION;
     float4 Colour : COLOR0;
     float3 UvFog : TEXCOORD0;
 };
@@ -124,11 +175,11 @@ OverlayOutput OverlayVS(OverlayVertex input)
     return output;
 }
 
-float4 OverlayPS(OverlayPixel input) : COLOR
+float4 OverlayPS(OVERLAY_PIXEL input) : OVERLAY_COLOUR_OUT
 {
     float4 colour = input.Colour;
 #ifdef OVERLAY_TEXTURED
-    colour *= tex2D(OverlaySampler, input.UvFog.xy);
+    colour *= OVERLAY_SAMPLE(input.UvFog.xy);
 #endif
     colour.rgb = Fogged(colour.rgb, input.UvFog.z);
     return colour;

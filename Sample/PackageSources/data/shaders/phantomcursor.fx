@@ -3,6 +3,9 @@
 #define OVERLAY_TEXTURED
 #include "data/shaders/overlay.fxh"
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -17,3 +20,4 @@ technique Overlay
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif

@@ -5,6 +5,9 @@
 #define OVERLAY_HEIGHT_OFFSET
 #include "data/shaders/overlay.fxh"
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -19,3 +22,4 @@ technique Overlay
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif

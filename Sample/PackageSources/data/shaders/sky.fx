@@ -5,6 +5,17 @@
 // normals that point out of it.
 #include "data/shaders/shading.fxh"
 
+// The two graphics interfaces differ in how the cube texture is declared and sampled and in the
+// names of the position and colour outputs; the Direct3D 10 build's pixel shader reads the vertex
+// shader's whole output.
+#ifdef DIRECTX_V10
+TextureCube CloudMap : DiffuseTexture;
+SamplerState CloudSampler { Filter = MIN_MAG_MIP_LINEAR; };
+#define SAMPLE_CLOUDS(direction) CloudMap.Sample(CloudSampler, direction)
+#define SKY_POSITION SV_Position
+#define SKY_COLOUR SV_Target
+#define SKY_PIXEL SkyOutput
+#else
 texture CloudMap : DiffuseTexture;
 samplerCUBE CloudSampler = sampler_state
 {
@@ -13,17 +24,24 @@ samplerCUBE CloudSampler = sampler_state
     MagFilter = LINEAR;
     MipFilter = LINEAR;
 };
+#define SAMPLE_CLOUDS(direction) texCUBE(CloudSampler, direction)
+#define SKY_POSITION POSITION
+#define SKY_COLOUR COLOR
+#define SKY_PIXEL SkyPixel
+#endif
 
 struct SkyVertex
 {
     float3 Position : POSITION0;
     float3 Normal : NORMAL0;
 };
+#ifndef DIRECTX_V10
 SkyVertex InputVertexDeclaration;
+#endif
 
 struct SkyOutput
 {
-    float4 Position : POSITION;
+    float4 Position : SKY_POSITION;
     float3 Direction : TEXCOORD0;
     float3 Drifted : TEXCOORD1;
 };
@@ -50,7 +68,7 @@ SkyOutput SkyVS(SkyVertex input)
     return output;
 }
 
-float4 SkyPS(SkyPixel input) : COLOR
+float4 SkyPS(SKY_PIXEL input) : SKY_COLOUR
 {
     float3 direction = normalize(input.Direction);
     float height = saturate(direction.y);
@@ -58,11 +76,29 @@ float4 SkyPS(SkyPixel input) : COLOR
     float3 colour = lerp(horizon, float3(0.26, 0.45, 0.78), pow(height, 0.55));
     float glow = pow(saturate(dot(direction, -SunLightDirection.xyz)), 48.0);
     colour += GlobalDiffuse.rgb * glow * 0.5;
-    float cloud = texCUBE(CloudSampler, normalize(input.Drifted)).r;
+    float cloud = SAMPLE_CLOUDS(normalize(input.Drifted)).r;
     float3 lit = GlobalDiffuse.rgb * 0.8 + GlobalAmbient.rgb * 0.4;
     return float4(lerp(colour, lit, cloud * 0.85), 1.0);
 }
 
+#ifdef DIRECTX_V10
+RasterizerState SkyFaces { CullMode = NONE; };
+DepthStencilState SkyDepth { DepthEnable = TRUE; DepthWriteMask = ZERO; };
+BlendState SkyBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
+
+technique10 Default
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, SkyVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, SkyPS()));
+        SetRasterizerState(SkyFaces);
+        SetDepthStencilState(SkyDepth, 0);
+        SetBlendState(SkyBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Default
 {
     pass P0
@@ -76,3 +112,4 @@ technique Default
         PixelShader = compile ps_3_0 SkyPS();
     }
 }
+#endif

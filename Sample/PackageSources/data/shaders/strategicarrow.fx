@@ -4,6 +4,9 @@
 #define OVERLAY_NORMAL
 #include "data/shaders/overlay.fxh"
 
+#ifdef DIRECTX_V10
+OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+#else
 technique Overlay
 {
     pass P0
@@ -18,3 +21,4 @@ technique Overlay
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif

@@ -10,6 +10,17 @@
 
 float4x4 ReflectViewProjection : ReflectViewProjection;
 
+// The two graphics interfaces differ in how the reflection is declared and sampled and in the
+// names of the position and colour outputs; the Direct3D 10 build's pixel shader reads the vertex
+// shader's whole output.
+#ifdef DIRECTX_V10
+Texture2D ReflectionMap : TextureReflection;
+SamplerState ReflectionSampler { Filter = MIN_MAG_LINEAR_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
+#define SAMPLE_REFLECTION(uv) ReflectionMap.Sample(ReflectionSampler, uv)
+#define WATER_POSITION SV_Position
+#define WATER_COLOUR SV_Target
+#define WATER_PIXEL WaterOutput
+#else
 texture ReflectionMap : TextureReflection;
 sampler ReflectionSampler = sampler_state
 {
@@ -20,17 +31,24 @@ sampler ReflectionSampler = sampler_state
     AddressU = CLAMP;
     AddressV = CLAMP;
 };
+#define SAMPLE_REFLECTION(uv) tex2D(ReflectionSampler, uv)
+#define WATER_POSITION POSITION
+#define WATER_COLOUR COLOR
+#define WATER_PIXEL WaterPixel
+#endif
 
 // The water mesh holds positions and texture coordinates; only the positions are read.
 struct WaterVertex
 {
     float3 Position : POSITION0;
 };
+#ifndef DIRECTX_V10
 WaterVertex InputVertexDeclaration;
+#endif
 
 struct WaterOutput
 {
-    float4 Position : POSITION;
+    float4 Position : WATER_POSITION;
     float4 Reflected : TEXCOORD0;  // the point through the reflection camera, before the divide
     float4 WorldFog : TEXCOORD1;   // xyz: the world position, w: the fog
 };
@@ -70,7 +88,7 @@ float3 RippleNormal(float2 at, float time, float strength)
     return normalize(float3(-slope.x, 1.0, -slope.y));
 }
 
-float4 WaterPS(WaterPixel input) : COLOR
+float4 WaterPS(WATER_PIXEL input) : WATER_COLOUR
 {
     float3 eye = CameraPosition.xyz - input.WorldFog.xyz;
     float3 normal = RippleNormal(input.WorldFog.xz, ApplicationTime, saturate(1.0 - length(eye) / 60.0));
@@ -80,7 +98,7 @@ float4 WaterPS(WaterPixel input) : COLOR
     float mirror = saturate(0.15 + 0.85 * pow(1.0 - facing, 3.0));
 
     float2 uv = input.Reflected.xy / input.Reflected.w * float2(0.5, -0.5) + 0.5;
-    float3 reflected = tex2D(ReflectionSampler, uv + normal.xz * 0.1).rgb;
+    float3 reflected = SAMPLE_REFLECTION(uv + normal.xz * 0.1).rgb;
 
     float sun = saturate(dot(normal, -SunLightDirection.xyz));
     float3 body = ColorMultiply.rgb * (GlobalAmbient.rgb + GlobalDiffuse.rgb * sun);
@@ -91,6 +109,24 @@ float4 WaterPS(WaterPixel input) : COLOR
     return float4(Fogged(colour, input.WorldFog.w), alpha);
 }
 
+#ifdef DIRECTX_V10
+RasterizerState WaterFaces { CullMode = NONE; };
+DepthStencilState WaterDepth { DepthEnable = TRUE; DepthWriteMask = ZERO; };
+BlendState WaterBlend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; RenderTargetWriteMask[0] = 0x0F; };
+
+technique10 Default
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, WaterVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, WaterPS()));
+        SetRasterizerState(WaterFaces);
+        SetDepthStencilState(WaterDepth, 0);
+        SetBlendState(WaterBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Default
 {
     pass P0
@@ -106,3 +142,4 @@ technique Default
         PixelShader = compile ps_3_0 WaterPS();
     }
 }
+#endif

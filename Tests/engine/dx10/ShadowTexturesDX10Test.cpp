@@ -1,0 +1,95 @@
+// The Direct3D 10 renderer's shadow textures: the shadow map of the light camera's size in 32-bit
+// floats with its depth buffer, static shadow textures of at least 2048, an unknown shadow type
+// logged with nothing made, and a new map size written into the records that the next creation
+// takes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Archive/EngineRecords.h"
+#include "engine/Scene/SunLightCamera.h"
+#include "engine/dx10/TextureDX9.h"
+#include "platform/D3D10/D3D10Device.h"
+#include "tests/engine/dx10/ResourcesDX10Fixture.h"
+
+namespace {
+
+namespace d3d10 = platform::d3d10;
+using Slot = crv::Renderer::TextureSlot;
+
+class ShadowTexturesDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    m_typeWas = Light().shadowMode;
+    m_sizeWas = Light().shadowMapSize;
+    Renderer().enableStaticShadows();
+    Renderer().createShadowTextures();
+    Light().shadowMode = crv::RendererDX9::kShadowTypeR32F;
+  }
+  void TearDown() override {
+    if (engine) {
+      Renderer().releaseShadowMaps(true);
+      Renderer().disableStaticShadows();
+      Light().shadowMode = m_typeWas;
+      Light().shadowMapSize = m_sizeWas;
+    }
+    ResourcesDX10Test::TearDown();
+  }
+  crv::SunLightCamera& Light() { return Renderer().sunLightCamera(); }
+  crv::TextureDX9* Texture(Slot slot) { return dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(slot)); }
+  // The device texture's description (width 0 without one).
+  d3d10::Texture2DDesc Desc(Slot slot) {
+    crv::TextureDX9* texture = Texture(slot);
+    const std::shared_ptr<d3d10::Texture2D> resource = texture != nullptr ? texture->getD3DResource() : nullptr;
+    return resource != nullptr ? resource->GetDesc() : d3d10::Texture2DDesc{};
+  }
+
+ private:
+  int32_t m_typeWas = 0;
+  uint32_t m_sizeWas = 0;
+};
+
+TEST_F(ShadowTexturesDX10, TheStaticTexturesAreAtLeast2048AndTheMapTakesTheLightsSize) {
+  for (const auto& [size, staticSide] : {std::pair{1024u, 2048u}, std::pair{4096u, 4096u}}) {
+    SCOPED_TRACE(size);
+    Renderer().releaseShadowMaps(true);
+    Light().shadowMapSize = size;
+    ASSERT_TRUE(Renderer().createShadowMaps(true));
+    EXPECT_EQ(Desc(Slot::kShadowMap).width, size);
+    EXPECT_EQ(Desc(Slot::kShadowMap).format, d3d10::DxgiFormat::R32_Float);
+    EXPECT_EQ(Desc(Slot::kStaticShadowMap).width, staticSide);
+    EXPECT_EQ(Desc(Slot::kStaticShadowMap).height, staticSide);
+    ASSERT_NE(Renderer().shadowDepth(), nullptr);
+  }
+}
+
+TEST_F(ShadowTexturesDX10, AnUnknownShadowTypeIsLoggedAndMakesNoMap) {
+  Renderer().releaseShadowMaps(true);
+  Light().shadowMode = 7;
+  EXPECT_FALSE(Renderer().createShadowMaps(false));
+  EXPECT_TRUE(Logged(u"0&&\"UNKNOWN Texture RENDER TYPE for Shadows\""));
+  ASSERT_NE(Texture(Slot::kShadowMap), nullptr);
+  EXPECT_FALSE(Texture(Slot::kShadowMap)->isLoaded());
+  EXPECT_EQ(Renderer().shadowDepth(), nullptr);
+}
+
+TEST_F(ShadowTexturesDX10, ANewSizeReachesTheRecordsAndTheStaticTexturesStayWithoutTheFlag) {
+  Light().shadowMapSize = 1024;
+  ASSERT_TRUE(Renderer().createShadowMaps(true));
+  Light().shadowMapSize = 512;
+  Renderer().setShadowMapSize(512, 0);
+  crv::TextureDX9* map = Texture(Slot::kShadowMap);
+  ASSERT_NE(map, nullptr);
+  EXPECT_FALSE(map->isLoaded()) << "released";
+  ASSERT_NE(map->params(), nullptr);
+  EXPECT_EQ(map->params()->width, 512u);
+  EXPECT_TRUE(Texture(Slot::kStaticShadowMap)->isLoaded()) << "flag 0 keeps the static textures";
+  EXPECT_NE(Renderer().shadowDepth(), nullptr) << "made again at the new size";
+  EXPECT_EQ(Desc(Slot::kShadowMap).width, 512u) << "the next load takes the record";
+  Renderer().setShadowMapSize(512, 1);
+  EXPECT_FALSE(Texture(Slot::kStaticShadowMap)->isLoaded()) << "flag 1 releases them too";
+}
+
+}  // namespace
