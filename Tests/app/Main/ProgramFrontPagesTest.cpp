@@ -15,13 +15,6 @@ namespace {
 
 const std::string kClick = "press left\nframes 1\nrelease left\n";
 
-// The rectangle of the first "window <name>" record, or nothing.
-bool WindowRect(const std::vector<std::string>& records, const std::string& name, std::array<int, 4>& r) {
-  return !records.empty() &&
-         std::sscanf(records[0].c_str(), ("window " + name + " at %d,%d,%d,%d").c_str(), &r[0], &r[1], &r[2], &r[3]) == 4 &&
-         r[0] >= 0 && r[1] >= 0 && r[2] > r[0] && r[3] > r[1];
-}
-
 class ProgramTutorialPageTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
@@ -39,8 +32,8 @@ TEST_F(ProgramTutorialPageTest, TheItemShowsABlockOfTheSampleTutorialWithItsText
   EXPECT_EQ(Records("text lbMissionDescription"),
             std::vector<std::string>{"text lbMissionDescription: Learn to select your riflemen and move them across the field."});
   // The picture's left part: the field in green, a sand road down it.
-  std::array<int, 4> r{};
-  ASSERT_TRUE(WindowRect(Records("window sprMissionSprite at "), "sprMissionSprite", r));
+  const std::array<int, 4> r = WindowRect("sprMissionSprite");
+  ASSERT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] > r[0] && r[3] > r[1]);
   const auto shot = Shot("tutorial_page.dds");
   ASSERT_TRUE(shot.has_value());
   const int area = (r[2] - r[0]) * (r[3] - r[1]);
@@ -84,8 +77,8 @@ TEST_F(ProgramSurvivalPageTest, TheItemShowsTheSampleSurvivalWithItsPictureAndNo
   ASSERT_EQ(easy.size(), 2u);
   EXPECT_EQ(easy[0], "text EasyValue:  00 s.");
   // The mission's picture: the dusk sky over the field.
-  std::array<int, 4> r{};
-  ASSERT_TRUE(WindowRect(Records("window sprMissionSprite at "), "sprMissionSprite", r));
+  const std::array<int, 4> r = WindowRect("sprMissionSprite");
+  ASSERT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] > r[0] && r[3] > r[1]);
   const auto shot = Shot("survival_page.dds");
   ASSERT_TRUE(shot.has_value());
   const int sky = shot->Count(r[0], r[1], r[2], r[1] + (r[3] - r[1]) / 4, [](const std::array<int, 3>& c) {
