@@ -7,6 +7,7 @@
 #include "ui/Multiplayer/ListRefill.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/PeerReads.h"
+#include "ui/Multiplayer/TypedHintTexts.h"
 #include "ui/Multiplayer/Catalogue/SameVersionPlayer.h"
 #include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Multiplayer/UISlotInfo.h"
@@ -29,12 +30,9 @@ kv::kvString GroupedWholeNumber(const kv::kvString& text) {
   return grouped;
 }
 
-// The typed hint of a player's profile; none for profile 0. The nick is another player's choice:
-// escaped as the key/value store escapes values, it cannot add keys of its own to the hint.
+// The typed hint of a player's profile (the profile label's own text); none for profile 0.
 void SetProfileHint(kv::XLabel& label, int32_t profileId) {
-  label.SetHint(profileId == 0 ? kv::kvString()
-                               : kv::kvString::Format(u"#%s=%s\nnick=%s\nProfileID=%d", u"type", u"profile",
-                                                      kv::kvString::HexEncode(label.GetText()).c_str(), profileId));
+  label.SetHint(profileId == 0 ? kv::kvString() : inet_hint::ProfileHint(label.GetText(), profileId));
 }
 
 }  // namespace
