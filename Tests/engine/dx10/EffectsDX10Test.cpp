@@ -428,6 +428,12 @@ TEST_F(EffectsDX10, TheSamplesEffectsCompileForThisBuild) {
       {"selection2_30.fx", {}},
       {"selection_30.fx", {}},
       {"strategicarrow.fx", {}},
+      {"land4_z.fx", {}},
+      {"wire.fx", {}},
+      {"wire_phys.fx", {}},
+      {"wireframe_lines.fx", {}},
+      {"wireframe_lines0.fx", {}},
+      {"wireframe_points.fx", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -7,6 +7,14 @@
 
 #include "data/shaders/shading.fxh"
 
+#ifdef DIRECTX_V10
+#define WIRE_POSITION SV_Position
+#define WIRE_COLOUR SV_Target
+#else
+#define WIRE_POSITION POSITION
+#define WIRE_COLOUR COLOR
+#endif
+
 struct WireVertex
 {
     float3 Position : POSITION0;
@@ -14,11 +22,13 @@ struct WireVertex
     float2 Width : TEXCOORD0;
     float2 Weight : TEXCOORD1;
 };
+#ifndef DIRECTX_V10
 WireVertex InputVertexDeclaration;
+#endif
 
 struct WireOutput
 {
-    float4 Position : POSITION;
+    float4 Position : WIRE_POSITION;
     float4 Colour : COLOR0;
     float Fog : TEXCOORD0;
 };
@@ -47,11 +57,33 @@ WireOutput WireVS(WireVertex input)
     return output;
 }
 
-float4 WirePS(WirePixel input) : COLOR
+#ifdef DIRECTX_V10
+float4 WirePS(WireOutput input) : WIRE_COLOUR
+#else
+float4 WirePS(WirePixel input) : WIRE_COLOUR
+#endif
 {
     return float4(Fogged(input.Colour.rgb, input.Fog), input.Colour.a);
 }
 
+#ifdef DIRECTX_V10
+RasterizerState WireFaces { CullMode = NONE; };
+DepthStencilState WireDepth { DepthEnable = TRUE; DepthWriteMask = ALL; };
+BlendState WireNoBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
+
+technique10 Wire
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, WireVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, WirePS()));
+        SetRasterizerState(WireFaces);
+        SetDepthStencilState(WireDepth, 0);
+        SetBlendState(WireNoBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Wire
 {
     pass P0
@@ -64,5 +96,6 @@ technique Wire
         PixelShader = compile ps_2_0 WirePS();
     }
 }
+#endif
 
 #endif

@@ -3,6 +3,14 @@
 // across the line as the camera sees it.
 #include "data/shaders/shading.fxh"
 
+#ifdef DIRECTX_V10
+#define FRAME_POSITION SV_Position
+#define FRAME_COLOUR SV_Target
+#else
+#define FRAME_POSITION POSITION
+#define FRAME_COLOUR COLOR
+#endif
+
 struct LineVertex
 {
     float3 Position : POSITION0;
@@ -10,11 +18,13 @@ struct LineVertex
     float3 Direction : NORMAL0;
     float2 Side : TEXCOORD0;
 };
+#ifndef DIRECTX_V10
 LineVertex InputVertexDeclaration;
+#endif
 
 struct LineOutput
 {
-    float4 Position : POSITION;
+    float4 Position : FRAME_POSITION;
     float4 Colour : COLOR0;
 };
 
@@ -32,11 +42,42 @@ LineOutput LineVS(LineVertex input)
     return output;
 }
 
-float4 WireframePS(float4 colour : COLOR0) : COLOR
+#ifdef DIRECTX_V10
+float4 WireframePS(LineOutput input) : FRAME_COLOUR
+{
+    return input.Colour;
+}
+#else
+float4 WireframePS(float4 colour : COLOR0) : FRAME_COLOUR
 {
     return colour;
 }
+#endif
 
+#ifdef DIRECTX_V10
+RasterizerState WireframeFaces { CullMode = NONE; };
+DepthStencilState WireframeDepth { DepthEnable = TRUE; DepthWriteMask = ZERO; };
+BlendState WireframeBlend
+{
+    BlendEnable[0] = TRUE;
+    SrcBlend = SRC_ALPHA;
+    DestBlend = INV_SRC_ALPHA;
+    RenderTargetWriteMask[0] = 0x0F;
+};
+
+technique10 Lines
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, LineVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, WireframePS()));
+        SetRasterizerState(WireframeFaces);
+        SetDepthStencilState(WireframeDepth, 0);
+        SetBlendState(WireframeBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Lines
 {
     pass P0
@@ -51,3 +92,4 @@ technique Lines
         PixelShader = compile ps_2_0 WireframePS();
     }
 }
+#endif

@@ -2,6 +2,22 @@
 #define OVERLAY_COLOUR
 #include "data/shaders/overlay.fxh"
 
+#ifdef DIRECTX_V10
+RasterizerState ThinLineFaces { CullMode = NONE; FillMode = WIREFRAME; };
+
+technique10 Lines
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_4_0, OverlayVS()));
+        SetGeometryShader(NULL);
+        SetPixelShader(CompileShader(ps_4_0, OverlayPS()));
+        SetRasterizerState(ThinLineFaces);
+        SetDepthStencilState(OverlayDepthKept, 0);
+        SetBlendState(OverlayAlphaBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+#else
 technique Lines
 {
     pass P0
@@ -17,3 +33,4 @@ technique Lines
         PixelShader = compile ps_2_0 OverlayPS();
     }
 }
+#endif
