@@ -164,7 +164,8 @@ void UIInetSlotsContainer::OnPlayersUpdated() {
 void UIInetSlotsContainer::OnRoomKeyUpdated() {
   const std::optional<kv::kvString> text = OwnPeerEventText();
   if (!text) return;
-  const std::u16string_view key(PayloadText(kv::kvDataStorage(text->c_str()), u"key"));
+  const kv::kvString name = PayloadText(kv::kvDataStorage(text->c_str()), u"key");
+  const std::u16string_view key(name);
   if (key.starts_with(std::u16string_view(kStatusKey)) || key.starts_with(std::u16string_view(kRaceKey)))
     refreshFromStage();
 }

@@ -76,8 +76,8 @@ void UIInet_CreateStagePage::onGUICreate() {
   MaskPasswordBox(m_edPassword);
   ListenToNamedControl(*this, u"chkPassworded", u"OnChange", this, &UIInet_CreateStagePage::OnPasswordedChanged);
   ListenToNamedControl(*this, u"btnCreate", u"OnClick", this, &UIInet_CreateStagePage::Create);
-  ListenToNamedControl(*this, u"btnClose", u"OnClick", this, &UIInet_CreateStagePage::Close);
-  ListenToNamedControl(*this, u"btnClose2", u"OnClick", this, &UIInet_CreateStagePage::Close);
+  ListenToNamedControl(*this, u"btnClose", u"OnClick", this, &UIInet_CreateStagePage::OnCloseClicked);
+  ListenToNamedControl(*this, u"btnClose2", u"OnClick", this, &UIInet_CreateStagePage::OnCloseClicked);
   m_edStageName->SetFocus();
   m_chkPassworded->SetChecked(false);
   m_edPassword->ModifyFlags(0, kVisible);
@@ -115,7 +115,7 @@ void UIInet_CreateStagePage::Create() {
   Destroy();
 }
 
-void UIInet_CreateStagePage::Close() { Destroy(); }
+void UIInet_CreateStagePage::OnCloseClicked() { Destroy(); }
 
 UIInet_JoinStagePage::UIInet_JoinStagePage(kv::XWin* parent, const kv::kvString& gameName, int32_t finishedEvent)
     : kv::XWinLua(parent, kv::kvString(kName)), m_sGameName(gameName), m_nFinishedEvent(finishedEvent) {
@@ -128,8 +128,8 @@ void UIInet_JoinStagePage::onGUICreate() {
   MaskPasswordBox(m_edPassword);
   m_edPassword->SetFocus();
   ListenToNamedControl(*this, u"btnJoin", u"OnClick", this, &UIInet_JoinStagePage::Join);
-  ListenToNamedControl(*this, u"btnClose", u"OnClick", this, &UIInet_JoinStagePage::Close);
-  ListenToNamedControl(*this, u"btnClose2", u"OnClick", this, &UIInet_JoinStagePage::Close);
+  ListenToNamedControl(*this, u"btnClose", u"OnClick", this, &UIInet_JoinStagePage::OnCloseClicked);
+  ListenToNamedControl(*this, u"btnClose2", u"OnClick", this, &UIInet_JoinStagePage::OnCloseClicked);
   kv::XWinLua::onGUICreate();
 }
 
@@ -142,4 +142,4 @@ void UIInet_JoinStagePage::Join() {
   Destroy();
 }
 
-void UIInet_JoinStagePage::Close() { Destroy(); }
+void UIInet_JoinStagePage::OnCloseClicked() { Destroy(); }

@@ -35,7 +35,7 @@ class UIInet_CreateStagePage : public kv::XWinLua {
 
   void OnPasswordedChanged();
   void Create();
-  void Close();
+  void OnCloseClicked();
 
   kv::XEdit* GetNameBox() const { return m_edStageName; }
   kv::XCheckBox* GetPasswordedBox() const { return m_chkPassworded; }
@@ -61,7 +61,7 @@ class UIInet_JoinStagePage : public kv::XWinLua {
   void onGUICreate() override;
 
   void Join();
-  void Close();
+  void OnCloseClicked();
 
   kv::XEdit* GetPasswordBox() const { return m_edPassword; }
 
