@@ -2,6 +2,7 @@
 
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsPeerWrapper.h"
+#include "ui/Multiplayer/PeerReads.h"
 #include "ui/Multiplayer/UIInetSlot.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/NumberText.h"
@@ -73,13 +74,7 @@ gs::Engine* UIInetSlotsContainer::GetEngine() const {
 }
 
 bool UIInetSlotsContainer::WithPeer(const std::function<bool(gs::PeerWrapper&)>& read) const {
-  gs::Engine* engine = GetEngine();
-  if (engine == nullptr) return false;
-  gs::LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->FindPeerWrapper();
-  if (peer == nullptr) return false;
-  gs::LocableGuard peerHold(*peer);
-  return read(*peer);
+  return ReadPeerOf(GetEngine(), read);
 }
 
 UISlotInfo* UIInetSlotsContainer::createSlot(const kv::kvString& name) { return new UIInetSlot(this, name); }

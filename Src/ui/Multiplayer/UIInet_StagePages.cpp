@@ -3,6 +3,7 @@
 #include "online/Online/gsPeerJobs.h"
 #include "ui/Multiplayer/Catalogue/WideBase64Star.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
+#include "ui/Multiplayer/PeerReads.h"
 #include "ui/Screens/UISlider.h"
 #include "ui/Screens/UIWaiting.h"
 #include "zorez/XWin/UICreator.h"
@@ -39,19 +40,17 @@ void MaskPasswordBox(kv::XEdit* box) {
 }
 
 gs::Job* CreateStageJob(const kv::kvString& name, bool ranked, const kv::kvString& password) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return nullptr;
-  gs::LocableGuard hold(*engine);
-  PeerWrapper* peer = engine->FindPeerWrapper();
-  if (peer == nullptr) return nullptr;
-  gs::LocableGuard peerHold(*peer);
-  engine->ClearError();
-  const kv::kvString nick = peer->GetNick();
-  kv::kvString encoded;
-  EncodeWideBase64Star(encoded, name);
-  Publish(*peer, nick, u"GN", encoded);
-  Publish(*peer, nick, u"GR", kv::kvString::Format(u"%d", ranked ? 1 : 0));
-  Publish(*peer, nick, u"GP", kv::kvString::Format(u"%d", password.empty() ? 0 : 1));
+  const bool published = ReadPeer([&](PeerWrapper& peer) {
+    gs::Engine::Instance()->ClearError();
+    const kv::kvString nick = peer.GetNick();
+    kv::kvString encoded;
+    EncodeWideBase64Star(encoded, name);
+    Publish(peer, nick, u"GN", encoded);
+    Publish(peer, nick, u"GR", kv::kvString::Format(u"%d", ranked ? 1 : 0));
+    Publish(peer, nick, u"GP", kv::kvString::Format(u"%d", password.empty() ? 0 : 1));
+    return true;
+  });
+  if (!published) return nullptr;
   auto* queue = new gs::JobQueue();
   queue->AddJob(new gs::JobInetStageCreate(0, password))->AddJob(new gs::JobInetStageReady(true));
   return queue;
@@ -85,11 +84,12 @@ void UIInet_CreateStagePage::onGUICreate() {
   kv::XWinLua::onGUICreate();
   if (gs::Engine* engine = gs::Engine::Instance()) {
     gs::LocableGuard hold(*engine);
-    if (PeerWrapper* peer = engine->GetPeerWrapper()) {
-      gs::LocableGuard peerHold(*peer);
-      m_edStageName->SetText(PeerWrapper::ToDisplayNick(peer->GetNick()), false);
-    }
+    engine->GetPeerWrapper();
   }
+  ReadPeer([this](PeerWrapper& peer) {
+    m_edStageName->SetText(PeerWrapper::ToDisplayNick(peer.GetNick()), false);
+    return true;
+  });
   if (auto* frame = dynamic_cast<kv::XSprite*>(FindChildByName(kv::kvString(u"window"), false))) new UIPopuper(frame);
 }
 

@@ -144,6 +144,13 @@ TEST_F(InetStagePagesTest, UncheckingThePasswordCreatesAnOpenGameWithTheNameEnco
   EXPECT_TRUE(JoinRoom(cid, u"Ann-gs"));
 }
 
+TEST_F(InetStagePagesTest, WithoutAPeerWrapperThereIsNoCreationJob) {
+  engine.SetInstance(&engine);
+  EXPECT_EQ(engine.FindPeerWrapper(), nullptr);
+  EXPECT_EQ(CreateStageJob(kvString(u"game"), false, kvString()), nullptr);
+  own.SetInstance(&own);
+}
+
 TEST_F(InetStagePagesTest, ClosingEitherPageStartsNothing) {
   for (const char16_t* button : {u"btnClose", u"btnClose2"}) {
     auto* create = new UIInet_CreateStagePage(scripts->root, finished);
