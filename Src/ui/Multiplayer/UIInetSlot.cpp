@@ -75,7 +75,7 @@ void UIInetSlot::requestRace(int32_t position, const kv::kvString& race) {
 }
 
 bool UIInetSlot::requestStatus(int32_t position, int32_t status) {
-  if (status >= kClosed && status <= kLastComputer && ReadKeyNumber(RoomKey(kv::kvString(u"GR")).c_str()) == 1) {
+  if (status >= kClosed && status <= kLastComputer && ReadKeyNumber(RoomKey(kv::kvString(u"GR")).c_str(), 0) == 1) {
     PostInterprocessMessage(kRankedRefusal, u"$MSG_WARNING_CAPTION", kOnlineBoxWarning);
     return false;
   }
@@ -112,7 +112,7 @@ int32_t UIInetSlot::getRemoteStatus() {
   const int32_t row = getPosition();
   if (row < 0) return kSlotStatusNone;
   const kv::kvString value = RoomKey(kv::kvString::Format(u"%s%d", UISlotsContainer::kStatusKey, row));
-  const int32_t status = ReadKeyNumber(value.c_str()).value_or(kSlotStatusNone);
+  const int32_t status = ReadKeyNumber(value.c_str(), kSlotStatusNone);
   return status >= 0 && status < kSlotStatusNone ? status : kSlotStatusNone;
 }
 

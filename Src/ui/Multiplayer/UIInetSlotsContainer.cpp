@@ -37,9 +37,9 @@ kv::kvString StageHostNick(PeerWrapper& peer) {
 
 }  // namespace
 
-std::optional<int32_t> ReadKeyNumber(const char16_t* value) {
-  int32_t number = 0;
-  if (value == nullptr || !kv::TryParseLeadingInt32(value, number)) return std::nullopt;
+int32_t ReadKeyNumber(const char16_t* value, int32_t absent) {
+  int32_t number = absent;
+  if (value == nullptr || !kv::TryParseLeadingInt32(value, number)) return absent;
   return number;
 }
 
@@ -91,8 +91,8 @@ bool UIInetSlotsContainer::collectStagePlayers(std::vector<StagePlayerEntry>& pl
     players.reserve(list->size());
     for (const gs::PeerPlayer& player : *list) {
       const auto found = player.keys.find(kv::kvString(kRowKey));
-      const std::optional<int32_t> row = found != player.keys.end() ? ReadKeyNumber(found->second.c_str()) : std::nullopt;
-      players.push_back({player.nick, row.value_or(-1)});
+      const int32_t row = found != player.keys.end() ? ReadKeyNumber(found->second.c_str(), -1) : -1;
+      players.push_back({player.nick, row});
     }
     return true;
   });
@@ -137,38 +137,37 @@ kv::kvString UIInetSlotsContainer::getLocalPlayerId() {
   return nick;
 }
 
-std::optional<kv::kvString> UIInetSlotsContainer::OwnPeerEventText() const {
+bool UIInetSlotsContainer::ReadOwnPeerEvent(kv::kvDataStorage& payload) const {
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   const kv::kvEventManager::CurrentEvent* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  if (event == nullptr) return std::nullopt;
+  if (event == nullptr) return false;
   int32_t sender = -1;
   WithPeer([&](PeerWrapper& peer) {
     sender = peer.GetEventerId();
     return true;
   });
-  if (sender == -1 || event->sender != sender) return std::nullopt;
-  return kv::kvDataStorage(event->payload, event->size).Text();
+  if (sender == -1 || event->sender != sender) return false;
+  payload = kv::kvDataStorage(event->payload, event->size);
+  return true;
 }
 
 void UIInetSlotsContainer::OnPlayersUpdated() {
-  const std::optional<kv::kvString> text = OwnPeerEventText();
-  if (!text) return;
-  if (kv::kvDataStorage(text->c_str()).GetInt(u"room", kNoRoom) == kStaging) refreshFromStage();
+  kv::kvDataStorage payload;
+  if (ReadOwnPeerEvent(payload) && payload.GetInt(u"room", kNoRoom) == kStaging) refreshFromStage();
 }
 
 void UIInetSlotsContainer::OnRoomKeyUpdated() {
-  const std::optional<kv::kvString> text = OwnPeerEventText();
-  if (!text) return;
-  const kv::kvString name = PayloadText(kv::kvDataStorage(text->c_str()), u"key");
+  kv::kvDataStorage payload;
+  if (!ReadOwnPeerEvent(payload)) return;
+  const kv::kvString name = PayloadText(payload, u"key");
   const std::u16string_view key(name);
   if (key.starts_with(std::u16string_view(kStatusKey)) || key.starts_with(std::u16string_view(kRaceKey)))
     refreshFromStage();
 }
 
 void UIInetSlotsContainer::OnPeerCommand() {
-  const std::optional<kv::kvString> text = OwnPeerEventText();
-  if (!text) return;
-  const kv::kvDataStorage payload(text->c_str());
+  kv::kvDataStorage payload;
+  if (!ReadOwnPeerEvent(payload)) return;
   onStageCommand(PayloadText(payload, u"sender"), PayloadText(payload, u"cmd"), PayloadText(payload, u"params"));
 }
 
@@ -200,9 +199,8 @@ bool UIInetSlotsContainerHost::publishMaxPlayers(int32_t count) {
 }
 
 void UIInetSlotsContainerHost::OnPlayerJoined() {
-  const std::optional<kv::kvString> text = OwnPeerEventText();
-  if (!text) return;
-  const kv::kvDataStorage payload(text->c_str());
+  kv::kvDataStorage payload;
+  if (!ReadOwnPeerEvent(payload)) return;
   if (payload.GetInt(u"room", kNoRoom) != kStaging) return;
   // A join without a nick seats nobody.
   const kv::kvString nick = payload.Get(u"nick");

@@ -16,10 +16,13 @@
 // Rules: main thread only; the wrapper is read under the engine's lock, then the wrapper's.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "ui/Multiplayer/UISlotsContainer.h"
+
+namespace kv {
+class kvDataStorage;
+}
 
 namespace gs {
 class Engine;
@@ -49,8 +52,8 @@ class UIInetSlotsContainer : public UISlotsContainer {
   void OnPeerCommand();
 
  protected:
-  // The payload of the event being handled when the container's own peer wrapper raised it.
-  std::optional<kv::kvString> OwnPeerEventText() const;
+  // The payload of the event being handled, when the container's own peer wrapper raised it.
+  bool ReadOwnPeerEvent(kv::kvDataStorage& payload) const;
 
  private:
   gs::Engine* m_pEngine;
@@ -67,6 +70,6 @@ class UIInetSlotsContainerHost : public UIInetSlotsContainer {
   void OnPlayerJoined();
 };
 
-// The decimal 32-bit integer at the start of a key's value; none for a missing value or one that
-// does not fit.
-std::optional<int32_t> ReadKeyNumber(const char16_t* value);
+// The decimal 32-bit integer at the start of a key's value; `absent` for a missing value, one
+// without digits or one that does not fit.
+int32_t ReadKeyNumber(const char16_t* value, int32_t absent);

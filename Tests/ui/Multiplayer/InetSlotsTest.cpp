@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "app/Localization/Localization.h"
@@ -65,11 +64,11 @@ class InetSlotsTest : public test::InetSlotsFixture {
     return row != nullptr ? row->getPosition() : -1;
   }
   // The value the hub stores for the host's group-room player key (its travelling name ends with
-  // the key).
-  std::optional<std::u16string> GroupKeyOfHal(const std::u16string& key) {
+  // the key); "<none>" without one.
+  std::u16string GroupKeyOfHal(const std::u16string& key) {
     for (const auto& [name, value] : Hub().PlayerKeys(PeerHub::Group(kGroupId), u"Hal"))
       if (name.ends_with(key)) return value;
-    return std::nullopt;
+    return u"<none>";
   }
   int GroupKeyWrites(const std::u16string& key) {
     int n = 0;
@@ -95,16 +94,18 @@ class InetSlotsTest : public test::InetSlotsFixture {
 };
 
 TEST(InetSlotKeyNumbers, DecimalsInsideTheRangeCountTheRestIsAbsent) {
+  constexpr int32_t kAbsent = -99;
   const struct {
     const char16_t* text;
-    std::optional<int32_t> number;
+    int32_t number;
   } cases[] = {
-      {u"7", 7},           {u"07", 7},          {u"0", 0},          {u"-1", -1},
-      {u"2147483647", 2147483647},              {u"2147483648", std::nullopt},
-      {u"-2147483649", std::nullopt},           {u"99999999999999999999", std::nullopt},
-      {u"", std::nullopt}, {u"x1", std::nullopt}, {nullptr, std::nullopt},
+      {u"7", 7},          {u"07", 7},          {u"0", 0},          {u"-1", -1},
+      {u"2147483647", 2147483647},             {u"2147483648", kAbsent},
+      {u"-2147483649", kAbsent},               {u"99999999999999999999", kAbsent},
+      {u"", kAbsent},     {u"x1", kAbsent},    {nullptr, kAbsent},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadKeyNumber(c.text), c.number) << (c.text ? kvString(c.text).ToUtf8() : "null");
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadKeyNumber(c.text, kAbsent), c.number) << (c.text ? kvString(c.text).ToUtf8() : "null");
 }
 
 TEST_F(InetSlotsTest, RowsReadTheRoomKeysAsNumbersOrAbsent) {
@@ -240,8 +241,8 @@ TEST_F(InetSlotsTest, TheHostPublishesItsCountsOncePerChange) {
   slots->Destroy();
 }
 
-// Seat, move and re-race: three copies of the program through the hub.
-TEST_F(InetSlotsTest, ThreeCopiesSeatMoveAndChangeRaceThroughTheHost) {
+// Seat, move, re-race and kick: three copies of the program through the hub.
+TEST_F(InetSlotsTest, ThreeCopiesSeatMoveChangeRaceAndKickThroughTheHost) {
   auto* host = Slots<UIInetSlotsContainerHost>(*hal);
   Settle();
   ASSERT_TRUE(JoinRoom(*cid, u"Hal"));
@@ -290,6 +291,13 @@ TEST_F(InetSlotsTest, ThreeCopiesSeatMoveAndChangeRaceThroughTheHost) {
   EXPECT_EQ(Row(host, deeRow)->getRemoteRace(), u"ger");
   EXPECT_EQ(host->GetSlot(deeRow)->getPlayer(), u"Dee");
   EXPECT_EQ(Row(host, deeRow)->getRemoteStatus(), 0) << "a client sets no status";
+
+  // The host kicks Dee: Dee leaves the room and every copy frees the row.
+  Row(host, deeRow)->onKickClicked();
+  Settle();
+  EXPECT_FALSE(dee->GetPeerWrapper()->IsInRoom(PeerWrapper::kStagingRoom));
+  EXPECT_EQ(RowOf(host, u"Dee"), -1);
+  EXPECT_EQ(RowOf(cidSlots, u"Dee"), -1);
 
   deeSlots->Destroy();
   cidSlots->Destroy();

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/GameSpy/PeerHub.h"
@@ -72,10 +71,11 @@ class InetStagePagesTest : public test::InetSlotsFixture {
   static Control* Find(kv::XWin* page, const char16_t* name) {
     return dynamic_cast<Control*>(page->FindChildByName(kvString(name), false));
   }
-  std::optional<std::u16string> KeyEndingIn(const std::map<std::u16string, std::u16string>& keys, std::u16string_view key) {
+  // The value of the key whose travelling name ends with `key`; "<none>" without one.
+  static std::u16string KeyEndingIn(const std::map<std::u16string, std::u16string>& keys, std::u16string_view key) {
     for (const auto& [name, value] : keys)
       if (std::u16string_view(name).ends_with(key)) return value;
-    return std::nullopt;
+    return u"<none>";
   }
 
   int32_t finished = -1;
@@ -132,10 +132,10 @@ TEST_F(InetStagePagesTest, UncheckingThePasswordCreatesAnOpenGameWithTheNameEnco
   for (const auto* keys : {&roomKeys, &groupKeys}) {
     EXPECT_EQ(KeyEndingIn(*keys, u"GP"), u"0");
     EXPECT_EQ(KeyEndingIn(*keys, u"GR"), u"0");
-    const std::optional<std::u16string> encoded = KeyEndingIn(*keys, u"GN");
-    ASSERT_TRUE(encoded.has_value());
+    const std::u16string encoded = KeyEndingIn(*keys, u"GN");
+    ASSERT_NE(encoded, u"<none>");
     kvString decoded;
-    DecodeWideBase64Star(decoded, kvString(*encoded));
+    DecodeWideBase64Star(decoded, kvString(encoded));
     EXPECT_EQ(decoded, name);
     for (const auto& [key, value] : *keys) EXPECT_NE(value, std::u16string(name)) << "the name only encoded";
   }
