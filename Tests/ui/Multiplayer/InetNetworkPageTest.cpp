@@ -259,8 +259,9 @@ TEST_F(InetNetworkPageTest, TheOwnJoinOfAGroupRoomIsKeptAndSelected) {
   EXPECT_EQ(kv::kvProfile::Instance().ReadInt(kvString(u"UIInet_NetworkPage"), kvString(u"RoomId"), -1), 0);
 }
 
-// The placeholder creates at once (the creation's jobs fail plainly for now, which the page shows
-// with its reason); automatch's warning is the engine's error alone; success goes to the pages.
+// The placeholder creates at once (the own staging room, named after the nick, unranked, open),
+// and its end switches to the host page; automatch's warning is the engine's error alone; success
+// goes to the pages.
 TEST_F(InetNetworkPageTest, CreateAndAutomatchEndOnTheirPagesOrAWarning) {
   ASSERT_TRUE(OwnInGroup());
   MakePage();
@@ -268,19 +269,22 @@ TEST_F(InetNetworkPageTest, CreateAndAutomatchEndOnTheirPagesOrAWarning) {
   const platform::MessageBoxSink before = platform::GetMessageBoxSink();
   platform::SetMessageBoxEcho(false);
   platform::SetMessageBoxSink([&boxes](std::string_view line) { boxes.emplace_back(line); });
+  ASSERT_EQ(OwnPeer().StartListingGames(), 1);
+  Pump(2);
   Stages().SetSelected(0, false);
   page->OnJoinClicked();
   EXPECT_EQ(page->GetCreateMode(), UIMultiplayer_NetworkPage::kCreateByPlaceholder);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 12 && page->FindChildByName(kvString(u"CreateStage"), false) != nullptr; ++i) {
     page->Run();
     Pump(1);
   }
-  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(OwnPeer().IsInRoom(gs::PeerWrapper::kStagingRoom));
+  EXPECT_EQ(Hub().RoomKeys(PeerHub::Staging(u"Ann"))[u"b_GP"], u"0");
+  EXPECT_EQ(Hub().RoomKeys(PeerHub::Staging(u"Ann"))[u"b_GR"], u"0");
+  EXPECT_EQ(screen->shown, (std::vector<std::u16string>{u"host 1"}));
+  screen->shown.clear();
   const std::string caption = "MessageBox (warning) [" + app::Localize(kvString(u"MSG_WARNING_CAPTION")).ToUtf8() + "] ";
-  EXPECT_EQ(boxes[0], caption + app::Localize(kvString(u"MSG_STAGE_CANT_CREATE")).ToUtf8() +
-                          "\nCreating Internet games is not available yet");
-  EXPECT_FALSE(own.HasError());
-  EXPECT_TRUE(screen->shown.empty());
 
   boxes.clear();
   own.SetError(u"nobody to play with");

@@ -45,6 +45,7 @@
 #include "ui/Multiplayer/UILANGame.h"
 #include "ui/Multiplayer/UISlotsSwapDialog.h"
 #include "ui/Multiplayer/UIInetChat.h"
+#include "ui/Multiplayer/UIInet_StagePages.h"
 #include "ui/Screens/UIAppMessageBox.h"
 #include "ui/Screens/UIAutoWrappedListBox.h"
 #include "ui/Screens/UIAppMain.h"
@@ -378,6 +379,42 @@ TEST_F(MultiplayerPixelTest, TheChatPanelsPlayerLineShowsInItsColour) {
   chat->AddMessage(UIChat::kPlayerLine, kvString(u"Bob"), kvString(u"WWWWWWWW"));
   for (int i = 0; i < 2; ++i) copy = Frame();
   EXPECT_TRUE(shows(copy)) << "the player line in " << std::hex << colour;
+}
+
+// The join page of a passworded game from the sample's page file: what is typed into its password
+// box is drawn as stars only (the same picture as a box that holds stars), never as the text.
+TEST_F(MultiplayerPixelTest, TheJoinPagesPasswordBoxDrawsOnlyStars) {
+  kv::XWinLua* green = ProbePage(u"GreenPage", "texture:gui/probe_green.tga");
+  screen->SwitchTo(green, UIMultiplayerGame::kSwitchFlags);
+  Settle();
+  auto* page = new UIInet_JoinStagePage(green, kvString(u"Hal"), -1);
+  kv::XEdit* box = page->GetPasswordBox();
+  ASSERT_NE(box, nullptr);
+  page->SetFocus();  // no caret blinking in the box
+  const kv::XRect r = box->GetRect();
+  auto picture = [&](const char16_t* text) {
+    box->SetText(kvString(text), false);
+    std::shared_ptr<platform::d3d9::Surface> copy;
+    for (int i = 0; i < 2; ++i) copy = Frame();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(Pixel(copy, x, y));
+    return pixels;
+  };
+  auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+  };
+  const std::vector<uint32_t> empty = picture(u"");
+  const std::vector<uint32_t> typed = picture(u"WWWWWWWW");
+  EXPECT_GT(differing(empty, typed), 20u) << "something is drawn for the typed text";
+  box->SetPasswordChar(0);
+  const std::vector<uint32_t> stars = picture(u"********");
+  const std::vector<uint32_t> plain = picture(u"WWWWWWWW");
+  EXPECT_EQ(differing(typed, stars), 0u) << "the typed text shows as stars";
+  EXPECT_GT(differing(typed, plain), 20u) << "and not as itself";
+  page->Destroy();
 }
 
 // The host's staging page from the sample's screen file on the LAN screen, with the multiplayer
