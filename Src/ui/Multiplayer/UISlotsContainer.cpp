@@ -62,6 +62,7 @@ void UISlotsContainer::createSlots() {
   const int32_t n = std::min(GetMaxSlotCount(), kRowCount);
   DestroyChildren();
   m_vSlots.clear();
+  m_nStatusesPublished = 0;
   m_vSlots.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     UISlotInfo* row = createSlot(kv::kvString::Format(u"slot%d", i));
@@ -237,6 +238,7 @@ void UISlotsContainer::refreshFromStage() {
   std::vector<StagePlayerEntry> players;
   if (!collectStagePlayers(players)) return;
   const bool host = isHost();
+  if (host) publishUnknownStatuses();
   for (int32_t r = 0; r < rows; ++r) {
     UISlotInfo* row = GetSlot(r);
     auto match = std::find_if(players.begin(), players.end(), [&](const StagePlayerEntry& entry) {
@@ -254,6 +256,23 @@ void UISlotsContainer::refreshFromStage() {
     players.erase(match);
   }
   onSlotsChanged();
+}
+
+void UISlotsContainer::publishUnknownStatuses() {
+  // The rows' status lists are filled without a change event, so nothing else writes a row's
+  // first status; the copies that join read it from the stage.
+  for (int32_t r = 0; r < static_cast<int32_t>(m_vSlots.size()) && r < 32; ++r) {
+    const uint32_t bit = 1u << r;
+    if ((m_nStatusesPublished & bit) != 0) continue;
+    UISlotInfo* row = GetSlot(r);
+    if (row->getRemoteStatus() != kSlotStatusNone) {
+      m_nStatusesPublished |= bit;
+      continue;
+    }
+    // Marked first: a stage that answers a key at once refreshes the rows again from inside.
+    m_nStatusesPublished |= bit;
+    if (!setRowStatus(r, row->getStatus())) m_nStatusesPublished &= ~bit;
+  }
 }
 
 void UISlotsContainer::onSlotsChanged() {

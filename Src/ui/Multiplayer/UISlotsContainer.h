@@ -85,6 +85,7 @@ class UISlotsContainer : public kv::XContainer, public SlotsSwapHost, public Slo
   bool swapRows(int32_t rowA, int32_t rowB) override;
 
   void createSlots();
+  void publishUnknownStatuses();
   // The rows of the layout a player may move to: free rows (wide: every row without a player)
   // and, unless excluded, its own row.
   std::vector<int32_t> candidateRows(const kv::kvString& playerId, bool wide, bool excludeOwn);
@@ -114,6 +115,9 @@ class UISlotsContainer : public kv::XContainer, public SlotsSwapHost, public Slo
   int32_t m_nPlayersPerTeam = 0;
   std::vector<UISlotInfo*> m_vSlots;
   bool m_bPlaceHostFirst = true;
+  // Rows whose status the host has published once (bit per row): a row the stage knows no status
+  // of gets its own, so that every copy reads the seating from the stage.
+  uint32_t m_nStatusesPublished = 0;
   // Nothing is published yet: the first count always goes out.
   static constexpr int32_t kUnpublished = -1;
   int32_t m_nPublishedPlayers = kUnpublished;
