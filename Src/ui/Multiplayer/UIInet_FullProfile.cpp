@@ -111,7 +111,11 @@ bool UIInet_FullProfile::Bind() {
   if ((m_pTotalWinsLoss = FindPageControl<kv::XLabel>(*this, u"txtWinsLoss_all")) == nullptr) return false;
   if ((m_pTotalGauge = FindPageControl<kv::XGauge>(*this, u"ggeWinProgress_all")) == nullptr) return false;
   for (int32_t army = 0; army < kArmies; ++army) {
-    if (m_pArmies[army] == nullptr) m_pArmies[army] = new UIArmyFullProfileItem(place, army);
+    if (m_pArmies[army] == nullptr) {
+      // A tab's block is shown by its page switch only (InitPages shows the first).
+      m_pArmies[army] = new UIArmyFullProfileItem(place, army);
+      m_pArmies[army]->ModifyFlags(0, kVisible);
+    }
     if ((m_pTabs[army] = FindArmyControl<UIArmyTabLabel>(*this, u"txtTabArmy_", army)) == nullptr) return false;
     if ((m_pGauges[army] = FindArmyControl<kv::XGauge>(*this, u"ggeWinProgress_", army)) == nullptr) return false;
     if ((m_pWinsLoss[army] = FindArmyControl<kv::XLabel>(*this, u"txtWinsLoss_", army)) == nullptr) return false;

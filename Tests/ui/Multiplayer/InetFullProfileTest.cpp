@@ -92,9 +92,14 @@ TEST_F(InetFullProfileTest, TheFavouriteIsTheArmyWithTheMostBattlesAndTheFirstOf
   ASSERT_TRUE(usaTab != nullptr && gerTab != nullptr);
   EXPECT_TRUE(usaTab->IsActive());
   EXPECT_FALSE(gerTab->IsActive());
+  EXPECT_TRUE(Shown(u"usaPage_back"));
+  EXPECT_FALSE(Shown(u"gerPage_back"));
+  EXPECT_FALSE(Shown(u"rusPage_back"));
   profile->ShowPage(1);
   EXPECT_FALSE(usaTab->IsActive());
   EXPECT_TRUE(gerTab->IsActive());
+  EXPECT_FALSE(Shown(u"usaPage_back"));
+  EXPECT_TRUE(Shown(u"gerPage_back"));
 }
 
 TEST_F(InetFullProfileTest, WithoutArmyRecordsTheGaugesAreEmptyAndThereIsNoFavourite) {

@@ -336,9 +336,13 @@ TEST_F(InetStatsPixelTest, TheMainPageShowsSkillAndRankPicturesAndTheProfileButt
 
   // A click on the profile button: the full profile fades in over the page's controls.
   const kv::XPoint button = Centre(mainPage->FindChildByName(kvString(u"btnFullProfile"), false)->GetRect());
-  test::InjectMouse(button.x, button.y, true);
-  copy = Frame();
-  test::InjectMouse(button.x, button.y, false);
+  for (bool left : {false, true, false}) {
+    test::InjectMouse(button.x, button.y, left);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);  // the click the press and release posted
+  }
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
   UIInet_FullProfile* profile = nullptr;
   for (int i = 0; i < 10 && profile == nullptr; ++i) {
     copy = Frame();

@@ -17,7 +17,7 @@ end
 
 local function Button(place, name, top, text)
   return Control(place, "TextButton", name, {
-    left = 500, top = top, width = 200, height = 28, text = text, text_align = "center",
+    left = 680, top = top, width = 200, height = 28, text = text, text_align = "center",
     text_valign = "middle", sound_press = "click",
   })
 end
