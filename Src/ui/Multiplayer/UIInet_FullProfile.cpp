@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 #include "online/Online/gsEngine.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/OwnProfileBlock.h"
+#include "ui/Multiplayer/StatReads.h"
 #include "ui/Multiplayer/StatTexts.h"
 #include "ui/Multiplayer/UIArmyFullProfileItem.h"
 #include "ui/Multiplayer/UIArmyTabLabel.h"
@@ -134,11 +134,10 @@ void UIInet_FullProfile::OnPageChanged(int32_t index) {
 }
 
 void UIInet_FullProfile::UpdateProfile() {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr || !IsBound()) return;
-  gs::LocableGuard hold(*engine);
-  gs::StatService& stats = engine->GetStatService();
-  std::lock_guard<std::recursive_mutex> own(stats.GetLock());
+  if (IsBound()) ReadStats([this](gs::Engine& engine, gs::StatService& stats) { ShowProfile(engine, stats); });
+}
+
+void UIInet_FullProfile::ShowProfile(gs::Engine& engine, gs::StatService& stats) {
   const gs::StatData::ProfileData* profile = nullptr;
   const gs::StatData::ArmiesScopeData* armies = nullptr;
   const int32_t profileState = stats.RequestProfileData(m_nProfileId, &profile, false);
@@ -174,15 +173,14 @@ void UIInet_FullProfile::UpdateProfile() {
     m_pFavoriteStats->SetText(
         LocalizedWith(u"INET_STAT_FAVORITE_ARMY_STATS", kv::kvString::Format(u"%u", summary.share)));
   }
-  if (stats.GetOwnProfileId() == static_cast<uint32_t>(m_nProfileId)) block.SaveForLoggedInAccount(*engine);
+  if (stats.GetOwnProfileId() == static_cast<uint32_t>(m_nProfileId)) block.SaveForLoggedInAccount(engine);
 }
 
 void UIInet_FullProfile::UpdateKilledLost() {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr || !IsBound()) return;
-  gs::LocableGuard hold(*engine);
-  gs::StatService& stats = engine->GetStatService();
-  std::lock_guard<std::recursive_mutex> own(stats.GetLock());
+  if (IsBound()) ReadStats([this](gs::Engine&, gs::StatService& stats) { ShowKilledLost(stats); });
+}
+
+void UIInet_FullProfile::ShowKilledLost(gs::StatService& stats) {
   const gs::StatData::ProfileExtraData* extra = nullptr;
   if (stats.RequestProfileExtraData(m_nProfileId, &extra, false) != 3 || extra == nullptr || extra->m_nStatus != 3) return;
   for (int32_t k = 0; k < kUnitClasses; ++k) {

@@ -27,6 +27,10 @@ class UIArmyFullProfileItem;
 class UIArmyTabLabel;
 class UIInetAwardsContainer;
 class UIInetSkillLabel;
+namespace gs {
+class Engine;
+class StatService;
+}
 namespace kv {
 class XGauge;
 class XLabel;
@@ -60,6 +64,8 @@ class UIInet_FullProfile : public UIPagedBase, public kv::UIProvider {
 
  private:
   bool Bind();
+  void ShowProfile(gs::Engine& engine, gs::StatService& stats);
+  void ShowKilledLost(gs::StatService& stats);
 
   int32_t m_nProfileId;
   kv::XLabel* m_pNickname = nullptr;

@@ -1,7 +1,5 @@
 #include "ui/Multiplayer/UIInet_MainPage.h"
 
-#include <mutex>
-
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsPeerWrapper.h"
 #include "online/Online/gsPresenceWrapper.h"
@@ -10,6 +8,7 @@
 #include "ui/Multiplayer/GroupRoomJobs.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/OwnProfileBlock.h"
+#include "ui/Multiplayer/StatReads.h"
 #include "ui/Multiplayer/UIArmyProfileItem.h"
 #include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Multiplayer/UIInetSkillLabel.h"
@@ -78,11 +77,11 @@ void UIInet_MainPage::OnStart() {
 }
 
 void UIInet_MainPage::UpdateProfile() {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr || m_pSkill == nullptr || m_pArmies[0] == nullptr) return;
-  gs::LocableGuard hold(*engine);
-  gs::StatService& stats = engine->GetStatService();
-  std::lock_guard<std::recursive_mutex> own(stats.GetLock());
+  if (m_pSkill != nullptr && m_pArmies[0] != nullptr)
+    ReadStats([this](gs::Engine& engine, gs::StatService& stats) { ShowProfile(engine, stats); });
+}
+
+void UIInet_MainPage::ShowProfile(gs::Engine& engine, gs::StatService& stats) {
   const gs::StatData::ProfileData* profile = nullptr;
   const gs::StatData::ArmiesScopeData* armies = nullptr;
   const int32_t profileState = stats.RequestProfileData(static_cast<int32_t>(stats.GetOwnProfileId()), &profile, false);
@@ -96,7 +95,7 @@ void UIInet_MainPage::UpdateProfile() {
     const gs::StatData::ArmyData* table = armiesState == 3 && armies != nullptr ? armies->GetArmy(army) : nullptr;
     m_pArmies[army]->SetArmyData(*record, table, block.Ranks());
   }
-  block.SaveForLoggedInAccount(*engine);
+  block.SaveForLoggedInAccount(engine);
 }
 
 void UIInet_MainPage::JoinGroupRoom() {
@@ -116,15 +115,10 @@ void UIInet_MainPage::Automatch() {
 }
 
 void UIInet_MainPage::ShowFullProfile() {
-  gs::Engine* engine = gs::Engine::Instance();
   UIInetGame* screen = InetScreen();
-  if (engine == nullptr || screen == nullptr) return;
+  if (gs::Engine::Instance() == nullptr || screen == nullptr) return;
   int32_t profileId = 0;
-  {
-    gs::LocableGuard hold(*engine);
-    std::lock_guard<std::recursive_mutex> own(engine->GetStatService().GetLock());
-    profileId = static_cast<int32_t>(engine->GetStatService().GetOwnProfileId());
-  }
+  ReadStats([&](gs::Engine&, gs::StatService& stats) { profileId = static_cast<int32_t>(stats.GetOwnProfileId()); });
   screen->ShowFullProfilePage(profileId);
 }
 

@@ -25,6 +25,10 @@
 
 class UIArmyProfileItem;
 class UIInetSkillLabel;
+namespace gs {
+class Engine;
+class StatService;
+}
 namespace kv {
 class XLabel;
 }
@@ -59,6 +63,7 @@ class UIInet_MainPage : public kv::XWinLua, public UIStartOnSwitch {
   UIArmyProfileItem* GetArmyItem(int32_t army) const { return m_pArmies[army]; }
 
  private:
+  void ShowProfile(gs::Engine& engine, gs::StatService& stats);
   int32_t RegisterPageEvent(const char16_t* eventName, void (UIInet_MainPage::*handler)());
 
   int32_t m_nGroupRoomJoinedEvent = -1;
