@@ -2,8 +2,8 @@
 // record (Ann, skill 1234.9, records in "usa" and "ger"). It fills in when the own profile
 // arrives, leaves an army without a record unfilled and copies skill and ranks into the saved
 // account; its games-room action fails without a Steam user and publishes the Steam id with one;
-// a failed automatch in the group room shows the error and goes for the games room again; a
-// cancelled wait shows nothing.
+// automatch without a game to join, or any failed automatch in the group room, shows the error
+// alone and goes for the games room again; a cancelled wait shows nothing.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -133,6 +133,25 @@ TEST_F(InetMainPageTest, AFailedAutomatchInTheGroupRoomShowsTheErrorAndGoesForTh
   EXPECT_EQ(Waiting(), nullptr);
   Post(page->GetAutomatchFinishedEvent(), 1, 0);
   EXPECT_EQ(screen->shown, std::vector<std::u16string>{u"client"});
+}
+
+TEST_F(InetMainPageTest, AutomatchWithoutAGameToJoinEndsInTheGroupRoomWithTheReasonAndANewGamesRoomWait) {
+  platform::steam::FakeSteam steam;
+  ASSERT_TRUE(StatsLoggedIn());
+  ASSERT_TRUE(InGroup());
+  MakePage();
+  Online().SetError(u"an old error");
+  page->Automatch();
+  EXPECT_NE(page->FindChildByName(kvString(u"Automatch"), true), nullptr);
+  ASSERT_TRUE(RunUntil(*page, [&] { return !boxes.empty(); }));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(app::Localize(kvString(u"MSG_STAGE_AUTOMATCH_NOSTAGE")).ToUtf8()), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].find("an old error"), std::string::npos) << "cleared before the action";
+  EXPECT_EQ(boxes[0].find(app::Localize(kvString(u"MSG_GROUPROOM_FAILED")).ToUtf8()), std::string::npos)
+      << "in the group room the error alone";
+  EXPECT_NE(Waiting(), nullptr) << "the games room again";
+  ASSERT_TRUE(RunUntil(*page, [&] { return !screen->shown.empty(); }));
+  EXPECT_EQ(screen->shown, std::vector<std::u16string>{u"lobby"});
 }
 
 TEST_F(InetMainPageTest, ACancelledWaitShowsNothingAndClearsTheError) {
