@@ -2,8 +2,9 @@
 // UIInetGame: the Internet multiplayer screen, which the logic's multiplayer game mode makes
 // through the screen factory; without its pages yet (UIPagelessGame). It makes the Internet
 // pages' own control types (InetControls.h) and shows typed hints in its hint windows
-// (InetHintWindows.h). Its main page and a player's full profile page are not there yet:
-// asking for them logs that and shows nothing.
+// (InetHintWindows.h). A player's full profile (UIInet_FullProfile) is laid over the current
+// page in place of its "controls_place". The main page, the leaderboard and the way back to the
+// lobby are not there yet: asking for them logs that and shows nothing.
 // Rules: main thread only.
 #include <cstdint>
 
@@ -18,4 +19,6 @@ class UIInetGame : public UIPagelessGame {
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;
   virtual void ShowMainPage();
   virtual void ShowFullProfilePage(int32_t profileId);
+  virtual void ShowLeaderboardPage();
+  virtual void BackToLobby();
 };

@@ -1,13 +1,12 @@
 #include "ui/Multiplayer/UIMultiplayer_NetworkPage.h"
 
-#include "app/Localization/Localization.h"
 #include "online/Online/gsEngine.h"
-#include "online/Services/gsPosts.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
 #include "ui/Multiplayer/UIChat.h"
 #include "ui/Multiplayer/UIMultiplayerPlayersList.h"
 #include "ui/Multiplayer/UIMultiplayerStagesList.h"
 #include "ui/Multiplayer/UISlotInfo.h"
+#include "ui/Multiplayer/WaitOutcome.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/XButton.h"
 
@@ -69,29 +68,8 @@ void UIMultiplayer_NetworkPage::OnJoinClicked() {
   JoinStage();
 }
 
-void UIMultiplayer_NetworkPage::ClearEngineError() {
-  if (gs::Engine* engine = gs::Engine::Instance()) engine->ClearError();
-}
+void UIMultiplayer_NetworkPage::ClearEngineError() { ClearOnlineError(); }
 
-kv::kvDataStorage UIMultiplayer_NetworkPage::CurrentPayload() const {
-  kv::kvEventManager* events = kv::kvEventManager::Instance();
-  const auto* event = events != nullptr ? events->GetCurrentEvent(GetEventQueue()) : nullptr;
-  return event != nullptr ? kv::kvDataStorage(event->payload, event->size) : kv::kvDataStorage();
-}
+kv::kvDataStorage UIMultiplayer_NetworkPage::CurrentPayload() const { return CurrentEventPayload(GetEventQueue()); }
 
-bool UIMultiplayer_NetworkPage::FinishStep(const char16_t* reasonKey) {
-  const kv::kvDataStorage outcome = CurrentPayload();
-  const bool success = outcome.GetInt(u"success", 0) != 0;
-  if (!success && outcome.GetInt(u"canceled", 0) == 0) {
-    kv::kvString error;
-    if (gs::Engine* engine = gs::Engine::Instance()) {
-      gs::LocableGuard hold(*engine);
-      if (const char16_t* text = engine->GetErrorText()) error = kv::kvString(text);
-    }
-    const kv::kvString text =
-        reasonKey != nullptr ? kv::kvString(app::Localize(kv::kvString(reasonKey)) + u"\n" + error) : error;
-    PostInterprocessMessage(text.c_str(), u"$MSG_WARNING_CAPTION", kWarningStyle);
-  }
-  ClearEngineError();
-  return success;
-}
+bool UIMultiplayer_NetworkPage::FinishStep(const char16_t* reasonKey) { return FinishWaitStep(CurrentPayload(), reasonKey); }

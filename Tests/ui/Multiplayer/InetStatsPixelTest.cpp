@@ -32,6 +32,9 @@
 #include "ui/Multiplayer/UIInetAwardsRow.h"
 #include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Multiplayer/UIInetHintRank.h"
+#include "ui/Multiplayer/UIInetSkillLabel.h"
+#include "ui/Multiplayer/UIInet_FullProfile.h"
+#include "ui/Multiplayer/UIInet_MainPage.h"
 #include "ui/Multiplayer/UIRankScale.h"
 #include "ui/Screens/UIAppMain.h"
 #include "ui/Screens/UIFader.h"
@@ -107,6 +110,11 @@ class InetStatsPixelTest : public testing::Test {
     for (const char* medal : {"red", "blue", "yellow"}) {
       std::filesystem::copy_file(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Outgame/Multiplayer/dds/awards/medal_" + medal + "_small.dds",
                                  cache + "/awards@small@medal_" + medal + ".dds");
+    }
+    // Ann's large rank pictures in "usa" and "ger", downloaded before.
+    for (const auto& [medal, rank] : {std::pair{"red", "usa_2_l"}, std::pair{"blue", "ger_1_l"}}) {
+      std::filesystem::copy_file(std::string(FIELDRUN_SAMPLE_DATA) + "/GUI/Outgame/Multiplayer/dds/awards/medal_" + medal + "_small.dds",
+                                 cache + "/" + rank);
     }
     platform::ResetMouse();
     app::ResetLocalization();
@@ -291,6 +299,69 @@ TEST_F(InetStatsPixelTest, TheMouseOverARanksZoneBringsUpTheRankHintOverThePage)
   EXPECT_FALSE(Near(inside, kPage)) << std::hex << inside;
   const uint32_t beside = Pixel(copy, r.right + 40, r.bottom - 3);
   EXPECT_TRUE(Near(beside, kPage)) << std::hex << beside;
+}
+
+// Pixels of the rectangle far from the colour (drawn text over a plain fill).
+int CountUnlike(const std::shared_ptr<platform::d3d9::Surface>& copy, const kv::XRect& rect, uint32_t fill) {
+  int count = 0;
+  for (int32_t y = std::max(0, rect.top); y < std::min<int32_t>(kHeight, rect.bottom); ++y)
+    for (int32_t x = std::max(0, rect.left); x < std::min<int32_t>(kWidth, rect.right); ++x)
+      count += test::NearColour(test::SurfacePixel(copy, x, y), fill) ? 0 : 1;
+  return count;
+}
+
+TEST_F(InetStatsPixelTest, TheMainPageShowsSkillAndRankPicturesAndTheProfileButtonLaysTheFullProfileOverIt) {
+  auto* mainPage = new UIInet_MainPage(screen->GetGuiPlace());
+  screen->SwitchTo(mainPage, UIMultiplayerGame::kSwitchFlags);
+  std::shared_ptr<platform::d3d9::Surface> copy = Settle();
+  for (int i = 0; i < 4; ++i) copy = Frame();
+  ASSERT_EQ(mainPage->GetSkillLabel()->GetLabel()->GetText(), u"1234");
+  // The skill's text is drawn in its label; the same strip right of the text is the page's fill.
+  kv::XRect skill = mainPage->GetSkillLabel()->GetLabel()->GetRect();
+  const uint32_t fill = Pixel(copy, skill.right + 60, (skill.top + skill.bottom) / 2);
+  EXPECT_GT(CountUnlike(copy, skill, fill), 10) << "the skill text is drawn";
+  kv::XRect beyond = skill;
+  beyond.left = skill.right + 20;
+  beyond.right = skill.right + 100;
+  EXPECT_EQ(CountUnlike(copy, beyond, fill), 0) << "nothing is drawn beside it";
+  // Each army Ann has a record in shows its rank's large picture; rus keeps the placeholder.
+  const auto bigPicture = [](kv::XWin* block) {
+    return Centre(block->FindChildByName(kvString(u"sptRankIconBig"), false)->GetRect());
+  };
+  const kv::XPoint usa = bigPicture(mainPage->GetArmyItem(0)), ger = bigPicture(mainPage->GetArmyItem(1));
+  const kv::XPoint rus = bigPicture(mainPage->GetArmyItem(2));
+  EXPECT_TRUE(Near(Pixel(copy, usa.x, usa.y), kRed)) << std::hex << Pixel(copy, usa.x, usa.y);
+  EXPECT_TRUE(Near(Pixel(copy, ger.x, ger.y), kBlue)) << std::hex << Pixel(copy, ger.x, ger.y);
+  EXPECT_FALSE(Near(Pixel(copy, rus.x, rus.y), kRed) || Near(Pixel(copy, rus.x, rus.y), kBlue));
+
+  // A click on the profile button: the full profile fades in over the page's controls.
+  const kv::XPoint button = Centre(mainPage->FindChildByName(kvString(u"btnFullProfile"), false)->GetRect());
+  for (bool left : {false, true, false}) {
+    test::InjectMouse(button.x, button.y, left);
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+    kv::kvEventManager::Instance()->ProcessQueue(0);  // the click the press and release posted
+  }
+  test::InjectMouse(1, 1, false);
+  kv::kvEventManager::Instance()->ProcessQueue(0);
+  UIInet_FullProfile* profile = nullptr;
+  for (int i = 0; i < 10 && profile == nullptr; ++i) {
+    copy = Frame();
+    profile = dynamic_cast<UIInet_FullProfile*>(mainPage->FindChildByName(kvString(UIInet_FullProfile::kName), false));
+  }
+  ASSERT_NE(profile, nullptr) << "the click asked for the own full profile";
+  EXPECT_EQ(profile->GetProfileId(), 42);
+  copy = Settle();
+  for (int i = 0; i < 4; ++i) copy = Frame();
+  kv::XWin* place = mainPage->FindChildByName(kvString(u"controls_place"), false);
+  ASSERT_NE(place, nullptr);
+  EXPECT_FALSE(place->HasFlag(kv::XWin::kVisible)) << "the page's controls faded out";
+  EXPECT_TRUE(profile->HasFlag(kv::XWin::kVisible));
+  EXPECT_FALSE(Near(Pixel(copy, ger.x, ger.y), kBlue)) << "the main page's ger block is covered";
+  // The profile's own usa block (the tab shown) draws its rank picture.
+  auto* own = profile->FindChildByName(kvString(u"usaPage_back"), false);
+  ASSERT_NE(own, nullptr);
+  const kv::XPoint ownUsa = bigPicture(own);
+  EXPECT_TRUE(Near(Pixel(copy, ownUsa.x, ownUsa.y), kRed)) << std::hex << Pixel(copy, ownUsa.x, ownUsa.y);
 }
 
 }  // namespace

@@ -1,7 +1,41 @@
--- The army blocks of the Internet main page, one function per army ("InitArmyProfileItem_usa",
--- "_ger", "_rus"): the large and the small rank picture, the rank's name and date, the
--- experience and the army's rank scale ("xRankScale"). The blocks differ in their accent colour.
+-- The Internet main page ("InitUI"): in "controls_place", which a full profile covers, the own
+-- nick ("txtNickname"), the tactical skill ("txtTacticalSkill"), the army blocks' place
+-- ("cntArmyProfilesPlace", the blocks one below the other) and the four actions ("btnGamesRoom",
+-- "btnAutomatch", "btnFullProfile", "btnLeaderboard").
+-- The army blocks, one function per army ("InitArmyProfileItem_usa", "_ger", "_rus"): the large
+-- and the small rank picture, the rank's name and date, the experience and the army's rank scale
+-- ("xRankScale"). The blocks differ in their accent colour.
 local dir = "data\\GUI\\Outgame\\Multiplayer\\dds\\"
+local common = "data\\GUI\\common\\"
+local back = "texture:" .. common .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+
+local function Control(parent, kind, name, props)
+  local control = CreateUI(parent, kind, name)
+  InitObject(control, props)
+  return control
+end
+
+local function Button(place, name, top, text)
+  return Control(place, "TextButton", name, {
+    left = 680, top = top, width = 200, height = 28, text = text, text_align = "center",
+    text_valign = "middle", sound_press = "click",
+  })
+end
+
+function InitUI(page)
+  InitObject(page, { child_align = "client" })
+  local place = Control(page, "Panel", "controls_place", { child_align = "client" })
+  Control(place, "Label", "txtNickname", { left = 40, top = 24, width = 400, height = 24, text_color = 0xFFFFD040 })
+  local skill = CreateUI(place, "UIInetSkillLabel", "txtTacticalSkill")
+  InitObject(skill, { left = 40, top = 52, width = 200 })
+  Control(place, "Container", "cntArmyProfilesPlace", {
+    left = 40, top = 84, width = 440, height = 384, direction = "bottom", space_y = 4, sprite = back,
+  })
+  Button(place, "btnGamesRoom", 84, "$MP_INET_GAMES_ROOM")
+  Button(place, "btnAutomatch", 124, "$MP_INET_AUTOMATCH")
+  Button(place, "btnFullProfile", 164, "$MP_INET_FULL_PROFILE")
+  Button(place, "btnLeaderboard", 204, "$MP_INET_LEADERBOARD")
+end
 
 -- The rank scale of a block: the four-state rank strip, the current-rank strip and the cursors.
 local function RankScale(block, top, width)
