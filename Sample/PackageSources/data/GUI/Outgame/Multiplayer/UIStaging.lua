@@ -31,3 +31,8 @@ function InitUISlot(row)
   control(row, "Sprite", "sptTeamSeparator_top", { child_align = "top", height = 4 })
   control(row, "Sprite", "sptTeamSeparator_bottom", { child_align = "bottom", height = 4 })
 end
+
+-- A row of a LAN stage: the same row.
+function InitLANClientInfo(row)
+  InitUISlot(row)
+end
