@@ -289,6 +289,24 @@ TEST_F(LanStagingPages, ASelfWrittenCbtOfAnotherRowOrOfNoRowKeepsTheStartBlocked
   EXPECT_TRUE(page->canStart()) << "its own row again";
 }
 
+TEST_F(LanStagingPages, TwoClientsExchangingTheirSelfWrittenRowsKeepTheStartBlocked) {
+  HostStage(1, u"sample_mp_teams");
+  UILAN_HostPage* page = MakeHostPage();
+  LobbyPeer& bert = Join(u"bert");
+  LobbyPeer& mallory = Join(u"mallory");
+  page->GetSlots()->setRowStatus(3, 3);
+  Step(4);
+  SetOwnKey(bert, u"bert", u"Ready", u"1");
+  SetOwnKey(mallory, u"mallory", u"Ready", u"1");
+  ASSERT_TRUE(page->canStart());
+  const std::string bertRow = SeatOf(page->GetSlots(), u"bert");
+  const std::string malloryRow = SeatOf(page->GetSlots(), u"mallory");
+  // Every seated row still has a combatant, but of the other player.
+  SetOwnKey(bert, u"bert", u"Cbt", kvString::FromUtf8(malloryRow).c_str());
+  SetOwnKey(mallory, u"mallory", u"Cbt", kvString::FromUtf8(bertRow).c_str());
+  EXPECT_FALSE(page->canStart());
+}
+
 TEST_F(LanStagingPages, ALoweredCapacityDisconnectsTheSurplusClients) {
   HostStage(0, u"plain_duel");
   UILAN_HostPage* page = MakeHostPage();
