@@ -33,33 +33,28 @@ void LANCombatParamsWatcher::OnKeyUpdated() {
 void LANCombatParamsWatcher::readStageKeys() {
   // Copied under the locks, applied outside them.
   std::map<kv::kvString, kv::kvString> keys;
-  if (gs::Engine* engine = gs::Engine::Instance()) {
-    gs::LocableGuard hold(*engine);
-    gs::LobbyClient* lobby = engine->FindLobbyClient();
-    if (lobby == nullptr || lobby->GetSession() < 0) return;
-    gs::LocableGuard table(*lobby);
-    if (const gs::KeysManager* values = lobby->GetKeys()) keys = values->Values();
-  }
+  WithLobbyClient([&keys](gs::Engine&, gs::LobbyClient& lobby) {
+    if (lobby.GetSession() < 0) return false;
+    gs::LocableGuard table(lobby);
+    if (const gs::KeysManager* values = lobby.GetKeys()) keys = values->Values();
+    return true;
+  });
   for (const auto& [key, value] : keys) onStageKey(key, value);
 }
 
 void LANCombatParamsWatcher::rebuildCombatants() {
   logic::COMBAT_PARAMS* params = GetCombatParams();
-  gs::Engine* engine = gs::Engine::Instance();
-  if (params == nullptr || engine == nullptr) return;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return;
-  gs::LocableGuard table(*lobby);
-  const gs::LobbyClientTable* clients = lobby->GetClients();
-  if (clients == nullptr) return;
-  params->combatants.clear();
-  for (const auto& [uid, client] : *clients) {
-    const kv::kvString* row = client.keys.Find(kv::kvString(UISlotsContainer::kRowKey));
-    if (row == nullptr) continue;
-    // The client's own word: a value naming no row is no seat.
-    const int32_t r = kv::ParseLeadingInt32(*row);
-    if (r < 0 || r >= GetMaxSlotCount() || *row != kv::kvString::Format(u"%d", r)) continue;
-    params->combatants[r] = uid;
-  }
+  if (params == nullptr) return;
+  ReadLobbyClients([params](gs::Engine&, gs::LobbyClient&, const gs::LobbyClientTable& clients) {
+    params->combatants.clear();
+    for (const auto& [uid, client] : clients) {
+      const kv::kvString* row = client.keys.Find(kv::kvString(UISlotsContainer::kRowKey));
+      if (row == nullptr) continue;
+      // The client's own word: a value naming no row is no seat.
+      const int32_t r = kv::ParseLeadingInt32(*row);
+      if (r < 0 || r >= GetMaxSlotCount() || *row != kv::kvString::Format(u"%d", r)) continue;
+      params->combatants[r] = uid;
+    }
+    return true;
+  });
 }

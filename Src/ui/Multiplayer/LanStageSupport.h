@@ -6,6 +6,8 @@
 // Rules: main thread; every service is reached under the online engine's lock, then its own.
 #include <cstdint>
 
+#include "online/Online/gsEngine.h"
+#include "online/Online/gsLobbyClient.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/Text/kvString.h"
@@ -25,6 +27,27 @@ enum LanHostStatus : int32_t {
 inline constexpr int32_t kNoReportKey = 11;
 // Read in place of an absent key of a lobby event or a storage.
 inline constexpr const char16_t* kLobbyEmpty = u">Empty<";
+
+// The engine's lobby client handed to the reader (engine, lobby client) under the engine's lock;
+// false without an engine or a lobby client, else the reader's answer.
+template <class Reader>
+bool WithLobbyClient(Reader read) {
+  gs::Engine* engine = gs::Engine::Instance();
+  if (engine == nullptr) return false;
+  gs::LocableGuard hold(*engine);
+  gs::LobbyClient* lobby = engine->FindLobbyClient();
+  return lobby != nullptr && read(*engine, *lobby);
+}
+// The same with the lobby client's lock held too and its client table handed on (engine, lobby
+// client, table); false without a table.
+template <class Reader>
+bool ReadLobbyClients(Reader read) {
+  return WithLobbyClient([&read](gs::Engine& engine, gs::LobbyClient& lobby) {
+    gs::LocableGuard table(lobby);
+    const gs::LobbyClientTable* clients = lobby.GetClients();
+    return clients != nullptr && read(engine, lobby, *clients);
+  });
+}
 
 // The payload of the event being handled on the queue (empty when none).
 kv::kvDataStorage CurrentLobbyPayload(int32_t queue);

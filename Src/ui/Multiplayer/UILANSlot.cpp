@@ -1,7 +1,6 @@
 #include "ui/Multiplayer/UILANSlot.h"
 
-#include "online/Online/gsEngine.h"
-#include "online/Online/gsLobbyClient.h"
+#include "ui/Multiplayer/LanStageSupport.h"
 #include "ui/Multiplayer/UISlotsContainer.h"
 #include "zorez/Text/NumberText.h"
 #include "zorez/XWin/UICreator.h"
@@ -10,16 +9,16 @@ namespace {
 
 constexpr int32_t kNoStatus = 5;
 
-// The lobby client under both locks handed to the reader; the fallback without one.
+// A value read under the lobby client's lock; the fallback without a lobby client.
 template <class Result, class Reader>
 Result ReadLobby(Result fallback, Reader read) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return fallback;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return fallback;
-  gs::LocableGuard table(*lobby);
-  return read(*lobby, engine->GetUniqueId());
+  Result result = fallback;
+  WithLobbyClient([&](gs::Engine& engine, gs::LobbyClient& lobby) {
+    gs::LocableGuard table(lobby);
+    result = read(lobby, engine.GetUniqueId());
+    return true;
+  });
+  return result;
 }
 
 kv::kvString OwnUid() {

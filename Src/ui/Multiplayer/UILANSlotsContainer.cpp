@@ -29,74 +29,59 @@ UILANSlotsContainer::UILANSlotsContainer(kv::XWin* parent, const kv::kvString& n
 UISlotInfo* UILANSlotsContainer::createSlot(const kv::kvString& name) { return new UILANSlot(this, name); }
 
 void UILANSlotsContainer::kickPlayer(const kv::kvString& playerId, const kv::kvString& reason) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return;
-  gs::LocableGuard hold(*engine);
-  if (gs::LobbyClient* lobby = engine->FindLobbyClient()) lobby->Kick(playerId, reason);
+  WithLobbyClient([&](gs::Engine&, gs::LobbyClient& lobby) {
+    lobby.Kick(playerId, reason);
+    return true;
+  });
 }
 
 bool UILANSlotsContainer::collectStagePlayers(std::vector<StagePlayerEntry>& players) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return false;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return false;
-  gs::LocableGuard table(*lobby);
-  const gs::LobbyClientTable* clients = lobby->GetClients();
-  if (clients == nullptr) return false;
-  players.clear();
-  for (const auto& [uid, client] : *clients) {
-    const kv::kvString* row = client.keys.Find(kv::kvString(kRowKey));
-    players.push_back({uid, row != nullptr && !row->empty() ? kv::ParseLeadingInt32(*row) : -1});
-  }
-  return true;
+  return ReadLobbyClients([&players](gs::Engine&, gs::LobbyClient&, const gs::LobbyClientTable& clients) {
+    players.clear();
+    for (const auto& [uid, client] : clients) {
+      const kv::kvString* row = client.keys.Find(kv::kvString(kRowKey));
+      players.push_back({uid, row != nullptr && !row->empty() ? kv::ParseLeadingInt32(*row) : -1});
+    }
+    return true;
+  });
 }
 
 bool UILANSlotsContainer::setStageKey(const kv::kvString& playerId, const kv::kvString& key, const kv::kvString& value) {
   if (key.empty() || !isHost()) return false;
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return false;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return false;
-  if (playerId.empty()) {
-    lobby->SetKey(key, value);
-  } else {
-    lobby->SetClientKey(playerId, key, value);
-  }
-  return true;
+  return WithLobbyClient([&](gs::Engine&, gs::LobbyClient& lobby) {
+    if (playerId.empty()) {
+      lobby.SetKey(key, value);
+    } else {
+      lobby.SetClientKey(playerId, key, value);
+    }
+    return true;
+  });
 }
 
 bool UILANSlotsContainer::sendCommand(const char16_t* target, const kv::kvString& command, const kv::kvString& params) {
   if (command.empty()) return false;
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return false;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return false;
-  kv::kvString to = target != nullptr ? kv::kvString(target) : kv::kvString();
-  if (target == nullptr) {
-    gs::LocableGuard table(*lobby);
-    if (const gs::BaseClientInfo* host = lobby->GetHost()) to = host->uid;
-  }
-  if (to.empty()) return false;
-  kv::kvDataStorage storage;
-  storage.Set(u"cmd", command.c_str());
-  // The server writes the sender from the connection; this one only says who means to send.
-  storage.Set(u"sender", engine->GetUniqueId().c_str());
-  storage.Set(u"params", params.c_str());
-  lobby->SendStorage(to, storage);
-  return true;
+  return WithLobbyClient([&](gs::Engine& engine, gs::LobbyClient& lobby) {
+    kv::kvString to = target != nullptr ? kv::kvString(target) : kv::kvString();
+    if (target == nullptr) {
+      gs::LocableGuard table(lobby);
+      if (const gs::BaseClientInfo* host = lobby.GetHost()) to = host->uid;
+    }
+    if (to.empty()) return false;
+    kv::kvDataStorage storage;
+    storage.Set(u"cmd", command.c_str());
+    // The server writes the sender from the connection; this one only says who means to send.
+    storage.Set(u"sender", engine.GetUniqueId().c_str());
+    storage.Set(u"params", params.c_str());
+    lobby.SendStorage(to, storage);
+    return true;
+  });
 }
 
 bool UILANSlotsContainer::isStageHost(const kv::kvString& uid) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr || uid.empty()) return false;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  if (lobby == nullptr) return false;
-  gs::LocableGuard table(*lobby);
-  return lobby->IsHost(uid);
+  return !uid.empty() && WithLobbyClient([&uid](gs::Engine&, gs::LobbyClient& lobby) {
+    gs::LocableGuard table(lobby);
+    return lobby.IsHost(uid);
+  });
 }
 
 void UILANSlotsContainer::OnClientsUpdated() { refreshFromStage(); }

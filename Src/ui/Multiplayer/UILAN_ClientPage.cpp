@@ -22,16 +22,6 @@ namespace {
 
 constexpr int32_t kReasonVersion = 1;
 
-// The lobby client under the engine's lock handed to the reader; false without one.
-template <class Reader>
-bool WithLobby(Reader read) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return false;
-  gs::LocableGuard hold(*engine);
-  gs::LobbyClient* lobby = engine->FindLobbyClient();
-  return lobby != nullptr && read(*engine, *lobby);
-}
-
 }  // namespace
 
 UILAN_ClientPage::UILAN_ClientPage(kv::XWin* parent) : UIMultiplayer_ClientPage(parent, kv::kvString(kName)) {
@@ -63,14 +53,14 @@ kv::XWinLua* UILAN_ClientPage::CreateControl(kv::XWinLua* parent, const char* ty
 }
 
 bool UILAN_ClientPage::isHostPresent() {
-  return WithLobby([](gs::Engine&, gs::LobbyClient& lobby) {
+  return WithLobbyClient([](gs::Engine&, gs::LobbyClient& lobby) {
     gs::LocableGuard table(lobby);
     return lobby.GetHost() != nullptr;
   });
 }
 
 bool UILAN_ClientPage::isInStage() {
-  return WithLobby([](gs::Engine&, gs::LobbyClient& lobby) { return lobby.IsJoined(); });
+  return WithLobbyClient([](gs::Engine&, gs::LobbyClient& lobby) { return lobby.IsJoined(); });
 }
 
 void UILAN_ClientPage::onCombatStart(const kv::kvString& sender) {
@@ -95,7 +85,7 @@ void UILAN_ClientPage::leaveStage() {
 }
 
 bool UILAN_ClientPage::sendReady(bool ready) {
-  return WithLobby([ready](gs::Engine& engine, gs::LobbyClient& lobby) {
+  return WithLobbyClient([ready](gs::Engine& engine, gs::LobbyClient& lobby) {
     lobby.SetClientKey(engine.GetUniqueId(), kv::kvString(u"Ready"), kv::kvString(ready ? u"1" : u"0"));
     return true;
   });
@@ -103,7 +93,7 @@ bool UILAN_ClientPage::sendReady(bool ready) {
 
 void UILAN_ClientPage::applyStageKeys() {
   std::map<kv::kvString, kv::kvString> keys;
-  WithLobby([&keys](gs::Engine&, gs::LobbyClient& lobby) {
+  WithLobbyClient([&keys](gs::Engine&, gs::LobbyClient& lobby) {
     gs::LocableGuard table(lobby);
     if (const gs::KeysManager* values = lobby.GetKeys()) keys = values->Values();
     return true;
@@ -146,7 +136,7 @@ void UILAN_ClientPage::onPageStarted() {
   kv::kvDataStorage command;
   command.Set(u"cmd", kCantPlayCommand);
   command.Set(u"params", encoded.c_str());
-  WithLobby([&command](gs::Engine& engine, gs::LobbyClient& lobby) {
+  WithLobbyClient([&command](gs::Engine& engine, gs::LobbyClient& lobby) {
     command.Set(u"sender", engine.GetUniqueId().c_str());
     lobby.SendStorageToAll(command);
     return true;
@@ -179,7 +169,7 @@ void UILAN_ClientPage::OnStorageArrived() {
   if (command != u"GStart") return;
   // The lobby server wrote the sender from the connection the storage came on.
   const kv::kvString sender = storage.Get(u"sender", kLobbyEmpty);
-  const bool fromHost = WithLobby([&sender](gs::Engine&, gs::LobbyClient& lobby) {
+  const bool fromHost = WithLobbyClient([&sender](gs::Engine&, gs::LobbyClient& lobby) {
     gs::LocableGuard table(lobby);
     return lobby.IsHost(sender);
   });

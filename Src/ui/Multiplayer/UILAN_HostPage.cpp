@@ -46,24 +46,18 @@ void UILAN_HostPage::OnStart() {
 }
 
 void UILAN_HostPage::startCombat() {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return;
-  {
-    gs::LocableGuard hold(*engine);
-    gs::LobbyClient* lobby = engine->FindLobbyClient();
-    if (lobby == nullptr) return;
-    gs::LocableGuard table(*lobby);
-    const gs::LobbyClientTable* clients = lobby->GetClients();
-    if (clients == nullptr) return;
-    const kv::kvString own = engine->GetUniqueId();
+  const bool told = ReadLobbyClients([](gs::Engine& engine, gs::LobbyClient& lobby, const gs::LobbyClientTable& clients) {
+    const kv::kvString own = engine.GetUniqueId();
     kv::kvDataStorage start;
     start.Set(u"cmd", u"GStart");
     start.Set(u"sender", own.c_str());
     std::vector<kv::kvString> others;
-    for (const auto& [uid, client] : *clients)
+    for (const auto& [uid, client] : clients)
       if (uid != own) others.push_back(uid);
-    for (const kv::kvString& uid : others) lobby->SendStorage(uid, start);
-  }
+    for (const kv::kvString& uid : others) lobby.SendStorage(uid, start);
+    return true;
+  });
+  if (!told) return;
   // The lobby's lock is let go first: the start reads the server browser, whose lock is never
   // taken inside the lobby's.
   AnnounceLANHostStatus(kLanClosedPlaying);
@@ -90,21 +84,14 @@ bool UILAN_HostPage::publishResourcesQuantity(int32_t value) {
 }
 
 bool UILAN_HostPage::canStart() {
-  {
-    gs::Engine* engine = gs::Engine::Instance();
-    if (engine == nullptr) return false;
-    gs::LocableGuard hold(*engine);
-    gs::LobbyClient* lobby = engine->FindLobbyClient();
-    if (lobby == nullptr) return false;
-    gs::LocableGuard table(*lobby);
-    const gs::LobbyClientTable* clients = lobby->GetClients();
-    if (clients == nullptr || clients->empty()) return false;
-    for (const auto& [uid, client] : *clients) {
+  const bool allReady = ReadLobbyClients([](gs::Engine&, gs::LobbyClient&, const gs::LobbyClientTable& clients) {
+    for (const auto& [uid, client] : clients) {
       const kv::kvString* ready = client.keys.Find(kv::kvString(u"Ready"));
       if (ready == nullptr || ready->empty() || *ready == u"0") return false;
     }
-  }
-  return UIMultiplayer_HostPage::canStart();
+    return !clients.empty();
+  });
+  return allReady && UIMultiplayer_HostPage::canStart();
 }
 
 void UILAN_HostPage::OnClientsUpdated() { UpdateLANChatRecipients(GetChat()); }
