@@ -356,6 +356,35 @@ TEST_F(LanStagingPages, ARowWithoutPositionReadsKeysNoOneWrites) {
   row->Destroy();
 }
 
+// A container that counts how often it reassigns its rows.
+class CountingContainer : public UILANSlotsContainer {
+ public:
+  using UILANSlotsContainer::UILANSlotsContainer;
+  void refreshFromStage() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+TEST_F(LanStagingPages, OnlyRowKeysAndTheClientTableRefreshTheRows) {
+  HostStage(0, u"plain_duel");
+  auto* rows = new CountingContainer(root, kvString(u"counting"));
+  Step(6);  // the host's own Ready settles first
+  const struct Case {
+    const char16_t* key;
+    int more;
+  } cases[] = {{u"MN", 0}, {u"RI", 0}, {u"Race2", 1}, {u"SlSt1", 1}, {u"XSlSt1", 0}};
+  for (const Case& c : cases) {
+    const int before = rows->refreshes;
+    Lobby().SetKey(kvString(c.key), kvString(u"2"));
+    Step(6);
+    EXPECT_EQ(rows->refreshes - before, c.more) << kvString(c.key).ToUtf8();
+  }
+  const int before = rows->refreshes;
+  LobbyPeer& bert = Join(u"bert");
+  EXPECT_GE(rows->refreshes, before + 1) << "a client joining changes the table";
+  (void)bert;
+  rows->Destroy();
+}
+
 TEST_F(LanStagingPages, ShowHostPageTwiceMakesOnePage) {
   screen->onGUICreate();
   ASSERT_NE(screen->GetGuiPlace(), nullptr) << "the sample's screen file makes the page place";
