@@ -228,6 +228,10 @@ TEST_F(LanStagingPages, EveryClientsReadyGatesTheStartAndTheStartTellsTheOthersF
   UILAN_HostPage* page = MakeHostPage();
   LobbyPeer& bert = Join(u"bert");
   EXPECT_EQ(SeatOf(page->GetSlots(), u"bert"), "1") << "a client that joins is seated";
+  auto* chat = dynamic_cast<UILANChat*>(page->GetChat());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->GetRecipients(), std::vector<kvString>{kvString(u"bert")}) << "the lobby's clients but the own copy";
+  EXPECT_EQ(chat->GetRoom(), UILAN_HostPage::kChatRoom);
   EXPECT_FALSE(page->canStart()) << "bert's Ready is absent";
   SetOwnKey(bert, u"bert", u"Ready", u"0");
   EXPECT_FALSE(page->canStart());
