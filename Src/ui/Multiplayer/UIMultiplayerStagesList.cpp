@@ -5,7 +5,7 @@
 #include "ui/Multiplayer/Catalogue/ScenarioCatalogue.h"
 #include "ui/Multiplayer/ListRefill.h"
 #include "ui/Multiplayer/NetworkPageControls.h"
-#include "zorez/Settings/kvProfile.h"
+#include "ui/Multiplayer/UIMultiplayer_HostPage.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XSprite.h"
 
@@ -15,11 +15,6 @@ namespace {
 constexpr int32_t kPlaceholderGameType = 0;
 
 }  // namespace
-
-kv::kvString ReadLastHostScenario() {
-  return kv::kvProfile::Instance().ReadString(kv::kvString::FromUtf8(kv::ExtractClassName("UIMultiplayer_HostPage::getLastScenario")),
-                                              kv::kvString(u"Scenario"), kv::kvString(u"<unexisting>"));
-}
 
 UIMultiplayerStageInfo::UIMultiplayerStageInfo(kv::XScrollPane* list) : UICommonScrollItem(list) {}
 
@@ -62,7 +57,7 @@ void UIMultiplayerStageInfo::ShowAsPlaceholder() {
   SetLabel(m_pName, app::Localize(kv::kvString(u"MSG_FAKE_GAMENAME")));
   SetLabel(m_pType, GetGameTypeText(kPlaceholderGameType));
   const std::vector<ScenarioEntry> scenarios = CollectMultiplayerScenarios(kPlaceholderGameType);
-  const kv::kvString last = ReadLastHostScenario();
+  const kv::kvString last = UIMultiplayer_HostPage::getLastScenario();
   kv::kvString caption;
   for (const ScenarioEntry& scenario : scenarios)
     if (scenario.name == last) caption = scenario.caption;

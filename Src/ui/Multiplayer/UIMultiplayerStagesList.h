@@ -99,5 +99,3 @@ class UIMultiplayerStagesList : public kv::XCustomListBox {
   void RefillKeys(const std::vector<kv::kvString>& keys, const std::function<UIMultiplayerStageInfo*()>& makeRow);
 };
 
-// The scenario the host page last published (its stored "Scenario"), "<unexisting>" when none.
-kv::kvString ReadLastHostScenario();

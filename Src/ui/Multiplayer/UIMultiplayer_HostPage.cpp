@@ -121,7 +121,7 @@ int32_t UIMultiplayer_HostPage::getGameType() const {
   return m_lbGameType != nullptr ? m_lbGameType->GetSelectedData() : -1;
 }
 
-kv::kvString UIMultiplayer_HostPage::getLastScenario() const {
+kv::kvString UIMultiplayer_HostPage::getLastScenario() {
   return Settings().ReadString(ProfileSection(), kv::kvString(kScenarioSetting), kv::kvString(kNoScenario));
 }
 

@@ -60,7 +60,8 @@ class UIMultiplayer_HostPage : public kv::XWinLua {
   bool Run() override;
 
   int32_t getGameType() const;
-  kv::kvString getLastScenario() const;
+  // The scenario last published (the stored "Scenario"), kNoScenario when none.
+  static kv::kvString getLastScenario();
   void onGameTypeChanged();
   void onScenarioChanged();
   void onResourceIncreaseChanged();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "ui/Mission/UIScenarioInfo.h"
 #include "ui/Screens/UIOperationStatus.h"
 #include "ui/Screens/UIShadowLabel.h"
+#include "ui/Tools/TypedKeys.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
@@ -56,7 +58,15 @@ constexpr const char16_t* kHelp =
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
     u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
     u"         ground <x> <y> | under | markers | order | floating | hint | preview | scene <ms> | text <name> |\n"
-    u"         alerts | alert [mouse] <text> | console <line> | shot <file> | quit";
+    u"         alerts | alert [mouse] <text> | console <line> | type <text> | shot <file> | quit";
+
+// What follows the step's verb on its line, from its first non-blank character.
+std::string RestOfLine(const std::string& line, const std::string& verb) {
+  const size_t start = line.find(verb);
+  if (start == std::string::npos) return std::string();
+  const size_t first = line.find_first_not_of(' ', start + verb.size());
+  return first == std::string::npos ? std::string() : line.substr(first);
+}
 
 // Interface units to the picture's pixels and back.
 float Scale() { return kv::kvGUIRenderer::GetScale() > 0.0f ? kv::kvGUIRenderer::GetScale() : 1.0f; }
@@ -209,6 +219,29 @@ class Player {
       platform::DeliverWindowEvent(platform::WindowEvent::Key(scancode, state == "down"));
       return Outcome::Done;
     }
+    if (verb == "type") {
+      // The rest of the line, a character a frame: its key (with left Shift where the US layout
+      // needs it) pressed and let go, so that the focused window gets its character the way a
+      // player's typing gives it.
+      const std::string text = RestOfLine(line, verb);
+      if (text.empty()) return Outcome::Failed;
+      if (m_typed >= text.size()) {
+        m_typed = 0;
+        kv::kvLog::MessageA("input_script: typed %s", text.c_str());
+        return Outcome::Done;
+      }
+      const std::optional<TypedKey> key = KeyOfCharacter(text[m_typed]);
+      if (!key) {
+        m_typed = 0;
+        return Outcome::Failed;
+      }
+      if (key->shift) platform::DeliverWindowEvent(platform::WindowEvent::Key(kScancodeLeftShift, true));
+      platform::DeliverWindowEvent(platform::WindowEvent::Key(key->scancode, true));
+      platform::DeliverWindowEvent(platform::WindowEvent::Key(key->scancode, false));
+      if (key->shift) platform::DeliverWindowEvent(platform::WindowEvent::Key(kScancodeLeftShift, false));
+      ++m_typed;
+      return Outcome::Wait;
+    }
     if (verb == "window") {
       std::string name;
       words >> name;
@@ -358,8 +391,7 @@ class Player {
       return Outcome::Done;
     }
     if (verb == "console") {
-      const size_t start = line.find("console") + 7;
-      const std::string command = line.substr(std::min(line.size(), line.find_first_not_of(' ', start)));
+      const std::string command = RestOfLine(line, verb);
       kv::kvConsole::getInstance()->Execute(kv::kvString::FromUtf8(command));
       return Outcome::Done;
     }
@@ -704,6 +736,7 @@ class Player {
   std::vector<std::string> m_steps;
   std::string m_file;
   int32_t m_waited = 0;  // frames a "wait" step has waited
+  size_t m_typed = 0;    // characters a "type" step has typed
   size_t m_next = 0;
   int32_t m_waitFrames = 0;
   int32_t m_battleFrom = -1;  // the game time a waiting "battle +ms" step was reached at

@@ -63,6 +63,9 @@
 //                               time, its label colour and rectangle; with "mouse", move the mouse
 //                               to its middle (fails after 6,000 frames)
 //   console <line>              run a console line
+//   type <text>                 type the rest of the line into the focused window, a character a
+//                               frame, with the keys of a US keyboard (Shift where it needs it);
+//                               printable ASCII only
 //   shot <file>                 save the last frame drawn (TGA, DDS or JPEG by the extension)
 //   quit                        end the program
 // What a step finds is logged as one "input_script: ..." record (the tests read them); a step it

@@ -262,3 +262,21 @@ TEST(ProgramLoadingScreenTest, ThePromptHoldsTheBattleUntilThePlayerAnswersAndSh
 }
 
 }  // namespace
+
+// A line typed the way a player types it: the script opens the console, clicks its command line
+// and types a line with capitals, a digit and shifted symbols; the line shows it as typed.
+TEST(ProgramTypedLineTest, TheTypeStepTypesTheLineIntoTheFocusedEdit) {
+  std::string why;
+  if (SkipWithoutOpenGl(why)) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+  const std::string click = "press left\nframes 1\nrelease left\n";
+  std::string failure;
+  const FrontEndRun run = PlayProgram("wait btn_OnFrontDeathmatch\nkey 53 down\nframes 1\nkey 53 up\nwait edCmdLine\n"
+                                      "window edCmdLine\n" + click + "type echo Hi-5! _x?\nframes 2\ntext edCmdLine\n",
+                                      "", {}, failure);
+  ASSERT_TRUE(failure.empty()) << failure;
+  ASSERT_EQ(run.exit, 0);
+  EXPECT_NE(FirstLine(run.log, "input_script: typed echo Hi-5! _x?"), -1);
+  EXPECT_NE(FirstLine(run.log, "input_script: text edCmdLine: echo Hi-5! _x?"), -1);
+  std::error_code error;
+  std::filesystem::remove_all(run.folder, error);
+}

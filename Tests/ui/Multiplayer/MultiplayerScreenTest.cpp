@@ -15,7 +15,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/ui/Screens/MainWindowFixture.h"
 #include "ui/Messenger/IMMessenger.h"
-#include "ui/Multiplayer/UILANGame.h"
+#include "ui/Multiplayer/UIPagelessGame.h"
 #include "ui/Multiplayer/UIStartOnSwitch.h"
 #include "ui/Screens/UIScreenHider.h"
 #include "zorez/Events/kvEventManager.h"
@@ -38,10 +38,10 @@ class Page : public kv::XWinLua, public UIStartOnSwitch {
   std::string m_tag;
 };
 
-// The LAN screen noting when it leaves its session.
-class LanScreen : public UILANGame {
+// A multiplayer screen noting when it leaves its session.
+class LanScreen : public UIPagelessGame {
  public:
-  explicit LanScreen(std::vector<std::string>* log) : UILANGame(1), m_log(log) {}
+  explicit LanScreen(std::vector<std::string>* log) : UIPagelessGame(kvString(u"UILANGame")), m_log(log) {}
   void LeaveSession() override { m_log->push_back("leave"); }
 
  private:

@@ -45,3 +45,8 @@ function InitInetClientInfo(row)
     sound_press = "click",
   })
 end
+
+-- A row of a LAN stage: the same row.
+function InitLANClientInfo(row)
+  InitUISlot(row)
+end
