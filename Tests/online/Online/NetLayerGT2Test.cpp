@@ -26,6 +26,7 @@
 #include "platform/GameSpy/TestHooks.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/LogicThreadStandIn.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Transport/TransportTestSupport.h"
 
@@ -632,28 +633,8 @@ INSTANTIATE_TEST_SUITE_P(Schemes, GT2SessionsTest, testing::Values(u"udp", u"gt2
 
 // The socket error ----------------------------------------------------------------------------------
 
-// The test thread as the main and the logic thread, with the boxes it shows collected.
-class LogicThread : public logic::MainProcess {
- public:
-  LogicThread() {
-    SetInstance(this);
-    AdoptCallingThread();
-  }
-  ~LogicThread() override { SetInstance(nullptr); }
-  void Tick() override { hrxProcess::Tick(); }
-};
-
-class EndedMode : public logic::LGameBase {
- public:
-  explicit EndedMode(bool* ended) : logic::LGameBase(nullptr, u"ended"), m_ended(ended) {}
-  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
-
- protected:
-  ~EndedMode() override { *m_ended = true; }
-
- private:
-  bool* m_ended;
-};
+using test::EndedMode;
+using test::LogicThread;
 
 // A temporary home for the main process, inside a fixture of another kind.
 struct TempHome : test::TempHomeTest {

@@ -17,6 +17,7 @@
 #include "online/Services/gsPosts.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
+#include "tests/Support/LogicThreadStandIn.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
@@ -95,17 +96,7 @@ TEST_F(MessagePosts, WithoutAMainProcessTheBoxIsOnlyRecorded) {
   EXPECT_NE(recorded[0].find("[Error] The host has left."), std::string::npos) << recorded[0];
 }
 
-// The test thread as the logic thread.
-class LogicThread : public logic::MainProcess {
- public:
-  LogicThread() {
-    SetInstance(this);
-    AdoptCallingThread();
-  }
-  ~LogicThread() override { SetInstance(nullptr); }
-  // The process's events and commands only: no logic tree here.
-  void Tick() override { hrxProcess::Tick(); }
-};
+using test::LogicThread;
 
 // A game mode that records the thread it is destroyed on.
 class RecordedMode : public logic::LGameBase {

@@ -16,11 +16,10 @@
 
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
-#include "logic/Game/GameInfo.h"
 #include "logic/Game/LGameBase.h"
-#include "logic/Game/MainProcess.h"
 #include "logic/Lockstep/GameClient.h"
 #include "platform/System/MessageBox.h"
+#include "tests/Support/LogicThreadStandIn.h"
 #include "tests/ui/Multiplayer/ChatPanelSupport.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
 #include "ui/Multiplayer/DelayedKeepConnectionClient.h"
@@ -51,30 +50,6 @@ struct Heard : kv::kvEventer {
     payloads.push_back(kv::kvDataStorage(event->payload, event->size));
   }
   std::vector<kv::kvDataStorage> payloads;
-};
-
-// The test thread as the logic thread: the process's commands only.
-class LogicThread : public logic::MainProcess {
- public:
-  LogicThread() {
-    SetInstance(this);
-    AdoptCallingThread();
-  }
-  ~LogicThread() override { SetInstance(nullptr); }
-  void Tick() override { hrxProcess::Tick(); }
-};
-
-// The multiplayer game mode standing in: it notes that it was ended.
-class EndedMode : public logic::LGameBase {
- public:
-  explicit EndedMode(bool* ended) : logic::LGameBase(nullptr, u"multiplayer"), m_ended(ended) {}
-  bool FillSaveInfo(logic::GAME_INFO& /*info*/) override { return false; }
-
- protected:
-  ~EndedMode() override { *m_ended = true; }
-
- private:
-  bool* m_ended;
 };
 
 class InetGameScreenTest : public test::MultiplayerJobsTest {
@@ -268,9 +243,9 @@ TEST_F(InetGameScreenTest, ALostConnectionOutsideABattleSaysSoAndEndsTheGameOnTh
     shown.push_back(std::u16string(text) + u"|" + std::u16string(caption));
     return std::optional<platform::MessageBoxResult>(platform::MessageBoxResult::Ok);
   });
-  LogicThread logicThread;
+  test::LogicThread logicThread;
   bool ended = false;
-  new EndedMode(&ended);
+  new test::EndedMode(&ended);
 
   {
     logic::GameClient battle;  // a battle runs: the event is not this screen's
