@@ -89,11 +89,13 @@ class InetGameScreenTest : public test::MultiplayerJobsTest {
     }
     return keys;
   }
-  // Engine ticks until the condition holds, 40 at most.
+  // Engine ticks until the condition holds, 40 at most; the transport's session events are
+  // delivered after each (its thread's queue in the program).
   bool TickUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 40; ++i) {
       if (done()) return true;
       Pump();
+      kv::kvEventManager::Instance()->ProcessQueue(transport->GetQueueId());
     }
     return done();
   }
@@ -285,6 +287,44 @@ TEST_F(InetGameScreenTest, AStoppedClientKeepConnectionJobEndsSuccessfullyAtItsN
   UIInetGame::SetKeepConnection(false, false);
   EXPECT_TRUE(job->IsFinished());
   EXPECT_FALSE(job->IsFailed());
+  Pump();
+  EXPECT_EQ(own.GetJob(JobKeepConnectionClient::kJobName), nullptr);
+}
+
+TEST_F(InetGameScreenTest, TheClientJobHoldsASessionToItsRoomsHostUntilStoppedAndEndsSuccessfully) {
+  // Bob's copy hosts a staging room and listens for its players' sessions.
+  Hub().AddAccount(u"bob@example.test", u"pw", 202);
+  test::MultiplayerEngine& bob = AddOtherEngine();
+  PeerWrapper& host = *bob.GetPeerWrapper();
+  ASSERT_TRUE(ConnectAs(host, u"bob@example.test", u"Bob"));
+  ASSERT_EQ(host.JoinGroupRoom(kGroupId), 1);
+  Pump(2);
+  ASSERT_EQ(host.CreateStagingRoom(4, u""), 1);
+  ASSERT_TRUE(TickUntil([&] { return host.IsInRoom(PeerWrapper::kStagingRoom); }));
+  bob.RunJob(JobKeepConnectionHost::kJobName, new JobKeepConnectionHost(0));
+  // Ann joins it.
+  ASSERT_TRUE(OwnInGroup());
+  ASSERT_EQ(OwnPeer().StartListingGames(), 1);
+  ASSERT_TRUE(TickUntil([&] {
+    gs::LocableGuard hold(OwnPeer());
+    return OwnPeer().LookupGame(u"Bob");
+  }));
+  ASSERT_EQ(OwnPeer().JoinStagingRoom(u"Bob", u""), 1);
+  ASSERT_TRUE(TickUntil([&] { return OwnPeer().IsInRoom(PeerWrapper::kStagingRoom); }));
+
+  UIInetGame::SetKeepConnection(true, false);
+  auto* job = dynamic_cast<JobDelayedKeepConnectionClient*>(own.GetJob(JobKeepConnectionClient::kJobName));
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(TickUntil([&] {
+    auto* session = dynamic_cast<JobKeepConnectionClient*>(job->GetRoot());
+    return session != nullptr && session->IsConnected();
+  })) << "the host's address came from the room's game record";
+  TickUntil([] { return false; });
+  EXPECT_EQ(own.GetJob(JobKeepConnectionClient::kJobName), job) << "held while the room waits";
+
+  UIInetGame::SetKeepConnection(false, false);
+  EXPECT_TRUE(job->IsFinished());
+  EXPECT_FALSE(job->IsFailed()) << "a stop is a success";
   Pump();
   EXPECT_EQ(own.GetJob(JobKeepConnectionClient::kJobName), nullptr);
 }
