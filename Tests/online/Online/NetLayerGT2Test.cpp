@@ -26,8 +26,8 @@
 #include "platform/GameSpy/TestHooks.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/Support/LogicThreadStandIn.h"
 #include "tests/Support/TempHome.h"
+#include "tests/logic/Game/EndedGameMode.h"
 #include "tests/app/Transport/TransportTestSupport.h"
 
 namespace {
@@ -633,8 +633,18 @@ INSTANTIATE_TEST_SUITE_P(Schemes, GT2SessionsTest, testing::Values(u"udp", u"gt2
 
 // The socket error ----------------------------------------------------------------------------------
 
+// The test thread as the main and the logic thread, with the boxes it shows collected.
+class LogicThread : public logic::MainProcess {
+ public:
+  LogicThread() {
+    SetInstance(this);
+    AdoptCallingThread();
+  }
+  ~LogicThread() override { SetInstance(nullptr); }
+  void Tick() override { hrxProcess::Tick(); }
+};
+
 using test::EndedMode;
-using test::LogicThread;
 
 // A temporary home for the main process, inside a fixture of another kind.
 struct TempHome : test::TempHomeTest {

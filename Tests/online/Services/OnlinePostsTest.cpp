@@ -17,7 +17,6 @@
 #include "online/Services/gsPosts.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
-#include "tests/Support/LogicThreadStandIn.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
@@ -96,7 +95,17 @@ TEST_F(MessagePosts, WithoutAMainProcessTheBoxIsOnlyRecorded) {
   EXPECT_NE(recorded[0].find("[Error] The host has left."), std::string::npos) << recorded[0];
 }
 
-using test::LogicThread;
+// The test thread as the logic thread.
+class LogicThread : public logic::MainProcess {
+ public:
+  LogicThread() {
+    SetInstance(this);
+    AdoptCallingThread();
+  }
+  ~LogicThread() override { SetInstance(nullptr); }
+  // The process's events and commands only: no logic tree here.
+  void Tick() override { hrxProcess::Tick(); }
+};
 
 // A game mode that records the thread it is destroyed on.
 class RecordedMode : public logic::LGameBase {

@@ -19,7 +19,8 @@
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 #include "platform/System/MessageBox.h"
-#include "tests/Support/LogicThreadStandIn.h"
+#include "tests/logic/Game/EndedGameMode.h"
+#include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/ui/Multiplayer/ChatPanelSupport.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
 #include "ui/Multiplayer/DelayedKeepConnectionClient.h"
@@ -245,7 +246,7 @@ TEST_F(InetGameScreenTest, ALostConnectionOutsideABattleSaysSoAndEndsTheGameOnTh
     shown.push_back(std::u16string(text) + u"|" + std::u16string(caption));
     return std::optional<platform::MessageBoxResult>(platform::MessageBoxResult::Ok);
   });
-  test::LogicThread logicThread;
+  test::LogicThreadStandIn logicThread;
   bool ended = false;
   new test::EndedMode(&ended);
 
