@@ -129,7 +129,7 @@ void UIInet_MainPage::ShowLeaderboard() {
 
 void UIInet_MainPage::OnGroupRoomJoined() {
   if (!FinishWaitStep(CurrentEventPayload(GetEventQueue()), u"MSG_GROUPROOM_FAILED")) return;
-  if (UIInetGame* screen = InetScreen()) screen->BackToLobby();
+  if (UIInetGame* screen = InetScreen()) screen->ShowNetworkPage();
 }
 
 void UIInet_MainPage::OnAutomatchFinished() {

@@ -3,7 +3,7 @@
 // "Data/GUI/Outgame/Multiplayer/UIInetMainPage.lua"): the own nick, tactical skill and the rank
 // of each army (three UIArmyProfileItem blocks in "cntArmyProfilesPlace"), with four actions:
 // - "btnGamesRoom": the games room (CreateJoinGroupRoomJob) in the waiting dialog
-//   "JoinGroupRoom"; success goes to the network page (the screen's BackToLobby), a failure shows
+//   "JoinGroupRoom"; success goes to the network page (the screen's ShowNetworkPage), a failure shows
 //   "MSG_GROUPROOM_FAILED" and the engine's error text;
 // - "btnAutomatch": the same join, then the staging rooms' keys and the own skill side by side,
 //   then automatch, in "Automatch"; success goes to the client page. A failure while the player

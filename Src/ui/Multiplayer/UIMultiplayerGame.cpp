@@ -126,6 +126,7 @@ void UIMultiplayerGame::SetActivePage(kv::XWinLua* page) { m_pActivePage = RefOf
 void UIMultiplayerGame::ResetCombatParams() {
   m_CombatParams = logic::COMBAT_PARAMS();
   m_CombatParams.victory = kDefaultVictory;
+  m_SlotPlayers.clear();
 }
 
 void UIMultiplayerGame::ListenToClientState(int32_t eventId) {

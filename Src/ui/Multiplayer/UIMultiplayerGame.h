@@ -74,7 +74,7 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
   kv::XWinLua* GetActivePage() const;
   void SetActivePage(kv::XWinLua* page);
 
-  // Fresh parameters with victory 3.
+  // Fresh parameters with victory 3, no slot players.
   void ResetCombatParams();
   // Follows the game client's state event (OnClientStateChanged).
   void ListenToClientState(int32_t eventId);
@@ -84,6 +84,8 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
 
   // The battle being prepared: the staging pages and watchers fill it.
   logic::COMBAT_PARAMS m_CombatParams;
+  // The player nick of each occupied slot (from the players' "Cbt" keys in Internet play).
+  logic::COMBAT_PARAMS::SlotTexts m_SlotPlayers;
 
  protected:
   void OnClientStateChanged();

@@ -27,6 +27,7 @@
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/logic/Game/EndedGameMode.h"
 #include "tests/app/Transport/TransportTestSupport.h"
 
 namespace {
@@ -643,17 +644,7 @@ class LogicThread : public logic::MainProcess {
   void Tick() override { hrxProcess::Tick(); }
 };
 
-class EndedMode : public logic::LGameBase {
- public:
-  explicit EndedMode(bool* ended) : logic::LGameBase(nullptr, u"ended"), m_ended(ended) {}
-  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
-
- protected:
-  ~EndedMode() override { *m_ended = true; }
-
- private:
-  bool* m_ended;
-};
+using test::EndedMode;
 
 // A temporary home for the main process, inside a fixture of another kind.
 struct TempHome : test::TempHomeTest {

@@ -20,6 +20,7 @@
 #include "ui/FrontEnd/UIFrontEndJobs.h"
 #include "ui/FrontEnd/UIMainMenu.h"
 #include "ui/FrontEnd/UISlideShow.h"
+#include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Screens/XVideoWnd.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -294,6 +295,28 @@ TEST_F(MainMenuTest, AMainPageReplacesTheMenuAndItsCloseBringsTheMenuBack) {
   EXPECT_FALSE(Visible(Window(UIMainMenu::kMainPagesFrame)));
   EXPECT_TRUE(Visible(Window(u"main_menu_background")));
   EXPECT_EQ(Shown(), std::vector<std::string>{"First"}) << "the latched page again";
+}
+
+TEST_F(MainMenuTest, TheInternetScreenJoinsTheMenuOnItsFirstFrameAndGoesBackThroughIt) {
+  Click(u"First");
+  Frames(6);
+  auto* screen = new UIInetGame(2);
+  root->AddChild(screen);
+  const int32_t screenId = screen->GetId();
+  EXPECT_NE(screen->GetParent(), Window(UIMainMenu::kMainPagesOwner));
+  screen->Run();  // the game mode's screen has its frames from the main window
+  EXPECT_EQ(screen->GetParent(), Window(UIMainMenu::kMainPagesOwner)) << "taken in on its first frame";
+  Frames(2);
+  EXPECT_TRUE(Visible(Window(UIMainMenu::kMainPagesFrame)));
+
+  screen->GoBack();
+  for (int i = 0; i < 30; ++i) {
+    Advance(0.1f);
+    Frames(1);
+  }
+  EXPECT_EQ(kv::XWin::FindById(screenId), nullptr) << "removed by the menu's return";
+  EXPECT_FALSE(Visible(Window(UIMainMenu::kMainPagesFrame)));
+  EXPECT_TRUE(Visible(Window(u"main_menu_background")));
 }
 
 TEST_F(MainMenuTest, APageSwitchLocksPlaysTheVideoHidesShowsAndUnlocks) {

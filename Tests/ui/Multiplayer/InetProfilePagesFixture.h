@@ -22,7 +22,7 @@ class RecordingProfileScreen : public UIInetGame {
  public:
   RecordingProfileScreen() : UIInetGame(0) {}
   void ShowClientPage() override { shown.push_back(u"client"); }
-  void BackToLobby() override { shown.push_back(u"lobby"); }
+  void ShowNetworkPage() override { shown.push_back(u"lobby"); }
   void ShowLeaderboardPage() override { shown.push_back(u"leaderboard"); }
   void ShowFullProfilePage(int32_t profileId) override {
     shown.push_back(u"profile " + kv::kvString::Format(u"%d", profileId));
