@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Localization/Localization.h"
 #include "app/Version/AppVersion.h"
 #include "online/Online/gsLobbyClient.h"
 #include "online/Online/gsQRWrapper.h"
@@ -26,6 +27,9 @@ class LanClientVersionTest : public test::LanServicesTest {
   void SetUp() override {
     LanServicesTest::SetUp();
     scripts = std::make_unique<test::ChatPanelScripts>(true);
+    // The warning's text is the sample's, whatever table a test before left loaded.
+    app::ResetLocalization();
+    app::LoadLocalizationFile(kvString(u"data/local/english.txt"));
     self = &Copy(u"a-anna", u"Anna", u"browse");
     host = &Copy(u"b-bert", u"Bert", u"openwaiting");
     {
@@ -45,6 +49,7 @@ class LanClientVersionTest : public test::LanServicesTest {
     platform::SetMessageBoxEcho(true);
     for (UILAN_ClientPage* page : pages) page->Destroy();
     scripts.reset();
+    app::ResetLocalization();
     self->SetInstance(nullptr);
     LanServicesTest::TearDown();
   }
