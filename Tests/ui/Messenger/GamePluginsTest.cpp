@@ -93,7 +93,7 @@ class GamePluginsTest : public LanMessengerFixture {
     if (m_queue != 0) m_events->ProcessQueue(0);
   }
   // The listed identities: uids, "all", "team"; the uids of own-team marked "+".
-  std::set<std::u16string> Listed() {
+  std::set<std::u16string> Entries() {
     std::set<std::u16string> listed;
     for (const IMContact& contact : provider->GetContacts()) {
       if (contact.GetId() == kIMAllPlayersId) listed.insert(u"all");
@@ -136,7 +136,7 @@ TEST_F(GamePluginsTest, TheTeamSizeOfTheScenarioDecidesWhoIsListedAndTheOwnTeamE
     made = true;
     ClientsUpdated();
     EXPECT_EQ(provider->GetTeamSize(), row.teamSize) << kvString(row.scenario).ToUtf8();
-    EXPECT_EQ(Listed(), row.listed) << kvString(row.scenario).ToUtf8() << " slot " << kvString(row.bobSlot).ToUtf8();
+    EXPECT_EQ(Entries(), row.listed) << kvString(row.scenario).ToUtf8() << " slot " << kvString(row.bobSlot).ToUtf8();
   }
   EXPECT_FALSE(protocol->SendToTeam(u"hi")) << "without teams the own-team entry cannot send";
   EXPECT_EQ(Chat().QueuedCount(), 0u);
@@ -148,15 +148,15 @@ TEST_F(GamePluginsTest, ASlotIsSeenAtTheNextUpdateAndANewScenarioRebuildsTheList
   SetScenario(u"duel");
   MakePlugins();
   ASSERT_TRUE(provider->IsAvailable());
-  EXPECT_EQ(Listed(), (std::set<std::u16string>{a + u"+0", u"all"})) << "Bob has no slot yet";
+  EXPECT_EQ(Entries(), (std::set<std::u16string>{a + u"+0", u"all"})) << "Bob has no slot yet";
   SetSlot(kvString(b), u"1");
-  EXPECT_EQ(Listed().count(b), 0u) << "not before the next update";
+  EXPECT_EQ(Entries().count(b), 0u) << "not before the next update";
   ClientsUpdated();
-  EXPECT_EQ(Listed(), (std::set<std::u16string>{a + u"+0", b, u"all"}));
+  EXPECT_EQ(Entries(), (std::set<std::u16string>{a + u"+0", b, u"all"}));
 
   SetScenario(u"pairs");  // two against two: slots 0 and 1 are one team now
   EXPECT_EQ(provider->GetTeamSize(), 2);
-  EXPECT_EQ(Listed(), (std::set<std::u16string>{a + u"+0", b + u"+0", u"all", u"team"}));
+  EXPECT_EQ(Entries(), (std::set<std::u16string>{a + u"+0", b + u"+0", u"all", u"team"}));
 
   SetScenario(u"");  // a cleared key changes nothing
   EXPECT_EQ(provider->GetTeamSize(), 2);
@@ -170,6 +170,10 @@ TEST_F(GamePluginsTest, GameLinesGoOnlyToBrowsedClientsAndArriveForTheirEntry) {
   SetSlot(kvString(u"ghost"), u"1");
   SetScenario(u"pairs");
   MakePlugins();
+  // No lobby accepted this copy, so the protocol is not available: its team finder starts by hand.
+  ASSERT_FALSE(protocol->IsAvailable());
+  protocol->TeamFinderLAN::Start();
+  EXPECT_EQ(protocol->GetMyTeam(), 0);
   EXPECT_TRUE(protocol->SendToAll(u"to all"));
   EXPECT_EQ(Chat().QueuedCount(), 2u) << "Ann and Bob; no line for the ghost";
   Pump();

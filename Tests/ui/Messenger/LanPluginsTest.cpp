@@ -87,9 +87,8 @@ TEST_F(LanPluginsTest, BrowsingCopiesAreListedUnnamedOnesSoAndTheOwnMarked) {
 
   // A copy that starts a stage leaves the players list with the browser's next list.
   Report(*bob, nullptr, u"client_waiting");
-  ASSERT_TRUE(TickUntil([&] { return Listed(*bob, u"client_waiting"); }));
-  Pump();
-  EXPECT_EQ(Contact(BobId()), nullptr);
+  EXPECT_TRUE(TickUntil([&] { return Contact(BobId()) == nullptr; }));
+  EXPECT_TRUE(Listed(*bob, u"client_waiting"));
   EXPECT_NE(Contact(AnnId()), nullptr);
 }
 
