@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "online/Online/gsLobbyClient.h"
+#include "tests/ui/Messenger/GameScenariosXml.h"
 #include "tests/ui/Messenger/LanMessengerFixture.h"
 #include "ui/Messenger/IMContactId.h"
 #include "ui/Messenger/IMGameLANProtocol.h"
@@ -24,26 +25,13 @@ namespace {
 
 using kv::kvString;
 
-std::string Human(const char* id, const char* enemies) {
-  return std::string("<item id=\"") + id + "\" race=\"usa\" enemies=\"" + enemies + "\" mode=\"human\"/>";
-}
-std::string Scenario(const char* name, const std::string& humans) {
-  return std::string("<scenario name=\"") + name + "\"><combat><combatants>" + humans + "</combatants></combat></scenario>";
-}
-// "duel" one against one, "pairs" two against two, "crowd" no teams.
-std::string ScenariosXml() {
-  return "<root><game><scenarios><multiplayer>" + Scenario("duel", Human("0", "1") + Human("1", "0")) +
-         Scenario("pairs", Human("0", "2,3") + Human("1", "2,3") + Human("2", "0,1") + Human("3", "0,1")) +
-         Scenario("crowd", Human("0", "") + Human("1", "")) + "</multiplayer></scenarios></game></root>";
-}
-
 class GamePluginsTest : public LanMessengerFixture {
  protected:
   void SetUp() override {
     LanMessengerFixture::SetUp();
     data.Initialize();
     data.SetInstance(&data);
-    const std::string xml = ScenariosXml();
+    const std::string xml = GameScenariosXml();
     data.SetResourceReader([xml](const kvString& path, std::string& bytes) {
       if (path != u"main.xml") return false;
       bytes = xml;
