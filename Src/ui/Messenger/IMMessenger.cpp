@@ -2,12 +2,18 @@
 
 #include <memory>
 
+#include "ui/Messenger/IMChatProtocol.h"
 #include "ui/Messenger/IMGPProtocol.h"
 #include "ui/Messenger/IMGPProvider.h"
+#include "ui/Messenger/IMGameInetProtocol.h"
+#include "ui/Messenger/IMGameInetProvider.h"
+#include "ui/Messenger/IMGameLANProtocol.h"
+#include "ui/Messenger/IMGameLANProvider.h"
 #include "ui/Messenger/IMPeerProtocol.h"
 #include "ui/Messenger/IMPeerProvider.h"
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
+#include "ui/Messenger/IMSBProvider.h"
 
 IMMessenger::IMMessenger() = default;
 
@@ -17,13 +23,17 @@ IMMessenger::~IMMessenger() {
 }
 
 void IMMessenger::CreatePlugins() {
-  // The concrete providers (peer group room, Internet game, presence, server browser, LAN game)
-  // and protocols (peer, Internet game, presence, LAN chat, LAN game) join here, in that order,
-  // as they come.
+  // The protocols' order is the order in which sending tries them.
   AddProvider(std::make_unique<IMPeerProvider>(this, IMPeerProvider::kGroupRoom));
+  AddProvider(std::make_unique<IMGameInetProvider>(this));
   AddProvider(std::make_unique<IMGPProvider>(this));
+  AddProvider(std::make_unique<IMSBProvider>(this));
+  AddProvider(std::make_unique<IMGameLANProvider>(this));
   AddProtocol(std::make_unique<IMPeerProtocol>(this));
+  AddProtocol(std::make_unique<IMGameInetProtocol>(this));
   AddProtocol(std::make_unique<IMGPProtocol>(this));
+  AddProtocol(std::make_unique<IMChatProtocol>(this));
+  AddProtocol(std::make_unique<IMGameLANProtocol>(this));
 }
 
 void IMMessenger::AddProvider(std::unique_ptr<IMProvider> provider) {

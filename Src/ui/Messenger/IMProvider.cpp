@@ -9,9 +9,9 @@ IMProvider::~IMProvider() {
 }
 
 IMContact* IMProvider::AddContact(const IMContact& contact) {
-  IMContact& stored = m_Contacts.emplace_back(contact);
-  if (m_pMessenger != nullptr) m_pMessenger->OnContactAdded(&stored);
-  return &stored;
+  IMContact* stored = StoreContact(contact);
+  if (m_pMessenger != nullptr) m_pMessenger->OnContactAdded(stored);
+  return stored;
 }
 
 void IMProvider::RemoveContact(const IMContactId& id) { RemoveContactHere(id); }

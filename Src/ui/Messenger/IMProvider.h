@@ -35,6 +35,10 @@ class IMProvider : public IMPluginProcessor {
   const kv::kvString& GetName() const { return m_sName; }
   const std::list<IMContact>& GetContacts() const { return m_Contacts; }
 
+ protected:
+  // Keeps a copy without announcing it (a derived provider announces once it is complete).
+  IMContact* StoreContact(const IMContact& contact) { return &m_Contacts.emplace_back(contact); }
+
  private:
   void RemoveContactHere(const IMContactId& id);
 

@@ -6,7 +6,7 @@
 #include "online/Online/gsNetLayerGT2.h"
 #include "online/Online/gsQRWrapper.h"
 #include "online/Online/gsSBWrapper.h"
-#include "platform/GameSpy/GameSpy.h"
+#include "ui/Multiplayer/Catalogue/RouteAddress.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 
@@ -90,19 +90,10 @@ bool UILANChat::FindBrowsedNick(const kv::kvString& address, kv::kvString& nick)
   return false;
 }
 
-kv::kvString UILANChat::GT2SenderAddress(const TransportRoute& route) {
-  gs::Engine* engine = gs::Engine::Instance();
-  if (engine == nullptr) return kv::kvString();
-  gs::LocableGuard hold(*engine);
-  return GT2SenderAddress(engine->GetGT2Layer(), route);
-}
+kv::kvString UILANChat::GT2SenderAddress(const TransportRoute& route) { return GT2RouteAddress(route); }
 
 kv::kvString UILANChat::GT2SenderAddress(gs::appNetLayerGT2* layer, const TransportRoute& route) {
-  gs::appNetLayerGT2::ConnectionInfo info;
-  if (layer == nullptr || layer->GetId() != route.layerId || !layer->GetConnectionInfo(route.connectionId, &info))
-    return kv::kvString();
-  return kv::kvString::Format(u"%s:%d", kv::kvString::FromUtf8(platform::gamespy::AddressToString(info.ip)).c_str(),
-                              static_cast<int32_t>(info.port));
+  return GT2RouteAddress(layer, route);
 }
 
 void UILANChat::OnChatMessage() {

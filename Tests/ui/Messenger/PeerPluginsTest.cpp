@@ -97,6 +97,29 @@ TEST_F(PeerPluginsTest, TheGroupListsPlayersOfThisVersionWithAProfileAndANameUnt
   EXPECT_EQ(Listed().count(u"Bob"), 0u) << "gone at the room's next player list";
 }
 
+// A join lists the joining player at once and a leave removes his contacts, without waiting for
+// the room's next player list; a join of a player of another version lists nobody.
+TEST_F(PeerPluginsTest, AJoiningPlayerIsListedAtOnceAndALeavingOneGoes) {
+  const PeerHub::Room group = PeerHub::Group(kGroupId);
+  Hub().SetPlayerInfo(u"Eve", 0x0100007Fu, 606);
+  Hub().SetPlayerInfo(u"Finn", 0x0100007Fu, 707);
+  Hub().Join(group, u"Eve", 0);
+  Hub().SetKey(group, u"Eve", u"b_APPV", GetAppVersionString());
+  Hub().Join(group, u"Finn", 0);
+  Hub().SetKey(group, u"Finn", u"b_APPV", GetAppVersionString() + u"x");
+  Pump(2);
+  EXPECT_EQ(Listed().count(u"Eve"), 1u);
+  EXPECT_EQ(Listed().count(u"Finn"), 0u) << "another version";
+  EXPECT_NE(core->FindBuddyByContact(MakePeerContactId(606u)), nullptr) << "announced to the messenger";
+
+  Hub().Leave(group, u"Eve", u"bye");
+  Pump(2);
+  EXPECT_EQ(Listed().count(u"Eve"), 0u);
+  EXPECT_EQ(provider->FindContact(MakePeerContactId(606u)), nullptr);
+  EXPECT_EQ(core->FindBuddyByContact(MakePeerContactId(606u)), nullptr) << "and gone from the messenger";
+  EXPECT_EQ(Listed().count(u"Bob"), 1u) << "the others stay";
+}
+
 TEST_F(PeerPluginsTest, PrivateTextsGoWithoutTheSeparatorAndAProfileOutsideTheRoomFallsBack) {
   const IMBuddy* bob = core->FindBuddyByContact(MakePeerContactId(202u));
   ASSERT_NE(bob, nullptr);
