@@ -1,6 +1,7 @@
 // The forest on Direct3D 10: the input layouts of each tree geometry kind with and without
 // instancing and of the billboards, the state objects behind the cull codes, one instanced draw per
-// level of detail (the recorder counts them), and the effects with their defines and includes read
+// level of detail (the recorder counts them), the drawing side the back end hands a forest group
+// (buffers, effect, layouts, states and draws behind crv::ForestDrawing), and the effects with their defines and includes read
 // beside them through the engine file system.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "engine/Facade/FacadeEngine.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/dx10/ForestDrawDX10.h"
+#include "engine/dx10/ForestDrawingDX10.h"
 #include "engine/dx10/ForestEffectDX10.h"
 #include "engine/dx10/ForestLayoutsDX10.h"
 #include "engine/dx10/ForestStatesDX10.h"
@@ -210,6 +213,68 @@ technique10 T { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeomet
 
   EXPECT_EQ(crv::LoadForestEffectDX10(*device, "shaders/trees/none.fx", defines, nullptr, effect),
             "Shader file [shaders/trees/none.fx] does not exist");
+}
+
+// The drawing side a forest group gets: its effect with the interface's define, a kind's layout
+// made for the begun technique, the cull code's states, and one draw per level with records.
+TEST_F(ForestDX10, TheBackEndsDrawingSideDrawsEachLevelOnceWithItsKindsLayoutAndStates) {
+  const std::unique_ptr<crv::ForestDrawing> handed = crv::EngineBackEnd::installed()->makeForestDrawing();
+  EXPECT_NE(dynamic_cast<crv::ForestDrawingDX10*>(handed.get()), nullptr);
+
+  Files()[u"shaders/trees/tree.fx"] = Text(R"(
+#ifndef IDV_DIRECTX10
+#error the interface's define is missing
+#endif
+#ifdef IDV_DIRECTX9
+#error the other interface's define is set
+#endif
+struct VSOut { float4 pos : SV_Position; };
+VSOut VS(float3 pos : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD0, float3 a : TEXCOORD4,
+         float3 b : TEXCOORD5, float3 c : TEXCOORD6, float3 d : TEXCOORD7, float4 e : TEXCOORD8) {
+  VSOut o; o.pos = float4(pos + n + a + b + c + d + float3(uv, 0), e.w); return o;
+}
+float4 PS(VSOut i) : SV_Target { return float4(0, 1, 0, 1); }
+technique10 Branches { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)");
+  crv::ForestDrawingDX10 drawing(device);
+  ASSERT_TRUE(drawing.hasDevice());
+  EXPECT_EQ(drawing.loadEffect("shaders/trees/none.fx", {{"IDV_DIRECTX9", "1"}}),
+            "Shader file [shaders/trees/none.fx] does not exist");
+  EXPECT_FALSE(drawing.beginPass("Branches", 0)) << "no effect";
+  ASSERT_EQ(drawing.loadEffect("shaders/trees/tree.fx", {{"IDV_DIRECTX9", "1"}, {"UPVECTOR_POS_Y", "1"}}), "");
+  ASSERT_TRUE(drawing.states().created());
+
+  const std::vector<uint8_t> vertices(4 * 32, 0);
+  const std::vector<uint32_t> indices = {0, 1, 2, 3};
+  ASSERT_TRUE(drawing.createGeometry(ForestGeometryKind::Branches, vertices, 32, indices, true));
+  const std::vector<uint8_t> records(2 * 64, 0);
+  EXPECT_FALSE(drawing.drawLevel(ForestGeometryKind::Branches, {4, 0}, records)) << "no pass begun";
+  EXPECT_FALSE(drawing.beginPass("Fronds", 1)) << "a technique the effect lacks";
+
+  for (const auto& [code, cull] : {std::pair{1u, d3d10::CullMode::Back}, std::pair{2u, d3d10::CullMode::Front}}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(drawing.beginPass("Branches", code));
+    EXPECT_EQ(device->RSGetState()->GetDesc().cullMode, cull);
+  }
+  EXPECT_TRUE(drawing.drawLevel(ForestGeometryKind::Branches, {4, 0}, records));
+  EXPECT_NE(drawing.layoutOf(ForestGeometryKind::Branches), nullptr);
+  EXPECT_EQ(device->IAGetPrimitiveTopology(), d3d10::Topology::TriangleStrip);
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_TRUE(Draws()[0].indexed);
+  EXPECT_EQ(Draws()[0].instances, 2u);
+  EXPECT_EQ(drawing.drawCalls(), 1u);
+
+  // A level without records, and a kind without geometry, draw nothing.
+  EXPECT_FALSE(drawing.drawLevel(ForestGeometryKind::Branches, {4, 0}, {}));
+  EXPECT_FALSE(drawing.drawLevel(ForestGeometryKind::Fronds, {4, 0}, records));
+  EXPECT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(drawing.drawCalls(), 1u);
+
+  drawing.release();
+  EXPECT_FALSE(drawing.states().created());
+  EXPECT_FALSE(drawing.beginPass("Branches", 0)) << "released";
+  EXPECT_FALSE(drawing.drawLevel(ForestGeometryKind::Branches, {4, 0}, records));
 }
 
 }  // namespace
