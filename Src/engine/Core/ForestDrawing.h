@@ -37,6 +37,9 @@ class ForestDrawing {
   // reads the instance records too. False when the device refused a buffer.
   virtual bool createGeometry(Kind kind, std::span<const uint8_t> vertices, uint32_t stride,
                               std::span<const uint32_t> indices, bool instancing) = 0;
+  // The effect variable of that name takes the floats (a scalar, a vector, a matrix or an array of
+  // them, as the variable is declared); nothing for a name the effect lacks.
+  virtual void setValue(const std::string& name, std::span<const float> values) = 0;
   // Begins a technique of the effect with the render states of a cull code (0 none, 1 back faces,
   // 2 front faces); false (nothing begun) when the effect lacks the technique.
   virtual bool beginPass(const std::string& technique, uint32_t cullCode) = 0;

@@ -1,5 +1,7 @@
 #include "engine/dx10/ForestDrawingDX10.h"
 
+#include <algorithm>
+
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx10/ForestDrawDX10.h"
 #include "engine/dx10/ForestEffectDX10.h"
@@ -31,6 +33,14 @@ std::shared_ptr<d3d10::Buffer> Immutable(d3d10::Device& device, const void* data
     return nullptr;
   }
   return buffer;
+}
+
+// The floats in groups of N, the last one filled up with zeros.
+template <size_t N>
+std::vector<std::array<float, N>> Chunks(std::span<const float> values) {
+  std::vector<std::array<float, N>> chunks((values.size() + N - 1) / N, std::array<float, N>{});
+  for (size_t i = 0; i < values.size(); ++i) chunks[i / N][i % N] = values[i];
+  return chunks;
 }
 
 }  // namespace
@@ -84,6 +94,29 @@ bool ForestDrawingDX10::createGeometry(Kind kind, std::span<const uint8_t> verti
     return false;
   }
   return true;
+}
+
+void ForestDrawingDX10::setValue(const std::string& name, std::span<const float> values) {
+  if (m_effect == nullptr || values.empty()) return;
+  const d3d10::EffectVariable variable = m_effect->GetVariableByName(name);
+  if (!variable.IsValid()) return;
+  if (d3d10::EffectMatrixVariable matrix = variable.AsMatrix(); matrix.IsValid()) {
+    const std::vector<std::array<float, 16>> matrices = Chunks<16>(values);
+    if (matrices.size() == 1) {
+      matrix.SetMatrix(matrices.front());
+    } else {
+      matrix.SetMatrixArray(matrices.data(), 0, static_cast<uint32_t>(matrices.size()));
+    }
+  } else if (d3d10::EffectVectorVariable vector = variable.AsVector(); vector.IsValid()) {
+    const std::vector<std::array<float, 4>> vectors = Chunks<4>(values);
+    if (vectors.size() == 1) {
+      vector.SetFloatVector(vectors.front());
+    } else {
+      vector.SetFloatVectorArray(vectors.data(), 0, static_cast<uint32_t>(vectors.size()));
+    }
+  } else if (d3d10::EffectScalarVariable scalar = variable.AsScalar(); scalar.IsValid()) {
+    scalar.SetFloat(values.front());
+  }
 }
 
 bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCode) {

@@ -28,6 +28,7 @@ class ForestDrawingDX10 final : public ForestDrawing {
   std::string loadEffect(const std::string& fileName, const std::vector<Define>& defines) override;
   bool createGeometry(Kind kind, std::span<const uint8_t> vertices, uint32_t stride,
                       std::span<const uint32_t> indices, bool instancing) override;
+  void setValue(const std::string& name, std::span<const float> values) override;
   bool beginPass(const std::string& technique, uint32_t cullCode) override;
   bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) override;
   uint32_t drawCalls() const override { return m_drawCalls; }
