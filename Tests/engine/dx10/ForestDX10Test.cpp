@@ -305,6 +305,11 @@ class ForestGroupDX10 : public test::ResourcesDX10Test {
                 ") { VSOut o; o.pos = mul(float4(pos + r3, r4.x), g_mModelViewProj); return o; }\n"
                 "technique10 " + name + " { pass P { SetVertexShader(CompileShader(vs_4_0, VS" + name +
                 "())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, PS())); } }\n";
+      // The reflection's techniques (fronds have none).
+      if (first != 3) {
+        effect += std::string("technique10 ") + name + "Water { pass P { SetVertexShader(CompileShader(vs_4_0, VS" +
+                  name + "())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, PS())); } }\n";
+      }
     }
     Files()[u"Data/Shaders/SpeedTree/SpeedTree.fx"] = Text("#ifdef IDV_DIRECTX10\n" + effect + "#endif\n");
     Files()[u"data/forest/oak.spt"] = Text(test::TreeText(
@@ -397,6 +402,14 @@ TEST_F(ForestGroupDX10, AMainPassDrawsEachShownLevelOfEachKindOnceInstanced) {
   EXPECT_GE(instances, shownInstances);
   EXPECT_EQ(group->Drawing()->drawCalls(), shown.size());
   EXPECT_EQ(records.Text().find(u"SPT."), std::u16string::npos) << "no refused call";
+
+  // The reflection draws the simplest branches, culled on the other side.
+  ClearDraws();
+  group->Render(CSpeedTreeForest::kDrawBranches, CSpeedTreeForest::kWaterPass);
+  EXPECT_EQ(Draws().size(), 2u) << "one level per tree";
+  EXPECT_EQ(Renderer().device()->RSGetState()->GetDesc().cullMode, d3d10::CullMode::Front);
+  group->Render(CSpeedTreeForest::kDrawBranches, CSpeedTreeForest::kMainPass);
+  EXPECT_EQ(Renderer().device()->RSGetState()->GetDesc().cullMode, d3d10::CullMode::Back);
 
   // The shadow pass draws none of the geometry kinds.
   ClearDraws();
