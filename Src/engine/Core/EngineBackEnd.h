@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Core/ForestDrawing.h"
 #include "engine/Core/GrassLayerDrawing.h"
 #include "engine/Core/ParticleBatchDrawing.h"
 
@@ -44,6 +45,9 @@ class EngineBackEnd {
   // The device side of one grass layer (engine/Core/GrassLayerDrawing.h); null (the
   // default) for a back end that draws no grass.
   virtual std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() { return nullptr; }
+  // The device side of one forest group (engine/Core/ForestDrawing.h); null (the default) where
+  // the forest draws on the Direct3D 9 device it is given.
+  virtual std::unique_ptr<ForestDrawing> makeForestDrawing() { return nullptr; }
   // The device side of a particle batch shader of these two files; null (the default) where the
   // particle system draws its batches on the Direct3D 9 device it is given.
   virtual std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& /*shaderFile*/,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/ForestDrawing.h"
 #include "engine/Vegetation/CIdvEffect.h"
 #include "engine/Vegetation/CIdvTexture.h"
 #include "engine/Vegetation/CSpeedTreeBuffer.h"
@@ -191,6 +192,13 @@ class CSpeedTreeForest {
   const float* Projection() const { return m_projection; }
   const float* ModelViewProj() const { return m_modelViewProj; }
   const std::array<int32_t, 2>& OverlaySize() const { return m_overlaySize; }
+  // The device side the back end handed the group (a back end that draws forests on a device of
+  // its own), null where the group draws on its Direct3D 9 device context.
+  const crv::ForestDrawing* Drawing() const { return m_drawing.get(); }
+  // The level of a visible instance a pass draws of branches (`branches`) or fronds, and of its
+  // leaves' cross-fading level k (0, 1); −1 when it shows none.
+  static int32_t StripLevel(const TreeInstance& instance, bool branches, int32_t mode, int32_t lowest);
+  static int32_t LeafLevel(const TreeInstance& instance, size_t k, int32_t mode, int32_t lowest);
   // The pool of instance buffers, null while instancing is off.
   const CSpeedTreeInstancePool* InstancePool() const { return m_instancePool.get(); }
   // The record of one instance for instanced drawing (kInstanceRecordBytes).
@@ -238,13 +246,23 @@ class CSpeedTreeForest {
   void SetupBillboards(int32_t index, bool anglesOnly);
   void SetBillboardLightAdjust();
   void RenderOverlay();
+  // A pass through the drawing side (CSpeedTreeForest_drawing.cpp): the pass's values, then each
+  // geometry kind's levels with the instance records of the visible trees.
+  void RenderOnDrawingSide(uint32_t mask, int32_t mode);
+  void DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode);
+  // The drawing side the installed back end hands, when it has a device; InitGraphics asks.
+  void MakeDrawing();
+  void CreateDrawingGeometry();
   // Where device state goes: the renderer's state manager, or the device itself without one.
   platform::d3d9::EffectStateManager& States();
   // The effect parameter of `slot` and sampler `stage` get the texture.
   void BindTexture(size_t slot, uint32_t stage, const std::shared_ptr<platform::d3d9::BaseTexture>& texture);
   // The self-shadow texture when `selfShadow`, the white one otherwise; nothing when bound already.
   void SelectSelfShadow(bool selfShadow);
+  // The value of a parameter slot: to the drawing side by its name where the group has one.
   void SetParameter(size_t slot, const float* values, uint32_t count);
+  // The light and fog values of every pass but the shadow pass.
+  void SetLightAndFog();
   // Begins pass 0 of a technique slot; false (nothing begun) when the effect lacks it.
   bool BeginTechnique(size_t technique);
   void EndTechnique();
@@ -299,6 +317,7 @@ class CSpeedTreeForest {
   float m_overlayZoom = 0.95f;
   std::unique_ptr<CSpeedTreeInstancePool> m_instancePool;
   std::shared_ptr<platform::d3d9::EffectStateManager> m_deviceStates;
+  std::unique_ptr<crv::ForestDrawing> m_drawing;
 
   bool m_cullEngineDirty = false;
   int32_t m_nextInstanceId = 0;

@@ -44,11 +44,20 @@ bool CSpeedTreeForest::InitFx() {
   // The old handles die with the old effect, whatever the new load gives.
   m_techniques.fill(0);
   m_parameters.fill(0);
-  const std::string error = m_effect.Load(m_effectPath, defines, DeviceContext());
+  std::string error;
+  if (m_drawing != nullptr) {
+    std::vector<crv::ForestDrawing::Define> named;
+    for (const auto& define : defines) named.push_back({define.name, define.definition});
+    error = m_drawing->loadEffect(m_effectPath, named);
+  } else {
+    error = m_effect.Load(m_effectPath, defines, DeviceContext());
+  }
   if (!error.empty()) {
     kv::kvLog::ErrorA("Failed to load FX file [%s]: %s\n", m_effectPath.c_str(), error.c_str());
     return false;
   }
+  // The drawing side finds its techniques and variables by name.
+  if (m_drawing != nullptr) return true;
   for (size_t i = 0; i < kTechniqueCount; ++i) m_techniques[i] = m_effect.Technique(kTechniqueNames[i]);
   for (size_t i = 0; i < kParameterSlots; ++i) m_parameters[i] = m_effect.Parameter(kParameterNames[i]);
   return true;

@@ -14,6 +14,13 @@ void CSpeedTreeForest::RenderFronds(int32_t mode) {
   RenderStrips(EGeometryKind::Fronds, mode);
 }
 
+int32_t CSpeedTreeForest::StripLevel(const TreeInstance& instance, bool branches, int32_t mode, int32_t lowest) {
+  int32_t level = branches ? instance.branchLod : instance.frondLod;
+  // The reflection shows the simplest branches.
+  if (branches && mode == kWaterPass) level = lowest;
+  return level < 0 || level > lowest ? -1 : level;
+}
+
 void CSpeedTreeForest::RenderStrips(EGeometryKind kind, int32_t mode) {
   const bool branches = kind == EGeometryKind::Branches;
   const size_t bufferKind = branches ? 0 : 1;
@@ -50,10 +57,8 @@ void CSpeedTreeForest::RenderStrips(EGeometryKind kind, int32_t mode) {
     }
     const auto lowest = static_cast<int32_t>(levels.size()) - 1;
     for (TreeInstance* instance : visible) {
-      int32_t level = branches ? instance->branchLod : instance->frondLod;
-      // The reflection shows the simplest branches.
-      if (branches && mode == kWaterPass) level = lowest;
-      if (level < 0 || level > lowest) continue;
+      const int32_t level = StripLevel(*instance, branches, mode, lowest);
+      if (level < 0) continue;
       const float fade = (branches ? instance->branchFade : instance->frondFade) / 255.0f;
       if (m_instancing) {
         CSpeedTreeInstancePool::Record record;

@@ -13,6 +13,14 @@
 
 namespace d3d = platform::d3d9;
 
+int32_t CSpeedTreeForest::LeafLevel(const TreeInstance& instance, size_t k, int32_t mode, int32_t lowest) {
+  int32_t level = instance.leafLods[k];
+  if (level < 0) return -1;
+  // The reflection takes the simplest level.
+  if (mode == kWaterPass) level = lowest;
+  return level < 0 || level > lowest ? -1 : level;
+}
+
 void CSpeedTreeForest::RenderLeafCards(int32_t mode) { RenderLeaves(true, mode); }
 void CSpeedTreeForest::RenderLeafMeshes(int32_t mode) { RenderLeaves(false, mode); }
 
@@ -63,10 +71,8 @@ void CSpeedTreeForest::RenderLeaves(bool cards, int32_t mode) {
         SetParameter(kWorldSlot, instance->world, 16);
       }
       for (size_t k = 0; k < 2; ++k) {
-        int32_t level = instance->leafLods[k];
+        const int32_t level = LeafLevel(*instance, k, mode, lowest);
         if (level < 0) continue;
-        if (mode == kWaterPass) level = lowest;
-        if (level > lowest) continue;
         const float fade = instance->leafFades[k] / 255.0f;
         if (m_instancing) {
           CSpeedTreeInstancePool::Record record;

@@ -54,7 +54,9 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const SpeedTreeParam
 bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   const CIdvEffect::Context& context = DeviceContext();
   const uint32_t pixelShader = context.device != nullptr ? context.device->GetDeviceCaps().pixelShaderVersion : 0;
-  m_instancing = crv::TheForestSettings().instancing && (pixelShader & 0xFFFFu) >= 0x0300u;
+  MakeDrawing();
+  // A drawing side draws every kind instanced.
+  m_instancing = m_drawing != nullptr || (crv::TheForestSettings().instancing && (pixelShader & 0xFFFFu) >= 0x0300u);
 
   platform::d3d9::Device* device = context.device;
   CSpeedTreeBuffer& branches = *m_buffers[0];
@@ -109,6 +111,7 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     m_360Coords.insert(m_360Coords.end(), tree->BillboardCoords().begin(), tree->BillboardCoords().end());
   }
   LoadCompositeTextures(folder);
+  if (m_drawing != nullptr) CreateDrawingGeometry();
   if (!InitFx()) return false;
   if (m_instancing) {
     m_instancePool = std::make_unique<CSpeedTreeInstancePool>();

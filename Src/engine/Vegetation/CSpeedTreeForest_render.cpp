@@ -27,6 +27,10 @@ d3d::EffectStateManager& CSpeedTreeForest::States() {
 }
 
 void CSpeedTreeForest::SetParameter(size_t slot, const float* values, uint32_t count) {
+  if (m_drawing != nullptr) {
+    m_drawing->setValue(kParameterNames[slot], {values, count});
+    return;
+  }
   d3d::Effect* effect = m_effect.Get();
   if (effect != nullptr && m_parameters[slot] != 0) effect->SetValue(m_parameters[slot], values, count);
 }
@@ -101,6 +105,15 @@ void CSpeedTreeForest::InstanceRecord(const TreeInstance& instance, float fade, 
   std::copy(values, values + 16, record);
 }
 
+void CSpeedTreeForest::SetLightAndFog() {
+  SetParameter(kLightDiffuseSlot, m_lightDiffuse, 3);
+  SetParameter(kLightAmbientSlot, m_lightAmbient, 3);
+  SetParameter(kLightDirSlot, m_lightDir, 3);
+  SetParameter(kFogColorSlot, m_fogColour, 4);
+  const float fog[3] = {m_fogStart, m_fogEnd, m_fogEnd - m_fogStart};
+  SetParameter(kFogParamsSlot, fog, 3);
+}
+
 void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
   if (mode < kMainPass || mode > kWaterPass) return;
   // Only the main pass may rebuild the engine: the others draw what it culled.
@@ -108,6 +121,10 @@ void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
   UpdateCullEngine();
   UpdateFalls(crv::getEngineTimer()->getGameTime());
   m_statistics = {};
+  if (m_drawing != nullptr) {
+    RenderOnDrawingSide(mask, mode);
+    return;
+  }
   if (DeviceContext().device == nullptr || m_effect.Get() == nullptr) return;
   d3d::EffectStateManager& states = States();
   namespace rs = d3d::RenderState;
@@ -118,12 +135,7 @@ void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
   states.SetRenderState(rs::AlphaBlendEnable, 0);
   if (mode != kShadowPass) {
     states.SetRenderState(rs::FillMode, kSolid);
-    SetParameter(kLightDiffuseSlot, m_lightDiffuse, 3);
-    SetParameter(kLightAmbientSlot, m_lightAmbient, 3);
-    SetParameter(kLightDirSlot, m_lightDir, 3);
-    SetParameter(kFogColorSlot, m_fogColour, 4);
-    const float fog[3] = {m_fogStart, m_fogEnd, m_fogEnd - m_fogStart};
-    SetParameter(kFogParamsSlot, fog, 3);
+    SetLightAndFog();
   }
   SetParameter(kModelViewProjSlot, m_modelViewProj, 16);
   UploadWindMatrices();

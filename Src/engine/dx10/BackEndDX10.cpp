@@ -4,6 +4,7 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/dx10/ForestDrawingDX10.h"
 #include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "engine/dx10/ParticleBatchDrawingDX10.h"
 #include "engine/dx10/ParticleShaderDX10.h"
@@ -27,6 +28,7 @@ class DX10 final : public EngineBackEnd {
   std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
     return std::make_unique<GrassLayerDrawingDX10>();
   }
+  std::unique_ptr<ForestDrawing> makeForestDrawing() override { return std::make_unique<ForestDrawingDX10>(); }
   std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
                                                                  const std::u16string& textureFile) override {
     return std::make_unique<ParticleBatchDrawingDX10>(shaderFile, textureFile);

@@ -13,10 +13,8 @@
 
 namespace crv {
 
-struct ForestLevelDX10 {
-  uint32_t count = 0;  // indices, or vertices for leaf cards
-  uint32_t start = 0;  // first index, or first vertex for leaf cards
-};
+// Indices (vertices for leaf cards) and where they start.
+using ForestLevelDX10 = ForestDrawing::Level;
 
 // The instance buffer: grown (dynamic, CPU write) when it holds fewer than `bytes`; null on failure.
 std::shared_ptr<platform::d3d10::Buffer> ForestInstanceBuffer(platform::d3d10::Device& device,

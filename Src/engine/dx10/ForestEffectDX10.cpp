@@ -6,7 +6,7 @@ namespace crv {
 
 std::vector<platform::d3d10::EffectMacro> ForestEffectDefinesDX10(const CSpeedTreeForest::SEffectSetup& setup) {
   std::vector<platform::d3d10::EffectMacro> defines = CSpeedTreeForest::EffectDefines(setup);
-  defines.front().name = "IDV_DIRECTX10";
+  defines.front().name = kForestInterfaceDefineDX10;
   return defines;
 }
 

@@ -12,6 +12,9 @@
 
 namespace crv {
 
+// The define that names the graphics interface, first in the list.
+inline constexpr const char* kForestInterfaceDefineDX10 = "IDV_DIRECTX10";
+
 std::vector<platform::d3d10::EffectMacro> ForestEffectDefinesDX10(const CSpeedTreeForest::SEffectSetup& setup);
 
 // Loads `fileName`; the error text ("Shader file [name] does not exist" for a file the engine

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Core/ForestDrawing.h"
 #include "platform/D3D10/D3D10Device.h"
 
 namespace crv {
 
-enum class ForestGeometryKind : uint8_t { Branches, Fronds, LeafCards, LeafMeshes };
+// The forest's buffer kinds, as its drawing side names them.
+using ForestGeometryKind = ForestDrawing::Kind;
 
 // Bytes of one instance record.
 inline constexpr uint32_t kForestInstanceBytes = 64;

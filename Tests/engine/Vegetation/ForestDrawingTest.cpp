@@ -17,11 +17,14 @@
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
+#include "tests/engine/Vegetation/ForestCamera.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
 
 namespace {
 
 namespace d3d = platform::d3d9;
+using test::Camera;
+using test::LookFrom;
 
 // One draw as the device saw it, with the effect's technique and a few of its values then.
 struct Drawn {
@@ -54,27 +57,6 @@ class SnoopingExecutor final : public d3d::DrawExecutor {
   std::vector<Drawn> drawn;
   d3d::Effect* const* effect = nullptr;
 };
-
-// A row-vector view and projection as the engine hands them: the renderer turns the third
-// column and row back, so these are a left-handed look-at and perspective with those flipped.
-struct Camera {
-  float position[3];
-  float view[16];
-  float projection[16];
-};
-
-Camera LookFrom(float x, float y, float z, float dx, float dy, float dz) {
-  Camera camera{{x, y, z}, {}, {}};
-  const d3d::Matrix view = d3d::MatrixLookAtLH({x, y, z}, {x + dx, y + dy, z + dz}, {0, 1, 0});
-  const d3d::Matrix projection = d3d::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 3000.0f);
-  std::memcpy(camera.view, &view.m[0][0], sizeof camera.view);
-  std::memcpy(camera.projection, &projection.m[0][0], sizeof camera.projection);
-  for (int i = 0; i < 4; ++i) {
-    camera.view[4 * i + 2] = -camera.view[4 * i + 2];
-    camera.projection[8 + i] = -camera.projection[8 + i];
-  }
-  return camera;
-}
 
 std::string ReadSample(const std::string& name) {
   std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/SpeedTree/" + name, std::ios::binary);

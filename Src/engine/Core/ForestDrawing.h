@@ -1,0 +1,54 @@
+#pragma once
+// crv::ForestDrawing: the device side of one forest group (engine/Vegetation/CSpeedTreeForest.h),
+// which the installed back end makes (crv::EngineBackEnd::makeForestDrawing): the group's geometry
+// buffers, its effect, the input layouts, the state objects and the instanced draws. The forest
+// keeps what is the same on every device: the trees, the instances, the cull and the levels of
+// detail, the instance records and the effect's defines.
+// Rules: main thread. After release() every device object is gone until the next load.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace crv {
+
+class ForestDrawing {
+ public:
+  // The four shared geometry buffers of a group, in the forest's buffer order.
+  enum class Kind : uint8_t { Branches, Fronds, LeafCards, LeafMeshes };
+  // One level of detail of a kind: indices (vertices for leaf cards) and where they start.
+  struct Level {
+    uint32_t count = 0;
+    uint32_t start = 0;
+  };
+  struct Define {
+    std::string name, value;
+  };
+
+  virtual ~ForestDrawing() = default;
+
+  // Whether there is a device to draw on.
+  virtual bool hasDevice() const = 0;
+  // The effect file with the forest's defines (the first names the graphics interface; the side
+  // puts its own there). The error text, empty on success; on failure the group draws nothing.
+  virtual std::string loadEffect(const std::string& fileName, const std::vector<Define>& defines) = 0;
+  // The kind's buffers from the tree library's vertices (position, normal, texture coordinates,
+  // `stride` bytes each) and 32-bit indices (none for leaf cards); with `instancing` its layout
+  // reads the instance records too. False when the device refused a buffer.
+  virtual bool createGeometry(Kind kind, std::span<const uint8_t> vertices, uint32_t stride,
+                              std::span<const uint32_t> indices, bool instancing) = 0;
+  // The effect variable of that name takes the floats (a scalar, a vector, a matrix or an array of
+  // them, as the variable is declared); nothing for a name the effect lacks.
+  virtual void setValue(const std::string& name, std::span<const float> values) = 0;
+  // Begins a technique of the effect with the render states of a cull code (0 none, 1 back faces,
+  // 2 front faces); false (nothing begun) when the effect lacks the technique.
+  virtual bool beginPass(const std::string& technique, uint32_t cullCode) = 0;
+  // One instanced draw of the level with the 64-byte instance records (their count is the bytes
+  // / 64); false (nothing drawn) without records, geometry or a begun pass.
+  virtual bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) = 0;
+  // Draw calls made since the load.
+  virtual uint32_t drawCalls() const = 0;
+  virtual void release() = 0;
+};
+
+}  // namespace crv

@@ -1,0 +1,136 @@
+// A render pass through the drawing side a back end hands the group: the pass's values by the
+// effect's names (SetParameter hands them to the drawing side), then per geometry kind one technique and, per tree with visible instances, one
+// instanced draw per level of detail with the records of the instances that show it. The levels
+// and fades are the ones the Direct3D 9 passes take (StripLevel, LeafLevel).
+#include <algorithm>
+
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/CSpeedTreeInstancePool.h"
+#include "engine/Vegetation/CSpeedTreeWrapper.h"
+#include "engine/Vegetation/TreeInstance.h"
+#include "zorez/Log/kvLog.h"
+
+namespace {
+
+// The drawing side's cull codes: branches cull their back faces (their front faces in the
+// mirrored water reflection), leaves and fronds none.
+constexpr uint32_t kCullNone = 0, kCullBack = 1, kCullFront = 2;
+
+}  // namespace
+
+void CSpeedTreeForest::MakeDrawing() {
+  m_drawing.reset();
+  if (DeviceContext().device != nullptr) return;
+  crv::EngineBackEnd* backEnd = crv::EngineBackEnd::installed();
+  if (backEnd != nullptr) m_drawing = backEnd->makeForestDrawing();
+  if (m_drawing != nullptr && !m_drawing->hasDevice()) m_drawing.reset();
+}
+
+void CSpeedTreeForest::CreateDrawingGeometry() {
+  for (size_t kind = 0; kind < m_buffers.size(); ++kind) {
+    const CSpeedTreeBuffer& buffer = *m_buffers[kind];
+    if (buffer.VertexCount() == 0) continue;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.Vertices().data());
+    const std::vector<uint32_t> none;
+    // Leaf cards are drawn without indices.
+    const std::vector<uint32_t>& indices = kind == 2 ? none : buffer.Indices();
+    if (!m_drawing->createGeometry(static_cast<crv::ForestDrawing::Kind>(kind),
+                                   {bytes, buffer.VertexCount() * sizeof(CSpeedTreeRT::SVertex)},
+                                   sizeof(CSpeedTreeRT::SVertex), indices, m_instancing)) {
+      kv::kvLog::ErrorA("CSpeedTreeForest::InitGraphics: the geometry of buffer %d was refused",
+                        static_cast<int32_t>(kind));
+    }
+  }
+}
+
+void CSpeedTreeForest::RenderOnDrawingSide(uint32_t mask, int32_t mode) {
+  // The drawing side shows branches, fronds and leaves; the shadow pass draws none of them.
+  // Without a loaded effect (InitGraphics stopped before the pool) nothing is drawn.
+  if ((mode != kMainPass && mode != kWaterPass) || m_instancePool == nullptr) return;
+  SetLightAndFog();
+  SetParameter(kModelViewProjSlot, m_modelViewProj, 16);
+  std::vector<float> wind(16 * m_windMatrices.size(), 0.0f);
+  for (size_t i = 0; i < m_windMatrices.size(); ++i) {
+    if (m_windMatrices[i] != nullptr) std::copy_n(m_windMatrices[i], 16, wind.begin() + static_cast<std::ptrdiff_t>(16 * i));
+  }
+  if (!wind.empty()) SetParameter(kWindMatricesSlot, wind.data(), static_cast<uint32_t>(wind.size()));
+  const bool main = mode == kMainPass;
+  if ((mask & kDrawBranches) != 0) {
+    DrawKindOnDrawingSide(0, main ? kBranchesTechnique : kBranchesWaterTechnique, main ? kCullBack : kCullFront, mode);
+  }
+  if ((mask & kDrawLeaves) != 0) {
+    DrawKindOnDrawingSide(2, main ? kLeafCardsTechnique : kLeafCardsWaterTechnique, kCullNone, mode);
+    DrawKindOnDrawingSide(3, main ? kLeafMeshesTechnique : kLeafMeshesWaterTechnique, kCullNone, mode);
+  }
+  // Fronds are drawn in the main view only.
+  if ((mask & kDrawFronds) != 0 && main) DrawKindOnDrawingSide(1, kFrondsTechnique, kCullNone, mode);
+}
+
+void CSpeedTreeForest::DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode) {
+  const CSpeedTreeBuffer& buffer = *m_buffers[bufferKind];
+  const bool leaves = bufferKind >= 2;
+  const bool branches = bufferKind == 0;
+  if (buffer.VertexCount() == 0 || (bufferKind != 2 && buffer.IndexCount() == 0)) return;
+  const auto kind = static_cast<crv::ForestDrawing::Kind>(bufferKind);
+  bool begun = false;
+  for (const auto& tree : m_baseTrees) {
+    const bool has = bufferKind == 0   ? tree->HasBranches()
+                     : bufferKind == 1 ? tree->HasFronds()
+                     : bufferKind == 2 ? tree->HasLeafCards()
+                                       : tree->HasLeafMeshes();
+    if (!has) continue;
+    const std::vector<TreeInstance*>& visible = m_cullEngine.VisibleInstances(tree->Index());
+    if (visible.empty()) continue;
+    if (!begun) {
+      ++m_statistics.passes;
+      if (!m_drawing->beginPass(kTechniqueNames[technique], cullCode)) return;
+      begun = true;
+    }
+    const std::vector<CSpeedTreeWrapper::SLevelRange>& levels = bufferKind == 0   ? tree->BranchLevels()
+                                                                : bufferKind == 1 ? tree->FrondLevels()
+                                                                : bufferKind == 2 ? tree->LeafCardLevels()
+                                                                                  : tree->LeafMeshLevels();
+    const float* material = leaves     ? tree->Tree().GetLeafMaterial()
+                            : branches ? tree->Tree().GetBranchMaterial()
+                                       : tree->Tree().GetFrondMaterial();
+    SetParameter(kMaterialDiffuseSlot, material, 4);
+    const size_t n = levels.size();
+    const size_t lists = leaves ? 2 * n : n;
+    m_instancePool->ClearLists(lists);
+    const auto lowest = static_cast<int32_t>(n) - 1;
+    for (TreeInstance* instance : visible) {
+      if (!leaves) {
+        const int32_t level = StripLevel(*instance, branches, mode, lowest);
+        if (level < 0) continue;
+        CSpeedTreeInstancePool::Record record;
+        InstanceRecord(*instance, (branches ? instance->branchFade : instance->frondFade) / 255.0f, record.data());
+        m_instancePool->List(static_cast<size_t>(level)).push_back(record);
+        continue;
+      }
+      if (mode == kWaterPass && instance->distance > tree->ShadowDistance()) continue;
+      for (size_t k = 0; k < 2; ++k) {
+        const int32_t level = LeafLevel(*instance, k, mode, lowest);
+        if (level < 0) continue;
+        CSpeedTreeInstancePool::Record record;
+        InstanceRecord(*instance, instance->leafFades[k] / 255.0f, record.data());
+        m_instancePool->List(k * n + static_cast<size_t>(level)).push_back(record);
+      }
+    }
+    for (size_t list = 0; list < lists; ++list) {
+      const CSpeedTreeWrapper::SLevelRange& range = levels[list % n];
+      const std::vector<CSpeedTreeInstancePool::Record>& records = m_instancePool->List(list);
+      if (range.length < 3 || records.empty()) continue;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
+      if (!m_drawing->drawLevel(kind, {range.length, range.start}, {bytes, records.size() * kInstanceRecordBytes})) {
+        continue;
+      }
+      const auto count = static_cast<uint32_t>(records.size());
+      ++m_statistics.drawCalls;
+      m_statistics.triangles += count * (leaves ? range.length / 3 : range.length - 2);
+      if (branches || leaves) m_statistics.instances += count;
+    }
+    m_instancePool->ClearLists(lists);
+  }
+  if (begun) ++m_statistics.passes;
+}

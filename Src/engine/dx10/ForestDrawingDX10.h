@@ -1,0 +1,64 @@
+#pragma once
+// The Direct3D 10 side of a forest group, built on the forest's Direct3D 10 pieces: the effect
+// with "IDV_DIRECTX10" compiled through the engine file system (ForestEffectDX10), immutable
+// geometry buffers per kind, the input layout of a kind and technique (ForestLayoutsDX10: five
+// per-instance texture coordinates in slot 1 with instancing), the state objects behind the cull
+// codes (ForestStatesDX10) and one instanced draw per level of detail (ForestDrawDX10). Without a
+// device of its own it draws on the started renderer's, found anew at each call.
+// Rules: main thread.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Core/ForestDrawing.h"
+#include "engine/dx10/ForestLayoutsDX10.h"
+#include "engine/dx10/ForestStatesDX10.h"
+#include "platform/D3D10/D3D10Device.h"
+#include "platform/D3D10/D3D10Effect.h"
+
+namespace crv {
+
+class ForestDrawingDX10 final : public ForestDrawing {
+ public:
+  // `device` null: the started renderer's device and effect pool.
+  explicit ForestDrawingDX10(platform::d3d10::Device* device = nullptr) : m_ownDevice(device) {}
+
+  bool hasDevice() const override { return device() != nullptr; }
+  std::string loadEffect(const std::string& fileName, const std::vector<Define>& defines) override;
+  bool createGeometry(Kind kind, std::span<const uint8_t> vertices, uint32_t stride,
+                      std::span<const uint32_t> indices, bool instancing) override;
+  void setValue(const std::string& name, std::span<const float> values) override;
+  bool beginPass(const std::string& technique, uint32_t cullCode) override;
+  bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) override;
+  uint32_t drawCalls() const override { return m_drawCalls; }
+  void release() override;
+
+  const std::shared_ptr<platform::d3d10::Effect>& effect() const { return m_effect; }
+  const ForestStatesDX10& states() const { return m_states; }
+  // The layout made for the kind under the technique begun last; null before its first draw.
+  std::shared_ptr<platform::d3d10::InputLayout> layoutOf(Kind kind) const;
+
+ private:
+  struct Geometry {
+    std::shared_ptr<platform::d3d10::Buffer> vertices, indices;
+    uint32_t stride = 0;
+    bool instancing = false;
+  };
+  platform::d3d10::Device* device() const;
+  // The layout of the kind for the pass begun last, made on first use; null when refused.
+  std::shared_ptr<platform::d3d10::InputLayout> layoutFor(Kind kind);
+
+  platform::d3d10::Device* m_ownDevice = nullptr;
+  std::shared_ptr<platform::d3d10::Effect> m_effect;
+  ForestStatesDX10 m_states;
+  std::array<Geometry, 4> m_geometry;
+  std::string m_technique;
+  platform::d3d10::EffectPass m_pass;
+  // By technique and kind.
+  std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::d3d10::InputLayout>> m_layouts;
+  std::shared_ptr<platform::d3d10::Buffer> m_instances;
+  uint32_t m_drawCalls = 0;
+};
+
+}  // namespace crv
