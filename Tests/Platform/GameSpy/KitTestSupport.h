@@ -18,6 +18,7 @@
 #include "platform/GameSpy/ServiceHub.h"
 #include "platform/GameSpy/TestHooks.h"
 #include "platform/System/MonotonicClock.h"
+#include "tests/Platform/GameSpy/LanPortsLock.h"
 
 namespace platform::gamespy::test {
 
@@ -173,6 +174,7 @@ class HandPeer {
 // check that the kit gave back every block it took.
 class KitTest : public ::testing::Test {
  protected:
+  ::test::LanPortsLock lanPorts;
   void SetUp() override {
     platform::SetMonotonicClock(&clock);
     KitSettings settings;

@@ -15,6 +15,7 @@
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsSBWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
+#include "tests/Platform/GameSpy/LanPortsLock.h"
 #include "platform/GameSpy/LanQuery.h"
 #include "tests/Platform/GameSpy/KitTestSupport.h"
 #include "tests/app/Transport/TransportTestSupport.h"
@@ -41,6 +42,7 @@ struct ListUpdates : kv::kvEventer {
 
 class LanServicesTest : public TransportTest {
  protected:
+  LanPortsLock lanPorts;
   void SetUp() override {
     platform::SetMonotonicClock(&clock);
     platform::gamespy::KitSettings settings;

@@ -24,6 +24,7 @@
 #include "online/Online/gsNetLayerSteam.h"
 #include "online/Online/gsPeerWrapper.h"
 #include "platform/GameSpy/GameSpy.h"
+#include "tests/Platform/GameSpy/LanPortsLock.h"
 #include "platform/GameSpy/LanQuery.h"
 #include "platform/GameSpy/ServiceHub.h"
 #include "platform/GameSpy/Services.h"
@@ -77,6 +78,7 @@ struct WaitingJob : gs::Job {
 
 class OnlineEngineModes : public testing::Test {
  protected:
+  test::LanPortsLock lanPorts;
   void SetUp() override {
     platform::gamespy::KitSettings settings;
     settings.bindAddress = "127.0.0.1";

@@ -16,12 +16,14 @@
 
 #include "platform/System/Files.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Platform/GameSpy/LanPortsLock.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
 
 class LanRoadTest : public test::TempHomeTest {
  protected:
+  test::LanPortsLock lanPorts;  // the two drivers browse 127.0.0.1
   // HOME and the XDG folders under the folder (made), for the next child; the fixture restores them.
   static void PointHomeAt(const std::string& home) {
     std::filesystem::create_directories(home + "/run");

@@ -37,6 +37,7 @@
 #include "ui/FrontEnd/UIInetSubPages.h"
 #include "ui/FrontEnd/UIInet_LoginPage.h"
 #include "ui/FrontEnd/UIMainMenu.h"
+#include "tests/Platform/GameSpy/LanPortsLock.h"
 #include "ui/FrontEnd/UIRunningStringCtrl.h"
 #include "ui/Screens/XVideoWnd.h"
 #include "zorez/CommandLine/kvCommandLine.h"
@@ -334,6 +335,7 @@ TEST_F(NetPagesTest, TheStartLocksSwitchesToLanPublishesBrowsesUnlocksAndThenRai
 }
 
 TEST_F(NetPagesTest, WithTheOnlineEngineTheStartPublishesThePlayerWhomASecondCopyFindsOnTheLan) {
+  test::LanPortsLock lanPorts;
   platform::gamespy::KitSettings settings;
   settings.bindAddress = "127.0.0.1";
   settings.browseTargets = {"127.0.0.1"};  // a test never broadcasts

@@ -74,6 +74,8 @@ TEST_F(InetFullProfileTest, TheFavouriteIsTheArmyWithTheMostBattlesAndTheFirstOf
   ASSERT_TRUE(InGroup());
   ASSERT_TRUE(StatsLoggedIn());
   Show(kAnnStats);
+  // The favourite needs the armies table too, which may come after the profile.
+  ASSERT_TRUE(RunUntil(*profile, [&] { return !Text(u"txtFavoriteArmy").empty(); }));
   EXPECT_EQ(Text(u"txtNickname"), u"Ann");
   EXPECT_EQ(Text(u"txtWinsLoss_usa"), u"10/5");
   EXPECT_EQ(Text(u"txtWinsLoss_rus"), u"0/0");

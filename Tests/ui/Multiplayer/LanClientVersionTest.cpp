@@ -4,8 +4,10 @@
 // version it reported when it was asked; the own version then changes with the command line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Localization/Localization.h"
@@ -69,7 +71,9 @@ class LanClientVersionTest : public test::LanServicesTest {
       ASSERT_TRUE(self->GetSBWrapper()->Start());
     }
     bool listed = false;
-    for (int i = 0; i < 400 && !listed; ++i) {
+    // Bounded by wall time: the datagrams take their time on a loaded machine.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !listed && std::chrono::steady_clock::now() < end;) {
       Tick();
       Process();
       gs::LocableGuard hold(*self);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
@@ -187,7 +189,9 @@ class LanNetworkPagePixelTest : public test::LanServicesTest {
 TEST_F(LanNetworkPagePixelTest, EachCopysPageListsTheOthersGameUnderItsNick) {
   gs::Engine& anna = HostingCopy(u"a-anna", u"Anna");
   gs::Engine& bert = HostingCopy(u"b-bert", u"Bert");
-  for (int i = 0; i < 400 && !(Lists(anna, bert) && Lists(bert, anna)); ++i) {
+  // Bounded by wall time: the datagrams take their time on a loaded machine.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !(Lists(anna, bert) && Lists(bert, anna)) && std::chrono::steady_clock::now() < end;) {
     Tick();
     Process();
   }

@@ -5,8 +5,10 @@
 // outcome ends on the screen's host or client page, a warning, or nothing when cancelled.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/Online/gsQRWrapper.h"
@@ -101,24 +103,26 @@ class LanNetworkPageTest : public test::LanServicesTest {
   }
   // Ticks until the browser lists every copy with the status (name) each reports.
   bool Browse(const std::vector<std::pair<gs::Engine*, int32_t>>& expected) {
-    for (int i = 0; i < 400; ++i) {
+    return Until([&] {
       bool all = true;
       for (auto [copy, status] : expected) all = all && Status(*copy) == status;
-      if (all) return true;
-      Tick();
-      Process();
-    }
-    return false;
+      return all;
+    });
   }
   // Ticks until the condition holds (the browser posts its change at the end of an update, a
   // moment after the entry changed).
+  // Bounded by wall time, not by ticks: the datagrams on 127.0.0.1 take their time on a loaded
+  // machine, however fast the ticks run.
   template <class Done>
   bool Until(Done done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
       Tick();
       Process();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
+    return true;
   }
   int32_t Status(gs::Engine& copy) {
     gs::LocableGuard hold(*anna);
@@ -224,7 +228,9 @@ TEST_F(LanNetworkPageTest, AGameOfAnotherVersionIsNeverListedAndShiftsNothing) {
     const gs::SBServerInfo* entry = nullptr;
     return sb->FindServer(cleo->GetUniqueId(), &entry) == 3 ? entry->version : kvString();
   };
-  for (int i = 0; i < 400 && cleoVersion() != GetAppVersionString(); ++i) {
+  // Bounded by wall time: the datagrams take their time on a loaded machine.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       cleoVersion() != GetAppVersionString() && std::chrono::steady_clock::now() < end;) {
     anna->Think();
     cleo->Think();
     clock.AdvanceMs(10);
