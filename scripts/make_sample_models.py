@@ -16,6 +16,10 @@ import os
 import struct
 import sys
 
+# The DDS writer the sample textures use (the same folder), without leaving a byte-code cache there.
+sys.dont_write_bytecode = True
+from make_sample_textures import dds_bytes
+
 DATA = 'data/Models/Sample/'
 ENVIRONMENT = 'data/Models/MilitaryEnvironment/'
 
@@ -243,14 +247,8 @@ def physics_capsule_scene(node, centre, diameter, height, mass):
 
 def dds(size, pixel):
     """A square picture without alpha (`pixel(x, y)` gives r, g, b, row 0 the top) as an
-    uncompressed X8R8G8B8 DDS with one level, which every back end's texture loading reads."""
-    body = bytearray()
-    for y in range(size):
-        for x in range(size):
-            r, g, b = pixel(x, y)
-            body += bytes((max(0, min(255, int(b))), max(0, min(255, int(g))), max(0, min(255, int(r))), 255))
-    return struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000, size, size,
-                       size * 4, 0, 1, 32, 0x40, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, 0x1000, 0) + bytes(body)
+    uncompressed X8R8G8B8 DDS with its whole mip chain, which every back end's texture loading reads."""
+    return dds_bytes(size, size, lambda x, y: (*pixel(x, y), 255), opaque=True, mips=True)
 
 
 def paint(base, stripe=None):

@@ -48,30 +48,67 @@ def fractal(u, v, size, octaves, seed):
     return total / weight
 
 
-def write_dds(path, width, height, pixel, faces=None, opaque=False):
-    """An uncompressed A8R8G8B8 DDS with one level: `pixel(x, y)` gives (r, g, b, a) of a 2D
-    texture, or, with `faces`, `pixel(face, x, y)` gives each of the six faces of a cube map.
-    `opaque` writes X8R8G8B8 instead (the alpha bytes 255, no alpha channel)."""
+def halved(level, width, height):
+    """The next mip level of `level` (rows of (r, g, b, a) floats): each texel the mean of the 2 x 2
+    texels above it, in floating point as the engine's own mip generation does it."""
+    w, h = max(width // 2, 1), max(height // 2, 1)
+    out = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            texels = [level[py][px] for py in (2 * y, 2 * y + 1) for px in (2 * x, 2 * x + 1)
+                      if px < width and py < height]
+            row.append(tuple(sum(t[c] for t in texels) / len(texels) for c in range(4)))
+        out.append(row)
+    return out, w, h
+
+
+def dds_bytes(width, height, pixel, faces=None, opaque=False, mips=False):
+    """An uncompressed A8R8G8B8 DDS: `pixel(x, y)` gives (r, g, b, a) of a 2D texture, or, with
+    `faces`, `pixel(face, x, y)` gives each of the six faces of a cube map (one level). `opaque`
+    writes X8R8G8B8 instead (the alpha bytes 255, no alpha channel); `mips` the whole mip chain
+    down to 1 x 1, which a back end that takes a file's levels as they are then samples from."""
+    def byte(c):
+        return max(0, min(255, int(c)))
+    top = [[tuple(byte(c) for c in (pixel(x, y) if not faces else pixel(0, x, y))) for x in range(width)]
+           for y in range(height)] if mips else None
+    levels = [(top, width, height)] if mips else []
+    while mips and (levels[-1][1] > 1 or levels[-1][2] > 1):
+        levels.append(halved(*levels[-1]))
+    count = len(levels) if mips else 1
+    caps = 0x1000 | (0x8 if faces else 0) | (0x400008 if mips else 0)
     caps2 = 0x200 | 0xFC00 if faces else 0
-    header = struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000,
-                         height, width, width * 4, 0, 1,
+    header = struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124,
+                         0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | (0x20000 if mips else 0),
+                         height, width, width * 4, 0, count,
                          32, 0x40 if opaque else 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
-                         0 if opaque else 0xFF000000,
-                         0x1000 | (0x8 if faces else 0), caps2)
+                         0 if opaque else 0xFF000000, caps, caps2)
     body = bytearray()
+    if mips:
+        # Level 0 as given; each level below rounded to the nearest byte value.
+        for index, (level, w, h) in enumerate(levels):
+            for row in level:
+                for r, g, b, a in row:
+                    quantised = (r, g, b, a) if index == 0 else tuple(int(c + 0.5) for c in (r, g, b, a))
+                    body += bytes(quantised[i] for i in (2, 1, 0, 3))
+        return header + bytes(body)
     for face in range(6 if faces else 1):
         for y in range(height):
             for x in range(width):
                 r, g, b, a = pixel(face, x, y) if faces else pixel(x, y)
-                body += bytes(max(0, min(255, int(c))) for c in (b, g, r, a))
+                body += bytes(byte(c) for c in (b, g, r, a))
+    return header + bytes(body)
+
+
+def write_dds(path, width, height, pixel, faces=None, opaque=False, mips=False):
     with open(path, 'wb') as f:
-        f.write(header + bytes(body))
+        f.write(dds_bytes(width, height, pixel, faces, opaque, mips))
 
 
-def write_opaque_dds(path, size, pixel, height=None):
+def write_opaque_dds(path, size, pixel, height=None, mips=False):
     """A picture without alpha (`pixel(x, y)` gives r, g, b), `size` wide and `height` (or `size`)
     high, as an X8R8G8B8 DDS: every back end's texture loading reads it."""
-    write_dds(path, size, size if height is None else height, lambda x, y: (*pixel(x, y), 255), opaque=True)
+    write_dds(path, size, size if height is None else height, lambda x, y: (*pixel(x, y), 255), opaque=True, mips=mips)
 
 
 def selection_ring(x, y):
@@ -302,11 +339,11 @@ def write_height_map(path, samples):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'scenes')
     os.makedirs(root, exist_ok=True)
-    write_opaque_dds(os.path.join(root, 'grass.dds'), 128, grass)
-    write_opaque_dds(os.path.join(root, 'ground_variation.dds'), 128, variation)
-    write_opaque_dds(os.path.join(root, 'road.dds'), 128, road)
+    write_opaque_dds(os.path.join(root, 'grass.dds'), 128, grass, mips=True)
+    write_opaque_dds(os.path.join(root, 'ground_variation.dds'), 128, variation, mips=True)
+    write_opaque_dds(os.path.join(root, 'road.dds'), 128, road, mips=True)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
-    write_opaque_dds(os.path.join(root, 'crate.dds'), 64, planks)
+    write_opaque_dds(os.path.join(root, 'crate.dds'), 64, planks, mips=True)
     write_height_map(os.path.join(root, 'sample_field.hmap'), 17)
     overlays = os.path.join(root, '..', 'GUI', 'game', '3D')
     os.makedirs(overlays, exist_ok=True)
