@@ -6,9 +6,12 @@
 // channel order (the Direct3D 10 back buffer is red first). On a failure both frames and their
 // difference are kept in the test's temporary folder.
 //
-// The pixels that still differ are the edges of the models and of the roads: Direct3D 9 takes a
-// pixel's centre at whole coordinates, Direct3D 10 half a pixel further, so every edge of the
-// Direct3D 10 frame lies up to a pixel aside. They are about 1 % of the frame, the rule's limit.
+// The two interfaces do not rasterise alike: Direct3D 9 takes a pixel's centre at whole
+// coordinates, Direct3D 10 half a pixel further, so every edge of the Direct3D 10 frame (the
+// models' outlines, the roads' sides, the pond's rim) lies up to a pixel aside; compared pixel by
+// pixel they were 0.9 to 1.03 % of the frame, at the rule's limit. So a pixel of one frame agrees
+// when a pixel of the other within one pixel of its place agrees with it by the rule: the shift of
+// the pixel centre is forgiven, a missing model, a black texture or other light is not.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -54,11 +57,26 @@ std::array<int, 3> Rgb(const d3d::Image& shot, size_t pixel) {
   return {p[2], p[1], p[0]};
 }
 
-int LargestChannelDifference(const d3d::Image& a, const d3d::Image& b, size_t pixel) {
-  const std::array<int, 3> p = Rgb(a, pixel), q = Rgb(b, pixel);
+int LargestChannelDifference(const d3d::Image& a, size_t pixelA, const d3d::Image& b, size_t pixelB) {
+  const std::array<int, 3> p = Rgb(a, pixelA), q = Rgb(b, pixelB);
   int most = 0;
   for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(p[c] - q[c]));
   return most;
+}
+
+// The smallest of the largest channel differences between a's pixel and b's pixels within one
+// pixel of the same place (the half-pixel shift between the two rasterisers).
+int NearestDifference(const d3d::Image& a, const d3d::Image& b, int x, int y) {
+  int least = 255;
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int bx = x + dx, by = y + dy;
+      if (bx < 0 || by < 0 || bx >= static_cast<int>(b.width) || by >= static_cast<int>(b.height)) continue;
+      least = std::min(least, LargestChannelDifference(a, static_cast<size_t>(y) * a.width + static_cast<size_t>(x), b,
+                                                       static_cast<size_t>(by) * b.width + static_cast<size_t>(bx)));
+    }
+  }
+  return least;
 }
 
 class ProgramDX10PictureTest : public test::ProgramPictureFixture {
@@ -103,11 +121,15 @@ TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheSampleBattlesFrameAlike) {
   size_t outliers = 0;
   int largest = 0;
   std::vector<uint8_t> difference(pixels * 4, 255);
-  for (size_t i = 0; i < pixels; ++i) {
-    const int most = LargestChannelDifference(*dx9, *dx10, i);
-    largest = std::max(largest, most);
-    if (most > kTolerance) ++outliers;
-    for (int c = 0; c < 3; ++c) difference[i * 4 + c] = static_cast<uint8_t>(std::min(most * 4, 255));
+  for (int y = 0; y < static_cast<int>(dx9->height); ++y) {
+    for (int x = 0; x < static_cast<int>(dx9->width); ++x) {
+      // Both ways: an edge that only one frame has is caught from that frame's side.
+      const int most = std::max(NearestDifference(*dx9, *dx10, x, y), NearestDifference(*dx10, *dx9, x, y));
+      largest = std::max(largest, most);
+      if (most > kTolerance) ++outliers;
+      const size_t i = static_cast<size_t>(y) * dx9->width + static_cast<size_t>(x);
+      for (int c = 0; c < 3; ++c) difference[i * 4 + c] = static_cast<uint8_t>(std::min(most * 4, 255));
+    }
   }
   const auto allowed = static_cast<size_t>(kOutlierShare * static_cast<double>(pixels));
   RecordProperty("outliers", static_cast<int>(outliers));
