@@ -5,7 +5,7 @@ flag, with the races' flags) into Sample/PackageSources/data/Models/MilitaryEnvi
 with --environment, into the folder given instead of the units) and the formation preview's
 markers into Sample/PackageSources/data/Models/Models_Rus/W_Experiment/ (or, with --markers, into
 the folder given instead of the units): for each model its meshes as "KVVRT" version-2 vertices files, its
-clips as a "REVODOZO" track file, its 24-bit TGA textures and the entity scripts that build the
+clips as a "REVODOZO" track file, its textures (uncompressed DDS without alpha) and the entity scripts that build the
 engine item. Plain Python with fixed numbers only, so every run writes the same bytes (a test
 compares a fresh run with the committed files).
 
@@ -15,6 +15,10 @@ import math
 import os
 import struct
 import sys
+
+# The DDS writer the sample textures use (the same folder), without leaving a byte-code cache there.
+sys.dont_write_bytecode = True
+from make_sample_textures import dds_bytes
 
 DATA = 'data/Models/Sample/'
 ENVIRONMENT = 'data/Models/MilitaryEnvironment/'
@@ -241,13 +245,10 @@ def physics_capsule_scene(node, centre, diameter, height, mass):
 # ---- Textures -----------------------------------------------------------------------------------
 
 
-def tga(size, pixel):
-    rows = bytearray()
-    for y in range(size):  # bottom row first, as TGA stores it
-        for x in range(size):
-            r, g, b = pixel(x, size - 1 - y)
-            rows += bytes((max(0, min(255, int(b))), max(0, min(255, int(g))), max(0, min(255, int(r)))))
-    return struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0) + bytes(rows)
+def dds(size, pixel):
+    """A square picture without alpha (`pixel(x, y)` gives r, g, b, row 0 the top) as an
+    uncompressed X8R8G8B8 DDS with its whole mip chain, which every back end's texture loading reads."""
+    return dds_bytes(size, size, lambda x, y: (*pixel(x, y), 255), opaque=True, mips=True)
 
 
 def paint(base, stripe=None):
@@ -359,8 +360,8 @@ def tank(out, name='Tank'):
     files[name + '_gun.vrt'] = vertices_file(gun)
     files[name + '_wheel.vrt'] = vertices_file(wheel)
     files[name + '_wreck.vrt'] = vertices_file(wreck)
-    files[name + '.tga'] = tga(64, paint(*TANK_COLOURS[name]))
-    files[name + '_burnt.tga'] = tga(64, paint((52, 46, 40), (30, 28, 26)))
+    files[name + '.dds'] = dds(64, paint(*TANK_COLOURS[name]))
+    files[name + '_burnt.dds'] = dds(64, paint((52, 46, 40), (30, 28, 26)))
     nodes = [('root', name + '_hull.vrt', None, 0, 0, 0),
              ('guntower0', name + '_turret.vrt', 'root', 0, 1.55, -0.3),
              ('rotategun0', name + '_gun.vrt', 'guntower0', 0, 0.35, 1.1),
@@ -369,9 +370,9 @@ def tank(out, name='Tank'):
     for k, z in enumerate((-1.9, -0.6, 0.7, 1.9)):
         for side, x in (('l', -1.2), ('r', 1.2)):
             nodes.append(('simplewheel_%s%d' % (side, k), name + '_wheel.vrt', 'root', x, 0.4, z))
-    files[name + '_level0.lua'] = rigid_script('The tank, intact', name, name + '.tga', nodes)
-    files[name + '_level1.lua'] = rigid_script('The tank, burnt out but whole', name, name + '_burnt.tga', nodes)
-    files[name + '_wreck.lua'] = rigid_script('The tank\'s wreck', name, name + '_burnt.tga',
+    files[name + '_level0.lua'] = rigid_script('The tank, intact', name, name + '.dds', nodes)
+    files[name + '_level1.lua'] = rigid_script('The tank, burnt out but whole', name, name + '_burnt.dds', nodes)
+    files[name + '_wreck.lua'] = rigid_script('The tank\'s wreck', name, name + '_burnt.dds',
                                               [('root', name + '_wreck.vrt', None, 0, 0, 0)])
     levels = [(DATA + '%s/%s_%s.lua' % (name, name, level), percent)
               for level, percent in (('level0', 50), ('level1', 99), ('wreck', 100))]
@@ -401,15 +402,15 @@ def truck(out):
     files['Truck_body.vrt'] = vertices_file(body)
     files['Truck_wheel.vrt'] = vertices_file(wheel)
     files['Truck_wreck.vrt'] = vertices_file(wreck)
-    files['Truck.tga'] = tga(64, paint((92, 84, 56), (40, 40, 40)))
-    files['Truck_burnt.tga'] = tga(64, paint((50, 44, 40), (28, 26, 24)))
+    files['Truck.dds'] = dds(64, paint((92, 84, 56), (40, 40, 40)))
+    files['Truck_burnt.dds'] = dds(64, paint((50, 44, 40), (28, 26, 24)))
     nodes = [('root', 'Truck_body.vrt', None, 0, 0, 0),
              ('turnwheel0', 'Truck_wheel.vrt', 'root', -1.0, 0.45, 1.7),
              ('turnwheel1', 'Truck_wheel.vrt', 'root', 1.0, 0.45, 1.7),
              ('simplewheel_l0', 'Truck_wheel.vrt', 'root', -1.0, 0.45, -1.4),
              ('simplewheel_r0', 'Truck_wheel.vrt', 'root', 1.0, 0.45, -1.4)]
-    files['Truck_level0.lua'] = rigid_script('The truck, intact', 'Truck', 'Truck.tga', nodes)
-    files['Truck_wreck.lua'] = rigid_script('The truck\'s wreck', 'Truck', 'Truck_burnt.tga',
+    files['Truck_level0.lua'] = rigid_script('The truck, intact', 'Truck', 'Truck.dds', nodes)
+    files['Truck_wreck.lua'] = rigid_script('The truck\'s wreck', 'Truck', 'Truck_burnt.dds',
                                             [('root', 'Truck_wreck.vrt', None, 0, 0, 0)])
     files['TruckEntity.lua'] = leveled_script('The sample truck: intact, a wreck', [
         (DATA + 'Truck/Truck_level0.lua', 99), (DATA + 'Truck/Truck_wreck.lua', 100)])
@@ -441,7 +442,7 @@ def gun(out):
     files['Gun_cradle.vrt'] = vertices_file(cradle)
     files['Gun_barrel.vrt'] = vertices_file(barrel)
     files['Gun_wheel.vrt'] = vertices_file(wheel)
-    files['Gun.tga'] = tga(64, paint((104, 108, 100), (50, 50, 50)))
+    files['Gun.dds'] = dds(64, paint((104, 108, 100), (50, 50, 50)))
     timeline = clip_timeline(GUN_CLIPS, FRAME)
 
     def recoil(clip, phase):
@@ -458,7 +459,7 @@ def gun(out):
              ('simplewheel_l0', 'Gun_wheel.vrt', 'root', -0.85, 0.5, -0.3),
              ('simplewheel_r0', 'Gun_wheel.vrt', 'root', 0.85, 0.5, -0.3)]
     # The model's name drops "Full" where the gunners' model is looked for: Gun_gunner/.
-    files['GunFullEntity.lua'] = rigid_script('The sample towed gun', 'Gun', 'Gun.tga', nodes, 'Gun.atr',
+    files['GunFullEntity.lua'] = rigid_script('The sample towed gun', 'Gun', 'Gun.dds', nodes, 'Gun.atr',
                                               {'gunrecoiled0': 'Gun_barrel'})
     return 'Gun', files, {'Gun/Gun_gunner': gunners()}
 
@@ -495,8 +496,8 @@ def gunners():
             return (x + gx, y + drop, z + gz), rotation
         tracks.append(sampled_track('Gun_gunner_' + name, timeline, pose))
     files['Gun_gunner.atr'] = track_file(tracks, timeline)
-    files['Gun_gunner.tga'] = tga(64, paint((100, 96, 72), (64, 60, 46)))
-    files['Gun_gunnerEntity.lua'] = soldier_script('Gun/Gun_gunner', 'Gun_gunner.tga', 'Gun/Gun_gunner/Gun_gunner.atr',
+    files['Gun_gunner.dds'] = dds(64, paint((100, 96, 72), (64, 60, 46)))
+    files['Gun_gunnerEntity.lua'] = soldier_script('Gun/Gun_gunner', 'Gun_gunner.dds', 'Gun/Gun_gunner/Gun_gunner.atr',
                                                    'Gun_gunner_', 'The sample gun\'s gunners')
     files['Gun_gunner.phs'] = physics_capsule_scene('root', (0, -0.05, 0), 0.5, 1.3, 80.0)
     return files
@@ -612,8 +613,8 @@ def soldier(out):
             return (x, y + drop, z), rotation
         tracks.append(sampled_track('Soldier_' + name, timeline, pose))
     files['Soldier.atr'] = track_file(tracks, timeline)
-    files['Soldier.tga'] = tga(64, paint(*SOLDIER_COLOURS['Soldier']))
-    files['SoldierEntity.lua'] = soldier_script('Soldier', 'Soldier.tga')
+    files['Soldier.dds'] = dds(64, paint(*SOLDIER_COLOURS['Soldier']))
+    files['SoldierEntity.lua'] = soldier_script('Soldier', 'Soldier.dds')
     # The physics file beside each entity script (its name without "Entity.lua", plus ".phs"): the
     # root's capsule from the feet to the top of the head, 80 kg.
     body = physics_capsule_scene('root', (0, -0.05, 0), 0.5, 1.3, 80.0)
@@ -622,8 +623,8 @@ def soldier(out):
     # two variants.
     variants = {}
     for variant in ('Soldier1', 'Soldier2', 'SoldierAxis', 'SoldierAxis1', 'SoldierAxis2'):
-        variants[variant] = {variant + '.tga': tga(64, paint(*SOLDIER_COLOURS[variant])),
-                             variant + 'Entity.lua': soldier_script(variant, variant + '.tga'),
+        variants[variant] = {variant + '.dds': dds(64, paint(*SOLDIER_COLOURS[variant])),
+                             variant + 'Entity.lua': soldier_script(variant, variant + '.dds'),
                              variant + '.phs': body}
     return 'Soldier', files, variants
 
@@ -679,7 +680,7 @@ def aircraft(out):
     propeller.box((0, 0, 0), (2.4, 0.15, 0.05), ((0, 0), (1, 0.25)))
     files['Aircraft_body.vrt'] = vertices_file(body)
     files['Aircraft_propeller.vrt'] = vertices_file(propeller)
-    files['Aircraft.tga'] = tga(64, paint((110, 118, 96), (200, 200, 200)))
+    files['Aircraft.dds'] = dds(64, paint((110, 118, 96), (200, 200, 200)))
     clips = [('propeller', 0.16, True)]
     timeline = clip_timeline(clips, FRAME)
     track = sampled_track('Aircraft_propeller', timeline,
@@ -689,7 +690,7 @@ def aircraft(out):
              ('rotatevehicle', 'Aircraft_body.vrt', 'root', 0, 0, 0),
              ('propeller', 'Aircraft_propeller.vrt', 'rotatevehicle', 0, 0, 4.05)]
     files['AircraftEntity.lua'] = rigid_script('The sample aircraft, its propeller turning', 'Aircraft',
-                                               'Aircraft.tga', nodes, 'Aircraft.atr', {'propeller': 'Aircraft_propeller'})
+                                               'Aircraft.dds', nodes, 'Aircraft.atr', {'propeller': 'Aircraft_propeller'})
     return 'Aircraft', files
 
 
@@ -701,7 +702,7 @@ def parachute(out):
         t = 2 * math.pi * k / 8
         canopy.box((1.5 * math.cos(t), 2.5, 1.5 * math.sin(t)), (0.02, 5.0, 0.02), ((0, 0), (1, 0.25)))
     files['Parachute.vrt'] = vertices_file(canopy)
-    files['Parachute.tga'] = tga(64, paint((220, 220, 206), (120, 120, 110)))
+    files['Parachute.dds'] = dds(64, paint((220, 220, 206), (120, 120, 110)))
     # Played by list index: 0 sway, 1 collapse, 2 open.
     clips = [('sway', 2.0, True), ('collapse', 1.0, False), ('open', 0.8, False)]
     timeline = clip_timeline(clips, FRAME)
@@ -716,7 +717,7 @@ def parachute(out):
     files['Parachute.atr'] = track_file([track], timeline)
     nodes = [('root', 'Parachute.vrt', None, 0, 0, 0)]
     files['ParachuteEntity.lua'] = rigid_script('The sample parachute: swaying, collapsing, opening', 'Parachute',
-                                                'Parachute.tga', nodes, 'Parachute.atr', {'root': 'Parachute_canopy'})
+                                                'Parachute.dds', nodes, 'Parachute.atr', {'root': 'Parachute_canopy'})
     return 'Parachute', files
 
 
@@ -725,8 +726,8 @@ def shell(out):
     mesh = Mesh()
     mesh.cylinder((0, 0, 0), 0.04, 0.3, 'z', 8, ((0, 0), (1, 1)))
     files['Shell.vrt'] = vertices_file(mesh)
-    files['Shell.tga'] = tga(16, paint((190, 150, 70)))
-    files['ShellEntity.lua'] = rigid_script('The sample shell', 'Shell', 'Shell.tga',
+    files['Shell.dds'] = dds(16, paint((190, 150, 70)))
+    files['ShellEntity.lua'] = rigid_script('The sample shell', 'Shell', 'Shell.dds',
                                             [('root', 'Shell.vrt', None, 0, 0, 0)])
     return 'Shell', files
 
@@ -735,9 +736,9 @@ def shell(out):
 
 # The races' flags (the "flag_texture" of game/main.xml's races): a field with a stripe, each in
 # its side's colours.
-FLAGS = {'mle016_Flag_allies.tga': ((40, 70, 150), (230, 230, 230)),
-         'mle016_Flag_axis.tga': ((70, 70, 70), (200, 40, 40)),
-         'mle016_Flag_neutral.tga': ((225, 225, 215), (150, 150, 140))}
+FLAGS = {'mle016_Flag_allies.dds': ((40, 70, 150), (230, 230, 230)),
+         'mle016_Flag_axis.dds': ((70, 70, 70), (200, 40, 40)),
+         'mle016_Flag_neutral.dds': ((225, 225, 215), (150, 150, 140))}
 
 
 def flag_picture(field, stripe):
@@ -753,9 +754,9 @@ def flagstaff(out):
     staff.cylinder((0, 0, 0), 0.12, 25.0, 'y', 8, ((0, 0), (1, 1)))
     staff.box((0, 25.05, 0), (0.4, 0.3, 0.4), ((0, 0), (1, 1)))
     files['mle016_Flagstaff.vrt'] = vertices_file(staff)
-    files['mle016_Flagstaff.tga'] = tga(16, paint((170, 160, 140)))
+    files['mle016_Flagstaff.dds'] = dds(16, paint((170, 160, 140)))
     files['mle016_FlagstaffEntity.lua'] = rigid_script(
-        'The flagstaff of a control point', 'mle016_Flagstaff', 'mle016_Flagstaff.tga',
+        'The flagstaff of a control point', 'mle016_Flagstaff', 'mle016_Flagstaff.dds',
         [('root', 'mle016_Flagstaff.vrt', None, 0, 0, 0)], data=ENVIRONMENT)
     return 'mle016_Flagstaff', files
 
@@ -768,7 +769,7 @@ def flag(out):
     cloth.box((1.65, 1.0, 0), (3.0, 2.0, 0.04), ((0, 0), (1, 1)))
     files['mle016_Flag.vrt'] = vertices_file(cloth)
     for name, (field, stripe) in FLAGS.items():
-        files[name] = tga(32, flag_picture(field, stripe))
+        files[name] = dds(32, flag_picture(field, stripe))
     clips = [('wave', 3.0, True)]
     timeline = clip_timeline(clips, FRAME)
 
@@ -776,7 +777,7 @@ def flag(out):
         return (0, 0, 0), quat(Y, 0.12 * math.sin(2 * math.pi * phase))
     files['mle016_Flag.atr'] = track_file([sampled_track('mle016_Flag_cloth', timeline, pose)], timeline)
     files['mle016_FlagEntity.lua'] = rigid_script(
-        'The flag of a control point, waving', 'mle016_Flag', 'mle016_Flag_neutral.tga',
+        'The flag of a control point, waving', 'mle016_Flag', 'mle016_Flag_neutral.dds',
         [('root', 'mle016_Flag.vrt', None, 0, 0, 0)], 'mle016_Flag.atr', {'root': 'mle016_Flag_cloth'},
         data=ENVIRONMENT)
     return 'mle016_Flag', files
@@ -791,8 +792,8 @@ def house(out):
     mesh.box((0, 3.2, 0), (8.6, 0.4, 8.6), ((0, 0), (1, 0.25)))      # roof
     mesh.box((2.5, 3.9, 2.0), (0.8, 1.0, 0.8), ((0, 0), (1, 0.25)))  # chimney
     files['House.vrt'] = vertices_file(mesh)
-    files['House.tga'] = tga(64, paint((168, 140, 110), (96, 64, 48)))
-    files['sample_house.lua'] = rigid_script('The sample house', 'House', 'House.tga',
+    files['House.dds'] = dds(64, paint((168, 140, 110), (96, 64, 48)))
+    files['sample_house.lua'] = rigid_script('The sample house', 'House', 'House.dds',
                                              [('root', 'House.vrt', None, 0, 0, 0)])
     return 'House', files
 
@@ -810,8 +811,8 @@ def pointer1(out):
     mesh.box((0, 0.15, 1.5), (1.2, 0.3, 3.0), ((0, 0), (1, 1)))          # the shaft, behind the head
     mesh.prism([(-1.5, 0.0), (1.5, 0.0), (0.0, -3.0)], 0.0, 0.3, (0.5, 0.5))  # the head
     files['pointer1.vrt'] = vertices_file(mesh)
-    files['pointer1.tga'] = tga(16, paint((235, 200, 40)))
-    files['pointer1Entity.lua'] = rigid_script('The central marker of a formation preview', 'pointer1', 'pointer1.tga',
+    files['pointer1.dds'] = dds(16, paint((235, 200, 40)))
+    files['pointer1Entity.lua'] = rigid_script('The central marker of a formation preview', 'pointer1', 'pointer1.dds',
                                                [('root', 'pointer1.vrt', None, 0, 0, 0)], data=MARKERS)
     return 'pointer1', files
 
@@ -823,8 +824,8 @@ def pointer3(out):
     mesh.cylinder((0, 0, 0), 0.1, 2.4, 'y', 8, ((0, 0), (1, 1)))
     mesh.box((0, 2.7, 0), (0.6, 0.6, 0.6), ((0, 0), (1, 1)))
     files['pointer3.vrt'] = vertices_file(mesh)
-    files['pointer3.tga'] = tga(16, paint((240, 120, 40)))
-    files['pointer3Entity.lua'] = rigid_script('A waypoint marker', 'pointer3', 'pointer3.tga',
+    files['pointer3.dds'] = dds(16, paint((240, 120, 40)))
+    files['pointer3Entity.lua'] = rigid_script('A waypoint marker', 'pointer3', 'pointer3.dds',
                                                [('root', 'pointer3.vrt', None, 0, 0, 0)], data=MARKERS)
     return 'pointer3', files
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample scene's textures into Sample/PackageSources/data/scenes/: the ground's grass
-and its large-scale variation, the roads' sand and the crates' planks (uncompressed 24-bit TGA), the sky's clouds
+and its large-scale variation, the roads' sand and the crates' planks (uncompressed 32-bit DDS without alpha), the sky's clouds
 as a cube map (uncompressed 32-bit DDS, six faces, the clouds' density in every channel); and the
 overlays' textures (uncompressed 32-bit DDS, white with
 the shape in the alpha, so that the overlay's colour shows as it is) into
@@ -48,35 +48,67 @@ def fractal(u, v, size, octaves, seed):
     return total / weight
 
 
-def write_tga(path, size, pixel, height=None):
-    width = size
-    height = size if height is None else height
-    rows = bytearray()
-    for y in range(height):  # bottom row first, as TGA stores it
-        for x in range(width):
-            r, g, b = pixel(x, height - 1 - y)
-            rows += bytes((max(0, min(255, int(b))), max(0, min(255, int(g))), max(0, min(255, int(r)))))
-    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
-    with open(path, 'wb') as f:
-        f.write(header + bytes(rows))
+def halved(level, width, height):
+    """The next mip level of `level` (rows of (r, g, b, a) floats): each texel the mean of the 2 x 2
+    texels above it, in floating point as the engine's own mip generation does it."""
+    w, h = max(width // 2, 1), max(height // 2, 1)
+    out = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            texels = [level[py][px] for py in (2 * y, 2 * y + 1) for px in (2 * x, 2 * x + 1)
+                      if px < width and py < height]
+            row.append(tuple(sum(t[c] for t in texels) / len(texels) for c in range(4)))
+        out.append(row)
+    return out, w, h
 
 
-def write_dds(path, width, height, pixel, faces=None):
-    """An uncompressed A8R8G8B8 DDS with one level: `pixel(x, y)` gives (r, g, b, a) of a 2D
-    texture, or, with `faces`, `pixel(face, x, y)` gives each of the six faces of a cube map."""
+def dds_bytes(width, height, pixel, faces=None, opaque=False, mips=False):
+    """An uncompressed A8R8G8B8 DDS: `pixel(x, y)` gives (r, g, b, a) of a 2D texture, or, with
+    `faces`, `pixel(face, x, y)` gives each of the six faces of a cube map (one level). `opaque`
+    writes X8R8G8B8 instead (the alpha bytes 255, no alpha channel); `mips` the whole mip chain
+    down to 1 x 1, which a back end that takes a file's levels as they are then samples from."""
+    def byte(c):
+        return max(0, min(255, int(c)))
+    top = [[tuple(byte(c) for c in (pixel(x, y) if not faces else pixel(0, x, y))) for x in range(width)]
+           for y in range(height)] if mips else None
+    levels = [(top, width, height)] if mips else []
+    while mips and (levels[-1][1] > 1 or levels[-1][2] > 1):
+        levels.append(halved(*levels[-1]))
+    count = len(levels) if mips else 1
+    caps = 0x1000 | (0x8 if faces else 0) | (0x400008 if mips else 0)
     caps2 = 0x200 | 0xFC00 if faces else 0
-    header = struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000,
-                         height, width, width * 4, 0, 1,
-                         32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000,
-                         0x1000 | (0x8 if faces else 0), caps2)
+    header = struct.pack('<4sIIIIIII44xIIIIIIIIII12x', b'DDS ', 124,
+                         0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | (0x20000 if mips else 0),
+                         height, width, width * 4, 0, count,
+                         32, 0x40 if opaque else 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                         0 if opaque else 0xFF000000, caps, caps2)
     body = bytearray()
+    if mips:
+        # Level 0 as given; each level below rounded to the nearest byte value.
+        for index, (level, w, h) in enumerate(levels):
+            for row in level:
+                for r, g, b, a in row:
+                    quantised = (r, g, b, a) if index == 0 else tuple(int(c + 0.5) for c in (r, g, b, a))
+                    body += bytes(quantised[i] for i in (2, 1, 0, 3))
+        return header + bytes(body)
     for face in range(6 if faces else 1):
         for y in range(height):
             for x in range(width):
                 r, g, b, a = pixel(face, x, y) if faces else pixel(x, y)
-                body += bytes(max(0, min(255, int(c))) for c in (b, g, r, a))
+                body += bytes(byte(c) for c in (b, g, r, a))
+    return header + bytes(body)
+
+
+def write_dds(path, width, height, pixel, faces=None, opaque=False, mips=False):
     with open(path, 'wb') as f:
-        f.write(header + bytes(body))
+        f.write(dds_bytes(width, height, pixel, faces, opaque, mips))
+
+
+def write_opaque_dds(path, size, pixel, height=None, mips=False):
+    """A picture without alpha (`pixel(x, y)` gives r, g, b), `size` wide and `height` (or `size`)
+    high, as an X8R8G8B8 DDS: every back end's texture loading reads it."""
+    write_dds(path, size, size if height is None else height, lambda x, y: (*pixel(x, y), 255), opaque=True, mips=mips)
 
 
 def selection_ring(x, y):
@@ -282,19 +314,19 @@ def reinforcement_arrow(x, y):
 
 def write_skin(root):
     steel = (92, 104, 120)
-    write_tga(os.path.join(root, 'button.tga'), 41 * 5,
+    write_opaque_dds(os.path.join(root, 'button.dds'), 41 * 5,
               framed(41, 24, 8, [steel, (70, 70, 70), (116, 132, 150), (64, 76, 92), (120, 110, 70)]), 24)
-    write_tga(os.path.join(root, 'checkbox.tga'), 16 * 4,
+    write_opaque_dds(os.path.join(root, 'checkbox.dds'), 16 * 4,
               check(16, [(50, 56, 64), (50, 56, 64), (80, 92, 108), (40, 46, 54)], mark={1}), 16)
-    write_tga(os.path.join(root, 'radiobutton.tga'), 16 * 2, disc(16, [(50, 56, 64), (50, 56, 64)], mark={1}), 16)
-    write_tga(os.path.join(root, 'edit.tga'), 32, framed(32, 32, 4, [(24, 28, 34)]))
-    write_tga(os.path.join(root, 'cursor.tga'), 8, lambda x, y: (230, 230, 230))
-    write_tga(os.path.join(root, 'scrollbar.tga'), 16 * 6,
+    write_opaque_dds(os.path.join(root, 'radiobutton.dds'), 16 * 2, disc(16, [(50, 56, 64), (50, 56, 64)], mark={1}), 16)
+    write_opaque_dds(os.path.join(root, 'edit.dds'), 32, framed(32, 32, 4, [(24, 28, 34)]))
+    write_opaque_dds(os.path.join(root, 'cursor.dds'), 8, lambda x, y: (230, 230, 230))
+    write_opaque_dds(os.path.join(root, 'scrollbar.dds'), 16 * 6,
               framed(16, 16, 3, [(30, 34, 40), steel, (80, 92, 108), (80, 92, 108), (80, 92, 108), (80, 92, 108)]), 16)
-    write_tga(os.path.join(root, 'list.tga'), 16 * 3, framed(16, 16, 2, [(28, 32, 38), (70, 90, 120), (50, 60, 76)]), 16)
-    write_tga(os.path.join(root, 'menu.tga'), 16 * 3, framed(16, 16, 2, [(36, 40, 48), (36, 40, 48), (70, 90, 120)]), 16)
-    write_tga(os.path.join(root, 'splitter.tga'), 8 * 2, framed(8, 8, 1, [(60, 66, 76), (100, 112, 130)]), 8)
-    write_tga(os.path.join(root, 'hint.tga'), 32, framed(32, 32, 6, [(48, 44, 30)], edge=(20, 18, 12)))
+    write_opaque_dds(os.path.join(root, 'list.dds'), 16 * 3, framed(16, 16, 2, [(28, 32, 38), (70, 90, 120), (50, 60, 76)]), 16)
+    write_opaque_dds(os.path.join(root, 'menu.dds'), 16 * 3, framed(16, 16, 2, [(36, 40, 48), (36, 40, 48), (70, 90, 120)]), 16)
+    write_opaque_dds(os.path.join(root, 'splitter.dds'), 8 * 2, framed(8, 8, 1, [(60, 66, 76), (100, 112, 130)]), 8)
+    write_opaque_dds(os.path.join(root, 'hint.dds'), 32, framed(32, 32, 6, [(48, 44, 30)], edge=(20, 18, 12)))
 
 
 def write_height_map(path, samples):
@@ -307,11 +339,11 @@ def write_height_map(path, samples):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'scenes')
     os.makedirs(root, exist_ok=True)
-    write_tga(os.path.join(root, 'grass.tga'), 128, grass)
-    write_tga(os.path.join(root, 'ground_variation.tga'), 128, variation)
-    write_tga(os.path.join(root, 'road.tga'), 128, road)
+    write_opaque_dds(os.path.join(root, 'grass.dds'), 128, grass, mips=True)
+    write_opaque_dds(os.path.join(root, 'ground_variation.dds'), 128, variation, mips=True)
+    write_opaque_dds(os.path.join(root, 'road.dds'), 128, road, mips=True)
     write_dds(os.path.join(root, 'sky.dds'), SKY_SIZE, SKY_SIZE, sky, faces=True)
-    write_tga(os.path.join(root, 'crate.tga'), 64, planks)
+    write_opaque_dds(os.path.join(root, 'crate.dds'), 64, planks, mips=True)
     write_height_map(os.path.join(root, 'sample_field.hmap'), 17)
     overlays = os.path.join(root, '..', 'GUI', 'game', '3D')
     os.makedirs(overlays, exist_ok=True)
@@ -839,7 +871,7 @@ def skirmish_picture(x, y):
 
 
 # The single scenario page's big map (data/GUI/UIMain/FrontPages/): the theatre's picture
-# "bigmap.tga" (384 x 288, 24-bit): the sea in the west, fields, a river in the east, the sand
+# "bigmap.dds" (384 x 288, no alpha): the sea in the west, fields, a river in the east, the sand
 # roads meeting at the sample mission's crossroads (BIG_MAP_CROSSROADS) inside a brick-red town
 # block; the window's mask "bigmap_mask.dds" (64 x 48, stretched over the window: white, opaque
 # inside a rectangle with rounded corners, clear outside); and the mission marker's strip
@@ -880,7 +912,7 @@ def big_map_marker(x, y):
 
 
 def write_big_map(pages):
-    write_tga(os.path.join(pages, 'bigmap.tga'), BIG_MAP_SIZE[0], big_map, BIG_MAP_SIZE[1])
+    write_opaque_dds(os.path.join(pages, 'bigmap.dds'), BIG_MAP_SIZE[0], big_map, BIG_MAP_SIZE[1])
     write_dds(os.path.join(pages, 'bigmap_mask.dds'), 64, 48, big_map_mask)
     write_dds(os.path.join(pages, 'bigmap_marker.dds'), 128, 32, big_map_marker)
 

@@ -14,9 +14,9 @@ local function button(row, i)
   InitObject(b, {
     width = 60, height = 20, text = "B" .. i, text_align = "center", text_valign = "middle",
     text_left = 4, text_top = 2, text_color = "0xFFE8E8E8", text_font = font,
-    sprite_normal = sprite("button.tga", 0), sprite_disabled = sprite("button.tga", 41),
-    sprite_over = sprite("button.tga", 82), sprite_pressed = sprite("button.tga", 123),
-    sprite_selected = sprite("button.tga", 164),
+    sprite_normal = sprite("button.dds", 0), sprite_disabled = sprite("button.dds", 41),
+    sprite_over = sprite("button.dds", 82), sprite_pressed = sprite("button.dds", 123),
+    sprite_selected = sprite("button.dds", 164),
     effect_over = "alpha_begin:0, alpha_end:1; duration:0.2; endless:1",
     effect_normal = "alpha_begin:1, alpha_end:0; duration:0.2",
   })
@@ -35,11 +35,11 @@ function InitUI(screen)
       InitObject(label, { text = "Label " .. i, text_color = "0xFFD0D4DA", text_font = font, child_align = "center" })
       local check = CreateUI(row, "CheckBox", "Check" .. i)
       InitObject(check, {
-        sprite_back = sprite("checkbox.tga", 0), sprite_check = sprite("checkbox.tga", 16),
-        sprite_over = sprite("checkbox.tga", 32), sprite_pressed = sprite("checkbox.tga", 48),
+        sprite_back = sprite("checkbox.dds", 0), sprite_check = sprite("checkbox.dds", 16),
+        sprite_over = sprite("checkbox.dds", 32), sprite_pressed = sprite("checkbox.dds", 48),
       })
       local picture = CreateUI(row, "Sprite", "Sprite" .. i)
-      InitObject(picture, { width = 16, height = 16, sprite = sprite("radiobutton.tga", 16) })
+      InitObject(picture, { width = 16, height = 16, sprite = sprite("radiobutton.dds", 16) })
     end
   end
 end

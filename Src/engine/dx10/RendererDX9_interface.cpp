@@ -102,6 +102,9 @@ d3d::Result RendererDX9::drawGuiSprite(const r_SpriteData* sprite, bool renderTa
 d3d::Result RendererDX9::drawGuiSpriteOf(const r_SpriteData& sprite,
                                          const std::shared_ptr<d3d10::ShaderResourceView>& view,
                                          bool renderTargetMode) {
+  // Constructed textures' image layers come here straight, past drawGuiSprite's check: without
+  // the interface effect (no gui.fx) nothing is drawn.
+  if (!m_guiEffect || m_device == nullptr) return d3d::Result::Ok;
   const d3d10::Texture2DDesc top = view->GetResource() ? view->GetResource()->GetDesc() : d3d10::Texture2DDesc{};
   if (!view->GetResource() || top.width == 0 || top.height == 0) {
     crvLogOutput(u"Could not get Sprite Data");

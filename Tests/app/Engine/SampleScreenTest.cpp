@@ -386,7 +386,7 @@ TEST_F(SampleScreenTest, ACheckBoxClickedWithTheMouseShowsItsCheckMark) {
   ASSERT_NE(box, nullptr);
   Frame(10.0f);
   const kv::XPoint centre = Centre(*box);
-  // Pixels of the box that show the skin's tick (checkbox.tga, the second frame: 250, 214, 90)
+  // Pixels of the box that show the skin's tick (checkbox.dds, the second frame: 250, 214, 90)
   // where its strokes cover them whole; sprites blend by their alpha, so the strokes' edges mix
   // with the box's dark grey and are not counted.
   const auto tickPixels = [&](const d3d::Surface& shot) {

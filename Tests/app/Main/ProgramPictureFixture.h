@@ -25,9 +25,9 @@ namespace test {
 
 class ProgramPictureFixture : public ProgramRun {
  protected:
-  // The built sample's game folder, linked; or, with a start-up console line for the scenario
-  // ("sample_field" unless named), its entries linked one by one beside a copy of "main.xml"
-  // whose scenario ends its start-up lines with that one.
+  // The built sample's game folder, linked; or, with start-up console lines for the scenario
+  // ("sample_field" unless named; one a line), its entries linked one by one beside a copy of
+  // "main.xml" whose scenario ends its start-up lines with those.
   void LinkTheBuiltSample(const std::string& startupLine = "", const std::string& scenarioName = "sample_field") {
     namespace fs = std::filesystem;
     const fs::path bin(platform::ExecutableDirectory());
@@ -48,15 +48,21 @@ class ProgramPictureFixture : public ProgramRun {
     const size_t scenario = xml.find("<scenario name=\"" + scenarioName + "\">");
     const size_t end = scenario == std::string::npos ? scenario : xml.find("</startup>", scenario);
     ASSERT_NE(end, std::string::npos) << "the " << scenarioName << " scenario has start-up console lines";
-    xml.insert(end, "<console_cmd>" + startupLine + "</console_cmd>\n");
+    std::string lines;
+    std::istringstream each(startupLine);
+    for (std::string line; std::getline(each, line);) lines += "<console_cmd>" + line + "</console_cmd>\n";
+    xml.insert(end, lines);
     Write("game/main.xml", xml);
   }
-  // The last frame of a 150-frame run of the sample battle (15 s of it), drawn (not recorded);
-  // the run's exit.
-  int Picture(const std::string& shot) {
-    Write("autoexec.cfg", "game fps 10\ngame start sample_field mode0=ai mode1=ai\nquit 150\n");
-    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + shot}, Redirects{});
-    return program.Wait(kBattleLimit);
+  // The last frame of a run of the sample battle (150 frames: 15 s of it), drawn (not recorded),
+  // by the program of that name in the game folder, with console lines run before the battle
+  // starts; the run's exit.
+  int Picture(const std::string& shot, const std::string& program = "fieldrun", int frames = 150,
+              const std::string& startup = "") {
+    Write("autoexec.cfg", "game fps 10\n" + startup + "game start sample_field mode0=ai mode1=ai\nquit " +
+                              std::to_string(frames) + "\n");
+    test::ChildProcess run(m_folder + "/" + program, {"-cheats=1", "-screenshot=" + shot}, Redirects{});
+    return run.Wait(kBattleLimit);
   }
   // The last frame of the sample mission played by a person (side 0 human), a 1024 x 768 picture,
   // into *shot, after that many frames of 100 ms. The mission opens with its 9 s scene behind the

@@ -763,7 +763,7 @@ TEST_F(EngineItemsOnOpenGl, AHalfTakenControlPointsRingShowsBothColoursAndTheFie
   point->SetPosition(&centre);
   point->SetCircleColors(kCapturer, kHolder, 0.5f);
   point->SetCircleParam(0.0f);
-  point->SetFlag(u"data/Models/MilitaryEnvironment/mle016_Flag/mle016_Flag_allies.tga", 0.5f);
+  point->SetFlag(u"data/Models/MilitaryEnvironment/mle016_Flag/mle016_Flag_allies.dds", 0.5f);
   std::vector<uint32_t> frame = Frames(4);
   auto pixel = [&](float angle, float distance) {
     crvVec3 screen;

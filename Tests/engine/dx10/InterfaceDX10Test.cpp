@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "engine/Renderer/ConstructedTexture.h"
@@ -189,6 +190,32 @@ TEST_F(InterfaceDX10, ATextureItsProgramFillsIsNamedAndFilledThroughItsCallback)
 }  // namespace
 
 namespace {
+
+// Run where no "data/shaders/gui.fx" is found: the renderer starts without its interface effect.
+class InterfaceWithoutEffectDX10 : public InterfaceDX10 {
+ protected:
+  void BeforeStart() override {
+    InterfaceDX10::BeforeStart();
+    std::filesystem::current_path(testing::TempDir());  // TearDown's Restore goes back
+  }
+};
+
+// A constructed texture's image layer is drawn into its target without going through the sprite
+// call's check: without the effect it draws nothing (and reaches no missing effect).
+TEST_F(InterfaceWithoutEffectDX10, AnImageLayerDrawsNothingWithoutTheInterfaceEffect) {
+  ASSERT_EQ(Renderer().guiEffect(), nullptr);
+  Files()[u"white.bmp"] = GreyPicture(16, 16, [](uint32_t, uint32_t) { return uint8_t{255}; });
+  crv::TextureLayer image = Layer(crv::kLayerImage);
+  std::memcpy(image.text, u"white.bmp", sizeof u"white.bmp");
+  image.elementCount = 1;
+  const int32_t words[9] = {-1, -1, -1, -1, 0, 0, -1, -1, static_cast<int32_t>(kRed)};
+  std::memcpy(image.elements[0], words, sizeof words);
+  const int32_t id = Constructed(16, 16, {image});
+  ASSERT_GE(id, 0);
+  Renderer().frame();  // the composition
+  Show(id, 16, 16);
+  EXPECT_EQ(Pixel(8, 8), crv::RendererDX9::kClearColor) << std::hex << Pixel(8, 8);
+}
 
 class InterfaceTextsDX10 : public InterfaceDX10 {
  protected:

@@ -341,7 +341,7 @@ TEST_F(ScreensPixelTest, AFlashFrameDrawsItsEdgeAroundTheFlashedButton) {
   button->InitValue("sprite", kv::variant::FromNarrow("texture:gui/red16.tga"));
   screen->onGUICreate();
   auto* frame = new UIFlashControl(button, nullptr);
-  frame->InitValue("border_sprite", kv::variant::FromNarrow("texture:data/GUI/game/flash_border.tga, mode:border, border:2"));
+  frame->InitValue("border_sprite", kv::variant::FromNarrow("texture:data/GUI/game/flash_border.dds, mode:border, border:2"));
   frame->InitValue("border_mode", kv::variant::FromNarrow("flash"));
   frame->InitValue("border_size", kv::variant::FromInt(24));
   frame->InitValue("border_color", kv::variant::FromInt(0x00FF00));

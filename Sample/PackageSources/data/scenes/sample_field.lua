@@ -72,8 +72,8 @@ local function insertBody(vertices, material, textures, position)
 end
 
 -- "r2.msd": a rigid mesh whose second texture, over the second coordinates, details the first.
-insertBody(ground, "r2.msd", { [TEXTURE_DIFFUSE] = "data/scenes/grass.tga",
-                               [TEXTURE_DIFFUSE1] = "data/scenes/ground_variation.tga" })
+insertBody(ground, "r2.msd", { [TEXTURE_DIFFUSE] = "data/scenes/grass.dds",
+                               [TEXTURE_DIFFUSE1] = "data/scenes/ground_variation.dds" })
 
 -- ---- The crossroads' two roads, as the minimap shows them: sand strips 3 m wide along x = 32 and
 -- z = 32 across the field, a hand's breadth above the grass.
@@ -89,8 +89,8 @@ local function road(x0, z0, x1, z1)
   strip:SetTriangle(1, 0, 2, 1)
   return strip
 end
-insertBody(road(2, 30.5, 62, 33.5), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.tga" })
-insertBody(road(30.5, 2, 33.5, 62), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.tga" })
+insertBody(road(2, 30.5, 62, 33.5), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.dds" })
+insertBody(road(30.5, 2, 33.5, 62), "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/road.dds" })
 
 -- ---- Crates: a textured model, 1.2 m cubes, each face the whole plank texture.
 local function crate(size)
@@ -120,7 +120,7 @@ local function crate(size)
 end
 local box = crate(1.2)
 for _, at in ipairs({ { 24, 0, -8 }, { 25.4, 0, -7.6 }, { 24.7, 1.2, -7.8 }, { 26.2, 0, -9.4 } }) do
-  insertBody(box, "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/crate.tga" }, at)
+  insertBody(box, "rd.msd", { [TEXTURE_DIFFUSE] = "data/scenes/crate.dds" }, at)
 end
 
 -- ---- The field's height map: level, as the battle's map is. The ground above is a mesh that

@@ -8,7 +8,7 @@ function InitConfirm(dialog)
   local window = CreateUI(dialog, "Panel", "window")
   InitObject(window, {
     child_align = "client", padding = 6,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local question = CreateUI(window, "Label", "Question")
   InitObject(question, { left = 6, top = 12, text = "Keep these settings?" })

@@ -23,18 +23,18 @@ function InitUI(screen)
   local window = CreateUI(screen, "Panel", "Window")
   InitObject(window, {
     left = 20, top = 20, width = 280, height = 200, padding = 6,
-    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6",
     grab_input = "mouse", catch_tabs = 1,
   })
   local title = CreateUI(window, "Caption", "Title")
   InitObject(title, {
     child_align = "top", height = 22,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local picture = CreateUI(window, "Sprite", "Picture")
   InitObject(picture, {
     left = 12, top = 40, width = 64, height = 64,
-    sprite = "texture:" .. dir .. "checkbox.tga, src-rect:16|0|32|16, mode:stretch",
+    sprite = "texture:" .. dir .. "checkbox.dds, src-rect:16|0|32|16, mode:stretch",
   })
   local options = CreateUI(window, "Container", "Options")
   InitObject(options, { left = 90, top = 36, direction = "bottom", space_y = 6 })
@@ -44,8 +44,8 @@ function InitUI(screen)
   local gauge = CreateUI(options, "Gauge", "Volume")
   InitObject(gauge, {
     width = 120, height = 12, value = 60,
-    sprite_back = "texture:" .. dir .. "scrollbar.tga, src-rect:0|0|16|16, mode:border, border:3",
-    sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:stretch",
+    sprite_back = "texture:" .. dir .. "scrollbar.dds, src-rect:0|0|16|16, mode:border, border:3",
+    sprite_gauge = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:stretch",
   })
   local name = CreateUI(window, "Edit", "Name")
   InitObject(name, { left = 6, top = 110, width = 136, height = 20, max_chars = 32 })

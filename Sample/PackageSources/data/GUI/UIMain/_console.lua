@@ -7,7 +7,7 @@ function InitUI(console)
   local panel = CreateUI(console, "Panel", "backplane")
   InitObject(panel, {
     child_align = "client", margin = -4,
-    sprite = "texture:data\\GUI\\common\\hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    sprite = "texture:data\\GUI\\common\\hint.dds, src-rect:0|0|32|32, mode:border, border:6",
   })
   local side = CreateUI(console, "XWin", "side")
   InitObject(side, { child_align = "right", width = 160 })

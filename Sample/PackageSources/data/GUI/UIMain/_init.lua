@@ -34,7 +34,7 @@ function InitUI(menu)
   local background = CreateUI(menu, "Panel", "main_menu_background")
   InitObject(background, {
     child_align = "client",
-    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6",
   })
   local column = FrontGrid(background, "main_menu_items_grid")
   local items = window(column, "main_menu_items_container", { left = 16, top = 40, width = 180, height = 420 })
@@ -62,7 +62,7 @@ function InitUI(menu)
   end
   local frame = FrontControl(FrontGrid(menu, "frontpages_grid"), "Panel", "frontpages_environment", {
     left = 212, top = 40, width = 412, height = 420, visible = 0,
-    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6",
   })
   window(frame, "frontpages_owner", { left = 6, top = 6, width = 400, height = 408 })
   FrontControl(frame, "VideoWnd", "skcrech_video", { left = 6, top = 6, width = 400, height = 408, visible = 0 })

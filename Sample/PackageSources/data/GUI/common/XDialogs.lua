@@ -3,7 +3,7 @@
 -- and one edit field). Each covers the screen and centres its frame "window", which the dialog
 -- grows to its text.
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local frame = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function Frame(dialog, height)
   InitObject(dialog, { child_align = "screen" })

@@ -14,10 +14,10 @@ local function sprite(file, left, width, height, border)
   return text
 end
 
-local function button(frame) return sprite("button.tga", frame * 41, 41, 24, 8) end
-local function scrollbar(frame, border) return sprite("scrollbar.tga", frame * 16, 16, 16, border) end
-local function list(frame) return sprite("list.tga", frame * 16, 16, 16, 2) end
-local function menu(frame) return sprite("menu.tga", frame * 16, 16, 16, 2) end
+local function button(frame) return sprite("button.dds", frame * 41, 41, 24, 8) end
+local function scrollbar(frame, border) return sprite("scrollbar.dds", frame * 16, 16, 16, border) end
+local function list(frame) return sprite("list.dds", frame * 16, 16, 16, 2) end
+local function menu(frame) return sprite("menu.dds", frame * 16, 16, 16, 2) end
 
 function InitSkin(skin)
   InitObject(skin, {
@@ -33,26 +33,26 @@ function InitSkin(skin)
     button_text_color = "0xFFE8E8E8",
     button_text_font = "face:Arial, size:14, weight:700",
 
-    checkbox_sprite_back = sprite("checkbox.tga", 0, 16, 16),
-    checkbox_sprite_check = sprite("checkbox.tga", 16, 16, 16),
-    checkbox_sprite_over = sprite("checkbox.tga", 32, 16, 16),
-    checkbox_sprite_pressed = sprite("checkbox.tga", 48, 16, 16),
+    checkbox_sprite_back = sprite("checkbox.dds", 0, 16, 16),
+    checkbox_sprite_check = sprite("checkbox.dds", 16, 16, 16),
+    checkbox_sprite_over = sprite("checkbox.dds", 32, 16, 16),
+    checkbox_sprite_pressed = sprite("checkbox.dds", 48, 16, 16),
 
-    radiobutton_sprite_back = sprite("radiobutton.tga", 0, 16, 16),
-    radiobutton_sprite_check = sprite("radiobutton.tga", 16, 16, 16),
+    radiobutton_sprite_back = sprite("radiobutton.dds", 0, 16, 16),
+    radiobutton_sprite_check = sprite("radiobutton.dds", 16, 16, 16),
     radiobutton_text_left = 20,
     radiobutton_text_top = 0,
     radiobutton_text_color = "0xFFD0D4DA",
     radiobutton_text_font = "face:Arial, size:12",
 
-    splitter_sprite_normal = sprite("splitter.tga", 0, 8, 8, 1),
-    splitter_sprite_over = sprite("splitter.tga", 8, 8, 8, 1),
+    splitter_sprite_normal = sprite("splitter.dds", 0, 8, 8, 1),
+    splitter_sprite_over = sprite("splitter.dds", 8, 8, 8, 1),
 
     label_text_color = "0xFFD0D4DA",
     label_text_font = "face:Arial, size:12",
 
-    edit_sprite_back = "texture:" .. dir .. "edit.tga, src-rect:0|0|32|32, mode:border, border:4",
-    edit_cursor_sprite = "texture:" .. dir .. "cursor.tga, src-rect:0|0|8|8, mode:stretch",
+    edit_sprite_back = "texture:" .. dir .. "edit.dds, src-rect:0|0|32|32, mode:border, border:4",
+    edit_cursor_sprite = "texture:" .. dir .. "cursor.dds, src-rect:0|0|8|8, mode:stretch",
     edit_text_color = "0xFFF0F0F0",
     edit_text_font = "face:Arial, size:13",
     edit_text_left = 4,
@@ -81,7 +81,7 @@ function InitSkin(skin)
 
     combobox_width = 160,
     combobox_height = 22,
-    combobox_edit_sprite_back = "texture:" .. dir .. "edit.tga, src-rect:0|0|32|32, mode:border, border:4",
+    combobox_edit_sprite_back = "texture:" .. dir .. "edit.dds, src-rect:0|0|32|32, mode:border, border:4",
     combobox_button_normal = scrollbar(3, 3),
     combobox_button_over = scrollbar(2, 3),
     combobox_button_pressed = scrollbar(1, 3),
@@ -98,7 +98,7 @@ function InitSkin(skin)
     scrollbar_sprite_btn_right = scrollbar(5, 3),
 
     app_hint_padding = 6,
-    app_hint_sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    app_hint_sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6",
     app_hint_text_font = "face:Arial, size:12",
     app_hint_text_color = "0xFFF4EED8",
 

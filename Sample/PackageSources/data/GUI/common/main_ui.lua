@@ -12,7 +12,7 @@ local function AppMessageBox(box, iconColor)
   local window = CreateUI(box, "Sprite", "window")
   InitObject(window, {
     child_align = "center", width = 440, height = 150,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local caption = CreateUI(window, "Label", "txtDlgCaption")
   InitObject(caption, { left = 16, top = 10, text = "" })

@@ -4,7 +4,7 @@
 -- until a scene asks for it); "connection_state" tells a multiplayer battle that no time
 -- adjustment came from the server for a while.
 local white = "texture:data\\GUI\\white.dds"
-local frame = "texture:data\\GUI\\common\\hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+local frame = "texture:data\\GUI\\common\\hint.dds, src-rect:0|0|32|32, mode:border, border:6"
 
 function InitUI(root)
   InitObject(root, { child_align = "client", transparent = 1 })

@@ -6,7 +6,7 @@
 -- battlefield draws. The HUD's own types (UIMinimap, UIActionContainer, ...) come from its
 -- factory; the HUD binds every control by name once the screen is built.
 local white = "texture:data\\GUI\\white.dds"
-local frame = "texture:data\\GUI\\common\\list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local frame = "texture:data\\GUI\\common\\list.dds, src-rect:16|0|32|16, mode:border, border:2"
 local panelColor = "0x283828"
 
 -- A coloured plate filling a panel, so that the panel shows before its own drawing exists.

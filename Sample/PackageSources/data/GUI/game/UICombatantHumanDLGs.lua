@@ -1,7 +1,7 @@
 -- The player's file dialogs (replay command macros, unit dispositions): loading picks a name from
 -- the list; saving takes a typed name, which a click on the list fills in.
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local frame = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function FileDialog(dialog, title, height)
   InitObject(dialog, { child_align = "screen" })

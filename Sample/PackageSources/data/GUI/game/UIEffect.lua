@@ -1,7 +1,7 @@
 -- The flash frames of the mission HUD: each function sets up a "flashBorder" (UIFlashControl)
 -- over the control it frames. The scripts' flash commands name the function; the HUD's
 -- cinematic-camera switch warns with FancyFlashWarning before the camera starts.
-local frame = "texture:data\\GUI\\game\\flash_border.tga, mode:border, border:2"
+local frame = "texture:data\\GUI\\game\\flash_border.dds, mode:border, border:2"
 
 -- Three frames growing out of the control, then a blinking frame: the scripts' "look here".
 function Blink(flash)

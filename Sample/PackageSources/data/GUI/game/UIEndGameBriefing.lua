@@ -15,7 +15,7 @@ function InitUI(briefing)
   local frame = CreateUI(briefing, "Sprite", "EnvironmentBK_2")
   InitObject(frame, {
     child_align = "client", margin_left = 40, margin_right = 40, margin_top = 120, margin_bottom = 72, visible = 0,
-    sprite = "texture:data\\GUI\\common\\list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:data\\GUI\\common\\list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local place = CreateUI(frame, "XWin", "gui_place")
   InitObject(place, { child_align = "client", margin = 4 })

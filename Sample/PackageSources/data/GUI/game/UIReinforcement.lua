@@ -32,7 +32,7 @@ end
 -- company id (-1: the next free one), the number of units and the facing in degrees; OK greys the
 -- dialog until the placement click on the battlefield, Cancel or Escape closes it. The list itself
 -- is the prototype block, built by InitCompanyPrototypeList inside "listPlace".
-local frame = "texture:data\\GUI\\common\\list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local frame = "texture:data\\GUI\\common\\list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function Labelled(parent, name, text, top)
   local label = CreateUI(parent, "Label", "")

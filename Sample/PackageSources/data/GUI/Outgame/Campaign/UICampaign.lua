@@ -9,7 +9,7 @@
 -- "sprRaceBackground_<campaign>" is shown for the current campaign.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+local frame = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6"
 
 local control = FrontControl
 

@@ -11,7 +11,7 @@ function NiceSplash(screen)
   local splash = CreateUI(screen, "Panel", "wait_splash")
   InitObject(splash, {
     child_align = "client", visible = 0,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local presentation = CreateUI(screen, "XWin", "presentation_gui")
   InitObject(presentation, { child_align = "client", visible = 0 })
@@ -31,8 +31,8 @@ function NiceSplash(screen)
   local gauge = CreateUI(screen, "Gauge", "progress_gauge")
   InitObject(gauge, {
     left = 240, top = 730, width = 800, height = 14, value_min = 0, value_max = 40, value = 0,
-    sprite_back = "texture:" .. dir .. "scrollbar.tga, src-rect:0|0|16|16, mode:border, border:3",
-    sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:stretch",
+    sprite_back = "texture:" .. dir .. "scrollbar.dds, src-rect:0|0|16|16, mode:border, border:3",
+    sprite_gauge = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:stretch",
   })
   local prompt = CreateUI(screen, "Label", "txtPromptMessage")
   InitObject(prompt, { left = 240, top = 690, width = 800, height = 30, text = "", text_align = "center", visible = 0 })

@@ -5,7 +5,7 @@
 -- panel ("ctrlChat") are the network page's own controls; the panel's parts come from UIChat.lua.
 IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIChat.lua")
 local dir = "data\\GUI\\common\\"
-local list_sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2"
+local list_sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2"
 
 local function control(parent, kind, name, fields)
   local window = CreateUI(parent, kind, name)

@@ -3,7 +3,7 @@
 -- child "window", which pops up) with the other person's nick or the question, its check boxes and
 -- its buttons.
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local frame = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function Box(dialog, height)
   InitObject(dialog, { child_align = "client" })

@@ -10,7 +10,7 @@
 -- ("InitAwardHint").
 local dir = "data\\GUI\\Outgame\\Multiplayer\\dds\\"
 local common = "data\\GUI\\common\\"
-local back = "texture:" .. common .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local back = "texture:" .. common .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function FullArmyBlock(block, accent)
   InitObject(block, { width = 600, height = 170 })

@@ -6,8 +6,8 @@ local dir = "data\\GUI\\common\\"
 
 function InitProfileInfo(item)
   InitObject(item, {
-    sprite_selected = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
-    sprite_over = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    sprite_selected = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_over = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
     text_color_normal = 0xC8C8C8,
     text_color_selected = 0xFFE080,
     text_color_over = 0xFFFFFF,
@@ -32,7 +32,7 @@ function InitCreateNewNick(dialog)
   local box = CreateUI(dialog, "Panel", "window")
   InitObject(box, {
     child_align = "center", width = 420, height = 150,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   FrontControl(box, "Label", "lblNewNickTitle", { left = 8, top = 6, width = 200, height = 20, text = "New nickname" })
   FrontControl(box, "TextButton", "btnClose", {

@@ -3,7 +3,7 @@
 -- tactical skill label ("InitSkillLabel"). The hint windows size themselves to their texts; the
 -- screen shows them next to the mouse.
 local common = "data\\GUI\\common\\"
-local back = "texture:" .. common .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local back = "texture:" .. common .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 function InitInetHintRank(hint)
   InitObject(hint, { width = 200, height = 56, sprite = back })

@@ -4,7 +4,7 @@
 -- sized by their list; their texts are coloured by the code, the selected colour below is the
 -- colour the send panel paints the target's name in.
 local dir = "data\\GUI\\common\\"
-local back = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
+local back = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function Control(parent, kind, name, props)
   local control = CreateUI(parent, kind, name)

@@ -8,8 +8,8 @@
 IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIChat.lua")
 
 local dir = "data\\GUI\\common\\"
-local back = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
-local playing = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16"
+local back = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
+local playing = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16"
 
 local function Control(parent, kind, name, props)
   local control = CreateUI(parent, kind, name)

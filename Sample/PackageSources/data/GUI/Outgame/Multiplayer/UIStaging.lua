@@ -15,7 +15,7 @@ end
 local function slotControls(row, nickType)
   InitObject(row, { width = 600, height = 56 })
   control(row, "Sprite", "sptBackground", {
-    child_align = "client", sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    child_align = "client", sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   control(row, "Label", "lblPos", { left = 8, top = 18, width = 24, height = 20 })
   control(row, "ComboBox", "cbSlotStatus", { left = 40, top = 16, width = 140, height = 22 })

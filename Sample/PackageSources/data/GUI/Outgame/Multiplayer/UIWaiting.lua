@@ -8,7 +8,7 @@ function InitUI(dialog)
   local box = CreateUI(dialog, "Panel", "window")
   InitObject(box, {
     child_align = "center", width = 300, height = 104,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local text = CreateUI(box, "Label", "stWaitText")
   InitObject(text, { left = 12, top = 16, width = 276, height = 24, text = "$MP_WAITING_TEXT" })

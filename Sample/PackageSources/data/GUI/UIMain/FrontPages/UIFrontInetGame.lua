@@ -3,7 +3,7 @@
 -- (400 x 408).
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+local frame = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6"
 
 local function subpage(page, kind, name)
   local sub = CreateUI(page, kind, name)
@@ -26,7 +26,7 @@ local function login(page)
   local sub = subpage(page, "FrontPageInetLogin", "pageInetLogin")
   FrontControl(sub, "ctrlInetProfiles", "cntInetProfiles", {
     left = 8, top = 8, width = 384, height = 224, step_y = 56,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   FrontControl(sub, "Label", "lbPassword", { left = 12, top = 244, text = "Password" })
   FrontControl(sub, "Edit", "edtPassword", { left = 100, top = 240, width = 288, height = 24, max_chars = 30, password_char = "*" })
@@ -67,7 +67,7 @@ end
 local function notification(parent, sprite, text, top, height)
   FrontControl(parent, "Sprite", sprite, {
     left = 8, top = top, width = 384, height = height, visible = 0,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   FrontControl(parent, "Label", text, { left = 12, top = top + 2, width = 376, height = height - 4, layout = "fixed" })
 end
@@ -82,12 +82,12 @@ local function existing(sub)
   label(sub, "lblChooseNick_disabled", "Log in to choose a nickname", { left = 12, top = 110, text_color = 0x808080 })
   FrontControl(sub, "ListBox", "lbExistNicks", {
     left = 12, top = 132, width = 260, height = 60,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   -- Over the list while it cannot be used: it takes the clicks and dims the list.
   FrontControl(sub, "Sprite", "sprNicksFader", {
     left = 12, top = 132, width = 260, height = 60, alpha = 0.5,
-    sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6",
+    sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6",
   })
   button(sub, "btnExistNewNick", "New nickname", { left = 280, top = 132, width = 108, height = 26 })
   button(sub, "btnExistStart", "Start", { left = 280, top = 166, width = 108, height = 26 })
@@ -101,7 +101,7 @@ local function newAccount(sub)
   -- The nick field's highlight, shown when the page calls for the player's eye.
   FrontControl(sub, "Sprite", "FlashNick", {
     left = 96, top = 306, width = 162, height = 26, visible = 0,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
   })
   edit(sub, "edPrefNick", 308, { width = 150, max_chars = 20 })
   button(sub, "btnCreateNStart", "Create and start", { left = 264, top = 306, width = 124, height = 26 })

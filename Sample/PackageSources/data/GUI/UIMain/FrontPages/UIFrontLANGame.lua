@@ -2,7 +2,7 @@
 -- The page fills the page area of the main menu (400 x 408).
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
-local frame = "texture:" .. dir .. "hint.tga, src-rect:0|0|32|32, mode:border, border:6"
+local frame = "texture:" .. dir .. "hint.dds, src-rect:0|0|32|32, mode:border, border:6"
 
 local control = FrontControl
 

@@ -33,8 +33,8 @@ local function slider(parent, name, text, left, top, tag)
   label(parent, text, left, top, 104)
   FrontControl(parent, "Gauge", name, {
     left = left + 106, top = top + 3, width = 82, height = 12, mode = "slider", tag = tag or both,
-    sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
-    sprite_gauge = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_back = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
+    sprite_gauge = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
 end
 
@@ -100,7 +100,7 @@ local function controlsPane(controls)
     label(controls, key[2], column, top, 104)
     FrontControl(controls, "UIKeyBindCtrl", key[1], {
       left = column + 106, top = top, width = 82, height = 18, tag = both,
-      sprite_frame = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+      sprite_frame = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
     })
   end
   foot(controls, true)
@@ -155,7 +155,7 @@ function InitVideoApply(dialog)
   FrontInit(dialog, "XWin", { child_align = "client" })
   local box = FrontControl(dialog, "XWin", "window", {
     child_align = "center", width = 300, height = 104,
-    sprite_back = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite_back = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   FrontControl(box, "StaticText", "stCancelText", { left = 12, top = 12, width = 276, height = 40, text = "" })
   button(box, "btnOk", "Keep", 40, 64, 100)

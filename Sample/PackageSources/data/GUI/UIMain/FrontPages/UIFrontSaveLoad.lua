@@ -11,7 +11,7 @@ local function page(window, button, text)
   FrontInit(window, "XWin", { child_align = "client" })
   local list = FrontControl(window, "CustomListBox", "lbSaveLoadGames", {
     left = 8, top = 8, width = 384, height = 348, step_y = 68,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   local go = FrontControl(window, "TextButton", button, {
     left = 272, top = 372, width = 120, height = 28, text = text, text_align = "center", text_valign = "middle",
@@ -26,8 +26,8 @@ function InitSaveLoadItem(row)
   InitObject(row, {
     race_sprite_path = "texture:" .. pages .. "flag_%s.dds, mode:stretch",
     mission_sprites_dir = "data\\GUI\\Scenarious\\skirmish",
-    sprite_selected = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
-    sprite_over = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    sprite_selected = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_over = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
     text_color_normal = 0xC8C8C8,
     text_color_selected = 0xFFE080,
     text_color_over = 0xFFFFFF,
@@ -36,7 +36,7 @@ function InitSaveLoadItem(row)
   for _, kind in ipairs({ "campaign", "nest", "simple", "skirmish" }) do
     FrontControl(icon, "Sprite", "sprAdding_" .. kind, {
       left = 2, top = 2, width = 12, height = 12, visible = 0,
-      sprite = "texture:" .. dir .. "hint.tga, src-rect:0|0|8|8, mode:stretch",
+      sprite = "texture:" .. dir .. "hint.dds, src-rect:0|0|8|8, mode:stretch",
     })
   end
   local race = FrontControl(row, "Sprite", "sprRace", { left = 108, top = 6, width = 24, height = 16 })

@@ -17,11 +17,11 @@ function InitUI(page)
   FrontInit(page, "XWin", { child_align = "client" })
   local list = FrontControl(page, "CustomListBox", "SingleMission_ScrollPane", {
     left = 8, top = 8, width = 216, height = 120, step_y = 24,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   local map = FrontControl(page, "UIBigMap", "BigMap", {
     left = 232, top = 8, width = 160, height = 120,
-    sprite = "texture:" .. pages .. "bigmap.tga, mode:none, src-rect:0|0|384|288",
+    sprite = "texture:" .. pages .. "bigmap.dds, mode:none, src-rect:0|0|384|288",
     sprite_mask = "texture:" .. pages .. "bigmap_mask.dds, mode:stretch",
     anim_sprite = "texture:" .. pages .. "bigmap_marker.dds, mode:none, src-rect:0|0|128|32",
     anim_cell_size = 32, anim_speed = 0.15, move_speed = 1,
@@ -45,11 +45,11 @@ local function item(row, colour)
   -- Only the row takes the mouse: its parts lie over it.
   FrontControl(row, "Sprite", "spActive", {
     left = 0, top = 0, width = 216, height = 22, transparent = 1, visible = 0,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   FrontControl(row, "Sprite", "spSelection", {
     left = 0, top = 0, width = 216, height = 22, transparent = 1, visible = 0,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
   })
   FrontControl(row, "Label", "lbMissionName", { left = 6, top = 3, width = 204, height = 16, transparent = 1 })
   FrontControl(row, "Label", "lbMissionNameActive", { left = 6, top = 3, width = 204, height = 16, transparent = 1 })

@@ -18,7 +18,7 @@ function InitUI(page)
   })
   FrontControl(page, "CustomListBox", "Survival_lbMissions", {
     left = 8, top = 8, width = 240, height = 120, step_y = 40,
-    sprite = "texture:" .. dir .. "list.tga, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
   })
   FrontControl(page, "Sprite", "sprMissionSprite", { left = 264, top = 28, width = 128, height = 80 })
   FrontControl(page, "TextButton", "btnMissionTitle", { left = 8, top = 136, width = 384, height = 24, text_align = "left", text_valign = "middle" })
@@ -44,8 +44,8 @@ function InitMissionItem(row)
     icon_usa = "texture:" .. pages .. "flag_usa.dds, mode:stretch",
     icon_ger = "texture:" .. pages .. "flag_ger.dds, mode:stretch",
     icon_rus = "texture:" .. pages .. "flag_rus.dds, mode:stretch",
-    sprite_selected = "texture:" .. dir .. "list.tga, src-rect:16|0|32|16, mode:border, border:2",
-    sprite_over = "texture:" .. dir .. "list.tga, src-rect:32|0|48|16, mode:border, border:2",
+    sprite_selected = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
+    sprite_over = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
     text_color_normal = 0xC8C8C8,
     text_color_selected = 0xFFE080,
     text_color_over = 0xFFFFFF,

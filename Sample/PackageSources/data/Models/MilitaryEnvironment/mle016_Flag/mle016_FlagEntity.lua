@@ -3,7 +3,7 @@ LoadBinAnimations("data/Models/MilitaryEnvironment/mle016_Flag/mle016_Flag.atr")
 local dir = "data/Models/MilitaryEnvironment/mle016_Flag/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "mle016_Flag_neutral.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "mle016_Flag_neutral.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

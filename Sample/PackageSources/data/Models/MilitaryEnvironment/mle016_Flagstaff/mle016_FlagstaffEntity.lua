@@ -2,7 +2,7 @@
 local dir = "data/Models/MilitaryEnvironment/mle016_Flagstaff/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "mle016_Flagstaff.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "mle016_Flagstaff.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

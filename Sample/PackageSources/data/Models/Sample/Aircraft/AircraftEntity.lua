@@ -3,7 +3,7 @@ LoadBinAnimations("data/Models/Sample/Aircraft/Aircraft.atr")
 local dir = "data/Models/Sample/Aircraft/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "Aircraft.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "Aircraft.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

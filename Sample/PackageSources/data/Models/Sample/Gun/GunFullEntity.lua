@@ -3,7 +3,7 @@ LoadBinAnimations("data/Models/Sample/Gun/Gun.atr")
 local dir = "data/Models/Sample/Gun/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "Gun.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "Gun.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

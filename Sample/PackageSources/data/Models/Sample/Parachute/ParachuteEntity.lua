@@ -3,7 +3,7 @@ LoadBinAnimations("data/Models/Sample/Parachute/Parachute.atr")
 local dir = "data/Models/Sample/Parachute/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "Parachute.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "Parachute.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

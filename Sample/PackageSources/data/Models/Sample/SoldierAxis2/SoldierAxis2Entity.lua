@@ -3,7 +3,7 @@
 local dir = "data/Models/Sample/Soldier/"
 LoadBinAnimations(dir .. "Soldier.atr")
 local surface = CreateShaderParametersSet()
-surface:SetTexture("data/Models/Sample/SoldierAxis2/SoldierAxis2.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture("data/Models/Sample/SoldierAxis2/SoldierAxis2.dds", TEXTURE_DIFFUSE, 0)
 local body = createGeometryBody()
 body:setVertices(GetVertices(dir .. "Soldier.vrt"))
 body:setShader(GetMetaShader("sdm.msd"))

@@ -2,7 +2,7 @@
 local dir = "data/Models/Sample/Tank/"
 local material = GetMetaShader("rdm.msd")
 local surface = CreateShaderParametersSet()
-surface:SetTexture(dir .. "Tank_burnt.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture(dir .. "Tank_burnt.dds", TEXTURE_DIFFUSE, 0)
 -- A node of that name at (x, y, z) in its parent, with the mesh file drawn rigidly on it.
 local function part(name, mesh, x, y, z)
   local node = CreateNode1()

@@ -3,7 +3,7 @@
 local dir = "data/Models/Sample/Soldier/"
 LoadBinAnimations("data/Models/Sample/Gun/Gun_gunner/Gun_gunner.atr")
 local surface = CreateShaderParametersSet()
-surface:SetTexture("data/Models/Sample/Gun/Gun_gunner/Gun_gunner.tga", TEXTURE_DIFFUSE, 0)
+surface:SetTexture("data/Models/Sample/Gun/Gun_gunner/Gun_gunner.dds", TEXTURE_DIFFUSE, 0)
 local body = createGeometryBody()
 body:setVertices(GetVertices(dir .. "Soldier.vrt"))
 body:setShader(GetMetaShader("sdm.msd"))
