@@ -81,7 +81,7 @@ class GameModeTest : public TempHomeTest {
     m_transport.reset();
     // A subsystem that required the event manager registered it: the registry then owns it and
     // must forget it here, or a later test's shutdown of every subsystem would free it again.
-    if (kv::SubsystemRegistry::Find<kv::kvEventManager>() == m_events.get()) {
+    if (kv::SubsystemRegistry::IsRegistered(m_events.get())) {
       kv::SubsystemRegistry::ShutdownSubsystem(m_events.release());
     }
     m_events.reset();

@@ -44,6 +44,13 @@ Subsystem* SubsystemRegistry::FindByName(const std::string& typeName) {
   return it == entries.end() ? nullptr : it->second.subsystem;
 }
 
+bool SubsystemRegistry::IsRegistered(const Subsystem* subsystem) {
+  if (!subsystem) return false;
+  for (const auto& entry : Entries())
+    if (entry.second.subsystem == subsystem) return true;
+  return false;
+}
+
 bool SubsystemRegistry::BootSubsystem(Subsystem* subsystem) {
   if (!subsystem) return false;
   switch (subsystem->GetState()) {

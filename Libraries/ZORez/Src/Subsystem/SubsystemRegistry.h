@@ -75,6 +75,9 @@ class SubsystemRegistry {
     if (dynamic_cast<T*>(dependant) != nullptr) AddDependency(dependant, prerequisite);
   }
 
+  // Whether this very object is the one registered under its type name (compared by address,
+  // never read: tests hand back what a subsystem registered before they free it).
+  static bool IsRegistered(const Subsystem* subsystem);
   // The registered type names in key order (diagnostics and tests).
   static std::vector<std::string> RegisteredNames();
   // The recorded dependants of a type name, in recorded order (diagnostics and tests).
