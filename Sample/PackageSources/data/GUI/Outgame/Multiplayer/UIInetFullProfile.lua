@@ -8,22 +8,14 @@
 -- ("InitArmyProfileItem_usa", "_ger", "_rus"), a row of ten awards ("InitAwardsRow", whose
 -- awards are the row's own type "ctrlInetAward"), one award ("InitAward") and the award hint
 -- ("InitAwardHint").
+IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIInet_common.lua")
 local dir = "data\\GUI\\Outgame\\Multiplayer\\dds\\"
 local common = "data\\GUI\\common\\"
 local back = "texture:" .. common .. "list.dds, src-rect:16|0|32|16, mode:border, border:2"
 
 local function FullArmyBlock(block, accent)
   InitObject(block, { width = 600, height = 170 })
-  local big = CreateUI(block, "HttpSprite", "sptRankIconBig")
-  InitObject(big, { left = 8, top = 8, width = 64, height = 64 })
-  local small = CreateUI(block, "HttpSprite", "sptFakeRankIconSmall")
-  InitObject(small, { left = 80, top = 8, width = 20, height = 20 })
-  local name = CreateUI(block, "Label", "txtRankName")
-  InitObject(name, { left = 108, top = 8, width = 300, height = 20, text_color = accent })
-  local date = CreateUI(block, "Label", "txtRankDate")
-  InitObject(date, { left = 108, top = 30, width = 300, height = 20 })
-  local experience = CreateUI(block, "Label", "txtExperience")
-  InitObject(experience, { left = 108, top = 52, width = 300, height = 20 })
+  InetArmyBlockHeader(block, accent)
   local scale = CreateUI(block, "UIRankScale", "xRankScale")
   InitObject(scale, {
     left = 8, top = 80, width = 584, height = 32,

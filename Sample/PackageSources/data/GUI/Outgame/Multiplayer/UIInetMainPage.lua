@@ -5,6 +5,7 @@
 -- The army blocks, one function per army ("InitArmyProfileItem_usa", "_ger", "_rus"): the large
 -- and the small rank picture, the rank's name and date, the experience and the army's rank scale
 -- ("xRankScale"). The blocks differ in their accent colour.
+IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIInet_common.lua")
 local dir = "data\\GUI\\Outgame\\Multiplayer\\dds\\"
 local common = "data\\GUI\\common\\"
 local back = "texture:" .. common .. "list.tga, src-rect:16|0|32|16, mode:border, border:2"
@@ -52,16 +53,7 @@ end
 
 local function ArmyBlock(block, accent)
   InitObject(block, { width = 420, height = 120 })
-  local big = CreateUI(block, "HttpSprite", "sptRankIconBig")
-  InitObject(big, { left = 8, top = 8, width = 64, height = 64 })
-  local small = CreateUI(block, "HttpSprite", "sptFakeRankIconSmall")
-  InitObject(small, { left = 80, top = 8, width = 20, height = 20 })
-  local name = CreateUI(block, "Label", "txtRankName")
-  InitObject(name, { left = 108, top = 8, width = 300, height = 20, text_color = accent })
-  local date = CreateUI(block, "Label", "txtRankDate")
-  InitObject(date, { left = 108, top = 30, width = 300, height = 20 })
-  local experience = CreateUI(block, "Label", "txtExperience")
-  InitObject(experience, { left = 108, top = 52, width = 300, height = 20 })
+  InetArmyBlockHeader(block, accent)
   RankScale(block, 80, 404)
 end
 

@@ -45,3 +45,18 @@ function InitSkillLabel(box)
   local skill = CreateUI(box, "Label", "txtTacticalSkill")
   InitObject(skill, { height = 20, layout = "autosize" })
 end
+
+-- The head of an army block, on the main page and in the full profile: the rank's big and small
+-- pictures, its name in the army's colour, the date it was reached and the experience.
+function InetArmyBlockHeader(block, accent)
+  local big = CreateUI(block, "HttpSprite", "sptRankIconBig")
+  InitObject(big, { left = 8, top = 8, width = 64, height = 64 })
+  local small = CreateUI(block, "HttpSprite", "sptFakeRankIconSmall")
+  InitObject(small, { left = 80, top = 8, width = 20, height = 20 })
+  local name = CreateUI(block, "Label", "txtRankName")
+  InitObject(name, { left = 108, top = 8, width = 300, height = 20, text_color = accent })
+  local date = CreateUI(block, "Label", "txtRankDate")
+  InitObject(date, { left = 108, top = 30, width = 300, height = 20 })
+  local experience = CreateUI(block, "Label", "txtExperience")
+  InitObject(experience, { left = 108, top = 52, width = 300, height = 20 })
+end
