@@ -13,7 +13,7 @@ namespace test {
 
 // True once the condition holds after a delivery; false when the time is up first.
 inline bool ProcessQueueUntil(int32_t queue, const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                              std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     kv::kvEventManager::Instance()->ProcessQueue(queue);

@@ -11,6 +11,7 @@
 
 #include "app/Profile/Profile.h"
 #include "logic/Core/RuleFlags.h"
+#include "tests/Support/UniqueTempPath.h"
 #include "tests/logic/Scenario/ReinforcementFixture.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
@@ -58,8 +59,7 @@ class ScenarioDataTest : public ReinforcementTest {
     kv::kvDMNode* c1 = Add(campaigns, u"c1");
     if (medals != nullptr) Add(c1, u"medals", Variant::fromWString(medals));
     if (upgrades != nullptr) Add(c1, u"upgrades", Variant::fromWString(upgrades));
-    m_settingsFile = std::filesystem::path(testing::TempDir()) /
-                     ("i89_settings_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    m_settingsFile = test::UniqueTempPath("scenario_settings");
     m_profile = std::make_unique<app::Profile>();
     EXPECT_TRUE(m_profile->BuildTrees(m_defaults.get(), kv::kvString::FromUtf8(m_settingsFile.string())));
     m_profile->SetInstance(m_profile.get());

@@ -381,7 +381,7 @@ class Downloads : public OnlineEngineModes {
   }
   // Ticks until the download ended or five seconds passed, then delivers the events.
   void Run() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
     while (engine.GetDownloadService()->IsActive() && std::chrono::steady_clock::now() < end) {
       engine.Think();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

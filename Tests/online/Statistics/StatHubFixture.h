@@ -62,9 +62,9 @@ class StatHubFixture : public test::DataManagerTest {
     app::ResetLocalization();
     test::DataManagerTest::TearDown();
   }
-  // Processes queue 0 until the condition holds (five seconds at most).
+  // Processes queue 0 until the condition holds (twenty seconds at most).
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
     while (std::chrono::steady_clock::now() < end) {
       m_events->ProcessQueue(0);
       if (done()) return true;

@@ -17,6 +17,7 @@
 #include "platform/Http/InProcessRoute.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/ProxyFreeEnvironment.h"
+#include "tests/Support/UniqueTempPath.h"
 #include "tests/ZORez/Data/DataFixture.h"
 #include "tests/online/Statistics/StatHubFixture.h"
 #include "zorez/Events/kvEventManager.h"
@@ -156,7 +157,7 @@ TEST_F(StatServiceHub, RepliesThatAreNotPlainXmlOrHaveNoRootFailTheRecord) {
 // The programs never call SetHost: the host is the user's setting. The sample's empty setting
 // leaves the service not available; a host reaches the hub.
 TEST_F(StatServiceHub, TheHostIsTheUsersSetting) {
-  const std::string settingsFile = testing::TempDir() + "stat_service_host_settings";
+  const std::string settingsFile = test::UniqueTempPath("stat_service_host_settings").string();
   struct Case {
     const char16_t* host;
     int32_t state;

@@ -14,6 +14,7 @@
 #include "platform/LightFX/LightFx.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestData.h"
+#include "tests/Support/UniqueTempPath.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ScriptedGuiServices.h"
 #include "ui/FrontEnd/UIFrontPageBase.h"
@@ -531,7 +532,7 @@ TEST_F(SampleMainMenuTest, TheWebSiteButtonOpensOnlyAWebAddressAndOffscreenOnlyS
         ->AddChild(new kv::kvDMNode(u"web_site"))
         ->setValue(Variant::fromWString(c.address));
     app::Profile profile;
-    ASSERT_TRUE(profile.BuildTrees(&defaults, kvString::FromUtf8(testing::TempDir() + "main_menu_web_site_settings")));
+    ASSERT_TRUE(profile.BuildTrees(&defaults, kvString::FromUtf8(test::UniqueTempPath("main_menu_web_site_settings").string())));
     profile.SetInstance(&profile);
     test::LogCapture log;
     ClickWindow(Window(u"btnURI"));

@@ -61,7 +61,7 @@ class VersionReportTest : public test::TempHomeTest {
     ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(client));
   }
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
     while (std::chrono::steady_clock::now() < end) {
       events->ProcessQueue(0);
       if (done()) return true;

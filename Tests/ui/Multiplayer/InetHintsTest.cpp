@@ -94,7 +94,9 @@ TEST_F(InetHints, MissingKeysShowThePlaceholderRankEmptyTextsAndAskForProfileZer
   auto* profile = Show<UIInetHintProfile>(kvString(u"#type=profile"));
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->GetProfileId(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return hub().StatRequests("/action/get_profile_data") == 1; }));
+  // The hub knows no profile 0: when its failure comes in before the armies' answer, that answer
+  // makes the hint ask once more, so the count is one or two by the order of the replies.
+  EXPECT_TRUE(PumpUntil([&] { return hub().StatRequests("/action/get_profile_data") >= 1; }));
   EXPECT_EQ(hub().LastStatForm("/action/get_profile_data")["playerid"], "0");
 }
 

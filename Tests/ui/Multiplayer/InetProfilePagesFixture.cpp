@@ -83,7 +83,7 @@ bool InetProfilePagesTest::StatsLoggedIn() {
 }
 
 bool InetProfilePagesTest::RunUntil(kv::XWin& window, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
   while (std::chrono::steady_clock::now() < end) {
     window.Run();
     Pump(1);

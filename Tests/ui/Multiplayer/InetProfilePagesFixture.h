@@ -44,7 +44,7 @@ class InetProfilePagesTest : public MultiplayerJobsTest {
   bool InGroup();
   // The statistics service logged in as Ann (profile 42).
   bool StatsLoggedIn();
-  // Queue 0 and the window's frame until the condition holds, five seconds at most.
+  // Queue 0 and the window's frame until the condition holds, twenty seconds at most.
   bool RunUntil(kv::XWin& window, const std::function<bool()>& done);
   // Ann's account as the peer service logs in with it and the saved accounts keep it (a saved
   // nick has four characters at least).

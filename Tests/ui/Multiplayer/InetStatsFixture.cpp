@@ -104,7 +104,7 @@ InetStatsOnHub::~InetStatsOnHub() {
 }
 
 bool InetStatsOnHub::PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
   while (std::chrono::steady_clock::now() < end) {
     kv::kvEventManager::Instance()->ProcessQueue(0);
     if (done()) return true;

@@ -44,7 +44,7 @@ class InetStatsOnHub {
   InetStatsOnHub();
   ~InetStatsOnHub();
 
-  // Processes queue 0 (the statistics replies) until the condition holds; false after 5 s.
+  // Processes queue 0 (the statistics replies) until the condition holds; false after 20 s.
   bool PumpUntil(const std::function<bool()>& done);
   // Logs Ann in on the engine's statistics service.
   bool LogIn();

@@ -52,7 +52,7 @@ class MultiplayerJobsTest : public PeerTest {
   // The statistics service knows Ann with the skill; the own engine logs in to it and loads the
   // own profile (real time passes: the HTTP client answers on its own thread).
   bool OwnProfileLoaded(float skill);
-  // Queue 0 until the condition holds, five seconds at most.
+  // Queue 0 until the condition holds, twenty seconds at most.
   bool PumpUntil(const std::function<bool()>& done);
 
   MultiplayerEngine own;

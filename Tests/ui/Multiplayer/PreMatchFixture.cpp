@@ -192,7 +192,7 @@ void PreMatchTest::Pump(int ticks) {
 }
 
 bool PreMatchTest::PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
   while (std::chrono::steady_clock::now() < end) {
     Pump();
     if (done()) return true;

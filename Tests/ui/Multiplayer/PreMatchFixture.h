@@ -107,7 +107,7 @@ class PreMatchTest : public DataManagerTest {
   void Activate(Machine& machine);
   // Each machine's tick and queue, the raw clients' queue and queue 0 (the statistics replies).
   void Pump(int ticks = 1);
-  // Pumps (with a short pause for the HTTP worker) until done holds; false after five seconds.
+  // Pumps (with a short pause for the HTTP worker) until done holds; false after twenty seconds.
   bool PumpUntil(const std::function<bool()>& done);
   // Polls the processor with the machine current; true once it ended.
   bool Poll(Machine& machine, gs::JobProcessor& processor);

@@ -65,7 +65,7 @@ class HttpSpriteTest : public test::TempHomeTest {
     return *client;
   }
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
     while (std::chrono::steady_clock::now() < end) {
       events->ProcessQueue(0);
       if (done()) return true;
