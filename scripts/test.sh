@@ -41,7 +41,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # builds built on demand only), in this folder, from the objects built here.
 phase "configure test-release" cmake -S "$root" -B "$root/build/test-release" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
-phase_background "build test-release" cmake --build "$root/build/test-release" -j "$(((jobs + 1) / 2))"
+# Its benchmarks are built too (not run): a program that no longer compiles is a failure here.
+phase_background "build test-release" bash -c 'cmake --build "$1" -j "$2" && cmake --build "$1" --target benchmarks -j "$2"' \
+  _ "$root/build/test-release" "$(((jobs + 1) / 2))"
 
 phase "ctest test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
 # Every test binary whole and shuffled, not only one test per process.

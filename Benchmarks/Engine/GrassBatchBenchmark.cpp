@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchmarks/Support/RatioReport.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Main/EngineClassRegistrations.h"
@@ -24,6 +25,8 @@
 #include "engine/Vegetation/GrassBody.h"
 #include "engine/Vegetation/GrassLayer.h"
 #include "engine/Vegetation/GrassManager.h"
+#include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
@@ -83,6 +86,8 @@ class FullMap final : public crv::Texture {
 struct World {
   World() {
     platform::d3d9::SetLogSink([](std::string_view) {});
+    // The layer draws through the Direct3D 9 back end's side, as in the program.
+    crv::EngineBackEnd::install(&crv::BackEndDX9());
     crv::RegisterEngineClasses();
     crvEngineInitParams params;
     params.width = 64;
@@ -143,6 +148,7 @@ struct World {
     crv::GrassBody::setTerrain({});
     crv::facade::EnginePointer() = nullptr;
     engine.reset();
+    crv::EngineBackEnd::install(nullptr);
   }
   // The tuft vertices one frame of the bodies copies.
   int64_t CopiedVertices(const crvVec3& camera) {

@@ -11,6 +11,7 @@
 
 #include "benchmarks/Support/RatioReport.h"
 #include "platform/D3D10/D3D10Device.h"
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
 

@@ -126,7 +126,7 @@ class GrassLayer {
   int32_t m_rows = 0;
   std::vector<uint64_t> m_grid;  // one bit per grid point
   // The frame's collection (display-only, never saved).
-  std::vector<float> m_points;  // the visible points' (x, z) pairs
+  std::vector<float> m_points;  // the last collection's (x, z) pairs in its first instanceCount pairs
   uint32_t m_instanceCount = 0;
   float m_alpha = 0.0f;
 };

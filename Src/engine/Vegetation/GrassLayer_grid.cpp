@@ -86,7 +86,6 @@ void GrassLayer::removeGrassAround(float x, float z, float radius) {
 
 bool GrassLayer::fillInstances(const crvVec3& camera) {
   m_instanceCount = 0;
-  m_points.clear();
   const EngineConsoleVariables& variables = GetEngineConsoleVariables();
   const float minHeight = variables.GrassMinHeight.Get();
   const float maxHeight = variables.GrassMaxHeight.Get();
@@ -109,8 +108,11 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
   const float ringsF = std::ceil(maxRadius * m_inverseStep);
   const int64_t rings = ringsF > 0.0f ? static_cast<int64_t>(std::min(ringsF, static_cast<float>(kMaxRings))) : 0;
   const auto capacity = static_cast<uint32_t>((2 * rings + 1) * (2 * rings + 1));
-  m_points.clear();
-  m_points.reserve(static_cast<size_t>(capacity) * 2);
+  // Written through a pointer into storage kept from frame to frame: a push per point cost the
+  // collection twice the plain scan of the same bits.
+  if (m_points.size() < static_cast<size_t>(capacity) * 2) m_points.resize(static_cast<size_t>(capacity) * 2);
+  float* out = m_points.data();
+  size_t written = 0;
   const float radiusSquared = maxRadius * maxRadius;
   // A square wholly inside the grid needs no bounds test per point.
   const bool inside = gx - rings >= 0 && gz - rings >= 0 && gx + rings < m_columns && gz + rings < m_rows;
@@ -121,8 +123,9 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
     if (!inside && (column < 0 || row < 0 || column >= m_columns || row >= m_rows)) return;
     const auto at = static_cast<size_t>(column + row * m_columns);
     if ((words[at >> 6] >> (at & 63) & 1u) == 0) return;
-    m_points.push_back(sx + static_cast<float>(dx) * m_step);
-    m_points.push_back(sz + static_cast<float>(dz) * m_step);
+    out[written] = sx + static_cast<float>(dx) * m_step;
+    out[written + 1] = sz + static_cast<float>(dz) * m_step;
+    written += 2;
   };
   for (int64_t i = rings; i >= 1; --i) {
     const float ring = static_cast<float>(i) * m_step;
@@ -136,8 +139,8 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
       consider(-k, -i);
     }
   }
-  if (m_drawing == nullptr || !m_drawing->fillInstances(m_points, capacity)) return false;
-  m_instanceCount = static_cast<uint32_t>(m_points.size() / 2);
+  if (m_drawing == nullptr || !m_drawing->fillInstances(std::span<const float>(out, written), capacity)) return false;
+  m_instanceCount = static_cast<uint32_t>(written / 2);
   return true;
 }
 
