@@ -18,11 +18,11 @@ jobs="$(nproc)"
 
 phase setup bash "$root/scripts/setup.sh"
 
-# Both builds together take about 12 GB (cmake/BuildSize.cmake); a full disk would otherwise show
-# only as a failed link half an hour later.
+# Both builds together take about 15 GB (cmake/BuildSize.cmake; the benchmark programs 3 GB of
+# it); a full disk would otherwise show only as a failed link half an hour later.
 free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
-if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 12 * 1024 * 1024)); then
-  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 12 GB" >&2
+if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 15 * 1024 * 1024)); then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 15 GB" >&2
 fi
 
 phase "configure test" cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
