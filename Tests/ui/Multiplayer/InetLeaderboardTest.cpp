@@ -14,6 +14,7 @@
 
 #include "app/Localization/Localization.h"
 #include "platform/GameSpy/StatLeaderboardSeed.h"
+#include "platform/Http/InProcessRoute.h"
 #include "tests/ui/Multiplayer/InetProfilePagesFixture.h"
 #include "ui/Multiplayer/UIInet_Leaderboard.h"
 #include "ui/Multiplayer/UIInet_LeaderboardRow.h"
@@ -98,6 +99,16 @@ class InetLeaderboardTest : public test::InetProfilePagesTest {
     for (int32_t i = 0; i < UIInet_Leaderboard::kRows; ++i)
       if (Shown(page->GetRow(i))) nicks.push_back(page->GetRow(i)->GetNick());
     return nicks;
+  }
+
+  // A server's leaderboard reply in place of the hub's; every other request goes to the hub.
+  void AnswerLeaderboardWith(std::string body) {
+    platform::http::SetInProcessRoute(kStatHost, [this, body](const platform::http::InProcessRequest& request) {
+      const std::string path = request.url.substr(request.url.find("/action/"));
+      if (path == kPath) return platform::http::InProcessResponse{200, "text/xml", body};
+      const ServiceHub::StatAnswer reply = Services().AnswerStatistics(path, request.body);
+      return platform::http::InProcessResponse{reply.status, reply.contentType, reply.body};
+    });
   }
 
   UIInet_Leaderboard* page = nullptr;
@@ -283,6 +294,37 @@ TEST_F(InetLeaderboardTest, AFailedOrCancelledLoadGoesBackToTheMainPage) {
   Waiting()->OnCancelClicked();
   Pump(1);
   EXPECT_EQ(screen->shown, std::vector<std::u16string>{u"main"}) << "cancelled";
+}
+
+TEST_F(InetLeaderboardTest, PlacesPagesAndRanksFromTheServerOutsideThePageOrThePictureAreIgnored) {
+  // Row 0: usa 99999 and ger -5 (no such ranks); the player looked for at row 14 of a page of
+  // two rows.
+  AnswerLeaderboardWith(
+      "<root><LastPage>1</LastPage><PlayerFound>1</PlayerFound><PlayerPage>0</PlayerPage>"
+      "<PlayerPos>14</PlayerPos><LastPos>2</LastPos><Pages><page0>"
+      "<row0><ProfileID>6</ProfileID><Nick>Far</Nick><Skill>5</Skill><usa>99999</usa>"
+      "<ger>-5</ger><rus>0</rus></row0><row1><ProfileID>7</ProfileID><Nick>Near</Nick></row1>"
+      "</page0></Pages></root>");
+  Open();
+  EXPECT_EQ(page->GetPositionsLabel()->GetText(), Positions(u"1", u"2"));
+  EXPECT_EQ(Selected(), 1) << "no row 14: the last row shown";
+  for (int32_t army : {0, 1}) {
+    EXPECT_EQ(page->GetRow(0)->GetRankLabel(army)->GetText(), u"-") << army;
+    EXPECT_FALSE(Shown(page->GetRow(0)->GetRankSprite(army))) << army;
+  }
+  EXPECT_EQ(page->GetRow(0)->GetRankLabel(2)->GetText(), u"Kommandarm");
+  EXPECT_TRUE(screen->shown.empty());
+  page->Destroy();
+
+  // A page number whose places leave the 32-bit counter is not shown.
+  AnswerLeaderboardWith(
+      "<root><LastPage>1</LastPage><PlayerFound>1</PlayerFound><PlayerPage>2147483647</PlayerPage>"
+      "<PlayerPos>0</PlayerPos><LastPos>1</LastPos><Pages><page2147483647>"
+      "<row0><ProfileID>7</ProfileID><Nick>Far</Nick></row0></page2147483647></Pages></root>");
+  page = new UIInet_Leaderboard(scripts->root);
+  Loaded();
+  EXPECT_EQ(screen->shown, std::vector<std::u16string>{u"main"});
+  EXPECT_EQ(page->GetRow(0)->GetNick(), u"") << "no row filled";
 }
 
 TEST_F(InetLeaderboardTest, ADoubleClickOrTheProfileButtonOpensTheRowsPlayersFullProfile) {
