@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
+
+#include "platform/GameSpy/StatLeaderboardSeed.h"
 
 namespace platform::gamespy {
 namespace detail {
@@ -224,6 +228,8 @@ void ServiceHub::SetStatLeaderboard(std::vector<StatLeaderRow> rows) {
   m_statLeaderboard = std::move(rows);
 }
 
+void ServiceHub::SeedStatLeaderboard(int32_t count) { SetStatLeaderboard(SeededStatLeaderboard(count)); }
+
 void ServiceHub::RefuseStatRequests(std::string_view path, int32_t count) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_statRefusals[std::string(path)] = count;
@@ -268,14 +274,52 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-ServiceHub::StatAnswer ServiceHub::AnswerLeaderboard(const std::map<std::string, std::string>& form) const {
-  std::vector<const StatLeaderRow*> order;
-  for (const StatLeaderRow& row : m_statLeaderboard) order.push_back(&row);
+namespace {
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The rows a leaderboard request sees: those whose nick holds the filter (without case), by the
+// sort key: "skill" keeps the ranking order, "name" goes by nick without case, an army code by
+// that army's rank, highest first; ties keep the ranking order. "invert" reverses the whole.
+std::vector<const ServiceHub::StatLeaderRow*> LeaderOrder(const std::vector<ServiceHub::StatLeaderRow>& rows,
+                                                          const std::map<std::string, std::string>& form) {
+  const std::string filter = Lowered(FormValue(form, "filter"));
+  std::vector<const ServiceHub::StatLeaderRow*> order;
+  for (const ServiceHub::StatLeaderRow& row : rows)
+    if (filter.empty() || Lowered(row.nick).find(filter) != std::string::npos) order.push_back(&row);
+  const std::string sortBy = FormValue(form, "sortby");
+  const auto army = std::find(std::begin(kStatArmyCodes), std::end(kStatArmyCodes), sortBy);
+  if (army != std::end(kStatArmyCodes)) {
+    const size_t index = static_cast<size_t>(army - std::begin(kStatArmyCodes));
+    std::stable_sort(order.begin(), order.end(), [index](const auto* a, const auto* b) { return a->ranks[index] > b->ranks[index]; });
+  } else if (sortBy == "name") {
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return Lowered(a->nick) < Lowered(b->nick); });
+  }
   if (FormValue(form, "invert") == "1") std::reverse(order.begin(), order.end());
+  return order;
+}
+
+}  // namespace
+
+ServiceHub::StatAnswer ServiceHub::AnswerLeaderboard(const std::map<std::string, std::string>& form) const {
+  const std::vector<const StatLeaderRow*> order = LeaderOrder(m_statLeaderboard, form);
   const int64_t pageSize = std::clamp<int64_t>(std::atoll(FormValue(form, "page_size").c_str()), 1, 100);
-  const int64_t start = std::max<int64_t>(std::atoll(FormValue(form, "start_page").c_str()), 0);
   const int64_t count = std::clamp<int64_t>(std::atoll(FormValue(form, "page_count").c_str()), 0, 10);
   const int64_t total = static_cast<int64_t>(order.size());
+  const std::string nick = FormValue(form, "nick");
+  int64_t place = -1;
+  for (size_t i = 0; i < order.size() && !nick.empty(); ++i) {
+    if (order[i]->nick == nick) {
+      place = static_cast<int64_t>(i);
+      break;
+    }
+  }
+  // A player found is served with the page before the player's (when there is one) and on.
+  const int64_t start = place >= 0 ? std::max<int64_t>(place / pageSize - 1, 0)
+                                   : std::max<int64_t>(std::atoll(FormValue(form, "start_page").c_str()), 0);
   std::string pages;
   bool last = false;
   for (int64_t page = start; page < start + count && page * pageSize < std::max<int64_t>(total, 1); ++page) {
@@ -291,25 +335,20 @@ ServiceHub::StatAnswer ServiceHub::AnswerLeaderboard(const std::map<std::string,
     pages += "<page" + std::to_string(page) + ">" + rows + "</page" + std::to_string(page) + ">";
     last = (page + 1) * pageSize >= total;
   }
-  const std::string nick = FormValue(form, "nick");
-  int64_t place = -1;
-  for (size_t i = 0; i < order.size() && !nick.empty(); ++i) {
-    if (order[i]->nick == nick) {
-      place = static_cast<int64_t>(i);
-      break;
-    }
-  }
   return Xml(Element("LastPage", last ? 1 : 0) + Element("PlayerFound", place >= 0 ? 1 : 0) +
              Element("PlayerPage", place >= 0 ? place / pageSize : 0) + Element("PlayerPos", std::max<int64_t>(place, 0)) +
              Element("LastPos", total) + "<Pages>" + pages + "</Pages>");
 }
 
-ServiceHub::StatAnswer ServiceHub::AnswerCombat(std::string_view path, const std::map<std::string, std::string>& form) {
+bool ServiceHub::TakeRefusal(std::string_view path) {
   const auto refused = m_statRefusals.find(path);
-  if (refused != m_statRefusals.end() && refused->second > 0) {
-    --refused->second;
-    return Xml(Element("Status", 0));
-  }
+  if (refused == m_statRefusals.end() || refused->second <= 0) return false;
+  --refused->second;
+  return true;
+}
+
+ServiceHub::StatAnswer ServiceHub::AnswerCombat(std::string_view path, const std::map<std::string, std::string>& form) {
+  if (TakeRefusal(path)) return Xml(Element("Status", 0));
   if (path == "/action/create_combat") {
     const std::string id = "C" + std::to_string(m_nextCombat++);
     m_statCombats.push_back(id);
@@ -328,7 +367,7 @@ ServiceHub::StatAnswer ServiceHub::AnswerStatistics(std::string_view path, std::
   const std::map<std::string, std::string> form = FormValues(formBody);
   m_statLastForms[std::string(path)] = form;
   const auto value = [&form](const char* name) { return FormValue(form, name); };
-  if (path == "/action/get_leaderboard2") return AnswerLeaderboard(form);
+  if (path == "/action/get_leaderboard2") return TakeRefusal(path) ? Xml(Element("Status", 0)) : AnswerLeaderboard(form);
   if (path == "/action/auth") {
     for (const StatAccount& account : m_statAccounts) {
       if (account.email == value("email") && account.password == value("password")) {

@@ -11,10 +11,12 @@
 // statistics (awards, killed/lost counts); AnswerStatistics answers the statistics client's
 // "/action/" requests with its XML replies (tests reach it through an in-process HTTP route, see
 // platform/Http/InProcessRoute.h). A login gives a session; every other request needs one (but
-// the leaderboard's, which is public). Leaderboard: the rows in ranking order ("invert" reverses
-// it), answered page by page with the totals and the place of a nick looked for. Combats: create
+// the leaderboard's, which is public). Leaderboard: the rows in ranking order, those holding the
+// "filter" text in their nick, sorted by "sortby" ("invert" reverses it), answered page by page
+// with the totals and the place of a nick looked for (served from the page before the player's). Combats: create
 // gives an id "C<n>", enter and report need a known id, the reports are kept as sent, a state check
-// answers the scripted combat state; refusals (Status 0) can be scripted per path.
+// answers the scripted combat state; refusals (Status 0) can be scripted per path (the combats'
+// and the leaderboard's).
 // Peer chat: the hub's peer face (Peer(), platform/GameSpy/PeerHub.h). Presence, buddies and the
 // web-services login: the presence face (Presence(), platform/GameSpy/PresenceHub.h), whose
 // accounts it enters in the peer face too.
@@ -97,7 +99,10 @@ class ServiceHub {
     float skill = 0.0f;
     int32_t ranks[3] = {0, 0, 0};  // usa, ger, rus
   };
+  // The rows in ranking order (by skill, best first).
   void SetStatLeaderboard(std::vector<StatLeaderRow> rows);
+  // A leaderboard of `count` made-up players (StatLeaderboardSeed.h), best first.
+  void SeedStatLeaderboard(int32_t count);
   // The next `count` requests of the path are refused (Status 0).
   void RefuseStatRequests(std::string_view path, int32_t count);
   // A created combat comes without an id (Status 1, empty CombatID) while set.
@@ -166,6 +171,8 @@ class ServiceHub {
   std::vector<std::string> m_statReports;
   StatAnswer AnswerLeaderboard(const std::map<std::string, std::string>& form) const;
   StatAnswer AnswerCombat(std::string_view path, const std::map<std::string, std::string>& form);
+  // Whether a refusal of the path is scripted; takes it.
+  bool TakeRefusal(std::string_view path);
   int32_t m_nextSession = 1;
   PeerHub m_peer;
   PresenceHub m_presence{m_peer};

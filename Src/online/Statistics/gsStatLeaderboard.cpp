@@ -267,6 +267,9 @@ void StatLeaderboard::ReadReply(kv::kvDMNode& replyRoot) {
     }
   }
   if (data.LastPage != 0 && m_state == 3 && highest >= 0) m_pages[highest].last = true;
+  // A reply without a single page while the current one is missing (a refusal) fails: a wait for
+  // the current page would never end.
+  if (m_state == 3 && highest < 0 && FindCurrentPage() == nullptr) m_state = 2;
   if (m_state == 3) {
     if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->PostEvent(m_updatedEvent, GetEventerId(), nullptr, 0);
   }

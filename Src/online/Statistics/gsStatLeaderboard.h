@@ -8,8 +8,9 @@
 //   second one's reply counts, whatever order they arrive in.
 // - A reply drops the pages filled by older replies than the current page's; a search by nick
 //   moves to the page of the player found and highlights the player's row.
-// - State: 0 never asked, 1 request pending, 2 failed (or being built), 3 ready. It reports no
-//   error text of its own; a request that cannot be made fails at once (the service says why).
+// - State: 0 never asked, 1 request pending, 2 failed (or being built, or a reply without any
+//   page while there is no current page), 3 ready. It reports no error text of its own; a request that cannot be made
+//   fails at once (the service says why).
 // Rules: every operation takes the leaderboard's lock except FindCurrentPage, whose caller holds
 // it; callers hold the online engine's and the service's locks first. The reply handler runs on
 // event queue 0 and takes only this lock.

@@ -147,6 +147,42 @@ TEST_F(Leaderboard, ASearchByNickGoesToThePlayersPageAndRow) {
   EXPECT_EQ(Board().GetPages().at(4).highlightedRow, StatLeaderboard::kNoRow);
 }
 
+TEST_F(Leaderboard, TheHubSortsAndFiltersAndARefusedReplyFails) {
+  hub.SeedStatLeaderboard(54);
+  std::lock_guard<std::recursive_mutex> lock(service->GetLock());
+  struct Case {
+    int32_t sortColumn;
+    bool invert;
+    const char16_t* filter;
+    std::vector<std::u16string> first;  // the first rows
+  };
+  for (const Case& c : {Case{3, false, u"", {u"IronFox", u"IronWolf"}}, Case{3, true, u"", {u"StormTiger", u"StormEagle"}},
+                        Case{4, false, u"", {u"GreyBear", u"GreyEagle"}}, Case{4, false, u"TIGER", {u"GreyTiger", u"IronTiger"}},
+                        Case{0, false, u"", {u"IronWolf", u"RedWolf"}}}) {
+    SCOPED_TRACE(testing::Message() << "column " << c.sortColumn << (c.invert ? " inverted" : ""));
+    Query query;
+    query.sortColumn = c.sortColumn;
+    query.invert = c.invert;
+    query.filter = c.filter;
+    ASSERT_TRUE(Board().Request(query));
+    Answered();
+    ASSERT_NE(Board().FindCurrentPage(), nullptr);
+    const StatLeaderboard::LeaderboardPage& page = *Board().FindCurrentPage();
+    ASSERT_GE(page.rows.size(), c.first.size());
+    for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(page.rows[i].Nick, c.first[i]) << i;
+    if (c.sortColumn == 0) {
+      for (size_t i = 1; i < page.rows.size(); ++i) EXPECT_LE(page.rows[i].ArmyValues[0], page.rows[i - 1].ArmyValues[0]);
+    }
+  }
+  EXPECT_EQ(Board().GetTotalPositions(), 54u);
+  // A refusal carries no page: the load fails rather than waiting for one.
+  hub.RefuseStatRequests("/action/get_leaderboard2", 1);
+  ASSERT_TRUE(Board().Request(Query()));
+  Answered();
+  EXPECT_EQ(Board().GetState(), 2);
+  EXPECT_EQ(Board().FindCurrentPage(), nullptr);
+}
+
 TEST_F(Leaderboard, OnlyTheNewestRequestsReplyCounts) {
   Ranking(100);
   std::lock_guard<std::recursive_mutex> lock(service->GetLock());

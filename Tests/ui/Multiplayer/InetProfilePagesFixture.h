@@ -21,6 +21,7 @@ namespace test {
 class RecordingProfileScreen : public UIInetGame {
  public:
   RecordingProfileScreen() : UIInetGame(0) {}
+  void ShowMainPage() override { shown.push_back(u"main"); }
   void ShowClientPage() override { shown.push_back(u"client"); }
   void ShowNetworkPage() override { shown.push_back(u"lobby"); }
   void ShowLeaderboardPage() override { shown.push_back(u"leaderboard"); }

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
@@ -21,6 +23,7 @@
 #include "app/Localization/Localization.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/GameSpy/StatLeaderboardSeed.h"
 #include "platform/Window/Mouse.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
@@ -34,6 +37,8 @@
 #include "ui/Multiplayer/UIInetHintRank.h"
 #include "ui/Multiplayer/UIInetSkillLabel.h"
 #include "ui/Multiplayer/UIInet_FullProfile.h"
+#include "ui/Multiplayer/UIInet_Leaderboard.h"
+#include "ui/Multiplayer/UIInet_LeaderboardRow.h"
 #include "ui/Multiplayer/UIInet_MainPage.h"
 #include "ui/Multiplayer/UIRankScale.h"
 #include "ui/Screens/UIAppMain.h"
@@ -45,6 +50,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -362,6 +368,68 @@ TEST_F(InetStatsPixelTest, TheMainPageShowsSkillAndRankPicturesAndTheProfileButt
   ASSERT_NE(own, nullptr);
   const kv::XPoint ownUsa = bigPicture(own);
   EXPECT_TRUE(Near(Pixel(copy, ownUsa.x, ownUsa.y), kRed)) << std::hex << Pixel(copy, ownUsa.x, ownUsa.y);
+}
+
+}  // namespace
+
+namespace {
+
+// The rank number picture's fills (scripts/make_sample_rank_numbers.py): ordinary ranks red,
+// general ranks blue, green rising by 8 per rank index.
+uint32_t RankCell(int32_t rank, bool general) {
+  const uint32_t green = 40u + 8u * static_cast<uint32_t>(rank);
+  return general ? (0x280000u | green << 8 | 0xC8u) : (0xC80000u | green << 8 | 0x28u);
+}
+constexpr uint32_t kSelectedRow = 0xB48C28;  // the list's selection back in the page's file
+
+TEST_F(InetStatsPixelTest, TheLeaderboardShowsTheSelectedRowsHighlightAndTheRankCellsAtTheirPlaces) {
+  std::vector<platform::gamespy::ServiceHub::StatLeaderRow> rows = platform::gamespy::SeededStatLeaderboard(53);
+  rows.insert(rows.begin() + 49, platform::gamespy::ServiceHub::StatLeaderRow{42, "Ann", 700.0f, {4, 1, 0}});
+  stats->hub.SetStatLeaderboard(rows);
+  auto* board = new UIInet_Leaderboard(screen->GetGuiPlace());
+  screen->SwitchTo(board, UIMultiplayerGame::kSwitchFlags);
+  const auto waiting = [&] { return board->FindChildByName(kvString(UIInet_Leaderboard::kWaitName), true) != nullptr; };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // a loaded machine
+  while (waiting() && std::chrono::steady_clock::now() < end) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(waiting()) << "the first load ended";
+  std::shared_ptr<platform::d3d9::Surface> copy = Settle();
+  for (int i = 0; i < 3; ++i) copy = Frame();
+  ASSERT_EQ(board->GetRowsList()->GetSelected(), 4);
+  UIInet_LeaderboardRow* ann = board->GetRow(4);
+  ASSERT_EQ(ann->GetNick(), u"Ann");
+
+  // The selected row lies on the gold back, the one above it on the list's own.
+  const kv::XRect selected = ann->GetRect(), above = board->GetRow(3)->GetRect();
+  EXPECT_EQ(selected.top, above.bottom) << "rows of 30 pixels one below the other";
+  for (const kv::XPoint at : {kv::XPoint{selected.left + 3, selected.top + 3}, kv::XPoint{selected.right - 3, selected.bottom - 3}}) {
+    const uint32_t pixel = Pixel(copy, at.x, at.y);
+    EXPECT_TRUE(Near(pixel, kSelectedRow)) << at.x << "," << at.y << ": " << std::hex << pixel;
+  }
+  const uint32_t other = Pixel(copy, above.left + 3, above.top + 3);
+  EXPECT_FALSE(Near(other, kSelectedRow)) << std::hex << other;
+
+  // Ann's cells: usa rank 4 and rus rank 0 from the general row, ger rank 1 from the ordinary one,
+  // each at its column of the row; the fill is probed above the cell's number.
+  const struct {
+    int32_t army;
+    uint32_t fill;
+  } cells[] = {{0, RankCell(4, true)}, {1, RankCell(1, false)}, {2, RankCell(0, true)}};
+  for (const auto& cell : cells) {
+    const kv::XRect r = ann->GetRankSprite(cell.army)->GetRect();
+    EXPECT_EQ(r.left, selected.left + 350 + 180 * cell.army + 144) << cell.army;
+    EXPECT_EQ(r.right - r.left, 28);
+    EXPECT_EQ(r.top, selected.top + 1);
+    const uint32_t pixel = Pixel(copy, r.left + 8, r.top + 7);
+    EXPECT_TRUE(Near(pixel, cell.fill)) << "army " << cell.army << ": " << std::hex << pixel;
+  }
+  // A rank past the army's list draws no cell: place 46 has ger 3 of three ranks.
+  const kv::XRect none = board->GetRow(0)->GetRankSprite(1)->GetRect();
+  const uint32_t empty = Pixel(copy, none.left + 8, none.top + 7);
+  for (int32_t rank = 0; rank < 4; ++rank)
+    EXPECT_FALSE(Near(empty, RankCell(rank, false)) || Near(empty, RankCell(rank, true))) << std::hex << empty;
 }
 
 }  // namespace
