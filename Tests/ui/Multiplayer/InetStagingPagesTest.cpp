@@ -16,6 +16,7 @@
 #include "platform/GameSpy/PeerHub.h"
 #include "tests/ui/Multiplayer/InetSlotsFixture.h"
 #include "tests/ui/Multiplayer/PreMatchFixture.h"
+#include "tests/ui/Multiplayer/ScopedTempHome.h"
 #include "tests/ui/Multiplayer/StagingPageFixture.h"
 #include "ui/Multiplayer/Catalogue/RaceCatalogue.h"
 #include "ui/Multiplayer/Catalogue/WideBase64Star.h"
@@ -144,6 +145,7 @@ class InetStagingPagesTest : public test::InetSlotsFixture {
     kv::kvEventManager::Instance()->ProcessQueue(0);
   }
 
+  test::ScopedTempHome home;  // the host page keeps its choices in the settings
   UIInetGame* screen = nullptr;
   test::ListedPlayers matchPlayers;
   double clock = 500.0;
