@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,12 @@ TEST_F(InetStagingPagesTest, ARankedGameWithAComputerInASlotCannotStartAnUnranke
   ASSERT_NE(page->GetSlots(), nullptr) << "the sample's page is complete";
   Settle();
   ASSERT_TRUE(page->UIMultiplayer_HostPage::canStart()) << "the rows allow it: the host seated, a computer opposite";
+  // The settings went out as the room's keys, the scenario also as the host's own group-room key.
+  std::map<std::u16string, std::u16string> room = Hub().RoomKeys(PeerHub::Staging(u"Ann"));
+  EXPECT_EQ(room[u"b_MN"], u"sample_mp_duel");
+  EXPECT_EQ(room[u"b_RI"], u"1");
+  EXPECT_EQ(room[u"b_RQ"], u"1");
+  EXPECT_EQ(Hub().PlayerKeys(PeerHub::Group(kGroupId), u"Ann")[u"b_MN"], u"sample_mp_duel");
   ASSERT_TRUE(OwnPeer().IsGameReady());
   OwnPeer().SetRoomKey(kStaging, u"GR", u"1");
   Settle();
