@@ -48,7 +48,8 @@ void InetCombatParamsWatcher::rebuildCombatants() {
     for (const gs::PeerPlayer& player : *players) {
       const auto found = player.keys.find(kv::kvString(UISlotsContainer::kRowKey));
       if (found == player.keys.end()) continue;
-      if (const std::optional<int32_t> number = ReadKeyDecimal(found->second)) seats.emplace_back(player.nick, *number);
+      int32_t number = 0;
+      if (ReadKeyDecimal(found->second, number)) seats.emplace_back(player.nick, number);
     }
     return true;
   });

@@ -49,19 +49,21 @@ std::map<kv::kvString, kv::kvString> StagingRoomKeys() {
   return keys;
 }
 
-std::optional<int32_t> ReadKeyDecimal(std::u16string_view text) {
+bool ReadKeyDecimal(std::u16string_view text, int32_t& value) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   const size_t first = !text.empty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
-  if (first >= text.size() || !IsDigit(text[first])) return 0;
-  int32_t value = 0;
-  if (!kv::TryParseLeadingInt32(text, value)) return std::nullopt;
-  return value;
+  if (first >= text.size() || !IsDigit(text[first])) {
+    value = 0;
+    return true;
+  }
+  return kv::TryParseLeadingInt32(text, value);
 }
 
 bool IsStageFlagSet(const char16_t* key) {
   return ReadPeer([key](gs::PeerWrapper& peer) {
     const char16_t* value = peer.GetRoomKey(gs::PeerWrapper::kStagingRoom, key);
-    return value != nullptr && ReadKeyDecimal(value) == 1;
+    int32_t number = 0;
+    return value != nullptr && ReadKeyDecimal(value, number) && number == 1;
   });
 }
 

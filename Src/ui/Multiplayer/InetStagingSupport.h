@@ -13,7 +13,6 @@
 // Rules: main thread; the peer wrapper is read under the online engine's lock, then its own.
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string_view>
 
 #include "online/Online/gsPeerWrapper.h"
@@ -63,8 +62,9 @@ std::map<kv::kvString, kv::kvString> StagingRoomKeys();
 // raised it; false (payload untouched) for another sender or no event.
 bool ReadOwnPeerPayload(int32_t queue, kv::kvDataStorage& payload);
 
-// The number at the start of a key's text (see above); nothing when it does not fit 32 bits.
-std::optional<int32_t> ReadKeyDecimal(std::u16string_view text);
+// The number at the start of a key's text (see above) in value; false, value unchanged, when it
+// does not fit 32 bits.
+bool ReadKeyDecimal(std::u16string_view text, int32_t& value);
 
 // The staging room's key read as a number equals 1; false without the key or a peer wrapper.
 bool IsStageFlagSet(const char16_t* key);

@@ -150,9 +150,9 @@ void UIInet_HostPage::UpdateAverageSkill() {
     for (const gs::PeerPlayer& player : *players) nicks.push_back(player.nick);
     for (const kv::kvString& nick : nicks) {
       const char16_t* skill = peer.GetPlayerKey(PeerWrapper::kGroupRoom, nick.c_str(), u"TS");
-      const std::optional<int32_t> value = skill != nullptr ? ReadKeyDecimal(skill) : std::nullopt;
-      if (!value) continue;
-      sum += *value;
+      int32_t value = 0;
+      if (skill == nullptr || !ReadKeyDecimal(skill, value)) continue;
+      sum += value;
       ++count;
     }
     return true;
