@@ -1,8 +1,9 @@
 -- The staging pages of a stage: InitUIHost builds the host's page (the game type, the scenario
 -- list with the chosen scenario's picture, the two resources settings, the rows, the chat, Cancel
 -- and Start), InitUIClient the page of a copy that joined (what the host chose as texts, the rows,
--- the chat, Cancel and the ready button). The rows' container ("ctrlSlotsContainer") and the chat
--- panel ("ctrlChat") are the network page's own controls; the panel's parts come from UIChat.lua.
+-- the chat, Cancel and the ready button); both have the ranked and passworded icons. The rows'
+-- container ("ctrlSlotsContainer") and the chat panel ("ctrlChat") are the network page's own
+-- controls; the panel's parts come from UIChat.lua.
 IncludeScript("data\\GUI\\Outgame\\Multiplayer\\UIChat.lua")
 local dir = "data\\GUI\\common\\"
 local list_sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2"
@@ -31,6 +32,14 @@ local function common(page)
     InitObject(chat, { left = 640, top = 280 })
   end
   button(page, "btnCancel", "$MP_STAGE_CANCEL", 20)
+  -- Whether the game is ranked or passworded (the Internet pages show them, hidden otherwise).
+  local icons = control(page, "Container", "cntGameIcons", { left = 300, top = 224, width = 80, height = 24, direction = "right" })
+  control(icons, "Sprite", "sprRankedGame", {
+    width = 24, height = 24, visible = 0, sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16",
+  })
+  control(icons, "Sprite", "sprPasswordedGame", {
+    width = 24, height = 24, visible = 0, sprite = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16",
+  })
 end
 
 local function caption(page, text, left, top)
