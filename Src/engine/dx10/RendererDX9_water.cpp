@@ -18,6 +18,7 @@
 #include "engine/dx10/SunCopyTargetDX10.h"
 #include "engine/dx10/SunVisibilityDX10.h"
 #include "engine/dx10/TextureDX9.h"
+#include "engine/dx9/PassMatrices.h"
 #include "platform/D3D10/D3DX10Math.h"
 
 namespace crv {
@@ -38,30 +39,6 @@ bool SunVisibilityWanted() {
 constexpr std::array<Renderer::TextureSlot, 4> kWaterSlots{
     Renderer::TextureSlot::kReflectionTarget, Renderer::TextureSlot::kRefractionTarget,
     Renderer::TextureSlot::kHazeTarget, Renderer::TextureSlot::kWaterDepthTexture};
-
-d3d::Matrix DeviceMatrix(const STRIDE_FLOAT16& m) {
-  d3d::Matrix out;
-  for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = m.m[i];
-  return out;
-}
-
-d3d::Matrix MatrixOfPose(const crvMat34& pose) {
-  d3d::Matrix m = d3d::MatrixIdentity();
-  const crvVec3* rows[4] = {&pose.x, &pose.y, &pose.z, &pose.translation};
-  for (int r = 0; r < 4; ++r) {
-    m.m[r][0] = rows[r]->x;
-    m.m[r][1] = rows[r]->y;
-    m.m[r][2] = rows[r]->z;
-  }
-  return m;
-}
-
-std::array<float, 16> ViewProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection) {
-  const d3d::Matrix m = d3d::MatrixMultiply(DeviceMatrix(view), DeviceMatrix(projection));
-  std::array<float, 16> out{};
-  for (int i = 0; i < 16; ++i) out[static_cast<size_t>(i)] = m.m[i / 4][i % 4];
-  return out;
-}
 
 // A render-target view of the texture's device object; null when it has none.
 std::shared_ptr<d3d10::RenderTargetView> TargetOf(d3d10::Device& device, Texture* texture) {
@@ -146,7 +123,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     setCurrentCamera(water);
     m_currentShader = nullptr;
     takeMatrices();
-    water->setUnderwaterMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    water->setUnderwaterMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
     const int32_t passType = water->getPassType();
     water->setPassType(SHT_WATER);
     water->selectWaterPlane();
@@ -171,7 +148,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     setCurrentCamera(&mirror);
     m_currentShader = nullptr;
     takeMatrices();
-    water->setReflectionMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    water->setReflectionMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
     water->selectMirrorPlane();
     setRenderPass(3);
     updateFrameVariables();
@@ -221,8 +198,8 @@ void RendererDX9::measureSunVisibility(SceneManager* /*scene*/) {
   const uint32_t height = getScreenHeight();
   const float h = sun.size() * 0.5f;
   const d3d10::ViewportDesc viewport{0, 0, width, height, 0.0f, 1.0f};
-  const d3d::Matrix projection = DeviceMatrix(projectionMatrix());
-  const d3d::Matrix view = DeviceMatrix(viewMatrix());
+  const d3d::Matrix projection = DeviceMatrixOf(projectionMatrix());
+  const d3d::Matrix view = DeviceMatrixOf(viewMatrix());
   const d3d::Matrix world = MatrixOfPose(sun.matrix());
   const std::array<d3d::Vector3, 4> square{{{-h, -h, 0.0f}, {h, h, 0.0f}, {-h, h, 0.0f}, {h, -h, 0.0f}}};
   std::array<ProjectedPoint, 4> corners{};

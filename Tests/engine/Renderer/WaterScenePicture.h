@@ -8,11 +8,17 @@
 // for none), and the water's pixels have the tone that only the reflection gives them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/Facade/corvidEng.h"
+#include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Scene/ItemController.h"
+#include "platform/D3D9/D3D9Resources.h"
 
 namespace test::water_scene {
 
@@ -31,6 +37,38 @@ inline const crvVec3 kEye{0.0f, 2.5f, -18.0f};
 inline const crvVec3 kTarget{0.0f, 0.0f, 0.0f};
 // Points on the water where no mirror image of the tank falls: left and right of it, nearer.
 inline const std::vector<crvVec3> kWaterPoints{{-9.0f, -0.6f, -6.0f}, {9.0f, -0.6f, -6.0f}, {-6.0f, -0.6f, -10.0f}};
+
+// The scene on the started engine: the clear colour, the light and the water, the tank at the
+// origin and the camera at kEye looking at kTarget. The tank's controller (null when it failed).
+inline crv::ItemController* BuildScene() {
+  corvidEngSetClearColor(kClear);
+  corvidEngScriptEngineExecString(kSceneScript);
+  crv::ItemController* tank = corvidEngCreateItemController(kTank);
+  if (tank != nullptr) tank->setPosition({0.0f, 0.0f, 0.0f});
+  const crvVec3 forward{kTarget.x - kEye.x, kTarget.y - kEye.y, kTarget.z - kEye.z};
+  crvMat34 view;
+  view.z = forward * (1.0f / std::sqrt(forward.dot(forward)));
+  const crvVec3 right = crvVec3{0.0f, 1.0f, 0.0f}.cross(view.z);
+  view.x = right * (1.0f / std::sqrt(right.dot(right)));
+  view.y = view.z.cross(view.x);
+  view.translation = kEye;
+  corvidEngSetCameraTransformation(view);
+  return tank;
+}
+
+// A read-back surface's pixels as A8R8G8B8 rows (a Direct3D 10 target holds them red first).
+inline std::vector<uint32_t> PixelsOf(const platform::d3d9::Surface& copy) {
+  const platform::d3d9::SurfaceDesc desc = copy.GetDesc();
+  std::vector<uint32_t> pixels(static_cast<size_t>(desc.width) * desc.height);
+  for (uint32_t y = 0; y < desc.height; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * desc.width, copy.Bytes().data() + y * copy.Pitch(),
+                static_cast<size_t>(desc.width) * 4);
+  }
+  if (desc.format == platform::d3d9::Format::A8B8G8R8) {
+    for (uint32_t& p : pixels) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+  }
+  return pixels;
+}
 
 // The clear colour's tone dominates where the water mirrors it: red above green and blue.
 inline bool Reddish(uint32_t argb) {

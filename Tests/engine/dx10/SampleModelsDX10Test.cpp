@@ -134,15 +134,7 @@ class SampleModelsOnDX10 : public test::RendererDX10Test {
         core.GetRenderTargetData(*level, *copy) != d3d::Result::Ok) {
       return {};
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(desc.width) * desc.height);
-    for (uint32_t y = 0; y < desc.height; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * desc.width, copy->Bytes().data() + y * copy->Pitch(),
-                  static_cast<size_t>(desc.width) * 4);
-    }
-    if (desc.format == d3d::Format::A8B8G8R8) {
-      for (uint32_t& p : pixels) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-    }
-    return pixels;
+    return test::water_scene::PixelsOf(*copy);
   }
   crv::ItemController* Show(const char16_t* model, const char16_t* centreNode, float size, crvVec3& centre) {
     crv::ItemController* controller = corvidEngCreateItemController(model);
@@ -220,12 +212,8 @@ TEST_F(SampleModelsOnDX10, AFogFullFromTheCameraOnPaintsTheModelInItsColour) {
 
 TEST_F(SampleModelsOnDX10, TheWaterMirrorsTheTankAndTheClearColour) {
   namespace scene = test::water_scene;
-  corvidEngSetClearColor(scene::kClear);
-  corvidEngScriptEngineExecString(scene::kSceneScript);
-  crv::ItemController* controller = corvidEngCreateItemController(scene::kTank);
+  crv::ItemController* controller = scene::BuildScene();
   ASSERT_NE(controller, nullptr);
-  controller->setPosition({0.0f, 0.0f, 0.0f});
-  LookAt(scene::kEye, scene::kTarget);
   AfterFrames(4, {0, 0});
   scene::ExpectReflection(TargetPicture(crv::Renderer::TextureSlot::kReflectionTarget));
   std::vector<uint32_t> water;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -147,14 +146,10 @@ TEST_F(SampleModelsOnOpenGl, TheTanksTurretTurnedAQuarterTurnMovesItsGun) {
 TEST_F(SampleModelsOnOpenGl, TheWaterMirrorsTheTankAndTheClearColour) {
   namespace d3d = platform::d3d9;
   namespace scene = test::water_scene;
-  corvidEngSetClearColor(scene::kClear);
-  corvidEngScriptEngineExecString(scene::kSceneScript);
-  crv::ItemController* controller = corvidEngCreateItemController(scene::kTank);
+  crv::ItemController* controller = scene::BuildScene();
   ASSERT_NE(controller, nullptr);
-  controller->setPosition({0.0f, 0.0f, 0.0f});
-  LookAt(scene::kEye, scene::kTarget);
   const std::vector<uint32_t> frame = Frames(4);
-  // The reflection target's picture, A8R8G8B8.
+  // The reflection target's picture.
   auto* target = dynamic_cast<crv::TextureDX9*>(renderer->rendererTexture(crv::Renderer::TextureSlot::kReflectionTarget));
   ASSERT_NE(target, nullptr);
   const auto texture = std::dynamic_pointer_cast<d3d::Texture>(target->getD3DTexture());
@@ -165,12 +160,7 @@ TEST_F(SampleModelsOnOpenGl, TheWaterMirrorsTheTankAndTheClearColour) {
   ASSERT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
             d3d::Result::Ok);
   ASSERT_EQ(Device().GetRenderTargetData(*level, *copy), d3d::Result::Ok);
-  std::vector<uint32_t> reflection(static_cast<size_t>(desc.width) * desc.height);
-  for (uint32_t y = 0; y < desc.height; ++y) {
-    std::memcpy(reflection.data() + static_cast<size_t>(y) * desc.width, copy->Bytes().data() + y * copy->Pitch(),
-                static_cast<size_t>(desc.width) * 4);
-  }
-  scene::ExpectReflection(reflection);
+  scene::ExpectReflection(scene::PixelsOf(*copy));
   std::vector<uint32_t> water;
   for (const crvVec3& point : scene::kWaterPoints) water.push_back(At(frame, Pixel(point)));
   scene::ExpectWaterTone(water);
