@@ -57,9 +57,11 @@ bool SunCopyTargetDX10::create(d3d10::Device& device, const d3d10::Texture2DDesc
       return false;
     }
     m_resolved = m_target;
-    if (multisampled && d3d::Failed(device.CreateTexture2D(OneByteTexture(backBuffer.width, backBuffer.height),
-                                                           nullptr, m_resolved))) {
-      return false;
+    if (multisampled) {
+      // Read only: the resolve writes its texels, which reach the copy effect from there.
+      d3d10::Texture2DDesc resolved = OneByteTexture(backBuffer.width, backBuffer.height);
+      resolved.bindFlags = d3d10::BindFlag::ShaderResource;
+      if (d3d::Failed(device.CreateTexture2D(resolved, nullptr, m_resolved))) return false;
     }
     if (d3d::Failed(device.CreateShaderResourceView(m_resolved, nullptr, m_readView))) return false;
     d3d10::BufferDesc quad;

@@ -142,4 +142,25 @@ TEST_F(SunMeasurementDX10, OnlyTheSunsPartOnScreenCountsAndASunOffScreenLeavesTh
   EXPECT_EQ(Measure(), half) << "flag cleared: nothing measured";
 }
 
+// A multisampled back buffer: the copy target takes its samples and is read through a resolve.
+class SunMeasurementMultisampledDX10 : public SunMeasurementDX10 {
+ protected:
+  void BeforeStart() override {
+    SunMeasurementDX10::BeforeStart();
+    adapter.multisampleTypes = {{platform::d3d9::MultisampleType::Samples4, 2}};
+    params.multisampling = 4;
+  }
+};
+
+TEST_F(SunMeasurementMultisampledDX10, TheCopyTargetTakesTheBackBuffersSamplesAndIsReadThroughAResolve) {
+  ASSERT_EQ(Renderer().framework().GetBackBufferSurfaceDesc().sampleDesc.count, 4u);
+  engine->setDebugFlag(kSunVisibility);
+  ASSERT_TRUE(Renderer().sunCopyTarget().ready());
+  const d3d10::Texture2DDesc desc = Renderer().sunCopyTarget().copyTexture()->GetDesc();
+  EXPECT_EQ(desc.sampleDesc.count, 4u);
+  EXPECT_EQ(desc.bindFlags, d3d10::BindFlag::RenderTarget);
+  PlaceSun(0.0f);
+  EXPECT_NEAR(Measure(), std::numbers::pi_v<float> / 4.0f, 0.02f);
+}
+
 }  // namespace
