@@ -157,4 +157,20 @@ TEST_F(WaterPassesDX10, WithoutAWaterCameraOrTheDepthTextureNothingIsDrawn) {
   EXPECT_TRUE(heard.codes.empty());
 }
 
+TEST_F(WaterPassesDX10, AFrameDrawsBothPassesBeforeTheScene) {
+  crv::CameraWater& water = InstallWaterCamera();
+  water.switchPassA(false);
+  water.switchPassB(false);
+  PassEvents heard;
+  Renderer().frame();
+  const auto at = [&heard](int32_t code) {
+    return std::find(heard.codes.begin(), heard.codes.end(), code) - heard.codes.begin();
+  };
+  ASSERT_EQ(heard.count(crv::EngineEvent::kWaterHazeDrawn), 1);
+  ASSERT_EQ(heard.count(crv::EngineEvent::kWaterReflectionDrawn), 1);
+  ASSERT_EQ(heard.count(crv::EngineEvent::kScenePassesDone), 1);
+  EXPECT_LT(at(crv::EngineEvent::kWaterHazeDrawn), at(crv::EngineEvent::kWaterReflectionDrawn));
+  EXPECT_LT(at(crv::EngineEvent::kWaterReflectionDrawn), at(crv::EngineEvent::kScenePassesDone));
+}
+
 }  // namespace
