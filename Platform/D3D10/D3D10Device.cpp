@@ -521,9 +521,12 @@ Result Device::CreatePixelShader(std::shared_ptr<PixelShader>& shader) {
 
 d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration) {
   d3d9::AdapterConfiguration c = configuration;
-  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8.
+  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8; its single-channel R8
+  // textures and targets as L8.
   for (auto* list : {&c.textureFormats, &c.renderTargetFormats}) {
-    if (!d3d9::ListsFormat(*list, Format::A8B8G8R8)) list->push_back(Format::A8B8G8R8);
+    for (const Format format : {Format::A8B8G8R8, Format::L8}) {
+      if (!d3d9::ListsFormat(*list, format)) list->push_back(format);
+    }
   }
   return c;
 }

@@ -40,6 +40,10 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
       return DxgiFormatInfo{Format::R16F, 0xFF, false};
     case DxgiFormat::R16G16_Float:
       return DxgiFormatInfo{Format::G16R16F, 0xFF, false};
+    case DxgiFormat::R8_Unorm:
+      // One byte a texel as the model's L8: drawn and read back as the red channel (sampled, the
+      // model's L8 repeats it in green and blue where Direct3D 10 gives 0).
+      return DxgiFormatInfo{Format::L8, 0xFF, false};
     case DxgiFormat::BC1_Unorm:
       return DxgiFormatInfo{Format::DXT1, 0xFF, false};
     case DxgiFormat::BC2_Unorm:

@@ -26,6 +26,7 @@ enum class DxgiFormat : uint32_t {
   R24_Unorm_X8_Typeless = 46,
   R16_Float = 54,
   R16_Uint = 57,
+  R8_Unorm = 61,
   BC1_Unorm = 71,
   BC2_Unorm = 74,
   BC3_Unorm = 77,

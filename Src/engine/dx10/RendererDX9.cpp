@@ -11,6 +11,7 @@
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"
+#include "engine/dx10/SunCopyTargetDX10.h"
 #include "engine/dx10/TextureDX9.h"
 #include "engine/dx10/VertexBuffersManager.h"
 #include "engine/dx9/DeviceCreationSteps.h"
@@ -41,7 +42,8 @@ void RendererDX9::setSleepFunction(SleepFunction sleep) { g_sleep = sleep != nul
 
 RendererDX9::RendererDX9()
     : m_framework(std::make_unique<d3d10::SampleFramework10>()),
-      m_vertexBuffers(std::make_unique<VertexBuffersManager>()) {
+      m_vertexBuffers(std::make_unique<VertexBuffersManager>()),
+      m_sunCopyTarget(std::make_unique<SunCopyTargetDX10>()) {
   setClearColor(kClearColor);
   updateLightConstants();
 }
@@ -78,6 +80,8 @@ void RendererDX9::installFrameworkCallbacks() {
   callbacks.swapChainResized = [this](d3d10::Device&, d3d10::SwapChain&, const d3d10::SurfaceDesc& backBuffer) {
     if (Renderer::pRenderer == this) {
       setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
+      fitSnapshotTargets();
+      createSunCopyTarget();
     }
     raise(EngineEvent::kResourcesRecreated, nullptr);
   };
@@ -164,6 +168,8 @@ void RendererDX9::onDeviceCreated(d3d10::Device& device, const d3d10::SurfaceDes
   // Every texture of the pool is made again on the new device (from its file or its parameters).
   forEachPooledTexture(&TextureDX9::reload);
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
+  fitSnapshotTargets();
+  createSunCopyTarget();
   m_deviceObjectsInvalid = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);
   m_displaySettings = readDeviceSettings(m_framework->GetDeviceSettings(), m_csaaSupported);
@@ -179,6 +185,7 @@ void RendererDX9::onDeviceDestroyed() {
   releaseFontsAndQueue();
   m_effectPool.reset();
   m_shadowDepth.reset();
+  releaseSunCopyTarget();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);
   m_device = nullptr;

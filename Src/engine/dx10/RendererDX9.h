@@ -34,6 +34,7 @@
 
 namespace crv {
 
+class SunCopyTargetDX10;
 class TextureDX9;
 class VertexBuffersManager;
 struct rSpecCreated;
@@ -165,6 +166,8 @@ class RendererDX9 : public HeadlessRenderer {
                 const crvRect* sourceRect) override;
   int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
   void renderSceneUpSnapshot(SceneManager* scene) override;
+  // The scene's material map is not captured in this build: logged at every call.
+  void renderSceneMaterialMap(SceneManager* scene);
 
   // ---- Textures, cursors and image masks (RendererDX9_textures.cpp).
   // The texture's view from the image file of `name` in the engine file system; false (logged)
@@ -232,6 +235,39 @@ class RendererDX9 : public HeadlessRenderer {
   void setTerrainTextureSourceA(const HeightMap* map) override;
   void setTerrainTextureSourceB(const HeightMap* map) override;
   void buildTerrainHeightTexture() override;
+  // ---- Water passes and the sun measurement (RendererDX9_water.cpp).
+  // The engine formats of the screen-sized water targets: colour (reflection, refraction, haze)
+  // and depth.
+  static constexpr int32_t kWaterTargetFormat = 21;
+  static constexpr int32_t kWaterDepthFormat = 75;
+  // The holders of the reflection, refraction and haze targets and the water depth texture (the
+  // effects that sample them hold these objects from their compilation on).
+  void createSnapshotTargets() override;
+  // The water targets made again at the screen size where their size differs (or they have no
+  // device texture); a water main camera takes the screen size.
+  void fitSnapshotTargets();
+  // With a water main camera that has a pass on and the water depth texture: the underwater
+  // (refraction) list into the haze target, pass code 4, event 7; the reflection camera's list
+  // into the reflection target over the clear colour, pass code 3, event 8. A pass whose target
+  // has no device texture is skipped. Targets, viewport and camera come back.
+  void renderWaterPasses(SceneManager* scene) override;
+  // The sun measured (measureSunVisibility), then drawn with the last visibility while in view.
+  void renderSunOcclusion(SceneManager* scene) override;
+  // With a sun in view and the copy target: the pixels the sun draws into the copy target (the
+  // scene's depth hiding what stands before it), counted inside its projected square's screen
+  // rectangle, over the square's projected area (0 for an area of 0). A sun wholly off screen, or
+  // a failed read-back, leaves the visibility as it was.
+  void measureSunVisibility(SceneManager* scene);
+  // The copy target, made only while engine flag 1024 (sun visibility) is set, at the back
+  // buffer's size and samples, with "data/shaders/sun_copy_rt.fx"; any failure leaves none.
+  void createSunCopyTarget();
+  void releaseSunCopyTarget();
+  const SunCopyTargetDX10& sunCopyTarget() const { return *m_sunCopyTarget; }
+  float sunVisibility() const { return m_sunVisibility; }
+  // The base handling; engine event 18 for flag 1024 makes the copy target (flag set) or
+  // releases it.
+  void handleEvent(int32_t event, int32_t subCommand, void* data) override;
+
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
@@ -324,6 +360,8 @@ class RendererDX9 : public HeadlessRenderer {
                                          bool renderTargetMode);
   void drawImageLayer(const TextureLayer& layer);
   void drawPrimitiveLayer(const TextureLayer& layer, const platform::d3d10::Texture2DDesc& target);
+  // Whether an effect of the pool holds the renderer's texture in one of its slots.
+  bool effectsSample(const Texture* texture);
   // Runs `step` on every texture of this build in the texture pool.
   void forEachPooledTexture(void (TextureDX9::*step)());
 
@@ -354,6 +392,9 @@ class RendererDX9 : public HeadlessRenderer {
   std::shared_ptr<platform::d3d10::Effect> m_guiEffect;
   std::shared_ptr<platform::d3d10::InputLayout> m_guiQuadLayout;
   std::shared_ptr<platform::d3d10::InputLayout> m_guiPointsLayout;
+  // The sun measurement (RendererDX9_water.cpp).
+  std::unique_ptr<SunCopyTargetDX10> m_sunCopyTarget;
+  float m_sunVisibility = 0.0f;
 };
 
 }  // namespace crv

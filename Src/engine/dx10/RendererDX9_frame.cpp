@@ -51,6 +51,8 @@ void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* sce
   m_frameValues.fitShadowCamera(*this, scene);
   if (Camera1* camera = getCurrentCamera()) {
     camera->clearRenderList();
+    // A water main camera: its surface moves on and its mirror faces the eye before the lists fill.
+    updateWaterCamera(scene, frameTime);
     scene->collectVisible(camera);
   }
 }

@@ -18,6 +18,7 @@
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/tB_Sun.h"
+#include "engine/dx9/PassMatrices.h"
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ScreenshotNames.h"
@@ -41,24 +42,6 @@ constexpr uint32_t kClearAll = 7;  // target, depth and stencil
 constexpr uint32_t kClearTargetDepth = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // Texels of the terrain height texture that no sample reaches keep this height.
-d3d::Matrix MatrixOfPose(const crvMat34& pose) {
-  d3d::Matrix m = d3d::MatrixIdentity();
-  const crvVec3* rows[4] = {&pose.x, &pose.y, &pose.z, &pose.translation};
-  for (int r = 0; r < 4; ++r) {
-    m.m[r][0] = rows[r]->x;
-    m.m[r][1] = rows[r]->y;
-    m.m[r][2] = rows[r]->z;
-  }
-  return m;
-}
-
-std::array<float, 16> ViewProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection) {
-  const d3d::Matrix m = d3d::MatrixMultiply(ToD3DMatrix(view), ToD3DMatrix(projection));
-  std::array<float, 16> out{};
-  for (int i = 0; i < 16; ++i) out[static_cast<size_t>(i)] = m.m[i / 4][i % 4];
-  return out;
-}
-
 
 }  // namespace
 
@@ -132,7 +115,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     setCurrentCamera(water);
     m_currentShader = nullptr;
     copyFrameMatrices();
-    water->setUnderwaterMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    water->setUnderwaterMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
     const int32_t passType = water->getPassType();
     water->setPassType(SHT_WATER);
     water->selectWaterPlane();
@@ -153,7 +136,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     setCurrentCamera(&mirror);
     m_currentShader = nullptr;
     copyFrameMatrices();
-    water->setReflectionMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    water->setReflectionMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
     water->selectMirrorPlane();
     setRenderPass(3);
     mirror.renderList();

@@ -67,6 +67,8 @@ const std::vector<Expectation>& Expectations() {
        {},
        {"TechDefault", "TechBlend", "TechBlendSaveAlpha", "TechVideo", "TechModulateBlend"},
        {}},
+      // The Direct3D 10 build's sun measurement copies the sun's rectangle with it.
+      {"data/shaders/sun_copy_rt.fx", {"mWorldViewProjection", "g_vTexParams", "ColorTexture"}, {}, {}, {}},
       {"DATA/SHADERS/common.fx", {}, {"ViewProjection", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_shads.fx", {}, {"ViewProjection"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_water.fx", {}, {"ViewProjection", "WaterPlane", "DiffuseTexture"}, {}, {"POSITION0"}, true},

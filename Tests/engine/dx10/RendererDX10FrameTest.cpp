@@ -117,7 +117,7 @@ TEST_F(RendererDX10Frame, TheInterfaceOnlyFrameDrawsNoScenePassesAndPresentsItse
   EXPECT_EQ(Renderer().renderFrameNow(0, 0), 1);
   EXPECT_EQ(chain.PresentCount(), before + 1);
   // The passes the headless renderer still records (the shadow map's is this build's own).
-  for (const char* pass : {"renderStaticShadowMap", "renderWaterPasses", "renderSceneUpSnapshot"}) {
+  for (const char* pass : {"renderStaticShadowMap", "renderSceneUpSnapshot"}) {
     EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), pass), 0) << pass;
   }
   Renderer().frame();

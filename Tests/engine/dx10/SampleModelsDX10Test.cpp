@@ -1,7 +1,8 @@
 // The sample's unit models (data/Models/Sample) drawn by the Direct3D 10 crv::RendererDX9 through
 // the OpenGL executor offscreen, 640 x 480, one at a time before a camera fixed on its centre, as
 // the Direct3D 9 build's model test draws them: each covers the pixel its centre projects to and
-// leaves it when removed.
+// leaves it when removed. The tank over the water of tests/engine/Renderer/WaterScenePicture.h is
+// probed as the Direct3D 9 build's test probes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,11 +20,14 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
+#include "engine/dx10/TextureDX9.h"
+#include "platform/D3D10/D3D10Device.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/GL/ExecutorChoice.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "tests/engine/Renderer/WaterScenePicture.h"
 #include "tests/engine/dx10/RendererDX10Fixture.h"
 #include "zorez/Text/kvString.h"
 
@@ -115,6 +120,22 @@ class SampleModelsOnDX10 : public test::RendererDX10Test {
     std::memcpy(&value, shown->Bytes().data() + pixel.second * shown->Pitch() + pixel.first * 4, 4);
     return value;
   }
+  // A renderer target's picture as A8R8G8B8 rows (empty when it has none).
+  std::vector<uint32_t> TargetPicture(crv::Renderer::TextureSlot slot) {
+    auto* texture = dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(slot));
+    const auto resource = texture != nullptr ? texture->getD3DResource() : nullptr;
+    const std::shared_ptr<d3d::Surface> level = resource != nullptr ? resource->CoreLevel(0) : nullptr;
+    if (level == nullptr) return {};
+    d3d::DeviceCore& core = Renderer().device()->Core();
+    const d3d::SurfaceDesc desc = level->GetDesc();
+    std::shared_ptr<d3d::Surface> copy;
+    if (core.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy) !=
+            d3d::Result::Ok ||
+        core.GetRenderTargetData(*level, *copy) != d3d::Result::Ok) {
+      return {};
+    }
+    return test::water_scene::PixelsOf(*copy);
+  }
   crv::ItemController* Show(const char16_t* model, const char16_t* centreNode, float size, crvVec3& centre) {
     crv::ItemController* controller = corvidEngCreateItemController(model);
     if (controller == nullptr) return nullptr;
@@ -186,6 +207,18 @@ TEST_F(SampleModelsOnDX10, AFogFullFromTheCameraOnPaintsTheModelInItsColour) {
   EXPECT_LT(channel(fogged, 8) + channel(fogged, 0), 16) << std::hex << fogged;
   corvidEngSetFogParams(800.0f, 1900.0f);
   EXPECT_EQ(AfterFrames(1, Pixel(centre)), usual);
+  EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
+}
+
+TEST_F(SampleModelsOnDX10, TheWaterMirrorsTheTankAndTheClearColour) {
+  namespace scene = test::water_scene;
+  crv::ItemController* controller = scene::BuildScene();
+  ASSERT_NE(controller, nullptr);
+  AfterFrames(4, {0, 0});
+  scene::ExpectReflection(TargetPicture(crv::Renderer::TextureSlot::kReflectionTarget));
+  std::vector<uint32_t> water;
+  for (const crvVec3& point : scene::kWaterPoints) water.push_back(AfterFrames(0, Pixel(point)));
+  scene::ExpectWaterTone(water);
   EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
 }
 

@@ -111,6 +111,12 @@ TEST_F(ScreenshotsDX10, TheOperationsThisBuildLacksOnlyLog) {
   Renderer().renderSceneUpSnapshot(nullptr);
   EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), u"UPSHOT not impemented"), 1);
   EXPECT_EQ(Renderer().upSnapshot().requested, 0);
+
+  // The material map: one record at every call.
+  log.Clear();
+  Renderer().renderSceneMaterialMap(nullptr);
+  Renderer().renderSceneMaterialMap(nullptr);
+  EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), u"SceneMaterialMap not impemented"), 2);
 }
 
 }  // namespace

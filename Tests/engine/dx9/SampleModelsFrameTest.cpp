@@ -2,12 +2,14 @@
 // layer on an offscreen OpenGL context, 640 x 480 (the smallest display mode the renderer takes),
 // one at a time before a camera fixed on its centre: each covers the pixel its centre projects
 // to and leaves it when removed, and the tank's turret, turned a quarter turn through its item
-// controller, changes the pixels where its gun was.
+// controller, changes the pixels where its gun was. The tank over the water of
+// tests/engine/Renderer/WaterScenePicture.h is probed as the Direct3D 10 build's test probes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -19,6 +21,8 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"
+#include "engine/dx9/TextureDX9.h"
+#include "tests/engine/Renderer/WaterScenePicture.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
 #include "zorez/Text/kvString.h"
 
@@ -137,6 +141,29 @@ TEST_F(SampleModelsOnOpenGl, TheTanksTurretTurnedAQuarterTurnMovesItsGun) {
   tank->getNodeWorldTransformation(turned, crv::FN_FIRE0, 0);
   const float moved = std::hypot(turned.translation.x - muzzle.translation.x, turned.translation.z - muzzle.translation.z);
   EXPECT_GT(moved, 1.0f);
+}
+
+TEST_F(SampleModelsOnOpenGl, TheWaterMirrorsTheTankAndTheClearColour) {
+  namespace d3d = platform::d3d9;
+  namespace scene = test::water_scene;
+  crv::ItemController* controller = scene::BuildScene();
+  ASSERT_NE(controller, nullptr);
+  const std::vector<uint32_t> frame = Frames(4);
+  // The reflection target's picture.
+  auto* target = dynamic_cast<crv::TextureDX9*>(renderer->rendererTexture(crv::Renderer::TextureSlot::kReflectionTarget));
+  ASSERT_NE(target, nullptr);
+  const auto texture = std::dynamic_pointer_cast<d3d::Texture>(target->getD3DTexture());
+  ASSERT_NE(texture, nullptr);
+  const std::shared_ptr<d3d::Surface> level = texture->GetSurfaceLevel(0);
+  const d3d::SurfaceDesc desc = level->GetDesc();
+  std::shared_ptr<d3d::Surface> copy;
+  ASSERT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
+            d3d::Result::Ok);
+  ASSERT_EQ(Device().GetRenderTargetData(*level, *copy), d3d::Result::Ok);
+  scene::ExpectReflection(scene::PixelsOf(*copy));
+  std::vector<uint32_t> water;
+  for (const crvVec3& point : scene::kWaterPoints) water.push_back(At(frame, Pixel(point)));
+  scene::ExpectWaterTone(water);
 }
 
 }  // namespace
