@@ -187,9 +187,19 @@ Texture2D::Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2D
       m_texture(std::move(texture)),
       m_surface(std::move(surface)) {}
 
+Texture2D::Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc,
+                     std::shared_ptr<d3d9::CubeTexture> cube)
+    : Resource(std::move(live), desc.usage, desc.bindFlags, desc.cpuAccessFlags), m_desc(desc), m_cube(std::move(cube)) {}
+
 std::shared_ptr<d3d9::Surface> Texture2D::CoreLevel(uint32_t level) const {
+  if (m_cube) return nullptr;
   if (m_texture) return m_texture->GetSurfaceLevel(level);
   return level == 0 ? m_surface : nullptr;
+}
+
+std::shared_ptr<d3d9::BaseTexture> Texture2D::CoreSampled() const {
+  if (m_cube) return m_cube;
+  return m_texture;
 }
 
 Result Texture2D::Map(uint32_t subresource, MapType type, uint32_t /*flags*/, MappedSubresource& mapped) {
@@ -207,8 +217,9 @@ Result Texture2D::Map(uint32_t subresource, MapType type, uint32_t /*flags*/, Ma
 }
 
 void Texture2D::Unmap(uint32_t subresource) {
-  if (!m_mapped || subresource != m_mappedLevel) return;
-  CoreLevel(subresource)->UnlockRect();
+  const auto level = m_mapped && subresource == m_mappedLevel ? CoreLevel(subresource) : nullptr;
+  if (!level) return;
+  level->UnlockRect();
   m_mapped = false;
 }
 
@@ -263,6 +274,24 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
     return nullptr;
   }
   return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
+}
+
+std::shared_ptr<Texture2D> Device::AdoptTextureCube(const Texture2DDesc& desc, std::shared_ptr<d3d9::CubeTexture> cube) {
+  const char* where = "Device::AdoptTextureCube";
+  const auto info = DescribeDxgiFormat(desc.format);
+  d3d9::SurfaceDesc top;
+  if (!cube || !info || desc.arraySize != 6 || (desc.miscFlags & ResourceMisc::TextureCube) == 0 ||
+      d3d9::Failed(cube->GetLevelDesc(0, top)) || cube->GetLevelCount() != desc.mipLevels || top.format != info->core ||
+      top.width != desc.width || top.height != desc.height) {
+    LogError(where, "the model cube is not of the description's shape and format");
+    return nullptr;
+  }
+  if (desc.bindFlags != BindFlag::ShaderResource || desc.cpuAccessFlags != 0 || desc.usage == Usage::Staging ||
+      desc.usage == Usage::Dynamic) {
+    LogError(where, "a cube map is only sampled");
+    return nullptr;
+  }
+  return std::make_shared<Texture2D>(m_live, desc, std::move(cube));
 }
 
 Result Device::DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work) {
@@ -730,6 +759,7 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
   const auto& from = static_cast<const Texture2D&>(source);
   const Texture2DDesc a = to.GetDesc();
   const Texture2DDesc b = from.GetDesc();
+  if (a.arraySize != 1 || b.arraySize != 1) return refuse("cube maps are only sampled");
   if (a.width != b.width || a.height != b.height || a.mipLevels != b.mipLevels ||
       a.sampleDesc.count != b.sampleDesc.count ||
       DescribeDxgiFormat(a.format)->core != DescribeDxgiFormat(b.format)->core) {
@@ -754,7 +784,7 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
                                   uint32_t sourceSubresource, DxgiFormat format) {
   const Texture2DDesc a = destination.GetDesc();
   const Texture2DDesc b = source.GetDesc();
-  if (destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
+  if (a.arraySize != 1 || destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
       a.sampleDesc.count != 1 || a.width != b.width || a.height != b.height || !ViewFormatFits(b.format, format) ||
       !ViewFormatFits(a.format, format) || destination.GetUsage() == Usage::Immutable || destination.IsMapped()) {
     LogError("Device::ResolveSubresource",
@@ -907,7 +937,7 @@ void Device::LowerResources() {
   // Shader resources and samplers: slot n is the model's sampler n.
   for (uint32_t i = 0; i < kResourceSlotCount; ++i) {
     const auto& view = m_resources[i];
-    m_core->SetTexture(i, view ? view->GetResource()->CoreTexture() : nullptr);
+    m_core->SetTexture(i, view ? view->GetResource()->CoreSampled() : nullptr);
     const SamplerDesc s = m_samplers[i] ? m_samplers[i]->GetDesc() : SamplerDesc{};
     m_core->SetSamplerState(i, SS::MinFilter, MinMagFilter(s.filter, true));
     m_core->SetSamplerState(i, SS::MagFilter, MinMagFilter(s.filter, false));

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/D3D10/D3D10Effect.h"
+#include "platform/D3D10/D3DX10Texture.h"
+#include "platform/D3D9/ImageCodec.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
@@ -101,6 +103,20 @@ Colours PS() {
   return c;
 }
 technique10 Both {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
+constexpr const char* kCube10 = R"(
+TextureCube Sky;
+SamplerState PointClamp { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; AddressW = Clamp; };
+cbuffer PerDraw { float3 Direction; };
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return Sky.Sample(PointClamp, Direction); }
+technique10 Look {
   pass P0 {
     SetVertexShader(CompileShader(vs_4_0, VS()));
     SetPixelShader(CompileShader(ps_4_0, PS()));
@@ -397,6 +413,50 @@ TEST_F(D3D10PictureTest, APixelShadersTwoOutputsReachTheirTwoTargets) {
   EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
   ten.ClearRenderTargetView(*views[0], {1, 1, 1, 1});
   EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
+}
+
+// A cube map loaded from a DDS file is sampled by direction: each axis finds its own face (the
+// sky is drawn this way).
+TEST_F(D3D10PictureTest, ACubeMapFromAFileShowsTheFaceEachDirectionPointsAt) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  // Faces in the file's order +X, -X, +Y, -Y, +Z, -Z, as 0xAARRGGBB.
+  const uint32_t faces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+  auto cube = d3d9::MakeImage(4, 4, 1, 6, d3d9::Format::A8R8G8B8);
+  ASSERT_TRUE(cube);
+  for (uint32_t face = 0; face < 6; ++face) {
+    std::vector<uint8_t>& texels = cube->At(face, 0);
+    for (size_t i = 0; i + 4 <= texels.size(); i += 4) std::memcpy(texels.data() + i, &faces[face], 4);
+  }
+  const std::vector<uint8_t> file = d3d9::WriteDds(*cube);
+  std::shared_ptr<d3d10::Texture2D> sky;
+  ASSERT_EQ(d3d10::CreateTextureFromMemory(ten, std::span<const uint8_t>(file), nullptr, sky), d3d9::Result::Ok);
+  std::shared_ptr<d3d10::ShaderResourceView> skyView;
+  ASSERT_EQ(ten.CreateShaderResourceView(sky, nullptr, skyView), d3d9::Result::Ok);
+
+  d3d10::Texture2DDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget;
+  std::shared_ptr<d3d10::Texture2D> target;
+  std::shared_ptr<d3d10::RenderTargetView> view;
+  ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+  ten.OMSetRenderTargets(1, &view, nullptr);
+  const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (uint32_t face = 0; face < 6; ++face) {
+    SCOPED_TRACE(testing::Message() << "face " << face);
+    ten.ClearRenderTargetView(*view, {0, 0, 0, 0});
+    const Triangle bound = BindTriangle(ten, kCube10, "Look", {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f});
+    ASSERT_TRUE(bound.effect);
+    bound.effect->GetVariableByName("Sky").AsShaderResource().SetResource(skyView);
+    bound.effect->GetVariableByName("Direction").AsVector().SetFloatVector(
+        {directions[face][0], directions[face][1], directions[face][2], 0.0f});
+    ASSERT_EQ(bound.effect->GetTechniqueByName("Look").GetPassByIndex(0).Apply(0), d3d9::Result::Ok);
+    ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+    EXPECT_EQ(ReadThroughStaging(ten, *target), std::vector<uint32_t>(64, faces[face]));
+  }
 }
 
 }  // namespace
