@@ -10,6 +10,7 @@
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
 #include "engine/Particles/PS_ShaderFile.h"
+#include "engine/Renderer/EffectDefineMacros.h"
 #include "engine/Renderer/IncludesReader.h"
 
 namespace crv {
@@ -87,7 +88,7 @@ void tPS_ShaderFx::LoadEffect(platform::d3d9::Device* device,
   const std::string_view source(reinterpret_cast<const char*>(blob.Data()), static_cast<size_t>(blob.Size()));
   const std::string narrowName = toNarrowTemp(fileName.c_str());
   std::string errors;
-  if (platform::d3d9::CreateEffect(*device, source, narrowName, PS_ShaderDefines().Macros(), &PS_includesReader(),
+  if (platform::d3d9::CreateEffect(*device, source, narrowName, ToEffectMacros(PS_ShaderDefines().Macros()), &PS_includesReader(),
                                    nullptr, m_effect, &errors) != Result::Ok ||
       !m_effect) {
     m_effect.reset();
