@@ -662,6 +662,12 @@ class Renderer : public crvEventHandler {
   AnimationTrack* getAnimationTrack(const char16_t* name) const;
   AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
 
+  // Texture memory the device reports free, in bytes; 0 where the back end cannot tell.
+  virtual uint64_t availableTextureMemory() const { return 0; }
+  // Ends and begins the device's scene once, so that the device lets go of what a load left
+  // pending; nothing where the back end keeps no such scene.
+  virtual void flushDeviceScene() {}
+
   // Why a back end that decodes mask pictures left `texels` empty, where it can tell.
   enum class MaskPictureFailure : uint8_t { None, NotAPicture, WrongTexels };
   // Image masks (the shell holes): a back end that decodes pictures on its device answers true and

@@ -122,6 +122,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool beginScene() override;
   void clear() override;
   void endScene() override;
+  uint64_t availableTextureMemory() const override;
+  void flushDeviceScene() override;
   void computeProjection() override;
   void setViewport(int32_t width, int32_t height) override;
   void computeView() override;
