@@ -48,8 +48,8 @@ class EngineBackEnd {
   // The device side of one forest group (engine/Core/ForestDrawing.h); null (the default) where
   // the forest draws on the Direct3D 9 device it is given.
   virtual std::unique_ptr<ForestDrawing> makeForestDrawing() { return nullptr; }
-  // The device side of a particle batch shader of these two files; null (the default) where the
-  // particle system draws its batches on the Direct3D 9 device it is given.
+  // The device side of a particle batch shader of these two files; null (the default) for a back
+  // end that draws no particle batches.
   virtual std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& /*shaderFile*/,
                                                                          const std::u16string& /*textureFile*/) {
     return nullptr;

@@ -4,9 +4,19 @@
 // own (crv::EngineBackEnd::makeParticleBatchDrawing). The particles of a frame write their quads
 // (six 56-byte batch vertices, engine/Particles/PS_BatchVertex.h) into the places it hands out;
 // the back end turns them into its own vertices, draws them with the particle system's
-// view-projection and keeps its effect and texture over device loss and reset.
+// view-projection and keeps its effect and texture over device loss and reset. The Direct3D 9
+// side draws on the device the particle system is given (reloadOn, drawOn); a side with a device
+// of its own takes those calls as reload and draw.
 // Rules: main thread.
 #include <cstdint>
+#include <memory>
+
+#include "platform/D3D9/D3DXMathRecords.h"
+
+namespace platform::d3d9 {
+class Device;
+class EffectStateManager;
+}  // namespace platform::d3d9
 
 namespace crv {
 
@@ -26,6 +36,20 @@ class ParticleBatchDrawing {
   virtual void end() = 0;
   // The batch ended last, one draw per pass; nothing for an empty batch.
   virtual void draw() = 0;
+
+  // Whether the side draws on the device the particle system hands it (otherwise on its own).
+  virtual bool drawsOnGivenDevice() const { return false; }
+  // reload and draw on the device given, with the state manager its effect uses and the frame's
+  // view-projection; a side with a device of its own ignores them.
+  virtual bool reloadOn(platform::d3d9::Device* /*device*/,
+                        const std::shared_ptr<platform::d3d9::EffectStateManager>& /*stateManager*/) {
+    return reload();
+  }
+  virtual void drawOn(platform::d3d9::Device* /*device*/, const D3DXMATRIX& /*viewProjection*/) { draw(); }
+  // Whether the effect loaded, and whether it has the three fog variables (a side that does not
+  // tell answers false).
+  virtual bool hasEffect() const { return false; }
+  virtual bool fogValid() const { return false; }
 };
 
 }  // namespace crv

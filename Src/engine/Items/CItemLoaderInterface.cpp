@@ -10,7 +10,6 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneManager.h"
-#include "platform/D3D9/D3D9Device.h"
 #include "platform/System/MachineInfo.h"
 #include "platform/System/MonotonicClock.h"
 #include "platform/System/Sleep.h"
@@ -45,12 +44,7 @@ void Settle() {
 
 // Ends and begins the frame's scene once, so the device releases what the load left pending.
 void FlushDeviceScene() {
-  if (auto* device = static_cast<platform::d3d9::Device*>((crv::EngineServices::heldRenderer() != nullptr
-                                                               ? crv::EngineServices::heldRenderer()->getDevice()
-                                                               : nullptr))) {
-    device->EndScene();
-    device->BeginScene();
-  }
+  if (Renderer* renderer = crv::EngineServices::heldRenderer()) renderer->flushDeviceScene();
 }
 
 }  // namespace

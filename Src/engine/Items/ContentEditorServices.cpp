@@ -5,7 +5,6 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Items/AssetWorkbenchHost.h"
 #include "engine/Renderer/Renderer.h"
-#include "platform/D3D9/D3D9Device.h"
 #include "platform/System/MachineInfo.h"
 
 namespace crv {
@@ -111,9 +110,8 @@ void CRenderInterface::drawText(int32_t font, const char16_t* text, int32_t x, i
 }
 
 uint64_t CGlobalMemoryUsageInterface::getAvailableTextureMemory() {
-  const auto* device = static_cast<const platform::d3d9::Device*>(
-      (crv::EngineServices::heldRenderer() != nullptr ? crv::EngineServices::heldRenderer()->getDevice() : nullptr));
-  return device != nullptr ? device->GetAvailableTextureMem() : 0;
+  const Renderer* renderer = crv::EngineServices::heldRenderer();
+  return renderer != nullptr ? renderer->availableTextureMemory() : 0;
 }
 
 uint64_t CGlobalMemoryUsageInterface::getAvailableVirtualMemory() { return platform::AvailableVirtualMemoryBytes(); }

@@ -35,7 +35,7 @@ class CRenderInterface final : public RenderInterface {
 class CGlobalMemoryUsageInterface : public globalMemoryUsageInterface {
  public:
   ~CGlobalMemoryUsageInterface() override = default;
-  // What the Direct3D device reports; 0 without a device.
+  // What the renderer's device reports (Renderer::availableTextureMemory); 0 without one.
   uint64_t getAvailableTextureMemory() override;
   uint64_t getAvailableVirtualMemory() override;
 };

@@ -29,7 +29,7 @@ bool PS_ShaderDefineList::Add(uint32_t bit) {
 void PS_ShaderDefineList::Remove(uint32_t bit) {
   const char* name = NameOf(bit);
   if (name == nullptr || !Has(bit)) return;
-  std::erase_if(m_macros, [name](const platform::d3d9::EffectMacro& m) { return m.name == name; });
+  std::erase_if(m_macros, [name](const EffectDefine& m) { return m.name == name; });
   m_mask &= ~bit;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/D3D9/EffectPreprocessor.h"
+#include "engine/Core/EffectDefine.h"
 
 namespace crv {
 
@@ -22,10 +22,10 @@ class PS_ShaderDefineList {
   void Clear();
   bool Has(uint32_t bit) const { return (m_mask & bit) != 0; }
   uint32_t Mask() const { return m_mask; }
-  const std::vector<platform::d3d9::EffectMacro>& Macros() const { return m_macros; }
+  const std::vector<EffectDefine>& Macros() const { return m_macros; }
 
  private:
-  std::vector<platform::d3d9::EffectMacro> m_macros;
+  std::vector<EffectDefine> m_macros;
   uint32_t m_mask = 0;
 };
 

@@ -1,18 +1,24 @@
 #pragma once
-// crv::tPS_ShaderFx: one batch shader: an effect file paired with a texture, and a dynamic vertex
-// buffer that the batched particles of one frame fill and that is drawn with one call per pass.
-// Missing files leave the shader inert (its particles draw nothing); device loss releases its
-// device objects and a restore loads them again. Where the installed back end draws batches its
-// own way (engine/Core/ParticleBatchDrawing.h) the shader hands every step to that side and keeps
-// only the names, the id and the counts.
+// crv::tPS_ShaderFx: one batch shader: an effect file paired with a texture, whose batched
+// particles of one frame are written into the places its drawing side hands out and drawn with
+// one call per pass. The installed back end makes that side (engine/Core/ParticleBatchDrawing.h:
+// the Direct3D 9 one draws on the device the particle system is given, the Direct3D 10 one on its
+// own); without one the shader draws nothing. Missing files leave the shader inert (its particles
+// draw nothing); device loss releases its device objects and a restore loads them again. The
+// shader keeps the names, the id and the counts.
 // Rules: main thread.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/Core/ParticleBatchDrawing.h"
-#include "engine/Particles/PS_TextureCache.h"
-#include "platform/D3D9/D3DXEffect.h"
+#include "platform/D3D9/D3DXMathRecords.h"
+
+namespace platform::d3d9 {
+class Device;
+class EffectIncludeHandler;
+class EffectStateManager;
+}  // namespace platform::d3d9
 
 namespace crv {
 
@@ -31,22 +37,22 @@ class tPS_ShaderFx {
   tPS_ShaderFx(const tPS_ShaderFx&) = delete;
   tPS_ShaderFx& operator=(const tPS_ShaderFx&) = delete;
 
-  // Loads the effect (with the current defines), then the texture.
+  // Loads the effect (with the current defines), then the texture, on the drawing side.
   virtual void RestoreDeviceObjects(platform::d3d9::Device* device,
                                     const std::shared_ptr<platform::d3d9::EffectStateManager>& stateManager);
-  // Releases the effect, declaration, buffer and texture; the shader counts as lost.
+  // The drawing side releases its device objects; the shader counts as lost.
   void ReleaseDeviceObjects();
 
-  // Per frame: lock the whole buffer with discard (the batch is open when that gave a pointer),
-  // append quads, unlock, draw.
+  // Per frame: the side's batch begins (the shader is open unless lost), quads are appended, the
+  // batch ends and is drawn.
   void Begin();
-  // Copies kQuadBytes bytes; dropped unless open, not lost and below kMaxQuads quads.
+  // Copies kQuadBytes bytes; dropped unless open, not lost and the side has room (kMaxQuads).
   void AppendQuad(const void* quad);
-  // The place of the next quad in the locked buffer, counted as written: the caller fills its
+  // The place of the next quad in the side's batch, counted as written: the caller fills its
   // kQuadBytes bytes at once. Null (nothing counted) when AppendQuad would drop it.
   uint8_t* ReserveQuad();
   void End();
-  // Draws on the device given, or through the back end's side (which needs none).
+  // Draws through the side: on the device given (the Direct3D 9 side), or on the side's own.
   void Draw(platform::d3d9::Device* device, const D3DXMATRIX& viewProjection);
 
   const std::u16string& ShaderFile() const { return m_shaderFile; }
@@ -55,32 +61,19 @@ class tPS_ShaderFx {
   void SetId(int32_t id) { m_id = id; }
   bool IsOpen() const { return m_open; }
   bool IsLost() const { return m_lost; }
-  bool FogValid() const { return m_fogValid; }
-  bool HasEffect() const { return m_effect != nullptr; }
-  // The back end's side; null where the shader draws on the Direct3D 9 device.
+  // Whether the side's effect loaded, and has the three fog variables.
+  bool FogValid() const;
+  bool HasEffect() const;
+  // The back end's side; null without one.
   ParticleBatchDrawing* Drawing() const { return m_drawing.get(); }
   uint32_t QuadCount() const { return m_quads; }
   uint32_t VertexCount() const { return m_vertices; }
-  const std::shared_ptr<platform::d3d9::Effect>& GetEffect() const { return m_effect; }
-  const std::shared_ptr<platform::d3d9::VertexBuffer>& GetVertexBuffer() const { return m_buffer; }
 
  private:
-  void LoadEffect(platform::d3d9::Device* device,
-                  const std::shared_ptr<platform::d3d9::EffectStateManager>& stateManager);
-
   std::u16string m_shaderFile;
   std::u16string m_textureFile;
-  platform::d3d9::EffectHandle m_fogColor = 0;
-  platform::d3d9::EffectHandle m_fogFar = 0;
-  platform::d3d9::EffectHandle m_fogNear = 0;
   bool m_open = false;
   bool m_lost = true;
-  bool m_fogValid = false;
-  std::unique_ptr<PS_TextureRecord> m_texture;
-  std::shared_ptr<platform::d3d9::Effect> m_effect;
-  std::shared_ptr<platform::d3d9::VertexDeclaration> m_declaration;
-  std::shared_ptr<platform::d3d9::VertexBuffer> m_buffer;
-  uint8_t* m_write = nullptr;
   uint32_t m_quads = 0;
   uint32_t m_vertices = 0;
   int32_t m_id = -1;

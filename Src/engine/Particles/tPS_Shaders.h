@@ -43,8 +43,12 @@ class tPS_Shaders {
   void EndFrame();
   // Draws the shaders in registration order; the render point (PS_RenderPoint.h), when there is
   // one, draws just before the shader at its index. True when it drew.
-  // Whether the back end draws the batches (every shader then has its drawing side).
-  bool DrawnByBackEnd() const { return !m_shaders.empty() && m_shaders.front()->Drawing() != nullptr; }
+  // Whether the back end draws the batches on a device of its own (every shader then has its
+  // drawing side).
+  bool DrawnByBackEnd() const {
+    return !m_shaders.empty() && m_shaders.front()->Drawing() != nullptr &&
+           !m_shaders.front()->Drawing()->drawsOnGivenDevice();
+  }
   // Without a device only shaders that the back end draws draw.
   bool Draw(platform::d3d9::Device* device, const D3DXMATRIX& viewProjection);
 

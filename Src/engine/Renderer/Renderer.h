@@ -662,12 +662,20 @@ class Renderer : public crvEventHandler {
   AnimationTrack* getAnimationTrack(const char16_t* name) const;
   AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
 
-  // Image masks (the shell holes): a back end that decodes pictures itself answers true and fills
-  // `texels` with width x height floats of the picture's first channel resampled to that size, top
-  // row first (left empty when the picture cannot be read); false (the default) leaves the
-  // Direct3D 9 decode to the caller.
+  // Texture memory the device reports free, in bytes; 0 where the back end cannot tell.
+  virtual uint64_t availableTextureMemory() const { return 0; }
+  // Ends and begins the device's scene once, so that the device lets go of what a load left
+  // pending; nothing where the back end keeps no such scene.
+  virtual void flushDeviceScene() {}
+
+  // Why a back end that decodes mask pictures left `texels` empty, where it can tell.
+  enum class MaskPictureFailure : uint8_t { None, NotAPicture, WrongTexels };
+  // Image masks (the shell holes): a back end that decodes pictures on its device answers true and
+  // fills `texels` with width x height floats of the picture's first channel resampled to that
+  // size, top row first (left empty when the picture cannot be read, with the reason in `failure`
+  // where the back end tells one); false (the default) when there is no device to decode on.
   virtual bool readMaskTexels(std::span<const uint8_t> /*picture*/, int32_t /*width*/, int32_t /*height*/,
-                              std::vector<float>& /*texels*/) {
+                              std::vector<float>& /*texels*/, MaskPictureFailure* /*failure*/ = nullptr) {
     return false;
   }
 

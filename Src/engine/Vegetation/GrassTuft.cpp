@@ -25,8 +25,8 @@ std::optional<GrassTuft> MakeGrassTuft(int32_t planes, float halfWidth, float he
   return tuft;
 }
 
-std::vector<platform::d3d9::EffectMacro> GrassEffectDefines() {
-  std::vector<platform::d3d9::EffectMacro> macros;
+std::vector<EffectDefine> GrassEffectDefines() {
+  std::vector<EffectDefine> macros;
   const Renderer* renderer = Renderer::instance();
   if (renderer != nullptr && renderer->shadowsActive()) macros.push_back({"SHADOWS_ENABLED", "1"});
   if (GetEngineConsoleVariables().GrassMode.Get() != 0) macros.push_back({"FACE_CAMERA", "1"});

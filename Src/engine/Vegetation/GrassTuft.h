@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/D3D9/EffectPreprocessor.h"
+#include "engine/Core/EffectDefine.h"
 
 namespace crv {
 
@@ -21,6 +21,6 @@ std::optional<GrassTuft> MakeGrassTuft(int32_t planes, float halfWidth, float he
 
 // "SHADOWS_ENABLED" when the renderer's shadows are on, "FACE_CAMERA" when the console's
 // GrassMode is non-zero.
-std::vector<platform::d3d9::EffectMacro> GrassEffectDefines();
+std::vector<EffectDefine> GrassEffectDefines();
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Renderer/EffectDefineMacros.h"
 #include "engine/Vegetation/GrassLayer.h"
 #include "engine/Vegetation/GrassTuft.h"
 #include "engine/dx10/RendererDX9.h"
@@ -26,7 +27,7 @@ const d3d10::InputElementDesc kGrassVertex[] = {
 }  // namespace
 
 std::vector<d3d10::EffectMacro> GrassEffectDefinesDX10() {
-  std::vector<d3d10::EffectMacro> macros = GrassEffectDefines();
+  std::vector<d3d10::EffectMacro> macros = ToEffectMacros(GrassEffectDefines());
   macros.push_back({"DIRECTX_V10", "1"});
   return macros;
 }

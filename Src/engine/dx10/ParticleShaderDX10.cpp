@@ -11,6 +11,7 @@
 #include "engine/Particles/PS_ShaderDefines.h"
 #include "engine/Particles/PS_ShaderFile.h"
 #include "engine/Particles/tPS_ShaderFx.h"
+#include "engine/Renderer/EffectDefineMacros.h"
 #include "platform/D3D10/D3D10Device.h"
 
 namespace crv {
@@ -82,7 +83,7 @@ void ParticleShaderDX10::load(d3d10::Device* device) {
   if (blob.Size() <= 0 || device == nullptr) return;
   const std::string_view source(reinterpret_cast<const char*>(blob.Data()), static_cast<size_t>(blob.Size()));
   std::string errors;
-  if (d3d10::CreateEffectFromMemory(*device, source, "None", PS_ShaderDefines().Macros(), &PS_includesReader(),
+  if (d3d10::CreateEffectFromMemory(*device, source, "None", ToEffectMacros(PS_ShaderDefines().Macros()), &PS_includesReader(),
                                     nullptr, m_effect, &errors) != Result::Ok ||
       !m_effect) {
     m_effect.reset();

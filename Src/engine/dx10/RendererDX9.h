@@ -190,8 +190,8 @@ class RendererDX9 : public HeadlessRenderer {
                                      int32_t hotSpotX, int32_t hotSpotY) override;
   void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
   // Through a staging texture of one float a texel (the picture resampled to width x height).
-  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height,
-                      std::vector<float>& texels) override;
+  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height, std::vector<float>& texels,
+                      MaskPictureFailure* failure = nullptr) override;
   // Shader model 4 is above 3: the effects that have a model-3 form take it, and vertex shaders
   // sample the float height texture (so the art cursor is always "ArtCursor_30.fx").
   bool isShaderModel3() const override { return true; }

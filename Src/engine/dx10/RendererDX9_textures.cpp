@@ -225,7 +225,7 @@ void RendererDX9::applyCursorFrame(const CursorEntry& entry, int32_t frame) {
 }
 
 bool RendererDX9::readMaskTexels(std::span<const uint8_t> image, int32_t width, int32_t height,
-                                 std::vector<float>& texels) {
+                                 std::vector<float>& texels, MaskPictureFailure* /*failure*/) {
   texels.clear();
   if (m_device == nullptr || width < 1 || height < 1) return true;
   d3d10::ImageLoadInfo load;

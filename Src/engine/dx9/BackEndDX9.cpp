@@ -4,6 +4,7 @@
 
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
+#include "engine/dx9/ParticleBatchDrawingDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/ShaderDX9_Ex.h"
@@ -20,6 +21,10 @@ class DX9 final : public EngineBackEnd {
   void registerClasses(ClassIdFactory& factory) override { registerResourceClassesDX9(factory); }
   std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
     return std::make_unique<GrassLayerDrawingDX9>();
+  }
+  std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
+                                                                 const std::u16string& textureFile) override {
+    return std::make_unique<ParticleBatchDrawingDX9>(shaderFile, textureFile);
   }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));

@@ -7,6 +7,7 @@
 
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Renderer/EffectDefineMacros.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Vegetation/CIdvEffect.h"
@@ -71,7 +72,7 @@ bool GrassLayerDrawingDX9::loadNoise(const std::u16string& name) {
 }
 
 bool GrassLayerDrawingDX9::loadEffect() {
-  const std::vector<d3d::EffectMacro> macros = GrassEffectDefines();
+  const std::vector<d3d::EffectMacro> macros = ToEffectMacros(GrassEffectDefines());
   m_handles.fill(0);
   const std::string file(toNarrowTemp(GrassLayer::kEffectFile));
   const std::string error = m_effect->Load(file, macros, EffectContext());

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool beginScene() override;
   void clear() override;
   void endScene() override;
+  uint64_t availableTextureMemory() const override;
+  void flushDeviceScene() override;
   void computeProjection() override;
   void setViewport(int32_t width, int32_t height) override;
   void computeView() override;
@@ -143,6 +146,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
+  // Decoded by D3DX on the device (engine/dx9/MaskPictureDX9.h).
+  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height, std::vector<float>& texels,
+                      MaskPictureFailure* failure = nullptr) override;
   int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }

@@ -126,6 +126,16 @@ void RendererDX9::endScene() {
   if (m_device != nullptr) m_device->EndScene();
 }
 
+void RendererDX9::flushDeviceScene() {
+  if (m_device == nullptr) return;
+  m_device->EndScene();
+  m_device->BeginScene();
+}
+
+uint64_t RendererDX9::availableTextureMemory() const {
+  return m_device != nullptr ? m_device->GetAvailableTextureMem() : 0;
+}
+
 // ---- camera matrices
 
 void RendererDX9::computeView() {

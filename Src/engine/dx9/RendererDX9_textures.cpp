@@ -15,6 +15,7 @@
 #include "engine/Main/crvMain.h"
 #include "engine/dx9/DividedDdsDX9.h"
 #include "engine/dx9/LoaderFilesDX9.h"
+#include "engine/dx9/MaskPictureDX9.h"
 #include "engine/dx9/TextureObjectMaking.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
@@ -77,6 +78,11 @@ bool RendererDX9::initTexture(TextureDX9& texture, const rSpecCreated& spec) {
 
 Texture* RendererDX9::loadTextureFromFile(const char16_t* name, int32_t type, int32_t format) {
   return MadeTexture([&](TextureDX9& texture) { return loadTextureInto(&texture, name, type, format); });
+}
+
+bool RendererDX9::readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height,
+                                 std::vector<float>& texels, MaskPictureFailure* failure) {
+  return ReadMaskTexelsDX9(m_device, picture, width, height, texels, failure);
 }
 
 bool RendererDX9::loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t format) {

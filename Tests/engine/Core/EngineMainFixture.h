@@ -86,8 +86,16 @@ class TestBackEnd : public crv::EngineBackEnd {
     return grassDrawing ? grassDrawing() : nullptr;
   }
 
+  // The particle batches' drawing side: what the test hands out, none by default.
+  std::unique_ptr<crv::ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
+                                                                     const std::u16string& textureFile) override {
+    return particleDrawing ? particleDrawing(shaderFile, textureFile) : nullptr;
+  }
+
   bool refuse = false;
   std::function<std::unique_ptr<crv::GrassLayerDrawing>()> grassDrawing;
+  std::function<std::unique_ptr<crv::ParticleBatchDrawing>(const std::u16string&, const std::u16string&)>
+      particleDrawing;
   int32_t givenWidth = 0;  // with givenHeight: the back buffer the device gets, when not 0
   int32_t givenHeight = 0;
   std::vector<std::string> order;

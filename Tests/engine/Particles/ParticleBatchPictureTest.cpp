@@ -73,7 +73,8 @@ class ParticleBatchPictureDX9 : public test::ParticleTest {
 
 TEST_F(ParticleBatchPictureDX9, TheSampleBatchEffectDrawsTheParticlesInTheirColoursOverTheClear) {
   crv::tPS_ShaderFx shader(picture::kShaderFile, picture::kTextureFile);
-  ASSERT_EQ(shader.Drawing(), nullptr) << "drawn on the Direct3D 9 device it is given";
+  ASSERT_TRUE(shader.Drawing() != nullptr && shader.Drawing()->drawsOnGivenDevice())
+      << "drawn on the Direct3D 9 device it is given";
   shader.RestoreDeviceObjects(drawn.get(), nullptr);
   ASSERT_FALSE(shader.IsLost());
   shader.Begin();

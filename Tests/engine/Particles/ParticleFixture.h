@@ -16,6 +16,7 @@
 #include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "engine/Particles/tPS_main.h"
+#include "engine/dx9/ParticleBatchDrawingDX9.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
@@ -51,6 +52,10 @@ class ParticleTest : public EngineFilesTest {
     // started particle system (ParticlesOnDX9) leaves the wind mid-gust: every particle test
     // starts from the start values.
     crv::PS_ResetGlobals();
+    // The batches draw on the test's device, as the Direct3D 9 back end draws them.
+    backEnd.particleDrawing = [](const std::u16string& shaderFile, const std::u16string& textureFile) {
+      return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
+    };
     // The particle files are read through the facade, as the program reads them.
     crv::facade::EnginePointer() = engine.get();
     m_previousSink = platform::d3d9::SetLogSink([](std::string_view) {});
@@ -87,6 +92,10 @@ class ParticleTest : public EngineFilesTest {
   static void CatchSinks() {
     crv::PS_SetErrorCallback([](const char* text) { SinkTexts().errors.emplace_back(text); });
     crv::PS_SetLogCallback([](const char* text) { SinkTexts().infos.emplace_back(text); });
+  }
+  // The Direct3D 9 side of a shader the fixture's back end made.
+  static const crv::ParticleBatchDrawingDX9& Side(const crv::tPS_ShaderFx& shader) {
+    return *static_cast<const crv::ParticleBatchDrawingDX9*>(shader.Drawing());
   }
   size_t Draws() const { return recorder->CountOf(platform::d3d9::RecordingExecutor::Record::Kind::Draw); }
 

@@ -113,14 +113,14 @@ TEST_F(ParticleShaders, OneQuadIsDrawnNoneIsNotAndTheBufferStopsAtItsLimit) {
   ASSERT_NE(shader, nullptr);
   ASSERT_TRUE(shader->HasEffect());
   EXPECT_FALSE(shader->IsLost());
-  EXPECT_EQ(shader->GetVertexBuffer()->GetLength(), 0x540000u);
+  EXPECT_EQ(Side(*shader).GetVertexBuffer()->GetLength(), 0x540000u);
   Frame(*shader, 0);
   EXPECT_EQ(Draws(), 0u);
   Frame(*shader, 1);
   ASSERT_EQ(Draws(), 1u);
   EXPECT_EQ(recorder->Records().back().draw.primitiveCount, 2u);
   EXPECT_EQ(recorder->Records().back().draw.streams[0].stride, tPS_ShaderFx::kVertexBytes);
-  EXPECT_EQ(shader->GetVertexBuffer()->Bytes()[0], 0x11);
+  EXPECT_EQ(Side(*shader).GetVertexBuffer()->Bytes()[0], 0x11);
   Frame(*shader, tPS_ShaderFx::kMaxQuads + 1);
   EXPECT_EQ(shader->QuadCount(), tPS_ShaderFx::kMaxQuads);
   EXPECT_EQ(shader->VertexCount(), 6 * tPS_ShaderFx::kMaxQuads);
@@ -140,7 +140,7 @@ TEST_F(ParticleShaders, FogIsSetOnlyWhenTheShaderHasAllThreeSemantics) {
   Frame(*lacking, 1);
   EXPECT_EQ(Draws(), 1u) << "only the lacking shader holds a quad, and it draws";
   float nearDistance = 0.0f;
-  const auto effect = lacking->GetEffect();
+  const auto effect = Side(*lacking).GetEffect();
   effect->GetFloat(effect->GetParameterBySemantic(0, "FOG_NEAR_DIST"), nearDistance);
   EXPECT_EQ(nearDistance, 0.0f) << "no fog values were set";
   root->Shaders().BeginFrame();
@@ -150,7 +150,7 @@ TEST_F(ParticleShaders, FogIsSetOnlyWhenTheShaderHasAllThreeSemantics) {
   device->BeginScene();
   root->Render(device.get(), nullptr, nullptr, 0);
   device->EndScene();
-  full->GetEffect()->GetFloat(full->GetEffect()->GetParameterBySemantic(0, "FOG_FAR_DIST"), nearDistance);
+  Side(*full).GetEffect()->GetFloat(Side(*full).GetEffect()->GetParameterBySemantic(0, "FOG_FAR_DIST"), nearDistance);
   EXPECT_EQ(nearDistance, 900.0f);
 }
 

@@ -45,7 +45,7 @@ class ParticleVertices : public test::ParticleTest {
     crv::tPS_ShaderFx* shader = root->Shaders().ById(id);
     std::vector<PS_BatchVertex> vertices(shader->VertexCount());
     if (!vertices.empty()) {
-      std::memcpy(vertices.data(), shader->GetVertexBuffer()->Bytes().data(), vertices.size() * sizeof(PS_BatchVertex));
+      std::memcpy(vertices.data(), Side(*shader).GetVertexBuffer()->Bytes().data(), vertices.size() * sizeof(PS_BatchVertex));
     }
     return vertices;
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Script/LuaVM.h"
+#include "engine/dx9/MaskPictureDX9.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/ImageCodec.h"
 #include "platform/D3D9/RecordingExecutor.h"
@@ -29,7 +31,8 @@ namespace {
 
 namespace d3d9 = platform::d3d9;
 
-// A headless renderer that owns a Direct3D 9 device on a recording executor.
+// A headless renderer that owns a Direct3D 9 device on a recording executor and decodes mask
+// pictures on it as the Direct3D 9 renderer does.
 class DeviceRenderer : public crv::HeadlessRenderer {
  public:
   DeviceRenderer() {
@@ -41,6 +44,10 @@ class DeviceRenderer : public crv::HeadlessRenderer {
               d3d9::Result::Ok);
   }
   void* getDevice() override { return m_device.get(); }
+  bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height, std::vector<float>& texels,
+                      MaskPictureFailure* failure = nullptr) override {
+    return crv::ReadMaskTexelsDX9(m_device.get(), picture, width, height, texels, failure);
+  }
 
  private:
   std::unique_ptr<d3d9::Device> m_device;

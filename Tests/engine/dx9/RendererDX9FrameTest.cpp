@@ -9,10 +9,12 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Items/ContentEditorServices.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
@@ -140,6 +142,20 @@ TEST_F(RendererDX9Frame, StartsReadyWithTheRequestedDeviceAfterTheSettlingPause)
   // The vertex sets and the textures are this back end's now.
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICESDX9);
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_TEXTURE), crv::CRV_TEXTUREDX9);
+}
+
+TEST_F(RendererDX9Frame, TheContentEditorsTextureMemoryIsWhatTheDeviceReports) {
+  ASSERT_TRUE(Start());
+  const auto* device = static_cast<const platform::d3d9::Device*>(Renderer().getDevice());
+  ASSERT_NE(device, nullptr);
+  // The services ask the engine the facade holds.
+  crv::EngineServices* const previous = crv::EngineServices::held;
+  crv::EngineServices::held = engine.get();
+  crv::CGlobalMemoryUsageInterface memory;
+  const uint64_t answered = memory.getAvailableTextureMemory();
+  crv::EngineServices::held = previous;
+  EXPECT_GT(answered, 0u);
+  EXPECT_EQ(answered, device->GetAvailableTextureMem());
 }
 
 TEST_F(RendererDX9Frame, ADeviceThatCameUpWindowedIsToggledToFullScreenOnce) {

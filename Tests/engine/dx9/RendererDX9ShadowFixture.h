@@ -15,6 +15,7 @@
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
+#include "engine/dx9/ParticleBatchDrawingDX9.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
@@ -40,6 +41,10 @@ class PassBackEnd : public crv::EngineBackEnd {
   void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
   std::unique_ptr<crv::GrassLayerDrawing> makeGrassLayerDrawing() override {
     return std::make_unique<crv::GrassLayerDrawingDX9>();
+  }
+  std::unique_ptr<crv::ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
+                                                                     const std::u16string& textureFile) override {
+    return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
   }
 };
 
