@@ -40,6 +40,12 @@ class ForestDrawing {
   // The effect variable of that name takes the floats (a scalar, a vector, a matrix or an array of
   // them, as the variable is declared); nothing for a name the effect lacks.
   virtual void setValue(const std::string& name, std::span<const float> values) = 0;
+  // The effect's texture variable `name` shows the picture file `path` (read once per drawing side
+  // through the engine file system); an empty path leaves it without a picture. False when the
+  // file does not load: the variable then shows white, as a group's missing pictures do.
+  virtual bool setTexture(const std::string& name, const std::string& path) = 0;
+  // The variable shows one colour (0xRRGGBBAA).
+  virtual void setSolidTexture(const std::string& name, uint32_t rgba) = 0;
   // Begins a technique of the effect with the render states of a cull code (0 none, 1 back faces,
   // 2 front faces); false (nothing begun) when the effect lacks the technique.
   virtual bool beginPass(const std::string& technique, uint32_t cullCode) = 0;

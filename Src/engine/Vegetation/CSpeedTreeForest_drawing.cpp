@@ -16,6 +16,8 @@ namespace {
 // The drawing side's cull codes: branches cull their back faces (their front faces in the
 // mirrored water reflection), leaves and fronds none.
 constexpr uint32_t kCullNone = 0, kCullBack = 1, kCullFront = 2;
+// The solid pictures (0xRRGGBBAA): white where a picture is missing, the flat normal map.
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kFlatNormal = 0x7F7FFFFFu;
 
 }  // namespace
 
@@ -27,7 +29,7 @@ void CSpeedTreeForest::MakeDrawing() {
   if (m_drawing != nullptr && !m_drawing->hasDevice()) m_drawing.reset();
 }
 
-void CSpeedTreeForest::CreateDrawingGeometry() {
+void CSpeedTreeForest::CreateDrawingGeometry(const std::string& folder) {
   for (size_t kind = 0; kind < m_buffers.size(); ++kind) {
     const CSpeedTreeBuffer& buffer = *m_buffers[kind];
     if (buffer.VertexCount() == 0) continue;
@@ -42,6 +44,53 @@ void CSpeedTreeForest::CreateDrawingGeometry() {
                         static_cast<int32_t>(kind));
     }
   }
+  // The pictures, read now (the passes bind them): the group's, then each tree's bark. The
+  // self-shadow map stays unread, as on the Direct3D 9 device; self-shadowed bark shows none.
+  FindCompositeMaps(folder, m_drawingMaps);
+  m_drawingMaps.selfShadow.clear();
+  const std::string& diffuse = kParameterNames[kCompositeDiffuseLeafMapSlot];
+  if (!m_drawing->setTexture(diffuse, m_drawingMaps.leafDiffuse)) {
+    kv::kvLog::WarningA("Failed to load leaf & frond diffuse composite texture [%s]", m_drawingMaps.leafDiffuse.c_str());
+  }
+  if (!m_drawing->setTexture(kParameterNames[kBillboardDiffuseMapSlot], m_drawingMaps.billboardDiffuse)) {
+    kv::kvLog::WarningA("Failed to load billboard diffuse composite texture [%s]", m_drawingMaps.billboardDiffuse.c_str());
+  }
+  m_drawingBarks.clear();
+  for (const auto& tree : m_baseTrees) {
+    const std::string& path = m_drawingBarks.emplace_back(BranchMapPath(folder, *tree));
+    if (!m_drawing->setTexture(kParameterNames[kBranchDiffuseMapSlot], path) && !path.empty()) {
+      kv::kvLog::WarningA("CSpeedTreeForest::LoadCompositeTextures: failed to load branch texture [%s]", path.c_str());
+    }
+  }
+}
+
+void CSpeedTreeForest::SetDrawingLeafTextures() {
+  // An empty composite path shows white, as a map that failed to load.
+  const std::string& leaves = m_drawingMaps.leafDiffuse;
+  if (leaves.empty()) {
+    m_drawing->setSolidTexture(kParameterNames[kCompositeDiffuseLeafMapSlot], kWhite);
+  } else {
+    m_drawing->setTexture(kParameterNames[kCompositeDiffuseLeafMapSlot], leaves);
+  }
+  m_drawing->setSolidTexture(kParameterNames[kCompositeNormalLeafMapSlot], kFlatNormal);
+}
+
+void CSpeedTreeForest::SetDrawingBarkTextures(const CSpeedTreeWrapper& tree, bool branches) {
+  const bool selfShadow = branches ? tree.Tree().GetBranchSelfShadow() : tree.Tree().GetFrondSelfShadow();
+  if (selfShadow) {
+    m_drawing->setTexture(kParameterNames[kSelfShadowMapSlot], m_drawingMaps.selfShadow);
+  } else {
+    m_drawing->setSolidTexture(kParameterNames[kSelfShadowMapSlot], kWhite);
+  }
+  if (!branches) return;
+  const size_t index = static_cast<size_t>(tree.Index());
+  const std::string bark = index < m_drawingBarks.size() ? m_drawingBarks[index] : std::string();
+  if (bark.empty()) {
+    m_drawing->setSolidTexture(kParameterNames[kBranchDiffuseMapSlot], kWhite);
+  } else {
+    m_drawing->setTexture(kParameterNames[kBranchDiffuseMapSlot], bark);
+  }
+  m_drawing->setSolidTexture(kParameterNames[kBranchNormalMapSlot], kFlatNormal);
 }
 
 void CSpeedTreeForest::RenderOnDrawingSide(uint32_t mask, int32_t mode) {
@@ -56,10 +105,20 @@ void CSpeedTreeForest::RenderOnDrawingSide(uint32_t mask, int32_t mode) {
   }
   if (!wind.empty()) SetParameter(kWindMatricesSlot, wind.data(), static_cast<uint32_t>(wind.size()));
   const bool main = mode == kMainPass;
+  // The self-shadow map of the pass until a tree asks for white (SetDrawingBarkTextures).
+  m_drawing->setTexture(kParameterNames[kSelfShadowMapSlot], m_drawingMaps.selfShadow);
   if ((mask & kDrawBranches) != 0) {
     DrawKindOnDrawingSide(0, main ? kBranchesTechnique : kBranchesWaterTechnique, main ? kCullBack : kCullFront, mode);
   }
   if ((mask & kDrawLeaves) != 0) {
+    SetDrawingLeafTextures();
+    // The wind's leaf angles, one table for cards and meshes.
+    UploadLeafAngles(0);
+    if (!m_leafAngleTable.empty()) {
+      const auto count = static_cast<uint32_t>(m_leafAngleTable.size());
+      SetParameter(kLeafAnglesSlot, m_leafAngleTable.data(), count);
+      SetParameter(kLeafAnglesSlot + 1, m_leafAngleTable.data(), count);
+    }
     DrawKindOnDrawingSide(2, main ? kLeafCardsTechnique : kLeafCardsWaterTechnique, kCullNone, mode);
     DrawKindOnDrawingSide(3, main ? kLeafMeshesTechnique : kLeafMeshesWaterTechnique, kCullNone, mode);
   }
@@ -95,6 +154,12 @@ void CSpeedTreeForest::DrawKindOnDrawingSide(size_t bufferKind, size_t technique
                             : branches ? tree->Tree().GetBranchMaterial()
                                        : tree->Tree().GetFrondMaterial();
     SetParameter(kMaterialDiffuseSlot, material, 4);
+    if (!leaves) SetDrawingBarkTextures(*tree, branches);
+    if (leaves) {
+      SetParameter(kLeafAngleScalarsSlot + (bufferKind - 2), tree->Tree().GetLeafAngleScalars(), 2);
+      const float adjust = tree->Tree().GetLeafLightingAdjustment();
+      SetParameter(kLeafLightingAdjustSlot, &adjust, 1);
+    }
     const size_t n = levels.size();
     const size_t lists = leaves ? 2 * n : n;
     m_instancePool->ClearLists(lists);

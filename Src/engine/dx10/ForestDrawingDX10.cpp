@@ -119,6 +119,30 @@ void ForestDrawingDX10::setValue(const std::string& name, std::span<const float>
   }
 }
 
+void ForestDrawingDX10::bind(const std::string& name, std::shared_ptr<d3d10::ShaderResourceView> view) {
+  if (m_effect == nullptr) return;
+  d3d10::EffectShaderResourceVariable variable = m_effect->GetVariableByName(name).AsShaderResource();
+  if (variable.IsValid()) variable.SetResource(std::move(view));
+}
+
+bool ForestDrawingDX10::setTexture(const std::string& name, const std::string& path) {
+  d3d10::Device* target = device();
+  if (target == nullptr) return false;
+  if (path.empty()) {
+    bind(name, nullptr);
+    return true;
+  }
+  std::shared_ptr<d3d10::ShaderResourceView> view = m_textures.file(*target, m_ownDevice != nullptr, path);
+  const bool loaded = view != nullptr;
+  bind(name, loaded ? std::move(view) : m_textures.solid(*target, 0xFFFFFFFFu));
+  return loaded;
+}
+
+void ForestDrawingDX10::setSolidTexture(const std::string& name, uint32_t rgba) {
+  d3d10::Device* target = device();
+  if (target != nullptr) bind(name, m_textures.solid(*target, rgba));
+}
+
 bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCode) {
   m_pass = {};
   d3d10::Device* target = device();
@@ -130,6 +154,7 @@ bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCod
   m_states.apply(*target, cullCode);
   m_pass = pass;
   m_technique = technique;
+  m_cullCode = cullCode;
   return true;
 }
 
@@ -165,6 +190,10 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
   if (indexed && geometry.indices == nullptr) return false;
   const std::shared_ptr<d3d10::InputLayout> layout = layoutFor(kind);
   if (layout == nullptr) return false;
+  // The values set since the pass began (a tree's material and pictures) reach the device with
+  // the pass applied again; its states are the cull code's.
+  if (m_pass.Apply(0) != d3d10::Result::Ok) return false;
+  m_states.apply(*target, m_cullCode);
   const uint32_t offset = 0;
   target->IASetVertexBuffers(0, 1, &geometry.vertices, &geometry.stride, &offset);
   if (indexed) target->IASetIndexBuffer(geometry.indices, d3d10::DxgiFormat::R32_Uint, 0);
@@ -177,6 +206,7 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
 void ForestDrawingDX10::release() {
   m_effect.reset();
   m_states.release();
+  m_textures.release();
   m_geometry = {};
   m_layouts.clear();
   m_pass = {};
