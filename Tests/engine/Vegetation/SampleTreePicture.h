@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
+#include "platform/D3D9/D3D9Resources.h"
 #include "tests/engine/Vegetation/ForestCamera.h"
 
 namespace test::tree_picture {
@@ -54,6 +57,32 @@ inline void Plant(CSpeedTreeForest& group) {
   group.SetCamera(camera.position, camera.projection, camera.view, true, true);
 }
 
+// The top left kWidth x kHeight pixels of the back buffer of a device model (a Direct3D 9 device,
+// or a Direct3D 10 one's Core()) as A8R8G8B8, rows top first; empty when it cannot be read.
+template <class DeviceModel>
+std::vector<uint32_t> Picture(DeviceModel& device) {
+  namespace d3d9 = platform::d3d9;
+  const std::shared_ptr<d3d9::Surface> back = device.GetBackBuffer();
+  if (!back) return {};
+  const d3d9::SurfaceDesc desc = back->GetDesc();
+  std::shared_ptr<d3d9::Surface> copy;
+  if (desc.width < kWidth || desc.height < kHeight ||
+      device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d9::Pool::SystemMemory, copy) !=
+          d3d9::Result::Ok ||
+      device.GetRenderTargetData(*back, *copy) != d3d9::Result::Ok) {
+    return {};
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * kWidth, copy->Bytes().data() + y * copy->Pitch(), kWidth * 4);
+  }
+  // The Direct3D 10 back buffer holds red first.
+  if (desc.format == d3d9::Format::A8B8G8R8) {
+    for (uint32_t& p : pixels) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+  }
+  return pixels;
+}
+
 // Red, green and blue of an A8R8G8B8 pixel.
 inline int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFFu); }
 
@@ -61,17 +90,25 @@ inline int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >>
 inline void ExpectProbes(const std::vector<uint32_t>& pixels) {
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight) << "no picture";
   const auto at = [&](uint32_t x, uint32_t y) { return pixels[static_cast<size_t>(y) * kWidth + x]; };
-  size_t leaves = 0, drawn = 0;
+  size_t leaves = 0, drawn = 0, green = 0;
   for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) {
       const uint32_t p = at(x, y) | 0xFF000000u;
       if (p == kClear) continue;
       ++drawn;
-      if (Channel(p, 8) > Channel(p, 16) + 10 && Channel(p, 8) > Channel(p, 0) + 10) ++leaves;
+      if (Channel(p, 8) > Channel(p, 16) + 10 && Channel(p, 8) > Channel(p, 0) + 10) {
+        ++leaves;
+        green += static_cast<size_t>(Channel(p, 8));
+      }
     }
   }
   // The crown covers a good part of the upper half; the sky stays around it.
   EXPECT_GT(leaves, 40u) << drawn << " pixels drawn";
+  // The leaf picture's dark greens: the leaf material under white (a missing picture) would light
+  // every leaf above 60 in green.
+  if (leaves > 0) {
+    EXPECT_LT(green / leaves, 55u);
+  }
   EXPECT_LT(drawn, static_cast<size_t>(kWidth) * kHeight / 2);
   for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{kWidth - 1, 0u}, std::pair{0u, kHeight - 1}}) {
     EXPECT_EQ(at(x, y) | 0xFF000000u, kClear) << x << ", " << y;

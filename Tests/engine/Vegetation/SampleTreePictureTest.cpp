@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/GL/ExecutorChoice.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
@@ -42,23 +40,6 @@ class SampleTreePictureDX9 : public test::ForestTest {
     group.reset();
     ForestTest::TearDown();
   }
-  // The back buffer's pixels (32-bit, blue first), rows top first.
-  std::vector<uint32_t> Picture() {
-    const std::shared_ptr<d3d::Surface> back = device->GetBackBuffer();
-    std::shared_ptr<d3d::Surface> copy;
-    if (!back || device->CreateOffscreenPlainSurface(picture::kWidth, picture::kHeight, back->GetDesc().format,
-                                                     d3d::Pool::SystemMemory, copy) != d3d::Result::Ok ||
-        device->GetRenderTargetData(*back, *copy) != d3d::Result::Ok) {
-      return {};
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(picture::kWidth) * picture::kHeight);
-    for (uint32_t y = 0; y < picture::kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * picture::kWidth, copy->Bytes().data() + y * copy->Pitch(),
-                  picture::kWidth * 4);
-    }
-    return pixels;
-  }
-
   std::unique_ptr<CSpeedTreeForest> group;
 };
 
@@ -72,7 +53,7 @@ TEST_F(SampleTreePictureDX9, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheCle
   group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
   device->EndScene();
   EXPECT_GT(group->Statistics().drawCalls, 0u);
-  picture::ExpectProbes(Picture());
+  picture::ExpectProbes(picture::Picture(*device));
   EXPECT_FALSE(Recorded("Failed to load"));
 }
 

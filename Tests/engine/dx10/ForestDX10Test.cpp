@@ -289,7 +289,7 @@ technique10 Branches { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); Se
 class ForestGroupDX10 : public test::ResourcesDX10Test {
  protected:
   void BeforeStart() override {
-    params.findFilesCallback = &ListTrees;
+    params.findFilesCallback = &ListTreeFiles;
     // A technique per geometry kind reading the instance record where the kind's layout puts it.
     std::string effect = "float4x4 g_mModelViewProj; float4 g_vMaterialDiffuse;\n"
                          "struct VSOut { float4 pos : SV_Position; };\n"
@@ -356,15 +356,6 @@ class ForestGroupDX10 : public test::ResourcesDX10Test {
   // The forest's own records (the process log).
   test::LogCapture records;
 
- private:
-  static void ListTrees(const char16_t* path, const char16_t*, std::vector<std::u16string>& list, bool) {
-    const std::u16string folder = std::u16string(path) + u"/";
-    for (const auto& [name, bytes] : Files()) {
-      if (name.rfind(folder, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, u".spt") == 0) {
-        list.push_back(name);
-      }
-    }
-  }
 };
 
 TEST_F(ForestGroupDX10, AMainPassDrawsEachShownLevelOfEachKindOnceInstanced) {

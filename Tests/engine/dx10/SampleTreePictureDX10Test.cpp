@@ -5,14 +5,12 @@
 // context the test is skipped, except when CI=true.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/dx10/ForestDrawingDX10.h"
-#include "platform/D3D9/D3D9Resources.h"
 #include "tests/engine/Vegetation/SampleTreePicture.h"
 #include "tests/engine/dx10/OpenGlDX10.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
@@ -41,46 +39,13 @@ class SampleTreePictureDX10 : public test::ResourcesDX10Test {
     m_gl.Install();
     params.width = picture::kWidth;
     params.height = picture::kHeight;
-    params.findFilesCallback = &ListTrees;
+    params.findFilesCallback = &ListTreeFiles;
     for (const auto& [name, bytes] : picture::SampleFiles()) Files()[name] = bytes;
   }
-  // The top left kWidth x kHeight pixels of the swap chain buffer (the renderer keeps a screen of
-  // its smallest display mode; the test draws into that corner) as A8R8G8B8, rows top first.
-  std::vector<uint32_t> Picture() {
-    d3d9::DeviceCore& core = Renderer().device()->Core();
-    const std::shared_ptr<d3d9::Surface> back = core.GetBackBuffer();
-    if (!back) return {};
-    const d3d9::SurfaceDesc desc = back->GetDesc();
-    std::shared_ptr<d3d9::Surface> copy;
-    if (desc.width < picture::kWidth || desc.height < picture::kHeight ||
-        core.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d9::Pool::SystemMemory, copy) !=
-            d3d9::Result::Ok ||
-        core.GetRenderTargetData(*back, *copy) != d3d9::Result::Ok) {
-      return {};
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(picture::kWidth) * picture::kHeight);
-    for (uint32_t y = 0; y < picture::kHeight; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * picture::kWidth, copy->Bytes().data() + y * copy->Pitch(),
-                  picture::kWidth * 4);
-    }
-    if (desc.format == d3d9::Format::A8B8G8R8) {
-      for (uint32_t& p : pixels) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-    }
-    return pixels;
-  }
-
   std::unique_ptr<CSpeedTreeForest> group;
   std::shared_ptr<d3d10::RenderTargetView> target;
 
  private:
-  static void ListTrees(const char16_t* path, const char16_t*, std::vector<std::u16string>& list, bool) {
-    const std::u16string folder = std::u16string(path) + u"/";
-    for (const auto& [name, bytes] : Files()) {
-      if (name.rfind(folder, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, u".spt") == 0) {
-        list.push_back(name);
-      }
-    }
-  }
   test::OpenGlDX10 m_gl;
 };
 
@@ -104,7 +69,8 @@ TEST_F(SampleTreePictureDX10, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheCl
   device.ClearRenderTargetView(*target, {clear[0], clear[1], clear[2], clear[3]});
   group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
   EXPECT_GT(group->Statistics().drawCalls, 0u);
-  picture::ExpectProbes(Picture());
+  // The renderer keeps a screen of its smallest display mode; the test draws into its corner.
+  picture::ExpectProbes(picture::Picture(Renderer().device()->Core()));
   EXPECT_EQ(LoggedPart(u"Failed to load"), 0u);
   EXPECT_EQ(LoggedPart(u"TGA"), 0u);
 }
