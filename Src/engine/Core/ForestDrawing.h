@@ -52,6 +52,10 @@ class ForestDrawing {
   // One instanced draw of the level with the 64-byte instance records (their count is the bytes
   // / 64); false (nothing drawn) without records, geometry or a begun pass.
   virtual bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) = 0;
+  // One triangle list of `count` of the tree library's vertices from `first` (the billboards:
+  // drawn as they are, without instance records) under the begun pass; false (nothing drawn)
+  // without a begun pass or when the vertices do not hold that range.
+  virtual bool drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first, uint32_t count) = 0;
   // Draw calls made since the load.
   virtual uint32_t drawCalls() const = 0;
   virtual void release() = 0;

@@ -252,6 +252,12 @@ class CSpeedTreeForest {
   // geometry kind's levels with the instance records of the visible trees.
   void RenderOnDrawingSide(uint32_t mask, int32_t mode);
   void DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode);
+  // The cells' billboards (camera-facing, with 360 images the second set; from above the
+  // horizontal ones in the main pass), as the Direct3D 9 passes draw them; `counted`: the set
+  // that the statistics' billboards count.
+  void DrawBillboardsOnDrawingSide(int32_t mode);
+  void DrawBillboardSetOnDrawingSide(const std::vector<int32_t>& cells, size_t technique, bool horizontal,
+                                     bool counted);
   // The drawing side the installed back end hands, when it has a device; InitGraphics asks.
   void MakeDrawing();
   // The buffers of each kind, and the pictures the passes show, read once (failures logged).

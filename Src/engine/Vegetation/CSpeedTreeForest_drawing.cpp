@@ -1,7 +1,8 @@
 // A render pass through the drawing side a back end hands the group: the pass's values by the
 // effect's names (SetParameter hands them to the drawing side), then per geometry kind one technique and, per tree with visible instances, one
-// instanced draw per level of detail with the records of the instances that show it. The levels
-// and fades are the ones the Direct3D 9 passes take (StripLevel, LeafLevel).
+// instanced draw per level of detail with the records of the instances that show it, then the
+// cells' billboards. The levels and fades are the ones the Direct3D 9 passes take (StripLevel,
+// LeafLevel).
 #include <algorithm>
 
 #include "engine/Core/EngineBackEnd.h"
@@ -124,6 +125,55 @@ void CSpeedTreeForest::RenderOnDrawingSide(uint32_t mask, int32_t mode) {
   }
   // Fronds are drawn in the main view only.
   if ((mask & kDrawFronds) != 0 && main) DrawKindOnDrawingSide(1, kFrondsTechnique, kCullNone, mode);
+  if ((mask & kDrawBillboards) != 0) DrawBillboardsOnDrawingSide(mode);
+}
+
+void CSpeedTreeForest::DrawBillboardsOnDrawingSide(int32_t mode) {
+  const bool main = mode == kMainPass;
+  const std::vector<int32_t>& cells = main ? m_cullEngine.VisibleBillboardCells() : m_cullEngine.WaterCells();
+  if (cells.empty()) return;
+  const std::string& billboards = m_drawingMaps.billboardDiffuse;
+  if (billboards.empty()) {
+    m_drawing->setSolidTexture(kParameterNames[kBillboardDiffuseMapSlot], kWhite);
+  } else {
+    m_drawing->setTexture(kParameterNames[kBillboardDiffuseMapSlot], billboards);
+  }
+  // The group reads no billboard normal map (the Direct3D 9 group binds none either).
+  m_drawing->setTexture(kParameterNames[kBillboardNormalMapSlot], {});
+  SetBillboardLightAdjust();
+  if (!m_360Coords.empty()) SetParameter(k360TexCoordsSlot, m_360Coords.data(), static_cast<uint32_t>(m_360Coords.size()));
+  for (int32_t index = 0; index < (m_supports360 ? 2 : 1); ++index) {
+    SetupBillboards(index, false);
+    const size_t technique = !main ? kBillboardsWaterTechnique : index == 0 ? kBillboards1Technique : kBillboards2Technique;
+    DrawBillboardSetOnDrawingSide(cells, technique, false, index == 0);
+  }
+  // The horizontal billboards show from above, from a fade of 0.01 up.
+  const float fade = CSpeedTreeRT::GetHorzBillboardFadeValue();
+  if (!main || fade < 0.01f) return;
+  const float shown = 1.0f - fade;
+  SetParameter(kBillboardFadeValueSlot, &shown, 1);
+  DrawBillboardSetOnDrawingSide(cells, kHorzBillboardsTechnique, true, false);
+}
+
+void CSpeedTreeForest::DrawBillboardSetOnDrawingSide(const std::vector<int32_t>& cells, size_t technique,
+                                                     bool horizontal, bool counted) {
+  ++m_statistics.passes;
+  if (!m_drawing->beginPass(kTechniqueNames[technique], kCullNone)) return;
+  for (const int32_t cell : cells) {
+    const uint32_t n = m_cullEngine.CellBillboards(cell);
+    if (n == 0) continue;
+    const std::vector<CSpeedTreeRT::SVertex>& vertices = m_cullEngine.CellBillboardVertices(cell);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(vertices.data());
+    // Each cell holds its camera-facing billboards, then the horizontal ones.
+    if (!m_drawing->drawVertices({bytes, vertices.size() * sizeof(CSpeedTreeRT::SVertex)}, sizeof(CSpeedTreeRT::SVertex),
+                                 horizontal ? 6 * n : 0, 6 * n)) {
+      continue;
+    }
+    ++m_statistics.drawCalls;
+    m_statistics.triangles += 2 * n;
+    if (counted) m_statistics.billboards += n;
+  }
+  ++m_statistics.passes;
 }
 
 void CSpeedTreeForest::DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode) {

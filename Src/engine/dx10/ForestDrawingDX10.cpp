@@ -1,6 +1,7 @@
 #include "engine/dx10/ForestDrawingDX10.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx10/ForestDrawDX10.h"
@@ -54,6 +55,7 @@ d3d10::Device* ForestDrawingDX10::device() const {
 std::string ForestDrawingDX10::loadEffect(const std::string& fileName, const std::vector<Define>& defines) {
   m_effect.reset();
   m_layouts.clear();
+  m_vertexLayouts.clear();
   m_pass = {};
   m_technique.clear();
   d3d10::Device* target = device();
@@ -190,10 +192,7 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
   if (indexed && geometry.indices == nullptr) return false;
   const std::shared_ptr<d3d10::InputLayout> layout = layoutFor(kind);
   if (layout == nullptr) return false;
-  // The values set since the pass began (a tree's material and pictures) reach the device with
-  // the pass applied again; its states are the cull code's.
-  if (m_pass.Apply(0) != d3d10::Result::Ok) return false;
-  m_states.apply(*target, m_cullCode);
+  if (!reapply(*target)) return false;
   const uint32_t offset = 0;
   target->IASetVertexBuffers(0, 1, &geometry.vertices, &geometry.stride, &offset);
   if (indexed) target->IASetIndexBuffer(geometry.indices, d3d10::DxgiFormat::R32_Uint, 0);
@@ -201,6 +200,51 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
   // Leaf meshes draw in the topology the leaf cards set; they may come alone.
   if (kind == Kind::LeafMeshes) target->IASetPrimitiveTopology(d3d10::Topology::TriangleList);
   return DrawForestLevelDX10(*target, kind, level, records, m_instances, m_drawCalls);
+}
+
+bool ForestDrawingDX10::reapply(d3d10::Device& device) {
+  // A tree's material and pictures are set after the pass began.
+  if (m_pass.Apply(0) != d3d10::Result::Ok) return false;
+  m_states.apply(device, m_cullCode);
+  return true;
+}
+
+bool ForestDrawingDX10::drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first,
+                                     uint32_t count) {
+  d3d10::Device* target = device();
+  if (target == nullptr || !m_pass.IsValid() || stride == 0 || count == 0 ||
+      (static_cast<uint64_t>(first) + count) * stride > vertices.size() || vertices.size() > UINT32_MAX) {
+    return false;
+  }
+  std::shared_ptr<d3d10::InputLayout>& layout = m_vertexLayouts[m_technique];
+  if (layout == nullptr) {
+    d3d10::PassDesc desc;
+    const std::vector<d3d10::InputElementDesc> elements = TreeVertexElements();
+    if (m_pass.GetDesc(desc) != d3d10::Result::Ok ||
+        target->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), desc.inputSignature,
+                                  layout) != d3d10::Result::Ok) {
+      kv::kvLog::ErrorA("SPT. the billboards' input layout does not fit technique %s", m_technique.c_str());
+      layout.reset();
+      return false;
+    }
+  }
+  const auto bytes = static_cast<uint32_t>(vertices.size());
+  m_vertices = ForestInstanceBuffer(*target, std::move(m_vertices), bytes);
+  void* data = nullptr;
+  if (m_vertices == nullptr || m_vertices->Map(d3d10::MapType::WriteDiscard, 0, &data) != d3d10::Result::Ok ||
+      data == nullptr) {
+    return false;
+  }
+  std::memcpy(data, vertices.data(), bytes);
+  m_vertices->Unmap();
+  if (!reapply(*target)) return false;
+  const uint32_t offset = 0;
+  target->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
+  target->IASetInputLayout(layout);
+  target->IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+  if (target->Draw(count, first) != d3d10::Result::Ok) return false;
+  ++m_drawCalls;
+  return true;
 }
 
 void ForestDrawingDX10::release() {
@@ -212,6 +256,8 @@ void ForestDrawingDX10::release() {
   m_pass = {};
   m_technique.clear();
   m_instances.reset();
+  m_vertices.reset();
+  m_vertexLayouts.clear();
 }
 
 }  // namespace crv

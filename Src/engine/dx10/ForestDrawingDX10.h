@@ -34,6 +34,7 @@ class ForestDrawingDX10 final : public ForestDrawing {
   void setSolidTexture(const std::string& name, uint32_t rgba) override;
   bool beginPass(const std::string& technique, uint32_t cullCode) override;
   bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) override;
+  bool drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first, uint32_t count) override;
   uint32_t drawCalls() const override { return m_drawCalls; }
   void release() override;
 
@@ -52,6 +53,9 @@ class ForestDrawingDX10 final : public ForestDrawing {
   void bind(const std::string& name, std::shared_ptr<platform::d3d10::ShaderResourceView> view);
   // The layout of the kind for the pass begun last, made on first use; null when refused.
   std::shared_ptr<platform::d3d10::InputLayout> layoutFor(Kind kind);
+  // The pass begun last applied again with its cull code's states (values set since reach the
+  // device); false when it cannot be.
+  bool reapply(platform::d3d10::Device& device);
 
   platform::d3d10::Device* m_ownDevice = nullptr;
   std::shared_ptr<platform::d3d10::Effect> m_effect;
@@ -64,6 +68,9 @@ class ForestDrawingDX10 final : public ForestDrawing {
   // By technique and kind.
   std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::d3d10::InputLayout>> m_layouts;
   std::shared_ptr<platform::d3d10::Buffer> m_instances;
+  // The billboards' vertices, and their layout by technique.
+  std::shared_ptr<platform::d3d10::Buffer> m_vertices;
+  std::map<std::string, std::shared_ptr<platform::d3d10::InputLayout>> m_vertexLayouts;
   uint32_t m_drawCalls = 0;
 };
 

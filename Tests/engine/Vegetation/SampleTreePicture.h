@@ -5,6 +5,7 @@
 // green from the leaf picture, the trunk drawn below them, the sky around the tree the clear colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -83,6 +84,12 @@ std::vector<uint32_t> Picture(DeviceModel& device) {
   return pixels;
 }
 
+// The same oak with levels of detail so near that it shows its billboard alone.
+inline void PlantAsBillboard(CSpeedTreeForest& group) {
+  group.CullEngine().SetLodDistances(2.0f, 4.0f);
+  Plant(group);
+}
+
 // Red, green and blue of an A8R8G8B8 pixel.
 inline int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFFu); }
 
@@ -122,6 +129,33 @@ inline void ExpectProbes(const std::vector<uint32_t>& pixels) {
     }
   }
   EXPECT_GT(trunk, 3u);
+}
+
+// The billboard: one upright quad where the oak stands, about its size (11 units high, 6 wide),
+// its bottom at the ground; the sky around it.
+inline void ExpectBillboardProbes(const std::vector<uint32_t>& pixels) {
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight) << "no picture";
+  const auto drawnAt = [&](uint32_t x, uint32_t y) {
+    return (pixels[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u) != kClear;
+  };
+  size_t drawn = 0;
+  uint32_t left = kWidth, right = 0, top = kHeight, bottom = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      if (!drawnAt(x, y)) continue;
+      ++drawn;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(drawn, 0u) << "no billboard";
+  // A solid quad (the effect draws it opaque), centred, as tall as the tree seen from 15 units.
+  EXPECT_EQ(drawn, static_cast<size_t>(right - left + 1) * (bottom - top + 1));
+  EXPECT_NEAR((left + right) / 2.0, kWidth / 2.0, 1.5);
+  EXPECT_NEAR(bottom - top + 1, 22.0, 2.0);
+  EXPECT_NEAR(right - left + 1, 24.0, 2.0);
 }
 
 }  // namespace test::tree_picture

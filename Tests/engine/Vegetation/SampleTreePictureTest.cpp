@@ -57,4 +57,18 @@ TEST_F(SampleTreePictureDX9, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheCle
   EXPECT_FALSE(Recorded("Failed to load"));
 }
 
+
+TEST_F(SampleTreePictureDX9, AnOakBeyondItsLevelsOfDetailDrawsItsBillboard) {
+  group = MakeRenderer(picture::kFolder);
+  ASSERT_EQ(group->BaseTreeCount(), 1);
+  picture::PlantAsBillboard(*group);
+  ASSERT_EQ(device->BeginScene(), d3d::Result::Ok);
+  device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, picture::kClear, 1.0f, 0);
+  group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
+  device->EndScene();
+  EXPECT_EQ(group->Statistics().billboards, 1u);
+  EXPECT_EQ(group->Statistics().instances, 0u);
+  picture::ExpectBillboardProbes(picture::Picture(*device));
+}
+
 }  // namespace

@@ -42,6 +42,28 @@ class SampleTreePictureDX10 : public test::ResourcesDX10Test {
     params.findFilesCallback = &ListTreeFiles;
     for (const auto& [name, bytes] : picture::SampleFiles()) Files()[name] = bytes;
   }
+  // The sample oak's group, drawn by the Direct3D 10 drawing side with the sample effect.
+  void Load() {
+    group = std::make_unique<CSpeedTreeForest>();
+    group->SetEffectPath(CSpeedTreeForest::kForestEffectPath);
+    group->LoadWind(CSpeedTreeForest::kDefaultWind);
+    group->LoadTrees(picture::kFolder, {});
+    ASSERT_EQ(group->BaseTreeCount(), 1);
+    const auto* drawing = dynamic_cast<const crv::ForestDrawingDX10*>(group->Drawing());
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(drawing->effect(), nullptr) << "the sample effect's Direct3D 10 section";
+  }
+  // The main pass into the swap chain buffer's top left kWidth x kHeight, cleared first.
+  void DrawMainPass() {
+    d3d10::Device& device = *Renderer().device();
+    ASSERT_EQ(device.CreateRenderTargetView(device.SwapChainBuffer(), nullptr, target), d3d9::Result::Ok);
+    ASSERT_EQ(device.OMSetRenderTargets(1, &target, nullptr), d3d9::Result::Ok);
+    const d3d10::ViewportDesc viewport{0, 0, picture::kWidth, picture::kHeight, 0.0f, 1.0f};
+    device.RSSetViewports(1, &viewport);
+    device.ClearRenderTargetView(*target, {0x30 / 255.0f, 0x60 / 255.0f, 0xC0 / 255.0f, 1.0f});
+    group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
+  }
+
   std::unique_ptr<CSpeedTreeForest> group;
   std::shared_ptr<d3d10::RenderTargetView> target;
 
@@ -50,29 +72,23 @@ class SampleTreePictureDX10 : public test::ResourcesDX10Test {
 };
 
 TEST_F(SampleTreePictureDX10, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheClear) {
-  group = std::make_unique<CSpeedTreeForest>();
-  group->SetEffectPath(CSpeedTreeForest::kForestEffectPath);
-  group->LoadWind(CSpeedTreeForest::kDefaultWind);
-  group->LoadTrees(picture::kFolder, {});
-  ASSERT_EQ(group->BaseTreeCount(), 1);
-  const auto* drawing = dynamic_cast<const crv::ForestDrawingDX10*>(group->Drawing());
-  ASSERT_NE(drawing, nullptr);
-  ASSERT_NE(drawing->effect(), nullptr) << "the sample effect's Direct3D 10 section";
+  ASSERT_NO_FATAL_FAILURE(Load());
   picture::Plant(*group);
-
-  d3d10::Device& device = *Renderer().device();
-  ASSERT_EQ(device.CreateRenderTargetView(device.SwapChainBuffer(), nullptr, target), d3d9::Result::Ok);
-  ASSERT_EQ(device.OMSetRenderTargets(1, &target, nullptr), d3d9::Result::Ok);
-  const d3d10::ViewportDesc viewport{0, 0, picture::kWidth, picture::kHeight, 0.0f, 1.0f};
-  device.RSSetViewports(1, &viewport);
-  const float clear[4] = {0x30 / 255.0f, 0x60 / 255.0f, 0xC0 / 255.0f, 1.0f};
-  device.ClearRenderTargetView(*target, {clear[0], clear[1], clear[2], clear[3]});
-  group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
+  ASSERT_NO_FATAL_FAILURE(DrawMainPass());
   EXPECT_GT(group->Statistics().drawCalls, 0u);
   // The renderer keeps a screen of its smallest display mode; the test draws into its corner.
   picture::ExpectProbes(picture::Picture(Renderer().device()->Core()));
   EXPECT_EQ(LoggedPart(u"Failed to load"), 0u);
   EXPECT_EQ(LoggedPart(u"TGA"), 0u);
+}
+
+TEST_F(SampleTreePictureDX10, AnOakBeyondItsLevelsOfDetailDrawsItsBillboard) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  picture::PlantAsBillboard(*group);
+  ASSERT_NO_FATAL_FAILURE(DrawMainPass());
+  EXPECT_EQ(group->Statistics().billboards, 1u);
+  EXPECT_EQ(group->Statistics().instances, 0u);
+  picture::ExpectBillboardProbes(picture::Picture(Renderer().device()->Core()));
 }
 
 }  // namespace
