@@ -40,6 +40,14 @@ class SampleTreePictureDX9 : public test::ForestTest {
     group.reset();
     ForestTest::TearDown();
   }
+  // The main pass into the cleared back buffer.
+  void DrawMainPass() {
+    ASSERT_EQ(device->BeginScene(), d3d::Result::Ok);
+    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, picture::kClear, 1.0f, 0);
+    group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
+    device->EndScene();
+  }
+
   std::unique_ptr<CSpeedTreeForest> group;
 };
 
@@ -48,10 +56,7 @@ TEST_F(SampleTreePictureDX9, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheCle
   ASSERT_EQ(group->BaseTreeCount(), 1);
   ASSERT_EQ(group->Drawing(), nullptr) << "drawn on the Direct3D 9 device context";
   picture::Plant(*group);
-  ASSERT_EQ(device->BeginScene(), d3d::Result::Ok);
-  device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, picture::kClear, 1.0f, 0);
-  group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
-  device->EndScene();
+  ASSERT_NO_FATAL_FAILURE(DrawMainPass());
   EXPECT_GT(group->Statistics().drawCalls, 0u);
   picture::ExpectProbes(picture::Picture(*device));
   EXPECT_FALSE(Recorded("Failed to load"));
@@ -62,10 +67,7 @@ TEST_F(SampleTreePictureDX9, AnOakBeyondItsLevelsOfDetailDrawsItsBillboard) {
   group = MakeRenderer(picture::kFolder);
   ASSERT_EQ(group->BaseTreeCount(), 1);
   picture::PlantAsBillboard(*group);
-  ASSERT_EQ(device->BeginScene(), d3d::Result::Ok);
-  device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, picture::kClear, 1.0f, 0);
-  group->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
-  device->EndScene();
+  ASSERT_NO_FATAL_FAILURE(DrawMainPass());
   EXPECT_EQ(group->Statistics().billboards, 1u);
   EXPECT_EQ(group->Statistics().instances, 0u);
   picture::ExpectBillboardProbes(picture::Picture(*device));
