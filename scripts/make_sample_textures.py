@@ -105,6 +105,38 @@ def write_dds(path, width, height, pixel, faces=None, opaque=False, mips=False):
         f.write(dds_bytes(width, height, pixel, faces, opaque, mips))
 
 
+def read_tga(path):
+    """An uncompressed 24- or 32-bit TGA: (width, height, rows of (r, g, b, a), has alpha)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    id_length, colour_map, kind = data[0], data[1], data[2]
+    width, height = struct.unpack_from('<HH', data, 12)
+    bits, descriptor = data[16], data[17]
+    if colour_map != 0 or kind != 2 or bits not in (24, 32):
+        raise ValueError(path + ': not an uncompressed 24- or 32-bit TGA')
+    step = bits // 8
+    offset = 18 + id_length
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            p = data[offset + (y * width + x) * step:offset + (y * width + x + 1) * step]
+            row.append((p[2], p[1], p[0], p[3] if step == 4 else 255))
+        rows.append(row)
+    # Rows run from the bottom unless the descriptor says the origin is at the top.
+    if not descriptor & 0x20:
+        rows.reverse()
+    return width, height, rows, step == 4
+
+
+def convert_tga(path):
+    """Writes the TGA's pixels beside it as a DDS with the whole mip chain (no alpha where the TGA
+    had none) and removes the TGA; a back end that loads no TGA reads the DDS."""
+    width, height, rows, alpha = read_tga(path)
+    write_dds(path[:-4] + '.dds', width, height, lambda x, y: rows[y][x], opaque=not alpha, mips=True)
+    os.remove(path)
+
+
 def write_opaque_dds(path, size, pixel, height=None, mips=False):
     """A picture without alpha (`pixel(x, y)` gives r, g, b), `size` wide and `height` (or `size`)
     high, as an X8R8G8B8 DDS: every back end's texture loading reads it."""
@@ -336,9 +368,18 @@ def write_height_map(path, samples):
         out.write(struct.pack('<%df' % (samples * samples), *([0.0] * (samples * samples))))
 
 
+def convert_vegetation_pictures(models):
+    """The trees' and the grass's pictures, drawn as TGA once, now DDS: any TGA still there."""
+    for folder in (os.path.join(models, 'PlantsSPT', 'Sample'), os.path.join(models, 'PlantsGrass')):
+        for name in sorted(os.listdir(folder)):
+            if name.lower().endswith('.tga'):
+                convert_tga(os.path.join(folder, name))
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Sample', 'PackageSources', 'data', 'scenes')
     os.makedirs(root, exist_ok=True)
+    convert_vegetation_pictures(os.path.join(root, '..', 'Models'))
     write_opaque_dds(os.path.join(root, 'grass.dds'), 128, grass, mips=True)
     write_opaque_dds(os.path.join(root, 'ground_variation.dds'), 128, variation, mips=True)
     write_opaque_dds(os.path.join(root, 'road.dds'), 128, road, mips=True)

@@ -941,7 +941,8 @@ void Device::LowerResources() {
     const SamplerDesc s = m_samplers[i] ? m_samplers[i]->GetDesc() : SamplerDesc{};
     m_core->SetSamplerState(i, SS::MinFilter, MinMagFilter(s.filter, true));
     m_core->SetSamplerState(i, SS::MagFilter, MinMagFilter(s.filter, false));
-    m_core->SetSamplerState(i, SS::MipFilter, MipFilter(s.filter));
+    // A sampler that may not leave level 0 (MaxLOD 0) reads that level alone, as without mip filter.
+    m_core->SetSamplerState(i, SS::MipFilter, s.maxLod <= 0.0f ? 0u : MipFilter(s.filter));
     m_core->SetSamplerState(i, SS::AddressU, static_cast<uint32_t>(s.addressU));
     m_core->SetSamplerState(i, SS::AddressV, static_cast<uint32_t>(s.addressV));
     m_core->SetSamplerState(i, SS::AddressW, static_cast<uint32_t>(s.addressW));

@@ -14,7 +14,10 @@ int AttributeLocation(uint8_t usage, uint8_t usageIndex) {
     case DeclUsage::BlendIndices: return usageIndex == 0 ? 2 : -1;
     case DeclUsage::Normal: return usageIndex == 0 ? 3 : -1;
     case DeclUsage::Color: return usageIndex < 2 ? 4 + usageIndex : -1;
-    case DeclUsage::TexCoord: return usageIndex < 8 ? 6 + usageIndex : -1;
+    // The driver offers 16 locations: texture coordinates 8 and 9 (which the instance records of
+    // a Direct3D 10 layout reach) share the tangent's and the binormal's; a shader that reads both
+    // of a pair does not link, with the driver's message.
+    case DeclUsage::TexCoord: return usageIndex < 10 ? 6 + usageIndex : -1;
     case DeclUsage::Tangent: return usageIndex == 0 ? 14 : -1;
     case DeclUsage::Binormal: return usageIndex == 0 ? 15 : -1;
     default: return -1;

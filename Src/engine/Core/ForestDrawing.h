@@ -40,12 +40,22 @@ class ForestDrawing {
   // The effect variable of that name takes the floats (a scalar, a vector, a matrix or an array of
   // them, as the variable is declared); nothing for a name the effect lacks.
   virtual void setValue(const std::string& name, std::span<const float> values) = 0;
+  // The effect's texture variable `name` shows the picture file `path` (read once per drawing side
+  // through the engine file system); an empty path leaves it without a picture. False when the
+  // file does not load: the variable then shows white, as a group's missing pictures do.
+  virtual bool setTexture(const std::string& name, const std::string& path) = 0;
+  // The variable shows one colour (0xRRGGBBAA).
+  virtual void setSolidTexture(const std::string& name, uint32_t rgba) = 0;
   // Begins a technique of the effect with the render states of a cull code (0 none, 1 back faces,
   // 2 front faces); false (nothing begun) when the effect lacks the technique.
   virtual bool beginPass(const std::string& technique, uint32_t cullCode) = 0;
   // One instanced draw of the level with the 64-byte instance records (their count is the bytes
   // / 64); false (nothing drawn) without records, geometry or a begun pass.
   virtual bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) = 0;
+  // One triangle list of `count` of the tree library's vertices from `first` (the billboards:
+  // drawn as they are, without instance records) under the begun pass; false (nothing drawn)
+  // without a begun pass or when the vertices do not hold that range.
+  virtual bool drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first, uint32_t count) = 0;
   // Draw calls made since the load.
   virtual uint32_t drawCalls() const = 0;
   virtual void release() = 0;

@@ -134,6 +134,8 @@ class CSpeedTreeForest {
   // Loads the effect with the defines of the renderer's state; reloading replaces the handles.
   bool InitFx();
   void FindCompositeMaps(const std::string& folder, SCompositeMaps& maps) const;
+  // The bark picture of a tree in the folder; empty when the tree names none.
+  static std::string BranchMapPath(const std::string& folder, const CSpeedTreeWrapper& tree);
   void LoadCompositeTextures(const std::string& folder);
   bool Supports360Billboards() const { return m_supports360; }
   const std::vector<float>& BillboardCoords() const { return m_360Coords; }
@@ -250,9 +252,19 @@ class CSpeedTreeForest {
   // geometry kind's levels with the instance records of the visible trees.
   void RenderOnDrawingSide(uint32_t mask, int32_t mode);
   void DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode);
+  // The cells' billboards (camera-facing, with 360 images the second set; from above the
+  // horizontal ones in the main pass), as the Direct3D 9 passes draw them; `counted`: the set
+  // that the statistics' billboards count.
+  void DrawBillboardsOnDrawingSide(int32_t mode);
+  void DrawBillboardSetOnDrawingSide(const std::vector<int32_t>& cells, size_t technique, bool horizontal,
+                                     bool counted);
   // The drawing side the installed back end hands, when it has a device; InitGraphics asks.
   void MakeDrawing();
-  void CreateDrawingGeometry();
+  // The buffers of each kind, and the pictures the passes show, read once (failures logged).
+  void CreateDrawingGeometry(const std::string& folder);
+  // A pass's pictures on the drawing side: the leaves', or (per tree) the bark and self-shadow.
+  void SetDrawingLeafTextures();
+  void SetDrawingBarkTextures(const CSpeedTreeWrapper& tree, bool branches);
   // Where device state goes: the renderer's state manager, or the device itself without one.
   platform::d3d9::EffectStateManager& States();
   // The effect parameter of `slot` and sampler `stage` get the texture.
@@ -318,6 +330,9 @@ class CSpeedTreeForest {
   std::unique_ptr<CSpeedTreeInstancePool> m_instancePool;
   std::shared_ptr<platform::d3d9::EffectStateManager> m_deviceStates;
   std::unique_ptr<crv::ForestDrawing> m_drawing;
+  // The pictures of the drawing side: the group's composite maps, each tree's bark.
+  SCompositeMaps m_drawingMaps;
+  std::vector<std::string> m_drawingBarks;
 
   bool m_cullEngineDirty = false;
   int32_t m_nextInstanceId = 0;

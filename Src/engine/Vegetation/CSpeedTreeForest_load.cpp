@@ -110,8 +110,11 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   for (auto& tree : m_baseTrees) {
     m_360Coords.insert(m_360Coords.end(), tree->BillboardCoords().begin(), tree->BillboardCoords().end());
   }
-  LoadCompositeTextures(folder);
-  if (m_drawing != nullptr) CreateDrawingGeometry();
+  if (m_drawing != nullptr) {
+    CreateDrawingGeometry(folder);
+  } else {
+    LoadCompositeTextures(folder);
+  }
   if (!InitFx()) return false;
   if (m_instancing) {
     m_instancePool = std::make_unique<CSpeedTreeInstancePool>();

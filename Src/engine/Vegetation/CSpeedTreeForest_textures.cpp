@@ -87,6 +87,11 @@ void CSpeedTreeForest::FindCompositeMaps(const std::string& folder, SCompositeMa
   }
 }
 
+std::string CSpeedTreeForest::BranchMapPath(const std::string& folder, const CSpeedTreeWrapper& tree) {
+  const std::string name = FileNamePart(tree.Tree().GetBranchTextureFilename());
+  return name.empty() ? std::string() : Join(folder, name);
+}
+
 void CSpeedTreeForest::LoadCompositeTextures(const std::string& folder) {
   SCompositeMaps maps;
   FindCompositeMaps(folder, maps);
@@ -103,8 +108,7 @@ void CSpeedTreeForest::LoadCompositeTextures(const std::string& folder) {
   m_flatNormal.MakeSolid(device, "flat_normal_map", 0x7F7FFFFFu);
   // Each tree's bark, from the folder like the composites; none or a bad one shows white.
   for (const auto& tree : m_baseTrees) {
-    const std::string name = FileNamePart(tree->Tree().GetBranchTextureFilename());
-    const std::string path = name.empty() ? std::string() : Join(folder, name);
+    const std::string path = BranchMapPath(folder, *tree);
     if (!tree->BranchTexture().Load(device, path, &m_white) && !path.empty()) {
       kv::kvLog::WarningA("CSpeedTreeForest::LoadCompositeTextures: failed to load branch texture [%s]", path.c_str());
     }

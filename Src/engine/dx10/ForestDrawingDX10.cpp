@@ -1,6 +1,7 @@
 #include "engine/dx10/ForestDrawingDX10.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx10/ForestDrawDX10.h"
@@ -54,6 +55,7 @@ d3d10::Device* ForestDrawingDX10::device() const {
 std::string ForestDrawingDX10::loadEffect(const std::string& fileName, const std::vector<Define>& defines) {
   m_effect.reset();
   m_layouts.clear();
+  m_vertexLayouts.clear();
   m_pass = {};
   m_technique.clear();
   d3d10::Device* target = device();
@@ -119,6 +121,30 @@ void ForestDrawingDX10::setValue(const std::string& name, std::span<const float>
   }
 }
 
+void ForestDrawingDX10::bind(const std::string& name, std::shared_ptr<d3d10::ShaderResourceView> view) {
+  if (m_effect == nullptr) return;
+  d3d10::EffectShaderResourceVariable variable = m_effect->GetVariableByName(name).AsShaderResource();
+  if (variable.IsValid()) variable.SetResource(std::move(view));
+}
+
+bool ForestDrawingDX10::setTexture(const std::string& name, const std::string& path) {
+  d3d10::Device* target = device();
+  if (target == nullptr) return false;
+  if (path.empty()) {
+    bind(name, nullptr);
+    return true;
+  }
+  std::shared_ptr<d3d10::ShaderResourceView> view = m_textures.file(*target, m_ownDevice != nullptr, path);
+  const bool loaded = view != nullptr;
+  bind(name, loaded ? std::move(view) : m_textures.solid(*target, 0xFFFFFFFFu));
+  return loaded;
+}
+
+void ForestDrawingDX10::setSolidTexture(const std::string& name, uint32_t rgba) {
+  d3d10::Device* target = device();
+  if (target != nullptr) bind(name, m_textures.solid(*target, rgba));
+}
+
 bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCode) {
   m_pass = {};
   d3d10::Device* target = device();
@@ -130,6 +156,7 @@ bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCod
   m_states.apply(*target, cullCode);
   m_pass = pass;
   m_technique = technique;
+  m_cullCode = cullCode;
   return true;
 }
 
@@ -165,6 +192,7 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
   if (indexed && geometry.indices == nullptr) return false;
   const std::shared_ptr<d3d10::InputLayout> layout = layoutFor(kind);
   if (layout == nullptr) return false;
+  if (!reapply(*target)) return false;
   const uint32_t offset = 0;
   target->IASetVertexBuffers(0, 1, &geometry.vertices, &geometry.stride, &offset);
   if (indexed) target->IASetIndexBuffer(geometry.indices, d3d10::DxgiFormat::R32_Uint, 0);
@@ -174,14 +202,62 @@ bool ForestDrawingDX10::drawLevel(Kind kind, const Level& level, std::span<const
   return DrawForestLevelDX10(*target, kind, level, records, m_instances, m_drawCalls);
 }
 
+bool ForestDrawingDX10::reapply(d3d10::Device& device) {
+  // A tree's material and pictures are set after the pass began.
+  if (m_pass.Apply(0) != d3d10::Result::Ok) return false;
+  m_states.apply(device, m_cullCode);
+  return true;
+}
+
+bool ForestDrawingDX10::drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first,
+                                     uint32_t count) {
+  d3d10::Device* target = device();
+  if (target == nullptr || !m_pass.IsValid() || stride == 0 || count == 0 ||
+      (static_cast<uint64_t>(first) + count) * stride > vertices.size() || vertices.size() > UINT32_MAX) {
+    return false;
+  }
+  std::shared_ptr<d3d10::InputLayout>& layout = m_vertexLayouts[m_technique];
+  if (layout == nullptr) {
+    d3d10::PassDesc desc;
+    const std::vector<d3d10::InputElementDesc> elements = TreeVertexElements();
+    if (m_pass.GetDesc(desc) != d3d10::Result::Ok ||
+        target->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), desc.inputSignature,
+                                  layout) != d3d10::Result::Ok) {
+      kv::kvLog::ErrorA("SPT. the billboards' input layout does not fit technique %s", m_technique.c_str());
+      layout.reset();
+      return false;
+    }
+  }
+  const auto bytes = static_cast<uint32_t>(vertices.size());
+  m_vertices = ForestInstanceBuffer(*target, std::move(m_vertices), bytes);
+  void* data = nullptr;
+  if (m_vertices == nullptr || m_vertices->Map(d3d10::MapType::WriteDiscard, 0, &data) != d3d10::Result::Ok ||
+      data == nullptr) {
+    return false;
+  }
+  std::memcpy(data, vertices.data(), bytes);
+  m_vertices->Unmap();
+  if (!reapply(*target)) return false;
+  const uint32_t offset = 0;
+  target->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
+  target->IASetInputLayout(layout);
+  target->IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+  if (target->Draw(count, first) != d3d10::Result::Ok) return false;
+  ++m_drawCalls;
+  return true;
+}
+
 void ForestDrawingDX10::release() {
   m_effect.reset();
   m_states.release();
+  m_textures.release();
   m_geometry = {};
   m_layouts.clear();
   m_pass = {};
   m_technique.clear();
   m_instances.reset();
+  m_vertices.reset();
+  m_vertexLayouts.clear();
 }
 
 }  // namespace crv

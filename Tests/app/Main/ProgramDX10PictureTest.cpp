@@ -37,10 +37,9 @@ constexpr double kOutlierShare = 0.01;  // of the pixels, that may differ by mor
 // A frame of the battle after the units stand on the field and before the first shot's effects.
 constexpr int kFrame = 100;
 // Both runs without what the Direct3D 10 program does not draw yet, switched off once the scene
-// stands (the scenario's last start-up lines): the trees ("spt toggle": the forest is a picture
-// only, the battle keeps its trees) and the shadows (its materials do not read its shadow map
-// yet). Switched off in both frames rather than masked, so every other pixel is compared.
-const std::string kAfterTheScene = "spt toggle\nscene shadows false";
+// stands (the scenario's last start-up lines): the shadows (its materials do not read its shadow
+// map yet). Switched off in both frames rather than masked, so every other pixel is compared.
+const std::string kAfterTheScene = "scene shadows false";
 
 // The screenshot's channel order, as its file gives it.
 bool RedFirst(const d3d::Image& shot) {
@@ -94,9 +93,9 @@ class ProgramDX10PictureTest : public test::ProgramPictureFixture {
     ASSERT_EQ(Picture(file, program, kFrame), 0) << program;
     std::vector<std::string> errors;
     std::ifstream log(m_folder + "/" + program + ".log", std::ios::binary);
-    for (std::string line; std::getline(log, line);)
-      // The forest's effect has no Direct3D 10 technique yet: its error is the trees' absence.
-      if (line.rfind("ERROR", 0) == 0 && line.find("SpeedTree/SpeedTree.fx") == std::string::npos) errors.push_back(line);
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("ERROR", 0) == 0) errors.push_back(line);
+    }
     EXPECT_EQ(errors, Lines{}) << program;
     ASSERT_NO_FATAL_FAILURE(ReadScreen(file, shot));
     ASSERT_TRUE(RedFirst(**shot) || BlueFirst(**shot))
@@ -116,6 +115,22 @@ TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheSampleBattlesFrameAlike) {
     EXPECT_TRUE(grass[1] > grass[0] + 10 && grass[1] > grass[2] + 40) << grass[0] << " " << grass[1] << " " << grass[2];
     const std::array<int, 3> sand = Rgb(*shot, 600 * shot->width + 510);
     EXPECT_TRUE(sand[0] > 150 && sand[0] > sand[2] + 50) << sand[0] << " " << sand[1] << " " << sand[2];
+    // The two trees behind the house, dark leaves and trunks over the bright grass (without them
+    // the frames would still agree within the rule: the trees cover less than 1 % of the frame).
+    struct Box {
+      int x0, y0, x1, y1;
+      size_t least;
+    };
+    for (const Box& box : {Box{590, 130, 690, 230, 2000}, Box{800, 100, 920, 310, 1000}}) {
+      size_t dark = 0;
+      for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+          const std::array<int, 3> p = Rgb(*shot, static_cast<size_t>(y) * shot->width + static_cast<size_t>(x));
+          if (std::max({p[0], p[1], p[2]}) < 70) ++dark;
+        }
+      }
+      EXPECT_GE(dark, box.least) << "the tree at " << box.x0 << ", " << box.y0;
+    }
   }
   const size_t pixels = static_cast<size_t>(dx9->width) * dx9->height;
   size_t outliers = 0;

@@ -252,8 +252,8 @@ TEST_F(ForestEffectTest, InitFxLoadsAgainWithTheSwitchesOfTheMoment) {
 
 TEST_F(ForestEffectTest, TheSampleTreesLoadWithTheirCompositeTextures) {
   const std::string folder = std::string(FIELDRUN_SAMPLE_DATA) + "/Models/PlantsSPT/Sample/";
-  for (const char* name : {"bush.spt", "oak.spt", "pine.spt", "sample_composite.tga", "sample_composite_normal.tga",
-                           "sample_billboards.tga", "sample_billboards_normal.tga", "sample_selfshadow.tga"}) {
+  for (const char* name : {"bush.spt", "oak.spt", "pine.spt", "sample_composite.dds", "sample_composite_normal.dds",
+                           "sample_billboards.dds", "sample_billboards_normal.dds", "sample_selfshadow.dds"}) {
     std::ifstream file(folder + name, std::ios::binary);
     ASSERT_TRUE(file.good()) << name;
     std::stringstream bytes;
@@ -266,9 +266,9 @@ TEST_F(ForestEffectTest, TheSampleTreesLoadWithTheirCompositeTextures) {
   EXPECT_FALSE(Recorded("SPT load failure"));
   EXPECT_FALSE(Recorded("Conflicting"));
   EXPECT_FALSE(Recorded("Failed to load"));
-  EXPECT_EQ(renderer->LeafComposite(0).Name(), "data/models/plantsspt/sample/sample_composite.tga");
+  EXPECT_EQ(renderer->LeafComposite(0).Name(), "data/models/plantsspt/sample/sample_composite.dds");
   EXPECT_NE(renderer->LeafComposite(0).Texture(), renderer->WhiteTexture().Texture());
-  EXPECT_EQ(renderer->BillboardComposite(0).Name(), "data/models/plantsspt/sample/sample_billboards.tga");
+  EXPECT_EQ(renderer->BillboardComposite(0).Name(), "data/models/plantsspt/sample/sample_billboards.dds");
   // 4, 0 and 2 images over three trees (bush, oak, pine).
   EXPECT_TRUE(renderer->Supports360Billboards());
 }

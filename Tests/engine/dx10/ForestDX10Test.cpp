@@ -283,13 +283,42 @@ technique10 Branches { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); Se
   EXPECT_FALSE(drawing.drawLevel(ForestGeometryKind::Branches, {4, 0}, records));
 }
 
+// The billboards: plain tree vertices (no instance records) as one triangle list under the begun
+// pass, with the tree vertex layout made for that technique; a range past the vertices draws nothing.
+TEST_F(ForestDX10, BillboardVerticesDrawAsOneTriangleListOfTheGivenRange) {
+  Files()[u"shaders/trees/billboards.fx"] = Text(R"(
+struct VSOut { float4 pos : SV_Position; };
+VSOut VS(float3 pos : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD0) {
+  VSOut o; o.pos = float4(pos + n + float3(uv, 0), 1); return o;
+}
+float4 PS(VSOut i) : SV_Target { return float4(0, 1, 0, 1); }
+technique10 Billboards1 { pass P { SetVertexShader(CompileShader(vs_4_0, VS())); SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS())); } }
+)");
+  crv::ForestDrawingDX10 drawing(device);
+  ASSERT_EQ(drawing.loadEffect("shaders/trees/billboards.fx", {{"IDV_DIRECTX9", "1"}}), "");
+  const std::vector<uint8_t> vertices(12 * 32, 0);
+  EXPECT_FALSE(drawing.drawVertices(vertices, 32, 0, 6)) << "no pass begun";
+  ASSERT_TRUE(drawing.beginPass("Billboards1", 0));
+  EXPECT_TRUE(drawing.drawVertices(vertices, 32, 6, 6));
+  EXPECT_EQ(device->IAGetPrimitiveTopology(), d3d10::Topology::TriangleList);
+  EXPECT_FALSE(drawing.drawVertices(vertices, 32, 7, 6)) << "past the vertices";
+  EXPECT_FALSE(drawing.drawVertices(vertices, 32, 0, 0));
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_FALSE(Draws()[0].indexed);
+  EXPECT_EQ(Draws()[0].startVertex, 6u);
+  EXPECT_EQ(Draws()[0].primitiveCount, 2u);
+  EXPECT_EQ(drawing.drawCalls(), 1u);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 // A forest group as a mission loads it, on the started Direct3D 10 renderer: the back end's
 // drawing side takes its buffers and effect, and a main pass draws each tree's levels of each
 // kind once, instanced, with as many instances as visible trees show that level.
 class ForestGroupDX10 : public test::ResourcesDX10Test {
  protected:
   void BeforeStart() override {
-    params.findFilesCallback = &ListTrees;
+    params.findFilesCallback = &ListTreeFiles;
     // A technique per geometry kind reading the instance record where the kind's layout puts it.
     std::string effect = "float4x4 g_mModelViewProj; float4 g_vMaterialDiffuse;\n"
                          "struct VSOut { float4 pos : SV_Position; };\n"
@@ -356,15 +385,6 @@ class ForestGroupDX10 : public test::ResourcesDX10Test {
   // The forest's own records (the process log).
   test::LogCapture records;
 
- private:
-  static void ListTrees(const char16_t* path, const char16_t*, std::vector<std::u16string>& list, bool) {
-    const std::u16string folder = std::u16string(path) + u"/";
-    for (const auto& [name, bytes] : Files()) {
-      if (name.rfind(folder, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, u".spt") == 0) {
-        list.push_back(name);
-      }
-    }
-  }
 };
 
 TEST_F(ForestGroupDX10, AMainPassDrawsEachShownLevelOfEachKindOnceInstanced) {

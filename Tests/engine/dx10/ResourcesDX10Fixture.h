@@ -59,6 +59,15 @@ class ResourcesDX10Test : public RendererDX10Test {
     }
     return platform::d3d9::WriteBmp(*image);
   }
+  // The find-files callback of forest tests: the ".spt" files of Files() in the folder.
+  static void ListTreeFiles(const char16_t* path, const char16_t*, std::vector<std::u16string>& list, bool) {
+    const std::u16string folder = std::u16string(path) + u"/";
+    for (const auto& [name, bytes] : Files()) {
+      if (name.rfind(folder, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, u".spt") == 0) {
+        list.push_back(name);
+      }
+    }
+  }
   size_t LoggedPart(const std::u16string& part) const {
     size_t n = 0;
     for (const std::u16string& line : log.Lines()) n += line.find(part) != std::u16string::npos ? 1 : 0;

@@ -2,7 +2,10 @@
 // billboards (with 360 images where the trees have them) and the debug overlay, for the main,
 // shadow and water passes. The renderer defines NUM_WIND_MATRICES, MAX_NUM_LEAF_ANGLES and
 // NUM_360_IMAGES, and SM_30_INSTANCING, VS_SHADOWS, USE_FOG, CLOUDS_LAYER, STATIC_SHADOW_LAYER and
-// SUPPORT_360_BILLBOARDS as its state asks.
+// SUPPORT_360_BILLBOARDS as its state asks. The Direct3D 10 build (IDV_DIRECTX10) shares the
+// variables and the vertex shaders; its textures, pixel shaders and techniques ("technique10",
+// the main and water passes' and the billboards') are its own, and its render states are the
+// renderer's state objects.
 #include "SpeedTree_common.fxh"
 
 float4x4 g_mModelViewProj;
@@ -33,6 +36,25 @@ float4x3 g_amBBBinormals;
 float4x3 g_amBBTangents;
 float g_fBillboardFadeValue = 1.0;
 
+#ifdef IDV_DIRECTX10
+Texture2D g_tSelfShadowMap;
+Texture2D g_tCompositeDiffuseLeafMap;
+Texture2D g_tCompositeNormalLeafMap;
+Texture2D g_tBranchDiffuseMap;
+Texture2D g_tBranchNormalMap;
+Texture2D g_tBillboardDiffuseMap;
+Texture2D g_tBillboardNormalMap;
+
+// As the Direct3D 9 samplers: linear, wrapping, the top level alone.
+SamplerState TreeSampler
+{
+    Filter = MIN_MAG_LINEAR_MIP_POINT;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MaxLOD = 0;
+};
+
+#else
 texture g_tSelfShadowMap;
 texture g_tCompositeDiffuseLeafMap;
 texture g_tCompositeNormalLeafMap;
@@ -68,6 +90,7 @@ sampler SelfShadowSampler = sampler_state
     MinFilter = LINEAR;
     MagFilter = LINEAR;
 };
+#endif
 
 // One vertex of a tree placed by its world matrix, scale, fade and brightness.
 TREE_OUTPUT PlaceTree(TREE_VERTEX input, float4x4 world, float scale, float fade, float brightness)
@@ -90,7 +113,17 @@ TREE_OUTPUT PlaceTree(TREE_VERTEX input, float4x4 world, float scale, float fade
     return output;
 }
 
-#ifdef SM_30_INSTANCING
+#ifdef IDV_DIRECTX10
+TREE_OUTPUT PlaceRecord(TREE_VERTEX input, float3 row0, float3 row1, float3 row2, float3 translation, float4 record)
+{
+    float4x4 world = float4x4(float4(row0, 0.0), float4(row1, 0.0), float4(row2, 0.0), float4(translation, 1.0));
+    return PlaceTree(input, world, record.x, record.z, record.w);
+}
+TREE_OUTPUT BranchVS(TREE_VERTEX input, BRANCH_INSTANCE i) { return PlaceRecord(input, i.Row0, i.Row1, i.Row2, i.Translation, i.Record); }
+TREE_OUTPUT FrondVS(TREE_VERTEX input, FROND_INSTANCE i) { return PlaceRecord(input, i.Row0, i.Row1, i.Row2, i.Translation, i.Record); }
+TREE_OUTPUT LeafCardVS(TREE_VERTEX input, LEAF_CARD_INSTANCE i) { return PlaceRecord(input, i.Row0, i.Row1, i.Row2, i.Translation, i.Record); }
+TREE_OUTPUT LeafMeshVS(TREE_VERTEX input, LEAF_MESH_INSTANCE i) { return PlaceRecord(input, i.Row0, i.Row1, i.Row2, i.Translation, i.Record); }
+#elif defined(SM_30_INSTANCING)
 // Instanced: the tree's record is the second stream's, one per instance; the uniforms that place
 // one tree at a time are not set.
 TREE_OUTPUT TreeVS(TREE_VERTEX input, TREE_INSTANCE instance)
@@ -134,6 +167,43 @@ TREE_OUTPUT HorzBillboardVS(TREE_VERTEX input)
     return output;
 }
 
+#ifdef IDV_DIRECTX10
+float4 LeafPS(TREE_OUTPUT input) : SV_Target
+{
+    float4 color = g_tCompositeDiffuseLeafMap.Sample(TreeSampler, input.Uv) * input.Color;
+    color.rgb = lerp(color.rgb, g_vFogColor.rgb, input.Fog);
+    return color;
+}
+
+float4 BranchPS(TREE_OUTPUT input) : SV_Target
+{
+    float4 color = g_tBranchDiffuseMap.Sample(TreeSampler, input.Uv) * input.Color;
+    color.rgb *= g_tSelfShadowMap.Sample(TreeSampler, input.Uv + g_vSelfShadowMotion).rgb;
+    color.rgb = lerp(color.rgb, g_vFogColor.rgb, input.Fog);
+    return color;
+}
+
+float4 BillboardPS(TREE_OUTPUT input) : SV_Target
+{
+    float4 color = g_tBillboardDiffuseMap.Sample(TreeSampler, input.Uv) * input.Color * g_fBillboardLightAdjust;
+    color.a *= g_fBillboardFadeValue;
+    return color;
+}
+
+#define TREE_PASS(vs, ps) pass P0 { SetVertexShader(CompileShader(vs_4_0, vs())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, ps())); }
+technique10 Branches { TREE_PASS(BranchVS, BranchPS) }
+technique10 Fronds { TREE_PASS(FrondVS, BranchPS) }
+technique10 LeafCards { TREE_PASS(LeafCardVS, LeafPS) }
+technique10 LeafMeshes { TREE_PASS(LeafMeshVS, LeafPS) }
+technique10 Billboards1 { TREE_PASS(BillboardVS, BillboardPS) }
+technique10 Billboards2 { TREE_PASS(BillboardVS, BillboardPS) }
+technique10 HorzBillboards { TREE_PASS(HorzBillboardVS, BillboardPS) }
+technique10 BranchesWater { TREE_PASS(BranchVS, BranchPS) }
+technique10 LeafCardsWater { TREE_PASS(LeafCardVS, LeafPS) }
+technique10 LeafMeshesWater { TREE_PASS(LeafMeshVS, LeafPS) }
+technique10 BillboardsWater { TREE_PASS(BillboardVS, BillboardPS) }
+technique10 HorzBillboardsWater { TREE_PASS(HorzBillboardVS, BillboardPS) }
+#else
 float4 LeafPS(TREE_OUTPUT input) : COLOR
 {
     float4 color = tex2D(DiffuseSampler, input.Uv) * input.Color;
@@ -185,3 +255,4 @@ technique LeafCardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_
 technique LeafMeshesWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
 technique BillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 BillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
 technique HorzBillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 HorzBillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+#endif

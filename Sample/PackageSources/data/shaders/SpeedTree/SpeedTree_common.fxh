@@ -31,9 +31,23 @@ struct TREE_INSTANCE
 };
 #endif
 
+#ifdef IDV_DIRECTX10
+// Direct3D 10: every kind is drawn instanced, the record in the second slot at the texture
+// coordinates its input layout gives it (branches and leaf cards from 4, fronds from 3, leaf
+// meshes from 5), in the order of TREE_INSTANCE.
+#define TREE_RECORD(name, a, b, c, d, e) struct name { float3 Row0 : a; float3 Row1 : b; float3 Row2 : c; float3 Translation : d; float4 Record : e; };
+TREE_RECORD(BRANCH_INSTANCE, TEXCOORD4, TEXCOORD5, TEXCOORD6, TEXCOORD7, TEXCOORD8)
+TREE_RECORD(FROND_INSTANCE, TEXCOORD3, TEXCOORD4, TEXCOORD5, TEXCOORD6, TEXCOORD7)
+TREE_RECORD(LEAF_CARD_INSTANCE, TEXCOORD4, TEXCOORD5, TEXCOORD6, TEXCOORD7, TEXCOORD8)
+TREE_RECORD(LEAF_MESH_INSTANCE, TEXCOORD5, TEXCOORD6, TEXCOORD7, TEXCOORD8, TEXCOORD9)
+#define TREE_POSITION SV_Position
+#else
+#define TREE_POSITION POSITION
+#endif
+
 struct TREE_OUTPUT
 {
-    float4 Position : POSITION;
+    float4 Position : TREE_POSITION;
     float2 Uv : TEXCOORD0;
     float4 Color : COLOR0;
     float Fog : TEXCOORD1;
