@@ -677,8 +677,11 @@ Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTa
 void Device::ClearRenderTargetView(const RenderTargetView& view, const std::array<float, 4>& rgba) {
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
-  // The model clears every target it has bound: this view's alone.
+  // The model clears every target it has bound: this view's alone. Nor does a depth buffer stay
+  // bound: a smaller one (the back buffer's while a larger shadow map is cleared) would bound the
+  // clear to its own size, where a view's clear covers the whole view.
   for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) m_core->SetRenderTarget(i, nullptr);
+  m_core->SetDepthStencilSurface(nullptr);
   m_lowered.targets = false;
   m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ColorOfFloats(rgba), 1.0f, 0);
 }

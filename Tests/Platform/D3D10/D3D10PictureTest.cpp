@@ -399,4 +399,38 @@ TEST_F(D3D10PictureTest, APixelShadersTwoOutputsReachTheirTwoTargets) {
   EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
 }
 
+// A view's clear covers the whole view whatever depth buffer the last draw or clear left bound:
+// after a 16 x 16 target's depth clear, a 64 x 64 target's clear reaches its far corner too.
+TEST_F(D3D10PictureTest, AViewsClearCoversTheWholeViewPastASmallerBoundDepthBuffer) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  const auto make = [&](uint32_t side, d3d10::DxgiFormat format, uint32_t bind) {
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = side;
+    desc.format = format;
+    desc.bindFlags = bind;
+    std::shared_ptr<d3d10::Texture2D> texture;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, texture), d3d9::Result::Ok);
+    return texture;
+  };
+  const auto small = make(16, d3d10::DxgiFormat::R8G8B8A8_Unorm, d3d10::BindFlag::RenderTarget);
+  const auto depth = make(16, d3d10::DxgiFormat::D24_Unorm_S8_Uint, d3d10::BindFlag::DepthStencil);
+  const auto large = make(64, d3d10::DxgiFormat::R8G8B8A8_Unorm, d3d10::BindFlag::RenderTarget);
+  ASSERT_TRUE(small && depth && large);
+  std::shared_ptr<d3d10::RenderTargetView> smallView, largeView;
+  std::shared_ptr<d3d10::DepthStencilView> depthView;
+  ASSERT_EQ(ten.CreateRenderTargetView(small, nullptr, smallView), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRenderTargetView(large, nullptr, largeView), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateDepthStencilView(depth, nullptr, depthView), d3d9::Result::Ok);
+  ten.OMSetRenderTargets(1, &smallView, depthView);
+  ten.ClearDepthStencilView(*depthView, d3d10::ClearFlag::Depth, 1.0f, 0);
+  ten.ClearRenderTargetView(*largeView, {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f});
+  const std::vector<uint32_t> pixels = ReadThroughStaging(ten, *large);
+  ASSERT_EQ(pixels.size(), 64u * 64u);
+  for (const size_t i : {size_t{0}, size_t{15 * 64 + 15}, size_t{20 * 64 + 40}, size_t{63 * 64 + 63}}) {
+    EXPECT_EQ(pixels[i], 0xFF336699u) << "texel " << i % 64 << ", " << i / 64;
+  }
+}
+
 }  // namespace
