@@ -226,12 +226,14 @@ class RendererDX9 : public HeadlessRenderer {
   const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
 
   // ---- The terrain height texture (RendererDX9_terrain.cpp): 16-bit floats, made again whenever
-  // a terrain source is set and both are there.
+  // a terrain source is set and both are there; the scene's release forgets the sources and gives
+  // the texture's device resource back.
   static constexpr uint32_t kTerrainHeightSide = 2048;
   static constexpr int32_t kTerrainHeightFormat = 111;
   void setTerrainTextureSourceA(const HeightMap* map) override;
   void setTerrainTextureSourceB(const HeightMap* map) override;
   void buildTerrainHeightTexture() override;
+  void releaseResources() override;
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the

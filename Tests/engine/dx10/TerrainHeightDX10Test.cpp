@@ -116,4 +116,24 @@ TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
   EXPECT_FALSE(resource->IsMapped()) << "unlocked after the fill";
 }
 
+TEST_F(TerrainHeightDX10, TheScenesReleaseForgetsTheSourcesAndGivesTheDeviceTextureBack) {
+  crv::HeightMap a;
+  crv::HeightMap b;
+  ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
+  ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
+  a.setArea(0, 0, 200, 100);
+  b.setArea(0, 0, 100, 50);
+  Renderer().setTerrainTextureSourceA(&a);
+  Renderer().setTerrainTextureSourceB(&b);
+  auto* texture =
+      dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(crv::Renderer::TextureSlot::kTerrainHeightTexture));
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(texture->isLoaded());
+  Renderer().releaseResources();
+  EXPECT_EQ(Renderer().getTerrainTextureSourceA(), nullptr);
+  EXPECT_EQ(Renderer().getTerrainTextureSourceB(), nullptr);
+  EXPECT_FALSE(texture->isLoaded());
+  EXPECT_EQ(texture->getD3DResource(), nullptr);
+}
+
 }  // namespace
