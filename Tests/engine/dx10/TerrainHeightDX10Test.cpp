@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/Landscape/HeightMap.h"
@@ -129,11 +130,13 @@ TEST_F(TerrainHeightDX10, TheScenesReleaseForgetsTheSourcesAndGivesTheDeviceText
       dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(crv::Renderer::TextureSlot::kTerrainHeightTexture));
   ASSERT_NE(texture, nullptr);
   ASSERT_TRUE(texture->isLoaded());
+  const std::weak_ptr<platform::d3d10::Texture2D> resource = texture->getD3DResource();
+  ASSERT_FALSE(resource.expired());
   Renderer().releaseResources();
   EXPECT_EQ(Renderer().getTerrainTextureSourceA(), nullptr);
   EXPECT_EQ(Renderer().getTerrainTextureSourceB(), nullptr);
   EXPECT_FALSE(texture->isLoaded());
-  EXPECT_EQ(texture->getD3DResource(), nullptr);
+  EXPECT_TRUE(resource.expired()) << "the device texture is still held";
 }
 
 }  // namespace
