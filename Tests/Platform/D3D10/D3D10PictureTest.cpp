@@ -108,6 +108,23 @@ technique10 Both {
 }
 )";
 
+constexpr const char* kColoured10 = R"(
+struct VSOut { float4 pos : SV_Position; float4 colour : COLOR0; };
+VSOut VS(float3 pos : POSITION, float4 colour : COLOR0) {
+  VSOut o;
+  o.pos = float4(pos, 1);
+  o.colour = colour;
+  return o;
+}
+float4 PS(VSOut input) : SV_Target { return input.colour; }
+technique10 Coloured {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
 struct Vertex {
   float x, y, z, u, v;
 };
@@ -431,6 +448,57 @@ TEST_F(D3D10PictureTest, AViewsClearCoversTheWholeViewPastASmallerBoundDepthBuff
   for (const size_t i : {size_t{0}, size_t{15 * 64 + 15}, size_t{20 * 64 + 40}, size_t{63 * 64 + 63}}) {
     EXPECT_EQ(pixels[i], 0xFF336699u) << "texel " << i % 64 << ", " << i / 64;
   }
+}
+
+// Vertex colours of four bytes read as R8G8B8A8_UNORM: red, green, blue and alpha in memory
+// order, each 0 to 1 (the materials' and the interface's COLOR inputs).
+TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirColour) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  d3d10::Texture2DDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget;
+  std::shared_ptr<d3d10::Texture2D> target;
+  std::shared_ptr<d3d10::RenderTargetView> view;
+  ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+  ASSERT_EQ(ten.OMSetRenderTargets(1, &view, nullptr), d3d9::Result::Ok);
+  ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
+  std::shared_ptr<d3d10::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d10::CreateEffectFromMemory(ten, kColoured10, "coloured10.fx", {}, nullptr, nullptr, effect, &errors),
+            d3d9::Result::Ok)
+      << errors;
+  d3d10::EffectPass pass = effect->GetTechniqueByName("Coloured").GetPassByIndex(0);
+  d3d10::PassDesc passDesc;
+  pass.GetDesc(passDesc);
+  const d3d10::InputElementDesc elements[] = {
+      {"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0, d3d10::InputClass::PerVertex, 0},
+      {"COLOR", 0, d3d10::DxgiFormat::R8G8B8A8_Unorm, 0, 12, d3d10::InputClass::PerVertex, 0}};
+  std::shared_ptr<d3d10::InputLayout> layout;
+  ASSERT_EQ(ten.CreateInputLayout(elements, 2, passDesc.inputSignature, layout), d3d9::Result::Ok);
+  struct ColouredVertex {
+    float x, y, z;
+    uint8_t rgba[4];
+  };
+  // One triangle over the whole target, every corner the same colour.
+  const ColouredVertex corners[] = {{-1, -1, 0.5f, {0xF0, 0x40, 0x10, 0xFF}},
+                                    {-1, 3, 0.5f, {0xF0, 0x40, 0x10, 0xFF}},
+                                    {3, -1, 0.5f, {0xF0, 0x40, 0x10, 0xFF}}};
+  const d3d10::SubresourceData vertexData{corners, 0};
+  std::shared_ptr<d3d10::Buffer> vertices;
+  ASSERT_EQ(ten.CreateBuffer({sizeof(corners), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0}, &vertexData,
+                             vertices),
+            d3d9::Result::Ok);
+  const uint32_t stride = sizeof(ColouredVertex), offset = 0;
+  ten.IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+  ten.IASetInputLayout(layout);
+  ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+  ASSERT_EQ(pass.Apply(0), d3d9::Result::Ok);
+  ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+  EXPECT_EQ(ReadThroughStaging(ten, *target), std::vector<uint32_t>(64, 0xFFF04010u));
 }
 
 }  // namespace
