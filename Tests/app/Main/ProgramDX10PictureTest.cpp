@@ -37,10 +37,10 @@ constexpr double kOutlierShare = 0.01;  // of the pixels, that may differ by mor
 // A frame of the battle after the units stand on the field and before the first shot's effects.
 constexpr int kFrame = 100;
 // Both runs without what the Direct3D 10 program does not draw yet, switched off once the scene
-// stands (the scenario's last start-up lines): the trees ("spt toggle": the forest is a picture
-// only, the battle keeps its trees) and the shadows (its materials do not read its shadow map
-// yet). Switched off in both frames rather than masked, so every other pixel is compared.
-const std::string kAfterTheScene = "spt toggle\nscene shadows false";
+// stands (the scenario's last start-up line): the trees ("spt toggle": the forest is a picture
+// only, the battle keeps its trees). Switched off in both frames rather than masked, so every
+// other pixel is compared; the shadows stay on in both.
+const std::string kAfterTheScene = "spt toggle";
 
 // The screenshot's channel order, as its file gives it.
 bool RedFirst(const d3d::Image& shot) {
