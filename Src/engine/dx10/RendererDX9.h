@@ -222,6 +222,12 @@ class RendererDX9 : public HeadlessRenderer {
   // shadow effects (pass 2), then engine event 6; nothing without a shadow type, the map, the depth
   // buffer or a main camera.
   void renderShadowMap(SceneManager* scene) override;
+  // The static shadow bake (RendererDX9_staticShadows.cpp), while a redraw is asked for and the
+  // static texture exists: the scene's depths as the sun sees the static shadow area, drawn at the
+  // static texture's size into the shadow map, then the scene seen from straight above drawn into
+  // the static texture with those shadows; without the texture's parameters or its views the
+  // shadows are switched off with their text.
+  void renderStaticShadowMap(SceneManager* scene) override;
   Texture* shadowColourTexture() const { return m_shadowColourTexture.get(); }
   const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
 
@@ -346,6 +352,10 @@ class RendererDX9 : public HeadlessRenderer {
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;
   FrameShaderValues m_frameValues;
+  // The static bake's two passes into the views; false when the depth pass saw nothing.
+  bool bakeStaticShadows(SceneManager* scene, const std::shared_ptr<platform::d3d10::RenderTargetView>& shadowTarget,
+                         std::shared_ptr<platform::d3d10::DepthStencilView>& depth, bool temporaryDepth,
+                         const std::shared_ptr<platform::d3d10::RenderTargetView>& staticTarget, uint32_t side);
   Pointer<Texture> m_shadowColourTexture;
   std::shared_ptr<platform::d3d10::DepthStencilView> m_shadowDepth;
   ShaderParametersSet* m_currentTextureSet = nullptr;

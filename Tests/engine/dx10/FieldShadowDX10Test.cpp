@@ -166,4 +166,44 @@ TEST_F(FieldShadowDX10, ThePillarsShadowIsReadBesideItAndTheRestOfTheFieldStaysL
   }
 }
 
+// The static bake in the field, where nothing casts into the static map (no sample material has
+// the static depth pass): the request is served once, the static texture is white, and the
+// shadow map is back at the light's size after the bake drew at the static texture's.
+TEST_F(FieldShadowDX10, TheStaticBakeOfAFieldWithoutStaticCastersLeavesItsTextureWhite) {
+  ASSERT_NO_FATAL_FAILURE(LoadSampleField());
+  corvidEngActivateShadows(true, 1024);
+  Renderer().enableStaticShadows();
+  Renderer().refreshShadowMaps();
+  ASSERT_TRUE(Renderer().staticShadowsRefreshRequested());
+  Frames(2);
+  EXPECT_FALSE(Renderer().staticShadowsRefreshRequested());
+  EXPECT_TRUE(Renderer().shadowsActive());
+  for (const auto& line : log.Lines()) EXPECT_EQ(line.find(u"SHITCHED OFF"), std::u16string::npos);
+  auto* statics = dynamic_cast<crv::TextureDX9*>(Renderer().staticShadowMap());
+  ASSERT_NE(statics, nullptr);
+  const std::shared_ptr<d3d10::Texture2D> resource = statics->getD3DResource();
+  ASSERT_NE(resource, nullptr);
+  d3d10::Texture2DDesc desc = resource->GetDesc();
+  EXPECT_EQ(desc.width, 2048u);
+  desc.usage = d3d10::Usage::Staging;
+  desc.bindFlags = 0;
+  desc.cpuAccessFlags = d3d10::CpuAccess::Read;
+  std::shared_ptr<d3d10::Texture2D> staging;
+  ASSERT_EQ(Renderer().device()->CreateTexture2D(desc, nullptr, staging), Result::Ok);
+  ASSERT_EQ(Renderer().device()->CopyResource(*staging, *resource), Result::Ok);
+  d3d10::MappedSubresource mapped;
+  ASSERT_EQ(staging->Map(0, d3d10::MapType::Read, 0, mapped), Result::Ok);
+  for (const uint32_t at : {0u, 1024u, 2047u}) {
+    uint32_t texel = 0;
+    std::memcpy(&texel, static_cast<const uint8_t*>(mapped.data) + static_cast<size_t>(at) * mapped.rowPitch + at * 4, 4);
+    EXPECT_EQ(texel, 0xFFFFFFFFu) << "texel " << at;
+  }
+  staging->Unmap(0);
+  uint32_t side = 0;
+  EXPECT_FALSE(ShadowMapTexels(side).empty());
+  EXPECT_EQ(side, 1024u) << "the shadow map keeps the light's size";
+  EXPECT_EQ(Renderer().sunLightCamera().shadowMapSize, 1024u);
+  Renderer().disableStaticShadows();
+}
+
 }  // namespace
