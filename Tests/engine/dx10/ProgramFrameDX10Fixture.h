@@ -64,23 +64,13 @@ class ProgramFrameDX10Test : public RendererDX10Test {
     RendererDX10Test::TearDown();
   }
 
-  // The camera at `position`, its three rows x (right), y (up), z (forward).
-  static void PlaceCamera(const crvVec3& position, const crvVec3& x, const crvVec3& y, const crvVec3& z) {
-    crvMat34 view;
-    view.x = x;
-    view.y = y;
-    view.z = z;
-    view.translation = position;
-    corvidEngSetCameraTransformation(view);
-  }
-
   // The sample field's scene from the start view of the Direct3D 9 build's golden frame.
   static void LoadSampleField() {
     ASSERT_TRUE(corvidEngInsertItemFromFile(u"data/scenes/sample_field.lua"));
     corvidEngInvokeEvent(18, 0, nullptr);
     corvidEngInvokeEvent(12, 0, nullptr);
     const float* v = kFieldStartView;
-    PlaceCamera({v[9], v[10], v[11]}, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
+    PlaceEngineCamera({v[9], v[10], v[11]}, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]});
   }
 
   // Draws `frames` frames; the picture presented after the last one.

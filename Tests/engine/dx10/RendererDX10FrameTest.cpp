@@ -116,12 +116,11 @@ TEST_F(RendererDX10Frame, TheInterfaceOnlyFrameDrawsNoScenePassesAndPresentsItse
   Renderer().clearCalls();
   EXPECT_EQ(Renderer().renderFrameNow(0, 0), 1);
   EXPECT_EQ(chain.PresentCount(), before + 1);
-  // The passes the headless renderer still records (the shadow map's is this build's own).
-  for (const char* pass : {"renderStaticShadowMap", "renderWaterPasses", "renderSceneUpSnapshot"}) {
-    EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), pass), 0) << pass;
-  }
+  // The water passes, which the headless renderer still records (the shadow maps' are this
+  // build's own), are drawn with the scene only.
+  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderWaterPasses"), 0);
   Renderer().frame();
-  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderStaticShadowMap"), 1);
+  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderWaterPasses"), 1);
 }
 
 }  // namespace

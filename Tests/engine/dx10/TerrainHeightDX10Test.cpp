@@ -92,15 +92,21 @@ TEST_F(TerrainHeightFill, MoreTexelsTakeTheHeightAtTheirPlaceInHalves) {
   }
 }
 
-class TerrainHeightDX10 : public test::ResourcesDX10Test {};
-
-TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
+// Two height maps, the second centred in the first.
+class TerrainHeightDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
+    ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
+    a.setArea(0, 0, 200, 100);
+    b.setArea(0, 0, 100, 50);
+  }
   crv::HeightMap a;
   crv::HeightMap b;
-  ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
-  ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
-  a.setArea(0, 0, 200, 100);
-  b.setArea(0, 0, 100, 50);
+};
+
+TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
   Renderer().setTerrainTextureSourceA(&a);
   EXPECT_EQ(Renderer().rendererTexture(crv::Renderer::TextureSlot::kTerrainHeightTexture), nullptr) << "one source";
   Renderer().setTerrainTextureSourceB(&b);
@@ -118,12 +124,6 @@ TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
 }
 
 TEST_F(TerrainHeightDX10, TheScenesReleaseForgetsTheSourcesAndGivesTheDeviceTextureBack) {
-  crv::HeightMap a;
-  crv::HeightMap b;
-  ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
-  ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
-  a.setArea(0, 0, 200, 100);
-  b.setArea(0, 0, 100, 50);
   Renderer().setTerrainTextureSourceA(&a);
   Renderer().setTerrainTextureSourceB(&b);
   auto* texture =
