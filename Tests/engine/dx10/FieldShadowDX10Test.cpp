@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,9 +77,8 @@ end
 
 class FieldShadowDX10 : public test::ProgramFrameDX10Test {
  protected:
-  // The field from its start view, the pillar standing on the ground at (x, z).
-  void LoadFieldWithPillar(float x, float z) {
-    ASSERT_NO_FATAL_FAILURE(LoadSampleField());
+  // The pillar standing on the ground at (x, z).
+  void AddPillar(float x, float z) {
     m_at = {x, crv::SceneManager::instance()->getPointMapHeight(x, z), z};
     const std::string script = std::string(kPillar) + "pillar(" + std::to_string(m_at.x) + ", " +
                                std::to_string(m_at.y) + ", " + std::to_string(m_at.z) + ", " + std::to_string(kPillarHeight) + ")\n";
@@ -120,11 +120,18 @@ class FieldShadowDX10 : public test::ProgramFrameDX10Test {
 };
 
 TEST_F(FieldShadowDX10, ThePillarsShadowIsReadBesideItAndTheRestOfTheFieldStaysLit) {
-  ASSERT_NO_FATAL_FAILURE(LoadFieldWithPillar(28.0f, -11.0f));
-  corvidEngActivateShadows(true, 2048);
-  const std::vector<uint32_t> shadowed = Frames(12);
+  // The program's graphics settings switch the shadows on, maps of 2048.
+  ASSERT_TRUE(Renderer().shadowsActive());
+  ASSERT_NO_FATAL_FAILURE(LoadSampleField());
+  // Nothing in the sample field casts: the map is white all over (receivers read it as lit).
+  Frames(12);
   uint32_t side = 0;
-  const std::vector<float> texels = ShadowMapTexels(side);
+  std::vector<float> texels = ShadowMapTexels(side);
+  ASSERT_EQ(texels.size(), static_cast<size_t>(side) * side);
+  EXPECT_EQ(std::count(texels.begin(), texels.end(), 1.0f), static_cast<std::ptrdiff_t>(texels.size()));
+  ASSERT_NO_FATAL_FAILURE(AddPillar(28.0f, -11.0f));
+  const std::vector<uint32_t> shadowed = Frames(12);
+  texels = ShadowMapTexels(side);
   ASSERT_EQ(texels.size(), static_cast<size_t>(side) * side);
   ASSERT_GT(side, 0u);
   const size_t drawn = static_cast<size_t>(std::count_if(texels.begin(), texels.end(), [](float t) { return t < 0.999f; }));
