@@ -265,6 +265,26 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
   return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
 }
 
+std::shared_ptr<Texture2D> Device::AdoptTextureCube(std::shared_ptr<d3d9::CubeTexture> cube, DxgiFormat format) {
+  const auto info = DescribeDxgiFormat(format);
+  const auto face = cube ? cube->GetCubeMapSurface(d3d9::CubeFace::PositiveX, 0) : nullptr;
+  // Faces without alpha sample as opaque under their alpha format.
+  const d3d9::Format kept = face ? face->GetDesc().format : d3d9::Format::Unknown;
+  const bool fits = info && (kept == info->core || (kept == d3d9::Format::X8R8G8B8 && info->core == d3d9::Format::A8R8G8B8));
+  if (!face || !fits) {
+    LogError("Device::AdoptTextureCube", "the model cube texture is not of the format");
+    return nullptr;
+  }
+  Texture2DDesc desc;
+  desc.width = desc.height = face->GetDesc().width;
+  desc.mipLevels = cube->GetLevelCount();
+  desc.arraySize = 6;
+  desc.format = format;
+  desc.bindFlags = BindFlag::ShaderResource;
+  desc.miscFlags = 0x4;  // a cube map
+  return std::make_shared<Texture2D>(m_live, desc, std::move(cube));
+}
+
 Result Device::DrawOnCore(const std::function<Result(d3d9::DeviceCore&)>& work) {
   if (!m_targets[0]) {
     LogError("Device::DrawOnCore", "no render target is bound");
@@ -728,6 +748,7 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
   }
   auto& to = static_cast<Texture2D&>(destination);
   const auto& from = static_cast<const Texture2D&>(source);
+  if (to.CoreCube() || from.CoreCube()) return refuse("cube maps are only sampled");
   const Texture2DDesc a = to.GetDesc();
   const Texture2DDesc b = from.GetDesc();
   if (a.width != b.width || a.height != b.height || a.mipLevels != b.mipLevels ||
@@ -907,7 +928,7 @@ void Device::LowerResources() {
   // Shader resources and samplers: slot n is the model's sampler n.
   for (uint32_t i = 0; i < kResourceSlotCount; ++i) {
     const auto& view = m_resources[i];
-    m_core->SetTexture(i, view ? view->GetResource()->CoreTexture() : nullptr);
+    m_core->SetTexture(i, view ? view->GetResource()->CoreSampled() : nullptr);
     const SamplerDesc s = m_samplers[i] ? m_samplers[i]->GetDesc() : SamplerDesc{};
     m_core->SetSamplerState(i, SS::MinFilter, MinMagFilter(s.filter, true));
     m_core->SetSamplerState(i, SS::MagFilter, MinMagFilter(s.filter, false));

@@ -100,8 +100,18 @@ Result CreateTextureFromMemory(Device& device, std::span<const uint8_t> bytes, c
     LogError(where, "the picture could not be read");
     return Result::InvalidData;
   }
+  if (image->faces == 6) {
+    // A cube map keeps its file's faces and levels; it is only ever sampled.
+    std::shared_ptr<d3d9::CubeTexture> cube;
+    if (const Result r = d3d9::CreateCubeTextureFromFileInMemory(device.Core(), bytes, cube); d3d9::Failed(r)) return r;
+    // Its faces keep their own format: 32-bit colours as blue first.
+    const Format kept = cube->GetCubeMapSurface(d3d9::CubeFace::PositiveX, 0)->GetDesc().format;
+    const bool blueFirst = kept == Format::A8R8G8B8 || kept == Format::X8R8G8B8;
+    texture = device.AdoptTextureCube(cube, blueFirst ? DxgiFormat::B8G8R8A8_Unorm : DxgiFormatOfImage(kept));
+    return texture ? Result::Ok : Result::InvalidCall;
+  }
   if (image->faces != 1) {
-    LogError(where, "cube maps are not kept as 2D textures");
+    LogError(where, "the picture has neither one face nor six");
     return Result::InvalidData;
   }
   const d3d9::Image picture = FromLevel(std::move(*image), Or(load.firstMipLevel, 0));
@@ -178,6 +188,10 @@ Result SaveTextureToMemory(Device& device, const Texture2D& texture, ImageFileFo
     return Result::InvalidCall;
   }
   const auto top = texture.CoreLevel(0);
+  if (!top) {
+    LogError(where, "cube maps are not saved");
+    return Result::InvalidCall;
+  }
   const d3d9::SurfaceDesc desc = top->GetDesc();
   if ((desc.usage & d3d9::Usage::RenderTarget) != 0) {
     // The picture may live where the executor drew it.
