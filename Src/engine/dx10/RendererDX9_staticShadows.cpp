@@ -61,14 +61,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   camera->setPassType(SHT_STATIC_SHADOW);
   if (scene != nullptr) scene->collectVisible(camera);
   if (!camera->getRenderList().hasContent()) return false;
-  const platform::d3d9::Matrix viewProjection =
-      platform::d3d9::MatrixMultiply(ToD3DMatrix(viewMatrix()), ToD3DMatrix(projectionMatrix()));
-  for (int i = 0; i < 16; ++i) m_frameValues.shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
-  const platform::d3d9::Vector4 projected = platform::d3d9::Vec4Transform({eye.x, ground, eye.z, 1.0f}, viewProjection);
-  m_frameValues.cameraProjectedPosition[0] = projected.x;
-  m_frameValues.cameraProjectedPosition[1] = projected.y;
-  m_frameValues.cameraProjectedPosition[2] = projected.z;
-  m_frameValues.cameraProjectedPosition[3] = projected.w;
+  m_frameValues.takeShadowProjection(viewMatrix(), projectionMatrix(), {eye.x, ground, eye.z});
   updateFrameVariables();
   camera->renderList();
   // Receiver pass: the static texture, seen from straight above, takes the shadows, over a fresh

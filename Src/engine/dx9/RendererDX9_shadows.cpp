@@ -327,13 +327,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   camera->setPassType(SHT_STATIC_SHADOW);
   if (scene != nullptr) scene->collectVisible(camera);
   if (!camera->getRenderList().hasContent()) return false;
-  const d3d::Matrix viewProjection = d3d::MatrixMultiply(ToD3DMatrix(viewMatrix()), ToD3DMatrix(projectionMatrix()));
-  for (int i = 0; i < 16; ++i) m_frameValues.shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
-  const d3d::Vector4 projected = d3d::Vec4Transform({eye.x, ground, eye.z, 1.0f}, viewProjection);
-  m_frameValues.cameraProjectedPosition[0] = projected.x;
-  m_frameValues.cameraProjectedPosition[1] = projected.y;
-  m_frameValues.cameraProjectedPosition[2] = projected.z;
-  m_frameValues.cameraProjectedPosition[3] = projected.w;
+  m_frameValues.takeShadowProjection(viewMatrix(), projectionMatrix(), {eye.x, ground, eye.z});
   camera->renderList();
   // Receiver pass: the static texture, seen from straight above, takes the shadows.
   const std::shared_ptr<d3d::Surface> receiver = topLevel(&staticMap);
