@@ -187,19 +187,9 @@ Texture2D::Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2D
       m_texture(std::move(texture)),
       m_surface(std::move(surface)) {}
 
-Texture2D::Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc,
-                     std::shared_ptr<d3d9::CubeTexture> cube)
-    : Resource(std::move(live), desc.usage, desc.bindFlags, desc.cpuAccessFlags), m_desc(desc), m_cube(std::move(cube)) {}
-
 std::shared_ptr<d3d9::Surface> Texture2D::CoreLevel(uint32_t level) const {
-  if (m_cube) return nullptr;
   if (m_texture) return m_texture->GetSurfaceLevel(level);
   return level == 0 ? m_surface : nullptr;
-}
-
-std::shared_ptr<d3d9::BaseTexture> Texture2D::CoreSampled() const {
-  if (m_cube) return m_cube;
-  return m_texture;
 }
 
 Result Texture2D::Map(uint32_t subresource, MapType type, uint32_t /*flags*/, MappedSubresource& mapped) {
@@ -217,9 +207,8 @@ Result Texture2D::Map(uint32_t subresource, MapType type, uint32_t /*flags*/, Ma
 }
 
 void Texture2D::Unmap(uint32_t subresource) {
-  const auto level = m_mapped && subresource == m_mappedLevel ? CoreLevel(subresource) : nullptr;
-  if (!level) return;
-  level->UnlockRect();
+  if (!m_mapped || subresource != m_mappedLevel) return;
+  CoreLevel(subresource)->UnlockRect();
   m_mapped = false;
 }
 
@@ -276,21 +265,23 @@ std::shared_ptr<Texture2D> Device::AdoptTexture2D(const Texture2DDesc& desc, std
   return std::make_shared<Texture2D>(m_live, desc, std::move(levels), nullptr);
 }
 
-std::shared_ptr<Texture2D> Device::AdoptTextureCube(const Texture2DDesc& desc, std::shared_ptr<d3d9::CubeTexture> cube) {
-  const char* where = "Device::AdoptTextureCube";
-  const auto info = DescribeDxgiFormat(desc.format);
-  d3d9::SurfaceDesc top;
-  if (!cube || !info || desc.arraySize != 6 || (desc.miscFlags & ResourceMisc::TextureCube) == 0 ||
-      d3d9::Failed(cube->GetLevelDesc(0, top)) || cube->GetLevelCount() != desc.mipLevels || top.format != info->core ||
-      top.width != desc.width || top.height != desc.height) {
-    LogError(where, "the model cube is not of the description's shape and format");
+std::shared_ptr<Texture2D> Device::AdoptTextureCube(std::shared_ptr<d3d9::CubeTexture> cube, DxgiFormat format) {
+  const auto info = DescribeDxgiFormat(format);
+  const auto face = cube ? cube->GetCubeMapSurface(d3d9::CubeFace::PositiveX, 0) : nullptr;
+  // Faces without alpha sample as opaque under their alpha format.
+  const d3d9::Format kept = face ? face->GetDesc().format : d3d9::Format::Unknown;
+  const bool fits = info && (kept == info->core || (kept == d3d9::Format::X8R8G8B8 && info->core == d3d9::Format::A8R8G8B8));
+  if (!face || !fits) {
+    LogError("Device::AdoptTextureCube", "the model cube texture is not of the format");
     return nullptr;
   }
-  if (desc.bindFlags != BindFlag::ShaderResource || desc.cpuAccessFlags != 0 || desc.usage == Usage::Staging ||
-      desc.usage == Usage::Dynamic) {
-    LogError(where, "a cube map is only sampled");
-    return nullptr;
-  }
+  Texture2DDesc desc;
+  desc.width = desc.height = face->GetDesc().width;
+  desc.mipLevels = cube->GetLevelCount();
+  desc.arraySize = 6;
+  desc.format = format;
+  desc.bindFlags = BindFlag::ShaderResource;
+  desc.miscFlags = 0x4;  // a cube map
   return std::make_shared<Texture2D>(m_live, desc, std::move(cube));
 }
 
@@ -550,12 +541,9 @@ Result Device::CreatePixelShader(std::shared_ptr<PixelShader>& shader) {
 
 d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration) {
   d3d9::AdapterConfiguration c = configuration;
-  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8; its single-channel R8
-  // textures and targets as L8.
+  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8.
   for (auto* list : {&c.textureFormats, &c.renderTargetFormats}) {
-    for (const Format format : {Format::A8B8G8R8, Format::L8}) {
-      if (!d3d9::ListsFormat(*list, format)) list->push_back(format);
-    }
+    if (!d3d9::ListsFormat(*list, Format::A8B8G8R8)) list->push_back(Format::A8B8G8R8);
   }
   return c;
 }
@@ -709,8 +697,11 @@ Result Device::OMSetRenderTargets(uint32_t count, const std::shared_ptr<RenderTa
 void Device::ClearRenderTargetView(const RenderTargetView& view, const std::array<float, 4>& rgba) {
   const auto surface = view.GetResource()->CoreLevel(view.Mip());
   if (!surface || d3d9::Failed(m_core->SetRenderTarget(0, surface))) return;
-  // The model clears every target it has bound: this view's alone.
+  // The model clears every target it has bound: this view's alone. Nor does a depth buffer stay
+  // bound: a smaller one (the back buffer's while a larger shadow map is cleared) would bound the
+  // clear to its own size, where a view's clear covers the whole view.
   for (uint32_t i = 1; i < kRenderTargetSlotCount; ++i) m_core->SetRenderTarget(i, nullptr);
+  m_core->SetDepthStencilSurface(nullptr);
   m_lowered.targets = false;
   m_core->Clear(0, nullptr, d3d9::ClearFlags::Target, ColorOfFloats(rgba), 1.0f, 0);
 }
@@ -757,9 +748,9 @@ Result Device::CopyResource(Resource& destination, const Resource& source) {
   }
   auto& to = static_cast<Texture2D&>(destination);
   const auto& from = static_cast<const Texture2D&>(source);
+  if (to.CoreCube() || from.CoreCube()) return refuse("cube maps are only sampled");
   const Texture2DDesc a = to.GetDesc();
   const Texture2DDesc b = from.GetDesc();
-  if (a.arraySize != 1 || b.arraySize != 1) return refuse("cube maps are only sampled");
   if (a.width != b.width || a.height != b.height || a.mipLevels != b.mipLevels ||
       a.sampleDesc.count != b.sampleDesc.count ||
       DescribeDxgiFormat(a.format)->core != DescribeDxgiFormat(b.format)->core) {
@@ -784,7 +775,7 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
                                   uint32_t sourceSubresource, DxgiFormat format) {
   const Texture2DDesc a = destination.GetDesc();
   const Texture2DDesc b = source.GetDesc();
-  if (a.arraySize != 1 || destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
+  if (destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
       a.sampleDesc.count != 1 || a.width != b.width || a.height != b.height || !ViewFormatFits(b.format, format) ||
       !ViewFormatFits(a.format, format) || destination.GetUsage() == Usage::Immutable || destination.IsMapped()) {
     LogError("Device::ResolveSubresource",
@@ -941,8 +932,7 @@ void Device::LowerResources() {
     const SamplerDesc s = m_samplers[i] ? m_samplers[i]->GetDesc() : SamplerDesc{};
     m_core->SetSamplerState(i, SS::MinFilter, MinMagFilter(s.filter, true));
     m_core->SetSamplerState(i, SS::MagFilter, MinMagFilter(s.filter, false));
-    // A sampler that may not leave level 0 (MaxLOD 0) reads that level alone, as without mip filter.
-    m_core->SetSamplerState(i, SS::MipFilter, s.maxLod <= 0.0f ? 0u : MipFilter(s.filter));
+    m_core->SetSamplerState(i, SS::MipFilter, MipFilter(s.filter));
     m_core->SetSamplerState(i, SS::AddressU, static_cast<uint32_t>(s.addressU));
     m_core->SetSamplerState(i, SS::AddressV, static_cast<uint32_t>(s.addressV));
     m_core->SetSamplerState(i, SS::AddressW, static_cast<uint32_t>(s.addressW));

@@ -34,9 +34,6 @@ constexpr uint32_t VertexBuffer = 0x1, IndexBuffer = 0x2, ConstantBuffer = 0x4, 
 namespace CpuAccess {
 constexpr uint32_t Write = 0x10000, Read = 0x20000;
 }
-namespace ResourceMisc {
-constexpr uint32_t TextureCube = 0x4;
-}
 enum class MapType : uint32_t { Read = 1, Write = 2, ReadWrite = 3, WriteDiscard = 4, WriteNoOverwrite = 5 };
 namespace ClearFlag {
 constexpr uint32_t Depth = 0x1, Stencil = 0x2;
@@ -150,18 +147,25 @@ class Texture2D final : public Resource {
   // `texture`: the levels when the texture has more than a surface of its own; `surface`: level 0.
   Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc,
             std::shared_ptr<d3d9::Texture> texture, std::shared_ptr<d3d9::Surface> surface);
-  // A cube: six faces, sampled only (no level of it is mapped, copied or drawn into).
-  Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc,
-            std::shared_ptr<d3d9::CubeTexture> cube);
   Texture2DDesc GetDesc() const { return m_desc; }
-  uint32_t SubresourceCount() const override { return m_desc.mipLevels * m_desc.arraySize; }
+  uint32_t SubresourceCount() const override { return m_desc.mipLevels; }
   Result Map(uint32_t subresource, MapType type, uint32_t flags, MappedSubresource& mapped);
   void Unmap(uint32_t subresource);
-  // The device model's level (null past the last), and its texture (null for a target of its own).
+  // A cube map (six faces, misc flag TextureCube), only ever sampled: it has no 2D levels.
+  Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc, std::shared_ptr<d3d9::CubeTexture> cube)
+      : Texture2D(std::move(live), desc, nullptr, nullptr) {
+    m_cube = std::move(cube);
+  }
+  // The device model's level (null past the last, and for a cube map), and its texture (null for
+  // a target of its own or a cube map).
   std::shared_ptr<d3d9::Surface> CoreLevel(uint32_t level) const;
   const std::shared_ptr<d3d9::Texture>& CoreTexture() const { return m_texture; }
-  // What a shader samples: the cube, or the texture.
-  std::shared_ptr<d3d9::BaseTexture> CoreSampled() const;
+  const std::shared_ptr<d3d9::CubeTexture>& CoreCube() const { return m_cube; }
+  // What a shader resource view binds: the cube map or the texture.
+  std::shared_ptr<d3d9::BaseTexture> CoreSampled() const {
+    if (m_cube) return m_cube;
+    return m_texture;
+  }
 
  private:
   Texture2DDesc m_desc;
@@ -406,9 +410,8 @@ class Device {
   // the format DescribeDxgiFormat gives and hand it over); null, with one log record, when the
   // description's usage forbids its bindings or CPU access, or the shapes differ.
   std::shared_ptr<Texture2D> AdoptTexture2D(const Texture2DDesc& desc, std::shared_ptr<d3d9::Texture> levels);
-  // The same for a cube map: `desc` has six array slices, the cube flag and shader-resource
-  // binding only, and the edge, levels and format of `cube`.
-  std::shared_ptr<Texture2D> AdoptTextureCube(const Texture2DDesc& desc, std::shared_ptr<d3d9::CubeTexture> cube);
+  // A shader-resource cube map of the model's cube texture (edge, levels and format its own).
+  std::shared_ptr<Texture2D> AdoptTextureCube(std::shared_ptr<d3d9::CubeTexture> cube, DxgiFormat format);
   // Work done straight on the device model (the D3DX font's glyph batches): the bound render
   // target and viewport are lowered first and a scene brackets the work; the model's states it
   // changes are lowered again at the next draw. InvalidCall without a bound render target.

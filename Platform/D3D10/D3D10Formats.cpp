@@ -21,8 +21,9 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
     case DxgiFormat::R16G16B16A16_Float:
       return DxgiFormatInfo{Format::A16B16G16R16F, 0xFF, false};
     case DxgiFormat::R8G8B8A8_Typeless:
-    case DxgiFormat::R8G8B8A8_Unorm:
       return DxgiFormatInfo{Format::A8B8G8R8, 0xFF, false};
+    case DxgiFormat::R8G8B8A8_Unorm:
+      return DxgiFormatInfo{Format::A8B8G8R8, DeclType::UByte4N, false};
     case DxgiFormat::R8G8B8A8_Uint:
       return DxgiFormatInfo{Format::A8B8G8R8, DeclType::UByte4, false};
     case DxgiFormat::R32_Float:

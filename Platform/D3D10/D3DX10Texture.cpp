@@ -90,44 +90,6 @@ Result GetImageInfoFromFile(const std::string& path, ImageInfo& info) {
   return GetImageInfoFromMemory(BytesOf(*bytes), info);
 }
 
-namespace {
-
-// A cube map is kept as the file holds it: six faces, its levels and format (the sky is the one
-// cube the game loads; the quality reduction's first level and sizes apply to flat pictures only).
-Result CreateCubeFromImage(Device& device, const d3d9::Image& image, const ImageLoadInfo& load,
-                           std::shared_ptr<Texture2D>& texture) {
-  const char* where = "CreateTextureFromMemory";
-  if (load.usage == Usage::Staging || load.usage == Usage::Dynamic ||
-      Or(load.bindFlags, BindFlag::ShaderResource) != BindFlag::ShaderResource) {
-    LogError(where, "a cube map is only sampled");
-    return Result::InvalidCall;
-  }
-  Texture2DDesc desc;
-  desc.format = DxgiFormatOfImage(image.format);
-  const auto info = DescribeDxgiFormat(desc.format);
-  if (!info || info->core == Format::Unknown || info->depth) {
-    LogError(where, "cube maps do not load as format " + std::to_string(static_cast<uint32_t>(desc.format)));
-    return Result::InvalidCall;
-  }
-  std::shared_ptr<d3d9::CubeTexture> cube;
-  if (const Result r = d3d9::CreateCubeTextureFromImage(device.Core(), image, info->core, cube); d3d9::Failed(r)) {
-    return r;
-  }
-  d3d9::SurfaceDesc top;
-  if (d3d9::Failed(cube->GetLevelDesc(0, top))) return Result::InvalidCall;
-  desc.width = top.width;
-  desc.height = top.height;
-  desc.mipLevels = cube->GetLevelCount();
-  desc.arraySize = 6;
-  desc.usage = load.usage;
-  desc.bindFlags = BindFlag::ShaderResource;
-  desc.miscFlags = ResourceMisc::TextureCube;
-  texture = device.AdoptTextureCube(desc, std::move(cube));
-  return texture ? Result::Ok : Result::InvalidCall;
-}
-
-}  // namespace
-
 Result CreateTextureFromMemory(Device& device, std::span<const uint8_t> bytes, const ImageLoadInfo* loadInfo,
                                std::shared_ptr<Texture2D>& texture) {
   const char* where = "CreateTextureFromMemory";
@@ -138,9 +100,18 @@ Result CreateTextureFromMemory(Device& device, std::span<const uint8_t> bytes, c
     LogError(where, "the picture could not be read");
     return Result::InvalidData;
   }
-  if (image->faces == 6) return CreateCubeFromImage(device, *image, load, texture);
+  if (image->faces == 6) {
+    // A cube map keeps its file's faces and levels; it is only ever sampled.
+    std::shared_ptr<d3d9::CubeTexture> cube;
+    if (const Result r = d3d9::CreateCubeTextureFromFileInMemory(device.Core(), bytes, cube); d3d9::Failed(r)) return r;
+    // Its faces keep their own format: 32-bit colours as blue first.
+    const Format kept = cube->GetCubeMapSurface(d3d9::CubeFace::PositiveX, 0)->GetDesc().format;
+    const bool blueFirst = kept == Format::A8R8G8B8 || kept == Format::X8R8G8B8;
+    texture = device.AdoptTextureCube(cube, blueFirst ? DxgiFormat::B8G8R8A8_Unorm : DxgiFormatOfImage(kept));
+    return texture ? Result::Ok : Result::InvalidCall;
+  }
   if (image->faces != 1) {
-    LogError(where, "a picture of " + std::to_string(image->faces) + " faces is neither a texture nor a cube map");
+    LogError(where, "the picture has neither one face nor six");
     return Result::InvalidData;
   }
   const d3d9::Image picture = FromLevel(std::move(*image), Or(load.firstMipLevel, 0));
@@ -218,7 +189,7 @@ Result SaveTextureToMemory(Device& device, const Texture2D& texture, ImageFileFo
   }
   const auto top = texture.CoreLevel(0);
   if (!top) {
-    LogError(where, "a cube map is not saved as a picture");
+    LogError(where, "cube maps are not saved");
     return Result::InvalidCall;
   }
   const d3d9::SurfaceDesc desc = top->GetDesc();

@@ -21,6 +21,9 @@ namespace platform::d3d10 {
 using d3d9::ImageFileFormat;
 
 enum class ResourceDimension : uint32_t { Unknown = 0, Buffer = 1, Texture1D = 2, Texture2D = 3, Texture3D = 4 };
+namespace ResourceMisc {
+constexpr uint32_t TextureCube = 0x4;
+}
 
 struct ImageInfo {
   uint32_t width = 0;

@@ -218,7 +218,8 @@ uint32_t DeclTypeSize(uint8_t type) {
     case DeclType::Float3: return 12;
     case DeclType::Float4: return 16;
     case DeclType::Color:
-    case DeclType::UByte4: return 4;
+    case DeclType::UByte4:
+    case DeclType::UByte4N: return 4;
     default: return 0;
   }
 }

@@ -212,7 +212,8 @@ struct VertexElement {
 };
 // Element types and usages the layer knows by name.
 namespace DeclType {
-constexpr uint8_t Float1 = 0, Float2 = 1, Float3 = 2, Float4 = 3, Color = 4, UByte4 = 5, Unused = 17;
+// UByte4N: four bytes in memory order, each read as 0-1 (Direct3D 10's R8G8B8A8_UNORM).
+constexpr uint8_t Float1 = 0, Float2 = 1, Float3 = 2, Float4 = 3, Color = 4, UByte4 = 5, UByte4N = 8, Unused = 17;
 }
 namespace DeclUsage {
 constexpr uint8_t Position = 0, BlendWeight = 1, BlendIndices = 2, Normal = 3, PSize = 4, TexCoord = 5,

@@ -213,26 +213,16 @@ Result CreateTextureFromFile(DeviceCore& device, const std::string& path, std::s
 
 Result CreateCubeTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes,
                                          std::shared_ptr<CubeTexture>& texture) {
+  const char* where = "CreateCubeTextureFromFileInMemory";
   texture.reset();
   const auto image = ReadImage(bytes);
-  if (!image) {
-    LogError("CreateCubeTextureFromFileInMemory", "the picture is no cube map");
-    return Result::InvalidData;
-  }
-  return CreateCubeTextureFromImage(device, *image, kFormatFromFile, texture);
-}
-
-Result CreateCubeTextureFromImage(DeviceCore& device, const Image& image, Format format,
-                                  std::shared_ptr<CubeTexture>& texture) {
-  const char* where = "CreateCubeTextureFromImage";
-  texture.reset();
-  if (image.faces != 6) {
+  if (!image || image->faces != 6) {
     LogError(where, "the picture is no cube map");
     return Result::InvalidData;
   }
-  const Format chosen = FallbackFormat(device, format, image.format);
+  const Format chosen = FallbackFormat(device, kFormatFromFile, image->format);
   std::shared_ptr<CubeTexture> made;
-  if (const Result r = device.CreateCubeTexture(image.width, image.levels, 0, chosen, Pool::Managed, made); Failed(r)) {
+  if (const Result r = device.CreateCubeTexture(image->width, image->levels, 0, chosen, Pool::Managed, made); Failed(r)) {
     return r;
   }
   for (uint32_t face = 0; face < 6; ++face) {
@@ -240,7 +230,7 @@ Result CreateCubeTextureFromImage(DeviceCore& device, const Image& image, Format
     for (uint32_t level = 0; level < made->GetLevelCount(); ++level) {
       surfaces.push_back(made->GetCubeMapSurface(static_cast<CubeFace>(face), level));
     }
-    if (!FillLevels(image, face, surfaces, kDefault, kDefault, 0)) {
+    if (!FillLevels(*image, face, surfaces, kDefault, kDefault, 0)) {
       LogError(where, "the picture's pixels could not be converted");
       return Result::InvalidData;
     }

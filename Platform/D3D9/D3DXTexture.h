@@ -47,10 +47,6 @@ Result CreateTextureFromFile(DeviceCore& device, const std::string& path, std::s
 // Cube maps from DDS files with six faces.
 Result CreateCubeTextureFromFileInMemory(DeviceCore& device, std::span<const uint8_t> bytes,
                                          std::shared_ptr<CubeTexture>& texture);
-// The same from a decoded picture of six faces, its pixels converted to `format` (kFormatFromFile:
-// the picture's own, or the device's stand-in for it).
-Result CreateCubeTextureFromImage(DeviceCore& device, const Image& image, Format format,
-                                  std::shared_ptr<CubeTexture>& texture);
 // A texture the device can make: sizes clamped to its maximum, an unsupported format replaced as above.
 Result CreateTexture(DeviceCore& device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage, Format format,
                      Pool pool, std::shared_ptr<Texture>& texture);

@@ -57,6 +57,7 @@ AttributeFormat AttributeFormatOf(uint8_t declType) {
     case DeclType::Float4: return {4, GL_FLOAT, GL_FALSE};
     case DeclType::Color: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
     case DeclType::UByte4: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
+    case DeclType::UByte4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
     default: return {};
   }
 }

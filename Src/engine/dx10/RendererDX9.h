@@ -225,11 +225,18 @@ class RendererDX9 : public HeadlessRenderer {
   // shadow effects (pass 2), then engine event 6; nothing without a shadow type, the map, the depth
   // buffer or a main camera.
   void renderShadowMap(SceneManager* scene) override;
+  // The static shadow bake (RendererDX9_staticShadows.cpp), while a redraw is asked for and the
+  // static texture exists: the scene's depths as the sun sees the static shadow area, drawn at the
+  // static texture's size into the shadow map, then the scene seen from straight above drawn into
+  // the static texture with those shadows; without the texture's parameters or its views the
+  // shadows are switched off with their text.
+  void renderStaticShadowMap(SceneManager* scene) override;
   Texture* shadowColourTexture() const { return m_shadowColourTexture.get(); }
   const std::shared_ptr<platform::d3d10::DepthStencilView>& shadowDepth() const { return m_shadowDepth; }
 
   // ---- The terrain height texture (RendererDX9_terrain.cpp): 16-bit floats, made again whenever
-  // a terrain source is set and both are there.
+  // a terrain source is set and both are there; the scene's release forgets the sources and gives
+  // the texture's device resource back.
   static constexpr uint32_t kTerrainHeightSide = 2048;
   static constexpr int32_t kTerrainHeightFormat = 111;
   void setTerrainTextureSourceA(const HeightMap* map) override;
@@ -268,6 +275,7 @@ class RendererDX9 : public HeadlessRenderer {
   // releases it.
   void handleEvent(int32_t event, int32_t subCommand, void* data) override;
 
+  void releaseResources() override;
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
@@ -382,6 +390,10 @@ class RendererDX9 : public HeadlessRenderer {
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;
   FrameShaderValues m_frameValues;
+  // The static bake's two passes into the views; false when the depth pass saw nothing.
+  bool bakeStaticShadows(SceneManager* scene, const std::shared_ptr<platform::d3d10::RenderTargetView>& shadowTarget,
+                         std::shared_ptr<platform::d3d10::DepthStencilView>& depth, bool temporaryDepth,
+                         const std::shared_ptr<platform::d3d10::RenderTargetView>& staticTarget, uint32_t side);
   Pointer<Texture> m_shadowColourTexture;
   std::shared_ptr<platform::d3d10::DepthStencilView> m_shadowDepth;
   ShaderParametersSet* m_currentTextureSet = nullptr;

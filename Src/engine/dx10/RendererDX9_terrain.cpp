@@ -1,6 +1,7 @@
 // The Direct3D 10 renderer's terrain height texture: 2048 x 2048 texels of 16-bit floats (this
 // build always takes them: vertex shaders of shader model 4 sample them), the heights of the
-// extended height map's area, which the terrain overlays place their meshes by.
+// extended height map's area, which the terrain overlays place their meshes by. The scene's
+// release forgets both sources and gives the texture's device resource back.
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Main/crvMain.h"
 #include "engine/dx10/RendererDX9.h"
@@ -50,6 +51,16 @@ void RendererDX9::buildTerrainHeightTexture() {
                        return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
                      });
   texture->unlockData();
+}
+
+void RendererDX9::releaseResources() {
+  Renderer::releaseResources();
+  // The base's setters: the sources go without a rebuild.
+  Renderer::setTerrainTextureSourceA(nullptr);
+  Renderer::setTerrainTextureSourceB(nullptr);
+  if (auto* height = dynamic_cast<TextureDX9*>(rendererTexture(TextureSlot::kTerrainHeightTexture))) {
+    height->releaseDeviceTexture();
+  }
 }
 
 }  // namespace crv

@@ -67,20 +67,25 @@ bool FrameShaderValues::fitShadowCamera(Renderer& renderer, SceneManager* scene)
   takeSunDirection(camera.getWorldTransformation().z);
   const crvVec3 eye = previous->getWorldTransformation().translation;
   renderer.setCurrentCamera(&camera);
-  const d3d::Matrix viewProjection =
-      d3d::MatrixMultiply(MatrixOf(renderer.viewMatrix()), MatrixOf(renderer.projectionMatrix()));
-  for (int i = 0; i < 16; ++i) shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
-  const d3d::Vector4 projected =
-      d3d::Vec4Transform({eye.x, scene->getPointMapHeight(eye.x, eye.z), eye.z, 1.0f}, viewProjection);
-  cameraProjectedPosition[0] = projected.x;
-  cameraProjectedPosition[1] = projected.y;
-  cameraProjectedPosition[2] = projected.z;
-  cameraProjectedPosition[3] = projected.w;
+  takeShadowProjection(renderer.viewMatrix(), renderer.projectionMatrix(),
+                       {eye.x, scene->getPointMapHeight(eye.x, eye.z), eye.z});
   std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), shadowScaleMatrix);
   camera.clearRenderList();
   scene->collectVisible(&camera);
   renderer.setCurrentCamera(previous);
   return true;
+}
+
+void FrameShaderValues::takeShadowProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection,
+                                             const crvVec3& groundUnderEye) {
+  const d3d::Matrix viewProjection = d3d::MatrixMultiply(MatrixOf(view), MatrixOf(projection));
+  for (int i = 0; i < 16; ++i) shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
+  const d3d::Vector4 projected =
+      d3d::Vec4Transform({groundUnderEye.x, groundUnderEye.y, groundUnderEye.z, 1.0f}, viewProjection);
+  cameraProjectedPosition[0] = projected.x;
+  cameraProjectedPosition[1] = projected.y;
+  cameraProjectedPosition[2] = projected.z;
+  cameraProjectedPosition[3] = projected.w;
 }
 
 std::array<float, 4> ShadowParamsOf(const Renderer& renderer) {

@@ -42,6 +42,9 @@ struct FrameShaderValues {
   // direction, the shadow matrices and the camera's ground point seen from the light follow it,
   // and the light camera collects what it sees. False (nothing changed) otherwise.
   bool fitShadowCamera(Renderer& renderer, SceneManager* scene);
+  // The shadow projection of a light's view and projection, and the ground point under the eye
+  // projected by it.
+  void takeShadowProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection, const crvVec3& groundUnderEye);
 };
 
 // (darkness minimum, offset, 1 / map side or 0, map side) of the sun light camera.

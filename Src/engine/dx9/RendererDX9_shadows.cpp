@@ -18,6 +18,7 @@
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ShaderDX9.h"
+#include "engine/dx9/StaticShadowViews.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
@@ -35,14 +36,7 @@ constexpr uint32_t kMinStaticSide = 2048;
 constexpr uint32_t kClearAll = 7;  // target, depth and stencil
 constexpr uint32_t kClearTarget = 1;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-// The bake looks at the scene from twice its radius; its depth ranges.
-constexpr float kBakeDistance = 2.0f;
-constexpr float kDepthPassFar = 5000.0f;
-constexpr float kReceiverPassFar = 6000.0f;
 constexpr float kTopDownFar = 5000.0f;
-constexpr float kNear = 1.0f;
-// The static bake's shadow scale: the light camera's factor over the bake's extent.
-constexpr float kStaticScaleDivisor = 25.0f;
 constexpr const char16_t* kOverlayImage = u"data\\Landscape\\add_shadows.dds";
 
 // The shadow types and their render-target formats, in the order they are tried.
@@ -305,16 +299,7 @@ void RendererDX9::startStaticShadowTexture(const std::shared_ptr<d3d::Surface>& 
 }
 
 void RendererDX9::lookDownOnScene(Camera1& camera, float farZ) {
-  const SunLightCamera& light = sunLightCamera();
-  const float distance = kBakeDistance * light.sceneRadius;
-  const float r = light.sceneCentre.x;
-  crvMat34 pose;
-  pose.x = {-1.0f, 0.0f, 0.0f};
-  pose.y = {0.0f, 0.0f, 1.0f};
-  pose.z = {0.0f, -1.0f, 0.0f};
-  pose.translation = {light.sceneCentre.x, light.sceneCentre.y + distance, light.sceneCentre.z};
-  camera.setTransformation(pose);
-  camera.setOrthoOffCenter(-r, r, -r, r, kNear, farZ);
+  PlaceLookingDownOnScene(camera, sunLightCamera(), farZ);
   computeView();
   computeProjection();
 }
@@ -335,24 +320,14 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   m_device->SetDepthStencilSurface(depth);
   m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
   m_shadowMapLeftWhite.reset();  // the depth pass draws into the map
-  crvMat34 pose = light.camera().transformation();
-  const crvVec3 forward = light.getDirection();
-  pose.translation = light.sceneCentre - forward * (kBakeDistance * d);
-  camera->setTransformation(pose);
-  camera->setOrthoOffCenter(-d, d, -d, d, kNear, kDepthPassFar);
+  PlaceForStaticDepthPass(*camera, light);
   computeView();
   computeProjection();
   camera->clearRenderList();
   camera->setPassType(SHT_STATIC_SHADOW);
   if (scene != nullptr) scene->collectVisible(camera);
   if (!camera->getRenderList().hasContent()) return false;
-  const d3d::Matrix viewProjection = d3d::MatrixMultiply(ToD3DMatrix(viewMatrix()), ToD3DMatrix(projectionMatrix()));
-  for (int i = 0; i < 16; ++i) m_frameValues.shadowProjMatrix[i] = viewProjection.m[i / 4][i % 4];
-  const d3d::Vector4 projected = d3d::Vec4Transform({eye.x, ground, eye.z, 1.0f}, viewProjection);
-  m_frameValues.cameraProjectedPosition[0] = projected.x;
-  m_frameValues.cameraProjectedPosition[1] = projected.y;
-  m_frameValues.cameraProjectedPosition[2] = projected.z;
-  m_frameValues.cameraProjectedPosition[3] = projected.w;
+  m_frameValues.takeShadowProjection(viewMatrix(), projectionMatrix(), {eye.x, ground, eye.z});
   camera->renderList();
   // Receiver pass: the static texture, seen from straight above, takes the shadows.
   const std::shared_ptr<d3d::Surface> receiver = topLevel(&staticMap);
@@ -360,12 +335,12 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   if (m_addStaticShadows) startStaticShadowTexture(receiver);
   m_device->SetRenderTarget(0, receiver);
   m_device->SetDepthStencilSurface(depth);
-  lookDownOnScene(*camera, kReceiverPassFar);
+  lookDownOnScene(*camera, kStaticReceiverPassFar);
   camera->clearRenderList();
   camera->setPassType(SHT_STATIC_SHADOW_TEXTURE);
   if (scene != nullptr) scene->collectVisible(camera);
   if (!m_addStaticShadows) m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
-  light.setShadowBias(kBakeDistance * d / kStaticScaleDivisor);
+  light.setShadowBias(kStaticBakeDistance * d / kStaticScaleDivisor);
   std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
   camera->renderList();
   setStaticShadowsRefresh(false);

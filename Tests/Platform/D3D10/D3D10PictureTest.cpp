@@ -13,10 +13,10 @@
 
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D10/D3DX10Texture.h"
-#include "platform/D3D9/ImageCodec.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
+#include "platform/D3D9/ImageCodec.h"
 #include "tests/Platform/D3D9/GlTestDevice.h"
 
 namespace {
@@ -103,6 +103,23 @@ Colours PS() {
   return c;
 }
 technique10 Both {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
+constexpr const char* kColoured10 = R"(
+struct VSOut { float4 pos : SV_Position; float4 colour : COLOR0; };
+VSOut VS(float3 pos : POSITION, float4 colour : COLOR0) {
+  VSOut o;
+  o.pos = float4(pos, 1);
+  o.colour = colour;
+  return o;
+}
+float4 PS(VSOut input) : SV_Target { return input.colour; }
+technique10 Coloured {
   pass P0 {
     SetVertexShader(CompileShader(vs_4_0, VS()));
     SetPixelShader(CompileShader(ps_4_0, PS()));
@@ -413,6 +430,91 @@ TEST_F(D3D10PictureTest, APixelShadersTwoOutputsReachTheirTwoTargets) {
   EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
   ten.ClearRenderTargetView(*views[0], {1, 1, 1, 1});
   EXPECT_EQ(ReadThroughStaging(ten, *targets[1]), std::vector<uint32_t>(64, 0xFF00FF00u));
+}
+
+// A view's clear covers the whole view whatever depth buffer the last draw or clear left bound:
+// after a 16 x 16 target's depth clear, a 64 x 64 target's clear reaches its far corner too.
+TEST_F(D3D10PictureTest, AViewsClearCoversTheWholeViewPastASmallerBoundDepthBuffer) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  const auto make = [&](uint32_t side, d3d10::DxgiFormat format, uint32_t bind) {
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = side;
+    desc.format = format;
+    desc.bindFlags = bind;
+    std::shared_ptr<d3d10::Texture2D> texture;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, texture), d3d9::Result::Ok);
+    return texture;
+  };
+  const auto small = make(16, d3d10::DxgiFormat::R8G8B8A8_Unorm, d3d10::BindFlag::RenderTarget);
+  const auto depth = make(16, d3d10::DxgiFormat::D24_Unorm_S8_Uint, d3d10::BindFlag::DepthStencil);
+  const auto large = make(64, d3d10::DxgiFormat::R8G8B8A8_Unorm, d3d10::BindFlag::RenderTarget);
+  ASSERT_TRUE(small && depth && large);
+  std::shared_ptr<d3d10::RenderTargetView> smallView, largeView;
+  std::shared_ptr<d3d10::DepthStencilView> depthView;
+  ASSERT_EQ(ten.CreateRenderTargetView(small, nullptr, smallView), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRenderTargetView(large, nullptr, largeView), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateDepthStencilView(depth, nullptr, depthView), d3d9::Result::Ok);
+  ten.OMSetRenderTargets(1, &smallView, depthView);
+  ten.ClearDepthStencilView(*depthView, d3d10::ClearFlag::Depth, 1.0f, 0);
+  ten.ClearRenderTargetView(*largeView, {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f});
+  const std::vector<uint32_t> pixels = ReadThroughStaging(ten, *large);
+  ASSERT_EQ(pixels.size(), 64u * 64u);
+  for (const size_t i : {size_t{0}, size_t{15 * 64 + 15}, size_t{20 * 64 + 40}, size_t{63 * 64 + 63}}) {
+    EXPECT_EQ(pixels[i], 0xFF336699u) << "texel " << i % 64 << ", " << i / 64;
+  }
+}
+
+// Vertex colours of four bytes read as R8G8B8A8_UNORM: red, green, blue and alpha in memory
+// order, each 0 to 1 (the materials' and the interface's COLOR inputs).
+TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirColour) {
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  d3d10::Texture2DDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+  desc.bindFlags = d3d10::BindFlag::RenderTarget;
+  std::shared_ptr<d3d10::Texture2D> target;
+  std::shared_ptr<d3d10::RenderTargetView> view;
+  ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
+  ASSERT_EQ(ten.OMSetRenderTargets(1, &view, nullptr), d3d9::Result::Ok);
+  ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
+  std::shared_ptr<d3d10::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d10::CreateEffectFromMemory(ten, kColoured10, "coloured10.fx", {}, nullptr, nullptr, effect, &errors),
+            d3d9::Result::Ok)
+      << errors;
+  d3d10::EffectPass pass = effect->GetTechniqueByName("Coloured").GetPassByIndex(0);
+  d3d10::PassDesc passDesc;
+  pass.GetDesc(passDesc);
+  const d3d10::InputElementDesc elements[] = {
+      {"POSITION", 0, d3d10::DxgiFormat::R32G32B32_Float, 0, 0, d3d10::InputClass::PerVertex, 0},
+      {"COLOR", 0, d3d10::DxgiFormat::R8G8B8A8_Unorm, 0, 12, d3d10::InputClass::PerVertex, 0}};
+  std::shared_ptr<d3d10::InputLayout> layout;
+  ASSERT_EQ(ten.CreateInputLayout(elements, 2, passDesc.inputSignature, layout), d3d9::Result::Ok);
+  struct ColouredVertex {
+    float x, y, z;
+    uint8_t rgba[4];
+  };
+  // One triangle over the whole target, every corner the same colour.
+  const ColouredVertex corners[] = {{-1, -1, 0.5f, {0xF0, 0x40, 0x10, 0xFF}},
+                                    {-1, 3, 0.5f, {0xF0, 0x40, 0x10, 0xFF}},
+                                    {3, -1, 0.5f, {0xF0, 0x40, 0x10, 0xFF}}};
+  const d3d10::SubresourceData vertexData{corners, 0};
+  std::shared_ptr<d3d10::Buffer> vertices;
+  ASSERT_EQ(ten.CreateBuffer({sizeof(corners), d3d10::Usage::Immutable, d3d10::BindFlag::VertexBuffer, 0, 0}, &vertexData,
+                             vertices),
+            d3d9::Result::Ok);
+  const uint32_t stride = sizeof(ColouredVertex), offset = 0;
+  ten.IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+  ten.IASetInputLayout(layout);
+  ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
+  ASSERT_EQ(pass.Apply(0), d3d9::Result::Ok);
+  ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+  EXPECT_EQ(ReadThroughStaging(ten, *target), std::vector<uint32_t>(64, 0xFFF04010u));
 }
 
 // A cube map loaded from a DDS file is sampled by direction: each axis finds its own face (the

@@ -189,25 +189,22 @@ TEST_F(D3DX10Test, ImageInformationNamesTheDxgiFormatsTheFilesLoadAs) {
   EXPECT_EQ(info.arraySize, 6u);
   EXPECT_EQ(info.miscFlags, ResourceMisc::TextureCube);
 
-  // A cube map loads as six slices with the cube flag, to be sampled only: never staged, copied
-  // or saved as a picture.
+  // A cube map loads as six faces, only ever sampled: a view, but neither a copy nor a save.
   std::shared_ptr<Texture2D> texture;
-  ASSERT_EQ(CreateTextureFromMemory(*device, Bytes(cubeFile), nullptr, texture), Result::Ok)
-      << (log.empty() ? "" : log.back());
+  ASSERT_EQ(CreateTextureFromMemory(*device, Bytes(cubeFile), nullptr, texture), Result::Ok);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_NE(texture->CoreCube(), nullptr);
+  EXPECT_EQ(texture->GetDesc().width, 4u);
   EXPECT_EQ(texture->GetDesc().arraySize, 6u);
   EXPECT_EQ(texture->GetDesc().miscFlags, ResourceMisc::TextureCube);
-  EXPECT_EQ(texture->GetDesc().bindFlags, BindFlag::ShaderResource);
-  std::shared_ptr<Texture2D> other;
-  ASSERT_EQ(CreateTextureFromMemory(*device, Bytes(cubeFile), nullptr, other), Result::Ok);
-  EXPECT_EQ(device->CopyResource(*other, *texture), Result::InvalidCall);
+  EXPECT_EQ(texture->GetDesc().format, DxgiFormat::B8G8R8A8_Unorm);
+  std::shared_ptr<ShaderResourceView> cubeView;
+  EXPECT_EQ(device->CreateShaderResourceView(texture, nullptr, cubeView), Result::Ok);
   std::vector<uint8_t> saved;
   EXPECT_EQ(SaveTextureToMemory(*device, *texture, ImageFileFormat::Dds, saved), Result::InvalidCall);
-  ImageLoadInfo staged;
-  staged.usage = Usage::Staging;
-  staged.bindFlags = 0;
-  staged.cpuAccessFlags = CpuAccess::Read;
-  EXPECT_EQ(CreateTextureFromMemory(*device, Bytes(cubeFile), &staged, other), Result::InvalidCall);
-  EXPECT_EQ(other, nullptr);
+  std::shared_ptr<Texture2D> copy;
+  ASSERT_EQ(CreateTextureFromMemory(*device, Bytes(cubeFile), nullptr, copy), Result::Ok);
+  EXPECT_EQ(device->CopyResource(*copy, *texture), Result::InvalidCall);
   const std::vector<uint8_t> junk = {'B', 'M', 1, 2, 3};
   EXPECT_EQ(GetImageInfoFromMemory(Bytes(junk), info), Result::InvalidData);
   EXPECT_EQ(CreateTextureFromMemory(*device, Bytes(junk), nullptr, texture), Result::InvalidData);

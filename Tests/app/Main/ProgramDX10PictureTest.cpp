@@ -36,10 +36,6 @@ constexpr int kTolerance = 10;          // per channel, of 255
 constexpr double kOutlierShare = 0.01;  // of the pixels, that may differ by more
 // A frame of the battle after the units stand on the field and before the first shot's effects.
 constexpr int kFrame = 100;
-// Both runs without what the Direct3D 10 program does not draw yet, switched off once the scene
-// stands (the scenario's last start-up lines): the shadows (its materials do not read its shadow
-// map yet). Switched off in both frames rather than masked, so every other pixel is compared.
-const std::string kAfterTheScene = "scene shadows false";
 
 // The screenshot's channel order, as its file gives it.
 bool RedFirst(const d3d::Image& shot) {
@@ -104,7 +100,8 @@ class ProgramDX10PictureTest : public test::ProgramPictureFixture {
 };
 
 TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheSampleBattlesFrameAlike) {
-  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample(kAfterTheScene));
+  // Both programs draw everything: trees, grass and shadows on, every pixel compared.
+  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample());
   std::optional<d3d::Image> dx9, dx10;
   ASSERT_NO_FATAL_FAILURE(Frame("fieldrun", "dx9.dds", &dx9));
   ASSERT_NO_FATAL_FAILURE(Frame("fieldrun_DX10", "dx10.dds", &dx10));

@@ -116,12 +116,12 @@ TEST_F(RendererDX10Frame, TheInterfaceOnlyFrameDrawsNoScenePassesAndPresentsItse
   Renderer().clearCalls();
   EXPECT_EQ(Renderer().renderFrameNow(0, 0), 1);
   EXPECT_EQ(chain.PresentCount(), before + 1);
-  // The passes the headless renderer still records (the shadow map's is this build's own).
-  for (const char* pass : {"renderStaticShadowMap", "renderSceneUpSnapshot"}) {
+  // The passes of a scene frame (the water's, the shadow maps') are drawn with the scene only.
+  for (const char* pass : {"renderWaterPasses", "renderSceneUpSnapshot"}) {
     EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), pass), 0) << pass;
   }
   Renderer().frame();
-  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderStaticShadowMap"), 1);
+  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderWaterPasses"), 1);
 }
 
 }  // namespace

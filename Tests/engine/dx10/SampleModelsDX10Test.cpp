@@ -29,6 +29,7 @@
 #include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/Renderer/WaterScenePicture.h"
 #include "tests/engine/dx10/RendererDX10Fixture.h"
+#include "tests/engine/dx10/ProgramFrameDX10Fixture.h"
 #include "zorez/Text/kvString.h"
 
 namespace {
@@ -36,7 +37,6 @@ namespace {
 namespace d3d = platform::d3d9;
 
 constexpr uint32_t kClear = 0xFF3060C0u;
-constexpr uint32_t kWidth = 640, kHeight = 480;
 
 crvVec3 Cross(const crvVec3& a, const crvVec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -46,52 +46,9 @@ crvVec3 Unit(const crvVec3& v) {
   return {v.x / n, v.y / n, v.z / n};
 }
 
-class SampleModelsOnDX10 : public test::RendererDX10Test {
+class SampleModelsOnDX10 : public test::ProgramFrameDX10Test {
  protected:
-  void SetUp() override {
-    RendererDX10Test::SetUp();
-    std::string why;
-    if (!d3d::gl::GlContext::CreateOffscreen(why)) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no offscreen OpenGL context: " << why;
-      GTEST_SKIP() << "no offscreen OpenGL context on this machine: " << why;
-    }
-    test::StartFreshEngineTimer();
-    m_folder = std::filesystem::current_path();
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(FIELDRUN_SAMPLE_DATA).parent_path(), error);
-    ASSERT_FALSE(error) << error.message();
-    m_previousSource = d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
-      return d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, "sample_models_dx10_test", present.backBufferWidth,
-                                   present.backBufferHeight);
-    });
-    m_sourceSet = true;
-    // The program's start: the facade's engine, which the item controllers reach.
-    ASSERT_TRUE(crv::RegisterEngineStartUpNames());
-    ASSERT_TRUE(crv::RegisterDX10Classes());
-    platform::d3d9::SetAdapterConfiguration(adapter);
-    corvidEngCreateMain();
-    crvEngineInitParams start;
-    start.width = kWidth;
-    start.height = kHeight;
-    start.fullScreen = 0;
-    ASSERT_TRUE(corvidEngInit(start));
-    m_started = true;
-    corvidEngSetNewCameraHandler(nullptr);
-    corvidEngSetClearColor(kClear);
-    start.graphics.ApplyAll();
-    corvidEngSetEngineFlag1(false);
-    corvidEngSetWater(nullptr, nullptr, 0.0f, 0, nullptr, 0.0f);
-  }
-  void TearDown() override {
-    if (m_started) corvidEngCleanUpScene2();
-    if (m_sourceSet) d3d::SetDrawExecutorSource(m_previousSource);
-    if (!m_folder.empty()) {
-      std::error_code error;
-      std::filesystem::current_path(m_folder, error);
-    }
-    RendererDX10Test::TearDown();
-  }
+  SampleModelsOnDX10() : ProgramFrameDX10Test(kClear) {}
   static void LookAt(const crvVec3& eye, const crvVec3& target) {
     crvMat34 view;
     view.z = Unit({target.x - eye.x, target.y - eye.y, target.z - eye.z});
@@ -152,11 +109,6 @@ class SampleModelsOnDX10 : public test::RendererDX10Test {
     return controller;
   }
 
- private:
-  std::filesystem::path m_folder;
-  d3d::DrawExecutorSource m_previousSource;
-  bool m_sourceSet = false;
-  bool m_started = false;
 };
 
 TEST_F(SampleModelsOnDX10, EachModelCoversThePixelAtItsProjectedCentre) {

@@ -92,4 +92,27 @@ TEST_F(ShadowTexturesDX10, ANewSizeReachesTheRecordsAndTheStaticTexturesStayWith
   EXPECT_FALSE(Texture(Slot::kStaticShadowMap)->isLoaded()) << "flag 1 releases them too";
 }
 
+// The static bake needs the static texture's parameters: a texture object made without them (static
+// shadows switched on again after the maps were made) switches the shadows off with its text.
+TEST_F(ShadowTexturesDX10, StaticShadowsWithoutParametersSwitchTheShadowsOffWithTheirText) {
+  Renderer().activateShadows(true, 0);
+  ASSERT_TRUE(Renderer().shadowsActive());
+  Renderer().disableStaticShadows();
+  Renderer().enableStaticShadows();
+  ASSERT_TRUE(Renderer().staticShadowsRefreshRequested());
+  Renderer().renderStaticShadowMap(nullptr);
+  EXPECT_TRUE(Logged(u"Error with Static Shadow Map Creating, SHADOWS SHITCHED OFF!!!"));
+  EXPECT_FALSE(Renderer().shadowsActive());
+}
+
+TEST_F(ShadowTexturesDX10, WithoutAShadowTypeTheStaticBakeClearsItsRequestAndDrawsNothing) {
+  Renderer().activateShadows(true, 0);
+  Renderer().enableStaticShadows();
+  Light().shadowMode = 0;
+  Renderer().renderStaticShadowMap(nullptr);
+  EXPECT_FALSE(Renderer().staticShadowsRefreshRequested());
+  EXPECT_FALSE(Renderer().shadowsActive());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace

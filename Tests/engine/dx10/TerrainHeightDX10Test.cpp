@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/Landscape/HeightMap.h"
@@ -91,15 +92,21 @@ TEST_F(TerrainHeightFill, MoreTexelsTakeTheHeightAtTheirPlaceInHalves) {
   }
 }
 
-class TerrainHeightDX10 : public test::ResourcesDX10Test {};
-
-TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
+// Two height maps, the second centred in the first.
+class TerrainHeightDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
+    ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
+    a.setArea(0, 0, 200, 100);
+    b.setArea(0, 0, 100, 50);
+  }
   crv::HeightMap a;
   crv::HeightMap b;
-  ASSERT_TRUE(a.setHeights(2, 2, {0, 0, 0, 0}));
-  ASSERT_TRUE(b.setHeights(2, 2, {0, 0, 0, 0}));
-  a.setArea(0, 0, 200, 100);
-  b.setArea(0, 0, 100, 50);
+};
+
+TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
   Renderer().setTerrainTextureSourceA(&a);
   EXPECT_EQ(Renderer().rendererTexture(crv::Renderer::TextureSlot::kTerrainHeightTexture), nullptr) << "one source";
   Renderer().setTerrainTextureSourceB(&b);
@@ -114,6 +121,22 @@ TEST_F(TerrainHeightDX10, BothSourcesMakeATextureOf16BitFloats) {
   EXPECT_EQ(resource->GetDesc().height, 2048u);
   EXPECT_EQ(resource->GetDesc().format, platform::d3d10::DxgiFormat::R16_Float);
   EXPECT_FALSE(resource->IsMapped()) << "unlocked after the fill";
+}
+
+TEST_F(TerrainHeightDX10, TheScenesReleaseForgetsTheSourcesAndGivesTheDeviceTextureBack) {
+  Renderer().setTerrainTextureSourceA(&a);
+  Renderer().setTerrainTextureSourceB(&b);
+  auto* texture =
+      dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(crv::Renderer::TextureSlot::kTerrainHeightTexture));
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(texture->isLoaded());
+  const std::weak_ptr<platform::d3d10::Texture2D> resource = texture->getD3DResource();
+  ASSERT_FALSE(resource.expired());
+  Renderer().releaseResources();
+  EXPECT_EQ(Renderer().getTerrainTextureSourceA(), nullptr);
+  EXPECT_EQ(Renderer().getTerrainTextureSourceB(), nullptr);
+  EXPECT_FALSE(texture->isLoaded());
+  EXPECT_TRUE(resource.expired()) << "the device texture is still held";
 }
 
 }  // namespace

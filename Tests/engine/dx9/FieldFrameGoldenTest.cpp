@@ -2,9 +2,8 @@
 // crv::RendererDX9 with its render lists and passes through the Direct3D 9 layer on an offscreen
 // OpenGL context (tests/engine/dx9/ProgramFrameFixture.h), from the scenario's start view, 640 x
 // 480 (the smallest display mode), as `fieldrun` draws it. The frame is compared with a golden
-// image: every channel of every pixel within kTolerance, except at most kOutlierShare of them (the
-// drivers' freedom in filtering and interpolation). On a failure the picture drawn is written to
-// the test's temporary folder, named in the message.
+// image by the golden rule (tests/engine/dx9/GoldenRule.h). On a failure the picture drawn is
+// written to the test's temporary folder, named in the message.
 //
 // To make the golden image again after a deliberate change of the scene, the effects or the
 // engine's drawing, run
@@ -34,6 +33,8 @@
 #include "engine/Scene/ItemController.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/ImageCodec.h"
+#include "tests/engine/dx9/FieldStartView.h"
+#include "tests/engine/dx9/GoldenRule.h"
 #include "tests/engine/dx9/ProgramFrameFixture.h"
 
 namespace {
@@ -41,13 +42,8 @@ namespace {
 namespace d3d = platform::d3d9;
 namespace fs = std::filesystem;
 
-constexpr int kTolerance = 10;            // per channel, of 255
-constexpr double kOutlierShare = 0.01;    // of the pixels, that may differ by more
 const fs::path kGolden = fs::path(FIELDRUN_GOLDEN_FOLDER) / "field_frame.dds";
-// A view from south-west of the field, looking north-east over the crates (position, then the three
-// rows): the scenario's start view until the camera kept inside the map; placed here directly.
-constexpr float kStartView[12] = {0.8752f, 0.0f,     -0.4837f, 0.0876f, 0.9834f, 0.1586f,
-                                  0.4757f, -0.1812f, 0.8608f,  18.0f,   16.0f,   -28.0f};
+const float* const kStartView = test::kFieldStartView;
 
 class FieldFrameOnOpenGl : public test::ProgramFrameTest {
  protected:
@@ -89,25 +85,13 @@ TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage
   ASSERT_EQ(golden->format, d3d::Format::A8R8G8B8);
   ASSERT_EQ(golden->width, kWidth);
   ASSERT_EQ(golden->height, kHeight);
-  size_t outliers = 0;
-  int largest = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    uint32_t expected = 0;
-    std::memcpy(&expected, golden->At(0, 0).data() + i * 4, 4);
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      most = std::max(most, std::abs(static_cast<int>((pixels[i] >> shift) & 0xFF) -
-                                     static_cast<int>((expected >> shift) & 0xFF)));
-    }
-    largest = std::max(largest, most);
-    if (most > kTolerance) ++outliers;
-  }
-  const auto allowed = static_cast<size_t>(kOutlierShare * static_cast<double>(pixels.size()));
-  if (outliers <= allowed) return;
+  const test::GoldenComparison compared = test::CompareByGoldenRule(pixels, golden->At(0, 0).data());
+  if (compared.Agrees()) return;
   const fs::path drawn = fs::path(testing::TempDir()) / "fieldrun_field_frame.dds";
   d3d::SaveSurfaceToFile(drawn.string(), d3d::ImageFileFormat::Dds, *m_shot, nullptr);
-  ADD_FAILURE() << outliers << " pixels differ by more than " << kTolerance << " (at most " << allowed
-                << " may; the largest difference is " << largest << "); the frame drawn is " << drawn.string();
+  ADD_FAILURE() << compared.outliers << " pixels differ by more than " << test::kGoldenTolerance << " (at most "
+                << compared.allowed << " may; the largest difference is " << compared.largest << "); the frame drawn is "
+                << drawn.string();
 }
 
 // Where a pixel of the start view meets the level plane at `height`, for a vertical field of view

@@ -38,6 +38,7 @@
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "tests/engine/dx9/FieldStartView.h"
 
 namespace test {
 
@@ -121,12 +122,7 @@ class ProgramFrameTest : public testing::Test {
 
   // The camera at `position`, its three rows x (right), y (up), z (forward).
   static void PlaceCamera(const crvVec3& position, const crvVec3& x, const crvVec3& y, const crvVec3& z) {
-    crvMat34 view;
-    view.x = x;
-    view.y = y;
-    view.z = z;
-    view.translation = position;
-    corvidEngSetCameraTransformation(view);
+    PlaceEngineCamera(position, x, y, z);
   }
 
   // The camera at `eye` looking at `target`, the world's y up.

@@ -13,13 +13,13 @@
 //   CLIP_BY_ALPHA_LESS_05 texels below half alpha are dropped
 //   ALPHA_TEST_LNS, ALPHA_BLEND_LNS  alpha tested or blended
 // The Direct3D 10 build (DIRECTX_V10) has a section of its own: its "fx_4_0" technique lights as
-// this one does, without the shadow map yet.
+// this one does.
 #include "data/shaders/mesh.fxh"
 
 #ifdef DIRECTX_V10
 // The Direct3D 10 build's material: the same lighting as the Direct3D 9 technique below (the
-// variants' detail layer, material colours, normal map, highlights and glow), without the shadow
-// map yet; depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
+// variants' detail layer, material colours, normal map, highlights, glow and the sun's shadow map);
+// depth tested, both faces drawn (alpha blended with ALPHA_BLEND_LNS).
 Texture2D DiffuseMap : DiffuseTexture;
 SamplerState DiffuseSampler { Filter = MIN_MAG_MIP_LINEAR; AddressU = Wrap; AddressV = Wrap; };
 #ifdef TWO_UV_ENABLED
@@ -43,6 +43,10 @@ Texture2D MaterialColourMap : MaterialColorMap;
 #endif
 #ifdef LUMINANCE_ENABLED
 Texture2D LuminosityMap : LuminosityTexture;
+#endif
+#ifdef SHADOWS_ENABLED
+Texture2D ShadowMap : TextureShadow;
+SamplerState ShadowSampler { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
 #endif
 RasterizerState BothFaces { CullMode = NONE; };
 #ifdef ALPHA_BLEND_LNS
@@ -89,6 +93,19 @@ MaterialOutput MaterialVS(MeshVertex input)
     return output;
 }
 
+// 1 where the sun reaches the point, 0 in the shadow map's shadow.
+float SunVisibility(float3 world)
+{
+#ifdef SHADOWS_ENABLED
+    float4 shadow = mul(mul(float4(world, 1.0), ShadowProjMatrix), ShadowScaleMatrix);
+    float2 uv = shadow.xy / shadow.w;
+    float depth = shadow.z / shadow.w;
+    return ShadowMap.SampleLevel(ShadowSampler, uv, 0).r + 0.002 < depth ? 0.0 : 1.0;
+#else
+    return 1.0;
+#endif
+}
+
 float4 MaterialPS(MaterialOutput input) : SV_Target
 {
     float4 colour = DiffuseMap.Sample(DiffuseSampler, input.Uv.xy) * input.Colour;
@@ -117,7 +134,7 @@ float4 MaterialPS(MaterialOutput input) : SV_Target
     float3 texel = NormalMap.Sample(DiffuseSampler, input.Uv.xy).rgb * 2.0 - 1.0;
     normal = normalize(texel.x * tangent + texel.y * bitangent + texel.z * normal);
 #endif
-    float sun = saturate(dot(normal, -SunLightDirection.xyz));
+    float sun = saturate(dot(normal, -SunLightDirection.xyz)) * SunVisibility(input.WorldFog.xyz);
     float3 lit = colour.rgb * (ambientLight + sunLight * sun);
     float gloss = 0.0;
 #ifdef SPECULARMAP_ENABLED
