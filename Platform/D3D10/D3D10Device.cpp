@@ -541,9 +541,12 @@ Result Device::CreatePixelShader(std::shared_ptr<PixelShader>& shader) {
 
 d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration) {
   d3d9::AdapterConfiguration c = configuration;
-  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8.
+  // Direct3D 10 colours are R8G8B8A8: the model keeps them as A8B8G8R8; its single-channel R8
+  // textures and targets as L8.
   for (auto* list : {&c.textureFormats, &c.renderTargetFormats}) {
-    if (!d3d9::ListsFormat(*list, Format::A8B8G8R8)) list->push_back(Format::A8B8G8R8);
+    for (const Format format : {Format::A8B8G8R8, Format::L8}) {
+      if (!d3d9::ListsFormat(*list, format)) list->push_back(format);
+    }
   }
   return c;
 }
@@ -777,7 +780,8 @@ Result Device::ResolveSubresource(Texture2D& destination, uint32_t destinationSu
   const Texture2DDesc b = source.GetDesc();
   if (destinationSubresource >= a.mipLevels || sourceSubresource != 0 || b.sampleDesc.count < 2 ||
       a.sampleDesc.count != 1 || a.width != b.width || a.height != b.height || !ViewFormatFits(b.format, format) ||
-      !ViewFormatFits(a.format, format) || destination.GetUsage() == Usage::Immutable || destination.IsMapped()) {
+      !ViewFormatFits(a.format, format) || destination.GetUsage() == Usage::Immutable || destination.IsMapped() ||
+      destination.CoreCube()) {
     LogError("Device::ResolveSubresource",
              "a multisample texture resolves into a single-sample one of its size and format");
     return Result::InvalidCall;
@@ -932,7 +936,8 @@ void Device::LowerResources() {
     const SamplerDesc s = m_samplers[i] ? m_samplers[i]->GetDesc() : SamplerDesc{};
     m_core->SetSamplerState(i, SS::MinFilter, MinMagFilter(s.filter, true));
     m_core->SetSamplerState(i, SS::MagFilter, MinMagFilter(s.filter, false));
-    m_core->SetSamplerState(i, SS::MipFilter, MipFilter(s.filter));
+    // A sampler that may not leave level 0 (MaxLOD 0) reads that level alone, as without mip filter.
+    m_core->SetSamplerState(i, SS::MipFilter, s.maxLod <= 0.0f ? 0u : MipFilter(s.filter));
     m_core->SetSamplerState(i, SS::AddressU, static_cast<uint32_t>(s.addressU));
     m_core->SetSamplerState(i, SS::AddressV, static_cast<uint32_t>(s.addressV));
     m_core->SetSamplerState(i, SS::AddressW, static_cast<uint32_t>(s.addressW));

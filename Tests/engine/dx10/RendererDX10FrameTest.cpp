@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -113,15 +114,18 @@ TEST_F(RendererDX10Frame, TheInterfaceOnlyFrameDrawsNoScenePassesAndPresentsItse
   ASSERT_TRUE(Start());
   d3d10::SwapChain& chain = *Renderer().framework().GetDXGISwapChain();
   const uint64_t before = chain.PresentCount();
-  Renderer().clearCalls();
+  // The scene's passes (the shadow maps', the water's, the scene's own) say when they are done.
+  struct PassesDone : crvEventHandler {
+    void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override {
+      count += kind == crv::EngineEvent::kScenePassesDone ? 1 : 0;
+    }
+    int count = 0;
+  } done;
   EXPECT_EQ(Renderer().renderFrameNow(0, 0), 1);
   EXPECT_EQ(chain.PresentCount(), before + 1);
-  // The passes of a scene frame (the water's, the shadow maps') are drawn with the scene only.
-  for (const char* pass : {"renderWaterPasses", "renderSceneUpSnapshot"}) {
-    EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), pass), 0) << pass;
-  }
+  EXPECT_EQ(done.count, 0) << "an interface-only frame drew scene passes";
   Renderer().frame();
-  EXPECT_EQ(std::count(Renderer().calls().begin(), Renderer().calls().end(), "renderWaterPasses"), 1);
+  EXPECT_EQ(done.count, 1);
 }
 
 }  // namespace
