@@ -256,6 +256,28 @@ TEST_F(RetainedDrawsTest, AControlChangingEveryFrameIsDrawnRightAndKeptAgainOnce
   EXPECT_EQ(rested, Live());
 }
 
+// A row changing frame after frame is an entry of the column's one run that draws itself; once
+// it rests the run takes its draws in again. Two rows taking turns pass both ways.
+TEST_F(RetainedDrawsTest, RowsChangingInTurnsAreDrawnRightAndTakenBackIntoTheColumnsRun) {
+  MakeScreen();
+  auto* other = new kv::XLabel(second, kv::kvString(u"Other"));
+  Set(other, "text_font", kFont);
+  Set(other, "text", "Other");
+  for (int i = 0; i < 3; ++i) Drawn();
+  for (int turn = 0; turn < 4; ++turn) {
+    kv::XLabel* changing = turn % 2 == 0 ? label : other;
+    for (int i = 0; i < 5; ++i) {
+      changing->SetText(kv::kvString::Format(u"Turn %d tick %d", turn, i));
+      const Draws drawn = Drawn();
+      EXPECT_EQ(drawn, Live()) << turn << " " << i;
+    }
+  }
+  for (int i = 0; i < 3; ++i) Drawn();
+  const Draws rested = Drawn();
+  EXPECT_TRUE(screen->WasReplayed());
+  EXPECT_EQ(rested, Live());
+}
+
 TEST_F(RetainedDrawsTest, ARecursiveContainerArrangesAgainWhenAGrandchildIsShown) {
   MakeScreen();
   auto* outer = new kv::XContainer(screen, kv::kvString(u"Outer"));

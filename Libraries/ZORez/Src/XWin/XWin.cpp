@@ -508,7 +508,13 @@ void XWin::DrawRetained() {
   XLook& look = *m_look;
   if (look.valid && !m_lookChanged && SameFrame(look, frame)) {
     m_lookReplayed = true;
-    look.churn = 0;
+    if (look.churn != 0) {
+      // Settled after changes: the ancestors' runs that kept it as an entry inline it again.
+      look.churn = 0;
+      for (XWin* up = m_parent; up != nullptr; up = up->m_parent) {
+        if (up->m_look) up->m_look->flatValid = false;
+      }
+    }
     if (look.flatValid && FlatHolds(look)) {
       Replay(look.flat, look.flatChildren);
       return;
@@ -618,30 +624,39 @@ bool XWin::FlatHolds(const XLook& look) {
   return true;
 }
 
+// Whether a child with an entry in a kept list has its draws inlined into the list's one run: a
+// window of a recorded class with children, showing no time and not found changed in the frames
+// before (one that changes frame after frame would make every ancestor copy its run again each
+// frame: it stays an entry that draws itself).
+bool XWin::Inlines(const XWin& child) {
+  const XLook* theirs = child.m_look.get();
+  return child.m_lookKind == LookKind::Recorded && !child.m_childOrder.empty() && theirs != nullptr &&
+         !theirs->showsTime && theirs->churn == 0;
+}
+
 void XWin::Flatten(XLook& look) {
   look.flatValid = false;
   look.flat.Clear();
   look.flatChildren.clear();
   look.inlined.clear();
+  // A child to inline not yet in one run itself, or drawn again since: the next frame tries
+  // again. Looked for before anything is copied, so that a try that fails copies nothing.
+  for (const XLook::Entry& entry : look.children) {
+    const XWin* child = entry.child;
+    if (!Inlines(*child)) continue;
+    const XLook& theirs = *child->m_look;
+    if (!theirs.valid || !theirs.flatValid || child->m_lookChanged || !child->HasFlag(kVisible)) return;
+  }
   size_t at = 0;
   for (const XLook::Entry& entry : look.children) {
     look.flat.Append(look.draws, at, entry.at);
     at = entry.at;
     XWin* child = entry.child;
-    const XLook* theirs = child->m_look.get();
-    const bool kept = child->m_lookKind == LookKind::Recorded && !child->m_childOrder.empty() && theirs != nullptr &&
-                      !theirs->showsTime;
-    if (!kept) {
+    if (!Inlines(*child)) {
       look.flatChildren.push_back(XLook::Entry{look.flat.Size(), child});
       continue;
     }
-    // A kept child not yet in one run itself, or drawn again since: the next frame tries again.
-    if (!theirs->valid || !theirs->flatValid || child->m_lookChanged || !child->HasFlag(kVisible)) {
-      look.flat.Clear();
-      look.flatChildren.clear();
-      look.inlined.clear();
-      return;
-    }
+    const XLook* theirs = child->m_look.get();
     const size_t base = look.flat.Size();
     look.flat.Append(theirs->flat, 0, theirs->flat.Size());
     for (const XLook::Entry& inner : theirs->flatChildren) {

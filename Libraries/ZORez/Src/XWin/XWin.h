@@ -392,6 +392,7 @@ class alignas(64) XWin : public virtual kvEventer {
   // The kept draws in one run (XLook::flat) from the window's own and its kept children's.
   void Flatten(XLook& look);
   static bool FlatHolds(const XLook& look);
+  static bool Inlines(const XWin& child);
   // A window with children found changed this many frames in a row draws live until a frame
   // finds it unchanged: recording what changes every frame costs more than it saves.
   static constexpr uint32_t kLookChurnLimit = 3;
