@@ -25,8 +25,8 @@ SCRIPTS = os.path.join(ROOT, "Tests", "app", "Main", "LanMatch")
 # After the test's scripts: the battle runs on, then the guest surrenders from the in-game menu
 # and both copies wait for the battle's end.
 OUTCOME = {
-    "host": "battle 8000\nwait btnResultsContinue\nshot outcome.dds\n",
-    "guest": ("battle 6000\nkey 41 down\nframes 1\nkey 41 up\nwait btnSurrender\nwindow btnSurrender\n"
+    "host": "battle 26000\nwait btnResultsContinue\nshot outcome.dds\n",
+    "guest": ("battle 24000\nkey 41 down\nframes 1\nkey 41 up\nwait btnSurrender\nwindow btnSurrender\n"
               "press left\nframes 1\nrelease left\nwait btnYes\nwindow btnYes\npress left\nframes 1\n"
               "release left\nwait btnResultsContinue\nshot outcome.dds\n"),
 }
