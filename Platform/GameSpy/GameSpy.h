@@ -225,6 +225,8 @@ struct KitSettings {
   int32_t browseSettleMs = 500;             // an update completes this long after its last query
   int32_t maxKeysPerAnswer = 64;            // keys written into, and read from, one answer
   int32_t maxServersPerUpdate = 256;        // answers listed per update; more are ignored
+  // The base UDP port of the game's sockets and browsed range; 0 keeps the title's own (44497).
+  int32_t lanBasePort = 0;
   // Answers a reporter sends per second at most: a forged sender address must not turn a
   // reporter into a flood of answers at someone else.
   int32_t maxAnswersPerSecond = 256;
@@ -232,6 +234,8 @@ struct KitSettings {
   int64_t httpBodyCap = 16 << 20;
 };
 inline constexpr int32_t kMaxFramePayload = 1400;
+// The settings start as the defaults above with the environment's LAN address and port
+// (platform/GameSpy/LanEnvironment.h), read at the first call of either function.
 void SetKitSettings(const KitSettings& settings);
 KitSettings GetKitSettings();
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/GameSpy/LanEnvironment.h"
 #include "platform/GameSpy/TestHooks.h"
 
 namespace platform::gamespy {
@@ -26,6 +29,15 @@ uint64_t NextRandom() {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// The environment's LAN address and port, once, before the settings are first read or replaced:
+// the refused values' records, which the caller logs outside the lock. Called under g_mutex.
+std::vector<std::string> ReadEnvironmentOnce() {
+  static bool read = false;
+  if (read) return {};
+  read = true;
+  return ApplyLanEnvironment(g_settings, std::getenv(kLanAddressVariable), std::getenv(kLanPortVariable));
 }
 
 }  // namespace
@@ -57,13 +69,25 @@ MemoryRoutines GetMemoryRoutines() {
 int64_t KitBlocksInUse() { return g_blocks.load(); }
 
 void SetKitSettings(const KitSettings& settings) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_settings = settings;
+  std::vector<std::string> refused;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    refused = ReadEnvironmentOnce();
+    g_settings = settings;
+  }
+  for (const std::string& record : refused) detail::Log(record);
 }
 
 KitSettings GetKitSettings() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_settings;
+  std::vector<std::string> refused;
+  KitSettings settings;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    refused = ReadEnvironmentOnce();
+    settings = g_settings;
+  }
+  for (const std::string& record : refused) detail::Log(record);
+  return settings;
 }
 
 LogSink SetLogSink(LogSink sink) {

@@ -21,10 +21,11 @@ struct SwitchLine {
 };
 
 // Every switch the program reads by name; the console variables come on top.
-constexpr std::array<SwitchLine, 10> kSwitches{{
+constexpr std::array<SwitchLine, 11> kSwitches{{
     {"cfg", "-cfg=<file>", "a console script run after autoexec.cfg (relative: from the current folder)"},
     {"rm", "-rm=<file>", "another resource configuration (relative: from the current folder)"},
     {"cheats", "-cheats=1", "enables the developer's console forms (profile, game start, shop ...)"},
+    {"console", "-console=1", "the console key opens the console and input_script plays, without the cheats"},
     {"fullscreen", "-fullscreen=0|1", "a window or full screen in the desktop's mode"},
     {"width", "-width=<pixels>", "the screen width (the window's, or the offscreen picture's without a display)"},
     {"height", "-height=<pixels>", "the screen height (the window's, or the offscreen picture's without a display)"},

@@ -124,6 +124,8 @@ bool Engine::Initialize() {
   std::lock_guard<std::mutex> title(g_titleLock);
   g_title = TitleConfiguration();
   g_title.secretKey = secret;
+  // A copy told where to play on the local network (the kit's environment) moves its ports there.
+  if (const int32_t port = platform::gamespy::GetKitSettings().lanBasePort; port != 0) g_title.baseUdpPort = port;
   return true;
 }
 

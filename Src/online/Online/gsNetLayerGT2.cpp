@@ -86,6 +86,8 @@ bool appNetLayerGT2::Open() {
   kit::SetSocketData(m_socket, this);
   kit::Listen(m_socket, &OnGT2ConnectAttempt);
   m_open = true;
+  // The port the copy's games are reached on: a second copy on the machine takes the next one.
+  kv::kvLog::MessageA("gs::appNetLayerGT2::Open: port %d", static_cast<int32_t>(kit::GetLocalPort(m_socket)));
   return true;
 }
 

@@ -90,6 +90,18 @@ void UIMultiplayerGame::StartCombat() {
     new UIScreenHider(root, kBlackHold, kHiderFade, true, false);
     new UIScreenHider(root, kMouseHold, kHiderFade, false, true);
   }
+  // Every copy of a match posts the same seating: the record lets a developer compare them.
+  const auto listed = [](const logic::COMBAT_PARAMS::SlotTexts& texts) {
+    kv::kvString list;
+    for (const auto& [slot, text] : texts) {
+      if (!list.empty()) list += u",";
+      list += kv::kvString::Format(u"%d=%s", slot, text.c_str());
+    }
+    return list;
+  };
+  kv::kvLog::Message(u"UIMultiplayerGame::StartCombat: mode %d uri %s combatants {%s} races {%s} modes {%s}", params.mode,
+                     params.uri.c_str(), listed(params.combatants).c_str(), listed(params.races).c_str(),
+                     listed(params.modes).c_str());
   kv::kvDataStorage storage;
   params.Write(storage);
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

@@ -46,6 +46,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
 #include "zorez/XWin/kvGUIRenderer.h"
@@ -56,7 +57,7 @@ namespace {
 constexpr const char16_t* kHelp =
     u"Plays a file of input steps between frames\n  Syntax: input_script <file>\n"
     u"  Steps: frames <n> | battle [+]<ms> | still | mouse <x> <y> | press|release left|right|middle | key <scancode> down|up |\n"
-    u"         window <name> | wait <name> | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
+    u"         window <name> [text <text>] | wait <name> [enabled|text <text>] | objective <id> [mouse|until <state>] | show <name> | point own|other <n> |\n"
     u"         ground <x> <y> | under | markers | order | floating | hint | preview | scene <ms> | text <name> |\n"
     u"         alerts | alert [mouse] <text> | console <line> | type <text> | shot <file> | quit";
 
@@ -79,20 +80,71 @@ UICombatantHuman* ShownHud() {
   return hud != nullptr && hud->IsVisibleChain() ? hud : nullptr;
 }
 
-// The first window of that name in the main window's tree that shows with all its parents, or
-// null: the menus keep pages and screens they do not show, whose windows may share the name.
-kv::XWin* ShownWindow(const kv::kvString& name) {
+// What a window shows as text: a label's or edit box's text, a list box's lines one a line;
+// nothing for other windows.
+std::optional<kv::kvString> ShownText(kv::XWin& window) {
+  if (auto* label = dynamic_cast<kv::XLabel*>(&window)) return label->GetText();
+  if (auto* edit = dynamic_cast<kv::XEdit*>(&window)) return edit->GetText();
+  if (auto* list = dynamic_cast<kv::XListBox*>(&window)) {
+    kv::kvString lines;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+      if (i > 0) lines += u"\n";
+      if (const char16_t* line = list->GetItemText(i)) lines += line;
+    }
+    return lines;
+  }
+  return std::nullopt;
+}
+
+// The first window of that name in the main window's tree that shows with all its parents and
+// that the test accepts, or null: the menus keep pages and screens they do not
+// show, whose windows may share the name.
+template <typename Accept>
+kv::XWin* ShownWindowWhere(const kv::kvString& name, const Accept& accept) {
   kv::XWinMain* root = kv::XWinMain::GetRoot();
   if (root == nullptr) return nullptr;
-  const auto walk = [&name](const auto& self, kv::XWin& at) -> kv::XWin* {
+  const auto walk = [&name, &accept](const auto& self, kv::XWin& at) -> kv::XWin* {
     for (kv::XWin* child : at.GetChildren()) {
       if (!child->HasFlag(kv::XWin::kVisible)) continue;
-      if (child->GetWindowName() == name) return child;
+      if (child->GetWindowName() == name && accept(*child)) return child;
       if (kv::XWin* found = self(self, *child)) return found;
     }
     return nullptr;
   };
   return walk(walk, *root);
+}
+
+// A step's condition on the window it names, the words after the name: none, "enabled" (the
+// window takes input) or "text <text>" (it shows text that holds the rest of the line).
+struct WindowCondition {
+  bool enabled = false;
+  std::optional<std::string> text;
+  bool valid = true;
+
+  bool Holds(kv::XWin& window) const {
+    if (enabled && window.HasFlag(kv::XWin::kDisabled)) return false;
+    if (!text) return true;
+    const std::optional<kv::kvString> shown = ShownText(window);
+    return shown && shown->ToUtf8().find(*text) != std::string::npos;
+  }
+};
+
+WindowCondition ReadCondition(std::istringstream& words) {
+  WindowCondition condition;
+  std::string word;
+  if (!(words >> word)) return condition;
+  if (word == "enabled") {
+    condition.enabled = true;
+  } else if (word == "text") {
+    std::string rest;
+    std::getline(words, rest);
+    const size_t first = rest.find_first_not_of(' ');
+    condition.text = first == std::string::npos ? std::string() : rest.substr(first);
+    condition.valid = !condition.text->empty();
+  } else {
+    condition.valid = false;
+  }
+  return condition;
 }
 
 int32_t ScreenshotFormat(const std::string& file) {
@@ -245,7 +297,9 @@ class Player {
     if (verb == "window") {
       std::string name;
       words >> name;
-      kv::XWin* window = NamedWindow(name);
+      const WindowCondition condition = ReadCondition(words);
+      if (!condition.valid) return Outcome::Failed;
+      kv::XWin* window = NamedWindow(name, condition);
       if (window == nullptr) return Outcome::Failed;
       MoveMouseToMiddle(window->GetRect());
       kv::kvLog::MessageA("input_script: window %s at %s", name.c_str(), PixelRect(window->GetRect()).c_str());
@@ -254,9 +308,12 @@ class Player {
     if (verb == "wait") {
       std::string name;
       words >> name;
-      if (name.empty()) return Outcome::Failed;
+      const WindowCondition condition = ReadCondition(words);
+      if (name.empty() || !condition.valid) return Outcome::Failed;
       kv::XWin* window = HudWindow(name);
-      if (window == nullptr || !window->IsVisibleChain()) window = ShownWindow(kv::kvString::FromUtf8(name));
+      if (window == nullptr || !window->IsVisibleChain() || !condition.Holds(*window)) {
+        window = ShownWindowWhere(kv::kvString::FromUtf8(name), [&](kv::XWin& w) { return condition.Holds(w); });
+      }
       // Shown means where a person sees it: a window not laid out yet (its screen attached this
       // frame, drawn from the next) has no place to click.
       if (window != nullptr && (window->GetRect().right <= window->GetRect().left ||
@@ -268,7 +325,8 @@ class Player {
         if (++m_waited > kWaitFrames) return Outcome::Failed;
         return Outcome::Wait;
       }
-      kv::kvLog::MessageA("input_script: wait %s: shown", name.c_str());
+      kv::kvLog::MessageA("input_script: wait %s: shown%s", name.c_str(),
+                          condition.enabled ? ", enabled" : condition.text ? (", " + *condition.text).c_str() : "");
       m_waited = 0;
       return Outcome::Done;
     }
@@ -350,15 +408,9 @@ class Player {
         kv::kvLog::MessageA("input_script: text %s: %d", name.c_str(), static_cast<int>(std::lround(shown)));
         return Outcome::Done;
       }
-      kv::kvString text;
-      if (auto* label = dynamic_cast<kv::XLabel*>(window)) {
-        text = label->GetText();
-      } else if (auto* edit = dynamic_cast<kv::XEdit*>(window)) {
-        text = edit->GetText();
-      } else {
-        return Outcome::Failed;
-      }
-      kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(text.ToUtf8()).c_str());
+      const std::optional<kv::kvString> text = window != nullptr ? ShownText(*window) : std::nullopt;
+      if (!text) return Outcome::Failed;
+      kv::kvLog::MessageA("input_script: text %s: %s", name.c_str(), Escaped(text->ToUtf8()).c_str());
       return Outcome::Done;
     }
     if (verb == "alerts") return Alerts() ? Outcome::Done : Outcome::Failed;
@@ -451,9 +503,10 @@ class Player {
   }
   // The HUD's window of that name, else (outside the battle: the menus, the campaign screen, the
   // briefing) the first shown window of that name.
-  static kv::XWin* NamedWindow(const std::string& name) {
+  static kv::XWin* NamedWindow(const std::string& name, const WindowCondition& condition = {}) {
     kv::XWin* window = HudWindow(name);
-    return window != nullptr ? window : ShownWindow(kv::kvString::FromUtf8(name));
+    if (window != nullptr && condition.Holds(*window)) return window;
+    return ShownWindowWhere(kv::kvString::FromUtf8(name), [&](kv::XWin& w) { return condition.Holds(w); });
   }
 
   // The mouse to the middle of a window's rectangle (the interface's units).
@@ -751,11 +804,14 @@ Player& ThePlayer() {
 }
 
 bool InputScriptCommand(const kv::kvConsoleArgs& arguments) {
-  // A developer's tool: a script shows developer panels and drives the battle like a player, so it
-  // plays only in a program started with "cheats" 1, as the other developer forms of the console.
-  static const bool cheats = kv::kvCommandLine::Instance().GetOption("cheats").AsInt() == 1;
-  if (!cheats) {
-    kv::kvLog::MessageOn(kv::kLogChannelConsole, u"input_script: needs a program started with -cheats=1");
+  // A developer's tool: a script shows developer panels and drives the program like a player, so it
+  // plays only in a program started for a developer: with "console" 1, the console key's switch,
+  // or "cheats" 1. The console switch gives no cheat, so a script can also play the network pages,
+  // which a program with cheats keeps closed.
+  static const bool developer = kv::kvCommandLine::Instance().GetOption("console").AsInt() == 1 ||
+                                kv::kvCommandLine::Instance().GetOption("cheats").AsInt() == 1;
+  if (!developer) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole, u"input_script: needs a program started with -console=1 or -cheats=1");
     return false;
   }
   if (arguments.GetCount() != 2) {

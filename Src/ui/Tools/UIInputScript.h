@@ -2,9 +2,9 @@
 // The console command "input_script <file>": plays a file of input steps into the running program
 // as a person would give them, one step between frames, through the window layer (the same events
 // the desktop window hands on), so that a battle can be played and looked at without a display.
-// Developers reproduce a session with it (in a program started with -cheats=1, as the console's
-// other developer forms); the program's picture tests play the sample mission with it and read
-// the screenshots it takes.
+// Developers reproduce a session with it (in a program started with -console=1 or -cheats=1, as
+// the console's other developer forms); the program's picture tests play the sample mission with
+// it and read the screenshots it takes, the LAN test two copies' network pages.
 //
 // One step a line; blank lines and lines starting with '#' are skipped; coordinates are the
 // picture's pixels. A step that waits holds the script until its condition holds:
@@ -15,11 +15,14 @@
 //   mouse <x> <y>               move the mouse
 //   press|release <button>      left, right or middle, where the mouse is
 //   key <scancode> down|up      a key (SDL scancodes, the USB usages: M 16, Escape 41)
-//   window <name>               move the mouse to the middle of the HUD's window of that name; with
+//   window <name> [text <text>] move the mouse to the middle of the HUD's window of that name; with
 //                               no such HUD window, of the first window of that name that shows
-//                               with its parents (the menus, the campaign screen, the briefing)
-//   wait <name>                 wait until a window of that name shows, found as "window" finds
-//                               it (fails after 6,000 frames)
+//                               with its parents (the menus, the campaign screen, the briefing);
+//                               with "text", of the first one whose text holds the rest of the line
+//                               (a label's or edit box's text, a list box's lines)
+//   wait <name> [enabled|text <text>]  wait until a window of that name shows, found as "window"
+//                               finds it; with "enabled", one that takes input; with "text", one
+//                               whose text holds the rest of the line (fails after 6,000 frames)
 //   objective <id> [mouse]      log the objectives panel's button of that objective id: flying
 //                               (its title flies in), shown or hidden, its title, its timer ("-"
 //                               without one) and rectangle; with "mouse", move the mouse to its middle
@@ -53,7 +56,7 @@
 //                               movie screen's fade panel (shown, colour word), the scene's skip and
 //                               run flags, its units with an item, the camera's position and forward
 //   text <name>                 log the text of the HUD's label of that name (outside the HUD, as
-//                               "window" finds it; an edit box's text too)
+//                               "window" finds it; an edit box's text and a list box's lines too)
 //                               (of a resources counter: the whole amount it shows)
 //   alerts                      log the messages of the HUD's alert column ("allertContainer") and
 //                               chat column ("chatMsgContainer"), top first: text, label colour

@@ -450,7 +450,7 @@ TEST_F(ProgramStartTest, HelpSwitchesListTheSwitchesAndExitWithZeroWithoutStarti
     streams.standardOutput = InHome("stdout.txt");
     ASSERT_EQ(Run({help}, streams), 0) << help;
     const std::string shown = ReadFile(InHome("stdout.txt"));
-    for (const char* line : {"-cfg=<file>", "-rm=<file>", "-cheats=1", "-h, --help"})
+    for (const char* line : {"-cfg=<file>", "-rm=<file>", "-cheats=1", "-console=1", "-h, --help"})
       EXPECT_NE(shown.find(line), std::string::npos) << help << " does not list " << line << ":\n" << shown;
     EXPECT_EQ(LogLines("[Boot]"), Lines{}) << help;
   }

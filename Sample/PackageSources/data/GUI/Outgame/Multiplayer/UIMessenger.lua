@@ -84,8 +84,11 @@ local function Page(body, name, listType, listName, visible)
 end
 
 function InitUI(messenger)
-  InitObject(messenger, { left = 392, top = 8, width = 240, height = 420 })
-  local panel = Control(messenger, "Panel", "panelMessenger", { left = 0, top = 0, width = 240, height = 420 })
+  -- The window and its panel lie over the page below; only the shown parts take the mouse.
+  InitObject(messenger, { left = 392, top = 8, width = 240, height = 420, transparent = 1 })
+  local panel = Control(messenger, "Panel", "panelMessenger", {
+    left = 0, top = 0, width = 240, height = 420, transparent = 1,
+  })
   Control(panel, "TextButton", "btnMaximize", {
     left = 176, top = 0, width = 64, height = 20, text = "$MESSENGER_OPEN", text_align = "center",
     text_valign = "middle", sound_press = "click",
