@@ -96,6 +96,7 @@ void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
     cmd::control::ControlSender sender;
     sender.clientID = m_sender->m_ClientID;
     sender.host = IsHostSlot(*m_sender);
+    sender.settingUp = (m_sender->m_State & kSlotReady) == 0 && (m_state & kStateRestored) == 0;
     for (const GameCombatantInfo& combatant : m_sender->m_Combataints)
       if (sender.host || !IsComputerMode(combatant.m_mode)) sender.combatants.push_back(combatant.m_combatantID);
     sender.battle = GetCurrentCombatState();

@@ -350,6 +350,12 @@ void BuyCompany::SendToDestination(CombatState& state, Company& company) const {
   move.Apply(state);
 }
 
+bool CreateCompany::IsAdmittedFrom(const ControlSender& sender) const {
+  if (sender.host) return true;
+  return sender.settingUp && sender.Commands(m_combatantID) && m_pShape != nullptr &&
+         sender.InsideBattlefield(*m_pShape);
+}
+
 bool BuyCompany::IsAdmittedFrom(const ControlSender& sender) const {
   if (sender.host) return true;
   return sender.Commands(m_combatantID) && m_bCharge && !m_bArrive && m_pShape &&

@@ -54,9 +54,11 @@ class CreateCompany : public ControlBase {
   // The creation routine, for the callers that need the company: the new company, or null when
   // none was made (no such combatant, no shape: then nothing changes).
   Company* Create(CombatState& state);
-  // Unpaid: only from the host (its mission scripts and computer players send it); a player pays
-  // through BuyCompany.
-  bool IsAdmittedFrom(const ControlSender& sender) const override { return sender.host; }
+  // Unpaid: from the host (its mission scripts and computer players send it), and from a client
+  // for a side it commands, inside the battlefield, only while it sets the battle up (the side's
+  // start script runs on that client and places its army; the battle's bound of live companies
+  // still holds). Later a player pays through BuyCompany.
+  bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<CreateCompany>(); }
 
   int32_t m_combatantID = -1;

@@ -38,6 +38,9 @@ struct ControlSender {
   std::vector<int32_t> combatants;
   // True for the host's own client (its slot is bound through "local://").
   bool host = false;
+  // True while the sender's client has not yet reported itself ready for the start of a new
+  // battle: the start scripts of its sides place their armies then.
+  bool settingUp = false;
   // This process's battle, for ownership look-ups; null while there is none.
   const CombatState* battle = nullptr;
 

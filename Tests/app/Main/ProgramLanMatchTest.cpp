@@ -236,14 +236,13 @@ TEST_F(ProgramLanMatchTest, TheHostStartsOnceTheGuestIsReadyAndBothPostTheSameSe
   EXPECT_NE(Maps(host).find(",1="), std::string::npos) << host;
 }
 
-// Off while the host's server refuses the guest's first orders ("a CreateCompany order of client 1
-// was refused"): the guest's companies never come, so its minimap shows none of its own. The
-// checksum round and the battle time already hold.
-TEST_F(ProgramLanMatchTest, DISABLED_BothBattlesRunPastTheFirstAgreedChecksumRoundAndShowTheHud) {
+TEST_F(ProgramLanMatchTest, BothBattlesRunPastTheFirstAgreedChecksumRoundAndShowTheHud) {
   const Lines rounds = LogLines(Host(), "GameServer: checksum round 1 at ");
   ASSERT_EQ(rounds.size(), 1u) << Tail(Host().log);
   EXPECT_NE(rounds[0].find(": 2 clients agree"), std::string::npos) << rounds[0];
   for (const Copy* copy : {&Host(), &Guest()}) {
+    // Each copy's side placed its own army at the start, and the host took it.
+    for (const std::string& line : copy->log) EXPECT_EQ(line.find("was refused"), std::string::npos) << line;
     const Lines reached = LogLines(*copy, "input_script: battle at ");
     int time = -1;
     ASSERT_FALSE(reached.empty()) << Tail(copy->log);

@@ -16,6 +16,7 @@
 #include "logic/Combat/Map.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
+#include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Layout.h"
 #include "tests/Support/LogCapture.h"
@@ -145,6 +146,36 @@ TEST_F(SenderCheck, AnOrderIsRelayedOnlyForItsOwnerAndOnlyWithPointsOnTheBattlef
     EXPECT_EQ(Relayed(*row.from, row.block), row.relayed);
     EXPECT_EQ(refusals.Lines().size(), row.relayed ? 0u : 1u) << "each refusal is logged once";
   }
+}
+
+// A side's start script runs on the client that commands the side: the army it places is relayed
+// while that client sets the battle up, for its own side only, and never once it is ready.
+TEST_F(SenderCheck, AGuestsArmyIsRelayedOnlyWhileTheGuestSetsTheBattleUp) {
+  const auto creation = [](int32_t combatant) {
+    auto command = std::make_unique<logic::cmd::control::CreateCompany>();
+    command->m_combatantID = combatant;
+    command->m_nUnitCount = 1;
+    command->m_sPrototypeName = u"rifles";
+    auto shape = std::make_unique<logic::RectangularShape>();
+    shape->setPosition(100.0f, 100.0f, 0.0f);
+    command->m_pShape = std::move(shape);
+    return Encode(std::move(command));
+  };
+  EXPECT_TRUE(Relayed(m_guest, creation(2))) << "the guest's own side while it sets up";
+  {
+    test::LogCapture refusals(201);
+    EXPECT_FALSE(Relayed(m_guest, creation(4))) << "the third's side";
+    EXPECT_EQ(refusals.Lines().size(), 1u);
+  }
+  for (auto& slot : m_server->m_clients)
+    for (const auto& combatant : slot.m_Combataints)
+      if (combatant.m_combatantID == 2) slot.m_State |= logic::GameServer::kSlotReady;
+  {
+    test::LogCapture refusals(201);
+    EXPECT_FALSE(Relayed(m_guest, creation(2))) << "the guest is ready: its companies are bought now";
+    EXPECT_EQ(refusals.Lines().size(), 1u);
+  }
+  EXPECT_TRUE(Relayed(m_host, creation(4))) << "the host's scripts create for every side";
 }
 
 TEST_F(SenderCheck, WithoutABattleNoCompanyCanBeOwnedAndWithoutAMapOnlyFinitenessCounts) {

@@ -349,9 +349,22 @@ TEST_F(SenderRules, APurchaseOnlyAsThePanelSendsItForTheSendersOwnCombatant) {
     EXPECT_TRUE(command->IsAdmittedFrom(Host()));
 }
 
+// A side's start script runs on the client that commands the side: its army's creations are
+// taken from that client while it sets the battle up, for its own side on the battlefield only.
+TEST_F(SenderRules, APlayersClientCreatesItsOwnSidesArmyOnlyWhileSettingTheBattleUp) {
+  ControlSender settingUp = Remote();
+  settingUp.settingUp = true;
+  EXPECT_TRUE(Creation(owner, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(settingUp));
+  EXPECT_FALSE(Creation(other, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(settingUp))
+      << "another side's army";
+  EXPECT_FALSE(Creation(owner, creation_test::kRifles, 3, 0, 1.0e7f, 50.0f)->IsAdmittedFrom(settingUp))
+      << "off the battlefield";
+  EXPECT_FALSE(HandOver(owner, 5000)->IsAdmittedFrom(settingUp)) << "scripted scenes run on the host";
+}
+
 TEST_F(SenderRules, TheUnpaidCreatorsOnlyFromTheHost) {
   EXPECT_FALSE(Creation(owner, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Remote()))
-      << "a player's own companies are bought";
+      << "once the battle is set up a player's own companies are bought";
   EXPECT_FALSE(Creation(other, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Remote()));
   EXPECT_TRUE(Creation(other, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Host()));
   EXPECT_FALSE(HandOver(owner, 5000)->IsAdmittedFrom(Remote())) << "scripted scenes run on the host";
