@@ -25,10 +25,10 @@ SCRIPTS = os.path.join(ROOT, "Tests", "app", "Main", "LanMatch")
 # After the test's scripts: the battle runs on, then the guest surrenders from the in-game menu
 # and both copies wait for the battle's end.
 OUTCOME = {
-    "host": "battle 26000\nwait btnResultsContinue\nshot outcome.dds\n",
-    "guest": ("battle 24000\nkey 41 down\nframes 1\nkey 41 up\nwait btnSurrender\nwindow btnSurrender\n"
-              "press left\nframes 1\nrelease left\nwait btnYes\nwindow btnYes\npress left\nframes 1\n"
-              "release left\nwait btnResultsContinue\nshot outcome.dds\n"),
+    "host": "frames 400\nshot outcome.dds\n",
+    "guest": ("battle 24000\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSurrender\nwindow btn_OnIngameSurrender\n"
+              "frames 2\npress left\nframes 1\nrelease left\nframes 5\nwait btnYes\nwindow btnYes\nframes 2\n"
+              "press left\nframes 1\nrelease left\nframes 100\nshot outcome.dds\n"),
 }
 NICKS = {"host": "Anna", "guest": "Bert"}
 
@@ -55,6 +55,14 @@ def start(folder, role):
         os.makedirs(path, exist_ok=True)
         env[name] = path
     os.chmod(home + "/run", 0o700)
+    if role == "host":
+        # The host remembers one against one from an earlier game (the interface's per-user
+        # profile), as the LAN match test's host does.
+        profile = os.path.join(home, ".config", "Kelvane.Net", "IRONVALE")
+        os.makedirs(profile, exist_ok=True)
+        with open(os.path.join(profile, "profile.reg"), "w") as out:
+            out.write("fieldrun registry profile 1\n[UIMultiplayer_HostPage]\n4 GameType=00000000\n")
+        os.chmod(os.path.join(profile, "profile.reg"), 0o600)
     env.update(USERNAME=NICKS[role], FIELDRUN_LAN_ADDRESS="127.0.0.1", FIELDRUN_LAN_PORT="44497")
     errors = open(os.path.join(folder, "stderr.txt"), "w")
     return subprocess.Popen([os.path.join(folder, "fieldrun"), "-console=1"], cwd=folder, env=env,
@@ -101,7 +109,7 @@ def main():
     disagreed = [line for line in logs["host"] if "the clients disagree" in line]
     failed = {role: [line for line in logs[role] if line.startswith("input_script:") and "cannot do" in line]
               for role in folders}
-    outcome = {role: [line for line in logs[role] if "wait btnResultsContinue: shown" in line] for role in folders}
+    outcome = {role: [line for line in logs[role] if line.startswith("GameClient: phase 6 (outcome)")] for role in folders}
     ok = True
     for role in folders:
         print("lan_battle: %s exited %s" % (role, exits[role]))
