@@ -44,6 +44,7 @@
 #include "platform/D3D9/ImageCodec.h"
 #include "platform/System/Files.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 namespace test {
 
@@ -148,27 +149,14 @@ class PlayedMission : public testing::Test {
           {"XDG_CACHE_HOME", home + "/.cache"},
           {"XDG_RUNTIME_DIR", home + "/run"}};
       for (const auto& [name, path] : folders) {
-        const char* value = std::getenv(name);
-        m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
         fs::create_directories(path);
-        setenv(name, path.c_str(), 1);
+        m_environment.Set(name, path);
       }
       fs::permissions(home + "/run", fs::perms::owner_all, fs::perm_options::replace);
     }
-    ~UserFolders() {
-      for (const auto& [name, value] : m_saved) {
-        if (value) {
-          setenv(name, value->c_str(), 1);
-        } else {
-          unsetenv(name);
-        }
-      }
-    }
-    UserFolders(const UserFolders&) = delete;
-    UserFolders& operator=(const UserFolders&) = delete;
 
    private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    ScopedEnvironment m_environment;
   };
 
   // The lines of a run's log ("<program>.log" in its game folder).

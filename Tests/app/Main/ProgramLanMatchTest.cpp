@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/Platform/GameSpy/LanPortsLock.h"
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/app/Main/PlayedMission.h"
 #include "zorez/Settings/kvProfile.h"
 
@@ -41,32 +42,6 @@ std::string ReadText(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// Environment variables set while it lives, then put back.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      m_saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : m_saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 struct Copy {
   std::string folder;
@@ -104,7 +79,7 @@ class ProgramLanMatchTest : public testing::Test {
         state.failure = "the host's profile could not be written";
         return;
       }
-      const ScopedEnvironment lan({{"USERNAME", kNicks[i]}, {"FIELDRUN_LAN_ADDRESS", "127.0.0.1"},
+      const test::ScopedEnvironment lan({{"USERNAME", kNicks[i]}, {"FIELDRUN_LAN_ADDRESS", "127.0.0.1"},
                                    {"FIELDRUN_LAN_PORT", "44497"}});
       test::ChildProcess::Redirects streams;
       streams.standardError = copy.folder + "/stderr.txt";
