@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -20,6 +19,7 @@
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlExecutor.h"
 #include "tests/engine/Core/FreshEngineTimer.h"
+#include "tests/engine/Core/PassEvents.h"
 #include "tests/engine/dx10/RendererDX10Fixture.h"
 
 namespace {
@@ -115,17 +115,12 @@ TEST_F(RendererDX10Frame, TheInterfaceOnlyFrameDrawsNoScenePassesAndPresentsItse
   d3d10::SwapChain& chain = *Renderer().framework().GetDXGISwapChain();
   const uint64_t before = chain.PresentCount();
   // The scene's passes (the shadow maps', the water's, the scene's own) say when they are done.
-  struct PassesDone : crvEventHandler {
-    void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override {
-      count += kind == crv::EngineEvent::kScenePassesDone ? 1 : 0;
-    }
-    int count = 0;
-  } done;
+  test::PassEvents heard;
   EXPECT_EQ(Renderer().renderFrameNow(0, 0), 1);
   EXPECT_EQ(chain.PresentCount(), before + 1);
-  EXPECT_EQ(done.count, 0) << "an interface-only frame drew scene passes";
+  EXPECT_EQ(heard.count(crv::EngineEvent::kScenePassesDone), 0) << "an interface-only frame drew scene passes";
   Renderer().frame();
-  EXPECT_EQ(done.count, 1);
+  EXPECT_EQ(heard.count(crv::EngineEvent::kScenePassesDone), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/dx10/TextureDX9.h"
 #include "platform/D3D10/D3D10Device.h"
 #include "platform/D3D9/RecordingExecutor.h"
+#include "tests/engine/Core/PassEvents.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
 
 namespace {
@@ -27,13 +28,6 @@ using Slot = crv::Renderer::TextureSlot;
 
 constexpr Slot kWaterTargets[] = {Slot::kReflectionTarget, Slot::kRefractionTarget, Slot::kHazeTarget,
                                   Slot::kWaterDepthTexture};
-
-class PassEvents : public crvEventHandler {
- public:
-  void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override { codes.push_back(kind); }
-  int count(int32_t code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
-  std::vector<int32_t> codes;
-};
 
 class WaterPassesDX10 : public test::ResourcesDX10Test {
  protected:
@@ -108,7 +102,7 @@ TEST_F(WaterPassesDX10, EachPassRunsOnlyWhenSwitchedOnAndEverythingComesBack) {
     int reflectionEvents;
   };
   crv::CameraWater& water = InstallWaterCamera();
-  PassEvents heard;
+  test::PassEvents heard;
   d3d10::Device& device = *Renderer().device();
   const std::shared_ptr<d3d10::RenderTargetView> target = device.OMGetRenderTarget(0);
   const std::shared_ptr<d3d10::DepthStencilView> depth = device.OMGetDepthStencil();
@@ -146,7 +140,7 @@ TEST_F(WaterPassesDX10, EachPassRunsOnlyWhenSwitchedOnAndEverythingComesBack) {
 }
 
 TEST_F(WaterPassesDX10, WithoutAWaterCameraOrTheDepthTextureNothingIsDrawn) {
-  PassEvents heard;
+  test::PassEvents heard;
   Recorder().ClearRecords();
   Renderer().renderWaterPasses(crvMain::pSceneManager);
   InstallWaterCamera();
@@ -161,7 +155,7 @@ TEST_F(WaterPassesDX10, AFrameDrawsBothPassesBeforeTheScene) {
   crv::CameraWater& water = InstallWaterCamera();
   water.switchPassA(false);
   water.switchPassB(false);
-  PassEvents heard;
+  test::PassEvents heard;
   Renderer().frame();
   const auto at = [&heard](int32_t code) {
     return std::find(heard.codes.begin(), heard.codes.end(), code) - heard.codes.begin();

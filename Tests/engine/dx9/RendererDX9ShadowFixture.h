@@ -29,6 +29,7 @@
 #include "platform/D3D9/SampleFramework.h"
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Core/PassEvents.h"
 #include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace test {
@@ -46,13 +47,6 @@ class PassBackEnd : public crv::EngineBackEnd {
                                                                      const std::u16string& textureFile) override {
     return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
   }
-};
-
-class PassEvents : public crvEventHandler {
- public:
-  void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override { codes.push_back(kind); }
-  int count(int32_t code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
-  std::vector<int32_t> codes;
 };
 
 class RendererDX9Passes : public TempHomeTest {
