@@ -5,9 +5,10 @@
 // request runs while nothing leaves the machine. The programs never install one.
 // Rules:
 // - Any thread. A responder runs on a session's worker with no lock of the session held; it must
-//   not call back into that session. Removing a route waits for no call of it already begun, so
-//   the responder must outlive the requests it may be answering (tests remove it after their
-//   client has shut down or finished).
+//   not call back into that session, nor change a route.
+// - Removing or replacing a route returns once no call of the old responder is still running, so
+//   its owner may destroy what the responder reaches right after (a test's hub, while the HTTP
+//   client's worker may still be answering a late request).
 // - A routed request never reaches the network, whatever port or scheme it names.
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,8 @@ using InProcessResponder = std::function<InProcessResponse(const InProcessReques
 // Routes the host's requests (host names compared without case) to the responder; an empty
 // responder removes the route.
 void SetInProcessRoute(std::string_view host, InProcessResponder responder);
-// The responder of a host, or null.
+// The responder of a host, or null. Holding the pointer counts as a call running: hold it only
+// while answering.
 std::shared_ptr<const InProcessResponder> FindInProcessRoute(std::string_view host);
 
 }  // namespace platform::http

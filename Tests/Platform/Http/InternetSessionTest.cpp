@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/Http/InProcessRoute.h"
 #include "platform/Http/InternetSession.h"
@@ -346,6 +347,45 @@ TEST_F(InternetSessionTest, AnInProcessRouteAnswersItsHostWithoutTheNetwork) {
   const FetchResult again = Fetch("GET", "/x");
   EXPECT_EQ(again.body, "from the server");
   EXPECT_EQ(server.ConnectionCount(), 1u);
+}
+
+// A late request may still be answered when its owner removes the route: the removal returns
+// only after that call, so the owner can destroy what the responder reaches (a test's hub).
+TEST(InProcessRoute, RemovingARouteWaitsForTheCallStillAnswering) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool answering = false, release = false, removed = false;
+  SetInProcessRoute("late.test", [&](const InProcessRequest&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    answering = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    return InProcessResponse{};
+  });
+  std::thread worker([] {
+    const std::shared_ptr<const InProcessResponder> responder = FindInProcessRoute("late.test");
+    if (responder) (*responder)(InProcessRequest{});
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return answering; }));
+  }
+  std::thread remover([&] {
+    SetInProcessRoute("late.test", nullptr);
+    std::lock_guard<std::mutex> lock(mutex);
+    removed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(removed) << "the removal returned while the responder was still answering";
+    release = true;
+    changed.notify_all();
+  }
+  worker.join();
+  remover.join();
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(FindInProcessRoute("late.test"), nullptr);
 }
 
 }  // namespace
