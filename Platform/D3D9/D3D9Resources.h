@@ -61,16 +61,6 @@ class Resource {
 
 class BaseTexture;
 
-struct SurfaceDesc {
-  Format format = Format::Unknown;
-  ResourceType type = ResourceType::Surface;
-  uint32_t usage = 0;
-  Pool pool = Pool::Default;
-  MultisampleType multisampleType = MultisampleType::None;
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
 // One image: a texture level, a cube face level, a render target, a depth buffer or a plain
 // off-screen surface. Rows are `Pitch()` bytes apart (the row size rounded up to 4 bytes; block
 // formats: one row of 4x4 blocks).

@@ -215,6 +215,17 @@ struct GammaRamp {
   uint16_t blue[256] = {};
 };
 
+// What a surface or a texture level is.
+struct SurfaceDesc {
+  Format format = Format::Unknown;
+  ResourceType type = ResourceType::Surface;
+  uint32_t usage = 0;
+  Pool pool = Pool::Default;
+  MultisampleType multisampleType = MultisampleType::None;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 struct LockedRect {
   int32_t pitch = 0;
   void* bits = nullptr;

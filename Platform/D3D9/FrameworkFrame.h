@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9Types.h"
 #include "platform/Window/Mouse.h"
 

@@ -12,6 +12,7 @@
 #include "engine/Core/ForestDrawing.h"
 #include "engine/Core/GrassLayerDrawing.h"
 #include "engine/Core/ParticleBatchDrawing.h"
+#include "engine/Core/ParticleSpriteDrawing.h"
 
 namespace crv {
 
@@ -54,6 +55,9 @@ class EngineBackEnd {
                                                                          const std::u16string& /*textureFile*/) {
     return nullptr;
   }
+  // The device side of the sprite particles (engine/Core/ParticleSpriteDrawing.h), which the
+  // particle root makes once; null (the default) for a back end that draws no sprite particles.
+  virtual std::unique_ptr<ParticleSpriteDrawing> makeParticleSpriteDrawing() { return nullptr; }
   // Puts the particle define list back to the back end's own after the particle system released
   // or restored its device objects (a back end that needs defines of its own); nothing by default.
   virtual void resetParticleDefines() {}

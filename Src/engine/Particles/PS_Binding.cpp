@@ -25,7 +25,6 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/ItemControllersManager.h"
-#include "platform/D3D9/D3D9Device.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 
@@ -36,6 +35,9 @@ namespace {
 tPS_interface* g_binding = nullptr;
 PS_renderpoint* g_renderPoint = nullptr;
 
+// The device the particle system hands its Direct3D 9 sides: the renderer's untyped device is the
+// Direct3D 9 one where there is one (the Direct3D 10 and the headless renderers answer null). The
+// particle system only carries it to the back end's sides; it never calls it.
 platform::d3d9::Device* EngineDevice() {
   return static_cast<platform::d3d9::Device*>(
       (crv::EngineServices::heldRenderer() != nullptr ? crv::EngineServices::heldRenderer()->getDevice() : nullptr));

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/ParticleSpriteDrawing.h"
 #include "engine/Particles/PS_BlockPool.h"
 #include "engine/Particles/PS_Random.h"
-#include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Emitter.h"
 #include "engine/Particles/tPS_main.h"
-#include "platform/D3D9/D3DXSprite.h"
 
 namespace crv {
 namespace {
@@ -38,8 +37,8 @@ tPS_Particle::tPS_Particle(const std::string& textureFile)
     : tPS_Element(kElementCode), m_textureFile(textureFile.empty() ? kDefaultTexture : textureFile) {
   SetFlags(kBillboard);
   ++g_sprites;
-  if (tPS_main* root = PS_Root(); root != nullptr && root->GetDevice() != nullptr) {
-    m_texture = ParticleSystem::LoadTexture(toWideTemp(m_textureFile.c_str()), root->GetDevice());
+  if (tPS_main* root = PS_Root(); root != nullptr && root->SpriteDrawing() != nullptr) {
+    m_texture = root->SpriteDrawing()->loadTexture(toWideTemp(m_textureFile.c_str()));
   }
 }
 
@@ -72,10 +71,10 @@ void tPS_Particle::FrameMove(float dt, const crvVec3* camera, FrameContext* cont
 
 void tPS_Particle::FrameRender(platform::d3d9::Device* /*device*/, uint32_t /*param*/) {
   tPS_main* root = PS_Root();
-  if (root == nullptr || !m_texture || m_texture->width == 0 || root->GetSprite() == nullptr) return;
+  ParticleSpriteDrawing* side = root != nullptr ? root->SpriteDrawing() : nullptr;
+  if (side == nullptr || !m_texture || m_texture->width == 0 || !side->hasSprite()) return;
   const float scale = m_size * m_sizeScale / static_cast<float>(m_texture->width);
-  platform::d3d9::Sprite& sprite = *root->GetSprite();
-  if (!sprite.IsBegun()) return;
+  if (!side->isBegun()) return;
   D3DXMATRIX transform{};
   transform.m[0][0] = scale;
   transform.m[1][1] = scale;
@@ -86,8 +85,7 @@ void tPS_Particle::FrameRender(platform::d3d9::Device* /*device*/, uint32_t /*pa
   transform.m[3][3] = 1.0f;
   const crvVec3 centre{static_cast<float>(m_texture->width) * 0.5f, static_cast<float>(m_texture->height) * 0.5f,
                        0.0f};
-  sprite.SetTransform(transform);
-  sprite.Draw(m_texture->texture.get(), &centre.x, nullptr, 0xFFFFFFFFu);
+  side->draw(*m_texture, transform, centre);
 }
 
 // ---- particle base ----

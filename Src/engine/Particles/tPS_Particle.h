@@ -13,7 +13,7 @@
 
 namespace crv {
 
-struct PS_TextureRecord;
+class ParticleSpriteTexture;
 class tPS_Emitter;
 
 // The billboard a sprite particle draws: its size, texture and position.
@@ -29,11 +29,11 @@ class tDX_Billboard {
   float BillboardSize() const { return m_size; }
   void SetBillboardSize(float size) { m_size = size; }
   const crvVec3& BillboardPosition() const { return m_billboardPosition; }
-  const PS_TextureRecord* Texture() const { return m_texture.get(); }
+  const ParticleSpriteTexture* Texture() const { return m_texture.get(); }
 
  protected:
   float m_size = kDefaultSize;
-  std::unique_ptr<PS_TextureRecord> m_texture;
+  std::unique_ptr<ParticleSpriteTexture> m_texture;
   crvVec3 m_billboardPosition{};
 };
 
@@ -41,7 +41,8 @@ class tPS_Particle : public tPS_Element, public tDX_Billboard {
  public:
   static constexpr const char* kDefaultTexture = "data//star.tga";
 
-  // An empty or null name takes kDefaultTexture; the texture is loaded when the root has a device.
+  // An empty or null name takes kDefaultTexture; the texture is loaded through the root's sprite
+  // side (on its device; none without a side or a device).
   explicit tPS_Particle(const std::string& textureFile = {});
   ~tPS_Particle() override;
 

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/ParticleSpriteDrawing.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/PS_Resources.h"
 #include "engine/Particles/ParticleRecords.h"
 #include "engine/Particles/PS_ShaderDefines.h"
-#include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Shaders.h"
-#include "platform/D3D9/D3DXSprite.h"
 #include "engine/Core/LogOutput.h"
 #include "platform/System/Files.h"
 
@@ -49,6 +48,7 @@ tPS_main::tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d
       m_resources(std::make_unique<PS_Resources>()),
       m_stateManager(std::move(stateManager)) {
   g_root = this;
+  if (EngineBackEnd* backEnd = EngineBackEnd::installed()) m_spriteDrawing = backEnd->makeParticleSpriteDrawing();
   PS_InitRandom();
   m_shaders->SetStateManager(m_stateManager);
   RestoreDeviceObjects(device);
@@ -66,7 +66,7 @@ tPS_main::~tPS_main() {
   m_effects.Clear();
   m_secondPass.Clear();
   m_shaders.reset();
-  m_sprite.reset();
+  m_spriteDrawing.reset();
   if (g_root == this) g_root = nullptr;
 }
 
@@ -109,8 +109,7 @@ void tPS_main::InvalidateDeviceObjects() {
   m_deviceReleased = true;
   m_effects.InvalidateDeviceObjects();
   m_secondPass.InvalidateDeviceObjects();
-  if (m_sprite) m_sprite->OnLostDevice();
-  m_sprite.reset();
+  if (m_spriteDrawing) m_spriteDrawing->release();
   m_shaders->ReleaseDeviceObjects();
   ResetShaderDefines();
 }
@@ -120,8 +119,7 @@ void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
   m_shaders->SetDevice(device);
   m_effects.RestoreDeviceObjects(device);
   m_secondPass.RestoreDeviceObjects(device);
-  m_sprite.reset();
-  if (device != nullptr) platform::d3d9::CreateSprite(*device, m_sprite);
+  if (m_spriteDrawing) m_spriteDrawing->restoreOn(device);
   m_shaders->RestoreAll();
   ResetShaderDefines();
   m_deviceReleased = false;
@@ -130,7 +128,6 @@ void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
 void tPS_main::Shutdown() {
   m_deviceReleased = true;
   InvalidateDeviceObjects();
-  ParticleSystem::ReleaseTextures();
   if (EngineBackEnd* backEnd = EngineBackEnd::installed()) backEnd->releaseParticleTextures();
 }
 

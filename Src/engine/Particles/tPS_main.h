@@ -17,11 +17,11 @@
 
 namespace platform::d3d9 {
 class EffectStateManager;
-class Sprite;
 }  // namespace platform::d3d9
 
 namespace crv {
 
+class ParticleSpriteDrawing;
 class PS_Resources;
 class tPS_Shaders;
 
@@ -39,8 +39,9 @@ class tPS_main : public tPS_Element {
   // The flags the sprite begins with around the lists.
   static constexpr uint32_t kSpriteFlags = 88;
 
-  // Becomes the root (PS_Root); fills the random table, makes the sprite and the corner tables and
-  // registers the shader pairs queued before a root existed.
+  // Becomes the root (PS_Root); fills the random table, takes the sprite side of the installed
+  // back end (none without one), makes the sprite on the device, the corner tables and registers
+  // the shader pairs queued before a root existed.
   tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d9::EffectStateManager> stateManager,
            uint32_t options);
   ~tPS_main() override;
@@ -84,7 +85,9 @@ class tPS_main : public tPS_Element {
   void SetOptions(uint32_t options) { m_options = options; }
   bool DeviceReleased() const { return m_deviceReleased; }
   platform::d3d9::Device* GetDevice() const { return m_device; }
-  platform::d3d9::Sprite* GetSprite() const { return m_sprite.get(); }
+  // The sprite particles' device side (engine/Core/ParticleSpriteDrawing.h); null when the back
+  // end draws no sprite particles.
+  ParticleSpriteDrawing* SpriteDrawing() const { return m_spriteDrawing.get(); }
   bool FrameMovePaused() const { return m_frameMovePaused; }
   bool FrameRenderPaused() const { return m_frameRenderPaused; }
   // Set while the root's state is saved or loaded.
@@ -128,7 +131,7 @@ class tPS_main : public tPS_Element {
   float m_frameStepLimit = 0.1f;
   platform::d3d9::Device* m_device = nullptr;
   std::shared_ptr<platform::d3d9::EffectStateManager> m_stateManager;
-  std::shared_ptr<platform::d3d9::Sprite> m_sprite;
+  std::unique_ptr<ParticleSpriteDrawing> m_spriteDrawing;
   bool m_deviceReleased = false;
   bool m_frameMovePaused = false;
   bool m_frameRenderPaused = false;

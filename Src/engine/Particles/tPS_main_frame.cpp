@@ -2,13 +2,13 @@
 #include <exception>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/ParticleSpriteDrawing.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/PS_RenderPoint.h"
 #include "engine/Particles/tPS_main.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "platform/D3D9/D3DXMath.h"
-#include "platform/D3D9/D3DXSprite.h"
 #include "platform/System/MonotonicClock.h"
 
 namespace crv {
@@ -108,14 +108,11 @@ void tPS_main::Render(platform::d3d9::Device* device, const D3DXMATRIX* view, co
                                                                projection != nullptr ? *projection : identity);
   platform::d3d9::Device* target = device != nullptr ? device : m_device;
   if (!m_effects.Empty()) {
-    const bool sprite = (m_options & kSpriteAroundLists) != 0 && m_sprite;
-    if (sprite) {
-      m_sprite->SetWorldViewLH(nullptr, &PS_Globals().viewProjection);
-      m_sprite->Begin(kSpriteFlags);
-    }
+    const bool sprite = (m_options & kSpriteAroundLists) != 0 && m_spriteDrawing && m_spriteDrawing->hasSprite();
+    if (sprite) m_spriteDrawing->begin(PS_Globals().viewProjection, kSpriteFlags);
     m_effects.FrameRender(target, param);
     m_secondPass.FrameRender(target, param);
-    if (sprite && m_sprite->IsBegun()) m_sprite->End();
+    if (sprite && m_spriteDrawing->isBegun()) m_spriteDrawing->end();
   }
   // Without a device only a back end that draws the batches itself draws anything.
   const bool pointDrawn =

@@ -5,6 +5,8 @@
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "engine/dx9/ParticleBatchDrawingDX9.h"
+#include "engine/dx9/ParticleSpriteDrawingDX9.h"
+#include "engine/dx9/ParticleTexturesDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/ShaderDX9_Ex.h"
@@ -26,6 +28,10 @@ class DX9 final : public EngineBackEnd {
                                                                  const std::u16string& textureFile) override {
     return std::make_unique<ParticleBatchDrawingDX9>(shaderFile, textureFile);
   }
+  std::unique_ptr<ParticleSpriteDrawing> makeParticleSpriteDrawing() override {
+    return std::make_unique<ParticleSpriteDrawingDX9>();
+  }
+  void releaseParticleTextures() override { ParticleSystemDX9::ReleaseTextures(); }
   Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
     return ShaderDX9_Ex::makeShaderDX9_Ex(fileName, static_cast<int32_t>(mask));
   }

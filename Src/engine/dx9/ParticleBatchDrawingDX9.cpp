@@ -55,7 +55,7 @@ bool ParticleBatchDrawingDX9::reloadOn(platform::d3d9::Device* device,
   m_device = device;
   m_stateManager = stateManager;
   const bool made = LoadEffect();
-  m_texture = ParticleSystem::LoadTexture(m_textureFile.c_str(), m_device);
+  m_texture = ParticleSystemDX9::LoadTexture(m_textureFile.c_str(), m_device);
   return made;
 }
 

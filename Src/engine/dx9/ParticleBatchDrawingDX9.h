@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/Core/ParticleBatchDrawing.h"
-#include "engine/Particles/PS_TextureCache.h"
+#include "engine/dx9/ParticleTexturesDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 
 namespace crv {
@@ -52,7 +52,7 @@ class ParticleBatchDrawingDX9 final : public ParticleBatchDrawing {
   platform::d3d9::EffectHandle m_fogFar = 0;
   platform::d3d9::EffectHandle m_fogNear = 0;
   bool m_fogValid = false;
-  std::unique_ptr<PS_TextureRecord> m_texture;
+  std::unique_ptr<PS_TextureRecordDX9> m_texture;
   std::shared_ptr<platform::d3d9::Effect> m_effect;
   std::shared_ptr<platform::d3d9::VertexDeclaration> m_declaration;
   std::shared_ptr<platform::d3d9::VertexBuffer> m_buffer;

@@ -92,10 +92,21 @@ class TestBackEnd : public crv::EngineBackEnd {
     return particleDrawing ? particleDrawing(shaderFile, textureFile) : nullptr;
   }
 
+  // The sprite particles' drawing side: what the test hands out, none by default.
+  std::unique_ptr<crv::ParticleSpriteDrawing> makeParticleSpriteDrawing() override {
+    return spriteDrawing ? spriteDrawing() : nullptr;
+  }
+  // The particle textures the test's sides made go when the particle system shuts down.
+  void releaseParticleTextures() override {
+    if (releaseTextures) releaseTextures();
+  }
+
   bool refuse = false;
   std::function<std::unique_ptr<crv::GrassLayerDrawing>()> grassDrawing;
   std::function<std::unique_ptr<crv::ParticleBatchDrawing>(const std::u16string&, const std::u16string&)>
       particleDrawing;
+  std::function<std::unique_ptr<crv::ParticleSpriteDrawing>()> spriteDrawing;
+  std::function<void()> releaseTextures;
   int32_t givenWidth = 0;  // with givenHeight: the back buffer the device gets, when not 0
   int32_t givenHeight = 0;
   std::vector<std::string> order;

@@ -13,10 +13,11 @@
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
-#include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "engine/Particles/tPS_main.h"
 #include "engine/dx9/ParticleBatchDrawingDX9.h"
+#include "engine/dx9/ParticleSpriteDrawingDX9.h"
+#include "engine/dx9/ParticleTexturesDX9.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
@@ -56,6 +57,9 @@ class ParticleTest : public EngineFilesTest {
     backEnd.particleDrawing = [](const std::u16string& shaderFile, const std::u16string& textureFile) {
       return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
     };
+    // So do the sprite particles, with the Direct3D 9 texture cache.
+    backEnd.spriteDrawing = [] { return std::make_unique<crv::ParticleSpriteDrawingDX9>(); };
+    backEnd.releaseTextures = [] { crv::ParticleSystemDX9::ReleaseTextures(); };
     // The particle files are read through the facade, as the program reads them.
     crv::facade::EnginePointer() = engine.get();
     m_previousSink = platform::d3d9::SetLogSink([](std::string_view) {});
@@ -72,7 +76,7 @@ class ParticleTest : public EngineFilesTest {
   void TearDown() override {
     root.reset();
     crv::PS_ClearShaderQueue();
-    crv::ParticleSystem::ReleaseTextures();
+    crv::ParticleSystemDX9::ReleaseTextures();
     crv::PS_ShaderDefines().Clear();
     crv::PS_ResetGlobals();
     crv::PS_ResetLog();
@@ -96,6 +100,11 @@ class ParticleTest : public EngineFilesTest {
   // The Direct3D 9 side of a shader the fixture's back end made.
   static const crv::ParticleBatchDrawingDX9& Side(const crv::tPS_ShaderFx& shader) {
     return *static_cast<const crv::ParticleBatchDrawingDX9*>(shader.Drawing());
+  }
+  // The root's Direct3D 9 sprite, null while it has none.
+  platform::d3d9::Sprite* RootSprite() const {
+    const auto* side = static_cast<const crv::ParticleSpriteDrawingDX9*>(root->SpriteDrawing());
+    return side != nullptr ? side->sprite() : nullptr;
   }
   size_t Draws() const { return recorder->CountOf(platform::d3d9::RecordingExecutor::Record::Kind::Draw); }
 

@@ -229,12 +229,12 @@ TEST_F(ParticleRoot, AfterShutdownNothingStepsOrDrawsUntilRestored) {
   tPS_Element* element = Place(MovingElement());
   root->Shutdown();
   EXPECT_TRUE(root->DeviceReleased());
-  EXPECT_EQ(root->GetSprite(), nullptr);
+  EXPECT_EQ(RootSprite(), nullptr);
   root->FrameMove(0.1f, nullptr, nullptr);
   EXPECT_EQ(element->Position().x, 0.0f);
   root->RestoreDeviceObjects(device.get());
   EXPECT_FALSE(root->DeviceReleased());
-  EXPECT_NE(root->GetSprite(), nullptr);
+  EXPECT_NE(RootSprite(), nullptr);
   root->FrameMove(0.1f, nullptr, nullptr);
   EXPECT_GT(element->Position().x, 0.0f);
 }
@@ -243,15 +243,15 @@ TEST_F(ParticleRoot, RenderBracketsTheListsWithTheSpriteWhenAsked) {
   root.reset();
   MakeRoot(crv::tPS_main::kSpriteAroundLists);
   root->Render(device.get(), nullptr, nullptr, 0);
-  EXPECT_EQ(root->GetSprite()->BeginCount(), 0u) << "nothing to draw: no sprite";
+  EXPECT_EQ(RootSprite()->BeginCount(), 0u) << "nothing to draw: no sprite";
   Place(MovingElement());
   root->Render(device.get(), nullptr, nullptr, 0);
-  EXPECT_EQ(root->GetSprite()->BeginCount(), 1u);
-  EXPECT_EQ(root->GetSprite()->BeginFlags(), crv::tPS_main::kSpriteFlags);
-  EXPECT_FALSE(root->GetSprite()->IsBegun());
+  EXPECT_EQ(RootSprite()->BeginCount(), 1u);
+  EXPECT_EQ(RootSprite()->BeginFlags(), crv::tPS_main::kSpriteFlags);
+  EXPECT_FALSE(RootSprite()->IsBegun());
   root->SetPaused(false, true);
   root->Render(device.get(), nullptr, nullptr, 0);
-  EXPECT_EQ(root->GetSprite()->BeginCount(), 1u);
+  EXPECT_EQ(RootSprite()->BeginCount(), 1u);
 }
 
 TEST_F(ParticleRoot, ClearEmptiesEveryListAndFreeFunctionsNeedARoot) {

@@ -202,17 +202,17 @@ TEST_F(ParticleShaders, MissingFilesLeaveTheShaderInertAndAreReported) {
 }
 
 TEST_F(ParticleShaders, TexturesAreCachedByNameAndReleasedAtShutdown) {
-  auto first = crv::ParticleSystem::LoadTexture(u"textures/smoke.tga", device.get());
+  auto first = crv::ParticleSystemDX9::LoadTexture(u"textures/smoke.tga", device.get());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->width, 1u);
   EXPECT_EQ(first->height, 1u);
   Files().erase(u"textures/smoke.tga");
-  auto second = crv::ParticleSystem::LoadTexture(u"textures/smoke.tga", device.get());
+  auto second = crv::ParticleSystemDX9::LoadTexture(u"textures/smoke.tga", device.get());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->texture, first->texture);
-  EXPECT_EQ(crv::ParticleSystem::LoadTexture(u"textures/other.tga", nullptr), nullptr);
+  EXPECT_EQ(crv::ParticleSystemDX9::LoadTexture(u"textures/other.tga", nullptr), nullptr);
   root->Shutdown();
-  EXPECT_EQ(crv::ParticleSystem::CachedTextureCount(), 0u);
+  EXPECT_EQ(crv::ParticleSystemDX9::CachedTextureCount(), 0u);
 }
 
 TEST_F(ParticleShaders, DeviceLossReleasesTheBatchesAndRestoreRebuildsThem) {

@@ -16,6 +16,8 @@
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "engine/dx9/ParticleBatchDrawingDX9.h"
+#include "engine/dx9/ParticleSpriteDrawingDX9.h"
+#include "engine/dx9/ParticleTexturesDX9.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
@@ -47,6 +49,10 @@ class PassBackEnd : public crv::EngineBackEnd {
                                                                      const std::u16string& textureFile) override {
     return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
   }
+  std::unique_ptr<crv::ParticleSpriteDrawing> makeParticleSpriteDrawing() override {
+    return std::make_unique<crv::ParticleSpriteDrawingDX9>();
+  }
+  void releaseParticleTextures() override { crv::ParticleSystemDX9::ReleaseTextures(); }
 };
 
 class RendererDX9Passes : public TempHomeTest {

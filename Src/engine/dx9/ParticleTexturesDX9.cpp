@@ -1,4 +1,4 @@
-#include "engine/Particles/PS_TextureCache.h"
+#include "engine/dx9/ParticleTexturesDX9.h"
 
 #include <map>
 #include <span>
@@ -9,7 +9,7 @@
 #include "engine/Particles/PS_Log.h"
 #include "platform/D3D9/D3DXTexture.h"
 
-namespace crv::ParticleSystem {
+namespace crv::ParticleSystemDX9 {
 namespace {
 
 // Ordered by name; the display side never iterates it for anything but release.
@@ -18,8 +18,8 @@ std::map<std::u16string, std::shared_ptr<platform::d3d9::Texture>>& Cache() {
   return cache;
 }
 
-std::unique_ptr<PS_TextureRecord> RecordOf(const std::shared_ptr<platform::d3d9::Texture>& texture) {
-  auto record = std::make_unique<PS_TextureRecord>();
+std::unique_ptr<PS_TextureRecordDX9> RecordOf(const std::shared_ptr<platform::d3d9::Texture>& texture) {
+  auto record = std::make_unique<PS_TextureRecordDX9>();
   record->texture = texture;
   platform::d3d9::SurfaceDesc desc;
   if (texture && texture->GetLevelDesc(0, desc) == platform::d3d9::Result::Ok) {
@@ -31,7 +31,7 @@ std::unique_ptr<PS_TextureRecord> RecordOf(const std::shared_ptr<platform::d3d9:
 
 }  // namespace
 
-std::unique_ptr<PS_TextureRecord> LoadTexture(const char16_t* fileName, platform::d3d9::Device* device,
+std::unique_ptr<PS_TextureRecordDX9> LoadTexture(const char16_t* fileName, platform::d3d9::Device* device,
                                               platform::d3d9::Format format) {
   if (fileName == nullptr || *fileName == u'\0') return nullptr;
   const std::u16string name(fileName);
@@ -61,4 +61,4 @@ void ReleaseTextures() { Cache().clear(); }
 
 size_t CachedTextureCount() { return Cache().size(); }
 
-}  // namespace crv::ParticleSystem
+}  // namespace crv::ParticleSystemDX9
