@@ -1,17 +1,22 @@
 // An Internet match start as the program makes it, from the login hand-over to the battle's start
 // parameters in the logic. Hal's copy has logged in (the login jobs' end: the engine in Internet
-// mode, the peer and statistics accounts connected) and the main menu's "StartInetGame" starts the
-// logic's multiplayer mode, which has the interface's screen factory make the Internet screen and
-// posts it into the window tree. From there the player's steps: the games room from the main
+// mode, the peer and statistics accounts connected) and the logic's multiplayer mode starts as the
+// menu's "StartInetGame" starts it: it has the interface's screen factory make the Internet screen
+// and posts it into the window tree. From there the player's steps: the games room from the main
 // page, a new game from the network page, the host page with Ann's copy (nick "Ann-gs") seated
 // and ready, the start. The host's pre-match queue fills the mode's match players list, and the
 // screen's "StartCombat" reaches the mode on the logic's own queue with the room's sides and the
-// players' display nicks. The test thread stands in for the logic thread in the logic's turns.
+// players' display nicks. The logic's turns run on a thread of their own, as the program's logic
+// thread, while the test thread runs the main thread's frames.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Main/MainProcess.h"
@@ -19,7 +24,6 @@
 #include "app/Transport/OnlineSession.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "platform/System/MessageBox.h"
-#include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/ui/Multiplayer/InetStagingRoadFixture.h"
 #include "ui/Multiplayer/PrepareForGameJobs.h"
 #include "ui/Multiplayer/UIInet_HostPage.h"
@@ -76,7 +80,6 @@ class InetMatchStartTest : public test::InetStagingRoadFixture {
     m_application.SetInstance(&m_application);
     platform::SetMessageBoxEcho(false);
     platform::SetMessageBoxSink([this](std::string_view line) { boxes.emplace_back(line); });
-    m_logicThread = std::make_unique<test::LogicThreadStandIn>();
     m_logicRoot = new hrxLogicEntryMain(Events().CreateQueue());
     ASSERT_NE(RegisterInGameScreens(), nullptr);
     m_online = kv::SubsystemRegistry::RegisterSubsystem(new CopysOnlineSession(hal->engine));
@@ -88,7 +91,6 @@ class InetMatchStartTest : public test::InetStagingRoadFixture {
     screen = nullptr;
     if (m_logicRoot != nullptr) m_logicRoot->Destroy();
     if (m_online != nullptr) kv::SubsystemRegistry::ShutdownSubsystem(m_online);
-    m_logicThread.reset();
     platform::SetMessageBoxSink(nullptr);
     platform::SetMessageBoxEcho(true);
     m_application.SetInstance(nullptr);
@@ -99,10 +101,26 @@ class InetMatchStartTest : public test::InetStagingRoadFixture {
     m_application.Step();
     scripts->root->Run();
   }
-  // The logic's turn: its queue, then the root's tick (which starts a new mode).
-  void LogicTurn() {
-    Events().ProcessQueue(m_logicRoot->GetEventQueue());
-    m_logicRoot->Tick();
+  // The logic's turn on a thread of its own, as in the program: the work given, its queue, then the
+  // root's tick (which starts a new mode). What it asks of the main thread waits for the main
+  // thread's frames, which go on meanwhile. False when the turn took longer than twenty seconds.
+  bool LogicTurn(const std::function<void()>& first = {}) {
+    std::atomic<bool> done{false};
+    std::thread logic([&] {
+      if (first) first();
+      Events().ProcessQueue(m_logicRoot->GetEventQueue());
+      m_logicRoot->Tick();
+      done.store(true);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool inTime = true;
+    while (!done.load()) {
+      m_application.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (std::chrono::steady_clock::now() > end) inTime = false;
+    }
+    logic.join();
+    return inTime;
   }
   template <class Page>
   Page* Current() const {
@@ -118,16 +136,15 @@ class InetMatchStartTest : public test::InetStagingRoadFixture {
 
  private:
   app::MainProcess m_application{u"Test.Maker", u"InetMatchStart"};
-  std::unique_ptr<test::LogicThreadStandIn> m_logicThread;
   hrxLogicEntryMain* m_logicRoot = nullptr;
   kv::Subsystem* m_online = nullptr;
 };
 
 TEST_F(InetMatchStartTest, TheHostsStartReachesTheMultiplayerModeWithTheRoomsSidesAndDisplayNicks) {
-  // The hand-over: the main menu's logic entry answers "StartInetGame" with the mode, which the
-  // root's next tick starts.
-  auto* game = new RecordingMultiplayer();
-  LogicTurn();
+  // The hand-over: the mode made as the main menu's logic entry makes it on "StartInetGame"; the
+  // root's next tick starts it.
+  RecordingMultiplayer* game = nullptr;
+  ASSERT_TRUE(LogicTurn([&] { game = new RecordingMultiplayer(); }));
   screen = dynamic_cast<UIInetGame*>(game->GetScreen());
   ASSERT_NE(screen, nullptr) << "the Internet screen from the screen factory";
   EXPECT_EQ(screen->GetParent(), nullptr) << "the logic posts it into the tree";
@@ -163,7 +180,7 @@ TEST_F(InetMatchStartTest, TheHostsStartReachesTheMultiplayerModeWithTheRoomsSid
   EXPECT_EQ(game->GetProfileIdList(), u"5,11") << "the host's queue filled the mode's match players list";
   EXPECT_TRUE(game->started.empty()) << "the logic's turn has not come yet";
 
-  LogicTurn();
+  ASSERT_TRUE(LogicTurn());
   ASSERT_EQ(game->started.size(), 1u);
   const COMBAT_PARAMS& params = game->started[0];
   EXPECT_EQ(params.mode, COMBAT_PARAMS::kModeHost);
