@@ -67,6 +67,9 @@ bool UIInetGame::Run() {
   if (m_bFirstRun) {
     m_bFirstRun = false;
     if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowMainPage(this);
+    // Its screen file ran without the creation step: the page area and the main page come now,
+    // once the screen is in the tree (tests that build it by hand have created it already).
+    if (!IsCreated()) onGUICreate();
   }
   // Forced until the first publication, never again.
   if (PublishTacticalSkill(m_bForceSkill) || !m_bForceSkill) m_bForceSkill = false;

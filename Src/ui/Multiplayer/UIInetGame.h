@@ -2,7 +2,8 @@
 // UIInetGame: the Internet multiplayer screen, which the logic's multiplayer game mode makes
 // through the screen factory. Built from "Data/GUI/Outgame/Multiplayer/UIInetGame.lua" (its page
 // area "gui_place"), it
-// - joins the main menu on its first frame (the menu's main-page area) and opens on the main page;
+// - joins the main menu on its first frame (the menu's main-page area), where it is created and
+//   opens on the main page;
 // - switches between its pages (main, network, host and client staging pages, leaderboard) and
 //   lays a player's full profile over the current page; asking for the page already current does
 //   nothing;
@@ -31,7 +32,8 @@ class UIInetGame : public UIMultiplayerGame {
   kv::kvString GetClassName() const override;
   // The base's creation, then the main page.
   void onGUICreate() override;
-  // The hand-over to the main menu on the first frame, the skill key, then the screen's work.
+  // The hand-over to the main menu and the creation step on the first frame, the skill key,
+  // then the screen's work.
   bool Run() override;
   kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& controlName) override;
   int32_t ShowHint(const char16_t* text, kv::XPoint point) override;

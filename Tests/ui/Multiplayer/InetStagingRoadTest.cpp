@@ -7,40 +7,21 @@
 // carry the staging room's combatant and race maps.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "app/Transport/hrxNetLayerLoopback.h"
-#include "app/Version/AppVersion.h"
-#include "online/Online/gsEngine.h"
-#include "platform/Steam/FakeSteam.h"
-#include "tests/ui/Multiplayer/ChatPanelSupport.h"
-#include "tests/ui/Multiplayer/PreMatchFixture.h"
-#include "tests/ui/Multiplayer/ScopedTempHome.h"
-#include "tests/ui/Multiplayer/StagingPageFixture.h"
-#include "ui/Multiplayer/Catalogue/RaceCatalogue.h"
-#include "ui/Multiplayer/InetControls.h"
+#include "tests/ui/Multiplayer/InetStagingRoadFixture.h"
 #include "ui/Multiplayer/PrepareForGameJobs.h"
-#include "ui/Multiplayer/UIInetGame.h"
 #include "ui/Multiplayer/UIInet_ClientPage.h"
 #include "ui/Multiplayer/UIInet_HostPage.h"
-#include "ui/Screens/UIWaiting.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
 #include "zorez/XWin/XComboBox.h"
 
 namespace {
 
-using gs::PeerWrapper;
 using kv::kvString;
 using test::Machine;
-
-constexpr int32_t kStaging = PeerWrapper::kStagingRoom;
-constexpr int32_t kGroup = PeerWrapper::kGroupRoom;
-constexpr int32_t kGroupId = 7;
 
 // Hears the screen's "StartCombat" on queue 0.
 struct StartHeard : kv::kvEventer {
@@ -56,125 +37,23 @@ struct StartHeard : kv::kvEventer {
   std::vector<logic::COMBAT_PARAMS> sent;
 };
 
-class InetStagingRoadTest : public test::PreMatchTest, public kv::UIProvider {
+class InetStagingRoadTest : public test::InetStagingRoadFixture {
  protected:
   void SetUp() override {
-    PreMatchTest::SetUp();
-    ASSERT_EQ((new hrxNetLayerLoopback(u"steam"))->Register(), 2);
-    Files()["main.xml"] = test::StagingMainXml(false);
-    ASSERT_TRUE(Manager().LoadRoot(u"main.xml"));
-    ClearRaceNodes();
-    UIInetGame::ResetPublishedSkill();
-    scripts = std::make_unique<test::ChatPanelScripts>(true);
-    Hub().AddGroupRoom(kGroupId, u"Games");
-    hal = &AddMachine(u"Hal", 5);
-    ann = &AddMachine(u"Ann", 11);
-    for (Machine* machine : {hal, ann}) {
-      ASSERT_TRUE(Connect(*machine)) << machine->nick.ToUtf8();
-      Activate(*machine);
-      ASSERT_EQ(Peer(*machine).JoinGroupRoom(kGroupId), 1);
-      ASSERT_TRUE(PumpUntil([&] { return Peer(*machine).IsInRoom(kGroup); }));
-      Peer(*machine).SetKey(kGroup, machine->nick.c_str(), u"APPV", GetAppVersionString().c_str());
-      Peer(*machine).WatchPlayerKey(kGroup, u"APPV");
-      Peer(*machine).WatchPlayerKey(kGroup, u"STID");
-    }
+    InetStagingRoadFixture::SetUp();
+    for (Machine* machine : {hal, ann}) ASSERT_TRUE(EnterGroupRoom(*machine)) << machine->nick.ToUtf8();
   }
   void TearDown() override {
-    if (screen != nullptr) {
-      Activate(*pageMachine);
-      screen->Destroy();
-    }
-    screen = nullptr;
-    other.reset();
     heard.reset();
-    scripts.reset();
-    UIInetGame::ResetPublishedSkill();
-    ClearRaceNodes();
-    PreMatchTest::TearDown();
+    InetStagingRoadFixture::TearDown();
   }
-  kv::XWinLua* CreateControl(kv::XWinLua* parent, const char* typeName, const kv::kvString& name) override {
-    return CreateInetControl(parent, typeName, name);
-  }
-  // The Internet screen of the page's copy (the other copy has no screen).
   void MakeScreen(Machine& machine) {
-    pageMachine = &machine;
-    Activate(machine);
-    screen = new UIInetGame(2);
-    scripts->root->AddChild(screen);
-    screen->onGUICreate();
+    InetStagingRoadFixture::MakeScreen(machine);
     heard = std::make_unique<StartHeard>();
     heard->Listen(screen->GetStartCombatEvent());
   }
-  // One frame of both copies: each engine's tick and queue, the raw clients', then the page's copy
-  // delivers the transport's and the main thread's events and runs its waiting dialog, and the
-  // other copy polls its queue.
-  void Frame(kv::XWin* page, const char16_t* dialog) {
-    for (Machine* machine : {hal, ann}) {
-      Activate(*machine);
-      machine->engine.Think();
-      Events().ProcessQueue(machine->queue);
-    }
-    Events().ProcessQueue(rawQueue);
-    Activate(*pageMachine);
-    Events().ProcessQueue(Transport().GetQueueId());
-    Events().ProcessQueue(0);
-    if (auto* waiting = dynamic_cast<UIWaiting*>(page->FindChildByName(kvString(dialog), false))) waiting->Run();
-    if (other) {
-      Activate(*otherMachine);
-      other->IsFinished();
-    }
-    Activate(*pageMachine);
-  }
-  bool FrameUntil(kv::XWin* page, const char16_t* dialog, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-      Frame(page, dialog);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  // Ann joins Hal's staging room while the page's copy delivers its events.
-  bool AnnJoinsHal(kv::XWin* page, const char16_t* dialog) {
-    Activate(*ann);
-    if (Peer(*ann).StartListingGames() != 1) return false;
-    if (!FrameUntil(page, dialog, [&] {
-          gs::LocableGuard hold(Peer(*ann));
-          return Peer(*ann).LookupGame(u"Hal");
-        }))
-      return false;
-    Activate(*ann);
-    if (Peer(*ann).JoinStagingRoom(u"Hal", u"") != 1) return false;
-    return FrameUntil(page, dialog, [&] { return Peer(*ann).IsInRoom(kStaging); });
-  }
-  void OtherRuns(Machine& machine, gs::Job* queue) {
-    otherMachine = &machine;
-    Activate(machine);
-    other = std::make_unique<gs::JobProcessor>(queue);
-    Activate(*pageMachine);
-  }
 
-  test::ScopedTempHome home;
-  platform::steam::FakeSteam steam;
-  std::unique_ptr<test::ChatPanelScripts> scripts;
-  Machine* hal = nullptr;
-  Machine* ann = nullptr;
-  Machine* pageMachine = nullptr;
-  Machine* otherMachine = nullptr;
-  UIInetGame* screen = nullptr;
-  std::unique_ptr<gs::JobProcessor> other;
   std::unique_ptr<StartHeard> heard;  // made once the event manager exists
-
-  std::string State(kv::XWin* page, const char16_t* dialog) {
-    std::string text = "dialog ";
-    text += page->FindChildByName(kvString(dialog), false) != nullptr ? "open" : "gone";
-    text += ", other " + std::string(other && other->IsFinished() ? (other->IsFailed() ? "failed" : "done") : "running");
-    text += ", hal '" + kvString(ErrorOf(*hal)).ToUtf8() + "', ann '" + kvString(ErrorOf(*ann)).ToUtf8() + "'";
-    text += ", combatants " + std::to_string(screen->m_CombatParams.combatants.size()) + " races " +
-            std::to_string(screen->m_CombatParams.races.size()) + " scenario " + screen->m_CombatParams.scenario.ToUtf8() +
-            " mode " + std::to_string(screen->m_CombatParams.mode) + " uri " + screen->m_CombatParams.uri.ToUtf8();
-    return text;
-  }
 };
 
 const logic::COMBAT_PARAMS::SlotTexts kCombatants = {{0, u"Hal"}, {1, u"Ann"}};

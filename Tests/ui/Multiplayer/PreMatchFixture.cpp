@@ -176,7 +176,7 @@ Machine& PreMatchTest::AddMachine(const char16_t* nick, int32_t profileId) {
 
 void PreMatchTest::Activate(Machine& machine) {
   machine.engine.SetInstance(&machine.engine);
-  MatchPlayers::Install(&machine.players);
+  MatchPlayers::Install(machine.modeList ? nullptr : &machine.players);
 }
 
 void PreMatchTest::Pump(int ticks) {

@@ -61,6 +61,8 @@ struct Machine {
   int32_t queue;
   MachineEngine engine;
   ListedPlayers players;
+  // The copy whose match players list is the current game mode's (the process's one mode).
+  bool modeList = false;
 };
 
 // A host job with the players the test names.
@@ -103,7 +105,8 @@ class PreMatchTest : public DataManagerTest {
 
   // A machine whose peer account and statistics account have the nick and profile id.
   Machine& AddMachine(const char16_t* nick, int32_t profileId);
-  // Makes the machine the process's current copy: its engine and its match players list.
+  // Makes the machine the process's current copy: its engine and its match players list (the
+  // game mode's for the copy that runs the mode).
   void Activate(Machine& machine);
   // Each machine's tick and queue, the raw clients' queue and queue 0 (the statistics replies).
   void Pump(int ticks = 1);
