@@ -258,6 +258,7 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
 }
 
 void Polygon::sizeArrays() {
+  m_grown = m_before.valid = false;
   const size_t count = static_cast<size_t>(n);
   points.assign(count + 1, {});
   initp.assign(count + 1, {});
@@ -268,6 +269,7 @@ void Polygon::sizeArrays() {
 }
 
 void Polygon::resizeArrays() {
+  m_grown = m_before.valid = false;
   const size_t count = static_cast<size_t>(n);
   points.resize(count + 1);
   initp.resize(count + 1);
@@ -278,6 +280,7 @@ void Polygon::resizeArrays() {
 }
 
 void Polygon::computeNormals() {
+  m_grown = m_before.valid = false;
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const common::PointT<float> p1 = initp[i];
     const common::PointT<float> p2 = initp[i + 1];
@@ -330,6 +333,27 @@ void Polygon::Serialize(kv::Archive& ar) {
 }
 
 void Polygon::setRadius(float r) {
+  const uint32_t bits = std::bit_cast<uint32_t>(r);
+  if (m_grown && n > 0) {
+    if (bits == std::bit_cast<uint32_t>(radius)) return;
+    // The outline grown by the radius left behind is kept; the one asked for may be the one kept.
+    const bool back = m_before.valid && m_before.radiusBits == bits;
+    points.swap(m_before.points);
+    lines.swap(m_before.lines);
+    lines1.swap(m_before.lines1);
+    lines2.swap(m_before.lines2);
+    std::swap(box, m_before.box);
+    m_before.radiusBits = std::bit_cast<uint32_t>(radius);
+    m_before.valid = true;
+    radius = r;
+    if (back) return;
+    // The arrays swapped in are rewritten below; they need the sizes of this outline.
+    const size_t count = static_cast<size_t>(n);
+    points.resize(count + 1);
+    lines.resize(count);
+    lines1.resize(count);
+    lines2.resize(count);
+  }
   radius = r;
   if (n <= 0) return;
   const float push = r * static_cast<float>(sign);
@@ -363,6 +387,7 @@ void Polygon::setRadius(float r) {
     box.minY = std::min(box.minY, points[i].y);
     box.maxY = std::max(box.maxY, points[i].y);
   }
+  m_grown = true;
 }
 
 bool Polygon::isInside(float x, float y) {

@@ -200,6 +200,22 @@ class Polygon : public Figure {
   // corners along it.
   std::vector<common::PointT<float>> normals;
 
+  // The grown outline under the radius it had before the last new one (points, lines, box), for a
+  // polygon whose radius goes back and forth between two values (a placement pass's clearance and
+  // 0): going back swaps it in instead of working it out again, the same values to the bit. Valid
+  // only while the outline stays the one it was grown from.
+  struct Grown {
+    std::vector<common::PointT<float>> points;
+    std::vector<FigureLine> lines, lines1, lines2;
+    FigureBox box;
+    uint32_t radiusBits = 0;
+    bool valid = false;
+  };
+  Grown m_before;
+  // Whether points, lines and box are the outline grown by radius (set by setRadius, cleared
+  // whenever the outline or the arrays change).
+  bool m_grown = false;
+
   // Sizes the five arrays and the normals for n (n >= 0), every element zero.
   void sizeArrays();
   // The same sizes, keeping what the arrays hold where they already reach: for a caller that writes
