@@ -258,7 +258,7 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
 }
 
 void Polygon::sizeArrays() {
-  m_grown = m_before.valid = false;
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   const size_t count = static_cast<size_t>(n);
   points.assign(count + 1, {});
   initp.assign(count + 1, {});
@@ -269,7 +269,7 @@ void Polygon::sizeArrays() {
 }
 
 void Polygon::resizeArrays() {
-  m_grown = m_before.valid = false;
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   const size_t count = static_cast<size_t>(n);
   points.resize(count + 1);
   initp.resize(count + 1);
@@ -280,7 +280,7 @@ void Polygon::resizeArrays() {
 }
 
 void Polygon::computeNormals() {
-  m_grown = m_before.valid = false;
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const common::PointT<float> p1 = initp[i];
     const common::PointT<float> p2 = initp[i + 1];
@@ -336,15 +336,24 @@ void Polygon::setRadius(float r) {
   const uint32_t bits = std::bit_cast<uint32_t>(r);
   if (m_grown && n > 0) {
     if (bits == std::bit_cast<uint32_t>(radius)) return;
-    // The outline grown by the radius left behind is kept; the one asked for may be the one kept.
-    const bool back = m_before.valid && m_before.radiusBits == bits;
-    points.swap(m_before.points);
-    lines.swap(m_before.lines);
-    lines1.swap(m_before.lines1);
-    lines2.swap(m_before.lines2);
-    std::swap(box, m_before.box);
-    m_before.radiusBits = std::bit_cast<uint32_t>(radius);
-    m_before.valid = true;
+    // The outline grown by the radius left behind is kept, in the place of the one asked for when
+    // that is kept, else of an empty one or the one left behind longest ago.
+    Grown* slot = nullptr;
+    for (Grown& kept : m_before)
+      if (kept.valid && kept.radiusBits == bits) slot = &kept;
+    const bool back = slot != nullptr;
+    if (!back) {
+      slot = &m_before[0];
+      if (m_before[0].valid && (!m_before[1].valid || m_before[1].used < m_before[0].used)) slot = &m_before[1];
+    }
+    points.swap(slot->points);
+    lines.swap(slot->lines);
+    lines1.swap(slot->lines1);
+    lines2.swap(slot->lines2);
+    std::swap(box, slot->box);
+    slot->radiusBits = std::bit_cast<uint32_t>(radius);
+    slot->used = ++m_uses;
+    slot->valid = true;
     radius = r;
     if (back) return;
     // The arrays swapped in are rewritten below; they need the sizes of this outline.
