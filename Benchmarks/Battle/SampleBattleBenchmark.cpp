@@ -21,9 +21,9 @@
 // processor time and (where the processor's counters are available) the instructions per unit
 // made and game second, over the whole run and after the first game second (start-up, loading and
 // the first placement of every company left out), and the dense battle's cost over the large one's:
-// the growth (goal below 1.5) and its game seconds per wall second (goal at least 15); where
-// instructions are counted, also after the first second per living unit-second (a battle whose
-// units die early costs less per unit made). Before them,
+// the growth (goal below 1.5) and its game seconds per wall second (goal at least 15); also the
+// cost after the first second per living unit-second (a battle whose units die early costs less
+// per unit made). Before them,
 // the large battle's first 10 s, run again until the runs have taken 2 s of wall time, so that a
 // battle of about 0.1 s is measured over enough of them. Under callgrind the function
 // FirstGameSecondEnded marks the end of the first game second (scripts/count_instructions.sh).
@@ -152,7 +152,7 @@ struct GrowthRun {
   double game = 0.0;  // game seconds simulated
   Mark whole, after;  // per unit and game second (wall and processor in microseconds)
   double speed = 0.0; // game seconds per wall second
-  double livingInstructions = 0.0;  // after the first game second, per living unit-second
+  Mark living;        // after the first game second, per living unit-second
 };
 
 GrowthRun RunMeasured(logic::HeadlessBattleOptions options, const bench::InstructionCounter& counter) {
@@ -182,9 +182,11 @@ GrowthRun RunMeasured(logic::HeadlessBattleOptions options, const bench::Instruc
   run.whole = per(start, run.game);
   run.after = per(atFirstSecond, (result.gameTimeMs - firstSecondTime) / 1000.0);
   run.speed = run.game / (end.wall - start.wall);
-  if (living.unitSeconds > 0)
-    run.livingInstructions = static_cast<double>(end.instructions - atFirstSecond.instructions) /
-                             static_cast<double>(living.unitSeconds);
+  if (living.unitSeconds > 0) {
+    const double scale = 1.0 / static_cast<double>(living.unitSeconds);
+    run.living = Mark{(end.wall - atFirstSecond.wall) * 1e6 * scale, (end.cpu - atFirstSecond.cpu) * 1e6 * scale,
+                      static_cast<uint64_t>(static_cast<double>(end.instructions - atFirstSecond.instructions) * scale)};
+  }
   return run;
 }
 
@@ -200,11 +202,6 @@ struct GrowthSeries {
   double MedianInstructions(Mark GrowthRun::*part) const {
     std::vector<double> values;
     for (const GrowthRun& run : runs) values.push_back(static_cast<double>((run.*part).instructions));
-    return bench::Median(values);
-  }
-  double MedianLivingInstructions() const {
-    std::vector<double> values;
-    for (const GrowthRun& run : runs) values.push_back(run.livingInstructions);
     return bench::Median(values);
   }
   double MedianSpeed() const {
@@ -274,11 +271,14 @@ int RunGrowth(logic::HeadlessBattleOptions options, int32_t rounds) {
               ratio(&Mark::cpu, &GrowthRun::after));
   if (counter.available())
     std::printf(", instructions %.2f", dense.MedianInstructions(&GrowthRun::after) / large.MedianInstructions(&GrowthRun::after));
-  std::printf("\n");
+  std::printf("\nafter the first second per living unit-second (the units alive at each whole game second): "
+              "wall us %.2f and %.2f, growth %.2f; processor %.2f", large.Median(&Mark::wall, &GrowthRun::living),
+              dense.Median(&Mark::wall, &GrowthRun::living), ratio(&Mark::wall, &GrowthRun::living),
+              ratio(&Mark::cpu, &GrowthRun::living));
   if (counter.available())
-    std::printf("after the first second per living unit-second, instructions: large %.0f, dense %.0f, growth %.2f\n",
-                large.MedianLivingInstructions(), dense.MedianLivingInstructions(),
-                dense.MedianLivingInstructions() / large.MedianLivingInstructions());
+    std::printf(", instructions %.2f",
+                dense.MedianInstructions(&GrowthRun::living) / large.MedianInstructions(&GrowthRun::living));
+  std::printf("\n");
   std::printf("dense battle: %.1f game s per wall s (goal at least 15)\n", dense.MedianSpeed());
   if (!counter.available())
     std::printf("instructions not counted: %s; scripts/count_instructions.sh --battle counts them under callgrind\n",
