@@ -8,7 +8,9 @@
 #       sample_battle_bench's large battle (2 x 96) and dense battle (2 x 1,008), each for the game
 #       seconds given, in a callgrind run of its own: the instructions per unit made and game
 #       second over the whole run and after the first game second (callgrind dumps its counts when
-#       the benchmark's FirstGameSecondEnded runs), and the dense battle's over the large one's.
+#       the benchmark's FirstGameSecondEnded runs), and the dense battle's over the large one's;
+#       also after the first second per living unit-second (the units alive at each whole game
+#       second, summed), which the units that die early do not lower.
 #   bash scripts/count_instructions.sh --archive [objects (1000000)] [--bin <folder>]
 #       archive_bench's passes, each kind's save and load in a process of its own (--pass), counted
 #       from the pass's function alone (callgrind's --toggle-collect): the instructions per object
@@ -46,7 +48,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 if [ "$what" = battle ]; then
   seconds="${count:-30}"
-  declare -A whole after
+  declare -A whole after living
   for scenario in sample_field_large sample_field_dense; do
     out="$work/$scenario"
     valgrind --tool=callgrind --callgrind-out-file="$out.%p" --dump-before='*FirstGameSecondEnded*' \
@@ -61,12 +63,15 @@ if [ "$what" = battle ]; then
     b="$(total "$last")"
     whole[$scenario]="$(awk -v a="$a" -v b="$b" -v u="$units" -v g="$game" 'BEGIN { printf "%.0f", (a + b) / (u * g) }')"
     after[$scenario]="$(awk -v b="$b" -v u="$units" -v g="$game" 'BEGIN { printf "%.0f", b / (u * (g - 1)) }')"
-    printf '%-20s %5s units, %s game s: %s instructions (%s in the first game second); per unit and game second %s, after the first second %s\n' \
-      "$scenario" "$units" "$game" "$((a + b))" "$a" "${whole[$scenario]}" "${after[$scenario]}"
+    alive="$(sed -n 's/^\([0-9]*\) living unit-seconds.*/\1/p' "$out.txt")"
+    living[$scenario]="$(awk -v b="$b" -v l="${alive:-0}" 'BEGIN { if (l > 0) printf "%.0f", b / l; else printf "0" }')"
+    printf '%-20s %5s units, %s game s: %s instructions (%s in the first game second); per unit and game second %s, after the first second %s (%s per living unit-second)\n' \
+      "$scenario" "$units" "$game" "$((a + b))" "$a" "${whole[$scenario]}" "${after[$scenario]}" "${living[$scenario]}"
   done
   echo "growth from 2 x 96 to 2 x 1,008 in instructions (goal below 1.5):" \
     "$(ratio "${whole[sample_field_dense]}" "${whole[sample_field_large]}");" \
-    "after the first second $(ratio "${after[sample_field_dense]}" "${after[sample_field_large]}")"
+    "after the first second $(ratio "${after[sample_field_dense]}" "${after[sample_field_large]}")," \
+    "per living unit-second $(ratio "${living[sample_field_dense]}" "${living[sample_field_large]}")"
 
 else
   objects="${count:-1000000}"

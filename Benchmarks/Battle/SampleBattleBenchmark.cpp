@@ -21,10 +21,13 @@
 // processor time and (where the processor's counters are available) the instructions per unit
 // made and game second, over the whole run and after the first game second (start-up, loading and
 // the first placement of every company left out), and the dense battle's cost over the large one's:
-// the growth (goal below 1.5) and its game seconds per wall second (goal at least 15). Before them,
+// the growth (goal below 1.5) and its game seconds per wall second (goal at least 15); also the
+// cost after the first second per living unit-second (a battle whose units die early costs less
+// per unit made). Before them,
 // the large battle's first 10 s, run again until the runs have taken 2 s of wall time, so that a
 // battle of about 0.1 s is measured over enough of them. Under callgrind the function
 // FirstGameSecondEnded marks the end of the first game second (scripts/count_instructions.sh).
+// A single battle also prints its living unit-seconds after the first game second.
 // Exits 1 when the battle did not start or did not reach its end, or the save or load failed.
 #include <algorithm>
 #include <chrono>
@@ -41,10 +44,12 @@
 #include "benchmarks/Support/InstructionCounter.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "harness/HeadlessBattle.h"
+#include "logic/Combat/CombatState.h"
 #include "logic/Game/GameInfo.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
+#include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 
@@ -102,6 +107,23 @@ logic::HeadlessBattleResult SavedAndLoaded(logic::HeadlessBattleOptions options,
   return result;
 }
 
+// The units living (hit points above 0) at each whole game second after the first, summed: the
+// battle's living unit-seconds there. A battle whose units die early costs less per unit made
+// than one whose units live on, whatever its size: this measure divides by the units there were.
+struct LivingTally {
+  int32_t lastSecond = 1;
+  uint64_t unitSeconds = 0;
+  void Turn(int32_t gameTime) {
+    const int32_t second = gameTime / 1000;
+    if (second <= lastSecond) return;
+    lastSecond = second;
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr) return;
+    for (const auto& [id, unit] : state->m_units)
+      if (unit != nullptr && unit->m_HP > 0) ++unitSeconds;
+  }
+};
+
 // ----- the growth of the cost with the battle's size ----------------------------------------------
 
 // Where a run stands: wall and processor seconds and instructions since the process started.
@@ -130,12 +152,15 @@ struct GrowthRun {
   double game = 0.0;  // game seconds simulated
   Mark whole, after;  // per unit and game second (wall and processor in microseconds)
   double speed = 0.0; // game seconds per wall second
+  Mark living;        // after the first game second, per living unit-second
 };
 
 GrowthRun RunMeasured(logic::HeadlessBattleOptions options, const bench::InstructionCounter& counter) {
   Mark atFirstSecond;
   int32_t firstSecondTime = -1;
+  LivingTally living;
   options.inTurn = [&](int32_t gameTime) {
+    living.Turn(gameTime);
     if (firstSecondTime >= 0 || gameTime < 1000) return;
     FirstGameSecondEnded();
     atFirstSecond = Now(counter);
@@ -157,6 +182,11 @@ GrowthRun RunMeasured(logic::HeadlessBattleOptions options, const bench::Instruc
   run.whole = per(start, run.game);
   run.after = per(atFirstSecond, (result.gameTimeMs - firstSecondTime) / 1000.0);
   run.speed = run.game / (end.wall - start.wall);
+  if (living.unitSeconds > 0) {
+    const double scale = 1.0 / static_cast<double>(living.unitSeconds);
+    run.living = Mark{(end.wall - atFirstSecond.wall) * 1e6 * scale, (end.cpu - atFirstSecond.cpu) * 1e6 * scale,
+                      static_cast<uint64_t>(static_cast<double>(end.instructions - atFirstSecond.instructions) * scale)};
+  }
   return run;
 }
 
@@ -241,7 +271,15 @@ int RunGrowth(logic::HeadlessBattleOptions options, int32_t rounds) {
               ratio(&Mark::cpu, &GrowthRun::after));
   if (counter.available())
     std::printf(", instructions %.2f", dense.MedianInstructions(&GrowthRun::after) / large.MedianInstructions(&GrowthRun::after));
-  std::printf("\ndense battle: %.1f game s per wall s (goal at least 15)\n", dense.MedianSpeed());
+  std::printf("\nafter the first second per living unit-second (the units alive at each whole game second): "
+              "wall us %.2f and %.2f, growth %.2f; processor %.2f", large.Median(&Mark::wall, &GrowthRun::living),
+              dense.Median(&Mark::wall, &GrowthRun::living), ratio(&Mark::wall, &GrowthRun::living),
+              ratio(&Mark::cpu, &GrowthRun::living));
+  if (counter.available())
+    std::printf(", instructions %.2f",
+                dense.MedianInstructions(&GrowthRun::living) / large.MedianInstructions(&GrowthRun::living));
+  std::printf("\n");
+  std::printf("dense battle: %.1f game s per wall s (goal at least 15)\n", dense.MedianSpeed());
   if (!counter.available())
     std::printf("instructions not counted: %s; scripts/count_instructions.sh --battle counts them under callgrind\n",
                 counter.why().c_str());
@@ -310,7 +348,9 @@ int main(int argc, char** argv) {
 
   // The end of the first game second, for a count under callgrind (its --dump-before).
   bool firstSecondMarked = false;
-  options.inTurn = [&firstSecondMarked](int32_t gameTime) {
+  LivingTally living;
+  options.inTurn = [&firstSecondMarked, &living](int32_t gameTime) {
+    living.Turn(gameTime);
     if (firstSecondMarked || gameTime < 1000) return;
     firstSecondMarked = true;
     FirstGameSecondEnded();
@@ -340,5 +380,7 @@ int main(int argc, char** argv) {
   // cost grows with the units, not faster).
   if (result.unitsCreated > 0)
     std::printf("cost: %.2f us per unit and game second\n", wall * 1e6 / (game * result.unitsCreated));
+  std::printf("%llu living unit-seconds after the first game second\n",
+              static_cast<unsigned long long>(living.unitSeconds));
   return 0;
 }

@@ -22,8 +22,13 @@ void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   if (mover == nullptr || other == nullptr) return;
   const uint32_t moverClass = mover->getPassabilityClass();
   const uint32_t otherClass = other->getPassabilityClass();
+  // Only a vehicle running over infantry, or a heavy vehicle over a light one, does harm: most
+  // contacts in a crowd are between infantry and are done before any side is looked up.
+  const bool overInfantry = moverClass != Unit::kInfantry && otherClass == Unit::kInfantry;
+  const bool overLight = moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle;
+  if (!overInfantry && !overLight) return;
   const DamageData damage(mover->getCombatantId());
-  if (moverClass != Unit::kInfantry && otherClass == Unit::kInfantry &&
+  if (overInfantry &&
       (mover->m_companyID < 0 || other->m_companyID < 0 || UnitsAreEnemies(moverID, otherID))) {
     if (moverClass == Unit::kHeavyVehicle)
       other->ApplyDamage(KillingDamage(*other), &damage, false);
@@ -34,8 +39,7 @@ void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   mover = GetUnit(moverID);
   other = GetUnit(otherID);
   if (mover == nullptr || other == nullptr) return;
-  if (moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle &&
-      AreEnemies(mover->getCombatantId(), other->getCombatantId()))
+  if (overLight && AreEnemies(mover->getCombatantId(), other->getCombatantId()))
     other->ApplyDamage(KillingDamage(*other), &damage, false);
 }
 

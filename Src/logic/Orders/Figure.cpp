@@ -258,6 +258,7 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
 }
 
 void Polygon::sizeArrays() {
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   const size_t count = static_cast<size_t>(n);
   points.assign(count + 1, {});
   initp.assign(count + 1, {});
@@ -268,6 +269,7 @@ void Polygon::sizeArrays() {
 }
 
 void Polygon::resizeArrays() {
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   const size_t count = static_cast<size_t>(n);
   points.resize(count + 1);
   initp.resize(count + 1);
@@ -278,6 +280,7 @@ void Polygon::resizeArrays() {
 }
 
 void Polygon::computeNormals() {
+  m_grown = m_before[0].valid = m_before[1].valid = false;
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const common::PointT<float> p1 = initp[i];
     const common::PointT<float> p2 = initp[i + 1];
@@ -330,6 +333,36 @@ void Polygon::Serialize(kv::Archive& ar) {
 }
 
 void Polygon::setRadius(float r) {
+  const uint32_t bits = std::bit_cast<uint32_t>(r);
+  if (m_grown && n > 0) {
+    if (bits == std::bit_cast<uint32_t>(radius)) return;
+    // The outline grown by the radius left behind is kept, in the place of the one asked for when
+    // that is kept, else of an empty one or the one left behind longest ago.
+    Grown* slot = nullptr;
+    for (Grown& kept : m_before)
+      if (kept.valid && kept.radiusBits == bits) slot = &kept;
+    const bool back = slot != nullptr;
+    if (!back) {
+      slot = &m_before[0];
+      if (m_before[0].valid && (!m_before[1].valid || m_before[1].used < m_before[0].used)) slot = &m_before[1];
+    }
+    points.swap(slot->points);
+    lines.swap(slot->lines);
+    lines1.swap(slot->lines1);
+    lines2.swap(slot->lines2);
+    std::swap(box, slot->box);
+    slot->radiusBits = std::bit_cast<uint32_t>(radius);
+    slot->used = ++m_uses;
+    slot->valid = true;
+    radius = r;
+    if (back) return;
+    // The arrays swapped in are rewritten below; they need the sizes of this outline.
+    const size_t count = static_cast<size_t>(n);
+    points.resize(count + 1);
+    lines.resize(count);
+    lines1.resize(count);
+    lines2.resize(count);
+  }
   radius = r;
   if (n <= 0) return;
   const float push = r * static_cast<float>(sign);
@@ -363,6 +396,7 @@ void Polygon::setRadius(float r) {
     box.minY = std::min(box.minY, points[i].y);
     box.maxY = std::max(box.maxY, points[i].y);
   }
+  m_grown = true;
 }
 
 bool Polygon::isInside(float x, float y) {

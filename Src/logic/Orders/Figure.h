@@ -200,6 +200,24 @@ class Polygon : public Figure {
   // corners along it.
   std::vector<common::PointT<float>> normals;
 
+  // The outlines grown by the last radii left behind (points, lines, box), for a polygon whose
+  // radius comes back to a few values (a placement pass's clearances for vehicles and infantry,
+  // then 0): coming back swaps one in instead of working it out again, the same values to the
+  // bit. Valid only while the outline stays the one they were grown from.
+  struct Grown {
+    std::vector<common::PointT<float>> points;
+    std::vector<FigureLine> lines, lines1, lines2;
+    FigureBox box;
+    uint32_t radiusBits = 0;
+    uint32_t used = 0;  // when it was left behind, by m_uses
+    bool valid = false;
+  };
+  Grown m_before[2];
+  uint32_t m_uses = 0;
+  // Whether points, lines and box are the outline grown by radius (set by setRadius, cleared
+  // whenever the outline or the arrays change).
+  bool m_grown = false;
+
   // Sizes the five arrays and the normals for n (n >= 0), every element zero.
   void sizeArrays();
   // The same sizes, keeping what the arrays hold where they already reach: for a caller that writes

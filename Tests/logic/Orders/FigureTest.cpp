@@ -19,13 +19,19 @@ using logic::InnerCircle;
 using logic::Polygon;
 
 // The closed outline through the corners, one segment per side.
-Polygon Outline(const std::vector<common::PointT<float>>& corners, float r = 0.0f) {
+// The closed outline's edges, corner to corner.
+std::vector<FigureSegment> Segments(const std::vector<common::PointT<float>>& corners) {
   std::vector<FigureSegment> segments;
   for (size_t i = 0; i < corners.size(); ++i) {
     const common::PointT<float> a = corners[i];
     const common::PointT<float> b = corners[(i + 1) % corners.size()];
     segments.push_back({a.x, a.y, b.x, b.y});
   }
+  return segments;
+}
+
+Polygon Outline(const std::vector<common::PointT<float>>& corners, float r = 0.0f) {
+  std::vector<FigureSegment> segments = Segments(corners);
   return Polygon(segments, r);
 }
 
@@ -188,12 +194,7 @@ TEST(FigurePolygon, AReshapedPolygonIsExactlyTheOneBuiltFreshFromItsSegments) {
       {}};                                             // none: the box and sign of an empty one
   for (const float r : {0.0f, 2.25f}) {
     for (const auto& corners : outlines) {
-      std::vector<FigureSegment> segments;
-      for (size_t i = 0; i < corners.size(); ++i) {
-        const common::PointT<float> a = corners[i];
-        const common::PointT<float> b = corners[(i + 1) % corners.size()];
-        segments.push_back({a.x, a.y, b.x, b.y});
-      }
+      std::vector<FigureSegment> segments = Segments(corners);
       std::vector<FigureSegment> copy = segments;
       const Polygon fresh(copy, r);
       reused.reshape(segments, r);
@@ -202,6 +203,31 @@ TEST(FigurePolygon, AReshapedPolygonIsExactlyTheOneBuiltFreshFromItsSegments) {
       reused.small_obstacle = true;
       reused.tempflag = -12;
     }
+  }
+}
+
+TEST(FigurePolygon, ARadiusSetAgainGivesTheOutlineGrownAfreshEvenAfterAReshape) {
+  // A placement pass's radii go back and forth; a reshape in between must not bring the outline
+  // grown before it back.
+  const std::vector<common::PointT<float>> first = {{0, 0}, {10, 0}, {10, 4}, {0, 4}};
+  const std::vector<common::PointT<float>> second = {{5, 5}, {9, 1}, {14, 6}, {12, 12}, {6, 11}};
+  Polygon polygon = Outline(first, 0.0f);
+  const struct {
+    const std::vector<common::PointT<float>>* reshapeTo;  // nullptr: the radius alone changes
+    float radius;
+  } steps[] = {{nullptr, 2.25f}, {nullptr, 0.0f},  {nullptr, 2.25f}, {nullptr, 2.25f}, {nullptr, 3.5f},
+               {nullptr, 2.25f}, {&second, 3.5f},  {nullptr, 2.25f}, {nullptr, 3.5f},  {&first, 2.25f},
+               {nullptr, 3.5f},  {nullptr, -0.0f}, {nullptr, 0.0f}};
+  const std::vector<common::PointT<float>>* outline = &first;
+  for (const auto& step : steps) {
+    if (step.reshapeTo != nullptr) {
+      outline = step.reshapeTo;
+      std::vector<FigureSegment> segments = Segments(*outline);
+      polygon.reshape(segments, step.radius);
+    } else {
+      polygon.setRadius(step.radius);
+    }
+    ExpectSamePolygon(polygon, Outline(*outline, step.radius));
   }
 }
 
