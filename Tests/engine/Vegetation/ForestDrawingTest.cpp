@@ -11,12 +11,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/D3DXEffect.h"
 #include "tests/engine/Vegetation/ForestCamera.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
 
@@ -99,7 +99,7 @@ class ForestDrawingTest : public test::ForestTest {
   // The renderer of "data/forest" with instances at (x, z) of tree `base`.
   void Plant(const std::vector<std::tuple<int32_t, float, float>>& trees) {
     renderer = MakeRenderer("data/forest");
-    effect = renderer->Effect().Get();
+    effect = test::EffectOf(*renderer);
     ASSERT_NE(effect, nullptr);
     std::vector<CSpeedTreeForest::SInstanceParams> placements;
     for (const auto& [base, x, z] : trees) {
@@ -323,46 +323,47 @@ TEST_F(ForestDrawingTest, AnInstanceRecordHoldsTheWorldRowsScaleWindOffsetFadeAn
 }
 
 TEST_F(ForestDrawingTest, LeafCardIndicesTakeTheCornersOfEverySixVertices) {
-  CSpeedTreeInstancePool pool;
-  const auto indices = pool.LeafCardIndices(*device, 12);
+  crv::ForestInstanceBuffersDX9 pool;
+  const auto indices = pool.leafCardIndices(*device, 12);
   ASSERT_NE(indices, nullptr);
   ASSERT_EQ(indices->IndexCount(), 12u);
   std::vector<uint32_t> values(12);
   std::memcpy(values.data(), indices->Bytes().data(), 48);
   EXPECT_EQ(values, (std::vector<uint32_t>{0, 1, 2, 0, 2, 5, 6, 7, 8, 6, 8, 11}));
   // Smaller needs keep the buffer; a larger one makes it again.
-  EXPECT_EQ(pool.LeafCardIndices(*device, 6), indices);
+  EXPECT_EQ(pool.leafCardIndices(*device, 6), indices);
   device->SetIndices(indices);
-  const auto larger = pool.LeafCardIndices(*device, 18);
+  const auto larger = pool.leafCardIndices(*device, 18);
   EXPECT_NE(larger, indices);
   EXPECT_EQ(device->GetIndices(), nullptr);  // the old one was unbound
 }
 
 TEST_F(ForestDrawingTest, ThePoolReusesBuffersByCapacityAcrossFrames) {
-  CSpeedTreeInstancePool pool;
-  const std::vector<CSpeedTreeInstancePool::Record> three(3), one(1), two(2);
-  const auto big = pool.Fill(*device, three);
-  const auto small = pool.Fill(*device, one);
+  crv::ForestInstanceBuffersDX9 pool;
+  const std::vector<uint8_t> three(3 * 64), one(64), two(2 * 64);
+  const auto big = pool.fill(*device, three);
+  const auto small = pool.fill(*device, one);
   ASSERT_NE(big, nullptr);
-  EXPECT_EQ(pool.UsedCount(), 2u);
-  pool.ReleaseUsed();
-  EXPECT_EQ(pool.FreeCapacities(), (std::vector<uint32_t>{64, 192}));
+  EXPECT_EQ(pool.usedCount(), 2u);
+  pool.releaseUsed();
+  EXPECT_EQ(pool.freeCapacities(), (std::vector<uint32_t>{64, 192}));
   // Two records fit only the larger one; one record takes the smallest that fits.
-  EXPECT_EQ(pool.Fill(*device, two), big);
-  EXPECT_EQ(pool.Fill(*device, one), small);
-  EXPECT_EQ(pool.FreeCount(), 0u);
+  EXPECT_EQ(pool.fill(*device, two), big);
+  EXPECT_EQ(pool.fill(*device, one), small);
+  EXPECT_EQ(pool.freeCount(), 0u);
 
   // Frame after frame the renderer makes no new buffers.
   Plant(kScene);
   Look(kAhead);
   Pass(CSpeedTreeForest::kMainPass);
-  ASSERT_NE(renderer->InstancePool(), nullptr);
-  const std::vector<uint32_t> first = renderer->InstancePool()->FreeCapacities();
+  const crv::ForestDrawingDX9* side = test::DrawingDX9(*renderer);
+  ASSERT_NE(side, nullptr);
+  const std::vector<uint32_t> first = side->instanceBuffers().freeCapacities();
   EXPECT_FALSE(first.empty());
   Look(LookFrom(0, 5, 1, 0, 0, 1));
   Pass(CSpeedTreeForest::kMainPass);
-  EXPECT_EQ(renderer->InstancePool()->FreeCapacities(), first);
-  EXPECT_EQ(renderer->InstancePool()->UsedCount(), 0u);
+  EXPECT_EQ(side->instanceBuffers().freeCapacities(), first);
+  EXPECT_EQ(side->instanceBuffers().usedCount(), 0u);
 }
 
 // Without the frequencies the geometry's draws would read the instance records once a vertex,

@@ -27,6 +27,8 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/SampleFramework.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/dx9/BackEndDX9.h"
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Core/PassEvents.h"
@@ -46,6 +48,9 @@ class PassBackEnd : public crv::EngineBackEnd {
   std::unique_ptr<crv::ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
                                                                      const std::u16string& textureFile) override {
     return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
+  }
+  std::unique_ptr<crv::ForestDrawing> makeForestDrawing() override {
+    return crv::BackEndDX9().makeForestDrawing();
   }
 };
 
