@@ -49,9 +49,10 @@ bool CSpeedTreeForest::InitFx() {
     for (const auto& define : defines) named.push_back({define.name, define.definition});
     error = m_drawing->loadEffect(m_effectPath, named);
   } else if (!ReadForestEffectFile(m_effectPath)) {
+    // The texts the Direct3D 9 effect loader gives, so that a headless run logs what it logged.
     error = "Shader file [" + m_effectPath + "] does not exist";
   } else {
-    error = "No device to make " + m_effectPath + " on";
+    error = "No Direct3D device to make " + m_effectPath + " on";
   }
   if (!error.empty()) {
     kv::kvLog::ErrorA("Failed to load FX file [%s]: %s\n", m_effectPath.c_str(), error.c_str());

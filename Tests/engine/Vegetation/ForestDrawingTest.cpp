@@ -557,4 +557,41 @@ TEST_F(ForestDrawingTest, TheDebugOverlayDrawsTheCellsInTheMainPassOnly) {
   EXPECT_EQ(CountOf(Pass(CSpeedTreeForest::kWaterPass), "Overlay"), 0u);
 }
 
+// The back end hands a drawing side only where there is a device: without one the group keeps
+// its trees and cull but loads no effect and draws nothing, and the pass's culling still runs.
+TEST_F(ForestDrawingTest, WithoutADeviceTheGroupHasNoDrawingSideAndItsPassesDrawNothing) {
+  CSpeedTreeForest::SetDeviceContext({});
+  renderer = MakeRenderer("data/forest");
+  CSpeedTreeForest::SInstanceParams oak;
+  oak.m_nBaseIndex = 0;
+  oak.m_afPos[2] = 20.0f;
+  ASSERT_TRUE(renderer->AddInstance(oak));
+  EXPECT_EQ(renderer->Drawing(), nullptr);
+  EXPECT_FALSE(renderer->EffectLoaded());
+  EXPECT_FALSE(renderer->Instancing());
+  EXPECT_TRUE(Recorded("Failed to load FX file [Data/Shaders/SpeedTree/SpeedTree.fx]: No Direct3D device to make "
+                       "Data/Shaders/SpeedTree/SpeedTree.fx on"));
+  Look(kAhead);
+  EXPECT_TRUE(Pass(CSpeedTreeForest::kMainPass).empty());
+  EXPECT_EQ(renderer->Statistics().drawCalls, 0u);
+  EXPECT_EQ(renderer->CullEngine().VisibleInstances(0).size(), 1u);
+}
+
+// The side ends a technique's pass before the next one begins and after the last draw: the
+// effect is never left inside a pass, and the instance streams are plain again.
+TEST_F(ForestDrawingTest, EveryBegunTechniqueIsEndedBeforeTheNextAndAtThePassesEnd) {
+  Plant(kScene);
+  Look(kAhead);
+  const std::vector<Drawn> drawn = Pass(CSpeedTreeForest::kMainPass);
+  ASSERT_GT(CountOf(drawn, "Branches"), 0u);
+  ASSERT_GT(CountOf(drawn, "Billboards1"), 0u);
+  // A technique begun now starts from no pass: beginning it again would fail inside one.
+  uint32_t passes = 0;
+  EXPECT_EQ(effect->Begin(&passes, 0), d3d::Result::Ok);
+  EXPECT_EQ(effect->End(), d3d::Result::Ok);
+  EXPECT_EQ(device->GetStreamSourceFreq(0), 1u);
+  EXPECT_EQ(device->GetStreamSourceFreq(1), 1u);
+  EXPECT_EQ(device->GetStreamSource(0).buffer, nullptr) << "the billboards' vertices are unbound";
+}
+
 }  // namespace
