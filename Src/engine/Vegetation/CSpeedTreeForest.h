@@ -151,8 +151,8 @@ class CSpeedTreeForest {
   void SetFog(float start, float end, const float colour[4]);
   const CSpeedTreeBuffer& Buffer(size_t kind) const { return *m_buffers[kind]; }
 
-  // ---- Drawing (CSpeedTreeForest_camera.cpp, _render.cpp, _geometry.cpp, _leaves.cpp,
-  // _billboards.cpp, _overlay.cpp) ----
+  // ---- Drawing (CSpeedTreeForest_camera.cpp, _render.cpp, _geometry.cpp, _billboards.cpp,
+  // _overlay.cpp, _drawing.cpp) ----
   // Pass modes: the main view, the sun's shadow, the second shadow kind, the water reflection.
   static constexpr int32_t kMainPass = 0, kShadowPass = 1, kSecondShadowPass = 2, kWaterPass = 3;
   // Geometry mask bits of Render; the forest passes all.
