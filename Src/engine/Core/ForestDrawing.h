@@ -1,9 +1,10 @@
 #pragma once
 // crv::ForestDrawing: the device side of one forest group (engine/Vegetation/CSpeedTreeForest.h),
 // which the installed back end makes (crv::EngineBackEnd::makeForestDrawing): the group's geometry
-// buffers, its effect, the input layouts, the state objects and the instanced draws. The forest
-// keeps what is the same on every device: the trees, the instances, the cull and the levels of
-// detail, the instance records and the effect's defines.
+// buffers, its effect and pictures, the input layouts, the pass states and the draws (levels with
+// their instance records, billboards, the debug overlay's lines). The forest keeps what is the
+// same on every device: the trees, the instances, the cull and the levels of detail, the instance
+// records, the effect's defines and the order of a pass.
 // Rules: main thread. After release() every device object is gone until the next load.
 #include <array>
 #include <cstdint>
