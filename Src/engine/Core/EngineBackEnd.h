@@ -46,8 +46,8 @@ class EngineBackEnd {
   // The device side of one grass layer (engine/Core/GrassLayerDrawing.h); null (the
   // default) for a back end that draws no grass.
   virtual std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() { return nullptr; }
-  // The device side of one forest group (engine/Core/ForestDrawing.h); null (the default) where
-  // the forest draws on the Direct3D 9 device it is given.
+  // The device side of one forest group (engine/Core/ForestDrawing.h); null (the default) for a
+  // back end that draws no forest.
   virtual std::unique_ptr<ForestDrawing> makeForestDrawing() { return nullptr; }
   // The device side of a particle batch shader of these two files; null (the default) for a back
   // end that draws no particle batches.

@@ -17,11 +17,6 @@
 #include "platform/SpeedTree/SpeedTreeRT.h"
 
 struct TreeInstance;
-namespace platform::d3d9 {
-class Device;
-class Effect;
-class VertexBuffer;
-}  // namespace platform::d3d9
 
 class CSpeedTreeCullEngine {
  public:
@@ -72,15 +67,15 @@ class CSpeedTreeCullEngine {
   // A cell's billboards (one per instance): 6 camera-facing vertices each, then 6 horizontal each.
   uint32_t CellBillboards(int32_t cell) const;
   const std::vector<CSpeedTreeRT::SVertex>& CellBillboardVertices(int32_t cell) const;
-  // The cell's billboards on the device, uploaded again when they changed; null when the device
-  // refused the buffer or without billboards.
-  std::shared_ptr<platform::d3d9::VertexBuffer> CellBillboardBuffer(int32_t cell, platform::d3d9::Device& device);
   bool CellVisible(int32_t cell) const;
   // The camera position of the last cull, the centre of the debug overlay.
   const std::array<float, 3>& ReferencePoint() const { return m_reference; }
-  // The debug overlay: every occupied cell's outline (visible ones brighter) and a cross per
-  // instance, as lines in the x-z plane, with the effect's colour parameter per kind.
-  void DrawOverlay(platform::d3d9::Device& device, platform::d3d9::Effect& effect, uintptr_t colourParameter) const;
+  // The debug overlay: every occupied cell's outline (hidden and visible ones apart) and a cross
+  // per instance in view, as line lists (two vertices a line) in the x-z plane.
+  struct OverlayLines {
+    std::vector<CSpeedTreeRT::SVertex> hidden, shown, trees;
+  };
+  void MakeOverlay(OverlayLines& lines) const;
 
   void SetLodDistances(float nearDistance, float farDistance) {
     m_near = nearDistance;
@@ -119,8 +114,6 @@ class CSpeedTreeCullEngine {
     // 0 outside the frustum, 1 cut by it, 2 inside.
     uint8_t visibility = 0;
     std::vector<CSpeedTreeRT::SVertex> billboards;
-    std::shared_ptr<platform::d3d9::VertexBuffer> billboardBuffer;
-    bool billboardsChanged = true;
   };
   int32_t CellAt(float x, float z) const;
   void Rebound(Cell& cell);

@@ -1,13 +1,10 @@
-// The billboards of a cell: one per instance, kept in the cell and copied to the device when
-// they changed. The shaders turn the camera-facing ones to the camera and pick the 360 image.
+// The billboards of a cell: one per instance, kept in the cell for the drawing passes. The
+// shaders turn the camera-facing ones to the camera and pick the 360 image.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/Vegetation/CSpeedTreeCullEngine.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
-#include "platform/D3D9/D3D9Device.h"
-#include "zorez/Log/kvLog.h"
 
 namespace {
 
@@ -49,7 +46,6 @@ void CSpeedTreeCullEngine::BuildBillboards(Cell& cell) {
       cell.billboards[6 * n + 6 * i + k] = Corner(top, (a - 0.5f) * width, (b - 0.5f) * width, 255.0f, u, v);
     }
   }
-  cell.billboardsChanged = true;
 }
 
 void CSpeedTreeCullEngine::SetBillboardFade(Cell& cell, size_t index, float fade) {
@@ -60,7 +56,6 @@ void CSpeedTreeCullEngine::SetBillboardFade(Cell& cell, size_t index, float fade
     cell.billboards[6 * index + k].normal[2] = fade;
     cell.billboards[6 * n + 6 * index + k].normal[2] = fade;
   }
-  cell.billboardsChanged = true;
 }
 
 uint32_t CSpeedTreeCullEngine::CellBillboards(int32_t cell) const {
@@ -72,35 +67,4 @@ const std::vector<CSpeedTreeRT::SVertex>& CSpeedTreeCullEngine::CellBillboardVer
   static const std::vector<CSpeedTreeRT::SVertex> kNone;
   if (cell < 0 || static_cast<size_t>(cell) >= m_cells.size()) return kNone;
   return m_cells[static_cast<size_t>(cell)].billboards;
-}
-
-std::shared_ptr<platform::d3d9::VertexBuffer> CSpeedTreeCullEngine::CellBillboardBuffer(int32_t index,
-                                                                                        platform::d3d9::Device& device) {
-  namespace d3d = platform::d3d9;
-  if (index < 0 || static_cast<size_t>(index) >= m_cells.size()) return nullptr;
-  Cell& cell = m_cells[static_cast<size_t>(index)];
-  if (cell.billboards.empty()) return nullptr;
-  const auto bytes = static_cast<uint32_t>(cell.billboards.size() * sizeof(CSpeedTreeRT::SVertex));
-  if (cell.billboardBuffer == nullptr || cell.billboardBuffer->GetLength() != bytes) {
-    cell.billboardBuffer.reset();
-    if (d3d::Failed(device.CreateVertexBuffer(bytes, d3d::Usage::Dynamic | d3d::Usage::WriteOnly, 0,
-                                              d3d::Pool::Default, cell.billboardBuffer))) {
-      kv::kvLog::ErrorA("CSpeedTreeCullEngine::CellBillboardBuffer: the device refused %u bytes of cell %d", bytes,
-                        index);
-      cell.billboardBuffer.reset();
-      return nullptr;
-    }
-    cell.billboardsChanged = true;
-  }
-  if (cell.billboardsChanged) {
-    void* data = nullptr;
-    if (d3d::Failed(cell.billboardBuffer->Lock(0, 0, &data, d3d::LockFlags::Discard)) || data == nullptr) {
-      kv::kvLog::ErrorA("CSpeedTreeCullEngine::CellBillboardBuffer: cell %d could not be locked", index);
-      return nullptr;
-    }
-    std::memcpy(data, cell.billboards.data(), bytes);
-    cell.billboardBuffer->Unlock();
-    cell.billboardsChanged = false;
-  }
-  return cell.billboardBuffer;
 }

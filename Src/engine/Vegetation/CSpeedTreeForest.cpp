@@ -10,8 +10,8 @@
 
 namespace {
 
-CIdvEffect::Context& Context() {
-  static CIdvEffect::Context context;
+crv::EffectDevice& Context() {
+  static crv::EffectDevice context;
   return context;
 }
 
@@ -61,8 +61,8 @@ CSpeedTreeForest::~CSpeedTreeForest() {
   m_cullEngine.Clear();
 }
 
-void CSpeedTreeForest::SetDeviceContext(const CIdvEffect::Context& context) { Context() = context; }
-const CIdvEffect::Context& CSpeedTreeForest::DeviceContext() { return Context(); }
+void CSpeedTreeForest::SetDeviceContext(const crv::EffectDevice& context) { Context() = context; }
+const crv::EffectDevice& CSpeedTreeForest::DeviceContext() { return Context(); }
 
 void CSpeedTreeForest::SetFog(float start, float end, const float colour[4]) {
   m_fogStart = start;

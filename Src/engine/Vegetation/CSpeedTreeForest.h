@@ -1,10 +1,11 @@
 #pragma once
 // CSpeedTreeForest: the renderer of one forest group, every tree file ("*.spt") of one folder and
 // every placed copy of them. It owns the trees (CSpeedTreeWrapper), the instances, the cull
-// engine that sorts them into a 10 × 10 grid, four shared geometry buffers, the composite and
-// generated textures, the effect and the wind. Construct, LoadTrees, then add, move and remove
-// instances at any time; each change marks the cull engine dirty and the next use rebuilds it.
-// The forest-wide switches it reads are crv::crvSpeedTreeForest's.
+// engine that sorts them into a 10 × 10 grid, four shared geometry buffers, the pictures its
+// passes show and the wind; its device side (effect, device buffers, pictures, draws) is the
+// crv::ForestDrawing the installed back end hands it. Construct, LoadTrees, then add, move and
+// remove instances at any time; each change marks the cull engine dirty and the next use
+// rebuilds it. The forest-wide switches it reads are crv::crvSpeedTreeForest's.
 // Rules: main thread. Instance ids are 32-bit, 0 is never an instance. The renderer holds no
 // device state that must survive a reset: the forest builds it again.
 #include <array>
@@ -13,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/EffectDefine.h"
 #include "engine/Core/ForestDrawing.h"
-#include "engine/Vegetation/CIdvEffect.h"
-#include "engine/Vegetation/CIdvTexture.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Vegetation/CSpeedTreeBuffer.h"
 #include "engine/Vegetation/CSpeedTreeCullEngine.h"
 #include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
@@ -25,9 +26,6 @@ class CSpeedTreeInstancePool;
 class CSpeedTreeWrapper;
 class FallEvalutor;
 struct TreeInstance;
-namespace platform::d3d9 {
-class BaseTexture;
-}  // namespace platform::d3d9
 
 class CSpeedTreeForest {
  public:
@@ -73,9 +71,10 @@ class CSpeedTreeForest {
   CSpeedTreeForest(const CSpeedTreeForest&) = delete;
   CSpeedTreeForest& operator=(const CSpeedTreeForest&) = delete;
 
-  // Where effects and textures are made (the forest sets it at device creation).
-  static void SetDeviceContext(const CIdvEffect::Context& context);
-  static const CIdvEffect::Context& DeviceContext();
+  // The Direct3D 9 renderer's device record the forest keeps for the back end's drawing side
+  // (set at device creation, emptied on its loss); empty elsewhere.
+  static void SetDeviceContext(const crv::EffectDevice& context);
+  static const crv::EffectDevice& DeviceContext();
 
   void SetEffectPath(const std::string& path) { m_effectPath = path; }
   const std::string& EffectPath() const { return m_effectPath; }
@@ -84,7 +83,7 @@ class CSpeedTreeForest {
   // Loads every "*.spt" of the folder (a bad one: "SPT load failure - %s", skipped), gives each
   // the parameter record of its file name, then InitGraphics.
   void LoadTrees(const std::string& folder, const SpeedTreeParamsTable& params);
-  // Buffers, textures, effect; false when the effect failed.
+  // Buffers, the drawing side's geometry and pictures, effect; false when the effect failed.
   bool InitGraphics(const std::string& folder);
   int32_t FindBaseTree(const std::string& path) const;
   // No bounds check: callers pass valid indices.
@@ -123,43 +122,37 @@ class CSpeedTreeForest {
   // ---- Wind (CSpeedTreeForest_wind.cpp) ----
   void LoadWind(const char* text);
   void AdvanceWind(float time);
+  // The wind's matrices to the effect; an element without a matrix keeps its last value.
   void UploadWindMatrices();
-  void UploadLeafAngles(platform::d3d9::EffectHandle slot);
+  // The leaf angle table (rock, rustle in radians per angle) to the effect's two slots.
+  void UploadLeafAngles();
   CSpeedWind& Wind() { return m_wind; }
   const std::array<float, 2>& SelfShadowMotion() const { return m_selfShadowMotion; }
   const std::vector<float>& LeafAngleTable() const { return m_leafAngleTable; }
 
   // ---- Effect and textures (CSpeedTreeForest_fx.cpp, CSpeedTreeForest_textures.cpp) ----
-  static std::vector<platform::d3d9::EffectMacro> EffectDefines(const SEffectSetup& setup);
-  // Loads the effect with the defines of the renderer's state; reloading replaces the handles.
+  static std::vector<crv::EffectDefine> EffectDefines(const SEffectSetup& setup);
+  // Loads the effect on the drawing side with the defines of the renderer's state; false (logged)
+  // when it fails or there is no drawing side.
   bool InitFx();
   void FindCompositeMaps(const std::string& folder, SCompositeMaps& maps) const;
   // The bark picture of a tree in the folder; empty when the tree names none.
   static std::string BranchMapPath(const std::string& folder, const CSpeedTreeWrapper& tree);
-  void LoadCompositeTextures(const std::string& folder);
   bool Supports360Billboards() const { return m_supports360; }
   const std::vector<float>& BillboardCoords() const { return m_360Coords; }
-  const CIdvEffect& Effect() const { return m_effect; }
-  platform::d3d9::EffectHandle TechniqueHandle(size_t index) const { return m_techniques[index]; }
-  platform::d3d9::EffectHandle ParameterHandle(size_t index) const { return m_parameters[index]; }
-  const CIdvTexture& LeafComposite(size_t slot) const { return m_leafComposite[slot]; }
-  const CIdvTexture& BillboardComposite(size_t slot) const { return m_billboardComposite[slot]; }
-  const CIdvTexture& WhiteTexture() const { return m_white; }
-  const CIdvTexture& DetailTexture() const { return m_detail; }
-  const CIdvTexture& FlatNormalMap() const { return m_flatNormal; }
+  // Whether the effect loaded on the drawing side.
+  bool EffectLoaded() const { return m_effectLoaded; }
+  // The pictures the passes show: the group's composite maps, each tree's bark (by base tree).
+  const SCompositeMaps& CompositeMaps() const { return m_drawingMaps; }
+  const std::vector<std::string>& BarkPaths() const { return m_drawingBarks; }
   bool Instancing() const { return m_instancing; }
 
   // Fog of the next effect load and pass; −1 means no fog.
   void SetFog(float start, float end, const float colour[4]);
   const CSpeedTreeBuffer& Buffer(size_t kind) const { return *m_buffers[kind]; }
-  // The vertex declaration of a buffer (branches, fronds, leaf cards, leaf meshes); null for an
-  // empty buffer or without a device.
-  const std::shared_ptr<platform::d3d9::VertexDeclaration>& Declaration(size_t kind) const {
-    return m_declarations[kind];
-  }
 
-  // ---- Drawing (CSpeedTreeForest_camera.cpp, _render.cpp, _geometry.cpp, _leaves.cpp,
-  // _billboards.cpp, _overlay.cpp) ----
+  // ---- Drawing (CSpeedTreeForest_camera.cpp, _render.cpp, _geometry.cpp, _billboards.cpp,
+  // _overlay.cpp, _drawing.cpp) ----
   // Pass modes: the main view, the sun's shadow, the second shadow kind, the water reflection.
   static constexpr int32_t kMainPass = 0, kShadowPass = 1, kSecondShadowPass = 2, kWaterPass = 3;
   // Geometry mask bits of Render; the forest passes all.
@@ -184,9 +177,10 @@ class CSpeedTreeForest {
   void SetCamera(const float position[3], const float projection[16], const float view[16], bool force, bool cull);
   // The light of the next Render.
   void SetLight(const float direction[3], const float diffuse[3], const float ambient[3]);
-  // One pass (mode as above): device state and parameters, then branches, leaf cards, leaf
-  // meshes, fronds and billboards with the pass's techniques, and the debug overlay in the main
-  // pass. A mode outside 0-3 draws nothing; a dirty cull engine draws nothing but in the main pass.
+  // One pass (mode as above) through the drawing side: its states and the pass's values, then
+  // branches, leaf cards, leaf meshes, fronds and billboards with the pass's techniques, and the
+  // debug overlay in the main pass. A mode outside 0-3 draws nothing; a dirty cull engine draws
+  // nothing but in the main pass.
   void Render(uint32_t mask, int32_t mode);
   const SStatistics& Statistics() const { return m_statistics; }
   // The converted matrices of the last SetCamera, and view × projection of the kit's matrix state.
@@ -194,14 +188,14 @@ class CSpeedTreeForest {
   const float* Projection() const { return m_projection; }
   const float* ModelViewProj() const { return m_modelViewProj; }
   const std::array<int32_t, 2>& OverlaySize() const { return m_overlaySize; }
-  // The device side the back end handed the group (a back end that draws forests on a device of
-  // its own), null where the group draws on its Direct3D 9 device context.
+  // The device side the back end handed the group; null where there is none (no back end that
+  // draws forests, or no device).
   const crv::ForestDrawing* Drawing() const { return m_drawing.get(); }
   // The level of a visible instance a pass draws of branches (`branches`) or fronds, and of its
   // leaves' cross-fading level k (0, 1); −1 when it shows none.
   static int32_t StripLevel(const TreeInstance& instance, bool branches, int32_t mode, int32_t lowest);
   static int32_t LeafLevel(const TreeInstance& instance, size_t k, int32_t mode, int32_t lowest);
-  // The pool of instance buffers, null while instancing is off.
+  // The record lists of a pass, null without a loaded effect.
   const CSpeedTreeInstancePool* InstancePool() const { return m_instancePool.get(); }
   // The record of one instance for instanced drawing (kInstanceRecordBytes).
   static void InstanceRecord(const TreeInstance& instance, float fade, float record[16]);
@@ -232,32 +226,21 @@ class CSpeedTreeForest {
 
  private:
   void GrowExtents(const float point[3]);
-  void CreateDeclarations();
   void SetSelfShadowMotion();
 
-  // Drawing.
-  enum class EGeometryKind { Branches, Fronds };
-  void RenderStrips(EGeometryKind kind, int32_t mode);
-  void RenderBranches(int32_t mode) { RenderStrips(EGeometryKind::Branches, mode); }
-  void RenderFronds(int32_t mode);
-  void RenderLeafCards(int32_t mode);
-  void RenderLeafMeshes(int32_t mode);
-  void RenderLeaves(bool cards, int32_t mode);
-  void RenderBillboards(int32_t index, int32_t mode);
-  void RenderHorzBillboards(int32_t mode);
+  // A pass's geometry kind (CSpeedTreeForest_geometry.cpp): per tree with visible instances one
+  // draw per level of detail with the records of the instances that show it.
+  void DrawKind(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode);
+  // The leaves of a pass: their pictures and the wind's angles, then cards and meshes.
+  void DrawLeaves(int32_t mode);
+  // The cells' billboards (CSpeedTreeForest_billboards.cpp): camera-facing, with 360 images the
+  // second set, from above the horizontal ones in the main pass; the shadow pass draws those of
+  // every cell holding trees. `counted`: the set the statistics' billboards count.
+  void DrawBillboards(int32_t mode);
+  void DrawBillboardSet(const std::vector<int32_t>& cells, size_t technique, bool horizontal, bool counted);
   void SetupBillboards(int32_t index, bool anglesOnly);
   void SetBillboardLightAdjust();
   void RenderOverlay();
-  // A pass through the drawing side (CSpeedTreeForest_drawing.cpp): the pass's values, then each
-  // geometry kind's levels with the instance records of the visible trees.
-  void RenderOnDrawingSide(uint32_t mask, int32_t mode);
-  void DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode);
-  // The cells' billboards (camera-facing, with 360 images the second set; from above the
-  // horizontal ones in the main pass), as the Direct3D 9 passes draw them; `counted`: the set
-  // that the statistics' billboards count.
-  void DrawBillboardsOnDrawingSide(int32_t mode);
-  void DrawBillboardSetOnDrawingSide(const std::vector<int32_t>& cells, size_t technique, bool horizontal,
-                                     bool counted);
   // The drawing side the installed back end hands, when it has a device; InitGraphics asks.
   void MakeDrawing();
   // The buffers of each kind, and the pictures the passes show, read once (failures logged).
@@ -265,26 +248,12 @@ class CSpeedTreeForest {
   // A pass's pictures on the drawing side: the leaves', or (per tree) the bark and self-shadow.
   void SetDrawingLeafTextures();
   void SetDrawingBarkTextures(const CSpeedTreeWrapper& tree, bool branches);
-  // Where device state goes: the renderer's state manager, or the device itself without one.
-  platform::d3d9::EffectStateManager& States();
-  // The effect parameter of `slot` and sampler `stage` get the texture.
-  void BindTexture(size_t slot, uint32_t stage, const std::shared_ptr<platform::d3d9::BaseTexture>& texture);
-  // The self-shadow texture when `selfShadow`, the white one otherwise; nothing when bound already.
-  void SelectSelfShadow(bool selfShadow);
-  // The value of a parameter slot: to the drawing side by its name where the group has one.
+  // The picture of `path` for the texture variable of `slot`; white for an empty path.
+  void SetPicture(size_t slot, const std::string& path);
+  // The value of a parameter slot to the drawing side by its name.
   void SetParameter(size_t slot, const float* values, uint32_t count);
   // The light and fog values of every pass but the shadow pass.
   void SetLightAndFog();
-  // Begins pass 0 of a technique slot; false (nothing begun) when the effect lacks it.
-  bool BeginTechnique(size_t technique);
-  void EndTechnique();
-  // Binds a geometry buffer as stream 0 with its format (declaration with instancing).
-  void BindGeometry(size_t kind, bool indexed);
-  // Puts the pool's record list on stream 1 and sets both streams' frequencies for its records;
-  // answers their number (0: nothing bound).
-  uint32_t BindInstanceList(size_t list);
-  // Both streams back to drawing without instancing.
-  void ResetStreamFrequencies();
 
   std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
   std::vector<std::unique_ptr<TreeInstance>> m_instances;
@@ -298,10 +267,6 @@ class CSpeedTreeForest {
   float m_lightAmbient[3] = {0, 0, 0};
   // Branches, fronds, leaf cards, leaf meshes.
   std::array<std::unique_ptr<CSpeedTreeBuffer>, 4> m_buffers;
-  std::array<std::shared_ptr<platform::d3d9::VertexDeclaration>, 4> m_declarations;
-  std::array<CIdvTexture, 8> m_leafComposite;
-  std::array<CIdvTexture, 8> m_billboardComposite;
-  CIdvTexture m_selfShadow, m_white, m_detail, m_flatNormal;
   std::vector<float> m_360Coords;
   float m_fogStart = 300.0f, m_fogEnd = 2000.0f;
   float m_fogColour[4] = {1, 1, 1, 1};
@@ -313,22 +278,20 @@ class CSpeedTreeForest {
   CSpeedWind m_wind;
   float m_lastTime = 0.0f;
   std::vector<const float*> m_windMatrices;
+  // The matrices as last handed to the effect (16 floats each).
+  std::vector<float> m_windValues;
   std::vector<float> m_rustleAngles, m_rockAngles, m_leafAngleTable;
   float m_selfShadowPhase = 0.0f;
   std::array<float, 2> m_selfShadowMotion{0.0f, 0.0f};
 
-  CIdvEffect m_effect;
-  std::array<platform::d3d9::EffectHandle, kTechniqueCount> m_techniques{};
-  std::array<platform::d3d9::EffectHandle, kParameterSlots> m_parameters{};
+  bool m_effectLoaded = false;
 
   // Drawing.
   float m_modelViewProj[16] = {};
   SStatistics m_statistics;
-  bool m_selfShadowBound = false;
   std::array<int32_t, 2> m_overlaySize{0, 0};
   float m_overlayZoom = 0.95f;
   std::unique_ptr<CSpeedTreeInstancePool> m_instancePool;
-  std::shared_ptr<platform::d3d9::EffectStateManager> m_deviceStates;
   std::unique_ptr<crv::ForestDrawing> m_drawing;
   // The pictures of the drawing side: the group's composite maps, each tree's bark.
   SCompositeMaps m_drawingMaps;

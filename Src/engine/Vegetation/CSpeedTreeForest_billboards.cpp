@@ -4,10 +4,6 @@
 #include <vector>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
-#include "platform/D3D9/D3D9Device.h"
-#include "platform/D3D9/FvfDeclaration.h"
-
-namespace d3d = platform::d3d9;
 
 namespace {
 
@@ -26,68 +22,53 @@ void Pad(const float rows[12], float out[16]) {
 
 }  // namespace
 
-void CSpeedTreeForest::RenderBillboards(int32_t index, int32_t mode) {
+void CSpeedTreeForest::DrawBillboards(int32_t mode) {
+  if (mode == kSecondShadowPass) return;
   // Which cells: the main pass those in view that show billboards, the shadow every cell with
   // trees wherever the main camera looks, the reflection those near water.
   const std::vector<int32_t>& cells = mode == kMainPass     ? m_cullEngine.VisibleBillboardCells()
                                       : mode == kShadowPass ? m_cullEngine.OccupiedCells()
                                                             : m_cullEngine.WaterCells();
+  SetPicture(kBillboardDiffuseMapSlot, m_drawingMaps.billboardDiffuse);
+  // The group reads no billboard normal map.
+  m_drawing->setTexture(kParameterNames[kBillboardNormalMapSlot], {});
+  SetBillboardLightAdjust();
+  if (!m_360Coords.empty()) SetParameter(k360TexCoordsSlot, m_360Coords.data(), static_cast<uint32_t>(m_360Coords.size()));
   if (cells.empty()) return;
-  SetupBillboards(index, false);
-  size_t technique = 0;
-  switch (mode) {
-    case kMainPass: technique = index == 0 ? kBillboards1Technique : kBillboards2Technique; break;
-    case kShadowPass: technique = kBillboardsShadowTechnique; break;
-    case kWaterPass: technique = kBillboardsWaterTechnique; break;
-    default: return;
+  for (int32_t index = 0; index < (m_supports360 ? 2 : 1); ++index) {
+    SetupBillboards(index, false);
+    const size_t technique = mode == kShadowPass ? kBillboardsShadowTechnique
+                             : mode == kWaterPass ? kBillboardsWaterTechnique
+                             : index == 0         ? kBillboards1Technique
+                                                  : kBillboards2Technique;
+    DrawBillboardSet(cells, technique, false, index == 0);
   }
-  if (!BeginTechnique(technique)) return;
-  m_effect.Get()->CommitChanges();
-  d3d::Device& device = *DeviceContext().device;
-  bool formatBound = false;
-  for (const int32_t cell : cells) {
-    const uint32_t n = m_cullEngine.CellBillboards(cell);
-    if (n == 0) continue;
-    const std::shared_ptr<d3d::VertexBuffer> buffer = m_cullEngine.CellBillboardBuffer(cell, device);
-    if (buffer == nullptr) continue;
-    if (!formatBound) {
-      device.SetFVF(d3d::Fvf::Xyz | d3d::Fvf::Normal | (1u << d3d::Fvf::TexCountShift));
-      formatBound = true;
-    }
-    device.SetStreamSource(0, buffer, 0, sizeof(CSpeedTreeRT::SVertex));
-    device.DrawPrimitive(d3d::PrimitiveType::TriangleList, 0, 2 * n);
-    ++m_statistics.drawCalls;
-    m_statistics.triangles += 2 * n;
-    if (index == 0) m_statistics.billboards += n;
-  }
-  device.SetStreamSource(0, nullptr, 0, 0);
-  EndTechnique();
-}
-
-void CSpeedTreeForest::RenderHorzBillboards(int32_t mode) {
-  if (mode != kMainPass) return;
+  // The horizontal billboards show from above, from a fade of 0.01 up, in the main view.
   const float fade = CSpeedTreeRT::GetHorzBillboardFadeValue();
-  if (fade < kHorzBillboardsFrom) return;
-  const std::vector<int32_t>& cells = m_cullEngine.VisibleBillboardCells();
-  if (cells.empty() || !BeginTechnique(kHorzBillboardsTechnique)) return;
+  if (mode != kMainPass || fade < kHorzBillboardsFrom) return;
   const float shown = 1.0f - fade;
   SetParameter(kBillboardFadeValueSlot, &shown, 1);
-  m_effect.Get()->CommitChanges();
-  d3d::Device& device = *DeviceContext().device;
-  device.SetFVF(d3d::Fvf::Xyz | d3d::Fvf::Normal | (1u << d3d::Fvf::TexCountShift));
+  DrawBillboardSet(cells, kHorzBillboardsTechnique, true, false);
+}
+
+void CSpeedTreeForest::DrawBillboardSet(const std::vector<int32_t>& cells, size_t technique, bool horizontal,
+                                        bool counted) {
+  if (!m_drawing->beginPass(kTechniqueNames[technique], 0)) return;
   for (const int32_t cell : cells) {
     const uint32_t n = m_cullEngine.CellBillboards(cell);
     if (n == 0) continue;
-    const std::shared_ptr<d3d::VertexBuffer> buffer = m_cullEngine.CellBillboardBuffer(cell, device);
-    if (buffer == nullptr) continue;
-    device.SetStreamSource(0, buffer, 0, sizeof(CSpeedTreeRT::SVertex));
-    // The horizontal billboards follow the camera-facing ones.
-    device.DrawPrimitive(d3d::PrimitiveType::TriangleList, 6 * n, 2 * n);
+    const std::vector<CSpeedTreeRT::SVertex>& vertices = m_cullEngine.CellBillboardVertices(cell);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(vertices.data());
+    // Each cell holds its camera-facing billboards, then the horizontal ones.
+    if (!m_drawing->drawVertices({bytes, vertices.size() * sizeof(CSpeedTreeRT::SVertex)}, sizeof(CSpeedTreeRT::SVertex),
+                                 horizontal ? 6 * n : 0, 6 * n)) {
+      continue;
+    }
     ++m_statistics.drawCalls;
     m_statistics.triangles += 2 * n;
+    if (counted) m_statistics.billboards += n;
   }
-  device.SetStreamSource(0, nullptr, 0, 0);
-  EndTechnique();
+  m_drawing->endPass();
 }
 
 void CSpeedTreeForest::SetupBillboards(int32_t index, bool anglesOnly) {

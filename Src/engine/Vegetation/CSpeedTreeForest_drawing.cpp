@@ -1,22 +1,12 @@
-// A render pass through the drawing side a back end hands the group: the pass's values by the
-// effect's names (SetParameter hands them to the drawing side), then per geometry kind one technique and, per tree with visible instances, one
-// instanced draw per level of detail with the records of the instances that show it, then the
-// cells' billboards. The levels and fades are the ones the Direct3D 9 passes take (StripLevel,
-// LeafLevel).
-#include <algorithm>
-
+// The drawing side of a group: made by the installed back end, given the group's geometry and
+// the pictures its passes show, and the pictures bound per pass and per tree.
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
-#include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
-#include "engine/Vegetation/TreeInstance.h"
 #include "zorez/Log/kvLog.h"
 
 namespace {
 
-// The drawing side's cull codes: branches cull their back faces (their front faces in the
-// mirrored water reflection), leaves and fronds none.
-constexpr uint32_t kCullNone = 0, kCullBack = 1, kCullFront = 2;
 // The solid pictures (0xRRGGBBAA): white where a picture is missing, the flat normal map.
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kFlatNormal = 0x7F7FFFFFu;
 
@@ -24,7 +14,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu, kFlatNormal = 0x7F7FFFFFu;
 
 void CSpeedTreeForest::MakeDrawing() {
   m_drawing.reset();
-  if (DeviceContext().device != nullptr) return;
   crv::EngineBackEnd* backEnd = crv::EngineBackEnd::installed();
   if (backEnd != nullptr) m_drawing = backEnd->makeForestDrawing();
   if (m_drawing != nullptr && !m_drawing->hasDevice()) m_drawing.reset();
@@ -46,7 +35,7 @@ void CSpeedTreeForest::CreateDrawingGeometry(const std::string& folder) {
     }
   }
   // The pictures, read now (the passes bind them): the group's, then each tree's bark. The
-  // self-shadow map stays unread, as on the Direct3D 9 device; self-shadowed bark shows none.
+  // self-shadow map and the billboards' normal map stay unread: self-shadowed bark shows none.
   FindCompositeMaps(folder, m_drawingMaps);
   m_drawingMaps.selfShadow.clear();
   const std::string& diffuse = kParameterNames[kCompositeDiffuseLeafMapSlot];
@@ -65,14 +54,17 @@ void CSpeedTreeForest::CreateDrawingGeometry(const std::string& folder) {
   }
 }
 
-void CSpeedTreeForest::SetDrawingLeafTextures() {
-  // An empty composite path shows white, as a map that failed to load.
-  const std::string& leaves = m_drawingMaps.leafDiffuse;
-  if (leaves.empty()) {
-    m_drawing->setSolidTexture(kParameterNames[kCompositeDiffuseLeafMapSlot], kWhite);
+void CSpeedTreeForest::SetPicture(size_t slot, const std::string& path) {
+  // An empty path shows white, as a picture that failed to load.
+  if (path.empty()) {
+    m_drawing->setSolidTexture(kParameterNames[slot], kWhite);
   } else {
-    m_drawing->setTexture(kParameterNames[kCompositeDiffuseLeafMapSlot], leaves);
+    m_drawing->setTexture(kParameterNames[slot], path);
   }
+}
+
+void CSpeedTreeForest::SetDrawingLeafTextures() {
+  SetPicture(kCompositeDiffuseLeafMapSlot, m_drawingMaps.leafDiffuse);
   m_drawing->setSolidTexture(kParameterNames[kCompositeNormalLeafMapSlot], kFlatNormal);
 }
 
@@ -85,167 +77,6 @@ void CSpeedTreeForest::SetDrawingBarkTextures(const CSpeedTreeWrapper& tree, boo
   }
   if (!branches) return;
   const size_t index = static_cast<size_t>(tree.Index());
-  const std::string bark = index < m_drawingBarks.size() ? m_drawingBarks[index] : std::string();
-  if (bark.empty()) {
-    m_drawing->setSolidTexture(kParameterNames[kBranchDiffuseMapSlot], kWhite);
-  } else {
-    m_drawing->setTexture(kParameterNames[kBranchDiffuseMapSlot], bark);
-  }
+  SetPicture(kBranchDiffuseMapSlot, index < m_drawingBarks.size() ? m_drawingBarks[index] : std::string());
   m_drawing->setSolidTexture(kParameterNames[kBranchNormalMapSlot], kFlatNormal);
-}
-
-void CSpeedTreeForest::RenderOnDrawingSide(uint32_t mask, int32_t mode) {
-  // The drawing side shows branches, fronds and leaves; the shadow pass draws none of them.
-  // Without a loaded effect (InitGraphics stopped before the pool) nothing is drawn.
-  if ((mode != kMainPass && mode != kWaterPass) || m_instancePool == nullptr) return;
-  SetLightAndFog();
-  SetParameter(kModelViewProjSlot, m_modelViewProj, 16);
-  std::vector<float> wind(16 * m_windMatrices.size(), 0.0f);
-  for (size_t i = 0; i < m_windMatrices.size(); ++i) {
-    if (m_windMatrices[i] != nullptr) std::copy_n(m_windMatrices[i], 16, wind.begin() + static_cast<std::ptrdiff_t>(16 * i));
-  }
-  if (!wind.empty()) SetParameter(kWindMatricesSlot, wind.data(), static_cast<uint32_t>(wind.size()));
-  const bool main = mode == kMainPass;
-  // The self-shadow map of the pass until a tree asks for white (SetDrawingBarkTextures).
-  m_drawing->setTexture(kParameterNames[kSelfShadowMapSlot], m_drawingMaps.selfShadow);
-  if ((mask & kDrawBranches) != 0) {
-    DrawKindOnDrawingSide(0, main ? kBranchesTechnique : kBranchesWaterTechnique, main ? kCullBack : kCullFront, mode);
-  }
-  if ((mask & kDrawLeaves) != 0) {
-    SetDrawingLeafTextures();
-    // The wind's leaf angles, one table for cards and meshes.
-    UploadLeafAngles(0);
-    if (!m_leafAngleTable.empty()) {
-      const auto count = static_cast<uint32_t>(m_leafAngleTable.size());
-      SetParameter(kLeafAnglesSlot, m_leafAngleTable.data(), count);
-      SetParameter(kLeafAnglesSlot + 1, m_leafAngleTable.data(), count);
-    }
-    DrawKindOnDrawingSide(2, main ? kLeafCardsTechnique : kLeafCardsWaterTechnique, kCullNone, mode);
-    DrawKindOnDrawingSide(3, main ? kLeafMeshesTechnique : kLeafMeshesWaterTechnique, kCullNone, mode);
-  }
-  // Fronds are drawn in the main view only.
-  if ((mask & kDrawFronds) != 0 && main) DrawKindOnDrawingSide(1, kFrondsTechnique, kCullNone, mode);
-  if ((mask & kDrawBillboards) != 0) DrawBillboardsOnDrawingSide(mode);
-}
-
-void CSpeedTreeForest::DrawBillboardsOnDrawingSide(int32_t mode) {
-  const bool main = mode == kMainPass;
-  const std::vector<int32_t>& cells = main ? m_cullEngine.VisibleBillboardCells() : m_cullEngine.WaterCells();
-  if (cells.empty()) return;
-  const std::string& billboards = m_drawingMaps.billboardDiffuse;
-  if (billboards.empty()) {
-    m_drawing->setSolidTexture(kParameterNames[kBillboardDiffuseMapSlot], kWhite);
-  } else {
-    m_drawing->setTexture(kParameterNames[kBillboardDiffuseMapSlot], billboards);
-  }
-  // The group reads no billboard normal map (the Direct3D 9 group binds none either).
-  m_drawing->setTexture(kParameterNames[kBillboardNormalMapSlot], {});
-  SetBillboardLightAdjust();
-  if (!m_360Coords.empty()) SetParameter(k360TexCoordsSlot, m_360Coords.data(), static_cast<uint32_t>(m_360Coords.size()));
-  for (int32_t index = 0; index < (m_supports360 ? 2 : 1); ++index) {
-    SetupBillboards(index, false);
-    const size_t technique = !main ? kBillboardsWaterTechnique : index == 0 ? kBillboards1Technique : kBillboards2Technique;
-    DrawBillboardSetOnDrawingSide(cells, technique, false, index == 0);
-  }
-  // The horizontal billboards show from above, from a fade of 0.01 up.
-  const float fade = CSpeedTreeRT::GetHorzBillboardFadeValue();
-  if (!main || fade < 0.01f) return;
-  const float shown = 1.0f - fade;
-  SetParameter(kBillboardFadeValueSlot, &shown, 1);
-  DrawBillboardSetOnDrawingSide(cells, kHorzBillboardsTechnique, true, false);
-}
-
-void CSpeedTreeForest::DrawBillboardSetOnDrawingSide(const std::vector<int32_t>& cells, size_t technique,
-                                                     bool horizontal, bool counted) {
-  ++m_statistics.passes;
-  if (!m_drawing->beginPass(kTechniqueNames[technique], kCullNone)) return;
-  for (const int32_t cell : cells) {
-    const uint32_t n = m_cullEngine.CellBillboards(cell);
-    if (n == 0) continue;
-    const std::vector<CSpeedTreeRT::SVertex>& vertices = m_cullEngine.CellBillboardVertices(cell);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(vertices.data());
-    // Each cell holds its camera-facing billboards, then the horizontal ones.
-    if (!m_drawing->drawVertices({bytes, vertices.size() * sizeof(CSpeedTreeRT::SVertex)}, sizeof(CSpeedTreeRT::SVertex),
-                                 horizontal ? 6 * n : 0, 6 * n)) {
-      continue;
-    }
-    ++m_statistics.drawCalls;
-    m_statistics.triangles += 2 * n;
-    if (counted) m_statistics.billboards += n;
-  }
-  ++m_statistics.passes;
-}
-
-void CSpeedTreeForest::DrawKindOnDrawingSide(size_t bufferKind, size_t technique, uint32_t cullCode, int32_t mode) {
-  const CSpeedTreeBuffer& buffer = *m_buffers[bufferKind];
-  const bool leaves = bufferKind >= 2;
-  const bool branches = bufferKind == 0;
-  if (buffer.VertexCount() == 0 || (bufferKind != 2 && buffer.IndexCount() == 0)) return;
-  const auto kind = static_cast<crv::ForestDrawing::Kind>(bufferKind);
-  bool begun = false;
-  for (const auto& tree : m_baseTrees) {
-    const bool has = bufferKind == 0   ? tree->HasBranches()
-                     : bufferKind == 1 ? tree->HasFronds()
-                     : bufferKind == 2 ? tree->HasLeafCards()
-                                       : tree->HasLeafMeshes();
-    if (!has) continue;
-    const std::vector<TreeInstance*>& visible = m_cullEngine.VisibleInstances(tree->Index());
-    if (visible.empty()) continue;
-    if (!begun) {
-      ++m_statistics.passes;
-      if (!m_drawing->beginPass(kTechniqueNames[technique], cullCode)) return;
-      begun = true;
-    }
-    const std::vector<CSpeedTreeWrapper::SLevelRange>& levels = bufferKind == 0   ? tree->BranchLevels()
-                                                                : bufferKind == 1 ? tree->FrondLevels()
-                                                                : bufferKind == 2 ? tree->LeafCardLevels()
-                                                                                  : tree->LeafMeshLevels();
-    const float* material = leaves     ? tree->Tree().GetLeafMaterial()
-                            : branches ? tree->Tree().GetBranchMaterial()
-                                       : tree->Tree().GetFrondMaterial();
-    SetParameter(kMaterialDiffuseSlot, material, 4);
-    if (!leaves) SetDrawingBarkTextures(*tree, branches);
-    if (leaves) {
-      SetParameter(kLeafAngleScalarsSlot + (bufferKind - 2), tree->Tree().GetLeafAngleScalars(), 2);
-      const float adjust = tree->Tree().GetLeafLightingAdjustment();
-      SetParameter(kLeafLightingAdjustSlot, &adjust, 1);
-    }
-    const size_t n = levels.size();
-    const size_t lists = leaves ? 2 * n : n;
-    m_instancePool->ClearLists(lists);
-    const auto lowest = static_cast<int32_t>(n) - 1;
-    for (TreeInstance* instance : visible) {
-      if (!leaves) {
-        const int32_t level = StripLevel(*instance, branches, mode, lowest);
-        if (level < 0) continue;
-        CSpeedTreeInstancePool::Record record;
-        InstanceRecord(*instance, (branches ? instance->branchFade : instance->frondFade) / 255.0f, record.data());
-        m_instancePool->List(static_cast<size_t>(level)).push_back(record);
-        continue;
-      }
-      if (mode == kWaterPass && instance->distance > tree->ShadowDistance()) continue;
-      for (size_t k = 0; k < 2; ++k) {
-        const int32_t level = LeafLevel(*instance, k, mode, lowest);
-        if (level < 0) continue;
-        CSpeedTreeInstancePool::Record record;
-        InstanceRecord(*instance, instance->leafFades[k] / 255.0f, record.data());
-        m_instancePool->List(k * n + static_cast<size_t>(level)).push_back(record);
-      }
-    }
-    for (size_t list = 0; list < lists; ++list) {
-      const CSpeedTreeWrapper::SLevelRange& range = levels[list % n];
-      const std::vector<CSpeedTreeInstancePool::Record>& records = m_instancePool->List(list);
-      if (range.length < 3 || records.empty()) continue;
-      const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
-      if (!m_drawing->drawLevel(kind, {range.length, range.start}, {bytes, records.size() * kInstanceRecordBytes})) {
-        continue;
-      }
-      const auto count = static_cast<uint32_t>(records.size());
-      ++m_statistics.drawCalls;
-      m_statistics.triangles += count * (leaves ? range.length / 3 : range.length - 2);
-      if (branches || leaves) m_statistics.instances += count;
-    }
-    m_instancePool->ClearLists(lists);
-  }
-  if (begun) ++m_statistics.passes;
 }

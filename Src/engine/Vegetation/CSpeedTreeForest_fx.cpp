@@ -1,11 +1,12 @@
 #include <string>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/ForestEffectFile.h"
 #include "engine/Vegetation/ForestSettings.h"
 #include "zorez/Log/kvLog.h"
 
-std::vector<platform::d3d9::EffectMacro> CSpeedTreeForest::EffectDefines(const SEffectSetup& setup) {
-  std::vector<platform::d3d9::EffectMacro> defines;
+std::vector<crv::EffectDefine> CSpeedTreeForest::EffectDefines(const SEffectSetup& setup) {
+  std::vector<crv::EffectDefine> defines;
   const auto define = [&](const char* name, std::string value = "1") { defines.push_back({name, std::move(value)}); };
   define("IDV_DIRECTX9");
   if (setup.instancing) define("SM_30_INSTANCING");
@@ -35,30 +36,29 @@ bool CSpeedTreeForest::InitFx() {
   setup.leafAngles = m_wind.GetNumLeafAngleMatrices();
   setup.images = static_cast<int32_t>(m_360Coords.size() / 4);
   setup.trees = BaseTreeCount();
-  const std::vector<platform::d3d9::EffectMacro> defines = EffectDefines(setup);
+  const std::vector<crv::EffectDefine> defines = EffectDefines(setup);
   // The effect's set-up goes to the log: the terminal is the player's.
   kv::kvLog::MessageA("CSpeedTreeForest::InitFx: %d wind matrices, %d 360 billboards", setup.windMatrices,
                       setup.images);
   m_supports360 = setup.trees > 0 && setup.images / setup.trees >= 2;
 
-  // The old handles die with the old effect, whatever the new load gives.
-  m_techniques.fill(0);
-  m_parameters.fill(0);
+  m_effectLoaded = false;
   std::string error;
   if (m_drawing != nullptr) {
     std::vector<crv::ForestDrawing::Define> named;
     for (const auto& define : defines) named.push_back({define.name, define.definition});
     error = m_drawing->loadEffect(m_effectPath, named);
+  } else if (!ReadForestEffectFile(m_effectPath)) {
+    // The texts the Direct3D 9 effect loader gives, so that a headless run logs what it logged.
+    error = "Shader file [" + m_effectPath + "] does not exist";
   } else {
-    error = m_effect.Load(m_effectPath, defines, DeviceContext());
+    error = "No Direct3D device to make " + m_effectPath + " on";
   }
   if (!error.empty()) {
     kv::kvLog::ErrorA("Failed to load FX file [%s]: %s\n", m_effectPath.c_str(), error.c_str());
     return false;
   }
   // The drawing side finds its techniques and variables by name.
-  if (m_drawing != nullptr) return true;
-  for (size_t i = 0; i < kTechniqueCount; ++i) m_techniques[i] = m_effect.Technique(kTechniqueNames[i]);
-  for (size_t i = 0; i < kParameterSlots; ++i) m_parameters[i] = m_effect.Parameter(kParameterNames[i]);
+  m_effectLoaded = true;
   return true;
 }

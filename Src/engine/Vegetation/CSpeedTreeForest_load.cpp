@@ -8,7 +8,6 @@
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/ForestSettings.h"
-#include "platform/D3D9/D3D9Device.h"
 #include "zorez/Log/kvLog.h"
 
 namespace {
@@ -52,13 +51,9 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const SpeedTreeParam
 }
 
 bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
-  const CIdvEffect::Context& context = DeviceContext();
-  const uint32_t pixelShader = context.device != nullptr ? context.device->GetDeviceCaps().pixelShaderVersion : 0;
   MakeDrawing();
-  // A drawing side draws every kind instanced.
-  m_instancing = m_drawing != nullptr || (crv::TheForestSettings().instancing && (pixelShader & 0xFFFFu) >= 0x0300u);
+  m_instancing = m_drawing != nullptr && m_drawing->drawsInstanced(crv::TheForestSettings().instancing);
 
-  platform::d3d9::Device* device = context.device;
   CSpeedTreeBuffer& branches = *m_buffers[0];
   CSpeedTreeBuffer& fronds = *m_buffers[1];
   CSpeedTreeBuffer& leafCards = *m_buffers[2];
@@ -70,8 +65,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasBranches();
   }
   if (any) {
-    branches.FinishVertices(device, !m_instancing);
-    branches.FinishIndices(device);
+    branches.FinishVertices(!m_instancing);
+    branches.FinishIndices();
   }
   any = false;
   for (auto& tree : m_baseTrees) {
@@ -80,8 +75,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasFronds();
   }
   if (any) {
-    fronds.FinishVertices(device, !m_instancing);
-    fronds.FinishIndices(device);
+    fronds.FinishVertices(!m_instancing);
+    fronds.FinishIndices();
   }
   // Leaf cards and meshes come from the same leaf geometry: delete it after both.
   any = false;
@@ -89,7 +84,7 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     tree->BuildLeafCardGeometry(leafCards);
     any = any || tree->HasLeafCards();
   }
-  if (any) leafCards.FinishVertices(device, !m_instancing);
+  if (any) leafCards.FinishVertices(!m_instancing);
   any = false;
   for (auto& tree : m_baseTrees) {
     tree->BuildLeafMeshGeometry(leafMeshes);
@@ -97,8 +92,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasLeafMeshes();
   }
   if (any) {
-    leafMeshes.FinishVertices(device, !m_instancing);
-    leafMeshes.FinishIndices(device);
+    leafMeshes.FinishVertices(!m_instancing);
+    leafMeshes.FinishIndices();
   }
   int32_t images = 0;
   for (auto& tree : m_baseTrees) {
@@ -110,50 +105,11 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   for (auto& tree : m_baseTrees) {
     m_360Coords.insert(m_360Coords.end(), tree->BillboardCoords().begin(), tree->BillboardCoords().end());
   }
-  if (m_drawing != nullptr) {
-    CreateDrawingGeometry(folder);
-  } else {
-    LoadCompositeTextures(folder);
-  }
+  if (m_drawing != nullptr) CreateDrawingGeometry(folder);
+  m_instancePool.reset();
   if (!InitFx()) return false;
-  if (m_instancing) {
-    m_instancePool = std::make_unique<CSpeedTreeInstancePool>();
-  } else {
-    m_instancePool.reset();
-  }
-  CreateDeclarations();
+  m_instancePool = std::make_unique<CSpeedTreeInstancePool>();
   return true;
-}
-
-void CSpeedTreeForest::CreateDeclarations() {
-  namespace d3d = platform::d3d9;
-  d3d::Device* device = DeviceContext().device;
-  for (size_t kind = 0; kind < m_buffers.size(); ++kind) {
-    m_declarations[kind].reset();
-    if (device == nullptr || m_buffers[kind]->VertexCount() == 0) continue;
-    // The library's vertex: position, normal, texture coordinates.
-    std::vector<d3d::VertexElement> elements = {
-        {0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
-        {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
-        {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
-    };
-    // Instanced geometry of every kind reads its instance record from stream 1 (each kind is drawn
-    // instanced, and a declaration without the stream leaves the effect no way to place a tree):
-    // the world matrix's three rows and translation, then scale, wind matrix offset, fade and
-    // brightness.
-    if (m_instancing) {
-      for (uint8_t row = 0; row < 4; ++row) {
-        elements.push_back({1, static_cast<uint16_t>(12 * row), d3d::DeclType::Float3, 0, d3d::DeclUsage::TexCoord,
-                            static_cast<uint8_t>(row + 1)});
-      }
-      elements.push_back({1, 48, d3d::DeclType::Float4, 0, d3d::DeclUsage::TexCoord, 5});
-    }
-    elements.push_back(d3d::kDeclarationEnd);
-    if (d3d::Failed(device->CreateVertexDeclaration(elements.data(), m_declarations[kind]))) {
-      kv::kvLog::ErrorA("CSpeedTreeForest::InitGraphics: the vertex declaration of buffer %d was refused",
-                        static_cast<int32_t>(kind));
-    }
-  }
 }
 
 int32_t CSpeedTreeForest::FindBaseTree(const std::string& path) const {

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
-#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3DXMath.h"
 
 namespace d3d = platform::d3d9;
 
 void CSpeedTreeForest::RenderOverlay() {
-  d3d::Device& device = *DeviceContext().device;
   // The rectangle (x, z) over the group and the cells, centred on the reference point.
   const std::array<float, 6>& cells = m_cullEngine.Extents();
   float left = std::min(m_extents[0], cells[0]), right = std::max(m_extents[3], cells[3]);
@@ -18,11 +17,11 @@ void CSpeedTreeForest::RenderOverlay() {
   const float halfWidth = std::max(reference[0] - left, right - reference[0]);
   const float halfHeight = std::max(reference[2] - bottom, top - reference[2]);
   float width = 2.0f * halfWidth, height = 2.0f * halfHeight;
-  const d3d::Viewport viewport = device.GetViewport();
-  m_overlaySize = {static_cast<int32_t>(viewport.width), static_cast<int32_t>(viewport.height)};
-  if (viewport.width == 0 || viewport.height == 0 || !(width > 0.0f) || !(height > 0.0f)) return;
+  const std::array<uint32_t, 2> viewport = m_drawing->viewportSize();
+  m_overlaySize = {static_cast<int32_t>(viewport[0]), static_cast<int32_t>(viewport[1])};
+  if (viewport[0] == 0 || viewport[1] == 0 || !(width > 0.0f) || !(height > 0.0f)) return;
   // Fit the viewport's aspect: the shorter side widens about the centre.
-  const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+  const float aspect = static_cast<float>(viewport[0]) / static_cast<float>(viewport[1]);
   if (width / height < aspect) {
     width = height * aspect;
   } else {
@@ -43,7 +42,21 @@ void CSpeedTreeForest::RenderOverlay() {
   // The overlay's lines are in world units already.
   const d3d::Matrix identity = d3d::MatrixIdentity();
   SetParameter(kWorldSlot, &identity.m[0][0], 16);
-  if (!BeginTechnique(kOverlayTechnique)) return;
-  m_cullEngine.DrawOverlay(device, *m_effect.Get(), m_parameters[kOverlayColorSlot]);
-  EndTechnique();
+  if (!m_drawing->beginPass(kTechniqueNames[kOverlayTechnique], 0)) return;
+  CSpeedTreeCullEngine::OverlayLines lines;
+  m_cullEngine.MakeOverlay(lines);
+  // Hidden cells grey, visible ones green, the trees in view white.
+  const struct {
+    const std::vector<CSpeedTreeRT::SVertex>* lines;
+    float colour[4];
+  } batches[] = {{&lines.hidden, {0.4f, 0.4f, 0.4f, 1.0f}}, {&lines.shown, {0.0f, 1.0f, 0.0f, 1.0f}},
+                 {&lines.trees, {1.0f, 1.0f, 1.0f, 1.0f}}};
+  for (const auto& batch : batches) {
+    if (batch.lines->empty()) continue;
+    SetParameter(kOverlayColorSlot, batch.colour, 4);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(batch.lines->data());
+    m_drawing->drawLines({bytes, batch.lines->size() * sizeof(CSpeedTreeRT::SVertex)}, sizeof(CSpeedTreeRT::SVertex),
+                         static_cast<uint32_t>(batch.lines->size() / 2));
+  }
+  m_drawing->endPass();
 }

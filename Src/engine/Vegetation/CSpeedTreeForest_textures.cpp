@@ -91,26 +91,3 @@ std::string CSpeedTreeForest::BranchMapPath(const std::string& folder, const CSp
   const std::string name = FileNamePart(tree.Tree().GetBranchTextureFilename());
   return name.empty() ? std::string() : Join(folder, name);
 }
-
-void CSpeedTreeForest::LoadCompositeTextures(const std::string& folder) {
-  SCompositeMaps maps;
-  FindCompositeMaps(folder, maps);
-  platform::d3d9::Device* device = DeviceContext().device;
-  // White first: a composite that fails to load shows it.
-  m_white.MakeSolid(device, "white", 0xFFFFFFFFu);
-  if (!m_leafComposite[0].Load(device, maps.leafDiffuse, &m_white)) {
-    kv::kvLog::WarningA("Failed to load leaf & frond diffuse composite texture [%s]", maps.leafDiffuse.c_str());
-  }
-  if (!m_billboardComposite[0].Load(device, maps.billboardDiffuse, &m_white)) {
-    kv::kvLog::WarningA("Failed to load billboard diffuse composite texture [%s]", maps.billboardDiffuse.c_str());
-  }
-  m_detail.MakeSolid(device, "no_detail", 0xFFFFFF00u);
-  m_flatNormal.MakeSolid(device, "flat_normal_map", 0x7F7FFFFFu);
-  // Each tree's bark, from the folder like the composites; none or a bad one shows white.
-  for (const auto& tree : m_baseTrees) {
-    const std::string path = BranchMapPath(folder, *tree);
-    if (!tree->BranchTexture().Load(device, path, &m_white) && !path.empty()) {
-      kv::kvLog::WarningA("CSpeedTreeForest::LoadCompositeTextures: failed to load branch texture [%s]", path.c_str());
-    }
-  }
-}

@@ -43,29 +43,23 @@ void CSpeedTreeForest::SetSelfShadowMotion() {
   const float phase = m_selfShadowPhase;
   m_selfShadowMotion = {std::cos(0.05f * phase) * std::sin(0.075f * phase) * 0.0015f,
                         std::cos(0.1f * phase) * 0.0015f};
-  platform::d3d9::Effect* effect = m_effect.Get();
-  const platform::d3d9::EffectHandle slot = m_parameters[18];  // g_vSelfShadowMotion
-  if (effect != nullptr && slot != 0) effect->SetValue(slot, m_selfShadowMotion.data(), 2);
+  if (m_effectLoaded) SetParameter(kSelfShadowMotionSlot, m_selfShadowMotion.data(), 2);
 }
 
 void CSpeedTreeForest::UploadWindMatrices() {
-  platform::d3d9::Effect* effect = m_effect.Get();
-  const platform::d3d9::EffectHandle slot = m_parameters[3];  // g_amWindMatrices
-  // The array as the effect holds it, so that an element without a matrix keeps its value.
-  std::vector<float> values(16 * m_windMatrices.size(), 0.0f);
-  const bool upload = effect != nullptr && slot != 0;
-  if (upload) effect->GetValue(slot, values.data(), static_cast<uint32_t>(values.size()));
+  // The array as the effect last took it, so that an element without a matrix keeps its value.
+  m_windValues.resize(16 * m_windMatrices.size(), 0.0f);
   for (size_t i = 0; i < m_windMatrices.size(); ++i) {
     if (m_windMatrices[i] == nullptr) {
       kv::kvLog::ErrorA("Attempting to pass NULL matrix into SetMatrixIndex()");
       continue;
     }
-    std::copy(m_windMatrices[i], m_windMatrices[i] + 16, values.begin() + static_cast<std::ptrdiff_t>(16 * i));
+    std::copy(m_windMatrices[i], m_windMatrices[i] + 16, m_windValues.begin() + static_cast<std::ptrdiff_t>(16 * i));
   }
-  if (upload) effect->SetValue(slot, values.data(), static_cast<uint32_t>(values.size()));
+  if (!m_windValues.empty()) SetParameter(kWindMatricesSlot, m_windValues.data(), static_cast<uint32_t>(m_windValues.size()));
 }
 
-void CSpeedTreeForest::UploadLeafAngles(platform::d3d9::EffectHandle slot) {
+void CSpeedTreeForest::UploadLeafAngles() {
   const int32_t n = m_wind.GetNumLeafAngleMatrices();
   if (m_leafAngleTable.empty()) m_leafAngleTable.assign(static_cast<size_t>(4 * n), 0.0f);
   for (int32_t i = 0; i < n && static_cast<size_t>(4 * i + 1) < m_leafAngleTable.size(); ++i) {
@@ -73,7 +67,8 @@ void CSpeedTreeForest::UploadLeafAngles(platform::d3d9::EffectHandle slot) {
     m_leafAngleTable[4 * k] = k < m_rockAngles.size() ? m_rockAngles[k] / kDegreesPerRadian : 0.0f;
     m_leafAngleTable[4 * k + 1] = k < m_rustleAngles.size() ? m_rustleAngles[k] / kDegreesPerRadian : 0.0f;
   }
-  platform::d3d9::Effect* effect = m_effect.Get();
-  if (effect == nullptr || slot == 0) return;
-  effect->SetValue(slot, m_leafAngleTable.data(), static_cast<uint32_t>(m_leafAngleTable.size()));
+  // Cards and meshes each have the table's variable.
+  const auto count = static_cast<uint32_t>(m_leafAngleTable.size());
+  SetParameter(kLeafAnglesSlot, m_leafAngleTable.data(), count);
+  SetParameter(kLeafAnglesSlot + 1, m_leafAngleTable.data(), count);
 }

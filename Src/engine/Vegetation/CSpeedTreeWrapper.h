@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vegetation/CIdvTexture.h"
 #include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
 #include "platform/SpeedTree/SpeedTreeAllocator.h"
 #include "platform/SpeedTree/SpeedTreeRT.h"
@@ -66,10 +65,6 @@ class CSpeedTreeWrapper : public platform::speedtree::Allocated {
   const std::vector<float>& BillboardCoords() const { return m_billboardCoords; }
   const std::array<float, 6>& BoundingBox() const { return m_box; }
 
-  // The bark texture the renderer loaded for this tree (white when it has none).
-  CIdvTexture& BranchTexture() { return m_branchTexture; }
-  const CIdvTexture& BranchTexture() const { return m_branchTexture; }
-
   float ClipDistance() const { return m_clipDistance; }
   float ShadowDistance() const { return m_shadowDistance; }
   void SetClipDistance(float clip, float shadow) {
@@ -90,7 +85,6 @@ class CSpeedTreeWrapper : public platform::speedtree::Allocated {
   std::vector<float> m_billboardCoords;
   int32_t m_firstImage = 0;
   std::array<float, 6> m_box{};
-  CIdvTexture m_branchTexture;
   float m_clipDistance = 1000000.0f;
   float m_shadowDistance = 600000.0f;
 };

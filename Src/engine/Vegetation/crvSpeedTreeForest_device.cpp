@@ -32,11 +32,7 @@ namespace crv {
 void crvSpeedTreeForest::setDevice(void* device) { setDevice(RecordFor(device)); }
 
 void crvSpeedTreeForest::setDevice(const EffectDevice& effects) {
-  if (effects.device != nullptr) {
-    CSpeedTreeForest::SetDeviceContext({effects.device, effects.pool, effects.stateManager});
-  } else {
-    CSpeedTreeForest::SetDeviceContext({});
-  }
+  CSpeedTreeForest::SetDeviceContext(effects.device != nullptr ? effects : EffectDevice{});
   CSpeedTreeRT::SetTextureFlip(true);
   setStaticShadowLayer(effects.shadowFormatKind != 0);
   setCloudsLayer(

@@ -160,6 +160,13 @@ bool ForestDrawingDX10::beginPass(const std::string& technique, uint32_t cullCod
   return true;
 }
 
+std::array<uint32_t, 2> ForestDrawingDX10::viewportSize() const {
+  const d3d10::Device* target = device();
+  if (target == nullptr) return {0, 0};
+  const d3d10::ViewportDesc viewport = target->RSGetViewport();
+  return {viewport.width, viewport.height};
+}
+
 std::shared_ptr<d3d10::InputLayout> ForestDrawingDX10::layoutOf(Kind kind) const {
   const auto found = m_layouts.find({m_technique, kind});
   return found != m_layouts.end() ? found->second : nullptr;

@@ -26,15 +26,25 @@ class ForestDrawingDX10 final : public ForestDrawing {
   explicit ForestDrawingDX10(platform::d3d10::Device* device = nullptr) : m_ownDevice(device) {}
 
   bool hasDevice() const override { return device() != nullptr; }
+  // Every kind is drawn instanced on Direct3D 10.
+  bool drawsInstanced(bool /*wanted*/) const override { return true; }
   std::string loadEffect(const std::string& fileName, const std::vector<Define>& defines) override;
   bool createGeometry(Kind kind, std::span<const uint8_t> vertices, uint32_t stride,
                       std::span<const uint32_t> indices, bool instancing) override;
   void setValue(const std::string& name, std::span<const float> values) override;
   bool setTexture(const std::string& name, const std::string& path) override;
   void setSolidTexture(const std::string& name, uint32_t rgba) override;
+  // The state objects of beginPass's cull code hold depth, blend and fill.
+  void setPassStates(bool /*shadowPass*/) override {}
   bool beginPass(const std::string& technique, uint32_t cullCode) override;
+  void endPass() override { m_pass = {}; }
   bool drawLevel(Kind kind, const Level& level, std::span<const uint8_t> records) override;
   bool drawVertices(std::span<const uint8_t> vertices, uint32_t stride, uint32_t first, uint32_t count) override;
+  // The debug overlay's lines are not drawn here.
+  bool drawLines(std::span<const uint8_t> /*vertices*/, uint32_t /*stride*/, uint32_t /*count*/) override {
+    return false;
+  }
+  std::array<uint32_t, 2> viewportSize() const override;
   uint32_t drawCalls() const override { return m_drawCalls; }
   void release() override;
 

@@ -5,7 +5,8 @@
 namespace crv {
 
 std::vector<platform::d3d10::EffectMacro> ForestEffectDefinesDX10(const CSpeedTreeForest::SEffectSetup& setup) {
-  std::vector<platform::d3d10::EffectMacro> defines = CSpeedTreeForest::EffectDefines(setup);
+  std::vector<platform::d3d10::EffectMacro> defines;
+  for (const EffectDefine& define : CSpeedTreeForest::EffectDefines(setup)) defines.push_back({define.name, define.definition});
   defines.front().name = kForestInterfaceDefineDX10;
   return defines;
 }

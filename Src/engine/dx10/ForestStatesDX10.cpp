@@ -1,6 +1,6 @@
 #include "engine/dx10/ForestStatesDX10.h"
 
-#include "engine/Vegetation/SpeedTreeDxCall.h"
+#include "engine/dx9/SpeedTreeDxCall.h"
 
 namespace crv {
 namespace {

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/dx9/ForestDrawingDX9.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "engine/dx9/ParticleBatchDrawingDX9.h"
 #include "engine/dx9/ParticleSpriteDrawingDX9.h"
@@ -23,6 +25,10 @@ class DX9 final : public EngineBackEnd {
   void registerClasses(ClassIdFactory& factory) override { registerResourceClassesDX9(factory); }
   std::unique_ptr<GrassLayerDrawing> makeGrassLayerDrawing() override {
     return std::make_unique<GrassLayerDrawingDX9>();
+  }
+  // On the device record the forest keeps from the renderer.
+  std::unique_ptr<ForestDrawing> makeForestDrawing() override {
+    return std::make_unique<ForestDrawingDX9>(CSpeedTreeForest::DeviceContext());
   }
   std::unique_ptr<ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
                                                                  const std::u16string& textureFile) override {

@@ -4,8 +4,8 @@
 
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/Texture.h"
-#include "engine/Vegetation/CIdvEffect.h"
-#include "engine/Vegetation/CIdvTexture.h"
+#include "engine/dx9/CIdvEffect.h"
+#include "engine/dx9/CIdvTexture.h"
 #include "engine/Vegetation/GrassLayer.h"
 #include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "platform/D3D9/D3D9Device.h"

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/D3DXEffect.h"
 #include "tests/engine/Vegetation/ForestCamera.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
 
@@ -99,7 +99,7 @@ class ForestDrawingTest : public test::ForestTest {
   // The renderer of "data/forest" with instances at (x, z) of tree `base`.
   void Plant(const std::vector<std::tuple<int32_t, float, float>>& trees) {
     renderer = MakeRenderer("data/forest");
-    effect = renderer->Effect().Get();
+    effect = test::EffectOf(*renderer);
     ASSERT_NE(effect, nullptr);
     std::vector<CSpeedTreeForest::SInstanceParams> placements;
     for (const auto& [base, x, z] : trees) {
@@ -323,46 +323,47 @@ TEST_F(ForestDrawingTest, AnInstanceRecordHoldsTheWorldRowsScaleWindOffsetFadeAn
 }
 
 TEST_F(ForestDrawingTest, LeafCardIndicesTakeTheCornersOfEverySixVertices) {
-  CSpeedTreeInstancePool pool;
-  const auto indices = pool.LeafCardIndices(*device, 12);
+  crv::ForestInstanceBuffersDX9 pool;
+  const auto indices = pool.leafCardIndices(*device, 12);
   ASSERT_NE(indices, nullptr);
   ASSERT_EQ(indices->IndexCount(), 12u);
   std::vector<uint32_t> values(12);
   std::memcpy(values.data(), indices->Bytes().data(), 48);
   EXPECT_EQ(values, (std::vector<uint32_t>{0, 1, 2, 0, 2, 5, 6, 7, 8, 6, 8, 11}));
   // Smaller needs keep the buffer; a larger one makes it again.
-  EXPECT_EQ(pool.LeafCardIndices(*device, 6), indices);
+  EXPECT_EQ(pool.leafCardIndices(*device, 6), indices);
   device->SetIndices(indices);
-  const auto larger = pool.LeafCardIndices(*device, 18);
+  const auto larger = pool.leafCardIndices(*device, 18);
   EXPECT_NE(larger, indices);
   EXPECT_EQ(device->GetIndices(), nullptr);  // the old one was unbound
 }
 
 TEST_F(ForestDrawingTest, ThePoolReusesBuffersByCapacityAcrossFrames) {
-  CSpeedTreeInstancePool pool;
-  const std::vector<CSpeedTreeInstancePool::Record> three(3), one(1), two(2);
-  const auto big = pool.Fill(*device, three);
-  const auto small = pool.Fill(*device, one);
+  crv::ForestInstanceBuffersDX9 pool;
+  const std::vector<uint8_t> three(3 * 64), one(64), two(2 * 64);
+  const auto big = pool.fill(*device, three);
+  const auto small = pool.fill(*device, one);
   ASSERT_NE(big, nullptr);
-  EXPECT_EQ(pool.UsedCount(), 2u);
-  pool.ReleaseUsed();
-  EXPECT_EQ(pool.FreeCapacities(), (std::vector<uint32_t>{64, 192}));
+  EXPECT_EQ(pool.usedCount(), 2u);
+  pool.releaseUsed();
+  EXPECT_EQ(pool.freeCapacities(), (std::vector<uint32_t>{64, 192}));
   // Two records fit only the larger one; one record takes the smallest that fits.
-  EXPECT_EQ(pool.Fill(*device, two), big);
-  EXPECT_EQ(pool.Fill(*device, one), small);
-  EXPECT_EQ(pool.FreeCount(), 0u);
+  EXPECT_EQ(pool.fill(*device, two), big);
+  EXPECT_EQ(pool.fill(*device, one), small);
+  EXPECT_EQ(pool.freeCount(), 0u);
 
   // Frame after frame the renderer makes no new buffers.
   Plant(kScene);
   Look(kAhead);
   Pass(CSpeedTreeForest::kMainPass);
-  ASSERT_NE(renderer->InstancePool(), nullptr);
-  const std::vector<uint32_t> first = renderer->InstancePool()->FreeCapacities();
+  const crv::ForestDrawingDX9* side = test::DrawingDX9(*renderer);
+  ASSERT_NE(side, nullptr);
+  const std::vector<uint32_t> first = side->instanceBuffers().freeCapacities();
   EXPECT_FALSE(first.empty());
   Look(LookFrom(0, 5, 1, 0, 0, 1));
   Pass(CSpeedTreeForest::kMainPass);
-  EXPECT_EQ(renderer->InstancePool()->FreeCapacities(), first);
-  EXPECT_EQ(renderer->InstancePool()->UsedCount(), 0u);
+  EXPECT_EQ(side->instanceBuffers().freeCapacities(), first);
+  EXPECT_EQ(side->instanceBuffers().usedCount(), 0u);
 }
 
 // Without the frequencies the geometry's draws would read the instance records once a vertex,
@@ -554,6 +555,43 @@ TEST_F(ForestDrawingTest, TheDebugOverlayDrawsTheCellsInTheMainPassOnly) {
   EXPECT_EQ(drawn.back().call.type, d3d::PrimitiveType::LineList);
   EXPECT_EQ(renderer->OverlaySize(), (std::array<int32_t, 2>{64, 32}));
   EXPECT_EQ(CountOf(Pass(CSpeedTreeForest::kWaterPass), "Overlay"), 0u);
+}
+
+// The back end hands a drawing side only where there is a device: without one the group keeps
+// its trees and cull but loads no effect and draws nothing, and the pass's culling still runs.
+TEST_F(ForestDrawingTest, WithoutADeviceTheGroupHasNoDrawingSideAndItsPassesDrawNothing) {
+  CSpeedTreeForest::SetDeviceContext({});
+  renderer = MakeRenderer("data/forest");
+  CSpeedTreeForest::SInstanceParams oak;
+  oak.m_nBaseIndex = 0;
+  oak.m_afPos[2] = 20.0f;
+  ASSERT_TRUE(renderer->AddInstance(oak));
+  EXPECT_EQ(renderer->Drawing(), nullptr);
+  EXPECT_FALSE(renderer->EffectLoaded());
+  EXPECT_FALSE(renderer->Instancing());
+  EXPECT_TRUE(Recorded("Failed to load FX file [Data/Shaders/SpeedTree/SpeedTree.fx]: No Direct3D device to make "
+                       "Data/Shaders/SpeedTree/SpeedTree.fx on"));
+  Look(kAhead);
+  EXPECT_TRUE(Pass(CSpeedTreeForest::kMainPass).empty());
+  EXPECT_EQ(renderer->Statistics().drawCalls, 0u);
+  EXPECT_EQ(renderer->CullEngine().VisibleInstances(0).size(), 1u);
+}
+
+// The side ends a technique's pass before the next one begins and after the last draw: the
+// effect is never left inside a pass, and the instance streams are plain again.
+TEST_F(ForestDrawingTest, EveryBegunTechniqueIsEndedBeforeTheNextAndAtThePassesEnd) {
+  Plant(kScene);
+  Look(kAhead);
+  const std::vector<Drawn> drawn = Pass(CSpeedTreeForest::kMainPass);
+  ASSERT_GT(CountOf(drawn, "Branches"), 0u);
+  ASSERT_GT(CountOf(drawn, "Billboards1"), 0u);
+  // A technique begun now starts from no pass: beginning it again would fail inside one.
+  uint32_t passes = 0;
+  EXPECT_EQ(effect->Begin(&passes, 0), d3d::Result::Ok);
+  EXPECT_EQ(effect->End(), d3d::Result::Ok);
+  EXPECT_EQ(device->GetStreamSourceFreq(0), 1u);
+  EXPECT_EQ(device->GetStreamSourceFreq(1), 1u);
+  EXPECT_EQ(device->GetStreamSource(0).buffer, nullptr) << "the billboards' vertices are unbound";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Renderer/IncludesReader.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/dx9/CIdvEffect.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using Defines = std::vector<std::pair<std::string, std::string>>;
 
-Defines Pairs(const std::vector<platform::d3d9::EffectMacro>& macros) {
+Defines Pairs(const std::vector<crv::EffectDefine>& macros) {
   Defines pairs;
   for (const auto& m : macros) pairs.emplace_back(m.name, m.definition);
   return pairs;
@@ -101,8 +102,8 @@ TEST_F(ForestEffectTest, AMissingEffectFileIsReportedAndTheRendererRunsWithoutTe
   auto renderer = MakeRenderer("data/none");
   EXPECT_TRUE(Recorded("Failed to load FX file [Data/Shaders/SpeedTree/SpeedTree.fx]: Shader file "
                        "[Data/Shaders/SpeedTree/SpeedTree.fx] does not exist"));
-  EXPECT_EQ(renderer->Effect().Get(), nullptr);
-  EXPECT_EQ(renderer->TechniqueHandle(0), 0u);
+  EXPECT_EQ(test::EffectOf(*renderer), nullptr);
+  EXPECT_FALSE(renderer->EffectLoaded());
   EXPECT_FALSE(renderer->InitFx());
 }
 
@@ -110,14 +111,16 @@ TEST_F(ForestEffectTest, IncludesAreReadFromTheEffectsFolderThroughTheEngineFile
   Put(u"data/shaders/forest/trees.fx", "#include \"../common.fxh\"\nfloat FROM_COMMON;\ntechnique Branches { pass P0 { } }\n");
   Put(u"data/shaders\\common.fxh", "float g_fTreeScale;\n");
   CIdvEffect effect;
-  EXPECT_EQ(effect.Load("data/shaders/forest/trees.fx", {}, CSpeedTreeForest::DeviceContext()), "");
+  const CIdvEffect::Context context{CSpeedTreeForest::DeviceContext().device, CSpeedTreeForest::DeviceContext().pool,
+                                    nullptr};
+  EXPECT_EQ(effect.Load("data/shaders/forest/trees.fx", {}, context), "");
   ASSERT_NE(effect.Get(), nullptr);
   EXPECT_NE(effect.Parameter("g_fTreeScale"), 0u);
   EXPECT_NE(effect.Technique("Branches"), 0u);
 
   // Climbing past the effect's folder fails the compile.
   Put(u"data/shaders/forest/deep.fx", "#include \"../../../secret.fxh\"\ntechnique T { pass P0 { } }\n");
-  EXPECT_NE(effect.Load("data/shaders/forest/deep.fx", {}, CSpeedTreeForest::DeviceContext()), "");
+  EXPECT_NE(effect.Load("data/shaders/forest/deep.fx", {}, context), "");
   EXPECT_EQ(effect.Get(), nullptr);
 }
 
@@ -138,13 +141,18 @@ TEST_F(ForestEffectTest, TheSampleEffectHasEveryTechniqueAndParameterTheRenderer
     crv::crvSpeedTreeForest::setVSShadows(nullptr, vsShadows);
     auto renderer = MakeRenderer("data/none");
     EXPECT_FALSE(renderer->Instancing());
-    ASSERT_NE(renderer->Effect().Get(), nullptr) << capture.Text().size();
+    const platform::d3d9::Effect* loaded = test::EffectOf(*renderer);
+    ASSERT_NE(loaded, nullptr) << capture.Text().size();
     for (size_t t = 0; t < CSpeedTreeForest::kTechniqueCount; ++t) {
-      EXPECT_NE(renderer->TechniqueHandle(t), 0u) << CSpeedTreeForest::kTechniqueNames[t];
+      EXPECT_NE(loaded->GetTechniqueByName(CSpeedTreeForest::kTechniqueNames[t]), 0u)
+          << CSpeedTreeForest::kTechniqueNames[t];
     }
     for (size_t p = 0; p < CSpeedTreeForest::kParameterSlots; ++p) {
-      EXPECT_NE(renderer->ParameterHandle(p), 0u) << CSpeedTreeForest::kParameterNames[p];
+      EXPECT_NE(loaded->GetParameterByName(0, CSpeedTreeForest::kParameterNames[p]), 0u)
+          << CSpeedTreeForest::kParameterNames[p];
     }
+    // A pass looks every variable up it sets.
+    renderer->Render(CSpeedTreeForest::kDrawAll, CSpeedTreeForest::kMainPass);
   }
   crv::crvSpeedTreeForest::setVSShadows(nullptr, false);
   EXPECT_FALSE(Recorded("Failed to find FX constant"));
@@ -207,19 +215,23 @@ TEST_F(CompositeMapsTest, CompositesThatDoNotLoadShowWhiteAndTheGeneratedTexture
   auto renderer = MakeRenderer("data/trees");
   EXPECT_TRUE(Recorded("Failed to load leaf & frond diffuse composite texture [data/trees/leaves.tga]"));
   EXPECT_TRUE(Recorded("Failed to load billboard diffuse composite texture [data/trees/bb.tga]"));
-  EXPECT_EQ(renderer->LeafComposite(0).Texture(), renderer->WhiteTexture().Texture());
+  const crv::ForestDrawingDX9* side = test::DrawingDX9(*renderer);
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(side->solid(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(side->picture("data/trees/leaves.tga"), side->solid(0xFFFFFFFFu));
+  // The solid pictures a pass binds: white and the flat normal map.
+  crv::ForestDrawingDX9 passes(CSpeedTreeForest::DeviceContext());
+  passes.setSolidTexture(CSpeedTreeForest::kParameterNames[CSpeedTreeForest::kBranchNormalMapSlot], 0x7F7FFFFFu);
   const struct {
-    const CIdvTexture* texture;
+    std::shared_ptr<platform::d3d9::BaseTexture> texture;
     const char* name;
     uint32_t argb;
   } generated[] = {
-      {&renderer->WhiteTexture(), "white", 0xFFFFFFFFu},
-      {&renderer->DetailTexture(), "no_detail", 0x00FFFFFFu},
-      {&renderer->FlatNormalMap(), "flat_normal_map", 0xFF7F7FFFu},
+      {side->solid(0xFFFFFFFFu), "white", 0xFFFFFFFFu},
+      {passes.solid(0x7F7FFFFFu), "flat_normal_map", 0xFF7F7FFFu},
   };
   for (const auto& g : generated) {
-    EXPECT_EQ(g.texture->Name(), g.name);
-    auto texture = std::dynamic_pointer_cast<platform::d3d9::Texture>(g.texture->Texture());
+    auto texture = std::dynamic_pointer_cast<platform::d3d9::Texture>(g.texture);
     ASSERT_NE(texture, nullptr) << g.name;
     EXPECT_EQ(texture->GetLevelCount(), 3u);
     platform::d3d9::LockedRect locked;
@@ -230,7 +242,8 @@ TEST_F(CompositeMapsTest, CompositesThatDoNotLoadShowWhiteAndTheGeneratedTexture
   }
   // A second renderer shares the cached textures.
   auto other = MakeRenderer("data/trees");
-  EXPECT_EQ(other->FlatNormalMap().Texture(), renderer->FlatNormalMap().Texture());
+  ASSERT_NE(test::DrawingDX9(*other), nullptr);
+  EXPECT_EQ(test::DrawingDX9(*other)->solid(0xFFFFFFFFu), side->solid(0xFFFFFFFFu));
 }
 
 }  // namespace
@@ -240,14 +253,14 @@ namespace {
 TEST_F(ForestEffectTest, InitFxLoadsAgainWithTheSwitchesOfTheMoment) {
   Put(kEffect, "#ifdef CLOUDS_LAYER\nfloat g_fClouds;\n#endif\nfloat g_fTreeScale;\ntechnique Branches { pass P0 { } }\n");
   auto renderer = MakeRenderer("data/none");
-  ASSERT_NE(renderer->Effect().Get(), nullptr);
-  EXPECT_NE(renderer->Effect().Get()->GetParameterByName(0, "g_fClouds"), 0u);
+  ASSERT_NE(test::EffectOf(*renderer), nullptr);
+  EXPECT_NE(test::EffectOf(*renderer)->GetParameterByName(0, "g_fClouds"), 0u);
   crv::crvSpeedTreeForest::setCloudsLayer(false);
   EXPECT_TRUE(renderer->InitFx());
   crv::crvSpeedTreeForest::setCloudsLayer(true);
-  EXPECT_EQ(renderer->Effect().Get()->GetParameterByName(0, "g_fClouds"), 0u);
-  EXPECT_NE(renderer->ParameterHandle(2), 0u);  // g_fTreeScale, looked up again
-  EXPECT_NE(renderer->TechniqueHandle(0), 0u);
+  EXPECT_EQ(test::EffectOf(*renderer)->GetParameterByName(0, "g_fClouds"), 0u);
+  EXPECT_NE(test::EffectOf(*renderer)->GetParameterByName(0, "g_fTreeScale"), 0u);
+  EXPECT_NE(test::EffectOf(*renderer)->GetTechniqueByName("Branches"), 0u);
 }
 
 TEST_F(ForestEffectTest, TheSampleTreesLoadWithTheirCompositeTextures) {
@@ -266,9 +279,12 @@ TEST_F(ForestEffectTest, TheSampleTreesLoadWithTheirCompositeTextures) {
   EXPECT_FALSE(Recorded("SPT load failure"));
   EXPECT_FALSE(Recorded("Conflicting"));
   EXPECT_FALSE(Recorded("Failed to load"));
-  EXPECT_EQ(renderer->LeafComposite(0).Name(), "data/models/plantsspt/sample/sample_composite.dds");
-  EXPECT_NE(renderer->LeafComposite(0).Texture(), renderer->WhiteTexture().Texture());
-  EXPECT_EQ(renderer->BillboardComposite(0).Name(), "data/models/plantsspt/sample/sample_billboards.dds");
+  const std::string leaves = "data/models/plantsspt/sample/sample_composite.dds";
+  EXPECT_EQ(renderer->CompositeMaps().leafDiffuse, leaves);
+  ASSERT_NE(test::DrawingDX9(*renderer), nullptr);
+  EXPECT_NE(test::DrawingDX9(*renderer)->picture(leaves), nullptr);
+  EXPECT_NE(test::DrawingDX9(*renderer)->picture(leaves), test::DrawingDX9(*renderer)->solid(0xFFFFFFFFu));
+  EXPECT_EQ(renderer->CompositeMaps().billboardDiffuse, "data/models/plantsspt/sample/sample_billboards.dds");
   // 4, 0 and 2 images over three trees (bush, oak, pine).
   EXPECT_TRUE(renderer->Supports360Billboards());
 }

@@ -1,17 +1,22 @@
 #pragma once
 // A started engine whose file system serves the test's files (tree files listed by folder for
-// "*.spt"), a headless Direct3D 9 device with an effect pool as the forest's device context, and
-// the process log captured. Main thread.
+// "*.spt"), a headless Direct3D 9 device with an effect pool as the forest's device context, the
+// Direct3D 9 back end installed (it hands the groups their drawing side on that device), and the
+// process log captured. Main thread.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/dx9/BackEndDX9.h"
 #include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Vegetation/ForestSideDX9.h"
 #include "tests/engine/Renderer/EngineFilesFixture.h"
 
 namespace test {
@@ -28,10 +33,13 @@ class ForestTest : public EngineFilesTest {
     EngineFilesTest::SetUp();
     crv::facade::EnginePointer() = engine.get();
     m_previousSink = platform::d3d9::SetLogSink([](std::string_view) {});
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&crv::BackEndDX9());
     MakeDevice(0xFFFF0300u);
   }
   void TearDown() override {
     CSpeedTreeForest::SetDeviceContext({});
+    crv::EngineBackEnd::install(m_previousBackEnd);
     device.reset();
     platform::d3d9::SetLogSink(m_previousSink);
     crv::facade::EnginePointer() = nullptr;
@@ -54,7 +62,10 @@ class ForestTest : public EngineFilesTest {
     present.backBufferWidth = 64;
     present.backBufferHeight = 32;
     ASSERT_EQ(d3d.CreateDevice(0, 0, present, device, std::move(executor)), platform::d3d9::Result::Ok);
-    CSpeedTreeForest::SetDeviceContext({device.get(), &pool, nullptr});
+    crv::EffectDevice context;
+    context.device = device.get();
+    context.pool = &pool;
+    CSpeedTreeForest::SetDeviceContext(context);
   }
 
   static void Put(const std::u16string& name, const std::string& text) {
@@ -93,6 +104,7 @@ class ForestTest : public EngineFilesTest {
     }
   }
   platform::d3d9::LogSink m_previousSink;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
 };
 
 }  // namespace test

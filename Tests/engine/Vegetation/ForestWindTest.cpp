@@ -35,7 +35,7 @@ TEST_F(ForestWindTest, TheFirstAdvanceTakesTheEngineTimeAsTheElapsedTime) {
   EXPECT_FLOAT_EQ(a->SelfShadowMotion()[1], std::cos(0.1f * phase) * 0.0015f);
   // The value reaches the effect.
   float uploaded[2] = {0, 0};
-  platform::d3d9::Effect* effect = a->Effect().Get();
+  platform::d3d9::Effect* effect = test::EffectOf(*a);
   ASSERT_NE(effect, nullptr);
   effect->GetValue(effect->GetParameterByName(0, "g_vSelfShadowMotion"), uploaded, 2);
   EXPECT_EQ(uploaded[1], a->SelfShadowMotion()[1]);
@@ -54,19 +54,24 @@ TEST_F(ForestWindTest, WithoutStrengthTheSelfShadowMotionStaysAtItsStart) {
 TEST_F(ForestWindTest, LeafAnglesGoUpInRadiansAndAWindWithoutThemUploadsAnEmptyTable) {
   auto renderer = MakeRenderer("data/none");
   renderer->AdvanceWind(2.0f);
-  const platform::d3d9::EffectHandle slot = renderer->ParameterHandle(24);
+  platform::d3d9::Effect* effect = test::EffectOf(*renderer);
+  ASSERT_NE(effect, nullptr);
+  const platform::d3d9::EffectHandle slot = effect->GetParameterByName(0, "g_avLeafAngles");
   ASSERT_NE(slot, 0u);
-  renderer->UploadLeafAngles(slot);
+  renderer->UploadLeafAngles();
   ASSERT_EQ(renderer->LeafAngleTable().size(), 32u);
   float rock[8];
   ASSERT_TRUE(renderer->Wind().GetRockAngles(rock, 8));
   EXPECT_FLOAT_EQ(renderer->LeafAngleTable()[4], rock[1] / 57.29578f);
   EXPECT_EQ(renderer->LeafAngleTable()[3], 0.0f);
+  float uploaded[8] = {};
+  effect->GetValue(slot, uploaded, 8);
+  EXPECT_EQ(uploaded[4], renderer->LeafAngleTable()[4]);
 
   auto still = std::make_unique<CSpeedTreeForest>();
   still->LoadWind("NumWindMatricesAndLeafAngles 6 0");
   still->AdvanceWind(1.0f);
-  still->UploadLeafAngles(0);
+  still->UploadLeafAngles();
   EXPECT_TRUE(still->LeafAngleTable().empty());
 }
 
@@ -81,9 +86,10 @@ TEST_F(ForestWindTest, AMissingWindMatrixIsLoggedAndTheOthersGoUp) {
   renderer->AdvanceWind(2.0f);
   renderer->UploadWindMatrices();
   EXPECT_EQ(RecordedTimes("Attempting to pass NULL matrix into SetMatrixIndex()"), 2u);
-  platform::d3d9::Effect* effect = renderer->Effect().Get();
+  platform::d3d9::Effect* effect = test::EffectOf(*renderer);
+  ASSERT_NE(effect, nullptr);
   float values[96];
-  effect->GetValue(renderer->ParameterHandle(3), values, 96);
+  effect->GetValue(effect->GetParameterByName(0, "g_amWindMatrices"), values, 96);
   const float* first = renderer->Wind().GetWindMatrix(0);
   EXPECT_EQ(std::vector<float>(values, values + 16), std::vector<float>(first, first + 16));
 }

@@ -54,7 +54,7 @@ class SampleTreePictureDX9 : public test::ForestTest {
 TEST_F(SampleTreePictureDX9, TheSampleOakDrawsItsGreenCrownAndItsTrunkOverTheClear) {
   group = MakeRenderer(picture::kFolder);
   ASSERT_EQ(group->BaseTreeCount(), 1);
-  ASSERT_EQ(group->Drawing(), nullptr) << "drawn on the Direct3D 9 device context";
+  ASSERT_NE(test::DrawingDX9(*group), nullptr) << "drawn by the Direct3D 9 back end's side";
   picture::Plant(*group);
   ASSERT_NO_FATAL_FAILURE(DrawMainPass());
   EXPECT_GT(group->Statistics().drawCalls, 0u);

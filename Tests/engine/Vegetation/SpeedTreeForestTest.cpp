@@ -70,12 +70,17 @@ TEST_F(SpeedTreeForestTest, ATreeWithoutLeavesLeavesTheLeafCardBufferOfTheOthers
   EXPECT_EQ(oak.LeafCardLevels()[1].start, oak.LeafCardLevels()[0].start + 20u * 6u);
   EXPECT_TRUE(renderer->Buffer(3).IndicesFinished());
   // The device holds a copy of every finished buffer, each with its declaration.
-  ASSERT_NE(cards.DeviceVertices(), nullptr);
-  EXPECT_EQ(cards.DeviceVertices()->GetLength(), cards.VertexCount() * 32u);
-  EXPECT_EQ(cards.DeviceIndices(), nullptr);
-  ASSERT_NE(renderer->Buffer(0).DeviceIndices(), nullptr);
-  EXPECT_EQ(renderer->Buffer(0).DeviceIndices()->IndexCount(), renderer->Buffer(0).IndexCount());
-  for (size_t kind = 0; kind < 4; ++kind) EXPECT_NE(renderer->Declaration(kind), nullptr) << kind;
+  using Kind = crv::ForestDrawing::Kind;
+  const crv::ForestDrawingDX9* side = test::DrawingDX9(*renderer);
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(side->vertexBuffer(Kind::LeafCards), nullptr);
+  EXPECT_EQ(side->vertexBuffer(Kind::LeafCards)->GetLength(), cards.VertexCount() * 32u);
+  EXPECT_EQ(side->indexBuffer(Kind::LeafCards), nullptr);
+  ASSERT_NE(side->indexBuffer(Kind::Branches), nullptr);
+  EXPECT_EQ(side->indexBuffer(Kind::Branches)->IndexCount(), renderer->Buffer(0).IndexCount());
+  for (size_t kind = 0; kind < 4; ++kind) {
+    EXPECT_NE(side->declaration(static_cast<Kind>(kind)), nullptr) << kind;
+  }
   // The library's copies are gone once the buffers hold them.
   EXPECT_EQ(oak.Tree().GetGeometry(CSpeedTreeRT::EGeometry::LeafCards, 0), nullptr);
 }
@@ -92,9 +97,12 @@ TEST_F(SpeedTreeForestTest, InstancingNeedsShaderModelThreeAndGivesEveryKindTheI
     auto renderer = MakeRenderer("data/models/plants/usa");
     EXPECT_EQ(renderer->Instancing(), c.instancing);
     EXPECT_EQ(renderer->Buffer(0).NonInstanced(), !c.instancing);
+    const crv::ForestDrawingDX9* side = test::DrawingDX9(*renderer);
+    ASSERT_NE(side, nullptr);
     for (size_t kind = 0; kind < 4; ++kind) {
-      ASSERT_NE(renderer->Declaration(kind), nullptr) << kind;
-      EXPECT_EQ(renderer->Declaration(kind)->GetElements().size(), c.elements) << kind;
+      const auto& declaration = side->declaration(static_cast<crv::ForestDrawing::Kind>(kind));
+      ASSERT_NE(declaration, nullptr) << kind;
+      EXPECT_EQ(declaration->GetElements().size(), c.elements) << kind;
     }
   }
 }

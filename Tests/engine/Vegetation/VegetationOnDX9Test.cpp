@@ -23,6 +23,7 @@
 #include "engine/dx9/GrassLayerDrawingDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/RecordingExecutor.h"
+#include "tests/engine/Vegetation/ForestSideDX9.h"
 #include "tests/engine/dx9/RendererDX9ShadowFixture.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(VegetationOnDX9, TheRenderersSharedValuesAndStateManagerReachTheForestAnd
   ASSERT_NE(effects.stateManager, nullptr);
   EXPECT_EQ(CSpeedTreeForest::DeviceContext().device, &Device());
   EXPECT_EQ(CSpeedTreeForest::DeviceContext().pool, effects.pool);
-  d3d::Effect* trees = Trees().Effect().Get();
+  d3d::Effect* trees = test::EffectOf(Trees());
   ASSERT_NE(trees, nullptr);
   EXPECT_EQ(trees->GetStateManager(), effects.stateManager);
   const d3d::Vector4 forestValue = Shared(trees);
@@ -207,9 +208,9 @@ TEST_F(VegetationOnDX9, AfterALossAndResetTheyTakeTheNewPoolAndTheForestKeepsIts
   ShareFrameValues(50.0f, 700.0f);
   const crv::EffectDevice effects = Renderer().effectDevice();
   EXPECT_EQ(CSpeedTreeForest::DeviceContext().pool, effects.pool);
-  ASSERT_NE(Trees().Effect().Get(), nullptr);
-  EXPECT_EQ(Trees().Effect().Get()->GetStateManager(), effects.stateManager);
-  EXPECT_EQ(Shared(Trees().Effect().Get()).y, 700.0f);
+  ASSERT_NE(test::EffectOf(Trees()), nullptr);
+  EXPECT_EQ(test::EffectOf(Trees())->GetStateManager(), effects.stateManager);
+  EXPECT_EQ(Shared(test::EffectOf(Trees())).y, 700.0f);
   EXPECT_EQ(Shared(GrassEffect(layer)).y, 700.0f);
 }
 

@@ -309,6 +309,15 @@ technique10 Billboards1 { pass P { SetVertexShader(CompileShader(vs_4_0, VS()));
   EXPECT_EQ(Draws()[0].startVertex, 6u);
   EXPECT_EQ(Draws()[0].primitiveCount, 2u);
   EXPECT_EQ(drawing.drawCalls(), 1u);
+  // The pass ends: nothing more draws under it; the overlay's lines are not drawn here.
+  drawing.endPass();
+  EXPECT_FALSE(drawing.drawVertices(vertices, 32, 6, 6)) << "the pass ended";
+  ASSERT_TRUE(drawing.beginPass("Billboards1", 0));
+  EXPECT_FALSE(drawing.drawLines(vertices, 32, 2));
+  EXPECT_EQ(Draws().size(), 1u);
+  const d3d10::ViewportDesc viewport = device->RSGetViewport();
+  EXPECT_EQ(drawing.viewportSize(), (std::array<uint32_t, 2>{viewport.width, viewport.height}));
+  EXPECT_TRUE(drawing.drawsInstanced(false)) << "every kind instanced";
   EXPECT_TRUE(log.Lines().empty());
 }
 

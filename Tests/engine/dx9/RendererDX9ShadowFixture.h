@@ -29,6 +29,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/SampleFramework.h"
+#include "engine/dx9/BackEndDX9.h"
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Core/PassEvents.h"
@@ -53,6 +54,9 @@ class PassBackEnd : public crv::EngineBackEnd {
     return std::make_unique<crv::ParticleSpriteDrawingDX9>();
   }
   void releaseParticleTextures() override { crv::ParticleSystemDX9::ReleaseTextures(); }
+  std::unique_ptr<crv::ForestDrawing> makeForestDrawing() override {
+    return crv::BackEndDX9().makeForestDrawing();
+  }
 };
 
 class RendererDX9Passes : public TempHomeTest {

@@ -1,4 +1,4 @@
-#include "engine/Vegetation/CIdvTexture.h"
+#include "engine/dx9/CIdvTexture.h"
 
 #include <algorithm>
 #include <map>

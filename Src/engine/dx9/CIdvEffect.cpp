@@ -1,4 +1,4 @@
-#include "engine/Vegetation/CIdvEffect.h"
+#include "engine/dx9/CIdvEffect.h"
 
 #include "zorez/Log/kvLog.h"
 

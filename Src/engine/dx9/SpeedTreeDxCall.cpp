@@ -1,4 +1,4 @@
-#include "engine/Vegetation/SpeedTreeDxCall.h"
+#include "engine/dx9/SpeedTreeDxCall.h"
 
 #include "zorez/Log/kvLog.h"
 
