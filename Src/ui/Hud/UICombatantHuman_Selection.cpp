@@ -379,11 +379,23 @@ void UICombatantHuman::SyncCompanyButtons() {
   // pass updates them without looking every one up again. A button's update may tell the HUD at
   // once (a selected button hidden): once any window was deleted since, the rest are looked up.
   const uint64_t deaths = kv::XWin::GetDeaths();
-  m_syncedButtons.clear();
-  for (auto it = m_companyButtons.begin(); it != m_companyButtons.end();) {
-    UICompanyCtrl* button = CompanyButtonById(it->second);
-    if (button != nullptr && records.Find(it->first, false) != nullptr) {
-      m_syncedButtons.emplace_back(it->first, button);
+  // The last pass's buttons stand for the map's entries, one by one, while no window was deleted
+  // since: they are taken from there instead of by their ids, and the survivors moved up in place.
+  const bool reuse = deaths == m_syncedDeaths && m_syncedButtons.size() == m_companyButtons.size();
+  size_t read = 0;
+  size_t written = 0;
+  gatherer::CompaniesBase::Finder finder(records);
+  for (auto it = m_companyButtons.begin(); it != m_companyButtons.end(); ++read) {
+    UICompanyCtrl* button = reuse && kv::XWin::GetDeaths() == deaths
+                                ? static_cast<UICompanyCtrl*>(m_syncedButtons[read].second)
+                                : CompanyButtonById(it->second);
+    if (button != nullptr && finder.Find(it->first, false) != nullptr) {
+      if (written < m_syncedButtons.size()) {
+        m_syncedButtons[written] = {it->first, button};
+      } else {
+        m_syncedButtons.emplace_back(it->first, button);
+      }
+      ++written;
       ++it;
       continue;
     }
@@ -396,8 +408,13 @@ void UICombatantHuman::SyncCompanyButtons() {
     m_buttonTransports.erase(it->first);
     it = m_companyButtons.erase(it);
   }
+  m_syncedButtons.resize(written);
   UICompaniesContainer* panel = GetCompaniesPanel();
   bool synced = true;
+  // The records, the buttons and the transports are all in company order: each map is walked
+  // beside the records instead of searched per record (nothing below erases from them).
+  auto buttonAt = m_companyButtons.begin();
+  auto transportAt = m_buttonTransports.begin();
   for (const auto& [id, record] : records.GetCompanies()) {
     if (record.disabled || record.combatantID != m_combatantId) continue;
     // A selected company that boarded a transport since the last change brings the transport into
@@ -406,22 +423,25 @@ void UICombatantHuman::SyncCompanyButtons() {
     const auto selected = [this](int32_t company) {
       return std::find(m_selection.begin(), m_selection.end(), company) != m_selection.end();
     };
-    const auto [known, first] = m_buttonTransports.try_emplace(id, record.transportCompanyID);
-    const bool boarded = !first && known->second != record.transportCompanyID;
-    known->second = record.transportCompanyID;
+    while (transportAt != m_buttonTransports.end() && transportAt->first < id) ++transportAt;
+    const bool first = transportAt == m_buttonTransports.end() || transportAt->first != id;
+    if (first) transportAt = m_buttonTransports.emplace_hint(transportAt, id, record.transportCompanyID);
+    const bool boarded = !first && transportAt->second != record.transportCompanyID;
+    transportAt->second = record.transportCompanyID;
     if (record.transportCompanyID != -1 && boarded && selected(id) && !selected(record.transportCompanyID)) {
       std::vector<int32_t> extended = m_selection;
       extended.push_back(record.transportCompanyID);
       SelectCompanies(extended, true);
       synced = false;
     }
-    if (panel == nullptr || m_companyButtons.count(id) != 0) continue;
+    while (buttonAt != m_companyButtons.end() && buttonAt->first < id) ++buttonAt;
+    if (panel == nullptr || (buttonAt != m_companyButtons.end() && buttonAt->first == id)) continue;
     synced = false;
-    auto* button = new UICompanyCtrl(panel, this, id);
-    button->ModifyFlags(0, kVisible);
-    m_companyButtons[id] = button->GetId();
+    auto* made = new UICompanyCtrl(panel, this, id);
+    made->ModifyFlags(0, kVisible);
+    buttonAt = m_companyButtons.emplace_hint(buttonAt, id, made->GetId());
     if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
-      const kv::kvString name = button->GetEventerName();
+      const kv::kvString name = made->GetEventerName();
       events->AddListener(kv::kvString::Format(u"%s.%s", name.c_str(), u"OnClick"), GetEventerId(), this,
                           &UICombatantHuman::onCompanyButtonClick, GetEventQueue());
       events->AddListener(kv::kvString::Format(u"%s.%s", name.c_str(), u"RemoveSelection"), GetEventerId(), this,
@@ -430,8 +450,10 @@ void UICombatantHuman::SyncCompanyButtons() {
   }
   size_t updated = 0;
   if (synced) {
+    gatherer::CompaniesBase::Finder again(records);
     for (; updated < m_syncedButtons.size() && kv::XWin::GetDeaths() == deaths; ++updated) {
-      static_cast<UICompanyCtrl*>(m_syncedButtons[updated].second)->UpdateFromGatherer();
+      const auto& [company, button] = m_syncedButtons[updated];
+      static_cast<UICompanyCtrl*>(button)->UpdateFromGatherer(again.Find(company, false));
     }
   }
   m_syncedDeaths = deaths;

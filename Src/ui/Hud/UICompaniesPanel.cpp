@@ -245,11 +245,13 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   const kv::XRect client = GetClientRect();
   int32_t column = 0;
   int32_t row = 0;
+  // The buttons come in company order.
+  gatherer::CompaniesBase::Finder records(companies);
   hud.ForEachCompanyButton([&](int32_t company, kv::XWin& shownButton) {
     kv::XWin* button = &shownButton;
     // Shown or hidden once: a button hidden and shown again would count as a change of the
     // windows shown.
-    const gatherer::CompanyInfo* record = companies.Find(company, false);
+    const gatherer::CompanyInfo* record = records.Find(company, false);
     const bool shown = record != nullptr && record->combatantID == hud.GetCombatantId();
     SetVisible(button, shown);
     if (!shown) return;
@@ -385,36 +387,39 @@ void UICompanyCtrl::SendSync(int32_t eventId) {
 }
 
 void UICompanyCtrl::UpdateFromGatherer() {
-  if (m_selected && !HasFlag(kVisible)) SendSync(m_removeSelectionEvent);
-  if (m_owner == nullptr) return;
-  gatherer::CompaniesBase& companies = m_owner->GetGatherers().GetCompanies();
-  const logic::CompanyPrototype* prototype = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
-    const gatherer::CompanyInfo* record = companies.Find(m_companyId, false);
-    if (record == nullptr) return;
-    // Only a change of what the button draws counts as one of its look.
-    if (record->greenPips != m_pips[0] || record->yellowPips != m_pips[1] || record->redPips != m_pips[2] ||
-        record->emptyPips != m_pips[3] || record->busy != m_busy ||
-        ((record->flags & gatherer::CompanyInfo::kFlagAboard) != 0) != m_aboard ||
-        ((record->flags & gatherer::CompanyInfo::kFlagInFortification) != 0) != m_fortified ||
-        (record->healthRatio < m_healthRatio && GetColour() == kWhite) || m_icon.IsEmpty())
-      NoteLookChange();
-    m_pips[0] = record->greenPips;
-    m_pips[1] = record->yellowPips;
-    m_pips[2] = record->redPips;
-    m_pips[3] = record->emptyPips;
-    if (record->healthRatio < m_healthRatio && GetColour() == kWhite) {
-      m_flashStart = WallClock();
-      SetColour(kRed);
-    }
-    prototype = record->companyPrototype;
-    m_prototypeId = prototype != nullptr ? prototype->prototypeID : -1;
-    m_healthRatio = record->healthRatio;
-    m_aboard = (record->flags & gatherer::CompanyInfo::kFlagAboard) != 0;
-    m_busy = record->busy;
-    m_fortified = (record->flags & gatherer::CompanyInfo::kFlagInFortification) != 0;
+  if (m_owner == nullptr) {
+    UpdateFromGatherer(nullptr);
+    return;
   }
+  gatherer::CompaniesBase& companies = m_owner->GetGatherers().GetCompanies();
+  std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+  UpdateFromGatherer(companies.Find(m_companyId, false));
+}
+
+void UICompanyCtrl::UpdateFromGatherer(const gatherer::CompanyInfo* record) {
+  if (m_selected && !HasFlag(kVisible)) SendSync(m_removeSelectionEvent);
+  if (m_owner == nullptr || record == nullptr) return;
+  // Only a change of what the button draws counts as one of its look.
+  if (record->greenPips != m_pips[0] || record->yellowPips != m_pips[1] || record->redPips != m_pips[2] ||
+      record->emptyPips != m_pips[3] || record->busy != m_busy ||
+      ((record->flags & gatherer::CompanyInfo::kFlagAboard) != 0) != m_aboard ||
+      ((record->flags & gatherer::CompanyInfo::kFlagInFortification) != 0) != m_fortified ||
+      (record->healthRatio < m_healthRatio && GetColour() == kWhite) || m_icon.IsEmpty())
+    NoteLookChange();
+  m_pips[0] = record->greenPips;
+  m_pips[1] = record->yellowPips;
+  m_pips[2] = record->redPips;
+  m_pips[3] = record->emptyPips;
+  if (record->healthRatio < m_healthRatio && GetColour() == kWhite) {
+    m_flashStart = WallClock();
+    SetColour(kRed);
+  }
+  const logic::CompanyPrototype* prototype = record->companyPrototype;
+  m_prototypeId = prototype != nullptr ? prototype->prototypeID : -1;
+  m_healthRatio = record->healthRatio;
+  m_aboard = (record->flags & gatherer::CompanyInfo::kFlagAboard) != 0;
+  m_busy = record->busy;
+  m_fortified = (record->flags & gatherer::CompanyInfo::kFlagInFortification) != 0;
   if (!m_icon.IsEmpty()) return;
   const int32_t w = m_rect.right - m_rect.left;
   const int32_t h = m_rect.bottom - m_rect.top;

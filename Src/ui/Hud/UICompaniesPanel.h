@@ -30,6 +30,10 @@
 #include "zorez/XWin/XSprite.h"
 #include "zorez/XWin/kvSpriteDesc.h"
 
+namespace gatherer {
+struct CompanyInfo;
+}  // namespace gatherer
+
 class UICombatantHuman;
 namespace kv {
 class XLabel;
@@ -150,6 +154,9 @@ class UICompanyCtrl final : public kv::XWinLua {
 
   // Takes the company's record (the HUD calls it on every change of the companies gatherer).
   void UpdateFromGatherer();
+  // The same with the record the caller found (under the companies gatherer's lock it holds; as
+  // CompaniesBase::Find answers without disabled records, null for none).
+  void UpdateFromGatherer(const gatherer::CompanyInfo* record);
   // The flash colour at the time (the colour stays white once the fade is over).
   void UpdateFlash(float now);
   // Which icon frame the next draw uses: 2 selected, 1 hovered or the cursor target's company.

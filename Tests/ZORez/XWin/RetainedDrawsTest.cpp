@@ -38,6 +38,17 @@ Draws Describe(const std::vector<test::RecordingRenderer::Draw>& draws) {
   return lines;
 }
 
+// A sprite that counts its live draws, kept as a sprite is.
+struct CountedSprite : kv::XSprite {
+  using kv::XSprite::XSprite;
+  void onDraw() override {
+    ++draws;
+    kv::XSprite::onDraw();
+  }
+  int draws = 0;
+};
+[[maybe_unused]] const bool g_countedKept = kv::XWin::DrawsAsRecorded<CountedSprite>();
+
 class RetainedDrawsTest : public test::ControlFixture {
  protected:
   static constexpr const char* kSprite = "texture:face.tga, src-rect:0|0|16|16, mode:stretch";
@@ -240,6 +251,39 @@ TEST_F(RetainedDrawsTest, AButtonFadingByTheClockDrawsLiveBetweenTheKeptDrawsAro
   }
   Drawn();
   EXPECT_TRUE(screen->WasReplayed());
+}
+
+// The mouse crossing a button frame after frame while its fades run: the button draws itself from
+// an entry of its row's list, and the row's other windows stay kept (not drawn again).
+TEST_F(RetainedDrawsTest, AButtonTheMouseCrossesEveryFrameLeavesTheDrawsAroundItKept) {
+  MakeScreen();
+  auto* counted = new CountedSprite(row, kv::kvString(u"Counted"));
+  Place(counted, 0, 0, 16, 16);
+  Set(counted, "sprite", kSprite);
+  for (int i = 0; i < 3; ++i) Drawn();
+  const kv::XPoint at = Centre(*button);
+  for (int i = 0; i < 8; ++i) {
+    services.now += 0.01f;
+    if (i % 2 == 0) {
+      MoveMouse(at.x, at.y);
+    } else {
+      MoveMouse(1000, 700);
+    }
+    const int before = counted->draws;
+    const Draws drawn = Drawn();
+    // The first crossing finds the button kept in the row's list: the row draws again, and once
+    // more as the fade started while it was recorded; from then on the button is an entry.
+    if (i > 1) {
+      EXPECT_EQ(counted->draws, before) << i;
+    }
+    EXPECT_EQ(drawn, Live()) << i;
+  }
+  // At rest after the fade the button is kept in the row's list again.
+  services.now += 1.0f;
+  for (int i = 0; i < 3; ++i) Drawn();
+  const Draws rested = Drawn();
+  EXPECT_TRUE(screen->WasReplayed());
+  EXPECT_EQ(rested, Live());
 }
 
 TEST_F(RetainedDrawsTest, AControlChangingEveryFrameIsDrawnRightAndKeptAgainOnceItRests) {

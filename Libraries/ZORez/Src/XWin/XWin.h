@@ -153,10 +153,12 @@ class alignas(64) XWin : public virtual kvEventer {
   }
   // What the window draws changed: its own kept draws and those its parent keeps of it are drawn
   // again. Every change of what a registered class draws tells it here (the setters of the
-  // window and its controls, the parts through kvLook).
+  // window and its controls, the parts through kvLook). A window without children that shows
+  // time is an entry of its parent's list, which holds none of its draws: a button fading in and
+  // out as the mouse crosses it leaves its row's list as it is.
   void NoteLookChange() {
     m_lookChanged = true;
-    if (m_parent != nullptr) m_parent->m_lookChanged = true;
+    if (m_parent != nullptr && !m_lookLive) m_parent->m_lookChanged = true;
   }
   // The same for a change of which windows are where and shown (a child linked or unlinked, a
   // window shown or hidden): every ancestor draws again, as a container may arrange by what it
