@@ -185,7 +185,9 @@ Texture2D::Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2D
     : Resource(std::move(live), desc.usage, desc.bindFlags, desc.cpuAccessFlags),
       m_desc(desc),
       m_texture(std::move(texture)),
-      m_surface(std::move(surface)) {}
+      m_surface(std::move(surface)) {
+  if (m_texture) m_texture->SetAbsentChannelsZero(true);
+}
 
 std::shared_ptr<d3d9::Surface> Texture2D::CoreLevel(uint32_t level) const {
   if (m_texture) return m_texture->GetSurfaceLevel(level);

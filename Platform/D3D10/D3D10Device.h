@@ -155,6 +155,7 @@ class Texture2D final : public Resource {
   Texture2D(std::shared_ptr<std::atomic<int64_t>> live, const Texture2DDesc& desc, std::shared_ptr<d3d9::CubeTexture> cube)
       : Texture2D(std::move(live), desc, nullptr, nullptr) {
     m_cube = std::move(cube);
+    if (m_cube) m_cube->SetAbsentChannelsZero(true);
   }
   // The device model's level (null past the last, and for a cube map), and its texture (null for
   // a target of its own or a cube map).

@@ -42,8 +42,8 @@ std::optional<DxgiFormatInfo> DescribeDxgiFormat(DxgiFormat format) {
     case DxgiFormat::R16G16_Float:
       return DxgiFormatInfo{Format::G16R16F, 0xFF, false};
     case DxgiFormat::R8_Unorm:
-      // One byte a texel as the model's L8: drawn and read back as the red channel (sampled, the
-      // model's L8 repeats it in green and blue where Direct3D 10 gives 0).
+      // One byte a texel as the model's L8: drawn and read back as the red channel, sampled with
+      // green and blue 0 (the layer's textures read absent channels as Direct3D 10 does).
       return DxgiFormatInfo{Format::L8, 0xFF, false};
     case DxgiFormat::BC1_Unorm:
       return DxgiFormatInfo{Format::DXT1, 0xFF, false};

@@ -108,11 +108,17 @@ class BaseTexture : public Resource {
   // The most detailed level the device samples (managed textures); returns the previous one.
   uint32_t SetLOD(uint32_t lod);
   uint32_t GetLOD() const { return m_lod; }
+  // Whether sampling reads the colour channels the format lacks as 0, as Direct3D 10 does (the
+  // Direct3D 10 layer's textures), rather than as this model's formats give them (1, or L8's one
+  // channel repeated in green and blue).
+  void SetAbsentChannelsZero(bool zero) { m_absentChannelsZero = zero; }
+  bool AbsentChannelsZero() const { return m_absentChannelsZero; }
 
  private:
   Format m_format;
   uint32_t m_levels;
   uint32_t m_lod = 0;
+  bool m_absentChannelsZero = false;
 };
 
 class Texture final : public BaseTexture {

@@ -85,7 +85,8 @@ GlMirrors::TextureMirror& GlMirrors::EnsureTexture(const BaseTexture& texture,
   // Render targets keep what OpenGL drew: their levels are made once, never refilled from bytes.
   if (mirror.revision == revision || (mirror.renderTarget && !made)) return mirror;
   mirror.revision = revision;
-  const TextureFormat format = TextureFormatOf(texture.GetFormat(), m_s3tc);
+  TextureFormat format = TextureFormatOf(texture.GetFormat(), m_s3tc);
+  if (texture.AbsentChannelsZero()) ZeroAbsentChannels(texture.GetFormat(), format);
   if (format.internalFormat == 0) {
     LogOnce("GlMirrors::EnsureTexture", "GlMirrors::EnsureTexture", "a texture format OpenGL cannot take is drawn black");
     return mirror;

@@ -1,6 +1,7 @@
 #include "platform/D3D9/GL/GlTextureFormats.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/PixelConversion.h"
@@ -57,6 +58,14 @@ TextureFormat TextureFormatOf(Format format, bool s3tc) {
       break;
   }
   return t;
+}
+
+void ZeroAbsentChannels(Format format, TextureFormat& t) {
+  // L8 (Direct3D 10's one-byte red) repeats its channel; the float formats fill theirs with 1.
+  if (format == Format::L8) t.swizzle = {GL_RED, GL_ZERO, GL_ZERO, GL_ONE};
+  for (size_t i = 0; i < 3; ++i) {
+    if (t.swizzle[i] == GL_ONE) t.swizzle[i] = GL_ZERO;
+  }
 }
 
 void UploadLevel(GLenum target, GLint level, Format format, const TextureFormat& gl, uint32_t width, uint32_t height,

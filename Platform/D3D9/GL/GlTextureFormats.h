@@ -25,6 +25,9 @@ struct TextureFormat {
 // `s3tc`: whether the context takes S3TC blocks (otherwise DXT levels are decoded).
 TextureFormat TextureFormatOf(Format format, bool s3tc);
 
+// The colour channels `format` lacks sample as 0 (alpha stays 1), as Direct3D 10 reads them.
+void ZeroAbsentChannels(Format format, TextureFormat& t);
+
 // Uploads one level (or cube face level) of `width` x `height` from the surface bytes of `format`
 // with rows `pitch` apart; empty bytes allocate the level without contents.
 void UploadLevel(GLenum target, GLint level, Format format, const TextureFormat& gl, uint32_t width, uint32_t height,

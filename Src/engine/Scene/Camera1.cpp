@@ -52,6 +52,7 @@ void Camera1::computeHalfAngles() {
 }
 
 void Camera1::applyProjection() {
+  projectionChanged();
   if (m_renderer != nullptr && m_renderer->getCurrentCamera() == this) m_renderer->computeProjection();
 }
 

@@ -207,6 +207,9 @@ class Camera1 : public Node1 {
  protected:
   // The list itself, for a derived camera's own passes.
   RenderContainer& ownRenderList() { return m_renderList; }
+  // Heard after every change of the projection (whichever setter made it), for a camera that keeps
+  // another one's projection the same as its own.
+  virtual void projectionChanged() {}
 
  private:
   void rebuildFrustum();

@@ -17,8 +17,7 @@ crvVec3 Mirrored(const crvVec3& v, const crvVec3& n) { return v - n * (2.0f * n.
 CameraWater::CameraWater() : m_reflectionCamera(new Camera1()) {
   setType(CRV_WATER_CAMERA);
   m_reflectionCamera->setPassType(SHT_WATER);
-  m_reflectionCamera->setFov(fov(), nearZ(), farZ());
-  m_reflectionCamera->setAspect(aspect());
+  projectionChanged();
   collectRenderables(nullptr);
 }
 
@@ -39,14 +38,14 @@ void CameraWater::collectRenderables(GeometryManager* context) {
   m_reflectionCamera->setTransformation(mirrored);
 }
 
-void CameraWater::setFov(float fovDegrees, float nearZ, float farZ) {
-  Camera1::setFov(fovDegrees, nearZ, farZ);
-  if (m_reflectionCamera) m_reflectionCamera->setFov(fovDegrees, nearZ, farZ);
-}
-
-void CameraWater::setAspect(float aspect) {
-  Camera1::setAspect(aspect);
-  if (m_reflectionCamera) m_reflectionCamera->setAspect(aspect);
+void CameraWater::projectionChanged() {
+  if (!m_reflectionCamera) return;  // still being constructed
+  const ProjectionBounds b = getProjectionBounds();
+  if (orthographic()) {
+    m_reflectionCamera->setOrthoOffCenter(b.left, b.right, b.bottom, b.top, b.nearZ, b.farZ);
+  } else {
+    m_reflectionCamera->setPerspectiveOffCenter(b.left, b.right, b.bottom, b.top, b.nearZ, b.farZ);
+  }
 }
 
 void CameraWater::addToRenderList(GeometryNode* node, GeometryBody* body) {

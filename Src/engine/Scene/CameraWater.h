@@ -24,9 +24,6 @@ class CameraWater : public Camera1 {
 
   // Camera1's recompute, then the reflection camera takes the mirrored placement.
   void collectRenderables(GeometryManager* context) override;
-  // On itself, then on the reflection camera.
-  void setFov(float fovDegrees, float nearZ, float farZ) override;
-  void setAspect(float aspect) override;
   // Sorted by the water plane: wholly below goes to both lists, crossing to both, above to the own.
   void addToRenderList(GeometryNode* node, GeometryBody* body) override;
   // The water surface's body first (when the list is ready and there is water), then the list.
@@ -83,6 +80,9 @@ class CameraWater : public Camera1 {
   float invDepth() const { return m_invDepth; }
 
  private:
+  // The reflection camera takes the same projection, so that the mirrored view sees as far and as
+  // wide as the water camera's own.
+  void projectionChanged() override;
   void setPlanes(float height);
   void switchPass(int32_t bit, bool off);
 

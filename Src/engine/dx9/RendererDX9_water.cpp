@@ -120,6 +120,8 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     water->setPassType(SHT_WATER);
     water->selectWaterPlane();
     setRenderPass(4);
+    // The effects draw with this pass's camera, plane and matrices, not the frame's first ones.
+    applyFrameParameters();
     if (sampled) water->renderUnderwaterList();
     raise(EngineEvent::kWaterHazeDrawn, &m_frameMatrices);
     water->setPassType(passType);
@@ -139,6 +141,7 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     water->setReflectionMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
     water->selectMirrorPlane();
     setRenderPass(3);
+    applyFrameParameters();
     mirror.renderList();
     raise(EngineEvent::kWaterReflectionDrawn, &m_frameMatrices);
     setRenderPass(0);

@@ -141,6 +141,19 @@ technique10 Look {
 }
 )";
 
+constexpr const char* kSampled10 = R"(
+Texture2D Picture;
+SamplerState PointClamp { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
+float4 VS(float3 pos : POSITION) : SV_Position { return float4(pos, 1); }
+float4 PS() : SV_Target { return Picture.Sample(PointClamp, float2(0.5, 0.5)); }
+technique10 Sampled {
+  pass P0 {
+    SetVertexShader(CompileShader(vs_4_0, VS()));
+    SetPixelShader(CompileShader(ps_4_0, PS()));
+  }
+}
+)";
+
 struct Vertex {
   float x, y, z, u, v;
 };
@@ -191,6 +204,24 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     }
     staging->Unmap(0);
     return pixels;
+  }
+
+  // A square R8G8B8A8 render target and its view (null with a failure when it cannot be made).
+  struct Target {
+    std::shared_ptr<d3d10::Texture2D> texture;
+    std::shared_ptr<d3d10::RenderTargetView> view;
+  };
+  static Target MakeTarget(d3d10::Device& ten, uint32_t side) {
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = side;
+    desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
+    desc.bindFlags = d3d10::BindFlag::RenderTarget;
+    Target t;
+    EXPECT_EQ(ten.CreateTexture2D(desc, nullptr, t.texture), d3d9::Result::Ok);
+    if (t.texture) {
+      EXPECT_EQ(ten.CreateRenderTargetView(t.texture, nullptr, t.view), d3d9::Result::Ok);
+    }
+    return t;
   }
 
   // What a position-only triangle's draw holds on to: its effect, layout and vertices.
@@ -466,22 +497,76 @@ TEST_F(D3D10PictureTest, AViewsClearCoversTheWholeViewPastASmallerBoundDepthBuff
   }
 }
 
+// A texture of one or two channels samples the channels it lacks as 0 and its alpha as 1 (R8 does
+// not repeat its red in green and blue, the float formats fill nothing with 1).
+TEST_F(D3D10PictureTest, TheChannelsAFormatLacksSampleAsZeroAndItsAlphaAsOne) {
+  struct Case {
+    d3d10::DxgiFormat format;
+    std::vector<uint8_t> texel;
+    uint32_t expected;  // 0xAARRGGBB
+  };
+  const auto bytes = [](auto... values) {
+    std::vector<uint8_t> out;
+    for (const auto value : {values...}) {
+      const auto* b = reinterpret_cast<const uint8_t*>(&value);
+      out.insert(out.end(), b, b + sizeof(value));
+    }
+    return out;
+  };
+  const uint16_t halfOfHalf = 0x3800, quarterOfHalf = 0x3400;  // 0.5 and 0.25 as 16-bit floats
+  const Case cases[] = {
+      {d3d10::DxgiFormat::R8_Unorm, {0x80}, 0xFF800000u},
+      {d3d10::DxgiFormat::R16_Float, bytes(halfOfHalf), 0xFF800000u},
+      {d3d10::DxgiFormat::R32_Float, bytes(0.5f), 0xFF800000u},
+      {d3d10::DxgiFormat::R16G16_Float, bytes(halfOfHalf, quarterOfHalf), 0xFF804000u},
+      {d3d10::DxgiFormat::R32G32_Float, bytes(0.5f, 0.25f), 0xFF804000u},
+  };
+  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
+  ASSERT_TRUE(device10);
+  d3d10::Device& ten = *device10;
+  const Target target = MakeTarget(ten, 8);
+  ASSERT_TRUE(target.view);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(c.format));
+    d3d10::Texture2DDesc desc;
+    desc.width = desc.height = 1;
+    desc.mipLevels = 1;
+    desc.format = c.format;
+    desc.usage = d3d10::Usage::Immutable;
+    desc.bindFlags = d3d10::BindFlag::ShaderResource;
+    const d3d10::SubresourceData texel{c.texel.data(), static_cast<uint32_t>(c.texel.size())};
+    std::shared_ptr<d3d10::Texture2D> picture;
+    std::shared_ptr<d3d10::ShaderResourceView> pictureView;
+    ASSERT_EQ(ten.CreateTexture2D(desc, &texel, picture), d3d9::Result::Ok);
+    ASSERT_EQ(ten.CreateShaderResourceView(picture, nullptr, pictureView), d3d9::Result::Ok);
+    ten.OMSetRenderTargets(1, &target.view, nullptr);
+    ten.ClearRenderTargetView(*target.view, {0.2f, 0.4f, 0.6f, 0.0f});
+    // One triangle over the whole target.
+    const Triangle drawn = BindTriangle(ten, kSampled10, "Sampled", {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f});
+    ASSERT_TRUE(drawn.effect);
+    drawn.effect->GetVariableByName("Picture").AsShaderResource().SetResource(pictureView);
+    ASSERT_EQ(drawn.effect->GetTechniqueByName("Sampled").GetPassByIndex(0).Apply(0), d3d9::Result::Ok);
+    ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+    const std::vector<uint32_t> pixels = ReadThroughStaging(ten, *target.texture);
+    ASSERT_EQ(pixels.size(), 64u);
+    for (const int shift : {24, 16, 8, 0}) {
+      const int got = static_cast<int>(pixels[27] >> shift & 0xFFu);
+      const int wanted = static_cast<int>(c.expected >> shift & 0xFFu);
+      EXPECT_NEAR(got, wanted, 1) << "channel at bit " << shift << " of " << std::hex << pixels[27];
+    }
+  }
+}
+
 // Vertex colours of four bytes read as R8G8B8A8_UNORM: red, green, blue and alpha in memory
 // order, each 0 to 1 (the materials' and the interface's COLOR inputs).
 TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirColour) {
   const std::unique_ptr<d3d10::Device> device10 = MakeTen();
   ASSERT_TRUE(device10);
   d3d10::Device& ten = *device10;
-  d3d10::Texture2DDesc desc;
-  desc.width = desc.height = 8;
-  desc.format = d3d10::DxgiFormat::R8G8B8A8_Unorm;
-  desc.bindFlags = d3d10::BindFlag::RenderTarget;
-  std::shared_ptr<d3d10::Texture2D> target;
-  std::shared_ptr<d3d10::RenderTargetView> view;
-  ASSERT_EQ(ten.CreateTexture2D(desc, nullptr, target), d3d9::Result::Ok);
-  ASSERT_EQ(ten.CreateRenderTargetView(target, nullptr, view), d3d9::Result::Ok);
-  ASSERT_EQ(ten.OMSetRenderTargets(1, &view, nullptr), d3d9::Result::Ok);
-  ten.ClearRenderTargetView(*view, {0, 0, 0, 1});
+  const Target target = MakeTarget(ten, 8);
+  ASSERT_TRUE(target.view);
+  ASSERT_EQ(ten.OMSetRenderTargets(1, &target.view, nullptr), d3d9::Result::Ok);
+  ten.ClearRenderTargetView(*target.view, {0, 0, 0, 1});
   std::shared_ptr<d3d10::Effect> effect;
   std::string errors;
   ASSERT_EQ(d3d10::CreateEffectFromMemory(ten, kColoured10, "coloured10.fx", {}, nullptr, nullptr, effect, &errors),
@@ -514,7 +599,7 @@ TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirCo
   ten.IASetPrimitiveTopology(d3d10::Topology::TriangleList);
   ASSERT_EQ(pass.Apply(0), d3d9::Result::Ok);
   ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
-  EXPECT_EQ(ReadThroughStaging(ten, *target), std::vector<uint32_t>(64, 0xFFF04010u));
+  EXPECT_EQ(ReadThroughStaging(ten, *target.texture), std::vector<uint32_t>(64, 0xFFF04010u));
 }
 
 // A cube map loaded from a DDS file is sampled by direction: each axis finds its own face (the

@@ -5,7 +5,8 @@
 // that nothing in the scene has, so that the water shows the reflection pass's picture by its
 // tone. The tests of each renderer probe the same things: the reflection target was drawn (it
 // holds the clear colour: the sample's models have no reflection pass, their materials' names ask
-// for none), and the water's pixels have the tone that only the reflection gives them.
+// for none), and the water's pixels have the tone that only the reflection gives them. Under the
+// sample's sky the reflection target holds the sky as the eye mirrored in the water sees it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,20 +39,28 @@ inline const crvVec3 kTarget{0.0f, 0.0f, 0.0f};
 // Points on the water where no mirror image of the tank falls: left and right of it, nearer.
 inline const std::vector<crvVec3> kWaterPoints{{-9.0f, -0.6f, -6.0f}, {9.0f, -0.6f, -6.0f}, {-6.0f, -0.6f, -10.0f}};
 
+// The sample field's sky dome (its radius past the far plane a camera starts with) and fog colour,
+// which the sky takes at its horizon, over the same scene, and an eye that looks down at the water
+// more steeply, 24 degrees.
+constexpr const char16_t* kSkyScript =
+    u"setSkyBox(0, -100, 0, 1400, \"data/scenes/sky.dds\", 48)\n"
+    u"setFogColor(0.72, 0.78, 0.86)\n";
+inline const crvVec3 kHighEye{0.0f, 8.0f, -18.0f};
+
 // The scene on the started engine: the clear colour, the light and the water, the tank at the
-// origin and the camera at kEye looking at kTarget. The tank's controller (null when it failed).
-inline crv::ItemController* BuildScene() {
+// origin and the camera at `eye` looking at kTarget. The tank's controller (null when it failed).
+inline crv::ItemController* BuildScene(const crvVec3& eye = kEye) {
   corvidEngSetClearColor(kClear);
   corvidEngScriptEngineExecString(kSceneScript);
   crv::ItemController* tank = corvidEngCreateItemController(kTank);
   if (tank != nullptr) tank->setPosition({0.0f, 0.0f, 0.0f});
-  const crvVec3 forward{kTarget.x - kEye.x, kTarget.y - kEye.y, kTarget.z - kEye.z};
+  const crvVec3 forward{kTarget.x - eye.x, kTarget.y - eye.y, kTarget.z - eye.z};
   crvMat34 view;
   view.z = forward * (1.0f / std::sqrt(forward.dot(forward)));
   const crvVec3 right = crvVec3{0.0f, 1.0f, 0.0f}.cross(view.z);
   view.x = right * (1.0f / std::sqrt(right.dot(right)));
   view.y = view.z.cross(view.x);
-  view.translation = kEye;
+  view.translation = eye;
   corvidEngSetCameraTransformation(view);
   return tank;
 }
@@ -88,6 +97,23 @@ inline double DrawnShare(const std::vector<uint32_t>& picture) {
 inline void ExpectReflection(const std::vector<uint32_t>& reflection) {
   ASSERT_EQ(reflection.size(), static_cast<size_t>(kWidth) * kHeight);
   EXPECT_EQ(DrawnShare(reflection), 0.0) << "the pass cleared the target to the clear colour";
+}
+
+// The reflection target under the sky, seen from kHighEye mirrored under the water: that eye looks
+// up as steeply as kHighEye looks down, so the dome fills the whole picture (the eye itself would
+// see the dome's open bottom, the clear colour, below the top rows) and the sky rises towards the
+// zenith upwards in the picture: the top rows are less red than the pale horizon of the bottom.
+inline void ExpectMirroredSky(const std::vector<uint32_t>& reflection) {
+  ASSERT_EQ(reflection.size(), static_cast<size_t>(kWidth) * kHeight);
+  EXPECT_GT(DrawnShare(reflection), 0.99) << "the mirrored eye sees the sky everywhere";
+  const auto meanRed = [&reflection](uint32_t firstRow) {
+    uint64_t sum = 0;
+    for (uint32_t y = firstRow; y < firstRow + 40; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) sum += reflection[static_cast<size_t>(y) * kWidth + x] >> 16 & 0xFFu;
+    }
+    return static_cast<double>(sum) / (40.0 * kWidth);
+  };
+  EXPECT_LT(meanRed(0) + 40.0, meanRed(kHeight - 40)) << "the zenith's deep blue is at the top";
 }
 
 // The frame's water pixels (given by the caller at kWaterPoints' places) show the mirrored red.

@@ -47,11 +47,33 @@ TEST_F(WaterCamera, StartsWithItsPlanesAndAWaterPassReflectionCamera) {
   EXPECT_EQ(*camera->reflectionCamera().getClipPlane(), camera->waterPlane());
   EXPECT_FALSE(camera->setWaterGeometry(water.get(), 10.0f, false));
   EXPECT_FLOAT_EQ(camera->mode(), 0.0f);
-  // Projection changes reach the reflection camera.
+}
+
+// Every projection change reaches the reflection camera, also the bounds that a camera's set-up
+// copied onto the water camera gives (the main camera's near and far of 0.1 and 4000).
+TEST_F(WaterCamera, TheReflectionCameraTakesEachProjectionOfTheWaterCamera) {
+  const auto expectSame = [this] {
+    const crv::Camera1::ProjectionBounds own = camera->getProjectionBounds();
+    const crv::Camera1::ProjectionBounds mirrored = camera->reflectionCamera().getProjectionBounds();
+    EXPECT_FLOAT_EQ(mirrored.left, own.left);
+    EXPECT_FLOAT_EQ(mirrored.right, own.right);
+    EXPECT_FLOAT_EQ(mirrored.bottom, own.bottom);
+    EXPECT_FLOAT_EQ(mirrored.top, own.top);
+    EXPECT_FLOAT_EQ(mirrored.nearZ, own.nearZ);
+    EXPECT_FLOAT_EQ(mirrored.farZ, own.farZ);
+    EXPECT_EQ(camera->reflectionCamera().orthographic(), camera->orthographic());
+  };
+  expectSame();
   camera->setFov(45.0f, 2.0f, 500.0f);
   camera->setAspect(1.5f);
   EXPECT_FLOAT_EQ(camera->reflectionCamera().fov(), 45.0f);
   EXPECT_FLOAT_EQ(camera->reflectionCamera().aspect(), 1.5f);
+  expectSame();
+  camera->setPerspectiveOffCenter(-0.0577f, 0.0577f, -0.0433f, 0.0433f, 0.1f, 4000.0f);
+  EXPECT_FLOAT_EQ(camera->reflectionCamera().farZ(), 4000.0f);
+  expectSame();
+  camera->setOrthoOffCenter(-50.0f, 50.0f, -40.0f, 40.0f, 1.0f, 300.0f);
+  expectSame();
 }
 
 TEST_F(WaterCamera, TheReflectionCameraIsTheCameraMirroredInTheWater) {

@@ -2,9 +2,6 @@
 // (tests/engine/dx10/ProgramFrameDX10Fixture.h): the scene script run by the engine, the start
 // view of the Direct3D 9 build's golden frame, 640 x 480, compared with that frame by the golden
 // rule (tests/engine/dx9/GoldenRule.h).
-//
-// Disabled until this build draws the pond's water passes: of the 3,220 pixels that differ (3,072
-// may), some 2,000 are the pond's; the sky, ground, roads, crates and light agree.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -42,7 +39,7 @@ std::vector<uint8_t> GoldenFrame() {
   return fits ? golden->At(0, 0) : std::vector<uint8_t>{};
 }
 
-TEST_F(FieldFrameDX10, DISABLED_TheFieldsFrameMatchesTheDirect3D9BuildsGoldenImage) {
+TEST_F(FieldFrameDX10, TheFieldsFrameMatchesTheDirect3D9BuildsGoldenImage) {
   ASSERT_NO_FATAL_FAILURE(LoadSampleField());
   const std::vector<uint32_t> pixels = Frames(12);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
@@ -52,22 +49,6 @@ TEST_F(FieldFrameDX10, DISABLED_TheFieldsFrameMatchesTheDirect3D9BuildsGoldenIma
   EXPECT_TRUE(compared.Agrees()) << compared.outliers << " pixels differ by more than " << test::kGoldenTolerance
                                  << " (at most " << compared.allowed << " may; the largest difference is "
                                  << compared.largest << "); the frame drawn is " << Save(pixels, "fieldrun_dx10_field_frame");
-}
-
-// Until then the sky agrees already: the rows above the hills (the sky box's cube map of clouds)
-// match the golden frame's by the rule.
-TEST_F(FieldFrameDX10, TheSkyAboveTheHillsMatchesTheGoldenImages) {
-  constexpr uint32_t kSkyRows = 150;
-  ASSERT_NO_FATAL_FAILURE(LoadSampleField());
-  const std::vector<uint32_t> pixels = Frames(12);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
-  const std::vector<uint8_t> golden = GoldenFrame();
-  ASSERT_EQ(golden.size(), pixels.size() * 4);
-  const std::vector<uint32_t> sky(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(kWidth * kSkyRows));
-  const test::GoldenComparison compared = test::CompareByGoldenRule(sky, golden.data());
-  EXPECT_TRUE(compared.Agrees()) << compared.outliers << " pixels of the sky differ by more than "
-                                 << test::kGoldenTolerance << " (at most " << compared.allowed
-                                 << " may); the frame drawn is " << Save(pixels, "fieldrun_dx10_field_sky");
 }
 
 }  // namespace

@@ -174,4 +174,14 @@ TEST_F(SampleModelsOnDX10, TheWaterMirrorsTheTankAndTheClearColour) {
   EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
 }
 
+TEST_F(SampleModelsOnDX10, TheReflectionShowsTheSkyAsTheEyeMirroredInTheWaterSeesIt) {
+  namespace scene = test::water_scene;
+  corvidEngScriptEngineExecString(scene::kSkyScript);
+  crv::ItemController* controller = scene::BuildScene(scene::kHighEye);
+  ASSERT_NE(controller, nullptr);
+  AfterFrames(4, {0, 0});
+  scene::ExpectMirroredSky(TargetPicture(crv::Renderer::TextureSlot::kReflectionTarget));
+  EXPECT_TRUE(corvidEngRemoveWithItemController(controller, false));
+}
+
 }  // namespace

@@ -9,7 +9,8 @@
 // engine's drawing, run
 //     FIELDRUN_UPDATE_GOLDEN=1 build/test/bin/engine_tests --gtest_filter='FieldFrameOnOpenGl.*'
 // look at Tests/engine/dx9/Golden/field_frame.dds and commit it; the test then reports itself
-// skipped.
+// skipped. The Direct3D 10 build's field frame (engine_dx10_tests, FieldFrameDX10) is compared
+// with the same image.
 //
 // Without an OpenGL context the test is skipped, except when CI=true: a machine that cannot draw
 // must not pass for one that can.

@@ -52,6 +52,21 @@ class SampleModelsOnOpenGl : public test::ProgramFrameTest {
     view.translation = eye;
     corvidEngSetCameraTransformation(view);
   }
+  // The reflection target's picture (A8R8G8B8 rows), empty with a failure when it cannot be read.
+  std::vector<uint32_t> ReflectionPicture() {
+    namespace d3d = platform::d3d9;
+    auto* target = dynamic_cast<crv::TextureDX9*>(renderer->rendererTexture(crv::Renderer::TextureSlot::kReflectionTarget));
+    const auto texture = target != nullptr ? std::dynamic_pointer_cast<d3d::Texture>(target->getD3DTexture()) : nullptr;
+    EXPECT_NE(texture, nullptr);
+    if (texture == nullptr) return {};
+    const std::shared_ptr<d3d::Surface> level = texture->GetSurfaceLevel(0);
+    const d3d::SurfaceDesc desc = level->GetDesc();
+    std::shared_ptr<d3d::Surface> copy;
+    EXPECT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
+              d3d::Result::Ok);
+    if (copy == nullptr || Device().GetRenderTargetData(*level, *copy) != d3d::Result::Ok) return {};
+    return test::water_scene::PixelsOf(*copy);
+  }
   // The pixel a world point is drawn at, with the renderer's current matrices.
   std::pair<uint32_t, uint32_t> Pixel(const crvVec3& point) const {
     crvVec3 screen;
@@ -144,26 +159,23 @@ TEST_F(SampleModelsOnOpenGl, TheTanksTurretTurnedAQuarterTurnMovesItsGun) {
 }
 
 TEST_F(SampleModelsOnOpenGl, TheWaterMirrorsTheTankAndTheClearColour) {
-  namespace d3d = platform::d3d9;
   namespace scene = test::water_scene;
   crv::ItemController* controller = scene::BuildScene();
   ASSERT_NE(controller, nullptr);
   const std::vector<uint32_t> frame = Frames(4);
-  // The reflection target's picture.
-  auto* target = dynamic_cast<crv::TextureDX9*>(renderer->rendererTexture(crv::Renderer::TextureSlot::kReflectionTarget));
-  ASSERT_NE(target, nullptr);
-  const auto texture = std::dynamic_pointer_cast<d3d::Texture>(target->getD3DTexture());
-  ASSERT_NE(texture, nullptr);
-  const std::shared_ptr<d3d::Surface> level = texture->GetSurfaceLevel(0);
-  const d3d::SurfaceDesc desc = level->GetDesc();
-  std::shared_ptr<d3d::Surface> copy;
-  ASSERT_EQ(Device().CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy),
-            d3d::Result::Ok);
-  ASSERT_EQ(Device().GetRenderTargetData(*level, *copy), d3d::Result::Ok);
-  scene::ExpectReflection(scene::PixelsOf(*copy));
+  scene::ExpectReflection(ReflectionPicture());
   std::vector<uint32_t> water;
   for (const crvVec3& point : scene::kWaterPoints) water.push_back(At(frame, Pixel(point)));
   scene::ExpectWaterTone(water);
+}
+
+TEST_F(SampleModelsOnOpenGl, TheReflectionShowsTheSkyAsTheEyeMirroredInTheWaterSeesIt) {
+  namespace scene = test::water_scene;
+  corvidEngScriptEngineExecString(scene::kSkyScript);
+  crv::ItemController* controller = scene::BuildScene(scene::kHighEye);
+  ASSERT_NE(controller, nullptr);
+  Frames(4);
+  scene::ExpectMirroredSky(ReflectionPicture());
 }
 
 }  // namespace
