@@ -3,14 +3,16 @@
 
 Each copy runs offscreen in a game folder and home of its own, played by an input script
 (Tests/app/Main/LanMatch/host.txt and guest.txt, the scripts the LAN match test plays), on
-127.0.0.1 only (FIELDRUN_LAN_ADDRESS) from UDP port 44497 up: the host creates a stage of one
-against one, the guest joins, swaps rows and gets ready, the host starts; in the battle the
-guest then surrenders. The script says whether every checksum round the host's server compared
+127.0.0.1 only (FIELDRUN_LAN_ADDRESS) from UDP port 44497 up: the host sends the guest a line
+through the messenger, creates a stage of one against one, the guest joins, swaps rows, sends a
+messenger line to all players and gets ready, the host starts; in the battle the guest then
+surrenders. The script says whether every checksum round the host's server compared
 agreed and how the battle ended, and exits with 0 only when both did as expected.
 
     python3 scripts/lan_battle.py [--bin build/release/bin] [--keep] [--first-round]
 """
 import argparse
+import fcntl
 import os
 import re
 import shutil
@@ -87,6 +89,10 @@ def main():
     arguments = parser.parse_args()
     if not os.path.exists(os.path.join(arguments.bin, "fieldrun")):
         sys.exit("lan_battle: no fieldrun in %s (cmake --build build/release --target fieldrun)" % arguments.bin)
+    # The machine's LAN ports on 127.0.0.1 are one resource: the lock the LAN tests hold, so that a
+    # test running meanwhile does not list these copies (nor these its).
+    ports = open("/tmp/fieldrun-lan-ports-%d.lock" % os.getuid(), "a")
+    fcntl.flock(ports, fcntl.LOCK_EX)
     base = tempfile.mkdtemp(prefix="lan_battle_")
     folders = {role: game_folder(base, role, arguments.bin, not arguments.first_round) for role in ("host", "guest")}
     deadline = time.monotonic() + arguments.limit

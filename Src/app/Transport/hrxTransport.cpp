@@ -142,6 +142,12 @@ int32_t hrxTransport::CreateSession(const char16_t* uri) {
   return sessionId;
 }
 
+kv::kvString hrxTransport::GetRouteAddress(const TransportRoute& route) {
+  platform::CriticalSectionLock lock(GetLock());
+  hrxNetLayerAbstract** layer = m_layers.Find(route.layerId);
+  return layer != nullptr ? (*layer)->GetRemoteAddress(route.connectionId) : kv::kvString();
+}
+
 bool hrxTransport::Connect(int32_t sessionId) {
   platform::CriticalSectionLock lock(GetLock());
   HRX_SESSION* session = FindOpenSession(sessionId);

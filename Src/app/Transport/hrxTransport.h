@@ -101,6 +101,10 @@ class hrxTransport : public hrxProcess, public kv::SubsystemImpl<hrxTransport> {
   // True when the session is open and its URI names a scheme that the layer carrying it serves:
   // a peer's connect request names any URI it likes, the route is the transport's own.
   bool RouteServesURI(int32_t sessionId);
+  // The remote address of the route's connection as its layer names it; empty for a route of an
+  // unknown layer or a connection the layer no longer holds. An accept callback reads it while the
+  // requester's connection surely still exists.
+  kv::kvString GetRouteAddress(const TransportRoute& route);
 
   // Called by a layer's Register: opens the layer and adds it; its id, or -1 for a null layer or
   // one that cannot open.

@@ -173,6 +173,10 @@ bool ChatService::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv
   if (session == nullptr) return false;
   kv::kvString service, query;
   if (!ParseTransportURI(session->GetUri().CStr(), nullptr, &service, nullptr, nullptr, &query, nullptr)) return false;
+  // Named now, outside the registry's lock: the requester closes its connection at once, and by
+  // the time a reader on another thread gets to the line the route may name nobody.
+  hrxTransport* transport = hrxTransport::Instance();
+  const kv::kvString from = transport != nullptr ? transport->GetRouteAddress(session->GetRoute()) : kv::kvString();
   Registry& registry = TheRegistry();
   std::lock_guard<std::recursive_mutex> lock(registry.lock);
   const auto it = registry.services.find(service);
@@ -190,11 +194,21 @@ bool ChatService::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv
   }
   std::vector<uint8_t> bytes(Base64StarDecodedBound(query.size()) + 2);
   const size_t count = DecodeBase64Star(query.CStr(), query.size(), bytes.data(), bytes.size());
-  const size_t units = count / 2;
-  // Text units, NUL, route: the bytes already are little-endian units.
+  // A peer's text ends at its first NUL: what follows would read as the address.
+  size_t units = 0;
+  while (units < count / 2 && (bytes[2 * units] != 0 || bytes[2 * units + 1] != 0)) ++units;
+  // Text units, NUL, the sender's address, NUL, route: the bytes already are little-endian units.
   std::vector<uint8_t> payload(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(units * 2));
   payload.push_back(0);
   payload.push_back(0);
+  if (!from.empty()) {
+    for (const char16_t unit : from) {
+      payload.push_back(static_cast<uint8_t>(unit & 0xFF));
+      payload.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    payload.push_back(0);
+    payload.push_back(0);
+  }
   PutInt32(payload, session->GetRoute().layerId);
   PutInt32(payload, session->GetRoute().connectionId);
   if (kv::kvEventManager* events = kv::kvEventManager::Instance(); events != nullptr && chat->m_receiveEventId != -1)
@@ -205,13 +219,21 @@ bool ChatService::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv
 bool ChatService::ReadReceived(const void* payload, uint32_t size, ChatReceived& out) {
   if (payload == nullptr || size < 2 + kRouteBytes || (size - kRouteBytes) % 2 != 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(payload);
-  const size_t units = (size - kRouteBytes) / 2 - 1;
-  if (bytes[units * 2] != 0 || bytes[units * 2 + 1] != 0) return false;
-  out.text.resize(units);
-  for (size_t i = 0; i < units; ++i)
-    out.text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  out.sender.layerId = GetInt32(bytes + units * 2 + 2);
-  out.sender.connectionId = GetInt32(bytes + units * 2 + 6);
+  const size_t units = (size - kRouteBytes) / 2;
+  const auto unitAt = [bytes](size_t i) { return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
+  // The units before the route end with a NUL: the text alone, or the text, a NUL and the address.
+  if (unitAt(units - 1) != 0) return false;
+  size_t textEnd = 0;
+  while (unitAt(textEnd) != 0) ++textEnd;
+  out.text.resize(textEnd);
+  for (size_t i = 0; i < textEnd; ++i) out.text[i] = unitAt(i);
+  out.senderAddress.clear();
+  for (size_t i = textEnd + 1; i + 1 < units; ++i) {
+    if (unitAt(i) == 0) return false;
+    out.senderAddress.push_back(unitAt(i));
+  }
+  out.sender.layerId = GetInt32(bytes + units * 2);
+  out.sender.connectionId = GetInt32(bytes + units * 2 + 4);
   return true;
 }
 

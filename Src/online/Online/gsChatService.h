@@ -5,10 +5,13 @@
 // receiving copy decodes it, posts "<type>.<type>.OnReceiveMessage" and refuses the session.
 // The engine creates one service and registers it under the session type "HRX_CHAT".
 //
-// Received event payload: the text's UTF-16 code units, a NUL code unit, then the sender's route
-// as the transport saw it (int32 layer id, int32 connection id, little-endian). Readers that stop
-// at the NUL see the text; ReadReceived gives both. The route, not anything inside the text, names
-// the sender: a peer writes what it likes into the text.
+// Received event payload: the text's UTF-16 code units, a NUL code unit, the sender's address as
+// the route's layer named it on arrival ("a.b.c.d:port", followed by a NUL; left out, NUL and all,
+// when the layer names none), then the sender's route as the transport saw it (int32 layer id,
+// int32 connection id, little-endian). Readers that stop at the first NUL see the text;
+// ReadReceived gives all three. The address and route, not anything inside the text, name the
+// sender: a peer writes what it likes into the text. The address is read on arrival because the
+// requester closes its connection at once: later the route names nobody.
 //
 // Rules:
 // - The registry (type name -> service, not owned) has a lock of its own: the accept callback
@@ -40,6 +43,8 @@ struct ChatMessage {
 struct ChatReceived {
   kv::kvString text;
   TransportRoute sender;
+  // Empty when the layer named no address.
+  kv::kvString senderAddress;
 };
 
 class ChatService : public hrxTransportConnector, public BaseService, public Locable {
@@ -79,7 +84,8 @@ class ChatService : public hrxTransportConnector, public BaseService, public Loc
   // refuses every request.
   static bool OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText);
 
-  // Splits an event payload; false when it is too short or not ended by the NUL and the route.
+  // Splits an event payload; false when it is too short, not ended by a NUL and the route, or
+  // holds more than the text and the address.
   static bool ReadReceived(const void* payload, uint32_t size, ChatReceived& out);
 
   // The most code units a text may have, sent or received.

@@ -242,6 +242,13 @@ bool appNetLayerGT2::GetConnectionInfo(int32_t connection, ConnectionInfo* info)
   return true;
 }
 
+kv::kvString appNetLayerGT2::GetRemoteAddress(int32_t connection) {
+  ConnectionInfo info;
+  if (!GetConnectionInfo(connection, &info)) return kv::kvString();
+  return kv::kvString::Format(u"%s:%d", kv::kvString::FromUtf8(kit::AddressToString(info.ip)).c_str(),
+                              static_cast<int32_t>(info.port));
+}
+
 int32_t appNetLayerGT2::ConnectionCount() {
   LocableGuard hold(*this);
   int32_t count = 0;

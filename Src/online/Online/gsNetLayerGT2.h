@@ -151,6 +151,7 @@ class appNetLayerGT2 : public hrxNetLayerAbstractImpl, public Locable {
     size_t reassembling = 0;
   };
   bool GetConnectionInfo(int32_t connection, ConnectionInfo* info);
+  kv::kvString GetRemoteAddress(int32_t connection) override;
   int32_t ConnectionCount();
   // Whole packets put together from peers' pieces so far (diagnostics).
   uint64_t PacketsReceived();

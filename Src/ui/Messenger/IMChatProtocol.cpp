@@ -114,7 +114,7 @@ void IMChatProtocol::OnChatMessage() {
   const kv::kvString uid = line.Get(u"uid", u"");
   if (uid.empty() || line.GetInt(u"room", kNoRoom) != kRoom) return;
   // The uid is what the sending copy wrote: believed only from the address the browser lists it at.
-  if (!IsBrowsedAt(uid, m_resolveSender(received.sender))) return;
+  if (!IsBrowsedAt(uid, SenderAddress(received, m_resolveSender))) return;
   const kv::kvString text = line.Get(u"msg", kMissing);
   const kv::kvString target = line.Get(u"params", kMissing);
   OnIncomingMessage(uid.c_str(), text.c_str(), target.c_str(), line.GetInt(u"id", 0));

@@ -23,7 +23,8 @@ class IMChatProtocol : public IMProtocol, public kv::kvEventer {
  public:
   static constexpr const char16_t* kName = u"ProtChat";
   static constexpr int32_t kRoom = 4;
-  // The "a.b.c.d:port" a line's transport route came from; "" when unknown.
+  // The "a.b.c.d:port" a line's transport route came from; "" when unknown. Asked only for a line
+  // the chat service recorded no address for (SenderAddress).
   using SenderResolver = std::function<kv::kvString(const TransportRoute&)>;
 
   explicit IMChatProtocol(IMMessenger* messenger);

@@ -259,7 +259,9 @@ void IMMessengerWindow::OnListSelectionChanged() {
   } else {
     m_pSendInline->ClearTarget();
   }
-  if (IsOpened()) m_pSendInline->Activate(true);
+  // Only the focus: the selection also changes when a provider's update brings the selected
+  // row back, and the line being typed is the player's.
+  if (IsOpened()) m_pSendInline->Focus();
 }
 
 void IMMessengerWindow::UpdateIndicator() {

@@ -56,6 +56,10 @@ void IMSendPanel::Activate(bool activate) {
   m_pEdit->SetText(kv::kvString(), false);
 }
 
+void IMSendPanel::Focus() {
+  if (m_pEdit != nullptr) m_pEdit->SetFocus();
+}
+
 bool IMSendPanel::IsEditing() const {
   kv::XWinMain* root = kv::XWinMain::GetRoot();
   return m_pEdit != nullptr && root != nullptr && root->GetFocusWindow() == m_pEdit;

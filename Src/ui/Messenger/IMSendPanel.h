@@ -36,6 +36,8 @@ class IMSendPanel : public kv::XWinLua {
   void SetInline(bool isInline);
   // With true, the edit box takes the focus, emptied.
   void Activate(bool activate);
+  // The edit box takes the focus and keeps its text (a new target for the line being typed).
+  void Focus();
   // The edit box holds the keyboard focus.
   bool IsEditing() const;
   void SetTarget(const IMMessengerListItem* row);

@@ -108,7 +108,7 @@ void UILANChat::OnChatMessage() {
   if (line.GetInt(u"room", kNoRoom) != m_nRoom) return;
   // The sender is who the browser lists at the address the line came from, whatever "from" says.
   kv::kvString nick;
-  if (!FindBrowsedNick(m_resolveSender(received.sender), nick)) return;
+  if (!FindBrowsedNick(SenderAddress(received, m_resolveSender), nick)) return;
   if (nick.empty()) nick = kv::kvString(kMissing);
   AddMessage(kPlayerLine, nick, line.Get(u"msg", kMissing));
   AppPlayGuiSound(u"chat_incoming");

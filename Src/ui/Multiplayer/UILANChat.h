@@ -25,7 +25,8 @@ class UILANChat : public UIChat {
   static constexpr int32_t kNoRoom = -1;
   // The query/report row of the local player's nick.
   static constexpr int32_t kNickKey = 0;
-  // The "a.b.c.d:port" a message's transport route came from; "" when unknown.
+  // The "a.b.c.d:port" a message's transport route came from; "" when unknown. Asked only for a
+  // message the chat service recorded no address for (SenderAddress).
   using SenderResolver = std::function<kv::kvString(const TransportRoute&)>;
 
   // Makes the chat service, the query/report and the server-browser wrappers when missing and

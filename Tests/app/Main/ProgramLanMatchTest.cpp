@@ -3,14 +3,18 @@
 // and guest.txt, which scripts/lan_battle.py plays on to the battle's outcome). The copies are
 // told to play on 127.0.0.1 only, from UDP port 44497 up (the host takes 44497, the guest 44498),
 // and run with the console switch, not the cheats, which keep the network pages closed. Both
-// reach the LAN network page and list each other; the host creates a stage of one against one,
-// the guest joins it from the list and asks for the host's row, the host accepts the exchange;
-// each sends a line to the stage and sees the other's; the guest gets ready, the host's start
-// button takes input and the host starts; the guest takes the start with the host's address;
-// both post the same seating, run the battle past the first checksum round, which the host's
-// server finds agreed, and show the battle's HUD in their last shot.
+// reach the LAN network page and list each other, on the page and in their messengers; the host
+// picks the guest in its messenger and sends it a line, which shows in the guest's messenger
+// history. The host creates a stage of one against one, the guest joins it from the list and
+// asks for the host's row, the host accepts the exchange; each sends a line to the stage and sees
+// the other's; in the stage each messenger lists the other seat, and the guest's line to all
+// players shows in both messengers. The guest gets ready, the host's start button takes input and
+// the host starts; the guest takes the start with the host's address; both post the same
+// seating, run the battle past the first checksum round, which the host's server finds agreed,
+// and show the battle's HUD in their last shot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -150,6 +154,13 @@ class ProgramLanMatchTest : public testing::Test {
     return tail;
   }
 
+  // The index of the first log line that begins with the prefix, or the log's size.
+  static size_t LogIndex(const Copy& copy, const std::string& prefix) {
+    for (size_t i = 0; i < copy.log.size(); ++i)
+      if (copy.log[i].rfind(prefix, 0) == 0) return i;
+    return copy.log.size();
+  }
+
   static std::optional<Picture> Shot(const Copy& copy, const std::string& name) {
     const std::string text = ReadText(copy.folder + "/" + name);
     auto image = platform::d3d9::ReadDds(
@@ -187,6 +198,64 @@ TEST_F(ProgramLanMatchTest, BothCopiesReachTheNetworkPageAndListEachOther) {
   EXPECT_TRUE(Logged(Host(), "input_script: wait lblNickname: shown, Bert")) << Tail(Host().log);
   EXPECT_TRUE(Logged(Guest(), "input_script: wait lblNickname: shown, Anna")) << Tail(Guest().log);
   EXPECT_TRUE(Logged(Guest(), "input_script: wait lblName: shown, Anna")) << "the host's stage in the guest's list";
+}
+
+// The messenger's history in a 1024 x 768 shot, one text row (the first at 0) without the
+// scroll bar: the pixels of a row's text in a private line's warm colour (0xFFDCA4) or in the
+// white of a line to all players, as the font's smoothing leaves them.
+struct HistoryRow {
+  int warm = 0;
+  int white = 0;
+};
+HistoryRow ReadHistoryRow(const Picture& shot, uint32_t row) {
+  constexpr uint32_t kLeft = 318, kRight = 487, kTop = 180, kRowHeight = 12;
+  const uint32_t top = kTop + row * kRowHeight;
+  HistoryRow seen;
+  seen.warm = shot.Count(kLeft, top, kRight, top + kRowHeight,
+                         [](const std::array<int, 3>& c) { return c[0] >= 150 && c[0] - c[2] >= 40; });
+  seen.white = shot.Count(kLeft, top, kRight, top + kRowHeight, [](const std::array<int, 3>& c) {
+    return std::min({c[0], c[1], c[2]}) >= 150 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 12;
+  });
+  return seen;
+}
+constexpr int kTextPixels = 100;  // a row's text has a few hundred
+
+// Both copies browse: each messenger lists the other copy, the host picks the guest there and
+// types a line, and the line shows in the guest's messenger in the colour of a line to the player.
+TEST_F(ProgramLanMatchTest, EachMessengerListsTheOtherBrowsingCopyAndADirectLineShowsInTheOthersHistory) {
+  const size_t hostListed = LogIndex(Host(), "input_script: wait txtNick: shown, Bert");
+  const size_t guestListed = LogIndex(Guest(), "input_script: wait txtNick: shown, Anna");
+  EXPECT_LT(hostListed, LogIndex(Host(), "input_script: window btnStageCreate")) << Tail(Host().log);
+  EXPECT_LT(guestListed, LogIndex(Guest(), "input_script: window btnStageJoin")) << Tail(Guest().log);
+  EXPECT_TRUE(Logged(Host(), "input_script: typed hi Bert from Anna"));
+  EXPECT_TRUE(Logged(Guest(), "input_script: wait lbMessages: shown, hi Bert from Anna"));
+  const std::optional<Picture> shot = Shot(Guest(), "messenger.dds");
+  ASSERT_TRUE(shot.has_value()) << Guest().folder;
+  ASSERT_EQ(shot->Width(), 1024u);
+  const HistoryRow line = ReadHistoryRow(*shot, 0);
+  EXPECT_GE(line.warm, kTextPixels) << "the host's line in the guest's history";
+  EXPECT_EQ(line.white, 0);
+  const HistoryRow next = ReadHistoryRow(*shot, 1);
+  EXPECT_EQ(next.warm + next.white, 0) << "one line";
+}
+
+// In the stage each messenger lists the other seat (the game's players, read from the other
+// copy's seat) and the guest's line to all players shows in both histories, under the line of
+// the network page.
+TEST_F(ProgramLanMatchTest, InTheStageEachMessengerListsTheOtherSeatAndALineToAllPlayersReachesBoth) {
+  EXPECT_EQ(LogLines(Host(), "input_script: wait txtNick: shown, Bert").size(), 2u) << "browsing, then in the stage";
+  EXPECT_EQ(LogLines(Guest(), "input_script: wait txtNick: shown, Anna").size(), 2u);
+  EXPECT_TRUE(Logged(Guest(), "input_script: wait txtToName: shown, All players")) << "the messenger opens on all players";
+  EXPECT_TRUE(Logged(Host(), "input_script: wait lbMessages: shown, hello all from Bert"));
+  for (const Copy* copy : {&Host(), &Guest()}) {
+    const std::optional<Picture> shot = Shot(*copy, "stage.dds");
+    ASSERT_TRUE(shot.has_value()) << copy->folder;
+    ASSERT_EQ(shot->Width(), 1024u);
+    EXPECT_GE(ReadHistoryRow(*shot, 0).warm, kTextPixels) << copy->folder << ": the direct line stays";
+    const HistoryRow all = ReadHistoryRow(*shot, 1);
+    EXPECT_GE(all.white, kTextPixels) << copy->folder << ": the line to all players";
+    EXPECT_EQ(all.warm, 0) << copy->folder;
+  }
 }
 
 TEST_F(ProgramLanMatchTest, TheGuestJoinsAsksForTheHostsRowAndBothChatInTheStage) {

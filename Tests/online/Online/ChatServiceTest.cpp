@@ -1,6 +1,6 @@
 // The chat service over a second in-process layer for "udp": each recipient gets one connect
-// request carrying the text, the receiving service posts it with the sender's route and refuses
-// the session; registration, the registry and the bound on received texts.
+// request carrying the text, the receiving service posts it with the sender's address and route
+// and refuses the session; registration, the registry and the bound on received texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +28,12 @@ class UdpLoopback : public hrxNetLayerLoopback {
     if (host == kv::kvString(u"unreachable")) return -1;
     return hrxNetLayerLoopback::Connect(uri);
   }
+  // Names its connection as a GT2 layer would once `address` is set.
+  kv::kvString GetRemoteAddress(int32_t connection) override {
+    return connection == kConnection ? address : kv::kvString();
+  }
   std::vector<std::string> hosts;
+  kv::kvString address;
 };
 
 // Listens to a chat service's receive event and keeps each payload.
@@ -140,13 +145,29 @@ TEST_F(ChatTest, TextsArriveUnchangedWithTheSendersRoute) {
     gs::ChatService::PostMessage(*chat, kv::kvString(u"peer"), kv::kvString(text));
     Tick();
     ASSERT_EQ(listener->received.size(), 1u);
-    EXPECT_EQ(listener->received[0].text, text);
+    // A text ends at its first NUL, as a reader of the text sees it.
+    const std::u16string seen = text.substr(0, text.find(u'\0'));
+    EXPECT_EQ(listener->received[0].text, seen);
     EXPECT_EQ(listener->received[0].sender, (TransportRoute{udp->GetId(), hrxNetLayerLoopback::kConnection}));
+    EXPECT_EQ(listener->received[0].senderAddress, u"") << "a layer that names no addresses";
     // The payload: the units, a NUL, then the route.
-    ASSERT_EQ(listener->raw[0].size(), text.size() * 2 + 2 + 8);
-    EXPECT_EQ(listener->raw[0][text.size() * 2], 0);
-    EXPECT_EQ(listener->raw[0][text.size() * 2 + 1], 0);
+    ASSERT_EQ(listener->raw[0].size(), seen.size() * 2 + 2 + 8);
+    EXPECT_EQ(listener->raw[0][seen.size() * 2], 0);
+    EXPECT_EQ(listener->raw[0][seen.size() * 2 + 1], 0);
   }
+}
+
+// The sender's address is named on arrival, by the layer, while the requester's connection is
+// there: a text cannot add an address of its own after a NUL.
+TEST_F(ChatTest, TheLayerNamesTheSendersAddressOnArrival) {
+  udp->address = kv::kvString(u"10.1.2.3:44497");
+  gs::ChatService::PostMessage(*chat, kv::kvString(u"peer"), kv::kvString(std::u16string(u"hi\0" u"10.9.9.9:1", 13)));
+  Tick();
+  ASSERT_EQ(listener->received.size(), 1u);
+  EXPECT_EQ(listener->received[0].text, u"hi");
+  EXPECT_EQ(listener->received[0].senderAddress, u"10.1.2.3:44497");
+  EXPECT_EQ(listener->received[0].sender, (TransportRoute{udp->GetId(), hrxNetLayerLoopback::kConnection}));
+  EXPECT_EQ(listener->raw[0].size(), (2 + 1 + 14 + 1) * 2 + 8u) << "text, NUL, address, NUL, route";
 }
 
 // The sender sees every request refused; a peer's request for a type with no chat service (gone
@@ -204,7 +225,7 @@ TEST_F(ChatTest, AnOversizedTextIsDropped) {
   EXPECT_EQ(lines, 2u) << "one line for the post, one for the first drop";
 }
 
-TEST_F(ChatTest, ReadReceivedRefusesPayloadsWithoutTheNulAndRoute) {
+TEST_F(ChatTest, ReadReceivedSplitsTextAddressAndRouteAndRefusesOtherPayloads) {
   gs::ChatReceived out;
   const std::vector<uint8_t> noNul = {'a', 0, 'b', 0, 1, 0, 0, 0, 2, 0, 0, 0};
   EXPECT_FALSE(gs::ChatService::ReadReceived(noNul.data(), static_cast<uint32_t>(noNul.size()), out));
@@ -214,6 +235,13 @@ TEST_F(ChatTest, ReadReceivedRefusesPayloadsWithoutTheNulAndRoute) {
   ASSERT_TRUE(gs::ChatService::ReadReceived(empty.data(), static_cast<uint32_t>(empty.size()), out));
   EXPECT_TRUE(out.text.empty());
   EXPECT_EQ(out.sender, (TransportRoute{1, 2}));
+  const std::vector<uint8_t> addressed = {'a', 0, 0, 0, '1', 0, ':', 0, '2', 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  ASSERT_TRUE(gs::ChatService::ReadReceived(addressed.data(), static_cast<uint32_t>(addressed.size()), out));
+  EXPECT_EQ(out.text, u"a");
+  EXPECT_EQ(out.senderAddress, u"1:2");
+  EXPECT_EQ(out.sender, (TransportRoute{1, 2}));
+  const std::vector<uint8_t> threeParts = {'a', 0, 0, 0, '1', 0, 0, 0, '2', 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_FALSE(gs::ChatService::ReadReceived(threeParts.data(), static_cast<uint32_t>(threeParts.size()), out));
 }
 
 }  // namespace

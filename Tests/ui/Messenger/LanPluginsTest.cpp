@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Version/AppVersion.h"
+#include "online/Online/gsNetLayerGT2.h"
 #include "online/Online/gsSBWrapper.h"
 #include "tests/ui/Messenger/LanMessengerFixture.h"
 #include "ui/Messenger/IMContactId.h"
@@ -59,6 +60,9 @@ class LanPluginsTest : public LanMessengerFixture {
     const kvString* value = nullptr;
     return contact != nullptr && contact->GetAttribute(key, value) ? std::u16string(*value) : u"<none>";
   }
+
+  // The connections both copies' layers hold.
+  int32_t ConnectionCount() { return ann->GetGT2Layer()->ConnectionCount() + bob->GetGT2Layer()->ConnectionCount(); }
 
   RecordingChat* protocol = nullptr;
   IMSBProvider* provider = nullptr;
@@ -116,6 +120,27 @@ TEST_F(LanPluginsTest, ALineArrivesAsTypedAndItsTargetUnchanged) {
   EXPECT_FALSE(protocol->SendMessage(peer, u"hi")) << "not a LAN contact";
   EXPECT_FALSE(protocol->SendToPlayer(u"not-browsed", u"hi", nullptr));
   EXPECT_EQ(Chat().QueuedCount(), 0u);
+}
+
+// The copies' network threads go on while the main thread draws a frame: by the time the
+// protocol reads a line, the refused connection it came in on is long closed. The line still
+// names the address it came from.
+TEST_F(LanPluginsTest, ALineReadAfterItsConnectionClosedStillComesFromItsSender) {
+  protocol->SetSenderResolver(Resolver());
+  const IMContact* other = Contact(BobId());
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(protocol->SendMessage(*other, u"late"));
+  const int32_t connections = ConnectionCount();
+  bool opened = false;
+  for (int i = 0; i < 400 && !(opened && ConnectionCount() == connections); ++i) {
+    Tick();
+    opened = opened || ConnectionCount() > connections;
+  }
+  ASSERT_TRUE(opened && ConnectionCount() == connections) << "the line's connection came and went";
+  EXPECT_TRUE(protocol->incoming.empty()) << "not read yet";
+  ASSERT_TRUE(TickUntil([&] { return !protocol->incoming.empty(); }));
+  EXPECT_EQ(protocol->incoming[0].uid, AnnId());
+  EXPECT_EQ(protocol->incoming[0].text, u"late");
 }
 
 TEST_F(LanPluginsTest, OnlyLinesOfTheRoomWithAUidFromItsBrowsedAddressPass) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Localization/Localization.h"
@@ -139,6 +140,32 @@ TEST_F(MessengerWindowTest, TextSentFromTheInlinePanelBecomesTheOwnLine) {
   EXPECT_EQ(listener.history[0].Get(u"text", u""), u"[ > Dan] hello");
   EXPECT_EQ(listener.history[0].GetInt(u"color", -1), 0xFFDCA4);
   EXPECT_TRUE(listener.indicator.empty()) << "the own line lights nothing";
+}
+
+// A line half typed stays when the player picks another target and when the list is rebuilt
+// under it (a LAN provider removes and adds its contacts with every browser update, and the list
+// selects the remembered buddy again); the edit box keeps the focus.
+TEST_F(MessengerWindowTest, TextBeingTypedStaysWhenTheTargetChangesOrItsRowComesBack) {
+  room->Announce(MakePeerContactId(4u), u"Dan");
+  room->Announce(MakePeerContactId(5u), u"Eve");
+  window->SetOpened(true);
+  window->GetPlayersList()->SetSelected(0, true);
+  Deliver();
+  IMSendPanel* panel = window->GetInlinePanel();
+  panel->GetEdit()->SetText(kvString(u"half a li"), false);
+  window->GetPlayersList()->SetSelected(1, true);
+  Deliver();
+  EXPECT_EQ(panel->GetTargetKey(), window->FindBuddyByContact(MakePeerContactId(5u))->GetKey());
+  EXPECT_EQ(std::u16string(panel->GetEdit()->GetText()), u"half a li") << "another target";
+  room->RemoveContact(MakePeerContactId(5u));
+  room->Announce(MakePeerContactId(5u), u"Eve");
+  Deliver();
+  EXPECT_EQ(panel->GetTargetKey(), window->FindBuddyByContact(MakePeerContactId(5u))->GetKey()) << "selected again";
+  EXPECT_EQ(std::u16string(panel->GetEdit()->GetText()), u"half a li") << "the row came back";
+  EXPECT_TRUE(panel->IsEditing());
+  window->SetOpened(false);
+  window->SetOpened(true);
+  EXPECT_EQ(std::u16string(panel->GetEdit()->GetText()), u"") << "opening the body starts an empty line";
 }
 
 TEST_F(MessengerWindowTest, TheQuickGameChatClosesTheBodyAndGoesWithItsEntryOrASuspension) {

@@ -1,15 +1,12 @@
 #include "ui/Multiplayer/Catalogue/RouteAddress.h"
 
+#include "online/Online/gsChatService.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsNetLayerGT2.h"
-#include "platform/GameSpy/GameSpy.h"
 
 kv::kvString GT2RouteAddress(gs::appNetLayerGT2* layer, const TransportRoute& route) {
-  gs::appNetLayerGT2::ConnectionInfo info;
-  if (layer == nullptr || layer->GetId() != route.layerId || !layer->GetConnectionInfo(route.connectionId, &info))
-    return kv::kvString();
-  return kv::kvString::Format(u"%s:%d", kv::kvString::FromUtf8(platform::gamespy::AddressToString(info.ip)).c_str(),
-                              static_cast<int32_t>(info.port));
+  if (layer == nullptr || layer->GetId() != route.layerId) return kv::kvString();
+  return layer->GetRemoteAddress(route.connectionId);
 }
 
 kv::kvString GT2RouteAddress(const TransportRoute& route) {
@@ -17,4 +14,10 @@ kv::kvString GT2RouteAddress(const TransportRoute& route) {
   if (engine == nullptr) return kv::kvString();
   gs::LocableGuard hold(*engine);
   return GT2RouteAddress(engine->GetGT2Layer(), route);
+}
+
+kv::kvString SenderAddress(const gs::ChatReceived& received,
+                           const std::function<kv::kvString(const TransportRoute&)>& resolver) {
+  if (!received.senderAddress.empty() || !resolver) return received.senderAddress;
+  return resolver(received.sender);
 }
