@@ -3,12 +3,10 @@
 -- close buttons ("btnMaximize", "btnMinimize") with the two highlights that flash while the
 -- messenger has news ("sprHighlight", "sprHighlight2"). The panel itself is the current UI; the
 -- pages size and place it. Player lines take "color_message", system lines "color_system".
-local dir = "data\\GUI\\common\\"
 
 function InitUI(panel)
   InitObject(panel, {
     width = 400, height = 240, color_message = 0xFFFFD040, color_system = 0xFFA0A8B0,
-    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
   local list = CreateUI(panel, "AutoWrappedListBox", "lbMessages")
   InitObject(list, { left = 8, top = 8, width = 356, height = 188 })
