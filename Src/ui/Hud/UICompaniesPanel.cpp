@@ -232,6 +232,17 @@ kv::XRect UICompaniesContainer::GetBoundingRect(const kv::XRect* start) const {
   return box;
 }
 
+bool UICompaniesContainer::InCell(const kv::XWin& button, const kv::XRect& client, int32_t column, int32_t row) const {
+  // A company button without windows of its own measures as its rectangle; with no move watcher
+  // in it and in the panel (whose class acts on no moves) a move by nothing returns at once.
+  if (AsCompanyButton(&button) == nullptr || button.GetParent() != this || !button.HasFlag(kVisible) ||
+      !button.GetChildren().empty() || button.WatchesMoves())
+    return false;
+  const kv::XRect& r = button.GetRect();
+  return r.left == client.left + column * m_cellX + Half(m_cellX - (r.right - r.left)) &&
+         r.top == client.top + row * m_cellY + Half(m_cellY - (r.bottom - r.top));
+}
+
 void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   if (!IsCreated()) return;
   UICombatantHuman::BaseGatherers_t& gatherers = hud.GetGatherers();
@@ -253,16 +264,20 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
     // windows shown.
     const gatherer::CompanyInfo* record = records.Find(company, false);
     const bool shown = record != nullptr && record->combatantID == hud.GetCombatantId();
+    const auto next = [&] {
+      if (++column == m_columns) {
+        column = 0;
+        ++row;
+      }
+    };
+    if (shown && InCell(*button, client, column, row)) return next();
     SetVisible(button, shown);
     if (!shown) return;
     const kv::XRect box = button->GetBoundingRect(nullptr);
     const int32_t w = box.right - box.left;
     const int32_t h = box.bottom - box.top;
     button->MoveTo(client.left + column * m_cellX + Half(m_cellX - w), client.top + row * m_cellY + Half(m_cellY - h));
-    if (++column == m_columns) {
-      column = 0;
-      ++row;
-    }
+    next();
   });
   const int32_t rows = column == 0 && row > 0 ? row : row + 1;
   const int32_t wanted = Padding(*this, 2) + rows * m_cellY + Padding(*this, 3);

@@ -85,6 +85,11 @@ class UICompaniesContainer : public kv::XPanel {
   kv::kvSpriteDesc m_slot;
   bool m_limitShown = false;
 
+  // Whether the button is a shown company button already in the cell (column, row), where the
+  // arrangement's showing, measuring and moving it would change nothing: most arrangements (a
+  // company's health or orders changed) move no button.
+  bool InCell(const kv::XWin& button, const kv::XRect& client, int32_t column, int32_t row) const;
+
   // What the kept draws were drawn under; any difference draws the buttons as windows again.
   struct DrawKey {
     uint64_t shapeEpoch = 0;

@@ -88,6 +88,37 @@ TEST_F(HudPanels, ThePanelKeepsOneRowWithoutCompaniesAFullRowStaysOneAndTheNextB
   EXPECT_EQ(panel->GetBoundingRect(nullptr).right, panel->GetRect().right);
 }
 
+// An arrangement leaves a button already in its cell alone: one moved, resized or hidden behind
+// the panel's back, and those after a company that went, must still come to their cells.
+TEST_F(HudPanels, AnArrangementPutsEveryButtonInItsCellWhateverMovedResizedOrHidItSince) {
+  NotingHud* hud = MakePanelHud();
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  GiveCompanies(*hud, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  Gather(*hud);
+  ASSERT_EQ(VisibleButtons(*hud), 12);
+  const kv::XRect client = panel->GetClientRect();
+  hud->GetCompanyButton(2)->MoveTo(client.left + 300, client.top + 200);
+  XWin* narrowed = hud->GetCompanyButton(3);
+  narrowed->SetSize(20, 30);
+  hud->GetCompanyButton(4)->ModifyFlags(0, XWin::kVisible);
+  battle.RemoveCompany(6);
+  Gather(*hud);
+  EXPECT_EQ(VisibleButtons(*hud), 11);
+  EXPECT_EQ(panel->GetRows(), 2);
+  int32_t cell = 0;
+  for (const int32_t company : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12}) {
+    const kv::XRect& r = hud->GetCompanyButton(company)->GetRect();
+    const int32_t column = cell % 10;
+    const int32_t row = cell / 10;
+    ++cell;
+    EXPECT_EQ(r.left, client.left + column * 52 + (52 - (r.right - r.left)) / 2) << "company " << company;
+    EXPECT_EQ(r.top, client.top + row * 60 + (60 - (r.bottom - r.top)) / 2) << "company " << company;
+  }
+  EXPECT_EQ(narrowed->GetRect().right - narrowed->GetRect().left, 20) << "centred as it is now";
+  EXPECT_EQ(narrowed->GetRect().left, client.left + 2 * 52 + 16);
+}
+
 TEST_F(HudPanels, TheLuaKeysOfThePanelAreClamped) {
   auto* panel = new UICompaniesContainer(root, kvString(u"clamped"));
   panel->InitValue("column_count", kv::variant::FromInt(0));
