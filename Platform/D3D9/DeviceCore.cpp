@@ -18,6 +18,10 @@ constexpr uint32_t kIntConstants = 16;
 constexpr uint32_t kBoolConstants = 16;
 constexpr uint32_t kMaxBufferLength = 256u << 20;
 
+Rect WholeRect(uint32_t width, uint32_t height) {
+  return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
 template <typename T>
 Result SetConstants(std::vector<T>& registers, uint32_t perRegister, uint32_t limit, uint32_t start, const T* data,
                     uint32_t count) {
@@ -115,6 +119,7 @@ void DeviceCore::ResetStates() {
   m_targets[0] = m_backBuffer;
   m_depthStencil = m_autoDepth;
   m_viewport = Viewport{0, 0, m_parameters.backBufferWidth, m_parameters.backBufferHeight, 0.0f, 1.0f};
+  m_scissor = WholeRect(m_parameters.backBufferWidth, m_parameters.backBufferHeight);
   m_inScene = false;
 }
 
@@ -310,8 +315,21 @@ Result DeviceCore::SetRenderTarget(uint32_t index, std::shared_ptr<Surface> targ
   if (index == 0) {
     const SurfaceDesc desc = target->GetDesc();
     m_viewport = Viewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
+    m_scissor = WholeRect(desc.width, desc.height);
   }
   m_targets[index] = std::move(target);
+  return Result::Ok;
+}
+
+Result DeviceCore::SetScissorRect(const Rect& rect) {
+  auto guard = Lock();
+  const SurfaceDesc desc = m_targets[0]->GetDesc();
+  if (rect.left < 0 || rect.top < 0 || rect.right <= rect.left || rect.bottom <= rect.top ||
+      rect.right > static_cast<int64_t>(desc.width) || rect.bottom > static_cast<int64_t>(desc.height)) {
+    LogError("Device::SetScissorRect", "the rectangle is empty or leaves the render target");
+    return Result::InvalidCall;
+  }
+  m_scissor = rect;
   return Result::Ok;
 }
 

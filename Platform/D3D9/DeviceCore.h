@@ -89,6 +89,10 @@ class DeviceCore {
   std::shared_ptr<Surface> GetDepthStencilSurface() const { return m_depthStencil; }
   Result SetViewport(const Viewport& viewport);
   Viewport GetViewport() const { return m_viewport; }
+  // The rectangle draws keep to while RenderState::ScissorTestEnable is on (clears ignore it);
+  // setting render target 0 makes it the whole target. Refused when it is empty or leaves target 0.
+  Result SetScissorRect(const Rect& rect);
+  Rect GetScissorRect() const { return m_scissor; }
 
   // States: the raw 32-bit values.
   Result SetRenderState(uint32_t state, uint32_t value);
@@ -196,6 +200,7 @@ class DeviceCore {
   std::array<std::shared_ptr<Surface>, 4> m_targets;
   std::shared_ptr<Surface> m_depthStencil;
   Viewport m_viewport;
+  Rect m_scissor;
 
   std::array<uint32_t, kRenderStateCount> m_renderStates{};
   std::array<uint32_t, kSamplerSlotCount * kSamplerStateCount> m_samplerStates{};

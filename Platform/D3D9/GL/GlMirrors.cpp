@@ -206,6 +206,7 @@ GLuint GlMirrors::DepthTarget(const Surface& surface, const std::shared_ptr<cons
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, it->second.name);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFFu);
+    glDisable(GL_SCISSOR_TEST);
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

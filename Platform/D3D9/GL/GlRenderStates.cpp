@@ -32,6 +32,7 @@ void RenderStateCache::PrepareClear() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
+  glDisable(GL_SCISSOR_TEST);
   m_valid = false;
 }
 
@@ -71,6 +72,14 @@ void RenderStateCache::Apply(const DeviceCore& device, bool hasDepth) {
   v.pointSize = PointSize(std::bit_cast<float>(rs(RenderState::PointSize)),
                           std::bit_cast<float>(rs(RenderState::PointSizeMin)),
                           std::bit_cast<float>(rs(RenderState::PointSizeMax)));
+  v.scissor = rs(RenderState::ScissorTestEnable) != 0;
+  if (v.scissor) {
+    const Rect rect = device.GetScissorRect();
+    v.scissorLeft = rect.left;
+    v.scissorTop = rect.top;
+    v.scissorRight = rect.right;
+    v.scissorBottom = rect.bottom;
+  }
   if (m_valid && v == m_applied) return;
   const Values& old = m_applied;
   const bool all = !m_valid;
@@ -117,6 +126,12 @@ void RenderStateCache::Apply(const DeviceCore& device, bool hasDepth) {
     Toggle(GL_POLYGON_OFFSET_FILL, bias != 0.0f || slope != 0.0f);
     // Direct3D's bias is in depth units, OpenGL's in steps of a 24-bit depth buffer.
     glPolygonOffset(slope, bias * 16777215.0f);
+  }
+  if (all || v.scissor != old.scissor) Toggle(GL_SCISSOR_TEST, v.scissor);
+  // Rows are top first in the targets (as Clear's rectangles are sent).
+  if (v.scissor && (all || v.scissorLeft != old.scissorLeft || v.scissorTop != old.scissorTop ||
+                    v.scissorRight != old.scissorRight || v.scissorBottom != old.scissorBottom)) {
+    glScissor(v.scissorLeft, v.scissorTop, v.scissorRight - v.scissorLeft, v.scissorBottom - v.scissorTop);
   }
   // The programs write no point size of their own, so the rasteriser takes this one.
   if (all || v.pointSize != old.pointSize) glPointSize(v.pointSize);

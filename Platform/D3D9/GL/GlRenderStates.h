@@ -1,7 +1,7 @@
 #pragma once
 // Direct3D 9's render states as OpenGL's fixed pipeline state: blending (separate alpha, blend
 // factor), depth, stencil (two-sided), culling, colour writes, fill mode and depth bias. Only what
-// changed since the last draw is sent. The alpha test runs in the shaders (GlConventions.h).
+// changed since the last draw is sent; and the scissor test with its rectangle. The alpha test runs in the shaders (GlConventions.h).
 #include <cstdint>
 
 namespace platform::d3d9 {
@@ -14,8 +14,8 @@ class RenderStateCache {
  public:
   // `hasDepth`: a depth buffer is bound (without one, depth and stencil tests are off).
   void Apply(const DeviceCore& device, bool hasDepth);
-  // Clears write every channel and all depth and stencil bits: opens the masks; the next Apply
-  // sends every state again.
+  // Clears and copies write every channel and all depth and stencil bits of the whole target: opens
+  // the masks and turns the scissor test off; the next Apply sends every state again.
   void PrepareClear();
   // Someone else changed OpenGL's pipeline state: the next Apply sends every state.
   void Invalidate() { m_valid = false; }
@@ -30,6 +30,8 @@ class RenderStateCache {
     uint32_t stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWrite = 0, stencilFail = 0, stencilZFail = 0,
              stencilPass = 0, ccwFunc = 0, ccwFail = 0, ccwZFail = 0, ccwPass = 0;
     uint32_t cull = 0, colorWrite = 0, fill = 0, depthBias = 0, slopeBias = 0;
+    bool scissor = false;
+    int32_t scissorLeft = 0, scissorTop = 0, scissorRight = 0, scissorBottom = 0;
     float pointSize = 1.0f;
     bool operator==(const Values&) const = default;
   };

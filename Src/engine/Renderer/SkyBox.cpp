@@ -13,6 +13,10 @@ namespace {
 
 // The sky is drawn at any distance.
 constexpr float kSkyLodDistance = 10000.0f;
+// After the bodies of the priorities below (the ground, the landscape, the scene's own bodies), so
+// that the depth test keeps the dome's shading off the pixels they cover; before the water
+// surface, which writes no depth and is blended over what lies behind it.
+constexpr int32_t kSkyPriority = 4;
 // The full turn the dome's rings are spaced by: the single-precision 6.283 the sky was made with.
 constexpr float kDomeTurn = 6.283f;
 
@@ -93,6 +97,7 @@ bool SkyBox::build(float radius, const char16_t* cubeTexture, int32_t segments) 
   if (shader == nullptr) return true;
   body->setShaderParametersSet(parameters.get());
   body->setShader(shader);
+  body->setPriority(kSkyPriority);
   addBody(body.get(), kSkyLodDistance);
   setWorldTransformation(crvMat34());
   return true;

@@ -23,6 +23,9 @@ struct MeshShape {
 
 // Cell counts are bounded by what 16-bit corners reach: a larger area is logged and refused.
 constexpr int64_t kMaxMeshVertices = 65536;
+// After the sky (SkyBox's priority 4) and the opaque bodies below it: the surface writes no depth
+// and blends over them.
+constexpr int32_t kSurfacePriority = 5;
 
 // Whole cells along a side, truncated toward zero; none for a negative or non-finite side (the
 // vertex bound below refuses what is too large).
@@ -126,6 +129,7 @@ bool crvWaterGeometry::build(Shader* shader, ShaderParametersSet* parameters, fl
   body->setVertices(mesh.get());
   body->setShader(shader);
   body->setShaderParametersSet(parameters);
+  body->setPriority(kSurfacePriority);
   removeAllBodies();
   addBody(body.get(), kBodyLodDistance);
   return true;

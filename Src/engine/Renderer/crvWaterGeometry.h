@@ -5,6 +5,7 @@
 // underwater pass off, 1 the reflection pass), the wave speeds that scroll its texture offsets
 // and the pair of texture scales. The renderer's water set-up builds it; the water camera keeps
 // it, advances it once a frame and swaps its pass shaders when a pass or its quality changes.
+// Its body draws at priority 5, after the sky and the opaque bodies it blends over.
 // Rules: main thread; reference counted. The mesh is the one renderer vertex set "water_shape",
 // shared by every build (a later build resizes it to its own counts).
 #include <cstdint>

@@ -29,6 +29,7 @@
 
 #include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/WaterSampledRect.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "engine/dx9/FrameShaderValues.h"
 #include "engine/dx9/StateBlockDX9.h"
@@ -496,6 +497,10 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void fitTarget(TextureSlot slot, uint32_t width, uint32_t height, bool depth);
   // Whether a loaded effect binds `texture` as one of the renderer's own (a target it samples).
   bool effectsSample(const Texture* texture);
+  // The part of a width x height reflection target that the water surface can sample, seen by the
+  // water camera with `eye` (its view and projection), as TargetRect says.
+  static TargetRect reflectionSampledRect(CameraWater& water, const std::array<float, 16>& eye, uint32_t width,
+                                          uint32_t height);
   // Whether shadows are on and their map still holds only the white of its last clear: the light
   // drew nothing into it (what the shadow pass's own clear relies on too).
   bool shadowMapBlank();

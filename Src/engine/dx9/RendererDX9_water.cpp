@@ -17,6 +17,7 @@
 #include "engine/Main/crvMain.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Renderer/WaterSampledRect.h"
 #include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/PassMatrices.h"
 #include "engine/dx9/PassScopesDX9.h"
@@ -28,6 +29,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/System/Utf.h"
@@ -41,6 +43,9 @@ namespace d3d = platform::d3d9;
 constexpr uint32_t kClearAll = 7;  // target, depth and stencil
 constexpr uint32_t kClearTargetDepth = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// How far the water shader's ripples move its reflection lookup at the most, as a share of the
+// target (it shifts the lookup by a tenth of the ripple normal's level part).
+constexpr float kRippleReach = 0.1f;
 // Texels of the terrain height texture that no sample reaches keep this height.
 
 }  // namespace
@@ -132,22 +137,59 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
   }
   Texture* reflectionTarget = rendererTexture(TextureSlot::kReflectionTarget);
   if (reflection && loadedTexture(reflectionTarget)) {
-    m_device->SetRenderTarget(0, topLevel(reflectionTarget));
-    m_device->Clear(0, nullptr, kClearAll, clearColor(), 1.0f, 0);
+    const std::shared_ptr<d3d::Surface> target = topLevel(reflectionTarget);
+    m_device->SetRenderTarget(0, target);
+    setCurrentCamera(water);
+    const CameraWater::Matrix eye = ViewProjectionOf(viewMatrix(), projectionMatrix());
     Camera1& mirror = water->reflectionCamera();
     setCurrentCamera(&mirror);
     m_currentShader = nullptr;
     copyFrameMatrices();
     water->setReflectionMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
+    // Drawn only where the surface can sample the picture: the rest of the target would show what
+    // lies under the water or beside the surface, for nobody.
+    const d3d::SurfaceDesc size = target->GetDesc();
+    const TargetRect sampled = reflectionSampledRect(*water, eye, size.width, size.height);
+    const d3d::Rect rect{sampled.left, sampled.top, sampled.right, sampled.bottom};
+    const bool cut = !sampled.empty() && (sampled.left > 0 || sampled.top > 0 ||
+                                          sampled.right < static_cast<int32_t>(size.width) ||
+                                          sampled.bottom < static_cast<int32_t>(size.height));
+    if (cut) {
+      m_device->SetScissorRect(rect);
+      m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 1);
+    }
     water->selectMirrorPlane();
     setRenderPass(3);
     applyFrameParameters();
-    mirror.renderList();
+    // The whole target is cleared (cheap next to shading), so that what is not drawn is defined.
+    m_device->Clear(0, nullptr, kClearAll, clearColor(), 1.0f, 0);
+    if (!sampled.empty()) mirror.renderList();
+    if (cut) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
     raise(EngineEvent::kWaterReflectionDrawn, &m_frameMatrices);
     setRenderPass(0);
     m_currentShader = nullptr;
     setCurrentCamera(previous);
   }
+}
+
+TargetRect RendererDX9::reflectionSampledRect(CameraWater& water, const std::array<float, 16>& eye, uint32_t width,
+                                              uint32_t height) {
+  const TargetRect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  crvWaterGeometry* surface = water.waterGeometry();
+  if (surface == nullptr) return whole;
+  const BoundVolume& own = surface->localVolume();
+  if (own.isEmpty()) return whole;
+  // The surface is drawn where its placed transform puts its own box: the box of those corners.
+  const crvMat34 placed = surface->placedTransformation();
+  crvVec3 low = placed.transform(own.minimum), high = low;
+  for (int i = 1; i < 8; ++i) {
+    const crvVec3 corner = placed.transform({(i & 1) != 0 ? own.maximum.x : own.minimum.x,
+                                             (i & 2) != 0 ? own.maximum.y : own.minimum.y,
+                                             (i & 4) != 0 ? own.maximum.z : own.minimum.z});
+    low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+    high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+  }
+  return WaterSampledRect(low, high, eye, water.reflectionMatrix(), width, height, kRippleReach);
 }
 
 bool RendererDX9::effectsSample(const Texture* texture) {

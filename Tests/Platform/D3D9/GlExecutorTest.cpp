@@ -56,6 +56,31 @@ TEST_F(GlDeviceTest, ClearFillsTheViewportWithTheD3DColour) {
   EXPECT_EQ(At(pixels, 15, 12), 0x80102030u);
 }
 
+// Draws keep to the scissor rectangle while the test is on; clears ignore it; setting the target
+// makes it the whole target again; a rectangle off the target is refused.
+TEST_F(GlDeviceTest, TheScissorTestKeepsDrawsInsideItsRectangle) {
+  const Rect rect{4, 2, 12, 10};
+  ASSERT_EQ(device->SetScissorRect(rect), Result::Ok);
+  device->SetRenderState(RenderState::ScissorTestEnable, 1);
+  ASSERT_EQ(device->Clear(0, nullptr, ClearFlags::Target, 0xFF000000u, 1.0f, 0), Result::Ok);
+  device->BeginScene();
+  DrawQuad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+  device->EndScene();
+  auto pixels = ReadBackBuffer();
+  EXPECT_EQ(At(pixels, 0, 0), 0xFF000000u) << "the clear fills the whole target";
+  EXPECT_EQ(At(pixels, 4, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(At(pixels, 11, 9), 0xFFFFFFFFu);
+  EXPECT_EQ(At(pixels, 12, 9), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 11, 10), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 3, 5), 0xFF000000u);
+  EXPECT_EQ(device->SetScissorRect(Rect{0, 0, static_cast<int32_t>(kSize) + 1, 4}), Result::InvalidCall);
+  EXPECT_EQ(device->SetScissorRect(Rect{4, 4, 4, 8}), Result::InvalidCall);
+  EXPECT_EQ(device->GetScissorRect(), rect);
+  ASSERT_EQ(device->SetRenderTarget(0, device->GetBackBuffer()), Result::Ok);
+  EXPECT_EQ(device->GetScissorRect(), (Rect{0, 0, static_cast<int32_t>(kSize), static_cast<int32_t>(kSize)}));
+  device->SetRenderState(RenderState::ScissorTestEnable, 0);
+}
+
 TEST_F(GlDeviceTest, ATexturedQuadShowsEachQuarterInItsCornerTopRowFirst) {
   for (const Format format : {Format::A8R8G8B8, Format::X8R8G8B8, Format::R5G6B5, Format::DXT1, Format::A4R4G4B4}) {
     SCOPED_TRACE(FormatName(format));

@@ -103,9 +103,11 @@ inline void ExpectReflection(const std::vector<uint32_t>& reflection) {
 // up as steeply as kHighEye looks down, so the dome fills the whole picture (the eye itself would
 // see the dome's open bottom, the clear colour, below the top rows) and the sky rises towards the
 // zenith upwards in the picture: the top rows are less red than the pale horizon of the bottom.
+// The Direct3D 9 renderer draws only the part of the target the water surface can sample.
 inline void ExpectMirroredSky(const std::vector<uint32_t>& reflection) {
   ASSERT_EQ(reflection.size(), static_cast<size_t>(kWidth) * kHeight);
-  EXPECT_GT(DrawnShare(reflection), 0.99) << "the mirrored eye sees the sky everywhere";
+  // A back end may leave the few rows at the edge that the surface cannot sample undrawn.
+  EXPECT_GT(DrawnShare(reflection), 0.95) << "the mirrored eye sees the sky everywhere";
   const auto meanRed = [&reflection](uint32_t firstRow) {
     uint64_t sum = 0;
     for (uint32_t y = firstRow; y < firstRow + 40; ++y) {
