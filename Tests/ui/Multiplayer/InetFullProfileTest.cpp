@@ -125,6 +125,8 @@ TEST_F(InetFullProfileTest, CountsBelowZeroFromTheServerCountAsZero) {
   Armies({450, 2, kRankDate, -5, 10}, {150, 1, kRankDate, 5, -10}, {200, 0, kRankDate, 0, 0});
   ASSERT_TRUE(StatsLoggedIn());
   Show(kAnnStats);
+  // The favourite needs the armies table too, which may come after the profile.
+  ASSERT_TRUE(RunUntil(*profile, [&] { return !Text(u"txtFavoriteArmy").empty(); }));
   EXPECT_EQ(Text(u"txtWinsLoss_usa"), u"0/10");
   EXPECT_EQ(Text(u"txtWinsLoss_ger"), u"5/0");
   EXPECT_EQ(Text(u"txtWinsLoss_all"), u"5/10");
