@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "app/Main/ScreenshotFormat.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "platform/System/Files.h"
 #include "zorez/Console/kvConsole.h"
@@ -75,9 +76,13 @@ SwitchCheck CheckSwitches(const kv::kvCommandLine& commandLine) {
   for (const char* name : {"screenshot", "soundcapture"}) {
     if (!commandLine.HasOption(name)) continue;
     const std::u16string file = commandLine.GetOption(name).AsWide();
-    if (!file.empty() && kv::IsContainedRelativePath(kv::NormaliseResourcePath(file))) continue;
-    check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
-                            "': the file name is refused (a relative name below the program's folder), nothing is written");
+    if (file.empty() || !kv::IsContainedRelativePath(kv::NormaliseResourcePath(file))) {
+      check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
+                              "': the file name is refused (a relative name below the program's folder), nothing is written");
+    } else if (std::string_view(name) == "screenshot" && !app::ScreenshotFormatOf(file)) {
+      check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
+                              "': the file name is refused (it must end in .jpg, .tga or .dds), nothing is written");
+    }
   }
   if (commandLine.HasOption("cfg")) {
     const std::string script = kv::kvLog::FromStartingDirectory(commandLine.GetOption("cfg").AsString()).ToUtf8();

@@ -17,6 +17,7 @@
 #include "app/Process/FixedFrameTurns.h"
 #include "app/Process/LogicProcess.h"
 #include "app/Process/SingleInstance.h"
+#include "app/Main/ScreenshotFormat.h"
 #include "app/Profile/Profile.h"
 #include "app/Random/SingletonRandom.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -26,26 +27,6 @@
 #include "platform/Window/MainLoop.h"
 
 namespace app {
-namespace {
-
-// The renderer's screenshot format for a file name's extension: TGA (0), JPEG (1, also the
-// default) or DDS (2).
-int32_t ScreenshotFormatOf(const std::u16string& file) {
-  const auto endsWith = [&](std::u16string_view extension) {
-    if (file.size() < extension.size()) return false;
-    for (size_t i = 0; i < extension.size(); ++i) {
-      char16_t c = file[file.size() - extension.size() + i];
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-      if (c != extension[i]) return false;
-    }
-    return true;
-  };
-  if (endsWith(u".tga")) return 0;
-  if (endsWith(u".dds")) return 2;
-  return 1;
-}
-
-}  // namespace
 
 bool MainProcess::Initialize() {
   if (!CheckSingleInstance(*this, [](const char* key) { return LocalizeNarrow(key); })) return false;
@@ -108,9 +89,13 @@ void MainProcess::Tick() {
   if (m_framesToQuit > 0 && --m_framesToQuit == 0) {
     m_framesToQuit = -1;
     // The renderer refuses a name that leaves the current folder and logs why it wrote nothing.
-    if (!m_screenshotAtQuit.empty() &&
-        corvidEngSaveScreen(m_screenshotAtQuit.c_str(), ScreenshotFormatOf(m_screenshotAtQuit)) == 0) {
-      kv::kvLog::ErrorA("app::MainProcess: -screenshot: could not save the last frame");
+    if (!m_screenshotAtQuit.empty()) {
+      const std::optional<int32_t> format = ScreenshotFormatOf(m_screenshotAtQuit);
+      if (!format) {
+        kv::kvLog::ErrorA("app::MainProcess: -screenshot: the name ends in none of .jpg, .tga or .dds, nothing is written");
+      } else if (corvidEngSaveScreen(m_screenshotAtQuit.c_str(), *format) == 0) {
+        kv::kvLog::ErrorA("app::MainProcess: -screenshot: could not save the last frame");
+      }
     }
     Quit();
   }

@@ -98,6 +98,15 @@ TEST_F(ProgramStartTest, ARefusedScreenshotOrSoundCaptureNameIsSaidOnStandardErr
     EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
   EXPECT_FALSE(fs::exists(m_folder + "/../outside.dds"));
   EXPECT_FALSE(fs::exists("/tmp/fieldrun_never.wav"));
+
+  // A name of no picture format the renderer writes: a "play.bmp" would hold JPEG data.
+  Write("autoexec.cfg", "quit 2\n");
+  ASSERT_EQ(Run({"-screenshot=play.bmp"}, streams), 0);
+  EXPECT_NE(ReadFile(InHome("stderr.txt")).find("fieldrun: '-screenshot=play.bmp': the file name is refused (it must end in .jpg, .tga or .dds)"),
+            std::string::npos)
+      << ReadFile(InHome("stderr.txt"));
+  EXPECT_FALSE(fs::exists(m_folder + "/play.bmp"));
+  EXPECT_EQ(LogLines("ERROR: app::MainProcess: -screenshot: the name ends in none of .jpg, .tga or .dds").size(), 1u);
 }
 
 // The sample's start-up script loads the cursor pictures the interface's ids name (0 the arrow,
