@@ -81,7 +81,9 @@ class LobbyClient : public BaseService, public Locable, public hrxTransportConne
   bool IsHost(const kv::kvString& uid) const;
   // The session to the server, -1 without one.
   int32_t GetSession() const;
-  // The id of one of the five events, -1 before the first Connect.
+  // The id of one of the five events, -1 before the first Connect; the eventer's lookup by name
+  // stays callable beside it.
+  using kv::kvEventer::GetEventId;
   int32_t GetEventId(Event event) const;
 
   // References into the tables, null unless the calling thread holds the client's lock.

@@ -226,7 +226,7 @@ void UIFrontInetGame::ShowLoginPage() {
 
 void UIFrontInetGame::ShowProfilePage() {
   ShowSubPage(kProfilePage, [](kv::XWin* window) {
-    if (auto* page = dynamic_cast<UIInet_ProfilePage*>(window)) page->Refresh();
+    if (auto* page = dynamic_cast<UIInet_ProfilePage*>(window)) page->RefreshPage();
   });
 }
 

@@ -55,7 +55,7 @@ class UISingleMissionItem : public UICommonScrollItem {
   bool IsActive() const { return m_active; }
 
   // A change shows the active sprite and label for the selected row, the normal label otherwise.
-  void SetActive(bool active);
+  void SetActive(bool active) override;
   // The selection sprite under the mouse; an inactive row shows its active label there.
   void SetHover(bool hover);
   // The looks from the selected and mouse-over bits, then the row's own run.

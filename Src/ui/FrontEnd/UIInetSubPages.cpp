@@ -111,7 +111,7 @@ void UIInet_ProfilePage::onGUICreate() {
     m_bBound = true;
   }
   UICommon::onGUICreate();
-  Refresh();
+  RefreshPage();
 }
 
 bool UIInet_ProfilePage::Run() {
@@ -129,7 +129,7 @@ bool UIInet_ProfilePage::Run() {
   return UICommon::Run();
 }
 
-void UIInet_ProfilePage::Refresh() {
+void UIInet_ProfilePage::RefreshPage() {
   if (!IsCreated()) return;
   ClearExistNotification();
   ClearNewNotification();

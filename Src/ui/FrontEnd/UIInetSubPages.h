@@ -62,8 +62,9 @@ class UIInet_ProfilePage : public UICommon {
   // by the new account's fields; then the screen's frame.
   bool Run() override;
   // Before the page is shown: notifications and list emptied, not logged in, the fields emptied
-  // and the remember boxes from "pswd_remember" (the change handlers follow).
-  void Refresh();
+  // and the remember boxes from "pswd_remember" (the change handlers follow). Not the window
+  // tree's Refresh, which lays windows out again (a new screen size) and keeps what was typed.
+  void RefreshPage();
 
   void ExistLogin();
   void ExistStart();

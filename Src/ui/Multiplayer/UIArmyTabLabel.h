@@ -24,7 +24,7 @@ class UIArmyTabLabel : public kv::XContainer {
   kv::kvString GetClassName() const override;
   void InitValue(const char* key, const kv::variant& value) override;
   // Recolours the text when the state changes.
-  virtual void SetActive(bool active);
+  void SetActive(bool active) override;
   void UpdateTextColor();
 
   bool IsActive() const { return m_bActive; }

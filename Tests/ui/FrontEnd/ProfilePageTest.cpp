@@ -25,6 +25,7 @@
 #include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
+#include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XSprite.h"
 
 namespace {
@@ -241,10 +242,24 @@ TEST_F(ProfilePageTest, EitherRememberBoxSetsTheOtherAndTheSettingWhichTheNextRe
     EXPECT_EQ(fresh->IsChecked(), step.state);
     EXPECT_EQ(profile.GetValue(path, Variant::fromInt(-1)).toInt(), step.state ? 1 : 0);
   }
-  account->Refresh();
+  account->RefreshPage();
   Frames(1);
   EXPECT_TRUE(exist->IsChecked());
   EXPECT_TRUE(fresh->IsChecked());
+}
+
+// The window tree lays itself out again when the screen changes size; what the player typed
+// into the page stays (only showing the page starts it afresh).
+TEST_F(ProfilePageTest, TheWindowTreesLayoutRefreshKeepsTheTypedFields) {
+  Open();
+  Type(Edit(u"edExistEMail"), u"ann@b.c");
+  Type(Edit(u"edNewEMail"), u"bert@b.c");
+  kv::XWinMain::GetRoot()->Refresh();
+  Frames(1);
+  EXPECT_EQ(Text(u"edExistEMail"), "ann@b.c");
+  EXPECT_EQ(Text(u"edNewEMail"), "bert@b.c");
+  account->RefreshPage();
+  EXPECT_EQ(Text(u"edExistEMail"), "");
 }
 
 TEST_F(ProfilePageTest, TheNewNickDialogCreatesANickThatTheListThenHoldsAndItsCloseButtonsStartNothing) {
