@@ -24,6 +24,19 @@ EngineServices* EngineServices::heldFor(const char16_t* call) {
   return held;
 }
 
+FileContents EngineServices::readHeldFile(const char16_t* name) {
+  EngineServices* engine = heldFor(u"getFile(in_file_name,out_pBuffer,out_i_size)");
+  FileContents file;
+  if (engine == nullptr || name == nullptr) return file;
+  uint8_t* raw = nullptr;
+  int32_t size = 0;
+  const int32_t read = engine->getFile(name, &raw, &size);
+  file.data.reset(raw);
+  if (read <= 0 || size <= 0 || raw == nullptr) return FileContents{};
+  file.size = static_cast<size_t>(size);
+  return file;
+}
+
 bool EngineServices::heldFileExists(const char16_t* name) {
   EngineServices* engine = heldFor(u"getFile(in_file_name,NULL,NULL)");
   if (engine == nullptr) return false;

@@ -8,6 +8,8 @@
 // engine goes; `held` is the engine the facade holds, from its creation (corvidEngCreateMain) to
 // the start of its shut-down.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -48,6 +50,14 @@ inline constexpr int32_t kEngineStarted = 21;
 
 namespace crv {
 
+// A whole file as the engine's file system hands it out, owned.
+struct FileContents {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  explicit operator bool() const { return data != nullptr && size > 0; }
+  std::span<const uint8_t> bytes() const { return {data.get(), size}; }
+};
+
 class EngineServices {
  public:
   EngineServices() = default;
@@ -76,6 +86,9 @@ class EngineServices {
   // Whether the held engine's file system has the file (checked as heldFor checks); a missing
   // or empty one is logged as "File NotFound <name>".
   static bool heldFileExists(const char16_t* name);
+  // The held engine's whole file (checked as heldFor checks); empty for a missing engine, a
+  // missing file or one without bytes. The callers log what the file was for.
+  static FileContents readHeldFile(const char16_t* name);
   // The renderer while the facade holds an engine (the calls that need the renderer), else null.
   static Renderer* heldRenderer() { return held != nullptr ? pRenderer : nullptr; }
 

@@ -36,12 +36,8 @@ bool crvShellHoleMap::setupShellHoleMap(const char16_t* path) {
   }
   if (!resize(width, height)) return false;
   if (path == nullptr) return false;
-  uint8_t* raw = nullptr;
-  int32_t size = 0;
-  crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)", path,
-                                                               &raw, &size);
-  const std::unique_ptr<uint8_t[]> bytes(raw);
-  if (bytes == nullptr || size < 1) {
+  const crv::FileContents file = crv::EngineServices::readHeldFile(path);
+  if (!file) {
     crvLogOutputF(u"crvShellHoleMap::setupShellHoleMap: cannot read %s", path);
     return false;
   }
@@ -49,8 +45,7 @@ bool crvShellHoleMap::setupShellHoleMap(const char16_t* path) {
   std::vector<float> texels;
   Renderer::MaskPictureFailure failure = Renderer::MaskPictureFailure::None;
   if (renderer == nullptr ||
-      !renderer->readMaskTexels(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)), width, height,
-                                texels, &failure)) {
+      !renderer->readMaskTexels(file.bytes(), width, height, texels, &failure)) {
     crvLogOutputF(u"crvShellHoleMap::setupShellHoleMap: no Direct3D 9 device to decode %s", path);
     return false;
   }

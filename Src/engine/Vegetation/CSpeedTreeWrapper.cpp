@@ -22,19 +22,12 @@ CSpeedTreeWrapper::~CSpeedTreeWrapper() = default;
 bool CSpeedTreeWrapper::LoadTree(const std::string& path, int32_t windMatrices, float size, float variance) {
   m_path = path;
   m_error.clear();
-  uint8_t* bytes = nullptr;
-  int32_t length = 0;
-  const std::u16string name(toWideTemp(path.c_str()));
-  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
-                                                                   name.c_str(), &bytes, &length) <= 0 ||
-      bytes == nullptr || length <= 0) {
-    delete[] bytes;
+  const crv::FileContents file = crv::EngineServices::readHeldFile(std::u16string(toWideTemp(path.c_str())).c_str());
+  if (!file) {
     m_error = "can't read " + path;
     return false;
   }
-  const bool loaded = m_tree->LoadTree(bytes, static_cast<uint32_t>(length));
-  delete[] bytes;
-  if (!loaded) {
+  if (!m_tree->LoadTree(file.data.get(), static_cast<uint32_t>(file.size))) {
     m_error = path + ": " + CSpeedTreeRT::GetCurrentError();
     return false;
   }

@@ -29,18 +29,9 @@ std::optional<std::u16string> ForestIncludeName(std::string_view baseFolder, std
 }
 
 std::optional<std::string> ReadForestEffectFile(const std::string& fileName) {
-  const std::u16string wideName = Wide(fileName);
-  uint8_t* bytes = nullptr;
-  int32_t size = 0;
-  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
-                                                                   wideName.c_str(), &bytes, &size) <= 0 ||
-      bytes == nullptr || size <= 0) {
-    delete[] bytes;
-    return std::nullopt;
-  }
-  std::string source(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-  delete[] bytes;
-  return source;
+  const crv::FileContents file = crv::EngineServices::readHeldFile(Wide(fileName).c_str());
+  if (!file) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(file.data.get()), file.size);
 }
 
 std::unique_ptr<crv::includesReader> ForestIncludeReader(const std::string& fileName) {

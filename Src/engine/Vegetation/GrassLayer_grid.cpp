@@ -37,19 +37,13 @@ bool GrassLayer::buildPlantingGrid() {
   m_rows = static_cast<int32_t>(rows);
   m_grid.assign((gridPoints() + 63) / 64, 0);
 
-  uint8_t* bytes = nullptr;
-  int32_t size = 0;
-  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
-                                                                   m_densityMapName.c_str(), &bytes, &size) < 1 ||
-      bytes == nullptr || size < 1) {
-    delete[] bytes;
+  const crv::FileContents file = crv::EngineServices::readHeldFile(m_densityMapName.c_str());
+  if (!file) {
     crvLogOutputF(u"GrassLayer: no density map <%s>", m_densityMapName.c_str());
     return false;
   }
   std::vector<float> texels;
-  const bool read = m_drawing->readDensityMap(std::span<const uint8_t>(bytes, static_cast<size_t>(size)), m_columns,
-                                              m_rows, texels);
-  delete[] bytes;
+  const bool read = m_drawing->readDensityMap(file.bytes(), m_columns, m_rows, texels);
   if (!read || texels.size() != gridPoints()) {
     crvLogOutputF(u"GrassLayer: the density map <%s> cannot be read", m_densityMapName.c_str());
     return false;

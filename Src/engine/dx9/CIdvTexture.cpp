@@ -46,23 +46,15 @@ bool CIdvTexture::Load(d3d::Device* device, const std::string& name, const CIdvT
     return true;
   }
   if (device == nullptr) return fallBack();
-  uint8_t* bytes = nullptr;
-  int32_t size = 0;
-  const std::u16string wide(toWideTemp(name.c_str()));
-  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
-                                                                   wide.c_str(), &bytes, &size) <= 0 ||
-      bytes == nullptr || size <= 0) {
-    delete[] bytes;
-    return fallBack();
-  }
+  const crv::FileContents file = crv::EngineServices::readHeldFile(std::u16string(toWideTemp(name.c_str())).c_str());
+  if (!file) return fallBack();
   std::shared_ptr<d3d::Texture> texture;
   // Triangle filtering for resizing and mip levels; the layer's filters take no mirroring flags,
   // which only matter at the edges of a resized image.
   const uint32_t filter = d3d::Filter::Triangle;
   const d3d::Result result = d3d::CreateTextureFromFileInMemoryEx(
-      *device, std::span<const uint8_t>(bytes, static_cast<size_t>(size)), d3d::kDefault, d3d::kDefault, 0, 0,
+      *device, file.bytes(), d3d::kDefault, d3d::kDefault, 0, 0,
       d3d::kFormatFromFile, d3d::Pool::Managed, filter, filter, 0, nullptr, texture);
-  delete[] bytes;
   if (d3d::Failed(result) || texture == nullptr) return fallBack();
   m_name = name;
   m_texture = texture;
