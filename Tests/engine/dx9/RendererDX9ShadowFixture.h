@@ -14,10 +14,6 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/dx9/GrassLayerDrawingDX9.h"
-#include "engine/dx9/ParticleBatchDrawingDX9.h"
-#include "engine/dx9/ParticleSpriteDrawingDX9.h"
-#include "engine/dx9/ParticleTexturesDX9.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
@@ -36,28 +32,6 @@
 #include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace test {
-
-class PassBackEnd : public crv::EngineBackEnd {
- public:
-  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
-    return renderType == 0 ? std::make_unique<crv::RendererDX9>() : nullptr;
-  }
-  void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
-  std::unique_ptr<crv::GrassLayerDrawing> makeGrassLayerDrawing() override {
-    return std::make_unique<crv::GrassLayerDrawingDX9>();
-  }
-  std::unique_ptr<crv::ParticleBatchDrawing> makeParticleBatchDrawing(const std::u16string& shaderFile,
-                                                                     const std::u16string& textureFile) override {
-    return std::make_unique<crv::ParticleBatchDrawingDX9>(shaderFile, textureFile);
-  }
-  std::unique_ptr<crv::ParticleSpriteDrawing> makeParticleSpriteDrawing() override {
-    return std::make_unique<crv::ParticleSpriteDrawingDX9>();
-  }
-  void releaseParticleTextures() override { crv::ParticleSystemDX9::ReleaseTextures(); }
-  std::unique_ptr<crv::ForestDrawing> makeForestDrawing() override {
-    return crv::BackEndDX9().makeForestDrawing();
-  }
-};
 
 class RendererDX9Passes : public TempHomeTest {
  protected:
@@ -108,7 +82,8 @@ class RendererDX9Passes : public TempHomeTest {
     return std::find(log.Lines().begin(), log.Lines().end(), text) != log.Lines().end();
   }
 
-  PassBackEnd backEnd;
+  // The program's own Direct3D 9 back end.
+  crv::EngineBackEnd& backEnd = crv::BackEndDX9();
   crvEngineInitParams params;
   platform::d3d9::AdapterConfiguration configuration;
   EngineLogCapture log;
