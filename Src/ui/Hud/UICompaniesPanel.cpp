@@ -271,6 +271,8 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   ArrangeKey key{&companies, companies.GetRosterVersion(), kv::XWin::GetHitEpoch(), kv::XWin::GetDeaths(),
                  buttons.size(), hud.GetCombatantId(), client, m_cellX, m_cellY, m_columns, Padding(*this, 2),
                  Padding(*this, 3)};
+  // A button starts watching moves only as it is linked, moved or its parent's client rectangle
+  // changes, which the hit epoch and the client rectangle follow.
   if (key == m_arranged) return;
   int32_t column = 0;
   int32_t row = 0;
