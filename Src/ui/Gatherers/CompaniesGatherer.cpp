@@ -109,13 +109,19 @@ bool CompaniesBase::IsControllable(const logic::CombatState& state, const logic:
 
 void CompaniesBase::Gather(logic::CombatState& state) {
   std::lock_guard<std::recursive_mutex> guard(GetLock());
+  const size_t before = m_companies.size();
   for (auto it = m_companies.begin(); it != m_companies.end();)
     it = state.GetCompany(it->first) == nullptr ? m_companies.erase(it) : std::next(it);
+  bool rosterChanged = m_companies.size() != before;
 
   for (const auto entry : state.m_companies) {
     const logic::Company* company = entry.second;
     if (company == nullptr) continue;
-    CompanyInfo& info = m_companies[company->m_companyID];
+    const auto [at, added] = m_companies.try_emplace(company->m_companyID);
+    CompanyInfo& info = at->second;
+    const bool wasDisabled = info.disabled;
+    const int32_t wasCombatant = info.combatantID;
+    const int32_t wasTransport = info.transportCompanyID;
     const uint32_t bits = company->m_companyState;
     info.companyID = company->m_companyID;
     info.groupID = company->m_groupID;
@@ -127,6 +133,9 @@ void CompaniesBase::Gather(logic::CombatState& state) {
     const logic::Company* transport = state.GetCompany(company->m_transportCompany);
     info.transportCompanyID = transport != nullptr ? company->m_transportCompany : -1;
     info.disabled = !IsControllable(state, company);
+    if (added || info.disabled != wasDisabled || info.combatantID != wasCombatant ||
+        info.transportCompanyID != wasTransport)
+      rosterChanged = true;
 
     const logic::Group* group = state.GetGroup(company->m_groupID);
     const logic::order::OrderBase* order = group != nullptr ? group->currentOrder() : nullptr;
@@ -171,6 +180,7 @@ void CompaniesBase::Gather(logic::CombatState& state) {
     info.healthRatio = ratio;
     CountPips(state, *company, maxHP, info);
   }
+  if (rosterChanged) ++m_roster;
   if (m_message) {
     SetChanged(true);
     m_message = false;

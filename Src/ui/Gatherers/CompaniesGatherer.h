@@ -76,6 +76,10 @@ class CompaniesBase : public GathererBase, public logic::MessageSubscriber {
   // Whether the player may command the company (the rules the records' disabled flag follows).
   static bool IsControllable(const logic::CombatState& state, const logic::Company* company);
   const std::map<int32_t, CompanyInfo>& GetCompanies() const { return m_companies; }
+  // Grows whenever a record is added or removed, or a record's disabled flag, combatant or
+  // transport changes: while it stays, the records found before are where they were and the same
+  // companies are shown for the same sides. Under the lock.
+  uint64_t GetRosterVersion() const { return m_roster; }
 
   // Finds the records of a run of ids as Find does, each search going on from where the previous
   // one ended (a few steps along the records before it searches from the root): a run of
@@ -96,6 +100,7 @@ class CompaniesBase : public GathererBase, public logic::MessageSubscriber {
  private:
   bool m_message = true;
   std::map<int32_t, CompanyInfo> m_companies;
+  uint64_t m_roster = 0;
 };
 
 struct GroupInfo {

@@ -204,8 +204,9 @@ void UIActionContainer::Refresh() {
     m_cursorTool = nullptr;
   }
   m_level = 0;
-  ResetButtons();
-  for (auto& tool : m_tools) BindActionButtons(*tool);
+  StageReset();
+  for (auto& tool : m_tools) StageBind(*tool);
+  ApplyStaged();
 }
 
 void UIActionContainer::RefreshIfIdle() {
@@ -213,34 +214,82 @@ void UIActionContainer::RefreshIfIdle() {
 }
 
 void UIActionContainer::ResetButtons() {
-  for (auto& tool : m_tools) tool->available = 0;
-  for (const auto& [name, id] : m_buttons) {
-    kv::XWin* button = kv::XWin::FindById(id);
-    if (button == nullptr) continue;
-    button->ModifyFlags(kDisabled, 0);
-    SetVisible(button, false);
-    if (auto* countdown = dynamic_cast<UICountdownButton*>(button)) countdown->SetCountdown(0.0f, 1.0f);
-  }
-  for (int32_t i = 0; i < 3; ++i) {
-    kv::XWin* panel = Panel(i);
-    if (panel == nullptr) continue;
-    if (m_level != 0) {
-      SetVisible(panel, false);
-      continue;
-    }
-    SetVisible(panel, true);
-    if (i != 0) {
-      panel->SetEffect(nullptr);
-    } else {
-      const bool empty = m_owner == nullptr || m_owner->GetSelection().empty();
-      panel->SetEffect(NewEffect(empty ? kBlinkEmpty : kBlinkSome, panel->GetEffect()));
-    }
-  }
-  SetVisible(Panel(3), false);
-  m_hotKeys.clear();
+  StageReset();
+  ApplyStaged();
 }
 
 void UIActionContainer::BindActionButtons(action::ProviderBase& tool) {
+  StageBind(tool);
+  ApplyStaged();
+}
+
+UIActionContainer::StagedButton& UIActionContainer::Staged(int32_t windowId) {
+  for (auto& [id, staged] : m_staged) {
+    if (id == windowId) return staged;
+  }
+  return m_staged.emplace_back(windowId, StagedButton{}).second;
+}
+
+void UIActionContainer::StageReset() {
+  for (auto& tool : m_tools) tool->available = 0;
+  for (const auto& [name, id] : m_buttons) Staged(id) = StagedButton{};
+  for (int32_t i = 0; i < 3; ++i) {
+    StagedPanel& panel = m_stagedPanels[i];
+    panel.visible = m_level == 0 ? 1 : 0;
+    if (m_level != 0) continue;
+    if (i != 0) {
+      panel.effect = PanelEffect::None;
+    } else {
+      const bool empty = m_owner == nullptr || m_owner->GetSelection().empty();
+      panel.effect = empty ? PanelEffect::BlinkEmpty : PanelEffect::BlinkSome;
+    }
+  }
+  m_stagedPanels[3].visible = 0;
+  m_hotKeys.clear();
+}
+
+void UIActionContainer::ApplyStaged() {
+  for (const auto& [id, staged] : m_staged) {
+    kv::XWin* button = kv::XWin::FindById(id);
+    if (button == nullptr) continue;
+    if (staged.shown) {
+      button->ModifyFlags(kVisible, kDisabled);
+    } else {
+      button->ModifyFlags(kDisabled, kVisible);
+    }
+    if (staged.tagged) button->SetTag(staged.tag);
+    if (auto* countdown = dynamic_cast<UICountdownButton*>(button)) countdown->SetCountdown(staged.remaining, staged.total);
+  }
+  m_staged.clear();
+  for (int32_t i = 0; i < 4; ++i) {
+    StagedPanel& staged = m_stagedPanels[i];
+    kv::XWin* panel = Panel(i);
+    if (panel != nullptr && i < 3 && staged.effect != PanelEffect::Keep) {
+      kv::kvEffect* current = panel->GetEffect();
+      if (staged.effect == PanelEffect::None) {
+        if (current != nullptr) panel->SetEffect(nullptr);
+      } else if (current == nullptr || current != m_panelEffects[i] || staged.effect != m_panelBlinks[i]) {
+        // A blink of the same kind goes on as it was: one started again from where it stands
+        // would show the same.
+        kv::kvEffect* blink =
+            NewEffect(staged.effect == PanelEffect::BlinkEmpty ? kBlinkEmpty : kBlinkSome, current);
+        panel->SetEffect(blink);
+        m_panelEffects[i] = blink;
+        m_panelBlinks[i] = staged.effect;
+      }
+    }
+    // Shown with a blink, the first panel is as the blink stands, as each frame's run leaves it:
+    // one faded out stays hidden instead of shown until the frame runs.
+    if (panel != nullptr && i == 0 && staged.visible == 1 && panel->GetEffect() != nullptr) {
+      ShowByBlink(*panel);
+    } else if (panel != nullptr && staged.visible >= 0) {
+      SetVisible(panel, staged.visible != 0);
+    }
+    staged = StagedPanel{};
+  }
+}
+
+void UIActionContainer::StageBind(action::ProviderBase& tool) {
   if (m_owner == nullptr) return;
   gatherer::CompaniesBase& companies = m_owner->GetGatherers().GetCompanies();
   std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
@@ -307,16 +356,13 @@ void UIActionContainer::BindActionButtons(action::ProviderBase& tool) {
     }
     if (entry.hotKey != 0) m_hotKeys[entry.hotKey] = {code, button != nullptr ? button->GetId() : -1, entry.remaining};
     if (button == nullptr) continue;
-    button->ModifyFlags(0, kDisabled);
-    SetVisible(button, true);
-    button->SetTag(code);
-    if (auto* countdown = dynamic_cast<UICountdownButton*>(button)) countdown->SetCountdown(entry.remaining, entry.total);
-    if (m_level == 0) {
-      if (kv::XWin* panel = Panel(0)) {
-        panel->SetEffect(nullptr);
-        SetVisible(panel, true);
-      }
-    }
+    StagedButton& staged = Staged(button->GetId());
+    staged.shown = true;
+    staged.tagged = true;
+    staged.tag = code;
+    staged.remaining = entry.remaining;
+    staged.total = entry.total;
+    if (m_level == 0) m_stagedPanels[0] = StagedPanel{1, PanelEffect::None};
   }
 }
 
@@ -358,9 +404,10 @@ void UIActionContainer::ExecuteAction(int32_t code) {
 void UIActionContainer::StartTool(action::ProviderBase& tool) {
   if (m_level != 0) return;
   m_level = 1;
-  ResetButtons();
-  BindActionButtons(tool);
-  SetVisible(Panel(3), true);
+  StageReset();
+  StageBind(tool);
+  m_stagedPanels[3].visible = 1;
+  ApplyStaged();
   kv::XWin::CaptureMouse(this);
   m_current = &tool;
 }
@@ -436,14 +483,16 @@ bool UIActionContainer::Run() {
     const kv::XWinMain* root = kv::XWinMain::GetRoot();
     if (root != nullptr && !m_owner->IsPointOverMap(root->GetMousePos())) m_owner->SetCursorId(0);
   }
-  if (kv::XWin* panel = Panel(0)) {
-    if (kv::kvEffect* effect = panel->GetEffect()) {
-      uint32_t colour = 0xff000000u;
-      effect->Apply(colour);
-      SetVisible(panel, colour != 0);
-    }
-  }
+  if (kv::XWin* panel = Panel(0)) ShowByBlink(*panel);
   return true;
+}
+
+void UIActionContainer::ShowByBlink(kv::XWin& panel) {
+  if (kv::kvEffect* effect = panel.GetEffect()) {
+    uint32_t colour = 0xff000000u;
+    effect->Apply(colour);
+    SetVisible(&panel, colour != 0);
+  }
 }
 
 int32_t UIActionContainer::Release(kv::XPoint point) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zorez/Text/kvString.h"
@@ -161,7 +162,9 @@ class UIActionContainer : public kv::XPanel {
   void RefreshIfIdle();
   // How many times the buttons were rebuilt for the selection.
   int32_t GetRefreshCount() const { return m_refreshes; }
+  // Every button hidden and disabled, its countdown ended, the panels as for no buttons.
   void ResetButtons();
+  // The tool's buttons for the selection shown, enabled and tagged with their codes.
   void BindActionButtons(action::ProviderBase& tool);
   void ExecuteAction(int32_t code);
   void StartTool(action::ProviderBase& tool);
@@ -204,4 +207,32 @@ class UIActionContainer : public kv::XPanel {
   std::map<int32_t, HotKey> m_hotKeys;
   // button name -> window id
   std::map<kv::kvString, int32_t> m_buttons;
+
+  // A refresh (a reset and the tools' binds) is staged, then written once: a button shown before
+  // and after it is no change of the windows shown (which would make the HUD draw and test its
+  // windows anew), and a blink that stays the same kind goes on.
+  enum class PanelEffect : uint8_t { Keep, None, BlinkEmpty, BlinkSome };
+  struct StagedButton {
+    bool shown = false;  // and enabled
+    bool tagged = false;
+    int32_t tag = 0;
+    float remaining = 0.0f;  // the countdown of a countdown button
+    float total = 1.0f;
+  };
+  struct StagedPanel {
+    int8_t visible = -1;  // -1 as it is
+    PanelEffect effect = PanelEffect::Keep;
+  };
+  // A panel with a blink shown while the blink shows anything at all (the first panel's rule).
+  static void ShowByBlink(kv::XWin& panel);
+  void StageReset();
+  void StageBind(action::ProviderBase& tool);
+  void ApplyStaged();
+  // The button's staged state (window id), staged hidden when it was not yet.
+  StagedButton& Staged(int32_t windowId);
+  std::vector<std::pair<int32_t, StagedButton>> m_staged;
+  StagedPanel m_stagedPanels[4];
+  // The blink given to each of the first three panels last, and the effect made for it.
+  PanelEffect m_panelBlinks[3] = {PanelEffect::None, PanelEffect::None, PanelEffect::None};
+  const kv::kvEffect* m_panelEffects[3] = {nullptr, nullptr, nullptr};
 };

@@ -380,6 +380,9 @@ class UICombatantHuman : public UICommon,
   // Drops the buttons of companies that went, makes the buttons of new ones, refreshes every
   // button from its record (the companies gatherer's changes).
   void SyncCompanyButtons();
+  // The synced buttons found again by their ids after a window went, each but the first `skip`
+  // (updated already) updated from its record; the next pass is a whole one.
+  void RelinkSyncedButtons(size_t skip);
   static UICompanyCtrl* CompanyButtonById(int32_t windowId);
   const std::vector<int32_t>& GetSavedSelection() const { return m_savedSelection; }
   int32_t GetHoveredControlPoint() const { return m_hoveredControlPoint; }
@@ -482,6 +485,14 @@ class UICombatantHuman : public UICommon,
   // window was deleted since m_syncedDeaths (its storage stays).
   std::vector<std::pair<int32_t, kv::XWin*>> m_syncedButtons;
   uint64_t m_syncedDeaths = ~uint64_t{0};
+  // The records the last whole pass handed its buttons (one per button, null for none) and the
+  // companies gatherer's roster as it was then: while it stays, they are where they were.
+  std::vector<const gatherer::CompanyInfo*> m_syncedRecords;
+  struct SyncedRoster {
+    const gatherer::CompaniesBase* gatherer = nullptr;
+    uint64_t version = 0;
+  };
+  SyncedRoster m_syncedRoster;
   float m_lastButtonClick = -1.0f;              // wall clock
   int32_t m_lastButtonCompany = -1;
   kv::XPoint m_dragStart;

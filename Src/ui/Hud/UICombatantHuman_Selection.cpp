@@ -382,6 +382,19 @@ void UICombatantHuman::SyncCompanyButtons() {
   // The last pass's buttons stand for the map's entries, one by one, while no window was deleted
   // since: they are taken from there instead of by their ids, and the survivors moved up in place.
   const bool reuse = deaths == m_syncedDeaths && m_syncedButtons.size() == m_companyButtons.size();
+  // No company came, went, changed sides, hands or transport since the last pass: the buttons are
+  // the ones wanted and the records found then are where they were; each button takes its own.
+  if (reuse && &records == m_syncedRoster.gatherer && records.GetRosterVersion() == m_syncedRoster.version &&
+      m_syncedRecords.size() == m_syncedButtons.size()) {
+    size_t updated = 0;
+    for (; updated < m_syncedButtons.size() && kv::XWin::GetDeaths() == deaths; ++updated)
+      static_cast<UICompanyCtrl*>(m_syncedButtons[updated].second)->UpdateFromGatherer(m_syncedRecords[updated]);
+    if (updated == m_syncedButtons.size()) return;
+    RelinkSyncedButtons(updated);
+    return;
+  }
+  m_syncedRecords.clear();
+  m_syncedRoster = {};
   size_t read = 0;
   size_t written = 0;
   gatherer::CompaniesBase::Finder finder(records);
@@ -453,25 +466,33 @@ void UICombatantHuman::SyncCompanyButtons() {
     gatherer::CompaniesBase::Finder again(records);
     for (; updated < m_syncedButtons.size() && kv::XWin::GetDeaths() == deaths; ++updated) {
       const auto& [company, button] = m_syncedButtons[updated];
-      static_cast<UICompanyCtrl*>(button)->UpdateFromGatherer(again.Find(company, false));
+      const gatherer::CompanyInfo* record = again.Find(company, false);
+      m_syncedRecords.push_back(record);
+      static_cast<UICompanyCtrl*>(button)->UpdateFromGatherer(record);
     }
   }
   m_syncedDeaths = deaths;
   if (!synced || updated < m_syncedButtons.size()) {
     // The map is as the first pass left it while synced: the buttons updated are its first ones.
-    size_t skip = synced ? updated : 0;
-    m_syncedButtons.clear();
-    m_syncedDeaths = kv::XWin::GetDeaths();
-    for (const auto& [id, windowId] : m_companyButtons) {
-      UICompanyCtrl* button = CompanyButtonById(windowId);
-      if (button == nullptr) continue;
-      m_syncedButtons.emplace_back(id, button);
-      if (skip > 0) {
-        --skip;
-        continue;
-      }
-      button->UpdateFromGatherer();
-    }
+    RelinkSyncedButtons(synced ? updated : 0);
+    return;
+  }
+  m_syncedRoster = {&records, records.GetRosterVersion()};
+}
+
+void UICombatantHuman::RelinkSyncedButtons(size_t skip) {
+  m_syncedButtons.clear();
+  m_syncedRecords.clear();
+  m_syncedRoster = {};
+  m_syncedDeaths = kv::XWin::GetDeaths();
+  size_t index = 0;
+  for (const auto& [id, windowId] : m_companyButtons) {
+    // Counted by the map's entries: a button updated and gone since takes its place in the count.
+    const bool done = index++ < skip;
+    UICompanyCtrl* button = CompanyButtonById(windowId);
+    if (button == nullptr) continue;
+    m_syncedButtons.emplace_back(id, button);
+    if (!done) button->UpdateFromGatherer();
   }
 }
 

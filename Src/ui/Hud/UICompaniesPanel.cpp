@@ -155,6 +155,24 @@ void UICompaniesContainer::DrawChildren() {
     }
   }
   const DrawKey key = CurrentDrawKey(engine);
+  // A button keeps its draws when they depend on nothing but what the key and its look follow:
+  // no flash running (the wall clock), no effect and no windows of its own.
+  const auto plain = [this](const kv::XWin& child, const UICompanyCtrl* button) {
+    return button != nullptr && button->GetOwner() == m_drawOwner && !child.HasFlag(kHasEffect) &&
+           child.GetChildren().empty();
+  };
+  // While a flash runs, the next frame draws the buttons again: nothing would be given again of
+  // what a capture kept now (a draw changes no colour but its own button's).
+  for (kv::XWin* child : GetChildren()) {
+    const UICompanyCtrl* button = AsCompanyButton(child);
+    if (child->HasFlag(kVisible) && plain(*child, button) && button->GetColour() != UICompanyCtrl::kWhite) {
+      for (kv::XWin* shown : GetChildren()) {
+        if (shown->HasFlag(kVisible)) shown->DrawAsChild();
+      }
+      m_drawKey = key;
+      return;
+    }
+  }
   bool kept = true;
   bool capturing = false;
   const auto endRun = [&] {
@@ -166,11 +184,7 @@ void UICompaniesContainer::DrawChildren() {
   for (kv::XWin* child : GetChildren()) {
     if (!child->HasFlag(kVisible)) continue;
     const UICompanyCtrl* button = AsCompanyButton(child);
-    // A button keeps its draws when they depend on nothing but what the key and its look follow:
-    // no flash running (the wall clock), no effect and no windows of its own.
-    const bool plain = button != nullptr && button->GetOwner() == m_drawOwner && !child->HasFlag(kHasEffect) &&
-                       child->GetChildren().empty();
-    if (!plain) {
+    if (!plain(*child, button)) {
       endRun();
       m_steps.push_back(DrawStep{child, 0, 0});
       child->DrawAsChild();
@@ -254,6 +268,12 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
   const auto& buttons = hud.GetCompanyButtons();
   if (buttons.empty()) SetVisible(GetLimitPanel(), false);
   const kv::XRect client = GetClientRect();
+  ArrangeKey key{&companies, companies.GetRosterVersion(), kv::XWin::GetHitEpoch(), kv::XWin::GetDeaths(),
+                 buttons.size(), hud.GetCombatantId(), client, m_cellX, m_cellY, m_columns, Padding(*this, 2),
+                 Padding(*this, 3)};
+  // A button starts watching moves only as it is linked, moved or its parent's client rectangle
+  // changes, which the hit epoch and the client rectangle follow.
+  if (key == m_arranged) return;
   int32_t column = 0;
   int32_t row = 0;
   // The buttons come in company order.
@@ -286,6 +306,12 @@ void UICompaniesContainer::ArrangeCompanies(UICombatantHuman& hud) {
     kv::XSprite::onGUICreate();
   }
   m_rows = rows;
+  // As the arrangement left the windows (a button may have been made or gone meanwhile).
+  key.hitEpoch = kv::XWin::GetHitEpoch();
+  key.deaths = kv::XWin::GetDeaths();
+  key.client = GetClientRect();
+  key.buttons = buttons.size();
+  m_arranged = key;
 }
 
 void UICompaniesContainer::UpdateLimit(UICombatantHuman& hud) {

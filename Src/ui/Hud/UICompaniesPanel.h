@@ -90,6 +90,27 @@ class UICompaniesContainer : public kv::XPanel {
   // company's health or orders changed) move no button.
   bool InCell(const kv::XWin& button, const kv::XRect& client, int32_t column, int32_t row) const;
 
+  // What an arrangement depends on: the companies gatherer's roster (which companies are shown),
+  // the buttons, every window's place and visibility (the hit epoch) and the grid. While it
+  // stays, an arrangement would move, show and hide nothing: most arrangements (a company's
+  // health or orders changed) are passed by.
+  struct ArrangeKey {
+    const void* gatherer = nullptr;
+    uint64_t roster = 0;
+    uint64_t hitEpoch = 0;
+    uint64_t deaths = 0;
+    size_t buttons = 0;
+    int32_t combatant = -1;
+    kv::XRect client;
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    int32_t columns = 0;
+    int32_t paddingTop = 0;
+    int32_t paddingBottom = 0;
+    friend bool operator==(const ArrangeKey&, const ArrangeKey&) = default;
+  };
+  ArrangeKey m_arranged;
+
   // What the kept draws were drawn under; any difference draws the buttons as windows again.
   struct DrawKey {
     uint64_t shapeEpoch = 0;

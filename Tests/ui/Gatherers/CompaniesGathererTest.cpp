@@ -3,6 +3,7 @@
 // the groups' copy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -149,6 +150,47 @@ TEST_F(CompaniesGathererTest, TheFinderOfARunOfIdsAnswersEachAsFindDoes) {
       EXPECT_EQ(finder.Find(id, includeDisabled), companies.Find(id, includeDisabled))
           << "offset " << run[i] << " at " << i << (includeDisabled ? " with" : " without") << " disabled";
     }
+  }
+}
+
+// The roster version stays while only what the records hold changes (health, orders) and grows
+// with every company added or gone (even one of each in the same run), taken into or out of a
+// transport, disabled or enabled.
+TEST_F(CompaniesGathererTest, TheRosterVersionGrowsWithWhoIsThereAndWhereNotWithHealth) {
+  const int32_t first = AddCompany(2, infantry);
+  const int32_t second = AddCompany(2, infantry);
+  companies.Gather(state);
+  const auto version = [&] {
+    const std::lock_guard<std::recursive_mutex> guard(companies.GetLock());
+    return companies.GetRosterVersion();
+  };
+  uint64_t before = version();
+  Unit(first, 0).m_HP = 10;
+  companies.Gather(state);
+  companies.Gather(state);
+  EXPECT_EQ(version(), before) << "a health change";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  int32_t third = -1;
+  const Change changes[] = {
+      {"a company added", [&] { third = AddCompany(1, infantry); }},
+      {"a company aboard a transport", [&] { Company(second).SetTransportCompany(first, false); }},
+      {"a company out of it", [&] { Company(second).SetTransportCompany(-1, false); }},
+      {"a company withdrawn", [&] { Company(first).m_companyState |= logic::Company::kStateWithdrawn; }},
+      {"one gone and one added", [&] {
+         state.RemoveCompany(third);
+         AddCompany(1, infantry);
+       }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    companies.Gather(state);
+    EXPECT_GT(version(), before) << change.what;
+    before = version();
+    companies.Gather(state);
+    EXPECT_EQ(version(), before) << change.what << ", gathered again";
   }
 }
 

@@ -554,6 +554,15 @@ class HudPanelsDrawn : public HudPanels {
     EXPECT_FALSE(panel.DrewFromList());
     return drawn;
   }
+  // The company given four units, all at full health.
+  logic::Company* FourUnitsAtFullHealth(int32_t id) {
+    logic::Company* company = battle.GetCompany(id);
+    for (int32_t i = 0; i < 3; ++i) battle.AddUnit(std::make_unique<logic::Unit>(), id);
+    company->SetRegularUnitCount(4);
+    const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
+    for (int32_t unit : company->m_units) battle.GetUnit(unit)->m_HP = full;
+    return company;
+  }
   NotingGuiRenderer gui;  // outlives the windows and their textures
 };
 
@@ -564,11 +573,7 @@ TEST_F(HudPanelsDrawn, TheKeptDrawsOfTheButtonsFollowEveryChangeOfWhatTheyShow) 
   std::vector<int32_t> ids;
   for (int32_t id = 1; id <= 14; ++id) ids.push_back(id);
   GiveCompanies(*hud, 0, ids);
-  logic::Company* company = battle.GetCompany(5);
-  for (int32_t i = 0; i < 3; ++i) battle.AddUnit(std::make_unique<logic::Unit>(), 5);
-  company->SetRegularUnitCount(4);
-  const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
-  for (int32_t unit : company->m_units) battle.GetUnit(unit)->m_HP = full;
+  logic::Company* company = FourUnitsAtFullHealth(5);
   Gather(*hud);
   UICompaniesContainer* panel = hud->GetCompaniesPanel();
   ASSERT_NE(panel, nullptr);
@@ -657,6 +662,89 @@ TEST_F(HudPanelsDrawn, TheKeptDrawsOfTheButtonsFollowEveryChangeOfWhatTheyShow) 
   }
   EXPECT_EQ(Frame(), white);
   EXPECT_TRUE(panel->DrewFromList()) << "kept through the effect's frames";
+}
+
+// Gathers that change what the companies hold but not which are there pass their buttons the
+// records found before and leave the arrangement as it is: every change of health still reaches
+// the drawn pips, and a button moved or hidden meanwhile still comes back to its cell.
+TEST_F(HudPanelsDrawn, AHealthChangeAloneReachesTheDrawnPipsAndMovedButtonsStillComeBackToTheirCells) {
+  NotingHud* hud = MakePanelHud();
+  GiveCompanies(*hud, 0, {1, 2, 3, 4});
+  logic::Company* company = FourUnitsAtFullHealth(2);
+  const int32_t full = company->GetPrototype()->GetPrimaryUnitPrototype()->max_HP;
+  Gather(*hud);
+  Gather(*hud);  // nothing came or went: the buttons take the records found before from now on
+  UICompaniesContainer* panel = hud->GetCompaniesPanel();
+  ASSERT_NE(panel, nullptr);
+  MoveMouse(1270, 5);
+  root->Run();
+  Frame();
+  const UICompanyCtrl* button = hud->GetCompanyButton(2);
+  ASSERT_NE(button, nullptr);
+  // The button's row of pips as drawn (size 6 at (3, 40) in the button): the sources, one a kind.
+  const auto pipsDrawn = [&](const std::vector<NotingGuiRenderer::Draw>& draws) {
+    std::vector<kv::kvGUIRect> sources;
+    const kv::XRect& r = button->GetRect();
+    for (const NotingGuiRenderer::Draw& d : draws) {
+      if (d.text.empty() && d.rect.left >= r.left + 3 && d.rect.right <= r.right && d.rect.top == r.top + 40 &&
+          d.rect.bottom == r.top + 46)
+        sources.push_back(d.source);
+    }
+    return sources;
+  };
+  // The same from the company's record.
+  const auto recordPips = [&] {
+    gatherer::CompaniesBase& records = hud->GetGatherers().GetCompanies();
+    std::lock_guard<std::recursive_mutex> guard(records.GetLock());
+    const gatherer::CompanyInfo* info = records.Find(2, false);
+    std::vector<kv::kvGUIRect> sources;
+    if (info == nullptr) return sources;
+    const int32_t counts[4] = {info->greenPips, info->yellowPips, info->redPips, info->emptyPips};
+    for (int32_t k = 0; k < 4; ++k) {
+      if (counts[k] > 0) sources.push_back(kv::kvGUIRect{0, k * 6, counts[k] * 6, k * 6 + 6});
+    }
+    return sources;
+  };
+  const std::vector<NotingGuiRenderer::Draw> whole = Frame();
+  ASSERT_TRUE(panel->DrewFromList());
+  EXPECT_EQ(pipsDrawn(whole), recordPips());
+  ASSERT_EQ(recordPips().size(), 1u) << "all green";
+
+  // Two units down: the pips change and show (in the flash), then kept as the windows draw them.
+  battle.GetUnit(company->m_units.front())->m_HP = 0;
+  battle.GetUnit(*std::next(company->m_units.begin()))->m_HP = full / 2;
+  Gather(*hud);
+  EXPECT_EQ(button->GetColour(), UICompanyCtrl::kRed);
+  const std::vector<NotingGuiRenderer::Draw> hurt = Frame();
+  EXPECT_FALSE(panel->DrewFromList());
+  EXPECT_EQ(pipsDrawn(hurt), recordPips());
+  EXPECT_GT(recordPips().size(), 1u) << "more kinds than green";
+  scripts.now += 0.5f;
+  Frame();  // the fade ends
+  const std::vector<NotingGuiRenderer::Draw> faded = Frame();
+  EXPECT_EQ(Frame(), faded);
+  EXPECT_TRUE(panel->DrewFromList());
+  EXPECT_EQ(WindowsFrame(*panel), faded);
+  EXPECT_EQ(pipsDrawn(faded), recordPips());
+
+  // Healed again (no flash): the next frame draws the full row, as the windows do.
+  for (int32_t unit : company->m_units) battle.GetUnit(unit)->m_HP = full;
+  Gather(*hud);
+  const std::vector<NotingGuiRenderer::Draw> healed = Frame();
+  EXPECT_FALSE(panel->DrewFromList());
+  EXPECT_EQ(healed, whole);
+  EXPECT_EQ(WindowsFrame(*panel), whole);
+
+  // A button moved and one hidden behind the panel's back, then a gather of health alone: both
+  // back in their cells.
+  const kv::XRect third = hud->GetCompanyButton(3)->GetRect();
+  hud->GetCompanyButton(3)->MoveTo(third.left + 200, third.top + 100);
+  hud->GetCompanyButton(4)->ModifyFlags(0, XWin::kVisible);
+  battle.GetUnit(company->m_units.front())->m_HP = full - 1;
+  Gather(*hud);
+  EXPECT_EQ(hud->GetCompanyButton(3)->GetRect(), third);
+  EXPECT_TRUE(hud->GetCompanyButton(4)->HasFlag(XWin::kVisible));
+  EXPECT_EQ(VisibleButtons(*hud), 4);
 }
 
 // The panel tests its shown buttons from a flat array of their rectangles: the same window as a

@@ -277,6 +277,57 @@ TEST_F(OrderTools, NothingSelectedShowsNoButtonAndTheFirstPanelBlinks) {
   EXPECT_EQ(hud->GetCursorId(), 0);
 }
 
+// A refresh writes the buttons and panels once: one that changes nothing shows or hides nothing
+// and lets the first panel's blink go on, even one faded out, which stays hidden; a changed
+// selection still shows its buttons, and one gone hides them and blinks again.
+TEST_F(OrderTools, ARefreshChangesOnlyWhatChangedAndTheSameBlinkGoesOn) {
+  const int32_t a = AddCompany(player, 100, 100);
+  XWin* first = Button(u"abilities_panel0");
+  ASSERT_NE(first, nullptr);
+  Select({a});
+  ASSERT_TRUE(Shown(u"actionMove"));
+  EXPECT_FALSE(Button(u"actionMove")->HasFlag(XWin::kDisabled));
+  EXPECT_EQ(Button(u"actionMove")->GetTag(), kMoveTool | 0x40001);
+  EXPECT_EQ(first->GetEffect(), nullptr);
+  EXPECT_TRUE(first->HasFlag(XWin::kVisible));
+  EXPECT_FALSE(Shown(u"actiontime_panel"));
+  uint64_t shapes = XWin::GetShapeEpoch();
+  panel->Refresh();
+  EXPECT_EQ(XWin::GetShapeEpoch(), shapes) << "the same buttons shown again";
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_FALSE(Button(u"actionMove")->HasFlag(XWin::kDisabled));
+  EXPECT_EQ(panel->GetHotKeys().count(kKeyM), 1u);
+
+  // The selection gone: the buttons hide and the first panel blinks from full.
+  Select({});
+  EXPECT_FALSE(Shown(u"actionMove"));
+  EXPECT_TRUE(Button(u"actionMove")->HasFlag(XWin::kDisabled));
+  EXPECT_EQ(panel->GetHotKeys().count(kKeyM), 0u);
+  const kv::kvEffect* blink = first->GetEffect();
+  ASSERT_NE(blink, nullptr);
+  EXPECT_TRUE(first->HasFlag(XWin::kVisible));
+  shapes = XWin::GetShapeEpoch();
+  panel->Refresh();
+  EXPECT_EQ(first->GetEffect(), blink) << "the same blink goes on";
+  EXPECT_TRUE(first->HasFlag(XWin::kVisible));
+  EXPECT_EQ(XWin::GetShapeEpoch(), shapes) << "nothing shown or hidden";
+  // Faded out, the frame's run hides the panel; a refresh leaves it so.
+  scripts.now += 1.0f;
+  root->Run();
+  EXPECT_FALSE(first->HasFlag(XWin::kVisible));
+  shapes = XWin::GetShapeEpoch();
+  panel->Refresh();
+  EXPECT_FALSE(first->HasFlag(XWin::kVisible));
+  EXPECT_EQ(first->GetEffect(), blink);
+  EXPECT_EQ(XWin::GetShapeEpoch(), shapes);
+
+  // Selected again: shown again, the blink gone.
+  Select({a});
+  EXPECT_TRUE(Shown(u"actionMove"));
+  EXPECT_EQ(first->GetEffect(), nullptr);
+  EXPECT_TRUE(first->HasFlag(XWin::kVisible));
+}
+
 TEST_F(OrderTools, TheMoveButtonCarriesItsCodeAndHotKeyHint) {
   const int32_t a = AddCompany(player, 100, 100);
   Select({a});
