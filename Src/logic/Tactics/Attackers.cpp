@@ -51,7 +51,9 @@ class CompanyVerdicts {
   }
 
  private:
-  static constexpr uint32_t kSlots = 64;
+  // Wide enough that the few hundred companies around a unit of a crowded battle seldom share a
+  // slot (visited in grid order, they take turns on a narrow table and are asked again and again).
+  static constexpr uint32_t kSlots = 1024;
   struct Slot {
     int32_t company = 0;
     bool enemy = false;
@@ -203,7 +205,7 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
       searched = true;
       if (!candidates.empty()) m_bHasEnemies = true;
     }
-    ChooseTarget(unit, weapon, candidates, false, threshold, now);
+    ChooseAmongEnemies(unit, weapon, candidates, threshold, now);
   }
 }
 
@@ -218,16 +220,33 @@ void AttackerSimple::ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& can
   }
 }
 
+void AttackerSimple::ChooseAmongEnemies(Unit& unit, WeaponData& weapon, const std::vector<int32_t>& enemies,
+                                        float& threshold, int32_t now) const {
+  const CombatState* state = GetCombatState();
+  for (int32_t id : enemies) {
+    const float score = EnemyScore(unit, weapon, *state->GetUnit(id), false);
+    if (!(score > threshold)) continue;
+    threshold = score;
+    SetWeaponTarget(weapon, id, now);
+  }
+}
+
 float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, int32_t targetID, bool listed) const {
   CombatState* state = GetCombatState();
   const Unit* target = state ? state->GetUnit(targetID) : nullptr;
-  if (target == nullptr || target->getPassabilityClass() == Unit::kAircraft) return 0.0f;
-  if (!state->AreEnemies(unit.getCombatantId(), target->getCombatantId())) return 0.0f;
-  const UnitWeaponInfo& gun = WeaponOf(weapon);
-  if (DirectDamageAgainst(gun, *target) == 0 || target->hasFlags(kFlagNoTarget)) return 0.0f;
+  if (target == nullptr || !state->AreEnemies(unit.getCombatantId(), target->getCombatantId())) return 0.0f;
+  return EnemyScore(unit, weapon, *target, listed);
+}
 
-  const float dx = target->m_position.x - unit.m_position.x;
-  const float dy = target->m_position.y - unit.m_position.y;
+float AttackerSimple::EnemyScore(const Unit& unit, const WeaponData& weapon, const Unit& target, bool listed) const {
+  if (target.getPassabilityClass() == Unit::kAircraft) return 0.0f;
+  CombatState* state = GetCombatState();
+  const int32_t targetID = target.m_unitID;
+  const UnitWeaponInfo& gun = WeaponOf(weapon);
+  if (DirectDamageAgainst(gun, target) == 0 || target.hasFlags(kFlagNoTarget)) return 0.0f;
+
+  const float dx = target.m_position.x - unit.m_position.x;
+  const float dy = target.m_position.y - unit.m_position.y;
   const float d = FloatLength(dx, dy);
   const float maxRange = gun.max_range;
   const float aware = unit.getPrototype()->aware_distance;
@@ -255,7 +274,7 @@ float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, in
 
   if (gun.ignore_obstacles == 0 && !state->CanUnitsPass(unit.m_unitID, targetID)) return 0.0f;
   if (listed && inRange) l += 1.0f;
-  return state->GetTargetPriority(gun.prototypeID, target->getPrototype()->prototypeID, d) * l;
+  return state->GetTargetPriority(gun.prototypeID, target.getPrototype()->prototypeID, d) * l;
 }
 
 template <class Accept>
