@@ -38,24 +38,22 @@ int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
   return armour < UnitWeaponInfo::kArmourClasses ? weapon.direct_damage[armour] : 0;
 }
 
-// One search's enemy verdicts by company id, direct-mapped: a slot holds the last company that
-// fell on it, and another company there is asked again. The answers are those of the question
-// itself, whatever the table holds.
-class CompanyVerdicts {
+// One search's enemy verdicts by id (of a company, or of a combatant), direct-mapped: a slot holds
+// the last id that fell on it, and another id there is asked again. The answers are those of the
+// question itself, whatever the table holds.
+template <uint32_t kSlots>
+class Verdicts {
  public:
   template <class Ask>
-  bool get(int32_t company, Ask&& ask) {
-    Slot& slot = m_slots[static_cast<uint32_t>(company) % kSlots];
-    if (!slot.known || slot.company != company) slot = {company, ask(), true};
+  bool get(int32_t id, Ask&& ask) {
+    Slot& slot = m_slots[static_cast<uint32_t>(id) % kSlots];
+    if (!slot.known || slot.id != id) slot = {id, ask(), true};
     return slot.enemy;
   }
 
  private:
-  // Wide enough that the few hundred companies around a unit of a crowded battle seldom share a
-  // slot (visited in grid order, they take turns on a narrow table and are asked again and again).
-  static constexpr uint32_t kSlots = 1024;
   struct Slot {
-    int32_t company = 0;
+    int32_t id = 0;
     bool enemy = false;
     bool known = false;
   };
@@ -288,9 +286,11 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
   const float x = unit.m_position.x;
   const float y = unit.m_position.y;
   const int32_t side = unit.getCombatantId();
-  // A unit's side follows from its company, and the units in reach belong to a few dozen
-  // companies: the verdicts are kept by company in a small direct-mapped table.
-  CompanyVerdicts verdicts;
+  // A unit's side follows from its company: the verdicts are kept by company, in a table wide
+  // enough for the few hundred companies in reach in a crowded battle, and a company met for the
+  // first time is judged by its combatant's verdict (a battle has a handful of combatants).
+  Verdicts<1024> byCompany;
+  Verdicts<16> byCombatant;
   state->m_grid->forEachInRect(
       x - reach, y - reach, x + reach, y + reach,
       [&](const Grid::UnitDescription& entry) {
@@ -299,8 +299,11 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
         const float dx = other->m_position.x - x;
         const float dy = other->m_position.y - y;
         if (dx * dx + dy * dy > reach * reach) return;
-        if (!verdicts.get(other->m_companyID, [&] { return state->AreEnemies(side, other->getCombatantId()); }))
-          return;
+        const bool enemy = byCompany.get(other->m_companyID, [&] {
+          const int32_t combatant = other->getCombatantId();
+          return byCombatant.get(combatant, [&] { return state->AreEnemies(side, combatant); });
+        });
+        if (!enemy) return;
         if (accept(*other, dx, dy)) out.push_back(entry.m_unitID);
       },
       3);
