@@ -69,6 +69,21 @@ void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time) {
   weapon.lastTargetSet = time;
 }
 
+namespace {
+
+// Sets the weapon's target to each candidate, in order, that scores above threshold, raising it.
+template <class Ids, class Score>
+void ChooseTarget(WeaponData& weapon, const Ids& candidates, float& threshold, int32_t now, Score&& score) {
+  for (int32_t id : candidates) {
+    const float value = score(id);
+    if (!(value > threshold)) continue;
+    threshold = value;
+    SetWeaponTarget(weapon, id, now);
+  }
+}
+
+}  // namespace
+
 bool IsRocketUnit(const Unit& unit) {
   const int32_t unitClass = unit.getPrototype()->unit_class;
   return (unitClass & kClassRocket) != 0 && (unitClass & kClassNoSearch) == 0;
@@ -196,36 +211,17 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
       threshold = TargetScore(unit, weapon, weapon.targetID, listed) * kSwitchFactor;
       if (threshold == 0.0f) SetWeaponTarget(weapon, -1, now);
     }
-    ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
+    ChooseTarget(weapon, m_enemies, threshold, now,
+                 [&](int32_t id) { return TargetScore(unit, weapon, id, true); });
     if (!searches) continue;
     if (!searched) {
       FindEnemiesAround(candidates, unit);
       searched = true;
       if (!candidates.empty()) m_bHasEnemies = true;
     }
-    ChooseAmongEnemies(unit, weapon, candidates, threshold, now);
-  }
-}
-
-template <class Ids>
-void AttackerSimple::ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed,
-                                  float& threshold, int32_t now) const {
-  for (int32_t id : candidates) {
-    const float score = TargetScore(unit, weapon, id, listed);
-    if (!(score > threshold)) continue;
-    threshold = score;
-    SetWeaponTarget(weapon, id, now);
-  }
-}
-
-void AttackerSimple::ChooseAmongEnemies(Unit& unit, WeaponData& weapon, const std::vector<int32_t>& enemies,
-                                        float& threshold, int32_t now) const {
-  const CombatState* state = GetCombatState();
-  for (int32_t id : enemies) {
-    const float score = EnemyScore(unit, weapon, *state->GetUnit(id), false);
-    if (!(score > threshold)) continue;
-    threshold = score;
-    SetWeaponTarget(weapon, id, now);
+    // Live enemies, found just now: their side is not asked again.
+    ChooseTarget(weapon, candidates, threshold, now,
+                 [&](int32_t id) { return EnemyScore(unit, weapon, *state->GetUnit(id), false); });
   }
 }
 

@@ -95,13 +95,6 @@ class AttackerSimple : public AttackerBase {
   void CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const;
 
  private:
-  // Sets the weapon's target to each candidate, in order, that scores above threshold, raising it.
-  template <class Ids>
-  void ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed, float& threshold,
-                    int32_t now) const;
-  // ChooseTarget among the live enemies a search around the unit has just found (not listed).
-  void ChooseAmongEnemies(Unit& unit, WeaponData& weapon, const std::vector<int32_t>& enemies, float& threshold,
-                          int32_t now) const;
   // Clears, when the squad has no enemy companies and found no enemies, targets that vanished
   // longer than BattleRules::m_nAttackerWaitTime (3000 ms) ago.
   void DropStaleTargets(int32_t now);
