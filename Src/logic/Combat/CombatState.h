@@ -224,6 +224,9 @@ class CombatState {
   // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a
   // side its own side counts as enemy. Both ids must be of existing units.
   void CrushOnContact(int32_t moverID, int32_t otherID);
+  // Whether the mover's contact with the other unit can do any harm: a vehicle meeting infantry or
+  // a heavy vehicle meeting a light one (most contacts of a crowd are between infantry).
+  static bool ContactMayHarm(const Unit& mover, const Unit& other);
   // The movement reviewer's report that the unit touches (or will within timeMs) another live unit:
   // the crushing rules of CrushOnContact.
   void OnUnitContact(int32_t unitID, int32_t otherID, int32_t timeMs);

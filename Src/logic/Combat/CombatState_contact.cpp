@@ -16,17 +16,24 @@ int32_t KillingDamage(const Unit& unit) { return static_cast<int32_t>(std::min<i
 
 }  // namespace
 
+bool CombatState::ContactMayHarm(const Unit& mover, const Unit& other) {
+  const uint32_t moverClass = mover.getPassabilityClass();
+  const uint32_t otherClass = other.getPassabilityClass();
+  return (moverClass != Unit::kInfantry && otherClass == Unit::kInfantry) ||
+         (moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle);
+}
+
 void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   Unit* mover = GetUnit(moverID);
   Unit* other = GetUnit(otherID);
   if (mover == nullptr || other == nullptr) return;
+  // Only a vehicle running over infantry, or a heavy vehicle over a light one, does harm: the
+  // other contacts are done before any side is looked up.
+  if (!ContactMayHarm(*mover, *other)) return;
   const uint32_t moverClass = mover->getPassabilityClass();
   const uint32_t otherClass = other->getPassabilityClass();
-  // Only a vehicle running over infantry, or a heavy vehicle over a light one, does harm: most
-  // contacts in a crowd are between infantry and are done before any side is looked up.
   const bool overInfantry = moverClass != Unit::kInfantry && otherClass == Unit::kInfantry;
   const bool overLight = moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle;
-  if (!overInfantry && !overLight) return;
   const DamageData damage(mover->getCombatantId());
   if (overInfantry &&
       (mover->m_companyID < 0 || other->m_companyID < 0 || UnitsAreEnemies(moverID, otherID))) {

@@ -176,6 +176,10 @@ void MovementReviewer::reviewUnit(int32_t unitID) {
     const Unit* other = state->GetUnit(otherID);
     if (unit == nullptr) return;
     if (other == nullptr || other->m_HP <= 0) continue;
+    // A contact reported is a contact that may crush: the others (infantry meeting anything, a
+    // light vehicle meeting a vehicle) have no effect, so neither their overlap nor their sweep is
+    // worked out.
+    if (!CombatState::ContactMayHarm(*unit, *other)) continue;
     if (TrafficController::footprintsOverlap(*unit, unit->m_position, *other, other->m_position)) {
       state->OnUnitContact(unitID, otherID, 0);
       continue;

@@ -38,22 +38,22 @@ int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
   return armour < UnitWeaponInfo::kArmourClasses ? weapon.direct_damage[armour] : 0;
 }
 
-// One search's enemy verdicts by company id, direct-mapped: a slot holds the last company that
-// fell on it, and another company there is asked again. The answers are those of the question
-// itself, whatever the table holds.
-class CompanyVerdicts {
+// One search's enemy verdicts by id (of a company, or of a combatant), direct-mapped: a slot holds
+// the last id that fell on it, and another id there is asked again. The answers are those of the
+// question itself, whatever the table holds.
+template <uint32_t kSlots>
+class Verdicts {
  public:
   template <class Ask>
-  bool get(int32_t company, Ask&& ask) {
-    Slot& slot = m_slots[static_cast<uint32_t>(company) % kSlots];
-    if (!slot.known || slot.company != company) slot = {company, ask(), true};
+  bool get(int32_t id, Ask&& ask) {
+    Slot& slot = m_slots[static_cast<uint32_t>(id) % kSlots];
+    if (!slot.known || slot.id != id) slot = {id, ask(), true};
     return slot.enemy;
   }
 
  private:
-  static constexpr uint32_t kSlots = 64;
   struct Slot {
-    int32_t company = 0;
+    int32_t id = 0;
     bool enemy = false;
     bool known = false;
   };
@@ -68,6 +68,21 @@ void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time) {
   weapon.iShotInBurst = -1;
   weapon.lastTargetSet = time;
 }
+
+namespace {
+
+// Sets the weapon's target to each candidate, in order, that scores above threshold, raising it.
+template <class Ids, class Score>
+void ChooseTarget(WeaponData& weapon, const Ids& candidates, float& threshold, int32_t now, Score&& score) {
+  for (int32_t id : candidates) {
+    const float value = score(id);
+    if (!(value > threshold)) continue;
+    threshold = value;
+    SetWeaponTarget(weapon, id, now);
+  }
+}
+
+}  // namespace
 
 bool IsRocketUnit(const Unit& unit) {
   const int32_t unitClass = unit.getPrototype()->unit_class;
@@ -196,38 +211,36 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
       threshold = TargetScore(unit, weapon, weapon.targetID, listed) * kSwitchFactor;
       if (threshold == 0.0f) SetWeaponTarget(weapon, -1, now);
     }
-    ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
+    ChooseTarget(weapon, m_enemies, threshold, now,
+                 [&](int32_t id) { return TargetScore(unit, weapon, id, true); });
     if (!searches) continue;
     if (!searched) {
       FindEnemiesAround(candidates, unit);
       searched = true;
       if (!candidates.empty()) m_bHasEnemies = true;
     }
-    ChooseTarget(unit, weapon, candidates, false, threshold, now);
-  }
-}
-
-template <class Ids>
-void AttackerSimple::ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed,
-                                  float& threshold, int32_t now) const {
-  for (int32_t id : candidates) {
-    const float score = TargetScore(unit, weapon, id, listed);
-    if (!(score > threshold)) continue;
-    threshold = score;
-    SetWeaponTarget(weapon, id, now);
+    // Live enemies, found just now: their side is not asked again.
+    ChooseTarget(weapon, candidates, threshold, now,
+                 [&](int32_t id) { return EnemyScore(unit, weapon, *state->GetUnit(id), false); });
   }
 }
 
 float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, int32_t targetID, bool listed) const {
   CombatState* state = GetCombatState();
   const Unit* target = state ? state->GetUnit(targetID) : nullptr;
-  if (target == nullptr || target->getPassabilityClass() == Unit::kAircraft) return 0.0f;
-  if (!state->AreEnemies(unit.getCombatantId(), target->getCombatantId())) return 0.0f;
-  const UnitWeaponInfo& gun = WeaponOf(weapon);
-  if (DirectDamageAgainst(gun, *target) == 0 || target->hasFlags(kFlagNoTarget)) return 0.0f;
+  if (target == nullptr || !state->AreEnemies(unit.getCombatantId(), target->getCombatantId())) return 0.0f;
+  return EnemyScore(unit, weapon, *target, listed);
+}
 
-  const float dx = target->m_position.x - unit.m_position.x;
-  const float dy = target->m_position.y - unit.m_position.y;
+float AttackerSimple::EnemyScore(const Unit& unit, const WeaponData& weapon, const Unit& target, bool listed) const {
+  if (target.getPassabilityClass() == Unit::kAircraft) return 0.0f;
+  CombatState* state = GetCombatState();
+  const int32_t targetID = target.m_unitID;
+  const UnitWeaponInfo& gun = WeaponOf(weapon);
+  if (DirectDamageAgainst(gun, target) == 0 || target.hasFlags(kFlagNoTarget)) return 0.0f;
+
+  const float dx = target.m_position.x - unit.m_position.x;
+  const float dy = target.m_position.y - unit.m_position.y;
   const float d = FloatLength(dx, dy);
   const float maxRange = gun.max_range;
   const float aware = unit.getPrototype()->aware_distance;
@@ -255,7 +268,7 @@ float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, in
 
   if (gun.ignore_obstacles == 0 && !state->CanUnitsPass(unit.m_unitID, targetID)) return 0.0f;
   if (listed && inRange) l += 1.0f;
-  return state->GetTargetPriority(gun.prototypeID, target->getPrototype()->prototypeID, d) * l;
+  return state->GetTargetPriority(gun.prototypeID, target.getPrototype()->prototypeID, d) * l;
 }
 
 template <class Accept>
@@ -269,9 +282,11 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
   const float x = unit.m_position.x;
   const float y = unit.m_position.y;
   const int32_t side = unit.getCombatantId();
-  // A unit's side follows from its company, and the units in reach belong to a few dozen
-  // companies: the verdicts are kept by company in a small direct-mapped table.
-  CompanyVerdicts verdicts;
+  // A unit's side follows from its company: the verdicts are kept by company, in a table wide
+  // enough for the few hundred companies in reach in a crowded battle, and a company met for the
+  // first time is judged by its combatant's verdict (a battle has a handful of combatants).
+  Verdicts<1024> byCompany;
+  Verdicts<16> byCombatant;
   state->m_grid->forEachInRect(
       x - reach, y - reach, x + reach, y + reach,
       [&](const Grid::UnitDescription& entry) {
@@ -280,8 +295,11 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
         const float dx = other->m_position.x - x;
         const float dy = other->m_position.y - y;
         if (dx * dx + dy * dy > reach * reach) return;
-        if (!verdicts.get(other->m_companyID, [&] { return state->AreEnemies(side, other->getCombatantId()); }))
-          return;
+        const bool enemy = byCompany.get(other->m_companyID, [&] {
+          const int32_t combatant = other->getCombatantId();
+          return byCombatant.get(combatant, [&] { return state->AreEnemies(side, combatant); });
+        });
+        if (!enemy) return;
         if (accept(*other, dx, dy)) out.push_back(entry.m_unitID);
       },
       3);

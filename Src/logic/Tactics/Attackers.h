@@ -79,10 +79,12 @@ class AttackerSimple : public AttackerBase {
   // The targets of each weapon of the unit that is not firing a burst.
   void UpdateUnitTargets(Unit& unit);
   // Enemy units within the default weapon's "max_range" + "aware_distance" of the unit, in grid
-  // order, those of the listed companies left out.
+  // order, those of the listed companies left out. Every id it gives names a live enemy unit.
   virtual void FindEnemiesAround(std::vector<int32_t>& out, const Unit& unit) const;
   // How much the weapon wants the target (0: not a target).
   float TargetScore(const Unit& unit, const WeaponData& weapon, int32_t targetID, bool listed) const;
+  // TargetScore of a live target already known to be the unit's enemy.
+  float EnemyScore(const Unit& unit, const WeaponData& weapon, const Unit& target, bool listed) const;
 
   int32_t m_tTargetsSetTime = 0;  // game ms of the last update
   bool m_bHasEnemies = false;     // the last update found enemies around some unit
@@ -93,10 +95,6 @@ class AttackerSimple : public AttackerBase {
   void CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const;
 
  private:
-  // Sets the weapon's target to each candidate, in order, that scores above threshold, raising it.
-  template <class Ids>
-  void ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed, float& threshold,
-                    int32_t now) const;
   // Clears, when the squad has no enemy companies and found no enemies, targets that vanished
   // longer than BattleRules::m_nAttackerWaitTime (3000 ms) ago.
   void DropStaleTargets(int32_t now);

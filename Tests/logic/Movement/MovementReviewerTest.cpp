@@ -182,3 +182,35 @@ TEST_F(ReviewerTest, TheSearchSquareGrowsWithSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a vehicle's contact with infantry (or a heavy vehicle's with a light one) is reported as a
+// crushing one: the same sweep with the roles swapped harms nobody.
+TEST_F(ReviewerTest, AnApproachingTankCrushesTheSoldierAheadButTheSoldierWalkingIntoItHarmsNothing) {
+  cs.m_grid->init(200, 200, 5);
+  const logic::UnitPrototype& tankKind = Prototype(2, u"Tracks");
+  const logic::UnitPrototype& soldierKind = Prototype(1, u"Feet", 8.0f, 1.0f, 4.0f, 0.5f, 1.0f, 1.0f);
+  struct Case {
+    bool tankMoves;
+    bool soldierHarmed;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.tankMoves ? "the tank drives" : "the soldier walks");
+    // Apart now, a second of travel or less between them.
+    const int32_t tank = AddUnit(tankKind, 50.5f, 52.0f, 0.0f, c.tankMoves ? 4.0f : 0.0f, 0.0f);
+    const int32_t soldier = AddUnit(soldierKind, 54.5f, 52.0f, 0.0f, c.tankMoves ? 0.0f : -4.0f, 0.0f);
+    for (int32_t unit : {tank, soldier}) cs.m_grid->fileUnit(unit, U(unit).m_position.x, U(unit).m_position.y);
+    const int32_t tankHP = U(tank).m_HP;
+    const int32_t soldierHP = U(soldier).m_HP;
+    reviewer().reviewUnit(c.tankMoves ? tank : soldier);
+    EXPECT_EQ(U(tank).m_HP, tankHP);
+    EXPECT_EQ(U(soldier).m_HP <= 0, c.soldierHarmed);
+    if (!c.soldierHarmed) {
+      EXPECT_EQ(U(soldier).m_HP, soldierHP);
+    }
+    for (int32_t unit : {tank, soldier}) cs.m_grid->removeUnit(unit);
+  }
+}
+
+}  // namespace
