@@ -96,6 +96,9 @@ class kvEffectualRenderer : public kvGUIRenderer {
     const kvEffectualRenderer* m_outerThrough;
   };
 
+  // The active effects changed (kvEffect tells): draws go straight only while none is active.
+  static void NoteEffects() { NoteStraight(); }
+
   // The controls' draws: a draw handed to `renderer` goes to the engine's renderer at once where
   // `renderer` is the effect renderer of the pass and would hand it on as it came (nothing
   // captures, no effect is active, the scale is 1 and keeps the rectangle or point), and to
@@ -154,13 +157,13 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // The engine's renderer a draw handed to the renderer may go to unchanged, null when none.
   static kvGUIRenderer* StraightEngine(const kvGUIRenderer* renderer) {
     const Straight& straight = s_straight;
-    return renderer == straight.from && kvEffect::NoneActive() && IsUnitScale() ? straight.engine : nullptr;
+    return renderer == straight.from && IsUnitScale() ? straight.engine : nullptr;
   }
-  // What the pass, its renderer and the capture allow (the effects and the scale are asked per
-  // draw): set whenever one of them changes.
+  // What the pass, its renderer, the capture and the active effects allow (the scale, which any
+  // thread may set, is asked per draw): set whenever one of them changes.
   static void NoteStraight() {
     const bool straight = s_passThrough != nullptr && s_capture == nullptr && s_passEngine != nullptr &&
-                          s_passEngine != s_passThrough;
+                          s_passEngine != s_passThrough && kvEffect::NoneActive();
     s_straight = straight ? Straight{s_passThrough, s_passEngine} : Straight{nullptr, nullptr};
   }
   struct Straight {
