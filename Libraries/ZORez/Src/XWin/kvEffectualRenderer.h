@@ -5,6 +5,8 @@
 // scaled their rectangles and coordinates by the GUI scale factor and passed their colours through
 // the active effects (kvEffect::ApplyAll). Texts are measured in screen pixels and the result is
 // given back in GUI coordinates. Without an engine renderer nothing is drawn, measured or made.
+// Within the root's pass the controls' draws skip it where it would hand them on unchanged
+// (DrawTextureThrough and its text forms).
 // Rules: main thread only.
 #include <cstddef>
 
