@@ -1,6 +1,7 @@
 // Timed effects, the active effect list and the effect renderer the root window draws through.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvEffectualRenderer.h"
+#include "zorez/XWin/kvGUIDrawList.h"
 
 namespace {
 
@@ -210,6 +212,95 @@ TEST_F(EffectTest, TheEffectRendererHandsFontsTexturesAndMeasuresToTheEngine) {
   EXPECT_EQ(effects.TextureCreate(effects.NewTextureCreator(4, 4, 0)), -1);
   effects.DrawTexture(1, rect, 0.0f, rect, 0, 0);
   EXPECT_TRUE(engine.draws.empty());
+}
+
+// The controls' draws skip the effect renderer's own call where it would hand them on as they
+// came: whatever the pass, the capture, the effects, the scale and the rectangle, they reach the
+// engine and a capture as the effect renderer's own draws do. Each state is set within the pass,
+// as the windows' drawing sets it, so that a route still open after a change would show here.
+TEST_F(EffectTest, DrawsHandedOnStraightAreTheEffectRenderersWhateverThePassCaptureEffectOrScale) {
+  kv::kvEffectualRenderer effects;
+  kv::kvEffectualRenderer other;
+  kvEffect fade = Parsed(u"alpha:0.5; endless:1");
+  fade.Start();
+  struct Case {
+    const char* name;
+    bool pass;
+    bool through;  // the pass names the renderer drawn to
+    bool other;    // drawn to another effect renderer than the pass names
+    bool effect;
+    float scale;
+    bool capture;
+    bool innerPass;  // a pass naming none opened within
+    kvGUIRect rect;
+  };
+  const kvGUIRect on{2, 3, 30, 40};
+  const Case cases[] = {
+      {"straight", true, true, false, false, 1.0f, false, false, on},
+      {"no pass", false, false, false, false, 1.0f, false, false, on},
+      {"a pass naming no renderer", true, false, false, false, 1.0f, false, false, on},
+      {"another effect renderer", true, true, true, false, 1.0f, false, false, on},
+      {"an active effect", true, true, false, true, 1.0f, false, false, on},
+      {"a scale of 2", true, true, false, false, 2.0f, false, false, on},
+      {"a capture", true, true, false, false, 1.0f, true, false, on},
+      {"a pass within naming none", true, true, false, false, 1.0f, false, true, on},
+      {"a rectangle off the screen", true, true, false, false, 1.0f, false, false, kvGUIRect{-5, 3, 30, 40}},
+      {"an unordered rectangle", true, true, false, false, 1.0f, false, false, kvGUIRect{30, 3, 2, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::kvGUIRenderer* target = c.other ? &other : &effects;
+    // The three draws of every frame, by the controls' way or by the effect renderer's calls.
+    const auto drawAll = [&](bool throughHelpers) {
+      std::optional<kv::kvEffectualRenderer::DrawPass> pass;
+      if (c.pass) pass.emplace(c.through ? &effects : nullptr);
+      std::optional<kv::kvEffectualRenderer::DrawPass> inner;
+      if (c.innerPass) inner.emplace();
+      const kv::kvEffectStackMark mark;
+      if (c.effect) kvEffect::PushActive(&fade);
+      if (c.scale != 1.0f) kv::kvGUIRenderer::PushScale(c.scale);
+      kv::kvGUIDrawList list{true};
+      if (c.capture) kv::kvEffectualRenderer::SetCapture(&list);
+      if (throughHelpers) {
+        kv::kvEffectualRenderer::DrawTextureThrough(target, 7, c.rect, 0.0f, kvGUIRect{0, 0, 16, 16}, 0xFF102030u, 1);
+        kv::kvEffectualRenderer::DrawTextThrough(target, 3, u"text", c.rect, 0xFF405060u, 0);
+        kv::kvEffectualRenderer::DrawTextAtThrough(target, 3, u"at", c.rect.left, c.rect.top, 0xFF708090u);
+      } else {
+        target->DrawTexture(7, c.rect, 0.0f, kvGUIRect{0, 0, 16, 16}, 0xFF102030u, 1);
+        target->DrawText(3, u"text", c.rect, 0xFF405060u, 0);
+        target->DrawTextAt(3, u"at", c.rect.left, c.rect.top, 0xFF708090u);
+      }
+      if (c.capture) kv::kvEffectualRenderer::SetCapture(nullptr);
+      if (c.scale != 1.0f) kv::kvGUIRenderer::PopScale();
+      return list.Size();
+    };
+    engine.draws.clear();
+    const size_t capturedStraight = drawAll(true);
+    const std::vector<test::RecordingRenderer::Draw> straight = engine.draws;
+    engine.draws.clear();
+    const size_t captured = drawAll(false);
+    EXPECT_EQ(capturedStraight, captured);
+    EXPECT_EQ(captured, c.capture ? 3u : 0u);
+    ASSERT_EQ(straight.size(), engine.draws.size());
+    ASSERT_EQ(straight.size(), 3u);
+    for (size_t i = 0; i < straight.size(); ++i) {
+      const test::RecordingRenderer::Draw& a = straight[i];
+      const test::RecordingRenderer::Draw& b = engine.draws[i];
+      EXPECT_EQ(a.call, b.call);
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_EQ(a.rect, b.rect) << a.call;
+      EXPECT_EQ(a.source, b.source);
+      EXPECT_EQ(a.colour, b.colour) << a.call;
+      EXPECT_EQ(a.mode, b.mode);
+    }
+    if (c.effect) {
+      EXPECT_EQ(straight[0].colour >> 24, 127u) << "faded";
+    }
+    if (c.scale == 2.0f) {
+      EXPECT_EQ(straight[0].rect.right, 60) << "scaled";
+    }
+    EXPECT_EQ(kvEffect::ActiveCount(), 0u);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinMain.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
 
 namespace kv {
 
@@ -182,7 +183,7 @@ void XButton::onSize() {
   XWinLua::onSize();
 }
 
-void XButton::onDraw() {
+[[gnu::always_inline]] inline void XButton::DrawFaces() {
   if (!IsCreated()) onGUICreate();
   kvGUIRenderer* renderer = GetRenderer();
   const uint32_t colour = GetColour();
@@ -198,6 +199,10 @@ void XButton::onDraw() {
       (pressed ? m_spritePressed : m_spriteOver).DrawSimple(renderer, m_rect, faded);
     }
   }
+}
+
+void XButton::onDraw() {
+  DrawFaces();
   XWinLua::onDraw();
 }
 
@@ -330,7 +335,8 @@ void XTextButton::onSize() {
 }
 
 void XTextButton::onDraw() {
-  XButton::onDraw();
+  DrawFaces();
+  XWinLua::onDraw();
   if (m_caption.empty()) return;
   kvGUIRenderer* renderer = GetRenderer();
   if (renderer == nullptr) return;
@@ -343,7 +349,8 @@ void XTextButton::onDraw() {
     state = m_textColourOver;
   }
   const uint32_t colour = (state & 0x00FFFFFFu) | (GetColour() & 0xFF000000u);
-  renderer->DrawTextAt(m_font.Acquire(), m_caption.c_str(), m_rect.left + m_textX, m_rect.top + m_textY, colour);
+  kvEffectualRenderer::DrawTextAtThrough(renderer, m_font.Acquire(), m_caption.c_str(), m_rect.left + m_textX,
+                                         m_rect.top + m_textY, colour);
 }
 
 }  // namespace kv

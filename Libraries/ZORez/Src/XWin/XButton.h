@@ -76,6 +76,11 @@ class XButton : public XWinLua {
   void Resize(int32_t width, int32_t height);
 
  private:
+  // The face (and the fading over face) of onDraw, without the children; the text button draws
+  // the same within its own draw, without a second call.
+  friend class XTextButton;
+  void DrawFaces();
+
   // The face every frame draws first, at the start of the button's own members.
   kvSpriteDesc m_spriteNormal;
   kvSpriteDesc m_spriteOver;

@@ -9,6 +9,7 @@
 #include "zorez/XWin/XSkinManager.h"
 #include "zorez/XWin/XWinLimits.h"
 #include "zorez/XWin/XWinMain.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
 
 namespace kv {
 
@@ -243,7 +244,8 @@ void XStaticText::onSize() {
 void XStaticText::onDraw() {
   if (!IsCreated()) onGUICreate();
   if (kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && !m_text.empty()) {
-    renderer->DrawTextAt(m_font.Acquire(), m_text.c_str(), m_rect.left, m_rect.top, GetColour());
+    kvEffectualRenderer::DrawTextAtThrough(renderer, m_font.Acquire(), m_text.c_str(), m_rect.left, m_rect.top,
+                                           GetColour());
   }
   XWinLua::onDraw();
 }
@@ -537,7 +539,7 @@ void XLabel::onSize() {
 void XLabel::onDraw() {
   XWinLua::onDraw();
   if (kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && !m_shown.empty()) {
-    renderer->DrawText(m_font.Acquire(), m_shown.c_str(), m_textRect, GetColour(), 0);
+    kvEffectualRenderer::DrawTextThrough(renderer, m_font.Acquire(), m_shown.c_str(), m_textRect, GetColour(), 0);
   }
 }
 

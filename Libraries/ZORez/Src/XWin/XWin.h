@@ -425,18 +425,26 @@ class alignas(64) XWin : public virtual kvEventer {
   // Visits the children in list order until the visit returns false. A visit that links or
   // unlinks children goes on after the visited child where it is then, as a walk of the list
   // would; when the visited child was unlinked the walk ends.
+  // The array is read again only after a visit that changed it (every link and unlink counts an
+  // edit): a walk of an unchanged list reads each entry once.
   template <class Visit>
   void WalkChildren(Visit&& visit) {
-    for (size_t i = 0; i < m_childOrder.size(); ++i) {
-      XWin* child = m_childOrder[i];
+    XWin* const* at = m_childOrder.data();
+    XWin* const* end = at + m_childOrder.size();
+    while (at != end) {
+      XWin* child = *at;
       // The next child's first line is on its way while this one is visited.
-      if (i + 1 < m_childOrder.size()) __builtin_prefetch(m_childOrder[i + 1]);
+      if (at + 1 != end) __builtin_prefetch(at[1]);
       const uint32_t edits = m_childEdits;
       if (!visit(child)) return;
-      if (edits != m_childEdits) {
-        i = IndexOfChild(child);
-        if (i == kNoChild) return;
+      if (edits == m_childEdits) {
+        ++at;
+        continue;
       }
+      const size_t i = IndexOfChild(child);
+      if (i == kNoChild) return;
+      at = m_childOrder.data() + i + 1;
+      end = m_childOrder.data() + m_childOrder.size();
     }
   }
   static constexpr size_t kNoChild = ~size_t{0};

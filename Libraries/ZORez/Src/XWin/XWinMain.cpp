@@ -272,7 +272,9 @@ bool XWinMain::Run() {
 }
 
 void XWinMain::onDraw() {
-  const kvEffectualRenderer::DrawPass pass;
+  // The windows draw through the root's renderer (CreateRenderers makes no other kind than the
+  // effect renderer): their draws may go straight on to the engine's.
+  const kvEffectualRenderer::DrawPass pass(static_cast<const kvEffectualRenderer*>(m_renderer));
   // The windows keep their draws while this root's effect renderer draws into the engine's. A
   // change no window owns (a part changed outside any draw) makes every kept list draw again:
   // while such changes come frame after frame, nothing is kept, so nothing is kept in vain.
@@ -284,7 +286,6 @@ void XWinMain::onDraw() {
   frame.retaining = m_renderer != nullptr && GetRenderer() == m_renderer && outer.recording == nullptr &&
                     kvEffectualRenderer::PassEngine() != nullptr && m_lookChurn < kLookChurnLimit;
   if (frame.retaining) {
-    // CreateRenderers makes no other kind.
     frame.renderer = static_cast<kvEffectualRenderer*>(m_renderer);
     frame.engine = kvEffectualRenderer::PassEngine();
     frame.scale = kvGUIRenderer::GetScale();

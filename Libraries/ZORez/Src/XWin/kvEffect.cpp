@@ -6,6 +6,7 @@
 
 #include "zorez/Text/kvVariant.h"
 #include "zorez/XWin/XWinServices.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
 
 namespace kv {
 namespace {
@@ -125,8 +126,13 @@ void kvEffect::Advance(uint32_t& colour) {
 void kvEffect::PushActive(kvEffect* effect) {
   if (effect == nullptr) return;
   if (effect->m_flags & kStopRequested) effect->m_flags &= ~(kRunning | kStopRequested);
-  if (effect->m_flags & kRunning) s_active.push_back(effect);
+  if (effect->m_flags & kRunning) {
+    s_active.push_back(effect);
+    NoteActiveChanged();
+  }
 }
+
+void kvEffect::NoteActiveChanged() { kvEffectualRenderer::NoteEffects(); }
 
 kvEffect* kvEffect::Active(size_t index) {
   const std::vector<kvEffect*>& list = s_active;

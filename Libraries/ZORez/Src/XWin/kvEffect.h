@@ -75,6 +75,9 @@ class kvEffect {
   static kvEffect* Active(size_t index);
 
  private:
+  // The active list changed: the effect renderer's straight way (kvEffectualRenderer) holds only
+  // while it is empty.
+  static void NoteActiveChanged();
   // Apply without the clock mark: the effect renderer fades the colours of a draw that may be
   // replayed, under effects that are not the drawn window's own.
   void Advance(uint32_t& colour);
@@ -102,7 +105,10 @@ class kvEffectStackMark {
 
   void Restore() {
     std::vector<kvEffect*>& list = kvEffect::s_active;
-    if (list.size() > m_length) list.resize(m_length);
+    if (list.size() > m_length) {
+      list.resize(m_length);
+      kvEffect::NoteActiveChanged();
+    }
   }
 
  private:

@@ -5,9 +5,12 @@
 // scaled their rectangles and coordinates by the GUI scale factor and passed their colours through
 // the active effects (kvEffect::ApplyAll). Texts are measured in screen pixels and the result is
 // given back in GUI coordinates. Without an engine renderer nothing is drawn, measured or made.
+// Within the root's pass the controls' draws skip it where it would hand them on unchanged
+// (DrawTextureThrough and its text forms).
 // Rules: main thread only.
 #include <cstddef>
 
+#include "zorez/XWin/kvEffect.h"
 #include "zorez/XWin/kvGUIDrawList.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
@@ -55,7 +58,10 @@ class kvEffectualRenderer : public kvGUIRenderer {
 
   // While a list is set, every draw call the renderer is handed is also added to it as it came
   // (GUI coordinates, the colour before the effects): the windows' retained draws. Null: none.
-  static void SetCapture(kvGUIDrawList* list) { s_capture = list; }
+  static void SetCapture(kvGUIDrawList* list) {
+    s_capture = list;
+    NoteStraight();
+  }
   static kvGUIDrawList* GetCapture() { return s_capture; }
   // Draws [begin, end) of a list of calls captured here as if they came again: straight to the
   // engine's renderer within the root's pass when no effect is active, the scale is 1 and every
@@ -69,16 +75,61 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // serves every call on the thread that opened it, instead of asking the services for each draw
   // (their answer does not change within a pass). Passes nest; a pass that found no renderer
   // leaves the calls asking.
+  // A pass given the effect renderer the windows draw through lets their draws go straight to
+  // the engine's renderer while that one would hand them on unchanged (DrawTextureThrough).
   class DrawPass {
    public:
-    DrawPass() : m_outer(s_passEngine) { s_passEngine = AskServices(); }
-    ~DrawPass() { s_passEngine = m_outer; }
+    explicit DrawPass(const kvEffectualRenderer* through = nullptr)
+        : m_outer(s_passEngine), m_outerThrough(s_passThrough) {
+      s_passEngine = AskServices();
+      s_passThrough = through;
+      NoteStraight();
+    }
+    ~DrawPass() {
+      s_passEngine = m_outer;
+      s_passThrough = m_outerThrough;
+      NoteStraight();
+    }
     DrawPass(const DrawPass&) = delete;
     DrawPass& operator=(const DrawPass&) = delete;
 
    private:
     kvGUIRenderer* m_outer;
+    const kvEffectualRenderer* m_outerThrough;
   };
+
+  // The active effects changed (kvEffect tells): draws go straight only while none is active.
+  static void NoteEffects() { NoteStraight(); }
+
+  // The controls' draws: a draw handed to `renderer` goes to the engine's renderer at once where
+  // `renderer` is the effect renderer of the pass and would hand it on as it came (nothing
+  // captures, no effect is active, the scale is 1 and keeps the rectangle or point), and to
+  // `renderer` otherwise. The same draws either way, one call fewer on every frame's common way.
+  // Inline: every sprite and text of every frame drawn live passes here.
+  static void DrawTextureThrough(kvGUIRenderer* renderer, int32_t textureId, const kvGUIRect& destination,
+                                 float angle, const kvGUIRect& source, uint32_t colour, int32_t mode) {
+    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(destination)) {
+      engine->DrawTexture(textureId, destination, angle, source, colour, mode);
+      return;
+    }
+    renderer->DrawTexture(textureId, destination, angle, source, colour, mode);
+  }
+  static void DrawTextThrough(kvGUIRenderer* renderer, int32_t fontId, const char16_t* text, const kvGUIRect& rect,
+                              uint32_t colour, uint32_t format) {
+    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(rect)) {
+      engine->DrawText(fontId, text, rect, colour, format);
+      return;
+    }
+    renderer->DrawText(fontId, text, rect, colour, format);
+  }
+  static void DrawTextAtThrough(kvGUIRenderer* renderer, int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                uint32_t colour) {
+    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(x, y)) {
+      engine->DrawTextAt(fontId, text, x, y, colour);
+      return;
+    }
+    renderer->DrawTextAt(fontId, text, x, y, colour);
+  }
 
  private:
   static kvGUIRenderer* Engine() {
@@ -105,7 +156,25 @@ class kvEffectualRenderer : public kvGUIRenderer {
   void DrawTextAtUncaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
   void DrawTextureUncaptured(int32_t textureId, const kvGUIRect& destination, float angle, const kvGUIRect& source,
                              uint32_t colour, int32_t mode);
+  // The engine's renderer a draw handed to the renderer may go to unchanged, null when none.
+  static kvGUIRenderer* StraightEngine(const kvGUIRenderer* renderer) {
+    const Straight& straight = s_straight;
+    return renderer == straight.from && IsUnitScale() ? straight.engine : nullptr;
+  }
+  // What the pass, its renderer, the capture and the active effects allow (the scale, which any
+  // thread may set, is asked per draw): set whenever one of them changes.
+  static void NoteStraight() {
+    const bool straight = s_passThrough != nullptr && s_capture == nullptr && s_passEngine != nullptr &&
+                          s_passEngine != s_passThrough && kvEffect::NoneActive();
+    s_straight = straight ? Straight{s_passThrough, s_passEngine} : Straight{nullptr, nullptr};
+  }
+  struct Straight {
+    const kvGUIRenderer* from;  // never null while engine is not
+    kvGUIRenderer* engine;
+  };
   static inline constinit kvGUIDrawList* s_capture = nullptr;
+  static inline constinit thread_local const kvEffectualRenderer* s_passThrough = nullptr;
+  static inline constinit thread_local Straight s_straight{nullptr, nullptr};
   // Per thread: windows built on another thread measure their texts while the main thread draws.
   static inline constinit thread_local kvGUIRenderer* s_passEngine = nullptr;
 };

@@ -16,6 +16,7 @@
 
 #include "zorez/Text/kvString.h"
 #include "zorez/Text/kvVariant.h"
+#include "zorez/XWin/kvEffectualRenderer.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 #include "zorez/XWin/kvLook.h"
 
@@ -93,8 +94,9 @@ class kvSpriteDesc {
       const int64_t w = int64_t{rect.right} - rect.left;
       const int64_t h = int64_t{rect.bottom} - rect.top;
       if (!recomposeOnResize || (w == m_width && h == m_height && w >= 0 && h >= 0)) {
-        renderer->DrawTexture(m_texture, rect, angle, source != nullptr ? *source : kvGUIRect{},
-                              m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
+        kvEffectualRenderer::DrawTextureThrough(renderer, m_texture, rect, angle,
+                                                source != nullptr ? *source : kvGUIRect{},
+                                                m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
         return;
       }
     }
