@@ -34,7 +34,8 @@ std::string Trimmed(std::string_view text) {
 std::optional<CompileCall> ParseCompile(const std::string& value, std::string& reason) {
   std::string text = Trimmed(value);
   if (!text.starts_with("compile") || text.size() < 8 || std::isspace(static_cast<unsigned char>(text[7])) == 0) {
-    reason = "\"" + text.substr(0, 64) + "\" is no compile expression";
+    // Built in place: g++ 12 at -O3 warns of a false overlap when a literal is added to a temporary.
+    reason.assign(1, '"').append(text, 0, 64).append("\" is no compile expression");
     return std::nullopt;
   }
   text = Trimmed(std::string_view(text).substr(7));
