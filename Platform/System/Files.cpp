@@ -63,6 +63,17 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string DamagedCopyName(const std::string& file) {
+  for (int32_t n = 1; n <= kMaxDamagedCopies; ++n) {
+    std::string name = file + ".damaged";
+    if (n > 1) name += "." + std::to_string(n);
+    struct stat st{};
+    // Anything under the name counts (a file, a folder, a dangling link): rename would replace it.
+    if (::lstat(name.c_str(), &st) != 0) return name;
+  }
+  return {};
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;

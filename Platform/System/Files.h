@@ -29,6 +29,12 @@ bool RemoveFile(const std::string& path);
 // Renames over an existing target in one step.
 bool RenameFile(const std::string& from, const std::string& to);
 
+// The most damaged copies of one file kept beside it, and the name the next one takes: the first
+// of "<file>.damaged", "<file>.damaged.2", ... "<file>.damaged.100" that nothing on disk has;
+// empty when every one is taken, so that a copy kept before is never renamed over.
+constexpr int32_t kMaxDamagedCopies = 100;
+std::string DamagedCopyName(const std::string& file);
+
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Writes a whole file through a temporary name in the same folder and renames it into place, so a

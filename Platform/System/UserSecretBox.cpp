@@ -21,13 +21,6 @@ bool SodiumReady() {
   return ready;
 }
 
-// "<file>.damaged", then "<file>.damaged.2" and on: the first name nothing on disk has.
-std::string DamagedName(const std::string& file) {
-  std::string name = file + ".damaged";
-  for (int i = 2; FileExists(name) && i < 1000; ++i) name = file + ".damaged." + std::to_string(i);
-  return name;
-}
-
 }  // namespace
 
 UserSecretBox::UserSecretBox(std::string keyFile) : m_keyFile(std::move(keyFile)) {}
@@ -79,7 +72,8 @@ bool UserSecretBox::LoadKey(bool create) {
       return false;
     }
     // A damaged key opens nothing; it is kept for whoever wants to look at it.
-    if (!bytes || !RenameFile(m_keyFile, DamagedName(m_keyFile))) {
+    const std::string aside = DamagedCopyName(m_keyFile);
+    if (!bytes || aside.empty() || !RenameFile(m_keyFile, aside)) {
       m_lastError = "the key file '" + m_keyFile + "' is damaged and cannot be moved aside";
       return false;
     }

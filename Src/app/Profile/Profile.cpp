@@ -34,17 +34,6 @@ void CopyAttributes(kv::kvDMNode* target, const kv::kvDMNode* source) {
 
 }  // namespace
 
-std::string Profile::DamagedCopyName(const std::string& settingsFile) {
-  // The first damaged file keeps the plain name; later ones are numbered from 2, so that no kept
-  // copy is ever renamed over.
-  for (int32_t n = 1; n <= kMaxDamagedCopies; ++n) {
-    std::string name = settingsFile + ".damaged";
-    if (n > 1) name += "." + std::to_string(n);
-    if (!platform::FileExists(name) && !platform::DirectoryExists(name)) return name;
-  }
-  return {};
-}
-
 Profile::Profile() = default;
 Profile::~Profile() = default;
 
@@ -129,13 +118,13 @@ bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFil
     // A damaged file must not keep the user from playing: the defaults stand in for it, and the
     // file is kept beside them so that the next save cannot overwrite the user's values.
     const std::string path = m_settingsFile.ToUtf8();
-    const std::string aside = DamagedCopyName(path);
+    const std::string aside = platform::DamagedCopyName(path);
     if (aside.empty()) {
       // Every name is taken: the copies kept before are the user's older progress, and none of
       // them is given up for this one.
       kv::kvLog::ErrorA("%s: cannot read '%s'; %d damaged copies are kept already, so this one is not; the "
                         "default settings are used",
-                        "app::Profile::BuildTrees", path.c_str(), kMaxDamagedCopies);
+                        "app::Profile::BuildTrees", path.c_str(), platform::kMaxDamagedCopies);
     } else if (platform::RenameFile(path, aside)) {
       kv::kvLog::ErrorA("%s: cannot read '%s'; it is kept as '%s' and the default settings are used",
                         "app::Profile::BuildTrees", path.c_str(), aside.c_str());

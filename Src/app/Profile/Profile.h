@@ -73,12 +73,6 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
   bool ReplaceBranch(const kv::kvString& path, const kv::kvDMNode& source);
   // Whether the working tree has a node at the (expanded) path.
   bool HasNode(const kv::kvString& path) const;
-  // The most damaged settings files kept beside the settings file ("<file>.damaged", then
-  // "<file>.damaged.2" and on); a damaged file beyond them is left where it is.
-  static constexpr int32_t kMaxDamagedCopies = 100;
-  // The first name of "<file>.damaged", "<file>.damaged.2", ... up to kMaxDamagedCopies that
-  // nothing on disk has; empty when every one is taken.
-  static std::string DamagedCopyName(const std::string& settingsFile);
   // Clears the working tree, copies the defaults and lays the stored tree over them.
   bool Reload();
   // Clears the working tree and copies the defaults only.

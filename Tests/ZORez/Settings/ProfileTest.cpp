@@ -5,6 +5,7 @@
 
 #include "zorez/Settings/kvProfile.h"
 #include "platform/System/Files.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
@@ -73,6 +74,44 @@ TEST_F(RegistryProfile, ADamagedFileIsKeptAsideAndTheProfileStartsEmpty) {
   EXPECT_TRUE(profile.WriteInt(u"S", u"v", 5));
   EXPECT_EQ(profile.ReadInt(u"S", u"v", 4), 5);
   EXPECT_EQ(platform::ReadWholeFile(FilePath() + ".damaged").value_or(""), "not a profile\n");
+}
+
+// A file no profile can be (damaged, or larger than any profile) is kept beside the copies kept
+// before, under the first free name, said once; the profile starts empty and works.
+TEST_F(RegistryProfile, AnUnusableFileIsKeptBesideEarlierCopiesOnceAndTheProfileStartsEmpty) {
+  struct Case {
+    const char* name;
+    uint64_t size;  // 0: the text as it is; else the text grown to this size
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"damaged", 0, "fieldrun registry profile 1\n[zz\n1 broken\n", "is damaged"},
+      {"oversized", (16u << 20) + 1, "fieldrun registry profile 1\n", "is larger than a profile can be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::CreateDirectories(InHome(".config/Kelvane.Net/IRONVALE")));
+    for (const char* kept : {".damaged", ".damaged.2", ".damaged.3"}) std::filesystem::remove(FilePath() + kept);
+    ASSERT_TRUE(platform::WriteFileAtomically(FilePath() + ".damaged", "kept before"));
+    ASSERT_TRUE(platform::WriteFileAtomically(FilePath(), c.text));
+    if (c.size > 0) std::filesystem::resize_file(FilePath(), c.size);
+    test::LogCapture log;
+    kv::kvProfile profile;
+    EXPECT_EQ(profile.ReadInt(u"S", u"v", 4), 4);
+    EXPECT_EQ(profile.ReadInt(u"T", u"v", 6), 6);
+    EXPECT_TRUE(profile.WriteInt(u"S", u"v", 5));
+    EXPECT_EQ(profile.ReadInt(u"S", u"v", 4), 5);
+    EXPECT_EQ(platform::ReadWholeFile(FilePath() + ".damaged").value_or(""), "kept before");
+    EXPECT_EQ(platform::FileSize(FilePath() + ".damaged.2").value_or(0),
+              c.size > 0 ? c.size : std::string(c.text).size());
+    const std::u16string text = log.Text();
+    const std::u16string said = kv::kvString::FromUtf8(std::string("' ") + c.said + "; it is kept as '").c_str();
+    const size_t first = text.find(said);
+    EXPECT_NE(first, std::u16string::npos) << kv::kvString(text).ToUtf8();
+    EXPECT_EQ(text.find(said, first + 1), std::u16string::npos) << "said once";
+    EXPECT_EQ(text.find(u"can't read"), std::u16string::npos);
+  }
 }
 
 TEST_F(RegistryProfile, WritesFailWhenTheFolderCannotBeMade) {

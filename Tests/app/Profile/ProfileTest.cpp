@@ -147,9 +147,9 @@ TEST_F(ProfileTest, EachDamagedStartKeepsItsFileUnderANameOfItsOwn) {
     for (int j = 0; j <= i; ++j) EXPECT_EQ(platform::ReadWholeFile(kept[j]).value_or(""), contents[j]) << kept[j];
   }
   // With every name taken no copy is given up: the damaged file stays where it is, said so.
-  for (int32_t n = 4; n <= app::Profile::kMaxDamagedCopies; ++n)
+  for (int32_t n = 4; n <= platform::kMaxDamagedCopies; ++n)
     ASSERT_TRUE(platform::WriteFileAtomically(file + ".damaged." + std::to_string(n), "x"));
-  EXPECT_EQ(app::Profile::DamagedCopyName(file), "");
+  EXPECT_EQ(platform::DamagedCopyName(file), "");
   ASSERT_TRUE(platform::WriteFileAtomically(file, "COMPRESSEDSTREAM fourth"));
   test::LogCapture log;
   app::Profile profile;

@@ -116,20 +116,41 @@ bool RegistryFile::FromText(const std::string& text) {
 }
 
 bool RegistryFile::Load(const std::string& path) {
+  constexpr const char* kMethod = "kv::RegistryFile::Load";
   m_sections.clear();
   if (!platform::FileExists(path)) return true;
   const std::optional<uint64_t> size = platform::FileSize(path);
+  const bool oversized = size && *size > kMaxFileBytes;
   std::optional<std::string> text;
-  if (size && *size <= kMaxFileBytes) text = platform::ReadWholeFile(path);
-  if (!text) {
-    kvLog::ErrorA("%s: can't read '%s'", "kv::RegistryFile::Load", path.c_str());
-    return false;
+  if (!oversized) {
+    text = platform::ReadWholeFile(path);
+    if (!text) {
+      // Not read is not damaged (it may be readable again later): it stays as it is, and nothing
+      // is written over it.
+      kvLog::ErrorA("%s: can't read '%s'", kMethod, path.c_str());
+      return false;
+    }
   }
-  if (!FromText(*text)) {
-    const std::string aside = path + ".damaged";
-    kvLog::ErrorA("%s: '%s' is damaged; it is kept as '%s' and the profile starts empty", "kv::RegistryFile::Load",
-                  path.c_str(), aside.c_str());
-    if (!platform::RenameFile(path, aside)) return false;
+  if (oversized || !FromText(*text)) {
+    // The player's window states and last choices must not keep the program from running: the
+    // profile starts empty, and the file is kept under a name of its own, never over an earlier
+    // kept copy.
+    const char* what = oversized ? "larger than a profile can be" : "damaged";
+    const std::string aside = platform::DamagedCopyName(path);
+    if (aside.empty()) {
+      kvLog::ErrorA("%s: '%s' is %s and %d damaged copies are kept already; it stays where it is and the "
+                    "profile is not used",
+                    kMethod, path.c_str(), what, platform::kMaxDamagedCopies);
+      return false;
+    }
+    if (!platform::RenameFile(path, aside)) {
+      kvLog::ErrorA("%s: '%s' is %s and can't be kept as '%s'; the profile is not used", kMethod, path.c_str(),
+                    what, aside.c_str());
+      return false;
+    }
+    kvLog::ErrorA("%s: '%s' is %s; it is kept as '%s' and the profile starts empty", kMethod, path.c_str(), what,
+                  aside.c_str());
+    m_sections.clear();
   }
   return true;
 }
