@@ -14,30 +14,38 @@ namespace {
 // Damage that kills the unit whatever its hit points (kept within int32).
 int32_t KillingDamage(const Unit& unit) { return static_cast<int32_t>(std::min<int64_t>(int64_t(unit.m_HP) + 1, INT32_MAX)); }
 
+// What a contact can do: a vehicle runs over infantry, a heavy vehicle over a light one.
+struct ContactHarm {
+  bool overInfantry;
+  bool overLight;
+};
+
+ContactHarm HarmOf(const Unit& mover, const Unit& other) {
+  const uint32_t moverClass = mover.getPassabilityClass();
+  const uint32_t otherClass = other.getPassabilityClass();
+  return {moverClass != Unit::kInfantry && otherClass == Unit::kInfantry,
+          moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle};
+}
+
 }  // namespace
 
 bool CombatState::ContactMayHarm(const Unit& mover, const Unit& other) {
-  const uint32_t moverClass = mover.getPassabilityClass();
-  const uint32_t otherClass = other.getPassabilityClass();
-  return (moverClass != Unit::kInfantry && otherClass == Unit::kInfantry) ||
-         (moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle);
+  const ContactHarm harm = HarmOf(mover, other);
+  return harm.overInfantry || harm.overLight;
 }
 
 void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   Unit* mover = GetUnit(moverID);
   Unit* other = GetUnit(otherID);
   if (mover == nullptr || other == nullptr) return;
-  // Only a vehicle running over infantry, or a heavy vehicle over a light one, does harm: the
-  // other contacts are done before any side is looked up.
-  if (!ContactMayHarm(*mover, *other)) return;
-  const uint32_t moverClass = mover->getPassabilityClass();
-  const uint32_t otherClass = other->getPassabilityClass();
-  const bool overInfantry = moverClass != Unit::kInfantry && otherClass == Unit::kInfantry;
-  const bool overLight = moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle;
+  // The other contacts are done before any side is looked up.
+  const auto [overInfantry, overLight] = HarmOf(*mover, *other);
+  if (!overInfantry && !overLight) return;
+  const bool heavy = mover->getPassabilityClass() == Unit::kHeavyVehicle;
   const DamageData damage(mover->getCombatantId());
   if (overInfantry &&
       (mover->m_companyID < 0 || other->m_companyID < 0 || UnitsAreEnemies(moverID, otherID))) {
-    if (moverClass == Unit::kHeavyVehicle)
+    if (heavy)
       other->ApplyDamage(KillingDamage(*other), &damage, false);
     else
       other->ApplyDamage(static_cast<int32_t>(0.1f * static_cast<float>(other->getPrototype()->max_HP)), &damage, false);

@@ -224,15 +224,22 @@ void UIActionContainer::BindActionButtons(action::ProviderBase& tool) {
 }
 
 UIActionContainer::StagedButton& UIActionContainer::Staged(int32_t windowId) {
-  for (auto& [id, staged] : m_staged) {
-    if (id == windowId) return staged;
-  }
-  return m_staged.emplace_back(windowId, StagedButton{}).second;
+  // In window id order, so that a panel of many buttons is staged in n log n.
+  const auto at = std::lower_bound(m_staged.begin(), m_staged.end(), windowId,
+                                   [](const auto& entry, int32_t id) { return entry.first < id; });
+  if (at != m_staged.end() && at->first == windowId) return at->second;
+  return m_staged.emplace(at, windowId, StagedButton{})->second;
 }
 
 void UIActionContainer::StageReset() {
   for (auto& tool : m_tools) tool->available = 0;
-  for (const auto& [name, id] : m_buttons) Staged(id) = StagedButton{};
+  // Every known button staged hidden: appended, then put in id order with one entry each.
+  for (auto& entry : m_staged) entry.second = StagedButton{};
+  for (const auto& [name, id] : m_buttons) m_staged.emplace_back(id, StagedButton{});
+  std::sort(m_staged.begin(), m_staged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  m_staged.erase(std::unique(m_staged.begin(), m_staged.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 m_staged.end());
   for (int32_t i = 0; i < 3; ++i) {
     StagedPanel& panel = m_stagedPanels[i];
     panel.visible = m_level == 0 ? 1 : 0;

@@ -228,7 +228,7 @@ class UIActionContainer : public kv::XPanel {
   void StageReset();
   void StageBind(action::ProviderBase& tool);
   void ApplyStaged();
-  // The button's staged state (window id), staged hidden when it was not yet.
+  // The button's staged state (window id), staged hidden when it was not yet; kept in id order.
   StagedButton& Staged(int32_t windowId);
   std::vector<std::pair<int32_t, StagedButton>> m_staged;
   StagedPanel m_stagedPanels[4];

@@ -108,30 +108,31 @@ class kvEffectualRenderer : public kvGUIRenderer {
   // Inline: every sprite and text of every frame drawn live passes here.
   static void DrawTextureThrough(kvGUIRenderer* renderer, int32_t textureId, const kvGUIRect& destination,
                                  float angle, const kvGUIRect& source, uint32_t colour, int32_t mode) {
-    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(destination)) {
-      engine->DrawTexture(textureId, destination, angle, source, colour, mode);
-      return;
-    }
-    renderer->DrawTexture(textureId, destination, angle, source, colour, mode);
+    HandOn(
+        renderer, [&] { return ScaleKeepsAtUnit(destination); },
+        [&](kvGUIRenderer* to) { to->DrawTexture(textureId, destination, angle, source, colour, mode); });
   }
   static void DrawTextThrough(kvGUIRenderer* renderer, int32_t fontId, const char16_t* text, const kvGUIRect& rect,
                               uint32_t colour, uint32_t format) {
-    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(rect)) {
-      engine->DrawText(fontId, text, rect, colour, format);
-      return;
-    }
-    renderer->DrawText(fontId, text, rect, colour, format);
+    HandOn(
+        renderer, [&] { return ScaleKeepsAtUnit(rect); },
+        [&](kvGUIRenderer* to) { to->DrawText(fontId, text, rect, colour, format); });
   }
   static void DrawTextAtThrough(kvGUIRenderer* renderer, int32_t fontId, const char16_t* text, int32_t x, int32_t y,
                                 uint32_t colour) {
-    if (kvGUIRenderer* engine = StraightEngine(renderer); engine != nullptr && ScaleKeepsAtUnit(x, y)) {
-      engine->DrawTextAt(fontId, text, x, y, colour);
-      return;
-    }
-    renderer->DrawTextAt(fontId, text, x, y, colour);
+    HandOn(
+        renderer, [&] { return ScaleKeepsAtUnit(x, y); },
+        [&](kvGUIRenderer* to) { to->DrawTextAt(fontId, text, x, y, colour); });
   }
 
  private:
+  // The one choice of the draws above: the engine's renderer when the pass lets the draw go
+  // straight and `kept()` (asked only then) says the scale leaves it where it is, else `renderer`.
+  template <class Kept, class Draw>
+  static void HandOn(kvGUIRenderer* renderer, const Kept& kept, const Draw& draw) {
+    kvGUIRenderer* engine = StraightEngine(renderer);
+    draw(engine != nullptr && kept() ? engine : renderer);
+  }
   static kvGUIRenderer* Engine() {
     kvGUIRenderer* engine = s_passEngine;
     return engine != nullptr ? engine : AskServices();
