@@ -10,6 +10,7 @@
 // the current one (tests run two in one process).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +231,10 @@ GameClient* GetCurrentGameClient();
 // truncated); -1 outside the map, for a point that is not finite, and unless the current client
 // plays (the running phase) a battle that has a map.
 int32_t GetBattleGridCell(const common::PointT<float>& point);
+// The same without waiting: nullopt while another thread holds the game-client lock. The logic
+// thread holds it while it makes a battle, and waits there for the main thread (the combat
+// screen is made on it): a per-frame reader on the main thread must not wait for the lock then.
+std::optional<int32_t> TryGetBattleGridCell(const common::PointT<float>& point);
 // CombatState::FindPassablePoint of the current client's battle with the arguments unchanged;
 // the requested point itself without a battle.
 common::PointT<float> FindBattlePassablePoint(int32_t layerType, const common::PointT<float>& point, float radius,

@@ -19,9 +19,10 @@ bool SoundSource2D::prepare_event(FMOD::Event* event) {
 
 float SoundSource2DAmbient::ground_height(float x, float z) { return corvidEngGetPointMapHeight(x, z); }
 
-int SoundSource2DAmbient::grid_cell(float x, float z) {
-  // The map point of the listener's x and z.
-  return logic::GetBattleGridCell(common::PointT<float>{x, z});
+std::optional<int> SoundSource2DAmbient::grid_cell(float x, float z) {
+  // The map point of the listener's x and z. Every frame asks: it never waits for the logic,
+  // which may be waiting for this thread while it makes a battle.
+  return logic::TryGetBattleGridCell(common::PointT<float>{x, z});
 }
 
 void SoundSource2DAmbient::update(float) {
@@ -29,15 +30,18 @@ void SoundSource2DAmbient::update(float) {
   FMOD_VECTOR listener{};
   if (!system()->get_listener_attributes(0, &listener, nullptr, nullptr, nullptr)) return;
   const float height = listener.y - ground_height(listener.x, listener.z);
-  // -1 (outside the grid) has every bit set: water.
-  const auto cell = static_cast<unsigned int>(grid_cell(listener.x, listener.z));
-  int id = kWorkGround;
-  if (height >= kHighAboveGround) {
-    id = kWorkHigh;
-  } else if ((cell & kTerrainWater) != 0) {
-    id = kWorkWater;
-  } else if ((cell & kTerrainSwamp) != 0) {
-    id = kWorkSwamp;
+  int id = kWorkHigh;
+  if (height < kHighAboveGround) {
+    const std::optional<int> known = grid_cell(listener.x, listener.z);
+    if (!known) return;
+    // -1 (outside the grid) has every bit set: water.
+    const auto cell = static_cast<unsigned int>(*known);
+    id = kWorkGround;
+    if ((cell & kTerrainWater) != 0) {
+      id = kWorkWater;
+    } else if ((cell & kTerrainSwamp) != 0) {
+      id = kWorkSwamp;
+    }
   }
   if (id == m_terrainWorkId) return;
   // Stored also when there is no such work, so the same ground does not ask again.

@@ -10,6 +10,7 @@
 // Rules: main thread only. The ambient source is switched on and off from outside through the
 // active flag (with resume and suspend), as every source is.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sound/Sound/Events/snd_source_evt.h"
@@ -58,9 +59,10 @@ class SoundSource2DAmbient : public SoundSource2D {
 
  protected:
   // The ground height at a map point and the battle map's cell there (-1 outside the grid or
-  // without a battle); the engine's and the running battle's.
+  // without a battle; nullopt while the logic holds the battle, which keeps the work as it is);
+  // the engine's and the running battle's.
   virtual float ground_height(float x, float z);
-  virtual int grid_cell(float x, float z);
+  virtual std::optional<int> grid_cell(float x, float z);
 
  private:
   // Kept across suspend and resume; 4 only when made.

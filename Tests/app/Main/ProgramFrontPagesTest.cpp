@@ -20,7 +20,7 @@ class ProgramTutorialPageTest : public test::PlayedMission {
   static void SetUpTestSuite() {
     Play("wait btn_OnFrontTutorial\nwindow btn_OnFrontTutorial\n" + kClick +
              "wait btnStartMission\nframes 10\nshot tutorial_page.dds\ntext lbMissionTitle\ntext lbMissionDescription\n"
-             "window sprMissionSprite\nwindow btnStartMission\n" + kClick +
+             "window sprMissionSprite\nwindow frontpages_environment\nwindow btnStartMission\n" + kClick +
              "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n",
          "", From::Menu);
   }
@@ -46,6 +46,17 @@ TEST_F(ProgramTutorialPageTest, TheItemShowsABlockOfTheSampleTutorialWithItsText
   EXPECT_GT(green, area / 2);
   EXPECT_GT(sand, area / 20);
   for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
+}
+
+TEST_F(ProgramTutorialPageTest, TheBlocksLieInsideThePageArea) {
+  // The column of blocks grows down from the page's top, inside the frame of the page area.
+  const std::array<int, 4> frame = WindowRect("frontpages_environment");
+  for (const char* name : {"sprMissionSprite", "btnStartMission"}) {
+    const std::array<int, 4> r = WindowRect(name);
+    EXPECT_TRUE(r[0] >= frame[0] && r[1] >= frame[1] && r[2] <= frame[2] && r[3] <= frame[3])
+        << name << " at " << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " in " << frame[0] << "," << frame[1]
+        << "," << frame[2] << "," << frame[3];
+  }
 }
 
 TEST_F(ProgramTutorialPageTest, TheBlocksStartButtonStartsTheSampleTutorialAtTheLowDifficulty) {

@@ -25,7 +25,7 @@ class ProgramMainMenuTest : public test::PlayedMission {
   static void SetUpTestSuite() {
     const std::string click = "press left\nframes 1\nrelease left\n";
     Play("wait UIMovieWrapper\nframes 5\nshot intro.dds\n"
-         "wait btn_OnFrontCredits\nframes 10\nshot menu.dds\ntext txtAppVersion\nwindow txtAppVersion\n"
+         "wait btn_OnFrontCredits\nframes 10\nshot menu.dds\ntext txtAppVersion\nwindow txtAppVersion\nwindow btnURI\n"
          "window btn_OnFrontNewCampaign\n" + click +
          "wait FrontNewCampaign\nframes 20\nshot page.dds\nwindow frontpages_environment\n"
          // Escape with a modifier (left shift, 225) leaves the page; without one it closes it.
@@ -87,6 +87,18 @@ TEST_F(ProgramMainMenuTest, TheVersionLineShowsTheBuildWithoutItsLastPart) {
       other += (std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) > 60) ? 1 : 0;
     }
   EXPECT_GT(other, 10) << "the text's strokes";
+}
+
+TEST_F(ProgramMainMenuTest, TheWebSiteAddressIsDrawnInsideItsButton) {
+  const auto menu = Shot("menu.dds");
+  ASSERT_TRUE(menu.has_value());
+  const std::array<int, 4> r = WindowRect("btnURI");
+  // The text's light strokes on the dark menu: inside the button, none in the 100 pixels before it.
+  const auto light = [](const std::array<int, 3>& c) { return c[0] > 180 && c[1] > 180 && c[2] > 180; };
+  const auto top = static_cast<uint32_t>(r[1]);
+  const auto bottom = static_cast<uint32_t>(r[3]);
+  EXPECT_GT(menu->Count(static_cast<uint32_t>(r[0]), top, static_cast<uint32_t>(r[2]), bottom, light), 50);
+  EXPECT_EQ(menu->Count(static_cast<uint32_t>(std::max(r[0] - 100, 0)), top, static_cast<uint32_t>(r[0]), bottom, light), 0);
 }
 
 TEST_F(ProgramMainMenuTest, TheItemOpensItsPageAndEscapeWithoutModifiersClosesIt) {

@@ -4,7 +4,8 @@
 // console, a company selected and K pressed over the field with a click: the company is sent
 // there. And the options screen's resolutions chosen with the mouse: the quick one's new mode is
 // the next screenshot's size; the video pane's, applied and left unanswered, comes back after the
-// revert dialog's 15 s.
+// revert dialog's 15 s; applied and kept with the dialog's Keep, it stays past them.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -160,6 +161,42 @@ TEST_F(ProgramVideoRevertTest, AnAppliedResolutionLeftUnansweredComesBackAfterFi
   EXPECT_EQ(reverted->Width(), 1024u);
   EXPECT_EQ(reverted->Height(), 768u);
   EXPECT_FALSE(LogLines("Revert display mode").empty()) << ProgramOptionsTest::Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The video pane's vertical sync applied: the revert dialog shows in the middle of the screen with
+// its count-down and its buttons, and its Keep keeps the mode past the 15 s.
+class ProgramVideoKeepTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    // The vertical sync combo's list opens below it: "On" first. Keep sits left in the dialog's box.
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait btnOpenGraphicOptions\nframes 10\nwindow btnOpenGraphicOptions\n" + click +
+             "wait cbxGROption_VSync\nframes 10\nwindow cbxGROption_VSync\n" + click + "frames 5\nmouse 560 276\nframes 2\n" +
+             click + "frames 5\nwindow btnApply\n" + click + "wait stCancelText\nframes 10\nshot dialog.dds\n" +
+             "window stCancelText\nmouse 435 417\nframes 2\n" + click + "frames 200\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+};
+
+TEST_F(ProgramVideoKeepTest, TheRevertDialogShowsItsCountDownAndKeepKeepsTheMode) {
+  const auto dialog = Shot("dialog.dds");
+  ASSERT_TRUE(dialog.has_value()) << ProgramOptionsTest::Log();
+  const std::array<int, 4> r = WindowRect("stCancelText");
+  ASSERT_TRUE(r[0] > 0 && r[1] > 0 && r[2] < 1024 && r[3] < 768 && r[2] > r[0] && r[3] > r[1]);
+  const int strokes = dialog->Count(static_cast<uint32_t>(r[0]), static_cast<uint32_t>(r[1]), static_cast<uint32_t>(r[2]),
+                                    static_cast<uint32_t>(r[3]),
+                                    [](const std::array<int, 3>& c) { return c[0] > 180 && c[1] > 180 && c[2] > 180; });
+  EXPECT_GT(strokes, 20) << "the count-down's text";
+  EXPECT_EQ(LogLines("Revert display mode"), std::vector<std::string>{}) << "kept";
+  const std::vector<std::string> modes = LogLines("Display mode:");
+  ASSERT_FALSE(modes.empty());
+  EXPECT_NE(modes.back().find("VSync = 1"), std::string::npos) << modes.back();
+  EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/GameStatistics.h"
@@ -470,6 +473,21 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   const common::PointT<float> wanted{2.0f, 2.0f};
   const common::PointT<float> direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
   EXPECT_EQ(logic::FindBattlePassablePoint(0, wanted, 1.0f), direct);
+  // The form that never waits: the cell while the lock is free, nothing while another thread
+  // holds it (as the logic does while it makes a battle).
+  EXPECT_EQ(logic::TryGetBattleGridCell({1.9f, 2.1f}), std::optional<int32_t>(1));
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread holder([&] {
+    std::lock_guard hold(logic::GameClientLock());
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  EXPECT_EQ(logic::TryGetBattleGridCell({1.9f, 2.1f}), std::nullopt);
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(logic::TryGetBattleGridCell({0.5f, 2.5f}), std::optional<int32_t>(4));
 }
 
 // The saved client: its scenario (which prepares the scripts again), the battle, the waiting

@@ -29,11 +29,13 @@ class TestAmbient : public SoundSource2DAmbient {
   using snd_evt::_snd_source::apply;
   std::map<int, int> cells;
   float ground = 0.0f;
+  bool busy = false;
   std::vector<std::string> applied;
 
  protected:
   float ground_height(float, float) override { return ground; }
-  int grid_cell(float x, float) override {
+  std::optional<int> grid_cell(float x, float) override {
+    if (busy) return std::nullopt;
     const auto found = cells.find(static_cast<int>(x));
     return found == cells.end() ? -1 : found->second;
   }
@@ -182,6 +184,19 @@ TEST_F(GameSources, HighAboveTheGroundTheHighWorkPlaysOnceAndComingDownTheGround
   EXPECT_EQ(At(4, 30), Strings{});
   EXPECT_EQ(At(4, 9.9f), Strings{"test/ui/solo"}) << "down over grass";
   EXPECT_EQ(At(50, 1), Strings{"test/world/hum"}) << "outside the grid and low: water";
+}
+
+TEST_F(GameSources, WhileTheLogicHoldsTheBattleTheAmbientKeepsItsWorkAndHighAboveStillChooses) {
+  Ambient();
+  EXPECT_EQ(At(3, 1), Strings{"test/ui/loop"});
+  ambient->busy = true;
+  EXPECT_EQ(At(1, 1), Strings{}) << "over water, but the cell is not known this frame";
+  EXPECT_EQ(ambient->terrain_work_id(), 2);
+  ambient->ground = -5.0f;
+  EXPECT_EQ(At(1, 10), Strings{"test/far/wind"}) << "the height needs no cell";
+  ambient->ground = 0.0f;
+  ambient->busy = false;
+  EXPECT_EQ(At(1, 1), Strings{"test/world/hum"});
 }
 
 TEST_F(GameSources, AnInactiveAmbientSourceChoosesNothingAndTheFirstHighUpdateAppliesNothing) {

@@ -76,7 +76,7 @@ function InitUI(menu)
   local foot = column
   window(foot, "presentation_gui", { left = 420, top = 462, width = 8, height = 8, visible = 0 })
   FrontControl(foot, "Label", "txtAppVersion", { left = 16, top = 462, width = 120, height = 16, text = "" })
-  FrontControl(foot, "TextButton", "btnURI", { left = 440, top = 462, width = 184, height = 16, text = "", text_align = "right" })
+  FrontControl(foot, "TextButton", "btnURI", { left = 384, top = 462, width = 240, height = 16, text = "", text_align = "right" })
 end
 
 -- The in-game menu over a battle: it borrows the main menu's in-game item column and its page

@@ -152,12 +152,13 @@ end
 -- The revert dialog after a display-mode change: over the whole screen, a box in its middle with
 -- the count-down and the buttons that keep or restore the mode.
 function InitVideoApply(dialog)
-  FrontInit(dialog, "XWin", { child_align = "client" })
-  local box = FrontControl(dialog, "XWin", "window", {
+  FrontInit(dialog, "XWin", { child_align = "screen" })
+  local box = FrontControl(dialog, "Sprite", "window", {
     child_align = "center", width = 300, height = 104,
-    sprite_back = "texture:" .. dir .. "list.dds, src-rect:0|0|16|16, mode:border, border:2",
+    sprite = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
   })
-  FrontControl(box, "StaticText", "stCancelText", { left = 12, top = 12, width = 276, height = 40, text = "" })
+  FrontControl(box, "StaticText", "stCancelText", { left = 12, top = 12, width = 252, height = 40, text = "" })
+  button(box, "btnClose", "x", 268, 8, 24)
   button(box, "btnOk", "Keep", 40, 64, 100)
   button(box, "btnCancel", "Restore", 160, 64, 100)
 end

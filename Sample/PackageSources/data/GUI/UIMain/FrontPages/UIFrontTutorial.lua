@@ -9,7 +9,7 @@ local pages = "data\\GUI\\UIMain\\FrontPages\\"
 function InitUI(page)
   FrontInit(page, "XWin", { child_align = "client" })
   FrontControl(page, "Container", "conBlocks", {
-    left = 8, top = 8, width = 384, height = 392, direction = "top", reorder = "linear", space_y = 8,
+    left = 8, top = 8, width = 384, height = 392, direction = "bottom", reorder = "linear", space_y = 8,
   })
 end
 
