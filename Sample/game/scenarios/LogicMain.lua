@@ -8,7 +8,8 @@
 -- other; in the dense field, six rows of fourteen lines, half as far apart). Then the sides fight without orders, by the battle's victory rule (the start
 -- parameters' nVictoryRule; a quick combat starts with VICTORY_ANNIHILATION): the side whose
 -- enemy has no company left, or that holds every control point, or either, or both, as the rule
--- asks, has won, and says so once (MOB:Victory), which ends the battle.
+-- asks, has won, and says so once (MOB:Victory), which ends the battle; a player's side that is
+-- beaten so says its defeat (MOB:Defeat) instead, when its script sees it first.
 -- In the skirmish ("sample_skirmish") the side the computer leads plays its companies through the
 -- computer opponent's group actions instead: each guards the zone between the two points (it
 -- attacks the nearest enemy in it), and one that takes damage attacks the company that fired;
@@ -124,23 +125,22 @@ local function PointToTake(ai, combatantId)
   return found
 end
 
-local function CheckOutcome(helper, combatantId)
-  if sampleOutcomeDeclared then return end
+-- Whether the winner has beaten the loser by the battle's rule, and how: the loser has no company
+-- left (after it was seen with some), the winner holds every control point.
+local function Beaten(helper, winner, loser)
   local rule = helper:getScenarioInfo().nVictoryRule
-  local _, other = Points(combatantId)
-  if other == nil then return end
-  local key = "side" .. other.combatant
+  local key = "side" .. loser
   local annihilated = false
-  if #helper.AI:getCombatantCompanies(other.combatant) > 0 then
+  if #helper.AI:getCombatantCompanies(loser) > 0 then
     sampleSidesSeen[key] = true
   else
     annihilated = sampleSidesSeen[key] == true
   end
-  local held = HoldsEveryPoint(helper.AI, combatantId)
+  local held = HoldsEveryPoint(helper.AI, winner)
   local cleared = annihilated
   if cleared then
     for _, point in pairs(properties ~= nil and properties.controlpoints or {}) do
-      if helper.AI:getControlPointOwner(tonumber(point.id) or -1) == other.combatant then cleared = false end
+      if helper.AI:getControlPointOwner(tonumber(point.id) or -1) == loser then cleared = false end
     end
   end
   local won
@@ -153,14 +153,30 @@ local function CheckOutcome(helper, combatantId)
   else
     won = annihilated
   end
+  return won, annihilated, held
+end
+
+-- A side declares its victory once it has beaten the other. A player's side also declares its own
+-- defeat: over the network each client runs its own side's script and the server takes an outcome
+-- only from the host, so a beaten host must say it, or a battle its guest won would never end.
+local function CheckOutcome(helper, combatantId)
+  if sampleOutcomeDeclared then return end
+  local _, other = Points(combatantId)
+  if other == nil then return end
+  local winner, loser = combatantId, other.combatant
+  local won, annihilated, held = Beaten(helper, winner, loser)
+  if not won and helper:getCombatantType() ~= "ai" then
+    winner, loser = other.combatant, combatantId
+    won, annihilated, held = Beaten(helper, winner, loser)
+  end
   if not won then return end
   sampleOutcomeDeclared = true
   if annihilated then
-    helper:Echo("LogicMain: side " .. other.combatant .. " has no company left; side " .. combatantId .. " has won")
+    helper:Echo("LogicMain: side " .. loser .. " has no company left; side " .. winner .. " has won")
   end
-  if held then helper:Echo("LogicMain: side " .. combatantId .. " holds every control point; side " .. combatantId ..
+  if held then helper:Echo("LogicMain: side " .. winner .. " holds every control point; side " .. winner ..
     " has won") end
-  helper.MOB:Victory(0)
+  if winner == combatantId then helper.MOB:Victory(0) else helper.MOB:Defeat(0) end
 end
 
 -- The skirmish's computer side: the zone it guards (the field between the points, made on its

@@ -11,7 +11,9 @@
 // players shows in both messengers. The guest gets ready, the host's start button takes input and
 // the host starts; the guest takes the start with the host's address; both post the same
 // seating, run the battle past the first checksum round, which the host's server finds agreed,
-// and show the battle's HUD in their last shot.
+// and show the battle's HUD in their shot. Then the host marches all its companies onto the
+// guest's point; the battle ends by annihilation on both copies with one outcome (a beaten host's
+// script says its own side's defeat: the server takes no outcome from the guest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,11 +69,12 @@ class ProgramLanMatchTest : public testing::Test {
     const test::LanPortsLock lanPorts;  // the copies' ports and browsing on 127.0.0.1 are the machine's
     std::unique_ptr<test::ChildProcess> programs[2];
     for (int i = 0; i < 2; ++i) {
-      const std::string script = ReadText(std::string(FIELDRUN_LAN_MATCH_SCRIPTS) + "/" + kRoles[i] + ".txt");
-      if (script.empty()) {
+      const std::string match = ReadText(std::string(FIELDRUN_LAN_MATCH_SCRIPTS) + "/" + kRoles[i] + ".txt");
+      if (match.empty()) {
         state.failure = std::string("no script ") + kRoles[i] + ".txt";
         return;
       }
+      const std::string script = match + kMarchToTheOutcome[i];
       Copy& copy = state.copies[i];
       copy.folder = test::PlayedMission::MakeGameFolder(script, "", test::PlayedMission::From::Menu, state.failure);
       if (copy.folder.empty()) return;
@@ -96,7 +99,7 @@ class ProgramLanMatchTest : public testing::Test {
     }
     // Each script waits for the other copy at most 6,000 frames a step; the limits only catch a
     // program that hangs on a loaded machine.
-    state.copies[1].exit = programs[1]->Wait(std::chrono::seconds(240));
+    state.copies[1].exit = programs[1]->Wait(std::chrono::seconds(420));
     state.copies[0].exit = programs[0]->Wait(std::chrono::seconds(45));
     for (Copy& copy : state.copies) {
       copy.log = test::PlayedMission::ReadLog(copy.folder);
@@ -125,6 +128,13 @@ class ProgramLanMatchTest : public testing::Test {
   static constexpr const char* kRoles[2] = {"host", "guest"};
   static constexpr const char* kNicks[2] = {"Anna", "Bert"};
   static constexpr const char* kPortRecord = "gs::appNetLayerGT2::Open: port ";
+  // After the match's scripts: the host selects all its companies (Ctrl+A) and marches them (M, a
+  // click on the ground) onto the guest's reinforcement point, where the guest's side holds; then
+  // each waits for the end of the battle, its briefing.
+  static constexpr const char* kMarchToTheOutcome[2] = {
+      "key 224 down\nkey 4 down\nkey 4 up\nkey 224 up\nframes 3\nkey 16 down\nkey 16 up\nframes 1\n"
+      "ground 17 32\nframes 2\npress left\nframes 1\nrelease left\nwait btnNext\n",
+      "wait btnNext\n"};
 
   void SetUp() override {
     const State& state = Shared();
@@ -286,7 +296,7 @@ TEST_F(ProgramLanMatchTest, BothBattlesRunPastTheFirstAgreedChecksumRoundAndShow
   EXPECT_NE(rounds[0].find(": 2 clients agree"), std::string::npos) << rounds[0];
   for (const Copy* copy : {&Host(), &Guest()}) {
     // Each copy's side placed its own army at the start, and the host took it.
-    for (const std::string& line : copy->log) EXPECT_EQ(line.find("was refused"), std::string::npos) << line;
+    for (const std::string& line : copy->log) EXPECT_EQ(line.find("CreateCompany order of client"), std::string::npos) << line;
     const Lines reached = LogLines(*copy, "input_script: battle at ");
     int time = -1;
     ASSERT_FALSE(reached.empty()) << Tail(copy->log);
@@ -302,6 +312,42 @@ TEST_F(ProgramLanMatchTest, BothBattlesRunPastTheFirstAgreedChecksumRoundAndShow
       return std::abs(c[0] - 0x30) <= 2 && std::abs(c[1] - 0xa0) <= 2 && std::abs(c[2] - 0x30) <= 2;
     });
     EXPECT_GE(own, 2) << copy->folder << ": the own companies' dots on the HUD's minimap";
+  }
+}
+
+// The battle ends by annihilation on both copies at one game time with one outcome, the beaten
+// side the loser, and both show the briefing. The host's side, marched into the guest's, is
+// usually the beaten one: its own script then says its defeat, since the server takes no outcome
+// from the guest (before, only the winner's script spoke, there, and the battle never ended).
+TEST_F(ProgramLanMatchTest, ABattleDecidedByAnnihilationEndsOnBothCopiesWithOneOutcome) {
+  const auto outcomeOf = [](const Copy& copy) {
+    std::pair<int, int> wonLost{-1, -1};
+    for (const std::string& line : copy.log) {
+      float at = 0.0f;
+      int side = -1;
+      char result[8] = {};
+      if (std::sscanf(line.c_str(), "Battle: [%f s] side %d %7s", &at, &side, result) != 3) continue;
+      if (std::string(result) == "won") wonLost.first = side;
+      if (std::string(result) == "lost") wonLost.second = side;
+    }
+    return wonLost;
+  };
+  const Lines hostEnd = LogLines(Host(), "GameClient: phase 6 (outcome) at game time ");
+  ASSERT_EQ(hostEnd.size(), 1u) << Tail(Host().log);
+  const std::pair<int, int> outcome = outcomeOf(Host());
+  ASSERT_TRUE((outcome == std::pair<int, int>{0, 1}) || (outcome == std::pair<int, int>{1, 0})) << Tail(Host().log);
+  const std::string beaten = "LogicMain: side " + std::to_string(outcome.second) + " has no company left; side " +
+                             std::to_string(outcome.first) + " has won";
+  EXPECT_TRUE(Logged(Host(), beaten) || Logged(Guest(), beaten)) << "the beaten side lost";
+  // The host commands side 1: beaten, it says so itself.
+  if (outcome.second == 1) {
+    EXPECT_TRUE(Logged(Host(), beaten)) << Tail(Host().log);
+  }
+  for (const Copy* copy : {&Host(), &Guest()}) {
+    EXPECT_EQ(LogLines(*copy, "GameClient: phase 6 (outcome) at game time "), hostEnd) << copy->folder;
+    EXPECT_EQ(outcomeOf(*copy), outcome) << copy->folder;
+    EXPECT_TRUE(Logged(*copy, "input_script: wait btnNext: shown")) << copy->folder << ": the briefing";
+    for (const std::string& line : copy->log) EXPECT_EQ(line.find("cannot do"), std::string::npos) << line;
   }
 }
 

@@ -1,7 +1,8 @@
 // The sender check of control commands through the real request path: a host and two remote
 // clients send orders over the loopback transport; the server decodes each one and relays it only
 // when the command admits its sender. The test command uses the two shared rules of the command
-// families (companies of the sender's combatants, points on the battlefield).
+// families (companies of the sender's combatants, points on the battlefield); the HUD's march and
+// attack orders go the same way, so that a guest never moves or fires with the host's companies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Layout.h"
 #include "tests/Support/LogCapture.h"
@@ -69,6 +71,20 @@ std::vector<uint8_t> Order(std::vector<int32_t> companies, float x = 100.0f, flo
   command->m_companies = std::move(companies);
   command->m_x = x;
   command->m_y = y;
+  return Encode(std::move(command));
+}
+
+// The HUD's own orders: a march of the companies (to the default layout's point) and an attack on
+// the enemies.
+std::vector<uint8_t> March(const std::vector<int32_t>& companies) {
+  auto command = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+  command->m_companies.assign(companies.begin(), companies.end());
+  return Encode(std::move(command));
+}
+std::vector<uint8_t> Attack(const std::vector<int32_t>& companies, const std::vector<int32_t>& enemies) {
+  auto command = std::make_unique<logic::cmd::control::AttackEnemy>();
+  command->m_companies.assign(companies.begin(), companies.end());
+  command->m_enemies.assign(enemies.begin(), enemies.end());
   return Encode(std::move(command));
 }
 
@@ -136,6 +152,11 @@ TEST_F(SenderCheck, AnOrderIsRelayedOnlyForItsOwnerAndOnlyWithPointsOnTheBattlef
       {"a point beyond the margin", &m_guest, Order({m_company[2]}, 3001.0f, 0.0f), false},
       {"a point that is not a number", &m_guest, Order({m_company[2]}, nan, 10.0f), false},
       {"an infinite point", &m_third, Order({m_company[4]}, 10.0f, -inf), false},
+      {"the guest's march of its own company", &m_guest, March({m_company[2]}), true},
+      {"the guest's march of the host's company", &m_guest, March({m_company[1]}), false},
+      {"the guest's attack on the host's company", &m_guest, Attack({m_company[2]}, {m_company[1]}), true},
+      {"the guest's order to the host's company to attack", &m_guest, Attack({m_company[1]}, {m_company[2]}), false},
+      {"the third's march of its own and the host's company", &m_third, March({m_company[4], m_company[1]}), false},
       {"a class without a rule from the guest", &m_guest, Encode(std::make_unique<Unruled>()), false},
       {"a class without a rule from the third", &m_third, Encode(std::make_unique<Unruled>()), false},
       {"a class without a rule from the host", &m_host, Encode(std::make_unique<Unruled>()), true},
