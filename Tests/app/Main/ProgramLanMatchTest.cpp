@@ -74,7 +74,7 @@ class ProgramLanMatchTest : public testing::Test {
         state.failure = std::string("no script ") + kRoles[i] + ".txt";
         return;
       }
-      const std::string script = match + kMarchToTheOutcome[i];
+      const std::string script = match + kMarchToTheOutcome[i] + kNextToTheNetworkPage;
       Copy& copy = state.copies[i];
       copy.folder = test::PlayedMission::MakeGameFolder(script, "", test::PlayedMission::From::Menu, state.failure);
       if (copy.folder.empty()) return;
@@ -135,6 +135,11 @@ class ProgramLanMatchTest : public testing::Test {
       "key 224 down\nkey 4 down\nkey 4 up\nkey 224 up\nframes 3\nkey 16 down\nkey 16 up\nframes 1\n"
       "ground 17 32\nframes 2\npress left\nframes 1\nrelease left\nwait btnNext\n",
       "wait btnNext\n"};
+  // Then each takes the briefing's "Next" and waits for the LAN network page, its "Create game"
+  // button taking input, with a window under the mouse (not an empty black screen), and shoots it.
+  static constexpr const char* kNextToTheNetworkPage =
+      "frames 30\nwindow btnNext\nframes 2\npress left\nframes 1\nrelease left\n"
+      "wait btnStageCreate enabled\nframes 30\nunder\nshot after.dds\n";
 
   void SetUp() override {
     const State& state = Shared();
@@ -348,6 +353,33 @@ TEST_F(ProgramLanMatchTest, ABattleDecidedByAnnihilationEndsOnBothCopiesWithOneO
     EXPECT_EQ(outcomeOf(*copy), outcome) << copy->folder;
     EXPECT_TRUE(Logged(*copy, "input_script: wait btnNext: shown")) << copy->folder << ": the briefing";
     for (const std::string& line : copy->log) EXPECT_EQ(line.find("cannot do"), std::string::npos) << line;
+  }
+}
+
+// The briefing's "Next" after the battle brings each copy back to the LAN network page of the
+// multiplayer screen, whose game mode stays for the next match: the page's "Create game" button
+// is shown and takes input, a window of the menu is under the mouse, and the page's games list
+// is drawn in its blue (before, an empty black screen with the messenger's button was left).
+TEST_F(ProgramLanMatchTest, NextAfterTheBattleBringsBothCopiesBackToTheNetworkPage) {
+  for (const Copy* copy : {&Host(), &Guest()}) {
+    const size_t next = LogIndex(*copy, "input_script: window btnNext");
+    ASSERT_LT(next, copy->log.size()) << copy->folder << ": " << Tail(copy->log);
+    bool back = false;
+    std::string under;
+    for (size_t i = next; i < copy->log.size(); ++i) {
+      if (copy->log[i] == "input_script: wait btnStageCreate: shown, enabled") back = true;
+      if (copy->log[i].rfind("input_script: under: window ", 0) == 0) under = copy->log[i];
+    }
+    EXPECT_TRUE(back) << copy->folder << ": " << Tail(copy->log);
+    ASSERT_FALSE(under.empty()) << copy->folder << ": " << Tail(copy->log);
+    EXPECT_EQ(under.rfind("input_script: under: window - ", 0), std::string::npos) << under;
+    const std::optional<Picture> shot = Shot(*copy, "after.dds");
+    ASSERT_TRUE(shot.has_value()) << copy->folder;
+    ASSERT_EQ(shot->Width(), 1024u);
+    // The games list fills 16..528 x 36..338 of the shot.
+    const int blue =
+        shot->Count(20, 60, 500, 330, [](const std::array<int, 3>& c) { return c[2] >= 80 && c[2] > c[0] + 20; });
+    EXPECT_GE(blue, 50000) << copy->folder << ": the network page's games list";
   }
 }
 
