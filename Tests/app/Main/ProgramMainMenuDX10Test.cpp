@@ -93,6 +93,20 @@ class ProgramMainMenuDX10Test : public test::PlayedMission {
       }
     return count;
   }
+  // The box (left, top, right, bottom, inclusive) of the rectangle's caption pixels (every
+  // channel at least 200: the captions' light grey, which no face reaches); all -1 without one.
+  static std::array<int, 4> CaptionBox(const Picture& shot, const std::array<int, 4>& r) {
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int y = std::max(r[1], 0); y < r[3] && y < static_cast<int>(shot.Height()); ++y)
+      for (int x = std::max(r[0], 0); x < r[2] && x < static_cast<int>(shot.Width()); ++x) {
+        const auto p = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        if (std::min({p[0], p[1], p[2]}) < 200) continue;
+        box = box[0] < 0 ? std::array<int, 4>{x, y, x, y}
+                         : std::array<int, 4>{std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                                              std::max(box[3], y)};
+      }
+    return box;
+  }
 };
 
 TEST_F(ProgramMainMenuDX10Test, TheItemsShowTheirCaptionsAndTheClickedItemOpensItsPage) {
@@ -120,6 +134,23 @@ TEST_F(ProgramMainMenuDX10Test, TheItemsFacesAreFieldrunsFaces) {
     const int pixels = (face[2] - face[0]) * (face[3] - face[1]);
     EXPECT_LE(Unlike(*menu, *FieldrunsMenu(), face, 24), pixels / 50) << item << "'s face";
     EXPECT_LE(Unlike(*FieldrunsMenu(), *menu, face, 24), pixels / 50) << item << "'s face";
+  }
+}
+
+TEST_F(ProgramMainMenuDX10Test, TheCaptionsAreCentredAsFieldrunsAre) {
+  // A centred caption is placed by its text's measure: measured as the font draws it, it stands
+  // in the middle of its item, where `fieldrun` draws it. Measured at a fixed pitch (8 pixels a
+  // character, 16 high), "Resume campaign" stood 20 pixels right of it and every caption 3 low.
+  const auto menu = Shot("menu.dds");
+  ASSERT_TRUE(menu && FieldrunsMenu());
+  for (const char* item : kItems) {
+    const std::array<int, 4> r = WindowRect(item);
+    const std::array<int, 4> drawn = CaptionBox(*menu, r);
+    const std::array<int, 4> expected = CaptionBox(*FieldrunsMenu(), r);
+    ASSERT_GE(drawn[0], 0) << item << "'s caption";
+    for (size_t side = 0; side < 4; ++side) EXPECT_NEAR(drawn[side], expected[side], 1) << item << ", side " << side;
+    EXPECT_NEAR(drawn[0] + drawn[2], r[0] + r[2] - 1, 4) << item << "'s caption is centred across";
+    EXPECT_NEAR(drawn[1] + drawn[3], r[1] + r[3] - 1, 6) << item << "'s caption is centred down";
   }
 }
 
