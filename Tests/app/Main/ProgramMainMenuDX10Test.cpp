@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ class ProgramMainMenuDX10Test : public test::PlayedMission {
     std::string windows;
     for (const char* item : kItems) windows += std::string("window ") + item + "\n";
     const std::string click = "press left\nframes 1\nrelease left\n";
-    Play(menu + windows + "window btn_OnFrontNewCampaign\n" + click +
+    Play(menu + "shot menu.tga\n" + windows + "window btn_OnFrontNewCampaign\n" + click +
              "wait FrontNewCampaign\nframes 20\nshot page.dds\nwindow frontpages_environment\n",
          startup, From::Menu, {}, "fieldrun_DX10");
   }
@@ -152,6 +154,32 @@ TEST_F(ProgramMainMenuDX10Test, TheCaptionsAreCentredAsFieldrunsAre) {
     EXPECT_NEAR(drawn[0] + drawn[2], r[0] + r[2] - 1, 4) << item << "'s caption is centred across";
     EXPECT_NEAR(drawn[1] + drawn[3], r[1] + r[3] - 1, 6) << item << "'s caption is centred down";
   }
+}
+
+TEST_F(ProgramMainMenuDX10Test, AShotNamedTgaIsATgaOfTheFrame) {
+  // "shot menu.tga" writes what `fieldrun` writes for the name: an uncompressed 24-bit TGA, its
+  // bottom row first, of the frame the DDS shot holds (the same frame: the steps take no time).
+  // The Direct3D 10 program wrote a BMP under the name.
+  const auto menu = Shot("menu.dds");
+  ASSERT_TRUE(menu);
+  std::ifstream in(Folder() + "/menu.tga", std::ios::binary);
+  const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(tga.size(), 18u);
+  EXPECT_FALSE(tga[0] == 'B' && tga[1] == 'M') << "a BMP";
+  ASSERT_EQ(tga[2], 2) << "an uncompressed true-colour TGA";
+  const uint32_t width = tga[12] | (tga[13] << 8), height = tga[14] | (tga[15] << 8);
+  ASSERT_EQ(width, menu->Width());
+  ASSERT_EQ(height, menu->Height());
+  ASSERT_EQ(tga[16], 24);
+  ASSERT_EQ(tga.size(), 18u + tga[0] + static_cast<size_t>(width) * height * 3);
+  int unlike = 0;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = tga.data() + 18 + tga[0] + (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+      const auto q = menu->Pixel(x, y);
+      unlike += p[2] != q[0] || p[1] != q[1] || p[0] != q[2] ? 1 : 0;
+    }
+  EXPECT_EQ(unlike, 0) << "pixels of the TGA unlike the DDS shot's";
 }
 
 }  // namespace
