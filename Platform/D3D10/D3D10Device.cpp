@@ -816,50 +816,41 @@ bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
 
 void Device::Lower(uint32_t instances, uint32_t startInstance) {
   Lowered& done = m_lowered;
-  std::array<const RenderTargetView*, kRenderTargetSlotCount> targets{};
-  for (uint32_t i = 0; i < kRenderTargetSlotCount; ++i) targets[i] = m_targets[i].get();
-  if (!done.targets || done.targetViews != targets || done.depth != m_depth.get() ||
+  if (!done.targets || done.targetViews != m_targets || done.depth != m_depth ||
       !SameViewport(done.viewport, m_viewport)) {
     LowerTargets();
     done.targets = true;
-    done.targetViews = targets;
-    done.depth = m_depth.get();
+    done.targetViews = m_targets;
+    done.depth = m_depth;
     done.viewport = m_viewport;
   }
-  if (!done.states || done.blend != m_blend.get() || done.raster != m_rasterizer.get() ||
-      done.depthState != m_depthState.get() || done.blendFactor != m_blendFactor || done.sampleMask != m_sampleMask ||
-      done.stencilRef != m_stencilRef) {
+  if (!done.states || done.blend != m_blend || done.raster != m_rasterizer || done.depthState != m_depthState ||
+      done.blendFactor != m_blendFactor || done.sampleMask != m_sampleMask || done.stencilRef != m_stencilRef) {
     LowerStates();
     done.states = true;
-    done.blend = m_blend.get();
-    done.raster = m_rasterizer.get();
-    done.depthState = m_depthState.get();
+    done.blend = m_blend;
+    done.raster = m_rasterizer;
+    done.depthState = m_depthState;
     done.blendFactor = m_blendFactor;
     done.sampleMask = m_sampleMask;
     done.stencilRef = m_stencilRef;
   }
-  std::array<const ShaderResourceView*, kResourceSlotCount> views{};
-  std::array<const SamplerState*, kResourceSlotCount> samplers{};
-  for (uint32_t i = 0; i < kResourceSlotCount; ++i) {
-    views[i] = m_resources[i].get();
-    samplers[i] = m_samplers[i].get();
-  }
-  if (!done.resources || done.views != views || done.samplers != samplers) {
+  if (!done.resources || done.views != m_resources || done.samplers != m_samplers) {
     LowerResources();
     done.resources = true;
-    done.views = views;
-    done.samplers = samplers;
+    done.views = m_resources;
+    done.samplers = m_samplers;
   }
   bool sameSlots = true;
   for (uint32_t s = 0; s < kInputSlotCount && sameSlots; ++s) {
     sameSlots = done.slots[s].buffer == m_slots[s].buffer && done.slots[s].stride == m_slots[s].stride &&
                 done.slots[s].offset == m_slots[s].offset;
   }
-  if (!done.input || done.layout != m_layout.get() || !sameSlots || done.instances != instances ||
+  if (!done.input || done.layout != m_layout || !sameSlots || done.instances != instances ||
       done.startInstance != startInstance) {
     LowerInput(instances, startInstance);
     done.input = true;
-    done.layout = m_layout.get();
+    done.layout = m_layout;
     done.slots = m_slots;
     done.instances = instances;
     done.startInstance = startInstance;
@@ -974,9 +965,9 @@ void Device::LowerInput(uint32_t instances, uint32_t startInstance) {
 void Device::LowerShaders() {
   // The pass's shaders (their program, when an executor compiled one).
   auto& vertex = m_vertexShaderCore;
-  if (!vertex || m_lastVertexShader != m_vertexShader.get()) {
+  if (!vertex || m_lastVertexShader != m_vertexShader) {
     vertex = std::make_shared<d3d9::VertexShader>(d3d9::VertexShader{m_vertexShader->Program()});
-    m_lastVertexShader = m_vertexShader.get();
+    m_lastVertexShader = m_vertexShader;
   }
   m_core->SetVertexShader(vertex);
   if (!m_pixelShaderCore) m_pixelShaderCore = std::make_shared<d3d9::PixelShader>();

@@ -544,20 +544,23 @@ class Device {
   std::shared_ptr<DepthStencilView> m_depth;
 
   // What the last draw lowered, so that a draw lowers only what changed since (the model's state
-  // is changed by this device only; its clears move the model's target and viewport).
+  // is changed by this device only; its clears move the model's target and viewport). It holds
+  // the objects it lowered: a released view's address could otherwise come back as a new view's
+  // (a constructed texture's target view lives for one composition, and the next composition's
+  // view of another texture of the same size took its place), and the draw went to the old one.
   struct Lowered {
     bool targets = false, states = false, resources = false, input = false;
-    std::array<const RenderTargetView*, kRenderTargetSlotCount> targetViews{};
-    const DepthStencilView* depth = nullptr;
+    std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlotCount> targetViews{};
+    std::shared_ptr<DepthStencilView> depth;
     ViewportDesc viewport;
-    const BlendState* blend = nullptr;
-    const RasterizerState* raster = nullptr;
-    const DepthStencilState* depthState = nullptr;
+    std::shared_ptr<BlendState> blend;
+    std::shared_ptr<RasterizerState> raster;
+    std::shared_ptr<DepthStencilState> depthState;
     std::array<float, 4> blendFactor{};
     uint32_t sampleMask = 0, stencilRef = 0;
-    std::array<const ShaderResourceView*, kResourceSlotCount> views{};
-    std::array<const SamplerState*, kResourceSlotCount> samplers{};
-    const InputLayout* layout = nullptr;
+    std::array<std::shared_ptr<ShaderResourceView>, kResourceSlotCount> views{};
+    std::array<std::shared_ptr<SamplerState>, kResourceSlotCount> samplers{};
+    std::shared_ptr<InputLayout> layout;
     std::array<Slot, kInputSlotCount> slots;
     uint32_t instances = 0, startInstance = 0;
   };
@@ -573,7 +576,7 @@ class Device {
   IndexRange m_indexRange;
   // The model's shader objects for the bound ones, and the counting indices of plain instanced draws.
   std::shared_ptr<d3d9::VertexShader> m_vertexShaderCore;
-  const VertexShader* m_lastVertexShader = nullptr;
+  std::shared_ptr<VertexShader> m_lastVertexShader;  // held, as the lowered objects are
   std::shared_ptr<d3d9::PixelShader> m_pixelShaderCore;
   std::shared_ptr<d3d9::IndexBuffer> m_counting;
   std::shared_ptr<Texture2D> m_swapChainBuffer;

@@ -149,6 +149,9 @@ class RendererDX9 : public HeadlessRenderer {
   class renderFontDX9_System;
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
   int32_t getRenderFontID(Texture* fontTexture) override;
+  // A text measured by the font that draws it (the font table's), not by the stand-in's fixed
+  // pitch: the interface centres and sizes its captions by the measure.
+  void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
 
   // ---- Constructed textures (RendererDX9_constructed.cpp): made from parameters (render targets,
   // or dynamic textures their program fills), named "UpdatedTexture_<id>.tmp", their layers drawn
