@@ -219,6 +219,61 @@ TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAs
   std::filesystem::remove_all(folder, error);
 }
 
+// A saved battle cut short (its first 2000 bytes) is listed on the load page, and a double click
+// on its row is refused with the box of a load that failed; after it the menu works as before:
+// its skirmish item shows the skirmish page and its start button starts the skirmish, whose HUD
+// shows. (The menu's leave transition once stayed in its queue after the failed load, holding
+// every later page change: the load page stayed and the menu's clicks did nothing.)
+TEST_F(ProgramSaveLoadTest, ASaveCutShortIsRefusedAndTheMenuThenStartsASkirmish) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
+    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
+                                            present.backBufferWidth, present.backBufferHeight);
+  });
+  crv::EngineBackEnd::install(&crv::BackEndDX9());
+  ASSERT_TRUE(crv::RegisterDX9Classes());
+  logic::HeadlessBattleOptions saving = Options(2000);
+  saving.display = true;
+  saving.particles = true;
+  bool saved = false;
+  saving.atEnd = [&saved] {
+    logic::GAME_INFO info;
+    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
+  };
+  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+  ASSERT_TRUE(saved);
+  const std::filesystem::path whole = std::filesystem::path(Home()) / "save" / kSaveName;
+  ASSERT_GT(std::filesystem::file_size(whole), 2000u);
+  std::filesystem::resize_file(whole, 2000);
+
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\n" + click + "frames 20\nwait sprIcon\n" +
+                             "window sprIcon\nframes 2\n" + click + "frames 1\n" + click + "frames 40\n" +
+                             "wait btn_OnFrontDeathmatch\nwindow btn_OnFrontDeathmatch\n" + click +
+                             "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + click + "battle 1000\n";
+  std::string failure;
+  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Menu, failure);
+  ASSERT_FALSE(folder.empty()) << failure;
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    std::filesystem::copy_file(whole, saves / kSaveName);
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  EXPECT_TRUE(Logged(log, "MessageBox (error) [Error] The saved game could not be loaded.")) << "the cut save refused";
+  EXPECT_TRUE(Logged(log, "input_script: wait btnStartDeathmatch: shown")) << "the skirmish page came";
+  EXPECT_TRUE(Logged(log, "input_script: battle")) << "the skirmish started and its HUD showed";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
 // The in-game menu's steps: Escape, the save item, the "new save" row (the list's first row, at
 // its text) and the save button.
 std::string SaveFromTheMenu() {

@@ -28,6 +28,12 @@ UIFader::UIFader(kv::XWin* main, int32_t flags, kv::XWin* from, kv::XWin* to)
       m_zTo(to != nullptr ? to->GetId() : -1) {
   main->InsertChild(this, false);
   g_running = this;
+  if (from != nullptr && from != to) {
+    // The outgoing window is leaving: the mouse already reaches the windows under it (a loading
+    // screen kept on top would otherwise take the first clicks on the screen it makes way for).
+    m_bFromEnabled = !from->HasFlag(kDisabled);
+    from->ModifyFlags(kDisabled, 0);
+  }
   if (from != nullptr) from->ModifyFlags(kVisible, 0);
   if (to != nullptr) {
     // Held fully transparent until the fade-in starts.
@@ -43,6 +49,7 @@ UIFader::~UIFader() {
   if (kv::XWin* to = Find(m_zTo)) to->SetEffect(nullptr);
   if (kv::XWin* from = Find(m_zFrom)) {
     from->SetEffect(nullptr);
+    if (m_bFromEnabled) from->ModifyFlags(0, kDisabled);
     if ((m_nFlags & kDestroyFrom) != 0) {
       from->Destroy();
     } else {

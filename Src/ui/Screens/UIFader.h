@@ -6,7 +6,8 @@
 // outgoing window a 0.3 s fade-out and the incoming one a 0.25 s fade-in. It ends when the
 // outgoing window's effect (else the incoming one's) has finished, when both windows are gone,
 // or after 4 s of engine frame time; ending leaves both windows without an effect and the
-// outgoing one hidden, or destroyed with kDestroyFrom.
+// outgoing one hidden, or destroyed with kDestroyFrom. While it runs the outgoing window is
+// disabled (the mouse goes to the windows under it); the end gives its flag back.
 // Rules: main thread only. The main window owns it; it destroys itself in its Run.
 #include <cstdint>
 
@@ -42,4 +43,5 @@ class UIFader : public kv::XWin {
   int32_t m_zTo;
   float m_fElapsed = 0.0f;
   int32_t m_nFrames = 0;
+  bool m_bFromEnabled = false;  // the outgoing window took the mouse before the fade
 };

@@ -201,6 +201,28 @@ TEST_F(FadeTest, ASecondFadeInTheSameFrameEndsTheFirst) {
   EXPECT_TRUE(Shown(w3));
 }
 
+// The outgoing window takes no mouse while it fades out: a click goes to the screen coming in
+// under it (a loading screen on top once took the menu's first clicks after a failed load). The
+// end gives the flag back, and a window disabled before stays disabled.
+TEST_F(FadeTest, TheOutgoingWindowLetsTheMouseThroughUntilTheFadeEnds) {
+  auto* w1 = Screen(u"W1");
+  auto* w2 = Screen(u"W2");
+  w1->SetSize(100, 100);
+  const kv::XPoint inside{w1->GetRect().left + 1, w1->GetRect().top + 1};
+  ASSERT_EQ(w1->HitTest(inside), w1);
+  main->FadeBetween(w1, w2, 1);
+  EXPECT_EQ(w1->HitTest(inside), nullptr) << "the leaving window is passed through";
+  EXPECT_TRUE(Shown(w1)) << "and still drawn";
+  main->FadeBetween(w1, nullptr, 1);  // the first fade ends at once
+  EXPECT_EQ(w1->HitTest(inside), nullptr) << "leaving again";
+  w2->ModifyFlags(kv::XWin::kDisabled, 0);
+  main->FadeBetween(w2, nullptr, 1);
+  UIFader::GetRunning()->Destroy();
+  EXPECT_FALSE(w1->HasFlag(kv::XWin::kDisabled)) << "the end gives the flag back";
+  EXPECT_TRUE(w2->HasFlag(kv::XWin::kDisabled)) << "disabled before, disabled after";
+  w2->ModifyFlags(0, kv::XWin::kDisabled);
+}
+
 TEST_F(FadeTest, AnUnfinishedFadeEndsAfterFourSecondsAndFreezesSwitching) {
   auto* w1 = Screen(u"W1");
   auto* w2 = Screen(u"W2");
