@@ -167,4 +167,44 @@ TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheSampleBattlesFrameAlike) {
   }
 }
 
+// The overlays with shaders of their own, in the sample mission's frame: the red-and-white border
+// of the playable zone (its vertex shader fades the strip with the distance) and the control
+// point's ring (its pixel shader paints the holder's colour, green here). `fieldrun_DX10` drew
+// both with the overlays' common shaders: the border's colour then carried its fade distances
+// (nothing showed) and the ring stayed white.
+TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheOverlaysWithShadersOfTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample());
+  struct Counts {
+    size_t red = 0;    // the border's red stripes, anywhere
+    size_t green = 0;  // the ring's green, in its box around the crossroads
+  };
+  const auto count = [](const d3d::Image& shot) {
+    Counts counts;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      for (uint32_t x = 0; x < shot.width; ++x) {
+        const std::array<int, 3> p = Rgb(shot, static_cast<size_t>(y) * shot.width + x);
+        if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++counts.red;
+        if (x >= 400 && x < 620 && y >= 470 && y < 640 && p[1] > p[0] + 25 && p[1] > p[2] + 25 && p[1] > 150)
+          ++counts.green;
+      }
+    }
+    return counts;
+  };
+  std::optional<d3d::Image> dx9, dx10;
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission9.dds", 250, &dx9, "fieldrun"));
+  ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission10.dds", 250, &dx10, "fieldrun_DX10"));
+  std::vector<std::string> errors;
+  std::ifstream log(m_folder + "/fieldrun_DX10.log", std::ios::binary);
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("ERROR", 0) == 0) errors.push_back(line);
+  }
+  EXPECT_EQ(errors, Lines{}) << "fieldrun_DX10";
+  const Counts drawn = count(*dx9), drawn10 = count(*dx10);
+  // fieldrun: about 6,400 red and 13,500 green pixels; fieldrun_DX10 before: 71 and 16.
+  ASSERT_GT(drawn.red, 2000u);
+  ASSERT_GT(drawn.green, 3000u);
+  EXPECT_GT(drawn10.red, drawn.red / 2) << "the border's stripes";
+  EXPECT_GT(drawn10.green, drawn.green / 2) << "the ring's colour";
+}
+
 }  // namespace

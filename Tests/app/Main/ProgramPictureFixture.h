@@ -68,11 +68,13 @@ class ProgramPictureFixture : public ProgramRun {
   // into *shot, after that many frames of 100 ms. The mission opens with its 9 s scene behind the
   // movie border, the HUD hidden: the frames are well past it, so the top row shows the field,
   // not the border's black.
-  void PlayTheMission(const std::string& file, int frames, std::optional<platform::d3d9::Image>* shot) {
+  // `program`: the program of that name in the game folder.
+  void PlayTheMission(const std::string& file, int frames, std::optional<platform::d3d9::Image>* shot,
+                      const std::string& program = "fieldrun") {
     Write("autoexec.cfg", "FANCY_MODE_TIME 3600\ngame fps 10\ngame start sample_mission mode0=human mode1=ai\nquit " +
                               std::to_string(frames) + "\n");
-    test::ChildProcess program(m_folder + "/fieldrun", {"-cheats=1", "-screenshot=" + file}, Redirects{});
-    ASSERT_EQ(program.Wait(kBattleLimit), 0);
+    test::ChildProcess run(m_folder + "/" + program, {"-cheats=1", "-screenshot=" + file}, Redirects{});
+    ASSERT_EQ(run.Wait(kBattleLimit), 0);
     EXPECT_EQ(LogLines("ERROR"), Lines{});
     ASSERT_NO_FATAL_FAILURE(ReadScreen(file, shot));
     int border = 0;

@@ -9,20 +9,20 @@
 
 float4 Generic[3] : Generic;
 
-float4 RingPS(OverlayPixel input) : COLOR
+float4 RingPS(OVERLAY_PIXEL input) : OVERLAY_COLOUR_OUT
 {
     // No progress, no capturer's colour, not even at u = 0; a full one covers the seam at u = 8.
     float captured = step(input.UvFog.x * 0.5, Generic[2].x) * step(0.0001, Generic[2].x);
     float4 colour = lerp(Generic[1], Generic[0], captured);
     float highlight = saturate(Generic[2].y * Generic[2].z);
     colour.rgb = lerp(colour.rgb, float3(1.0, 1.0, 1.0), highlight);
-    colour.a *= tex2D(OverlaySampler, input.UvFog.xy).a * (1.0 + highlight);
+    colour.a *= OVERLAY_SAMPLE(input.UvFog.xy).a * (1.0 + highlight);
     colour.rgb = Fogged(colour.rgb, input.UvFog.z);
     return saturate(colour);
 }
 
 #ifdef DIRECTX_V10
-OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+OVERLAY_TECHNIQUE_10_WITH(OverlayVS, RingPS, OverlayDepthKept, OverlayAlphaBlend)
 #else
 technique Overlay
 {

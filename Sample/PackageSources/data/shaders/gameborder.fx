@@ -18,7 +18,7 @@ OverlayOutput BorderVS(OverlayVertex input)
 }
 
 #ifdef DIRECTX_V10
-OVERLAY_TECHNIQUE_10(OverlayDepthKept, OverlayAlphaBlend)
+OVERLAY_TECHNIQUE_10_WITH(BorderVS, OverlayPS, OverlayDepthKept, OverlayAlphaBlend)
 #else
 technique Overlay
 {

@@ -11,7 +11,8 @@
 //   OVERLAY_SCROLL        the texture's u moves with the time, that many units a second
 // and then writes its technique with OverlayVS and OverlayPS (OVERLAY_VS_PROFILE names the
 // vertex shader profile to compile with); the Direct3D 10 build's technique is
-// OVERLAY_TECHNIQUE_10 with its depth and blend states.
+// OVERLAY_TECHNIQUE_10 with its depth and blend states (OVERLAY_TECHNIQUE_10_WITH for an effect
+// with a vertex or pixel shader of its own, which both builds must draw with).
 #ifndef FIELDRUN_OVERLAY_FXH
 #define FIELDRUN_OVERLAY_FXH
 
@@ -66,14 +67,15 @@ DepthStencilState OverlayDepthWrite { DepthEnable = TRUE; DepthWriteMask = ALL; 
 DepthStencilState OverlayDepthKept { DepthEnable = TRUE; DepthWriteMask = ZERO; };
 BlendState OverlayNoBlend { BlendEnable[0] = FALSE; RenderTargetWriteMask[0] = 0x0F; };
 BlendState OverlayAlphaBlend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; RenderTargetWriteMask[0] = 0x0F; };
-#define OVERLAY_TECHNIQUE_10(depth, blend) \
+#define OVERLAY_TECHNIQUE_10(depth, blend) OVERLAY_TECHNIQUE_10_WITH(OverlayVS, OverlayPS, depth, blend)
+#define OVERLAY_TECHNIQUE_10_WITH(vs, ps, depth, blend) \
     technique10 Overlay \
     { \
         pass P0 \
         { \
-            SetVertexShader(CompileShader(vs_4_0, OverlayVS())); \
+            SetVertexShader(CompileShader(vs_4_0, vs())); \
             SetGeometryShader(NULL); \
-            SetPixelShader(CompileShader(ps_4_0, OverlayPS())); \
+            SetPixelShader(CompileShader(ps_4_0, ps())); \
             SetRasterizerState(OverlayFaces); \
             SetDepthStencilState(depth, 0); \
             SetBlendState(blend, float4(0, 0, 0, 0), 0xFFFFFFFF); \
