@@ -245,6 +245,8 @@ void IMMessengerWindow::SetSuspended(bool suspended) {
 
 void IMMessengerWindow::ReturnFromBattle() {
   SetSuspended(true);
+  // A quick game chat opened after the battle's end (under the hidden panel) stays in the battle.
+  if (IsBodyOpen()) HideStandalone();
   SetIMWindowShown(m_pPanel, true);
   ShowOpenCloseButtons();
 }

@@ -203,6 +203,7 @@ TEST_F(MessengerWindowTest, ABattleTakesTheOwnButtonAwayItsEndHidesThePanelAndTh
   ASSERT_NE(open, nullptr);
   ASSERT_NE(highlight, nullptr);
   const auto shown = [](const kv::XWin* w) { return w->HasFlag(kv::XWin::kVisible); };
+  room->Announce(kIMAllPlayersId);  // the game chat's entry: the quick game chat can open
   ASSERT_TRUE(window->IsSuspended());
   EXPECT_TRUE(shown(panel));
   EXPECT_TRUE(shown(open));
@@ -221,7 +222,10 @@ TEST_F(MessengerWindowTest, ABattleTakesTheOwnButtonAwayItsEndHidesThePanelAndTh
 
     window->SetSuspended(true);
     EXPECT_FALSE(shown(panel)) << "nothing over the briefing";
+    window->ShowStandaloneSend(true, true);  // Enter on the HUD after the battle's end
+    ASSERT_TRUE(window->IsBodyOpen());
     window->ReturnFromBattle();
+    EXPECT_FALSE(window->IsBodyOpen()) << "the quick game chat stays in the battle";
     EXPECT_TRUE(window->IsSuspended());
     EXPECT_TRUE(shown(panel));
     EXPECT_TRUE(shown(open));
