@@ -197,6 +197,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   int32_t m_clientID = -1;  // the id the server answered to "join"
   int32_t m_simulatedTime = 0;
   int32_t m_endpoint = -1;
+  // The session to a server that has left, once noted (-1: none).
+  int32_t m_leftEndpointNoted = -1;
   int32_t m_lag = 0;
 
  public:

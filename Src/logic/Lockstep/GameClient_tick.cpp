@@ -19,6 +19,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/ProtocolPacket.h"
+#include "logic/Lockstep/SessionPeerLeft.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "platform/System/NamedEvent.h"
@@ -91,6 +92,13 @@ void GameClient::Flush() {
   std::vector<std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>> commands = collected.TakeCommands();
   hrxTransport* transport = hrxTransport::Instance();
   const int32_t endpoint = m_endpoint;
+  if (HasSessionPeerLeft(endpoint)) {
+    // The host's copy quit: its disconnect ends the session soon; until then nothing goes out.
+    if (m_leftEndpointNoted != endpoint)
+      kv::kvLog::Warning(u"GameClient::Flush: the server has left (session %d); the commands are dropped", endpoint);
+    m_leftEndpointNoted = endpoint;
+    return;
+  }
   cmd::protocol::SendInPackets<cmd::protocol::ServerParam>(
       commands, TransportPacket::kMaxPayloadSize,
       [transport, endpoint](const std::vector<uint8_t>& payload) {

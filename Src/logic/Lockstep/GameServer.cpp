@@ -13,6 +13,7 @@
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/ServerClock.h"
+#include "logic/Lockstep/SessionPeerLeft.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Archive/SimpleArchive.h"
@@ -150,6 +151,7 @@ void GameServer::LoseSession(int32_t session) {
   GameClientInfo* slot = SlotOfSession(session);
   if (slot == nullptr) return;
   slot->m_session = -1;
+  m_leftSessions.erase(session);
   QueueForAllClients(std::make_unique<cmd::protocol::AbortGame>(cmd::protocol::AbortGame::kConnectionLost, slot->m_uid));
 }
 
@@ -212,6 +214,13 @@ void GameServer::FlushClientQueues() {
     // it goes in several, in order, and the client applies them as they arrive.
     std::vector<std::unique_ptr<cmd::Command<cmd::protocol::ClientParam>>> commands = slot.m_Cmds.TakeCommands();
     const int32_t session = slot.m_session;
+    if (HasSessionPeerLeft(session)) {
+      // A copy that quit: its disconnect unbinds the slot soon; until then its commands go nowhere.
+      if (m_leftSessions.insert(session).second)
+        kv::kvLog::Warning(u"GameServer::FlushClientQueues: client %d has left (session %d); its commands are dropped",
+                           slot.m_ClientID, session);
+      continue;
+    }
     cmd::protocol::SendInPackets<cmd::protocol::ClientParam>(
         commands, TransportPacket::kMaxPayloadSize,
         [transport, session](const std::vector<uint8_t>& payload) {

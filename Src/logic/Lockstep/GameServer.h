@@ -18,6 +18,7 @@
 // is the current one from its construction to its destruction.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,8 @@ class GameServer : public hrxLogicEntry,
   // While a packet is applied: true, and the slot it came from (null for a session without one).
   bool m_receiving = false;
   GameClientInfo* m_sender = nullptr;
+  // Bound sessions whose peer has left, noted once each until their disconnect unbinds them.
+  std::set<int32_t> m_leftSessions;
 };
 
 // The current game server, null when there is none.

@@ -14,6 +14,7 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "zorez/Factory/PatternFactory.h"
+#include "zorez/Log/kvLog.h"
 
 namespace logic {
 
@@ -101,6 +102,11 @@ void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
       if (sender.host || !IsComputerMode(combatant.m_mode)) sender.combatants.push_back(combatant.m_combatantID);
     sender.battle = GetCurrentCombatState();
     if (!command->IsAdmittedFrom(sender)) {
+      if (const char16_t* expected = command->ExpectedRefusal(sender)) {
+        kv::kvLog::MessageOn(kRefusalLogChannels, u"GameServer::BroadcastControl: client %d %s; its %s order is not relayed",
+                             sender.clientID, expected, cmd::control::ControlClassName(*command).c_str());
+        return;
+      }
       Refuse(u"GameServer::BroadcastControl", kv::kvString::Format(u"a %s order of client %d was refused",
                                                                    cmd::control::ControlClassName(*command).c_str(), sender.clientID));
       return;

@@ -70,6 +70,10 @@ class ControlBase : public Command<CombatState> {
   // Whether the server relays this order from the sender. The base admits only the host: developer,
   // console and cheat commands and every class without a rule of its own.
   virtual bool IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
+  // For an order IsAdmittedFrom refuses: what it is when the game expects that sender to send it
+  // (the server then notes the refusal as a message, not an error), or null for a refusal that is
+  // an error. The base expects no refusal.
+  virtual const char16_t* ExpectedRefusal(const ControlSender& /*sender*/) const { return nullptr; }
   // Takes a named parameter; no command takes any: the value is dropped and the answer is false.
   virtual bool SetParameter(uint32_t key, kv::variant value);
   // A new command of the same class with its constructor values (not a copy of this one); null

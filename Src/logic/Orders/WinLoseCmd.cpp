@@ -22,6 +22,11 @@ bool WinLoseCmd::IsAdmittedFrom(const ControlSender& sender) const {
          m_delaySeconds == 0.0f;
 }
 
+const char16_t* WinLoseCmd::ExpectedRefusal(const ControlSender& sender) const {
+  if (sender.host || !sender.Commands(m_combatantID)) return nullptr;
+  return u"declared its own side's outcome, which the host's copy decides";
+}
+
 void WinLoseCmd::Apply(CombatState& state) {
   // The end of the battle is never shown under a pause.
   if (app::PauseRequests::IsPaused()) app::PauseRequests::ClearRequests();

@@ -26,6 +26,10 @@ class WinLoseCmd : public ControlBase {
   // victory, a mission script's outcome, the survival stop, the console's) only from the host,
   // where the mission scripts and the console run.
   bool IsAdmittedFrom(const ControlSender& sender) const override;
+  // Every copy runs the mission script of its own side, so a player's copy declares its side's
+  // outcome too: expected of a player's slot for a combatant it commands (the host's copy decides
+  // the outcome); for any other combatant the refusal is an error.
+  const char16_t* ExpectedRefusal(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<WinLoseCmd>(); }
 
   bool m_isVictory = false;

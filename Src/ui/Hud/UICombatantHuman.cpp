@@ -143,6 +143,7 @@ UICombatantHuman::~UICombatantHuman() {
       replay->RemoveListener(logic::ReplayManager::kChannelOrders);
     }
   }
+  ReleaseMessenger();
   ui::TakeProfileBack(m_viewer.get());
 }
 
@@ -317,6 +318,7 @@ void UICombatantHuman::onGUICreate() {
     kv::UICreator::Instance().InitUI(warning, kv::kvString(kFlashEffects) + u"FancyFlashWarning");
     m_fancyWarningFrame = warning->GetId();
   }
+  if (!BindMessenger()) return;
   m_guiCreated = true;
   // Focusable only now: a HUD shown before its controls were bound takes the focus here.
   if (IsVisibleChain()) SetFocus();
@@ -389,6 +391,7 @@ bool UICombatantHuman::Run() {
   RemoveDoneFlashControl();
   if (!m_guiCreated) return true;
   m_info->EndFrame();
+  if (active) LendFocusToMessenger();
   UpdateHover(active);
   UpdateActive(active);
   TakeGatheredChanges();

@@ -435,6 +435,20 @@ class UICombatantHuman : public UICommon,
   void onFancyCamera();
   void onMarkersClick();
   void onNothing() {}
+  // The messenger of a multiplayer battle (UICombatantHuman_Messenger.cpp): resumed at the HUD's
+  // creation (false only for a missing "switchMessenger" or "sprMsgIndicator"), suspended when the
+  // HUD goes; the window that gets the focus back while the HUD is active; whether its body is
+  // open (the idle watch); Enter (with Shift: to the own team) opens its quick game chat (0 when
+  // handled).
+  bool BindMessenger();
+  void ReleaseMessenger();
+  void LendFocusToMessenger();
+  static bool IsMessengerBodyOpen();
+  int32_t OpenQuickChat(int32_t key, int32_t modifiers);
+  void onMessengerLine();
+  void onMessengerIndicator();
+  void onMessengerSwitch();
+  void SyncMessengerSwitch();
   // A company button's "OnClick" and "RemoveSelection" (the sender is the button).
   void onCompanyButtonClick();
   void onCompanyRemoveSelection();
@@ -500,5 +514,9 @@ class UICombatantHuman : public UICommon,
   float m_escapeTime = 0.0f;
   bool m_fancyStarted = false;
   bool m_fancyWarning = false;
+  // The messenger's switch and indicator (window ids, -1: none) and whether this HUD resumed it.
+  int32_t m_messengerSwitch = -1;
+  int32_t m_messengerIndicator = -1;
+  bool m_messengerResumed = false;
   crvMat34 m_lastCamera;
 };

@@ -158,6 +158,7 @@ int32_t UICombatantHuman::onKeyDown(int32_t key, int32_t modifiers) {
       return 0;
     }
   }
+  if (OpenQuickChat(key, modifiers) == 0) return 0;
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
   return actions != nullptr ? actions->OnHotKey(key, modifiers, true) : 1;
 }
@@ -280,7 +281,8 @@ void UICombatantHuman::UpdateIdleCamera() {
   if (std::abs(Sum(camera) - Sum(m_lastCamera)) >= kCameraMoveEpsilon) ResetIdleWatch();
   m_lastCamera = camera;
   auto* actions = dynamic_cast<UIActionContainer*>(kv::XWin::FindById(m_actions));
-  if ((actions != nullptr && actions->IsToolActive()) || DevGui() || UIGamePauser::IsPausedNow()) ResetIdleWatch();
+  if ((actions != nullptr && actions->IsToolActive()) || DevGui() || IsMessengerBodyOpen() || UIGamePauser::IsPausedNow())
+    ResetIdleWatch();
   const float idle = StepClock() - m_lastInputTime;
   const auto limit = static_cast<float>(dsp::GetGameTweakables().FANCY_MODE_TIME.load());
   if (idle > limit && !m_fancyStarted) {

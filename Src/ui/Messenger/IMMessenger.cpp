@@ -14,8 +14,19 @@
 #include "ui/Messenger/IMProtocol.h"
 #include "ui/Messenger/IMProvider.h"
 #include "ui/Messenger/IMSBProvider.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Events/kvEventer.h"
 
 IMMessenger::IMMessenger() = default;
+
+kv::kvString IMMessenger::EventName(const char16_t* event) {
+  const auto* eventer = dynamic_cast<const kv::kvEventer*>(s_pInstance);
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (eventer == nullptr || event == nullptr || events == nullptr) return {};
+  const kv::kvString sender = events->GetEventerName(eventer->GetEventerId());
+  if (sender.empty()) return {};
+  return kv::kvString::Format(u"%s.%s", sender.c_str(), event);
+}
 
 IMMessenger::~IMMessenger() {
   Cleanup();

@@ -36,6 +36,9 @@ class IMMessenger {
 
   // The live messenger, null when there is none.
   static IMMessenger* GetInstance() { return s_pInstance; }
+  // The full name of the live messenger's event (one of the names above) for listening by name;
+  // empty without a messenger.
+  static kv::kvString EventName(const char16_t* event);
 
   // History colours (0xRRGGBB).
   static constexpr int32_t kColorSystem = 0xFF8484;
@@ -57,9 +60,18 @@ class IMMessenger {
 
   // Opens (true) or closes the messenger's body.
   virtual void SetOpened(bool opened) = 0;
-  // Suspends (true) or resumes the messenger.
+  // Suspends (true) or resumes the messenger. A battle's interface resumes it while it hosts the
+  // messenger (its own switch, indicator and Enter key stand for the messenger's button then) and
+  // suspends it when it goes; the multiplayer screen suspends it when the battle ends. The
+  // messenger starts suspended, as on the multiplayer screen's pages.
   virtual void SetSuspended(bool suspended) = 0;
+  // The multiplayer screen takes the messenger back when it shows its pages again after a battle:
+  // suspended, with its panel and its own button over the pages once more.
+  virtual void ReturnFromBattle() {}
+  // The quick game chat is shown (the name is the interface's; the body is IsOpened).
   virtual bool IsBodyOpen() const = 0;
+  // The body ("bodyMessenger") is visible.
+  virtual bool IsOpened() const { return false; }
   // Opens the quick game chat on its own.
   virtual void ShowStandaloneSend() = 0;
   // Shows the quick game chat to all players (or the own team), or hides it; the window's (the
@@ -119,8 +131,6 @@ class IMMessenger {
   virtual void RemoveBuddyItems(uint32_t /*key*/) {}
   virtual void UpdateBuddyItems(const IMBuddy& /*buddy*/) {}
   virtual void UpdateIndicator() {}
-  // The body ("bodyMessenger") is visible.
-  virtual bool IsOpened() const { return false; }
   // The local user's name as the shown list knows it; empty when it knows none.
   virtual kv::kvString GetLocalUserName() const { return {}; }
   // The buddy key of the players list's all-players (or own-team) entry; kNoBuddy without it.

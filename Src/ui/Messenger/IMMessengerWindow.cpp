@@ -162,8 +162,7 @@ void IMMessengerWindow::OpenBody() {
   UpdateIndicator();
   SetIMWindowShown(m_pBody, true);
   m_pSendInline->Activate(true);
-  SetIMWindowShown(m_pBtnMaximize, false);
-  SetIMWindowShown(m_pBtnMinimize, true);
+  ShowOpenCloseButtons();
   PostBodyStatus();
 }
 
@@ -172,8 +171,7 @@ void IMMessengerWindow::CloseBody() {
   SetIMWindowShown(m_pBody, false);
   m_pSendInline->Activate(false);
   RestoreFocus();
-  SetIMWindowShown(m_pBtnMaximize, true);
-  SetIMWindowShown(m_pBtnMinimize, false);
+  ShowOpenCloseButtons();
   PostBodyStatus();
 }
 
@@ -190,8 +188,7 @@ void IMMessengerWindow::SetOpened(bool opened) {
   } else {
     RestoreFocus();
   }
-  SetIMWindowShown(m_pBtnMaximize, !opened);
-  SetIMWindowShown(m_pBtnMinimize, opened);
+  ShowOpenCloseButtons();
   PostBodyStatus();
 }
 
@@ -232,11 +229,35 @@ int32_t IMMessengerWindow::onKeyDown(int32_t key, int32_t /*modifiers*/) {
 void IMMessengerWindow::SetSuspended(bool suspended) {
   if (suspended == m_bSuspended) return;
   m_bSuspended = suspended;
-  if (!suspended) return;
+  if (!suspended) {
+    // The battle's interface hosts the messenger: its switch opens the body and its Enter key
+    // the quick game chat, which need the panel (hidden since the last battle's end), while the
+    // messenger's own button and highlight would lie over the battle.
+    SetIMWindowShown(m_pPanel, true);
+    ShowOpenCloseButtons();
+    return;
+  }
   SetIMWindowShown(m_pPanel, false);
   if (IsBodyOpen()) HideStandalone();
   m_bUnread = false;
   UpdateIndicator();
+}
+
+void IMMessengerWindow::ReturnFromBattle() {
+  SetSuspended(true);
+  // A quick game chat opened after the battle's end (under the hidden panel) stays in the battle.
+  if (IsBodyOpen()) HideStandalone();
+  SetIMWindowShown(m_pPanel, true);
+  ShowOpenCloseButtons();
+}
+
+void IMMessengerWindow::ShowOpenCloseButtons() {
+  const bool open = IsOpened();
+  // Only over the multiplayer screen's pages (suspended): in a battle the interface's own switch
+  // and indicator stand for them.
+  SetIMWindowShown(m_pBtnMaximize, m_bSuspended && !open);
+  SetIMWindowShown(m_pBtnMinimize, open);
+  SetIMWindowShown(m_pHighlight, m_bSuspended && m_bIndicator);
 }
 
 void IMMessengerWindow::OnPageChanged(int32_t index) {
@@ -269,7 +290,7 @@ void IMMessengerWindow::UpdateIndicator() {
   const bool on = m_bUnread || (m_pFriendsList != nullptr && m_pFriendsList->HasPendingRequest());
   if (on == m_bIndicator) return;
   m_bIndicator = on;
-  SetIMWindowShown(m_pHighlight, on);
+  SetIMWindowShown(m_pHighlight, on && m_bSuspended);
   kv::kvDataStorage payload;
   payload.SetInt(u"status", on ? 1 : 0);
   if (kv::kvEventManager* events = kv::kvEventManager::Instance())

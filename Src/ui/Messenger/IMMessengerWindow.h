@@ -7,7 +7,10 @@
 // history line "NewHistoryItemAdded" ({"mine", "text", "color"}), every change of the indicator
 // "IndicatorStatusChanged" ({"status"}). Escape closes the body or the quick game chat; the window
 // passes no key on. It publishes itself as the messenger while it lives and creates the list and
-// panel types of its screen file.
+// panel types of its screen file. Over the multiplayer screen's pages (suspended) the panel
+// "panelMessenger" shows the messenger's own button; a battle's interface resumes it (the panel
+// without that button: the interface's switch stands for it), the battle's end suspends it (the
+// panel hidden over the briefing) and the multiplayer screen takes it back after the battle.
 // Rules: main thread only; one at a time.
 #include <cstdint>
 
@@ -44,7 +47,10 @@ class IMMessengerWindow final : public UIPagedBase, public IMMessenger, public k
 
   // IMMessenger.
   void SetOpened(bool opened) override;
+  // Resumed, the panel shows without the messenger's own button and highlight; suspended, the
+  // panel is hidden until ReturnFromBattle shows it again with them.
   void SetSuspended(bool suspended) override;
+  void ReturnFromBattle() override;
   // The quick game chat is shown.
   bool IsBodyOpen() const override;
   void ShowStandaloneSend() override { ShowStandaloneSend(true, true); }
@@ -80,6 +86,9 @@ class IMMessengerWindow final : public UIPagedBase, public IMMessenger, public k
   void OnListSelectionChanged();
   void RestoreFocus();
   void PostBodyStatus();
+  // "btnMaximize" while the body is closed and "sprHighlight" while the indicator is on, both only
+  // while suspended; "btnMinimize" while the body is open.
+  void ShowOpenCloseButtons();
 
   bool m_bSuspended = true;
   bool m_bIndicator = false;

@@ -84,15 +84,10 @@ void UIChat::onGUICreate() {
   Listen(kv::kvString::Format(u"%s.%s", m_pMessages->GetEventerName().c_str(), u"OnChange"), &UIChat::OnMessageSelected);
   UpdateMessengerButtons();
   // Only a messenger that exists now is followed: its events under its eventer name.
-  if (auto* messenger = dynamic_cast<kv::kvEventer*>(IMMessenger::GetInstance())) {
-    kv::kvEventManager* events = kv::kvEventManager::Instance();
-    const kv::kvString sender = events != nullptr ? events->GetEventerName(messenger->GetEventerId()) : kv::kvString();
-    if (!sender.empty()) {
-      Listen(kv::kvString::Format(u"%s.%s", sender.c_str(), IMMessenger::kEventBodyStatusChanged),
-             &UIChat::UpdateMessengerButtons);
-      Listen(kv::kvString::Format(u"%s.%s", sender.c_str(), IMMessenger::kEventIndicatorStatusChanged),
-             &UIChat::OnIndicatorStatusChanged);
-    }
+  const kv::kvString body = IMMessenger::EventName(IMMessenger::kEventBodyStatusChanged);
+  if (!body.empty()) {
+    Listen(body, &UIChat::UpdateMessengerButtons);
+    Listen(IMMessenger::EventName(IMMessenger::kEventIndicatorStatusChanged), &UIChat::OnIndicatorStatusChanged);
   }
   kv::XWinLua::onGUICreate();
 }

@@ -62,7 +62,12 @@ void UIMultiplayerGame::onGUICreate() {
   kv::XWinLua::onGUICreate();
 }
 
-void UIMultiplayerGame::OnUpdateContent(int32_t /*value*/) { ShowNetworkPage(); }
+void UIMultiplayerGame::OnUpdateContent(int32_t /*value*/) {
+  // After a battle (or a start that failed): the messenger, hidden by the battle's end, floats
+  // over the pages again.
+  if (IMMessenger* messenger = IMMessenger::GetInstance()) messenger->ReturnFromBattle();
+  ShowNetworkPage();
+}
 
 void UIMultiplayerGame::OnEvent(const app::ScreenEvent& event) {
   if (event.id == kEventClientStateEvent) ListenToClientState(event.value);

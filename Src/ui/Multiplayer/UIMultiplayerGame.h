@@ -45,7 +45,7 @@ class UIMultiplayerGame : public UICommon, public kv::UIProvider {
   kv::kvString GetClassName() const override;
   // Finds "gui_place" (logged once and not created without it), then the toolkit's creation step.
   void onGUICreate() override;
-  // After a battle (code 3): the network page again.
+  // After a battle (code 3): the messenger taken back over the pages, the network page again.
   void OnUpdateContent(int32_t value) override;
   // kEventClientStateEvent: ListenToClientState with the value.
   void OnEvent(const app::ScreenEvent& event) override;

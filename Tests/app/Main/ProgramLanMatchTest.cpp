@@ -135,11 +135,14 @@ class ProgramLanMatchTest : public testing::Test {
       "key 224 down\nkey 4 down\nkey 4 up\nkey 224 up\nframes 3\nkey 16 down\nkey 16 up\nframes 1\n"
       "ground 17 32\nframes 2\npress left\nframes 1\nrelease left\nwait btnNext\n",
       "wait btnNext\n"};
-  // Then each takes the briefing's "Next" and waits for the LAN network page, its "Create game"
-  // button taking input, with a window under the mouse (not an empty black screen), and shoots it.
+  // Then each looks under the messenger's button's place over the briefing, takes the briefing's
+  // "Next" and waits for the LAN network page, its "Create game" button taking input, with a
+  // window under the mouse (not an empty black screen), and shoots it; there the messenger's
+  // button is back in its place and opens the messenger.
   static constexpr const char* kNextToTheNetworkPage =
-      "frames 30\nwindow btnNext\nframes 2\npress left\nframes 1\nrelease left\n"
-      "wait btnStageCreate enabled\nframes 30\nunder\nshot after.dds\n";
+      "frames 30\nmouse 480 14\nframes 2\nunder\nwindow btnNext\nframes 2\npress left\nframes 1\nrelease left\n"
+      "wait btnStageCreate enabled\nframes 30\nunder\nshot after.dds\n"
+      "mouse 480 14\nframes 2\nunder\npress left\nframes 1\nrelease left\nwait bodyMessenger\n";
 
   void SetUp() override {
     const State& state = Shared();
@@ -368,7 +371,7 @@ TEST_F(ProgramLanMatchTest, NextAfterTheBattleBringsBothCopiesBackToTheNetworkPa
     std::string under;
     for (size_t i = next; i < copy->log.size(); ++i) {
       if (copy->log[i] == "input_script: wait btnStageCreate: shown, enabled") back = true;
-      if (copy->log[i].rfind("input_script: under: window ", 0) == 0) under = copy->log[i];
+      if (under.empty() && copy->log[i].rfind("input_script: under: window ", 0) == 0) under = copy->log[i];
     }
     EXPECT_TRUE(back) << copy->folder << ": " << Tail(copy->log);
     ASSERT_FALSE(under.empty()) << copy->folder << ": " << Tail(copy->log);
@@ -380,6 +383,26 @@ TEST_F(ProgramLanMatchTest, NextAfterTheBattleBringsBothCopiesBackToTheNetworkPa
     const int blue =
         shot->Count(20, 60, 500, 330, [](const std::array<int, 3>& c) { return c[2] >= 80 && c[2] > c[0] + 20; });
     EXPECT_GE(blue, 50000) << copy->folder << ": the network page's games list";
+  }
+}
+
+// The messenger's own button lies over no screen of the battle: where it floats over the network
+// page, the HUD (whose switch stands for it) and the briefing show through; back on the network
+// page the button is in its place again and opens the messenger's body. (Before, it stayed drawn
+// over the HUD and the briefing.)
+TEST_F(ProgramLanMatchTest, TheMessengersButtonLeavesTheBattlesScreensAndComesBackOnTheNetworkPage) {
+  constexpr const char* kButton = "input_script: under: window btnMaximize units";
+  for (const Copy* copy : {&Host(), &Guest()}) {
+    // The messenger's place in the HUD, over the briefing, under "Next" on the page, on the page.
+    const Lines under = LogLines(*copy, "input_script: under: window ");
+    ASSERT_EQ(under.size(), 4u) << copy->folder << ": " << Tail(copy->log);
+    EXPECT_LT(LogIndex(*copy, "input_script: battle at "), LogIndex(*copy, under[0])) << copy->folder;
+    EXPECT_EQ(under[0].find("btnMaximize"), std::string::npos) << copy->folder << ": in the HUD " << under[0];
+    EXPECT_EQ(under[0].find("Messenger"), std::string::npos) << copy->folder << ": " << under[0];
+    EXPECT_EQ(under[1].find("btnMaximize"), std::string::npos) << copy->folder << ": over the briefing " << under[1];
+    EXPECT_EQ(under[1].find("Messenger"), std::string::npos) << copy->folder << ": " << under[1];
+    EXPECT_EQ(under[3], kButton) << copy->folder << ": back on the network page";
+    EXPECT_TRUE(Logged(*copy, "input_script: wait bodyMessenger: shown")) << copy->folder << ": the button opened it";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Transport/hrxTransport.h"
@@ -133,7 +134,14 @@ TEST_F(HostilePeer, WhatTheRulesRefuseChangesNeitherBattleAndBothComputeTheSameO
     SendFromGuest(row.make(), row.alone);
     for (int32_t i = 0; i < 5; ++i) Turn();
     ASSERT_EQ(refusals.Lines().size(), 1u) << "refused with one record";
-    EXPECT_EQ(refusals.Lines()[0].rfind(u"ERROR: GameServer::", 0), 0u);
+    // Its own side's outcome, which its copy's mission script declares, is refused as expected
+    // (a message); everything else is an error.
+    const bool expected = std::string_view(row.what) == "its own victory for the statistics";
+    EXPECT_EQ(refusals.Lines()[0].rfind(expected ? u"GameServer::BroadcastControl: client 1 declared its own side's outcome"
+                                                 : u"ERROR: GameServer::",
+                                        0),
+              0u)
+        << kv::kvString(refusals.Lines()[0]).ToUtf8();
     for (RecordedClient* client : {m_host, m_guest}) {
       EXPECT_EQ(BattleOf(*client).m_companies.Count(), companies) << client->GetClientID();
       EXPECT_FALSE(BattleOf(*client).m_isEndGame) << client->GetClientID();

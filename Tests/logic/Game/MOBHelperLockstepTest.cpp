@@ -169,8 +169,9 @@ TEST_F(MOBHelperLockstep, APlayersScriptVictoryIsDroppedAndItsOwnSurrenderAdmitt
   RunScript(*m_guest, 1, "mob:Victory(0)");
   Turns(20);
   EXPECT_EQ(refusals.Lines(),
-            std::vector<std::u16string>{u"ERROR: GameServer::BroadcastControl: a class "
-                                        u"logic::cmd::control::WinLoseCmd order of client 1 was refused"});
+            std::vector<std::u16string>{u"GameServer::BroadcastControl: client 1 declared its own side's outcome, which "
+                                        u"the host's copy decides; its class logic::cmd::control::WinLoseCmd order "
+                                        u"is not relayed"});
   for (RecordedClient* client : {m_host, m_guest}) EXPECT_FALSE(BattleOf(*client).m_isEndGame);
 
   auto surrender = std::make_unique<logic::cmd::control::WinLoseCmd>();

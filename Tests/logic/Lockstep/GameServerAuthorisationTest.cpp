@@ -28,7 +28,8 @@ using test::ClientConnector;
 namespace protocol = logic::cmd::protocol;
 using ServerCommand = std::unique_ptr<logic::cmd::Command<protocol::ServerParam>>;
 
-enum class Outcome { Applied, Relayed, Dropped, Closed };
+// Expected: dropped as the game expects of that sender, noted as a message, not an error.
+enum class Outcome { Applied, Relayed, Dropped, Expected, Closed };
 
 std::vector<uint8_t> Block(std::unique_ptr<logic::cmd::control::ControlBase> command) {
   std::vector<uint8_t> block;
@@ -113,16 +114,16 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
        [] { return std::make_unique<protocol::GameControlRequest>(WinLose(1, false, true)); }, Outcome::Dropped, {},
        nullptr},
       {"victory from a client", false,
-       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false)); }, Outcome::Dropped, {},
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false)); }, Outcome::Expected, {},
        nullptr},
       {"victory for the statistics from a client", false,
-       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false, true)); }, Outcome::Dropped,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false, true)); }, Outcome::Expected,
        {}, nullptr},
       {"a script's defeat from a client", false,
-       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, false, true)); }, Outcome::Dropped,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, false, true)); }, Outcome::Expected,
        {}, nullptr},
       {"surrender counted for the statistics from a client", false,
-       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, true, true)); }, Outcome::Dropped,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, true, true)); }, Outcome::Expected,
        {}, nullptr},
       {"victory from the host", true,
        [] { return std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false)); }, Outcome::Relayed,
@@ -157,6 +158,11 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
       if (row.applied) {
         EXPECT_FALSE(row.applied(*m_server));
       }
+      EXPECT_TRUE(Relayed().empty());
+    } else if (row.outcome == Outcome::Expected) {
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].rfind(u"GameServer::BroadcastControl: client 1 declared its own side's outcome", 0), 0u)
+          << "no error";
       EXPECT_TRUE(Relayed().empty());
     } else {
       EXPECT_TRUE(records.empty());

@@ -149,6 +149,32 @@ TEST_F(GameServerSlots, ALostSessionOfABoundSlotAbortsTheGameForEveryClient) {
   EXPECT_EQ(m_host.client.lines, Lines{"OnAbort 1"});
 }
 
+// A copy that quit: until its disconnect is delivered every send to it fails. That is expected and
+// noted once, as a warning, not as an error at every flush; the host's client still gets its
+// commands, and the disconnect then unbinds the slot as before.
+TEST_F(GameServerSlots, ACopyThatQuitIsNotedOnceUntilItsDisconnectUnbindsTheSlot) {
+  ASSERT_NE(StartServer(u"duel"), nullptr);
+  JoinBoth();
+  TickOnce();
+  const size_t before = Adjustments(m_host.client).size();
+  m_guest.DisconnectAll(0, nullptr);  // its close has arrived; the disconnect waits in the queue
+  ASSERT_NE(m_server->m_clients.back().m_session, -1);
+  test::LogCapture log;
+  for (int32_t i = 0; i < 3; ++i) {
+    m_server->QueueForAllClients(std::make_unique<protocol::AdjustClientTime>(5 + i));
+    m_server->Tick();
+  }
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u) << kv::kvString(log.Text()).ToUtf8();
+  EXPECT_EQ(lines[0].rfind(u"GameServer::FlushClientQueues: client ", 0), 0u) << "a warning, no error";
+  EXPECT_NE(lines[0].find(u" has left (session "), std::u16string::npos) << kv::kvString(lines[0]).ToUtf8();
+  Process();
+  EXPECT_EQ(Adjustments(m_host.client).size(), before + 3) << "the host's client still gets everything";
+  EXPECT_EQ(m_server->m_clients.back().m_session, -1) << "the disconnect unbound the slot";
+  TickOnce();
+  EXPECT_EQ(log.Lines().size(), 1u) << "nothing more once the slot is unbound";
+}
+
 TEST_F(GameServerSlots, APacketThatDoesNotDecodeClosesItsSessionAndLosesTheSlot) {
   ASSERT_NE(StartServer(u"duel"), nullptr);
   JoinBoth();

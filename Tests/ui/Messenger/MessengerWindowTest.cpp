@@ -191,6 +191,60 @@ TEST_F(MessengerWindowTest, TheQuickGameChatClosesTheBodyAndGoesWithItsEntryOrAS
   EXPECT_EQ(window->GetStandalonePanel()->GetTargetKey(), IMMessenger::kNoBuddy);
 }
 
+// Over the multiplayer screen's pages the panel shows the messenger's own button; a battle's
+// interface resumes it (the panel stays for the body and the quick game chat, the button and its
+// highlight go: the interface's switch stands for them), the battle's end hides the panel, and the
+// multiplayer screen brings it back with the button, battle after battle.
+TEST_F(MessengerWindowTest, ABattleTakesTheOwnButtonAwayItsEndHidesThePanelAndTheScreenBringsItBack) {
+  kv::XWin* panel = window->FindChildByName(kvString(u"panelMessenger"), false);
+  kv::XWin* open = window->FindChildByName(kvString(u"btnMaximize"), false);
+  kv::XWin* highlight = window->FindChildByName(kvString(u"sprHighlight"), false);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(highlight, nullptr);
+  const auto shown = [](const kv::XWin* w) { return w->HasFlag(kv::XWin::kVisible); };
+  room->Announce(kIMAllPlayersId);  // the game chat's entry: the quick game chat can open
+  ASSERT_TRUE(window->IsSuspended());
+  EXPECT_TRUE(shown(panel));
+  EXPECT_TRUE(shown(open));
+  for (int battle = 0; battle < 2; ++battle) {
+    SCOPED_TRACE(battle);
+    window->SetSuspended(false);
+    EXPECT_TRUE(shown(panel)) << "the body and the quick game chat need it";
+    EXPECT_FALSE(shown(open));
+    window->SetOpened(true);
+    EXPECT_TRUE(window->IsOpened());
+    window->SetOpened(false);
+    EXPECT_FALSE(shown(open)) << "closing the body brings no button over the battle";
+    window->OnMessageReceived(MakePeerContactId(9u), kIMNobodyId, kvString(u"hi"), 0);
+    EXPECT_TRUE(window->IsIndicatorOn());
+    EXPECT_FALSE(shown(highlight)) << "the interface's indicator shows it";
+
+    window->SetSuspended(true);
+    EXPECT_FALSE(shown(panel)) << "nothing over the briefing";
+    window->ShowStandaloneSend(true, true);  // Enter on the HUD after the battle's end
+    ASSERT_TRUE(window->IsBodyOpen());
+    window->ReturnFromBattle();
+    EXPECT_FALSE(window->IsBodyOpen()) << "the quick game chat stays in the battle";
+    EXPECT_TRUE(window->IsSuspended());
+    EXPECT_TRUE(shown(panel));
+    EXPECT_TRUE(shown(open));
+    EXPECT_FALSE(shown(highlight)) << "the battle's end cleared the unread flag";
+    window->OnMessageReceived(MakePeerContactId(9u), kIMNobodyId, kvString(u"back"), 0);
+    EXPECT_TRUE(shown(highlight)) << "over the pages the highlight is the messenger's own";
+    window->SetOpened(true);
+    EXPECT_FALSE(shown(open));
+    window->SetOpened(false);
+    EXPECT_TRUE(shown(open));
+  }
+  // Taken back before the interface that resumed it went: its suspension changes nothing then.
+  window->SetSuspended(false);
+  window->ReturnFromBattle();
+  window->SetSuspended(true);
+  EXPECT_TRUE(shown(panel));
+  EXPECT_TRUE(shown(open));
+}
+
 TEST_F(MessengerWindowTest, GameChatWithoutATeamEntry) {
   window->AddProtocol(std::make_unique<TestProtocol>(window, kvString(u"ProtGame"), kvString(u"G")));
   EXPECT_FALSE(window->SendGameChat(false, kvString(u"hold")));

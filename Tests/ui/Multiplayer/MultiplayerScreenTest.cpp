@@ -254,6 +254,40 @@ TEST_F(MultiplayerScreenTest, TheClientsStateIsFollowedUntilItLeavesItsRunningSt
   client.Unregister();
 }
 
+// The messenger as the screen reaches it: the calls, in order.
+class CallsMessenger : public IMMessenger {
+ public:
+  CallsMessenger() { SetInstance(this); }
+  ~CallsMessenger() override { SetInstance(nullptr); }
+  void SetOpened(bool opened) override { calls.push_back(opened ? "open" : "close"); }
+  void SetSuspended(bool suspended) override { calls.push_back(suspended ? "suspend" : "resume"); }
+  void ReturnFromBattle() override { calls.push_back("return"); }
+  bool IsBodyOpen() const override { return false; }
+  void ShowStandaloneSend() override {}
+  std::vector<std::string> calls;
+};
+
+// The battle's end puts the messenger away (closed, suspended, no window to give the focus to:
+// nothing over the briefing); the network page after the battle takes it back over the pages.
+TEST_F(MultiplayerScreenTest, TheBattlesEndPutsTheMessengerAwayAndThePagesAfterTheBattleTakeItBack) {
+  if (kv::XWin* made = dynamic_cast<kv::XWin*>(IMMessenger::GetInstance())) made->Destroy();
+  ASSERT_EQ(IMMessenger::GetInstance(), nullptr);
+  CallsMessenger messenger;
+  messenger.m_nFocusWindowId = 7;
+  struct Client : kv::kvEventer {} client;
+  client.SetName(&client, kvString(u"MultiplayerTestClient"));
+  const int32_t stateChanged = client.RegisterEvent(kvString(u"StateChanged"));
+  screen->QueueEvent(UIMultiplayerGame::kEventClientStateEvent, stateChanged);
+  Step();
+  PostState(stateChanged, 5);
+  EXPECT_EQ(messenger.calls, (std::vector<std::string>{"close", "suspend"}));
+  EXPECT_EQ(messenger.m_nFocusWindowId, -1);
+  screen->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 0);
+  Step();
+  EXPECT_EQ(messenger.calls, (std::vector<std::string>{"close", "suspend", "return"}));
+  client.Unregister();
+}
+
 TEST_F(MultiplayerScreenTest, AfterABattleTheScreenLeavesItsSessionAndResetsTheParameters) {
   FillParams();
   screen->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 0);
