@@ -46,6 +46,9 @@ class XCheckBox : public XWinLua {
 
  private:
   void PostChange();
+  // onDraw's general way: the back and the faces the state shows, then the children. A call of
+  // its own, so that the common way keeps no registers.
+  [[gnu::noinline]] void DrawFaces();
 
   int32_t m_changeEvent = -1;
   bool m_checked = false;
