@@ -81,13 +81,14 @@ class XButton : public XWinLua {
   friend class XTextButton;
   void DrawFaces();
 
-  // The face every frame draws first, at the start of the button's own members.
+  // The face every frame draws first, at the start of the button's own members (beside the
+  // window's state), and the fade every frame asks after.
   kvSpriteDesc m_spriteNormal;
+  kvEffect m_effectNormal;
   kvSpriteDesc m_spriteOver;
   kvSpriteDesc m_spritePressed;
   kvSpriteDesc m_spriteDisabled;
   kvSpriteDesc m_spriteSelected;
-  kvEffect m_effectNormal;
   kvEffect m_effectOver;
   kvString m_soundOver;
   kvString m_soundPress;

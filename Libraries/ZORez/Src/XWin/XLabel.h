@@ -71,8 +71,9 @@ class XStaticText : public XWinLua {
   // The skin's text colour and font for what the screen file left unset.
   void TakeSkinDefaults();
 
-  kvString m_text;
+  // The font first: a label's draw reads its id beside the window's state.
   kvFontRef m_font;
+  kvString m_text;
 };
 
 class XLabel : public XStaticText {

@@ -103,7 +103,7 @@ class kvSpriteDesc {
         // way above, which tests neither the size nor the scale's conversion.
         if (recomposeOnResize && source == nullptr && kvGUIRenderer::ScaleKeepsAtUnit(rect)) {
           m_at = rect;
-          m_atHolds = true;
+          m_atTexture = m_texture;
         }
         kvEffectualRenderer::DrawTextureThrough(renderer, m_texture, rect, angle,
                                                 source != nullptr ? *source : kvGUIRect{},
@@ -128,12 +128,12 @@ class kvSpriteDesc {
     uint64_t at[2];
     std::memcpy(given, &rect, sizeof given);
     std::memcpy(at, &m_at, sizeof at);
-    return m_atHolds && ((given[0] ^ at[0]) | (given[1] ^ at[1])) == 0;
+    return m_atTexture != 0 && ((given[0] ^ at[0]) | (given[1] ^ at[1])) == 0;
   }
   // The whole composed texture at the rectangle, which DrawsAtOnce admitted.
   void DrawSteadyAt(kvGUIRenderer* renderer, const kvGUIRect& rect, uint32_t colour, float angle = 0.0f) const {
     static constexpr kvGUIRect kWhole{};
-    kvEffectualRenderer::DrawTextureKeptThrough(renderer, m_texture, rect, angle, kWhole,
+    kvEffectualRenderer::DrawTextureKeptThrough(renderer, m_atTexture, rect, angle, kWhole,
                                                 m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
   }
 
@@ -183,18 +183,18 @@ class kvSpriteDesc {
   // composition calls it.
   void Unsettle() {
     m_steady = false;
-    m_atHolds = false;
+    m_atTexture = 0;
     m_drawsNothing = false;
   }
 
-  // What Draw's ways at once read comes first, in 28 bytes: a control's drawn face mostly takes
+  // What Draw's way at once reads comes first, in 24 bytes: a control's drawn face mostly takes
   // one cache line of it.
-  kvGUIRect m_at{};  // the rectangle of DrawsAtOnce while m_atHolds
-  int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
+  kvGUIRect m_at{};  // the rectangle of DrawsAtOnce while m_atTexture is not 0
+  // The composed texture while m_steady holds and a draw of the whole face at m_at, composed at
+  // its size, found the unit scale keeps it (a composed texture is never 0); else 0.
+  int32_t m_atTexture = 0;
   uint32_t m_colour = 0xFFFFFFFFu;  // 0xFFFFFFFF (-1) = none: the caller's colour is used
-  // m_steady holds, and a draw of the whole face at m_at, composed at its size, found the unit
-  // scale keeps it.
-  bool m_atHolds = false;
+  int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
   // Layer 0 has a texture name and the composed texture is drawable: what Draw's steady way
   // needs besides the size. Set by DrawComposing only, cleared by whatever may change it (the
   // layers, the composition), so that the steady frame reads no layer.
