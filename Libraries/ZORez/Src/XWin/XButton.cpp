@@ -338,8 +338,8 @@ void XTextButton::onSize() {
                                                             int32_t font) {
   if (renderer == nullptr) return;
   const uint32_t colour = (stateColour & 0x00FFFFFFu) | (GetColour() & 0xFF000000u);
-  kvEffectualRenderer::DrawTextAtThrough(renderer, font, m_caption.c_str(), m_rect.left + m_textX,
-                                         m_rect.top + m_textY, colour);
+  kvEffectualRenderer::DrawTextAtThrough(renderer, font, m_caption.c_str(), m_rect.left + m_textX, m_rect.top + m_textY,
+                                         colour);
 }
 
 void XTextButton::onDraw() {

@@ -102,9 +102,9 @@ void XCheckBox::onSize() {
 void XCheckBox::onDraw() {
   // Most frames draw the back alone (no mouse over it, not pressed, not checked, or disabled),
   // composed at the size it is drawn at: one call.
-  if (kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && IsCreated() && DrawsOnlyItself() &&
-                                               m_back.DrawsAtOnce(m_rect) &&
-                                               (HasFlag(kDisabled) || ((GetState() & (kOver | kPressed)) == 0 && !m_checked))) {
+  if (kvGUIRenderer* renderer = GetRenderer();
+      renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_back.DrawsAtOnce(m_rect) &&
+      (HasFlag(kDisabled) || ((GetState() & (kOver | kPressed)) == 0 && !m_checked))) {
     m_back.DrawSteadyAt(renderer, m_rect, GetColour());
     return;
   }

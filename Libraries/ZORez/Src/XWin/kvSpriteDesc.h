@@ -194,7 +194,7 @@ class kvSpriteDesc {
   // its size, found the unit scale keeps it (a composed texture is never 0); else 0.
   int32_t m_atTexture = 0;
   uint32_t m_colour = 0xFFFFFFFFu;  // 0xFFFFFFFF (-1) = none: the caller's colour is used
-  int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
+  int32_t m_texture = 0;            // 0 not composed, -1 composed to nothing
   // Layer 0 has a texture name and the composed texture is drawable: what Draw's steady way
   // needs besides the size. Set by DrawComposing only, cleared by whatever may change it (the
   // layers, the composition), so that the steady frame reads no layer.
