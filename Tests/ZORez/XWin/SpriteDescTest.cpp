@@ -263,6 +263,26 @@ TEST_F(SpriteLayoutTest, TheDescriptionsColourWinsAndNothingIsDrawnWithoutAnImag
   EXPECT_EQ(renderer.draws.size(), 1u);
 }
 
+// A picture without a named layer (a container's) draws nothing frame after frame without
+// asking its layers again, until something it depends on changes: a frame index given before it
+// was laid out lays it out, a parsed image is drawn.
+TEST_F(SpriteLayoutTest, APictureWithoutAnImageDrawsNothingUntilItGetsOne) {
+  kvSpriteDesc desc;
+  const kvGUIRect rect{0, 0, 16, 16};
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  EXPECT_FALSE(desc.IsLaidOut());
+  desc.SetFrameIndex(2);
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  EXPECT_TRUE(desc.IsLaidOut()) << "a frame index makes the next draw lay it out";
+  EXPECT_TRUE(renderer.draws.empty());
+  desc.Parse(u"texture: a.tga, src-rect:0|0|16|16, mode: stretch");
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  desc.DrawSimple(&renderer, rect, 0xFFFFFFFFu);
+  ASSERT_EQ(renderer.draws.size(), 2u);
+  EXPECT_EQ(renderer.draws[1].id, desc.GetTexture());
+}
+
 TEST_F(SpriteLayoutTest, AssignCopiesTheLayersAndPicksAFrameOfTheStrip) {
   kvSpriteDesc strip;
   strip.Parse(u"texture: strip.tga, src-rect: 0|0|20|10, mode: stretch, color: 0xFF00FF00");

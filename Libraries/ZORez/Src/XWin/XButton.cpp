@@ -203,7 +203,7 @@ void XButton::onSize() {
 
 void XButton::onDraw() {
   DrawFaces();
-  XWinLua::onDraw();
+  DrawChildren();  // created above
 }
 
 XWin* XButton::HitTest(XPoint point) {
@@ -334,9 +334,31 @@ void XTextButton::onSize() {
   XButton::onSize();
 }
 
+[[gnu::always_inline]] inline void XTextButton::DrawCaption(kvGUIRenderer* renderer, uint32_t stateColour,
+                                                            int32_t font) {
+  if (renderer == nullptr) return;
+  const uint32_t colour = (stateColour & 0x00FFFFFFu) | (GetColour() & 0xFF000000u);
+  kvEffectualRenderer::DrawTextAtThrough(renderer, font, m_caption.c_str(), m_rect.left + m_textX, m_rect.top + m_textY,
+                                         colour);
+}
+
 void XTextButton::onDraw() {
+  // Most frames draw an enabled button at rest (not selected, pressed or under the mouse, no
+  // fade running) without children: its normal face, composed at its size, and its caption.
+  if (kvGUIRenderer* renderer = GetRenderer();
+      renderer != nullptr && IsCreated() && DrawsOnlyItself() && !HasFlag(kDisabled) &&
+      (GetState() & (kSelected | kPressed | kOver)) == 0 && !m_caption.empty() && m_font.GetState() == 2 &&
+      m_effectNormal.IsStopped() && m_spriteNormal.DrawsAtOnce(m_rect)) {
+    m_spriteNormal.DrawSteadyAt(renderer, m_rect, GetColour());
+    DrawCaption(GetRenderer(), m_textColour, m_font.GetId());
+    return;
+  }
+  DrawAll();
+}
+
+void XTextButton::DrawAll() {
   DrawFaces();
-  XWinLua::onDraw();
+  DrawChildren();  // created above
   if (m_caption.empty()) return;
   kvGUIRenderer* renderer = GetRenderer();
   if (renderer == nullptr) return;
@@ -348,9 +370,7 @@ void XTextButton::onDraw() {
   } else if (GetState() & kOver) {
     state = m_textColourOver;
   }
-  const uint32_t colour = (state & 0x00FFFFFFu) | (GetColour() & 0xFF000000u);
-  kvEffectualRenderer::DrawTextAtThrough(renderer, m_font.Acquire(), m_caption.c_str(), m_rect.left + m_textX,
-                                         m_rect.top + m_textY, colour);
+  DrawCaption(renderer, state, m_font.Acquire());
 }
 
 }  // namespace kv

@@ -81,13 +81,14 @@ class XButton : public XWinLua {
   friend class XTextButton;
   void DrawFaces();
 
-  // The face every frame draws first, at the start of the button's own members.
+  // The face every frame draws first, at the start of the button's own members (beside the
+  // window's state), and the fade every frame asks after.
   kvSpriteDesc m_spriteNormal;
+  kvEffect m_effectNormal;
   kvSpriteDesc m_spriteOver;
   kvSpriteDesc m_spritePressed;
   kvSpriteDesc m_spriteDisabled;
   kvSpriteDesc m_spriteSelected;
-  kvEffect m_effectNormal;
   kvEffect m_effectOver;
   kvString m_soundOver;
   kvString m_soundPress;
@@ -134,6 +135,13 @@ class XTextButton : public XButton {
   int32_t m_textTop = kUnset;
   kvFontRef m_font;
   int32_t m_alignment = 0;
+
+  // onDraw's general way: the faces, the children and the caption. A call of its own, so that
+  // the common way keeps less.
+  [[gnu::noinline]] void DrawAll();
+  // The caption in the font and the state's colour with the window's alpha (nothing without a
+  // renderer).
+  void DrawCaption(kvGUIRenderer* renderer, uint32_t stateColour, int32_t font);
 };
 
 }  // namespace kv

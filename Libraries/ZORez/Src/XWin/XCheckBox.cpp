@@ -100,6 +100,18 @@ void XCheckBox::onSize() {
 }
 
 void XCheckBox::onDraw() {
+  // Most frames draw the back alone (no mouse over it, not pressed, not checked, or disabled),
+  // composed at the size it is drawn at: one call.
+  if (kvGUIRenderer* renderer = GetRenderer();
+      renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_back.DrawsAtOnce(m_rect) &&
+      (HasFlag(kDisabled) || ((GetState() & (kOver | kPressed)) == 0 && !m_checked))) {
+    m_back.DrawSteadyAt(renderer, m_rect, GetColour());
+    return;
+  }
+  DrawFaces();
+}
+
+void XCheckBox::DrawFaces() {
   if (!IsCreated()) onGUICreate();
   kvGUIRenderer* renderer = GetRenderer();
   const uint32_t colour = GetColour();
@@ -109,7 +121,7 @@ void XCheckBox::onDraw() {
     if (GetState() & kPressed) m_pressed.DrawSimple(renderer, m_rect, colour);
     if (m_checked) m_check.DrawSimple(renderer, m_rect, kOpaqueWhite);
   }
-  XWinLua::onDraw();
+  DrawChildren();  // created above
 }
 
 void XCheckBox::SetChecked(bool checked, bool silent) {

@@ -46,10 +46,14 @@ class XCheckBox : public XWinLua {
 
  private:
   void PostChange();
+  // onDraw's general way: the back and the faces the state shows, then the children. A call of
+  // its own, so that the common way keeps no registers.
+  [[gnu::noinline]] void DrawFaces();
 
+  // The back first: every draw reads what it needs of it beside the window's state.
+  kvSpriteDesc m_back;
   int32_t m_changeEvent = -1;
   bool m_checked = false;
-  kvSpriteDesc m_back;
   kvSpriteDesc m_over;
   kvSpriteDesc m_pressed;
   kvSpriteDesc m_check;

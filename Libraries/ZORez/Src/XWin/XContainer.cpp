@@ -89,7 +89,7 @@ void XContainer::onGUICreate() {
 void XContainer::onDraw() {
   if (!IsCreated()) onGUICreate();
   if (m_reorder != kManual && CountChanged()) Arrange();
-  XSprite::onDraw();
+  DrawPicture();
 }
 
 bool XContainer::CountChanged() {

@@ -536,11 +536,26 @@ void XLabel::onSize() {
   ApplyLayout(GetAlign());
 }
 
-void XLabel::onDraw() {
-  XWinLua::onDraw();
+[[gnu::always_inline]] inline void XLabel::DrawShownMade(int32_t font) {
   if (kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && !m_shown.empty()) {
-    kvEffectualRenderer::DrawTextThrough(renderer, m_font.Acquire(), m_shown.c_str(), m_textRect, GetColour(), 0);
+    kvEffectualRenderer::DrawTextThrough(renderer, font, m_shown.c_str(), m_textRect, GetColour(), 0);
   }
+}
+
+void XLabel::onDraw() {
+  // Most labels have nothing to draw before their text, in a font made before: the text is the
+  // one call.
+  if (IsCreated() && DrawsOnlyItself() && m_font.GetState() == 2) {
+    DrawShownMade(m_font.GetId());
+    return;
+  }
+  DrawAfterChildren();
+}
+
+void XLabel::DrawAfterChildren() {
+  XWinLua::onDraw();
+  // The font is made only for a text that is drawn.
+  if (GetRenderer() != nullptr && !m_shown.empty()) DrawShownMade(m_font.Acquire());
 }
 
 const char16_t* XLabel::GetHint(XPoint point) {

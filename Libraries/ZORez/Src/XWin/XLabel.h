@@ -71,8 +71,9 @@ class XStaticText : public XWinLua {
   // The skin's text colour and font for what the screen file left unset.
   void TakeSkinDefaults();
 
-  kvString m_text;
+  // The font first: a label's draw reads its id beside the window's state.
   kvFontRef m_font;
+  kvString m_text;
 };
 
 class XLabel : public XStaticText {
@@ -118,6 +119,12 @@ class XLabel : public XStaticText {
   kvString m_shown;
 
  private:
+  // The shown text at its rectangle in the font, made before (nothing without a renderer or a
+  // text).
+  void DrawShownMade(int32_t font);
+  // onDraw's general way: the children, then the text. A call of its own, so that the common
+  // way keeps no registers.
+  [[gnu::noinline]] void DrawAfterChildren();
   void SetBits(uint32_t bit, uint32_t group) {
     m_layout = (m_layout & ~group) | bit;
     ClearLayoutStill();

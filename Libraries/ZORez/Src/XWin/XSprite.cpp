@@ -58,9 +58,19 @@ void XSprite::onSize() {
 }
 
 void XSprite::onDraw() {
+  // A picture without children, composed at the size it is drawn at: one call.
+  if (kvGUIRenderer* renderer = GetRenderer();
+      renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_sprite.DrawsAtOnce(m_rect)) {
+    m_sprite.DrawSteadyAt(renderer, m_rect, GetColour(), m_angle);
+    return;
+  }
+  DrawPicture();
+}
+
+void XSprite::DrawPicture() {
   if (!IsCreated()) onGUICreate();
   m_sprite.DrawSimple(GetRenderer(), m_rect, GetColour(), m_angle);
-  XWinLua::onDraw();
+  DrawChildren();  // created above
 }
 
 int32_t XSprite::onMouseIn() { return GetParent() != nullptr ? GetParent()->onMouseIn() : 0; }

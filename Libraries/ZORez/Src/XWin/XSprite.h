@@ -38,6 +38,10 @@ class XSprite : public XWinLua {
   float GetAngle() const { return m_angle; }
 
  protected:
+  // onDraw's general way: the picture (composing it when needed), then the children. A call of
+  // its own, so that the common way keeps no registers.
+  [[gnu::noinline]] void DrawPicture();
+
   kvSpriteDesc m_sprite;
   float m_angle = 0.0f;  // radians
 };

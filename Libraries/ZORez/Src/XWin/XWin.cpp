@@ -428,6 +428,15 @@ void XWin::onSize() {
 
 void XWin::onDraw() {
   if (HasFlag(kActive) && HasFlag(kTabStop)) onDrawFocus();
+  // Outside the root's retaining every child draws live: asked once here, not per child (a
+  // child's drawing leaves the frame as it found it).
+  if (!s_lookFrame.retaining) {
+    WalkChildren([](XWin* child) {
+      if (child->HasFlag(kVisible)) child->DrawAsLiveChild();
+      return true;
+    });
+    return;
+  }
   WalkChildren([](XWin* child) {
     if (child->HasFlag(kVisible)) child->DrawAsChild();
     return true;

@@ -144,9 +144,7 @@ class alignas(64) XWin : public virtual kvEventer {
     const LookFrame& frame = s_lookFrame;
     if (!frame.retaining ||
         (m_lookKind == LookKind::Live && frame.recording == nullptr && kvLook::GetOwner() == nullptr)) {
-      // Written only when set: a frame drawn live dirties no line it only reads.
-      if (m_lookReplayed) m_lookReplayed = false;
-      DrawLive();
+      DrawAsLiveChild();
       return;
     }
     DrawKept();
@@ -315,7 +313,12 @@ class alignas(64) XWin : public virtual kvEventer {
   // XWin::onDraw without its call when it has nothing to draw (no focus mark, no children): the
   // leaves of the tree are most of it.
   void DrawChildren() {
-    if (!m_childOrder.empty() || (m_flags & (kActive | kTabStop)) == (kActive | kTabStop)) XWin::onDraw();
+    if (!DrawsOnlyItself()) XWin::onDraw();
+  }
+  // Whether XWin::onDraw would draw nothing: no children and no focus mark. A control whose own
+  // draw is then one call makes it its last (a jump, with nothing kept across it).
+  bool DrawsOnlyItself() const {
+    return m_childOrder.empty() && (m_flags & (kActive | kTabStop)) != (kActive | kTabStop);
   }
 
   // For windows whose Offset does more than move (or whose rectangle or client rectangle changes
@@ -373,6 +376,12 @@ class alignas(64) XWin : public virtual kvEventer {
   }
   void AddMoveWatchers(int32_t count) {
     for (XWin* window = this; window != nullptr; window = window->m_parent) window->m_moveWatchers += count;
+  }
+  // DrawAsChild's way outside the root's retaining.
+  void DrawAsLiveChild() {
+    // Written only when set: a frame drawn live dirties no line it only reads.
+    if (m_lookReplayed) m_lookReplayed = false;
+    DrawLive();
   }
   void DrawWithEffect();
   // A window flagged for an effect without one has nothing to push (ApplyEffect pushes only the

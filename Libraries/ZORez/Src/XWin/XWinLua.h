@@ -218,9 +218,6 @@ class XWinLua : public XWin, public CLuaInitableObj {
   // Sets the rectangle's edges (bounded), moving the subtree with the top-left corner.
   void PlaceEdges(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
-  uint32_t m_state = 0;  // the control's own state bits
-  bool m_created = false;  // beside the state: every draw of every control reads both
-  RefreshKind m_refreshKind = RefreshKind::Unknown;  // looked up at the first refresh
   int16_t m_marginLeft = 0;
   int16_t m_marginTop = 0;
   int16_t m_marginRight = 0;
@@ -238,6 +235,11 @@ class XWinLua : public XWin, public CLuaInitableObj {
   kvString m_hint;
   XRect m_stillRect{0, 0, 0, 0};
   XRect m_stillParent{0, 0, 0, 0};
+  // Last, so that they share a cache line with the first members of a control, which its draw
+  // reads with them: every draw of every control reads both.
+  uint32_t m_state = 0;  // the control's own state bits
+  bool m_created = false;
+  RefreshKind m_refreshKind = RefreshKind::Unknown;  // looked up at the first refresh
 };
 
 }  // namespace kv

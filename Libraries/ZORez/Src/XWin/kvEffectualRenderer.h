@@ -112,6 +112,13 @@ class kvEffectualRenderer : public kvGUIRenderer {
         renderer, [&] { return ScaleKeepsAtUnit(destination); },
         [&](kvGUIRenderer* to) { to->DrawTexture(textureId, destination, angle, source, colour, mode); });
   }
+  // The same for a rectangle known to be one the unit scale keeps (ScaleKeepsAtUnit).
+  static void DrawTextureKeptThrough(kvGUIRenderer* renderer, int32_t textureId, const kvGUIRect& destination,
+                                     float angle, const kvGUIRect& source, uint32_t colour, int32_t mode) {
+    HandOn(
+        renderer, [] { return true; },
+        [&](kvGUIRenderer* to) { to->DrawTexture(textureId, destination, angle, source, colour, mode); });
+  }
   static void DrawTextThrough(kvGUIRenderer* renderer, int32_t fontId, const char16_t* text, const kvGUIRect& rect,
                               uint32_t colour, uint32_t format) {
     HandOn(

@@ -80,7 +80,7 @@ constexpr char16_t kSeparators[] = u": ";
 
 void kvSpriteDesc::Clear() {
   kvLook::NoteChange();
-  m_steady = false;
+  Unsettle();
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_laidOut = false;
   m_texture = 0;
@@ -102,7 +102,7 @@ kvSpriteLayer& kvSpriteDesc::GetLayer(int32_t n) {
   kvLook::NoteChange();
   if (n < 0 || n >= kLayers) n = 0;
   // The caller may change the layer.
-  m_steady = false;
+  Unsettle();
   if (!m_layers[n]) m_layers[n] = std::make_unique<kvSpriteLayer>();
   return *m_layers[n];
 }
@@ -192,7 +192,7 @@ void kvSpriteDesc::Parse(const kvString& given) {
 void kvSpriteDesc::Assign(const kvSpriteDesc& other) {
   if (this == &other) return;
   kvLook::NoteChange();
-  m_steady = false;
+  Unsettle();
   if (m_renderer != nullptr && m_texture != 0 && m_texture != -1) m_renderer->TextureRelease(m_texture);
   m_texture = 0;
   m_laidOut = false;
@@ -256,7 +256,7 @@ bool kvSpriteDesc::IsEmpty(const char16_t* text) const {
 
 void kvSpriteDesc::Invalidate() {
   kvLook::NoteChange();
-  m_steady = false;
+  Unsettle();
   if (m_texture != -1) m_laidOut = false;
 }
 
@@ -276,7 +276,7 @@ void kvSpriteDesc::Layout(kvGUIRenderer* renderer, int32_t width, int32_t height
     int32_t texture, width, height;
     bool laidOut;
   } const watch(*this);
-  m_steady = false;
+  Unsettle();
   if (width < 1 || height < 1) {
     m_texture = -1;
     m_laidOut = true;
@@ -433,7 +433,9 @@ void kvSpriteDesc::DrawComposing(kvGUIRenderer* renderer, const kvGUIRect* sourc
   DrawLayers(renderer, source, rect, colour, recomposeOnResize, angle);
   // Whatever this draw composed, the next one may take the steady way.
   const kvSpriteLayer* back = m_layers[0].get();
+  Unsettle();
   m_steady = back != nullptr && !back->textureName.empty() && m_laidOut && m_texture != -1;
+  m_drawsNothing = FirstNamedLayer() == nullptr && (m_laidOut || m_frameIndex == 0);
 }
 
 void kvSpriteDesc::DrawLayers(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect,

@@ -12,6 +12,7 @@
 // bound. Copies never share a composed texture (Assign), so none is released twice.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "zorez/Text/kvString.h"
@@ -90,16 +91,27 @@ class kvSpriteDesc {
   // and so is one drawn at any size without composing again (a part of a strip, a bar).
   void Draw(kvGUIRenderer* renderer, const kvGUIRect* source, const kvGUIRect& rect, uint32_t colour,
             bool recomposeOnResize, float angle) {
+    if (recomposeOnResize && source == nullptr && renderer != nullptr && DrawsAtOnce(rect)) {
+      DrawSteadyAt(renderer, rect, colour, angle);
+      return;
+    }
     if (m_steady && renderer != nullptr) {
       const int64_t w = int64_t{rect.right} - rect.left;
       const int64_t h = int64_t{rect.bottom} - rect.top;
       if (!recomposeOnResize || (w == m_width && h == m_height && w >= 0 && h >= 0)) {
+        // The rectangle a whole face is drawn at again and again: the next draw there takes the
+        // way above, which tests neither the size nor the scale's conversion.
+        if (recomposeOnResize && source == nullptr && kvGUIRenderer::ScaleKeepsAtUnit(rect)) {
+          m_at = rect;
+          m_atTexture = m_texture;
+        }
         kvEffectualRenderer::DrawTextureThrough(renderer, m_texture, rect, angle,
                                                 source != nullptr ? *source : kvGUIRect{},
                                                 m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
         return;
       }
     }
+    if (m_drawsNothing) return;
     DrawComposing(renderer, source, rect, colour, recomposeOnResize, angle);
   }
   void DrawSimple(kvGUIRenderer* renderer, const kvGUIRect& rect, uint32_t colour, float angle = 0.0f) {
@@ -107,6 +119,23 @@ class kvSpriteDesc {
   }
   // The next Draw composes again (unless composing gave nothing).
   void Invalidate();
+  // Whether a whole face drawn at the rectangle is drawn at once (DrawSteadyAt): composed at its
+  // size and drawable, and the rectangle one the unit scale keeps, as the last draw there found.
+  // The rectangles are compared as two 64-bit words each, with no branch per edge.
+  bool DrawsAtOnce(const kvGUIRect& rect) const {
+    static_assert(sizeof(kvGUIRect) == 2 * sizeof(uint64_t), "four packed edges");
+    uint64_t given[2];
+    uint64_t at[2];
+    std::memcpy(given, &rect, sizeof given);
+    std::memcpy(at, &m_at, sizeof at);
+    return m_atTexture != 0 && ((given[0] ^ at[0]) | (given[1] ^ at[1])) == 0;
+  }
+  // The whole composed texture at the rectangle, which DrawsAtOnce admitted.
+  void DrawSteadyAt(kvGUIRenderer* renderer, const kvGUIRect& rect, uint32_t colour, float angle = 0.0f) const {
+    static constexpr kvGUIRect kWhole{};
+    kvEffectualRenderer::DrawTextureKeptThrough(renderer, m_atTexture, rect, angle, kWhole,
+                                                m_colour != 0xFFFFFFFFu ? m_colour : colour, 1);
+  }
 
   int32_t GetTexture() const { return m_texture; }
   bool IsLaidOut() const { return m_laidOut; }
@@ -130,7 +159,11 @@ class kvSpriteDesc {
   uint32_t GetColour() const { return m_colour; }
   uint32_t GetFrameIndex() const { return m_frameIndex; }
   void SetFrameIndex(uint32_t index) {
-    if (index != m_frameIndex) kvLook::NoteChange();
+    if (index != m_frameIndex) {
+      kvLook::NoteChange();
+      // A picture not yet laid out lays out when its frame index is given.
+      m_drawsNothing = false;
+    }
     m_frameIndex = index;
   }
 
@@ -146,17 +179,32 @@ class kvSpriteDesc {
   static void TileLayer(kvTextureCreator& creator, const kvString& name, const kvGUIRect& destination,
                         const kvGUIRect& source, int32_t flag, uint32_t layerFlags);
 
-  // What Draw's steady way reads comes first, in 20 bytes: a control's drawn face mostly takes
+  // Clears the steady way and what follows from it; whatever may change the layers or the
+  // composition calls it.
+  void Unsettle() {
+    m_steady = false;
+    m_atTexture = 0;
+    m_drawsNothing = false;
+  }
+
+  // What Draw's way at once reads comes first, in 24 bytes: a control's drawn face mostly takes
   // one cache line of it.
-  int32_t m_texture = 0;  // 0 not composed, -1 composed to nothing
-  int32_t m_width = 0;
-  int32_t m_height = 0;
+  kvGUIRect m_at{};  // the rectangle of DrawsAtOnce while m_atTexture is not 0
+  // The composed texture while m_steady holds and a draw of the whole face at m_at, composed at
+  // its size, found the unit scale keeps it (a composed texture is never 0); else 0.
+  int32_t m_atTexture = 0;
   uint32_t m_colour = 0xFFFFFFFFu;  // 0xFFFFFFFF (-1) = none: the caller's colour is used
+  int32_t m_texture = 0;            // 0 not composed, -1 composed to nothing
   // Layer 0 has a texture name and the composed texture is drawable: what Draw's steady way
   // needs besides the size. Set by DrawComposing only, cleared by whatever may change it (the
   // layers, the composition), so that the steady frame reads no layer.
   bool m_steady = false;
+  // No layer is named and nothing is left to compose (a container without a picture): a draw
+  // does nothing. Set by DrawComposing only, cleared with m_steady.
+  bool m_drawsNothing = false;
   bool m_laidOut = false;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
   uint32_t m_frameIndex = 0;
   kvGUIRenderer* m_renderer = nullptr;  // not owned: the one that made the texture
   std::array<std::unique_ptr<kvSpriteLayer>, kLayers> m_layers;
