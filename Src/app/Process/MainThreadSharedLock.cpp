@@ -33,9 +33,10 @@ void NoteTaken(MainThreadSharedLock* lock) {
     return;
   }
   if (t_held.count == MainThreadWaitRelease::kMaxHeld) {
-    kv::kvLog::Error(u"app::MainThreadSharedLock: a thread holds more than %d shared locks; a wait for the main "
-                     u"thread keeps the newest",
-                     MainThreadWaitRelease::kMaxHeld);
+    kv::kvLog::Error(
+        u"app::MainThreadSharedLock: a thread holds more than %d shared locks; a wait for the main "
+        u"thread keeps the newest",
+        MainThreadWaitRelease::kMaxHeld);
     return;
   }
   t_held.entries[t_held.count++] = {lock, 1};
