@@ -92,6 +92,7 @@ app::Random& UidSource() {
 LGameBase* GetCurrentGame() { return g_currentGame.load(); }
 void LockCurrentGame() { CurrentGameMutex().lock(); }
 void UnlockCurrentGame() { CurrentGameMutex().unlock(); }
+bool TryLockCurrentGame() { return CurrentGameMutex().try_lock(); }
 
 LGameBase::LGameBase(hrxLogicEntry* parent, const kv::kvString& name) : hrxLogicEntry(parent, name) {
   CurrentGameLock hold;

@@ -86,6 +86,8 @@ LGameBase* GetCurrentGame();
 // (app/Process/MainThreadSharedLock.h).
 void LockCurrentGame();
 void UnlockCurrentGame();
+// Enters the lock when no other thread holds it; false otherwise.
+bool TryLockCurrentGame();
 
 // Holds the current-game lock for its scope.
 class CurrentGameLock {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -494,13 +495,23 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::TryGetBattleGridCell({0.5f, 2.5f}), std::optional<int32_t>(4));
 }
 
-// A battle's start waits for the main thread (the human HUD's record is set there) while the
-// logic holds the game-client lock; the interface takes that lock in its frames. A main-thread
-// stand-in reads the battle under the lock each frame, waiting for it within a bound (a wait that
-// kept the lock would freeze a real main thread for good: here the frame is refused and the
-// stand-in goes on answering, so that the start ends and the test fails instead of hanging).
+// A battle's start waits for the main thread (the battle window and the human HUD are made there,
+// the HUD's record is set there) while the logic holds the current-game and game-client locks; the
+// interface takes them in its frames, in that order (the in-game menu's surrender does). A
+// main-thread stand-in reads the battle under both each frame, waiting for each within a bound (a
+// wait that kept a lock would freeze a real main thread for good, and so would a start that took
+// them the other way round: here the frame is refused and the stand-in goes on answering, so that
+// the start ends and the test fails instead of hanging).
 TEST_F(GameClientBattle, TheInterfaceReadsTheBattleWhileItsStartWaitsForTheMainThread) {
   using Clock = std::chrono::steady_clock;
+  const auto takeWithin = [](const std::function<bool()>& tryLock) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!tryLock()) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
   hrxApplication application;
   std::atomic<bool> started{false};
   GameClient* client = nullptr;
@@ -514,14 +525,15 @@ TEST_F(GameClientBattle, TheInterfaceReadsTheBattleWhileItsStartWaitsForTheMainT
   const auto until = Clock::now() + std::chrono::seconds(120);
   while (!started && Clock::now() < until) {
     if (refused == 0) {
-      const auto lockUntil = Clock::now() + std::chrono::seconds(10);
-      bool taken = false;
-      while (!(taken = logic::GameClientLock().try_lock()) && Clock::now() < lockUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (taken) {
-        cells.push_back(logic::GetBattleGridCell({1.5f, 1.5f}));
-        logic::FindBattlePassablePoint(0, {1.5f, 1.5f}, 1.0f);
-        logic::GameClientLock().unlock();
+      if (takeWithin(&logic::TryLockCurrentGame)) {
+        if (takeWithin([] { return logic::GameClientLock().try_lock(); })) {
+          cells.push_back(logic::GetBattleGridCell({1.5f, 1.5f}));
+          logic::FindBattlePassablePoint(0, {1.5f, 1.5f}, 1.0f);
+          logic::GameClientLock().unlock();
+        } else {
+          ++refused;
+        }
+        logic::UnlockCurrentGame();
       } else {
         ++refused;
       }
@@ -532,7 +544,7 @@ TEST_F(GameClientBattle, TheInterfaceReadsTheBattleWhileItsStartWaitsForTheMainT
   if (!started) application.CloseCommands();  // releases a logic thread still waiting
   logicThread.join();
   ASSERT_TRUE(started) << "the start never ended";
-  EXPECT_EQ(refused, 0) << "a frame could not take the game-client lock while the start waited for it";
+  EXPECT_EQ(refused, 0) << "a frame could not take the current-game and game-client locks during the start";
   ASSERT_NE(client, nullptr);
   EXPECT_GE(frames, 1);
   for (int32_t cell : cells) EXPECT_EQ(cell, -1) << "a battle that does not run yet has no cells for the interface";
