@@ -24,6 +24,8 @@
 #include <functional>
 #include <mutex>
 
+#include "app/Process/MainThreadSharedLock.h"
+
 namespace platform {
 class ManualResetEvent;
 }
@@ -62,7 +64,9 @@ class FixedFrameTurns {
   // wait for the turn until the event is set. Made after the command it waits for is posted: the
   // first free frame then runs that command. Its end waits for the frame that set the event to
   // end, so that the logic goes on at the same point of the frames on every run: end it before
-  // taking anything that frame may take (the data lock).
+  // taking anything that frame may take (the data lock). For its lifetime the thread holds none
+  // of the locks the main thread takes (MainThreadWaitRelease): it lets go of them after the
+  // command is posted and takes them back once the answering frame has ended.
   class MainThreadAwaited {
    public:
     explicit MainThreadAwaited(const platform::ManualResetEvent& answer);
@@ -72,6 +76,8 @@ class FixedFrameTurns {
 
    private:
     friend class FixedFrameTurns;
+    // Made first and ended last: the locks are taken back after the frame's end is awaited.
+    MainThreadWaitRelease m_released;
     const platform::ManualResetEvent& m_answer;
     MainThreadAwaited* m_next = nullptr;  // the waits in progress (guarded by m_lock)
   };

@@ -1,13 +1,14 @@
 #include "app/Process/MainThreadCall.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/Process/FixedFrameTurns.h"
 #include "app/Process/hrxApplication.h"
+#include "app/Process/MainThreadSharedLock.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "platform/System/Sync.h"
 #include "platform/System/Thread.h"
-#include "zorez/Data/kvDataManager.h"
 
 namespace app {
 namespace {
@@ -49,18 +50,19 @@ bool RunOnMainThread(std::function<void()> work) {
   // go for the work and parked again, instead of waiting for a frame that cannot come.
   const bool parked = (application->GetState() & hrxProcess::kSuspendRequested) != 0;
   if (parked) application->Resume();
-  // The battle runs under the data lock, which the main thread's display takes too.
-  kv::kvDataManager* data = kv::kvDataManager::Instance();
-  const int32_t heldData = data != nullptr ? data->ReleaseHeldData() : 0;
+  // The battle runs under the data lock, and the logic holds its current-game and game-client
+  // locks at some of its waits: the main thread's frames take them all.
+  std::optional<MainThreadWaitRelease> released(std::in_place);
   platform::ManualResetEvent done;
   bool ran = false;
   application->PostCommand(std::make_unique<InterprocessCmd_MainThreadCall>(std::move(work), done, ran));
-  // Returns once the answering frame, which may take the data, has ended: only then is the data
-  // taken again.
+  // Returns once the answering frame, which may take those locks, has ended.
   FixedFrameTurns::AwaitMainThread(done);
-  if (data != nullptr) data->RetakeHeldData(heldData);
-  // A main process whose loop ended would never park again.
+  // Parked again before anything is taken back: a frame begun meanwhile that waited for a lock
+  // taken back first would never reach its park. A main process whose loop ended would never park
+  // again.
   if (parked && ran) application->Suspend(hrxProcess::kInfinite);
+  released.reset();
   return ran;
 }
 

@@ -6,9 +6,10 @@
 // every run.
 // Rules: any thread. On the main thread, or without an application process running its loop
 // (tools and tests, where the caller is the only thread that touches windows and files), the work
-// runs at once on the calling thread. While the caller waits, the data lock it holds is let go
-// (the main thread's display takes it) and a main process the logic parked is let go for the work
-// and parked again. Work that the main process drops unrun (its loop ended) releases the caller:
+// runs at once on the calling thread. While the caller waits, the data lock and the shared locks
+// it holds are let go (the main thread's frames take them: app/Process/MainThreadSharedLock.h),
+// and a main process the logic parked is let go for the work and parked again before they are
+// taken back. Work that the main process drops unrun (its loop ended) releases the caller:
 // RunOnMainThread is false then, and CallOnMainThread gives the result type's empty value.
 #include <functional>
 #include <utility>

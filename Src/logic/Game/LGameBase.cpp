@@ -6,6 +6,7 @@
 
 #include "app/Localization/Localization.h"
 #include "app/Process/MainThreadCall.h"
+#include "app/Process/MainThreadSharedLock.h"
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "dsp/Commands/InterfaceGraphic.h"
@@ -46,8 +47,8 @@ struct ModifierRegistryItem : kv::Detail::ItemWrapper {
 // without the lock (the main menu, each frame it is hidden).
 std::atomic<LGameBase*> g_currentGame{nullptr};
 
-std::recursive_mutex& CurrentGameMutex() {
-  static std::recursive_mutex* mutex = new std::recursive_mutex();  // modes may end during exit
+app::MainThreadSharedLock& CurrentGameMutex() {
+  static auto* mutex = new app::MainThreadSharedLock();  // modes may end during exit
   return *mutex;
 }
 
@@ -91,6 +92,7 @@ app::Random& UidSource() {
 LGameBase* GetCurrentGame() { return g_currentGame.load(); }
 void LockCurrentGame() { CurrentGameMutex().lock(); }
 void UnlockCurrentGame() { CurrentGameMutex().unlock(); }
+bool TryLockCurrentGame() { return CurrentGameMutex().try_lock(); }
 
 LGameBase::LGameBase(hrxLogicEntry* parent, const kv::kvString& name) : hrxLogicEntry(parent, name) {
   CurrentGameLock hold;

@@ -81,9 +81,13 @@ class LGameBase : public hrxLogicEntry {
 
 // The current game mode or null. Does not lock: hold the current-game lock while using the mode.
 LGameBase* GetCurrentGame();
-// The recursive current-game lock.
+// The recursive current-game lock. It comes before the game-client lock and the data lock; the
+// main thread's interface takes it, so a wait for the main thread lets go of it
+// (app/Process/MainThreadSharedLock.h).
 void LockCurrentGame();
 void UnlockCurrentGame();
+// Enters the lock when no other thread holds it; false otherwise.
+bool TryLockCurrentGame();
 
 // Holds the current-game lock for its scope.
 class CurrentGameLock {

@@ -19,8 +19,8 @@ namespace {
 GameClient* g_currentGameClient = nullptr;
 }  // namespace
 
-std::recursive_mutex& GameClientLock() {
-  static std::recursive_mutex lock;
+app::MainThreadSharedLock& GameClientLock() {
+  static app::MainThreadSharedLock lock;
   return lock;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Transport/hrxTransport.h"
 #include "logic/Game/CommunicationStream.h"
+#include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/ClientJoin.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
@@ -25,6 +26,16 @@ void StatusError(const kv::kvString& line) {
 }  // namespace
 
 bool GameClient::onInitInstance() {
+  // The start-up runs under both locks, in their order: the battle's set-up reads the current
+  // game's rules. It waits for the main thread (the battle window, the HUDs, their records), and
+  // every such wait lets go of both locks until the answering frame has ended. What they guard is
+  // whole at each wait: the client is current since its construction, and only this thread (which
+  // is waiting) could change or destroy it, its battle or the game; the battle pointer is null
+  // until the battle has started, and an entry joins the battle's list only once its own start
+  // is over; the outgoing commands are not touched here. A frame that reads meanwhile sees a
+  // client that is not running yet (GetBattleGridCell answers -1), and a command it queues waits
+  // for the first send after the start, as one queued after the start would.
+  CurrentGameLock game;
   std::lock_guard hold(GameClientLock());
   CurrentGameClientScope current(this);
   Status(u"GameClient initializing...");

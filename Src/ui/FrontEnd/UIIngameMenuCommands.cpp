@@ -15,8 +15,8 @@
 
 void InterprocessCmdRestart::Run(hrxProcess& /*target*/) {
   // Only the logic thread (this one) replaces or destroys the current game, so it may restart the
-  // game outside the lock; holding the lock would deadlock: the restart waits for the main thread
-  // to run the old battle's last display commands, and the main thread's screens take the lock.
+  // game outside the lock; it should: the restart destroys the game the lock guards, and waits for
+  // the main thread to run the old battle's last display commands before it makes the next.
   logic::LGameBase* game = nullptr;
   {
     logic::CurrentGameLock hold;

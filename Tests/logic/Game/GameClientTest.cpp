@@ -6,9 +6,11 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -18,11 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/Process/CombatantHuds.h"
+#include "app/Process/hrxApplication.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
+#include "logic/Game/AICombatant.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
@@ -488,6 +493,69 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   release.set_value();
   holder.join();
   EXPECT_EQ(logic::TryGetBattleGridCell({0.5f, 2.5f}), std::optional<int32_t>(4));
+}
+
+// A battle's start waits for the main thread (the battle window and the human HUD are made there,
+// the HUD's record is set there) while the logic holds the current-game and game-client locks; the
+// interface takes them in its frames, in that order (the in-game menu's surrender does). A
+// main-thread stand-in reads the battle under both each frame, waiting for each within a bound (a
+// wait that kept a lock would freeze a real main thread for good, and so would a start that took
+// them the other way round: here the frame is refused and the stand-in goes on answering, so that
+// the start ends and the test fails instead of hanging).
+TEST_F(GameClientBattle, TheInterfaceReadsTheBattleWhileItsStartWaitsForTheMainThread) {
+  using Clock = std::chrono::steady_clock;
+  const auto takeWithin = [](const std::function<bool()>& tryLock) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!tryLock()) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  hrxApplication application;
+  std::atomic<bool> started{false};
+  GameClient* client = nullptr;
+  std::thread logicThread([&] {
+    client = Start();
+    started = true;
+  });
+  int32_t frames = 0;
+  int32_t refused = 0;
+  std::vector<int32_t> cells;
+  const auto until = Clock::now() + std::chrono::seconds(120);
+  while (!started && Clock::now() < until) {
+    if (refused == 0) {
+      if (takeWithin(&logic::TryLockCurrentGame)) {
+        if (takeWithin([] { return logic::GameClientLock().try_lock(); })) {
+          cells.push_back(logic::GetBattleGridCell({1.5f, 1.5f}));
+          logic::FindBattlePassablePoint(0, {1.5f, 1.5f}, 1.0f);
+          logic::GameClientLock().unlock();
+        } else {
+          ++refused;
+        }
+        logic::UnlockCurrentGame();
+      } else {
+        ++refused;
+      }
+    }
+    application.Step();
+    ++frames;
+  }
+  if (!started) application.CloseCommands();  // releases a logic thread still waiting
+  logicThread.join();
+  ASSERT_TRUE(started) << "the start never ended";
+  EXPECT_EQ(refused, 0) << "a frame could not take the current-game and game-client locks during the start";
+  ASSERT_NE(client, nullptr);
+  EXPECT_GE(frames, 1);
+  for (int32_t cell : cells) EXPECT_EQ(cell, -1) << "a battle that does not run yet has no cells for the interface";
+  const logic::Human* human = nullptr;
+  for (const auto& entry : client->GetCombat()->GetCombatantEntries())
+    if (human == nullptr) human = dynamic_cast<const logic::Human*>(entry.entry);
+  ASSERT_NE(human, nullptr);
+  ASSERT_NE(human->GetHud(), nullptr);
+  EXPECT_NE(human->GetHud()->GetViewerRecord(), nullptr) << "the record is set on the main thread";
+  ASSERT_TRUE(TickUntilRunning(200));
+  EXPECT_EQ(logic::GetBattleGridCell({1.9f, 2.1f}), 1);
 }
 
 // The saved client: its scenario (which prepares the scripts again), the battle, the waiting

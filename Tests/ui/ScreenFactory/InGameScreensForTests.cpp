@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Process/MainThreadCall.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "tests/Support/ProcessReset.h"
@@ -234,19 +235,28 @@ class MainMenuDouble : public UICommon {
   }
 };
 
-// The tests' factory: the light battle window and HUDs, built on the calling thread; front-end
-// screens that note their events.
+// The tests' factory: the light battle window and HUDs, built on the main thread as the
+// interface's are (app::CallOnMainThread: on the calling thread where no main process runs its
+// loop); front-end screens that note their events.
 class NotingScreens : public UIInGameScreens {
  public:
-  std::shared_ptr<app::CombatScreen> CreateCombatScreen() override { return std::make_shared<LightCombatScreen>(); }
+  std::shared_ptr<app::CombatScreen> CreateCombatScreen() override {
+    return app::CallOnMainThread<std::shared_ptr<app::CombatScreen>>([] { return std::make_shared<LightCombatScreen>(); });
+  }
   app::HumanHud* CreateHumanHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return s_hudsBuilt ? new LightHumanHud(parent, combatantId) : nullptr;
+    return app::CallOnMainThread<app::HumanHud*>([&parent, combatantId]() -> app::HumanHud* {
+      return s_hudsBuilt ? new LightHumanHud(parent, combatantId) : nullptr;
+    });
   }
   app::ObserverHud* CreateObserverHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return s_hudsBuilt ? new LightObserverHud(parent, combatantId) : nullptr;
+    return app::CallOnMainThread<app::ObserverHud*>([&parent, combatantId]() -> app::ObserverHud* {
+      return s_hudsBuilt ? new LightObserverHud(parent, combatantId) : nullptr;
+    });
   }
   app::TutorialHud* CreateTutorialHud(app::CombatScreen& parent, int32_t combatantId, int32_t /*flags*/) override {
-    return s_hudsBuilt ? new LightTutorialHud(parent, combatantId) : nullptr;
+    return app::CallOnMainThread<app::TutorialHud*>([&parent, combatantId]() -> app::TutorialHud* {
+      return s_hudsBuilt ? new LightTutorialHud(parent, combatantId) : nullptr;
+    });
   }
   std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return UICommon::MakeHeld(new Noting<MainMenuDouble>()); }
   std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override {

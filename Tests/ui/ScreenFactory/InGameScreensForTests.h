@@ -3,7 +3,7 @@
 // executable that links this file's library ("in_game_screens_for_tests") registers and boots the
 // screen factory before its first test, as the programs do at start-up, so the logic makes its
 // screens through the registry. Its battle window and HUDs are light ones of the tests, built on
-// the calling thread: the battle window keeps the events sent to it (TakeCombatEvents) and whether
+// the main thread (on the calling thread where no main process runs its loop): the battle window keeps the events sent to it (TakeCombatEvents) and whether
 // its attach has run; the human HUD has the children and events the logic binds (after every
 // test the layout switch is set back). Its front-end screens note the events they handle, for
 // TakeScreenEvents.

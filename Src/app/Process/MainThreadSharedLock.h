@@ -1,0 +1,60 @@
+#pragma once
+// app::MainThreadSharedLock: a recursive lock that the main thread's frames take as well as other
+// threads (the logic's current-game and game-client locks). A thread that waits for the main
+// thread while it holds such a lock would freeze the program for good as soon as a frame takes
+// the lock: the frame waits for the lock, the lock's holder for the frame. So every wait for the
+// main thread (FixedFrameTurns::MainThreadAwaited, app::RunOnMainThread) lets go, through a
+// MainThreadWaitRelease, of every level of every such lock the waiting thread holds, and of the
+// data lock, and takes them back once the wait is over: the shared locks in the order the thread
+// first took them, the data lock last.
+// Rules: any thread; lock, unlock and try_lock as a std::recursive_mutex (std::lock_guard and
+// std::unique_lock take it). The locks and the data lock are taken in one order: the current-game
+// lock, the game-client lock, then the data lock. A thread waits for the main thread while holding
+// one only at a point where what the lock guards is whole: other threads take the lock and read
+// it meanwhile; the waiting thread itself changes nothing until it has the lock again.
+#include <cstdint>
+#include <mutex>
+
+namespace app {
+
+class MainThreadSharedLock {
+ public:
+  MainThreadSharedLock() = default;
+  MainThreadSharedLock(const MainThreadSharedLock&) = delete;
+  MainThreadSharedLock& operator=(const MainThreadSharedLock&) = delete;
+
+  void lock();
+  void unlock();
+  bool try_lock();
+  // The levels the calling thread holds (0: none).
+  int32_t HeldLevels() const;
+
+ private:
+  friend class MainThreadWaitRelease;
+  std::recursive_mutex m_mutex;
+};
+
+// For its lifetime the calling thread holds no MainThreadSharedLock and not the data lock: made
+// right before a wait for the main thread, ended right after it. Nested inside another it finds
+// nothing to let go.
+class MainThreadWaitRelease {
+ public:
+  MainThreadWaitRelease();
+  ~MainThreadWaitRelease();
+  MainThreadWaitRelease(const MainThreadWaitRelease&) = delete;
+  MainThreadWaitRelease& operator=(const MainThreadWaitRelease&) = delete;
+
+  // The most distinct shared locks one thread holds at a time.
+  static constexpr int32_t kMaxHeld = 8;
+
+ private:
+  struct Released {
+    MainThreadSharedLock* lock;
+    int32_t levels;
+  };
+  Released m_released[kMaxHeld] = {};
+  int32_t m_count = 0;
+  int32_t m_dataLevels = 0;
+};
+
+}  // namespace app
