@@ -187,6 +187,9 @@ class RendererDX9 : public HeadlessRenderer {
   // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
   // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
   bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
+  // A new quality divisor reads the loaded file textures again at it (a texture made from
+  // parameters, a target or a constructed one, does not depend on it and keeps its pixels).
+  void setTextureDivideFactor(uint32_t factor) override;
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
   Texture* createTexture(const rSpecCreated* spec) override;
