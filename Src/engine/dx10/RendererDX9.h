@@ -11,9 +11,10 @@
 //     framework presents;
 //   device created: the device objects, event 0, then 19; device destroyed: event 3, then every
 //     device object is given up.
-// Textures, effects, vertex sets and the interface's drawing objects are still those of the
-// headless renderer it derives from (plain records without device objects); the frames clear,
-// raise their events and present.
+// Its textures, effects and vertex sets are its own device objects, kept in the containers of the
+// headless renderer it derives from (whose record of the calls it switches off). The stand-in's
+// slots that would draw nothing or answer a fixed value have versions of their own below, except
+// detachConstructedTextures, attachConstructedTextures and renderTopDownMap, which nothing calls.
 // Its parts live in files of their own: the display settings, modes, gamma and anisotropy
 // (RendererDX9_display.cpp), the frame, clear and draw calls (RendererDX9_frame.cpp), the
 // activation handling (RendererDX9_activation.cpp), the effect files (EffectFilesDX10.cpp) and the

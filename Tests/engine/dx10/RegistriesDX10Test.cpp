@@ -1,7 +1,8 @@
 // The Direct3D 10 renderer's registries beyond the stand-in's containers: a static shadow texture
 // made anew reaches the effects that held the old one, a shader or vertex set that goes stops
 // being the current one, a scene load compiles the effects again (so that they take the textures
-// that exist now), the resource report is logged and the camera turns at its eye.
+// that exist now), the resource report is logged, the camera turns at its eye, and the stand-in's
+// record of the calls is not kept.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +138,20 @@ TEST_F(RegistriesDX10, TheResourceReportCountsTheVertexSetsAndTextures) {
   EXPECT_TRUE(Logged(u"vertices - total : " + U16(std::to_string(live)) + u"; shared : " +
                      U16(std::to_string(Renderer().verticesContainer().entries().size()))));
   EXPECT_EQ(LoggedPart(u"textures - total : "), 1u);
+}
+
+// The stand-in's record of the slots called (for the headless tests) is not kept here: the camera
+// changes of every frame's passes alone added four entries a frame.
+TEST_F(RegistriesDX10, NoRecordOfTheCallsGrowsWithTheFrames) {
+  crv::Camera1* previous = Renderer().getCurrentCamera();
+  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  for (int frame = 0; frame < 3; ++frame) {
+    Renderer().setCurrentCamera(camera.get());
+    Renderer().setCurrentCamera(previous);
+    Renderer().removeUpdatableTexture(frame);
+  }
+  EXPECT_TRUE(Renderer().calls().empty());
+  EXPECT_TRUE(Renderer().removedTextures().empty());
 }
 
 // The camera handler rolls the view through this call: the current camera turns.
