@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/Main/ScreenshotFormat.h"
+#include "engine/Renderer/ScreenshotFormat.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "platform/System/Files.h"
 #include "zorez/Console/kvConsole.h"
@@ -79,7 +79,7 @@ SwitchCheck CheckSwitches(const kv::kvCommandLine& commandLine) {
     if (file.empty() || !kv::IsContainedRelativePath(kv::NormaliseResourcePath(file))) {
       check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
                               "': the file name is refused (a relative name below the program's folder), nothing is written");
-    } else if (std::string_view(name) == "screenshot" && !app::ScreenshotFormatOf(file)) {
+    } else if (std::string_view(name) == "screenshot" && !crv::ScreenshotFormatOf(file)) {
       check.ignored.push_back("'" + commandLine.GetTypedArgument(name) +
                               "': the file name is refused (it must end in .jpg, .tga or .dds), nothing is written");
     }

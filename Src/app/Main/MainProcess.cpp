@@ -17,7 +17,7 @@
 #include "app/Process/FixedFrameTurns.h"
 #include "app/Process/LogicProcess.h"
 #include "app/Process/SingleInstance.h"
-#include "app/Main/ScreenshotFormat.h"
+#include "engine/Renderer/ScreenshotFormat.h"
 #include "app/Profile/Profile.h"
 #include "app/Random/SingletonRandom.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -90,7 +90,7 @@ void MainProcess::Tick() {
     m_framesToQuit = -1;
     // The renderer refuses a name that leaves the current folder and logs why it wrote nothing.
     if (!m_screenshotAtQuit.empty()) {
-      const std::optional<int32_t> format = ScreenshotFormatOf(m_screenshotAtQuit);
+      const std::optional<int32_t> format = crv::ScreenshotFormatOf(m_screenshotAtQuit);
       if (!format) {
         kv::kvLog::ErrorA("app::MainProcess: -screenshot: the name ends in none of .jpg, .tga or .dds, nothing is written");
       } else if (corvidEngSaveScreen(m_screenshotAtQuit.c_str(), *format) == 0) {

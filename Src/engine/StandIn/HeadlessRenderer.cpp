@@ -253,7 +253,7 @@ int32_t HeadlessRenderer::createUpdatableTexture(const UpdatableTextureParams& p
 
 void HeadlessRenderer::removeUpdatableTexture(int32_t textureId) {
   record("removeUpdatableTexture");
-  m_removedTextures.push_back(textureId);
+  if (m_recording) m_removedTextures.push_back(textureId);
   Renderer::removeUpdatableTexture(textureId);
 }
 

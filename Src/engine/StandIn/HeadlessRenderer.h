@@ -197,11 +197,23 @@ class HeadlessRenderer : public Renderer {
   ResourcesContainer<Texture>& textureContainer() { return m_textures; }
   ResourcesContainer<Shader>& effectContainer() { return m_effects; }
 
+ protected:
+  // A drawing back end built on this renderer keeps neither the call list nor the removed
+  // textures' ids: both would grow with every frame of a long game.
+  void stopRecordingCalls() {
+    m_recording = false;
+    m_calls.clear();
+    m_removedTextures.clear();
+  }
+
  private:
-  void record(const char* slot) { m_calls.emplace_back(slot); }
+  void record(const char* slot) {
+    if (m_recording) m_calls.emplace_back(slot);
+  }
   static SceneManager* crvMainSceneManager();
   void setDisplay(const DisplaySettings& settings) { m_displaySettings = settings; }
 
+  bool m_recording = true;
   std::vector<std::string> m_calls;
   // The back end's own registries.
   ResourcesContainer<Texture> m_textures;

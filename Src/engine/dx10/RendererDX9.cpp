@@ -46,6 +46,7 @@ RendererDX9::RendererDX9()
       m_sunCopyTarget(std::make_unique<SunCopyTargetDX10>()) {
   setClearColor(kClearColor);
   updateLightConstants();
+  stopRecordingCalls();
 }
 
 RendererDX9::~RendererDX9() {

@@ -11,12 +11,14 @@
 //     framework presents;
 //   device created: the device objects, event 0, then 19; device destroyed: event 3, then every
 //     device object is given up.
-// Textures, effects, vertex sets and the interface's drawing objects are still those of the
-// headless renderer it derives from (plain records without device objects); the frames clear,
-// raise their events and present.
+// Its textures, effects and vertex sets are its own device objects, kept in the containers of the
+// headless renderer it derives from (whose record of the calls it switches off). The stand-in's
+// slots that would draw nothing or answer a fixed value have versions of their own below, except
+// detachConstructedTextures, attachConstructedTextures and renderTopDownMap, which nothing calls.
 // Its parts live in files of their own: the display settings, modes, gamma and anisotropy
 // (RendererDX9_display.cpp), the frame, clear and draw calls (RendererDX9_frame.cpp), the
-// activation handling (RendererDX9_activation.cpp) and the effect files (EffectFilesDX10.cpp).
+// activation handling (RendererDX9_activation.cpp), the effect files (EffectFilesDX10.cpp) and the
+// registries (RendererDX9_resources.cpp).
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
 #include <array>
 #include <cstdint>
@@ -186,6 +188,9 @@ class RendererDX9 : public HeadlessRenderer {
   // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
   // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
   bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
+  // A new quality divisor reads the loaded file textures again at it (a texture made from
+  // parameters, a target or a constructed one, does not depend on it and keeps its pixels).
+  void setTextureDivideFactor(uint32_t factor) override;
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
   Texture* createTexture(const rSpecCreated* spec) override;
@@ -279,6 +284,21 @@ class RendererDX9 : public HeadlessRenderer {
   void handleEvent(int32_t event, int32_t subCommand, void* data) override;
 
   void releaseResources() override;
+  // ---- The registries (RendererDX9_resources.cpp): the stand-in's containers, with what a
+  // drawing back end adds to them.
+  // Every effect of the pool holds the new texture where it held the old one.
+  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  // A shader or vertex set that goes is forgotten as the current one first: a later one made at
+  // its address must not pass for it (and skip its own bindings).
+  void removeEffectFromPool(Shader* shader) override;
+  void removeVerticesFromPool(Vertices* vertices) override;
+  // The vertex sets and textures, live and registered, in the log.
+  void printResourceStats() override;
+  // After a scene load: the texture counts logged, every effect of the pool compiled again (so
+  // that it takes the renderer's textures the loaded scene has), then engine event 18.
+  void reloadShaders() override;
+  // The current camera turns (the stand-in only sums the turns).
+  void rotateAtEye(float upDelta, float rightDelta) override { Renderer::rotateAtEye(upDelta, rightDelta); }
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the

@@ -4,8 +4,6 @@
 // saved as TGA, as the Direct3D 9 program saves it: 24 bits, the back buffer's alpha (which the
 // interface's blending leaves below 255 in places) dropped. A multisampled back buffer cannot be
 // saved as it is; it is resolved into a single-sample copy first.
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Renderer/ScreenshotFormat.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx9/ScreenshotNames.h"
 #include "platform/D3D10/D3DX10Texture.h"
@@ -42,14 +41,6 @@ d3d10::ImageFileFormat ScreenshotFileFormat(int32_t format) {
     case 2: return d3d10::ImageFileFormat::Dds;
     default: return d3d10::ImageFileFormat::Jpg;
   }
-}
-
-bool NamesTga(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string extension = path.substr(path.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".tga";
 }
 
 // The D3DX 10 file formats have no TGA: the texture's pixels (its DDS) are written as one.
@@ -92,7 +83,7 @@ int32_t RendererDX9::saveScreen(const char16_t* file, int32_t format) {
     return 0;
   }
   const d3d10::ImageFileFormat fileFormat = ScreenshotFileFormat(format);
-  const bool tga = format == 0 && file != nullptr && NamesTga(*path);
+  const bool tga = format == 0 && file != nullptr && ScreenshotFormatOf(file) == 0;
   const auto save = [&](const d3d10::Texture2D& texture) {
     return tga ? SaveTga(*m_device, texture, *path) : d3d10::SaveTextureToFile(*m_device, texture, fileFormat, *path);
   };

@@ -201,6 +201,18 @@ Texture* RendererDX9::createTexture(const rSpecCreated* spec) {
   return MadeTexture([this, spec](TextureDX9& texture) { return recreateTextureByParams(texture, *spec); });
 }
 
+void RendererDX9::setTextureDivideFactor(uint32_t factor) {
+  const uint32_t before = textureDivideFactor();
+  HeadlessRenderer::setTextureDivideFactor(factor);
+  if (m_device == nullptr || textureDivideFactor() == before) return;
+  // A copy: a texture's load may add another texture to the pool.
+  const std::vector<Texture*> textures = textureContainer().pool().elements();
+  for (Texture* texture : textures) {
+    auto* own = dynamic_cast<TextureDX9*>(texture);
+    if (own != nullptr && own->isLoaded() && own->params() == nullptr && own->getName() != nullptr) own->reload();
+  }
+}
+
 void RendererDX9::forEachPooledTexture(void (TextureDX9::*step)()) {
   // A copy: a texture's load may add another texture to the pool.
   const std::vector<Texture*> textures = textureContainer().pool().elements();

@@ -12,6 +12,7 @@
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/BackEndResources.h"
 #include "engine/Renderer/IncludesReader.h"
 #include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/RendererDX9.h"
@@ -93,8 +94,7 @@ void RendererDX9::reloadPoolEffects() {
 }
 
 void RendererDX9::reloadShaders() {
-  crvLogOutputF(u"shared textures count : %i", static_cast<int32_t>(m_textures.entries().size()));
-  crvLogOutputF(u"textures count : %i", m_textures.pool().countLive());
+  LogTextureCounts(m_textures);
   reloadPoolEffects();
   raise(18, nullptr);
 }

@@ -2,9 +2,9 @@
 // the hold on named resources.
 #include <algorithm>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/BackEndResources.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
@@ -41,13 +41,7 @@ void RendererDX9::removeEffectFromPool(Shader* shader) {
 }
 
 int32_t RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
-  int32_t told = 0;
-  for (Shader* shader : m_effects.pool().elements()) {
-    if (shader == nullptr) continue;
-    shader->replaceTexture(newTexture, oldTexture);
-    ++told;
-  }
-  return told;
+  return ReplaceTextureInPooledShaders(m_effects.pool(), oldTexture, newTexture);
 }
 
 void RendererDX9::clearScene() {
@@ -91,12 +85,7 @@ void RendererDX9::clearRenderLists() {
   forgetDrawingState();
 }
 
-void RendererDX9::printResourceStats() {
-  crvLogOutputF(u"vertices - total : %i; shared : %i", m_vertices.pool().countLive(),
-                static_cast<int32_t>(m_vertices.entries().size()));
-  crvLogOutputF(u"textures - total : %i; shared : %i", m_textures.pool().countLive(),
-                static_cast<int32_t>(m_textures.entries().size()));
-}
+void RendererDX9::printResourceStats() { LogResourceStats(m_vertices, m_textures); }
 
 void RendererDX9::holdNamedResources() {
   metaShaders().holdNamedResources();

@@ -24,6 +24,7 @@
 #include "dsp/Entities/UnitEntity.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ScreenshotFormat.h"
 #include "platform/Window/SdlInput.h"
 #include "ui/Gatherers/CombatProperties.h"
 #include "ui/Gatherers/CompaniesGatherer.h"
@@ -145,15 +146,6 @@ WindowCondition ReadCondition(std::istringstream& words) {
     condition.valid = false;
   }
   return condition;
-}
-
-int32_t ScreenshotFormat(const std::string& file) {
-  const std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : "";
-  std::string lower = extension;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lower == ".tga") return 0;
-  if (lower == ".dds") return 2;
-  return 1;
 }
 
 std::string Escaped(const std::string& text) {
@@ -451,7 +443,8 @@ class Player {
       std::string file;
       if (!(words >> file)) return Outcome::Failed;
       const kv::kvString wide = kv::kvString::FromUtf8(file);
-      if (corvidEngSaveScreen(wide.c_str(), ScreenshotFormat(file)) == 0) return Outcome::Failed;
+      // A name of no known picture kind is saved as JPEG.
+      if (corvidEngSaveScreen(wide.c_str(), crv::ScreenshotFormatOf(wide.c_str()).value_or(1)) == 0) return Outcome::Failed;
       kv::kvLog::MessageA("input_script: shot %s", file.c_str());
       return Outcome::Done;
     }

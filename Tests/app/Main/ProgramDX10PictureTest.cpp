@@ -21,6 +21,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/Main/ProgramPictureFixture.h"
@@ -36,6 +37,8 @@ constexpr int kTolerance = 10;          // per channel, of 255
 constexpr double kOutlierShare = 0.01;  // of the pixels, that may differ by more
 // A frame of the battle after the units stand on the field and before the first shot's effects.
 constexpr int kFrame = 100;
+// A frame of the sample mission with the HUD up, the opening scene over.
+constexpr int kMissionFrame = 250;
 
 // The screenshot's channel order, as its file gives it.
 bool RedFirst(const d3d::Image& shot) {
@@ -96,6 +99,29 @@ class ProgramDX10PictureTest : public test::ProgramPictureFixture {
     ASSERT_NO_FATAL_FAILURE(ReadScreen(file, shot));
     ASSERT_TRUE(RedFirst(**shot) || BlueFirst(**shot))
         << program << "'s screenshot has no 32-bit colour order the test knows";
+  }
+
+  // The sample mission's frame (250 frames, the HUD up) in both programs and the errors of
+  // `fieldrun_DX10`'s log: played once for the tests that read it (a run takes about a minute in
+  // the sanitizer build), again only after a failed play.
+  struct MissionFrames {
+    std::optional<d3d::Image> dx9, dx10;
+    Lines errors10;
+  };
+  void PlayedMission(const MissionFrames** frames) {
+    static std::optional<MissionFrames> played;
+    if (!played) {
+      ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample());
+      MissionFrames made;
+      ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission9.dds", kMissionFrame, &made.dx9, "fieldrun"));
+      ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission10.dds", kMissionFrame, &made.dx10, "fieldrun_DX10"));
+      std::ifstream log(m_folder + "/fieldrun_DX10.log", std::ios::binary);
+      for (std::string line; std::getline(log, line);) {
+        if (line.rfind("ERROR", 0) == 0) made.errors10.push_back(line);
+      }
+      played = std::move(made);
+    }
+    *frames = &*played;
   }
 };
 
@@ -173,7 +199,6 @@ TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheSampleBattlesFrameAlike) {
 // both with the overlays' common shaders: the border's colour then carried its fade distances
 // (nothing showed) and the ring stayed white.
 TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheOverlaysWithShadersOfTheirOwn) {
-  ASSERT_NO_FATAL_FAILURE(LinkTheBuiltSample());
   struct Counts {
     size_t red = 0;    // the border's red stripes, anywhere
     size_t green = 0;  // the ring's green, in its box around the crossroads
@@ -190,21 +215,53 @@ TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheOverlaysWithShadersOfTheirOwn)
     }
     return counts;
   };
-  std::optional<d3d::Image> dx9, dx10;
-  ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission9.dds", 250, &dx9, "fieldrun"));
-  ASSERT_NO_FATAL_FAILURE(PlayTheMission("mission10.dds", 250, &dx10, "fieldrun_DX10"));
-  std::vector<std::string> errors;
-  std::ifstream log(m_folder + "/fieldrun_DX10.log", std::ios::binary);
-  for (std::string line; std::getline(log, line);) {
-    if (line.rfind("ERROR", 0) == 0) errors.push_back(line);
-  }
-  EXPECT_EQ(errors, Lines{}) << "fieldrun_DX10";
-  const Counts drawn = count(*dx9), drawn10 = count(*dx10);
+  const MissionFrames* frames = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlayedMission(&frames));
+  EXPECT_EQ(frames->errors10, Lines{}) << "fieldrun_DX10";
+  const Counts drawn = count(*frames->dx9), drawn10 = count(*frames->dx10);
   // fieldrun: about 6,400 red and 13,500 green pixels; fieldrun_DX10 before: 71 and 16.
   ASSERT_GT(drawn.red, 2000u);
   ASSERT_GT(drawn.green, 3000u);
   EXPECT_GT(drawn10.red, drawn.red / 2) << "the border's stripes";
   EXPECT_GT(drawn10.green, drawn.green / 2) << "the ring's colour";
+}
+
+// The trees' shadows in the sample mission's frame: the sun's shadow map takes the trees'
+// billboards (the forest's shadow pass), and the ground and the house's roof read it. The oak left
+// of the house throws its shadow on the grass towards the flag, the tree right of the house on the
+// grass beside it and on the roof. `fieldrun_DX10` drew none: its forest effect had no shadow
+// techniques, so the shadow pass drew nothing into the map and every receiver read it as lit.
+TEST_F(ProgramDX10PictureTest, BothProgramsDrawTheTreesShadowsOnTheGroundAndTheRoof) {
+  const MissionFrames* frames = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlayedMission(&frames));
+  struct Region {
+    const char* name;
+    int x0, y0, x1, y1;
+    bool grass;  // shaded grass (green above red and blue, green below 110); else near black
+    size_t least;
+  };
+  const Region regions[] = {
+      {"the oak's shadow on the grass", 500, 290, 660, 360, true, 1000},
+      {"the right tree's shadow on the grass", 740, 340, 810, 395, true, 300},
+      {"the right tree's shadow on the roof", 680, 290, 775, 335, false, 600},
+  };
+  const auto shaded = [](const d3d::Image& shot, const Region& region) {
+    size_t count = 0;
+    for (int y = region.y0; y < region.y1; ++y) {
+      for (int x = region.x0; x < region.x1; ++x) {
+        const std::array<int, 3> p = Rgb(shot, static_cast<size_t>(y) * shot.width + static_cast<size_t>(x));
+        count += region.grass ? (p[1] > p[0] && p[1] > p[2] && p[1] < 110) : (std::max({p[0], p[1], p[2]}) < 60);
+      }
+    }
+    return count;
+  };
+  for (const Region& region : regions) {
+    // fieldrun: about 2,100, 700 and 1,400 pixels; fieldrun_DX10 before: 125, 2 and 57.
+    const size_t drawn = shaded(*frames->dx9, region), drawn10 = shaded(*frames->dx10, region);
+    ASSERT_GT(drawn, region.least) << region.name;
+    EXPECT_GT(drawn10, drawn * 3 / 4) << region.name;
+    EXPECT_LT(drawn10, drawn * 5 / 4) << region.name;
+  }
 }
 
 }  // namespace

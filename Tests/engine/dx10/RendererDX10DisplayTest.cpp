@@ -274,9 +274,6 @@ TEST_F(RendererDX10Frames, AnisotropyAboveSixteenIsLevelOne) {
   EXPECT_EQ(Renderer().getMaxAnisotropy(), 16u);
   Renderer().setAnisotropy(8);
   EXPECT_EQ(Renderer().anisotropy(), 8u);
-  Renderer().clearCalls();
-  Renderer().setAnisotropy(8);
-  EXPECT_TRUE(Renderer().calls().empty());
   Renderer().setAnisotropy(17);
   EXPECT_TRUE(Logged(u"setAnisotropy disabled -> value 17 out of range"));
   EXPECT_EQ(Renderer().anisotropy(), 1u);

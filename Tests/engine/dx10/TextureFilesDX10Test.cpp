@@ -72,7 +72,6 @@ class TextureFilesDX10 : public test::ResourcesDX10Test {
     const auto desc = own->getD3DTexture()->GetResource()->GetDesc();
     return {desc.width, desc.height, desc.mipLevels};
   }
- private:
   std::vector<crv::Texture*> m_made;
 };
 
@@ -93,6 +92,32 @@ TEST_F(TextureFilesDX10, TheQualityDivisorDropsStoredLevelsOrResizesLargeFilesOn
   EXPECT_EQ(Loaded(u"small.dds"), std::make_tuple(128u, 128u, 8u));
   Renderer().setTextureDivideFactor(1);
   EXPECT_EQ(Loaded(u"big_mips.dds"), std::make_tuple(1024u, 1024u, 11u));
+}
+
+// The options' texture quality changes while textures are loaded: the file textures are read again
+// at the new divisor, a texture made from parameters keeps its device texture (and pixels).
+TEST_F(TextureFilesDX10, ANewDivisorReadsTheLoadedFileTexturesAgain) {
+  Files()[u"big_mips.dds"] = Dds(1024, 11);
+  crv::Texture* file = Renderer().loadTextureFromFile(u"big_mips.dds", crv::TT_2D, 0);
+  ASSERT_NE(file, nullptr);
+  m_made.push_back(file);
+  crv::rSpecCreated spec;
+  spec.width = spec.height = 256;
+  spec.mipLevels = 1;
+  spec.usage = crv::TextureDX9::kRecordUsage;
+  spec.format = 21;
+  crv::Texture* made = Renderer().createTexture(&spec);
+  ASSERT_NE(made, nullptr);
+  m_made.push_back(made);
+  const auto view = dynamic_cast<crv::TextureDX9*>(made)->getD3DTexture();
+  ASSERT_NE(view, nullptr);
+  const auto width = [file] { return dynamic_cast<crv::TextureDX9*>(file)->getD3DTexture()->GetResource()->GetDesc().width; };
+  ASSERT_EQ(width(), 1024u);
+  Renderer().setTextureDivideFactor(4);
+  EXPECT_EQ(width(), 256u);
+  EXPECT_EQ(dynamic_cast<crv::TextureDX9*>(made)->getD3DTexture(), view);
+  Renderer().setTextureDivideFactor(1);
+  EXPECT_EQ(width(), 1024u);
 }
 
 TEST_F(TextureFilesDX10, AMissingFileIsLentByALoadedTextureOfItsNameAndLogged) {

@@ -4,8 +4,8 @@
 // NUM_360_IMAGES, and SM_30_INSTANCING, VS_SHADOWS, USE_FOG, CLOUDS_LAYER, STATIC_SHADOW_LAYER and
 // SUPPORT_360_BILLBOARDS as its state asks. The Direct3D 10 build (IDV_DIRECTX10) shares the
 // variables and the vertex shaders; its textures, pixel shaders and techniques ("technique10",
-// the main and water passes' and the billboards') are its own, and its render states are the
-// renderer's state objects.
+// the main, shadow and water passes' and the billboards') are its own, and its render states are
+// the renderer's state objects.
 #include "SpeedTree_common.fxh"
 
 float4x4 g_mModelViewProj;
@@ -190,6 +190,12 @@ float4 BillboardPS(TREE_OUTPUT input) : SV_Target
     return color;
 }
 
+// Into the sun's shadow map: depth 0 wherever the tree's geometry covers it.
+float4 ShadowPS(TREE_OUTPUT input) : SV_Target
+{
+    return float4(0.0, 0.0, 0.0, g_tBillboardDiffuseMap.Sample(TreeSampler, input.Uv).a);
+}
+
 #define TREE_PASS(vs, ps) pass P0 { SetVertexShader(CompileShader(vs_4_0, vs())); SetGeometryShader(NULL); SetPixelShader(CompileShader(ps_4_0, ps())); }
 technique10 Branches { TREE_PASS(BranchVS, BranchPS) }
 technique10 Fronds { TREE_PASS(FrondVS, BranchPS) }
@@ -198,6 +204,12 @@ technique10 LeafMeshes { TREE_PASS(LeafMeshVS, LeafPS) }
 technique10 Billboards1 { TREE_PASS(BillboardVS, BillboardPS) }
 technique10 Billboards2 { TREE_PASS(BillboardVS, BillboardPS) }
 technique10 HorzBillboards { TREE_PASS(HorzBillboardVS, BillboardPS) }
+technique10 LeafCardsShadow { TREE_PASS(LeafCardVS, ShadowPS) }
+technique10 LeafMeshesShadow { TREE_PASS(LeafMeshVS, ShadowPS) }
+technique10 BillboardsShadow { TREE_PASS(BillboardVS, ShadowPS) }
+technique10 HorzBillboardsShadow { TREE_PASS(HorzBillboardVS, ShadowPS) }
+technique10 BranchesShadow { TREE_PASS(BranchVS, ShadowPS) }
+technique10 FrondsShadow { TREE_PASS(FrondVS, ShadowPS) }
 technique10 BranchesWater { TREE_PASS(BranchVS, BranchPS) }
 technique10 LeafCardsWater { TREE_PASS(LeafCardVS, LeafPS) }
 technique10 LeafMeshesWater { TREE_PASS(LeafMeshVS, LeafPS) }

@@ -1,12 +1,13 @@
 #pragma once
-// The picture format a -screenshot file name asks for, by its extension (any case): TGA (0),
-// JPEG (1, ".jpg" or ".jpeg") or DDS (2). Any other name asks for none, and nothing is written:
-// a "play.bmp" holding JPEG data would mislead every viewer that trusts the name.
+// The picture format a screenshot's file name asks of the renderer's saveScreen, by its extension
+// (any case): TGA (0), JPEG (1, ".jpg" or ".jpeg") or DDS (2). Any other name asks for none: a
+// "play.bmp" holding JPEG data would mislead every viewer that trusts the name. The program's
+// -screenshot switch, the input script and the back ends' writers all read a name by this.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace app {
+namespace crv {
 
 inline std::optional<int32_t> ScreenshotFormatOf(std::u16string_view file) {
   const auto endsWith = [&](std::u16string_view extension) {
@@ -24,4 +25,4 @@ inline std::optional<int32_t> ScreenshotFormatOf(std::u16string_view file) {
   return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace crv

@@ -1,0 +1,169 @@
+// The Direct3D 10 renderer's registries beyond the stand-in's containers: a static shadow texture
+// made anew reaches the effects that held the old one, a shader or vertex set that goes stops
+// being the current one, a scene load compiles the effects again (so that they take the textures
+// that exist now), the resource report is logged, the camera turns at its eye, and the stand-in's
+// record of the calls is not kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/SunLightCamera.h"
+#include "engine/dx10/ShaderDX9_Effect.h"
+#include "engine/dx10/VerticesDX9.h"
+#include "tests/engine/dx10/ResourcesDX10Fixture.h"
+
+namespace {
+
+using Slot = crv::Renderer::TextureSlot;
+
+std::u16string U16(const std::string& text) { return {text.begin(), text.end()}; }
+
+// An effect that samples the static shadow texture and the materials texture.
+constexpr const char* kStaticReceiver = R"(
+Texture2D Statics : TextureStaticShadow;
+Texture2D Materials : TextureMaterials;
+float4x4 WorldViewProj : WorldViewProjection;
+SamplerState Linear { Filter = MIN_MAG_MIP_LINEAR; };
+float4 VS(float3 pos : POSITION) : SV_Position { return mul(float4(pos, 1), WorldViewProj); }
+float4 PS(float4 p : SV_Position) : SV_Target {
+  return Statics.Sample(Linear, p.xy) * Materials.Sample(Linear, p.xy);
+}
+technique10 Main { pass P {
+  SetVertexShader(CompileShader(vs_4_0, VS()));
+  SetGeometryShader(NULL);
+  SetPixelShader(CompileShader(ps_4_0, PS()));
+} }
+)";
+
+class RegistriesDX10 : public test::ResourcesDX10Test {
+ protected:
+  void SetUp() override {
+    ResourcesDX10Test::SetUp();
+    m_typeWas = Renderer().sunLightCamera().shadowMode;
+    Renderer().sunLightCamera().shadowMode = crv::RendererDX9::kShadowTypeR32F;
+  }
+  void TearDown() override {
+    if (engine) {
+      Renderer().releaseShadowMaps(true);
+      Renderer().disableStaticShadows();
+      Renderer().sunLightCamera().shadowMode = m_typeWas;
+    }
+    ResourcesDX10Test::TearDown();
+  }
+  crv::ShaderDX9_Effect* Load(const char16_t* name, const std::string& text) {
+    Files()[name] = Text(text);
+    return dynamic_cast<crv::ShaderDX9_Effect*>(Renderer().loadShaderFromFile(name));
+  }
+  // The renderer textures the shader's slots hold, by stage (null for a stage without a slot).
+  static crv::Texture* Held(const crv::ShaderDX9_Effect& shader, int32_t stage) {
+    for (const crv::TextureSlotDX10& slot : shader.textureSlots()) {
+      if (slot.stage == stage) return slot.texture.get();
+    }
+    return nullptr;
+  }
+
+ private:
+  int32_t m_typeWas = 0;
+};
+
+// The static shadow texture and the materials texture are made anew (new objects) when their
+// device textures are made: an effect compiled before must sample the new ones, not the objects
+// replaced, which nothing draws into.
+TEST_F(RegistriesDX10, ANewStaticShadowTextureReachesTheEffectsThatHeldTheOldOne) {
+  Renderer().enableStaticShadows();
+  Renderer().createShadowTextures();
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", kStaticReceiver);
+  ASSERT_NE(shader, nullptr);
+  const crv::Pointer<crv::Texture> oldStatics = Renderer().rendererTexture(Slot::kStaticShadowMap);
+  ASSERT_NE(oldStatics, nullptr);
+  ASSERT_EQ(Held(*shader, 13), oldStatics.get());
+  ASSERT_TRUE(Renderer().createShadowMaps(true));
+  crv::Texture* statics = Renderer().rendererTexture(Slot::kStaticShadowMap);
+  ASSERT_NE(statics, oldStatics.get()) << "made anew";
+  EXPECT_EQ(Held(*shader, 13), statics);
+  EXPECT_EQ(Held(*shader, 14), Renderer().rendererTexture(Slot::kMaterialsTexture));
+  const crv::Pointer<crv::Texture> other(new crv::Texture());
+  EXPECT_EQ(Renderer().replaceTextureInShaders(statics, other.get()), Renderer().countEffects())
+      << "every pooled effect is told";
+  EXPECT_EQ(Held(*shader, 13), other.get());
+}
+
+// A later shader or vertex set may be made at the address of one that went: the renderer must not
+// take it for the current one and skip its bindings.
+TEST_F(RegistriesDX10, AShaderOrVertexSetThatGoesIsNoLongerTheCurrentOne) {
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", kStaticReceiver);
+  ASSERT_NE(shader, nullptr);
+  Renderer().setShader(shader);
+  ASSERT_EQ(Renderer().currentShader(), shader);
+  Renderer().effectContainer().remove(shader);  // its last reference
+  EXPECT_EQ(Renderer().currentShader(), nullptr);
+
+  crv::Pointer<crv::VerticesDX9> vertices(new crv::VerticesDX9());
+  vertices->setup(3, 3, crv::VertexStreams::kPosition1);
+  Renderer().setVertices(vertices.get());
+  ASSERT_EQ(Renderer().currentVertices(), vertices.get());
+  vertices = nullptr;
+  EXPECT_EQ(Renderer().currentVertices(), nullptr);
+}
+
+// An effect compiled before the static shadow texture existed has no slot for it; the reload that
+// follows a scene load compiles it again, and it then samples the texture.
+TEST_F(RegistriesDX10, AReloadCompilesTheEffectsAgainWithTheTexturesThatExistNow) {
+  Renderer().disableStaticShadows();
+  ASSERT_EQ(Renderer().rendererTexture(Slot::kStaticShadowMap), nullptr);
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", kStaticReceiver);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_EQ(Held(*shader, 13), nullptr);
+  Renderer().enableStaticShadows();
+  Renderer().createShadowTextures();
+  log.Clear();
+  Renderer().reloadShaders();
+  ASSERT_TRUE(shader->initialized());
+  EXPECT_EQ(Held(*shader, 13), Renderer().rendererTexture(Slot::kStaticShadowMap));
+  EXPECT_TRUE(Logged(u"shared textures count : " +
+                     U16(std::to_string(Renderer().textureContainer().entries().size()))));
+  EXPECT_TRUE(Logged(u"textures count : " + U16(std::to_string(Renderer().countTextures()))));
+  EXPECT_EQ(Renderer().currentShader(), nullptr) << "the old effect's bindings are forgotten";
+}
+
+TEST_F(RegistriesDX10, TheResourceReportCountsTheVertexSetsAndTextures) {
+  const crv::Pointer<crv::VerticesDX9> vertices(new crv::VerticesDX9());
+  const int32_t live = Renderer().countVertices();
+  Renderer().printResourceStats();
+  EXPECT_TRUE(Logged(u"vertices - total : " + U16(std::to_string(live)) + u"; shared : " +
+                     U16(std::to_string(Renderer().verticesContainer().entries().size()))));
+  EXPECT_EQ(LoggedPart(u"textures - total : "), 1u);
+}
+
+// The stand-in's record of the slots called (for the headless tests) is not kept here: the camera
+// changes of every frame's passes alone added four entries a frame.
+TEST_F(RegistriesDX10, NoRecordOfTheCallsGrowsWithTheFrames) {
+  crv::Camera1* previous = Renderer().getCurrentCamera();
+  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  for (int frame = 0; frame < 3; ++frame) {
+    Renderer().setCurrentCamera(camera.get());
+    Renderer().setCurrentCamera(previous);
+    Renderer().removeUpdatableTexture(frame);
+  }
+  EXPECT_TRUE(Renderer().calls().empty());
+  EXPECT_TRUE(Renderer().removedTextures().empty());
+}
+
+// The camera handler rolls the view through this call: the current camera turns.
+TEST_F(RegistriesDX10, TheCurrentCameraTurnsAtItsEye) {
+  crv::Camera1* previous = Renderer().getCurrentCamera();
+  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  Renderer().setCurrentCamera(camera.get());
+  const crvVec3 before = camera->transformation().z;
+  Renderer().rotateAtEye(0.0f, 30.0f);
+  const crvVec3 after = camera->transformation().z;
+  Renderer().setCurrentCamera(previous);
+  EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y) + std::abs(after.z - before.z), 0.1f);
+}
+
+}  // namespace
