@@ -335,6 +335,11 @@ class Grid {
   std::vector<Item> m_table;              // m_sizeX * m_sizeY cells, or none before init
   GridSegmentCells m_lineSegments;        // each cell's obstacle pieces, same indexing
   std::multimap<int32_t, std::unique_ptr<Figure>> m_geoms;  // owning, by entity id
+  // Nodes of m_geoms given up by removed entities, their figures gone, for the next figures to
+  // use: the placement passes file and discard a footprint per unit each, and would otherwise
+  // allocate and free a node for every one. Not saved; at most kMostSpareNodes.
+  std::vector<std::multimap<int32_t, std::unique_ptr<Figure>>::node_type> m_spareNodes;
+  static constexpr size_t kMostSpareNodes = size_t(1) << 16;
   std::map<int32_t, Polygon*> m_polygons;  // closed outline by entity id; not owned
   EntityList m_mapEntities;
   EntityList m_RemovedEntities;

@@ -34,6 +34,8 @@ constexpr float kNoPlacement = -10000.0f;
 constexpr uint32_t kSmallObstacle = 0x800000;
 constexpr uint32_t kFortification = 0x400000;
 constexpr float kEdgeMargin = 14.0f;
+// The most companies whose spot lists the passes keep for the next pass's storage.
+constexpr size_t kMostKeptCompanies = 4096;
 
 bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
 
@@ -69,6 +71,54 @@ bool KeyBefore(const PlacementKey& a, const PlacementKey& b) {
   if (a.distance != b.distance) return a.distance < b.distance;
   if (a.companyID != b.companyID) return a.companyID < b.companyID;
   return a.unitID < b.unitID;
+}
+
+// The bits of a float that is a number, as an unsigned number of the same order: -0 and +0 alike.
+uint32_t OrderedBits(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v + 0.0f);  // -0 + 0 is +0
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// A key of KeyBefore's order as three unsigned numbers compared in turn, for keys whose radius
+// and distance are numbers: the order is then total (no two entries share a unit id), so any
+// sort of these gives the one sequence a sort by KeyBefore gives.
+struct PlacementRank {
+  uint64_t kind = 0;      // infantry, queued, then the radius, larger first
+  uint64_t distance = 0;  // the distance, then the company id
+  uint32_t unitID = 0;
+  uint32_t key = 0;  // the key's place in its list
+  friend bool operator<(const PlacementRank& a, const PlacementRank& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.unitID < b.unitID;
+  }
+};
+
+// The keys in placement order (KeyBefore).
+void SortPlacementKeys(std::vector<PlacementKey>& keys) {
+  const bool numbers = std::all_of(keys.begin(), keys.end(), [](const PlacementKey& key) {
+    return key.radius == key.radius && key.distance == key.distance;
+  });
+  if (!numbers) {
+    SortPlacementKeys(keys);
+    return;
+  }
+  constexpr uint32_t kSignFlip = 0x80000000u;  // signed ids in the order of unsigned numbers
+  std::vector<PlacementRank> ranks;
+  ranks.reserve(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const PlacementKey& key = keys[k];
+    ranks.push_back({(static_cast<uint64_t>(key.infantry) << 33) | (static_cast<uint64_t>(key.queued) << 32) |
+                         static_cast<uint32_t>(~OrderedBits(key.radius)),
+                     (static_cast<uint64_t>(OrderedBits(key.distance)) << 32) |
+                         (static_cast<uint32_t>(key.companyID) ^ kSignFlip),
+                     static_cast<uint32_t>(key.unitID) ^ kSignFlip, static_cast<uint32_t>(k)});
+  }
+  std::sort(ranks.begin(), ranks.end());
+  std::vector<PlacementKey> sorted;
+  sorted.reserve(keys.size());
+  for (const PlacementRank& rank : ranks) sorted.push_back(keys[rank.key]);
+  keys.swap(sorted);
 }
 
 // A final destination at p, 14 or more from the edges of a map of width x height.
@@ -166,7 +216,7 @@ void TrafficController::updateFinalDestinations(bool force) {
         id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)};
     keys.push_back(KeyOf(*state, entry, queued));
   }
-  std::sort(keys.begin(), keys.end(), KeyBefore);
+  SortPlacementKeys(keys);
   std::vector<PlacementEntry> all;
   all.reserve(keys.size());
   for (const PlacementKey& key : keys) all.push_back({key.unitID, key.distance});
@@ -185,8 +235,12 @@ void TrafficController::updateFinalDestinations(bool force) {
 
   // The crossings record is keyed by shapes, so it serves every pass; kept within its budget.
   if (m_scratch->pairCrossings.full()) m_scratch->pairCrossings.clear();
+  auto& destinations = m_scratch->companyDestinations;
+  if (destinations.size() > kMostKeptCompanies) destinations.clear();
+  for (auto& [company, spots] : destinations) spots.clear();
   PlacementPass pass;
   pass.queued = &queued;
+  pass.companyDestinations = &destinations;
   pass.width = width;
   pass.height = height;
   m_scratch->changes.clear();
@@ -217,7 +271,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   UnitData& data = m_PFData[entry.unitID];
   const bool infantry = IsInfantry(unit);
   const uint32_t mask = classMask(unit.getPassabilityClass());
-  std::vector<common::PointT<float>>& chosen = pass.companyDestinations[unit.m_companyID];
+  std::vector<common::PointT<float>>& chosen = (*pass.companyDestinations)[unit.m_companyID];
 
   const Position before = data.finalDest;
   const bool queued = pass.queued->count(entry.unitID) != 0;
