@@ -58,6 +58,8 @@ class FigureCrossings {
       enter(figure, other, pair, points);
       return;
     }
+    // Many pairs whose boxes overlap do not cross.
+    if (range->count == 0) return;
     const common::PointT<float>* const from = m_points.data() + range->first;
     points.insert(points.end(), from, from + range->count);
   }
