@@ -16,6 +16,7 @@
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
 #include "logic/Orders/Figure.h"
@@ -44,81 +45,11 @@ float Clearance(const Unit& unit, int32_t factor) {
   return IsInfantry(unit) ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
 }
 
-// What the placement order compares of one entry, read once: the order's many comparisons then
-// touch no unit table and no queue set.
-struct PlacementKey {
-  bool infantry = false;
-  bool queued = false;
-  float radius = 0.0f;
-  float distance = 0.0f;
-  int32_t companyID = 0;
-  int32_t unitID = -1;
-};
-
 PlacementKey KeyOf(const CombatState& state, const TrafficController::PlacementEntry& entry,
                    const std::set<int32_t>& queued) {
   const Unit& unit = *state.GetUnit(entry.unitID);
   return {IsInfantry(unit), queued.count(entry.unitID) != 0, unit.getPrototype()->radius, entry.distance,
           unit.m_companyID, entry.unitID};
-}
-
-// Vehicles, units not queued, larger radius, nearer the ideal destination, smaller company id,
-// smaller unit id: every client must agree on the order of equal entries.
-bool KeyBefore(const PlacementKey& a, const PlacementKey& b) {
-  if (a.infantry != b.infantry) return !a.infantry;
-  if (a.queued != b.queued) return !a.queued;
-  if (a.radius != b.radius) return a.radius > b.radius;
-  if (a.distance != b.distance) return a.distance < b.distance;
-  if (a.companyID != b.companyID) return a.companyID < b.companyID;
-  return a.unitID < b.unitID;
-}
-
-// The bits of a float that is a number, as an unsigned number of the same order: -0 and +0 alike.
-uint32_t OrderedBits(float v) {
-  const uint32_t bits = std::bit_cast<uint32_t>(v + 0.0f);  // -0 + 0 is +0
-  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-}
-
-// A key of KeyBefore's order as three unsigned numbers compared in turn, for keys whose radius
-// and distance are numbers: the order is then total (no two entries share a unit id), so any
-// sort of these gives the one sequence a sort by KeyBefore gives.
-struct PlacementRank {
-  uint64_t kind = 0;      // infantry, queued, then the radius, larger first
-  uint64_t distance = 0;  // the distance, then the company id
-  uint32_t unitID = 0;
-  uint32_t key = 0;  // the key's place in its list
-  friend bool operator<(const PlacementRank& a, const PlacementRank& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return a.unitID < b.unitID;
-  }
-};
-
-// The keys in placement order (KeyBefore).
-void SortPlacementKeys(std::vector<PlacementKey>& keys) {
-  const bool numbers = std::all_of(keys.begin(), keys.end(), [](const PlacementKey& key) {
-    return key.radius == key.radius && key.distance == key.distance;
-  });
-  if (!numbers) {
-    SortPlacementKeys(keys);
-    return;
-  }
-  constexpr uint32_t kSignFlip = 0x80000000u;  // signed ids in the order of unsigned numbers
-  std::vector<PlacementRank> ranks;
-  ranks.reserve(keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) {
-    const PlacementKey& key = keys[k];
-    ranks.push_back({(static_cast<uint64_t>(key.infantry) << 33) | (static_cast<uint64_t>(key.queued) << 32) |
-                         static_cast<uint32_t>(~OrderedBits(key.radius)),
-                     (static_cast<uint64_t>(OrderedBits(key.distance)) << 32) |
-                         (static_cast<uint32_t>(key.companyID) ^ kSignFlip),
-                     static_cast<uint32_t>(key.unitID) ^ kSignFlip, static_cast<uint32_t>(k)});
-  }
-  std::sort(ranks.begin(), ranks.end());
-  std::vector<PlacementKey> sorted;
-  sorted.reserve(keys.size());
-  for (const PlacementRank& rank : ranks) sorted.push_back(keys[rank.key]);
-  keys.swap(sorted);
 }
 
 // A final destination at p, 14 or more from the edges of a map of width x height.
