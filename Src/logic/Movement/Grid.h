@@ -305,6 +305,11 @@ class Grid {
   bool HasCell(int32_t i, int32_t j) const {
     return i >= 0 && j >= 0 && i < m_sizeX && j < m_sizeY && !m_table.empty();
   }
+  // The column count for HasCell's test as unsigned comparisons of a column below it and a row
+  // below m_sizeY: 0 (no cell passes) when the grid has no cell storage or a size below 1.
+  uint32_t CheckedColumns() const {
+    return m_table.empty() || m_sizeX < 1 || m_sizeY < 1 ? 0u : static_cast<uint32_t>(m_sizeX);
+  }
   // Brings the cell's hints up to date after its lists changed.
   void RefreshUnitHints(size_t index);
   // Sizes the hints to the cells and brings all of them up to date (after a load).

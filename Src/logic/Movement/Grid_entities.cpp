@@ -232,8 +232,14 @@ void Grid::refileFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, con
   MapEntityData* e = figureEntity(id, "Grid::refileFigureForEntity");
   if (e == nullptr) return;
   Figure* filed = registerFigure(std::move(figure), *e);
-  for (const GridCellIndex& cell : cells)
-    if (HasCell(cell.i, cell.j)) fileFigureInCell(filed, *e, cell);
+  // HasCell and IndexOf with the sizes read once: the filing below writes memory the compiler
+  // cannot tell apart from them.
+  const uint32_t columns = CheckedColumns(), rows = static_cast<uint32_t>(m_sizeY);
+  for (const GridCellIndex& cell : cells) {
+    if (static_cast<uint32_t>(cell.i) >= columns || static_cast<uint32_t>(cell.j) >= rows) continue;
+    m_table[static_cast<size_t>(cell.i) * rows + static_cast<size_t>(cell.j)].m_geoms.push_back({filed, e});
+    e->occupiedItems.push_back(cell);
+  }
 }
 
 void Grid::discardMapEntity(int32_t id, std::vector<std::unique_ptr<Figure>>* released) {
@@ -257,9 +263,11 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
   std::vector<size_t>& cells = m_unlinkScratch;
   cells.clear();
   m_unlinkMarks.resize(m_table.size(), 0);
+  const uint32_t columns = CheckedColumns(), rows = static_cast<uint32_t>(m_sizeY);
   for (const GridCellIndex& cell : entity->occupiedItems) {
-    if (!HasCell(cell.i, cell.j)) continue;
-    const size_t index = IndexOf(cell.i, cell.j);
+    // HasCell and IndexOf with the sizes read once.
+    if (static_cast<uint32_t>(cell.i) >= columns || static_cast<uint32_t>(cell.j) >= rows) continue;
+    const size_t index = static_cast<size_t>(cell.i) * rows + static_cast<size_t>(cell.j);
     if (m_unlinkMarks[index] != 0) continue;
     m_unlinkMarks[index] = 1;
     cells.push_back(index);
