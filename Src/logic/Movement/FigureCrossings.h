@@ -58,10 +58,10 @@ class FigureCrossings {
       enter(figure, other, pair, points);
       return;
     }
-    // A pair has a few crossings at most: appended one by one.
+    // Many pairs whose boxes overlap do not cross.
+    if (range->count == 0) return;
     const common::PointT<float>* const from = m_points.data() + range->first;
-    const uint32_t count = range->count;
-    for (uint32_t k = 0; k < count; ++k) points.push_back(from[k]);
+    points.insert(points.end(), from, from + range->count);
   }
 
  private:

@@ -70,6 +70,7 @@ void Grid::Reset() {
   m_lineSegments.resize(0, 0, 1);
   m_polygons.clear();
   m_geoms.clear();
+  m_spareNodes.clear();
   m_mapEntityByID.clear();
   m_mapEntityByMapProperties.clear();
   m_mapEntities.clear();

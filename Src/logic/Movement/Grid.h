@@ -305,6 +305,11 @@ class Grid {
   bool HasCell(int32_t i, int32_t j) const {
     return i >= 0 && j >= 0 && i < m_sizeX && j < m_sizeY && !m_table.empty();
   }
+  // The column count for HasCell's test as unsigned comparisons of a column below it and a row
+  // below m_sizeY: 0 (no cell passes) when the grid has no cell storage or a size below 1.
+  uint32_t CheckedColumns() const {
+    return m_table.empty() || m_sizeX < 1 || m_sizeY < 1 ? 0u : static_cast<uint32_t>(m_sizeX);
+  }
   // Brings the cell's hints up to date after its lists changed.
   void RefreshUnitHints(size_t index);
   // Sizes the hints to the cells and brings all of them up to date (after a load).
@@ -335,6 +340,11 @@ class Grid {
   std::vector<Item> m_table;              // m_sizeX * m_sizeY cells, or none before init
   GridSegmentCells m_lineSegments;        // each cell's obstacle pieces, same indexing
   std::multimap<int32_t, std::unique_ptr<Figure>> m_geoms;  // owning, by entity id
+  // Nodes of m_geoms given up by removed entities, their figures gone, for the next figures to
+  // use: the placement passes file and discard a footprint per unit each, and would otherwise
+  // allocate and free a node for every one. Not saved; at most kMostSpareNodes.
+  std::vector<std::multimap<int32_t, std::unique_ptr<Figure>>::node_type> m_spareNodes;
+  static constexpr size_t kMostSpareNodes = size_t(1) << 16;
   std::map<int32_t, Polygon*> m_polygons;  // closed outline by entity id; not owned
   EntityList m_mapEntities;
   EntityList m_RemovedEntities;

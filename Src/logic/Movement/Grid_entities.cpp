@@ -110,11 +110,20 @@ Figure* Grid::registerFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
   if (e.mapProperties & kSmallObstacle) figure->small_obstacle = true;
   // After the figures of its id, as emplace would place it; the end as the hint costs no search
   // when no id above it is filed (the placement search's footprints, one after another).
-  m_geoms.emplace_hint(m_geoms.end(), e.ID, std::move(owned));
+  if (m_spareNodes.empty()) {
+    m_geoms.emplace_hint(m_geoms.end(), e.ID, std::move(owned));
+  } else {
+    // A kept node takes the place emplace_hint would give a new one.
+    auto node = std::move(m_spareNodes.back());
+    m_spareNodes.pop_back();
+    node.key() = e.ID;
+    node.mapped() = std::move(owned);
+    m_geoms.insert(m_geoms.end(), std::move(node));
+  }
   return figure;
 }
 
-void Grid::fileFigureInCell(Figure* figure, MapEntityData& e, GridCellIndex cell) {
+[[gnu::always_inline]] inline void Grid::fileFigureInCell(Figure* figure, MapEntityData& e, GridCellIndex cell) {
   m_table[IndexOf(cell.i, cell.j)].m_geoms.push_back({figure, &e});
   e.occupiedItems.push_back(cell);
 }
@@ -223,8 +232,14 @@ void Grid::refileFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, con
   MapEntityData* e = figureEntity(id, "Grid::refileFigureForEntity");
   if (e == nullptr) return;
   Figure* filed = registerFigure(std::move(figure), *e);
-  for (const GridCellIndex& cell : cells)
-    if (HasCell(cell.i, cell.j)) fileFigureInCell(filed, *e, cell);
+  // HasCell and IndexOf with the sizes read once: the filing below writes memory the compiler
+  // cannot tell apart from them.
+  const uint32_t columns = CheckedColumns(), rows = static_cast<uint32_t>(m_sizeY);
+  for (const GridCellIndex& cell : cells) {
+    if (static_cast<uint32_t>(cell.i) >= columns || static_cast<uint32_t>(cell.j) >= rows) continue;
+    m_table[static_cast<size_t>(cell.i) * rows + static_cast<size_t>(cell.j)].m_geoms.push_back({filed, e});
+    e->occupiedItems.push_back(cell);
+  }
 }
 
 void Grid::discardMapEntity(int32_t id, std::vector<std::unique_ptr<Figure>>* released) {
@@ -248,9 +263,11 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
   std::vector<size_t>& cells = m_unlinkScratch;
   cells.clear();
   m_unlinkMarks.resize(m_table.size(), 0);
+  const uint32_t columns = CheckedColumns(), rows = static_cast<uint32_t>(m_sizeY);
   for (const GridCellIndex& cell : entity->occupiedItems) {
-    if (!HasCell(cell.i, cell.j)) continue;
-    const size_t index = IndexOf(cell.i, cell.j);
+    // HasCell and IndexOf with the sizes read once.
+    if (static_cast<uint32_t>(cell.i) >= columns || static_cast<uint32_t>(cell.j) >= rows) continue;
+    const size_t index = static_cast<size_t>(cell.i) * rows + static_cast<size_t>(cell.j);
     if (m_unlinkMarks[index] != 0) continue;
     m_unlinkMarks[index] = 1;
     cells.push_back(index);
@@ -267,10 +284,13 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
                   figures.end());
   }
   m_polygons.erase(id);
-  const auto [first, last] = m_geoms.equal_range(id);
-  if (released != nullptr)
-    for (auto it = first; it != last; ++it) released->push_back(std::move(it->second));
-  m_geoms.erase(first, last);
+  auto [it, last] = m_geoms.equal_range(id);
+  while (it != last) {
+    auto node = m_geoms.extract(it++);
+    if (released != nullptr) released->push_back(std::move(node.mapped()));
+    node.mapped().reset();
+    if (m_spareNodes.size() < kMostSpareNodes) m_spareNodes.push_back(std::move(node));
+  }
   if (keepCopy) {
     m_RemovedEntities.push_back(*entity);
     if (m_RemovedEntities.back().HP > 0) m_RemovedEntities.back().HP = 0;

@@ -139,11 +139,16 @@ void InflatedFigures::file(uint32_t index) {
 
 [[gnu::always_inline]] inline bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip,
                                                              float x, float y) const {
-  // The quads before the first one reaching index first hold only members not asked (the lists
-  // are short: a step over them is cheaper than a search). The members ascend, so past that quad
+  // The quads before the first one reaching index first hold only members not asked (a short
+  // list is stepped over, cheaper than a search). The members ascend, so past that quad
   // every member is from index first on.
   auto from = list.quads.begin();
-  while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
+  if (list.quads.size() > kSteppedQuads) {
+    from = std::partition_point(list.quads.begin(), list.quads.end(),
+                                [first](const BoxQuad& q) { return q.members[lanes::kLanes - 1] < first; });
+  } else {
+    while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
+  }
   if (from == list.quads.end()) return false;
   const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
   lanes::LaneMask asked{-1, -1, -1, -1};

@@ -44,9 +44,11 @@ class InflatedFigures {
                     FigureCrossings& crossings) const;
 
   // The side of the filing cells, and the most cells a member is filed under before it counts
-  // as wide. Cells about the size of a grown footprint keep a crowd's lists short: a point then
-  // meets few members whose box misses it.
-  static constexpr float kCellSide = 8.0f;
+  // as wide. Cells about the size of a vehicle's grown footprint: a member is filed under few
+  // cells, and a crowd's lists stay short enough that a point meets few members whose box misses
+  // it (cells of half the side filed each member under about four times the cells and cost more
+  // in all).
+  static constexpr float kCellSide = 16.0f;
   static constexpr int64_t kMostCells = 64;
   // The cell column (or row) of a coordinate, floor(v / kCellSide); false when it is not a
   // number or too far out to be filed.
@@ -135,6 +137,8 @@ class InflatedFigures {
   };
   mutable LastCell m_lastCell;
   static constexpr size_t kFileFrom = 24;
+  // Lists of more quads are searched for the first member asked, shorter ones stepped over.
+  static constexpr size_t kSteppedQuads = 16;
   // Polygons of more points are asked themselves.
   static constexpr int32_t kMostPackedPoints = 32;
 };

@@ -217,7 +217,7 @@ class TrafficController : public CombatStateAccessor {
   // What one placement pass carries from unit to unit.
   struct PlacementPass {
     const std::set<int32_t>* queued = nullptr;
-    std::map<int32_t, std::vector<common::PointT<float>>> companyDestinations;  // by company id
+    std::map<int32_t, std::vector<common::PointT<float>>>* companyDestinations = nullptr;  // by company id
     float clearance = 0.0f;  // the figure radius last set
     uint32_t mask = 0;
     int32_t factor = 0;      // the sweep's clearance divisor

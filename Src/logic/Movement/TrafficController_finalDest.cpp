@@ -16,6 +16,7 @@
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
 #include "logic/Orders/Figure.h"
@@ -34,6 +35,8 @@ constexpr float kNoPlacement = -10000.0f;
 constexpr uint32_t kSmallObstacle = 0x800000;
 constexpr uint32_t kFortification = 0x400000;
 constexpr float kEdgeMargin = 14.0f;
+// The most companies whose spot lists the passes keep for the next pass's storage.
+constexpr size_t kMostKeptCompanies = 4096;
 
 bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
 
@@ -42,33 +45,11 @@ float Clearance(const Unit& unit, int32_t factor) {
   return IsInfantry(unit) ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
 }
 
-// What the placement order compares of one entry, read once: the order's many comparisons then
-// touch no unit table and no queue set.
-struct PlacementKey {
-  bool infantry = false;
-  bool queued = false;
-  float radius = 0.0f;
-  float distance = 0.0f;
-  int32_t companyID = 0;
-  int32_t unitID = -1;
-};
-
 PlacementKey KeyOf(const CombatState& state, const TrafficController::PlacementEntry& entry,
                    const std::set<int32_t>& queued) {
   const Unit& unit = *state.GetUnit(entry.unitID);
   return {IsInfantry(unit), queued.count(entry.unitID) != 0, unit.getPrototype()->radius, entry.distance,
           unit.m_companyID, entry.unitID};
-}
-
-// Vehicles, units not queued, larger radius, nearer the ideal destination, smaller company id,
-// smaller unit id: every client must agree on the order of equal entries.
-bool KeyBefore(const PlacementKey& a, const PlacementKey& b) {
-  if (a.infantry != b.infantry) return !a.infantry;
-  if (a.queued != b.queued) return !a.queued;
-  if (a.radius != b.radius) return a.radius > b.radius;
-  if (a.distance != b.distance) return a.distance < b.distance;
-  if (a.companyID != b.companyID) return a.companyID < b.companyID;
-  return a.unitID < b.unitID;
 }
 
 // A final destination at p, 14 or more from the edges of a map of width x height.
@@ -166,7 +147,7 @@ void TrafficController::updateFinalDestinations(bool force) {
         id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)};
     keys.push_back(KeyOf(*state, entry, queued));
   }
-  std::sort(keys.begin(), keys.end(), KeyBefore);
+  SortPlacementKeys(keys);
   std::vector<PlacementEntry> all;
   all.reserve(keys.size());
   for (const PlacementKey& key : keys) all.push_back({key.unitID, key.distance});
@@ -185,8 +166,12 @@ void TrafficController::updateFinalDestinations(bool force) {
 
   // The crossings record is keyed by shapes, so it serves every pass; kept within its budget.
   if (m_scratch->pairCrossings.full()) m_scratch->pairCrossings.clear();
+  auto& destinations = m_scratch->companyDestinations;
+  if (destinations.size() > kMostKeptCompanies) destinations.clear();
+  for (auto& [company, spots] : destinations) spots.clear();
   PlacementPass pass;
   pass.queued = &queued;
+  pass.companyDestinations = &destinations;
   pass.width = width;
   pass.height = height;
   m_scratch->changes.clear();
@@ -217,7 +202,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   UnitData& data = m_PFData[entry.unitID];
   const bool infantry = IsInfantry(unit);
   const uint32_t mask = classMask(unit.getPassabilityClass());
-  std::vector<common::PointT<float>>& chosen = pass.companyDestinations[unit.m_companyID];
+  std::vector<common::PointT<float>>& chosen = (*pass.companyDestinations)[unit.m_companyID];
 
   const Position before = data.finalDest;
   const bool queued = pass.queued->count(entry.unitID) != 0;

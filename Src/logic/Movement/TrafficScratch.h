@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +77,9 @@ struct TrafficScratch {
   PlacementFootprints footprints;
   // The footprints one placement pass has filed at new spots (emptied at each pass's start).
   PlacementChanges changes;
+  // The spots one placement pass has chosen, by company id; each pass starts with every list
+  // empty (a company without spots reads as one never met), their storage kept.
+  std::map<int32_t, std::vector<common::PointT<float>>> companyDestinations;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;

@@ -257,8 +257,13 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
   setRadius(r);
 }
 
+void Polygon::forgetGrown() {
+  m_grown = false;
+  for (Grown& kept : m_before) kept.valid = false;
+}
+
 void Polygon::sizeArrays() {
-  m_grown = m_before[0].valid = m_before[1].valid = false;
+  forgetGrown();
   const size_t count = static_cast<size_t>(n);
   points.assign(count + 1, {});
   initp.assign(count + 1, {});
@@ -269,7 +274,7 @@ void Polygon::sizeArrays() {
 }
 
 void Polygon::resizeArrays() {
-  m_grown = m_before[0].valid = m_before[1].valid = false;
+  forgetGrown();
   const size_t count = static_cast<size_t>(n);
   points.resize(count + 1);
   initp.resize(count + 1);
@@ -280,7 +285,7 @@ void Polygon::resizeArrays() {
 }
 
 void Polygon::computeNormals() {
-  m_grown = m_before[0].valid = m_before[1].valid = false;
+  forgetGrown();
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const common::PointT<float> p1 = initp[i];
     const common::PointT<float> p2 = initp[i + 1];
@@ -343,8 +348,15 @@ void Polygon::setRadius(float r) {
       if (kept.valid && kept.radiusBits == bits) slot = &kept;
     const bool back = slot != nullptr;
     if (!back) {
+      // An empty one first, else the one left behind longest ago.
       slot = &m_before[0];
-      if (m_before[0].valid && (!m_before[1].valid || m_before[1].used < m_before[0].used)) slot = &m_before[1];
+      for (Grown& kept : m_before) {
+        if (!kept.valid) {
+          slot = &kept;
+          break;
+        }
+        if (kept.used < slot->used) slot = &kept;
+      }
     }
     points.swap(slot->points);
     lines.swap(slot->lines);

@@ -212,12 +212,17 @@ class Polygon : public Figure {
     uint32_t used = 0;  // when it was left behind, by m_uses
     bool valid = false;
   };
-  Grown m_before[2];
+  // Enough for the radii one pass comes back to: the vehicles' clearances, the infantry's halved
+  // ones and 0.
+  static constexpr size_t kKeptOutlines = 4;
+  Grown m_before[kKeptOutlines];
   uint32_t m_uses = 0;
   // Whether points, lines and box are the outline grown by radius (set by setRadius, cleared
   // whenever the outline or the arrays change).
   bool m_grown = false;
 
+  // Clears m_grown and every kept outline.
+  void forgetGrown();
   // Sizes the five arrays and the normals for n (n >= 0), every element zero.
   void sizeArrays();
   // The same sizes, keeping what the arrays hold where they already reach: for a caller that writes

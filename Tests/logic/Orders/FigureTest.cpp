@@ -207,8 +207,8 @@ TEST(FigurePolygon, AReshapedPolygonIsExactlyTheOneBuiltFreshFromItsSegments) {
 }
 
 TEST(FigurePolygon, ARadiusSetAgainGivesTheOutlineGrownAfreshEvenAfterAReshape) {
-  // A placement pass's radii go back and forth; a reshape in between must not bring the outline
-  // grown before it back.
+  // A placement pass's radii go back and forth, among more radii than a polygon keeps the
+  // outlines of; a reshape in between must not bring the outline grown before it back.
   const std::vector<common::PointT<float>> first = {{0, 0}, {10, 0}, {10, 4}, {0, 4}};
   const std::vector<common::PointT<float>> second = {{5, 5}, {9, 1}, {14, 6}, {12, 12}, {6, 11}};
   Polygon polygon = Outline(first, 0.0f);
@@ -217,7 +217,9 @@ TEST(FigurePolygon, ARadiusSetAgainGivesTheOutlineGrownAfreshEvenAfterAReshape) 
     float radius;
   } steps[] = {{nullptr, 2.25f}, {nullptr, 0.0f},  {nullptr, 2.25f}, {nullptr, 2.25f}, {nullptr, 3.5f},
                {nullptr, 2.25f}, {&second, 3.5f},  {nullptr, 2.25f}, {nullptr, 3.5f},  {&first, 2.25f},
-               {nullptr, 3.5f},  {nullptr, -0.0f}, {nullptr, 0.0f}};
+               {nullptr, 3.5f},  {nullptr, -0.0f}, {nullptr, 0.0f},  {nullptr, 1.0f},  {nullptr, 4.75f},
+               {nullptr, 6.0f},  {nullptr, 7.5f},  {nullptr, 2.25f}, {nullptr, 1.0f},  {nullptr, 7.5f},
+               {nullptr, 3.5f},  {nullptr, 0.0f},  {nullptr, 6.0f}};
   const std::vector<common::PointT<float>>* outline = &first;
   for (const auto& step : steps) {
     if (step.reshapeTo != nullptr) {
