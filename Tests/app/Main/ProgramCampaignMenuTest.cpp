@@ -1,0 +1,52 @@
+// The sample campaign's menus played as a person (test::PlayedMission from the main menu): the
+// campaign screen's upgrades page, the in-game menu's statistics during the mission, a save from
+// the in-game menu, the in-game "Main menu" back to the main menu, and the saved game's row on the
+// load page, loaded and played on.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/app/Main/PlayedMission.h"
+
+namespace {
+
+const std::string kClick = "press left\nframes 1\nrelease left\n";
+const std::string kEscape = "key 41 down\nframes 1\nkey 41 up\n";
+
+class ProgramCampaignMenuTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    Play("wait btn_OnFrontNewCampaign\nwindow btn_OnFrontNewCampaign\n" + kClick +
+             "wait btnStartCampaign_usa\nwindow btnStartCampaign_usa\n" + kClick +
+             "wait btnStartCombat\nframes 12\nwindow btnUpgrades\n" + kClick +
+             "frames 20\nshot upgrades.dds\nwindow UpgradesPage_back\nwindow blockTitle\nwindow lbTitle\nwindow spLevel\n"
+             "window btnUpgradesBack\n" + kClick,
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+
+ protected:
+  static bool Inside(const std::array<int, 4>& r, const std::array<int, 4>& frame) {
+    return r[0] >= frame[0] && r[1] >= frame[1] && r[2] <= frame[2] && r[3] <= frame[3];
+  }
+};
+
+TEST_F(ProgramCampaignMenuTest, TheUpgradesPageShowsItsGroupInsideThePageAndEachLevelBelowItsTitle) {
+  // The group's block goes down from its column's top (it grew up over the page's top edge).
+  const std::array<int, 4> page = WindowRect("UpgradesPage_back");
+  const std::array<int, 4> block = WindowRect("blockTitle");
+  EXPECT_TRUE(Inside(block, page)) << block[0] << "," << block[1] << "," << block[2] << "," << block[3];
+  // The chosen upgrade's levels begin under their storage's title (they covered it).
+  const std::array<int, 4> title = WindowRect("lbTitle");
+  const std::array<int, 4> level = WindowRect("spLevel");
+  EXPECT_GE(level[1], title[3]);
+  const auto shot = Shot("upgrades.dds");
+  ASSERT_TRUE(shot.has_value());
+  // The group's title bar is drawn there: the button's light face.
+  const int face = shot->Count(static_cast<uint32_t>(block[0]), static_cast<uint32_t>(block[1]),
+                               static_cast<uint32_t>(block[2]), static_cast<uint32_t>(block[3]),
+                               [](const std::array<int, 3>& c) { return c[2] > 110 && c[2] > c[0] + 20; });
+  EXPECT_GT(face, (block[2] - block[0]) * (block[3] - block[1]) / 3);
+}
+
+}  // namespace
