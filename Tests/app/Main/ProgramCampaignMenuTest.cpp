@@ -21,7 +21,10 @@ class ProgramCampaignMenuTest : public test::PlayedMission {
              "wait btnStartCampaign_usa\nwindow btnStartCampaign_usa\n" + kClick +
              "wait btnStartCombat\nframes 12\nwindow btnUpgrades\n" + kClick +
              "frames 20\nshot upgrades.dds\nwindow UpgradesPage_back\nwindow blockTitle\nwindow lbTitle\nwindow spLevel\n"
-             "window btnUpgradesBack\n" + kClick,
+             "window btnUpgradesBack\n" + kClick +
+             "frames 20\nwindow btnStartCombat\n" + kClick +
+             // Fifteen seconds into the mission both sides have lost riflemen.
+             "battle 15000\n" + kEscape + "frames 20\ntext lbTime\ntext lb_Mission_Name\n",
          "profile set settings/tutorial/completed Done", From::Menu);
   }
 
@@ -47,6 +50,16 @@ TEST_F(ProgramCampaignMenuTest, TheUpgradesPageShowsItsGroupInsideThePageAndEach
                                static_cast<uint32_t>(block[2]), static_cast<uint32_t>(block[3]),
                                [](const std::array<int, 3>& c) { return c[2] > 110 && c[2] > c[0] + 20; });
   EXPECT_GT(face, (block[2] - block[0]) * (block[3] - block[1]) / 3);
+}
+
+TEST_F(ProgramCampaignMenuTest, TheInGameStatisticsShowTheMissionSoFar) {
+  EXPECT_EQ(Records("text lb_Mission_Name"), std::vector<std::string>{"text lb_Mission_Name: Sample field (Normal)"});
+  const std::vector<std::string> time = Records("text lbTime");
+  ASSERT_EQ(time.size(), 1u);
+  int seconds = -1;
+  ASSERT_EQ(std::sscanf(time[0].c_str(), "text lbTime: %d s.", &seconds), 1) << time[0];
+  EXPECT_GE(seconds, 15);
+  EXPECT_LE(seconds, 17);
 }
 
 }  // namespace
