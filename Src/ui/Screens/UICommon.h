@@ -76,6 +76,9 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
     return std::shared_ptr<T>(screen, [](T* held) { ReleaseHeld(held); });
   }
   bool IsHeld() const { return m_held.load(); }
+  // Handles the queued events in order now (main thread): false once the screen is gone or was
+  // closed by one. Run does it first every frame; the logic's last release does it too.
+  bool HandleQueuedEvents();
   // The logic's last reference is gone (main thread): destroying the screen deletes it again.
   void MarkReleased() { m_held.store(false); }
   // Main thread, once the logic thread has ended (the interface's shutdown): releases the screens

@@ -24,7 +24,10 @@ class ProgramCampaignMenuTest : public test::PlayedMission {
              "window btnUpgradesBack\n" + kClick +
              "frames 20\nwindow btnStartCombat\n" + kClick +
              // Fifteen seconds into the mission both sides have lost riflemen.
-             "battle 15000\n" + kEscape + "frames 20\ntext lbTime\ntext lb_Mission_Name\n",
+             "battle 15000\n" + kEscape + "frames 20\ntext lbTime\ntext lb_Mission_Name\n"
+             "window btn_OnIngameSaveGame\n" + kClick + "frames 10\nwindow btnSaveGame\n" + kClick +
+             "frames 50\n" + kEscape + "frames 20\nwindow btnMainMenu\n" + kClick +
+             "wait btn_OnFrontLoad enabled\nframes 20\nshot menu.dds\n",
          "profile set settings/tutorial/completed Done", From::Menu);
   }
 
@@ -60,6 +63,16 @@ TEST_F(ProgramCampaignMenuTest, TheInGameStatisticsShowTheMissionSoFar) {
   ASSERT_EQ(std::sscanf(time[0].c_str(), "text lbTime: %d s.", &seconds), 1) << time[0];
   EXPECT_GE(seconds, 15);
   EXPECT_LE(seconds, 17);
+}
+
+TEST_F(ProgramCampaignMenuTest, TheInGameMainMenuBringsTheMainMenuBack) {
+  EXPECT_EQ(Records("wait btn_OnFrontLoad"), std::vector<std::string>{"wait btn_OnFrontLoad: shown, enabled"});
+  const auto shot = Shot("menu.dds");
+  ASSERT_TRUE(shot.has_value());
+  // The menu is drawn, not a black screen.
+  const int lit = shot->Count(0, 0, shot->Width(), shot->Height(),
+                              [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 60; });
+  EXPECT_GT(lit, static_cast<int>(shot->Width() * shot->Height() / 2));
 }
 
 }  // namespace
