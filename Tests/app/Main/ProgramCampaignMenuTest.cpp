@@ -27,7 +27,9 @@ class ProgramCampaignMenuTest : public test::PlayedMission {
              "battle 15000\n" + kEscape + "frames 20\ntext lbTime\ntext lb_Mission_Name\n"
              "window btn_OnIngameSaveGame\n" + kClick + "frames 10\nwindow btnSaveGame\n" + kClick +
              "frames 50\n" + kEscape + "frames 20\nwindow btnMainMenu\n" + kClick +
-             "wait btn_OnFrontLoad enabled\nframes 20\nshot menu.dds\n",
+             "wait btn_OnFrontLoad enabled\nframes 20\nshot menu.dds\n"
+             "window btn_OnFrontLoad\n" + kClick + "wait btnLoadGame\nframes 10\ntext lbText\nwindow btnLoadGame\n" + kClick +
+             "battle +100\n",
          "profile set settings/tutorial/completed Done", From::Menu);
   }
 
@@ -73,6 +75,18 @@ TEST_F(ProgramCampaignMenuTest, TheInGameMainMenuBringsTheMainMenuBack) {
   const int lit = shot->Count(0, 0, shot->Width(), shot->Height(),
                               [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 60; });
   EXPECT_GT(lit, static_cast<int>(shot->Width() * shot->Height() / 2));
+}
+
+TEST_F(ProgramCampaignMenuTest, TheSavedGamesRowNamesTheCampaignAndTheGameLoadsWhereItWasSaved) {
+  const std::vector<std::string> text = Records("text lbText");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].rfind("text lbText: The crossroads\\nMission 1 / 00:1", 0), 0u) << text[0];
+  const std::vector<std::string> loaded = Records("battle at");
+  ASSERT_EQ(loaded.size(), 2u);
+  int ms = -1;
+  ASSERT_EQ(std::sscanf(loaded[1].c_str(), "battle at %d ms", &ms), 1) << loaded[1];
+  EXPECT_GE(ms, 15000);
+  for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
 }
 
 }  // namespace
