@@ -65,6 +65,8 @@ bool UICommon::Handle(const app::ScreenEvent& event) {
 }
 
 bool UICommon::HandleQueuedEvents() {
+  // A screen closed while the logic held it was emptied: its handlers would find their windows gone.
+  if (m_emptied) return false;
   app::ScreenEvent event;
   while (TakeEvent(event)) {
     if (!Handle(event)) return false;
@@ -89,6 +91,7 @@ void UICommon::Close() {
     return;
   }
   // The logic still holds the screen: it is emptied and stays detached until the last release.
+  m_emptied = true;
   DestroyChildren();
   ModifyFlags(0, kVisible);
 }

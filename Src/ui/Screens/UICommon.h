@@ -77,7 +77,8 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
   }
   bool IsHeld() const { return m_held.load(); }
   // Handles the queued events in order now (main thread): false once the screen is gone or was
-  // closed by one. Run does it first every frame; the logic's last release does it too.
+  // closed by one, or was emptied by a close before. Run does it first every frame; the logic's
+  // last release does it too.
   bool HandleQueuedEvents();
   // The logic's last reference is gone (main thread): destroying the screen deletes it again.
   void MarkReleased() { m_held.store(false); }
@@ -102,4 +103,5 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
   std::deque<app::ScreenEvent> m_lEvents;    // first in, first out; guarded by the UI lock
   std::vector<std::pair<kv::kvString, int32_t>> m_pageEvents;  // name -> event id
   std::atomic<bool> m_held{false};
+  bool m_emptied = false;  // closed while held: no window left for its events
 };
