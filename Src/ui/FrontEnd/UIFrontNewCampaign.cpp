@@ -86,9 +86,12 @@ void UIFrontNewCampaign::UpdatePage() {
     const bool open = CampaignSetting(key, u"progress/mission", 0) >= 0;
     SetEnabled(*button, open);
     // A closed campaign shows as closed: no start button (a disabled one drawn as the skin draws
-    // it looked like a button that does nothing) and no difficulty to choose.
+    // it looked like a button that does nothing) and no difficulty to choose, nor its caption
+    // (a screen may leave that label out).
     SetShown(*button, open);
     if (kv::XWin* list = KeyControl<kv::XWin>(kDifficultyList, key)) SetShown(*list, open);
+    if (kv::XWin* label = FindChildByName(kv::kvString::Format(u"lbDifficulty_%s", key.c_str()), false))
+      SetShown(*label, open);
   }
   UIFrontCampaignBase::UpdatePage();
 }

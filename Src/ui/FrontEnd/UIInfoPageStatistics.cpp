@@ -373,6 +373,10 @@ kv::XWin* CreateCampaignStatisticsPage(kv::XWin* parent, const kvString& name) {
   return new UIInfoPageStatistics(parent, name, UIInfoPageStatistics::kModeCampaign, true, nullptr, 0, true, false);
 }
 
+kv::XWin* CreateBattleStatisticsPage(kv::XWin* parent, const kvString& name) {
+  return new UIInfoPageStatistics(parent, name, UIInfoPageStatistics::kModeFromGame, false, nullptr, 0, true, false);
+}
+
 void UpdateCampaignStatisticsPage(kv::XWin* page) {
   if (auto* statistics = dynamic_cast<UIInfoPageStatistics*>(page)) statistics->UpdatePage();
 }

@@ -175,6 +175,9 @@ void AddStatisticsPage(kv::XWin* parent, std::vector<int32_t>& pages, const app:
 // The campaign screen's statistics page: made under the parent with the name as the campaign
 // overview and shown.
 kv::XWin* CreateCampaignStatisticsPage(kv::XWin* parent, const kv::kvString& name);
+// The in-game menu's statistics page: the running battle's numbers so far (the mode from the
+// current game, not final), made under the parent with the name.
+kv::XWin* CreateBattleStatisticsPage(kv::XWin* parent, const kv::kvString& name);
 // Fills a statistics page again; nothing for any other window.
 void UpdateCampaignStatisticsPage(kv::XWin* page);
 

@@ -102,7 +102,7 @@ UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
   }
   if (m_pauses) RequestPause(kPauseAdd);
   if (kv::XWin* owner = MainMenuWindow(this, UIMainMenu::kPagesOwner)) {
-    if (kv::XWin* page = CreateCampaignStatisticsPage(owner, kv::kvString(kStatisticsPage))) {
+    if (kv::XWin* page = CreateBattleStatisticsPage(owner, kv::kvString(kStatisticsPage))) {
       page->SetWindowName(kv::kvString(kStatisticsPage));
       SetVisible(page, false);
       m_statisticsPage = page->GetId();

@@ -85,7 +85,9 @@ kvString UISaveLoadScrollItem::DescriptionText(const logic::GAME_INFO& info, con
     kv::kvDMNode* campaign = data != nullptr ? Find(*data, kCampaign, {std::u16string_view(race)}) : nullptr;
     if (campaign != nullptr) {
       const bool autosave = info.type == u"nest";
-      text = TextAt(*campaign, u"UI/caption");
+      // As the title's: a caption that is a key of the language file shows its text (the
+      // new-campaign page and the campaign screen show it so), any other shows as it is.
+      text = app::Localize(TextAt(*campaign, u"UI/caption"), false);
       if (autosave) text += u": " + app::Localize(kvString(u"UI_SAVELOAD_AUTOSAVE"));
       text += u"\n";
       kv::kvDMNodeCollection missions;

@@ -64,11 +64,18 @@ bool UICommon::Handle(const app::ScreenEvent& event) {
   return kv::XWin::FindById(id) == this;
 }
 
-bool UICommon::Run() {
+bool UICommon::HandleQueuedEvents() {
+  // A screen closed while the logic held it was emptied: its handlers would find their windows gone.
+  if (m_emptied) return false;
   app::ScreenEvent event;
   while (TakeEvent(event)) {
     if (!Handle(event)) return false;
   }
+  return true;
+}
+
+bool UICommon::Run() {
+  if (!HandleQueuedEvents()) return false;
   while (!m_lJobs.empty()) {
     UIJobBase* job = m_lJobs.front();
     if (!job->Execute()) break;
@@ -84,6 +91,7 @@ void UICommon::Close() {
     return;
   }
   // The logic still holds the screen: it is emptied and stays detached until the last release.
+  m_emptied = true;
   DestroyChildren();
   ModifyFlags(0, kVisible);
 }
@@ -142,23 +150,33 @@ class InterprocessCmd_ReleaseScreen : public hrxInterprocessCmd {
     if (m_windowId < 0) return;
     // Dropped unrun: on the windows' thread at once, from any other by the main thread later.
     if (kv::XWinLimits::IsToolkitThread()) {
-      Release(m_windowId);
+      Release(m_windowId, false);
       return;
     }
     const std::lock_guard<std::mutex> lock(g_droppedLock);
     g_dropped.push_back(m_windowId);
   }
   void Run(hrxProcess& /*target*/) override {
-    Release(m_windowId);
+    Release(m_windowId, true);
     m_windowId = -1;
   }
 
   // The screen is the logic's: it goes with the logic's last reference, from the tree too, so
   // that the screens of entries made and ended again do not pile up hidden under the main window.
-  static void Release(int32_t windowId) {
+  // The events the logic queued before it let go are handled first, while the screen is still
+  // held (a close then only empties it): a campaign's screen, closed and let go by its ending
+  // game in one step, must still leave the main menu through the menu's own close, or the menu
+  // would keep its main page's frame open with nothing in it (a black screen). Screens dropped at
+  // the interface's shutdown only go.
+  static void Release(int32_t windowId, bool handleQueued) {
     if (windowId < 0) return;
     auto* screen = dynamic_cast<UICommon*>(kv::XWin::FindById(windowId));
     if (screen == nullptr) return;
+    if (handleQueued) {
+      screen->HandleQueuedEvents();
+      screen = dynamic_cast<UICommon*>(kv::XWin::FindById(windowId));
+      if (screen == nullptr) return;
+    }
     screen->MarkReleased();
     screen->Destroy();
   }
@@ -175,7 +193,7 @@ void UICommon::ReleaseDropped() {
     const std::lock_guard<std::mutex> lock(g_droppedLock);
     dropped.swap(g_dropped);
   }
-  for (const int32_t id : dropped) InterprocessCmd_ReleaseScreen::Release(id);
+  for (const int32_t id : dropped) InterprocessCmd_ReleaseScreen::Release(id, false);
 }
 
 void UICommon::ReleaseHeld(UICommon* screen) {
@@ -185,5 +203,5 @@ void UICommon::ReleaseHeld(UICommon* screen) {
     application->PostCommand(std::make_unique<InterprocessCmd_ReleaseScreen>(id));
     return;
   }
-  InterprocessCmd_ReleaseScreen::Release(id);
+  InterprocessCmd_ReleaseScreen::Release(id, true);
 }

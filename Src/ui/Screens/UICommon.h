@@ -76,6 +76,10 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
     return std::shared_ptr<T>(screen, [](T* held) { ReleaseHeld(held); });
   }
   bool IsHeld() const { return m_held.load(); }
+  // Handles the queued events in order now (main thread): false once the screen is gone or was
+  // closed by one, or was emptied by a close before. Run does it first every frame; the logic's
+  // last release does it too.
+  bool HandleQueuedEvents();
   // The logic's last reference is gone (main thread): destroying the screen deletes it again.
   void MarkReleased() { m_held.store(false); }
   // Main thread, once the logic thread has ended (the interface's shutdown): releases the screens
@@ -99,4 +103,5 @@ class UICommon : public kv::XWinLua, public app::FrontEndScreen {
   std::deque<app::ScreenEvent> m_lEvents;    // first in, first out; guarded by the UI lock
   std::vector<std::pair<kv::kvString, int32_t>> m_pageEvents;  // name -> event id
   std::atomic<bool> m_held{false};
+  bool m_emptied = false;  // closed while held: no window left for its events
 };

@@ -369,4 +369,51 @@ TEST_P(PassEdgeCases, TheWaitingSwitchDoesNotReachInsideAnObjectReadUnderIt) {
   EXPECT_EQ(loaded.lateCopy, nullptr);
 }
 
+// A pass that fails while a pointer still waits for an object stored after the fault: the end of
+// the pass leaves the pointer's place alone, for the code that read it may have dropped the
+// object holding it (a scene emptied after a damaged saved game) or set it again meanwhile.
+TEST_P(PassEdgeCases, AFailedPassDoesNotWriteToThePointersStillWaiting) {
+  struct Holder {
+    std::unique_ptr<Link> link;
+    std::string s;
+    Shape* after = nullptr;  // owned
+    Shape* fallback = nullptr;
+    bool dropLink = false;
+    ~Holder() { delete after; }
+    void Serialize(kv::Archive& ar) {
+      ar.Member("link", link).Member("s", s).Member("Owner(after)", kv::Owner(after));
+      if (!ar.IsLoading() || !ar.Failed() || link == nullptr) return;
+      if (dropLink) {
+        link.reset();
+      } else {
+        link->later = fallback;
+      }
+    }
+  };
+  Scene warm;
+  FillScene(warm);  // registers the shapes
+  Holder saved;
+  saved.after = new Shape();
+  saved.link = std::make_unique<Link>();
+  saved.link->later = saved.after;
+  saved.s.assign(400, 'x');  // over the limit set below: the pass fails there
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::SetArchiveLimits(kv::ArchiveLimits{defaults.maxElements, 200});
+  Shape kept;
+  Holder refilled;
+  refilled.fallback = &kept;
+  const bool refilledLoads = Load(*Make(h, GetParam()), bytes, refilled);
+  Holder dropped;
+  dropped.dropLink = true;
+  const bool droppedLoads = Load(*Make(h, GetParam()), bytes, dropped);  // ASan: no write to the freed link
+  kv::SetArchiveLimits(defaults);
+  EXPECT_FALSE(refilledLoads);
+  ASSERT_NE(refilled.link, nullptr);
+  EXPECT_EQ(refilled.link->later, &kept);
+  EXPECT_FALSE(droppedLoads);
+  EXPECT_EQ(dropped.link, nullptr);
+}
+
 }  // namespace

@@ -20,7 +20,8 @@ class ProgramTutorialPageTest : public test::PlayedMission {
   static void SetUpTestSuite() {
     Play("wait btn_OnFrontTutorial\nwindow btn_OnFrontTutorial\n" + kClick +
              "wait btnStartMission\nframes 10\nshot tutorial_page.dds\ntext lbMissionTitle\ntext lbMissionDescription\n"
-             "window sprMissionSprite\nwindow frontpages_environment\nwindow btnStartMission\n" + kClick +
+             "window sprMissionSprite\nwindow frontpages_environment\nwindow lbMissionDescription\nwindow btnStartMission\n" +
+             kClick +
              "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n",
          "", From::Menu);
   }
@@ -57,6 +58,21 @@ TEST_F(ProgramTutorialPageTest, TheBlocksLieInsideThePageArea) {
         << name << " at " << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " in " << frame[0] << "," << frame[1]
         << "," << frame[2] << "," << frame[3];
   }
+}
+
+TEST_F(ProgramTutorialPageTest, TheDescriptionWrapsInsideThePageArea) {
+  // A description longer than its block's line wraps there: its label stays in the frame and no
+  // light stroke of its text is drawn beside the frame.
+  const std::array<int, 4> frame = WindowRect("frontpages_environment");
+  const std::array<int, 4> r = WindowRect("lbMissionDescription");
+  EXPECT_LE(r[2], frame[2]) << "the label's right edge";
+  const auto shot = Shot("tutorial_page.dds");
+  ASSERT_TRUE(shot.has_value());
+  const int beside = shot->Count(static_cast<uint32_t>(frame[2]), static_cast<uint32_t>(r[1]), shot->Width(),
+                                 static_cast<uint32_t>(r[1] + 40), [](const std::array<int, 3>& c) {
+                                   return c[0] > 150 && c[1] > 150 && c[2] > 150;
+                                 });
+  EXPECT_EQ(beside, 0);
 }
 
 TEST_F(ProgramTutorialPageTest, TheBlocksStartButtonStartsTheSampleTutorialAtTheLowDifficulty) {

@@ -29,7 +29,6 @@ const char* const kItems[] = {"btn_OnFrontResumeCampaign",
                               "btn_OnFrontInetGame",
                               "btn_OnFrontTutorial",
                               "btn_OnFrontLoad",
-                              "btn_OnFrontSave",
                               "btn_OnFrontOptions",
                               "btn_OnFrontCredits",
                               "btnQUIT"};

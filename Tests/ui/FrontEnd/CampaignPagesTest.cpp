@@ -288,6 +288,7 @@ TEST_F(CampaignPagesTest, AStoredMissionIndexOfZeroOrBelowLeavesNothingToContinu
   EXPECT_FALSE(Enabled(Window(u"btnStartCampaign_usa")));
   EXPECT_FALSE(Visible(Window(u"btnStartCampaign_usa")));
   EXPECT_FALSE(Visible(In<kv::XWin>(u"camping_bk_usa", u"cbDifficultyLevel_usa")));
+  EXPECT_FALSE(Visible(In<kv::XWin>(u"camping_bk_usa", u"lbDifficulty_usa"))) << "no caption of a list not shown";
   Set(u"settings/campaigns/usa/progress/mission", Variant::fromInt(0));
   menu->OnUpdateContent(0);
   for (const char16_t* key : {u"usa", u"ger"}) {
@@ -296,6 +297,8 @@ TEST_F(CampaignPagesTest, AStoredMissionIndexOfZeroOrBelowLeavesNothingToContinu
     EXPECT_TRUE(Visible(Window(kvString::Format(u"btnStartCampaign_%s", key))));
     EXPECT_TRUE(Visible(In<kv::XWin>(kvString::Format(u"camping_bk_%s", key).c_str(),
                                      kvString::Format(u"cbDifficultyLevel_%s", key).c_str())));
+    EXPECT_TRUE(Visible(In<kv::XWin>(kvString::Format(u"camping_bk_%s", key).c_str(),
+                                     kvString::Format(u"lbDifficulty_%s", key).c_str())));
   }
 }
 

@@ -493,8 +493,8 @@ TEST_F(SampleMainMenuTest, TheSampleScreenHasTheMenusWindowsAndAClickOnNewCampai
   EXPECT_EQ(column, (std::vector<std::string>{"btn_OnFrontResumeCampaign", "btn_OnFrontNewCampaign", "btn_OnFrontSingleScenario",
                                               "btn_OnFrontDeathmatch", "btn_OnFrontSurvival", "btn_OnFrontLANGame",
                                               "btn_OnFrontInetGame", "btn_OnFrontTutorial", "btn_OnFrontLoad",
-                                              "btn_OnFrontSave", "btn_OnFrontOptions", "btn_OnFrontCredits",
-                                              "btnQUIT"}));
+                                              "btn_OnFrontOptions", "btn_OnFrontCredits", "btnQUIT"}))
+      << "no save item: outside a battle there is nothing to save";
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(Sounds().empty());
   Click(u"FrontNewCampaign");

@@ -345,7 +345,10 @@ TEST_F(SaveLoadPagesTest, WithoutSavesBothLoadButtonsAreDisabledBeforeThePageWas
   EXPECT_TRUE(Disabled(load->FindChildByName(kvString(UIFrontLoad::kButton), false)));
   ASSERT_NE(load->GetMenuButton(), nullptr);
   EXPECT_TRUE(Disabled(load->GetMenuButton()));
-  EXPECT_FALSE(Disabled(save->GetMenuButton()));
+  // The sample's menu has no save item (there is nothing to save outside a battle): the page
+  // stands behind the menu's hidden item, for the in-game menu.
+  ASSERT_NE(save->GetMenuButton(), nullptr);
+  EXPECT_EQ(save->GetMenuButton()->GetWindowName(), kvString(UIMainMenu::kFakeItem));
   WriteMenuSave("270101_000000.simple");
   load->UpdatePage();
   EXPECT_FALSE(Disabled(load->FindChildByName(kvString(UIFrontLoad::kButton), false)));

@@ -478,8 +478,10 @@ void BasicStreamArchive::OwnWindow() {
 
 void BasicStreamArchive::ClearWaiting() {
   // Nearly every pass ends with nothing waiting (each pointer's target was read): the table is
-  // walked only when some id is still waiting for its object.
-  if (m_waitingCount != 0) {
+  // walked only when some id is still waiting for its object. A failed pass writes nothing: every
+  // waiting pointer was set null when it began to wait, and the loading code may already have
+  // thrown away (or filled again) the objects that hold them once the pass failed.
+  if (m_waitingCount != 0 && !Failed()) {
     for (uint32_t i = 0; i < m_idViewCount; ++i)
       if (m_loadedIds[i].Waiting()) ReleaseWaiters(m_loadedIds[i], nullptr);
   }

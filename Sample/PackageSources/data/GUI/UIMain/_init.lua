@@ -16,9 +16,11 @@ local pages = {
   { "FrontResumeCampaign", "Resume campaign" }, { "FrontNewCampaign", "New campaign" },
   { "FrontSingleScenario", "Single scenario" }, { "FrontDeathmatch", "Skirmish" },
   { "FrontSurvival", "Survival" }, { "FrontLANGame", "LAN game" }, { "FrontInetGame", "Internet game" },
-  { "FrontTutorial", "Tutorial" }, { "FrontLoad", "Load" }, { "FrontSave", "Save" },
+  { "FrontTutorial", "Tutorial" }, { "FrontLoad", "Load" },
   { "FrontOptions", "Options" }, { "FrontCredits", "Credits" },
 }
+-- The save page has no item here: outside a battle there is nothing to save (the in-game menu's
+-- "Save" shows it).
 
 -- The in-game menu's buttons, top down; the column arranges the visible ones (End game or Surrender).
 local ingameButtons = {

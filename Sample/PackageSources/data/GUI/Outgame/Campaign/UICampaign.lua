@@ -33,13 +33,14 @@ end
 -- 56 wide), the level panel of an upgrade (three levels across 200), an upgrade's icon in a group
 -- row (its next price beside it, its chevrons at "chevronLeftTop") and a group's block (title and
 -- rows of four upgrades).
+-- The storage places its items at its own top: their parts begin below its title.
 function InitLevelItem(item)
-  FrontInit(item, "XWin", { width = 56, height = 120 })
-  control(item, "Sprite", "spLevel", { left = 4, top = 0, width = 48, height = 48 })
-  control(item, "Label", "lbDescription", { left = 0, top = 52, width = 56, height = 36, layout = "fixed" })
-  button(item, "btnBuy", 0, 90, 56, "")
+  FrontInit(item, "XWin", { width = 56, height = 144 })
+  control(item, "Sprite", "spLevel", { left = 4, top = 24, width = 48, height = 48 })
+  control(item, "Label", "lbDescription", { left = 0, top = 76, width = 56, height = 36, layout = "fixed" })
+  button(item, "btnBuy", 0, 114, 56, "")
   control(item, "Sprite", "boughtSprite", {
-    left = 0, top = 90, width = 56, height = 28, visible = 0,
+    left = 0, top = 114, width = 56, height = 28, visible = 0,
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0xFF3C8C3C",
   })
 end
@@ -66,8 +67,8 @@ end
 function CreateUpgradeLeftBlock(block)
   FrontInit(block, "XWin", { width = 300, height = 150 })
   control(block, "TextButton", "blockTitle", { left = 0, top = 0, width = 300, height = 20 })
-  control(block, "Container", "row_0", { left = 0, top = 24, width = 300, height = 64 })
-  control(block, "Container", "row_1", { left = 0, top = 88, width = 300, height = 64 })
+  control(block, "Container", "row_0", { left = 0, top = 24, width = 300, height = 64, direction = "right", space_x = 8 })
+  control(block, "Container", "row_1", { left = 0, top = 88, width = 300, height = 64, direction = "right", space_x = 8 })
 end
 
 -- A won medal in the achievements panel: its three looks (normal, highlighted, selected), sized
@@ -120,7 +121,10 @@ function InitUI(screen)
   local money = control(upgradesPage, "XWin", "moneyTextContainer", { left = 400, top = 20, width = 216, height = 20 })
   control(money, "Label", "lbTotalPoints", { left = 0, top = 0, width = 150, height = 20 })
   control(money, "Label", "lbMoney", { left = 160, top = 0, width = 56, height = 20 })
-  control(upgradesPage, "Container", "UpgradesPage_conGroups", { left = 24, top = 52, width = 300, height = 372 })
+  -- The groups' blocks go down from the column's top, each row's icons to the right.
+  control(upgradesPage, "Container", "UpgradesPage_conGroups", {
+    left = 24, top = 52, width = 300, height = 372, direction = "bottom", space_y = 8,
+  })
   control(upgradesPage, "XWin", "winLevelsBk", { left = 400, top = 52, width = 216, height = 372 })
   local medals = subPage(screen, "AchievementsPage_back", "Medals", "btnAchievmentsBack")
   control(medals, "Sprite", "commonMedalBackground_usa", {

@@ -22,7 +22,8 @@ function InitBlock(block)
     sprite = "texture:" .. pages .. "stamp_complete.dds, mode:stretch",
   })
   FrontControl(block, "Label", "lbMissionTitle", { left = 144, top = 8, width = 232, height = 22 })
-  local description = FrontControl(block, "Label", "lbMissionDescription", { left = 144, top = 32, width = 232, height = 32 })
+  -- Wrapped at its width: a description longer than a line stays inside the block.
+  FrontControl(block, "Label", "lbMissionDescription", { left = 144, top = 32, width = 232, height = 32, layout = "fixed" })
   FrontControl(block, "TextButton", "btnStartMission", {
     left = 272, top = 64, width = 104, height = 26, text = "Start", text_align = "center", text_valign = "middle",
   })
