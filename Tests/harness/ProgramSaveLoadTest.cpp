@@ -83,6 +83,9 @@ std::vector<std::pair<int, std::string>> Steps(const std::vector<std::string>& l
 }
 
 class ProgramSaveLoadTest : public test::TempHomeTest {};
+// The saves made and loaded through the in-game menu: a suite of their own, so that each suite's
+// played runs end well within CTest's time for one test on a busy machine.
+class ProgramInGameSaveTest : public test::TempHomeTest {};
 
 // A save of the user's save folder holding only its description.
 void WriteDescriptionOnly(const std::filesystem::path& path, const logic::GAME_INFO& description) {
@@ -294,7 +297,7 @@ std::vector<std::filesystem::path> SavesOf(const std::string& folder) {
 
 // Escape opens the menu over the HUD with the battle paused; the save item shows the save page in
 // the menu's page area; a later Escape closes the menu, releasing the pause, and the battle plays on.
-TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEscapeClosesIt) {
+TEST_F(ProgramInGameSaveTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEscapeClosesIt) {
   FIELDRUN_REQUIRE_OPENGL();
   const std::string script = "battle 2000\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameSaveGame\nshot menu.dds\n"
                              "window btn_OnIngameSaveGame\npress left\nrelease left\nframes 20\nwait btnSaveGame\n"
@@ -319,7 +322,7 @@ TEST_F(ProgramSaveLoadTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAndEs
 // the menu (the pause released); the battle plays on.
 // The save button of the save page in the menu writes a file of the user's save folder and closes
 // the menu (the pause released); the battle plays on.
-TEST_F(ProgramSaveLoadTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
+TEST_F(ProgramInGameSaveTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
   FIELDRUN_REQUIRE_OPENGL();
   const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\nshot after.dds\n";
   std::string folder;
@@ -348,7 +351,7 @@ TEST_F(ProgramSaveLoadTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlay
 // page (the menu closes clearing every pause) and the loaded battle plays on from the saved time:
 // every checksum round of its first 1.5 s is the one the first pass had at that time. The program
 // exits 0, so the loaded scene leaves nothing behind either (the sanitizer build reports leaks).
-TEST_F(ProgramSaveLoadTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
+TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
   FIELDRUN_REQUIRE_OPENGL();
   const std::string click = "press left\nrelease left\n";
   const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\n" +
